@@ -11,19 +11,14 @@
 #include <map>
 
 #include "Component/source/Text/TextParameter.h"
+#include "Component/source/Tovi/StringTableControl.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Application::Misc {
 
-// The toolkit control whose property receives a text.
-class StringTableControl {
- public:
-  virtual ~StringTableControl() = default;
-  // Bit 0 of the control's state flags: ready to receive its texts.
-  virtual bool IsReadyForText() const = 0;
-  virtual void SetValueFromString(const Yorb::Misc::Utf8String& property,
-                                  const Yorb::Misc::Utf8String& text) = 0;
-};
+// The toolkit object whose property receives a text; every dependency
+// object of the toolkit is one.
+using StringTableControl = Tovi::StringTableControl;
 
 // The text module's lookup of a sheet text with parameters.
 class StringTableTextService {

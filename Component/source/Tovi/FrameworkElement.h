@@ -1,16 +1,33 @@
 #pragma once
 
+#include <vector>
+
+#include "Component/source/Tovi/UIElement.h"
+
 namespace Tovi {
 
 // The toolkit's element base. It carries run-time type information, so a
 // typed downcast (dynamic_cast) of an element to one of its classes answers
-// null for an element of another class.
-class FrameworkElement {
+// null for an element of another class. Its logical tree is the least the
+// property system needs: a parent and unowned children, a child taking the
+// parent's inheriting values when it joins.
+class FrameworkElement : public UIElement {
  public:
-  FrameworkElement() = default;
-  FrameworkElement(const FrameworkElement&) = delete;
-  FrameworkElement& operator=(const FrameworkElement&) = delete;
-  virtual ~FrameworkElement() = default;
+  FrameworkElement() { BuildTypePath<FrameworkElement>("FrameworkElement"); }
+  ~FrameworkElement() override;
+
+  DependencyObject* GetParent() const override { return parent_; }
+  DependencyObject* GetChild(int index) const override;
+  int GetChildrenCount() const override { return static_cast<int>(children_.size()); }
+
+  // Makes `child` the last logical child (detaching it from an old parent)
+  // and lets it inherit this element's values.
+  void AddLogicalChild(FrameworkElement& child);
+  void RemoveLogicalChild(FrameworkElement& child);
+
+ private:
+  FrameworkElement* parent_ = nullptr;
+  std::vector<FrameworkElement*> children_;
 };
 
 }  // namespace Tovi

@@ -6,6 +6,9 @@ namespace Tovi {
 
 // A window of the toolkit; the desktop window and the element windows
 // derive from it.
-class Window : public FrameworkElement {};
+class Window : public FrameworkElement {
+ public:
+  Window() { BuildTypePath<Window>("Window"); }
+};
 
 }  // namespace Tovi

@@ -10,6 +10,7 @@
 
 #include "Application/Misc/PacketData.h"
 #include "Application/Misc/TalmereStringTable.h"
+#include "Component/source/Tovi/FrameworkElement.h"
 
 namespace {
 
@@ -113,6 +114,42 @@ TEST(TalmereStringTableTest, AReadyControlReceivesTheTextWithItsSuffix) {
   table.Update();
   EXPECT_EQ(control.values["Text"], "xtx/_text_ui#1203|5|Player!");
   EXPECT_EQ(texts.lastLanguage, 3);
+  EXPECT_EQ(table.GetPendingCount(), 0u);
+}
+
+// A toolkit element with one text property, the way markup builds them.
+class CaptionElement : public Tovi::FrameworkElement {
+ public:
+  static inline const Tovi::DependencyProperty kCaptionProperty{"Caption", 1, Tovi::kMetaAffectsRender};
+  static inline const Tovi::DependencyProperty* const kRecords[] = {&kCaptionProperty};
+
+  CaptionElement() {
+    static const Tovi::DependencyPropertyInfo<CaptionElement> table(kRecords, &CaptionElement::Get,
+                                                                    &CaptionElement::Set);
+    AddPropertyData(this, table);
+  }
+  bool Get(std::int32_t id, Utf8String& out) const {
+    if (id != 1) return false;
+    caption.GetText(out);
+    return true;
+  }
+  bool Set(std::int32_t id, const Utf8String& text, Tovi::ValueSource source) {
+    return id == 1 && caption.SetFromText(text, source);
+  }
+
+  Tovi::PropertyValue<Utf8String> caption{*this, kCaptionProperty};
+};
+
+TEST(TalmereStringTableTest, ToolkitElementsReceiveTheirTextsOnceInitialised) {
+  FakeTexts texts;
+  TalmereStringTable table(&texts, 1);
+  CaptionElement element;
+  EXPECT_EQ(S(table.RequestText(Utf8String("@42/i7"), Utf8String("caption"), &element)), "");
+  table.Update();
+  EXPECT_EQ(texts.lookups, 0) << "an element is ready only once initialised";
+  Tovi::DependencyObject::RunInitializeQueue();
+  table.Update();
+  EXPECT_EQ(S(element.caption.Get()), "xtx/_text_ui#42|7");
   EXPECT_EQ(table.GetPendingCount(), 0u);
 }
 

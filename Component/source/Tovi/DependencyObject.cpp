@@ -1,0 +1,425 @@
+#include "Component/source/Tovi/DependencyObject.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "Component/source/Tovi/BindingExpressionFactory.h"
+#include "Component/source/Tovi/PropertyRegistry.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviInterface.h"
+#include "Component/source/Tovi/ValueTypeKind.h"
+
+namespace Tovi {
+
+namespace {
+
+using Yorb::Misc::Utf8String;
+
+constexpr std::int32_t kMissingPropertyKind = 255;
+constexpr std::string_view kBindingPrefix = "{Binding";
+constexpr std::string_view kAddressNamePrefix = "_0x";
+
+const DependencyProperty kNameProperty{"Name", 0, 0};
+const DependencyProperty* const kDependencyObjectRecords[] = {&kNameProperty};
+
+std::string_view ViewOf(const Utf8String& text) {
+  return {text.GetBuffer(), text.GetByteLength()};
+}
+
+Utf8String TextOf(std::string_view view) {
+  return Utf8String(view.data(), static_cast<int>(view.size()));
+}
+
+bool IsDotted(std::string_view name) {
+  return name.find('.') != std::string_view::npos;
+}
+
+}  // namespace
+
+DependencyObject::DependencyObject() : name_(*this, kNameProperty) {
+  BuildTypePath<DependencyObject>("DependencyObject");
+  tables_.push_back(&GetTable());
+  ThreadContext& context = ThreadContext::Install();
+  context.GetInitializeQueue().push_back(this);
+  context.GetInitializedQueue().push_back(this);
+}
+
+DependencyObject::~DependencyObject() {
+  Unregister();
+}
+
+const DependencyPropertyInfo<DependencyObject>& DependencyObject::GetTable() {
+  static const DependencyPropertyInfo<DependencyObject> table(
+      kDependencyObjectRecords, &DependencyObject::GetOwnValue, &DependencyObject::SetOwnValue);
+  return table;
+}
+
+bool DependencyObject::GetOwnValue(std::int32_t id, Utf8String& out) const {
+  if (id != kNameId) {
+    return false;
+  }
+  name_.GetText(out);
+  return true;
+}
+
+bool DependencyObject::SetOwnValue(std::int32_t id, const Utf8String& text, ValueSource source) {
+  if (id != kNameId) {
+    return false;
+  }
+  return name_.SetFromText(text, source);
+}
+
+void DependencyObject::Unregister() {
+  ThreadContext* context = ThreadContext::Get();
+  if (context == nullptr) {
+    return;
+  }
+  context->ForgetPendingReferences(this);
+  if (IsInitialized()) {
+    if (ToviInterface* host = ToviInterface::GetInstance()) {
+      host->ObjectDestroyed(*this);
+    }
+  }
+  context->RemoveFlagOverrides(this);
+  context->RemoveFromQueues(this);
+  context->ForgetReference(this);
+}
+
+const DependencyPropertyInfoBase* DependencyObject::FindProperty(std::string_view name,
+                                                                 const DependencyProperty*& property) const {
+  property = nullptr;
+  if (IsDotted(name)) {
+    return nullptr;
+  }
+  for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
+    const int index = (*it)->FindIndex(name);
+    if (index >= 0) {
+      property = (*it)->GetProperty(index);
+      return *it;
+    }
+  }
+  return nullptr;
+}
+
+std::uint32_t DependencyObject::GetEffectiveFlags(const DependencyProperty& property) const {
+  if ((objectFlags_ & kObjectHasFlagOverrides) != 0) {
+    if (const ThreadContext* context = ThreadContext::Get()) {
+      if (const std::uint32_t* flags = context->FindFlagOverride(this, &property)) {
+        return *flags;
+      }
+    }
+  }
+  return property.flags;
+}
+
+void DependencyObject::SetPropertyFlagOverride(const DependencyProperty& property, std::uint32_t flags) {
+  ThreadContext::Install().SetFlagOverride(this, &property, flags);
+  objectFlags_ |= kObjectHasFlagOverrides;
+}
+
+std::uint32_t DependencyObject::GetPropertyFlagOverride(const DependencyProperty& property) const {
+  const ThreadContext* context = ThreadContext::Get();
+  const std::uint32_t* flags = context != nullptr ? context->FindFlagOverride(this, &property) : nullptr;
+  return flags != nullptr ? *flags : 0;
+}
+
+void DependencyObject::RemovePropertyFlagOverrides() {
+  if (ThreadContext* context = ThreadContext::Get()) {
+    context->RemoveFlagOverrides(this);
+  }
+  objectFlags_ &= static_cast<std::uint8_t>(~kObjectHasFlagOverrides);
+}
+
+Object* DependencyObject::FindResource(std::string_view key) const {
+  const DependencyObject* parent = GetParent();
+  return parent != nullptr ? parent->FindResource(key) : nullptr;
+}
+
+DependencyObject* DependencyObject::GetTemplatedParent() const {
+  const DependencyObject* parent = GetParent();
+  return parent != nullptr ? parent->GetTemplatedParent() : nullptr;
+}
+
+bool DependencyObject::GetValueAsString(std::string_view name, Utf8String& out, int mode) const {
+  if (IsDotted(name)) {
+    // Attached properties live in the attached-property registers, which
+    // answer no inherited read.
+    return false;
+  }
+  const DependencyProperty* property = nullptr;
+  const DependencyPropertyInfoBase* table = FindProperty(name, property);
+  if (table == nullptr) {
+    const DependencyObject* parent = GetParent();
+    return mode == kReadInherited && parent != nullptr && parent->GetValueAsString(name, out, kReadInherited);
+  }
+  if (mode == kReadInherited && (GetEffectiveFlags(*property) & kMetaInherits) == 0) {
+    return false;
+  }
+  return table->GetValueAsString(*this, property->id, out);
+}
+
+bool DependencyObject::WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,
+                                  const Utf8String& text, ValueSource source) {
+  const bool accepted =
+      source == kLocal || (source == kInherited && (GetEffectiveFlags(property) & kMetaInheritable) != 0);
+  if (!accepted) {
+    return false;
+  }
+  if (ViewOf(text).starts_with(kBindingPrefix)) {
+    const ThreadContext* context = ThreadContext::Get();
+    BindingExpressionFactory* factory = context != nullptr ? context->GetBindingFactory() : nullptr;
+    return factory != nullptr && factory->CreateBinding(*this, property, text);
+  }
+  return table.SetValueFromString(*this, property.id, text, source);
+}
+
+bool DependencyObject::SetValueFromString(std::string_view name, const Utf8String& text, ValueSource source) {
+  if (IsDotted(name)) {
+    // Attached properties are written through their registers, not here.
+    return false;
+  }
+  const DependencyProperty* property = nullptr;
+  const DependencyPropertyInfoBase* table = FindProperty(name, property);
+  if (table != nullptr) {
+    return WriteFound(*table, *property, text, source);
+  }
+  if (source != kInherited) {
+    return false;
+  }
+  // An inherited value the object has no property for flows on to its
+  // descendants.
+  const int count = GetChildrenCount();
+  for (int i = 0; i < count; ++i) {
+    if (DependencyObject* child = GetChild(i)) {
+      child->SetValueFromString(name, text, kInherited);
+    }
+  }
+  return true;
+}
+
+bool DependencyObject::SetValueFromString(const DependencyProperty& property, const Utf8String& text,
+                                          ValueSource source) {
+  for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
+    if ((*it)->Contains(&property)) {
+      return WriteFound(**it, property, text, source);
+    }
+  }
+  return false;
+}
+
+void DependencyObject::SetValueFromString(const Utf8String& property, const Utf8String& text) {
+  SetValueFromString(ViewOf(property), text, kLocal);
+}
+
+std::int32_t DependencyObject::GetPropertyTypeKind(std::string_view name) const {
+  const DependencyProperty* property = nullptr;
+  if (FindProperty(name, property) == nullptr) {
+    return kMissingPropertyKind;
+  }
+  if (property->valueTypeName.load(std::memory_order_acquire) == nullptr) {
+    return kUnknownValueTypeKind;
+  }
+  return property->typeKind.load(std::memory_order_relaxed);
+}
+
+void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  if (!args.propagate || args.property == nullptr || (args.flags & kMetaInherits) == 0) {
+    return;
+  }
+  Utf8String text;
+  const std::string_view name = args.property->GetShortName();
+  if (!GetValueAsString(name, text, kReadOwn)) {
+    return;
+  }
+  const int count = GetChildrenCount();
+  for (int i = 0; i < count; ++i) {
+    if (DependencyObject* child = GetChild(i)) {
+      child->SetValueFromString(name, text, kInherited);
+    }
+  }
+}
+
+void DependencyObject::InheritValuesFromParent() {
+  const DependencyObject* parent = GetParent();
+  if (parent == nullptr) {
+    return;
+  }
+  const PropertyRegistry& registry = PropertyRegistry::Get();
+  // Once registration is closed the list is fixed and read in place; before
+  // that (no desktop window yet) a copy of the names listed so far serves.
+  std::vector<std::string> open;
+  if (registry.IsOpen()) {
+    open = registry.GetInheritableNames();
+  }
+  const std::vector<std::string>& names = registry.IsOpen() ? open : registry.GetClosedInheritableNames();
+  Utf8String text;
+  for (const std::string& name : names) {
+    // Attached properties answer no inherited read.
+    if (IsDotted(name)) {
+      continue;
+    }
+    if (parent->GetValueAsString(name, text, kReadInherited)) {
+      SetValueFromString(name, text, kInherited);
+    }
+  }
+}
+
+DependencyObject* DependencyObject::FindName(std::string_view name, const DependencyObject* skip) {
+  if (name.starts_with(kAddressNamePrefix)) {
+    char own[32];
+    std::snprintf(own, sizeof own, "_0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(this));
+    if (name == own) {
+      return this;
+    }
+  } else if (name == ViewOf(GetName())) {
+    return this;
+  }
+  const int count = GetChildrenCount();
+  for (int i = 0; i < count; ++i) {
+    DependencyObject* child = GetChild(i);
+    if (child == nullptr || child == skip) {
+      continue;
+    }
+    if (name == ViewOf(child->GetName())) {
+      return child;
+    }
+    if (DependencyObject* found = child->FindName(name, nullptr)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+DependencyObject* DependencyObject::FindNameByPath(std::string_view path, bool searchUp,
+                                                   const DependencyObject* skip) {
+  if (path.empty()) {
+    return nullptr;
+  }
+  DependencyObject* found = this;
+  std::string_view rest = path;
+  while (found != nullptr) {
+    const std::size_t colon = rest.find(':');
+    found = found->FindName(rest.substr(0, colon), skip);
+    if (colon == std::string_view::npos) {
+      break;
+    }
+    rest.remove_prefix(colon + 1);
+  }
+  if (found != nullptr || !searchUp) {
+    return found;
+  }
+  DependencyObject* parent = GetParent();
+  if (parent == nullptr || parent->IsSearchRoot()) {
+    return nullptr;
+  }
+  return parent->FindNameByPath(path, true, this);
+}
+
+void DependencyObject::Initialize() {
+  objectFlags_ |= kObjectInitialized;
+}
+
+std::optional<Utf8String> DependencyObject::ResolveResourceReference(const Utf8String& text,
+                                                                     const DependencyProperty& property,
+                                                                     bool force) {
+  ThreadContext* context = ThreadContext::Get();
+  const bool isReference = text.GetByteAt(0) == '@';
+  if (context == nullptr || (!isReference && !force)) {
+    return text;
+  }
+  if (IsInitialized()) {
+    ToviInterface* host = ToviInterface::GetInstance();
+    if (host == nullptr) {
+      return text;
+    }
+    const Utf8String propertyName = TextOf(property.GetShortName());
+    if (!isReference) {
+      // A plain value replaces the reference the host keeps.
+      host->CancelReference(*this, propertyName);
+      return text;
+    }
+    ResolvedReference resolved = host->ResolveReference(text, propertyName, *this);
+    if (resolved.pending) {
+      return std::nullopt;
+    }
+    return std::move(resolved.text);
+  }
+  auto& pending = context->GetPendingReferences();
+  if (force) {
+    pending.erase({this, &property});
+  }
+  if (!isReference) {
+    return text;
+  }
+  pending.insert_or_assign({this, &property}, text);
+  return std::nullopt;
+}
+
+void DependencyObject::CancelPendingReference(const DependencyProperty& property) {
+  if (IsInitialized()) {
+    if (ToviInterface* host = ToviInterface::GetInstance()) {
+      host->CancelReference(*this, TextOf(property.GetShortName()));
+    }
+    return;
+  }
+  if (ThreadContext* context = ThreadContext::Get()) {
+    context->GetPendingReferences().erase({this, &property});
+  }
+}
+
+void DependencyObject::ResolvePendingReferences() {
+  ThreadContext* context = ThreadContext::Get();
+  ToviInterface* host = ToviInterface::GetInstance();
+  if (context == nullptr || host == nullptr) {
+    return;
+  }
+  auto& pending = context->GetPendingReferences();
+  const std::size_t count = pending.size();
+  for (std::size_t i = 0; i < count && !pending.empty(); ++i) {
+    const auto first = pending.begin();
+    DependencyObject* object = const_cast<DependencyObject*>(first->first.first);
+    const DependencyProperty* property = first->first.second;
+    const Utf8String text = first->second;
+    ResolvedReference resolved = host->ResolveReference(text, TextOf(property->GetShortName()), *object);
+    if (resolved.pending) {
+      pending.erase(first);
+      continue;
+    }
+    // The slot's pending bit is set, so this write drops the entry.
+    pending.erase(first);
+    object->SetValueFromString(*property, resolved.text, kLocal);
+  }
+  pending.clear();
+}
+
+bool DependencyObject::RunInitializeQueue() {
+  ResolvePendingReferences();
+  ThreadContext* context = ThreadContext::Get();
+  if (context == nullptr) {
+    return false;
+  }
+  auto& queue = context->GetInitializeQueue();
+  const bool any = !queue.empty();
+  while (!queue.empty()) {
+    DependencyObject* object = queue.front();
+    queue.pop_front();
+    object->Initialize();
+  }
+  return any;
+}
+
+void DependencyObject::RunInitializedQueue() {
+  ThreadContext* context = ThreadContext::Get();
+  if (context == nullptr) {
+    return;
+  }
+  auto& queue = context->GetInitializedQueue();
+  while (!queue.empty()) {
+    DependencyObject* object = queue.back();
+    queue.pop_back();
+    object->OnInitialized();
+  }
+}
+
+}  // namespace Tovi

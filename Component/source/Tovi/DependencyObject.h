@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "Component/source/Tovi/DependencyProperty.h"
+#include "Component/source/Tovi/DependencyPropertyInfo.h"
+#include "Component/source/Tovi/Object.h"
+#include "Component/source/Tovi/PropertyValue.h"
+#include "Component/source/Tovi/StringTableControl.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Tovi {
+
+// An empty step between Object and DependencyObject.
+class DependencyObjectBase : public Object {};
+
+// Object flag bits.
+inline constexpr std::uint8_t kObjectInitialized = 0x01;
+inline constexpr std::uint8_t kObjectInTemplate = 0x02;
+inline constexpr std::uint8_t kObjectHasFlagOverrides = 0x04;
+
+// Reads of GetValueAsString.
+inline constexpr int kReadOwn = 0;        // the object's own property
+inline constexpr int kReadInherited = 1;  // only an inheriting property, else the parent's
+
+// A toolkit object with named properties. Each class level declares its
+// properties in one static table and appends it in its constructor; the
+// values live in the object's own members (PropertyValue). Markup, styles,
+// the string table and the host reach any property by name as text.
+class DependencyObject : public DependencyObjectBase, public StringTableControl {
+ public:
+  DependencyObject();
+  ~DependencyObject() override;
+
+  const Yorb::Misc::Utf8String& GetName() const override { return name_.Get(); }
+  bool SetName(const Yorb::Misc::Utf8String& name, ValueSource source = kLocal, bool notify = true) {
+    return name_.Set(name, source, notify);
+  }
+
+  virtual DependencyObject* GetParent() const = 0;
+  virtual DependencyObject* GetChild(int index) const = 0;
+  virtual int GetChildrenCount() const = 0;
+  // Every class's change handling ends here (each override calls its base):
+  // bindings, then the push of an inheriting value to the children.
+  virtual void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args);
+  // A resource by key: the parent's answer, null without a parent.
+  virtual Object* FindResource(std::string_view key) const;
+  virtual DependencyObject* FindName(std::string_view name, const DependencyObject* skip);
+  // The parent's answer, null without a parent.
+  virtual DependencyObject* GetTemplatedParent() const;
+  // Sets the initialised bit; then OnInitialized runs from the queue.
+  virtual void Initialize();
+  virtual void OnInitialized() {}
+  // The root the upward name search never searches (the desktop).
+  virtual bool IsSearchRoot() const { return false; }
+
+  // The table and record of a property by name (most derived class first);
+  // null for a dotted (attached) name or a name the object lacks.
+  const DependencyPropertyInfoBase* FindProperty(std::string_view name,
+                                                 const DependencyProperty*& property) const;
+  std::uint32_t GetEffectiveFlags(const DependencyProperty& property) const;
+  void SetPropertyFlagOverride(const DependencyProperty& property, std::uint32_t flags);
+  // The override's flags, or 0 when the object has none for the property.
+  std::uint32_t GetPropertyFlagOverride(const DependencyProperty& property) const;
+  void RemovePropertyFlagOverrides();
+
+  bool GetValueAsString(std::string_view name, Yorb::Misc::Utf8String& out, int mode = kReadOwn) const;
+  // True when the write was accepted (stored, or equal to the stored
+  // value, or left pending as a resource reference), or when an inherited
+  // value the object has no property for was handed to its children.
+  bool SetValueFromString(std::string_view name, const Yorb::Misc::Utf8String& text, ValueSource source);
+  // The write of one known record (by its table), as the pending retry and
+  // typed code use it.
+  bool SetValueFromString(const DependencyProperty& property, const Yorb::Misc::Utf8String& text,
+                          ValueSource source);
+  // Kind code of a property's value type: 255 for a property the object
+  // lacks, 1 when no value slot of it was built yet.
+  std::int32_t GetPropertyTypeKind(std::string_view name) const;
+  // Names split at ':', each looked up below the previous; with
+  // `searchUp`, the search repeats from the parents (never the root).
+  DependencyObject* FindNameByPath(std::string_view path, bool searchUp, const DependencyObject* skip);
+  // Writes into this object, at the inherited level, the parent's value of
+  // every inheritable name of the registry that the parent lets inherit.
+  void InheritValuesFromParent();
+
+  std::uint8_t GetObjectFlags() const { return objectFlags_; }
+  bool IsInitialized() const { return (objectFlags_ & kObjectInitialized) != 0; }
+
+  // Resource references. Answers the text to use, or nullopt when the
+  // reference waits (recorded for the next frame, or kept by the host).
+  std::optional<Yorb::Misc::Utf8String> ResolveResourceReference(const Yorb::Misc::Utf8String& text,
+                                                                 const DependencyProperty& property,
+                                                                 bool force);
+  void CancelPendingReference(const DependencyProperty& property);
+
+  // One pass of the frame: pending references, then the objects waiting
+  // for Initialize; answers whether any object waited.
+  static bool RunInitializeQueue();
+  static void RunInitializedQueue();
+  // Asks the host once for every recorded reference; without a host they
+  // wait for a later frame.
+  static void ResolvePendingReferences();
+
+  // StringTableControl
+  bool IsReadyForText() const override { return IsInitialized(); }
+  void SetValueFromString(const Yorb::Misc::Utf8String& property,
+                          const Yorb::Misc::Utf8String& text) override;
+
+ protected:
+  // Each class level appends its table, base first. A table is only ever
+  // added to objects of its owner class, which its text functions rely on.
+  template <class Owner, class Table>
+  requires std::is_base_of_v<DependencyPropertyInfoBase, Table> &&
+      std::is_same_v<typename Table::OwnerType, Owner>
+  void AddPropertyData(Owner* owner, const Table& table) {
+    static_cast<void>(owner);
+    tables_.push_back(&table);
+  }
+
+ private:
+  static constexpr std::int32_t kNameId = 0;
+
+  bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
+  bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
+  static const DependencyPropertyInfo<DependencyObject>& GetTable();
+  void Unregister();
+  bool WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,
+                  const Yorb::Misc::Utf8String& text, ValueSource source);
+
+  PropertyValue<Yorb::Misc::Utf8String> name_;
+  std::vector<const DependencyPropertyInfoBase*> tables_;
+  std::uint8_t objectFlags_ = 0;
+};
+
+}  // namespace Tovi

@@ -1,0 +1,69 @@
+#include "Component/source/Tovi/DependencyPropertyInfo.h"
+
+#include <algorithm>
+
+#include "Component/source/Tovi/PropertyRegistry.h"
+
+namespace Tovi {
+
+namespace {
+
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records,
+                                                       TableListing listing)
+    : records_(records) {
+  if (listing == TableListing::kListed) {
+    PropertyRegistry::Get().Register(records_);
+  }
+  shortNames_.reserve(records_.size());
+  for (const DependencyProperty* record : records_) {
+    shortNames_.push_back(record->GetShortName());
+  }
+}
+
+int DependencyPropertyInfoBase::FindIndex(std::string_view name) const {
+  for (std::size_t i = 0; i < shortNames_.size(); ++i) {
+    if (EqualsIgnoringCase(shortNames_[i], name)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+bool DependencyPropertyInfoBase::Contains(const DependencyProperty* property) const {
+  return std::find(records_.begin(), records_.end(), property) != records_.end();
+}
+
+bool DependencyPropertyInfoBase::GetValue(const DependencyObject& owner, std::int32_t id,
+                                          ParsedValue& out) const {
+  Yorb::Misc::Utf8String text;
+  if (!GetValueAsString(owner, id, text)) {
+    return false;
+  }
+  out = ParsedValue(text);
+  return true;
+}
+
+bool DependencyPropertyInfoBase::SetValue(DependencyObject& owner, std::int32_t id, const ParsedValue& value,
+                                          ValueSource source) const {
+  return SetValueFromString(owner, id, value.GetText(), source);
+}
+
+}  // namespace Tovi

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Component/source/Tovi/DependencyProperty.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Tovi {
+
+// The source rule on a state byte: read-only refuses a local write, an
+// inherited write needs the inherited bit (unless read-only), a local write
+// clears it; other sources pass. Answers whether the write goes on.
+bool AdmitWrite(std::uint8_t& state, ValueSource source);
+// The initial state byte of a value of `property`.
+std::uint8_t InitialValueState(const DependencyProperty& property, bool readOnly);
+// Fills the record's value type name (and its kind code) on first use.
+void RecordValueType(const DependencyProperty& property, const char* typeName);
+
+// The one write rule of every value slot, apart from the typed store.
+class PropertyValueCore {
+ public:
+  std::uint8_t GetState() const { return state_; }
+  const DependencyProperty& GetProperty() const { return *property_; }
+  bool IsReadOnly() const { return (state_ & kStateReadOnly) != 0; }
+
+ protected:
+  PropertyValueCore(DependencyObject& owner, const DependencyProperty& property, const char* typeName,
+                    bool readOnly);
+  PropertyValueCore(const PropertyValueCore&) = delete;
+  PropertyValueCore& operator=(const PropertyValueCore&) = delete;
+  ~PropertyValueCore() = default;
+
+  enum class TextStep { kPending, kGoOn };
+  // A text write's first step: a text starting with '@' (or any text while
+  // a reference is pending) is resolved; kPending means the reference waits
+  // and the write is done. Otherwise `resolved` holds the text to parse.
+  TextStep ResolveText(const Yorb::Misc::Utf8String& text, Yorb::Misc::Utf8String& resolved);
+  // A typed write's first step: a pending reference is dropped.
+  void CancelPending();
+  // The source rule: read-only refuses local writes, inherited writes need
+  // the inherited bit, a local write clears it.
+  bool Admit(ValueSource source);
+  // After a changed value was stored: the modified bit and the notification.
+  void Changed(bool notify);
+  // Tells the owner of the change (flags from its override when it has one).
+  void RaiseChanged();
+
+  DependencyObject& owner_;
+  const DependencyProperty* property_;
+  std::uint8_t state_ = 0;
+};
+
+}  // namespace Tovi

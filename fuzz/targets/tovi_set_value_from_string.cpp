@@ -1,0 +1,96 @@
+// Writes by name from text on a small element tree: the first byte picks
+// the source, the text up to the first '=' is the property name, the rest
+// its text. A value written at the local level reads back as a text that,
+// written again, reads back the same; likewise for an object whose values
+// live in its own per-object table.
+
+#include <cstdint>
+#include <string>
+
+#include "Component/source/Tovi/DependencyPropertyData.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviTestElements.h"
+
+namespace {
+
+using Yorb::Misc::Utf8String;
+
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+// An element whose values a per-object table owns.
+class DataElement : public Tovi::FrameworkElement {
+ public:
+  static inline const Tovi::DependencyProperty kCount{"Count", 0, 0};
+  static inline const Tovi::DependencyProperty kScale{"Data.Scale", 1, Tovi::kMetaInheritable};
+  static inline const Tovi::DependencyProperty kLabel{"Label", 2, 0};
+  static inline const Tovi::DependencyProperty kDock{"Dock", 3, 0};
+  static inline const Tovi::DependencyProperty kOn{"On", 4, 0};
+  static inline const Tovi::DependencyProperty* const kRecords[] = {&kCount, &kScale, &kLabel, &kDock, &kOn};
+
+  DataElement() { AddPropertyData(this, table); }
+
+  Tovi::PropertyNumber<std::int32_t> count{kCount};
+  Tovi::PropertyNumber<float> scale{kScale};
+  Tovi::PropertyUtf8String label{kLabel};
+  Tovi::PropertyEnum2<Tovi::kDockText> dock{kDock};
+  Tovi::PropertyNumber<bool> on{kOn};
+  Tovi::DependencyPropertyData<DataElement, 5> table{
+      *this, kRecords, {&count, &scale, &label, &dock, &on}, [](std::uintptr_t, const auto&) {}};
+};
+
+void RoundTrip(Tovi::DependencyObject& object, const std::string& name, const Utf8String& text) {
+  object.SetValueFromString(name.c_str(), text, Tovi::kLocal);
+  Utf8String first;
+  if (!object.GetValueAsString(name.c_str(), first)) {
+    return;
+  }
+  object.SetValueFromString(name.c_str(), first, Tovi::kLocal);
+  Utf8String second;
+  Check(object.GetValueAsString(name.c_str(), second));
+  Check(first.GetByteAt(0) == '@' || second.Equals(first));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1 || size > 4096) return 0;
+  const auto source = static_cast<Tovi::ValueSource>(data[0] % 3);
+  const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::size_t equals = rest.find('=');
+  const std::string name = rest.substr(0, equals);
+  const std::string value = equals == std::string::npos ? std::string() : rest.substr(equals + 1);
+  const Utf8String text(value.c_str());
+
+  Tovi::Test::RecordingHost host;
+  host.answers["@known"] = value;
+  {
+    Tovi::Test::TestElement root;
+    Tovi::Test::WideElement child;
+    root.AddLogicalChild(child);
+    root.SetValueFromString(name.c_str(), text, source);
+    child.SetValueFromString(name.c_str(), text, source);
+    Tovi::DependencyObject::RunInitializeQueue();
+    root.SetValueFromString(name.c_str(), Utf8String("@known"), Tovi::kLocal);
+
+    Utf8String first;
+    if (root.SetValueFromString(name.c_str(), text, Tovi::kLocal) &&
+        root.GetValueAsString(name.c_str(), first)) {
+      Check(root.SetValueFromString(name.c_str(), first, Tovi::kLocal));
+      Utf8String second;
+      Check(root.GetValueAsString(name.c_str(), second));
+      // A text starting with '@' is a reference, not a value.
+      Check(first.GetByteAt(0) == '@' || second.Equals(first));
+    }
+    Utf8String inherited;
+    child.GetValueAsString(name.c_str(), inherited, Tovi::kReadInherited);
+    root.FindNameByPath(name.c_str(), true, nullptr);
+
+    DataElement data;
+    data.SetValueFromString(name.c_str(), text, source);
+    RoundTrip(data, name, text);
+  }
+  Tovi::ThreadContext::Destroy();
+  return 0;
+}

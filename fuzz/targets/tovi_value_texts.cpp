@@ -1,0 +1,122 @@
+// Every value text parser of the toolkit on one text, and the fixed point
+// of each: a parsed value, written and read again, writes the same text.
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Input/CursorNames.h"
+#include "Component/source/Tovi/Media/Color.h"
+#include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/ValueText.h"
+#include "Component/source/Tovi/ValueTexts.h"
+
+namespace {
+
+using Yorb::Misc::Utf8String;
+
+void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+// Writes the value read from `text`, reads that and writes again: the two
+// written texts are equal.
+template <class Parse, class Format>
+void CheckFixedPoint(const char* text, Parse parse, Format format) {
+  Utf8String first;
+  format(parse(text), first);
+  Utf8String second;
+  format(parse(first.GetBuffer()), second);
+  Check(first.Equals(second));
+}
+
+const Tovi::EnumText* const kEnumTables[] = {&Tovi::kTextWrappingText,
+                                             &Tovi::kOrientationText,
+                                             &Tovi::kScrollBarVisibilityText,
+                                             &Tovi::kVisibilityText,
+                                             &Tovi::kHorizontalAlignmentText,
+                                             &Tovi::kVerticalAlignmentText,
+                                             &Tovi::kResizeModeText,
+                                             &Tovi::kDragModeText,
+                                             &Tovi::kDockText,
+                                             &Tovi::kPlacementModeText,
+                                             &Tovi::kFontWeightText,
+                                             &Tovi::kFontStretchText,
+                                             &Tovi::kToviOperatorText,
+                                             &Tovi::kTextAlignmentText,
+                                             &Tovi::kAccelTypeText,
+                                             &Tovi::Input::kKeyboardNavigationModeText};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 4096) return 0;
+  const std::string owned(reinterpret_cast<const char*>(data), size);
+  const char* text = owned.c_str();
+
+  CheckFixedPoint(text, Tovi::ParseInteger,
+                  [](std::int32_t v, Utf8String& out) { Tovi::FormatInteger(v, out); });
+  CheckFixedPoint(text, Tovi::ParseUnsigned,
+                  [](std::uint32_t v, Utf8String& out) { Tovi::FormatUnsigned(v, out); });
+  CheckFixedPoint(text, Tovi::ParseInt64, [](std::int64_t v, Utf8String& out) { Tovi::FormatInt64(v, out); });
+  CheckFixedPoint(text, Tovi::ParseUInt64,
+                  [](std::uint64_t v, Utf8String& out) { Tovi::FormatUInt64(v, out); });
+  CheckFixedPoint(text, Tovi::ParseLength, [](float v, Utf8String& out) { Tovi::FormatLength(v, out); });
+  CheckFixedPoint(text, Tovi::ParseBoolean, [](bool v, Utf8String& out) { Tovi::FormatBoolean(v, out); });
+  // The text as a caller's format: used only when it is one conversion.
+  Utf8String format(text);
+  Tovi::FormatInteger(7, format);
+  Utf8String floatFormat(text);
+  Tovi::FormatLength(1.5f, floatFormat);
+  Utf8String boolFormat(text);
+  Tovi::FormatBoolean(true, boolFormat);
+
+  for (const Tovi::EnumText* table : kEnumTables) {
+    CheckFixedPoint(
+        text, [table](const char* t) { return Tovi::ParseEnum(*table, t); },
+        [table](std::int32_t v, Utf8String& out) { Tovi::FormatEnum(*table, v, out); });
+  }
+  CheckFixedPoint(text, Tovi::ParseFontStyle, Tovi::FormatFontStyle);
+  Tovi::ParseFontStretchPercent(text);
+  CheckFixedPoint(text, Tovi::ParseSize, Tovi::FormatSize);
+  CheckFixedPoint(text, Tovi::ParsePoint, Tovi::FormatPoint);
+  CheckFixedPoint(text, Tovi::ParseRect, Tovi::FormatRect);
+  CheckFixedPoint(text, Tovi::ParseVector, Tovi::FormatVector);
+  CheckFixedPoint(
+      text, [](const char* t) { return Tovi::ParseThickness(t, nullptr); }, Tovi::FormatThickness);
+  const Tovi::Size desktop{1280, 720};
+  Tovi::ParseThickness(text, &desktop);
+  const Tovi::GridLength grid = Tovi::ParseGridLength(text);
+  if (std::isfinite(grid.value)) {
+    // An infinite star weight writes "inf*", which holds no digit.
+    CheckFixedPoint(text, Tovi::ParseGridLength, Tovi::FormatGridLength);
+  }
+  CheckFixedPoint(text, Tovi::ParseTimeSpan, Tovi::FormatTimeSpan);
+  CheckFixedPoint(text, Tovi::ParseRepeatBehavior, Tovi::FormatRepeatBehavior);
+  CheckFixedPoint(text, Tovi::Media::ParseColor, Tovi::Media::FormatColor);
+  Tovi::Media::ParseFontColorBrush(text);
+  Tovi::Input::FindCursorShape(text);
+  Tovi::Input::FindAnchorShape(text);
+
+  std::vector<std::int32_t> list;
+  Utf8String listText;
+  Tovi::ParseIntegerList(text, 64, list, listText);
+  std::vector<std::int32_t> again;
+  Utf8String againText;
+  Tovi::ParseIntegerList(listText.GetBuffer(), 64, again, againText);
+  Check(again == list && againText.Equals(listText));
+
+  // Only the registered element's own text names it.
+  Tovi::FrameworkElement element;
+  Tovi::AddReference(&element);
+  Utf8String own;
+  Tovi::FormatObjectReference(&element, own);
+  Tovi::Object* named = Tovi::ObjectFromText(text);
+  Check(named == nullptr || (named == &element && Tovi::ObjectFromText(own.GetBuffer()) == &element));
+  Tovi::ReleaseReference(&element);
+  Check(Tovi::ObjectFromText(text) == nullptr);
+  return 0;
+}

@@ -1,0 +1,457 @@
+#include "Component/source/Tovi/DependencyObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "Component/source/Tovi/BindingExpressionFactory.h"
+#include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/PropertyPointer.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviWindow.h"
+#include "Component/source/Tovi/ValueTypeKind.h"
+#include "ToviTestElements.h"
+
+namespace {
+
+using Tovi::kInherited;
+using Tovi::kInternal;
+using Tovi::kLocal;
+using Tovi::Test::RecordingHost;
+using Tovi::Test::TestElement;
+using Tovi::Test::WideElement;
+using Yorb::Misc::Utf8String;
+
+std::string TextOf(const Tovi::DependencyObject& object, std::string_view name) {
+  Utf8String out;
+  EXPECT_TRUE(object.GetValueAsString(name, out)) << name;
+  return out.GetBuffer();
+}
+
+// The one write rule, row by row: which slot, whether a local write came
+// first, the write's source and whether it repeats the stored value.
+TEST(DependencyObjectTest, EveryWriteFollowsTheOneRule) {
+  enum class Slot { kPlain, kInheritable, kReadOnly };
+  struct Row {
+    const char* name;
+    Slot slot;
+    bool localFirst;
+    Tovi::ValueSource source;
+    bool sameValue;
+    bool answer;
+    bool stored;
+    bool notified;
+  };
+  const Row rows[] = {
+      {"local write stores and notifies", Slot::kPlain, false, kLocal, false, true, true, true},
+      {"an equal value is neither stored nor notified", Slot::kPlain, false, kLocal, true, true, false,
+       false},
+      {"inherited write to a plain property is refused", Slot::kPlain, false, kInherited, false, false, false,
+       false},
+      {"inherited write to an inheritable property", Slot::kInheritable, false, kInherited, false, true, true,
+       true},
+      {"inherited write after a local one is refused", Slot::kInheritable, true, kInherited, false, false,
+       false, false},
+      {"internal write passes after a local one", Slot::kInheritable, true, kInternal, false, true, true,
+       true},
+      {"read-only refuses a local write", Slot::kReadOnly, false, kLocal, false, false, false, false},
+      {"read-only accepts an inherited write", Slot::kReadOnly, false, kInherited, false, true, true, true},
+      {"read-only accepts an internal write", Slot::kReadOnly, false, kInternal, false, true, true, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestElement element;
+    bool answer = false;
+    std::string name;
+    std::int32_t stored = 0;
+    std::uint8_t modifiedBefore = 0;
+    std::uint8_t modifiedAfter = 0;
+    switch (row.slot) {
+      case Slot::kPlain: {
+        name = "Width";
+        const float value = row.sameValue ? element.width.Get() : 7.0f;
+        modifiedBefore = element.width.GetState() & Tovi::kStateModified;
+        answer = element.width.Set(value, row.source);
+        stored = element.width.Get() == 7.0f;
+        modifiedAfter = element.width.GetState() & Tovi::kStateModified;
+        break;
+      }
+      case Slot::kInheritable:
+        name = "IsEnabled";
+        if (row.localFirst) {
+          ASSERT_TRUE(element.isEnabled.Set(true, kLocal));
+        }
+        answer = element.isEnabled.Set(row.sameValue, row.source);
+        stored = element.isEnabled.Get() == false;
+        break;
+      case Slot::kReadOnly:
+        name = "ReadOnlyCount";
+        answer = element.readOnlyCount.Set(row.sameValue ? 0 : 3, row.source);
+        stored = element.readOnlyCount.Get() == 3;
+        break;
+    }
+    EXPECT_EQ(answer, row.answer);
+    EXPECT_EQ(stored != 0, row.stored);
+    EXPECT_EQ(element.changes[name] == 1, row.notified);
+    if (row.slot == Slot::kPlain && row.sameValue) {
+      EXPECT_EQ(modifiedAfter, modifiedBefore);
+    }
+  }
+}
+
+TEST(DependencyObjectTest, WritesByNameAnswerWhetherTheyWereAccepted) {
+  TestElement element;
+  struct Case {
+    const char* name;
+    const char* property;
+    const char* text;
+    Tovi::ValueSource source;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"a local write", "Width", "5", kLocal, true},
+      {"names ignore case", "wIDTH", "6", kLocal, true},
+      {"a refused write answers false", "ReadOnlyCount", "4", kLocal, false},
+      {"inherited to a plain property answers false", "Width", "9", kInherited, false},
+      {"a property the element lacks", "Height", "1", kLocal, false},
+      {"an inherited value the element lacks flows to the children", "Height", "1", kInherited, true},
+      {"a dotted name never reaches the class tables", "Canvas.Left", "3", kLocal, false},
+      {"a qualified record answers to its short name", "LEFT", "4", kLocal, true},
+      {"a binding text without bindings is not written", "Text", "{Binding Path=Name}", kLocal, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(element.SetValueFromString(c.property, Utf8String(c.text), c.source), c.answer);
+  }
+  EXPECT_EQ(element.width.Get(), 6.0f);
+  EXPECT_EQ(element.left.Get(), 4.0f);
+  EXPECT_EQ(element.readOnlyCount.Get(), 0);
+  EXPECT_STREQ(element.text.Get().GetBuffer(), "");
+}
+
+TEST(DependencyObjectTest, BindingTextsGoToTheInstalledFactory) {
+  struct Factory : Tovi::BindingExpressionFactory {
+    bool CreateBinding(Tovi::DependencyObject&, const Tovi::DependencyProperty& property,
+                       const Utf8String& expression) override {
+      seen = std::string(property.name) + "=" + expression.GetBuffer();
+      return true;
+    }
+    std::string seen;
+  } factory;
+  TestElement element;
+  Tovi::ThreadContext::Get()->SetBindingFactory(&factory);
+  EXPECT_TRUE(element.SetValueFromString("text", Utf8String("{Binding Path=Name}"), kLocal));
+  Tovi::ThreadContext::Get()->SetBindingFactory(nullptr);
+  EXPECT_EQ(factory.seen, "Text={Binding Path=Name}");
+  EXPECT_STREQ(element.text.Get().GetBuffer(), "");
+}
+
+TEST(DependencyObjectTest, ADerivedPropertyHidesTheBasePropertyOfTheSameName) {
+  WideElement element;
+  const Tovi::DependencyProperty* property = nullptr;
+  ASSERT_NE(element.FindProperty("WIDTH", property), nullptr);
+  EXPECT_EQ(property, &WideElement::kWideWidthProperty);
+  EXPECT_TRUE(element.SetValueFromString("Width", Utf8String("0x10"), kLocal));
+  EXPECT_EQ(element.wideWidth.Get(), 16);
+  EXPECT_EQ(element.width.Get(), Tovi::kAutoLength);
+  EXPECT_EQ(element.GetPropertyTypeKind("Width"), Tovi::GetValueTypeKind("int"));
+  EXPECT_EQ(element.GetPropertyTypeKind("FontSize"), Tovi::GetValueTypeKind("float"));
+  EXPECT_EQ(element.GetPropertyTypeKind("Missing"), 255);
+  EXPECT_NE(Tovi::GetValueTypeKind("int"), Tovi::GetValueTypeKind("float"));
+  EXPECT_EQ(Tovi::GetValueTypeKind("NoSuchType"), Tovi::kUnknownValueTypeKind);
+}
+
+TEST(DependencyObjectTest, InheritingValuesFlowDownUntilALocalValueStopsThem) {
+  TestElement root;
+  TestElement child;
+  TestElement grandchild;
+  root.AddLogicalChild(child);
+  child.AddLogicalChild(grandchild);
+
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("20"), kLocal));
+  EXPECT_EQ(child.fontSize.Get(), 20.0f);
+  EXPECT_EQ(grandchild.fontSize.Get(), 20.0f);
+  EXPECT_NE(child.fontSize.GetState() & Tovi::kStateInherited, 0);
+
+  ASSERT_TRUE(child.SetValueFromString("FontSize", Utf8String("14"), kLocal));
+  EXPECT_EQ(child.fontSize.GetState() & Tovi::kStateInherited, 0);
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("30"), kLocal));
+  EXPECT_EQ(child.fontSize.Get(), 14.0f) << "an inherited write never replaces a local value";
+  EXPECT_EQ(grandchild.fontSize.Get(), 14.0f) << "the local value flows on instead";
+
+  // A property that only inherits-accepts (no push) is not pushed.
+  ASSERT_TRUE(root.SetValueFromString("Width", Utf8String("100"), kLocal));
+  EXPECT_EQ(child.width.Get(), Tovi::kAutoLength);
+
+  // A new child takes the parent's inheriting values when it joins.
+  TestElement late;
+  root.AddLogicalChild(late);
+  EXPECT_EQ(late.fontSize.Get(), 30.0f);
+  EXPECT_EQ(late.changes["FontSize"], 1);
+}
+
+TEST(DependencyObjectTest, FlagOverridesReplaceTheRecordsFlagsForOneObject) {
+  TestElement root;
+  TestElement child;
+  root.AddLogicalChild(child);
+  root.SetPropertyFlagOverride(TestElement::kWidthProperty, Tovi::kMetaInherits | Tovi::kMetaInheritable);
+  child.SetPropertyFlagOverride(TestElement::kWidthProperty, Tovi::kMetaInheritable);
+  EXPECT_EQ(child.width.Set(1.0f, kInherited), false) << "the slot's own state still refuses";
+  ASSERT_TRUE(root.SetValueFromString("Width", Utf8String("50"), kLocal));
+  EXPECT_EQ(child.width.Get(), Tovi::kAutoLength);
+  Utf8String text;
+  EXPECT_TRUE(child.GetValueAsString("Width", text, Tovi::kReadInherited) == false);
+  EXPECT_TRUE(root.GetValueAsString("Width", text, Tovi::kReadInherited));
+  EXPECT_EQ(root.GetPropertyFlagOverride(TestElement::kWidthProperty),
+            Tovi::kMetaInherits | Tovi::kMetaInheritable);
+  EXPECT_EQ(root.GetPropertyFlagOverride(TestElement::kTextProperty), 0u);
+  root.RemovePropertyFlagOverrides();
+  EXPECT_EQ(root.GetEffectiveFlags(TestElement::kWidthProperty), TestElement::kWidthProperty.flags);
+}
+
+// '@' texts of objects not yet initialised wait for the next frame.
+class ResourceReferenceTest : public ::testing::Test {
+ protected:
+  RecordingHost host;
+};
+
+TEST_F(ResourceReferenceTest, AReferenceOfAnUninitialisedObjectResolvesOnTheNextFrame) {
+  host.answers["@size"] = "24";
+  TestElement element;
+  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("@size"), kLocal));
+  EXPECT_EQ(element.width.Get(), Tovi::kAutoLength) << "unchanged until the frame";
+  EXPECT_NE(element.width.GetState() & Tovi::kStatePendingReference, 0);
+  EXPECT_TRUE(host.calls.empty());
+
+  EXPECT_TRUE(Tovi::DependencyObject::RunInitializeQueue());
+  EXPECT_EQ(element.width.Get(), 24.0f);
+  EXPECT_EQ(element.width.GetState() & Tovi::kStatePendingReference, 0);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"resolve @size Width"}));
+  EXPECT_TRUE(element.IsInitialized());
+  EXPECT_TRUE(Tovi::ThreadContext::Get()->GetPendingReferences().empty());
+}
+
+TEST_F(ResourceReferenceTest, APlainWriteBeforeTheFrameCancelsTheReference) {
+  host.answers["@size"] = "24";
+  TestElement element;
+  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("@size"), kLocal));
+  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("5"), kLocal));
+  ASSERT_TRUE(element.text.SetFromText(Utf8String("@caption"), kLocal));
+  ASSERT_TRUE(element.text.Set(Utf8String("typed"), kLocal));
+  Tovi::DependencyObject::RunInitializeQueue();
+  EXPECT_EQ(element.width.Get(), 5.0f);
+  EXPECT_STREQ(element.text.Get().GetBuffer(), "typed");
+  EXPECT_TRUE(host.calls.empty()) << "plain texts never reach the host";
+}
+
+TEST_F(ResourceReferenceTest, AHostThatKeepsTheReferenceEmptiesThePendingMap) {
+  TestElement element;
+  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@later"), kLocal));
+  Tovi::DependencyObject::RunInitializeQueue();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"resolve @later Text"}));
+  EXPECT_TRUE(Tovi::ThreadContext::Get()->GetPendingReferences().empty());
+
+  // Initialised now: references go to the host at once, plain values cancel.
+  host.answers["@now"] = "resolved";
+  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@now"), kLocal));
+  EXPECT_STREQ(element.text.Get().GetBuffer(), "resolved");
+  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@later"), kLocal));
+  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("plain"), kLocal));
+  EXPECT_EQ(host.calls.back(), "cancel Text");
+  EXPECT_STREQ(element.text.Get().GetBuffer(), "plain");
+}
+
+TEST_F(ResourceReferenceTest, TheStringTableSeamDrivesARealElement) {
+  TestElement element;
+  Tovi::StringTableControl& control = element;
+  EXPECT_FALSE(control.IsReadyForText());
+  Tovi::DependencyObject::RunInitializeQueue();
+  EXPECT_TRUE(control.IsReadyForText());
+  control.SetValueFromString(Utf8String("text"), Utf8String("Hello"));
+  EXPECT_STREQ(element.text.Get().GetBuffer(), "Hello");
+  EXPECT_EQ(element.changes["Text"], 1);
+}
+
+TEST_F(ResourceReferenceTest, DestroyingAnInitialisedObjectTellsTheHost) {
+  {
+    TestElement element;
+    Tovi::DependencyObject::RunInitializeQueue();
+  }
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"destroyed"}));
+}
+
+TEST(ObjectReferenceTest, AddressTextsNameOnlyRegisteredObjects) {
+  TestElement element;
+  Utf8String text;
+  Tovi::FormatObjectReference(&element, text);
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), nullptr) << "not registered yet";
+  Tovi::AddReference(&element);
+  Tovi::AddReference(&element);
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), &element);
+  EXPECT_EQ(Tovi::ObjectFromTextAs<Tovi::FrameworkElement>(text.GetBuffer()), &element);
+  EXPECT_EQ(Tovi::ObjectFromTextAs<Tovi::Window>(text.GetBuffer()), nullptr);
+
+  char shifted[40];
+  std::snprintf(shifted, sizeof shifted, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(&element) + 1);
+  const char* const others[] = {"", "0x", "garbage", "0xffffffffffffffffffff", shifted};
+  for (const char* other : others) {
+    SCOPED_TRACE(other);
+    EXPECT_EQ(Tovi::ObjectFromText(other), nullptr);
+  }
+  Tovi::ReleaseReference(&element);
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), &element);
+  Tovi::ReleaseReference(&element);
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), nullptr);
+  Tovi::FormatObjectReference(nullptr, text);
+  EXPECT_STREQ(text.GetBuffer(), "");
+}
+
+TEST(ObjectReferenceTest, DestructionForgetsTheObjectsReferences) {
+  Utf8String text;
+  {
+    TestElement element;
+    Tovi::AddReference(&element);
+    Tovi::FormatObjectReference(&element, text);
+  }
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), nullptr);
+}
+
+TEST(DependencyObjectTest, NamesAreFoundByNameAddressAndPath) {
+  TestElement root;
+  TestElement panel;
+  TestElement button;
+  root.AddLogicalChild(panel);
+  panel.AddLogicalChild(button);
+  ASSERT_TRUE(panel.SetValueFromString("Name", Utf8String("Panel"), kLocal));
+  ASSERT_TRUE(button.SetValueFromString("name", Utf8String("OK"), kLocal));
+  EXPECT_EQ(root.FindName("OK", nullptr), &button);
+  EXPECT_EQ(root.FindNameByPath("Panel:OK", false, nullptr), &button);
+  EXPECT_EQ(root.FindNameByPath("OK:Panel", false, nullptr), nullptr);
+  EXPECT_EQ(button.FindNameByPath("Panel", true, nullptr), &panel);
+  EXPECT_EQ(button.FindNameByPath("", true, nullptr), nullptr);
+  char address[40];
+  std::snprintf(address, sizeof address, "_0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(&button));
+  EXPECT_EQ(root.FindName(address, nullptr), &button);
+  EXPECT_STREQ(button.GetName().GetBuffer(), "OK");
+  EXPECT_EQ(TextOf(button, "Name"), "OK");
+}
+
+TEST(ThreadContextTest, InstallKeepsTheFirstContextAndMergeAddsCounts) {
+  Tovi::ThreadContext& first = Tovi::ThreadContext::Install();
+  EXPECT_EQ(&Tovi::ThreadContext::Install(std::make_unique<Tovi::ThreadContext>()), &first);
+  TestElement element;
+  Tovi::AddReference(&element);
+  Tovi::ThreadContext worker;
+  worker.AddReference(&element);
+  worker.AddReference(&element);
+  Tovi::MergeThreadContext(worker);
+  EXPECT_EQ(first.GetReferenceCount(&element), 3u);
+  EXPECT_EQ(worker.GetReferenceCount(&element), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// An element with a counted pointer to another element, owning what is
+// written through it.
+class Holder : public Tovi::FrameworkElement {
+ public:
+  static inline const Tovi::DependencyProperty kTargetProperty{"Target", 1, 0};
+  static inline const Tovi::DependencyProperty* const kRecords[] = {&kTargetProperty};
+
+  explicit Holder(Tovi::FrameworkElement* initial = nullptr) : target(*this, kTargetProperty, initial, true) {
+    static const Tovi::DependencyPropertyInfo<Holder> table(kRecords, &Holder::Get, &Holder::Set);
+    AddPropertyData(this, table);
+  }
+  bool Get(std::int32_t id, Utf8String& out) const {
+    if (id != 1) {
+      return false;
+    }
+    target.GetText(out);
+    return true;
+  }
+  bool Set(std::int32_t id, const Utf8String& text, Tovi::ValueSource source) {
+    return id == 1 && target.SetFromText(text, source);
+  }
+  void OnPropertyChanged(const Tovi::DependencyPropertyChangedEventArgs& args) override {
+    ++changes;
+    FrameworkElement::OnPropertyChanged(args);
+  }
+
+  Tovi::PropertyPointer<Tovi::FrameworkElement> target;
+  int changes = 0;
+};
+
+TEST(PropertyPointerTest, TargetsAreCountedNamedByTextAndOwnedWhenWrittenThrough) {
+  Tovi::FrameworkElement initial;
+  Holder holder(&initial);
+  Utf8String text;
+  ASSERT_TRUE(holder.GetValueAsString("target", text));
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), &initial) << "the initial target is counted";
+
+  EXPECT_TRUE(holder.target.Set(&initial, kLocal));
+  EXPECT_EQ(holder.changes, 0) << "the same target changes nothing";
+
+  auto* owned = new Tovi::FrameworkElement;
+  ASSERT_TRUE(holder.target.Set(owned, kLocal));
+  EXPECT_EQ(holder.changes, 1);
+  EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), nullptr)
+      << "the initial target was released, not deleted";
+
+  // Written back by its text while it is registered; a stale text reads null.
+  Utf8String ownedText;
+  Tovi::FormatObjectReference(owned, ownedText);
+  EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, kLocal));
+  EXPECT_EQ(holder.target.Get(), owned);
+  ASSERT_TRUE(holder.SetValueFromString("Target", Utf8String(""), kLocal));
+  EXPECT_EQ(holder.target.Get(), nullptr);
+  EXPECT_EQ(holder.changes, 2) << "set to null it releases and notifies";
+  EXPECT_EQ(Tovi::ObjectFromText(ownedText.GetBuffer()), nullptr) << "the owned target was deleted";
+  EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, kLocal));
+  EXPECT_EQ(holder.target.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PropertyValueTest, ArithmeticAndClearAreLocalWritesThatNotifyOnlyOnChange) {
+  TestElement element;
+  ASSERT_TRUE(element.fontSize.Add(3.0f));
+  EXPECT_EQ(element.fontSize.Get(), 15.0f);
+  EXPECT_EQ(element.fontSize.GetState() & Tovi::kStateInherited, 0) << "a local write";
+  ASSERT_TRUE(element.fontSize.Subtract(0.0f));
+  EXPECT_EQ(element.changes["FontSize"], 1) << "no change, no notification";
+  EXPECT_FALSE(element.readOnlyCount.Add(1)) << "read-only refuses";
+  ASSERT_TRUE(element.text.Set(Utf8String("x"), kLocal));
+  ASSERT_TRUE(element.text.Clear());
+  EXPECT_STREQ(element.text.Get().GetBuffer(), "");
+  EXPECT_EQ(element.changes["Text"], 2);
+}
+
+class InitOrder : public Tovi::FrameworkElement {
+ public:
+  InitOrder(std::vector<int>& order, int id) : order_(order), id_(id) {}
+  void OnInitialized() override { order_.push_back(id_); }
+
+ private:
+  std::vector<int>& order_;
+  int id_;
+};
+
+TEST(DependencyObjectTest, InitialisedCallsRunFromTheBackAndSkipDestroyedObjects) {
+  std::vector<int> order;
+  InitOrder first(order, 1);
+  auto* gone = new InitOrder(order, 2);
+  InitOrder third(order, 3);
+  delete gone;
+  EXPECT_TRUE(Tovi::DependencyObject::RunInitializeQueue());
+  EXPECT_FALSE(Tovi::DependencyObject::RunInitializeQueue());
+  Tovi::DependencyObject::RunInitializedQueue();
+  EXPECT_EQ(order, (std::vector<int>{3, 1}));
+  EXPECT_TRUE(first.IsInitialized());
+}
+
+}  // namespace

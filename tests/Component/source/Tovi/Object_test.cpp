@@ -1,0 +1,146 @@
+#include "Component/source/Tovi/Object.h"
+
+#include <gtest/gtest.h>
+
+#include "Component/source/Tovi/AutoPtr.h"
+#include "Component/source/Tovi/MutexContainer.h"
+#include "Component/source/Tovi/ToviWindow.h"
+#include "Component/source/Tovi/UIElement.h"
+#include "Component/source/Tovi/ValueTypes.h"
+
+namespace {
+
+class Control : public Tovi::FrameworkElement {
+ public:
+  Control() { BuildTypePath<Control>("Control"); }
+};
+class ButtonBase : public Control {
+ public:
+  ButtonBase() { BuildTypePath<ButtonBase>("ButtonBase"); }
+};
+class Button : public ButtonBase {
+ public:
+  Button() { BuildTypePath<Button>("Button"); }
+};
+// Registers no name of its own.
+class Plain : public Button {};
+
+TEST(TypePathTest, KindsMatchWholeNamesAlongThePath) {
+  Button button;
+  struct Case {
+    const char* name;
+    bool kind;
+  };
+  const Case cases[] = {{"ButtonBase", true},      {"Control", true}, {"Object", true},
+                        {"UIElement", true},       {"Button", true},  {"Butto", false},
+                        {"Element", false},        {"", false},       {"Window", false},
+                        {"DependencyObject", true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(button.IsKindOf(c.name), c.kind) << c.name;
+  }
+  EXPECT_EQ(button.GetTypePath()->path,
+            ".Object.DependencyObject.UIElement.FrameworkElement.Control.ButtonBase.Button.");
+  EXPECT_EQ(button.GetTypeName(), "Button");
+}
+
+TEST(TypePathTest, AClassWithoutANameAnswersItsBasesAndEveryObjectIsCategoryObject) {
+  Plain plain;
+  EXPECT_EQ(plain.GetTypeName(), "Button");
+  Tovi::Window window;
+  EXPECT_EQ(window.GetTypeName(), "Window");
+  EXPECT_TRUE(window.IsKindOf("FrameworkElement"));
+  EXPECT_FALSE(window.IsKindOf("Button"));
+  Tovi::Object object;
+  EXPECT_EQ(object.GetTypePath()->path, ".Object.");
+  EXPECT_STREQ(object.GetCategoryName().GetBuffer(), "Tovi.Object");
+  EXPECT_STREQ(window.GetCategoryName().GetBuffer(), "Tovi.Object");
+  EXPECT_STREQ(object.GetName().GetBuffer(), "Tovi.Object");
+  EXPECT_STREQ(window.GetName().GetBuffer(), "") << "a dependency object answers its Name";
+}
+
+// Counts its own destructions; may destroy another auto pointer on its way.
+class Tracked : public Tovi::Object {
+ public:
+  Tracked(int& deaths, Tovi::AutoPtr<Tracked>* victim = nullptr) : deaths_(deaths), victim_(victim) {}
+  ~Tracked() override {
+    ++deaths_;
+    delete victim_;
+  }
+
+ private:
+  int& deaths_;
+  Tovi::AutoPtr<Tracked>* victim_;
+};
+
+TEST(AutoPtrTest, ResetReleaseAndReleaseAll) {
+  Tovi::AutoPtrRegistry registry;
+  int deaths = 0;
+  {
+    Tovi::AutoPtr<Tracked> pointer(registry, new Tracked(deaths));
+    Tracked* same = pointer.GetTyped();
+    pointer.Reset(same);
+    EXPECT_EQ(deaths, 0) << "resetting to the owned object keeps it";
+    Tracked kept(deaths);
+    pointer.Release();
+    pointer.Reset(nullptr);
+    delete same;
+  }
+  EXPECT_EQ(deaths, 2);
+
+  deaths = 0;
+  auto* inner = new Tovi::AutoPtr<Tracked>(registry, new Tracked(deaths));
+  Tovi::AutoPtr<Tracked> outer(registry, new Tracked(deaths, inner));
+  Tovi::AutoPtr<Tracked> empty(registry);
+  EXPECT_EQ(registry.GetCount(), 3u);
+  registry.ReleaseAll();
+  EXPECT_EQ(deaths, 2);
+  EXPECT_EQ(outer.Get(), nullptr);
+  EXPECT_EQ(registry.GetCount(), 2u) << "the emptied pointers stay registered";
+}
+
+TEST(AutoPtrTest, PointersWithoutARegistryJoinTheProcessRegistry) {
+  Tovi::AutoPtrRegistry& process = Tovi::AutoPtrRegistry::GetProcessRegistry();
+  EXPECT_EQ(&process, &Tovi::AutoPtrRegistry::GetProcessRegistry()) << "one instance";
+  const std::size_t before = process.GetCount();
+  int deaths = 0;
+  Tovi::AutoPtr<Tracked> owned(new Tracked(deaths));
+  {
+    Tovi::AutoPtr<Tracked> empty;
+    EXPECT_EQ(process.GetCount(), before + 2);
+  }
+  EXPECT_EQ(process.GetCount(), before + 1);
+  Tovi::ReleaseAllAutoPtrs();
+  EXPECT_EQ(deaths, 1);
+  EXPECT_EQ(owned.Get(), nullptr);
+}
+
+TEST(VectorTest, ConstructorsAndEqualityOfTheFirstThree) {
+  EXPECT_EQ(Tovi::Vector().w, 1.0f);
+  EXPECT_EQ(Tovi::Vector(1, 2).z, 0.0f);
+  EXPECT_EQ(Tovi::Vector(3.0f).w, 3.0f);
+  EXPECT_EQ(Tovi::Vector(1, 2, 3, 0), Tovi::Vector(1, 2, 3, 1));
+  EXPECT_FALSE(Tovi::Vector(1, 2, 3) == Tovi::Vector(1, 2, 4));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MutexContainerTest, TheContainersOwnOperationsAndItsLock) {
+  Tovi::MutexContainer<std::vector<int>> table;
+  {
+    const std::lock_guard lock(table.GetMutex());
+    const std::lock_guard again(table.GetMutex());
+    table.push_back(4);
+  }
+  EXPECT_EQ(table.size(), 1u);
+  int deaths = 0;
+  auto* owned = new Tracked(deaths);
+  Tovi::ResetOwned(owned);
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(deaths, 1);
+  Tovi::ResetOwned(owned);
+  EXPECT_EQ(deaths, 1);
+}
+
+}  // namespace
