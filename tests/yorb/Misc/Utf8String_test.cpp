@@ -98,7 +98,7 @@ TEST(Utf8StringStorage, GrowthStepsOf32AndCopyKeepsCount) {
   EXPECT_TRUE(copy.Equals(s));
   Utf8String moved(std::move(copy));
   EXPECT_TRUE(moved.Equals(s));
-  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_TRUE(copy.IsEmpty());  // NOLINT(bugprone-use-after-move): a moved-from string is left empty
 }
 
 TEST(Utf8StringStorage, SwapKeepsEachBufferInItsOwnObject) {

@@ -85,6 +85,14 @@ class SwapManagerTest : public ::testing::Test {
     ASSERT_FALSE(swap.IsRunning());
     SwapManager::PacingStep(&swap);
   }
+  // Starts the pacing thread on `ticks` and waits (bounded) until the
+  // thread has begun its tick source.
+  static bool StartAndWaitForBegin(SwapManager& swap, ManualTickSource& ticks) {
+    if (!swap.Start(&ticks)) return false;
+    for (int i = 0; i < 5000 && !ticks.begun.load(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ticks.begun.load();
+  }
   // Moves the counter on and runs one pacing step.
   void StepBy(SwapManager& swap, std::int64_t counts) {
     clock_.SetCounter(clock_.Counter() + counts);
@@ -122,10 +130,7 @@ TEST_F(SwapManagerTest, StartSetsTheRatesAndRunsANamedPacingThread) {
 TEST_F(SwapManagerTest, PacingAsksForItsNextTickAtTheNextPeriodBoundary) {
   SwapManager swap;
   OnDemandTickSource ticks;
-  ASSERT_TRUE(swap.Start(&ticks));
-  for (int i = 0; i < 5000 && !ticks.begun.load(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(ticks.begun.load());
+  ASSERT_TRUE(StartAndWaitForBegin(swap, ticks));
   const auto stepWith = [&](std::int64_t counts) {
     clock_.SetCounter(clock_.Counter() + counts);
     const int before = ticks.requests.load();
@@ -160,10 +165,7 @@ TEST_F(SwapManagerTest, PacingAsksForItsNextTickAtTheNextPeriodBoundary) {
 TEST_F(SwapManagerTest, AHeldPictureLeavesThePacingAsleepUntilTheHoldEnds) {
   SwapManager swap;
   OnDemandTickSource ticks;
-  ASSERT_TRUE(swap.Start(&ticks));
-  for (int i = 0; i < 5000 && !ticks.begun.load(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(ticks.begun.load());
+  ASSERT_TRUE(StartAndWaitForBegin(swap, ticks));
   const auto fireAndWait = [&](int expectedRequests) {
     ticks.Fire();
     for (int i = 0; i < 2000 && ticks.requests.load() < expectedRequests; ++i)
