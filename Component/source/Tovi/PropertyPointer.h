@@ -31,7 +31,7 @@ class PropertyPointer : public PropertyValueCore {
     if (target == target_) {
       return true;
     }
-    CancelPending();
+    DropPending();
     if (!Admit(source)) {
       return false;
     }

@@ -65,10 +65,12 @@ struct ValueTraits<Thickness> {
 };
 
 template <>
-struct ValueTraits<Rect> {
+struct ValueTraits<RectTemplate<float>> {
   static constexpr const char* kTypeName = "Rect";
-  static Rect Parse(const char* text) { return ParseRect(text); }
-  static void Format(const Rect& value, Yorb::Misc::Utf8String& out) { FormatRect(value, out); }
+  static RectTemplate<float> Parse(const char* text) { return ParseRect(text); }
+  static void Format(const RectTemplate<float>& value, Yorb::Misc::Utf8String& out) {
+    FormatRect(value, out);
+  }
 };
 
 template <>
@@ -127,7 +129,7 @@ class PropertyValue : public PropertyValueCore {
   // A typed write: true when accepted (changed or equal), false when the
   // source was refused.
   bool Set(const T& value, ValueSource source, bool notify = true) {
-    CancelPending();
+    DropPending();
     return Store(value, source, notify);
   }
 
@@ -148,14 +150,14 @@ class PropertyValue : public PropertyValueCore {
   // A local write of the value plus (minus) the operand; refused when
   // read-only.
   bool Add(const T& operand, bool notify = true) requires std::is_arithmetic_v<T> {
-    return Set(static_cast<T>(Get() + operand), kLocal, notify);
+    return Set(static_cast<T>(Get() + operand), Local, notify);
   }
   bool Subtract(const T& operand, bool notify = true) requires std::is_arithmetic_v<T> {
-    return Set(static_cast<T>(Get() - operand), kLocal, notify);
+    return Set(static_cast<T>(Get() - operand), Local, notify);
   }
   // A string value's clear: the empty text at the local level.
   bool Clear(bool notify = true) requires std::is_same_v<T, Yorb::Misc::Utf8String> {
-    return Set(T(), kLocal, notify);
+    return Set(T(), Local, notify);
   }
 
  private:

@@ -45,8 +45,8 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
     }
   }
   other.references_.clear();
-  pending_.merge(other.pending_);
-  other.pending_.clear();
+  changeMap_.merge(other.changeMap_);
+  other.changeMap_.clear();
   flagOverrides_.merge(other.flagOverrides_);
   other.flagOverrides_.clear();
 }
@@ -94,7 +94,7 @@ std::uint32_t ThreadContext::GetReferenceCount(const Object* object) const {
 }
 
 void ThreadContext::ForgetPendingReferences(const DependencyObject* object) {
-  std::erase_if(pending_, [object](const auto& entry) { return entry.first.first == object; });
+  std::erase_if(changeMap_, [object](const auto& entry) { return entry.first.first == object; });
 }
 
 void ThreadContext::SetFlagOverride(const DependencyObject* object, const DependencyProperty* property,

@@ -24,6 +24,9 @@ struct DependencyProperty;
 class ThreadContext {
  public:
   using PendingKey = std::pair<const DependencyObject*, const DependencyProperty*>;
+  // The pending resource references: the reference text of each (object,
+  // property) whose '@' value was not yet available.
+  using ChangeMap = std::map<PendingKey, Yorb::Misc::Utf8String>;
   struct Counted {
     Object* object;
     std::uint32_t count;
@@ -60,7 +63,7 @@ class ThreadContext {
   Object* FindReferenced(std::uintptr_t address) const;
   std::uint32_t GetReferenceCount(const Object* object) const;
 
-  std::map<PendingKey, Yorb::Misc::Utf8String>& GetPendingReferences() { return pending_; }
+  ChangeMap& GetChangeMap() { return changeMap_; }
   void ForgetPendingReferences(const DependencyObject* object);
 
   // Per-object property flag overrides.
@@ -78,7 +81,7 @@ class ThreadContext {
   std::deque<DependencyObject*> initializeQueue_;
   std::vector<DependencyObject*> initializedQueue_;
   std::unordered_map<std::uintptr_t, Counted> references_;
-  std::map<PendingKey, Yorb::Misc::Utf8String> pending_;
+  ChangeMap changeMap_;
   std::map<FlagKey, std::uint32_t> flagOverrides_;
   BindingExpressionFactory* bindingFactory_ = nullptr;
 };

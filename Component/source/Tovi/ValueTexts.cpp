@@ -201,13 +201,13 @@ void FormatPoint(const Point& value, Utf8String& out) {
   FormatSize({value.x, value.y}, out);
 }
 
-Rect ParseRect(const char* text) {
+RectTemplate<float> ParseRect(const char* text) {
   float values[4] = {};
   ReadFloats(text, values, 4);
   return {values[0], values[1], values[2], values[3]};
 }
 
-void FormatRect(const Rect& value, Utf8String& out) {
+void FormatRect(const RectTemplate<float>& value, Utf8String& out) {
   char buffer[kTextBufferBytes];
   FormatBounded(buffer, sizeof buffer, "%f,%f,%f,%f", static_cast<double>(value.x),
                 static_cast<double>(value.y), static_cast<double>(value.width),

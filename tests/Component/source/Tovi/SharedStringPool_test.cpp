@@ -5,7 +5,7 @@
 
 namespace {
 
-using Tovi::kLocal;
+using Tovi::Local;
 using Yorb::Misc::Utf8String;
 
 TEST(SharedStringPoolTest, EqualTextsShareOneCountedCopy) {
@@ -40,7 +40,7 @@ TEST(SharedStringPoolTest, StringPropertiesHoldPooledCopiesAndReleaseTheOldText)
     Tovi::FrameworkElement a;
     Tovi::FrameworkElement b;
     ASSERT_TRUE(a.SetName(Utf8String(kText)));
-    ASSERT_TRUE(b.SetValueFromString("name", Utf8String(kText), kLocal));
+    ASSERT_TRUE(b.SetValueFromString("name", Utf8String(kText), Local));
     EXPECT_EQ(&a.GetName(), &b.GetName()) << "one copy for both";
     EXPECT_EQ(pool.GetUseCount(kText), before + 2);
     ASSERT_TRUE(a.SetName(Utf8String("other")));
