@@ -38,6 +38,13 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
                            other.initializedQueue_.end());
   other.initializeQueue_.clear();
   other.initializedQueue_.clear();
+  for (auto queue : {&ThreadContext::measureQueue_, &ThreadContext::arrangeQueue_,
+                     &ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_}) {
+    for (DependencyObject* object : other.*queue) {
+      Enqueue(this->*queue, *object);
+    }
+    (other.*queue).clear();
+  }
   for (const auto& [address, counted] : other.references_) {
     auto [it, inserted] = references_.try_emplace(address, counted);
     if (!inserted) {
@@ -54,6 +61,16 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
 void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
   std::erase(initializeQueue_, object);
   std::erase(initializedQueue_, object);
+  std::erase(measureQueue_, object);
+  std::erase(arrangeQueue_, object);
+  std::erase(deferredQueue_, object);
+  std::erase(childSizeQueue_, object);
+}
+
+void ThreadContext::Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object) {
+  if (std::find(queue.begin(), queue.end(), &object) == queue.end()) {
+    queue.push_back(&object);
+  }
 }
 
 void ThreadContext::AddReference(Object* object) {

@@ -53,6 +53,18 @@ class ThreadContext {
   std::vector<DependencyObject*>& GetInitializedQueue() { return initializedQueue_; }
   void RemoveFromQueues(const DependencyObject* object);
 
+  // Layout requests, each element at most once per queue, in the order of
+  // the requests; the layout pass takes them from here.
+  std::vector<DependencyObject*>& GetMeasureQueue() { return measureQueue_; }
+  std::vector<DependencyObject*>& GetArrangeQueue() { return arrangeQueue_; }
+  // Elements whose change asks for another look after the frame (style and
+  // visibility changes), and parents to be told a child's size may differ.
+  std::vector<DependencyObject*>& GetDeferredQueue() { return deferredQueue_; }
+  std::vector<DependencyObject*>& GetChildSizeQueue() { return childSizeQueue_; }
+  // Appends `object` to the queue unless it is there already.
+  static void Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object);
+  void RequeueElement(DependencyObject& element) { Enqueue(deferredQueue_, element); }
+
   // Reference counts, keyed by the object's address as a number so that a
   // number read from text is only ever compared, never turned into a
   // pointer.
@@ -80,6 +92,10 @@ class ThreadContext {
  private:
   std::deque<DependencyObject*> initializeQueue_;
   std::vector<DependencyObject*> initializedQueue_;
+  std::vector<DependencyObject*> measureQueue_;
+  std::vector<DependencyObject*> arrangeQueue_;
+  std::vector<DependencyObject*> deferredQueue_;
+  std::vector<DependencyObject*> childSizeQueue_;
   std::unordered_map<std::uintptr_t, Counted> references_;
   ChangeMap changeMap_;
   std::map<FlagKey, std::uint32_t> flagOverrides_;
