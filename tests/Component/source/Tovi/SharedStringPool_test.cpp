@@ -55,4 +55,19 @@ TEST(SharedStringPoolTest, StringPropertiesHoldPooledCopiesAndReleaseTheOldText)
   EXPECT_EQ(pool.GetUseCount(kText), before);
 }
 
+TEST(SharedStringPoolTest, ReleasesChangeNothingWhileTheToolkitShutsDown) {
+  bool shuttingDown = false;
+  Tovi::SmallSharedStringPool pool([&shuttingDown] { return shuttingDown; });
+  const Utf8String* first = pool.Acquire("Title");
+  const Utf8String* second = pool.Acquire("Title");
+  shuttingDown = true;
+  pool.Release(first);
+  pool.Release(second);
+  EXPECT_EQ(pool.GetUseCount("Title"), 2u) << "the copy outlives the teardown";
+  EXPECT_STREQ(first->GetBuffer(), "Title");
+  shuttingDown = false;
+  pool.Release(first);
+  EXPECT_EQ(pool.GetUseCount("Title"), 1u);
+}
+
 }  // namespace
