@@ -29,6 +29,7 @@ constexpr EnumWord kDragModeWords[] = {{"NoDrag", 1}};
 constexpr EnumWord kDockParse[] = {{"Left", 0}, {"Top", 1}, {"Right", 2}, {"Bottom", 3}};
 constexpr EnumWord kDockFormat[] = {{"Top", 1}, {"Right", 2}, {"Bottom", 3}};
 constexpr EnumWord kPlacementModeWords[] = {{"Top", 1}};
+constexpr EnumWord kKeyboardNavigationModeWords[] = {{"Cycle", 1}};
 // The stored byte is the low eight bits of the numeric weight.
 constexpr EnumWord kFontWeightWords[] = {
     {"Thin", 100},    {"ExtraLight", 200}, {"UltraLight", 201}, {"Light", 44},
@@ -112,6 +113,8 @@ const EnumText kResizeModeText{kResizeModeWords, 0, kResizeModeWords, "CanResize
 const EnumText kDragModeText{kDragModeWords, 0, kDragModeWords, "CanDrag"};
 const EnumText kDockText{kDockParse, 0, kDockFormat, "Left"};
 const EnumText kPlacementModeText{kPlacementModeWords, 0, kPlacementModeWords, "Bottom"};
+const EnumText kKeyboardNavigationModeText{kKeyboardNavigationModeWords, 0, kKeyboardNavigationModeWords,
+                                           "Continue"};
 const EnumText kFontWeightText{kFontWeightWords, 144, kFontWeightWords, "Normal"};
 const EnumText kFontStretchText{kFontStretchWords, 0, kFontStretchWords, "Unknown"};
 const EnumText kToviOperatorText{kToviOperatorWords, 0, kToviOperatorWords, "=="};

@@ -43,6 +43,7 @@ extern const EnumText kResizeModeText;
 extern const EnumText kDragModeText;
 extern const EnumText kDockText;
 extern const EnumText kPlacementModeText;
+extern const EnumText kKeyboardNavigationModeText;
 extern const EnumText kFontWeightText;
 extern const EnumText kFontStretchText;
 extern const EnumText kToviOperatorText;
