@@ -88,6 +88,15 @@ struct ValueTraits<GridLength> {
 };
 
 template <>
+struct ValueTraits<RepeatBehavior> {
+  static constexpr const char* kTypeName = "RepeatBehavior";
+  static RepeatBehavior Parse(const char* text) { return ParseRepeatBehavior(text); }
+  static void Format(const RepeatBehavior& value, Yorb::Misc::Utf8String& out) {
+    FormatRepeatBehavior(value, out);
+  }
+};
+
+template <>
 struct ValueTraits<TimeSpan> {
   static constexpr const char* kTypeName = "TimeSpan";
   static TimeSpan Parse(const char* text) { return ParseTimeSpan(text); }
@@ -116,15 +125,21 @@ struct StorageOf<T, Traits> {
 };
 
 // One property's value inside its owner, with the state byte and the write
-// rule. The owner's OnPropertyChanged receives every change.
+// rule. The owner's OnPropertyChanged receives every change; `Equals`
+// decides whether a write changes anything.
 template <class T, class Traits = ValueTraits<T>>
-class PropertyValue : public PropertyValueCore {
+class PropertyValueBase : public PropertyValueCore {
  public:
-  PropertyValue(DependencyObject& owner, const DependencyProperty& property, T initial = T{},
-                bool readOnly = false)
+  PropertyValueBase(DependencyObject& owner, const DependencyProperty& property, T initial = T{},
+                    bool readOnly = false)
       : PropertyValueCore(owner, property, Traits::kTypeName, readOnly), value_(std::move(initial)) {}
+  virtual ~PropertyValueBase() = default;
 
   const T& Get() const { return static_cast<const T&>(value_); }
+
+  // Whether `value` equals the stored value (an equal write is neither
+  // stored nor notified).
+  virtual bool Equals(const T& value) const { return value_ == value; }
 
   // A typed write: true when accepted (changed or equal), false when the
   // source was refused.
@@ -165,7 +180,7 @@ class PropertyValue : public PropertyValueCore {
     if (!Admit(source)) {
       return false;
     }
-    if (value_ == value) {
+    if (Equals(value)) {
       return true;
     }
     value_ = Storage(value);
@@ -175,6 +190,13 @@ class PropertyValue : public PropertyValueCore {
 
   using Storage = typename StorageOf<T, Traits>::Type;
   Storage value_;
+};
+
+// The value of a property of a toolkit class.
+template <class T, class Traits = ValueTraits<T>>
+class PropertyValue : public PropertyValueBase<T, Traits> {
+ public:
+  using PropertyValueBase<T, Traits>::PropertyValueBase;
 };
 
 }  // namespace Tovi
