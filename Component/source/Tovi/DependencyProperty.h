@@ -50,8 +50,12 @@ struct DependencyProperty {
   }
 };
 
+// The base of every event's arguments; an event without data passes it
+// empty.
+struct EventArgs {};
+
 // What a change notification carries.
-struct DependencyPropertyChangedEventArgs {
+struct DependencyPropertyChangedEventArgs : EventArgs {
   const DependencyProperty* property = nullptr;
   std::uint32_t flags = 0;  // the flags in force for the owner
   bool inherited = false;   // the value is (still) an inherited one

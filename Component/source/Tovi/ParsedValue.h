@@ -55,4 +55,7 @@ class ParsedValue {
   bool bool_ = false;
 };
 
+// The same value form as a table's GetValue answers it.
+using PropertyValueVariant = ParsedValue;
+
 }  // namespace Tovi

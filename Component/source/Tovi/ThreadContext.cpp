@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Component/source/Tovi/AttachedPropertyRegister.h"
+
 namespace Tovi {
 
 namespace {
@@ -127,6 +129,22 @@ const std::uint32_t* ThreadContext::FindFlagOverride(const DependencyObject* obj
 
 void ThreadContext::RemoveFlagOverrides(const DependencyObject* object) {
   std::erase_if(flagOverrides_, [object](const auto& entry) { return entry.first.first == object; });
+}
+
+bool ThreadContext::RegisterAttachedProperty(AttachedPropertyRegister& attached) {
+  return attached_.try_emplace(attached.GetFullName(), &attached).second;
+}
+
+void ThreadContext::UnregisterAttachedProperty(const AttachedPropertyRegister& attached) {
+  const auto it = attached_.find(std::string_view(attached.GetFullName()));
+  if (it != attached_.end() && it->second == &attached) {
+    attached_.erase(it);
+  }
+}
+
+AttachedPropertyRegister* ThreadContext::FindAttachedProperty(std::string_view fullName) const {
+  const auto it = attached_.find(fullName);
+  return it == attached_.end() ? nullptr : it->second;
 }
 
 }  // namespace Tovi

@@ -4,6 +4,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 
 namespace Tovi {
 
+class AttachedPropertyRegister;
 class BindingExpressionFactory;
 class DependencyObject;
 class Object;
@@ -85,6 +88,12 @@ class ThreadContext {
                                         const DependencyProperty* property) const;
   void RemoveFlagOverrides(const DependencyObject* object);
 
+  // The attached-property name map: a register by its full name, matched
+  // exactly. A name already taken keeps its register (answers false).
+  bool RegisterAttachedProperty(AttachedPropertyRegister& attached);
+  void UnregisterAttachedProperty(const AttachedPropertyRegister& attached);
+  AttachedPropertyRegister* FindAttachedProperty(std::string_view fullName) const;
+
   // The "{Binding" seam: null until the bindings install their factory.
   BindingExpressionFactory* GetBindingFactory() const { return bindingFactory_; }
   void SetBindingFactory(BindingExpressionFactory* factory) { bindingFactory_ = factory; }
@@ -99,6 +108,7 @@ class ThreadContext {
   std::unordered_map<std::uintptr_t, Counted> references_;
   ChangeMap changeMap_;
   std::map<FlagKey, std::uint32_t> flagOverrides_;
+  std::map<std::string, AttachedPropertyRegister*, std::less<>> attached_;
   BindingExpressionFactory* bindingFactory_ = nullptr;
 };
 
