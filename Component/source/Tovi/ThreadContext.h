@@ -21,8 +21,9 @@ class Object;
 struct DependencyProperty;
 
 // Everything of the toolkit that belongs to one thread and not to an
-// element: the initialisation queues, the reference-count map, the pending
-// resource references and the per-object flag overrides. Reached through a
+// element: the initialisation and layout queues, the reference-count map,
+// the pending resource references (the change map), the per-object flag
+// overrides and the attached-property name map. Reached through a
 // thread-local slot; the thread's first dependency object creates it.
 class ThreadContext {
  public:
