@@ -36,10 +36,10 @@ constexpr const char* kNames[kPropertyCount] = {"Width",   "height",   "MinWidth
 class BenchElement : public Tovi::FrameworkElement {
  public:
   static inline const Tovi::DependencyProperty kRecords[kPropertyCount] = {
-      {"Width", 0, Tovi::kMetaAffectsMeasure},          {"Height", 1, Tovi::kMetaAffectsMeasure},
-      {"MinWidth", 2, Tovi::kMetaAffectsMeasure},       {"MaxHeight", 3, Tovi::kMetaAffectsMeasure},
-      {"Opacity", 4, Tovi::kMetaAffectsRender},         {"FontSize", 5, 0x3a},
-      {"ToviLeftOffset", 6, Tovi::kMetaAffectsArrange}, {"ToviTopOffset", 7, Tovi::kMetaAffectsArrange}};
+      {"Width", 0, Tovi::MetaAffectsMeasure},          {"Height", 1, Tovi::MetaAffectsMeasure},
+      {"MinWidth", 2, Tovi::MetaAffectsMeasure},       {"MaxHeight", 3, Tovi::MetaAffectsMeasure},
+      {"Opacity", 4, Tovi::MetaAffectsRender},         {"FontSize", 5, 0x3a},
+      {"ToviLeftOffset", 6, Tovi::MetaAffectsArrange}, {"ToviTopOffset", 7, Tovi::MetaAffectsArrange}};
   static inline const Tovi::DependencyProperty* const kPointers[kPropertyCount] = {
       &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3],
       &kRecords[4], &kRecords[5], &kRecords[6], &kRecords[7]};
@@ -102,8 +102,7 @@ void BM_Tovi_SetByName(benchmark::State& state) {
   for (const std::string& text : ValueStrings(kPropertyWrites)) texts.emplace_back(text.c_str());
   for (auto _ : state) {
     for (int i = 0; i < kPropertyWrites; ++i) {
-      element.SetValueFromString(kNames[i % kPropertyCount], texts[static_cast<std::size_t>(i)],
-                                 Tovi::kLocal);
+      element.SetValueFromString(kNames[i % kPropertyCount], texts[static_cast<std::size_t>(i)], Tovi::Local);
     }
     benchmark::DoNotOptimize(element.values[0].Get());
   }

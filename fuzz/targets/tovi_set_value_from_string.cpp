@@ -23,7 +23,7 @@ void Check(bool holds) {
 class DataElement : public Tovi::FrameworkElement {
  public:
   static inline const Tovi::DependencyProperty kCount{"Count", 0, 0};
-  static inline const Tovi::DependencyProperty kScale{"Data.Scale", 1, Tovi::kMetaInheritable};
+  static inline const Tovi::DependencyProperty kScale{"Data.Scale", 1, Tovi::MetaInheritable};
   static inline const Tovi::DependencyProperty kLabel{"Label", 2, 0};
   static inline const Tovi::DependencyProperty kDock{"Dock", 3, 0};
   static inline const Tovi::DependencyProperty kOn{"On", 4, 0};
@@ -41,12 +41,12 @@ class DataElement : public Tovi::FrameworkElement {
 };
 
 void RoundTrip(Tovi::DependencyObject& object, const std::string& name, const Utf8String& text) {
-  object.SetValueFromString(name.c_str(), text, Tovi::kLocal);
+  object.SetValueFromString(name.c_str(), text, Tovi::Local);
   Utf8String first;
   if (!object.GetValueAsString(name.c_str(), first)) {
     return;
   }
-  object.SetValueFromString(name.c_str(), first, Tovi::kLocal);
+  object.SetValueFromString(name.c_str(), first, Tovi::Local);
   Utf8String second;
   Check(object.GetValueAsString(name.c_str(), second));
   Check(first.GetByteAt(0) == '@' || second.Equals(first));
@@ -72,12 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     root.SetValueFromString(name.c_str(), text, source);
     child.SetValueFromString(name.c_str(), text, source);
     Tovi::DependencyObject::RunInitializeQueue();
-    root.SetValueFromString(name.c_str(), Utf8String("@known"), Tovi::kLocal);
+    root.SetValueFromString(name.c_str(), Utf8String("@known"), Tovi::Local);
 
     Utf8String first;
-    if (root.SetValueFromString(name.c_str(), text, Tovi::kLocal) &&
+    if (root.SetValueFromString(name.c_str(), text, Tovi::Local) &&
         root.GetValueAsString(name.c_str(), first)) {
-      Check(root.SetValueFromString(name.c_str(), first, Tovi::kLocal));
+      Check(root.SetValueFromString(name.c_str(), first, Tovi::Local));
       Utf8String second;
       Check(root.GetValueAsString(name.c_str(), second));
       // A text starting with '@' is a reference, not a value.

@@ -153,7 +153,7 @@ bool DependencyObject::GetValueAsString(std::string_view name, Utf8String& out, 
     const DependencyObject* parent = GetParent();
     return mode == kReadInherited && parent != nullptr && parent->GetValueAsString(name, out, kReadInherited);
   }
-  if (mode == kReadInherited && (GetEffectiveFlags(*property) & kMetaInherits) == 0) {
+  if (mode == kReadInherited && (GetEffectiveFlags(*property) & MetaInherits) == 0) {
     return false;
   }
   return table->GetValueAsString(*this, property->id, out);
@@ -162,7 +162,7 @@ bool DependencyObject::GetValueAsString(std::string_view name, Utf8String& out, 
 bool DependencyObject::WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,
                                   const Utf8String& text, ValueSource source) {
   const bool accepted =
-      source == kLocal || (source == kInherited && (GetEffectiveFlags(property) & kMetaInheritable) != 0);
+      source == Local || (source == Inherited && (GetEffectiveFlags(property) & MetaInheritable) != 0);
   if (!accepted) {
     return false;
   }
@@ -184,7 +184,7 @@ bool DependencyObject::SetValueFromString(std::string_view name, const Utf8Strin
   if (table != nullptr) {
     return WriteFound(*table, *property, text, source);
   }
-  if (source != kInherited) {
+  if (source != Inherited) {
     return false;
   }
   // An inherited value the object has no property for flows on to its
@@ -192,7 +192,7 @@ bool DependencyObject::SetValueFromString(std::string_view name, const Utf8Strin
   const int count = GetChildrenCount();
   for (int i = 0; i < count; ++i) {
     if (DependencyObject* child = GetChild(i)) {
-      child->SetValueFromString(name, text, kInherited);
+      child->SetValueFromString(name, text, Inherited);
     }
   }
   return true;
@@ -209,7 +209,7 @@ bool DependencyObject::SetValueFromString(const DependencyProperty& property, co
 }
 
 void DependencyObject::SetValueFromString(const Utf8String& property, const Utf8String& text) {
-  SetValueFromString(ViewOf(property), text, kLocal);
+  SetValueFromString(ViewOf(property), text, Local);
 }
 
 std::int32_t DependencyObject::GetPropertyTypeKind(std::string_view name) const {
@@ -224,7 +224,7 @@ std::int32_t DependencyObject::GetPropertyTypeKind(std::string_view name) const 
 }
 
 void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
-  if (!args.propagate || args.property == nullptr || (args.flags & kMetaInherits) == 0) {
+  if (!args.propagate || args.property == nullptr || (args.flags & MetaInherits) == 0) {
     return;
   }
   Utf8String text;
@@ -235,7 +235,7 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
   const int count = GetChildrenCount();
   for (int i = 0; i < count; ++i) {
     if (DependencyObject* child = GetChild(i)) {
-      child->SetValueFromString(name, text, kInherited);
+      child->SetValueFromString(name, text, Inherited);
     }
   }
 }
@@ -260,7 +260,7 @@ void DependencyObject::InheritValuesFromParent() {
       continue;
     }
     if (parent->GetValueAsString(name, text, kReadInherited)) {
-      SetValueFromString(name, text, kInherited);
+      SetValueFromString(name, text, Inherited);
     }
   }
 }
@@ -345,7 +345,7 @@ std::optional<Utf8String> DependencyObject::ResolveResourceReference(const Utf8S
     }
     return std::move(resolved.text);
   }
-  auto& pending = context->GetPendingReferences();
+  auto& pending = context->GetChangeMap();
   if (force) {
     pending.erase({this, &property});
   }
@@ -356,7 +356,7 @@ std::optional<Utf8String> DependencyObject::ResolveResourceReference(const Utf8S
   return std::nullopt;
 }
 
-void DependencyObject::CancelPendingReference(const DependencyProperty& property) {
+void DependencyObject::DropPendingReference(const DependencyProperty& property) {
   if (IsInitialized()) {
     if (ToviInterface* host = ToviInterface::GetInstance()) {
       host->CancelReference(*this, TextOf(property.GetShortName()));
@@ -364,7 +364,7 @@ void DependencyObject::CancelPendingReference(const DependencyProperty& property
     return;
   }
   if (ThreadContext* context = ThreadContext::Get()) {
-    context->GetPendingReferences().erase({this, &property});
+    context->GetChangeMap().erase({this, &property});
   }
 }
 
@@ -374,7 +374,7 @@ void DependencyObject::ResolvePendingReferences() {
   if (context == nullptr || host == nullptr) {
     return;
   }
-  auto& pending = context->GetPendingReferences();
+  auto& pending = context->GetChangeMap();
   const std::size_t count = pending.size();
   for (std::size_t i = 0; i < count && !pending.empty(); ++i) {
     const auto first = pending.begin();
@@ -388,7 +388,7 @@ void DependencyObject::ResolvePendingReferences() {
     }
     // The slot's pending bit is set, so this write drops the entry.
     pending.erase(first);
-    object->SetValueFromString(*property, resolved.text, kLocal);
+    object->SetValueFromString(*property, resolved.text, Local);
   }
   pending.clear();
 }

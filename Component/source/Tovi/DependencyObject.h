@@ -37,7 +37,7 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   ~DependencyObject() override;
 
   const Yorb::Misc::Utf8String& GetName() const override { return name_.Get(); }
-  bool SetName(const Yorb::Misc::Utf8String& name, ValueSource source = kLocal, bool notify = true) {
+  bool SetName(const Yorb::Misc::Utf8String& name, ValueSource source = Local, bool notify = true) {
     return name_.Set(name, source, notify);
   }
 
@@ -95,7 +95,7 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   std::optional<Yorb::Misc::Utf8String> ResolveResourceReference(const Yorb::Misc::Utf8String& text,
                                                                  const DependencyProperty& property,
                                                                  bool force);
-  void CancelPendingReference(const DependencyProperty& property);
+  void DropPendingReference(const DependencyProperty& property);
 
   // One pass of the frame: pending references, then the objects waiting
   // for Initialize; answers whether any object waited.

@@ -10,21 +10,21 @@ namespace Tovi {
 class DependencyObject;
 
 // Metadata flags of a property record.
-inline constexpr std::uint32_t kMetaRequeue = 0x01;         // a change requeues the element for its parent
-inline constexpr std::uint32_t kMetaAffectsMeasure = 0x02;  // a change invalidates measure
-inline constexpr std::uint32_t kMetaAffectsArrange = 0x04;  // a change invalidates arrange
-inline constexpr std::uint32_t kMetaAffectsRender = 0x08;   // a change asks for a redraw
-inline constexpr std::uint32_t kMetaInherits = 0x10;        // a change flows down to the children
-inline constexpr std::uint32_t kMetaInheritable = 0x20;     // inherited writes are accepted
-inline constexpr std::uint32_t kMetaAttachedPosition = 0x40;
+inline constexpr std::uint32_t MetaRequeue = 0x01;           // a change requeues the element for its parent
+inline constexpr std::uint32_t MetaAffectsMeasure = 0x02;    // a change invalidates measure
+inline constexpr std::uint32_t MetaAffectsArrange = 0x04;    // a change invalidates arrange
+inline constexpr std::uint32_t MetaAffectsRender = 0x08;     // a change asks for a redraw
+inline constexpr std::uint32_t MetaInherits = 0x10;          // a change flows down to the children
+inline constexpr std::uint32_t MetaInheritable = 0x20;       // inherited writes are accepted
+inline constexpr std::uint32_t MetaAttachedPosition = 0x40;  // a change re-arranges the parent
 
 // The level of a write. Local (code, markup, styles, bindings) beats
-// inherited; the toolkit's own writes use kInternal and above, which pass
+// inherited; the toolkit's own writes use Internal and above, which pass
 // every test.
 using ValueSource = std::uint8_t;
-inline constexpr ValueSource kLocal = 0;
-inline constexpr ValueSource kInherited = 1;
-inline constexpr ValueSource kInternal = 2;
+inline constexpr ValueSource Local = 0;
+inline constexpr ValueSource Inherited = 1;
+inline constexpr ValueSource Internal = 2;
 
 // State byte of every value slot.
 inline constexpr std::uint8_t kStateInherited = 0x01;  // no local write yet: inherited writes accepted
@@ -50,8 +50,12 @@ struct DependencyProperty {
   }
 };
 
+// The base of every event's arguments; an event without data passes it
+// empty.
+struct EventArgs {};
+
 // What a change notification carries.
-struct DependencyPropertyChangedEventArgs {
+struct DependencyPropertyChangedEventArgs : EventArgs {
   const DependencyProperty* property = nullptr;
   std::uint32_t flags = 0;  // the flags in force for the owner
   bool inherited = false;   // the value is (still) an inherited one

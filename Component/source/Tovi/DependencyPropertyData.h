@@ -81,7 +81,7 @@ class DependencyPropertyData final : public DependencyPropertyInfoBase {
     DependencyPropertyChangedEventArgs args;
     args.property = &target->GetProperty();
     args.flags = target->GetMetadataFlags();
-    args.inherited = source != kLocal;
+    args.inherited = source != Local;
     args.propagate = true;
     bool changed = false;
     if (!preWrite_ || !preWrite_(typed, id, value, source, changed)) {

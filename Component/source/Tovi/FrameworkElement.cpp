@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Component/source/Tovi/ThreadContext.h"
+
 namespace Tovi {
 
 FrameworkElement::~FrameworkElement() {
@@ -38,6 +40,20 @@ void FrameworkElement::RemoveLogicalChild(FrameworkElement& child) {
   }
   std::erase(children_, &child);
   child.parent_ = nullptr;
+}
+
+void FrameworkElement::QueueChildSizeNotification() {
+  if (parent_ != nullptr) {
+    ThreadContext::Enqueue(InstallThreadContext().GetChildSizeQueue(), *parent_);
+  }
+}
+
+void FrameworkElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  if (args.propagate && (args.flags & MetaRequeue) != 0) {
+    InstallThreadContext().RequeueElement(*this);
+    QueueChildSizeNotification();
+  }
+  UIElement::OnPropertyChanged(args);
 }
 
 }  // namespace Tovi

@@ -25,6 +25,14 @@ class FrameworkElement : public UIElement {
   void AddLogicalChild(FrameworkElement& child);
   void RemoveLogicalChild(FrameworkElement& child);
 
+  // Asks the parent to look at this child's size again (the parent joins
+  // the thread's child-size queue); nothing without a parent.
+  void QueueChildSizeNotification();
+  // A change of a requeueing property (visibility, style) puts the element
+  // on the thread's deferred queue and tells its parent; then the element's
+  // layout requests.
+  void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) override;
+
  private:
   FrameworkElement* parent_ = nullptr;
   std::vector<FrameworkElement*> children_;

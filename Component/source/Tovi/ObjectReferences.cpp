@@ -28,12 +28,16 @@ void ForgetReference(const Object* object) {
   }
 }
 
-void FormatObjectReference(const Object* object, Yorb::Misc::Utf8String& out) {
-  if (object == nullptr) {
+void FormatAddress(const void* address, Yorb::Misc::Utf8String& out) {
+  if (address == nullptr) {
     out.Clear();
     return;
   }
-  out.AssignFormat("0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(object));
+  out.AssignFormat("0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(address));
+}
+
+void FormatObjectReference(const Object* object, Yorb::Misc::Utf8String& out) {
+  FormatAddress(object, out);
 }
 
 Object* ObjectFromText(const char* text) {

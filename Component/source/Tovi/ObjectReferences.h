@@ -16,6 +16,8 @@ void ReleaseReference(const Object* object);
 // Erases the object's entry whatever its count (its destruction).
 void ForgetReference(const Object* object);
 
+// An address's text: "0x" and the address in hexadecimal, empty for null.
+void FormatAddress(const void* address, Yorb::Misc::Utf8String& out);
 // An object's text: "0x" and its address in hexadecimal, empty for null.
 void FormatObjectReference(const Object* object, Yorb::Misc::Utf8String& out);
 // The registered object a text names (automatic base, so "0x" reads

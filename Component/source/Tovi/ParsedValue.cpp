@@ -90,7 +90,7 @@ ParsedValue ParsedValue::FromObject(Object* object) {
   return result;
 }
 
-ParsedValue ParsedValue::FromRect(const Rect& value) {
+ParsedValue ParsedValue::FromRect(const RectTemplate<float>& value) {
   ParsedValue result;
   FormatRect(value, result.text_);
   result.int64_ = TruncateToInt32(value.x);

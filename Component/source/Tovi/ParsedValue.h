@@ -25,7 +25,7 @@ class ParsedValue {
   // text and the 64-bit reading its address; the 32-bit and float readings
   // stay 0 (an address does not fit them).
   static ParsedValue FromObject(Object* object);
-  static ParsedValue FromRect(const Rect& value);
+  static ParsedValue FromRect(const RectTemplate<float>& value);
   static ParsedValue FromSize(const Size& value);
   static ParsedValue FromPoint(const Point& value);
   static ParsedValue FromTimeSpan(const TimeSpan& value);
@@ -36,7 +36,7 @@ class ParsedValue {
   float GetFloat() const { return float_; }
   bool GetBool() const { return bool_; }
   Object* GetObject() const { return object_; }
-  const Rect& GetRect() const { return rect_; }
+  const RectTemplate<float>& GetRect() const { return rect_; }
   const Size& GetSize() const { return size_; }
   const Vector& GetFour() const { return four_; }
   TimeSpan GetTimeSpan() const;
@@ -49,10 +49,13 @@ class ParsedValue {
   Object* object_ = nullptr;
   std::int32_t integer_ = 0;
   float float_ = 0.0f;
-  Rect rect_;
+  RectTemplate<float> rect_;
   Size size_;
   Vector four_{0.0f, 0.0f, 0.0f, 0.0f};
   bool bool_ = false;
 };
+
+// The same value form as a table's GetValue answers it.
+using PropertyValueVariant = ParsedValue;
 
 }  // namespace Tovi

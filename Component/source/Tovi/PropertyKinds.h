@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Component/source/Tovi/PropertyPointer.h"
 #include "Component/source/Tovi/PropertyValue.h"
 #include "Component/source/Tovi/ValueTexts.h"
 
@@ -41,5 +42,9 @@ using PropertyHorizontalAlignment = PropertyValue<std::uint8_t, HorizontalAlignm
 using PropertyVerticalAlignment = PropertyValue<std::uint8_t, VerticalAlignmentTraits>;
 using PropertyGridLength = PropertyValue<GridLength>;
 using PropertyTimeSpan = PropertyValue<TimeSpan>;
+using PropertyRepeatBehavior = PropertyValue<RepeatBehavior>;
+// A float rectangle (0, 0, 0, 0 by default), equal when x, y, width and
+// height are.
+using PropertyRect = PropertyValue<RectTemplate<float>>;
 
 }  // namespace Tovi

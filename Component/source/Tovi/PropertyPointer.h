@@ -31,7 +31,7 @@ class PropertyPointer : public PropertyValueCore {
     if (target == target_) {
       return true;
     }
-    CancelPending();
+    DropPending();
     if (!Admit(source)) {
       return false;
     }
@@ -63,6 +63,55 @@ class PropertyPointer : public PropertyValueCore {
   T* target_;
   bool ownsTarget_;
   bool targetSetHere_ = false;
+};
+
+// A pointer property that refuses local writes; the toolkit sets it at the
+// inherited level.
+template <class T>
+class PropertyPointerReadOnly2 final : public PropertyPointer<T> {
+ public:
+  PropertyPointerReadOnly2(DependencyObject& owner, const DependencyProperty& property, T* initial = nullptr,
+                           bool ownsTarget = false)
+      : PropertyPointer<T>(owner, property, initial, ownsTarget, true) {}
+};
+
+// A pointer to something outside the reference map (a markup document or
+// node, a property record): neither counted nor owned. Its text is the
+// address; since only registered objects may be named by text, a write
+// from text accepts the empty text (null) alone.
+template <class T>
+class PropertyPointer3 : public PropertyValueCore {
+ public:
+  PropertyPointer3(DependencyObject& owner, const DependencyProperty& property, T* initial = nullptr,
+                   bool readOnly = false)
+      : PropertyValueCore(owner, property, "Pointer", readOnly), target_(initial) {}
+
+  T* Get() const { return target_; }
+
+  bool Set(T* target, ValueSource source, bool notify = true) {
+    DropPending();
+    if (!Admit(source)) {
+      return false;
+    }
+    if (target == target_) {
+      return true;
+    }
+    target_ = target;
+    Changed(notify);
+    return true;
+  }
+
+  bool SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source, bool notify = true) {
+    if (text.GetByteLength() != 0) {
+      return false;
+    }
+    return Set(nullptr, source, notify);
+  }
+
+  void GetText(Yorb::Misc::Utf8String& out) const { FormatAddress(target_, out); }
+
+ private:
+  T* target_;
 };
 
 }  // namespace Tovi

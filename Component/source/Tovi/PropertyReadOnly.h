@@ -21,7 +21,7 @@ class PropertyReadOnly final : public PropertyValueCore {
   // Replaces the list with a copy of `list`; a local write is refused, an
   // equal list is neither stored nor notified.
   bool CopyFrom(const std::vector<T*>& list, ValueSource source, bool notify = true) {
-    CancelPending();
+    DropPending();
     if (!Admit(source)) {
       return false;
     }

@@ -13,7 +13,7 @@ bool PropertyRegistry::Register(std::span<const DependencyProperty* const> recor
     return false;
   }
   for (const DependencyProperty* record : records) {
-    if ((record->flags & kMetaInheritable) != 0) {
+    if ((record->flags & MetaInheritable) != 0) {
       names_.emplace_back(record->name);
     }
   }

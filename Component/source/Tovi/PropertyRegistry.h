@@ -13,7 +13,7 @@ namespace Tovi {
 // The process-wide registration of the per-class property tables. Every
 // class table built while registration is open is listed; the first desktop
 // window closes it, which fixes the list of inheritable names (the full names
-// of every listed record with kMetaInheritable, duplicates kept). An element
+// of every listed record with MetaInheritable, duplicates kept). An element
 // joining a parent takes the parent's value of each of these names.
 class PropertyRegistry {
  public:

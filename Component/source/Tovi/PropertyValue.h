@@ -65,10 +65,12 @@ struct ValueTraits<Thickness> {
 };
 
 template <>
-struct ValueTraits<Rect> {
+struct ValueTraits<RectTemplate<float>> {
   static constexpr const char* kTypeName = "Rect";
-  static Rect Parse(const char* text) { return ParseRect(text); }
-  static void Format(const Rect& value, Yorb::Misc::Utf8String& out) { FormatRect(value, out); }
+  static RectTemplate<float> Parse(const char* text) { return ParseRect(text); }
+  static void Format(const RectTemplate<float>& value, Yorb::Misc::Utf8String& out) {
+    FormatRect(value, out);
+  }
 };
 
 template <>
@@ -83,6 +85,15 @@ struct ValueTraits<GridLength> {
   static constexpr const char* kTypeName = "GridLength";
   static GridLength Parse(const char* text) { return ParseGridLength(text); }
   static void Format(const GridLength& value, Yorb::Misc::Utf8String& out) { FormatGridLength(value, out); }
+};
+
+template <>
+struct ValueTraits<RepeatBehavior> {
+  static constexpr const char* kTypeName = "RepeatBehavior";
+  static RepeatBehavior Parse(const char* text) { return ParseRepeatBehavior(text); }
+  static void Format(const RepeatBehavior& value, Yorb::Misc::Utf8String& out) {
+    FormatRepeatBehavior(value, out);
+  }
 };
 
 template <>
@@ -114,20 +125,26 @@ struct StorageOf<T, Traits> {
 };
 
 // One property's value inside its owner, with the state byte and the write
-// rule. The owner's OnPropertyChanged receives every change.
+// rule. The owner's OnPropertyChanged receives every change; `Equals`
+// decides whether a write changes anything.
 template <class T, class Traits = ValueTraits<T>>
-class PropertyValue : public PropertyValueCore {
+class PropertyValueBase : public PropertyValueCore {
  public:
-  PropertyValue(DependencyObject& owner, const DependencyProperty& property, T initial = T{},
-                bool readOnly = false)
+  PropertyValueBase(DependencyObject& owner, const DependencyProperty& property, T initial = T{},
+                    bool readOnly = false)
       : PropertyValueCore(owner, property, Traits::kTypeName, readOnly), value_(std::move(initial)) {}
+  virtual ~PropertyValueBase() = default;
 
   const T& Get() const { return static_cast<const T&>(value_); }
+
+  // Whether `value` equals the stored value (an equal write is neither
+  // stored nor notified).
+  virtual bool Equals(const T& value) const { return value_ == value; }
 
   // A typed write: true when accepted (changed or equal), false when the
   // source was refused.
   bool Set(const T& value, ValueSource source, bool notify = true) {
-    CancelPending();
+    DropPending();
     return Store(value, source, notify);
   }
 
@@ -148,14 +165,14 @@ class PropertyValue : public PropertyValueCore {
   // A local write of the value plus (minus) the operand; refused when
   // read-only.
   bool Add(const T& operand, bool notify = true) requires std::is_arithmetic_v<T> {
-    return Set(static_cast<T>(Get() + operand), kLocal, notify);
+    return Set(static_cast<T>(Get() + operand), Local, notify);
   }
   bool Subtract(const T& operand, bool notify = true) requires std::is_arithmetic_v<T> {
-    return Set(static_cast<T>(Get() - operand), kLocal, notify);
+    return Set(static_cast<T>(Get() - operand), Local, notify);
   }
   // A string value's clear: the empty text at the local level.
   bool Clear(bool notify = true) requires std::is_same_v<T, Yorb::Misc::Utf8String> {
-    return Set(T(), kLocal, notify);
+    return Set(T(), Local, notify);
   }
 
  private:
@@ -163,7 +180,7 @@ class PropertyValue : public PropertyValueCore {
     if (!Admit(source)) {
       return false;
     }
-    if (value_ == value) {
+    if (Equals(value)) {
       return true;
     }
     value_ = Storage(value);
@@ -173,6 +190,13 @@ class PropertyValue : public PropertyValueCore {
 
   using Storage = typename StorageOf<T, Traits>::Type;
   Storage value_;
+};
+
+// The value of a property of a toolkit class.
+template <class T, class Traits = ValueTraits<T>>
+class PropertyValue : public PropertyValueBase<T, Traits> {
+ public:
+  using PropertyValueBase<T, Traits>::PropertyValueBase;
 };
 
 }  // namespace Tovi

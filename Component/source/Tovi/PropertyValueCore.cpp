@@ -6,14 +6,14 @@
 namespace Tovi {
 
 bool AdmitWrite(std::uint8_t& state, ValueSource source) {
-  if (source == kLocal) {
+  if (source == Local) {
     if ((state & kStateReadOnly) != 0) {
       return false;
     }
     state &= static_cast<std::uint8_t>(~kStateInherited);
     return true;
   }
-  if (source == kInherited && (state & kStateReadOnly) == 0 && (state & kStateInherited) == 0) {
+  if (source == Inherited && (state & kStateReadOnly) == 0 && (state & kStateInherited) == 0) {
     return false;
   }
   return true;
@@ -21,7 +21,7 @@ bool AdmitWrite(std::uint8_t& state, ValueSource source) {
 
 std::uint8_t InitialValueState(const DependencyProperty& property, bool readOnly) {
   std::uint8_t state = 0;
-  if ((property.flags & kMetaInheritable) != 0) {
+  if ((property.flags & MetaInheritable) != 0) {
     state |= kStateInherited;
   }
   if (readOnly) {
@@ -62,9 +62,9 @@ PropertyValueCore::TextStep PropertyValueCore::ResolveText(const Yorb::Misc::Utf
   return TextStep::kGoOn;
 }
 
-void PropertyValueCore::CancelPending() {
+void PropertyValueCore::DropPending() {
   if ((state_ & kStatePendingReference) != 0) {
-    owner_.CancelPendingReference(*property_);
+    owner_.DropPendingReference(*property_);
     state_ &= static_cast<std::uint8_t>(~kStatePendingReference);
   }
 }

@@ -36,7 +36,7 @@ class PropertyValueCore {
   // and the write is done. Otherwise `resolved` holds the text to parse.
   TextStep ResolveText(const Yorb::Misc::Utf8String& text, Yorb::Misc::Utf8String& resolved);
   // A typed write's first step: a pending reference is dropped.
-  void CancelPending();
+  void DropPending();
   // The source rule: read-only refuses local writes, inherited writes need
   // the inherited bit, a local write clears it.
   bool Admit(ValueSource source);

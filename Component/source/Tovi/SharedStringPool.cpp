@@ -1,6 +1,15 @@
 #include "Component/source/Tovi/SharedStringPool.h"
 
+#include <utility>
+
+#include "Component/source/Tovi/ToolkitShutdown.h"
+
 namespace Tovi {
+
+SmallSharedStringPool::SmallSharedStringPool() : SmallSharedStringPool(&IsShuttingDown) {}
+
+SmallSharedStringPool::SmallSharedStringPool(ShutdownQuery shuttingDown)
+    : shuttingDown_(std::move(shuttingDown)) {}
 
 const Yorb::Misc::Utf8String* SmallSharedStringPool::Acquire(std::string_view text) {
   if (text.empty()) {
@@ -19,6 +28,9 @@ const Yorb::Misc::Utf8String* SmallSharedStringPool::Acquire(std::string_view te
 
 void SmallSharedStringPool::Release(const Yorb::Misc::Utf8String* pooled) {
   if (pooled == nullptr || pooled == &GetSharedEmptyString() || pooled->GetByteLength() == 0) {
+    return;
+  }
+  if (shuttingDown_ && shuttingDown_()) {
     return;
   }
   const std::lock_guard<std::mutex> lock(mutex_);

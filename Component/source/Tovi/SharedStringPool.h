@@ -30,9 +30,14 @@ class SharedStringPool {
   virtual void Release(const Yorb::Misc::Utf8String* pooled) = 0;
 };
 
-// A map of counted copies under one lock.
+// A map of counted copies under one lock. While the toolkit shuts down
+// (the query, IsShuttingDown by default) releases change nothing.
 class SmallSharedStringPool final : public SharedStringPool {
  public:
+  using ShutdownQuery = std::function<bool()>;
+  SmallSharedStringPool();
+  explicit SmallSharedStringPool(ShutdownQuery shuttingDown);
+
   const Yorb::Misc::Utf8String* Acquire(std::string_view text) override;
   void Release(const Yorb::Misc::Utf8String* pooled) override;
 
@@ -44,6 +49,7 @@ class SmallSharedStringPool final : public SharedStringPool {
     std::unique_ptr<Yorb::Misc::Utf8String> copy;
     std::uint32_t uses = 0;
   };
+  ShutdownQuery shuttingDown_;
   mutable std::mutex mutex_;
   std::map<std::string, Entry, std::less<>> entries_;
 };

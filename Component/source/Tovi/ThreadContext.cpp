@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Component/source/Tovi/AttachedPropertyRegister.h"
+
 namespace Tovi {
 
 namespace {
@@ -38,6 +40,13 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
                            other.initializedQueue_.end());
   other.initializeQueue_.clear();
   other.initializedQueue_.clear();
+  for (auto queue : {&ThreadContext::measureQueue_, &ThreadContext::arrangeQueue_,
+                     &ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_}) {
+    for (DependencyObject* object : other.*queue) {
+      Enqueue(this->*queue, *object);
+    }
+    (other.*queue).clear();
+  }
   for (const auto& [address, counted] : other.references_) {
     auto [it, inserted] = references_.try_emplace(address, counted);
     if (!inserted) {
@@ -45,8 +54,8 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
     }
   }
   other.references_.clear();
-  pending_.merge(other.pending_);
-  other.pending_.clear();
+  changeMap_.merge(other.changeMap_);
+  other.changeMap_.clear();
   flagOverrides_.merge(other.flagOverrides_);
   other.flagOverrides_.clear();
 }
@@ -54,6 +63,16 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
 void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
   std::erase(initializeQueue_, object);
   std::erase(initializedQueue_, object);
+  std::erase(measureQueue_, object);
+  std::erase(arrangeQueue_, object);
+  std::erase(deferredQueue_, object);
+  std::erase(childSizeQueue_, object);
+}
+
+void ThreadContext::Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object) {
+  if (std::find(queue.begin(), queue.end(), &object) == queue.end()) {
+    queue.push_back(&object);
+  }
 }
 
 void ThreadContext::AddReference(Object* object) {
@@ -94,7 +113,7 @@ std::uint32_t ThreadContext::GetReferenceCount(const Object* object) const {
 }
 
 void ThreadContext::ForgetPendingReferences(const DependencyObject* object) {
-  std::erase_if(pending_, [object](const auto& entry) { return entry.first.first == object; });
+  std::erase_if(changeMap_, [object](const auto& entry) { return entry.first.first == object; });
 }
 
 void ThreadContext::SetFlagOverride(const DependencyObject* object, const DependencyProperty* property,
@@ -110,6 +129,22 @@ const std::uint32_t* ThreadContext::FindFlagOverride(const DependencyObject* obj
 
 void ThreadContext::RemoveFlagOverrides(const DependencyObject* object) {
   std::erase_if(flagOverrides_, [object](const auto& entry) { return entry.first.first == object; });
+}
+
+bool ThreadContext::RegisterAttachedProperty(AttachedPropertyRegister& attached) {
+  return attached_.try_emplace(attached.GetFullName(), &attached).second;
+}
+
+void ThreadContext::UnregisterAttachedProperty(const AttachedPropertyRegister& attached) {
+  const auto it = attached_.find(std::string_view(attached.GetFullName()));
+  if (it != attached_.end() && it->second == &attached) {
+    attached_.erase(it);
+  }
+}
+
+AttachedPropertyRegister* ThreadContext::FindAttachedProperty(std::string_view fullName) const {
+  const auto it = attached_.find(fullName);
+  return it == attached_.end() ? nullptr : it->second;
 }
 
 }  // namespace Tovi

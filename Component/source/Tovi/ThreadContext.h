@@ -4,6 +4,8 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -12,18 +14,23 @@
 
 namespace Tovi {
 
+class AttachedPropertyRegister;
 class BindingExpressionFactory;
 class DependencyObject;
 class Object;
 struct DependencyProperty;
 
 // Everything of the toolkit that belongs to one thread and not to an
-// element: the initialisation queues, the reference-count map, the pending
-// resource references and the per-object flag overrides. Reached through a
+// element: the initialisation and layout queues, the reference-count map,
+// the pending resource references (the change map), the per-object flag
+// overrides and the attached-property name map. Reached through a
 // thread-local slot; the thread's first dependency object creates it.
 class ThreadContext {
  public:
   using PendingKey = std::pair<const DependencyObject*, const DependencyProperty*>;
+  // The pending resource references: the reference text of each (object,
+  // property) whose '@' value was not yet available.
+  using ChangeMap = std::map<PendingKey, Yorb::Misc::Utf8String>;
   struct Counted {
     Object* object;
     std::uint32_t count;
@@ -50,6 +57,18 @@ class ThreadContext {
   std::vector<DependencyObject*>& GetInitializedQueue() { return initializedQueue_; }
   void RemoveFromQueues(const DependencyObject* object);
 
+  // Layout requests, each element at most once per queue, in the order of
+  // the requests; the layout pass takes them from here.
+  std::vector<DependencyObject*>& GetMeasureQueue() { return measureQueue_; }
+  std::vector<DependencyObject*>& GetArrangeQueue() { return arrangeQueue_; }
+  // Elements whose change asks for another look after the frame (style and
+  // visibility changes), and parents to be told a child's size may differ.
+  std::vector<DependencyObject*>& GetDeferredQueue() { return deferredQueue_; }
+  std::vector<DependencyObject*>& GetChildSizeQueue() { return childSizeQueue_; }
+  // Appends `object` to the queue unless it is there already.
+  static void Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object);
+  void RequeueElement(DependencyObject& element) { Enqueue(deferredQueue_, element); }
+
   // Reference counts, keyed by the object's address as a number so that a
   // number read from text is only ever compared, never turned into a
   // pointer.
@@ -60,7 +79,7 @@ class ThreadContext {
   Object* FindReferenced(std::uintptr_t address) const;
   std::uint32_t GetReferenceCount(const Object* object) const;
 
-  std::map<PendingKey, Yorb::Misc::Utf8String>& GetPendingReferences() { return pending_; }
+  ChangeMap& GetChangeMap() { return changeMap_; }
   void ForgetPendingReferences(const DependencyObject* object);
 
   // Per-object property flag overrides.
@@ -70,6 +89,12 @@ class ThreadContext {
                                         const DependencyProperty* property) const;
   void RemoveFlagOverrides(const DependencyObject* object);
 
+  // The attached-property name map: a register by its full name, matched
+  // exactly. A name already taken keeps its register (answers false).
+  bool RegisterAttachedProperty(AttachedPropertyRegister& attached);
+  void UnregisterAttachedProperty(const AttachedPropertyRegister& attached);
+  AttachedPropertyRegister* FindAttachedProperty(std::string_view fullName) const;
+
   // The "{Binding" seam: null until the bindings install their factory.
   BindingExpressionFactory* GetBindingFactory() const { return bindingFactory_; }
   void SetBindingFactory(BindingExpressionFactory* factory) { bindingFactory_ = factory; }
@@ -77,9 +102,14 @@ class ThreadContext {
  private:
   std::deque<DependencyObject*> initializeQueue_;
   std::vector<DependencyObject*> initializedQueue_;
+  std::vector<DependencyObject*> measureQueue_;
+  std::vector<DependencyObject*> arrangeQueue_;
+  std::vector<DependencyObject*> deferredQueue_;
+  std::vector<DependencyObject*> childSizeQueue_;
   std::unordered_map<std::uintptr_t, Counted> references_;
-  std::map<PendingKey, Yorb::Misc::Utf8String> pending_;
+  ChangeMap changeMap_;
   std::map<FlagKey, std::uint32_t> flagOverrides_;
+  std::map<std::string, AttachedPropertyRegister*, std::less<>> attached_;
   BindingExpressionFactory* bindingFactory_ = nullptr;
 };
 

@@ -29,6 +29,7 @@ constexpr EnumWord kDragModeWords[] = {{"NoDrag", 1}};
 constexpr EnumWord kDockParse[] = {{"Left", 0}, {"Top", 1}, {"Right", 2}, {"Bottom", 3}};
 constexpr EnumWord kDockFormat[] = {{"Top", 1}, {"Right", 2}, {"Bottom", 3}};
 constexpr EnumWord kPlacementModeWords[] = {{"Top", 1}};
+constexpr EnumWord kKeyboardNavigationModeWords[] = {{"Cycle", 1}};
 // The stored byte is the low eight bits of the numeric weight.
 constexpr EnumWord kFontWeightWords[] = {
     {"Thin", 100},    {"ExtraLight", 200}, {"UltraLight", 201}, {"Light", 44},
@@ -112,6 +113,8 @@ const EnumText kResizeModeText{kResizeModeWords, 0, kResizeModeWords, "CanResize
 const EnumText kDragModeText{kDragModeWords, 0, kDragModeWords, "CanDrag"};
 const EnumText kDockText{kDockParse, 0, kDockFormat, "Left"};
 const EnumText kPlacementModeText{kPlacementModeWords, 0, kPlacementModeWords, "Bottom"};
+const EnumText kKeyboardNavigationModeText{kKeyboardNavigationModeWords, 0, kKeyboardNavigationModeWords,
+                                           "Continue"};
 const EnumText kFontWeightText{kFontWeightWords, 144, kFontWeightWords, "Normal"};
 const EnumText kFontStretchText{kFontStretchWords, 0, kFontStretchWords, "Unknown"};
 const EnumText kToviOperatorText{kToviOperatorWords, 0, kToviOperatorWords, "=="};
@@ -201,13 +204,13 @@ void FormatPoint(const Point& value, Utf8String& out) {
   FormatSize({value.x, value.y}, out);
 }
 
-Rect ParseRect(const char* text) {
+RectTemplate<float> ParseRect(const char* text) {
   float values[4] = {};
   ReadFloats(text, values, 4);
   return {values[0], values[1], values[2], values[3]};
 }
 
-void FormatRect(const Rect& value, Utf8String& out) {
+void FormatRect(const RectTemplate<float>& value, Utf8String& out) {
   char buffer[kTextBufferBytes];
   FormatBounded(buffer, sizeof buffer, "%f,%f,%f,%f", static_cast<double>(value.x),
                 static_cast<double>(value.y), static_cast<double>(value.width),

@@ -43,6 +43,7 @@ extern const EnumText kResizeModeText;
 extern const EnumText kDragModeText;
 extern const EnumText kDockText;
 extern const EnumText kPlacementModeText;
+extern const EnumText kKeyboardNavigationModeText;
 extern const EnumText kFontWeightText;
 extern const EnumText kFontStretchText;
 extern const EnumText kToviOperatorText;
@@ -62,8 +63,8 @@ Size ParseSize(const char* text);
 void FormatSize(const Size& value, Yorb::Misc::Utf8String& out);
 Point ParsePoint(const char* text);
 void FormatPoint(const Point& value, Yorb::Misc::Utf8String& out);
-Rect ParseRect(const char* text);
-void FormatRect(const Rect& value, Yorb::Misc::Utf8String& out);
+RectTemplate<float> ParseRect(const char* text);
+void FormatRect(const RectTemplate<float>& value, Yorb::Misc::Utf8String& out);
 // `percentBase`: the desktop's size, which "10%" is a share of (width for
 // left and right, height for top and bottom); null reads the number as is.
 Thickness ParseThickness(const char* text, const Size* percentBase);

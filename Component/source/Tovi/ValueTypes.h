@@ -19,12 +19,15 @@ struct Point {
   bool operator==(const Point&) const = default;
 };
 
-struct Rect {
-  float x = 0.0f;
-  float y = 0.0f;
-  float width = 0.0f;
-  float height = 0.0f;
-  bool operator==(const Rect&) const = default;
+// A rectangle over its component type; the toolkit's properties use float.
+// Equality compares x, y, width and height in that order.
+template <class T>
+struct RectTemplate {
+  T x{};
+  T y{};
+  T width{};
+  T height{};
+  bool operator==(const RectTemplate&) const = default;
 };
 
 struct Thickness {

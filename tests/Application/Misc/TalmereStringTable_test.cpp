@@ -120,7 +120,7 @@ TEST(TalmereStringTableTest, AReadyControlReceivesTheTextWithItsSuffix) {
 // A toolkit element with one text property, the way markup builds them.
 class CaptionElement : public Tovi::FrameworkElement {
  public:
-  static inline const Tovi::DependencyProperty kCaptionProperty{"Caption", 1, Tovi::kMetaAffectsRender};
+  static inline const Tovi::DependencyProperty kCaptionProperty{"Caption", 1, Tovi::MetaAffectsRender};
   static inline const Tovi::DependencyProperty* const kRecords[] = {&kCaptionProperty};
 
   CaptionElement() {

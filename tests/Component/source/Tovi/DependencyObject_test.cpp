@@ -15,9 +15,9 @@
 
 namespace {
 
-using Tovi::kInherited;
-using Tovi::kInternal;
-using Tovi::kLocal;
+using Tovi::Inherited;
+using Tovi::Internal;
+using Tovi::Local;
 using Tovi::Test::RecordingHost;
 using Tovi::Test::TestElement;
 using Tovi::Test::WideElement;
@@ -44,20 +44,19 @@ TEST(DependencyObjectTest, EveryWriteFollowsTheOneRule) {
     bool notified;
   };
   const Row rows[] = {
-      {"local write stores and notifies", Slot::kPlain, false, kLocal, false, true, true, true},
-      {"an equal value is neither stored nor notified", Slot::kPlain, false, kLocal, true, true, false,
+      {"local write stores and notifies", Slot::kPlain, false, Local, false, true, true, true},
+      {"an equal value is neither stored nor notified", Slot::kPlain, false, Local, true, true, false, false},
+      {"inherited write to a plain property is refused", Slot::kPlain, false, Inherited, false, false, false,
        false},
-      {"inherited write to a plain property is refused", Slot::kPlain, false, kInherited, false, false, false,
-       false},
-      {"inherited write to an inheritable property", Slot::kInheritable, false, kInherited, false, true, true,
+      {"inherited write to an inheritable property", Slot::kInheritable, false, Inherited, false, true, true,
        true},
-      {"inherited write after a local one is refused", Slot::kInheritable, true, kInherited, false, false,
+      {"inherited write after a local one is refused", Slot::kInheritable, true, Inherited, false, false,
        false, false},
-      {"internal write passes after a local one", Slot::kInheritable, true, kInternal, false, true, true,
+      {"internal write passes after a local one", Slot::kInheritable, true, Internal, false, true, true,
        true},
-      {"read-only refuses a local write", Slot::kReadOnly, false, kLocal, false, false, false, false},
-      {"read-only accepts an inherited write", Slot::kReadOnly, false, kInherited, false, true, true, true},
-      {"read-only accepts an internal write", Slot::kReadOnly, false, kInternal, false, true, true, true},
+      {"read-only refuses a local write", Slot::kReadOnly, false, Local, false, false, false, false},
+      {"read-only accepts an inherited write", Slot::kReadOnly, false, Inherited, false, true, true, true},
+      {"read-only accepts an internal write", Slot::kReadOnly, false, Internal, false, true, true, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -80,7 +79,7 @@ TEST(DependencyObjectTest, EveryWriteFollowsTheOneRule) {
       case Slot::kInheritable:
         name = "IsEnabled";
         if (row.localFirst) {
-          ASSERT_TRUE(element.isEnabled.Set(true, kLocal));
+          ASSERT_TRUE(element.isEnabled.Set(true, Local));
         }
         answer = element.isEnabled.Set(row.sameValue, row.source);
         stored = element.isEnabled.Get() == false;
@@ -110,15 +109,15 @@ TEST(DependencyObjectTest, WritesByNameAnswerWhetherTheyWereAccepted) {
     bool answer;
   };
   const Case cases[] = {
-      {"a local write", "Width", "5", kLocal, true},
-      {"names ignore case", "wIDTH", "6", kLocal, true},
-      {"a refused write answers false", "ReadOnlyCount", "4", kLocal, false},
-      {"inherited to a plain property answers false", "Width", "9", kInherited, false},
-      {"a property the element lacks", "Height", "1", kLocal, false},
-      {"an inherited value the element lacks flows to the children", "Height", "1", kInherited, true},
-      {"a dotted name never reaches the class tables", "Canvas.Left", "3", kLocal, false},
-      {"a qualified record answers to its short name", "LEFT", "4", kLocal, true},
-      {"a binding text without bindings is not written", "Text", "{Binding Path=Name}", kLocal, false},
+      {"a local write", "Width", "5", Local, true},
+      {"names ignore case", "wIDTH", "6", Local, true},
+      {"a refused write answers false", "ReadOnlyCount", "4", Local, false},
+      {"inherited to a plain property answers false", "Width", "9", Inherited, false},
+      {"a property the element lacks", "Height", "1", Local, false},
+      {"an inherited value the element lacks flows to the children", "Height", "1", Inherited, true},
+      {"a dotted name never reaches the class tables", "Canvas.Left", "3", Local, false},
+      {"a qualified record answers to its short name", "LEFT", "4", Local, true},
+      {"a binding text without bindings is not written", "Text", "{Binding Path=Name}", Local, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +140,7 @@ TEST(DependencyObjectTest, BindingTextsGoToTheInstalledFactory) {
   } factory;
   TestElement element;
   Tovi::ThreadContext::Get()->SetBindingFactory(&factory);
-  EXPECT_TRUE(element.SetValueFromString("text", Utf8String("{Binding Path=Name}"), kLocal));
+  EXPECT_TRUE(element.SetValueFromString("text", Utf8String("{Binding Path=Name}"), Local));
   Tovi::ThreadContext::Get()->SetBindingFactory(nullptr);
   EXPECT_EQ(factory.seen, "Text={Binding Path=Name}");
   EXPECT_STREQ(element.text.Get().GetBuffer(), "");
@@ -152,7 +151,7 @@ TEST(DependencyObjectTest, ADerivedPropertyHidesTheBasePropertyOfTheSameName) {
   const Tovi::DependencyProperty* property = nullptr;
   ASSERT_NE(element.FindProperty("WIDTH", property), nullptr);
   EXPECT_EQ(property, &WideElement::kWideWidthProperty);
-  EXPECT_TRUE(element.SetValueFromString("Width", Utf8String("0x10"), kLocal));
+  EXPECT_TRUE(element.SetValueFromString("Width", Utf8String("0x10"), Local));
   EXPECT_EQ(element.wideWidth.Get(), 16);
   EXPECT_EQ(element.width.Get(), Tovi::kAutoLength);
   EXPECT_EQ(element.GetPropertyTypeKind("Width"), Tovi::GetValueTypeKind("int"));
@@ -169,19 +168,19 @@ TEST(DependencyObjectTest, InheritingValuesFlowDownUntilALocalValueStopsThem) {
   root.AddLogicalChild(child);
   child.AddLogicalChild(grandchild);
 
-  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("20"), kLocal));
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("20"), Local));
   EXPECT_EQ(child.fontSize.Get(), 20.0f);
   EXPECT_EQ(grandchild.fontSize.Get(), 20.0f);
   EXPECT_NE(child.fontSize.GetState() & Tovi::kStateInherited, 0);
 
-  ASSERT_TRUE(child.SetValueFromString("FontSize", Utf8String("14"), kLocal));
+  ASSERT_TRUE(child.SetValueFromString("FontSize", Utf8String("14"), Local));
   EXPECT_EQ(child.fontSize.GetState() & Tovi::kStateInherited, 0);
-  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("30"), kLocal));
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("30"), Local));
   EXPECT_EQ(child.fontSize.Get(), 14.0f) << "an inherited write never replaces a local value";
   EXPECT_EQ(grandchild.fontSize.Get(), 14.0f) << "the local value flows on instead";
 
   // A property that only inherits-accepts (no push) is not pushed.
-  ASSERT_TRUE(root.SetValueFromString("Width", Utf8String("100"), kLocal));
+  ASSERT_TRUE(root.SetValueFromString("Width", Utf8String("100"), Local));
   EXPECT_EQ(child.width.Get(), Tovi::kAutoLength);
 
   // A new child takes the parent's inheriting values when it joins.
@@ -195,16 +194,16 @@ TEST(DependencyObjectTest, FlagOverridesReplaceTheRecordsFlagsForOneObject) {
   TestElement root;
   TestElement child;
   root.AddLogicalChild(child);
-  root.SetPropertyFlagOverride(TestElement::kWidthProperty, Tovi::kMetaInherits | Tovi::kMetaInheritable);
-  child.SetPropertyFlagOverride(TestElement::kWidthProperty, Tovi::kMetaInheritable);
-  EXPECT_EQ(child.width.Set(1.0f, kInherited), false) << "the slot's own state still refuses";
-  ASSERT_TRUE(root.SetValueFromString("Width", Utf8String("50"), kLocal));
+  root.SetPropertyFlagOverride(TestElement::kWidthProperty, Tovi::MetaInherits | Tovi::MetaInheritable);
+  child.SetPropertyFlagOverride(TestElement::kWidthProperty, Tovi::MetaInheritable);
+  EXPECT_EQ(child.width.Set(1.0f, Inherited), false) << "the slot's own state still refuses";
+  ASSERT_TRUE(root.SetValueFromString("Width", Utf8String("50"), Local));
   EXPECT_EQ(child.width.Get(), Tovi::kAutoLength);
   Utf8String text;
   EXPECT_TRUE(child.GetValueAsString("Width", text, Tovi::kReadInherited) == false);
   EXPECT_TRUE(root.GetValueAsString("Width", text, Tovi::kReadInherited));
   EXPECT_EQ(root.GetPropertyFlagOverride(TestElement::kWidthProperty),
-            Tovi::kMetaInherits | Tovi::kMetaInheritable);
+            Tovi::MetaInherits | Tovi::MetaInheritable);
   EXPECT_EQ(root.GetPropertyFlagOverride(TestElement::kTextProperty), 0u);
   root.RemovePropertyFlagOverrides();
   EXPECT_EQ(root.GetEffectiveFlags(TestElement::kWidthProperty), TestElement::kWidthProperty.flags);
@@ -219,7 +218,7 @@ class ResourceReferenceTest : public ::testing::Test {
 TEST_F(ResourceReferenceTest, AReferenceOfAnUninitialisedObjectResolvesOnTheNextFrame) {
   host.answers["@size"] = "24";
   TestElement element;
-  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("@size"), kLocal));
+  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("@size"), Local));
   EXPECT_EQ(element.width.Get(), Tovi::kAutoLength) << "unchanged until the frame";
   EXPECT_NE(element.width.GetState() & Tovi::kStatePendingReference, 0);
   EXPECT_TRUE(host.calls.empty());
@@ -229,16 +228,16 @@ TEST_F(ResourceReferenceTest, AReferenceOfAnUninitialisedObjectResolvesOnTheNext
   EXPECT_EQ(element.width.GetState() & Tovi::kStatePendingReference, 0);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"resolve @size Width"}));
   EXPECT_TRUE(element.IsInitialized());
-  EXPECT_TRUE(Tovi::ThreadContext::Get()->GetPendingReferences().empty());
+  EXPECT_TRUE(Tovi::ThreadContext::Get()->GetChangeMap().empty());
 }
 
 TEST_F(ResourceReferenceTest, APlainWriteBeforeTheFrameCancelsTheReference) {
   host.answers["@size"] = "24";
   TestElement element;
-  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("@size"), kLocal));
-  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("5"), kLocal));
-  ASSERT_TRUE(element.text.SetFromText(Utf8String("@caption"), kLocal));
-  ASSERT_TRUE(element.text.Set(Utf8String("typed"), kLocal));
+  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("@size"), Local));
+  ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("5"), Local));
+  ASSERT_TRUE(element.text.SetFromText(Utf8String("@caption"), Local));
+  ASSERT_TRUE(element.text.Set(Utf8String("typed"), Local));
   Tovi::DependencyObject::RunInitializeQueue();
   EXPECT_EQ(element.width.Get(), 5.0f);
   EXPECT_STREQ(element.text.Get().GetBuffer(), "typed");
@@ -247,17 +246,17 @@ TEST_F(ResourceReferenceTest, APlainWriteBeforeTheFrameCancelsTheReference) {
 
 TEST_F(ResourceReferenceTest, AHostThatKeepsTheReferenceEmptiesThePendingMap) {
   TestElement element;
-  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@later"), kLocal));
+  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@later"), Local));
   Tovi::DependencyObject::RunInitializeQueue();
   EXPECT_EQ(host.calls, (std::vector<std::string>{"resolve @later Text"}));
-  EXPECT_TRUE(Tovi::ThreadContext::Get()->GetPendingReferences().empty());
+  EXPECT_TRUE(Tovi::ThreadContext::Get()->GetChangeMap().empty());
 
   // Initialised now: references go to the host at once, plain values cancel.
   host.answers["@now"] = "resolved";
-  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@now"), kLocal));
+  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@now"), Local));
   EXPECT_STREQ(element.text.Get().GetBuffer(), "resolved");
-  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@later"), kLocal));
-  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("plain"), kLocal));
+  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("@later"), Local));
+  ASSERT_TRUE(element.SetValueFromString("Text", Utf8String("plain"), Local));
   EXPECT_EQ(host.calls.back(), "cancel Text");
   EXPECT_STREQ(element.text.Get().GetBuffer(), "plain");
 }
@@ -323,8 +322,8 @@ TEST(DependencyObjectTest, NamesAreFoundByNameAddressAndPath) {
   TestElement button;
   root.AddLogicalChild(panel);
   panel.AddLogicalChild(button);
-  ASSERT_TRUE(panel.SetValueFromString("Name", Utf8String("Panel"), kLocal));
-  ASSERT_TRUE(button.SetValueFromString("name", Utf8String("OK"), kLocal));
+  ASSERT_TRUE(panel.SetValueFromString("Name", Utf8String("Panel"), Local));
+  ASSERT_TRUE(button.SetValueFromString("name", Utf8String("OK"), Local));
   EXPECT_EQ(root.FindName("OK", nullptr), &button);
   EXPECT_EQ(root.FindNameByPath("Panel:OK", false, nullptr), &button);
   EXPECT_EQ(root.FindNameByPath("OK:Panel", false, nullptr), nullptr);
@@ -391,11 +390,11 @@ TEST(PropertyPointerTest, TargetsAreCountedNamedByTextAndOwnedWhenWrittenThrough
   ASSERT_TRUE(holder.GetValueAsString("target", text));
   EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), &initial) << "the initial target is counted";
 
-  EXPECT_TRUE(holder.target.Set(&initial, kLocal));
+  EXPECT_TRUE(holder.target.Set(&initial, Local));
   EXPECT_EQ(holder.changes, 0) << "the same target changes nothing";
 
   auto* owned = new Tovi::FrameworkElement;
-  ASSERT_TRUE(holder.target.Set(owned, kLocal));
+  ASSERT_TRUE(holder.target.Set(owned, Local));
   EXPECT_EQ(holder.changes, 1);
   EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), nullptr)
       << "the initial target was released, not deleted";
@@ -403,13 +402,13 @@ TEST(PropertyPointerTest, TargetsAreCountedNamedByTextAndOwnedWhenWrittenThrough
   // Written back by its text while it is registered; a stale text reads null.
   Utf8String ownedText;
   Tovi::FormatObjectReference(owned, ownedText);
-  EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, kLocal));
+  EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, Local));
   EXPECT_EQ(holder.target.Get(), owned);
-  ASSERT_TRUE(holder.SetValueFromString("Target", Utf8String(""), kLocal));
+  ASSERT_TRUE(holder.SetValueFromString("Target", Utf8String(""), Local));
   EXPECT_EQ(holder.target.Get(), nullptr);
   EXPECT_EQ(holder.changes, 2) << "set to null it releases and notifies";
   EXPECT_EQ(Tovi::ObjectFromText(ownedText.GetBuffer()), nullptr) << "the owned target was deleted";
-  EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, kLocal));
+  EXPECT_TRUE(holder.SetValueFromString("Target", ownedText, Local));
   EXPECT_EQ(holder.target.Get(), nullptr);
 }
 
@@ -425,7 +424,7 @@ TEST(PropertyValueTest, ArithmeticAndClearAreLocalWritesThatNotifyOnlyOnChange) 
   ASSERT_TRUE(element.fontSize.Subtract(0.0f));
   EXPECT_EQ(element.changes["FontSize"], 1) << "no change, no notification";
   EXPECT_FALSE(element.readOnlyCount.Add(1)) << "read-only refuses";
-  ASSERT_TRUE(element.text.Set(Utf8String("x"), kLocal));
+  ASSERT_TRUE(element.text.Set(Utf8String("x"), Local));
   ASSERT_TRUE(element.text.Clear());
   EXPECT_STREQ(element.text.Get().GetBuffer(), "");
   EXPECT_EQ(element.changes["Text"], 2);

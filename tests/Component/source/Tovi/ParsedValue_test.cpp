@@ -17,7 +17,7 @@ TEST(ParsedValueTest, AValueFromTextHoldsEveryReading) {
   EXPECT_EQ(value.GetInt64(), std::strtoll("12.75,3,4,5", nullptr, 0));
   EXPECT_EQ(value.GetInteger(), 12);
   EXPECT_EQ(value.GetFloat(), 12.75f);
-  EXPECT_EQ(value.GetRect(), (Tovi::Rect{12.75f, 3, 4, 5}));
+  EXPECT_EQ(value.GetRect(), (Tovi::RectTemplate<float>{12.75f, 3, 4, 5}));
   EXPECT_EQ(value.GetSize(), (Tovi::Size{12.75f, 3}));
   EXPECT_FALSE(value.GetBool());
   EXPECT_EQ(value.GetObject(), nullptr) << "a text never becomes a pointer";
@@ -34,7 +34,7 @@ TEST(ParsedValueTest, ValuesGiveTheirTextAndReadings) {
   const ParsedValue length = ParsedValue::FromFloat(Tovi::kAutoLength);
   EXPECT_STREQ(length.GetText().GetBuffer(), "NaN");
   const ParsedValue size = ParsedValue::FromSize({3, 4});
-  EXPECT_EQ(size.GetRect(), (Tovi::Rect{0, 0, 3, 4}));
+  EXPECT_EQ(size.GetRect(), (Tovi::RectTemplate<float>{0, 0, 3, 4}));
   EXPECT_EQ(ParsedValue::FromTimeSpan(Tovi::TimeSpan(1500)).GetTimeSpan().GetMilliseconds(), 1500);
 
   Tovi::FrameworkElement element;

@@ -19,8 +19,8 @@
 namespace {
 
 using Tovi::DependencyProperty;
-using Tovi::kInherited;
-using Tovi::kLocal;
+using Tovi::Inherited;
+using Tovi::Local;
 using Tovi::ParsedValue;
 using Tovi::ValueSource;
 using Yorb::Misc::Utf8String;
@@ -32,12 +32,12 @@ class DataHolder : public Tovi::FrameworkElement {
   enum Id : std::int32_t { kCount, kScale, kVisible, kLabel, kOrientation, kLocked, kShared };
 
   static inline const DependencyProperty kCountProperty{"Count", kCount, 0};
-  static inline const DependencyProperty kScaleProperty{"Trigger.Scale", kScale, Tovi::kMetaAffectsMeasure};
+  static inline const DependencyProperty kScaleProperty{"Trigger.Scale", kScale, Tovi::MetaAffectsMeasure};
   static inline const DependencyProperty kVisibleProperty{"Visible", kVisible, 0};
   static inline const DependencyProperty kLabelProperty{"Label", kLabel, 0};
   static inline const DependencyProperty kOrientationProperty{"Orientation", kOrientation, 0};
   static inline const DependencyProperty kLockedProperty{"Locked", kLocked, 0};
-  static inline const DependencyProperty kSharedProperty{"Shared", kShared, Tovi::kMetaInheritable};
+  static inline const DependencyProperty kSharedProperty{"Shared", kShared, Tovi::MetaInheritable};
   static inline const DependencyProperty* const kRecords[] = {
       &kCountProperty,       &kScaleProperty,  &kVisibleProperty, &kLabelProperty,
       &kOrientationProperty, &kLockedProperty, &kSharedProperty};
@@ -89,31 +89,31 @@ TEST(DependencyPropertyDataTest, WritesFollowTheSourceRuleAndAnswerWhetherTheVal
   struct Case {
     const char* name;
     DataHolder::Id id;
-    const char* first;  // written at kLocal first when not null
+    const char* first;  // written at Local first when not null
     const char* text;
     ValueSource source;
     bool changed;
     const char* stored;
   };
   const Case cases[] = {
-      {"an int from text", DataHolder::kCount, nullptr, "42", kLocal, true, "42"},
-      {"the same int again is unchanged", DataHolder::kCount, "42", "42", kLocal, false, "42"},
-      {"a float length", DataHolder::kScale, nullptr, "2.5", kLocal, true, "2.500000"},
-      {"a float equal to its default", DataHolder::kScale, nullptr, "1", kLocal, false, "1.000000"},
-      {"a bool", DataHolder::kVisible, nullptr, "True", kLocal, true, "True"},
-      {"a text", DataHolder::kLabel, nullptr, "Start", kLocal, true, "Start"},
-      {"an enumerator by name", DataHolder::kOrientation, nullptr, "Vertical", kLocal, true, "Vertical"},
-      {"read-only refuses a local write", DataHolder::kLocked, nullptr, "9", kLocal, false, "3"},
-      {"read-only accepts an inherited write", DataHolder::kLocked, nullptr, "9", kInherited, true, "9"},
-      {"inherited to a plain value is refused", DataHolder::kCount, nullptr, "5", kInherited, false, "0"},
-      {"inherited to an inheritable value", DataHolder::kShared, nullptr, "5", kInherited, true, "5"},
-      {"inherited after a local write is refused", DataHolder::kShared, "4", "5", kInherited, false, "4"},
+      {"an int from text", DataHolder::kCount, nullptr, "42", Local, true, "42"},
+      {"the same int again is unchanged", DataHolder::kCount, "42", "42", Local, false, "42"},
+      {"a float length", DataHolder::kScale, nullptr, "2.5", Local, true, "2.500000"},
+      {"a float equal to its default", DataHolder::kScale, nullptr, "1", Local, false, "1.000000"},
+      {"a bool", DataHolder::kVisible, nullptr, "True", Local, true, "True"},
+      {"a text", DataHolder::kLabel, nullptr, "Start", Local, true, "Start"},
+      {"an enumerator by name", DataHolder::kOrientation, nullptr, "Vertical", Local, true, "Vertical"},
+      {"read-only refuses a local write", DataHolder::kLocked, nullptr, "9", Local, false, "3"},
+      {"read-only accepts an inherited write", DataHolder::kLocked, nullptr, "9", Inherited, true, "9"},
+      {"inherited to a plain value is refused", DataHolder::kCount, nullptr, "5", Inherited, false, "0"},
+      {"inherited to an inheritable value", DataHolder::kShared, nullptr, "5", Inherited, true, "5"},
+      {"inherited after a local write is refused", DataHolder::kShared, "4", "5", Inherited, false, "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataHolder holder;
     if (c.first != nullptr) {
-      ASSERT_TRUE(holder.table.SetValue(holder, c.id, ParsedValue(c.first), kLocal));
+      ASSERT_TRUE(holder.table.SetValue(holder, c.id, ParsedValue(c.first), Local));
       holder.callbacks.clear();
       holder.ownerChanges = 0;
     }
@@ -127,7 +127,7 @@ TEST(DependencyPropertyDataTest, WritesFollowTheSourceRuleAndAnswerWhetherTheVal
       const DataHolder::Callback& callback = holder.callbacks.front();
       EXPECT_EQ(callback.context, DataHolder::kContext);
       EXPECT_EQ(callback.property, holder.kRecords[c.id]);
-      EXPECT_EQ(callback.inherited, c.source == kInherited) << "the write's source is the inherited byte";
+      EXPECT_EQ(callback.inherited, c.source == Inherited) << "the write's source is the inherited byte";
       EXPECT_EQ(callback.ownerChanges, 1) << "the owner hears of the change before the callback";
       EXPECT_NE(holder.table.GetValueObject(c.id)->GetState() & Tovi::kStateModified, 0);
     }
@@ -136,22 +136,22 @@ TEST(DependencyPropertyDataTest, WritesFollowTheSourceRuleAndAnswerWhetherTheVal
 
 TEST(DependencyPropertyDataTest, ReadingsAndByNameAccessGoThroughTheObject) {
   DataHolder holder;
-  EXPECT_FALSE(holder.table.SetValue(holder, 7, ParsedValue("1"), kLocal)) << "an id past the table";
+  EXPECT_FALSE(holder.table.SetValue(holder, 7, ParsedValue("1"), Local)) << "an id past the table";
   ParsedValue out;
   EXPECT_FALSE(holder.table.GetValue(holder, -1, out));
 
   // Typed values take their own reading of the parsed value.
-  EXPECT_TRUE(holder.table.SetValue(holder, DataHolder::kCount, ParsedValue::FromFloat(7.9f), kLocal));
+  EXPECT_TRUE(holder.table.SetValue(holder, DataHolder::kCount, ParsedValue::FromFloat(7.9f), Local));
   EXPECT_EQ(holder.count.Get(), 7);
-  EXPECT_TRUE(holder.table.SetValue(holder, DataHolder::kVisible, ParsedValue::FromInteger(2), kLocal));
+  EXPECT_TRUE(holder.table.SetValue(holder, DataHolder::kVisible, ParsedValue::FromInteger(2), Local));
   EXPECT_TRUE(holder.visible.Get());
   ASSERT_TRUE(holder.table.GetValue(holder, DataHolder::kScale, out));
   EXPECT_FLOAT_EQ(out.GetFloat(), 1.0f);
 
   // The object reaches the table by name: case folded after the first '.'.
-  EXPECT_TRUE(holder.SetValueFromString("scale", Utf8String("3"), kLocal));
+  EXPECT_TRUE(holder.SetValueFromString("scale", Utf8String("3"), Local));
   EXPECT_FLOAT_EQ(holder.scale.Get(), 3.0f);
-  EXPECT_FALSE(holder.SetValueFromString("Trigger.Scale", Utf8String("4"), kLocal))
+  EXPECT_FALSE(holder.SetValueFromString("Trigger.Scale", Utf8String("4"), Local))
       << "dotted names belong to the attached registers";
   Utf8String text;
   ASSERT_TRUE(holder.GetValueAsString("ORIENTATION", text));
@@ -170,19 +170,19 @@ TEST(DependencyPropertyDataTest, APreWriteHookThatAnswersDecidesInsteadOfTheValu
         changed = value.GetInteger() > 10;
         return true;
       });
-  EXPECT_FALSE(holder.table.SetValue(holder, DataHolder::kCount, ParsedValue("5"), kLocal));
-  EXPECT_TRUE(holder.table.SetValue(holder, DataHolder::kCount, ParsedValue("50"), kLocal));
+  EXPECT_FALSE(holder.table.SetValue(holder, DataHolder::kCount, ParsedValue("5"), Local));
+  EXPECT_TRUE(holder.table.SetValue(holder, DataHolder::kCount, ParsedValue("50"), Local));
   EXPECT_EQ(holder.count.Get(), 0) << "the hook answered, so the value was not written";
   EXPECT_EQ(holder.callbacks.size(), 1u);
-  EXPECT_TRUE(holder.table.SetValue(holder, DataHolder::kLabel, ParsedValue("x"), kLocal));
+  EXPECT_TRUE(holder.table.SetValue(holder, DataHolder::kLabel, ParsedValue("x"), Local));
   EXPECT_STREQ(holder.label.Get().GetBuffer(), "x");
   EXPECT_EQ(hookCalls, 3);
 }
 
 TEST(PropertyRegistryTest, ListsInheritableNamesUntilClosed) {
-  static const DependencyProperty kA{"FontSize", 1, Tovi::kMetaInherits | Tovi::kMetaInheritable};
-  static const DependencyProperty kB{"Width", 2, Tovi::kMetaAffectsMeasure};
-  static const DependencyProperty kC{"Canvas.Left", 3, Tovi::kMetaInheritable};
+  static const DependencyProperty kA{"FontSize", 1, Tovi::MetaInherits | Tovi::MetaInheritable};
+  static const DependencyProperty kB{"Width", 2, Tovi::MetaAffectsMeasure};
+  static const DependencyProperty kC{"Canvas.Left", 3, Tovi::MetaInheritable};
   static const DependencyProperty* const kFirst[] = {&kA, &kB, &kC};
   static const DependencyProperty* const kSecond[] = {&kA};
   Tovi::PropertyRegistry registry;
@@ -206,7 +206,7 @@ TEST(PropertyRegistryTest, ClassTablesAreListedAndPerObjectTablesAreNot) {
   DataHolder holder;
   const std::vector<std::string> names = registry.GetInheritableNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Shared"), 0) << "per-object tables are never listed";
-  static const DependencyProperty kListed{"ListedByTest", 1, Tovi::kMetaInheritable};
+  static const DependencyProperty kListed{"ListedByTest", 1, Tovi::MetaInheritable};
   static const DependencyProperty* const kRecords[] = {&kListed};
   struct Owner : Tovi::FrameworkElement {
     bool Get(std::int32_t, Utf8String&) const { return false; }
@@ -222,7 +222,7 @@ TEST(PropertyRegistryTest, ClassTablesAreListedAndPerObjectTablesAreNot) {
 // on to its own children.
 TEST(PropertyRegistryTest, AJoiningElementTakesTheRegisteredInheritableNames) {
   Tovi::Test::TestElement root;
-  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("25"), kLocal));
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("25"), Local));
   Tovi::FrameworkElement middle;  // no FontSize of its own
   Tovi::Test::TestElement leaf;
   middle.AddLogicalChild(leaf);
@@ -232,7 +232,7 @@ TEST(PropertyRegistryTest, AJoiningElementTakesTheRegisteredInheritableNames) {
 
   // A local value of the joining element stays.
   Tovi::Test::TestElement local;
-  ASSERT_TRUE(local.SetValueFromString("FontSize", Utf8String("11"), kLocal));
+  ASSERT_TRUE(local.SetValueFromString("FontSize", Utf8String("11"), Local));
   root.AddLogicalChild(local);
   EXPECT_EQ(local.fontSize.Get(), 11.0f);
 }
@@ -258,11 +258,11 @@ TEST(PropertyReadOnlyTest, TheListRefusesLocalWritesAndNotifiesOnlyOnChange) {
   Tovi::FrameworkElement b;
   const std::vector<Tovi::FrameworkElement*> two{&a, &b};
   EXPECT_TRUE(owner.owned.IsReadOnly());
-  EXPECT_FALSE(owner.owned.CopyFrom(two, kLocal));
+  EXPECT_FALSE(owner.owned.CopyFrom(two, Local));
   EXPECT_TRUE(owner.owned.Get().empty());
-  EXPECT_TRUE(owner.owned.CopyFrom(two, kInherited));
+  EXPECT_TRUE(owner.owned.CopyFrom(two, Inherited));
   EXPECT_EQ(owner.list, two) << "the value writes the owner's own list";
-  EXPECT_TRUE(owner.owned.CopyFrom(two, kInherited));
+  EXPECT_TRUE(owner.owned.CopyFrom(two, Inherited));
   EXPECT_EQ(owner.changes, 1) << "an equal list is not notified";
   owner.list.pop_back();  // the owner changes its list directly
   EXPECT_EQ(owner.owned.Get().size(), 1u);
@@ -317,14 +317,14 @@ class KindsElement : public Tovi::FrameworkElement {
 
 TEST(PropertyKindsTest, ReadOnlyKindsAndAlignmentsKeepTheirRulesAndTypeCodes) {
   KindsElement element;
-  EXPECT_FALSE(element.SetValueFromString("isPressed", Utf8String("True"), kLocal)) << "read-only";
-  EXPECT_TRUE(element.pressed.Set(true, kInherited));
+  EXPECT_FALSE(element.SetValueFromString("isPressed", Utf8String("True"), Local)) << "read-only";
+  EXPECT_TRUE(element.pressed.Set(true, Inherited));
   Utf8String text;
   ASSERT_TRUE(element.GetValueAsString("IsPressed", text));
   EXPECT_STREQ(text.GetBuffer(), "True");
   ASSERT_TRUE(element.GetValueAsString("KindsAlign", text));
   EXPECT_STREQ(text.GetBuffer(), "Stretch");
-  EXPECT_TRUE(element.SetValueFromString("KindsAlign", Utf8String("Center"), kLocal));
+  EXPECT_TRUE(element.SetValueFromString("KindsAlign", Utf8String("Center"), Local));
   EXPECT_EQ(element.align.Get(), 1);
   EXPECT_EQ(element.GetPropertyTypeKind("KindsAlign"), Tovi::GetValueTypeKind("HorizontalAlignment"));
   EXPECT_NE(element.GetPropertyTypeKind("KindsAlign"), element.GetPropertyTypeKind("KindsDock"))
@@ -379,12 +379,12 @@ TEST(CommandSourcePropertyInfoTest, TheSharedRecordsReachTheOwnersCommandSourceP
     EXPECT_EQ(records[i]->flags, 0u);
   }
   CommandElement element;
-  EXPECT_TRUE(element.SetValueFromString("commandparameter", Utf8String("Next"), kLocal));
-  EXPECT_EQ(element.GetCommandSource().lastSource, kLocal);
+  EXPECT_TRUE(element.SetValueFromString("commandparameter", Utf8String("Next"), Local));
+  EXPECT_EQ(element.GetCommandSource().lastSource, Local);
   Utf8String text;
   ASSERT_TRUE(element.GetValueAsString("CommandParameter", text));
   EXPECT_STREQ(text.GetBuffer(), "Next");
-  EXPECT_FALSE(element.SetValueFromString("Command", Utf8String("Open"), kInherited))
+  EXPECT_FALSE(element.SetValueFromString("Command", Utf8String("Open"), Inherited))
       << "the records are not inheritable";
   ASSERT_TRUE(element.GetValueAsString("Command", text));
   EXPECT_STREQ(text.GetBuffer(), "");

@@ -5,7 +5,7 @@
 
 namespace {
 
-using Tovi::kLocal;
+using Tovi::Local;
 using Yorb::Misc::Utf8String;
 
 TEST(SharedStringPoolTest, EqualTextsShareOneCountedCopy) {
@@ -40,7 +40,7 @@ TEST(SharedStringPoolTest, StringPropertiesHoldPooledCopiesAndReleaseTheOldText)
     Tovi::FrameworkElement a;
     Tovi::FrameworkElement b;
     ASSERT_TRUE(a.SetName(Utf8String(kText)));
-    ASSERT_TRUE(b.SetValueFromString("name", Utf8String(kText), kLocal));
+    ASSERT_TRUE(b.SetValueFromString("name", Utf8String(kText), Local));
     EXPECT_EQ(&a.GetName(), &b.GetName()) << "one copy for both";
     EXPECT_EQ(pool.GetUseCount(kText), before + 2);
     ASSERT_TRUE(a.SetName(Utf8String("other")));
@@ -53,6 +53,21 @@ TEST(SharedStringPoolTest, StringPropertiesHoldPooledCopiesAndReleaseTheOldText)
   EXPECT_EQ(pool.GetUseCount(kText), before + 1);
   Tovi::ReleaseSharedString(acquired);
   EXPECT_EQ(pool.GetUseCount(kText), before);
+}
+
+TEST(SharedStringPoolTest, ReleasesChangeNothingWhileTheToolkitShutsDown) {
+  bool shuttingDown = false;
+  Tovi::SmallSharedStringPool pool([&shuttingDown] { return shuttingDown; });
+  const Utf8String* first = pool.Acquire("Title");
+  const Utf8String* second = pool.Acquire("Title");
+  shuttingDown = true;
+  pool.Release(first);
+  pool.Release(second);
+  EXPECT_EQ(pool.GetUseCount("Title"), 2u) << "the copy outlives the teardown";
+  EXPECT_STREQ(first->GetBuffer(), "Title");
+  shuttingDown = false;
+  pool.Release(first);
+  EXPECT_EQ(pool.GetUseCount("Title"), 1u);
 }
 
 }  // namespace

@@ -29,14 +29,14 @@ class TestElement : public Tovi::FrameworkElement {
     kLeft = 9
   };
 
-  static inline const DependencyProperty kWidthProperty{"Width", kWidth, Tovi::kMetaAffectsMeasure};
+  static inline const DependencyProperty kWidthProperty{"Width", kWidth, Tovi::MetaAffectsMeasure};
   static inline const DependencyProperty kTextProperty{"Text", kText,
-                                                       Tovi::kMetaAffectsMeasure | Tovi::kMetaAffectsRender};
+                                                       Tovi::MetaAffectsMeasure | Tovi::MetaAffectsRender};
   static inline const DependencyProperty kIsEnabledProperty{"IsEnabled", kIsEnabled,
-                                                            Tovi::kMetaInherits | Tovi::kMetaInheritable};
+                                                            Tovi::MetaInherits | Tovi::MetaInheritable};
   static inline const DependencyProperty kReadOnlyCountProperty{"ReadOnlyCount", kReadOnlyCount, 0};
   static inline const DependencyProperty kFontSizeProperty{"FontSize", kFontSize, 0x3a};
-  static inline const DependencyProperty kLeftProperty{"Canvas.Left", kLeft, Tovi::kMetaAttachedPosition};
+  static inline const DependencyProperty kLeftProperty{"Canvas.Left", kLeft, Tovi::MetaAttachedPosition};
   static inline const DependencyProperty* const kRecords[] = {&kWidthProperty,     &kTextProperty,
                                                               &kIsEnabledProperty, &kReadOnlyCountProperty,
                                                               &kFontSizeProperty,  &kLeftProperty};

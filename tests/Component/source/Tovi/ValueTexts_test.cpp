@@ -63,7 +63,7 @@ TEST(ValueTextsTest, FontStyleAndStretchTexts) {
 TEST(ValueTextsTest, GeometryTextsReadLikeStrtodAndWriteLikeSnprintf) {
   struct Case {
     const char* text;
-    Tovi::Rect rect;
+    Tovi::RectTemplate<float> rect;
   };
   const Case cases[] = {
       {"1,2,3,4", {1, 2, 3, 4}}, {"1.5, -2", {1.5f, -2, 0, 0}}, {"", {0, 0, 0, 0}}, {"x,,7", {0, 0, 7, 0}}};

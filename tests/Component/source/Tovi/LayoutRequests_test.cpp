@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/ThreadContext.h"
+
+namespace {
+
+using Tovi::DependencyProperty;
+using Tovi::DependencyPropertyInfo;
+using Tovi::PropertyValue;
+using Tovi::ValueSource;
+using Yorb::Misc::Utf8String;
+
+// One integer property per metadata flag that asks the layout for work.
+class FlaggedElement : public Tovi::FrameworkElement {
+ public:
+  static inline const DependencyProperty kMeasureProperty{"MeasureValue", 0, Tovi::MetaAffectsMeasure};
+  static inline const DependencyProperty kArrangeProperty{"ArrangeValue", 1, Tovi::MetaAffectsArrange};
+  static inline const DependencyProperty kRenderProperty{"RenderValue", 2, Tovi::MetaAffectsRender};
+  static inline const DependencyProperty kRequeueProperty{"Visibility", 3, Tovi::MetaRequeue};
+  static inline const DependencyProperty kPositionProperty{"Canvas.Top", 4, Tovi::MetaAttachedPosition};
+  static inline const DependencyProperty kPlainProperty{"Plain", 5, 0};
+  static inline const DependencyProperty* const kRecords[] = {&kMeasureProperty,  &kArrangeProperty,
+                                                              &kRenderProperty,   &kRequeueProperty,
+                                                              &kPositionProperty, &kPlainProperty};
+
+  FlaggedElement() { AddPropertyData(this, GetTable()); }
+
+  static const DependencyPropertyInfo<FlaggedElement>& GetTable() {
+    static const DependencyPropertyInfo<FlaggedElement> table(kRecords, &FlaggedElement::GetById,
+                                                              &FlaggedElement::SetById);
+    return table;
+  }
+  bool GetById(std::int32_t id, Utf8String& out) const {
+    if (id < 0 || id >= kCount) {
+      return false;
+    }
+    values[static_cast<std::size_t>(id)].GetText(out);
+    return true;
+  }
+  bool SetById(std::int32_t id, const Utf8String& text, ValueSource source) {
+    return id >= 0 && id < kCount && values[static_cast<std::size_t>(id)].SetFromText(text, source);
+  }
+
+  static constexpr std::int32_t kCount = 6;
+  PropertyValue<std::int32_t> values[kCount] = {{*this, kMeasureProperty},  {*this, kArrangeProperty},
+                                                {*this, kRenderProperty},   {*this, kRequeueProperty},
+                                                {*this, kPositionProperty}, {*this, kPlainProperty}};
+};
+
+bool Holds(const std::vector<Tovi::DependencyObject*>& queue, const Tovi::DependencyObject& object) {
+  return std::find(queue.begin(), queue.end(), &object) != queue.end();
+}
+
+class LayoutRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = &Tovi::InstallThreadContext();
+    context_->GetMeasureQueue().clear();
+    context_->GetArrangeQueue().clear();
+    context_->GetDeferredQueue().clear();
+    context_->GetChildSizeQueue().clear();
+    parent_.AddLogicalChild(child_);
+  }
+
+  Tovi::ThreadContext* context_ = nullptr;
+  FlaggedElement parent_;
+  FlaggedElement child_;
+};
+
+TEST_F(LayoutRequestTest, EachMetadataFlagAsksForItsOwnWork) {
+  struct Case {
+    const char* name;
+    const DependencyProperty* property;
+    bool measured;
+    bool arranged;
+    bool redrawn;
+    bool deferred;
+    bool parentArranged;
+    bool parentToldOfSize;
+  };
+  const Case cases[] = {
+      {"measure flag queues a measure", &FlaggedElement::kMeasureProperty, true, false, false, false, false,
+       false},
+      {"arrange flag queues an arrangement", &FlaggedElement::kArrangeProperty, false, true, false, false,
+       false, false},
+      {"render flag asks for a redraw", &FlaggedElement::kRenderProperty, false, false, true, false, false,
+       false},
+      {"requeue flag defers the element and tells the parent", &FlaggedElement::kRequeueProperty, false,
+       false, false, true, false, true},
+      {"attached position re-arranges the parent", &FlaggedElement::kPositionProperty, false, false, false,
+       false, true, false},
+      {"no flag asks for nothing", &FlaggedElement::kPlainProperty, false, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlaggedElement parent;
+    FlaggedElement child;
+    parent.AddLogicalChild(child);
+    // By record: a dotted name belongs to the attached registers.
+    ASSERT_TRUE(child.SetValueFromString(*c.property, Utf8String("7"), Tovi::Local));
+    EXPECT_EQ(child.IsMeasureQueued(), c.measured);
+    EXPECT_EQ(child.IsArrangeQueued(), c.arranged);
+    EXPECT_EQ(child.IsVisualInvalid(), c.redrawn);
+    EXPECT_EQ(Holds(context_->GetDeferredQueue(), child), c.deferred);
+    EXPECT_EQ(parent.IsArrangeQueued(), c.parentArranged);
+    EXPECT_EQ(Holds(context_->GetChildSizeQueue(), parent), c.parentToldOfSize);
+    EXPECT_FALSE(parent.IsMeasureQueued());
+  }
+}
+
+TEST_F(LayoutRequestTest, AnEqualValueAsksForNothingAndRequestsQueueOnce) {
+  ASSERT_TRUE(child_.SetValueFromString("MeasureValue", Utf8String("0"), Tovi::Local));
+  EXPECT_FALSE(child_.IsMeasureQueued());
+  parent_.InvalidateMeasure();
+  ASSERT_TRUE(child_.SetValueFromString("MeasureValue", Utf8String("3"), Tovi::Local));
+  ASSERT_TRUE(child_.SetValueFromString("MeasureValue", Utf8String("4"), Tovi::Local));
+  child_.InvalidateMeasure();
+  const std::vector<Tovi::DependencyObject*> expected = {&parent_, &child_};
+  EXPECT_EQ(context_->GetMeasureQueue(), expected);
+}
+
+TEST_F(LayoutRequestTest, ADestroyedElementLeavesEveryQueue) {
+  {
+    FlaggedElement transient;
+    parent_.AddLogicalChild(transient);
+    transient.InvalidateMeasure();
+    transient.InvalidateArrange();
+    ASSERT_TRUE(transient.SetValueFromString("Visibility", Utf8String("1"), Tovi::Local));
+    ASSERT_TRUE(Holds(context_->GetDeferredQueue(), transient));
+  }
+  EXPECT_TRUE(context_->GetMeasureQueue().empty());
+  EXPECT_TRUE(context_->GetArrangeQueue().empty());
+  EXPECT_TRUE(context_->GetDeferredQueue().empty());
+  const std::vector<Tovi::DependencyObject*> parentOnly = {&parent_};
+  EXPECT_EQ(context_->GetChildSizeQueue(), parentOnly);
+}
+
+TEST_F(LayoutRequestTest, AMergeAppendsTheWorkersRequestsOnce) {
+  Tovi::ThreadContext worker;
+  child_.InvalidateMeasure();
+  worker.GetMeasureQueue() = {&parent_, &child_};
+  context_->MergeFrom(worker);
+  const std::vector<Tovi::DependencyObject*> expected = {&child_, &parent_};
+  EXPECT_EQ(context_->GetMeasureQueue(), expected);
+  EXPECT_TRUE(worker.GetMeasureQueue().empty());
+}
+
+}  // namespace
