@@ -77,13 +77,23 @@ bool EqualsNoCase(const char* a, const char* b) {
   }
 }
 
+namespace {
+
+// The caller's message, cut to the report buffer (always terminated).
+__attribute__((format(printf, 2, 0))) void FormatMessageText(char (&message)[kReportBufferBytes],
+                                                             const char* format, va_list args) {
+  message[0] = '\0';
+  std::vsnprintf(message, sizeof message, format, args);
+}
+
+}  // namespace
+
 void ReportDebug(const char* file, int line, const char* scope, const char* function, const char* format,
                  ...) {
   char message[kReportBufferBytes];
-  message[0] = '\0';
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  FormatMessageText(message, format, args);
   va_end(args);
   char text[kReportBufferBytes + 512];
   FormatBounded(text, sizeof text, "%s(%d):%s:%s():%s", file, line, scope, function, message);
@@ -93,10 +103,9 @@ void ReportDebug(const char* file, int line, const char* scope, const char* func
 void ReportMessage(const char* file, int line, const char* function, const char* caption, const char* format,
                    ...) {
   char message[kReportBufferBytes];
-  message[0] = '\0';
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  FormatMessageText(message, format, args);
   va_end(args);
   char text[kReportBufferBytes + 512];
   FormatBounded(text, sizeof text, "file: %s\nline: %d\nfunc: %s\n%s%s", file, line, function, caption,
