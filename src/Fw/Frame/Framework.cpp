@@ -581,7 +581,11 @@ void Framework::Idle() {
   BeginPerfEvent(u"Framework::Idle");
   // Both only act while the profiler is on or about to change.
   if (taskProfiler_.IsEnabled()) taskProfiler_.BeginFrame();
-  if (taskProfiler_.IsEnabled() != profilerEnabled_) taskProfiler_.SetEnabled(profilerEnabled_);
+  // A held picture's frames are not profiled: nothing of theirs is reported,
+  // and the profiler's clock reads (two system calls a task) would be most of
+  // what an idle screen costs.
+  const bool profiling = profilerEnabled_ && !pictureHeld_;
+  if (taskProfiler_.IsEnabled() != profiling) taskProfiler_.SetEnabled(profiling);
   taskProfiler_.SetSpareFlag(profilerFlag_);
   taskProfiler_.SetPhaseMode(profilerPhaseMode_);
   taskManager_.SetFrameFlag(configuration_.GetSpareFlag());

@@ -827,6 +827,7 @@ TEST_F(FrameworkTest, AHeldPictureSkipsTheDrawPhaseButKeepsUpdating) {
   Recording recording;
   OverridingFramework framework(&log_, &recording);
   framework.Start();
+  framework.SetProfilerEnabled(true);
   // Not started: the framework only reaches it through its instance.
   SwapManager pacing;
   constexpr int kFrames = 6;
@@ -834,9 +835,11 @@ TEST_F(FrameworkTest, AHeldPictureSkipsTheDrawPhaseButKeepsUpdating) {
   for (int frame = 0; frame < kFrames; ++frame) {
     recording.frame = frame;
     framework.SetPictureHeld(held(frame));
-    // The swap pacing is held with the picture (nothing is presented).
+    // The swap pacing is held with the picture (nothing is presented), and
+    // the held frames are not profiled.
     EXPECT_EQ(pacing.IsPacingHeld(), held(frame)) << frame;
     framework.Idle();
+    EXPECT_EQ(framework.GetTaskProfiler().IsEnabled(), !held(frame)) << frame;
   }
   EXPECT_FALSE(framework.IsPictureHeld());
   framework.Stop();
