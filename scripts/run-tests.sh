@@ -29,7 +29,10 @@ bash "$root/scripts/install-deps.sh"
 #   - line tables only (-g1): reports keep file and line;
 #   - lld links the test programs in a quarter of the time of GNU ld;
 #   - unity builds (CORVANE_UNITY: a batch of files shares one parse of their
-#     common headers).
+#     common headers);
+#   - test sources without UBSan's pointer checks and benchmark sources
+#     without instrumentation (the top CMakeLists.txt says why); the
+#     libraries the tests call keep every check.
 # CORVANE_CC / CORVANE_CXX choose other compilers (g++ builds the same tree).
 cc=${CORVANE_CC:-clang}
 cxx=${CORVANE_CXX:-clang++}
