@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/CursorNames.h"
 #include "Component/source/Tovi/Media/Color.h"
 #include "Component/source/Tovi/ObjectReferences.h"
@@ -100,6 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Tovi::Media::ParseFontColorBrush(text);
   Tovi::Input::FindCursorShape(text);
   Tovi::Input::FindAnchorShape(text);
+
+  // A string parameter's written form holds one word, so the value is fixed
+  // after one round trip rather than from the first.
+  Tovi::Input::CommandParameter parameter;
+  parameter.Parse(text);
+  Tovi::Input::CommandParameter once;
+  once.Parse(parameter.ToString().GetBuffer());
+  Tovi::Input::CommandParameter twice;
+  twice.Parse(once.ToString().GetBuffer());
+  Check(once.Equals(twice));
 
   std::vector<std::int32_t> list;
   Utf8String listText;

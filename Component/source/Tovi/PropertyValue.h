@@ -13,7 +13,8 @@
 namespace Tovi {
 
 // How a stored type reads and writes its text and compares. Specialised
-// per value type; kTypeName is the name the type-kind table knows.
+// per value type; kTypeName is the name the type-kind table knows. Traits
+// with an Equals(stored, written) decide equality; else operator== does.
 template <class T>
 struct ValueTraits;
 
@@ -139,7 +140,13 @@ class PropertyValueBase : public PropertyValueCore {
 
   // Whether `value` equals the stored value (an equal write is neither
   // stored nor notified).
-  virtual bool Equals(const T& value) const { return value_ == value; }
+  virtual bool Equals(const T& value) const {
+    if constexpr (requires { Traits::Equals(Get(), value); }) {
+      return Traits::Equals(Get(), value);
+    } else {
+      return value_ == value;
+    }
+  }
 
   // A typed write: true when accepted (changed or equal), false when the
   // source was refused.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace Tovi {
+
+class SharedItemContainerBase;
+
+// An item that several containers can hold at once. It keeps the list of
+// containers that hold it and a 16-bit holder count; an owned item (flag
+// bit 0) is deleted when its last container lets it go.
+class SharedItem {
+ public:
+  static constexpr std::uint16_t kFlagOwned = 0x0001;
+
+  explicit SharedItem(std::uint16_t flags = 0) : flags_(flags) {}
+  SharedItem(const SharedItem&) = delete;
+  SharedItem& operator=(const SharedItem&) = delete;
+  // Leaves every container that still holds the item.
+  virtual ~SharedItem();
+
+  // Called by a container that takes the item.
+  void JoinContainer(SharedItemContainerBase& container);
+  // Called by a container that lets the item go: removes the container from
+  // the item's list and deletes an owned item whose count reaches 0.
+  virtual void LeaveContainer(SharedItemContainerBase& container);
+
+  std::uint16_t GetHolderCount() const { return holderCount_; }
+  const std::vector<SharedItemContainerBase*>& GetContainers() const { return containers_; }
+  std::uint16_t GetFlags() const { return flags_; }
+  void SetOwned(bool owned) {
+    flags_ = static_cast<std::uint16_t>(owned ? (flags_ | kFlagOwned) : (flags_ & ~kFlagOwned));
+  }
+
+ private:
+  std::vector<SharedItemContainerBase*> containers_;
+  std::uint16_t holderCount_ = 0;
+  std::uint16_t flags_;
+};
+
+// The base of every container of shared items: an item being destroyed
+// asks each container still holding it to forget it.
+class SharedItemContainerBase {
+ public:
+  SharedItemContainerBase() = default;
+  SharedItemContainerBase(const SharedItemContainerBase&) = delete;
+  SharedItemContainerBase& operator=(const SharedItemContainerBase&) = delete;
+  virtual ~SharedItemContainerBase() = default;
+
+  // Drops every entry of the item without telling the item (it is going).
+  virtual void ForgetItem(const SharedItem& item) = 0;
+
+  bool IsClearing() const { return clearing_; }
+
+ protected:
+  // Lets the item go after its entry was erased (or while clearing).
+  void Release(SharedItem& item) { item.LeaveContainer(*this); }
+  void SetClearing(bool clearing) { clearing_ = clearing; }
+
+ private:
+  bool clearing_ = false;
+};
+
+}  // namespace Tovi
