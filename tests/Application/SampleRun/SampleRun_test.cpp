@@ -146,7 +146,7 @@ void ExpectResultLines(const std::vector<ResultLine>& lines, const std::string& 
       ASSERT_EQ(line.fields.count(key), 1u) << key;
     const double engine = std::stod(line.fields.at("engine_cpu_ms"));
     EXPECT_GT(engine, 0.0);
-    // The scene part comes from the task profiler's whole frames: a scene
+    // The scene share comes from the task profiler's whole frames: a scene
     // whose frames all dropped samples reports none (0), not a fault.
     EXPECT_GE(std::stod(line.fields.at("scene_cpu_ms")), 0.0);
     EXPECT_GE(std::stod(line.fields.at("render_cpu_ms")), 0.0);

@@ -670,8 +670,8 @@ std::string MapCutWorld::SceneReportLines() const {
         key + "fps=" + Fixed(seconds > 0.0 ? static_cast<double>(figures.timedFrames) / seconds : 0.0) + "\n";
     lines += key + "sound_mix_ms=" + Fixed(perFrame(figures.mixCpuNs)) + "\n";
     // The engine's own CPU time per frame without the GL driver's: the
-    // scene thread's part from the task profiler (its tasks' CPU time), the
-    // render thread's part, their sum, the scene thread's part by its CPU
+    // scene thread's share from the task profiler (its tasks' CPU time), the
+    // render thread's share, their sum, the scene thread's share by its CPU
     // clock over the whole frame and the profiler's task times by the
     // performance counter (to compare), the time in the device's GL work
     // left out, and the frames the profiler kept whole.

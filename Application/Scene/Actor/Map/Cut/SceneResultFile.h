@@ -3,7 +3,7 @@
 // The benchmark's result file: one line per scene, in the order the run
 // played them, each the cut's name followed by space-separated fields
 //   <cut> engine_cpu_ms=<ms> scene_cpu_ms=<ms> render_cpu_ms=<ms> fps=<n> device=<kind> frames=<n>
-// The engine's CPU time per frame is the scene thread's part (its tasks as
+// The engine's CPU time per frame is the scene thread's share (its tasks as
 // the engine's task profiler timed them) plus the render thread's, both
 // without the time spent in the drawing device's GL work; the frames per
 // second are on the device the run drew with ("drawing" on OpenGL,
