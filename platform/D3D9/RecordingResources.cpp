@@ -115,8 +115,10 @@ RecordingSurface::RecordingSurface(RecordingDevice* device, const D3DSURFACE_DES
   if (device && device->SurfacesDrawnElsewhere() &&
       (desc.Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0)
     drawnElsewhere_ = true;
-  else
-    store_.Allocate(desc.Format, desc.Width, desc.Height, 1);
+  // The pixel memory is made when the pixels are first asked for (Memory):
+  // a target or depth surface that is only ever cleared, its clears kept as
+  // a fill for later, never touches its megabytes of zeroed memory, and a
+  // texture level's zeroing lands where its upload writes it anyway.
   // Counted at full size either way: the memory stands for video memory.
   if (!container)
     SetMemoryBytes(std::size_t{GetRowPitch(desc.Format, desc.Width)} * GetRowCount(desc.Format, desc.Height));
@@ -131,7 +133,7 @@ void RecordingSurface::SetDrawnElsewhere() {
 }
 
 PixelStore& RecordingSurface::Memory() const {
-  if (drawnElsewhere_ && store_.bytes.empty()) store_.Allocate(desc_.Format, desc_.Width, desc_.Height, 1);
+  if (store_.bytes.empty()) store_.Allocate(desc_.Format, desc_.Width, desc_.Height, 1);
   if (fillBytes_ != 0) {
     // The first row by doubling copies of what is already filled, then the
     // other rows as copies of it (as the clear it stands for writes them).

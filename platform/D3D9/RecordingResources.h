@@ -130,8 +130,11 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
   bool DrawnElsewhere() const { return drawnElsewhere_; }
   // A level of a texture (rather than a surface of its own).
   bool IsTextureLevel() const { return container_ != nullptr; }
-  // Whether the surface has memory now (always, unless drawn elsewhere).
+  // Whether the surface keeps its pixels in memory (always, unless drawn
+  // elsewhere); the memory itself is made when the pixels are first asked for.
   bool HasMemory() const { return !store_.bytes.empty() || !drawnElsewhere_; }
+  // Whether that memory has been made yet.
+  bool IsMemoryMade() const { return !store_.bytes.empty(); }
   bool IsLocked() const { return locked_; }
   std::uint32_t LockCount() const { return lockCount_; }
   // Grows whenever the pixels may have changed (a lock or writable access),
@@ -143,7 +146,7 @@ class RecordingSurface final : public IDirect3DSurface9, public RecordingResourc
 
   D3DSURFACE_DESC desc_;
   IUnknown* container_;
-  mutable PixelStore store_;  // made on first use when drawn elsewhere
+  mutable PixelStore store_;  // made on first use
   mutable std::array<std::uint8_t, kLargestPixel> fill_{};
   mutable UINT fillBytes_ = 0;  // a fill not yet written (0: none)
   bool drawnElsewhere_ = false;

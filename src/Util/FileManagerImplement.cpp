@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "src/Common/HostFile.h"
+#include "yorb/File/ReadLog.h"
 
 namespace YORB::Ulka::Util::Fw::AsyncFile::Detail {
 
@@ -139,7 +140,7 @@ void FileManagerImplement::ReadFile(Request* request) {
       const std::int64_t got = HostFile::Read(descriptor, buffer, static_cast<std::uint64_t>(size));
       // A short read leaves the buffer's tail as the callback gave it; the
       // size says what the file holds.
-      (void)got;
+      Yorb::File::ReadLog::Add(request->path, got > 0 ? static_cast<std::uint64_t>(got) : 0);
     }
     request->data = buffer;
   }
@@ -165,6 +166,7 @@ void FileManagerImplement::ReadRange(Request* request, int descriptor, std::int6
   // The engine's descriptors are the system's: position with lseek.
   if (::lseek(descriptor, static_cast<off_t>(request->offset), SEEK_SET) != request->offset) return;
   const std::int64_t got = HostFile::Read(descriptor, buffer, static_cast<std::uint64_t>(count));
+  Yorb::File::ReadLog::Add(request->path, got > 0 ? static_cast<std::uint64_t>(got) : 0);
   // A failed or short read reports the bytes that arrived, not the range.
   request->size = got > 0 ? static_cast<std::int32_t>(got) : 0;
 }

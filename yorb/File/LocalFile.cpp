@@ -12,6 +12,7 @@
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Kernel/KernelThread.h"
 #include "yorb/File/FileSystem.h"
+#include "yorb/File/ReadLog.h"
 #include "yorb/Misc/ErrorStack.h"
 #include "yorb/Misc/NativePath.h"
 
@@ -132,6 +133,7 @@ bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
   if (std::strchr(mode, 'r')) readable_ = true;
   if (std::strchr(mode, 't')) text_ = true;
   if (std::strchr(mode, 'r')) {
+    ReadLog::Opened(stream_, native);
     size_ = SizeAtOpen(stream_, streamBuffer_, sizeof(streamBuffer_));
   } else {
     size_ = 0;
@@ -141,6 +143,7 @@ bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
 
 int LocalFile::Close() {
   if (!stream_) return 0;
+  ReadLog::Closed(stream_);
   const int result = std::fclose(stream_);
   stream_ = nullptr;
   return result;
@@ -152,7 +155,11 @@ std::uint32_t LocalFile::Read(void* buffer, std::uint32_t count) {
     return 0;
   }
   if (!buffer || count == 0) return 0;
-  if (!text_) return static_cast<std::uint32_t>(std::fread(buffer, 1, count, stream_));
+  if (!text_) {
+    const auto n = static_cast<std::uint32_t>(std::fread(buffer, 1, count, stream_));
+    ReadLog::AddByHandle(stream_, n);
+    return n;
+  }
   // Text mode: CR LF reads as LF.
   auto* out = static_cast<char*>(buffer);
   std::uint32_t n = 0;
@@ -169,6 +176,7 @@ std::uint32_t LocalFile::Read(void* buffer, std::uint32_t count) {
     }
     out[n++] = static_cast<char>(c);
   }
+  ReadLog::AddByHandle(stream_, n);
   return n;
 }
 
@@ -217,6 +225,7 @@ bool LocalFile::ReadLine(Utf8String& line) {
   if (!stream_) return false;
   if (!std::fgets(lineBuffer_, kLineBufferSize, stream_)) return false;
   std::size_t length = std::strlen(lineBuffer_);
+  ReadLog::AddByHandle(stream_, length);
   if (text_ && length >= 2 && lineBuffer_[length - 2] == '\r' && lineBuffer_[length - 1] == '\n') {
     lineBuffer_[length - 2] = '\n';
     --length;

@@ -280,6 +280,7 @@ Utf8String& Utf8String::operator=(Utf8String&& other) noexcept {
 
 void Utf8String::Resize(std::uint32_t newByteCount) {
   countValid_ = false;
+  countWellFormed_ = false;
   asciiPrefix_ = kAsciiUnknown;
   // The capacity keeps its 32-byte steps, but the block behind it may hold
   // more: a class block is larger than most requests, and a heap block is
@@ -307,7 +308,7 @@ Utf8String& Utf8String::Reserve(std::uint32_t bytes) {
   if (bytes > capacity_) Resize(bytes);
   byteCount_ = count;
   countValid_ = valid;
-  countWellFormed_ = wellFormed;
+  countWellFormed_ = valid && wellFormed;
   asciiPrefix_ = kAsciiUnknown;
   return *this;
 }
@@ -340,6 +341,7 @@ void Utf8String::ReadFileContents(std::uint32_t size, bool isOpen, void* file,
   byteCount_ = total + 1;
   data_[total] = 0;
   countValid_ = false;
+  countWellFormed_ = false;
   asciiPrefix_ = kAsciiUnknown;
 }
 
@@ -594,6 +596,7 @@ char Utf8String::PopBack() {
   data_[byteCount_ - 2] = 0;
   --byteCount_;
   countValid_ = false;
+  countWellFormed_ = false;
   asciiPrefix_ = kAsciiUnknown;
   return c;
 }
@@ -604,6 +607,7 @@ char Utf8String::PopFront() {
   std::memmove(data_, data_ + 1, byteCount_ - 1);
   --byteCount_;
   countValid_ = false;
+  countWellFormed_ = false;
   asciiPrefix_ = kAsciiUnknown;
   return c;
 }
@@ -696,6 +700,7 @@ Utf8String& Utf8String::Erase(int index, int count) {
   std::memmove(data_ + fromOffset, to, byteCount_ - (fromOffset + removed));
   byteCount_ -= removed;
   countValid_ = false;
+  countWellFormed_ = false;
   asciiPrefix_ = kAsciiUnknown;
   return *this;
 }
@@ -810,6 +815,7 @@ Utf8String& Utf8String::ToUpper(bool wordInitialOnly, bool firstOnly, bool strip
             --byteCount_;
             --n;
             countValid_ = false;
+            countWellFormed_ = false;
             asciiPrefix_ = kAsciiUnknown;
             continue;
           }
@@ -1032,6 +1038,27 @@ int Utf8String::FindFromLong(const Utf8String& sub, const char* p, int i) const 
 
 int Utf8String::ReverseFindBytes(const Utf8String& sub, int start) const {
   if (sub.IsEmpty()) return GetLength();
+  const std::uint32_t m = sub.byteCount_ - 1;
+  // What the inline look in ReverseFind has seen already (it is made on
+  // little-endian processors only).
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  const bool lookedAtInline =
+      sub.countWellFormed_ && m <= sizeof(std::uint64_t) && byteCount_ > sizeof(std::uint64_t);
+#else
+  const bool lookedAtInline = false;
+#endif
+  if (start == -1 && countValid_ && countWellFormed_ && sub.byteCount_ <= byteCount_ && !lookedAtInline) {
+    // The last place, for needles longer than 8 bytes, texts of 8 bytes or
+    // fewer and needles not counted yet. A byte loop: the needle is short in
+    // most of these, and a call to memcmp would cost more.
+    const char* tail = End() - m;
+    std::uint32_t same = 0;
+    while (same < m && tail[same] == sub.data_[same]) ++same;
+    if (same == m) {
+      const int subLength = sub.GetLength();
+      if (sub.countWellFormed_) return charCount_ - subLength;
+    }
+  }
   if (start < -1) return kNotFound;
   const char* end = End();
   const auto size = static_cast<std::size_t>(end - data_);

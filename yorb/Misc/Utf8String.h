@@ -147,6 +147,7 @@ class Utf8String {
     if (byteLength > capacity_ - old && !RaiseCapacityInBlock(old + byteLength))
       return AppendBytesGrowing(bytes, byteLength);
     countValid_ = false;
+    countWellFormed_ = false;
     // Bytes added at the end can only lengthen an ASCII stretch that runs to
     // the end; one that stops earlier (or is unknown) stays as it is.
     if (asciiPrefix_ == old - 1) asciiPrefix_ = kAsciiUnknown;
@@ -197,24 +198,13 @@ class Utf8String {
   // or a key looked up in a name, mostly) is searched without counting the
   // characters before the start; one call, no further dispatch.
   int Find(const Utf8String& sub, int start = 0) const;
-  // A search from the end looks at the last place first, inline (where a
-  // suffix, a file's extension, mostly lies): in a counted well-formed text a
+  // A search from the end looks at the last place first (where a suffix, a
+  // file's extension, mostly lies): in a counted well-formed text a
   // well-formed needle found there is a character of its own, and its index
-  // is the text's count less the needle's.
-  int ReverseFind(const Utf8String& sub, int start = -1) const {
-    if (start == -1 && countValid_ && countWellFormed_ && sub.byteCount_ > 1 &&
-        sub.byteCount_ <= byteCount_) {
-      // A byte loop: the needle is short there, and a call to memcmp would
-      // cost more than the comparison.
-      const std::uint32_t m = sub.byteCount_ - 1;
-      const char* tail = End() - m;
-      std::uint32_t same = 0;
-      while (same < m && tail[same] == sub.data_[same]) ++same;
-      if (same == m) {
-        const int subLength = sub.countValid_ ? sub.charCount_ : sub.GetLength();
-        if (sub.countWellFormed_) return charCount_ - subLength;
-      }
-    }
+  // is the text's count less the needle's. For needles of up to 8 bytes that
+  // look is inline and has one branch.
+  [[gnu::always_inline]] int ReverseFind(const Utf8String& sub, int start = -1) const {
+    if (start == -1 && EndsWithShortCounted(sub)) return charCount_ - sub.charCount_;
     return ReverseFindBytes(sub, start);
   }
   int FindFirstOf(const Utf8String& set, int start = 0) const;
@@ -312,6 +302,28 @@ class Utf8String {
     capacity_ = step;
     return true;
   }
+  // True when both texts are counted and well-formed, `sub` has 1 to 8 bytes,
+  // the text more than 8, and the text ends with the bytes of `sub`: the last
+  // 8 bytes of the text shifted down to the needle's length against the
+  // needle's first bytes (its buffer holds 64 bytes at least, so the load
+  // stays inside). The conditions are combined without short cuts: one
+  // branch before the loads, one after.
+  [[gnu::always_inline]] bool EndsWithShortCounted(const Utf8String& sub) const {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint32_t kWord = sizeof(std::uint64_t);
+    const std::uint32_t m = sub.byteCount_ - 1;
+    const bool eligible = countWellFormed_ & sub.countWellFormed_ & (m - 1 < kWord) & (byteCount_ > kWord);
+    if (!eligible) return false;
+    std::uint64_t tail, needle;
+    std::memcpy(&tail, End() - kWord, kWord);
+    std::memcpy(&needle, sub.data_, kWord);
+    const std::uint32_t unused = (kWord - m) * 8;
+    return (tail >> unused) == (needle & (~std::uint64_t{0} >> unused));
+#else
+    (void)sub;
+    return false;
+#endif
+  }
   // AppendBytes past the block's room: the string moves to a new block.
   Utf8String& AppendBytesGrowing(const void* bytes, std::uint32_t byteLength);
   void AssignFormatV(const char* format, va_list args);
@@ -319,7 +331,9 @@ class Utf8String {
                         std::uint32_t (*read)(void* file, void* buffer, std::uint32_t count));
   // Byte offset of a character index, clamped to the terminator.
   std::uint32_t ByteOffsetOf(int index) const;
-  const char* End() const { return data_ + byteCount_ - 1; }
+  const char* End() const {
+    return data_ + byteCount_ - 1;
+  }
   // The number of leading bytes that are ASCII (each a character of its
   // own), looked at up to kAsciiPrefixLimit bytes; so for a position in that
   // stretch the character index is the byte offset. Found when first asked
@@ -331,7 +345,8 @@ class Utf8String {
   }
   void FindAsciiPrefix() const;
   int FindCounting(const Utf8String& sub, int start) const;
-  // ReverseFind past its inline look at the last place.
+  // ReverseFind past its inline look at the last place: looks there again
+  // for the needles that the inline look leaves out, then searches.
   int ReverseFindBytes(const Utf8String& sub, int start) const;
   // Find from `p`, a character start at character `index`.
   int FindFrom(const Utf8String& sub, const char* p, int index) const;
@@ -349,10 +364,11 @@ class Utf8String {
   mutable bool countValid_;
   bool inlineInUse_;
   mutable std::uint16_t asciiPrefix_ : 15;
-  // With the count valid: the counted text is well-formed (see
+  // The count is valid and the counted text is well-formed (see
   // SkipWellFormedCharacters) and holds no NUL, so every byte that is not a
   // continuation byte starts a character and a character index can be counted
-  // from the end as well as from the start.
+  // from the end as well as from the start. Cleared with the count's valid
+  // flag wherever the bytes change, so on its own it says the count is valid.
   mutable std::uint16_t countWellFormed_ : 1;
   char* data_;
   std::uint32_t capacity_;

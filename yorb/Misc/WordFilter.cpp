@@ -495,6 +495,7 @@ void Utf8String::ApplyWordFilter() {
   const std::uint32_t length = WordFilterMaskUtf8(image, imageSize, data_, capacity);
   byteCount_ = length + 1;
   countValid_ = false;
+  countWellFormed_ = false;
   asciiPrefix_ = kAsciiUnknown;
 }
 

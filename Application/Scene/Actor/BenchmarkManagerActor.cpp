@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@ BenchmarkManagerActor::BenchmarkManagerActor(std::uint32_t id, const BenchmarkAc
 }
 
 BenchmarkManagerActor::~BenchmarkManagerActor() {
+  StopReadRecording(false);
   for (std::int32_t i = 0; i < kFontCount; ++i) {
     if (drawingFonts_[i] != nullptr) drawingFonts_[i]->Release();
     if (measuringFonts_[i] != nullptr) measuringFonts_[i]->Release();
@@ -65,7 +67,62 @@ std::string BenchmarkManagerActor::ResultLines() const {
          "benchmark_load_ms=" + std::to_string(LoadTimeMilliseconds()) + "\n" +
          "benchmark_maps=" + std::to_string(mapIndex_) + "\n" + "benchmark_map_frames=" + list(mapFrames_) +
          "\n" + "benchmark_map_load_ms=" + list(mapLoadMs_) + "\n" +
-         "benchmark_results_shown=" + (resultsShown_ ? "1" : "0") + "\n" + ScreenTextLines();
+         "benchmark_results_shown=" + (resultsShown_ ? "1" : "0") + "\n" + ScreenTextLines() + ReadLines();
+}
+
+std::string BenchmarkManagerActor::ReadLines() const {
+  std::string files;
+  std::string bytes;
+  std::string wall;
+  std::string frames;
+  std::string lines;
+  bool any = false;
+  for (std::size_t map = 0; map < mapReads_.size(); ++map) {
+    std::uint64_t total = 0;
+    for (const Yorb::File::ReadLog::Entry& entry : mapReads_[map]) {
+      total += entry.bytes;
+      lines += "benchmark_map_read=" + std::string(kMapNames[map]) + " " + std::to_string(entry.bytes) + " " +
+               entry.path + "\n";
+    }
+    any = any || !mapReads_[map].empty();
+    const char* comma = map > 0 ? "," : "";
+    files += comma + std::to_string(mapReads_[map].size());
+    bytes += comma + std::to_string(total);
+    wall += comma + std::to_string(mapLoadWallMs_[map]);
+    frames += comma + std::to_string(mapLoadFrames_[map]);
+  }
+  if (!any) return std::string();
+  return "benchmark_map_read_files=" + files + "\nbenchmark_map_read_bytes=" + bytes +
+         "\nbenchmark_map_load_wall_ms=" + wall + "\nbenchmark_map_load_frames=" + frames + "\n" + lines;
+}
+
+namespace {
+
+std::int64_t MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+void BenchmarkManagerActor::StartReadRecording() {
+  Yorb::File::ReadLog::Start();
+  recordingReads_ = true;
+  loadStartNs_ = MonotonicNs();
+  loadFrames_ = 0;
+}
+
+void BenchmarkManagerActor::StopReadRecording(bool keep) {
+  if (!recordingReads_) return;
+  recordingReads_ = false;
+  std::vector<Yorb::File::ReadLog::Entry> reads = Yorb::File::ReadLog::Stop();
+  if (!keep || mapIndex_ <= 0 || mapIndex_ > kMapCount) return;
+  const auto map = static_cast<std::size_t>(mapIndex_ - 1);
+  mapReads_[map] = std::move(reads);
+  constexpr std::int64_t kNsPerMs = 1000000;
+  mapLoadWallMs_[map] = static_cast<std::int32_t>((MonotonicNs() - loadStartNs_) / kNsPerMs);
+  mapLoadFrames_[map] = loadFrames_;
 }
 
 std::string BenchmarkManagerActor::ScreenTextLines() const {
@@ -92,6 +149,7 @@ void BenchmarkManagerActor::ReportResults() const {
 }
 
 void BenchmarkManagerActor::GiveUp(const char* message) {
+  StopReadRecording(false);
   Report(message);
   StopCut();
   running_ = false;
@@ -120,6 +178,7 @@ void BenchmarkManagerActor::OnReceiveEvent(std::int32_t code, const void* payloa
     case kEndRequest:
       if (state_ == BenchmarkState::kEnding || state_ == BenchmarkState::kDone) break;
       if (cutManager_ != nullptr && cutManager_->IsPlaying()) StopCut();
+      StopReadRecording(false);
       state_ = BenchmarkState::kEnding;
       stopWait_ = 0.0f;
       break;
@@ -132,6 +191,7 @@ void BenchmarkManagerActor::BenchmarkTick(float x) {
   const bool abortable = state_ == BenchmarkState::kWaitResources || state_ == BenchmarkState::kLoadMap ||
                          state_ == BenchmarkState::kLoading || state_ == BenchmarkState::kRunning;
   if (abortable && abort_) {
+    StopReadRecording(false);
     StopCut();
     state_ = BenchmarkState::kEnding;
     stopWait_ = 0.0f;
@@ -215,6 +275,7 @@ void BenchmarkManagerActor::TickLoadMap(float x) {
   }
   refusedTime_ = 0.0f;
   mapLoadTime_ = 0.0f;
+  StartReadRecording();
   // The count was set to 0 above: what the last map's loading saw must not
   // hide a rise on the first tick of this one.
   loaderCountSeen_ = 0;
@@ -223,9 +284,11 @@ void BenchmarkManagerActor::TickLoadMap(float x) {
 }
 
 void BenchmarkManagerActor::TickLoading(float x) {
+  ++loadFrames_;
   const std::int32_t blocks = cutManager_ != nullptr ? cutManager_->GetBlockCount() : 0;
   if (blocks > 0 && loaderCountSeen_ == 0) {
     state_ = BenchmarkState::kRunning;
+    StopReadRecording(true);
     if (mapIndex_ > 0 && mapIndex_ <= kMapCount)
       mapLoadMs_[static_cast<std::size_t>(mapIndex_ - 1)] = UnitsToMilliseconds(mapLoadTime_);
   } else if (blocks == 0 && cutManager_ != nullptr && !cutManager_->IsPlaying()) {
@@ -300,6 +363,9 @@ void BenchmarkManagerActor::TickResults(float x) {
       ReportResults();
       mapFrames_.assign(kMapCount, 0);
       mapLoadMs_.assign(kMapCount, 0);
+      mapReads_.assign(kMapCount, {});
+      mapLoadWallMs_.assign(kMapCount, 0);
+      mapLoadFrames_.assign(kMapCount, 0);
       resultsShown_ = false;
       loadTime_ = 0.0f;
       score_ = 0.0f;

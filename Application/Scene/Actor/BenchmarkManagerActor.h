@@ -31,6 +31,7 @@
 #include "Application/Scene/Actor/UlkaActor.h"
 #include "Component/source/Draw/VertexBatch.h"
 #include "src/Common/FrameTicks.h"
+#include "yorb/File/ReadLog.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Component::Draw {
@@ -191,6 +192,19 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   // loading time, web address, machine description lines), so a screenshot
   // can be checked against them.
   std::string ResultLines() const;
+  // The files each map's load read, from its cut scene's start to its first
+  // block (every file reader of the program reports to `Yorb::File::ReadLog`,
+  // which records only while a map loads): per map the files in the order
+  // first read with the bytes read of each, and the load's monotonic-clock
+  // time beside the frame-tick figure. Empty until a map has loaded.
+  const std::vector<std::vector<Yorb::File::ReadLog::Entry>>& GetMapReads() const { return mapReads_; }
+  const std::vector<std::int32_t>& GetMapLoadWallMilliseconds() const { return mapLoadWallMs_; }
+  // The frames (ticks) each map's load spanned.
+  const std::vector<std::int32_t>& GetMapLoadFrames() const { return mapLoadFrames_; }
+  // "benchmark_map_read_files=", "_read_bytes=", "_load_wall_ms=", "_load_frames=" (one value a
+  // map) and one "benchmark_map_read=<map> <bytes> <path>" line a file; empty
+  // while no map's load read a file.
+  std::string ReadLines() const;
   std::string ScreenTextLines() const;
   // The result screen's score and loading-time lines.
   Utf8String ResultScoreText() const;
@@ -220,6 +234,8 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   // Ends the run after a wait that gave up.
   void GiveUp(const char* message);
   void ReportResults() const;
+  void StartReadRecording();
+  void StopReadRecording(bool keep);
   void Report(const char* message) const;
   bool FileExists(const char* path) const;
   Utf8String Text(std::int32_t id) const;
@@ -231,6 +247,14 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   std::vector<float> samples_;
   std::vector<std::int32_t> mapFrames_ = std::vector<std::int32_t>(kMapCount, 0);
   std::vector<std::int32_t> mapLoadMs_ = std::vector<std::int32_t>(kMapCount, 0);
+  std::vector<std::vector<Yorb::File::ReadLog::Entry>> mapReads_ =
+      std::vector<std::vector<Yorb::File::ReadLog::Entry>>(kMapCount);
+  std::vector<std::int32_t> mapLoadWallMs_ = std::vector<std::int32_t>(kMapCount, 0);
+  std::vector<std::int32_t> mapLoadFrames_ = std::vector<std::int32_t>(kMapCount, 0);
+  std::int32_t loadFrames_ = 0;
+  // The monotonic clock's reading when the current map's load began, in ns.
+  std::int64_t loadStartNs_ = 0;
+  bool recordingReads_ = false;
   bool resultsShown_ = false;
   float loadTime_ = 0.0f;
   float score_ = 0.0f;

@@ -295,7 +295,6 @@ class CutManagerActor : public TalmereActor,
   char cutName_[kNameSize] = {kNoCut};
   std::uint32_t endReason_ = kEndNone;
   bool externalEnd_ = false;
-  bool externalEndUsed_ = false;
   bool resultSent_ = false;
   std::vector<std::int32_t> proxies_;
   std::vector<TalmereActor*> participants_;

@@ -9,8 +9,8 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Common {
 namespace {
 // The hash keeps only 32 bits of the multiplied key, as the table indexes do.
 constexpr std::uint32_t kLargestCapacity = 0x80000000u;
-// How many old entries ahead growth fetches the new homes of.
-constexpr std::uint32_t kRehashLookAhead = 8;
+// Growth marks the used entries of this many old entries at a time.
+constexpr std::uint32_t kRehashGroup = 64;
 
 std::uint32_t NextPowerOfTwo(std::uint32_t n) {
   std::uint32_t p = 1;
@@ -48,28 +48,31 @@ bool PointerMapBase::Reserve(std::uint32_t n) {
   if (previous != nullptr) {
     // Re-inserted in old-table order. The keys are distinct and the new
     // table holds only keys placed here, so each goes to the first free
-    // entry from its home without looking for itself.
+    // entry from its home without looking for itself. The new homes follow
+    // the old order (a doubled table sends the entries of old entry i to i
+    // or i + old capacity, give or take a short probe), so both tables are
+    // walked nearly in sequence. At growth a third of the old entries are
+    // free, at random: the used ones of each 64 are marked first, in one
+    // pass without branches, and visited by their marks, so that a free
+    // entry costs no mispredicted jump.
     Key* const keys = table_;
     Key* const values = table_ + capacity;
-    for (std::uint32_t i = 0; i < old; ++i) {
-      // The old table is read in order; the new one at random: the homes of
-      // the entries a few places ahead are fetched while this one is placed.
-      if (i + kRehashLookAhead < old) {
-        const Key ahead = previous[i + kRehashLookAhead];
-        if (ahead != 0) {
-          const std::uint32_t home = Hash(ahead);
-          __builtin_prefetch(keys + home, 1);
-          __builtin_prefetch(values + home, 1);
-        }
+    std::uint32_t placed = 0;
+    for (std::uint32_t base = 0; base < old; base += kRehashGroup) {
+      const std::uint32_t end = old - base < kRehashGroup ? old : base + kRehashGroup;
+      std::uint64_t used = 0;
+      for (std::uint32_t i = base; i < end; ++i) used |= std::uint64_t{previous[i] != 0} << (i - base);
+      for (; used != 0; used &= used - 1) {
+        const std::uint32_t i = base + static_cast<std::uint32_t>(__builtin_ctzll(used));
+        const Key key = previous[i];
+        std::uint32_t j = Hash(key);
+        while (keys[j] != 0) j = (j + 1) & mask_;
+        keys[j] = key;
+        values[j] = previous[old + i];
+        ++placed;
       }
-      const Key key = previous[i];
-      if (key == 0) continue;
-      std::uint32_t j = Hash(key);
-      while (keys[j] != 0) j = (j + 1) & mask_;
-      keys[j] = key;
-      values[j] = previous[old + i];
-      ++count_;
     }
+    count_ = placed;
     LayoutMemoryManager::Instance().Free(previous);
   }
   return true;

@@ -214,6 +214,48 @@ TEST_F(DeviceTest, WholeClearsWrittenLateReadAsClearedPixels) {
 // A converting copy of a source whose whole clear is not yet written gives the
 // target the pixels a copy of the written source gives, for each filter and
 // for a stretch (a copy into part of the target converts pixel by pixel).
+// A target or depth surface that is only cleared keeps no pixel memory; the
+// memory is made, zeroed or holding the clear, when its pixels are asked for.
+TEST_F(DeviceTest, SurfacesMakeTheirMemoryWhenTheirPixelsAreFirstAskedFor) {
+  IDirect3DSurface9* fresh = RenderTarget(4, 4);
+  IDirect3DSurface9* cleared = RenderTarget(4, 4);
+  IDirect3DSurface9* depth = nullptr;
+  ASSERT_EQ(
+      device_->CreateDepthStencilSurface(4, 4, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+      S_OK);
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(cleared, nullptr);
+  EXPECT_FALSE(AsRecording(fresh)->IsMemoryMade());
+  EXPECT_TRUE(AsRecording(fresh)->HasMemory()) << "it keeps its pixels in memory, once made";
+  IDirect3DSurface9* backBuffer = nullptr;
+  IDirect3DSurface9* autoDepth = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &backBuffer), S_OK);
+  ASSERT_EQ(device_->GetDepthStencilSurface(&autoDepth), S_OK);
+  ASSERT_EQ(device_->SetRenderTarget(0, cleared), S_OK);
+  ASSERT_EQ(device_->SetDepthStencilSurface(depth), S_OK);
+  ASSERT_EQ(
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF102030u, 1.0f, 0),
+      S_OK);
+  ASSERT_EQ(
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF405060u, 0.5f, 0),
+      S_OK);
+  EXPECT_FALSE(AsRecording(cleared)->IsMemoryMade());
+  EXPECT_FALSE(AsRecording(depth)->IsMemoryMade());
+  EXPECT_EQ(Pixel32(fresh, 3, 3), 0u) << "new memory reads as zero";
+  EXPECT_EQ(Pixel32(cleared, 0, 0), 0xFF405060u);
+  EXPECT_EQ(Pixel32(cleared, 3, 3), 0xFF405060u);
+  EXPECT_TRUE(AsRecording(fresh)->IsMemoryMade());
+  EXPECT_TRUE(AsRecording(cleared)->IsMemoryMade());
+  EXPECT_EQ(AsRecording(cleared)->Pixels().bytes.size(), 4u * 4u * 4u);
+  ASSERT_EQ(device_->SetRenderTarget(0, backBuffer), S_OK);
+  ASSERT_EQ(device_->SetDepthStencilSurface(autoDepth), S_OK);
+  autoDepth->Release();
+  backBuffer->Release();
+  depth->Release();
+  cleared->Release();
+  fresh->Release();
+}
+
 TEST_F(DeviceTest, ConvertingCopiesOfAWholeClearNotYetWrittenMatchWrittenOnes) {
   struct Case {
     const char* name;

@@ -405,6 +405,64 @@ TEST(Utf8StringReference, ReverseFindInWellFormedTextGivesTheCodePointsBefore) {
   }
 }
 
+// The first look of a search from the end is at the last place: every
+// suffix of 1 to 12 bytes (the look at one word takes 1 to 8), of texts of
+// up to 8 bytes and longer, with the lengths of text and needle counted or
+// not, and after the counted text changed (the count must be forgotten).
+TEST(Utf8StringReference, ReverseFindOfEverySuffixMatchesTheWalk) {
+  const std::string texts[] = {
+      "a",
+      "abcdefg",
+      "abcdefgh",
+      "abcdefghi",
+      "ab\xC3\xA9"
+      "cd\xE2\x82\xAC",
+      Repeat("xy\xC3\xA9", 5) + "\xF0\x9F\x98\x80key",
+      "\x80\x80" + Repeat("z", 12),
+      std::string("ab\0cdefghijk", 12),
+  };
+  for (const std::string& text : texts) {
+    for (std::size_t m = 1; m <= 12 && m <= text.size(); ++m) {
+      const std::string needle = text.substr(text.size() - m);
+      const int expected = ReferenceReverseFind(text, needle, -1);
+      for (int counted = 0; counted < 4; ++counted) {
+        const Utf8String s = Make(text);
+        const Utf8String sub = Make(needle);
+        if ((counted & 1) != 0) s.GetLength();
+        if ((counted & 2) != 0) sub.GetLength();
+        ASSERT_EQ(s.ReverseFind(sub), expected)
+            << text.size() << "-byte text, " << m << "-byte suffix, " << counted;
+        ASSERT_EQ(s.ReverseFind(sub), expected) << text.size() << "-byte text, asked again";
+      }
+      // A needle that differs in its first byte only is no match at the end.
+      std::string other = needle;
+      other[0] = static_cast<char>(other[0] ^ 0x01);
+      const Utf8String s = Make(text);
+      s.GetLength();
+      const Utf8String sub = Make(other);
+      sub.GetLength();
+      ASSERT_EQ(s.ReverseFind(sub), ReferenceReverseFind(text, other, -1))
+          << text.size() << "-byte text, " << m;
+    }
+    // Counted, then changed at the end: the old count must not answer.
+    Utf8String s = Make(text);
+    s.GetLength();
+    const Utf8String tail = Make(text.substr(text.size() - 1));
+    s.ReverseFind(tail);
+    std::string model = text;
+    s.PopBack();
+    model.pop_back();
+    s.AppendBytes("\xC3\xA9q", 3);
+    model += "\xC3\xA9q";
+    ASSERT_EQ(s.ReverseFind(Make("q")), ReferenceReverseFind(model, "q", -1)) << text.size();
+    ASSERT_EQ(s.ReverseFind(Make("\xC3\xA9q")), ReferenceReverseFind(model, "\xC3\xA9q", -1)) << text.size();
+    s.PushFront('\xE4');
+    model.insert(model.begin(), '\xE4');
+    ASSERT_EQ(s.ReverseFind(Make("q")), ReferenceReverseFind(model, "q", -1))
+        << text.size() << ", lead in front";
+  }
+}
+
 TEST(Utf8StringReference, AppendsKeepTheTextAndGrowInAFewMoves) {
   // Pieces of several lengths, multi-byte characters among them, appended to
   // past 64 KiB: the text and its length follow std::string after every

@@ -846,8 +846,11 @@ TEST(Utf8StringSearchReference, SearchesAfterEveryKindOfChange) {
   std::string model = "data/levels/" + e + "t" + e + "/textures/ground.dds";
   const Utf8String needles[] = {Utf8String("/"), Utf8String(e), Utf8String("t" + e)};
   for (const Step& step : steps) {
-    // Search first, so that the string has learnt about the old bytes.
+    // Search first, so that the string has learnt about the old bytes
+    // (its count too, which a search from the end may answer from).
     for (const Utf8String& needle : needles) s.Find(needle, 1);
+    s.GetLength();
+    for (const Utf8String& needle : needles) s.ReverseFind(needle);
     step.change(s, model);
     ASSERT_EQ(s.GetByteLength(), model.size()) << step.name;
     const auto length = static_cast<int>(ReferenceStarts(model).size());

@@ -56,6 +56,10 @@ bool TalmereLayoutBlock::StepBlock(std::uint32_t deadline) {
     const std::uint32_t frame = layout_->Actor().GetFrameCounter();
     for (IMapInstance* instance : updateList_) instance->Update(frame);
   }
+  return StepBlockAgain(deadline);
+}
+
+bool TalmereLayoutBlock::StepBlockAgain(std::uint32_t deadline) {
   if (unloadRequest_) {
     unloadRequest_ = false;
     state_ = kUnload;

@@ -45,6 +45,9 @@ class TalmereLayoutBlock : public Instance::InstanceMapContainer {
   void MarkForUnload();
   // True when it ran the step of state 1 to 5 or 7.
   bool StepBlock(std::uint32_t deadline);
+  // One more step in the same frame (the instances were updated by the
+  // frame's first step): the state machine only.
+  bool StepBlockAgain(std::uint32_t deadline);
   bool IsResident() const { return folder_ != nullptr && folder_->IsResident(); }
   // Takes the block's per-kind lists out of its layout's searches (a block
   // released from the list but destroyed later).

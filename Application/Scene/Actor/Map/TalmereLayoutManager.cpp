@@ -376,6 +376,17 @@ bool TalmereLayoutManager::UpdateBlocks(bool* budgetExceeded, std::int32_t updat
     for (const auto& block : blocks_.List()) {
       block->SetFirstWorkingBlock(!someWork);
       if (block->StepBlock(deadline)) someWork = true;
+      // While a forced load runs (a cut's map behind its held view, an
+      // unlimited load), a block that moved to its next state goes on in the
+      // same frame while the budget lasts, instead of one state a frame.
+      for (std::int32_t again = 0; visibilityTurn_.forced && again < kChainedStepsPerFrame; ++again) {
+        const std::int32_t before = block->GetState();
+        if (before == TalmereLayoutBlock::kIdle || before == TalmereLayoutBlock::kLoaded ||
+            static_cast<std::int32_t>(NowMilliseconds() - deadline) > 0)
+          break;
+        if (!block->StepBlockAgain(deadline)) break;
+        if (block->GetState() == before) break;
+      }
       if (block->GetState() != TalmereLayoutBlock::kIdle) ++working;
       settled = settled && block->IsSettled();
       if (honourDeadline && someWork && static_cast<std::int32_t>(NowMilliseconds() - deadline) > 0) {

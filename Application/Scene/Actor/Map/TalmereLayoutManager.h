@@ -54,6 +54,8 @@ class TalmereLayoutManager : public Instance::InstanceMapContainer {
   // Per-frame block budgets in milliseconds: 90 % and 40 % of a 33 ms frame.
   static constexpr std::uint32_t kLongBudget = 90 * 33 / 100;
   static constexpr std::uint32_t kShortBudget = 40 * 33 / 100;
+  // The most extra steps a block takes in one frame during a forced load.
+  static constexpr std::int32_t kChainedStepsPerFrame = 6;
 
   TalmereLayoutManager(const LayoutServices& services, std::int32_t layoutId);
   ~TalmereLayoutManager() override;

@@ -64,6 +64,25 @@ class SortedIntMap : public BaseMap {
     const std::size_t stride = EntrySize();
     std::uint32_t low = 0;
     std::uint32_t length = count;
+    // A large map does not fit the first-level cache with its values, so
+    // the last probes of a lookup miss it: there the window is cut in four
+    // by three probes made side by side, halving the chain of dependent
+    // loads. (Small maps stay in the cache, where halving is cheaper.) After
+    // a step the answer lies in the window: every probe before it orders
+    // below the key, the one after it (if any) not, and the window is at
+    // least a quarter long.
+    if (count >= kFourWaySearchFrom) {
+      while (length >= 4) {
+        const std::uint32_t quarter = length / 4;
+        const std::uint8_t* probe = first + (low + quarter - 1) * stride;
+        const std::size_t step = quarter * stride;
+        const std::uint32_t below = (KeyOf(probe) < wanted ? 1u : 0u) +
+                                    (KeyOf(probe + step) < wanted ? 1u : 0u) +
+                                    (KeyOf(probe + 2 * step) < wanted ? 1u : 0u);
+        low += below * quarter;
+        length -= 3 * quarter;
+      }
+    }
     while (length > 1) {
       const std::uint32_t half = length / 2;
       low = KeyOf(first + (low + half - 1) * stride) < wanted ? low + half : low;
@@ -74,6 +93,9 @@ class SortedIntMap : public BaseMap {
     *found = last == wanted;
     return low;
   }
+
+  // Maps of at least this many entries are searched in four-way steps.
+  static constexpr std::uint32_t kFourWaySearchFrom = 1024;
 
   SortedIntMap(std::uint32_t capacity, std::uint32_t valueSize, std::uint32_t extraSize,
                std::uint32_t inlineOffset, bool useInline)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "src/Vfx/Vek/Debug/CatalogueFileSystem.h"
+#include "src/Vfx/Vek/Debug/TextScan.h"
 
 namespace YORB::Ulka::Engine::Vfx::Vek::Debug {
 namespace {
@@ -18,15 +19,43 @@ constexpr std::size_t kPathOffset = 33;
 // Where the search for the next line goes on, from a hit's start.
 constexpr std::size_t kSearchAdvance = 23;
 
-// Where the needle last occurs in the text; npos for none or an empty needle.
-std::size_t LastOccurrence(std::string_view text, std::string_view needle) {
-  if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
-  // Compared only where the first character matches (a library reverse
-  // search compares at every position).
-  for (std::size_t at = text.size() - needle.size() + 1; at-- > 0;) {
-    if (text[at] == needle[0] && text.compare(at, needle.size(), needle) == 0) return at;
+// Room past a built path that the sixteen-byte copies may write over.
+constexpr std::size_t kCopySlack = 16;
+// Where the path starts in the window that begins at the next-line search.
+constexpr unsigned kWindowPathAt = static_cast<unsigned>(kPathOffset - kSearchAdvance);
+// Longest marker searched for in the window.
+constexpr std::size_t kMaxWindowMarker = 16;
+
+bool StartsAbsolute(std::string_view path) {
+  return (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() >= 2 && path[1] == ':');
+}
+
+// Bits [from, to) of a 64-bit mask, to below 64; none when to <= from.
+std::uint64_t BitRange(unsigned from, unsigned to) {
+  return ((std::uint64_t{1} << to) - 1) & (~std::uint64_t{0} << from);
+}
+
+// Whether the marker can be looked for in a line's text as it stands rather
+// than in the built path: it then can meet neither the placeholder nor the
+// platform name put in its place, and only its slashes need to match the
+// text's backslashes as well.
+bool MarkerFitsText(std::string_view marker) {
+  if (marker.empty() || marker.size() > kMaxWindowMarker) return false;
+  const std::string_view platformName(kPlatformName);
+  for (const char c : marker) {
+    if (c == '\\' || c == '*' || platformName.find(c) != std::string_view::npos) return false;
   }
-  return std::string_view::npos;
+  return true;
+}
+
+// Whether the marker's middle (all but its ends) is at p + 1, a backslash of
+// the text standing for a slash.
+bool MarkerMiddleMatches(const char* p, std::string_view marker) {
+  for (std::size_t k = 1; k + 1 < marker.size(); ++k) {
+    const char c = p[k] == '\\' ? '/' : p[k];
+    if (c != marker[k]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -51,72 +80,173 @@ std::uint8_t KindIndexOfTag(std::uint32_t tag) {
 bool ParsePackageText(const char* data, std::size_t size, const std::string& rootDirectory,
                       const std::string& dataDirectory, const std::string& pathMarker,
                       std::vector<PackageLine>& lines, std::string* error) {
-  // The text ends at its first zero byte.
-  const std::string_view text(data, data != nullptr ? ::strnlen(data, size) : 0);
+  // The text ends at its first zero byte; nothing past it is read.
+  const char* const begin = data;
+  const char* const end = data != nullptr ? data + ::strnlen(data, size) : nullptr;
   const std::string_view marker(kPackageLineMarker);
   const std::string_view placeholderText(kPlatformPlaceholder);
   const std::string_view platformName(kPlatformName);
-  auto fail = [&](std::size_t at, const char* why) {
+  const std::string_view pathMarkerText(pathMarker);
+  auto fail = [&](const char* hit, const char* why) {
     lines.clear();
-    if (error != nullptr) *error = std::string(why) + " (line at byte " + std::to_string(at) + ")";
+    if (error != nullptr) *error = std::string(why) + " (line at byte " + std::to_string(hit - begin) + ")";
     return false;
   };
-  const auto next = [&](std::size_t hit) {
-    return hit + kSearchAdvance <= text.size() ? text.find(marker, hit + kSearchAdvance)
-                                               : std::string_view::npos;
-  };
-  if (text.find(marker) == std::string_view::npos) {
+  const char* hit = FindFirst(begin, end, end, marker);
+  if (hit == nullptr) {
     lines.clear();
     return true;
   }
   std::string prefix;
   if (!ResolvePrefix(rootDirectory, dataDirectory, prefix))
-    return fail(0, "path leaves the root or is too long");
+    return fail(begin, "path leaves the root or is too long");
+  // Most lines are read from the bits of one 64-byte window starting where
+  // the search for the next line starts: one pass over the window finds the
+  // closing quote, line breaks, the placeholder, the marker and the next
+  // number sign. A line that does not fit, or a marker that could meet the
+  // platform name, takes the general way below.
+  const bool markerInWindow = MarkerFitsText(pathMarkerText);
+  const char markerFirst = markerInWindow ? pathMarkerText.front() : '\0';
+  const char markerLast = markerInWindow ? pathMarkerText.back() : '\0';
+  const std::size_t markerSize = pathMarkerText.size();
+  // The marker padded to sixteen bytes for comparing in one go.
+  char markerLane[16] = {};
+  if (markerInWindow) std::memcpy(markerLane, pathMarkerText.data(), markerSize);
   // The lines already in the vector are written over, so their strings keep
   // their storage; whatever is left over goes at the end.
   std::size_t used = 0;
-  std::string path;  // the line's path with the platform name and slashes
-  for (std::size_t hit = text.find(marker); hit != std::string_view::npos; hit = next(hit)) {
-    if (text.size() < hit + kPathOffset) return fail(hit, "line shorter than its layout");
-    const std::size_t close = text.find('"', hit + kPathOffset);
-    if (close == std::string_view::npos) return fail(hit, "path without closing quote");
-    const std::string_view source = text.substr(hit + kPathOffset, close - (hit + kPathOffset));
-    // A line break inside the path: the line ended before its closing quote.
-    // Every byte is looked at without an early exit, so the test runs on whole
-    // vectors instead of a branch per byte.
-    bool broken = false;
-    for (const char c : source) broken |= (c == '\r') | (c == '\n');
-    if (broken) return fail(hit, "line shorter than its layout");
-    // The platform name in place of the first placeholder, then slashes.
-    const std::size_t placeholder = source.find(placeholderText);
-    if (placeholder == std::string_view::npos) return fail(hit, "path without the platform placeholder");
-    path.assign(source.substr(0, placeholder));
-    path.append(platformName);
-    path.append(source.substr(placeholder + placeholderText.size()));
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::size_t tailStart = LastOccurrence(path, pathMarker);
-    if (tailStart == std::string::npos) {
-      // Without the marker the whole path is the tail: it must be relative.
-      if (IsAbsolutePath(path)) return fail(hit, "absolute path");
-      tailStart = 0;
-    }
-    const std::string_view tail = std::string_view(path).substr(tailStart);
-    if (!TailStaysInside(tail) || prefix.size() + tail.size() > kMaxResolvedPath) {
-      return fail(hit, "path leaves the root or is too long");
-    }
+  const auto nextLine = [&]() -> PackageLine& {
     PackageLine& line = used < lines.size() ? lines[used] : lines.emplace_back();
     ++used;
-    char idText[kIdLength + 1] = {};
-    std::memcpy(idText, text.data() + hit + kIdOffset, kIdLength);
-    line.id = Common::ResourceId::FromText(idText);
+    return line;
+  };
+  const auto setIdAndKind = [](PackageLine& line, const char* at) {
+    // The id is the sixteen bytes as they stand: none is zero, since the text
+    // ends at its first zero and the whole layout lies before that.
+    line.id = Common::ResourceId{};
+    std::memcpy(line.id.words, at + kIdOffset, kIdLength);
     const auto byte = [&](std::size_t offset) {
-      return static_cast<std::uint32_t>(static_cast<unsigned char>(text[hit + offset]));
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(at[offset]));
     };
     line.kind = (byte(kTagOffset) << 24) | (byte(kTagOffset + 1) << 16) | (byte(kTagOffset + 2) << 8) |
                 byte(kTagOffset + 3);
-    line.path.reserve(prefix.size() + tail.size());
-    line.path.assign(prefix);
-    line.path.append(tail);
+  };
+  // The line's path with the platform name and slashes, for the general way;
+  // grown only for a longer path than any before.
+  std::vector<char> built;
+  while (hit != nullptr) {
+    if (end - hit < static_cast<std::ptrdiff_t>(kPathOffset))
+      return fail(hit, "line shorter than its layout");
+    const char* const window = hit + kSearchAdvance;
+    if (static_cast<std::size_t>(end - window) >= kWindowBytes && (markerInWindow || markerSize == 0)) {
+      const WindowBits bits = ScanWindow(window, markerFirst, markerLast);
+      const std::uint64_t quotes = bits.quotes & (~std::uint64_t{0} << kWindowPathAt);
+      if (quotes != 0) {
+        const auto close = static_cast<unsigned>(__builtin_ctzll(quotes));
+        // A line break inside the path: the line ended before its closing quote.
+        if ((bits.breaks & BitRange(kWindowPathAt, close)) != 0)
+          return fail(hit, "line shorter than its layout");
+        const std::uint64_t placeholders = bits.dots & (bits.stars >> 1) & (bits.dots >> 2) &
+                                           BitRange(kWindowPathAt, close >= 2 ? close - 2 : 0);
+        if (placeholders == 0) return fail(hit, "path without the platform placeholder");
+        const auto placeholder = static_cast<unsigned>(__builtin_ctzll(placeholders));
+        // The last occurrence of the marker; it cannot overlap the placeholder.
+        unsigned tailAt = kWindowPathAt;
+        bool marked = false;
+        if (markerSize != 0 && close >= kWindowPathAt + markerSize) {
+          std::uint64_t starts = bits.first & (bits.last >> (markerSize - 1)) &
+                                 BitRange(kWindowPathAt, close - static_cast<unsigned>(markerSize) + 1);
+          while (starts != 0) {
+            const auto at = static_cast<unsigned>(63 - __builtin_clzll(starts));
+            const bool matches = static_cast<std::size_t>(end - (window + at)) >= sizeof markerLane
+                                     ? MatchesWithSlashes(window + at, markerLane, markerSize)
+                                     : MarkerMiddleMatches(window + at, pathMarkerText);
+            if (matches) {
+              tailAt = at;
+              marked = true;
+              break;
+            }
+            starts &= ~(std::uint64_t{1} << at);
+          }
+        }
+        // Without the marker the whole path is the tail: it must be relative.
+        if (!marked && StartsAbsolute(std::string_view(window + kWindowPathAt, close - kWindowPathAt)))
+          return fail(hit, "absolute path");
+        const bool named = tailAt <= placeholder;  // the tail holds the platform name
+        const std::size_t tailSize =
+            close - tailAt + (named ? platformName.size() - placeholderText.size() : 0);
+        if (prefix.size() + tailSize > kMaxResolvedPath)
+          return fail(hit, "path leaves the root or is too long");
+        PackageLine& line = nextLine();
+        setIdAndKind(line, hit);
+        line.path.resize(prefix.size() + tailSize);
+        char* out = line.path.data();
+        std::memcpy(out, prefix.data(), prefix.size());
+        out += prefix.size();
+        if (named) {
+          CopyWithSlashesExact(out, window + tailAt, placeholder - tailAt);
+          out += placeholder - tailAt;
+          std::memcpy(out, platformName.data(), platformName.size());
+          out += platformName.size();
+          const unsigned rest = placeholder + static_cast<unsigned>(placeholderText.size());
+          CopyWithSlashesExact(out, window + rest, close - rest);
+        } else {
+          CopyWithSlashesExact(out, window + tailAt, close - tailAt);
+        }
+        // Most tails hold neither a drive letter nor two dots in a row; the
+        // full part-by-part test runs only on those that do.
+        const std::string_view tail = std::string_view(line.path).substr(prefix.size());
+        const bool doubleDot = (bits.dots & (bits.dots >> 1) & BitRange(tailAt, close - 1)) != 0;
+        if ((doubleDot || (tail.size() >= 2 && tail[1] == ':')) && !TailStaysInside(tail))
+          return fail(hit, "path leaves the root or is too long");
+        // The next line: the first number sign of the window that starts
+        // the marker, else the search goes on past the window.
+        const char* next = nullptr;
+        for (std::uint64_t hashes = bits.hashes; hashes != 0 && next == nullptr; hashes &= hashes - 1) {
+          const char* at = window + __builtin_ctzll(hashes);
+          if (static_cast<std::size_t>(end - at) >= marker.size() &&
+              std::memcmp(at, marker.data(), marker.size()) == 0)
+            next = at;
+        }
+        hit = next != nullptr ? next : FindFirst(window + kWindowBytes, end, end, marker);
+        continue;
+      }
+    }
+    const char* const source = hit + kPathOffset;
+    bool broken = false;
+    const char* const close = FindQuote(source, end, broken);
+    if (close == nullptr) return fail(hit, "path without closing quote");
+    if (broken) return fail(hit, "line shorter than its layout");
+    // The platform name in place of the first placeholder, then slashes.
+    const char* const placeholder = FindFirst(source, close, end, placeholderText);
+    if (placeholder == nullptr) return fail(hit, "path without the platform placeholder");
+    const auto head = static_cast<std::size_t>(placeholder - source);
+    const char* const rest = placeholder + placeholderText.size();
+    const auto restSize = static_cast<std::size_t>(close - rest);
+    const std::size_t pathSize = head + platformName.size() + restSize;
+    if (built.size() < pathSize + kCopySlack) built.resize(pathSize + kCopySlack);
+    char* const path = built.data();
+    CopyWithSlashes(path, source, head, end);
+    std::memcpy(path + head, platformName.data(), platformName.size());
+    CopyWithSlashes(path + head + platformName.size(), rest, restSize, end);
+    const char* tail = FindLast(path, path + pathSize, pathMarkerText);
+    if (tail == nullptr) {
+      if (StartsAbsolute(std::string_view(path, pathSize))) return fail(hit, "absolute path");
+      tail = path;
+    }
+    const std::string_view tailText(tail, static_cast<std::size_t>(path + pathSize - tail));
+    const bool mayLeave =
+        (tailText.size() >= 2 && tailText[1] == ':') ||
+        FindFirst(tailText.data(), tailText.data() + tailText.size(), path + built.size(), "..") != nullptr;
+    if ((mayLeave && !TailStaysInside(tailText)) || prefix.size() + tailText.size() > kMaxResolvedPath) {
+      return fail(hit, "path leaves the root or is too long");
+    }
+    PackageLine& line = nextLine();
+    setIdAndKind(line, hit);
+    line.path.resize(prefix.size() + tailText.size());
+    std::memcpy(line.path.data(), prefix.data(), prefix.size());
+    std::memcpy(line.path.data() + prefix.size(), tailText.data(), tailText.size());
+    hit = FindFirst(hit + kSearchAdvance, end, end, marker);
   }
   lines.resize(used);
   return true;

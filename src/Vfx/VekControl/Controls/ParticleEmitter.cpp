@@ -1,5 +1,7 @@
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -184,21 +186,26 @@ void EmitterBounds(const void* data, void*, Vek::Graph::UnitBounds& out) {
   const BillboardParticle* p = d.view.particles;
   const std::uint32_t count = d.view.count;
   if (count != 0) {
-    // The first particle starts the box; the others only widen it (a compare
-    // and select per side, with no test of the index in the loop).
-    const float reach0 = 0.5f * std::fabs(p[0].size);
-    for (int c = 0; c < 3; ++c) {
-      lo[c] = p[0].position[c] - reach0;
-      hi[c] = p[0].position[c] + reach0;
-    }
+    // The first particle starts the box; the others only widen it. Four
+    // lanes a particle (the position, then the velocity's x, left out at the
+    // end): a lane takes the new side only when it is below (above) the box's,
+    // as a compare and select would.
+    static_assert(offsetof(BillboardParticle, velocity) ==
+                  offsetof(BillboardParticle, position) + 3 * sizeof(float));
+    const auto reachOf = [&](std::uint32_t i) { return _mm_set1_ps(0.5f * std::fabs(p[i].size)); };
+    __m128 low = _mm_sub_ps(_mm_loadu_ps(p[0].position), reachOf(0));
+    __m128 high = _mm_add_ps(_mm_loadu_ps(p[0].position), reachOf(0));
     for (std::uint32_t i = 1; i < count; ++i) {
-      const float reach = 0.5f * std::fabs(p[i].size);
-      for (int c = 0; c < 3; ++c) {
-        const float a = p[i].position[c] - reach, b = p[i].position[c] + reach;
-        lo[c] = a < lo[c] ? a : lo[c];
-        hi[c] = b > hi[c] ? b : hi[c];
-      }
+      const __m128 at = _mm_loadu_ps(p[i].position);
+      const __m128 reach = reachOf(i);
+      low = _mm_min_ps(_mm_sub_ps(at, reach), low);
+      high = _mm_max_ps(_mm_add_ps(at, reach), high);
     }
+    float lanes[4];
+    _mm_storeu_ps(lanes, low);
+    std::memcpy(lo, lanes, sizeof lo);
+    _mm_storeu_ps(lanes, high);
+    std::memcpy(hi, lanes, sizeof hi);
   }
   std::memcpy(out.boxMin, lo, sizeof lo);
   std::memcpy(out.boxMax, hi, sizeof hi);

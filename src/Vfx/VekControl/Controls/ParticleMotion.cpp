@@ -1,6 +1,10 @@
 #include "src/Vfx/VekControl/Controls/ParticleMotion.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
@@ -39,17 +43,29 @@ bool StepParticles(BillboardParticle* particles, std::size_t count, const Motion
   const float ax = (s.gravity[0] + s.wind[0]) * frames;
   const float ay = (s.gravity[1] + s.wind[1]) * frames;
   const float az = (s.gravity[2] + s.wind[2]) * frames;
+  // Four lanes a particle: the velocity with the size after it, the position
+  // with the velocity's x after it. The same adds and multiplies in the same
+  // order as one float at a time, so the same bytes; the size is put back as
+  // it was.
+  static_assert(offsetof(BillboardParticle, velocity) ==
+                offsetof(BillboardParticle, position) + 3 * sizeof(float));
+  static_assert(offsetof(BillboardParticle, size) ==
+                offsetof(BillboardParticle, velocity) + 3 * sizeof(float));
+  const __m128 accel = _mm_setr_ps(ax, ay, az, 0.0f);
+  const __m128 keepLanes = _mm_set1_ps(keep);
+  const __m128 framesLanes = _mm_set1_ps(frames);
+  const __m128 firstThree = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
   for (std::size_t i = 0; i < count; ++i) {
     BillboardParticle& p = particles[i];
-    const float vx = (p.velocity[0] + ax) * keep;
-    const float vy = (p.velocity[1] + ay) * keep;
-    const float vz = (p.velocity[2] + az) * keep;
-    p.velocity[0] = vx;
-    p.velocity[1] = vy;
-    p.velocity[2] = vz;
-    p.position[0] += vx * frames;
-    p.position[1] += vy * frames;
-    p.position[2] += vz * frames;
+    const __m128 velocityAndSize = _mm_loadu_ps(p.velocity);
+    const __m128 positionAndX = _mm_loadu_ps(p.position);
+    const __m128 v = _mm_mul_ps(_mm_add_ps(velocityAndSize, accel), keepLanes);
+    const __m128 moved = _mm_add_ps(positionAndX, _mm_mul_ps(v, framesLanes));
+    // The position's fourth lane is the velocity's x: the velocity stored
+    // next writes it over with the new one.
+    _mm_storeu_ps(p.position, moved);
+    _mm_storeu_ps(p.velocity,
+                  _mm_or_ps(_mm_and_ps(firstThree, v), _mm_andnot_ps(firstThree, velocityAndSize)));
   }
   return true;
 }

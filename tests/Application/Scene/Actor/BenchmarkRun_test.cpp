@@ -501,3 +501,67 @@ TEST_F(BenchmarkResultLinesTest, LoopModeReportsEveryRoundBeforeZeroingIt) {
 }
 
 }  // namespace
+
+// The files each map's load read: what the program's readers report from the
+// map's cut start to its first block, and nothing read before or after.
+TEST_F(BenchmarkResultLinesTest, EachMapsLoadKeepsTheFilesReadWhileItLoads) {
+  using Yorb::File::ReadLog;
+  cuts_.scripts = {{3, 40}, {2, 40}, {1, 40}, {2, 40}};
+  Create();
+  Event(BenchmarkManagerCommand::kStart, 0);
+  ReadLog::Add("data/before.DAT", 7);  // no map loads yet
+  int reads = 0;
+  for (int i = 0; i < 2000 && actor_->GetState() != BenchmarkState::kResults; ++i) {
+    if (actor_->GetState() == BenchmarkState::kLoading) {
+      const std::string path = "data/map" + std::to_string(actor_->GetMapIndex()) + ".DAT";
+      ReadLog::Add(path, 100);
+      ++reads;
+    } else {
+      ReadLog::Add("data/running.DAT", 1);  // between loads
+    }
+    Tick();
+  }
+  ASSERT_EQ(actor_->GetState(), BenchmarkState::kResults);
+  EXPECT_FALSE(ReadLog::IsRecording()) << "no recording outlives a map's load";
+  const auto& maps = actor_->GetMapReads();
+  ASSERT_EQ(maps.size(), 4u);
+  std::uint64_t total = 0;
+  for (std::size_t map = 0; map < maps.size(); ++map) {
+    ASSERT_EQ(maps[map].size(), 1u) << "map " << map;
+    EXPECT_EQ(maps[map][0].path, "data/map" + std::to_string(map + 1) + ".DAT");
+    total += maps[map][0].bytes;
+  }
+  EXPECT_EQ(total, static_cast<std::uint64_t>(reads) * 100u);
+  // A load spans the ticks from its cut's start to the one that sees the
+  // first block: the scheduler's steps the block took to come in.
+  EXPECT_EQ(actor_->GetMapLoadFrames(), (std::vector<std::int32_t>{3, 2, 1, 2}));
+  for (int i = 0; i < 40; ++i) Tick();
+  Event(BenchmarkManagerCommand::kKeyPressed);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kDone));
+  ASSERT_EQ(results_.size(), 1u);
+  const std::string& lines = results_[0];
+  EXPECT_NE(lines.find("\nbenchmark_map_read_files=1,1,1,1\n"), std::string::npos) << lines;
+  EXPECT_NE(
+      lines.find("\nbenchmark_map_read=man0l000 " + std::to_string(maps[0][0].bytes) + " data/map1.DAT\n"),
+      std::string::npos)
+      << lines;
+  EXPECT_NE(
+      lines.find("\nbenchmark_map_read=man0l030 " + std::to_string(maps[3][0].bytes) + " data/map4.DAT\n"),
+      std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find("before.DAT"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("running.DAT"), std::string::npos) << lines;
+}
+
+TEST_F(BenchmarkResultLinesTest, ARunThatGivesUpWhileLoadingStopsTheRecording) {
+  using Yorb::File::ReadLog;
+  cuts_.scripts = {{1000000, 10}};
+  Create();
+  Event(BenchmarkManagerCommand::kStart, 0);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kLoading));
+  EXPECT_TRUE(ReadLog::IsRecording());
+  Event(BenchmarkManagerCommand::kAbort);
+  ASSERT_TRUE(TickUntil(BenchmarkState::kDone));
+  EXPECT_FALSE(ReadLog::IsRecording());
+  EXPECT_TRUE(actor_->GetMapReads()[0].empty()) << "an unfinished load reports no reads";
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <unordered_map>
+#include <vector>
 
 #include "src/Lay/Interfaces/TDynamicArray.h"
 #include "src/Lay/Library/Chronograph.h"
@@ -137,6 +139,90 @@ TEST(PointerMapBase, MatchesUnorderedMapOnRandomRuns) {
     std::size_t visited = 0;
     for (std::uint32_t i = map.First(); map.IsValid(i); i = map.Next(i)) ++visited;
     EXPECT_EQ(visited, reference.size());
+  }
+}
+
+// Where growth puts each entry is fixed by the rule, not only what it finds:
+// every old entry is placed again in old-table order, at the first free entry
+// from its home. A plain model of the table (the same hash, linear probing,
+// growth at two thirds) must agree entry for entry after every insertion,
+// through growths of tables with entries erased (free entries among used
+// ones at random) and keys crowded onto a few homes.
+TEST(PointerMapBase, GrowthPlacesEveryEntryWhereReinsertionInOldOrderDoes) {
+  LayoutMemoryScope memory;
+  struct Model {
+    std::vector<std::uintptr_t> keys = std::vector<std::uintptr_t>(16, 0);
+    std::vector<std::uintptr_t> values = std::vector<std::uintptr_t>(16, 0);
+    std::uint32_t count = 0;
+    std::uint32_t Home(std::uintptr_t k) const {
+      return static_cast<std::uint32_t>((k >> 4) * 0x9E3779B1u) & static_cast<std::uint32_t>(keys.size() - 1);
+    }
+    void Place(std::uintptr_t k, std::uintptr_t v) {
+      std::uint32_t i = Home(k);
+      while (keys[i] != 0 && keys[i] != k) i = (i + 1) & static_cast<std::uint32_t>(keys.size() - 1);
+      if (keys[i] == 0) ++count;
+      keys[i] = k;
+      values[i] = v;
+    }
+    void Insert(std::uintptr_t k, std::uintptr_t v) {
+      if (count + count / 2 >= keys.size()) {
+        const std::vector<std::uintptr_t> oldKeys = keys, oldValues = values;
+        keys.assign(oldKeys.size() * 2, 0);
+        values.assign(oldKeys.size() * 2, 0);
+        count = 0;
+        for (std::size_t i = 0; i < oldKeys.size(); ++i)
+          if (oldKeys[i] != 0) Place(oldKeys[i], oldValues[i]);
+      }
+      Place(k, v);
+    }
+  };
+  struct Case {
+    const char* name;
+    std::uintptr_t spread;  // keys drawn from this many 16-byte addresses
+    bool erase;
+  };
+  const Case cases[] = {
+      {"wide keys, inserts only", 1u << 28, false},
+      {"wide keys, every fourth step erases", 1u << 28, true},
+      {"crowded keys, every fourth step erases", 3000, true},
+  };
+  for (const Case& c : cases) {
+    std::mt19937_64 random(42);
+    C::PointerMapBase map;
+    Model model;
+    std::vector<std::uintptr_t> live;
+    std::uint32_t lastCapacity = 0;
+    for (int step = 0; step < 6000; ++step) {
+      if (c.erase && step % 4 == 3 && !live.empty()) {
+        // Erased from the map only: the model is rebuilt from the map's own
+        // entries below, so only growth and placement are compared.
+        const std::size_t at = random() % live.size();
+        ASSERT_TRUE(map.Erase(live[at])) << c.name;
+        live[at] = live.back();
+        live.pop_back();
+        model.keys.assign(map.GetCapacity(), 0);
+        model.values.assign(map.GetCapacity(), 0);
+        for (std::uint32_t i = 0; i < map.GetCapacity(); ++i) {
+          model.keys[i] = map.KeyAt(i);
+          model.values[i] = map.KeyAt(i) != 0 ? map.ValueAt(i) : 0;
+        }
+        model.count = map.GetCount();
+        continue;
+      }
+      const std::uintptr_t k = 0x100000 + (random() % c.spread) * 16;
+      ASSERT_TRUE(map.Insert(k, static_cast<std::uintptr_t>(step)));
+      model.Insert(k, static_cast<std::uintptr_t>(step));
+      if (std::find(live.begin(), live.end(), k) == live.end()) live.push_back(k);
+      ASSERT_EQ(map.GetCapacity(), model.keys.size()) << c.name << " step " << step;
+      ASSERT_EQ(map.GetCount(), model.count) << c.name << " step " << step;
+      // Every entry right after each growth, and now and then in between.
+      if (map.GetCapacity() == lastCapacity && step % 50 != 0) continue;
+      lastCapacity = map.GetCapacity();
+      for (std::uint32_t i = 0; i < map.GetCapacity(); ++i) {
+        ASSERT_EQ(map.KeyAt(i), model.keys[i]) << c.name << " step " << step << " entry " << i;
+        if (model.keys[i] != 0) ASSERT_EQ(map.ValueAt(i), model.values[i]) << c.name << " entry " << i;
+      }
+    }
   }
 }
 

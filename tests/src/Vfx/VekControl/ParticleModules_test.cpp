@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "src/Vfx/Vek/Graph/UnitBounds.h"
 #include "src/Vfx/VekControl/Controls/JointAttach.h"
 #include "src/Vfx/VekControl/Controls/ParticleEmitter.h"
 #include "src/Vfx/VekControl/Controls/Wander.h"
@@ -182,6 +183,74 @@ TEST(ParticleMotion, OwnStepsEqualUniformStepsOfTheSameLength) {
   MotionSettings refused = s;
   refused.drag = -1.0f;
   EXPECT_FALSE(StepParticlesEach(each.data(), steps, each.size(), refused));
+}
+
+// Whole steps and the emitter's box against plain loops over the same
+// particles, one float at a time: the same bytes, the sizes, colours and
+// frames untouched, signed zeros and non-numbers kept where they were.
+TEST(ParticleMotion, StepsAndBoxMatchPlainLoopsByteForByte) {
+  MotionSettings s;
+  s.gravity[1] = -0.013f;
+  s.wind[0] = 0.004f;
+  s.wind[2] = -0.0021f;
+  s.drag = 0.07f;
+  std::vector<BillboardParticle> particles(37);
+  for (std::size_t i = 0; i < particles.size(); ++i) {
+    BillboardParticle& p = particles[i];
+    p = {};
+    for (int c = 0; c < 3; ++c) {
+      p.position[c] = 0.37f * static_cast<float>((i * 7 + c * 3) % 11) - 1.5f;
+      p.velocity[c] = 0.031f * static_cast<float>((i * 5 + c) % 9) - 0.12f;
+      p.color[c] = 0.1f * static_cast<float>(c);
+    }
+    p.size = (i % 4 == 0 ? -1.0f : 1.0f) * 0.05f * static_cast<float>(i % 6);
+    p.frame = static_cast<std::uint32_t>(i);
+  }
+  particles[3].position[1] = -0.0f;
+  particles[4].position[1] = 0.0f;
+  particles[9].position[2] = kNaN;
+  particles[12].size = kNaN;
+  for (const float frames : {1.0f, 0.5f, 2.75f, 0.0f}) {
+    SCOPED_TRACE(frames);
+    std::vector<BillboardParticle> plain = particles;
+    const float keep = std::fmax(0.0f, 1.0f - s.drag * frames);
+    const float accel[3] = {(s.gravity[0] + s.wind[0]) * frames, (s.gravity[1] + s.wind[1]) * frames,
+                            (s.gravity[2] + s.wind[2]) * frames};
+    for (BillboardParticle& p : plain) {
+      for (int c = 0; c < 3; ++c) {
+        p.velocity[c] = (p.velocity[c] + accel[c]) * keep;
+        p.position[c] += p.velocity[c] * frames;
+      }
+    }
+    ASSERT_TRUE(StepParticles(particles.data(), particles.size(), s, frames));
+    for (std::size_t i = 0; i < particles.size(); ++i)
+      EXPECT_EQ(std::memcmp(&particles[i], &plain[i], sizeof plain[i]), 0) << "particle " << i;
+  }
+  // The box: the first particle starts it, a side moves only to a lower
+  // (higher) value.
+  const auto plainBox = [](const std::vector<BillboardParticle>& ps, std::uint32_t count, float lo[3],
+                           float hi[3]) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const float reach = 0.5f * std::fabs(ps[i].size);
+      for (int c = 0; c < 3; ++c) {
+        const float a = ps[i].position[c] - reach, b = ps[i].position[c] + reach;
+        lo[c] = i == 0 || a < lo[c] ? a : lo[c];
+        hi[c] = i == 0 || b > hi[c] ? b : hi[c];
+      }
+    }
+  };
+  for (const std::uint32_t count : {1u, 2u, 5u, 9u, 10u, 37u}) {
+    SCOPED_TRACE(count);
+    ParticleEmitterData data;
+    data.view.particles = particles.data();
+    data.view.count = count;
+    Vek::Graph::UnitBounds box{};
+    ParticleEmitterDescriptor().functions.bounds(&data, nullptr, box);
+    float lo[3] = {}, hi[3] = {};
+    plainBox(particles, count, lo, hi);
+    EXPECT_EQ(std::memcmp(box.boxMin, lo, sizeof lo), 0);
+    EXPECT_EQ(std::memcmp(box.boxMax, hi, sizeof hi), 0);
+  }
 }
 
 // The motion module moves the linked emitter's particles by their own steps

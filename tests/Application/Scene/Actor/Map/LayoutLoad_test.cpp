@@ -269,6 +269,44 @@ TEST_F(LayoutLoadTest, BudgetStopsTheWalkAfterWorkPastTheDeadline) {
   EXPECT_FALSE(exceeded);
 }
 
+// A forced load (an unlimited one, or a cut's map behind its held view) runs a
+// block's states back to back within a frame's budget; otherwise a block
+// moves one state a frame. Either way the block ends loaded with its model
+// and texture bound.
+TEST_F(LayoutLoadTest, AForcedLoadRunsABlocksStatesBackToBack) {
+  WriteTwoBlockLayout();
+  struct Case {
+    const char* what;
+    bool unlimited;
+  };
+  const Case cases[] = {{"one state a frame", false}, {"forced", true}};
+  std::vector<int> framesToLoad;
+  for (const Case& c : cases) {
+    actor.unlimited = c.unlimited;
+    auto layout = Start();
+    for (int i = 0; i < 10 && layout->GetLoadState() != TalmereLayoutManager::kAllBlocksRequested; ++i) {
+      files.Pump();
+      layout->StepLoadState();
+    }
+    ASSERT_EQ(layout->GetLoadState(), TalmereLayoutManager::kAllBlocksRequested) << c.what;
+    TalmereLayoutBlock* block = layout->GetBlockByName("blk_a");
+    ASSERT_NE(block, nullptr);
+    int frames = 0;
+    for (; frames < 40 && block->GetState() != TalmereLayoutBlock::kLoaded; ++frames) {
+      files.Pump();
+      layout->UpdateBlocks(nullptr, 0);
+    }
+    EXPECT_EQ(block->GetState(), TalmereLayoutBlock::kLoaded) << c.what;
+    EXPECT_EQ(block->GetBoundResourceCount(), 2u) << c.what;
+    framesToLoad.push_back(frames);
+    layout.reset();
+    loader.Flush(2);
+  }
+  ASSERT_EQ(framesToLoad.size(), 2u);
+  EXPECT_LT(framesToLoad[1], framesToLoad[0])
+      << "one state a frame: " << framesToLoad[0] << " frames, forced: " << framesToLoad[1];
+}
+
 TEST_F(LayoutLoadTest, WorldAndRegionManagerCreateLayoutsInKindOrder) {
   L::TalmereLayoutWorld world(services);
   world.Initialize(files, graph);

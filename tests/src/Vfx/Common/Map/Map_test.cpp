@@ -222,6 +222,46 @@ TEST(VfxSortedMaps, IntMapAgainstStdMap) {
   }
 }
 
+// Large maps are searched in wider steps than small ones: around the size
+// where that starts and well past it, every key present is found with its
+// value and every key absent gives its place (the lower bound), keys at both
+// ends of the range included.
+TEST(VfxSortedMaps, LargeIntMapsFindEveryKeyAndEveryPlace) {
+  for (std::uint32_t count : {1000u, 1023u, 1024u, 1025u, 1026u, 1027u, 2049u, 4096u, 5003u}) {
+    SCOPED_TRACE(count);
+    VMap::UsIntMap map(count, false);
+    ASSERT_TRUE(map.HasStorage());
+    std::vector<std::uint32_t> keys;
+    for (std::uint32_t i = 0; i < count; ++i) keys.push_back(i == count - 1 ? 0xFFFFFFFEu : 4 * i + 2);
+    std::mt19937 random(count);
+    std::vector<std::uint32_t> order = keys;
+    std::shuffle(order.begin(), order.end(), random);
+    for (std::uint32_t k : order) ASSERT_EQ(map.Insert(k, MapValue{k} * 3), VMap::BaseMap::kInserted);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      void* entry = map.Find(keys[i]);
+      ASSERT_NE(entry, nullptr) << keys[i];
+      ASSERT_EQ(VMap::UsIntMap::ValueOf(entry), MapValue{keys[i]} * 3);
+      ASSERT_EQ(entry, map.GetAt(i));
+    }
+    const auto placeOf = [&](std::uint32_t k) {
+      return static_cast<std::uint32_t>(std::lower_bound(keys.begin(), keys.end(), k) - keys.begin());
+    };
+    std::vector<std::uint32_t> absent = {0u, 1u, 0xFFFFFFFDu, 0xFFFFFFFFu};
+    for (std::uint32_t i = 0; i + 1 < count; ++i) absent.push_back(keys[i] + 1 + random() % 3);
+    for (std::uint32_t k : absent) {
+      ASSERT_EQ(map.Find(k), nullptr) << k;
+      bool found = true;
+      ASSERT_EQ(map.Search(&k, &found), placeOf(k)) << k;
+      ASSERT_FALSE(found) << k;
+    }
+    for (std::uint32_t k : keys) {
+      bool found = false;
+      ASSERT_EQ(map.Search(&k, &found), placeOf(k)) << k;
+      ASSERT_TRUE(found) << k;
+    }
+  }
+}
+
 TEST(VfxSortedMaps, ResourceIdMapAgainstStdMap) {
   for (std::uint32_t capacity : {3u, 40u}) {
     SCOPED_TRACE(capacity);

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "src/Vfx/Vek/Debug/CatalogueFileSystem.h"
@@ -94,6 +98,135 @@ TEST(PackageParse, IdAndTagFields) {
   cut += Line("eff_fire_0000002", "veff", "a.*.b");
   ASSERT_TRUE(ParsePackageText(cut.data(), cut.size(), "R", "", "", lines, nullptr));
   EXPECT_EQ(lines.size(), 1u);
+}
+
+// A plain reading of a package text, byte by byte with library searches, to
+// hold the parser to: same verdict, same reason, same lines.
+bool PlainParse(const std::string& whole, const std::string& marker, std::vector<PackageLine>& lines,
+                std::string& error) {
+  lines.clear();
+  const std::string text = whole.substr(0, std::strlen(whole.c_str()));
+  const std::string prefix = "R/D";
+  const auto fail = [&](std::size_t at, const char* why) {
+    lines.clear();
+    error = std::string(why) + " (line at byte " + std::to_string(at) + ")";
+    return false;
+  };
+  for (std::size_t hit = text.find("#file,"); hit != std::string::npos;
+       hit = hit + 23 <= text.size() ? text.find("#file,", hit + 23) : std::string::npos) {
+    if (text.size() < hit + 33) return fail(hit, "line shorter than its layout");
+    const std::size_t close = text.find('"', hit + 33);
+    if (close == std::string::npos) return fail(hit, "path without closing quote");
+    const std::string source = text.substr(hit + 33, close - (hit + 33));
+    if (source.find_first_of("\r\n") != std::string::npos) return fail(hit, "line shorter than its layout");
+    const std::size_t placeholder = source.find(".*.");
+    if (placeholder == std::string::npos) return fail(hit, "path without the platform placeholder");
+    std::string path = source.substr(0, placeholder) + ".ps3." + source.substr(placeholder + 3);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::size_t tailStart = marker.empty() ? std::string::npos : path.rfind(marker);
+    if (tailStart == std::string::npos) {
+      if (!path.empty() && (path[0] == '/' || (path.size() >= 2 && path[1] == ':')))
+        return fail(hit, "absolute path");
+      tailStart = 0;
+    }
+    const std::string tail = path.substr(tailStart);
+    bool leaves = tail.size() >= 2 && tail[1] == ':';
+    std::size_t start = 0;
+    while (start <= tail.size()) {
+      std::size_t stop = tail.find('/', start);
+      if (stop == std::string::npos) stop = tail.size();
+      leaves = leaves || tail.compare(start, stop - start, "..") == 0;
+      start = stop + 1;
+    }
+    if (leaves || prefix.size() + tail.size() > kMaxResolvedPath)
+      return fail(hit, "path leaves the root or is too long");
+    PackageLine line{};
+    char id[17] = {};
+    std::memcpy(id, text.data() + hit + 7, 16);
+    line.id = Common::ResourceId::FromText(id);
+    line.kind = MakeTag({text[hit + 26], text[hit + 27], text[hit + 28], text[hit + 29], '\0'});
+    line.path = prefix + tail;
+    lines.push_back(line);
+  }
+  return true;
+}
+
+// Package texts built from pieces that stress the parser: separators of
+// both kinds, dots, stars and placeholders, markers, drive letters, line
+// breaks, quotes, number signs inside paths, long paths, zero bytes.
+std::string GeneratedPackage(std::mt19937& random) {
+  static const char* const kPieces[] = {
+      "a",     "vfx",         "\\", "/",  ".*.",    "..", ".",    ":",  "C:",  "eff",
+      "*",     "\n",          "\r", "\"", "#file,", "#",  "vfx/", "//", "ps3", "x0123456789abcdefghij",
+      ".ps3.", "\\\\vfx\\\\", "3"};
+  const auto pick = [&](std::size_t count) {
+    return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+  };
+  std::string text;
+  const std::size_t lineCount = 1 + pick(6);
+  for (std::size_t l = 0; l < lineCount; ++l) {
+    std::string path;
+    const std::size_t pieces = pick(4) == 0 ? 10 + pick(30) : pick(10);
+    // Mostly well-formed: one placeholder, few breaks and quotes.
+    for (std::size_t p = 0; p < pieces; ++p) {
+      const char* piece = kPieces[pick(std::size(kPieces))];
+      if (pick(3) != 0 && (std::strchr(piece, '\n') || std::strchr(piece, '\r') || std::strchr(piece, '"')))
+        piece = "b";
+      path += piece;
+    }
+    if (pick(5) != 0) path.insert(pick(path.size() + 1), ".*.");
+    std::string id = "eff_" + std::to_string(random() % 1000000);
+    id.resize(pick(8) == 0 ? pick(20) : 16, '_');
+    text += "#file,\"" + id + "\",\"" + (pick(2) == 0 ? "veff" : "vtex") + "\",\"" + path + "\"";
+    text += pick(6) == 0 ? "" : "\n";
+    if (pick(20) == 0) text += std::string(1, '\0');
+    if (pick(10) == 0) text += "junk " + std::to_string(pick(100)) + "\n";
+  }
+  return text;
+}
+
+TEST(PackageParse, MatchesAPlainReadingOnGeneratedTexts) {
+  const char* const kMarkers[] = {"/vfx/",
+                                  "vfx/",
+                                  "",
+                                  "/",
+                                  "x",
+                                  "ps3",
+                                  ".",
+                                  "a\\b",
+                                  "/vfx//eff/",
+                                  "vfx\\",
+                                  "*",
+                                  "//",
+                                  "x0123456789abcdefghijx0123456789"};
+  std::mt19937 random(20261217);
+  std::vector<PackageLine> lines, expected;
+  int accepted = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const std::string text = GeneratedPackage(random);
+    const std::string marker = kMarkers[round % std::size(kMarkers)];
+    SCOPED_TRACE(testing::Message() << "round " << round << " marker \"" << marker << "\" text \"" << text
+                                    << "\"");
+    std::string error, expectedError;
+    const bool expectedOk = PlainParse(text, marker, expected, expectedError);
+    const bool ok = ParsePackageText(text.data(), text.size(), "R", "D", marker, lines, &error);
+    ASSERT_EQ(ok, expectedOk) << error << " / " << expectedError;
+    if (!ok) {
+      EXPECT_EQ(error, expectedError);
+      EXPECT_TRUE(lines.empty());
+      continue;
+    }
+    ++accepted;
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].path, expected[i].path);
+      EXPECT_EQ(lines[i].kind, expected[i].kind);
+      EXPECT_EQ(lines[i].id, expected[i].id);
+    }
+  }
+  // Both verdicts are exercised.
+  EXPECT_GT(accepted, 400);
+  EXPECT_LT(accepted, 3600);
 }
 
 TEST(PackageWriter, RefusesWhatTheLayoutCannotHold) {
