@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Application/Shell/Main.h"
+#include "Component/source/Tovi/Registration/StandardSteps.h"
+#include "Component/source/Tovi/Registration/ToolkitRegistration.h"
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDirect3D9.h"
@@ -45,6 +47,11 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "Corvane: headless windows (%s)\n", headless.c_str());
   }
+  // The toolkit's routed events, commands and class tables exist before the
+  // first toolkit object and go, in reverse, after the last.
+  const std::unique_ptr<Tovi::Registration::ToolkitRegistration> toolkit =
+      Tovi::Registration::RegisterToolkit(Tovi::Registration::GetStandardSteps());
+  if (!toolkit) std::fprintf(stderr, "Corvane: the toolkit's registration failed\n");
   const int result = Application::Main::WinMain(Platform::GetModuleHandleA(nullptr), nullptr,
                                                 commandLine.data(), Platform::SW_SHOWNORMAL);
   Platform::D3D9::SetPresentSink(nullptr);

@@ -27,20 +27,20 @@ using Yorb::Misc::Utf8String;
 
 constexpr int kPropertyWrites = 10'000;
 constexpr int kValueTexts = 100'000;
-constexpr int kPropertyCount = 8;
+constexpr int kBenchProperties = 8;
 
-constexpr const char* kNames[kPropertyCount] = {"Width",   "height",   "MinWidth",       "maxheight",
-                                                "Opacity", "FontSize", "ToviLeftOffset", "ToviTopOffset"};
+constexpr const char* kNames[kBenchProperties] = {"Width",   "height",   "MinWidth",       "maxheight",
+                                                  "Opacity", "FontSize", "ToviLeftOffset", "ToviTopOffset"};
 
 // An element with eight float properties, as a layout element has.
 class BenchElement : public Tovi::FrameworkElement {
  public:
-  static inline const Tovi::DependencyProperty kRecords[kPropertyCount] = {
+  static inline const Tovi::DependencyProperty kRecords[kBenchProperties] = {
       {"Width", 0, Tovi::MetaAffectsMeasure},          {"Height", 1, Tovi::MetaAffectsMeasure},
       {"MinWidth", 2, Tovi::MetaAffectsMeasure},       {"MaxHeight", 3, Tovi::MetaAffectsMeasure},
       {"Opacity", 4, Tovi::MetaAffectsRender},         {"FontSize", 5, 0x3a},
       {"ToviLeftOffset", 6, Tovi::MetaAffectsArrange}, {"ToviTopOffset", 7, Tovi::MetaAffectsArrange}};
-  static inline const Tovi::DependencyProperty* const kPointers[kPropertyCount] = {
+  static inline const Tovi::DependencyProperty* const kPointers[kBenchProperties] = {
       &kRecords[0], &kRecords[1], &kRecords[2], &kRecords[3],
       &kRecords[4], &kRecords[5], &kRecords[6], &kRecords[7]};
 
@@ -50,16 +50,16 @@ class BenchElement : public Tovi::FrameworkElement {
     AddPropertyData(this, table);
   }
   bool Get(std::int32_t id, Utf8String& out) const {
-    if (id < 0 || id >= kPropertyCount) return false;
+    if (id < 0 || id >= kBenchProperties) return false;
     values[static_cast<std::size_t>(id)].GetText(out);
     return true;
   }
   bool Set(std::int32_t id, const Utf8String& text, Tovi::ValueSource source) {
-    if (id < 0 || id >= kPropertyCount) return false;
+    if (id < 0 || id >= kBenchProperties) return false;
     return values[static_cast<std::size_t>(id)].SetFromText(text, source);
   }
 
-  std::array<Tovi::PropertyValue<float>, kPropertyCount> values{
+  std::array<Tovi::PropertyValue<float>, kBenchProperties> values{
       Tovi::PropertyValue<float>{*this, kRecords[0]}, Tovi::PropertyValue<float>{*this, kRecords[1]},
       Tovi::PropertyValue<float>{*this, kRecords[2]}, Tovi::PropertyValue<float>{*this, kRecords[3]},
       Tovi::PropertyValue<float>{*this, kRecords[4]}, Tovi::PropertyValue<float>{*this, kRecords[5]},
@@ -67,7 +67,7 @@ class BenchElement : public Tovi::FrameworkElement {
 };
 
 struct PlainStruct {
-  float values[kPropertyCount] = {};
+  float values[kBenchProperties] = {};
 };
 
 struct CaseInsensitiveHash {
@@ -102,7 +102,8 @@ void BM_Tovi_SetByName(benchmark::State& state) {
   for (const std::string& text : ValueStrings(kPropertyWrites)) texts.emplace_back(text.c_str());
   for (auto _ : state) {
     for (int i = 0; i < kPropertyWrites; ++i) {
-      element.SetValueFromString(kNames[i % kPropertyCount], texts[static_cast<std::size_t>(i)], Tovi::Local);
+      element.SetValueFromString(kNames[i % kBenchProperties], texts[static_cast<std::size_t>(i)],
+                                 Tovi::Local);
     }
     benchmark::DoNotOptimize(element.values[0].Get());
   }
@@ -111,10 +112,10 @@ void BM_Tovi_SetByName(benchmark::State& state) {
 void BM_Peer_SetByName(benchmark::State& state) {
   PlainStruct plain;
   std::unordered_map<std::string, float*, CaseInsensitiveHash, CaseInsensitiveEqual> map;
-  for (int i = 0; i < kPropertyCount; ++i) map[BenchElement::kRecords[i].name] = &plain.values[i];
+  for (int i = 0; i < kBenchProperties; ++i) map[BenchElement::kRecords[i].name] = &plain.values[i];
   const std::vector<std::string> texts = ValueStrings(kPropertyWrites);
   std::vector<std::string> names;
-  for (int i = 0; i < kPropertyWrites; ++i) names.emplace_back(kNames[i % kPropertyCount]);
+  for (int i = 0; i < kPropertyWrites; ++i) names.emplace_back(kNames[i % kBenchProperties]);
   for (auto _ : state) {
     for (int i = 0; i < kPropertyWrites; ++i) {
       const auto it = map.find(names[static_cast<std::size_t>(i)]);

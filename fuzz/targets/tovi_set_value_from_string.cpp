@@ -2,14 +2,16 @@
 // the source, the text up to the first '=' is the property name, the rest
 // its text. A value written at the local level reads back as a text that,
 // written again, reads back the same; likewise for an object whose values
-// live in its own per-object table.
+// live in its own per-object table. Any name answers a type code in range.
 
 #include <cstdint>
 #include <string>
 
 #include "Component/source/Tovi/DependencyPropertyData.h"
+#include "Component/source/Tovi/Registration/ToolkitRegistration.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviTestElements.h"
+#include "Component/source/Tovi/ValueTypeKind.h"
 
 namespace {
 
@@ -52,10 +54,18 @@ void RoundTrip(Tovi::DependencyObject& object, const std::string& name, const Ut
   Check(first.GetByteAt(0) == '@' || second.Equals(first));
 }
 
+// The toolkit's registration, made once before the first element as the
+// client makes it, so the classes' own properties ("Name" ...) are reached.
+void EnsureRegistration() {
+  static const auto registration = Tovi::Registration::RegisterToolkit({});
+  static_cast<void>(registration);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > 4096) return 0;
+  EnsureRegistration();
   const auto source = static_cast<Tovi::ValueSource>(data[0] % 3);
   const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::size_t equals = rest.find('=');
@@ -86,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Utf8String inherited;
     child.GetValueAsString(name.c_str(), inherited, Tovi::kReadInherited);
     root.FindNameByPath(name.c_str(), true, nullptr);
+    // Any name answers a listed code, 1 (no slot yet or an unlisted type) or
+    // 255 (no such property).
+    const std::int32_t kind = root.GetPropertyTypeKind(name);
+    Check(kind == Tovi::kMissingPropertyKind || (kind >= Tovi::kUnknownValueTypeKind && kind <= 18));
 
     DataElement data;
     data.SetValueFromString(name.c_str(), text, source);

@@ -5,13 +5,21 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "Component/source/Tovi/AttachedProperty.h"
+#include "Component/source/Tovi/AttachedPropertyRegister.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/CursorNames.h"
+#include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Media/Color.h"
 #include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/RoutedEvent.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ValueText.h"
 #include "Component/source/Tovi/ValueTexts.h"
 
@@ -51,12 +59,102 @@ const Tovi::EnumText* const kEnumTables[] = {&Tovi::kTextWrappingText,
                                              &Tovi::kAccelTypeText,
                                              &Tovi::Input::kKeyboardNavigationModeText};
 
+// Routed events by name over the toolkit's table: any bytes (NULs and
+// dots included) find either nothing or the one event whose name equals,
+// byte for byte, the part after the text's last '.'.
+void CheckRoutedEventLookUp(const std::uint8_t* data, std::size_t size) {
+  static Tovi::StartupList events;
+  if (events.GetCount() == 0) {
+    Tovi::RegisterApplicationRoutedEvents(events);
+    Tovi::RegisterRoutedEvents(events);
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const Utf8String text(bytes.data(), static_cast<int>(bytes.size()));
+  const Tovi::RoutedEvent* found = Tovi::RoutedEvent::Find(text);
+  const std::size_t dot = bytes.rfind('.');
+  const std::string_view name = dot == std::string_view::npos ? bytes : bytes.substr(dot + 1);
+  if (found == nullptr) {
+    for (const Tovi::RoutedEventRow& row : Tovi::RoutedEvents::GetRows()) {
+      Check(row.name == nullptr || name != row.name);
+    }
+    return;
+  }
+  Check(found->GetName() != nullptr && name == found->GetName());
+  Check(Tovi::RoutedEvents::Get(found->GetId()) == found);
+  Check(Tovi::RoutedEvent::Find(Utf8String(found->GetName())) == found);
+}
+
+std::size_t CountAttachedHolders(const Tovi::ThreadContext& context) {
+  std::size_t total = 0;
+  for (const auto& attached : context.GetAttachedRegisters()) {
+    total += attached->GetHolderCount();
+  }
+  return total;
+}
+
+// "name=text" (the text empty without '='): writes and reads of an
+// arbitrary dotted name on an element. Only a registered full name (exact
+// bytes) answers; inherited writes and reads are refused and leave no
+// holder; a read value written back reads the same after one round; a
+// holder's own attached value and the element's holders all go with the
+// element.
+void CheckAttachedNames(const std::string& input) {
+  const std::size_t split = input.find('=');
+  const std::string_view name = std::string_view(input).substr(0, split);
+  const Utf8String value(split == std::string::npos ? "" : input.c_str() + split + 1);
+  if (name.find('.') == std::string_view::npos) {
+    return;
+  }
+  Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+  const std::size_t before = CountAttachedHolders(context);
+  {
+    Tovi::FrameworkElement parent;
+    Tovi::FrameworkElement element;
+    parent.AddLogicalChild(element);
+    const bool registered = context.FindAttachedRegister(name) != nullptr;
+    Utf8String out;
+    Check(!element.SetValueFromString(name, value, Tovi::Inherited));
+    Check(!element.GetValueAsString(name, out, Tovi::kReadInherited));
+    Check(!context.HasAttachedValue(element, name));
+    element.SetValueFromString(name, value, Tovi::Local);
+    Check(element.GetValueAsString(name, out) == registered);
+    Check(context.HasAttachedValue(element, name) == registered);
+    if (registered) {
+      element.SetValueFromString(name, out, Tovi::Local);
+      Utf8String once;
+      Check(element.GetValueAsString(name, once));
+      element.SetValueFromString(name, once, Tovi::Local);
+      Utf8String twice;
+      Check(element.GetValueAsString(name, twice) && twice.Equals(once));
+      Tovi::AttachedPropertyBase* holder = context.GetAttachedHolder(element, name);
+      Check(holder != nullptr && holder->GetParent() == &element);
+      holder->SetValueFromString(name, value, Tovi::Local);
+    }
+  }
+  Check(CountAttachedHolders(context) == before);
+}
+
+// Any bytes make a command by name (markup and the key configuration do),
+// and its one use released takes it away again.
+void MakeAndReleaseCommand(const std::uint8_t* data, std::size_t size) {
+  const Utf8String name(reinterpret_cast<const char*>(data), static_cast<int>(size));
+  const std::size_t liveBefore = Tovi::Input::RoutedCommand::GetLiveCommands().size();
+  Tovi::Input::RoutedCommand* made = Tovi::Input::RoutedCommand::GetOrCreate(name);
+  Check(made != nullptr && made->GetCommandName().Equals(name));
+  Check(Tovi::Input::RoutedCommand::IsAlive(made));
+  Check(Tovi::Input::RoutedCommand::Find(name) == made);
+  Tovi::Input::RoutedCommand::Release(name);
+  Check(Tovi::Input::RoutedCommand::Find(name) == nullptr);
+  Check(Tovi::Input::RoutedCommand::GetLiveCommands().size() == liveBefore);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
   const std::string owned(reinterpret_cast<const char*>(data), size);
   const char* text = owned.c_str();
+  MakeAndReleaseCommand(data, size);
 
   CheckFixedPoint(text, Tovi::ParseInteger,
                   [](std::int32_t v, Utf8String& out) { Tovi::FormatInteger(v, out); });
@@ -129,5 +227,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(named == nullptr || (named == &element && Tovi::ObjectFromText(own.GetBuffer()) == &element));
   Tovi::ReleaseReference(&element);
   Check(Tovi::ObjectFromText(text) == nullptr);
+
+  CheckRoutedEventLookUp(data, size);
+  CheckAttachedNames(owned);
   return 0;
 }

@@ -100,6 +100,24 @@ void ReportDebug(const char* file, int line, const char* scope, const char* func
   Platform::OutputDebugStringA(text);
 }
 
+void DebugPrint(const char* file, int line, const char* function, const char* format, ...) {
+  char prefix[kDebugPrintPartBytes];
+  if (function != nullptr) {
+    FormatBounded(prefix, sizeof prefix, "%s(%d):%s():", file, line, function);
+  } else {
+    FormatBounded(prefix, sizeof prefix, "%s(%d):", file, line);
+  }
+  char message[kDebugPrintPartBytes];
+  message[0] = '\0';
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  char text[2 * kDebugPrintPartBytes];
+  FormatBounded(text, sizeof text, "%s%s", prefix, message);
+  Platform::OutputDebugStringA(text);
+}
+
 void ReportMessage(const char* file, int line, const char* function, const char* caption, const char* format,
                    ...) {
   char message[kReportBufferBytes];

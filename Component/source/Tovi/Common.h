@@ -34,6 +34,12 @@ bool EqualsNoCase(const char* a, const char* b);
 // the message in a message box. Nothing in the toolkit calls ReportMessage.
 void ReportDebug(const char* file, int line, const char* scope, const char* function, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
+// Writes "file(line):function():" ("file(line):" for a null function) and
+// the message to the debugger output as one text; the prefix and the message
+// are each cut to kDebugPrintPartBytes (with the terminator).
+inline constexpr int kDebugPrintPartBytes = 1024;
+void DebugPrint(const char* file, int line, const char* function, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 void ReportMessage(const char* file, int line, const char* function, const char* caption, const char* format,
                    ...) __attribute__((format(printf, 5, 6)));
 

@@ -1,10 +1,15 @@
 #include "Component/source/Tovi/DependencyObject.h"
 
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
+#include "Component/source/Tovi/AttachedProperty.h"
+#include "Component/source/Tovi/AttachedPropertyTable.h"
 #include "Component/source/Tovi/BindingExpressionFactory.h"
+#include "Component/source/Tovi/Common.h"
+#include "Component/source/Tovi/FocusManager.h"
 #include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviInterface.h"
@@ -16,12 +21,13 @@ namespace {
 
 using Yorb::Misc::Utf8String;
 
-constexpr std::int32_t kMissingPropertyKind = 255;
 constexpr std::string_view kBindingPrefix = "{Binding";
 constexpr std::string_view kAddressNamePrefix = "_0x";
 
-const DependencyProperty kNameProperty{"Name", 0, 0};
-const DependencyProperty* const kDependencyObjectRecords[] = {&kNameProperty};
+// The class's one record, "Name".
+const DependencyProperty& NameRecord() {
+  return *GetDependencyObjectRecords()[0];
+}
 
 std::string_view ViewOf(const Utf8String& text) {
   return {text.GetBuffer(), text.GetByteLength()};
@@ -37,9 +43,9 @@ bool IsDotted(std::string_view name) {
 
 }  // namespace
 
-DependencyObject::DependencyObject() : name_(*this, kNameProperty) {
+DependencyObject::DependencyObject() : name_(*this, NameRecord()) {
   BuildTypePath<DependencyObject>("DependencyObject");
-  tables_.push_back(&GetTable());
+  AttachClassTable(ClassTable::kDependencyObject);
   ThreadContext& context = ThreadContext::Install();
   context.GetInitializeQueue().push_back(this);
   context.GetInitializedQueue().push_back(this);
@@ -49,10 +55,35 @@ DependencyObject::~DependencyObject() {
   Unregister();
 }
 
-const DependencyPropertyInfo<DependencyObject>& DependencyObject::GetTable() {
-  static const DependencyPropertyInfo<DependencyObject> table(
-      kDependencyObjectRecords, &DependencyObject::GetOwnValue, &DependencyObject::SetOwnValue);
-  return table;
+const DependencyPropertyInfoBase& DependencyObject::BuildTable(StartupList& list,
+                                                               PropertyRegistry& registry) {
+  return BuildClassTable<DependencyObject>(list, registry, ClassTable::kDependencyObject,
+                                           GetDependencyObjectRecords(), &DependencyObject::GetOwnValue,
+                                           &DependencyObject::SetOwnValue);
+}
+
+void DependencyObject::EnterClassTable(StartupList& list, ClassTable slot,
+                                       const DependencyPropertyInfoBase& table) {
+  ClassTableDirectory& directory = ClassTableDirectory::Get();
+  if (!directory.Enter(slot, table)) {
+    ReportDebug(__FILE__, __LINE__, "Tovi", __func__, "class table %d built twice; the first one stays",
+                static_cast<int>(slot));
+    return;
+  }
+  // Arranged right after the table, so it runs before the table dies.
+  list.AtTeardown([slot, &table] { ClassTableDirectory::Get().Remove(slot, table); });
+}
+
+void DependencyObject::AttachClassTable(ClassTable slot) {
+  if (const DependencyPropertyInfoBase* table = ClassTableDirectory::Get().Find(slot)) {
+    tables_.push_back(table);
+    return;
+  }
+  static std::atomic<bool> reported{false};
+  if (!reported.exchange(true, std::memory_order_relaxed)) {
+    ReportDebug(__FILE__, __LINE__, "Tovi", __func__,
+                "toolkit registration not made: class property tables are missing");
+  }
 }
 
 bool DependencyObject::GetOwnValue(std::int32_t id, Utf8String& out) const {
@@ -71,10 +102,12 @@ bool DependencyObject::SetOwnValue(std::int32_t id, const Utf8String& text, Valu
 }
 
 void DependencyObject::Unregister() {
+  FocusManager::ForgetElement(this);
   ThreadContext* context = ThreadContext::Get();
   if (context == nullptr) {
     return;
   }
+  context->ReleaseAttachedValues(*this);
   context->ForgetPendingReferences(this);
   if (IsInitialized()) {
     if (ToviInterface* host = ToviInterface::GetInstance()) {
@@ -90,7 +123,8 @@ const DependencyPropertyInfoBase* DependencyObject::FindProperty(std::string_vie
                                                                  const DependencyProperty*& property) const {
   property = nullptr;
   if (IsDotted(name)) {
-    return nullptr;
+    ThreadContext* context = ThreadContext::Get();
+    return context != nullptr ? context->FindAttachedProperty(*this, name, property) : nullptr;
   }
   for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
     const int index = (*it)->FindIndex(name);
@@ -143,9 +177,10 @@ DependencyObject* DependencyObject::GetTemplatedParent() const {
 
 bool DependencyObject::GetValueAsString(std::string_view name, Utf8String& out, int mode) const {
   if (IsDotted(name)) {
-    // Attached properties live in the attached-property registers, which
-    // answer no inherited read.
-    return false;
+    // Attached properties live in the thread's registers, which answer no
+    // inherited read.
+    ThreadContext* context = ThreadContext::Get();
+    return context != nullptr && context->GetAttachedValueAsString(*this, name, out, mode);
   }
   const DependencyProperty* property = nullptr;
   const DependencyPropertyInfoBase* table = FindProperty(name, property);
@@ -176,8 +211,10 @@ bool DependencyObject::WriteFound(const DependencyPropertyInfoBase& table, const
 
 bool DependencyObject::SetValueFromString(std::string_view name, const Utf8String& text, ValueSource source) {
   if (IsDotted(name)) {
-    // Attached properties are written through their registers, not here.
-    return false;
+    // Attached properties are written through the thread's registers, which
+    // refuse inherited writes.
+    ThreadContext* context = ThreadContext::Get();
+    return context != nullptr && context->SetAttachedValueFromString(*this, name, text, source);
   }
   const DependencyProperty* property = nullptr;
   const DependencyPropertyInfoBase* table = FindProperty(name, property);
@@ -224,6 +261,15 @@ std::int32_t DependencyObject::GetPropertyTypeKind(std::string_view name) const 
 }
 
 void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  if (args.property == &GetAttachedPropertyRecord(AttachedPropertyId::IsFocusScope) && !IsAttachedHolder()) {
+    ThreadContext* context = ThreadContext::Get();
+    const auto* holder = context != nullptr ? dynamic_cast<const AttachedPropertyBool*>(
+                                                  context->GetAttachedHolder(*this, args.property->name))
+                                            : nullptr;
+    if (holder != nullptr) {
+      FocusManager::SetIsFocusScope(this, holder->GetValue());
+    }
+  }
   if (!args.propagate || args.property == nullptr || (args.flags & MetaInherits) == 0) {
     return;
   }
@@ -345,14 +391,16 @@ std::optional<Utf8String> DependencyObject::ResolveResourceReference(const Utf8S
     }
     return std::move(resolved.text);
   }
-  auto& pending = context->GetChangeMap();
+  ChangeMap& pending = context->GetChangeMap();
   if (force) {
-    pending.erase({this, &property});
+    pending.Erase(this, &property);
   }
   if (!isReference) {
     return text;
   }
-  pending.insert_or_assign({this, &property}, text);
+  // One pending reference per property: a newer one replaces it.
+  pending.Erase(this, &property);
+  pending.Insert(this, &property, text);
   return std::nullopt;
 }
 
@@ -364,7 +412,7 @@ void DependencyObject::DropPendingReference(const DependencyProperty& property) 
     return;
   }
   if (ThreadContext* context = ThreadContext::Get()) {
-    context->GetChangeMap().erase({this, &property});
+    context->GetChangeMap().Erase(this, &property);
   }
 }
 
@@ -374,23 +422,23 @@ void DependencyObject::ResolvePendingReferences() {
   if (context == nullptr || host == nullptr) {
     return;
   }
-  auto& pending = context->GetChangeMap();
+  ChangeMap& pending = context->GetChangeMap();
   const std::size_t count = pending.size();
   for (std::size_t i = 0; i < count && !pending.empty(); ++i) {
     const auto first = pending.begin();
-    DependencyObject* object = const_cast<DependencyObject*>(first->first.first);
-    const DependencyProperty* property = first->first.second;
-    const Utf8String text = first->second;
+    DependencyObject* object = const_cast<DependencyObject*>(first->first);
+    const DependencyProperty* property = first->second.key;
+    const Utf8String text = first->second.text;
     ResolvedReference resolved = host->ResolveReference(text, TextOf(property->GetShortName()), *object);
     if (resolved.pending) {
-      pending.erase(first);
+      pending.Erase(first, std::next(first));
       continue;
     }
     // The slot's pending bit is set, so this write drops the entry.
-    pending.erase(first);
+    pending.Erase(first, std::next(first));
     object->SetValueFromString(*property, resolved.text, Local);
   }
-  pending.clear();
+  pending.Clear();
 }
 
 bool DependencyObject::RunInitializeQueue() {

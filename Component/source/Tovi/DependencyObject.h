@@ -6,10 +6,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "Component/source/Tovi/ClassTables.h"
+#include "Component/source/Tovi/CorePropertyRecords.h"
 #include "Component/source/Tovi/DependencyProperty.h"
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
 #include "Component/source/Tovi/Object.h"
+#include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/PropertyValue.h"
+#include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/StringTableControl.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -22,6 +26,8 @@ class DependencyObjectBase : public Object {};
 inline constexpr std::uint8_t kObjectInitialized = 0x01;
 inline constexpr std::uint8_t kObjectInTemplate = 0x02;
 inline constexpr std::uint8_t kObjectHasFlagOverrides = 0x04;
+// The object carries one attached property's value for an element.
+inline constexpr std::uint8_t kObjectAttachedHolder = 0x08;
 
 // Reads of GetValueAsString.
 inline constexpr int kReadOwn = 0;        // the object's own property
@@ -58,8 +64,14 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   // The root the upward name search never searches (the desktop).
   virtual bool IsSearchRoot() const { return false; }
 
+  // Builds the class's table into the toolkit's start-up list (the
+  // registration calls it in its order); objects built afterwards attach it.
+  static const DependencyPropertyInfoBase& BuildTable(StartupList& list, PropertyRegistry& registry);
+
   // The table and record of a property by name (most derived class first);
-  // null for a dotted (attached) name or a name the object lacks.
+  // null for a name the object lacks. A dotted name is an attached
+  // property's: the answer is the table of the object's holder (created on
+  // first use), null when no register carries the name.
   const DependencyPropertyInfoBase* FindProperty(std::string_view name,
                                                  const DependencyProperty*& property) const;
   std::uint32_t GetEffectiveFlags(const DependencyProperty& property) const;
@@ -89,6 +101,7 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
 
   std::uint8_t GetObjectFlags() const { return objectFlags_; }
   bool IsInitialized() const { return (objectFlags_ & kObjectInitialized) != 0; }
+  bool IsAttachedHolder() const { return (objectFlags_ & kObjectAttachedHolder) != 0; }
 
   // Resource references. Answers the text to use, or nullopt when the
   // reference waits (recorded for the next frame, or kept by the host).
@@ -111,6 +124,8 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
                           const Yorb::Misc::Utf8String& text) override;
 
  protected:
+  void MarkAttachedHolder() { objectFlags_ |= kObjectAttachedHolder; }
+
   // Each class level appends its table, base first. A table is only ever
   // added to objects of its owner class, which its text functions rely on.
   template <class Owner, class Table>
@@ -120,13 +135,28 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
     static_cast<void>(owner);
     tables_.push_back(&table);
   }
+  // Appends the table the registration built for the class in `slot`; said
+  // once when the registration was not made, and the class's properties are
+  // then unknown by name.
+  void AttachClassTable(ClassTable slot);
+  // Builds an owner class's table in the start-up list and enters it in its
+  // slot until the list is cleared; the slot's objects attach it.
+  template <class Owner>
+  static const DependencyPropertyInfo<Owner>& BuildClassTable(
+      StartupList& list, PropertyRegistry& registry, ClassTable slot, PropertyRecords records,
+      typename DependencyPropertyInfo<Owner>::Getter getter,
+      typename DependencyPropertyInfo<Owner>::Setter setter) {
+    const auto& table = list.Make<DependencyPropertyInfo<Owner>>(records, getter, setter, registry);
+    EnterClassTable(list, slot, table);
+    return table;
+  }
+  static void EnterClassTable(StartupList& list, ClassTable slot, const DependencyPropertyInfoBase& table);
 
  private:
   static constexpr std::int32_t kNameId = 0;
 
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
-  static const DependencyPropertyInfo<DependencyObject>& GetTable();
   void Unregister();
   bool WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,
                   const Yorb::Misc::Utf8String& text, ValueSource source);

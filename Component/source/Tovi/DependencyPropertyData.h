@@ -45,12 +45,16 @@ class DependencyPropertyData final : public DependencyPropertyInfoBase {
     return id >= 0 && static_cast<std::size_t>(id) < N ? values_[static_cast<std::size_t>(id)] : nullptr;
   }
 
+  // The table's values are its owner's: the object a caller hands in is not
+  // used (an attached holder's table, answered for its element's dotted
+  // name, still writes the holder).
   bool GetValue(const DependencyObject& owner, std::int32_t id, ParsedValue& out) const override {
+    static_cast<void>(owner);
     const PropertyBase* value = GetValueObject(id);
     if (value == nullptr) {
       return false;
     }
-    value->GetValue(out, owner);
+    value->GetValue(out, *owner_);
     return true;
   }
 
@@ -73,11 +77,12 @@ class DependencyPropertyData final : public DependencyPropertyInfoBase {
   // or equal write.
   bool SetValue(DependencyObject& owner, std::int32_t id, const ParsedValue& value,
                 ValueSource source) const override {
+    static_cast<void>(owner);
     PropertyBase* target = GetValueObject(id);
     if (target == nullptr) {
       return false;
     }
-    Owner& typed = static_cast<Owner&>(owner);
+    Owner& typed = *owner_;
     DependencyPropertyChangedEventArgs args;
     args.property = &target->GetProperty();
     args.flags = target->GetMetadataFlags();
@@ -85,7 +90,7 @@ class DependencyPropertyData final : public DependencyPropertyInfoBase {
     args.propagate = true;
     bool changed = false;
     if (!preWrite_ || !preWrite_(typed, id, value, source, changed)) {
-      changed = target->SetValue(owner, value, source);
+      changed = target->SetValue(typed, value, source);
     }
     if (changed && changed_) {
       typed.OnPropertyChanged(args);

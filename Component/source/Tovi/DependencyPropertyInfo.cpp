@@ -27,14 +27,20 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records,
-                                                       TableListing listing)
+                                                       TableListing listing, PropertyRegistry& registry)
     : records_(records) {
-  if (listing == TableListing::kListed) {
-    PropertyRegistry::Get().Register(records_);
+  if (listing == TableListing::kListed && registry.Register(records_)) {
+    registry_ = &registry;
   }
   shortNames_.reserve(records_.size());
   for (const DependencyProperty* record : records_) {
     shortNames_.push_back(record->GetShortName());
+  }
+}
+
+DependencyPropertyInfoBase::~DependencyPropertyInfoBase() {
+  if (registry_ != nullptr) {
+    registry_->Unregister(records_);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Component/source/Tovi/DependencyProperty.h"
 #include "Component/source/Tovi/ParsedValue.h"
+#include "Component/source/Tovi/PropertyRegistry.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
@@ -18,16 +19,22 @@ enum class TableListing { kListed, kUnlisted };
 // One class's table of property records and its two text functions.
 class DependencyPropertyInfoBase {
  public:
+  // A listed table joins `registry` while its registration is open and
+  // leaves its list again when destroyed first.
   explicit DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records,
-                                      TableListing listing = TableListing::kListed);
+                                      TableListing listing = TableListing::kListed,
+                                      PropertyRegistry& registry = PropertyRegistry::Get());
   DependencyPropertyInfoBase(const DependencyPropertyInfoBase&) = delete;
   DependencyPropertyInfoBase& operator=(const DependencyPropertyInfoBase&) = delete;
-  virtual ~DependencyPropertyInfoBase() = default;
+  virtual ~DependencyPropertyInfoBase();
 
   // Position of the first record whose short name (after its first '.')
   // equals `name` ignoring ASCII case; -1 when none does.
   int FindIndex(std::string_view name) const;
   int GetCount() const { return static_cast<int>(records_.size()); }
+  std::span<const DependencyProperty* const> GetRecords() const { return records_; }
+  // Whether the table was listed with a registry.
+  bool IsListed() const { return registry_ != nullptr; }
   const DependencyProperty* GetProperty(int index) const { return records_[static_cast<std::size_t>(index)]; }
   bool Contains(const DependencyProperty* property) const;
 
@@ -48,6 +55,7 @@ class DependencyPropertyInfoBase {
 
  private:
   std::span<const DependencyProperty* const> records_;
+  PropertyRegistry* registry_ = nullptr;
   // The records' short names, found once: lookups by name compare lengths
   // first and fold case only on equal lengths.
   std::vector<std::string_view> shortNames_;
@@ -63,8 +71,11 @@ class DependencyPropertyInfo final : public DependencyPropertyInfoBase {
   using Getter = bool (Owner::*)(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   using Setter = bool (Owner::*)(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
 
-  DependencyPropertyInfo(std::span<const DependencyProperty* const> records, Getter getter, Setter setter)
-      : DependencyPropertyInfoBase(records), getter_(getter), setter_(setter) {}
+  DependencyPropertyInfo(std::span<const DependencyProperty* const> records, Getter getter, Setter setter,
+                         PropertyRegistry& registry = PropertyRegistry::Get())
+      : DependencyPropertyInfoBase(records, TableListing::kListed, registry),
+        getter_(getter),
+        setter_(setter) {}
 
   bool GetValueAsString(const DependencyObject& owner, std::int32_t id,
                         Yorb::Misc::Utf8String& out) const override {
@@ -78,6 +89,25 @@ class DependencyPropertyInfo final : public DependencyPropertyInfoBase {
  private:
   Getter getter_;
   Setter setter_;
+};
+
+// A class's table listed before its class exists: the records are known and
+// listed in their place, but no object carries the values yet, so both text
+// functions answer false. The class attaches its own typed table instead
+// when it lands.
+class RecordOnlyPropertyInfo final : public DependencyPropertyInfoBase {
+ public:
+  explicit RecordOnlyPropertyInfo(std::span<const DependencyProperty* const> records,
+                                  PropertyRegistry& registry = PropertyRegistry::Get())
+      : DependencyPropertyInfoBase(records, TableListing::kListed, registry) {}
+
+  bool GetValueAsString(const DependencyObject&, std::int32_t, Yorb::Misc::Utf8String&) const override {
+    return false;
+  }
+  bool SetValueFromString(DependencyObject&, std::int32_t, const Yorb::Misc::Utf8String&,
+                          ValueSource) const override {
+    return false;
+  }
 };
 
 }  // namespace Tovi

@@ -7,7 +7,7 @@
 
 namespace Tovi {
 
-// The type path of one toolkit class: ".Object.DependencyObject.UIElement."
+// The type path of one toolkit class: ".Object.DependencyObject.Visual.UIElement."
 // and the short name. One constant record per class, made on the class's
 // first construction and kept until exit.
 struct TypePath {

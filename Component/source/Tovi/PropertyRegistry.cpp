@@ -1,5 +1,7 @@
 #include "Component/source/Tovi/PropertyRegistry.h"
 
+#include <algorithm>
+
 namespace Tovi {
 
 PropertyRegistry& PropertyRegistry::Get() {
@@ -12,23 +14,59 @@ bool PropertyRegistry::Register(std::span<const DependencyProperty* const> recor
   if (!open_.load(std::memory_order_relaxed)) {
     return false;
   }
+  listed_.push_back(records);
+  return true;
+}
+
+void PropertyRegistry::Unregister(std::span<const DependencyProperty* const> records) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto same = [records](std::span<const DependencyProperty* const> entry) {
+    return entry.data() == records.data() && entry.size() == records.size();
+  };
+  const auto it = std::find_if(listed_.rbegin(), listed_.rend(), same);
+  if (it != listed_.rend()) {
+    listed_.erase(std::next(it).base());
+  }
+}
+
+void PropertyRegistry::AppendInheritableNames(std::span<const DependencyProperty* const> records,
+                                              std::vector<std::string>& names) {
   for (const DependencyProperty* record : records) {
     if ((record->flags & MetaInheritable) != 0) {
-      names_.emplace_back(record->name);
+      names.emplace_back(record->name);
     }
   }
-  return true;
 }
 
 void PropertyRegistry::Close() {
   const std::lock_guard<std::mutex> lock(mutex_);
+  if (!open_.load(std::memory_order_relaxed)) {
+    return;
+  }
+  for (const auto records : listed_) {
+    AppendInheritableNames(records, names_);
+  }
+  listed_.clear();
+  listed_.shrink_to_fit();
   names_.shrink_to_fit();
   open_.store(false, std::memory_order_release);
 }
 
+std::vector<std::span<const DependencyProperty* const>> PropertyRegistry::GetListedTables() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return listed_;
+}
+
 std::vector<std::string> PropertyRegistry::GetInheritableNames() const {
   const std::lock_guard<std::mutex> lock(mutex_);
-  return names_;
+  if (!open_.load(std::memory_order_relaxed)) {
+    return names_;
+  }
+  std::vector<std::string> names;
+  for (const auto records : listed_) {
+    AppendInheritableNames(records, names);
+  }
+  return names;
 }
 
 const std::vector<std::string>& PropertyRegistry::GetClosedInheritableNames() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <span>
 #include <string>
@@ -10,11 +11,13 @@
 
 namespace Tovi {
 
-// The process-wide registration of the per-class property tables. Every
-// class table built while registration is open is listed; the first desktop
-// window closes it, which fixes the list of inheritable names (the full names
-// of every listed record with MetaInheritable, duplicates kept). An element
-// joining a parent takes the parent's value of each of these names.
+// The registration of the per-class property tables. Registration is open
+// from the start; every class table built meanwhile is listed as its record
+// array. The first desktop window closes it: the close walks the list in
+// order, keeps the full name of every record with MetaInheritable
+// (duplicates kept) as the list of inheritable names, frees the list and
+// lets no later table in. An element joining a parent takes the parent's
+// value of each of these names.
 class PropertyRegistry {
  public:
   // The one instance of the process.
@@ -27,22 +30,32 @@ class PropertyRegistry {
   // Lists a table's records while registration is open; answers whether
   // they were listed.
   bool Register(std::span<const DependencyProperty* const> records);
-  // Closes registration; later tables are not listed. A second close does
-  // nothing.
+  // Takes a listed table off the list (a table destroyed before the close),
+  // so the list never holds records that are gone. Two tables may share one
+  // record array: one entry goes per call.
+  void Unregister(std::span<const DependencyProperty* const> records);
+  // Closes registration and fixes the inheritable names; later tables are
+  // not listed. A second close does nothing. The desktop window calls it
+  // when the first one is built.
   void Close();
   bool IsOpen() const { return open_.load(std::memory_order_acquire); }
 
-  // The inheritable names: fixed once closed, the names listed so far while
-  // open (a process without a desktop window still inherits by them).
+  // The listed tables in the order they were built; empty once closed.
+  std::vector<std::span<const DependencyProperty* const>> GetListedTables() const;
+  // The inheritable names: fixed once closed, those of the tables listed so
+  // far while open (a process without a desktop window still inherits by
+  // them).
   std::vector<std::string> GetInheritableNames() const;
   // The fixed list; empty while registration is open.
   const std::vector<std::string>& GetClosedInheritableNames() const;
 
  private:
+  static void AppendInheritableNames(std::span<const DependencyProperty* const> records,
+                                     std::vector<std::string>& names);
+
   mutable std::mutex mutex_;
   std::atomic<bool> open_{true};
-  // The names are copied when a table is listed, so a table that is
-  // destroyed before the close leaves nothing dangling.
+  std::vector<std::span<const DependencyProperty* const>> listed_;
   std::vector<std::string> names_;
 };
 

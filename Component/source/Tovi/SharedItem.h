@@ -40,10 +40,16 @@ class SharedItem {
 };
 
 // The base of every container of shared items: an item being destroyed
-// asks each container still holding it to forget it.
+// asks each container still holding it to forget it. A container carries a
+// context word given by its owner and a flag byte: clearing (set while it
+// empties itself) and single-item (holding a second item drops the first).
 class SharedItemContainerBase {
  public:
-  SharedItemContainerBase() = default;
+  static constexpr std::uint8_t kFlagClearing = 0x01;
+  static constexpr std::uint8_t kFlagSingleItem = 0x02;
+
+  explicit SharedItemContainerBase(std::uintptr_t context = 0, std::uint8_t flags = 0)
+      : context_(context), flags_(static_cast<std::uint8_t>(flags & kFlagSingleItem)) {}
   SharedItemContainerBase(const SharedItemContainerBase&) = delete;
   SharedItemContainerBase& operator=(const SharedItemContainerBase&) = delete;
   virtual ~SharedItemContainerBase() = default;
@@ -51,15 +57,22 @@ class SharedItemContainerBase {
   // Drops every entry of the item without telling the item (it is going).
   virtual void ForgetItem(const SharedItem& item) = 0;
 
-  bool IsClearing() const { return clearing_; }
+  bool IsClearing() const { return (flags_ & kFlagClearing) != 0; }
+  bool IsSingleItem() const { return (flags_ & kFlagSingleItem) != 0; }
+  std::uint8_t GetContainerFlags() const { return flags_; }
+  std::uintptr_t GetContext() const { return context_; }
 
  protected:
   // Lets the item go after its entry was erased (or while clearing).
   void Release(SharedItem& item) { item.LeaveContainer(*this); }
-  void SetClearing(bool clearing) { clearing_ = clearing; }
+  void Join(SharedItem& item) { item.JoinContainer(*this); }
+  void SetClearing(bool clearing) {
+    flags_ = static_cast<std::uint8_t>(clearing ? (flags_ | kFlagClearing) : (flags_ & ~kFlagClearing));
+  }
 
  private:
-  bool clearing_ = false;
+  std::uintptr_t context_;
+  std::uint8_t flags_;
 };
 
 }  // namespace Tovi

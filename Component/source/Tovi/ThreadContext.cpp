@@ -3,14 +3,26 @@
 #include <algorithm>
 
 #include "Component/source/Tovi/AttachedPropertyRegister.h"
+#include "Component/source/Tovi/AttachedPropertyTable.h"
 
 namespace Tovi {
 
 namespace {
 
 // The thread's context; owned by the slot, so a thread that ends without
-// tearing its toolkit down still frees it.
-thread_local std::unique_ptr<ThreadContext> tCurrentContext;
+// tearing its toolkit down still frees it. The slot lets go of the context
+// before destroying it, so objects destroyed with it find no context.
+struct ContextSlot {
+  std::unique_ptr<ThreadContext> context;
+  ContextSlot() = default;
+  ContextSlot(const ContextSlot&) = delete;
+  ContextSlot& operator=(const ContextSlot&) = delete;
+  ~ContextSlot() { context.reset(); }
+};
+thread_local ContextSlot tCurrentContext;
+
+// The start of a binding text ("{Binding Path=...}").
+constexpr std::string_view kBindingTextPrefix = "{Binding";
 
 std::uintptr_t AddressOf(const void* object) {
   return reinterpret_cast<std::uintptr_t>(object);
@@ -18,19 +30,44 @@ std::uintptr_t AddressOf(const void* object) {
 
 }  // namespace
 
+ThreadContext::ThreadContext() : attachedRegisters_(BuildAttachedPropertyRegisters()) {}
+
+ThreadContext::~ThreadContext() {
+  // A holder's teardown asks this context about itself, so every holder
+  // goes while the registers and the name map still exist.
+  for (auto it = attachedRegisters_.rbegin(); it != attachedRegisters_.rend(); ++it) {
+    (*it)->ReleaseAllHolders();
+  }
+  while (!attachedRegisters_.empty()) {
+    attachedRegisters_.pop_back();
+  }
+  attached_.clear();
+}
+
 ThreadContext* ThreadContext::Get() {
-  return tCurrentContext.get();
+  return tCurrentContext.context.get();
 }
 
 ThreadContext& ThreadContext::Install(std::unique_ptr<ThreadContext> context) {
-  if (!tCurrentContext) {
-    tCurrentContext = context ? std::move(context) : std::make_unique<ThreadContext>();
+  std::unique_ptr<ThreadContext>& slot = tCurrentContext.context;
+  if (!slot) {
+    slot = context ? std::move(context) : std::make_unique<ThreadContext>();
+    for (const auto& attached : slot->attachedRegisters_) {
+      slot->RegisterAttachedProperty(*attached);
+    }
   }
-  return *tCurrentContext;
+  return *slot;
 }
 
 void ThreadContext::Destroy() {
-  tCurrentContext.reset();
+  std::unique_ptr<ThreadContext>& slot = tCurrentContext.context;
+  if (!slot) {
+    return;
+  }
+  for (const auto& attached : slot->attachedRegisters_) {
+    slot->UnregisterAttachedProperty(*attached);
+  }
+  slot.reset();
 }
 
 void ThreadContext::MergeFrom(ThreadContext& other) {
@@ -54,10 +91,24 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
     }
   }
   other.references_.clear();
-  changeMap_.merge(other.changeMap_);
-  other.changeMap_.clear();
+  other.changeMap_.CopyInto(changeMap_);
+  other.changeMap_.Clear();
   flagOverrides_.merge(other.flagOverrides_);
   other.flagOverrides_.clear();
+  const std::size_t shared = std::min(attachedRegisters_.size(), other.attachedRegisters_.size());
+  for (std::size_t i = 0; i < shared; ++i) {
+    attachedRegisters_[i]->TakeHoldersFrom(*other.attachedRegisters_[i]);
+  }
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    if (other.slots_[i] == nullptr) {
+      continue;
+    }
+    if (slots_[i] == nullptr) {
+      slots_[i] = std::move(other.slots_[i]);
+    } else {
+      slots_[i]->MergeFrom(*other.slots_[i]);
+    }
+  }
 }
 
 void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
@@ -113,7 +164,7 @@ std::uint32_t ThreadContext::GetReferenceCount(const Object* object) const {
 }
 
 void ThreadContext::ForgetPendingReferences(const DependencyObject* object) {
-  std::erase_if(changeMap_, [object](const auto& entry) { return entry.first.first == object; });
+  changeMap_.EraseAll(object);
 }
 
 void ThreadContext::SetFlagOverride(const DependencyObject* object, const DependencyProperty* property,
@@ -131,20 +182,78 @@ void ThreadContext::RemoveFlagOverrides(const DependencyObject* object) {
   std::erase_if(flagOverrides_, [object](const auto& entry) { return entry.first.first == object; });
 }
 
-bool ThreadContext::RegisterAttachedProperty(AttachedPropertyRegister& attached) {
+bool ThreadContext::RegisterAttachedProperty(AttachedPropertyRegisterBase& attached) {
   return attached_.try_emplace(attached.GetFullName(), &attached).second;
 }
 
-void ThreadContext::UnregisterAttachedProperty(const AttachedPropertyRegister& attached) {
+void ThreadContext::UnregisterAttachedProperty(AttachedPropertyRegisterBase& attached) {
   const auto it = attached_.find(std::string_view(attached.GetFullName()));
   if (it != attached_.end() && it->second == &attached) {
     attached_.erase(it);
   }
+  attached.ReleaseAllHolders();
 }
 
-AttachedPropertyRegister* ThreadContext::FindAttachedProperty(std::string_view fullName) const {
+AttachedPropertyRegisterBase* ThreadContext::FindAttachedRegister(std::string_view fullName) const {
   const auto it = attached_.find(fullName);
   return it == attached_.end() ? nullptr : it->second;
+}
+
+bool ThreadContext::SetAttachedValueFromString(const DependencyObject& element, std::string_view fullName,
+                                               const Yorb::Misc::Utf8String& text, std::uint8_t source) {
+  AttachedPropertyRegisterBase* attached = FindAttachedRegister(fullName);
+  if (attached == nullptr || source == Inherited) {
+    return false;
+  }
+  const bool changed =
+      attached->GetHolder(element).SetValueFromString(attached->GetShortName(), text, source);
+  // Writes by name answer whether they were accepted, the holder's table
+  // whether the value changed: a local value write (a binding text is not
+  // one) always reaches the holder's value, so an equal value is accepted
+  // too (and not notified).
+  const std::string_view written(text.GetBuffer(), text.GetByteLength());
+  return changed || (source == Local && !written.starts_with(kBindingTextPrefix));
+}
+
+bool ThreadContext::GetAttachedValueAsString(const DependencyObject& element, std::string_view fullName,
+                                             Yorb::Misc::Utf8String& out, int inherit) {
+  AttachedPropertyRegisterBase* attached = FindAttachedRegister(fullName);
+  if (attached == nullptr || inherit == kReadInherited) {
+    return false;
+  }
+  return attached->GetHolder(element).GetValueAsString(attached->GetShortName(), out, kReadOwn);
+}
+
+AttachedPropertyBase* ThreadContext::GetAttachedHolder(const DependencyObject& element,
+                                                       std::string_view fullName) {
+  AttachedPropertyRegisterBase* attached = FindAttachedRegister(fullName);
+  return attached == nullptr ? nullptr : &attached->GetHolder(element);
+}
+
+const DependencyPropertyInfoBase* ThreadContext::FindAttachedProperty(const DependencyObject& element,
+                                                                      std::string_view fullName,
+                                                                      const DependencyProperty*& property) {
+  property = nullptr;
+  AttachedPropertyRegisterBase* attached = FindAttachedRegister(fullName);
+  if (attached == nullptr) {
+    return nullptr;
+  }
+  return attached->GetHolder(element).FindProperty(attached->GetShortName(), property);
+}
+
+bool ThreadContext::HasAttachedValue(const DependencyObject& element, std::string_view fullName) const {
+  const AttachedPropertyRegisterBase* attached = FindAttachedRegister(fullName);
+  return attached != nullptr && attached->FindHolder(element) != nullptr;
+}
+
+void ThreadContext::ReleaseAttachedValues(const DependencyObject& element) {
+  for (const auto& attached : attachedRegisters_) {
+    attached->ReleaseHolder(element);
+  }
+  // Registers entered from elsewhere (not the context's own) as well.
+  for (const auto& [name, attached] : attached_) {
+    attached->ReleaseHolder(element);
+  }
 }
 
 }  // namespace Tovi

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -10,12 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Tovi/ChangeMap.h"
+#include "Component/source/Tovi/ThreadContextSlot.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
 
-class AttachedPropertyRegister;
+class AttachedPropertyBase;
+class AttachedPropertyRegisterBase;
 class BindingExpressionFactory;
+class DependencyPropertyInfoBase;
 class DependencyObject;
 class Object;
 struct DependencyProperty;
@@ -23,34 +29,40 @@ struct DependencyProperty;
 // Everything of the toolkit that belongs to one thread and not to an
 // element: the initialisation and layout queues, the reference-count map,
 // the pending resource references (the change map), the per-object flag
-// overrides and the attached-property name map. Reached through a
+// overrides, the attached-property registers and their name map, and the
+// slots of the libraries above the core (the timers). Reached through a
 // thread-local slot; the thread's first dependency object creates it.
 class ThreadContext {
  public:
-  using PendingKey = std::pair<const DependencyObject*, const DependencyProperty*>;
-  // The pending resource references: the reference text of each (object,
-  // property) whose '@' value was not yet available.
-  using ChangeMap = std::map<PendingKey, Yorb::Misc::Utf8String>;
   struct Counted {
     Object* object;
     std::uint32_t count;
   };
   using FlagKey = std::pair<const DependencyObject*, const DependencyProperty*>;
 
-  ThreadContext() = default;
+  using AttachedRegisters = std::vector<std::unique_ptr<AttachedPropertyRegisterBase>>;
+
+  // Builds the toolkit's attached-property registers (entered in the name
+  // map when the context is installed).
+  ThreadContext();
   ThreadContext(const ThreadContext&) = delete;
   ThreadContext& operator=(const ThreadContext&) = delete;
-  ~ThreadContext() = default;
+  // Destroys the holders of every register (while the rest of the context
+  // is still whole), then the registers in reverse order, then the rest.
+  ~ThreadContext();
 
   // The calling thread's context, or null.
   static ThreadContext* Get();
-  // Installs `context` (a new one when null) unless the thread has one;
-  // answers the thread's context.
+  // Installs `context` (a new one when null) unless the thread has one,
+  // and enters its registers in the name map in table order; answers the
+  // thread's context.
   static ThreadContext& Install(std::unique_ptr<ThreadContext> context = nullptr);
-  // Destroys the calling thread's context.
+  // Removes the registers from the name map (destroying their holders) and
+  // destroys the calling thread's context.
   static void Destroy();
   // Takes over everything of another thread's finished context: lists are
-  // appended, reference counts added, other entries inserted.
+  // appended, reference counts added, other entries inserted, and each
+  // register's holders move to the register of the same position here.
   void MergeFrom(ThreadContext& other);
 
   std::deque<DependencyObject*>& GetInitializeQueue() { return initializeQueue_; }
@@ -79,6 +91,9 @@ class ThreadContext {
   Object* FindReferenced(std::uintptr_t address) const;
   std::uint32_t GetReferenceCount(const Object* object) const;
 
+  // The pending resource references: the reference text of each (object,
+  // property) whose '@' value was not yet available. The thread's own map,
+  // so it runs without locking.
   ChangeMap& GetChangeMap() { return changeMap_; }
   void ForgetPendingReferences(const DependencyObject* object);
 
@@ -90,14 +105,45 @@ class ThreadContext {
   void RemoveFlagOverrides(const DependencyObject* object);
 
   // The attached-property name map: a register by its full name, matched
-  // exactly. A name already taken keeps its register (answers false).
-  bool RegisterAttachedProperty(AttachedPropertyRegister& attached);
-  void UnregisterAttachedProperty(const AttachedPropertyRegister& attached);
-  AttachedPropertyRegister* FindAttachedProperty(std::string_view fullName) const;
+  // as bytes. A name already taken keeps its register (answers false).
+  bool RegisterAttachedProperty(AttachedPropertyRegisterBase& attached);
+  // Removes the register's entry (when it is the one under its name) and
+  // destroys all its holders.
+  void UnregisterAttachedProperty(AttachedPropertyRegisterBase& attached);
+  AttachedPropertyRegisterBase* FindAttachedRegister(std::string_view fullName) const;
+  // The context's own registers, in table order.
+  const AttachedRegisters& GetAttachedRegisters() const { return attachedRegisters_; }
+
+  // Attached values by full name. Writes at the inherited level and
+  // inherited reads are refused (attached values never inherit); a name no
+  // register carries answers false or null. Reads and writes create the
+  // element's holder on first use. A write answers whether it was accepted
+  // (an equal value is accepted and not notified).
+  bool SetAttachedValueFromString(const DependencyObject& element, std::string_view fullName,
+                                  const Yorb::Misc::Utf8String& text, std::uint8_t source);
+  bool GetAttachedValueAsString(const DependencyObject& element, std::string_view fullName,
+                                Yorb::Misc::Utf8String& out, int inherit);
+  AttachedPropertyBase* GetAttachedHolder(const DependencyObject& element, std::string_view fullName);
+  // The holder's table and record (found by the short name).
+  const DependencyPropertyInfoBase* FindAttachedProperty(const DependencyObject& element,
+                                                         std::string_view fullName,
+                                                         const DependencyProperty*& property);
+  // Whether the element already has a holder of that name; never creates one.
+  bool HasAttachedValue(const DependencyObject& element, std::string_view fullName) const;
+  // Destroys the element's holders in every register.
+  void ReleaseAttachedValues(const DependencyObject& element);
 
   // The "{Binding" seam: null until the bindings install their factory.
   BindingExpressionFactory* GetBindingFactory() const { return bindingFactory_; }
   void SetBindingFactory(BindingExpressionFactory* factory) { bindingFactory_ = factory; }
+
+  // A library's per-thread state, owned by the context; null until set.
+  ThreadContextSlot* GetSlot(ThreadContextSlotId id) const {
+    return slots_[static_cast<std::size_t>(id)].get();
+  }
+  void SetSlot(ThreadContextSlotId id, std::unique_ptr<ThreadContextSlot> slot) {
+    slots_[static_cast<std::size_t>(id)] = std::move(slot);
+  }
 
  private:
   std::deque<DependencyObject*> initializeQueue_;
@@ -107,10 +153,14 @@ class ThreadContext {
   std::vector<DependencyObject*> deferredQueue_;
   std::vector<DependencyObject*> childSizeQueue_;
   std::unordered_map<std::uintptr_t, Counted> references_;
-  ChangeMap changeMap_;
+  ChangeMap changeMap_{false};
   std::map<FlagKey, std::uint32_t> flagOverrides_;
-  std::map<std::string, AttachedPropertyRegister*, std::less<>> attached_;
+  std::map<std::string, AttachedPropertyRegisterBase*, std::less<>> attached_;
+  AttachedRegisters attachedRegisters_;
   BindingExpressionFactory* bindingFactory_ = nullptr;
+  // Last, so the libraries' state goes first when the context is destroyed.
+  std::array<std::unique_ptr<ThreadContextSlot>, static_cast<std::size_t>(ThreadContextSlotId::kCount)>
+      slots_;
 };
 
 // The thread's context operations by their toolkit names.

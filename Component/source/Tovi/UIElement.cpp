@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Component/source/Tovi/AttachedProperty.h"
+#include "Component/source/Tovi/AttachedPropertyTable.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi {
@@ -15,6 +17,17 @@ bool IsQueued(std::vector<DependencyObject*>& (ThreadContext::*queue)(), const D
   }
   const std::vector<DependencyObject*>& entries = (context->*queue)();
   return std::find(entries.begin(), entries.end(), object) != entries.end();
+}
+
+constexpr std::string_view kCommandPrefix = "ApplicationCommands.";
+
+// The element's holder of an attached record, as its kind; null when the
+// thread has no such register.
+template <class Holder>
+const Holder* HolderOf(const DependencyObject& element, const DependencyProperty& record) {
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr ? dynamic_cast<const Holder*>(context->GetAttachedHolder(element, record.name))
+                            : nullptr;
 }
 
 }  // namespace
@@ -36,6 +49,9 @@ bool UIElement::IsArrangeQueued() const {
 }
 
 void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  if (args.property != nullptr && !IsAttachedHolder()) {
+    OnAttachedValueChanged(args);
+  }
   if (args.propagate) {
     if ((args.flags & MetaAttachedPosition) != 0) {
       if (auto* parent = dynamic_cast<UIElement*>(GetParent())) {
@@ -53,6 +69,48 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
     }
   }
   DependencyObject::OnPropertyChanged(args);
+}
+
+void UIElement::OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args) {
+  const DependencyProperty& record = *args.property;
+  float* transformPart = nullptr;
+  if (&record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleX)) {
+    transformPart = &renderTransform_.scaleX;
+  } else if (&record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleY)) {
+    transformPart = &renderTransform_.scaleY;
+  } else if (&record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformAngleZ)) {
+    transformPart = &renderTransform_.angleZ;
+  }
+  if (transformPart != nullptr) {
+    if (const auto* holder = HolderOf<AttachedPropertyFloat>(*this, record)) {
+      *transformPart = holder->GetValue();
+      InvalidateVisual();
+    }
+    return;
+  }
+  if (&record == &GetAttachedPropertyRecord(AttachedPropertyId::UIElementExecute)) {
+    const auto* holder = HolderOf<AttachedPropertyString>(*this, record);
+    // An empty value names no command.
+    if (holder == nullptr || holder->GetValue().GetByteLength() == 0) {
+      return;
+    }
+    Yorb::Misc::Utf8String name(kCommandPrefix.data(), static_cast<int>(kCommandPrefix.size()));
+    name.Append(holder->GetValue());
+    ExecuteCommandByName(name);
+  }
+}
+
+const DependencyPropertyInfoBase& UIElement::BuildTable(StartupList& list, PropertyRegistry& registry) {
+  return BuildClassTable<UIElement>(list, registry, ClassTable::kUIElement, GetUIElementRecords(),
+                                    &UIElement::GetOwnValue, &UIElement::SetOwnValue);
+}
+
+bool UIElement::GetOwnValue(std::int32_t, Yorb::Misc::Utf8String&) const {
+  return false;
+}
+
+bool UIElement::SetOwnValue(std::int32_t, const Yorb::Misc::Utf8String&, ValueSource) {
+  return false;
 }
 
 }  // namespace Tovi

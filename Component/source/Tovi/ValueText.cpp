@@ -65,7 +65,9 @@ bool ConversionMatches(char c, FormatKind kind) {
     case FormatKind::kUnsignedInteger:
       return c == 'u' || c == 'x' || c == 'X' || c == 'o';
     case FormatKind::kFloat:
-      return std::strchr("fFeEgGaA", c) != nullptr;
+      // strchr finds the terminator too: a format ending in '%' is no
+      // conversion, and reading on would pass its end.
+      return c != '\0' && std::strchr("fFeEgGaA", c) != nullptr;
   }
   return false;
 }

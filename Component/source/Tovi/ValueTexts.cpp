@@ -328,8 +328,13 @@ TimeSpan ParseTimeSpan(const char* text) {
       secondsMs = SecondsToMilliseconds(std::strtod(end + 1, nullptr), INT32_MAX);
     }
   }
-  return TimeSpan(days * TimeSpan::kMillisecondsPerDay + hours * TimeSpan::kMillisecondsPerHour +
-                  minutes * TimeSpan::kMillisecondsPerMinute + secondsMs);
+  // The saturated fields sum inside 64 bits, but past the longest span the
+  // text form can carry (its day count would then read back saturated, and a
+  // written span would not read as itself): the sum saturates there too.
+  const std::int64_t total = days * TimeSpan::kMillisecondsPerDay + hours * TimeSpan::kMillisecondsPerHour +
+                             minutes * TimeSpan::kMillisecondsPerMinute + secondsMs;
+  const auto limit = static_cast<std::int64_t>(kTimeSpanLimitMilliseconds);
+  return TimeSpan(total > limit ? limit : (total < -limit ? -limit : total));
 }
 
 void FormatTimeSpan(const TimeSpan& value, Utf8String& out) {

@@ -6,56 +6,99 @@ namespace Tovi {
 
 namespace {
 
-struct KindRow {
+// Most kinds share the general code 18 and compare as text; the numbers and
+// the small geometry types have codes of their own. A font stretch carries a
+// float scale and so has the float code.
+constexpr std::array kCodes = {
+    ValueTypeCode{ValueType::kInt, 2},
+    ValueTypeCode{ValueType::kFloat, 3},
+    ValueTypeCode{ValueType::kDouble, 4},
+    ValueTypeCode{ValueType::kBool, 5},
+    ValueTypeCode{ValueType::kColor, 6},
+    ValueTypeCode{ValueType::kRectF, 7},
+    ValueTypeCode{ValueType::kThickness, 8},
+    ValueTypeCode{ValueType::kVector, 9},
+    ValueTypeCode{ValueType::kSize, 10},
+    ValueTypeCode{ValueType::kInputElementPointer, 11},
+    ValueTypeCode{ValueType::kFrameworkElementPointer, 12},
+    ValueTypeCode{ValueType::kPanelPointer, 13},
+    ValueTypeCode{ValueType::kWindowPointer, 14},
+    ValueTypeCode{ValueType::kItemContainerGeneratorPointer, 15},
+    ValueTypeCode{ValueType::kCursorPointer, 16},
+    ValueTypeCode{ValueType::kAnchorPointer, 17},
+    ValueTypeCode{ValueType::kVisibility, 18},
+    ValueTypeCode{ValueType::kFontStretch, 3},
+    ValueTypeCode{ValueType::kFontStyle, 18},
+    ValueTypeCode{ValueType::kFontWeight, 18},
+    ValueTypeCode{ValueType::kOrientation, 18},
+    ValueTypeCode{ValueType::kScrollBarVisibility, 18},
+    ValueTypeCode{ValueType::kRoutedCommandPointer, 18},
+    ValueTypeCode{ValueType::kHorizontalAlignment, 18},
+    ValueTypeCode{ValueType::kVerticalAlignment, 18},
+    ValueTypeCode{ValueType::kContentObject, 18},
+    ValueTypeCode{ValueType::kDragMode, 18},
+    ValueTypeCode{ValueType::kResizeMode, 18},
+    ValueTypeCode{ValueType::kFontColorBrush, 18},
+    ValueTypeCode{ValueType::kGridLength, 18},
+    ValueTypeCode{ValueType::kDock, 18},
+    ValueTypeCode{ValueType::kPlacementMode, 18},
+    ValueTypeCode{ValueType::kUtf8String, 18},
+};
+static_assert(kCodes.size() == 33);
+
+struct NamedType {
   std::string_view name;
-  std::int32_t kind;
+  ValueType type;
 };
 
-// The value types of the property tables. Codes start at 2; 1 is any other
-// type, 255 (asked by name) a property the object lacks.
-constexpr std::array kKinds = {
-    KindRow{"bool", 2},
-    KindRow{"int", 3},
-    KindRow{"float", 4},
-    KindRow{"Utf8String", 5},
-    KindRow{"Enum", 6},
-    KindRow{"Pointer", 7},
-    KindRow{"Thickness", 8},
-    KindRow{"Rect", 9},
-    KindRow{"Size", 10},
-    KindRow{"Point", 11},
-    KindRow{"Vector", 12},
-    KindRow{"Color", 13},
-    KindRow{"GridLength", 14},
-    KindRow{"TimeSpan", 15},
-    KindRow{"RepeatBehavior", 16},
-    KindRow{"HorizontalAlignment", 17},
-    KindRow{"VerticalAlignment", 18},
-    KindRow{"Visibility", 19},
-    KindRow{"Orientation", 20},
-    KindRow{"TextWrapping", 21},
-    KindRow{"TextAlignment", 22},
-    KindRow{"ScrollBarVisibility", 23},
-    KindRow{"Dock", 24},
-    KindRow{"FontWeight", 25},
-    KindRow{"FontStyle", 26},
-    KindRow{"FontStretch", 27},
-    KindRow{"Content", 28},
-    KindRow{"CommandParameter", 29},
-    KindRow{"Cursor", 30},
-    KindRow{"Anchor", 31},
-    KindRow{"Transform", 32},
-    KindRow{"ElementList", 33},
-    KindRow{"int64", 34},
+// The type names the value slots record.
+constexpr std::array kNames = {
+    NamedType{"int", ValueType::kInt},
+    NamedType{"float", ValueType::kFloat},
+    NamedType{"double", ValueType::kDouble},
+    NamedType{"bool", ValueType::kBool},
+    NamedType{"Color", ValueType::kColor},
+    NamedType{"Rect", ValueType::kRectF},
+    NamedType{"Thickness", ValueType::kThickness},
+    NamedType{"Vector", ValueType::kVector},
+    NamedType{"Size", ValueType::kSize},
+    NamedType{"Visibility", ValueType::kVisibility},
+    NamedType{"FontStretch", ValueType::kFontStretch},
+    NamedType{"FontStyle", ValueType::kFontStyle},
+    NamedType{"FontWeight", ValueType::kFontWeight},
+    NamedType{"Orientation", ValueType::kOrientation},
+    NamedType{"ScrollBarVisibility", ValueType::kScrollBarVisibility},
+    NamedType{"HorizontalAlignment", ValueType::kHorizontalAlignment},
+    NamedType{"VerticalAlignment", ValueType::kVerticalAlignment},
+    NamedType{"Content", ValueType::kContentObject},
+    NamedType{"DragMode", ValueType::kDragMode},
+    NamedType{"ResizeMode", ValueType::kResizeMode},
+    NamedType{"FontColorBrush", ValueType::kFontColorBrush},
+    NamedType{"GridLength", ValueType::kGridLength},
+    NamedType{"Dock", ValueType::kDock},
+    NamedType{"PlacementMode", ValueType::kPlacementMode},
+    NamedType{"Utf8String", ValueType::kUtf8String},
 };
-static_assert(kKinds.size() == 33);
 
 }  // namespace
 
+std::span<const ValueTypeCode> GetValueTypeCodes() {
+  return kCodes;
+}
+
+std::int32_t GetValueTypeKind(ValueType type) {
+  for (const ValueTypeCode& row : kCodes) {
+    if (row.type == type) {
+      return row.code;
+    }
+  }
+  return kUnknownValueTypeKind;
+}
+
 std::int32_t GetValueTypeKind(std::string_view typeName) {
-  for (const KindRow& row : kKinds) {
+  for (const NamedType& row : kNames) {
     if (row.name == typeName) {
-      return row.kind;
+      return GetValueTypeKind(row.type);
     }
   }
   return kUnknownValueTypeKind;

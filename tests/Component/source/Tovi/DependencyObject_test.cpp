@@ -113,9 +113,10 @@ TEST(DependencyObjectTest, WritesByNameAnswerWhetherTheyWereAccepted) {
       {"names ignore case", "wIDTH", "6", Local, true},
       {"a refused write answers false", "ReadOnlyCount", "4", Local, false},
       {"inherited to a plain property answers false", "Width", "9", Inherited, false},
-      {"a property the element lacks", "Height", "1", Local, false},
-      {"an inherited value the element lacks flows to the children", "Height", "1", Inherited, true},
-      {"a dotted name never reaches the class tables", "Canvas.Left", "3", Local, false},
+      {"a property the element lacks", "Depth", "1", Local, false},
+      {"an inherited value the element lacks flows to the children", "Depth", "1", Inherited, true},
+      {"a dotted name no register carries", "Grid.Row", "3", Local, false},
+      {"a dotted name goes to its register, not the class tables", "Canvas.Left", "3", Local, true},
       {"a qualified record answers to its short name", "LEFT", "4", Local, true},
       {"a binding text without bindings is not written", "Text", "{Binding Path=Name}", Local, false},
   };

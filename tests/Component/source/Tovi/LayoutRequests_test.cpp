@@ -60,11 +60,17 @@ class LayoutRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     context_ = &Tovi::InstallThreadContext();
+    parent_.AddLogicalChild(child_);
+    ClearQueues();
+  }
+
+  // Joining a parent asks both elements for a new layout; the cases start
+  // after that.
+  void ClearQueues() {
     context_->GetMeasureQueue().clear();
     context_->GetArrangeQueue().clear();
     context_->GetDeferredQueue().clear();
     context_->GetChildSizeQueue().clear();
-    parent_.AddLogicalChild(child_);
   }
 
   Tovi::ThreadContext* context_ = nullptr;
@@ -101,6 +107,7 @@ TEST_F(LayoutRequestTest, EachMetadataFlagAsksForItsOwnWork) {
     FlaggedElement parent;
     FlaggedElement child;
     parent.AddLogicalChild(child);
+    ClearQueues();
     // By record: a dotted name belongs to the attached registers.
     ASSERT_TRUE(child.SetValueFromString(*c.property, Utf8String("7"), Tovi::Local));
     EXPECT_EQ(child.IsMeasureQueued(), c.measured);
@@ -128,15 +135,17 @@ TEST_F(LayoutRequestTest, ADestroyedElementLeavesEveryQueue) {
   {
     FlaggedElement transient;
     parent_.AddLogicalChild(transient);
+    ClearQueues();
     transient.InvalidateMeasure();
     transient.InvalidateArrange();
     ASSERT_TRUE(transient.SetValueFromString("Visibility", Utf8String("1"), Tovi::Local));
     ASSERT_TRUE(Holds(context_->GetDeferredQueue(), transient));
   }
-  EXPECT_TRUE(context_->GetMeasureQueue().empty());
+  // The parent that lost its child measures again.
+  const std::vector<Tovi::DependencyObject*> parentOnly = {&parent_};
+  EXPECT_EQ(context_->GetMeasureQueue(), parentOnly);
   EXPECT_TRUE(context_->GetArrangeQueue().empty());
   EXPECT_TRUE(context_->GetDeferredQueue().empty());
-  const std::vector<Tovi::DependencyObject*> parentOnly = {&parent_};
   EXPECT_EQ(context_->GetChildSizeQueue(), parentOnly);
 }
 

@@ -31,15 +31,15 @@ TEST(TypePathTest, KindsMatchWholeNamesAlongThePath) {
     const char* name;
     bool kind;
   };
-  const Case cases[] = {{"ButtonBase", true},      {"Control", true}, {"Object", true},
-                        {"UIElement", true},       {"Button", true},  {"Butto", false},
-                        {"Element", false},        {"", false},       {"Window", false},
-                        {"DependencyObject", true}};
+  const Case cases[] = {{"ButtonBase", true},       {"Control", true}, {"Object", true},
+                        {"UIElement", true},        {"Button", true},  {"Butto", false},
+                        {"Element", false},         {"", false},       {"Window", false},
+                        {"DependencyObject", true}, {"Visual", true}};
   for (const Case& c : cases) {
     EXPECT_EQ(button.IsKindOf(c.name), c.kind) << c.name;
   }
   EXPECT_EQ(button.GetTypePath()->path,
-            ".Object.DependencyObject.UIElement.FrameworkElement.Control.ButtonBase.Button.");
+            ".Object.DependencyObject.Visual.UIElement.FrameworkElement.Control.ButtonBase.Button.");
   EXPECT_EQ(button.GetTypeName(), "Button");
 }
 

@@ -9,19 +9,15 @@
 
 namespace {
 
-class NamedRegister final : public Tovi::AttachedPropertyRegister {
- public:
-  explicit NamedRegister(const char* name) : name_(name) {}
-  const char* GetFullName() const override { return name_; }
+using FloatRegister = Tovi::AttachedPropertyRegister<Tovi::AttachedPropertyFloat, float>;
 
- private:
-  const char* name_;
-};
+const Tovi::DependencyProperty kLeftRecord{"Canvas.Left", 0, 0};
+const Tovi::DependencyProperty* const kLeftRecords[] = {&kLeftRecord};
 
 TEST(AttachedPropertyRegistryTest, RegistersAreFoundByTheirExactFullName) {
   Tovi::ThreadContext context;
-  NamedRegister left("Canvas.Left");
-  NamedRegister second("Canvas.Left");
+  FloatRegister left(kLeftRecords, 0.0f);
+  FloatRegister second(kLeftRecords, 0.0f);
   ASSERT_TRUE(context.RegisterAttachedProperty(left));
   EXPECT_FALSE(context.RegisterAttachedProperty(second)) << "the first register keeps the name";
 
@@ -38,13 +34,13 @@ TEST(AttachedPropertyRegistryTest, RegistersAreFoundByTheirExactFullName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(context.FindAttachedProperty(c.lookup), c.found ? &left : nullptr);
+    EXPECT_EQ(context.FindAttachedRegister(c.lookup), c.found ? &left : nullptr);
   }
 
   context.UnregisterAttachedProperty(second);
-  EXPECT_EQ(context.FindAttachedProperty("Canvas.Left"), &left) << "only the registered one leaves";
+  EXPECT_EQ(context.FindAttachedRegister("Canvas.Left"), &left) << "only the registered one leaves";
   context.UnregisterAttachedProperty(left);
-  EXPECT_EQ(context.FindAttachedProperty("Canvas.Left"), nullptr);
+  EXPECT_EQ(context.FindAttachedRegister("Canvas.Left"), nullptr);
 }
 
 TEST(DependencyPropertyObjectTest, ARecordTravelsAsTheTextOfARegisteredObject) {

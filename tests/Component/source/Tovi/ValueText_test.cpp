@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -132,6 +134,26 @@ TEST(ValueTextTest, ACallersFormatIsUsedOnlyWhenItIsOneConversionOfTheValuesKind
   Utf8String wrongKind("%d");
   FormatLength(1.5f, wrongKind);
   EXPECT_STREQ(wrongKind.GetBuffer(), "1.500000");
+}
+
+// A format that ends inside a conversion is none, for every kind; the
+// formats sit in buffers of their exact size, so a read past the end shows.
+TEST(ValueTextTest, AFormatEndingInsideAConversionIsNone) {
+  const char* const formats[] = {"%", "%0#", "%5", "%.2", "%l", "x%", "%f%"};
+  const Tovi::FormatKind kinds[] = {Tovi::FormatKind::kSignedInteger, Tovi::FormatKind::kUnsignedInteger,
+                                    Tovi::FormatKind::kFloat};
+  for (const char* format : formats) {
+    SCOPED_TRACE(format);
+    const std::size_t size = std::strlen(format) + 1;
+    const auto exact = std::make_unique<char[]>(size);
+    std::memcpy(exact.get(), format, size);
+    for (const Tovi::FormatKind kind : kinds) {
+      EXPECT_FALSE(Tovi::IsSingleConversionFormat(exact.get(), kind, "l"));
+    }
+  }
+  Utf8String trailing("%0#");
+  FormatLength(1.5f, trailing);
+  EXPECT_STREQ(trailing.GetBuffer(), "1.500000");
 }
 
 TEST(ValueTextTest, BooleansReadTrueOnlyAndFormatThroughTheirFormat) {

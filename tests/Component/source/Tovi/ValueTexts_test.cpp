@@ -122,9 +122,16 @@ TEST(ValueTextsTest, GridLengthsTimeSpansAndRepeats) {
     const char* text;
     std::int64_t milliseconds;
   };
-  const TimeCase times[] = {{"1:30:05.5", 5405500}, {"2.01:00:00", 176400000},
-                            {"5.5", 5500},          {"0:0:1", 1000},
-                            {"90", 90000},          {"", 0}};
+  const TimeCase times[] = {{"1:30:05.5", 5405500},
+                            {"2.01:00:00", 176400000},
+                            {"5.5", 5500},
+                            {"0:0:1", 1000},
+                            {"90", 90000},
+                            {"", 0},
+                            // Saturated days plus hours end at the longest span,
+                            // which is also where a span without fields ends.
+                            {"100000000000.2147483647:0", 8600000000000000000LL},
+                            {"-100000000000.-2147483647:0", -8600000000000000000LL}};
   for (const TimeCase& c : times) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Tovi::ParseTimeSpan(c.text).GetMilliseconds(), c.milliseconds);
@@ -141,6 +148,11 @@ TEST(ValueTextsTest, GridLengthsTimeSpansAndRepeats) {
     Tovi::FormatTimeSpan(Tovi::TimeSpan(milliseconds), out);
     EXPECT_EQ(Tovi::ParseTimeSpan(out.GetBuffer()).GetMilliseconds(), milliseconds) << out.GetBuffer();
   }
+  // A text past the longest span writes a text that reads as what it wrote.
+  Tovi::FormatTimeSpan(Tovi::ParseTimeSpan("0009999999299999999999999999.9999999999999999998H0:"), out);
+  Utf8String again;
+  Tovi::FormatTimeSpan(Tovi::ParseTimeSpan(out.GetBuffer()), again);
+  EXPECT_STREQ(again.GetBuffer(), out.GetBuffer());
 
   EXPECT_EQ(Tovi::ParseRepeatBehavior("Forever"), (Tovi::RepeatBehavior{1, false, true}));
   EXPECT_EQ(Tovi::ParseRepeatBehavior("forever").count, 0);

@@ -1,0 +1,737 @@
+#include "Component/source/Tovi/InputElement.h"
+
+#include <algorithm>
+
+#include "Component/source/Tovi/InputState.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+
+namespace Tovi {
+
+namespace {
+
+// Routes start with room for deep trees, so a walk never reallocates.
+constexpr std::size_t kRouteReserve = 1024;
+
+// How many times one focus request may be passed on to another element.
+constexpr int kMaxFocusRedirects = 32;
+
+// The object on whose behalf elements built without an owner raise events.
+Object& SharedOwner() {
+  static Object shared;
+  return shared;
+}
+
+// Elements that a raise keeps using while handlers run: registered with the
+// thread's live routes for its lifetime, so an element destroyed by a
+// handler becomes null here instead of dangling.
+class LiveElements {
+ public:
+  explicit LiveElements(std::size_t reserve = 0) {
+    elements.reserve(reserve);
+    InputState::Get().liveRoutes.push_back(&elements);
+  }
+  LiveElements(const LiveElements&) = delete;
+  LiveElements& operator=(const LiveElements&) = delete;
+  ~LiveElements() {
+    if (InputState* state = InputState::Find()) {
+      std::erase(state->liveRoutes, &elements);
+    }
+  }
+
+  std::vector<InputElement*> elements;
+};
+
+// The same for a route through the windows' remembered focus.
+class LiveFocusRoute {
+ public:
+  LiveFocusRoute() { InputState::Get().liveFocusRoutes.push_back(&entries); }
+  LiveFocusRoute(const LiveFocusRoute&) = delete;
+  LiveFocusRoute& operator=(const LiveFocusRoute&) = delete;
+  ~LiveFocusRoute() {
+    if (InputState* state = InputState::Find()) {
+      std::erase(state->liveFocusRoutes, &entries);
+    }
+  }
+
+  std::vector<InputState::FocusEntry> entries;
+};
+
+// Passes a focus request on to `next`; refused beyond the bound.
+bool FocusInstead(InputElement& next) {
+  InputState& state = InputState::Get();
+  if (state.focusRedirects >= kMaxFocusRedirects) {
+    return false;
+  }
+  ++state.focusRedirects;
+  const bool focused = next.Focus();
+  --InputState::Get().focusRedirects;
+  return focused;
+}
+
+bool InSubtree(const InputElement* root, const InputElement* element) {
+  return element != nullptr && (element == root || InputElement::IsInputAncestorOf(root, element));
+}
+
+// The button event that follows a general mouse-down or mouse-up event for
+// the changed button; none for other buttons.
+const RoutedEvent* ButtonEventFor(RoutedEventId general, std::int32_t button) {
+  const bool left = button == MouseButtonEventArgs::kLeftButton;
+  const bool right = button == MouseButtonEventArgs::kRightButton;
+  if (!left && !right) {
+    return nullptr;
+  }
+  switch (general) {
+    case RoutedEventId::PreviewMouseDown:
+      return RoutedEvents::Get(left ? RoutedEventId::PreviewMouseLeftButtonDown
+                                    : RoutedEventId::PreviewMouseRightButtonDown);
+    case RoutedEventId::MouseDown:
+      return RoutedEvents::Get(left ? RoutedEventId::MouseLeftButtonDown
+                                    : RoutedEventId::MouseRightButtonDown);
+    case RoutedEventId::PreviewMouseUp:
+      return RoutedEvents::Get(left ? RoutedEventId::PreviewMouseLeftButtonUp
+                                    : RoutedEventId::PreviewMouseRightButtonUp);
+    case RoutedEventId::MouseUp:
+      return RoutedEvents::Get(left ? RoutedEventId::MouseLeftButtonUp : RoutedEventId::MouseRightButtonUp);
+    default:
+      return nullptr;
+  }
+}
+
+// Raises `first` and then `second` to each element, then gives the
+// arguments their own event and sources back: the event they were made for
+// still reports where it started.
+void RaiseToEachAs(RoutedEventArgs& args, const std::vector<InputElement*>& elements, RoutedEventId first,
+                   RoutedEventId second) {
+  const RoutedEvent* saved = args.routedEvent;
+  Object* const savedSource = args.source;
+  Object* const savedOriginalSource = args.originalSource;
+  for (const RoutedEventId id : {first, second}) {
+    args.routedEvent = RoutedEvents::Get(id);
+    args.ClearHandled();
+    if (args.routedEvent != nullptr) {
+      InputElement::RaiseEventToEach(args, elements);
+    }
+  }
+  args.routedEvent = saved;
+  args.source = savedSource;
+  args.originalSource = savedOriginalSource;
+  args.ClearHandled();
+}
+
+// The previous element and its ancestors below `common` that take part in
+// hit testing, deepest first.
+std::vector<InputElement*> CollectBelow(InputElement* element, const InputElement* common) {
+  std::vector<InputElement*> collected;
+  for (InputElement* e = element; e != nullptr && e != common; e = e->GetInputParent()) {
+    if (e->IsHitTestVisible()) {
+      collected.push_back(e);
+    }
+  }
+  return collected;
+}
+
+}  // namespace
+
+InputElement::InputElement(Object* owner)
+    : owner_(owner != nullptr ? owner : &SharedOwner()), eventSource_(owner_) {}
+
+InputElement::~InputElement() {
+  // A handler of this element destroyed it: the route ends here.
+  if (handlers_ != nullptr) {
+    if (RoutedEventArgs* current = handlers_->GetCurrentArgs()) {
+      current->stop = true;
+    }
+  }
+  InputState* state = InputState::Find();
+  if (inputParent_ != nullptr) {
+    inputParent_->RemoveInputChild(this);
+  } else if (state != nullptr) {
+    state->RemoveEntry(this);
+  }
+  while (!inputChildren_.empty()) {
+    RemoveInputChild(inputChildren_.back());
+  }
+  state = InputState::Find();
+  if (state == nullptr) {
+    return;
+  }
+  for (InputElement** slot : {&state->focused, &state->captured, &state->mouseOver, &state->desktopRoot}) {
+    if (*slot == this) {
+      *slot = nullptr;
+    }
+  }
+  state->RemoveEntry(this);
+  for (InputState::FocusEntry& entry : state->focusTable) {
+    if (entry.remembered == this) {
+      entry.remembered = nullptr;
+    }
+  }
+  for (std::vector<InputElement*>* route : state->liveRoutes) {
+    std::replace(route->begin(), route->end(), this, static_cast<InputElement*>(nullptr));
+  }
+  for (std::vector<InputState::FocusEntry>* route : state->liveFocusRoutes) {
+    for (InputState::FocusEntry& entry : *route) {
+      if (entry.window == this) {
+        entry.remembered = nullptr;
+      } else if (entry.remembered == this) {
+        const InputState::FocusEntry* now = state->FindEntry(entry.window);
+        entry.remembered = now != nullptr && now->remembered != this ? now->remembered : nullptr;
+      }
+    }
+  }
+}
+
+bool InputElement::SetFocusable(bool value) {
+  const std::uint8_t next =
+      static_cast<std::uint8_t>(value ? (flags_ | kFocusableFlag) : (flags_ & ~kFocusableFlag));
+  const bool changed = next != flags_;
+  flags_ = next;
+  return changed;
+}
+
+void InputElement::SetRoutedInputEventInactive(bool value) {
+  flags_ = static_cast<std::uint8_t>(value ? (flags_ | kInactiveInputFlag) : (flags_ & ~kInactiveInputFlag));
+}
+
+bool InputElement::IsFocused() const {
+  const InputState* state = InputState::Find();
+  return state != nullptr && state->focused == this;
+}
+
+bool InputElement::IsKeyboardFocusWithin() const {
+  const InputState* state = InputState::Find();
+  return state != nullptr && InSubtree(this, state->focused);
+}
+
+bool InputElement::IsMouseCaptured() const {
+  const InputState* state = InputState::Find();
+  return state != nullptr && state->captured == this;
+}
+
+bool InputElement::IsMouseDirectlyOver() const {
+  const InputState* state = InputState::Find();
+  if (state == nullptr) {
+    return false;
+  }
+  return state->captured != nullptr ? state->captured == this : state->mouseOver == this;
+}
+
+bool InputElement::IsMouseOver() const {
+  const InputState* state = InputState::Find();
+  if (state == nullptr) {
+    return false;
+  }
+  const InputElement* start = state->captured != nullptr ? state->captured : state->mouseOver;
+  if (start == nullptr || start == state->desktopRoot) {
+    return false;
+  }
+  return InSubtree(this, start);
+}
+
+EventHandlerCollection& InputElement::EnsureHandlers() {
+  if (handlers_ == nullptr) {
+    handlers_ = std::make_unique<EventHandlerCollection>();
+  }
+  return *handlers_;
+}
+
+void InputElement::AddHandler(const RoutedEvent& event, Delegate& handler) {
+  handler.SetRoutedEvent(&event);
+  EnsureHandlers().GetHandlers().Add(&handler, false);
+}
+
+void InputElement::AddOwnedHandler(const RoutedEvent& event, Delegate* handler) {
+  if (handler == nullptr) {
+    return;
+  }
+  handler->SetRoutedEvent(&event);
+  EnsureHandlers().GetHandlers().AddOwned(handler);
+}
+
+void InputElement::AddHandler(const RoutedEvent& event, Delegate& handler, bool handledEventsToo) {
+  handler.SetHandledEventsToo(handledEventsToo);
+  AddHandler(event, handler);
+}
+
+void InputElement::AddOwnedHandler(const RoutedEvent& event, Delegate* handler, bool handledEventsToo) {
+  if (handler != nullptr) {
+    handler->SetHandledEventsToo(handledEventsToo);
+  }
+  AddOwnedHandler(event, handler);
+}
+
+void InputElement::RemoveHandler(Delegate* handler) {
+  if (handler != nullptr && handlers_ != nullptr) {
+    handlers_->GetHandlers().RemoveItem(*handler);
+  }
+}
+
+void InputElement::InvokeHandlers(RoutedEventArgs& args) {
+  if (args.stop || handlers_ == nullptr) {
+    return;
+  }
+  // A handler may destroy this element: nothing of it is used afterwards.
+  handlers_->Invoke(owner_, args);
+}
+
+void InputElement::InvokeEvent(RoutedEventArgs& args) {
+  if (args.routedEvent == nullptr) {
+    return;
+  }
+  const auto id = static_cast<RoutedEventId>(args.routedEvent->GetId());
+  switch (id) {
+#define TOVI_INPUT_CLASS_HANDLER_CASE(event) \
+  case RoutedEventId::event:                 \
+    On##event(args);                         \
+    break;
+    TOVI_INPUT_CLASS_HANDLERS(TOVI_INPUT_CLASS_HANDLER_CASE)
+#undef TOVI_INPUT_CLASS_HANDLER_CASE
+    default:
+      InvokeHandlers(args);
+      return;
+  }
+  // A stopped route (also the one whose element a handler destroyed) runs
+  // no further class handler here.
+  if (!args.stop) {
+    InvokeButtonEvents(args);
+  }
+}
+
+void InputElement::InvokeButtonEvents(RoutedEventArgs& args) {
+  auto* mouse = dynamic_cast<MouseButtonEventArgs*>(&args);
+  if (mouse == nullptr || args.routedEvent == nullptr) {
+    return;
+  }
+  const RoutedEvent* general = args.routedEvent;
+  const RoutedEvent* button =
+      ButtonEventFor(static_cast<RoutedEventId>(general->GetId()), mouse->changedButton);
+  if (button == nullptr) {
+    return;
+  }
+  args.routedEvent = button;
+  InvokeEvent(args);
+  args.routedEvent = general;
+}
+
+#define TOVI_INPUT_CLASS_HANDLER_DEF(event)             \
+  void InputElement::On##event(RoutedEventArgs& args) { \
+    InvokeHandlers(args);                               \
+  }
+TOVI_INPUT_CLASS_HANDLERS(TOVI_INPUT_CLASS_HANDLER_DEF)
+#undef TOVI_INPUT_CLASS_HANDLER_DEF
+
+InputElement* InputElement::GetInputChild(std::size_t index) const {
+  return index < inputChildren_.size() ? inputChildren_[index] : nullptr;
+}
+
+void InputElement::AddInputChild(InputElement* child) {
+  // An ancestor taken as a child would close the parent chain into a loop
+  // that every route and focus walk would follow forever.
+  if (child == nullptr || child == this || child->inputParent_ == this || IsInputAncestorOf(child, this)) {
+    return;
+  }
+  if (child->inputParent_ != nullptr) {
+    child->inputParent_->RemoveInputChild(child);
+  }
+  inputChildren_.push_back(child);
+  child->inputParent_ = this;
+}
+
+void InputElement::RemoveInputChild(InputElement* child) {
+  if (child == nullptr || child->inputParent_ != this) {
+    return;
+  }
+  if (InputState* state = InputState::Find()) {
+    if (state->desktopRoot != nullptr) {
+      if (this == state->desktopRoot) {
+        state->RemoveEntry(child);
+      } else if (InputElement* window = GetTopLevelElement(child)) {
+        InputState::FocusEntry* entry = state->FindEntry(window);
+        if (entry != nullptr && InSubtree(child, entry->remembered)) {
+          entry->remembered = window;
+        }
+      }
+    }
+    if (InSubtree(child, state->captured)) {
+      state->captured = nullptr;
+    }
+    if (InSubtree(child, state->mouseOver)) {
+      state->mouseOver = state->desktopRoot;
+    }
+    if (InSubtree(child, state->focused)) {
+      RestoreFocus();
+    }
+  }
+  std::erase(inputChildren_, child);
+  child->inputParent_ = nullptr;
+}
+
+InputElement* InputElement::InputHitTest(const Point& /*point*/) {
+  return nullptr;
+}
+
+bool InputElement::MoveFocus(int request) {
+  InputElement* next = PredictFocus(request);
+  return next != nullptr && next->Focus();
+}
+
+InputElement* InputElement::PredictFocus(int /*request*/) {
+  return nullptr;
+}
+
+bool InputElement::CaptureMouse() {
+  InputState::Get().captured = this;
+  return true;
+}
+
+void InputElement::ReleaseMouseCapture() {
+  if (InputState* state = InputState::Find()) {
+    state->captured = nullptr;
+  }
+}
+
+bool InputElement::Focus() {
+  if (!IsFocusable() || !IsVisible() || !IsInputEnabled()) {
+    return false;
+  }
+  InputState& state = InputState::Get();
+  if (state.focused == this) {
+    return true;
+  }
+  InputElement* window = GetTopLevelElement(this);
+  if (window == nullptr) {
+    return false;
+  }
+  InputElement* rememberedBefore = nullptr;
+  if (InputState::FocusEntry* entry = state.FindEntry(window)) {
+    rememberedBefore = entry->remembered;
+    InputElement* remembered = entry->remembered;
+    if (window == this && remembered != nullptr && remembered != this && remembered->IsVisible() &&
+        remembered->IsInputEnabled()) {
+      if (remembered->PredictFocus(kFocusRequestSelf) == remembered) {
+        return FocusInstead(*remembered);
+      }
+      entry->remembered = this;
+    }
+  }
+  InputElement* predicted = PredictFocus(kFocusRequestSelf);
+  if (predicted != nullptr && predicted != this) {
+    return FocusInstead(*predicted);
+  }
+
+  // Handlers may destroy any of these; the raise keeps them as live entries.
+  enum : std::size_t { kSelf, kOld, kRemembered, kWindow };
+  LiveElements live;
+  live.elements = {this, state.focused, rememberedBefore, window};
+  auto focusArgs = [&](RoutedEventId id) {
+    KeyboardFocusChangedEventArgs args(RoutedEvents::Get(id));
+    args.oldFocus = live.elements[kOld];
+    args.newFocus = live.elements[kSelf];
+    return args;
+  };
+
+  KeyboardFocusChangedEventArgs preview = focusArgs(RoutedEventId::PreviewGotKeyboardFocus);
+  RaiseEvent(preview, this);
+  if (preview.IsHandled() || live.elements[kSelf] == nullptr || live.elements[kWindow] == nullptr) {
+    return true;
+  }
+  InputState& now = InputState::Get();
+  now.RemoveEntry(window);
+  now.focusTable.push_back({window, this});
+  now.focused = this;
+
+  if (live.elements[kOld] != nullptr) {
+    KeyboardFocusChangedEventArgs lost = focusArgs(RoutedEventId::LostKeyboardFocus);
+    RaiseEvent(lost, live.elements[kOld]);
+  }
+  if (rememberedBefore != this) {
+    if (live.elements[kRemembered] != nullptr) {
+      RoutedEventArgs lostFocus(RoutedEvents::Get(RoutedEventId::LostFocus));
+      RaiseEvent(lostFocus, live.elements[kRemembered]);
+    }
+    if (live.elements[kSelf] != nullptr) {
+      RoutedEventArgs gotFocus(RoutedEvents::Get(RoutedEventId::GotFocus));
+      RaiseEvent(gotFocus, live.elements[kSelf]);
+    }
+  }
+  if (live.elements[kSelf] != nullptr) {
+    KeyboardFocusChangedEventArgs got = focusArgs(RoutedEventId::GotKeyboardFocus);
+    RaiseEvent(got, live.elements[kSelf]);
+  }
+  return true;
+}
+
+void InputElement::RaiseEventCore(RoutedEventArgs& args, InputElement* element, bool routeAll,
+                                  bool appendRoot) {
+  if (args.routedEvent == nullptr || element == nullptr) {
+    return;
+  }
+  if (args.originalSource == nullptr) {
+    args.originalSource = element->owner_;
+  }
+  if (args.source == nullptr) {
+    args.source = element->eventSource_;
+  }
+  if (args.routedEvent->GetStrategy() == RoutingStrategy::Direct) {
+    element->InvokeEvent(args);
+    return;
+  }
+  LiveElements route(kRouteReserve);
+  InputElement* const root = InputState::Get().desktopRoot;
+  for (InputElement* e = element; e != nullptr && e != root; e = e->inputParent_) {
+    if (routeAll || e->IsRoutedInputEventInactive()) {
+      route.elements.push_back(e);
+    }
+  }
+  if (appendRoot && root != nullptr && element != root) {
+    route.elements.push_back(root);
+  }
+  std::reverse(route.elements.begin(), route.elements.end());
+  InvokeRoute(args, route.elements);
+}
+
+void InputElement::InvokeRoute(RoutedEventArgs& args, std::vector<InputElement*>& route) {
+  if (args.routedEvent == nullptr) {
+    return;
+  }
+  auto visit = [&](std::size_t index) {
+    if (InputElement* element = route[index]) {
+      element->InvokeEvent(args);
+    }
+    return !args.stop;
+  };
+  switch (args.routedEvent->GetStrategy()) {
+    case RoutingStrategy::Bubble:
+      for (std::size_t i = route.size(); i-- > 0;) {
+        if (!visit(i)) {
+          return;
+        }
+      }
+      return;
+    case RoutingStrategy::Tunnel:
+    case RoutingStrategy::Direct:
+      for (std::size_t i = 0; i < route.size(); ++i) {
+        if (!visit(i)) {
+          return;
+        }
+      }
+      return;
+  }
+}
+
+void InputElement::RaiseEventToEach(RoutedEventArgs& args, const std::vector<InputElement*>& elements) {
+  LiveElements live;
+  live.elements = elements;
+  for (std::size_t i = 0; i < live.elements.size(); ++i) {
+    InputElement* element = live.elements[i];
+    if (element == nullptr) {
+      continue;
+    }
+    args.originalSource = element->owner_;
+    args.source = element->eventSource_;
+    RaiseEventCore(args, element, true, true);
+  }
+}
+
+InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& position,
+                                            InputElement* element) {
+  InputState& state = InputState::Get();
+  InputElement* target = state.captured != nullptr ? state.captured : element;
+  if (target == nullptr && state.desktopRoot != nullptr) {
+    target = state.desktopRoot->InputHitTest(position);
+  }
+  if (target == nullptr) {
+    return nullptr;
+  }
+  InputElement* const previous = SetMouseOverElement(target);
+  enum : std::size_t { kTarget, kCommon };
+  LiveElements live;
+  live.elements = {target, previous != nullptr ? FindCommonInputAncestor(previous, target) : nullptr};
+
+  // `previous` is compared by address only: it may be gone by now.
+  if (previous != nullptr && previous != target && live.elements[kCommon] != nullptr) {
+    const std::vector<InputElement*> leaving = CollectBelow(previous, live.elements[kCommon]);
+    if (!leaving.empty()) {
+      RaiseToEachAs(args, leaving, RoutedEventId::PreviewMouseLeave, RoutedEventId::MouseLeave);
+    }
+  }
+  if (live.elements[kTarget] == nullptr) {
+    return nullptr;
+  }
+  RaiseEventCore(args, live.elements[kTarget], true, true);
+  if (args.stop || live.elements[kTarget] == nullptr) {
+    return nullptr;
+  }
+  if (live.elements[kTarget] != previous && live.elements[kCommon] != nullptr) {
+    std::vector<InputElement*> entering = CollectBelow(live.elements[kTarget], live.elements[kCommon]);
+    std::reverse(entering.begin(), entering.end());
+    if (!entering.empty()) {
+      RaiseToEachAs(args, entering, RoutedEventId::PreviewMouseEnter, RoutedEventId::MouseEnter);
+    }
+  }
+  return live.elements[kTarget];
+}
+
+void InputElement::RaiseFocusRoute(RoutedEventArgs& args) {
+  InputState* state = InputState::Find();
+  if (state == nullptr || state->focused == nullptr || args.routedEvent == nullptr) {
+    return;
+  }
+  InputElement* const root = state->desktopRoot;
+  LiveFocusRoute route;
+  if (!state->focusTable.empty() && root != nullptr && state->focusTable.front().window == root) {
+    route.entries = state->focusTable;
+  } else {
+    route.entries.push_back({root, root});
+    for (const InputState::FocusEntry& entry : state->focusTable) {
+      if (entry.window != root) {
+        route.entries.push_back(entry);
+      }
+    }
+  }
+  if (args.routedEvent->GetStrategy() == RoutingStrategy::Bubble) {
+    std::reverse(route.entries.begin(), route.entries.end());
+  }
+  const InputElement* focusedWindow = GetTopLevelElement(state->focused);
+  const auto active = std::find_if(route.entries.begin(), route.entries.end(),
+                                   [focusedWindow](const InputState::FocusEntry& entry) {
+                                     return focusedWindow != nullptr && entry.window == focusedWindow;
+                                   });
+  if (active == route.entries.end() || active->remembered == nullptr) {
+    return;
+  }
+  const std::size_t activeIndex = static_cast<std::size_t>(active - route.entries.begin());
+  args.originalSource = active->remembered->owner_;
+  args.source = active->remembered->eventSource_;
+  for (std::size_t i = 0; i < route.entries.size(); ++i) {
+    if (InputElement* remembered = route.entries[i].remembered) {
+      RaiseEventCore(args, remembered, i == activeIndex, false);
+      if (args.stop) {
+        return;
+      }
+    }
+  }
+}
+
+void InputElement::RaiseInputEvent(RoutedEventArgs& args, InputElement* target) {
+  if (target != nullptr) {
+    RaiseEvent(args, target);
+  } else if (GetFocusedElement() != nullptr) {
+    RaiseFocusRoute(args);
+  }
+}
+
+InputElement* InputElement::GetFocusedElement() {
+  const InputState* state = InputState::Find();
+  return state != nullptr ? state->focused : nullptr;
+}
+
+InputElement* InputElement::GetCapturedElement() {
+  const InputState* state = InputState::Find();
+  return state != nullptr ? state->captured : nullptr;
+}
+
+InputElement* InputElement::GetMouseOverElement() {
+  const InputState* state = InputState::Find();
+  return state != nullptr ? state->mouseOver : nullptr;
+}
+
+InputElement* InputElement::SetMouseOverElement(InputElement* element) {
+  InputState& state = InputState::Get();
+  InputElement* previous = state.mouseOver;
+  state.mouseOver = element;
+  return previous;
+}
+
+bool InputElement::IsMouseCaptureWithin(const InputElement* element) {
+  const InputState* state = InputState::Find();
+  return state != nullptr && element != nullptr && InSubtree(element, state->captured);
+}
+
+void InputElement::SetThreadDesktop(InputElement* root) {
+  InputState::Get().desktopRoot = root;
+}
+
+InputElement* InputElement::GetDesktopRoot() {
+  const InputState* state = InputState::Find();
+  return state != nullptr ? state->desktopRoot : nullptr;
+}
+
+InputElement* InputElement::GetTopLevelElement(InputElement* element) {
+  InputElement* const root = GetDesktopRoot();
+  if (element == nullptr || root == nullptr) {
+    return nullptr;
+  }
+  if (element == root) {
+    return root;
+  }
+  for (InputElement* e = element; e != nullptr; e = e->inputParent_) {
+    if (e->inputParent_ == root) {
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+bool InputElement::IsInputAncestorOf(const InputElement* ancestor, const InputElement* element) {
+  if (ancestor == nullptr || element == nullptr) {
+    return false;
+  }
+  for (const InputElement* e = element->inputParent_; e != nullptr; e = e->inputParent_) {
+    if (e == ancestor) {
+      return true;
+    }
+  }
+  return false;
+}
+
+InputElement* InputElement::FindCommonInputAncestor(InputElement* a, InputElement* b) {
+  for (InputElement* e = a; e != nullptr; e = e->inputParent_) {
+    if (InSubtree(e, b)) {
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+std::size_t InputElement::GetFocusTableCount() {
+  const InputState* state = InputState::Find();
+  return state != nullptr ? state->focusTable.size() : 0;
+}
+
+InputElement* InputElement::GetFocusTableWindow(std::size_t index) {
+  const InputState* state = InputState::Find();
+  return state != nullptr && index < state->focusTable.size() ? state->focusTable[index].window : nullptr;
+}
+
+bool InputElement::IsRememberedFocus(const InputElement* element) {
+  const InputState* state = InputState::Find();
+  return state != nullptr && element != nullptr &&
+         std::any_of(state->focusTable.begin(), state->focusTable.end(),
+                     [element](const InputState::FocusEntry& entry) { return entry.remembered == element; });
+}
+
+void InputElement::RemoveFocusEntry(const InputElement* window) {
+  if (InputState* state = InputState::Find()) {
+    state->RemoveEntry(window);
+  }
+}
+
+bool InputElement::RestoreFocus() {
+  InputState& state = InputState::Get();
+  for (std::size_t i = state.focusTable.size(); i-- > 0;) {
+    if (i >= state.focusTable.size()) {
+      continue;  // an earlier attempt's events shortened the table
+    }
+    const InputState::FocusEntry entry = state.focusTable[i];
+    if (entry.remembered != nullptr && entry.remembered->Focus()) {
+      return true;
+    }
+    if (state.FindEntry(entry.window) != nullptr && entry.window->Focus()) {
+      return true;
+    }
+  }
+  return state.desktopRoot != nullptr && state.desktopRoot->Focus();
+}
+
+}  // namespace Tovi

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Component/source/Tovi/IEnumerator.h"
+
+namespace Tovi {
+
+class FrameworkElement;
+
+// Walks an element's logical children where handlers may run meanwhile:
+// the list is a copy taken when the helper is built, so children added
+// later are not visited, and a child that has left the element's live
+// vector since (it may be destroyed) is skipped, never answered. The
+// element must outlive the helper.
+class LogicalTreeHelper {
+ public:
+  class LogicalTreeList final : public Collections::IEnumerator<FrameworkElement> {
+   public:
+    explicit LogicalTreeList(const FrameworkElement& element);
+
+    FrameworkElement* Current() const override;
+    bool MoveNext() override;
+    void Reset() override { position_ = kBeforeFirst; }
+
+   private:
+    static constexpr std::int32_t kBeforeFirst = -1;
+
+    bool IsStillChild(const FrameworkElement* child) const;
+
+    const std::vector<FrameworkElement*>* live_;
+    std::vector<FrameworkElement*> children_;
+    std::int32_t position_ = kBeforeFirst;
+  };
+
+  explicit LogicalTreeHelper(const FrameworkElement& element) : list_(element) {}
+
+  LogicalTreeList& GetList() { return list_; }
+  FrameworkElement* Current() const { return list_.Current(); }
+  bool MoveNext() { return list_.MoveNext(); }
+  void Reset() { list_.Reset(); }
+
+ private:
+  LogicalTreeList list_;
+};
+
+}  // namespace Tovi

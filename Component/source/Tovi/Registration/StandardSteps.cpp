@@ -1,0 +1,17 @@
+#include "Component/source/Tovi/Registration/StandardSteps.h"
+
+#include "Component/source/Tovi/Input/RoutedCommands.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+
+namespace Tovi::Registration {
+
+ToolkitSteps GetStandardSteps() {
+  ToolkitSteps steps;
+  steps.applicationCommands = &Input::RegisterApplicationCommands;
+  steps.applicationDeviceEvents = &RegisterApplicationRoutedEvents;
+  steps.routedEvents = &RegisterRoutedEvents;
+  steps.routedCommands = &Input::RegisterRoutedCommands;
+  return steps;
+}
+
+}  // namespace Tovi::Registration

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+namespace Tovi {
+
+// Per-thread state that a library above the core keeps in the thread's
+// context without the core knowing its type: the context owns it, destroys
+// it with itself and hands it the matching slot of a merged worker context.
+class ThreadContextSlot {
+ public:
+  ThreadContextSlot() = default;
+  ThreadContextSlot(const ThreadContextSlot&) = delete;
+  ThreadContextSlot& operator=(const ThreadContextSlot&) = delete;
+  virtual ~ThreadContextSlot() = default;
+
+  // Takes over what a finished worker's slot of the same kind holds.
+  virtual void MergeFrom(ThreadContextSlot& other) = 0;
+};
+
+// The slots a context has, one owner each.
+enum class ThreadContextSlotId : std::size_t {
+  kTimers,  // the timer lists and clock of the thread (Tovi::Threading)
+  kInput,   // focus, capture, element under the mouse, live routes (InputElement)
+  kCount,
+};
+
+}  // namespace Tovi

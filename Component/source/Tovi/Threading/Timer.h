@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "Component/source/Tovi/Threading/TimerCallback.h"
+#include "Component/source/Tovi/Threading/ToolkitClock.h"
+
+namespace Tovi::Threading {
+
+// A timer that fires on its UI thread, inside that thread's timer pass
+// (ProcessTimers, the first step of the toolkit's frame). A timer is made,
+// started, stopped and destroyed on that thread; it is listed there from
+// construction to destruction. The first firing comes `delay` after the
+// pass that arms it, later ones every `period` measured from the pass that
+// fired: at most one firing per pass, no catch-up after a long frame.
+class Timer {
+ public:
+  // Borrows the callback (which may be null: the timer then never fires).
+  // The timer is live at once; kNoTime for both times makes it idle.
+  Timer(TimerCallbackBase* callback, int userData, ClockTime delay, ClockTime period);
+  // Owns the callback (or none) and deletes it with itself.
+  Timer(std::unique_ptr<TimerCallbackBase> callback, int userData, ClockTime delay, ClockTime period);
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+  virtual ~Timer();
+
+  // (Re)starts the countdown: the next pass arms the timer afresh with
+  // these times. A timer that is listed is not listed twice. kNoTime for
+  // both turns it off without unlisting it. Always true.
+  bool Start(ClockTime delay, ClockTime period);
+  // Takes the timer out of its thread's lists until Start or Restart; a
+  // pass that is running skips it from now on and never touches it again.
+  void Stop();
+  // Stop, then lists the timer again, keeping its times and arming.
+  void Restart();
+  // The time since the first due time: 0 while the timer is off or not
+  // armed, and until that time has come.
+  ClockTime GetElapsed() const;
+
+  // The calling thread's timer pass at clock value `now`: arms the timers
+  // started since the last pass, fires those that are due, in list order,
+  // and arms and fires in the same pass the timers their callbacks make or
+  // start.
+  static void ProcessTimers(ClockTime now);
+  // The calling thread's clock: the value of its running or last pass, and
+  // the value of its last completed pass (0 before the first).
+  static ClockTime GetCurrentTime();
+  static ClockTime GetLastPassTime();
+
+  TimerCallbackBase* GetCallback() const { return callback_; }
+  int GetUserData() const { return userData_; }
+
+ private:
+  friend class TimerCallbackBase;
+  friend class TimerLists;
+
+  void Adopt(TimerCallbackBase* callback, bool owned);
+  void ForgetCallback(const TimerCallbackBase& callback);
+  // One look of the pass: arms the timer when it is not armed and, when it
+  // is due, records the firing and answers the callback to call (null
+  // otherwise). `wake` becomes the earliest clock value at which it can
+  // fire next (kNoTime: never), so later passes skip it until then. The
+  // pass calls the callback afterwards: the timer may be gone when that
+  // returns. `pass` numbers the thread's passes: a timer that fired in this
+  // pass does not fire again in it, even when re-listed meanwhile.
+  TimerCallbackBase* Step(ClockTime now, std::uint64_t pass, ClockTime& wake);
+
+  TimerCallbackBase* callback_ = nullptr;
+  int userData_;
+  // Beside the user data, so the timer fills 64 bytes.
+  bool firstPending_ = true;
+  ClockTime due_;
+  ClockTime period_;
+  ClockTime lastFire_;
+  ClockTime startTime_ = kNoTime;
+  // The number of the pass that fired the timer last; 0 is none.
+  std::uint64_t firedPass_ = 0;
+};
+
+}  // namespace Tovi::Threading

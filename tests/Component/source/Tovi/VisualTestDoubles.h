@@ -1,0 +1,152 @@
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/ToviInterface.h"
+#include "Component/source/Tovi/Visual.h"
+
+namespace Tovi::Test {
+
+// One log shared by a host and its contexts, so that the order of every
+// call the toolkit makes can be checked as one list.
+using CallLog = std::vector<std::string>;
+
+inline std::string FormatFloats(std::initializer_list<float> values) {
+  std::string text;
+  // Adding zero prints a negative zero as "0".
+  for (const float value : values) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%s%g", text.empty() ? "" : ",", static_cast<double>(value) + 0.0);
+    text += buffer;
+  }
+  return text;
+}
+
+// A drawing context that records each call as "<name> <op> <values>".
+class RecordingContext final : public Tovi::DrawingContext {
+ public:
+  RecordingContext(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
+  const std::string& GetName() const { return name_; }
+
+  void Close() override { Record("close", ""); }
+  void SetVisibility(bool visible) override { Record("visibility", visible ? "true" : "false"); }
+  void SetTransform(const Tovi::Media::Matrix& matrix) override {
+    Record("transform", FormatFloats({matrix.At(0, 0), matrix.At(0, 1), matrix.At(1, 0), matrix.At(1, 1),
+                                      matrix.At(3, 0), matrix.At(3, 1)}));
+  }
+  void SetOffset(const Tovi::Point& offset) override { Record("offset", FormatFloats({offset.x, offset.y})); }
+  void SetOpacity(float opacity, float red, float green, float blue) override {
+    Record("opacity", FormatFloats({opacity, red, green, blue}));
+  }
+  void SetClip(const Tovi::RectTemplate<float>& clip) override {
+    Record("clip", FormatFloats({clip.x, clip.y, clip.width, clip.height}));
+  }
+  void SetBounds(const Tovi::RectTemplate<float>& bounds) override {
+    Record("bounds", FormatFloats({bounds.x, bounds.y, bounds.width, bounds.height}));
+  }
+  void SetDrawOrder(float order) override { Record("order", FormatFloats({order})); }
+
+ private:
+  void Record(const char* op, const std::string& values) {
+    log_.push_back(name_ + " " + op + (values.empty() ? "" : " " + values));
+  }
+
+  std::string name_;
+  CallLog& log_;
+};
+
+// A host whose contexts are recording ones, named after the visual's name
+// in creation order ("c0", "c1", ... when the owner is unknown).
+class ContextHost final : public Tovi::ToviInterface {
+ public:
+  explicit ContextHost(CallLog& log) : log_(log) {}
+
+  // The name the next created context gets.
+  std::string nextName;
+
+  Tovi::DrawingContext* CreateDrawingContext(Tovi::InputElement*) override {
+    std::string name = nextName.empty() ? "c" + std::to_string(contexts_.size()) : nextName;
+    nextName.clear();
+    log_.push_back("create " + name);
+    contexts_.push_back(std::make_unique<RecordingContext>(name, log_));
+    return contexts_.back().get();
+  }
+  void ReleaseDrawingContext(Tovi::DrawingContext* context) override {
+    log_.push_back("release " + NameOf(context));
+  }
+  void AttachDrawingContext(Tovi::DrawingContext* child, Tovi::DrawingContext* parent) override {
+    log_.push_back("attach " + NameOf(child) + " under " + NameOf(parent));
+  }
+  Tovi::FontHandle CreateFont(std::int32_t, float) override { return 0; }
+  void ReleaseFont(Tovi::FontHandle) override {}
+  bool RunModalStep() override { return false; }
+  Tovi::ResolvedReference ResolveReference(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String&,
+                                           Tovi::DependencyObject&) override {
+    return {true, Yorb::Misc::Utf8String()};
+  }
+  void CancelReference(Tovi::DependencyObject&, const Yorb::Misc::Utf8String&) override {}
+  void ObjectDestroyed(Tovi::DependencyObject&) override {}
+  void PlaySound(std::int32_t, std::int32_t, float, const Tovi::Vector&) override {}
+  void StopSound(std::int32_t) override {}
+  void SetInputMethodState(const std::uint8_t*) override {}
+  std::uint8_t* GetTextServiceState(std::uint8_t* state) override { return state; }
+  void SetTextServiceState(bool) override {}
+  void OnFrame() override {}
+  YORB::Ulka::Engine::Common::FrameTicks GetTime() override { return {}; }
+
+ private:
+  static std::string NameOf(Tovi::DrawingContext* context) {
+    const auto* recording = dynamic_cast<RecordingContext*>(context);
+    return recording != nullptr ? recording->GetName() : "none";
+  }
+
+  CallLog& log_;
+  std::vector<std::unique_ptr<RecordingContext>> contexts_;
+};
+
+// A visual that logs its hooks by name into a shared log and counts the
+// changes its own OnPropertyChanged override sees.
+class HookVisual : public Tovi::Media::Visual {
+ public:
+  HookVisual(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
+
+  void OnPropertyChanged(const Tovi::DependencyPropertyChangedEventArgs& args) override {
+    ++overrideChanges;
+    Visual::OnPropertyChanged(args);
+  }
+  int overrideChanges = 0;
+  bool desktop = false;
+  bool IsSearchRoot() const override { return desktop; }
+
+  static std::string NameOf(const Tovi::Media::Visual* visual) {
+    const auto* hook = dynamic_cast<const HookVisual*>(visual);
+    return hook != nullptr ? hook->name_ : "none";
+  }
+
+ protected:
+  void OnVisualChildrenChanged(Visual* added, Visual* removed) override {
+    log_.push_back(name_ + " children +" + NameOf(added) + " -" + NameOf(removed));
+  }
+  void OnVisualParentChanged(Visual* oldParent, Visual* newParent) override {
+    log_.push_back(name_ + " parent " + NameOf(oldParent) + "->" + NameOf(newParent));
+  }
+  void OnVisualOffsetChanged() override { log_.push_back(name_ + " offset-hook"); }
+  void OnVisualClipChanged() override { log_.push_back(name_ + " clip-hook"); }
+  void OnDrawOrderChanged(Visual* parent) override {
+    log_.push_back(name_ + " order-hook " + NameOf(parent));
+  }
+  void OnDrawingContextAttached(Tovi::DrawingContext*, Tovi::DrawingContext*) override {
+    log_.push_back(name_ + " attached-hook");
+  }
+
+ private:
+  std::string name_;
+  CallLog& log_;
+};
+
+}  // namespace Tovi::Test
