@@ -73,7 +73,7 @@ class FrameworkElement : public UIElement {
   bool IsLogicalDescendant(const FrameworkElement* element) const;
   // On the parent chain (not this element).
   bool HasLogicalAncestor(const FrameworkElement* element) const;
-  FrameworkElement* GetLogicalParent() const { return parent_; }
+  FrameworkElement* GetLogicalParent() const override { return parent_; }
 
   // Tells the element about a child that joined (added) or left (removed).
   virtual void OnLogicalChildrenChanged(FrameworkElement* added, FrameworkElement* removed);

@@ -40,6 +40,87 @@ void UIElement::InvalidateArrange() {
   ThreadContext::Enqueue(InstallThreadContext().GetArrangeQueue(), *this);
 }
 
+namespace {
+
+bool RemoveQueued(std::vector<DependencyObject*>& queue, const DependencyObject* object) {
+  const auto found = std::find(queue.begin(), queue.end(), object);
+  if (found == queue.end()) {
+    return false;
+  }
+  queue.erase(found);
+  return true;
+}
+
+// Sizes are whole numbers: the float goes through a 32-bit integer.
+float Truncated(float value) {
+  return static_cast<float>(static_cast<std::int32_t>(value));
+}
+
+}  // namespace
+
+void UIElement::Measure(const Size& available) {
+  layoutFlags_ |= kMeasureInProgress;
+  lastAvailableSize_ = available;
+  const bool queued = RemoveQueued(InstallThreadContext().GetMeasureQueue(), this);
+  if (queued || !(desiredSize_ == available)) {
+    Size measured = visibility_ == Visibility::Collapsed ? Size{} : MeasureCore(available);
+    measured = Size{Truncated(measured.width), Truncated(measured.height)};
+    if (!(measured == desiredSize_)) {
+      desiredSize_ = measured;
+      if (UIElement* parent = GetLogicalParent()) {
+        parent->OnChildDesiredSizeChanged(*this);
+      }
+      InvalidateArrange();
+    }
+  }
+  layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
+}
+
+void UIElement::Arrange(const RectTemplate<float>& finalRect) {
+  layoutFlags_ |= kArrangeInProgress;
+  const bool collapsed = visibility_ == Visibility::Collapsed;
+  const RectTemplate<float> rect = collapsed ? RectTemplate<float>{} : finalRect;
+  const bool queued = RemoveQueued(InstallThreadContext().GetArrangeQueue(), this);
+  const bool sameSize = rect.width == lastArrangeRect_.width && rect.height == lastArrangeRect_.height;
+  if (!queued && sameSize) {
+    if (rect.x != lastArrangeRect_.x || rect.y != lastArrangeRect_.y) {
+      const Point& offset = GetVisualOffset();
+      SetVisualOffset(Point{offset.x + rect.x - lastArrangeRect_.x, offset.y + rect.y - lastArrangeRect_.y});
+      lastArrangeRect_.x = rect.x;
+      lastArrangeRect_.y = rect.y;
+    }
+  } else {
+    if (!collapsed) {
+      lastArrangeRect_ = rect;
+    }
+    ArrangeCore(rect);
+  }
+  layoutFlags_ &= static_cast<std::uint8_t>(~kArrangeInProgress);
+}
+
+void UIElement::ArrangeCore(const RectTemplate<float>& rect) {
+  lastArrangedSize_ = Size{rect.width, rect.height};
+  SetVisualOffset(Point{rect.x, rect.y});
+}
+
+void UIElement::OnChildDesiredSizeChanged(UIElement&) {
+  if (!IsMeasureInProgress()) {
+    InvalidateMeasure();
+  }
+}
+
+void UIElement::UpdateLayout(bool) {}
+
+bool UIElement::SetVisibility(Visibility value) {
+  if (value == visibility_) {
+    return true;
+  }
+  visibility_ = value;
+  SetVisualVisibility(value == Visibility::Visible);
+  InvalidateMeasure();
+  return true;
+}
+
 bool UIElement::IsMeasureQueued() const {
   return IsQueued(&ThreadContext::GetMeasureQueue, this);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Component/source/Tovi/Enumerations.h"
 #include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/ValueTypes.h"
 #include "Component/source/Tovi/Visual.h"
 
 namespace Tovi {
@@ -29,6 +31,34 @@ class UIElement : public Media::Visual, public InputElement {
   void InvalidateArrange();
   // A redraw request; kept until drawing takes it.
   virtual void InvalidateVisual() { visualInvalid_ = true; }
+
+  // The layout pass's entry points: a measure with the available size, an
+  // arrange in the final rectangle (the parent's coordinates).
+  void Measure(const Size& available);
+  void Arrange(const RectTemplate<float>& finalRect);
+  const Size& GetDesiredSize() const { return desiredSize_; }
+  Visibility GetVisibility() const { return visibility_; }
+  bool SetVisibility(Visibility value);
+  bool IsMeasureInProgress() const { return (layoutFlags_ & kMeasureInProgress) != 0; }
+  bool IsArrangeInProgress() const { return (layoutFlags_ & kArrangeInProgress) != 0; }
+  const RectTemplate<float>& GetLastArrangeRect() const { return lastArrangeRect_; }
+  const Size& GetLastArrangedSize() const { return lastArrangedSize_; }
+  const Size& GetLastAvailableSize() const { return lastAvailableSize_; }
+
+  // The layout hooks a derived class fills: the size the element asks for
+  // within the available size, and its placement in a rectangle.
+  virtual Size MeasureCore(const Size& available) { return available; }
+  virtual void ArrangeCore(const RectTemplate<float>& rect);
+  // A child's desired size changed: measure this element again unless it
+  // is being measured now.
+  virtual void OnChildDesiredSizeChanged(UIElement& child);
+  // The element's visibility as layout sees it changed to `visible`.
+  virtual void UpdateLayout(bool visible);
+  // The element may have lost the right to hold the focus.
+  virtual void OnFocusabilityChanged() {}
+  // The element's logical parent (null here; framework elements answer
+  // their parent).
+  virtual UIElement* GetLogicalParent() const { return nullptr; }
 
   bool IsMeasureQueued() const;
   bool IsArrangeQueued() const;
@@ -64,7 +94,16 @@ class UIElement : public Media::Visual, public InputElement {
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
 
+  static constexpr std::uint8_t kMeasureInProgress = 0x02;
+  static constexpr std::uint8_t kArrangeInProgress = 0x04;
+
   bool visualInvalid_ = false;
+  Size desiredSize_{};
+  Visibility visibility_ = Visibility::Visible;
+  RectTemplate<float> lastArrangeRect_{0.0f, 0.0f, 100000.0f, 100000.0f};
+  Size lastArrangedSize_{};
+  Size lastAvailableSize_{};
+  std::uint8_t layoutFlags_ = 0;
   RenderTransformParts renderTransform_;
   Yorb::Misc::Utf8String lastCommandRequest_;
 };
