@@ -157,6 +157,21 @@ void FrameworkElement::QueueChildSizeNotification() {
   }
 }
 
+void FrameworkElement::ProcessStyleQueue() {}
+
+bool FrameworkElement::ProcessSizeQueues() {
+  std::vector<DependencyObject*>& queue = InstallThreadContext().GetChildSizeQueue();
+  const bool wasEmpty = queue.empty();
+  while (!queue.empty()) {
+    DependencyObject* parent = queue.front();
+    queue.erase(queue.begin());
+    if (auto* element = dynamic_cast<UIElement*>(parent)) {
+      element->InvalidateMeasure();
+    }
+  }
+  return wasEmpty;
+}
+
 void FrameworkElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
   if (args.propagate && (args.flags & MetaRequeue) != 0) {
     InstallThreadContext().RequeueElement(*this);

@@ -83,6 +83,12 @@ class FrameworkElement : public UIElement {
   // Asks the parent to look at this child's size again (the parent joins
   // the thread's child-size queue); nothing without a parent.
   void QueueChildSizeNotification();
+  // The frame pass's steps of the thread's framework elements: style
+  // application of the queued elements, then the render-size and the
+  // child-size queues. ProcessSizeQueues answers whether the child-size
+  // queue was empty at the start.
+  static void ProcessStyleQueue();
+  static bool ProcessSizeQueues();
   // A change of a requeueing property (visibility, style) puts the element
   // on the thread's deferred queue and tells its parent; then the element's
   // layout requests.
