@@ -77,8 +77,9 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
                            other.initializedQueue_.end());
   other.initializeQueue_.clear();
   other.initializedQueue_.clear();
-  for (auto queue : {&ThreadContext::measureQueue_, &ThreadContext::arrangeQueue_,
-                     &ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_}) {
+  for (auto queue :
+       {&ThreadContext::measureQueue_, &ThreadContext::arrangeQueue_, &ThreadContext::deferredQueue_,
+        &ThreadContext::childSizeQueue_, &ThreadContext::styleQueue_, &ThreadContext::renderSizeQueue_}) {
     for (DependencyObject* object : other.*queue) {
       Enqueue(this->*queue, *object);
     }
@@ -118,6 +119,8 @@ void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
   std::erase(arrangeQueue_, object);
   std::erase(deferredQueue_, object);
   std::erase(childSizeQueue_, object);
+  std::erase(styleQueue_, object);
+  std::erase(renderSizeQueue_, object);
 }
 
 void ThreadContext::Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object) {

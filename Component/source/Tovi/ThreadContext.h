@@ -24,6 +24,7 @@ class BindingExpressionFactory;
 class DependencyPropertyInfoBase;
 class DependencyObject;
 class Object;
+class StyleSetLoader;
 struct DependencyProperty;
 
 // Everything of the toolkit that belongs to one thread and not to an
@@ -77,6 +78,14 @@ class ThreadContext {
   // visibility changes), and parents to be told a child's size may differ.
   std::vector<DependencyObject*>& GetDeferredQueue() { return deferredQueue_; }
   std::vector<DependencyObject*>& GetChildSizeQueue() { return childSizeQueue_; }
+  // Framework elements waiting for their style to be applied, and those
+  // whose actual size changed and whose render size follows at the frame.
+  std::vector<DependencyObject*>& GetStyleQueue() { return styleQueue_; }
+  std::vector<DependencyObject*>& GetRenderSizeQueue() { return renderSizeQueue_; }
+  // Where elements load the style sets their style files name; null until
+  // the style readers install one (elements then apply no style).
+  StyleSetLoader* GetStyleSetLoader() const { return styleSetLoader_; }
+  void SetStyleSetLoader(StyleSetLoader* loader) { styleSetLoader_ = loader; }
   // Appends `object` to the queue unless it is there already.
   static void Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object);
   void RequeueElement(DependencyObject& element) { Enqueue(deferredQueue_, element); }
@@ -152,6 +161,9 @@ class ThreadContext {
   std::vector<DependencyObject*> arrangeQueue_;
   std::vector<DependencyObject*> deferredQueue_;
   std::vector<DependencyObject*> childSizeQueue_;
+  std::vector<DependencyObject*> styleQueue_;
+  std::vector<DependencyObject*> renderSizeQueue_;
+  StyleSetLoader* styleSetLoader_ = nullptr;
   std::unordered_map<std::uintptr_t, Counted> references_;
   ChangeMap changeMap_{false};
   std::map<FlagKey, std::uint32_t> flagOverrides_;
