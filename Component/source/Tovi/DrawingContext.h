@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "Component/source/Tovi/Transform.h"
 #include "Component/source/Tovi/ValueTypes.h"
 
@@ -23,6 +26,19 @@ class DrawingContext {
   virtual void SetClip(const RectTemplate<float>& clip) = 0;
   virtual void SetBounds(const RectTemplate<float>& bounds) = 0;
   virtual void SetDrawOrder(float order) = 0;
+
+  // A framework element's skin: which style draws it and in which state.
+  // Hosts that draw no skins (and plain visuals) ignore them.
+  virtual void SetSkinStatus(std::int32_t status) { static_cast<void>(status); }
+  virtual void SetImagePartsIndex(std::int32_t index) { static_cast<void>(index); }
+  virtual void SetStyleControlName(std::string_view name) { static_cast<void>(name); }
+  virtual void SetStyleFile(std::string_view file) { static_cast<void>(file); }
+  virtual void SetStyle(std::string_view style) { static_cast<void>(style); }
+  virtual void SetSkinDirect(std::string_view text) { static_cast<void>(text); }
+  virtual void SetSkinVisible(bool visible) { static_cast<void>(visible); }
+  // The context of the element's logical parent when that is not its visual
+  // parent (null: none), so the host can follow styles along the markup.
+  virtual void SetLogicalParent(DrawingContext* parent) { static_cast<void>(parent); }
 };
 
 }  // namespace Tovi

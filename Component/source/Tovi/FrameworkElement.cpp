@@ -1,15 +1,28 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 
+#include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/FocusManager.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi {
 
+FrameworkElement::FrameworkElement() {
+  BuildTypePath<FrameworkElement>("FrameworkElement");
+  AttachClassTable(ClassTable::kFrameworkElement);
+}
+
 FrameworkElement::~FrameworkElement() {
   // Only plain bookkeeping here: the element is half gone, so neither it nor
   // its children run change handling that could queue or reach it again.
+  if (ThreadContext* context = ThreadContext::Get()) {
+    context->RemoveFromQueues(this);
+  }
+  ClearResources();
+  styleSet_.reset();
   for (FrameworkElement* child : children_) {
     if (child->parent_ == this) {
       child->parent_ = nullptr;
@@ -148,28 +161,14 @@ void FrameworkElement::OnParentChanged(FrameworkElement*) {}
 
 void FrameworkElement::NotifyParentChanged(FrameworkElement* oldParent) {
   InvalidateMeasure();
+  UpdateLogicalContextLink();
   OnParentChanged(oldParent);
-}
-
-void FrameworkElement::QueueChildSizeNotification() {
-  if (parent_ != nullptr) {
-    ThreadContext::Enqueue(InstallThreadContext().GetChildSizeQueue(), *parent_);
+  // A parent in another navigation scope (a window) may bring a style
+  // whose markup is not loaded yet.
+  DependencyObject* scope = GetNavigationScope();
+  if (scope != nullptr && scope != this) {
+    ApplyTemplateTree();
   }
-}
-
-void FrameworkElement::ProcessStyleQueue() {}
-
-bool FrameworkElement::ProcessSizeQueues() {
-  std::vector<DependencyObject*>& queue = InstallThreadContext().GetChildSizeQueue();
-  const bool wasEmpty = queue.empty();
-  while (!queue.empty()) {
-    DependencyObject* parent = queue.front();
-    queue.erase(queue.begin());
-    if (auto* element = dynamic_cast<UIElement*>(parent)) {
-      element->InvalidateMeasure();
-    }
-  }
-  return wasEmpty;
 }
 
 void FrameworkElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
@@ -187,12 +186,363 @@ const DependencyPropertyInfoBase& FrameworkElement::BuildTable(StartupList& list
                                            &FrameworkElement::SetOwnValue);
 }
 
-bool FrameworkElement::GetOwnValue(std::int32_t, Yorb::Misc::Utf8String&) const {
+const DependencyProperty& FrameworkElement::RecordOf(PropertyId id) {
+  for (const DependencyProperty* record : GetFrameworkElementRecords()) {
+    if (record->id == id) {
+      return *record;
+    }
+  }
+  // Every slot's id has a record; reaching here is a broken record list.
+  std::abort();
+}
+
+std::uint8_t FrameworkElement::GetPropertyState(PropertyId id) const {
+  switch (id) {
+    case kActualHeightId:
+      return actualHeight_.GetState();
+    case kActualWidthId:
+      return actualWidth_.GetState();
+    case kHeightId:
+      return height_.GetState();
+    case kWidthId:
+      return width_.GetState();
+    case kHorizontalAlignmentId:
+      return horizontalAlignment_.GetState();
+    case kVerticalAlignmentId:
+      return verticalAlignment_.GetState();
+    case kMaxHeightId:
+      return maxHeight_.GetState();
+    case kMaxWidthId:
+      return maxWidth_.GetState();
+    case kMinHeightId:
+      return minHeight_.GetState();
+    case kMinWidthId:
+      return minWidth_.GetState();
+    case kMarginId:
+      return margin_.GetState();
+    case kCursorId:
+      return cursor_.GetState();
+    case kAnchorId:
+      return anchor_.GetState();
+    case kStyleId:
+      return style_.GetState();
+    case kIsScrollContentPanelId:
+      return isScrollContentPanel_.GetState();
+    case kDataContextId:
+      return dataContext_.GetState();
+    case kToviSkinStatusId:
+      return skinStatus_.GetState();
+    case kToviImagePartsIndexId:
+      return imagePartsIndex_.GetState();
+    case kToviStyleControlNameId:
+      return styleControlName_.GetState();
+    case kToviStyleFileId:
+      return styleFile_.GetState();
+    case kToviStyleId:
+      return styleName_.GetState();
+    case kToviSkinDirectId:
+      return skinDirect_.GetState();
+    case kToviSkinIsVisibleId:
+      return skinIsVisible_.GetState();
+    case kParentId:
+      break;
+  }
+  return 0;
+}
+
+// --- text forms ---
+
+bool FrameworkElement::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {
+  switch (static_cast<PropertyId>(id)) {
+    case kActualHeightId:
+      actualHeight_.GetText(out);
+      return true;
+    case kActualWidthId:
+      actualWidth_.GetText(out);
+      return true;
+    case kHeightId:
+      height_.GetText(out);
+      return true;
+    case kWidthId:
+      width_.GetText(out);
+      return true;
+    case kHorizontalAlignmentId:
+      horizontalAlignment_.GetText(out);
+      return true;
+    case kVerticalAlignmentId:
+      verticalAlignment_.GetText(out);
+      return true;
+    case kMaxHeightId:
+      maxHeight_.GetText(out);
+      return true;
+    case kMaxWidthId:
+      maxWidth_.GetText(out);
+      return true;
+    case kMinHeightId:
+      minHeight_.GetText(out);
+      return true;
+    case kMinWidthId:
+      minWidth_.GetText(out);
+      return true;
+    case kMarginId:
+      out.Clear();
+      margin_.GetText(out);
+      return true;
+    case kCursorId:
+      cursor_.GetText(out);
+      return true;
+    case kAnchorId:
+      anchor_.GetText(out);
+      return true;
+    case kStyleId:
+      // A style is named by its name.
+      out = style_.Get() != nullptr ? style_.Get()->GetName() : Yorb::Misc::Utf8String();
+      return true;
+    case kIsScrollContentPanelId:
+      isScrollContentPanel_.GetText(out);
+      return true;
+    case kDataContextId:
+      dataContext_.GetText(out);
+      return true;
+    case kToviSkinStatusId:
+      skinStatus_.GetText(out);
+      return true;
+    case kToviImagePartsIndexId:
+      imagePartsIndex_.GetText(out);
+      return true;
+    case kToviStyleControlNameId:
+      styleControlName_.GetText(out);
+      return true;
+    case kToviStyleFileId:
+      styleFile_.GetText(out);
+      return true;
+    case kToviStyleId:
+      styleName_.GetText(out);
+      return true;
+    case kToviSkinDirectId:
+      skinDirect_.GetText(out);
+      return true;
+    case kToviSkinIsVisibleId:
+      skinIsVisible_.GetText(out);
+      return true;
+    case kParentId:
+      break;
+  }
+  // The parent has no text form.
   return false;
 }
 
-bool FrameworkElement::SetOwnValue(std::int32_t, const Yorb::Misc::Utf8String&, ValueSource) {
+bool FrameworkElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source) {
+  switch (static_cast<PropertyId>(id)) {
+    case kActualHeightId:
+      return actualHeight_.SetFromText(text, source);
+    case kActualWidthId:
+      return actualWidth_.SetFromText(text, source);
+    case kHeightId:
+      return height_.SetFromText(text, source);
+    case kWidthId:
+      return width_.SetFromText(text, source);
+    case kHorizontalAlignmentId:
+      return horizontalAlignment_.SetFromText(text, source);
+    case kVerticalAlignmentId:
+      return verticalAlignment_.SetFromText(text, source);
+    case kMaxHeightId:
+      return maxHeight_.SetFromText(text, source);
+    case kMaxWidthId:
+      return maxWidth_.SetFromText(text, source);
+    case kMinHeightId:
+      return minHeight_.SetFromText(text, source);
+    case kMinWidthId:
+      return minWidth_.SetFromText(text, source);
+    case kMarginId:
+      return margin_.SetFromText(text, source);
+    case kCursorId:
+      return cursor_.SetFromText(text, source);
+    case kAnchorId:
+      return anchor_.SetFromText(text, source);
+    case kStyleId:
+      return SetStyleFromText(text, source);
+    case kIsScrollContentPanelId:
+      return isScrollContentPanel_.SetFromText(text, source);
+    case kDataContextId:
+      return dataContext_.SetFromText(text, source);
+    case kToviSkinStatusId:
+      return skinStatus_.SetFromText(text, source);
+    case kToviImagePartsIndexId:
+      return imagePartsIndex_.SetFromText(text, source);
+    case kToviStyleControlNameId:
+      return styleControlName_.SetFromText(text, source);
+    case kToviStyleFileId:
+      return styleFile_.SetFromText(text, source);
+    case kToviStyleId:
+      return styleName_.SetFromText(text, source);
+    case kToviSkinDirectId:
+      return skinDirect_.SetFromText(text, source);
+    case kToviSkinIsVisibleId:
+      return skinIsVisible_.SetFromText(text, source);
+    case kParentId:
+      break;
+  }
   return false;
+}
+
+bool FrameworkElement::SetStyleFromText(const Yorb::Misc::Utf8String& text, ValueSource source) {
+  if (text.GetByteLength() == 0) {
+    return style_.Set(nullptr, source);
+  }
+  if (style_.Get() != nullptr && style_.Get()->GetName() == text) {
+    return true;
+  }
+  // Making a style from its name needs the style class and its markup
+  // loading, which are not here yet: such a text is refused and said once.
+  static std::once_flag told;
+  std::call_once(told, [] {
+    ReportDebug(__FILE__, __LINE__, "Tovi", __func__,
+                "no style class yet: a Style text naming a style is refused");
+  });
+  return false;
+}
+
+void FrameworkElement::SetStyleControlName(FrameworkElement& element, const Yorb::Misc::Utf8String& name,
+                                           std::string_view path) {
+  FrameworkElement* target = &element;
+  if (!path.empty()) {
+    target = dynamic_cast<FrameworkElement*>(element.FindNameByPath(path, true, nullptr));
+    if (target == nullptr) {
+      return;
+    }
+  }
+  // The text write resolves a leading '@' as a resource reference (left
+  // pending while unresolved); read-only and equal values stay as they are.
+  target->styleControlName_.SetFromText(name, Local);
+}
+
+// --- the change handling by id ---
+
+void FrameworkElement::OnFrameworkPropertyChanged(PropertyId id) {
+  switch (id) {
+    case kActualHeightId:
+    case kActualWidthId:
+      ThreadContext::Enqueue(InstallThreadContext().GetRenderSizeQueue(), *this);
+      InvalidateVisual();
+      SetVisualBounds(RectTemplate<float>{0.0f, 0.0f, GetActualWidth(), GetActualHeight()}, Local, true);
+      break;
+    case kMarginId:
+      UpdateScaledMargin();
+      break;
+    case kCursorId:
+      // Showing the cursor of the element under the mouse belongs to the
+      // mouse element, which is not here yet.
+      OnCursorChanged();
+      break;
+    case kToviSkinStatusId:
+      PushSkinValue(id);
+      break;
+    case kToviImagePartsIndexId:
+      if (MayChooseOwnSkin()) {
+        PushSkinValue(id);
+      }
+      break;
+    case kToviStyleControlNameId:
+    case kToviSkinDirectId:
+    case kToviSkinIsVisibleId:
+      PushSkinValue(id);
+      QueueStyleApplication();
+      break;
+    case kToviStyleFileId:
+      PushSkinValue(id);
+      QueueStyleApplication();
+      ReleaseStyleSet();
+      LoadStyleSet();
+      OnToviStyleFileChanged();
+      break;
+    case kToviStyleId:
+      PushSkinValue(id);
+      QueueStyleApplication();
+      OnToviStyleChanged();
+      break;
+    default:
+      // Anchor: moving the anchor element to a focused element belongs to
+      // the anchor element, which is not here yet.
+      break;
+  }
+}
+
+// --- resources ---
+
+Object* FrameworkElement::FindResource(std::string_view key) const {
+  if (resources_ != nullptr) {
+    for (const Resource& resource : *resources_) {
+      const Yorb::Misc::Utf8String& name = resource.object->GetName();
+      if (std::string_view(name.GetBuffer(), name.GetByteLength()) == key) {
+        return resource.object;
+      }
+    }
+  }
+  return DependencyObject::FindResource(key);
+}
+
+void FrameworkElement::AddResource(DependencyObject& resource) {
+  if (resources_ == nullptr) {
+    resources_ = std::make_unique<std::vector<Resource>>();
+  }
+  resources_->push_back(Resource{&resource, false});
+}
+
+void FrameworkElement::AddResource(std::unique_ptr<DependencyObject> resource) {
+  if (resource == nullptr) {
+    return;
+  }
+  if (resources_ == nullptr) {
+    resources_ = std::make_unique<std::vector<Resource>>();
+  }
+  resources_->push_back(Resource{resource.release(), true});
+}
+
+std::vector<DependencyObject*> FrameworkElement::GetResources() const {
+  std::vector<DependencyObject*> objects;
+  if (resources_ != nullptr) {
+    for (const Resource& resource : *resources_) {
+      objects.push_back(resource.object);
+    }
+  }
+  return objects;
+}
+
+void FrameworkElement::ClearResources() {
+  if (resources_ == nullptr) {
+    return;
+  }
+  // Taken out first: a resource's destructor may look resources up.
+  std::vector<Resource> leaving = std::move(*resources_);
+  resources_->clear();
+  for (const Resource& resource : leaving) {
+    if (resource.owned) {
+      delete resource.object;
+    }
+  }
+}
+
+bool FrameworkElement::RemoveResource(const DependencyObject* resource) {
+  if (resources_ == nullptr) {
+    return false;
+  }
+  const auto found = std::ranges::find_if(
+      *resources_, [resource](const Resource& entry) { return entry.object == resource; });
+  if (found == resources_->end()) {
+    return false;
+  }
+  const Resource leaving = *found;
+  resources_->erase(found);
+  if (leaving.owned) {
+    delete leaving.object;
+  }
+  return true;
+}
+
+void FrameworkElement::Initialize() {
+  UIElement::Initialize();
+  frameworkFlags_ |= kInitialized;
 }
 
 }  // namespace Tovi

@@ -1,12 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Tovi/IEnumerator.h"
+#include "Component/source/Tovi/PropertyKinds.h"
+#include "Component/source/Tovi/SkinParts.h"
 #include "Component/source/Tovi/UIElement.h"
+#include "Component/source/Tovi/ValueText.h"
 
 namespace Tovi {
+
+class DrawingContext;
+class Window;
 
 // The toolkit's element base. It carries run-time type information, so a
 // typed downcast (dynamic_cast) of an element to one of its classes answers
@@ -34,10 +44,51 @@ class FrameworkElement : public UIElement {
     std::int32_t position_ = kBeforeFirst;
   };
 
-  FrameworkElement() {
-    BuildTypePath<FrameworkElement>("FrameworkElement");
-    AttachClassTable(ClassTable::kFrameworkElement);
-  }
+  // Ids of the class's properties (those of its table's records).
+  enum PropertyId : std::int32_t {
+    kParentId = 1,
+    kActualHeightId = 2,
+    kActualWidthId = 3,
+    kHeightId = 4,
+    kWidthId = 5,
+    kHorizontalAlignmentId = 6,
+    kVerticalAlignmentId = 7,
+    kMaxHeightId = 8,
+    kMaxWidthId = 9,
+    kMinHeightId = 10,
+    kMinWidthId = 11,
+    kMarginId = 12,
+    kCursorId = 13,
+    kAnchorId = 14,
+    kStyleId = 15,
+    kIsScrollContentPanelId = 16,
+    kDataContextId = 17,
+    kToviSkinStatusId = 18,
+    kToviImagePartsIndexId = 19,
+    kToviStyleControlNameId = 20,
+    kToviStyleFileId = 21,
+    kToviStyleId = 22,
+    kToviSkinDirectId = 23,
+    kToviSkinIsVisibleId = 24,
+  };
+
+  // Skin states the element reports to its drawing context.
+  static constexpr std::int32_t kSkinNormal = 0;
+  static constexpr std::int32_t kSkinPressed = 1;
+  static constexpr std::int32_t kSkinDisabled = 2;
+  static constexpr std::int32_t kSkinFocused = 3;
+  static constexpr std::int32_t kSkinHover = 4;
+  static constexpr std::int32_t kSkinReserved = 5;
+  static constexpr std::int32_t kSkinAnchored = 6;
+
+  // The scales at the top of a tree (windows set their own).
+  static constexpr float kRootLayoutScale = 1.0f;
+  static constexpr float kRootSkinScale = 0.8f;
+  static constexpr float kRootMarginScale = 1.0f;
+  // The skin size an element starts with.
+  static constexpr float kDefaultSkinExtent = 16.0f;
+
+  FrameworkElement();
   ~FrameworkElement() override;
 
   // Builds the class's table into the toolkit's start-up list.
@@ -80,33 +131,396 @@ class FrameworkElement : public UIElement {
   // Runs on the element after its parent changed.
   virtual void OnParentChanged(FrameworkElement* oldParent);
 
-  // Asks the parent to look at this child's size again (the parent joins
-  // the thread's child-size queue); nothing without a parent.
+  // --- property values ---
+  const Thickness& GetMargin() const { return margin_.Get(); }
+  float GetActualWidth() const { return actualWidth_.Get(); }
+  float GetActualHeight() const { return actualHeight_.Get(); }
+  float GetWidth() const { return width_.Get(); }
+  float GetHeight() const { return height_.Get(); }
+  float GetMaxWidth() const { return maxWidth_.Get(); }
+  float GetMaxHeight() const { return maxHeight_.Get(); }
+  float GetMinWidth() const { return minWidth_.Get(); }
+  float GetMinHeight() const { return minHeight_.Get(); }
+  HorizontalAlignment GetHorizontalAlignment() const {
+    return static_cast<HorizontalAlignment>(horizontalAlignment_.Get());
+  }
+  VerticalAlignment GetVerticalAlignment() const {
+    return static_cast<VerticalAlignment>(verticalAlignment_.Get());
+  }
+  DependencyObject* GetCursor() const { return cursor_.Get(); }
+  DependencyObject* GetAnchor() const { return anchor_.Get(); }
+  DependencyObject* GetStyle() const { return style_.Get(); }
+  bool GetIsScrollContentPanel() const { return isScrollContentPanel_.Get(); }
+  DependencyObject* GetDataContext() const { return dataContext_.Get(); }
+  std::int32_t GetToviSkinStatus() const { return skinStatus_.Get(); }
+  std::int32_t GetToviImagePartsIndex() const { return imagePartsIndex_.Get(); }
+  const Yorb::Misc::Utf8String& GetToviStyleControlName() const { return styleControlName_.Get(); }
+  const Yorb::Misc::Utf8String& GetToviStyleFile() const { return styleFile_.Get(); }
+  const Yorb::Misc::Utf8String& GetToviStyle() const { return styleName_.Get(); }
+  const Yorb::Misc::Utf8String& GetToviSkinDirect() const { return skinDirect_.Get(); }
+  bool GetToviSkinIsVisible() const { return skinIsVisible_.Get(); }
+  // The state byte of a property's value; 0 for an id the class lacks.
+  std::uint8_t GetPropertyState(PropertyId id) const;
+
+  // Setters (value, source, notify); true when the write was accepted.
+  bool SetMargin(const Thickness& value, ValueSource source = Local, bool notify = true) {
+    return margin_.Set(value, source, notify);
+  }
+  bool SetWidth(float value, ValueSource source = Local, bool notify = true) {
+    return width_.Set(value, source, notify);
+  }
+  bool SetHeight(float value, ValueSource source = Local, bool notify = true) {
+    return height_.Set(value, source, notify);
+  }
+  bool SetMaxWidth(float value, ValueSource source = Local, bool notify = true) {
+    return maxWidth_.Set(value, source, notify);
+  }
+  bool SetMaxHeight(float value, ValueSource source = Local, bool notify = true) {
+    return maxHeight_.Set(value, source, notify);
+  }
+  bool SetMinWidth(float value, ValueSource source = Local, bool notify = true) {
+    return minWidth_.Set(value, source, notify);
+  }
+  bool SetMinHeight(float value, ValueSource source = Local, bool notify = true) {
+    return minHeight_.Set(value, source, notify);
+  }
+  bool SetHorizontalAlignment(HorizontalAlignment value, ValueSource source = Local, bool notify = true) {
+    return horizontalAlignment_.Set(static_cast<std::uint8_t>(value), source, notify);
+  }
+  bool SetVerticalAlignment(VerticalAlignment value, ValueSource source = Local, bool notify = true) {
+    return verticalAlignment_.Set(static_cast<std::uint8_t>(value), source, notify);
+  }
+  bool SetCursor(DependencyObject* value, ValueSource source = Local, bool notify = true) {
+    return cursor_.Set(value, source, notify);
+  }
+  bool SetAnchor(DependencyObject* value, ValueSource source = Local, bool notify = true) {
+    return anchor_.Set(value, source, notify);
+  }
+  // The element owns a style set through this setter: a replaced one, and
+  // the last one when the element dies, are deleted.
+  bool SetStyle(DependencyObject* value, ValueSource source = Local, bool notify = true) {
+    return style_.Set(value, source, notify);
+  }
+  bool SetIsScrollContentPanel(bool value, ValueSource source = Local, bool notify = true) {
+    return isScrollContentPanel_.Set(value, source, notify);
+  }
+  bool SetDataContext(DependencyObject* value, ValueSource source = Local, bool notify = true) {
+    return dataContext_.Set(value, source, notify);
+  }
+  bool SetToviSkinStatus(std::int32_t value, ValueSource source = Local, bool notify = true) {
+    return skinStatus_.Set(value, source, notify);
+  }
+  bool SetToviImagePartsIndex(std::int32_t value, ValueSource source = Local, bool notify = true) {
+    return imagePartsIndex_.Set(value, source, notify);
+  }
+  bool SetToviStyleControlName(const Yorb::Misc::Utf8String& value, ValueSource source = Local,
+                               bool notify = true) {
+    return styleControlName_.Set(value, source, notify);
+  }
+  bool SetToviStyleFile(const Yorb::Misc::Utf8String& value, ValueSource source = Local, bool notify = true) {
+    return styleFile_.Set(value, source, notify);
+  }
+  bool SetToviStyle(const Yorb::Misc::Utf8String& value, ValueSource source = Local, bool notify = true) {
+    return styleName_.Set(value, source, notify);
+  }
+  bool SetToviSkinDirect(const Yorb::Misc::Utf8String& value, ValueSource source = Local,
+                         bool notify = true) {
+    return skinDirect_.Set(value, source, notify);
+  }
+  bool SetToviSkinIsVisible(bool value, ValueSource source = Local, bool notify = true) {
+    return skinIsVisible_.Set(value, source, notify);
+  }
+  // Sets ToviStyleControlName of the element `path` names from `element`
+  // (searching upward; the element itself for an empty path); nothing when
+  // none is found. A name beginning with '@' is a resource reference.
+  static void SetStyleControlName(FrameworkElement& element, const Yorb::Misc::Utf8String& name,
+                                  std::string_view path = {});
+
+  // --- scales and sizes ---
+  // The parent's answers; windows set their own for their subtree.
+  virtual float GetLayoutScale() const;
+  virtual float GetSkinScale() const;
+  virtual float GetMarginScale() const;
+  // The scale the element's content is laid out with.
+  float GetContentScale() const { return GetLayoutScale(); }
+  // Margin times the margin scale, each side truncated toward zero.
+  const Thickness& GetScaledMargin() const { return scaledMargin_; }
+  const Size& GetSkinSize() const { return skinBaseSize_; }
+  const Thickness& GetSkinPadding() const { return skinPadding_; }
+  // The skin size less its padding, times the skin scale: the least room
+  // the element's skin needs.
+  const Size& GetSkinContentSize() const { return skinContentSize_; }
+  // The size the host renders, taken from the actual size at the frame.
+  const Size& GetRenderSize() const { return renderSize_; }
+  void SetSkinSize(const Size& size);
+  void SetSkinPadding(const Thickness& padding);
+  virtual void UpdateScaledSizes();
+  // New scaled sizes here, and a new layout of the whole subtree.
+  void InvalidateLayoutTree();
+
+  // --- layout ---
+  Size MeasureCore(const Size& available) override;
+  void ArrangeCore(const RectTemplate<float>& finalRect) override;
+  void OnChildDesiredSizeChanged(UIElement& child) override;
+  void UpdateLayout(bool visible) override;
+  void OnFocusabilityChanged() override;
+  // The children's share of measuring: the skin's content size grown to
+  // the largest child measured within `constraint`.
+  virtual Size MeasureOverride(const Size& constraint);
+  // Every child in (0, 0, size); the size is kept.
+  virtual Size ArrangeOverride(const Size& size);
+  virtual void OnLogicalChildSizeChanged(FrameworkElement& child);
+  // Asks the parent to look at this element's size again at the frame: the
+  // element joins the thread's child-size queue, unless it has no parent,
+  // the parent is being arranged or is the desktop's root.
   void QueueChildSizeNotification();
-  // The frame pass's steps of the thread's framework elements: style
-  // application of the queued elements, then the render-size and the
-  // child-size queues. ProcessSizeQueues answers whether the child-size
-  // queue was empty at the start.
+
+  // --- the frame pass ---
+  // Applies the style of every queued element, front first.
   static void ProcessStyleQueue();
+  // Render sizes from the actual sizes, then each queued child's parent
+  // looks at its size; answers whether the child-size queue was empty at
+  // the start.
   static bool ProcessSizeQueues();
-  // A change of a requeueing property (visibility, style) puts the element
-  // on the thread's deferred queue and tells its parent; then the element's
-  // layout requests.
+
+  // --- styles and skins ---
+  // The element joins the thread's style queue once.
+  void QueueStyleApplication();
+  // Sizes the skin by the style the element's names choose in its style
+  // set; nothing without a style set.
+  void ApplyStyle();
+  void ReleaseStyleSet();
+  const StyleSet* GetStyleSet() const { return styleSet_.get(); }
+  // Skin padding and size from the parts of an applied style.
+  virtual void ApplySkinParts(const SkinPartSlots& parts);
+  // Whether a part with piece counts the extent rule does not know was met.
+  bool HasUnusualSkinPieces() const { return unusualSkinPieces_; }
+  // Whether the applied style has a focused skin.
+  bool HasFocusSkin() const { return (frameworkFlags_ & kHasFocusPart) != 0; }
+  void SetPressed(bool pressed);
+  bool IsPressed() const { return (frameworkFlags_ & kPressed) != 0; }
+  // Works out the skin state (the request decides between equally likely
+  // states) and writes it to ToviSkinStatus.
+  void UpdateSkinStatus(std::int32_t request);
+  // Whether the element may choose its own skin state and parts (no Style,
+  // or a Style that lets it).
+  bool MayChooseOwnSkin() const;
+  // Loads the Style's markup and walks the logical children.
+  virtual void ApplyTemplateTree();
+
+  // --- resources ---
+  // The first resource whose name is `key`, else the parent's answer.
+  Object* FindResource(std::string_view key) const override;
+  // A resource the element does not own: it must outlive the element or be
+  // removed first.
+  void AddResource(DependencyObject& resource);
+  void AddResource(std::unique_ptr<DependencyObject> resource);
+  // The resources in the order they were added.
+  std::vector<DependencyObject*> GetResources() const;
+  // Deletes the owned ones.
+  void ClearResources();
+  // False when the element does not hold it; an owned one is deleted.
+  bool RemoveResource(const DependencyObject* resource);
+
+  // The root of the markup that made this element (set by the markup
+  // container); null for elements made in code.
+  DependencyObject* GetTemplatedParent() const override { return markupRoot_; }
+  void SetMarkupRoot(DependencyObject* root) { markupRoot_ = root; }
+  void Initialize() override;
+  bool IsFrameworkInitialized() const { return (frameworkFlags_ & kInitialized) != 0; }
+
+  // --- geometry ---
+  // (0, 0, ActualWidth, ActualHeight), within the scroll owner's view for a
+  // scroll content panel; with `clip`, within the element's visible part.
+  virtual RectTemplate<float> GetBoundsRect(bool clip) const;
+  // The left edge, halfway down the bounds.
+  Point GetNavigationPoint(bool clip) const;
+  // The navigation point in desktop coordinates.
+  Point GetAnchorPosition() const;
+  virtual void BringIntoView(const RectTemplate<float>& rect);
+  void BringIntoView();
+  virtual DependencyObject* GetNavigationScope() const;
+  virtual FrameworkElement* GetScrollOwner() const;
+  virtual FrameworkElement* GetScrollContentPresenter() const;
+  virtual const char* GetContentPropertyName() const { return "LogicalChildren"; }
+  virtual bool IsTabStop() const { return true; }
+  virtual std::int32_t GetTabIndex() const { return 1; }
+  // The nearest window on the parent chain, this element included.
+  Window* GetContainingWindow() const;
+  static bool IsWindow(const DependencyObject* element);
+
+  // --- input ---
+  void InvokeEvent(RoutedEventArgs& args) override;
+  void OnMouseEnter(RoutedEventArgs& args) override;
+  void OnMouseLeave(RoutedEventArgs& args) override;
+  void OnGotAnchor(RoutedEventArgs& args) override;
+  void OnLostAnchor(RoutedEventArgs& args) override;
+  void OnGotKeyboardFocus(RoutedEventArgs& args) override;
+  void OnLostKeyboardFocus(RoutedEventArgs& args) override;
+  void OnGotFocus(RoutedEventArgs& args) override;
+  void OnPreviewMouseLeftButtonDown(RoutedEventArgs& args) override;
+  void OnPreviewMouseRightButtonDown(RoutedEventArgs& args) override;
+  void OnExecuted(RoutedEventArgs& args) override;
+  virtual void OnIsEnabledChanged();
+  // The keyboard focus entered or left this element's subtree: a focus
+  // waiting to be given is dropped.
+  virtual void OnIsKeyboardFocusWithinChanged(bool within);
+  void SetPendingFocus(InputElement* element) { pendingFocus_ = element; }
+  InputElement* GetPendingFocus() const { return pendingFocus_; }
+  // A property write a command asks for: by name through the class
+  // tables, at the local level; attached names, read-only values and
+  // object references the thread has not registered are refused.
+  bool SetPropertyFromCommand(std::string_view name, const Yorb::Misc::Utf8String& text);
+
+  // A requeueing change (visibility) puts the element on the thread's
+  // deferred queue and tells its parent; then the element's layout
+  // requests.
   void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) override;
 
+ protected:
+  virtual void OnCursorChanged() {}
+  virtual void OnToviStyleFileChanged() {}
+  virtual void OnToviStyleChanged() {}
+  // A click on the element: focuses it when it can take the focus.
+  virtual void FocusOnClick();
+  // The element's event triggers; true when one handled the event.
+  virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
+  // Whether the anchor is on this element or inside it; the anchor element
+  // answers once it exists.
+  virtual bool IsAnchorWithin() const { return false; }
+  // The part of the element its ancestors let be seen; empty when not
+  // known.
+  virtual RectTemplate<float> GetVisibleRect() const { return {}; }
+
+  void HitTestCore(const Point& point, Media::Visual*& result) override;
+  void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
+  void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;
+  void OnDrawingContextCreated(DrawingContext* context) override;
+
  private:
-  // The values behind the table's records come with the class's growth;
-  // until then every id answers false.
+  // A value slot of the class: after a notified change, the class's change
+  // handling by id runs (the virtual OnPropertyChanged ran first).
+  template <class Value>
+  class Slot : public Value {
+   public:
+    template <class... Args>
+    Slot(FrameworkElement& owner, PropertyId id, Args&&... args)
+        : Value(owner, RecordOf(id), std::forward<Args>(args)...), element_(owner), id_(id) {}
+
+    template <class T>
+    bool Set(const T& value, ValueSource source, bool notify = true) {
+      const auto before = Snapshot();
+      if (!Value::Set(value, source, notify)) {
+        return false;
+      }
+      AfterWrite(before, notify);
+      return true;
+    }
+    bool SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source, bool notify = true) {
+      const auto before = Snapshot();
+      if (!Value::SetFromText(text, source, notify)) {
+        return false;
+      }
+      AfterWrite(before, notify);
+      return true;
+    }
+
+   private:
+    auto Snapshot() const {
+      using Stored = std::remove_cvref_t<decltype(this->Get())>;
+      return Stored(this->Get());
+    }
+    template <class Stored>
+    void AfterWrite(const Stored& before, bool notify) {
+      bool changed = false;
+      if constexpr (requires { this->Equals(before); }) {
+        changed = !this->Equals(before);
+      } else {
+        changed = this->Get() != before;
+      }
+      if (changed && notify) {
+        element_.OnFrameworkPropertyChanged(id_);
+      }
+    }
+
+    FrameworkElement& element_;
+    PropertyId id_;
+  };
+
+  static const DependencyProperty& RecordOf(PropertyId id);
+
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
+  bool SetStyleFromText(const Yorb::Misc::Utf8String& text, ValueSource source);
 
-  // The element's handling of a new parent slot: a new measure, then
-  // OnParentChanged.
+  // The class's change handling by id.
+  void OnFrameworkPropertyChanged(PropertyId id);
+  // Pushes one skin value to the drawing context, when there is one.
+  void PushSkinValue(PropertyId id);
+  DrawingContext* LiveDrawingContext();
+  void UpdateLogicalContextLink();
+  // The arrange step's write of the actual size, past the read-only guard.
+  void SetActualSize(float width, float height);
+  void UpdateScaledMargin();
+  void UpdateSkinContentSize();
+  void LoadStyleSet();
+
+  // The element's handling of a new parent slot: a new measure, the
+  // drawing contexts' logical link, then OnParentChanged.
   void NotifyParentChanged(FrameworkElement* oldParent);
 
+  static constexpr std::uint8_t kPressed = 0x01;
+  static constexpr std::uint8_t kInitialized = 0x02;
+  static constexpr std::uint8_t kHasFocusPart = 0x04;
+
+  struct Resource {
+    DependencyObject* object = nullptr;
+    bool owned = false;
+  };
+
+  Slot<PropertyValue<Thickness>> margin_{*this, kMarginId, Thickness{}};
+  // Read-only: only the arrange step writes them.
+  Slot<PropertyFloat> actualHeight_{*this, kActualHeightId, 0.0f, true};
+  Slot<PropertyFloat> actualWidth_{*this, kActualWidthId, 0.0f, true};
+  Slot<PropertyFloat> height_{*this, kHeightId, kAutoLength};
+  Slot<PropertyFloat> width_{*this, kWidthId, kAutoLength};
+  Slot<PropertyFloat> maxHeight_{*this, kMaxHeightId, kInfiniteLength};
+  Slot<PropertyFloat> maxWidth_{*this, kMaxWidthId, kInfiniteLength};
+  Slot<PropertyFloat> minHeight_{*this, kMinHeightId, 0.0f};
+  Slot<PropertyFloat> minWidth_{*this, kMinWidthId, 0.0f};
   FrameworkElement* parent_ = nullptr;
+  // The toolkit's default cursor comes with the cursor element; until then
+  // no cursor is set.
+  Slot<PropertyPointer<DependencyObject>> cursor_{*this, kCursorId, nullptr};
+  Slot<PropertyPointer<DependencyObject>> anchor_{*this, kAnchorId, nullptr};
+  Slot<PropertyPointer<DependencyObject>> style_{*this, kStyleId, nullptr, true};
+  Slot<PropertyBool> isScrollContentPanel_{*this, kIsScrollContentPanelId, false};
+  Slot<PropertyPointer<DependencyObject>> dataContext_{*this, kDataContextId, nullptr};
+  Slot<PropertyInt> skinStatus_{*this, kToviSkinStatusId, 0};
+  Slot<PropertyInt> imagePartsIndex_{*this, kToviImagePartsIndexId, 0};
+  Slot<PropertyString> styleControlName_{*this, kToviStyleControlNameId};
+  Slot<PropertyString> styleName_{*this, kToviStyleId};
+  Slot<PropertyString> styleFile_{*this, kToviStyleFileId};
+  Slot<PropertyString> skinDirect_{*this, kToviSkinDirectId};
+  Slot<PropertyHorizontalAlignment> horizontalAlignment_{
+      *this, kHorizontalAlignmentId, static_cast<std::uint8_t>(HorizontalAlignment::Stretch)};
+  Slot<PropertyVerticalAlignment> verticalAlignment_{*this, kVerticalAlignmentId,
+                                                     static_cast<std::uint8_t>(VerticalAlignment::Stretch)};
+  Slot<PropertyBool> skinIsVisible_{*this, kToviSkinIsVisibleId, true};
+
   std::vector<FrameworkElement*> children_;
   LogicalChildrenList childrenList_{children_};
+  Size skinBaseSize_{kDefaultSkinExtent, kDefaultSkinExtent};
+  Size skinContentSize_{kDefaultSkinExtent * kRootSkinScale, kDefaultSkinExtent* kRootSkinScale};
+  Thickness skinPadding_{};
+  std::shared_ptr<const StyleSet> styleSet_;
+  Thickness scaledMargin_{};
+  Size renderSize_{};
+  std::unique_ptr<std::vector<Resource>> resources_;
+  DependencyObject* markupRoot_ = nullptr;
+  InputElement* pendingFocus_ = nullptr;
+  std::uint8_t frameworkFlags_ = 0;
+  bool unusualSkinPieces_ = false;
 };
 
 }  // namespace Tovi

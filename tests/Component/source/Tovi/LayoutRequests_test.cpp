@@ -87,7 +87,7 @@ TEST_F(LayoutRequestTest, EachMetadataFlagAsksForItsOwnWork) {
     bool redrawn;
     bool deferred;
     bool parentArranged;
-    bool parentToldOfSize;
+    bool childSizeQueued;
   };
   const Case cases[] = {
       {"measure flag queues a measure", &FlaggedElement::kMeasureProperty, true, false, false, false, false,
@@ -115,7 +115,10 @@ TEST_F(LayoutRequestTest, EachMetadataFlagAsksForItsOwnWork) {
     EXPECT_EQ(child.IsVisualInvalid(), c.redrawn);
     EXPECT_EQ(Holds(context_->GetDeferredQueue(), child), c.deferred);
     EXPECT_EQ(parent.IsArrangeQueued(), c.parentArranged);
-    EXPECT_EQ(Holds(context_->GetChildSizeQueue(), parent), c.parentToldOfSize);
+    // The child waits in the child-size queue; its parent looks at it at
+    // the frame.
+    EXPECT_EQ(Holds(context_->GetChildSizeQueue(), child), c.childSizeQueued);
+    EXPECT_FALSE(Holds(context_->GetChildSizeQueue(), parent));
     EXPECT_FALSE(parent.IsMeasureQueued());
   }
 }
@@ -146,7 +149,7 @@ TEST_F(LayoutRequestTest, ADestroyedElementLeavesEveryQueue) {
   EXPECT_EQ(context_->GetMeasureQueue(), parentOnly);
   EXPECT_TRUE(context_->GetArrangeQueue().empty());
   EXPECT_TRUE(context_->GetDeferredQueue().empty());
-  EXPECT_EQ(context_->GetChildSizeQueue(), parentOnly);
+  EXPECT_TRUE(context_->GetChildSizeQueue().empty());
 }
 
 TEST_F(LayoutRequestTest, AMergeAppendsTheWorkersRequestsOnce) {

@@ -96,7 +96,8 @@ TEST(ValueTypeKindTest, AnObjectAnswersByPropertyName) {
   EXPECT_EQ(element.GetPropertyTypeKind("NoSuchProperty"), Tovi::kMissingPropertyKind);
   EXPECT_EQ(element.GetPropertyTypeKind("Canvas.Left"), 3) << "a float, through its attached register";
   EXPECT_EQ(element.GetPropertyTypeKind("Grid.Row"), Tovi::kMissingPropertyKind) << "no register carries it";
-  EXPECT_EQ(element.GetPropertyTypeKind("ToviStyle"), Tovi::kUnknownValueTypeKind)
+  EXPECT_EQ(element.GetPropertyTypeKind("ToviStyle"), 18) << "a pooled text";
+  EXPECT_EQ(element.GetPropertyTypeKind("IsAnchorWithin"), Tovi::kUnknownValueTypeKind)
       << "listed, but no value slot of it was built yet";
 }
 

@@ -1,0 +1,416 @@
+// The framework element's side of layout: scales, measuring and arranging
+// with sizes, limits, margins and alignments, the frame's size queues, hit
+// testing and the element's geometry.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviWindow.h"
+
+namespace Tovi {
+
+namespace {
+
+bool IsAuto(float length) {
+  return length == kAutoLength;
+}
+
+float TruncatedTowardZero(float value) {
+  return static_cast<float>(TruncateToInt32(value));
+}
+
+// A limit of kInfiniteLength stays unbounded whatever the scale.
+float ScaledLimit(float limit, float scale) {
+  return limit == kInfiniteLength ? kInfiniteLength : limit * scale;
+}
+
+bool IsEmpty(const RectTemplate<float>& rect) {
+  return rect.width <= 0.0f || rect.height <= 0.0f;
+}
+
+RectTemplate<float> Intersect(const RectTemplate<float>& a, const RectTemplate<float>& b) {
+  const float left = std::max(a.x, b.x);
+  const float top = std::max(a.y, b.y);
+  const float right = std::min(a.x + a.width, b.x + b.width);
+  const float bottom = std::min(a.y + a.height, b.y + b.height);
+  return RectTemplate<float>{left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+struct Limits {
+  float minWidth;
+  float maxWidth;
+  float minHeight;
+  float maxHeight;
+};
+
+}  // namespace
+
+// --- scales ---
+
+float FrameworkElement::GetLayoutScale() const {
+  return parent_ != nullptr ? parent_->GetLayoutScale() : kRootLayoutScale;
+}
+
+float FrameworkElement::GetSkinScale() const {
+  return parent_ != nullptr ? parent_->GetSkinScale() : kRootSkinScale;
+}
+
+float FrameworkElement::GetMarginScale() const {
+  return parent_ != nullptr ? parent_->GetMarginScale() : kRootMarginScale;
+}
+
+void FrameworkElement::UpdateScaledMargin() {
+  const float scale = GetMarginScale();
+  const Thickness& margin = GetMargin();
+  scaledMargin_ =
+      Thickness{TruncatedTowardZero(margin.left * scale), TruncatedTowardZero(margin.top * scale),
+                TruncatedTowardZero(margin.right * scale), TruncatedTowardZero(margin.bottom * scale)};
+}
+
+void FrameworkElement::UpdateSkinContentSize() {
+  const float scale = GetSkinScale();
+  skinContentSize_ = Size{(skinBaseSize_.width - skinPadding_.left - skinPadding_.right) * scale,
+                          (skinBaseSize_.height - skinPadding_.top - skinPadding_.bottom) * scale};
+}
+
+void FrameworkElement::UpdateScaledSizes() {
+  UpdateScaledMargin();
+  UpdateSkinContentSize();
+}
+
+void FrameworkElement::InvalidateLayoutTree() {
+  UpdateScaledSizes();
+  // A copy: the requests below run no handlers, but a derived
+  // UpdateScaledSizes may change the children.
+  const std::vector<FrameworkElement*> children = children_;
+  for (FrameworkElement* child : children) {
+    child->InvalidateMeasure();
+    child->InvalidateArrange();
+    child->InvalidateVisual();
+    child->InvalidateLayoutTree();
+  }
+}
+
+void FrameworkElement::SetSkinSize(const Size& size) {
+  if (size == skinBaseSize_) {
+    return;
+  }
+  skinBaseSize_ = size;
+  UpdateSkinContentSize();
+  InvalidateMeasure();
+}
+
+void FrameworkElement::SetSkinPadding(const Thickness& padding) {
+  if (padding == skinPadding_) {
+    return;
+  }
+  skinPadding_ = padding;
+  UpdateSkinContentSize();
+  InvalidateVisual();
+}
+
+// --- measure and arrange ---
+
+Size FrameworkElement::MeasureCore(const Size& available) {
+  const float scale = GetLayoutScale();
+  const Thickness& margin = scaledMargin_;
+  const float marginWidth = margin.left + margin.right;
+  const float marginHeight = margin.top + margin.bottom;
+  const Size inner{available.width - marginWidth, available.height - marginHeight};
+
+  const auto constraint = [scale](float length, float innerLength, float availableLength) {
+    if (!IsAuto(length)) {
+      return length * scale;
+    }
+    return availableLength != kAutoLength ? innerLength : kInfiniteLength;
+  };
+  float width = constraint(GetWidth(), inner.width, available.width);
+  float height = constraint(GetHeight(), inner.height, available.height);
+
+  const Limits limits{
+      std::max(GetMinWidth() * scale, skinContentSize_.width), ScaledLimit(GetMaxWidth(), scale),
+      std::max(GetMinHeight() * scale, skinContentSize_.height), ScaledLimit(GetMaxHeight(), scale)};
+  width = std::max(std::min(width, limits.maxWidth), limits.minWidth);
+  height = std::max(std::min(height, limits.maxHeight), limits.minHeight);
+
+  Size desired = MeasureOverride(Size{width, height});
+  if (!IsAuto(GetWidth())) {
+    desired.width = GetWidth() * scale;
+  }
+  if (!IsAuto(GetHeight())) {
+    desired.height = GetHeight() * scale;
+  }
+  desired.width = std::max(std::min(desired.width, limits.maxWidth), limits.minWidth);
+  desired.height = std::max(std::min(desired.height, limits.maxHeight), limits.minHeight);
+  return Size{desired.width + marginWidth, desired.height + marginHeight};
+}
+
+Size FrameworkElement::MeasureOverride(const Size& constraint) {
+  Size desired = skinContentSize_;
+  // A copy: measuring a child may run handlers that change the children.
+  const std::vector<FrameworkElement*> children = children_;
+  for (FrameworkElement* child : children) {
+    if (ContainsLogicalChild(child) == nullptr) {
+      continue;
+    }
+    child->Measure(constraint);
+    const Size& childSize = child->GetDesiredSize();
+    desired.width = std::max(desired.width, childSize.width);
+    desired.height = std::max(desired.height, childSize.height);
+  }
+  return desired;
+}
+
+void FrameworkElement::ArrangeCore(const RectTemplate<float>& finalRect) {
+  if (GetVisibility() == Visibility::Collapsed) {
+    SetActualSize(0.0f, 0.0f);
+    UIElement::ArrangeCore(RectTemplate<float>{});
+    return;
+  }
+  const float scale = GetLayoutScale();
+  const Thickness& margin = scaledMargin_;
+  const Size& desired = GetDesiredSize();
+  const float finalWidth = finalRect.width == kInfiniteLength ? desired.width : finalRect.width;
+  const float finalHeight = finalRect.height == kInfiniteLength ? desired.height : finalRect.height;
+  const bool autoWidth = IsAuto(GetWidth());
+  const bool autoHeight = IsAuto(GetHeight());
+
+  Size size = desired;
+  if (autoWidth && GetHorizontalAlignment() == HorizontalAlignment::Stretch) {
+    size.width = finalWidth;
+  }
+  if (autoHeight && GetVerticalAlignment() == VerticalAlignment::Stretch) {
+    size.height = finalHeight;
+  }
+  size.width -= margin.left + margin.right;
+  size.height -= margin.top + margin.bottom;
+  if (!autoWidth) {
+    size.width = GetWidth() * scale;
+  }
+  if (!autoHeight) {
+    size.height = GetHeight() * scale;
+  }
+  if (autoWidth && finalRect.width < size.width) {
+    size.width = finalRect.width;
+  }
+  if (autoHeight && finalRect.height < size.height) {
+    size.height = finalRect.height;
+  }
+  const Limits limits{
+      std::max(GetMinWidth() * scale, skinContentSize_.width), ScaledLimit(GetMaxWidth(), scale),
+      std::max(GetMinHeight() * scale, skinContentSize_.height), ScaledLimit(GetMaxHeight(), scale)};
+  // Limited to the maximum, then raised to the minimum, as when measuring:
+  // a minimum above the maximum wins in both.
+  size.width = std::max(std::min(size.width, limits.maxWidth), limits.minWidth);
+  size.height = std::max(std::min(size.height, limits.maxHeight), limits.minHeight);
+
+  Size arranged = ArrangeOverride(size);
+  if (GetIsScrollContentPanel()) {
+    arranged.width = std::max(desired.width, arranged.width) - margin.left - margin.right;
+    arranged.height = std::max(desired.height, arranged.height) - margin.top - margin.bottom;
+  }
+  SetActualSize(arranged.width, arranged.height);
+
+  const float innerWidth = finalWidth - margin.left - margin.right;
+  const float innerHeight = finalHeight - margin.top - margin.bottom;
+  float x = finalRect.x + margin.left;
+  switch (GetHorizontalAlignment()) {
+    case HorizontalAlignment::Left:
+      break;
+    case HorizontalAlignment::Center:
+      x += (innerWidth - arranged.width) * 0.5f;
+      break;
+    case HorizontalAlignment::Right:
+      x = finalRect.x + finalWidth - (arranged.width + margin.right);
+      break;
+    case HorizontalAlignment::Stretch:
+      x = std::max(finalRect.x, x + (innerWidth - arranged.width) * 0.5f);
+      break;
+  }
+  float y = finalRect.y + margin.top;
+  switch (GetVerticalAlignment()) {
+    case VerticalAlignment::Top:
+      break;
+    case VerticalAlignment::Center:
+      y += (innerHeight - arranged.height) * 0.5f;
+      break;
+    case VerticalAlignment::Bottom:
+      y = finalRect.y + finalHeight - (arranged.height + margin.bottom);
+      break;
+    case VerticalAlignment::Stretch:
+      y = std::max(finalRect.y, y + (innerHeight - arranged.height) * 0.5f);
+      break;
+  }
+  UIElement::ArrangeCore(RectTemplate<float>{x, y, arranged.width, arranged.height});
+}
+
+Size FrameworkElement::ArrangeOverride(const Size& size) {
+  const std::vector<FrameworkElement*> children = children_;
+  for (FrameworkElement* child : children) {
+    if (ContainsLogicalChild(child) != nullptr) {
+      child->Arrange(RectTemplate<float>{0.0f, 0.0f, size.width, size.height});
+    }
+  }
+  return size;
+}
+
+void FrameworkElement::SetActualSize(float width, float height) {
+  // The arrange step owns these read-only values.
+  actualWidth_.Set(width, Internal);
+  actualHeight_.Set(height, Internal);
+}
+
+void FrameworkElement::OnChildDesiredSizeChanged(UIElement&) {
+  if ((!IsAuto(GetWidth()) && !IsAuto(GetHeight())) || IsMeasureInProgress()) {
+    return;
+  }
+  InvalidateMeasure();
+}
+
+void FrameworkElement::OnLogicalChildSizeChanged(FrameworkElement&) {
+  InvalidateMeasure();
+}
+
+void FrameworkElement::UpdateLayout(bool visible) {
+  UIElement::UpdateLayout(visible);
+  const std::vector<FrameworkElement*> children = children_;
+  for (FrameworkElement* child : children) {
+    if (ContainsLogicalChild(child) != nullptr) {
+      child->UpdateLayout(visible && child->GetVisibility() == Visibility::Visible);
+    }
+  }
+  if (!visible && IsFocused()) {
+    OnFocusabilityChanged();
+  }
+}
+
+void FrameworkElement::QueueChildSizeNotification() {
+  if (parent_ == nullptr || parent_->IsArrangeInProgress() ||
+      static_cast<InputElement*>(parent_) == InputElement::GetDesktopRoot()) {
+    return;
+  }
+  ThreadContext::Enqueue(InstallThreadContext().GetChildSizeQueue(), *this);
+}
+
+bool FrameworkElement::ProcessSizeQueues() {
+  ThreadContext& context = InstallThreadContext();
+  std::vector<DependencyObject*>& renderSizes = context.GetRenderSizeQueue();
+  while (!renderSizes.empty()) {
+    DependencyObject* object = renderSizes.front();
+    renderSizes.erase(renderSizes.begin());
+    if (auto* element = dynamic_cast<FrameworkElement*>(object)) {
+      element->renderSize_ = Size{element->GetActualWidth(), element->GetActualHeight()};
+    }
+  }
+  // Each entry is taken before its parent is told, so a destroyed element
+  // (which leaves the queue) is never reached, and one queued again by the
+  // handler waits for its new turn.
+  std::vector<DependencyObject*>& childSizes = context.GetChildSizeQueue();
+  const bool wasEmpty = childSizes.empty();
+  while (!childSizes.empty()) {
+    DependencyObject* object = childSizes.front();
+    childSizes.erase(childSizes.begin());
+    auto* child = dynamic_cast<FrameworkElement*>(object);
+    if (child != nullptr && child->parent_ != nullptr) {
+      child->parent_->OnLogicalChildSizeChanged(*child);
+    }
+  }
+  return wasEmpty;
+}
+
+// --- hit test and geometry ---
+
+void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
+  if (!IsVisible() || !IsHitTestVisible()) {
+    return;
+  }
+  RectTemplate<float> rect{0.0f, 0.0f, GetActualWidth(), GetActualHeight()};
+  const RectTemplate<float>& clip = GetVisualClip();
+  if (HasVisualClip() && clip.width > 0.0f && clip.height > 0.0f) {
+    rect = Intersect(rect, clip);
+  }
+  if (IsEmpty(rect)) {
+    return;
+  }
+  if (point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
+      point.y < rect.y + rect.height) {
+    result = this;
+  }
+}
+
+RectTemplate<float> FrameworkElement::GetBoundsRect(bool clip) const {
+  RectTemplate<float> bounds{0.0f, 0.0f, GetActualWidth(), GetActualHeight()};
+  if (GetIsScrollContentPanel()) {
+    const RectTemplate<float> view = GetVisibleRect();
+    if (!IsEmpty(view)) {
+      bounds = Intersect(bounds, view);
+    }
+  }
+  if (clip) {
+    const RectTemplate<float> visible = GetVisibleRect();
+    if (!IsEmpty(visible)) {
+      bounds = Intersect(bounds, visible);
+    }
+  }
+  return bounds;
+}
+
+Point FrameworkElement::GetNavigationPoint(bool clip) const {
+  const RectTemplate<float> bounds = GetBoundsRect(clip);
+  return Point{bounds.x, bounds.height * 0.5f};
+}
+
+Point FrameworkElement::GetAnchorPosition() const {
+  Point point = GetNavigationPoint(false);
+  const RectTemplate<float> visible = GetVisibleRect();
+  if (!IsEmpty(visible)) {
+    point.x = std::clamp(point.x, visible.x, visible.x + visible.width);
+    point.y = std::clamp(point.y, visible.y, visible.y + visible.height);
+  }
+  for (const Media::Visual* visual = this; visual != nullptr; visual = visual->GetVisualParent()) {
+    point.x += visual->GetVisualOffset().x;
+    point.y += visual->GetVisualOffset().y;
+  }
+  return point;
+}
+
+void FrameworkElement::BringIntoView(const RectTemplate<float>& rect) {
+  if (parent_ == nullptr) {
+    return;
+  }
+  const Point& offset = GetVisualOffset();
+  parent_->BringIntoView(RectTemplate<float>{rect.x + offset.x, rect.y + offset.y, rect.width, rect.height});
+}
+
+void FrameworkElement::BringIntoView() {
+  BringIntoView(RectTemplate<float>{0.0f, 0.0f, GetActualWidth(), GetActualHeight()});
+}
+
+DependencyObject* FrameworkElement::GetNavigationScope() const {
+  return parent_ != nullptr ? parent_->GetNavigationScope() : nullptr;
+}
+
+FrameworkElement* FrameworkElement::GetScrollOwner() const {
+  return parent_ != nullptr ? parent_->GetScrollOwner() : nullptr;
+}
+
+FrameworkElement* FrameworkElement::GetScrollContentPresenter() const {
+  return parent_ != nullptr ? parent_->GetScrollContentPresenter() : nullptr;
+}
+
+Window* FrameworkElement::GetContainingWindow() const {
+  for (const FrameworkElement* at = this; at != nullptr; at = at->parent_) {
+    if (auto* window = dynamic_cast<const Window*>(at)) {
+      return const_cast<Window*>(window);
+    }
+  }
+  return nullptr;
+}
+
+bool FrameworkElement::IsWindow(const DependencyObject* element) {
+  return dynamic_cast<const Window*>(element) != nullptr;
+}
+
+}  // namespace Tovi

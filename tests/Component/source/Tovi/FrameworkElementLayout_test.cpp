@@ -1,0 +1,464 @@
+// The framework element's measure and arrange over a small tree: sizes,
+// margins, limits, alignments, the automatic available size and collapsed
+// elements, with the results worked out by hand; the scales, the frame's
+// size queues, hit testing and the element's geometry.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviWindow.h"
+#include "FrameworkElementTestSupport.h"
+
+namespace {
+
+using Tovi::HorizontalAlignment;
+using Tovi::Point;
+using Tovi::RectTemplate;
+using Tovi::Size;
+using Tovi::Thickness;
+using Tovi::VerticalAlignment;
+using Tovi::Test::ProbeElement;
+
+constexpr float kAuto = Tovi::kAutoLength;
+constexpr float kUnbounded = Tovi::kInfiniteLength;
+
+bool Holds(const std::vector<Tovi::DependencyObject*>& queue, const Tovi::DependencyObject& object) {
+  return std::find(queue.begin(), queue.end(), &object) != queue.end();
+}
+
+class FrameworkLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = &Tovi::InstallThreadContext();
+    ClearQueues();
+  }
+  void TearDown() override { ClearQueues(); }
+  void ClearQueues() {
+    context_->GetMeasureQueue().clear();
+    context_->GetArrangeQueue().clear();
+    context_->GetDeferredQueue().clear();
+    context_->GetChildSizeQueue().clear();
+    context_->GetStyleQueue().clear();
+    context_->GetRenderSizeQueue().clear();
+  }
+
+  Tovi::ThreadContext* context_ = nullptr;
+};
+
+struct Limits {
+  float width = kAuto;
+  float height = kAuto;
+  float minWidth = 0.0f;
+  float maxWidth = kUnbounded;
+};
+
+void Apply(ProbeElement& element, const Limits& limits, const Thickness& margin) {
+  element.SetWidth(limits.width);
+  element.SetHeight(limits.height);
+  element.SetMinWidth(limits.minWidth);
+  element.SetMaxWidth(limits.maxWidth);
+  element.SetMargin(margin);
+}
+
+TEST_F(FrameworkLayoutTest, MeasureConstrainsTheContentAndAddsTheMargins) {
+  struct Case {
+    const char* name;
+    Limits limits;
+    Thickness margin;
+    Size available;
+    Size content;
+    Size constraint;
+    Size desired;
+  };
+  const Thickness margins{10, 5, 10, 5};
+  const Case cases[] = {
+      {"a set width plus margins", {100}, margins, {500, 300}, {30, 20}, {100, 290}, {120, 30}},
+      {"a set width whatever the available width", {100}, margins, {50, 50}, {30, 20}, {100, 40}, {120, 30}},
+      {"an automatic width takes the room inside the margins",
+       {},
+       margins,
+       {200, 100},
+       {30, 20},
+       {180, 90},
+       {50, 30}},
+      {"an automatic available size is unbounded",
+       {},
+       {},
+       {kAuto, kAuto},
+       {30, 20},
+       {kUnbounded, kUnbounded},
+       {30, 20}},
+      {"the minimum wins over a smaller maximum",
+       {kAuto, kAuto, 80, 40},
+       {},
+       {200, 100},
+       {30, 20},
+       {80, 100},
+       {80, 20}},
+      {"the maximum limits the content",
+       {kAuto, kAuto, 0, 20},
+       {},
+       {200, 100},
+       {30, 20},
+       {20, 100},
+       {20, 20}},
+      {"a set height is kept", {kAuto, 15}, margins, {200, 100}, {30, 20}, {180, 15}, {50, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeElement element;
+    Apply(element, c.limits, c.margin);
+    element.content = c.content;
+    const Size desired = element.MeasureCore(c.available);
+    EXPECT_EQ(element.lastConstraint, c.constraint);
+    EXPECT_EQ(desired, c.desired);
+  }
+}
+
+TEST_F(FrameworkLayoutTest, ASkinSizeIsTheLeastAnElementMeasuresTo) {
+  Tovi::FrameworkElement element;
+  // 16 x 16 at the root's skin scale of 0.8.
+  EXPECT_FLOAT_EQ(element.GetSkinContentSize().width, 12.8f);
+  EXPECT_FLOAT_EQ(element.GetSkinContentSize().height, 12.8f);
+  const Size desired = element.MeasureCore(Size{200, 100});
+  EXPECT_FLOAT_EQ(desired.width, 12.8f);
+  EXPECT_FLOAT_EQ(desired.height, 12.8f);
+}
+
+TEST_F(FrameworkLayoutTest, MeasureTakesTheLargestChild) {
+  ProbeElement parent;
+  ProbeElement wide;
+  ProbeElement tall;
+  parent.AddLogicalChild(wide);
+  parent.AddLogicalChild(tall);
+  wide.content = {40, 10};
+  tall.content = {10, 60};
+  // The probe reports its own content; the default override of a plain
+  // element reports the children's largest sizes.
+  Tovi::FrameworkElement plain;
+  plain.SetSkinSize(Size{});
+  plain.AddLogicalChild(wide);
+  plain.AddLogicalChild(tall);
+  EXPECT_EQ(plain.MeasureCore(Size{200, 100}), (Size{40, 60}));
+  EXPECT_EQ(wide.lastConstraint, (Size{200, 100}));
+}
+
+struct ArrangeCase {
+  const char* name;
+  float width;
+  HorizontalAlignment horizontal;
+  VerticalAlignment vertical;
+  Thickness margin;
+  RectTemplate<float> finalRect;
+  Size actual;
+  Point offset;
+};
+
+TEST_F(FrameworkLayoutTest, ArrangePlacesTheElementByItsAlignments) {
+  const Thickness margins{10, 5, 10, 5};
+  const RectTemplate<float> room{0, 0, 200, 100};
+  // The content asks for 30 x 20, so the desired size is 50 x 30 with the
+  // margins (100 x 20 for a set width of 100 without margins).
+  const ArrangeCase cases[] = {
+      {"stretch fills the room less the margins",
+       kAuto,
+       HorizontalAlignment::Stretch,
+       VerticalAlignment::Stretch,
+       margins,
+       room,
+       {180, 90},
+       {10, 5}},
+      {"left and top keep the desired size at the margins",
+       kAuto,
+       HorizontalAlignment::Left,
+       VerticalAlignment::Top,
+       margins,
+       room,
+       {30, 20},
+       {10, 5}},
+      {"centred in the room inside the margins",
+       kAuto,
+       HorizontalAlignment::Center,
+       VerticalAlignment::Center,
+       margins,
+       room,
+       {30, 20},
+       {85, 40}},
+      {"right and bottom end at the far margins",
+       kAuto,
+       HorizontalAlignment::Right,
+       VerticalAlignment::Bottom,
+       margins,
+       room,
+       {30, 20},
+       {160, 75}},
+      {"stretch never moves left of a narrow room",
+       100,
+       HorizontalAlignment::Stretch,
+       VerticalAlignment::Top,
+       {},
+       {40, 0, 60, 100},
+       {100, 20},
+       {40, 0}},
+      {"centred in a narrow room may",
+       100,
+       HorizontalAlignment::Center,
+       VerticalAlignment::Top,
+       {},
+       {40, 0, 60, 100},
+       {100, 20},
+       {20, 0}},
+      {"an unbounded room is the desired size",
+       kAuto,
+       HorizontalAlignment::Stretch,
+       VerticalAlignment::Stretch,
+       margins,
+       {0, 0, kUnbounded, kUnbounded},
+       {30, 20},
+       {10, 5}},
+  };
+  for (const ArrangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeElement element;
+    element.content = {30, 20};
+    element.SetWidth(c.width);
+    element.SetMargin(c.margin);
+    element.SetHorizontalAlignment(c.horizontal);
+    element.SetVerticalAlignment(c.vertical);
+    element.Measure(Size{200, 100});
+    element.ArrangeCore(c.finalRect);
+    EXPECT_EQ((Size{element.GetActualWidth(), element.GetActualHeight()}), c.actual);
+    EXPECT_EQ(element.lastArrangeSize, c.actual);
+    EXPECT_EQ(element.GetVisualOffset(), c.offset);
+  }
+}
+
+TEST_F(FrameworkLayoutTest, TheMinimumWinsOverASmallerMaximumWhenArranging) {
+  ProbeElement element;
+  element.content = {30, 20};
+  element.SetMinWidth(80);
+  element.SetMaxWidth(40);
+  element.Measure(Size{200, 100});
+  element.ArrangeCore(RectTemplate<float>{0, 0, 200, 100});
+  EXPECT_EQ(element.GetActualWidth(), 80.0f);
+}
+
+TEST_F(FrameworkLayoutTest, ACollapsedElementArrangesToNothing) {
+  ProbeElement element;
+  element.content = {30, 20};
+  element.Measure(Size{200, 100});
+  element.ArrangeCore(RectTemplate<float>{0, 0, 200, 100});
+  ASSERT_EQ(element.GetActualWidth(), 200.0f);
+  element.SetVisibility(Tovi::Visibility::Collapsed);
+  element.ArrangeCore(RectTemplate<float>{0, 0, 200, 100});
+  EXPECT_EQ(element.GetActualWidth(), 0.0f);
+  EXPECT_EQ(element.GetActualHeight(), 0.0f);
+  EXPECT_EQ(element.GetVisualOffset(), (Point{}));
+  EXPECT_EQ(element.lastArrangeSize, (Size{200, 100})) << "the content was not arranged again";
+}
+
+TEST_F(FrameworkLayoutTest, ActualSizesRefuseLocalWritesAndFollowTheArrangement) {
+  ProbeElement element;
+  EXPECT_FALSE(element.SetValueFromString("ActualWidth", Yorb::Misc::Utf8String("10"), Tovi::Local));
+  element.content = {30, 20};
+  element.Measure(Size{200, 100});
+  element.ArrangeCore(RectTemplate<float>{0, 0, 200, 100});
+  EXPECT_EQ(element.GetVisualBounds(), (RectTemplate<float>{0, 0, 200, 100}));
+  EXPECT_TRUE(element.IsVisualInvalid());
+  EXPECT_TRUE(Holds(context_->GetRenderSizeQueue(), element));
+  EXPECT_EQ(element.GetRenderSize(), (Size{})) << "the render size follows at the frame";
+  Tovi::FrameworkElement::ProcessSizeQueues();
+  EXPECT_EQ(element.GetRenderSize(), (Size{200, 100}));
+  EXPECT_TRUE(context_->GetRenderSizeQueue().empty());
+}
+
+TEST_F(FrameworkLayoutTest, AChildDesiredSizeChangeMeasuresAgainUnlessBothSizesAreSet) {
+  struct Case {
+    const char* name;
+    float width;
+    float height;
+    bool measured;
+  };
+  const Case cases[] = {{"automatic", kAuto, kAuto, true},
+                        {"only the width set", 50, kAuto, true},
+                        {"both set", 50, 40, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProbeElement parent;
+    ProbeElement child;
+    parent.AddLogicalChild(child);
+    parent.SetWidth(c.width);
+    parent.SetHeight(c.height);
+    ClearQueues();
+    parent.OnChildDesiredSizeChanged(child);
+    EXPECT_EQ(parent.IsMeasureQueued(), c.measured);
+  }
+}
+
+TEST_F(FrameworkLayoutTest, TheChildSizeQueueHoldsTheChildAndItsParentLooksAtIt) {
+  ProbeElement parent;
+  ProbeElement first;
+  ProbeElement second;
+  ProbeElement orphan;
+  parent.AddLogicalChild(first);
+  parent.AddLogicalChild(second);
+  ClearQueues();
+  second.QueueChildSizeNotification();
+  first.QueueChildSizeNotification();
+  second.QueueChildSizeNotification();
+  orphan.QueueChildSizeNotification();
+  const std::vector<Tovi::DependencyObject*> queued = {&second, &first};
+  EXPECT_EQ(context_->GetChildSizeQueue(), queued);
+
+  EXPECT_FALSE(Tovi::FrameworkElement::ProcessSizeQueues()) << "the queue was not empty";
+  const std::vector<Tovi::FrameworkElement*> told = {&second, &first};
+  EXPECT_EQ(parent.sizeChangedChildren, told);
+  EXPECT_TRUE(parent.IsMeasureQueued());
+  EXPECT_TRUE(Tovi::FrameworkElement::ProcessSizeQueues());
+}
+
+TEST_F(FrameworkLayoutTest, TheDesktopRootIsNotToldOfItsChildrensSizes) {
+  ProbeElement root;
+  ProbeElement child;
+  root.AddLogicalChild(child);
+  Tovi::InputElement::SetThreadDesktop(&root);
+  child.QueueChildSizeNotification();
+  Tovi::InputElement::SetThreadDesktop(nullptr);
+  EXPECT_TRUE(context_->GetChildSizeQueue().empty());
+}
+
+// A parent that sets the scales for its subtree, as windows do.
+class ScalingElement : public ProbeElement {
+ public:
+  float GetLayoutScale() const override { return 2.0f; }
+  float GetMarginScale() const override { return 1.5f; }
+  float GetSkinScale() const override { return 0.5f; }
+};
+
+TEST_F(FrameworkLayoutTest, ScalesComeFromTheParentChain) {
+  ProbeElement lone;
+  EXPECT_EQ(lone.GetLayoutScale(), 1.0f);
+  EXPECT_EQ(lone.GetSkinScale(), 0.8f);
+  EXPECT_EQ(lone.GetMarginScale(), 1.0f);
+  EXPECT_EQ(lone.GetContentScale(), 1.0f);
+
+  ScalingElement window;
+  ProbeElement child;
+  window.AddLogicalChild(child);
+  child.SetMargin(Thickness{10, 7, -3, 0.5f});
+  // Truncated toward zero after scaling.
+  EXPECT_EQ(child.GetScaledMargin(), (Thickness{15, 10, -4, 0}));
+  child.SetSkinSize(Size{20, 10});
+  child.SetSkinPadding(Thickness{2, 1, 2, 1});
+  EXPECT_EQ(child.GetSkinContentSize(), (Size{8, 4}));
+
+  child.SetWidth(30);
+  child.content = {5, 5};
+  EXPECT_EQ(child.MeasureCore(Size{500, 500}), (Size{60 + 15 - 4, 5 + 10}));
+}
+
+TEST_F(FrameworkLayoutTest, InvalidateLayoutTreeAsksTheWholeSubtree) {
+  ProbeElement root;
+  ProbeElement child;
+  ProbeElement grandchild;
+  root.AddLogicalChild(child);
+  child.AddLogicalChild(grandchild);
+  ClearQueues();
+  root.InvalidateLayoutTree();
+  for (const ProbeElement* element : {&child, &grandchild}) {
+    EXPECT_TRUE(element->IsMeasureQueued());
+    EXPECT_TRUE(element->IsArrangeQueued());
+    EXPECT_TRUE(element->IsVisualInvalid());
+  }
+  EXPECT_FALSE(root.IsMeasureQueued());
+}
+
+TEST_F(FrameworkLayoutTest, SkinSizeAsksForAMeasureAndPaddingForARedraw) {
+  ProbeElement element;
+  ClearQueues();
+  element.SetSkinSize(Size{});
+  EXPECT_FALSE(element.IsMeasureQueued()) << "unchanged";
+  element.SetSkinPadding(Thickness{1, 1, 1, 1});
+  EXPECT_FALSE(element.IsMeasureQueued());
+  EXPECT_TRUE(element.IsVisualInvalid());
+  element.SetSkinSize(Size{10, 10});
+  EXPECT_TRUE(element.IsMeasureQueued());
+  EXPECT_EQ(element.GetSkinContentSize(), (Size{8 * 0.8f, 8 * 0.8f}));
+}
+
+TEST_F(FrameworkLayoutTest, HitTestingCoversTheActualSizeWithinTheClip) {
+  ProbeElement element;
+  element.content = {100, 50};
+  element.SetHorizontalAlignment(HorizontalAlignment::Left);
+  element.SetVerticalAlignment(VerticalAlignment::Top);
+  element.Measure(Size{500, 500});
+  element.ArrangeCore(RectTemplate<float>{0, 0, 500, 500});
+  ASSERT_EQ(element.GetActualWidth(), 100.0f);
+  struct Case {
+    const char* name;
+    Point point;
+    bool clipped;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"top left corner is inside", {0, 0}, false, true},
+      {"just inside the far corner", {99.5f, 49.5f}, false, true},
+      {"the right edge is outside", {100, 10}, false, false},
+      {"left of the element", {-1, 0}, false, false},
+      {"outside the clip", {5, 5}, true, false},
+      {"inside the clip", {15, 15}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    element.SetVisualClip(c.clipped ? RectTemplate<float>{10, 10, 20, 20} : RectTemplate<float>{});
+    Tovi::Media::Visual* result = nullptr;
+    element.HitTestCore(c.point, result);
+    EXPECT_EQ(result, c.hit ? &element : nullptr);
+  }
+  ProbeElement empty;
+  Tovi::Media::Visual* result = nullptr;
+  empty.HitTestCore(Point{0, 0}, result);
+  EXPECT_EQ(result, nullptr) << "an empty element never hits";
+}
+
+TEST_F(FrameworkLayoutTest, GeometryFollowsTheActualSizeAndOffsets) {
+  ProbeElement element;
+  element.content = {100, 50};
+  element.SetHorizontalAlignment(HorizontalAlignment::Left);
+  element.SetVerticalAlignment(VerticalAlignment::Top);
+  element.SetMargin(Thickness{7, 3, 0, 0});
+  element.Measure(Size{500, 500});
+  element.ArrangeCore(RectTemplate<float>{0, 0, 500, 500});
+  EXPECT_EQ(element.GetBoundsRect(false), (RectTemplate<float>{0, 0, 100, 50}));
+  EXPECT_EQ(element.GetNavigationPoint(false), (Point{0, 25}));
+  EXPECT_EQ(element.GetAnchorPosition(), (Point{7, 28}));
+}
+
+// A parent that presents scrolled content.
+class PresenterElement : public ProbeElement {
+ public:
+  FrameworkElement* GetScrollContentPresenter() const override { return const_cast<PresenterElement*>(this); }
+};
+
+TEST_F(FrameworkLayoutTest, AncestorQueriesClimbTheLogicalTree) {
+  Tovi::Window window;
+  PresenterElement presenter;
+  ProbeElement inner;
+  window.AddLogicalChild(presenter);
+  presenter.AddLogicalChild(inner);
+  EXPECT_EQ(inner.GetContainingWindow(), &window);
+  EXPECT_EQ(window.GetContainingWindow(), &window);
+  EXPECT_TRUE(Tovi::FrameworkElement::IsWindow(&window));
+  EXPECT_FALSE(Tovi::FrameworkElement::IsWindow(&inner));
+  EXPECT_EQ(inner.GetScrollContentPresenter(), &presenter);
+  EXPECT_EQ(window.GetScrollContentPresenter(), nullptr);
+  ProbeElement lone;
+  EXPECT_EQ(lone.GetContainingWindow(), nullptr);
+  EXPECT_EQ(lone.GetNavigationScope(), nullptr);
+}
+
+}  // namespace
