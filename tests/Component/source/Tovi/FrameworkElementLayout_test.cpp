@@ -26,7 +26,7 @@ using Tovi::Test::ProbeElement;
 constexpr float kAuto = Tovi::kAutoLength;
 constexpr float kUnbounded = Tovi::kInfiniteLength;
 
-bool Holds(const std::vector<Tovi::DependencyObject*>& queue, const Tovi::DependencyObject& object) {
+bool IsQueuedIn(const std::vector<Tovi::DependencyObject*>& queue, const Tovi::DependencyObject& object) {
   return std::find(queue.begin(), queue.end(), &object) != queue.end();
 }
 
@@ -269,7 +269,7 @@ TEST_F(FrameworkLayoutTest, ActualSizesRefuseLocalWritesAndFollowTheArrangement)
   element.ArrangeCore(RectTemplate<float>{0, 0, 200, 100});
   EXPECT_EQ(element.GetVisualBounds(), (RectTemplate<float>{0, 0, 200, 100}));
   EXPECT_TRUE(element.IsVisualInvalid());
-  EXPECT_TRUE(Holds(context_->GetRenderSizeQueue(), element));
+  EXPECT_TRUE(IsQueuedIn(context_->GetRenderSizeQueue(), element));
   EXPECT_EQ(element.GetRenderSize(), (Size{})) << "the render size follows at the frame";
   Tovi::FrameworkElement::ProcessSizeQueues();
   EXPECT_EQ(element.GetRenderSize(), (Size{200, 100}));
