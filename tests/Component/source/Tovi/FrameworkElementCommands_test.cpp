@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/FocusManager.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/InputState.h"
 #include "Component/source/Tovi/ObjectReferences.h"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/Input/CommandParameter.h"
+#include "Component/source/Tovi/Input/CommandRoute.h"
+
+namespace Tovi {
+class InputElement;
+}  // namespace Tovi
+
+namespace Tovi::Input {
+
+// An element as the target of commands: a command's events are routed from
+// the element (previews tunnel, the others bubble) with arguments that let
+// the elements see the command by name and its parameter. A command that
+// answers through its parameter ("ApplicationCommands.GetProperty") leaves
+// the answer in `GetParameter` after the raise.
+class ElementCommandTarget final : public ICommandTarget {
+ public:
+  explicit ElementCommandTarget(InputElement& element) : element_(element) {}
+
+  void RaiseCommandEvent(std::uint8_t eventId, CommandEventArgs& args) override;
+
+  // The parameter of the last executed command, with what the elements
+  // wrote into it.
+  const CommandParameter& GetParameter() const { return parameter_; }
+
+ private:
+  InputElement& element_;
+  CommandParameter parameter_;
+  // The arguments of the preview just raised, compared by address only.
+  const CommandEventArgs* previewArgs_ = nullptr;
+};
+
+// Runs the live command of that name on `element` with a one-integer
+// parameter; false when there is no such command or nobody handled it.
+bool ExecuteOnElement(std::string_view commandName, std::int32_t value, InputElement& element);
+
+}  // namespace Tovi::Input
