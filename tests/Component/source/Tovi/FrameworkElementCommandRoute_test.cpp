@@ -92,9 +92,12 @@ TEST_F(CommandRouteTest, AFailedFocusMoveRunsNotMovedFocusWithTheRequest) {
   const std::vector<std::pair<std::string, std::int32_t>> expected = {
       {"ApplicationCommands.MoveFocus", 4}, {"ApplicationCommands.NotMovedFocus", 4}};
   EXPECT_EQ(child_.seen, expected);
-  // Class handlers see handled events too; the parent leaves the handled
-  // move alone, so no second follow-up is run.
-  EXPECT_EQ(parent_.seen, expected);
+  // The follow-up runs inside the child's handling, so it reaches the parent
+  // first. Class handlers see handled events too; the parent leaves the
+  // handled move alone, so no second follow-up is run.
+  const std::vector<std::pair<std::string, std::int32_t>> atParent = {
+      {"ApplicationCommands.NotMovedFocus", 4}, {"ApplicationCommands.MoveFocus", 4}};
+  EXPECT_EQ(parent_.seen, atParent);
 }
 
 TEST_F(CommandRouteTest, AnUnknownCommandBubblesUnhandled) {
