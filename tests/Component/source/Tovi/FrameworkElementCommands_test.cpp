@@ -222,4 +222,32 @@ TEST_F(ElementInputTest, GainingTheFocusInsideAScopeIsRemembered) {
   Tovi::FocusManager::SetIsFocusScope(&window_, false);
 }
 
+TEST_F(ElementInputTest, AFocusedElementThatMayNoLongerHoldTheFocusGivesItUp) {
+  ASSERT_TRUE(button_.Focus());
+  button_.OnFocusabilityChanged();
+  EXPECT_TRUE(button_.IsFocused()) << "still focusable";
+  button_.SetFocusable(false);
+  button_.OnFocusabilityChanged();
+  EXPECT_FALSE(button_.IsFocused());
+
+  // Hiding the element tells it too.
+  button_.SetFocusable(true);
+  ASSERT_TRUE(button_.Focus());
+  button_.SetFocusable(false);
+  button_.UpdateLayout(false);
+  EXPECT_FALSE(button_.IsFocused());
+}
+
+TEST_F(ElementInputTest, DisablingUpdatesTheSkinStateAndAFocusWithinChangeDropsAPendingFocus) {
+  button_.SetPressed(true);
+  ASSERT_EQ(button_.GetToviSkinStatus(), Tovi::FrameworkElement::kSkinPressed);
+  button_.enabled = false;
+  button_.OnIsEnabledChanged();
+  EXPECT_EQ(button_.GetToviSkinStatus(), Tovi::FrameworkElement::kSkinDisabled);
+
+  window_.SetPendingFocus(&button_);
+  window_.OnIsKeyboardFocusWithinChanged(true);
+  EXPECT_EQ(window_.GetPendingFocus(), nullptr);
+}
+
 }  // namespace

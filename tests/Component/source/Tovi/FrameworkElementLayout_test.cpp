@@ -461,4 +461,70 @@ TEST_F(FrameworkLayoutTest, AncestorQueriesClimbTheLogicalTree) {
   EXPECT_EQ(lone.GetNavigationScope(), nullptr);
 }
 
+// A parent that records what it is asked to bring into view, and an
+// element whose ancestors let only part of it be seen.
+class ViewRecorder : public ProbeElement {
+ public:
+  void BringIntoView(const RectTemplate<float>& rect) override { asked.push_back(rect); }
+  std::vector<RectTemplate<float>> asked;
+};
+
+class PartlyVisible : public ProbeElement {
+ protected:
+  RectTemplate<float> GetVisibleRect() const override { return {20, 10, 50, 100}; }
+};
+
+TEST_F(FrameworkLayoutTest, BringIntoViewAsksTheParentInItsCoordinates) {
+  ViewRecorder parent;
+  ProbeElement child;
+  parent.AddLogicalChild(child);
+  child.content = {40, 30};
+  child.SetHorizontalAlignment(HorizontalAlignment::Left);
+  child.SetVerticalAlignment(VerticalAlignment::Top);
+  child.SetMargin(Thickness{5, 6, 0, 0});
+  child.Measure(Size{200, 200});
+  child.ArrangeCore(RectTemplate<float>{0, 0, 200, 200});
+  child.BringIntoView();
+  child.BringIntoView(RectTemplate<float>{1, 2, 3, 4});
+  const std::vector<RectTemplate<float>> expected = {{5, 6, 40, 30}, {6, 8, 3, 4}};
+  EXPECT_EQ(parent.asked, expected);
+  ProbeElement lone;
+  lone.BringIntoView();  // nothing to ask
+}
+
+TEST_F(FrameworkLayoutTest, AScrollContentPanelIsBoundedByWhatCanBeSeen) {
+  PartlyVisible panel;
+  panel.content = {100, 60};
+  panel.SetHorizontalAlignment(HorizontalAlignment::Left);
+  panel.SetVerticalAlignment(VerticalAlignment::Top);
+  panel.Measure(Size{500, 500});
+  panel.ArrangeCore(RectTemplate<float>{0, 0, 500, 500});
+  EXPECT_EQ(panel.GetBoundsRect(false), (RectTemplate<float>{0, 0, 100, 60}));
+  EXPECT_EQ(panel.GetBoundsRect(true), (RectTemplate<float>{20, 10, 50, 50}));
+  EXPECT_EQ(panel.GetNavigationPoint(true), (Point{20, 25}));
+  ASSERT_TRUE(panel.SetIsScrollContentPanel(true));
+  EXPECT_EQ(panel.GetBoundsRect(false), (RectTemplate<float>{20, 10, 50, 50}));
+}
+
+TEST_F(FrameworkLayoutTest, AScrollContentPanelKeepsAtLeastItsDesiredSize) {
+  ProbeElement panel;
+  panel.content = {300, 200};
+  panel.SetMargin(Thickness{10, 10, 10, 10});
+  ASSERT_TRUE(panel.SetIsScrollContentPanel(true));
+  panel.Measure(Size{500, 500});
+  // The room is smaller than the content: the panel stays as large as it
+  // asked for, less its margins.
+  panel.ArrangeCore(RectTemplate<float>{0, 0, 100, 80});
+  EXPECT_EQ(panel.GetActualWidth(), 300.0f);
+  EXPECT_EQ(panel.GetActualHeight(), 200.0f);
+}
+
+TEST_F(FrameworkLayoutTest, InitializeMarksTheElement) {
+  ProbeElement element;
+  EXPECT_FALSE(element.IsFrameworkInitialized());
+  element.Initialize();
+  EXPECT_TRUE(element.IsFrameworkInitialized());
+  EXPECT_TRUE(element.IsInitialized());
+}
+
 }  // namespace

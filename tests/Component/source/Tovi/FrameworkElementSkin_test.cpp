@@ -9,6 +9,7 @@
 #include "Component/source/Tovi/SkinParts.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "FrameworkElementTestSupport.h"
+#include "VisualTestDoubles.h"
 
 namespace {
 
@@ -335,6 +336,70 @@ TEST(ResourcesTest, OwnedAndBorrowedResourcesAreFoundByName) {
   parent.ClearResources();
   EXPECT_EQ(child.FindResource("Shared"), nullptr);
   EXPECT_EQ(borrowed.GetName(), Utf8String("Shared")) << "a borrowed resource is not deleted";
+}
+
+// --- drawing contexts ---
+
+TEST(SkinContext, ANewContextGetsTheSkinValuesSetAndLaterChanges) {
+  Tovi::Test::CallLog log;
+  Tovi::Test::ContextHost host(log);
+  ProbeElement element;
+  ASSERT_TRUE(element.SetToviStyleControlName(Utf8String("Button")));
+  ASSERT_TRUE(element.SetToviStyle(Utf8String("Big")));
+  ASSERT_TRUE(element.SetToviSkinStatus(4));
+  ASSERT_NE(element.GetDrawingContext(), nullptr);
+  const auto has = [&log](const std::string& line) {
+    return std::find(log.begin(), log.end(), line) != log.end();
+  };
+  EXPECT_TRUE(has("c0 bounds 0,0,0,0"));
+  EXPECT_TRUE(has("c0 style Big"));
+  EXPECT_TRUE(has("c0 control Button"));
+  EXPECT_TRUE(has("c0 status 4"));
+  EXPECT_FALSE(has("c0 file ")) << "an unset style file is not sent";
+  EXPECT_FALSE(has("c0 direct ")) << "an unset direct skin is not sent";
+
+  log.clear();
+  ASSERT_TRUE(element.SetToviSkinStatus(1));
+  ASSERT_TRUE(element.SetToviSkinIsVisible(false));
+  ASSERT_TRUE(element.SetToviSkinDirect(Utf8String("Red")));
+  const Tovi::Test::CallLog pushed = {"c0 status 1", "c0 skin-visible false", "c0 direct Red"};
+  EXPECT_EQ(log, pushed);
+  element.ReleaseDrawingContexts();
+  Tovi::InstallThreadContext().GetStyleQueue().clear();
+}
+
+TEST(SkinContext, AContextFollowsItsLogicalParentWhenThatIsNotItsVisualParent) {
+  Tovi::Test::CallLog log;
+  Tovi::Test::ContextHost host(log);
+  ProbeElement parent;
+  ProbeElement child;
+  parent.AddLogicalChild(child);
+  host.nextName = "parent";
+  ASSERT_NE(parent.GetDrawingContext(), nullptr);
+  host.nextName = "child";
+  ASSERT_NE(child.GetDrawingContext(), nullptr);
+  EXPECT_NE(std::find(log.begin(), log.end(), "child logical parent"), log.end());
+  child.ReleaseDrawingContexts();
+  parent.ReleaseDrawingContexts();
+  Tovi::InstallThreadContext().GetMeasureQueue().clear();
+  Tovi::InstallThreadContext().GetArrangeQueue().clear();
+}
+
+TEST(StyleControlName, TheNameGoesToTheElementThePathFinds) {
+  ProbeElement root;
+  ProbeElement child;
+  root.AddLogicalChild(child);
+  ASSERT_TRUE(root.SetName(Utf8String("frame")));
+  Tovi::FrameworkElement::SetStyleControlName(child, Utf8String("Button"));
+  EXPECT_EQ(child.GetToviStyleControlName(), Utf8String("Button"));
+  Tovi::FrameworkElement::SetStyleControlName(child, Utf8String("Panel"), "frame");
+  EXPECT_EQ(root.GetToviStyleControlName(), Utf8String("Panel"));
+  Tovi::FrameworkElement::SetStyleControlName(child, Utf8String("Other"), "nobody");
+  EXPECT_EQ(child.GetToviStyleControlName(), Utf8String("Button"));
+  EXPECT_EQ(root.GetToviStyleControlName(), Utf8String("Panel"));
+  Tovi::InstallThreadContext().GetStyleQueue().clear();
+  Tovi::InstallThreadContext().GetMeasureQueue().clear();
+  Tovi::InstallThreadContext().GetArrangeQueue().clear();
 }
 
 }  // namespace

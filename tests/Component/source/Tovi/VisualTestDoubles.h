@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Component/source/Tovi/DrawingContext.h"
@@ -50,6 +51,17 @@ class RecordingContext final : public Tovi::DrawingContext {
     Record("bounds", FormatFloats({bounds.x, bounds.y, bounds.width, bounds.height}));
   }
   void SetDrawOrder(float order) override { Record("order", FormatFloats({order})); }
+  void SetSkinStatus(std::int32_t status) override { Record("status", std::to_string(status)); }
+  void SetImagePartsIndex(std::int32_t index) override { Record("parts", std::to_string(index)); }
+  void SetStyleControlName(std::string_view name) override { Record("control", std::string(name)); }
+  void SetStyleFile(std::string_view file) override { Record("file", std::string(file)); }
+  void SetStyle(std::string_view style) override { Record("style", std::string(style)); }
+  void SetSkinDirect(std::string_view text) override { Record("direct", std::string(text)); }
+  void SetSkinVisible(bool visible) override { Record("skin-visible", visible ? "true" : "false"); }
+  void SetLogicalParent(Tovi::DrawingContext* parent) override {
+    const auto* recording = dynamic_cast<const RecordingContext*>(parent);
+    Record("logical", recording != nullptr ? recording->GetName() : "none");
+  }
 
  private:
   void Record(const char* op, const std::string& values) {
