@@ -163,10 +163,12 @@ void FrameworkElement::OnFocusabilityChanged() {
   if (IsFocusable() && IsInputEnabled() && IsTabStop() && IsVisible()) {
     return;
   }
-  if (parent_ != nullptr && static_cast<InputElement*>(parent_) == InputElement::GetDesktopRoot()) {
-    return;
-  }
-  if (MoveFocus(kFocusRequestFirstDescendant) || MoveFocus(kFocusRequestNext)) {
+  // A window directly under the desktop's root does not pass its focus to
+  // its own elements or its neighbours; the windows' remembered focus
+  // decides.
+  const bool topLevel =
+      parent_ != nullptr && static_cast<InputElement*>(parent_) == InputElement::GetDesktopRoot();
+  if (!topLevel && (MoveFocus(kFocusRequestFirstDescendant) || MoveFocus(kFocusRequestNext))) {
     return;
   }
   // Handing the anchor to the desktop's root when even this fails belongs

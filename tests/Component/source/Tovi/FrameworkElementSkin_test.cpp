@@ -90,6 +90,13 @@ TEST(FrameworkElementText, TextWritesReadBack) {
   Tovi::FrameworkElement element;
   ASSERT_TRUE(element.SetValueFromString("Margin", Utf8String("1,2,3,4"), Tovi::Local));
   EXPECT_EQ(element.GetMargin(), (Thickness{1, 2, 3, 4}));
+
+  // A resource reference that cannot be resolved yet waits and reports
+  // success; the value stays until it is resolved.
+  EXPECT_TRUE(element.SetValueFromString("Width", Utf8String("@WideButton"), Tovi::Local));
+  EXPECT_EQ(element.GetWidth(), Tovi::kAutoLength);
+  EXPECT_NE(element.GetPropertyState(Tovi::FrameworkElement::kWidthId) & Tovi::kStatePendingReference, 0);
+  Tovi::InstallThreadContext().GetChangeMap().EraseAll(&element);
 }
 
 TEST(FrameworkElementText, StyleNamesInheritDownTheTree) {
