@@ -464,6 +464,9 @@ class FrameworkElement : public UIElement {
   void UpdateScaledMargin();
   void UpdateSkinContentSize();
   void LoadStyleSet();
+  // Tells the host whether text input goes through the input method while
+  // this element has the keyboard focus.
+  void TellInputMethodState();
 
   // The element's handling of a new parent slot: a new measure, the
   // drawing contexts' logical link, then OnParentChanged.

@@ -11,6 +11,9 @@
 #include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/RoutedEvent.h"
 #include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviInterface.h"
+#include "Component/source/Tovi/ValueText.h"
 
 namespace Tovi {
 
@@ -26,6 +29,10 @@ constexpr std::string_view kGetPropertyCommand = "ApplicationCommands.GetPropert
 // element in tab order.
 constexpr int kFocusRequestNext = 8;
 constexpr int kFocusRequestFirstDescendant = 9;
+
+// The element's attached input-method settings.
+constexpr std::string_view kInputMethodStatusName = "InputMethod.ToviInputMethodStatus";
+constexpr std::string_view kInputMethodEnabledName = "InputMethod.IsInputMethodEnabled";
 
 // The value kind of the counted object-reference slots.
 constexpr std::string_view kReferenceTypeName = "Pointer";
@@ -98,6 +105,9 @@ void FrameworkElement::OnLostAnchor(RoutedEventArgs& args) {
 void FrameworkElement::OnGotKeyboardFocus(RoutedEventArgs& args) {
   const auto* change = dynamic_cast<const KeyboardFocusChangedEventArgs*>(&args);
   const bool isNewFocus = change != nullptr && change->newFocus == static_cast<InputElement*>(this);
+  if (isNewFocus) {
+    TellInputMethodState();
+  }
   UIElement::OnGotKeyboardFocus(args);
   UpdateSkinStatus(kSkinFocused);
   if (isNewFocus && FocusManager::IsFocusScope(this)) {
@@ -110,6 +120,27 @@ void FrameworkElement::OnGotKeyboardFocus(RoutedEventArgs& args) {
       MoveFocus(kFocusRequestFirstDescendant);
     }
   }
+}
+
+void FrameworkElement::TellInputMethodState() {
+  ToviInterface* host = ToviInterface::GetInstance();
+  ThreadContext* context = ThreadContext::Get();
+  if (host == nullptr || context == nullptr) {
+    return;
+  }
+  // Only values the element carries are read, so no holder is made here.
+  std::uint8_t state = 0;
+  Yorb::Misc::Utf8String text;
+  if (context->HasAttachedValue(*this, kInputMethodStatusName)) {
+    if (context->GetAttachedValueAsString(*this, kInputMethodStatusName, text, kReadOwn)) {
+      state = static_cast<std::uint8_t>(ParseInteger(text.GetBuffer()));
+    }
+  } else if (context->HasAttachedValue(*this, kInputMethodEnabledName)) {
+    if (context->GetAttachedValueAsString(*this, kInputMethodEnabledName, text, kReadOwn)) {
+      state = ParseBoolean(text.GetBuffer()) ? 1 : 0;
+    }
+  }
+  host->SetInputMethodState(&state);
 }
 
 void FrameworkElement::OnLostKeyboardFocus(RoutedEventArgs& args) {

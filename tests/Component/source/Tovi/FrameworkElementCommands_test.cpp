@@ -17,6 +17,7 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "FrameworkElementTestSupport.h"
+#include "ToviTestElements.h"
 
 namespace {
 
@@ -248,6 +249,32 @@ TEST_F(ElementInputTest, DisablingUpdatesTheSkinStateAndAFocusWithinChangeDropsA
   window_.SetPendingFocus(&button_);
   window_.OnIsKeyboardFocusWithinChanged(true);
   EXPECT_EQ(window_.GetPendingFocus(), nullptr);
+}
+
+// A host that records the input-method states it is told.
+class InputMethodHost final : public Tovi::Test::RecordingHost {
+ public:
+  void SetInputMethodState(const std::uint8_t* state) override { states.push_back(*state); }
+  std::vector<int> states;
+};
+
+TEST_F(ElementInputTest, TheNewFocusTellsTheHostItsInputMethodState) {
+  InputMethodHost host;
+  ProbeElement field;
+  window_.AddInputChild(&field);
+  field.SetFocusable(true);
+  ASSERT_TRUE(button_.Focus());
+  ASSERT_TRUE(Tovi::InstallThreadContext().SetAttachedValueFromString(
+      field, "InputMethod.IsInputMethodEnabled", Utf8String("True"), Tovi::Local));
+  ASSERT_TRUE(field.Focus());
+  ASSERT_TRUE(Tovi::InstallThreadContext().SetAttachedValueFromString(
+      field, "InputMethod.ToviInputMethodStatus", Utf8String("3"), Tovi::Local));
+  ASSERT_TRUE(button_.Focus());
+  ASSERT_TRUE(field.Focus());
+  // Without settings the flag is clear; the status wins over the switch.
+  const std::vector<int> expected = {0, 1, 0, 3};
+  EXPECT_EQ(host.states, expected);
+  window_.RemoveInputChild(&field);
 }
 
 }  // namespace
