@@ -23,6 +23,10 @@ class Window;
 // null for an element of another class. Elements form the logical tree (the
 // tree of markup nesting): one parent and an ordered vector of unowned
 // children, which layout, value inheritance and name lookup follow.
+// On top of the element layer it adds the layout properties (sizes, limits,
+// margin, alignments) and its side of measuring and arranging, the skin
+// and style names the host draws it with, resources, and the default input
+// behaviour and element commands.
 class FrameworkElement : public UIElement {
  public:
   // The element's own cursor over its children. There is one per element,
