@@ -4,6 +4,7 @@
 
 #include "Component/source/Tovi/AttachedPropertyRegister.h"
 #include "Component/source/Tovi/AttachedPropertyTable.h"
+#include "Component/source/Tovi/UIElement.h"
 
 namespace Tovi {
 
@@ -84,6 +85,18 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
     }
     (other.*queue).clear();
   }
+  for (UIElement* element : other.renderQueue_) {
+    if (!renderQueue_.Contains(element)) {
+      renderQueue_.push_back(element);
+    }
+  }
+  other.renderQueue_.clear();
+  for (Object* object : other.deferredDeleteQueue_) {
+    if (!IsDeferredDelete(object)) {
+      deferredDeleteQueue_.push_back(object);
+    }
+  }
+  other.deferredDeleteQueue_.clear();
   for (const auto& [address, counted] : other.references_) {
     auto [it, inserted] = references_.try_emplace(address, counted);
     if (!inserted) {
@@ -118,6 +131,22 @@ void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
   std::erase(arrangeQueue_, object);
   std::erase(deferredQueue_, object);
   std::erase(childSizeQueue_, object);
+}
+
+bool ThreadContext::IsDeferredDelete(const Object* object) const {
+  return std::find(deferredDeleteQueue_.begin(), deferredDeleteQueue_.end(), object) !=
+         deferredDeleteQueue_.end();
+}
+
+void ThreadContext::LeaveLayoutQueues(const UIElement& element) {
+  const DependencyObject* object = &element;
+  std::erase(measureQueue_, object);
+  std::erase(arrangeQueue_, object);
+  std::erase(deferredDeleteQueue_, static_cast<const Object*>(&element));
+  renderQueue_.Remove(&element);
+  if (activeRenderList_ != nullptr) {
+    activeRenderList_->Replace(&element, nullptr);
+  }
 }
 
 void ThreadContext::Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object) {
