@@ -4,7 +4,10 @@
 // rectangles (checked once; the program aborts when they differ). Reports
 // the first full pass, the re-layout after one leaf's width changed and an
 // idle frame, each over the plain full pass. Run with
-// --benchmark_repetitions=N (medians are used).
+// --benchmark_repetitions=N (medians are used). With LAYOUT_BENCH_NO_EVENTS
+// set the routed events are not registered, which shows their share (every
+// changed desired size raises DesiredSizeChanged and
+// DependencyPropertyChanged).
 
 #include <benchmark/benchmark.h>
 
@@ -165,7 +168,9 @@ class Trees {
  public:
   Trees() {
     Tovi::ThreadContext& context = Tovi::InstallThreadContext();
-    Tovi::RegisterRoutedEvents(events_);
+    if (std::getenv("LAYOUT_BENCH_NO_EVENTS") == nullptr) {
+      Tovi::RegisterRoutedEvents(events_);
+    }
     context.GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
       return Tovi::DesktopExtent{kDesktopWidth, kDesktopHeight, 1.0f};
     };

@@ -84,23 +84,31 @@ void ProcessRequeuedElements(ThreadContext& context) {
   }
 }
 
-UIElement* FrontElement(std::vector<DependencyObject*>& queue) {
-  auto* element = dynamic_cast<UIElement*>(queue.front());
-  if (element == nullptr) {
+// Takes the front element of a layout queue through `step` (which removes
+// it when it was queued by the element's own requests); an entry the step
+// left in front (one pushed past the element's requests) leaves the queue
+// here. Answers false when the step refused: the element was taken in this
+// pass already and queued itself again, so it waits for the next pass.
+template <class Step>
+bool TakeFront(std::vector<DependencyObject*>& queue, Step step) {
+  // Only elements enter the layout queues.
+  auto* element = static_cast<UIElement*>(queue.front());
+  if (!step(*element)) {
+    return false;
+  }
+  if (!queue.empty() && queue.front() == element) {
     queue.erase(queue.begin());
   }
-  return element;
+  return true;
 }
 
 // Measures the queue's elements from the front until it is empty or its
-// front element was measured in this pass already (it queued itself again:
-// it waits for the next pass, so a self-invalidating layout still counts
-// passes).
+// front element was measured in this pass already (a self-invalidating
+// layout still counts passes).
 void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
   std::vector<DependencyObject*>& queue = context.GetMeasureQueue();
   while (!queue.empty()) {
-    UIElement* element = FrontElement(queue);
-    if (element != nullptr && !element->MeasureFromQueue(pass)) {
+    if (!TakeFront(queue, [pass](UIElement& element) { return element.MeasureFromQueue(pass); })) {
       return;
     }
   }
@@ -109,17 +117,15 @@ void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
 void DrainArrangeQueue(ThreadContext& context, std::uint32_t pass) {
   std::vector<DependencyObject*>& queue = context.GetArrangeQueue();
   while (!queue.empty()) {
-    UIElement* element = FrontElement(queue);
-    if (element == nullptr) {
-      continue;
-    }
-    const UIElement* parent = element->GetLogicalParent();
-    if (parent != nullptr && parent->IsSearchRoot()) {
-      const RectTemplate<float> rect = DesktopRect(context, *parent);
-      if (!element->ArrangeFromQueue(pass, &rect)) {
-        return;
+    const bool taken = TakeFront(queue, [&context, pass](UIElement& element) {
+      const UIElement* parent = element.GetLogicalParent();
+      if (parent != nullptr && parent->IsSearchRoot()) {
+        const RectTemplate<float> rect = DesktopRect(context, *parent);
+        return element.ArrangeFromQueue(pass, &rect);
       }
-    } else if (!element->ArrangeFromQueue(pass, nullptr)) {
+      return element.ArrangeFromQueue(pass, nullptr);
+    });
+    if (!taken) {
       return;
     }
   }
@@ -160,8 +166,7 @@ int UpdateFrame() {
     }
     if (++passes >= kMaxFramePasses) {
       // Give up: the queued elements keep their old sizes and rectangles.
-      context.GetMeasureQueue().clear();
-      context.GetArrangeQueue().clear();
+      context.ClearLayoutQueues();
       context.GetChildSizeQueue().clear();
       return passes;
     }

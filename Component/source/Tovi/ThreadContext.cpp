@@ -85,6 +85,13 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
     }
     (other.*queue).clear();
   }
+  // Only elements enter the layout queues; they know they are queued.
+  for (DependencyObject* object : measureQueue_) {
+    static_cast<UIElement*>(object)->queueFlags_ |= UIElement::kQueuedForMeasure;
+  }
+  for (DependencyObject* object : arrangeQueue_) {
+    static_cast<UIElement*>(object)->queueFlags_ |= UIElement::kQueuedForArrange;
+  }
   for (UIElement* element : other.renderQueue_) {
     if (!renderQueue_.Contains(element)) {
       renderQueue_.push_back(element);
@@ -131,6 +138,17 @@ void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
   std::erase(arrangeQueue_, object);
   std::erase(deferredQueue_, object);
   std::erase(childSizeQueue_, object);
+}
+
+void ThreadContext::ClearLayoutQueues() {
+  for (DependencyObject* object : measureQueue_) {
+    static_cast<UIElement*>(object)->queueFlags_ &= static_cast<std::uint8_t>(~UIElement::kQueuedForMeasure);
+  }
+  for (DependencyObject* object : arrangeQueue_) {
+    static_cast<UIElement*>(object)->queueFlags_ &= static_cast<std::uint8_t>(~UIElement::kQueuedForArrange);
+  }
+  measureQueue_.clear();
+  arrangeQueue_.clear();
 }
 
 bool ThreadContext::IsDeferredDelete(const Object* object) const {

@@ -106,6 +106,8 @@ class ThreadContext {
   // Takes an element out of the measure, arrange, render and
   // deferred-delete queues.
   void LeaveLayoutQueues(const UIElement& element);
+  // Empties the measure and arrange queues (the frame loop's give-up).
+  void ClearLayoutQueues();
 
   // Reference counts, keyed by the object's address as a number so that a
   // number read from text is only ever compared, never turned into a

@@ -304,6 +304,10 @@ class UIElement : public Media::Visual, public InputElement {
     bool handedDown_ = true;
   };
 
+  friend class ThreadContext;
+
+  static constexpr std::uint8_t kQueuedForMeasure = 0x01;
+  static constexpr std::uint8_t kQueuedForArrange = 0x02;
   static constexpr std::uint8_t kVisibleCached = 0x01;
   static constexpr std::uint8_t kMeasureInProgress = 0x02;
   static constexpr std::uint8_t kArrangeInProgress = 0x04;
@@ -312,6 +316,9 @@ class UIElement : public Media::Visual, public InputElement {
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);
   void OnOwnPropertyChanged(PropertyIndex index);
+  // The queue searches behind the flags above.
+  bool IsQueuedIn(const std::vector<DependencyObject*>& queue, std::uint8_t flag) const;
+  bool TakeOutOf(std::vector<DependencyObject*>& queue, std::uint8_t flag);
   // Carries a change of one of the element's attached values to the
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
@@ -353,6 +360,11 @@ class UIElement : public Media::Visual, public InputElement {
   Size lastArrangedSize_{};
   Size lastAvailableSize_{};
   std::uint8_t layoutFlags_ = 0;
+  // Whether the element entered the measure (arrange) queue and has not
+  // been taken out by the element's own code since. Clear means "not
+  // queued" for certain; set is confirmed in the queue (the vectors may be
+  // cleared from outside), so the common requests skip the queue searches.
+  std::uint8_t queueFlags_ = 0;
   // The frame pass that last measured (arranged) the element from its
   // queue; see ThreadContext::NextLayoutPass.
   std::uint32_t measuredInPass_ = 0;

@@ -46,24 +46,19 @@ bool HasVisualAncestor(const UIElement& element, const Media::Visual* ancestor) 
 }
 
 // Puts `element` ahead of the first queued element `isDescendant` accepts,
-// else at the end; an element already queued stays where it is.
+// else at the end. Only elements enter the layout queues (through
+// InvalidateMeasure and InvalidateArrange), so the entries are read as
+// elements. An element without children has no descendants to look for.
 template <class IsDescendant>
 void InsertAheadOfDescendants(std::vector<DependencyObject*>& queue, UIElement& element,
-                              IsDescendant isDescendant) {
-  DependencyObject* const self = &element;
+                              bool mayHaveDescendants, IsDescendant isDescendant) {
   auto position = queue.end();
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (*it == self) {
-      return;
-    }
-    if (position == queue.end()) {
-      const auto* queued = dynamic_cast<const UIElement*>(*it);
-      if (queued != nullptr && isDescendant(*queued)) {
-        position = it;
-      }
-    }
+  if (mayHaveDescendants) {
+    position = std::find_if(queue.begin(), queue.end(), [&isDescendant](const DependencyObject* queued) {
+      return isDescendant(*static_cast<const UIElement*>(queued));
+    });
   }
-  queue.insert(position, self);
+  queue.insert(position, &element);
 }
 
 RectTemplate<float> Intersect(const RectTemplate<float>& a, const RectTemplate<float>& b) {
@@ -93,20 +88,42 @@ constexpr RectTemplate<float> kHitTestArea{0.0f, 0.0f, 99999.0f, 99999.0f};
 
 // --- requests ---
 
+bool UIElement::IsQueuedIn(const std::vector<DependencyObject*>& queue, std::uint8_t flag) const {
+  return (queueFlags_ & flag) != 0 && Contains(queue, this);
+}
+
+bool UIElement::TakeOutOf(std::vector<DependencyObject*>& queue, std::uint8_t flag) {
+  if ((queueFlags_ & flag) == 0) {
+    return false;
+  }
+  queueFlags_ = static_cast<std::uint8_t>(queueFlags_ & ~flag);
+  return RemoveQueued(queue, this);
+}
+
 void UIElement::InvalidateMeasure() {
   ThreadContext& context = InstallThreadContext();
   if (GetVisualParent() == nullptr) {
-    RemoveQueued(context.GetMeasureQueue(), this);
-    RemoveQueued(context.GetArrangeQueue(), this);
+    TakeOutOf(context.GetMeasureQueue(), kQueuedForMeasure);
+    TakeOutOf(context.GetArrangeQueue(), kQueuedForArrange);
     return;
   }
-  InsertAheadOfDescendants(context.GetMeasureQueue(), *this,
+  if (IsQueuedIn(context.GetMeasureQueue(), kQueuedForMeasure)) {
+    return;
+  }
+  queueFlags_ |= kQueuedForMeasure;
+  // The generic tree's children are the logical ones where an element has
+  // a logical tree of its own.
+  InsertAheadOfDescendants(context.GetMeasureQueue(), *this, GetChildrenCount() != 0,
                            [this](const UIElement& queued) { return HasLogicalAncestor(queued, this); });
 }
 
 void UIElement::InvalidateArrange() {
   ThreadContext& context = InstallThreadContext();
-  InsertAheadOfDescendants(context.GetArrangeQueue(), *this,
+  if (IsQueuedIn(context.GetArrangeQueue(), kQueuedForArrange)) {
+    return;
+  }
+  queueFlags_ |= kQueuedForArrange;
+  InsertAheadOfDescendants(context.GetArrangeQueue(), *this, GetVisualChildrenCount() != 0,
                            [this](const UIElement& queued) { return HasVisualAncestor(queued, this); });
 }
 
@@ -123,13 +140,13 @@ void UIElement::InvalidateVisual() {
 }
 
 bool UIElement::IsMeasureQueued() const {
-  const ThreadContext* context = ThreadContext::Get();
-  return context != nullptr && Contains(const_cast<ThreadContext*>(context)->GetMeasureQueue(), this);
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr && IsQueuedIn(context->GetMeasureQueue(), kQueuedForMeasure);
 }
 
 bool UIElement::IsArrangeQueued() const {
-  const ThreadContext* context = ThreadContext::Get();
-  return context != nullptr && Contains(const_cast<ThreadContext*>(context)->GetArrangeQueue(), this);
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr && IsQueuedIn(context->GetArrangeQueue(), kQueuedForArrange);
 }
 
 bool UIElement::IsVisualInvalid() const {
@@ -147,7 +164,7 @@ bool UIElement::IsAlive() const {
 void UIElement::Measure(const Size& available) {
   layoutFlags_ |= kMeasureInProgress;
   lastAvailableSize_ = available;
-  const bool queued = RemoveQueued(InstallThreadContext().GetMeasureQueue(), this);
+  const bool queued = TakeOutOf(InstallThreadContext().GetMeasureQueue(), kQueuedForMeasure);
   if (queued || !(GetDesiredSize() == available)) {
     Size measured = GetVisibility() == Visibility::Collapsed ? Size{} : MeasureCore(available);
     measured = Size{Truncated(measured.width), Truncated(measured.height)};
@@ -163,7 +180,7 @@ void UIElement::Arrange(const RectTemplate<float>& finalRect) {
   layoutFlags_ |= kArrangeInProgress;
   const bool collapsed = GetVisibility() == Visibility::Collapsed;
   const RectTemplate<float> rect = collapsed ? RectTemplate<float>{} : finalRect;
-  const bool queued = RemoveQueued(InstallThreadContext().GetArrangeQueue(), this);
+  const bool queued = TakeOutOf(InstallThreadContext().GetArrangeQueue(), kQueuedForArrange);
   const bool sameSize = rect.width == lastArrangeRect_.width && rect.height == lastArrangeRect_.height;
   if (!queued && sameSize) {
     // A move without a new size shifts the offset; the element's own
