@@ -228,8 +228,7 @@ class Trees {
 
   static void ClearQueues() {
     Tovi::ThreadContext& context = Tovi::InstallThreadContext();
-    context.GetMeasureQueue().clear();
-    context.GetArrangeQueue().clear();
+    context.ClearLayoutQueues();
     context.GetRenderQueue().clear();
   }
 

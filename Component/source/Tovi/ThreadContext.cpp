@@ -87,10 +87,10 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
   }
   // Only elements enter the layout queues; they know they are queued.
   for (DependencyObject* object : measureQueue_) {
-    static_cast<UIElement*>(object)->queueFlags_ |= UIElement::kQueuedForMeasure;
+    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForMeasure, true);
   }
   for (DependencyObject* object : arrangeQueue_) {
-    static_cast<UIElement*>(object)->queueFlags_ |= UIElement::kQueuedForArrange;
+    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForArrange, true);
   }
   for (UIElement* element : other.renderQueue_) {
     if (!renderQueue_.Contains(element)) {
@@ -142,10 +142,10 @@ void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
 
 void ThreadContext::ClearLayoutQueues() {
   for (DependencyObject* object : measureQueue_) {
-    static_cast<UIElement*>(object)->queueFlags_ &= static_cast<std::uint8_t>(~UIElement::kQueuedForMeasure);
+    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForMeasure, false);
   }
   for (DependencyObject* object : arrangeQueue_) {
-    static_cast<UIElement*>(object)->queueFlags_ &= static_cast<std::uint8_t>(~UIElement::kQueuedForArrange);
+    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForArrange, false);
   }
   measureQueue_.clear();
   arrangeQueue_.clear();

@@ -108,6 +108,11 @@ class ThreadContext {
   void LeaveLayoutQueues(const UIElement& element);
   // Empties the measure and arrange queues (the frame loop's give-up).
   void ClearLayoutQueues();
+  // Cleared for good once an element was placed below a visual that is not
+  // an element: the elements' counts of queued descendants then miss some,
+  // and arrange requests search the whole queue.
+  bool AreArrangeCountsReliable() const { return arrangeCountsReliable_; }
+  void MarkArrangeCountsUnreliable() { arrangeCountsReliable_ = false; }
 
   // Reference counts, keyed by the object's address as a number so that a
   // number read from text is only ever compared, never turned into a
@@ -184,6 +189,7 @@ class ThreadContext {
   std::vector<Object*> deferredDeleteQueue_;
   int updateDepth_ = 0;
   std::uint32_t layoutPass_ = 0;
+  bool arrangeCountsReliable_ = true;
   RenderQueue* activeRenderList_ = nullptr;
   FramePassHooks framePassHooks_;
   std::unordered_map<std::uintptr_t, Counted> references_;

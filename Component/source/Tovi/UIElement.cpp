@@ -149,6 +149,15 @@ UIElement::~UIElement() {
   if (ThreadContext* context = ThreadContext::Get()) {
     context->LeaveLayoutQueues(*this);
   }
+  // The visual part detaches the children later; from now on they count
+  // for nobody above.
+  AddToArrangeCounts(elementParent_, -static_cast<std::int64_t>(ArrangeShare()));
+  for (int index = 0; index < GetVisualChildrenCount(); ++index) {
+    if (auto* child = dynamic_cast<UIElement*>(GetVisualChild(index));
+        child != nullptr && child->elementParent_ == this) {
+      child->elementParent_ = nullptr;
+    }
+  }
 }
 
 const DependencyPropertyInfoBase& UIElement::BuildTable(StartupList& list, PropertyRegistry& registry) {
@@ -385,6 +394,13 @@ void UIElement::Initialize() {
 
 void UIElement::OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) {
   static_cast<void>(oldParent);
+  const auto share = static_cast<std::int64_t>(ArrangeShare());
+  AddToArrangeCounts(elementParent_, -share);
+  elementParent_ = dynamic_cast<UIElement*>(newParent);
+  if (newParent != nullptr && elementParent_ == nullptr) {
+    InstallThreadContext().MarkArrangeCountsUnreliable();
+  }
+  AddToArrangeCounts(elementParent_, share);
   TakeDesktopSize(newParent);
 }
 

@@ -319,6 +319,16 @@ class UIElement : public Media::Visual, public InputElement {
   // The queue searches behind the flags above.
   bool IsQueuedIn(const std::vector<DependencyObject*>& queue, std::uint8_t flag) const;
   bool TakeOutOf(std::vector<DependencyObject*>& queue, std::uint8_t flag);
+  void SetQueueFlag(std::uint8_t flag, bool set);
+  // This element's share in its ancestors' counts of flagged descendants.
+  std::uint32_t ArrangeShare() const {
+    return arrangeFlaggedBelow_ + ((queueFlags_ & kQueuedForArrange) != 0 ? 1u : 0u);
+  }
+  static void AddToArrangeCounts(UIElement* from, std::int64_t delta);
+  // The arrange queue position of a new request: ahead of the first queued
+  // descendant, else the end.
+  std::vector<DependencyObject*>::iterator ArrangePosition(std::vector<DependencyObject*>& queue,
+                                                           bool countsReliable);
   // Carries a change of one of the element's attached values to the
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
@@ -365,6 +375,13 @@ class UIElement : public Media::Visual, public InputElement {
   // queued" for certain; set is confirmed in the queue (the vectors may be
   // cleared from outside), so the common requests skip the queue searches.
   std::uint8_t queueFlags_ = 0;
+  // The visual parent when it is an element (kept by OnVisualParentChanged),
+  // and the number of elements below this one in the visual tree whose
+  // arrange flag is set: the arrange request of an element without such
+  // descendants goes to the end of the queue at once, otherwise the search
+  // for the first of them runs from the end and stops after the last one.
+  UIElement* elementParent_ = nullptr;
+  std::uint32_t arrangeFlaggedBelow_ = 0;
   // The frame pass that last measured (arranged) the element from its
   // queue; see ThreadContext::NextLayoutPass.
   std::uint32_t measuredInPass_ = 0;

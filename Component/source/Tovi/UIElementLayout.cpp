@@ -22,6 +22,12 @@ bool Contains(const std::vector<DependencyObject*>& queue, const DependencyObjec
   return std::find(queue.begin(), queue.end(), object) != queue.end();
 }
 
+// The thread's context, made on first need.
+ThreadContext& CurrentContext() {
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr ? *context : InstallThreadContext();
+}
+
 // Sizes are whole numbers: the float goes through a 32-bit integer.
 float Truncated(float value) {
   return static_cast<float>(static_cast<std::int32_t>(value));
@@ -96,12 +102,55 @@ bool UIElement::TakeOutOf(std::vector<DependencyObject*>& queue, std::uint8_t fl
   if ((queueFlags_ & flag) == 0) {
     return false;
   }
-  queueFlags_ = static_cast<std::uint8_t>(queueFlags_ & ~flag);
+  SetQueueFlag(flag, false);
   return RemoveQueued(queue, this);
 }
 
+void UIElement::SetQueueFlag(std::uint8_t flag, bool set) {
+  if (((queueFlags_ & flag) != 0) == set) {
+    return;
+  }
+  queueFlags_ = static_cast<std::uint8_t>(set ? (queueFlags_ | flag) : (queueFlags_ & ~flag));
+  if (flag == kQueuedForArrange) {
+    AddToArrangeCounts(elementParent_, set ? 1 : -1);
+  }
+}
+
+void UIElement::AddToArrangeCounts(UIElement* from, std::int64_t delta) {
+  if (delta == 0) {
+    return;
+  }
+  for (UIElement* at = from; at != nullptr; at = at->elementParent_) {
+    at->arrangeFlaggedBelow_ =
+        static_cast<std::uint32_t>(static_cast<std::int64_t>(at->arrangeFlaggedBelow_) + delta);
+  }
+}
+
+std::vector<DependencyObject*>::iterator UIElement::ArrangePosition(std::vector<DependencyObject*>& queue,
+                                                                    bool countsReliable) {
+  const auto isDescendant = [this](const DependencyObject* queued) {
+    return HasVisualAncestor(*static_cast<const UIElement*>(queued), this);
+  };
+  if (!countsReliable) {
+    return GetVisualChildrenCount() == 0 ? queue.end()
+                                         : std::find_if(queue.begin(), queue.end(), isDescendant);
+  }
+  std::uint32_t remaining = arrangeFlaggedBelow_;
+  auto position = queue.end();
+  // A flagged descendant missing from the queue (the vector was cleared
+  // from outside) only makes the search run to the start.
+  for (auto it = queue.end(); remaining != 0 && it != queue.begin();) {
+    --it;
+    if (isDescendant(*it)) {
+      position = it;
+      --remaining;
+    }
+  }
+  return position;
+}
+
 void UIElement::InvalidateMeasure() {
-  ThreadContext& context = InstallThreadContext();
+  ThreadContext& context = CurrentContext();
   if (GetVisualParent() == nullptr) {
     TakeOutOf(context.GetMeasureQueue(), kQueuedForMeasure);
     TakeOutOf(context.GetArrangeQueue(), kQueuedForArrange);
@@ -110,7 +159,7 @@ void UIElement::InvalidateMeasure() {
   if (IsQueuedIn(context.GetMeasureQueue(), kQueuedForMeasure)) {
     return;
   }
-  queueFlags_ |= kQueuedForMeasure;
+  SetQueueFlag(kQueuedForMeasure, true);
   // The generic tree's children are the logical ones where an element has
   // a logical tree of its own.
   InsertAheadOfDescendants(context.GetMeasureQueue(), *this, GetChildrenCount() != 0,
@@ -118,17 +167,17 @@ void UIElement::InvalidateMeasure() {
 }
 
 void UIElement::InvalidateArrange() {
-  ThreadContext& context = InstallThreadContext();
-  if (IsQueuedIn(context.GetArrangeQueue(), kQueuedForArrange)) {
+  ThreadContext& context = CurrentContext();
+  std::vector<DependencyObject*>& queue = context.GetArrangeQueue();
+  if (IsQueuedIn(queue, kQueuedForArrange)) {
     return;
   }
-  queueFlags_ |= kQueuedForArrange;
-  InsertAheadOfDescendants(context.GetArrangeQueue(), *this, GetVisualChildrenCount() != 0,
-                           [this](const UIElement& queued) { return HasVisualAncestor(queued, this); });
+  queue.insert(ArrangePosition(queue, context.AreArrangeCountsReliable()), this);
+  SetQueueFlag(kQueuedForArrange, true);
 }
 
 void UIElement::InvalidateVisual() {
-  RenderQueue& queue = InstallThreadContext().GetRenderQueue();
+  RenderQueue& queue = CurrentContext().GetRenderQueue();
   if (queue.Contains(this)) {
     return;
   }
@@ -164,7 +213,8 @@ bool UIElement::IsAlive() const {
 void UIElement::Measure(const Size& available) {
   layoutFlags_ |= kMeasureInProgress;
   lastAvailableSize_ = available;
-  const bool queued = TakeOutOf(InstallThreadContext().GetMeasureQueue(), kQueuedForMeasure);
+  const bool queued = (queueFlags_ & kQueuedForMeasure) != 0 &&
+                      TakeOutOf(CurrentContext().GetMeasureQueue(), kQueuedForMeasure);
   if (queued || !(GetDesiredSize() == available)) {
     Size measured = GetVisibility() == Visibility::Collapsed ? Size{} : MeasureCore(available);
     measured = Size{Truncated(measured.width), Truncated(measured.height)};
@@ -180,7 +230,8 @@ void UIElement::Arrange(const RectTemplate<float>& finalRect) {
   layoutFlags_ |= kArrangeInProgress;
   const bool collapsed = GetVisibility() == Visibility::Collapsed;
   const RectTemplate<float> rect = collapsed ? RectTemplate<float>{} : finalRect;
-  const bool queued = TakeOutOf(InstallThreadContext().GetArrangeQueue(), kQueuedForArrange);
+  const bool queued = (queueFlags_ & kQueuedForArrange) != 0 &&
+                      TakeOutOf(CurrentContext().GetArrangeQueue(), kQueuedForArrange);
   const bool sameSize = rect.width == lastArrangeRect_.width && rect.height == lastArrangeRect_.height;
   if (!queued && sameSize) {
     // A move without a new size shifts the offset; the element's own
@@ -235,7 +286,7 @@ void UIElement::OnChildLayoutPropertyChanged(UIElement&) {
 }
 
 void UIElement::UpdateLayout(bool visible) {
-  ThreadContext& context = InstallThreadContext();
+  ThreadContext& context = CurrentContext();
   if (context.GetUpdateDepth() != 0 || !visible || !(IsMeasureQueued() || IsArrangeQueued())) {
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Component/source/Tovi/FramePass.h"
@@ -16,8 +17,7 @@ using Rect = RectTemplate<float>;
 // Starts every case from empty queues and hooks (objects of earlier cases
 // are gone, so nothing of theirs is queued).
 void ResetFrameState(ThreadContext& context) {
-  context.GetMeasureQueue().clear();
-  context.GetArrangeQueue().clear();
+  context.ClearLayoutQueues();
   context.GetChildSizeQueue().clear();
   context.GetDeferredQueue().clear();
   context.GetRenderQueue().clear();
@@ -204,6 +204,74 @@ TEST_F(LayoutPassTest, AParentInvalidatedAfterItsChildComesFirstInBothQueues) {
     EXPECT_EQ(context_->GetMeasureQueue(), c.expected);
     EXPECT_EQ(context_->GetArrangeQueue(), c.expected);
   }
+}
+
+TEST_F(LayoutPassTest, ArrangeRequestsFollowTheTreeAsItIsNow) {
+  struct Case {
+    const char* name;
+    std::function<void(ThreadContext&)> act;
+    std::vector<DependencyObject*> expected;
+  };
+  const Case cases[] = {
+      {"a moved element counts for its new ancestors only",
+       [this](ThreadContext&) {
+         leafB_.InvalidateArrange();
+         leafD_.AddVisualChild(leafB_);
+         sub_.InvalidateArrange();
+         leafD_.InvalidateArrange();
+       },
+       {&leafD_, &leafB_, &sub_}},
+      {"a queue emptied from outside still orders new requests",
+       [this](ThreadContext& context) {
+         leafC_.InvalidateArrange();
+         context.GetArrangeQueue().clear();
+         leafC_.InvalidateArrange();
+         sub_.InvalidateArrange();
+       },
+       {&sub_, &leafC_}},
+      {"a destroyed descendant no longer counts",
+       [this](ThreadContext&) {
+         {
+           FixedLeaf transient{Size{1.0f, 1.0f}};
+           sub_.Add(transient);
+           transient.InvalidateArrange();
+         }
+         leafC_.InvalidateArrange();
+         root_.InvalidateArrange();
+       },
+       {&root_, &leafC_}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetFrameState(*context_);
+    c.act(*context_);
+    EXPECT_EQ(context_->GetArrangeQueue(), c.expected);
+  }
+}
+
+TEST_F(LayoutPassTest, AnElementBelowAPlainVisualStillComesAfterItsAncestors) {
+  // On a thread of its own: the plain visual makes the thread's arrange
+  // requests search the whole queue from then on.
+  bool ancestorFirst = false;
+  bool countsReliable = true;
+  std::thread worker([&] {
+    {
+      StackingPanel top;
+      Media::Visual plain;
+      FixedLeaf below{Size{1.0f, 1.0f}};
+      top.AddVisualChild(plain);
+      plain.AddVisualChild(below);
+      below.InvalidateArrange();
+      top.InvalidateArrange();
+      const std::vector<DependencyObject*> expected = {&top, &below};
+      ancestorFirst = InstallThreadContext().GetArrangeQueue() == expected;
+      countsReliable = InstallThreadContext().AreArrangeCountsReliable();
+    }
+    DestroyThreadContext();
+  });
+  worker.join();
+  EXPECT_TRUE(ancestorFirst);
+  EXPECT_FALSE(countsReliable);
 }
 
 TEST_F(LayoutPassTest, AnElementOutsideTheVisualTreeLeavesBothQueues) {
