@@ -113,8 +113,8 @@ bool UIElement::EnabledSlot::SetFromText(const Yorb::Misc::Utf8String& text, Val
   if (ResolveText(text, resolved) == TextStep::kPending) {
     return true;
   }
-  // The resolve step already settled the reference: keep it from being
-  // dropped as stale by the typed write.
+  // A resolved reference is settled here, so the typed write finds no
+  // pending reference to drop.
   const bool value = ValueTraits<bool>::Parse(resolved.GetBuffer());
   return Set(value, source, true);
 }

@@ -130,6 +130,27 @@ TEST_F(UIElementPropertiesTest, IsEnabledIsTheOwnValueAndTheHandedDownOne) {
   element.RemoveHandler(&handler);
 }
 
+// Counts the focusability hook.
+class FocusabilityElement final : public UIElement {
+ public:
+  void OnFocusabilityChanged() override { ++focusabilityChanges; }
+  int focusabilityChanges = 0;
+};
+
+TEST_F(UIElementPropertiesTest, InputPropertiesReachTheInputPart) {
+  FocusabilityElement element;
+  EXPECT_FALSE(element.IsRoutedInputEventInactive()) << "an element takes routed input only when asked";
+  ASSERT_TRUE(element.SetValueFromString("IsRoutedInputEventInactive", Utf8String("true"), Local));
+  EXPECT_TRUE(element.IsRoutedInputEventInactive());
+  ASSERT_TRUE(element.SetValueFromString("Focusable", Utf8String("true"), Local));
+  EXPECT_TRUE(element.IsFocusable());
+  EXPECT_EQ(element.focusabilityChanges, 1);
+  ASSERT_TRUE(element.SetValueFromString("Focusable", Utf8String("true"), Local));
+  EXPECT_EQ(element.focusabilityChanges, 1) << "an equal value changes nothing";
+  ASSERT_TRUE(element.SetValueFromString("IsHitTestVisible", Utf8String("false"), Local));
+  EXPECT_FALSE(element.IsHitTestVisible());
+}
+
 TEST_F(UIElementPropertiesTest, ClipToBoundsClipsToTheRenderSizeOfAtLeastOne) {
   struct Case {
     const char* name;
