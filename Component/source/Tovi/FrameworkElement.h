@@ -254,8 +254,6 @@ class FrameworkElement : public UIElement {
   // The skin size less its padding, times the skin scale: the least room
   // the element's skin needs.
   const Size& GetSkinContentSize() const { return skinContentSize_; }
-  // The size the host renders, taken from the actual size at the frame.
-  const Size& GetRenderSize() const { return renderSize_; }
   void SetSkinSize(const Size& size);
   void SetSkinPadding(const Thickness& padding);
   virtual void UpdateScaledSizes();
@@ -365,10 +363,10 @@ class FrameworkElement : public UIElement {
   void OnPreviewMouseLeftButtonDown(RoutedEventArgs& args) override;
   void OnPreviewMouseRightButtonDown(RoutedEventArgs& args) override;
   void OnExecuted(RoutedEventArgs& args) override;
-  virtual void OnIsEnabledChanged();
+  void OnIsEnabledChanged() override;
   // The keyboard focus entered or left this element's subtree: a focus
   // waiting to be given is dropped.
-  virtual void OnIsKeyboardFocusWithinChanged(bool within);
+  void OnIsKeyboardFocusWithinChanged(bool within) override;
   void SetPendingFocus(InputElement* element) { pendingFocus_ = element; }
   InputElement* GetPendingFocus() const { return pendingFocus_; }
   // A property write a command asks for: by name through the class
@@ -392,9 +390,9 @@ class FrameworkElement : public UIElement {
   // Whether the anchor is on this element or inside it; the anchor element
   // answers once it exists.
   virtual bool IsAnchorWithin() const { return false; }
-  // The part of the element its ancestors let be seen; empty when not
-  // known.
-  virtual RectTemplate<float> GetVisibleRect() const { return {}; }
+  // The part of the element that its clips and its visual ancestors' clips
+  // let be seen, in its own coordinates.
+  virtual RectTemplate<float> GetOwnVisibleRect() const { return GetVisibleRect(nullptr, false); }
 
   void HitTestCore(const Point& point, Media::Visual*& result) override;
   void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
@@ -522,7 +520,6 @@ class FrameworkElement : public UIElement {
   Thickness skinPadding_{};
   std::shared_ptr<const StyleSet> styleSet_;
   Thickness scaledMargin_{};
-  Size renderSize_{};
   std::unique_ptr<std::vector<Resource>> resources_;
   DependencyObject* markupRoot_ = nullptr;
   InputElement* pendingFocus_ = nullptr;

@@ -278,7 +278,7 @@ void FrameworkElement::UpdateLayout(bool visible) {
   const std::vector<FrameworkElement*> children = children_;
   for (FrameworkElement* child : children) {
     if (ContainsLogicalChild(child) != nullptr) {
-      child->UpdateLayout(visible && child->GetVisibility() == Visibility::Visible);
+      child->RefreshCachedVisibility();
     }
   }
   if (!visible && IsFocused()) {
@@ -301,7 +301,7 @@ bool FrameworkElement::ProcessSizeQueues() {
     DependencyObject* object = renderSizes.front();
     renderSizes.erase(renderSizes.begin());
     if (auto* element = dynamic_cast<FrameworkElement*>(object)) {
-      element->renderSize_ = Size{element->GetActualWidth(), element->GetActualHeight()};
+      element->SetRenderSize(Size{element->GetActualWidth(), element->GetActualHeight()}, Internal, true);
     }
   }
   // Each entry is taken before its parent is told, so a destroyed element
@@ -343,13 +343,14 @@ void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
 RectTemplate<float> FrameworkElement::GetBoundsRect(bool clip) const {
   RectTemplate<float> bounds{0.0f, 0.0f, GetActualWidth(), GetActualHeight()};
   if (GetIsScrollContentPanel()) {
-    const RectTemplate<float> view = GetVisibleRect();
+    const Media::Visual* owner = GetScrollOwner();
+    const RectTemplate<float> view = GetVisibleRect(owner != nullptr ? owner : GetVisualParent(), false);
     if (!IsEmpty(view)) {
       bounds = Intersect(bounds, view);
     }
   }
   if (clip) {
-    const RectTemplate<float> visible = GetVisibleRect();
+    const RectTemplate<float> visible = GetOwnVisibleRect();
     if (!IsEmpty(visible)) {
       bounds = Intersect(bounds, visible);
     }
@@ -364,7 +365,7 @@ Point FrameworkElement::GetNavigationPoint(bool clip) const {
 
 Point FrameworkElement::GetAnchorPosition() const {
   Point point = GetNavigationPoint(false);
-  const RectTemplate<float> visible = GetVisibleRect();
+  const RectTemplate<float> visible = GetOwnVisibleRect();
   if (!IsEmpty(visible)) {
     point.x = std::clamp(point.x, visible.x, visible.x + visible.width);
     point.y = std::clamp(point.y, visible.y, visible.y + visible.height);

@@ -4,6 +4,7 @@
 
 #include "Component/source/Tovi/AttachedPropertyRegister.h"
 #include "Component/source/Tovi/AttachedPropertyTable.h"
+#include "Component/source/Tovi/UIElement.h"
 
 namespace Tovi {
 
@@ -85,6 +86,25 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
     }
     (other.*queue).clear();
   }
+  // Only elements enter the layout queues; they know they are queued.
+  for (DependencyObject* object : measureQueue_) {
+    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForMeasure, true);
+  }
+  for (DependencyObject* object : arrangeQueue_) {
+    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForArrange, true);
+  }
+  for (UIElement* element : other.renderQueue_) {
+    if (!renderQueue_.Contains(element)) {
+      renderQueue_.push_back(element);
+    }
+  }
+  other.renderQueue_.clear();
+  for (Object* object : other.deferredDeleteQueue_) {
+    if (!IsDeferredDelete(object)) {
+      deferredDeleteQueue_.push_back(object);
+    }
+  }
+  other.deferredDeleteQueue_.clear();
   for (const auto& [address, counted] : other.references_) {
     auto [it, inserted] = references_.try_emplace(address, counted);
     if (!inserted) {
@@ -121,6 +141,33 @@ void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
   std::erase(childSizeQueue_, object);
   std::erase(styleQueue_, object);
   std::erase(renderSizeQueue_, object);
+}
+
+void ThreadContext::ClearLayoutQueues() {
+  for (DependencyObject* object : measureQueue_) {
+    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForMeasure, false);
+  }
+  for (DependencyObject* object : arrangeQueue_) {
+    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForArrange, false);
+  }
+  measureQueue_.clear();
+  arrangeQueue_.clear();
+}
+
+bool ThreadContext::IsDeferredDelete(const Object* object) const {
+  return std::find(deferredDeleteQueue_.begin(), deferredDeleteQueue_.end(), object) !=
+         deferredDeleteQueue_.end();
+}
+
+void ThreadContext::LeaveLayoutQueues(const UIElement& element) {
+  const DependencyObject* object = &element;
+  std::erase(measureQueue_, object);
+  std::erase(arrangeQueue_, object);
+  std::erase(deferredDeleteQueue_, static_cast<const Object*>(&element));
+  renderQueue_.Remove(&element);
+  if (activeRenderList_ != nullptr) {
+    activeRenderList_->Replace(&element, nullptr);
+  }
 }
 
 void ThreadContext::Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "Component/source/Tovi/ChangeMap.h"
+#include "Component/source/Tovi/FramePassHooks.h"
+#include "Component/source/Tovi/RenderQueue.h"
 #include "Component/source/Tovi/ThreadContextSlot.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -25,6 +27,7 @@ class DependencyPropertyInfoBase;
 class DependencyObject;
 class Object;
 class StyleSetLoader;
+class UIElement;
 struct DependencyProperty;
 
 // Everything of the toolkit that belongs to one thread and not to an
@@ -89,6 +92,36 @@ class ThreadContext {
   // Appends `object` to the queue unless it is there already.
   static void Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object);
   void RequeueElement(DependencyObject& element) { Enqueue(deferredQueue_, element); }
+
+  // --- The frame pass's own state ---
+  // Elements waiting to be drawn (the desktop first), each once.
+  RenderQueue& GetRenderQueue() { return renderQueue_; }
+  // Objects to delete at the start of the next pass of the frame loop.
+  std::vector<Object*>& GetDeferredDeleteQueue() { return deferredDeleteQueue_; }
+  bool IsDeferredDelete(const Object* object) const;
+  // Non-zero while a frame pass runs on this thread.
+  int GetUpdateDepth() const { return updateDepth_; }
+  void EnterUpdate() { ++updateDepth_; }
+  void LeaveUpdate() { --updateDepth_; }
+  FramePassHooks& GetFramePassHooks() { return framePassHooks_; }
+  // Numbers the passes of the frame loop (never 0), so that an element
+  // measured or arranged in a pass and queued again waits for the next one.
+  std::uint32_t NextLayoutPass() { return ++layoutPass_ == 0 ? ++layoutPass_ : layoutPass_; }
+  std::uint32_t GetLayoutPass() const { return layoutPass_; }
+  // The drawing list a RenderQueuedVisuals walks (null when none): an
+  // element destroyed meanwhile leaves it as a null entry.
+  RenderQueue* GetActiveRenderList() const { return activeRenderList_; }
+  void SetActiveRenderList(RenderQueue* list) { activeRenderList_ = list; }
+  // Takes an element out of the measure, arrange, render and
+  // deferred-delete queues.
+  void LeaveLayoutQueues(const UIElement& element);
+  // Empties the measure and arrange queues (the frame loop's give-up).
+  void ClearLayoutQueues();
+  // Cleared for good once an element was placed below a visual that is not
+  // an element: the elements' counts of queued descendants then miss some,
+  // and arrange requests search the whole queue.
+  bool AreArrangeCountsReliable() const { return arrangeCountsReliable_; }
+  void MarkArrangeCountsUnreliable() { arrangeCountsReliable_ = false; }
 
   // Reference counts, keyed by the object's address as a number so that a
   // number read from text is only ever compared, never turned into a
@@ -164,6 +197,13 @@ class ThreadContext {
   std::vector<DependencyObject*> styleQueue_;
   std::vector<DependencyObject*> renderSizeQueue_;
   StyleSetLoader* styleSetLoader_ = nullptr;
+  RenderQueue renderQueue_;
+  std::vector<Object*> deferredDeleteQueue_;
+  int updateDepth_ = 0;
+  std::uint32_t layoutPass_ = 0;
+  bool arrangeCountsReliable_ = true;
+  RenderQueue* activeRenderList_ = nullptr;
+  FramePassHooks framePassHooks_;
   std::unordered_map<std::uintptr_t, Counted> references_;
   ChangeMap changeMap_{false};
   std::map<FlagKey, std::uint32_t> flagOverrides_;

@@ -1,25 +1,37 @@
 #include "Component/source/Tovi/UIElement.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "Component/source/Tovi/AttachedProperty.h"
 #include "Component/source/Tovi/AttachedPropertyTable.h"
+#include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi {
 
 namespace {
 
-bool IsQueued(std::vector<DependencyObject*>& (ThreadContext::*queue)(), const DependencyObject* object) {
-  ThreadContext* context = ThreadContext::Get();
-  if (context == nullptr) {
-    return false;
-  }
-  const std::vector<DependencyObject*>& entries = (context->*queue)();
-  return std::find(entries.begin(), entries.end(), object) != entries.end();
-}
-
 constexpr std::string_view kCommandPrefix = "ApplicationCommands.";
+constexpr std::string_view kScaleTransformText = "ScaleTransform";
+constexpr std::string_view kRotateTransformText = "RotateTransform";
+
+// RenderSize has a value slot but no row in the class's table: it is read
+// and written in code only, never by name.
+const DependencyProperty kRenderSizeRecord{"RenderSize", UIElement::kRenderSize, 0};
+
+const DependencyProperty& ElementRecord(UIElement::PropertyIndex index) {
+  if (index == UIElement::kRenderSize) {
+    return kRenderSizeRecord;
+  }
+  for (const DependencyProperty* record : GetUIElementRecords()) {
+    if (record->id == index) {
+      return *record;
+    }
+  }
+  return kRenderSizeRecord;
+}
 
 // The element's holder of an attached record, as its kind; null when the
 // thread has no such register.
@@ -30,112 +42,231 @@ const Holder* HolderOf(const DependencyObject& element, const DependencyProperty
                             : nullptr;
 }
 
+bool TextIs(const Yorb::Misc::Utf8String& text, std::string_view word) {
+  return std::string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetByteLength())) == word;
+}
+
+// The clip extent: a side of 1 or less still clips to one unit, so that a
+// clipping element never loses its clip to the empty "no clip" rectangle.
+float ClipExtent(float extent) {
+  return extent <= 1.0f ? 1.0f : extent;
+}
+
 }  // namespace
 
-void UIElement::InvalidateMeasure() {
-  ThreadContext::Enqueue(InstallThreadContext().GetMeasureQueue(), *this);
-}
+// --- slots ---
 
-void UIElement::InvalidateArrange() {
-  ThreadContext::Enqueue(InstallThreadContext().GetArrangeQueue(), *this);
-}
+UIElement::TransformReferenceSlot::TransformReferenceSlot(UIElement& owner, const DependencyProperty& record)
+    : Base(owner, record), element_(owner) {}
 
-namespace {
-
-bool RemoveQueued(std::vector<DependencyObject*>& queue, const DependencyObject* object) {
-  const auto found = std::find(queue.begin(), queue.end(), object);
-  if (found == queue.end()) {
+bool UIElement::TransformReferenceSlot::Set(Media::Transform* value, ValueSource source, bool notify) {
+  const bool changed = value != Get();
+  if (!Base::Set(value, source, false)) {
     return false;
   }
-  queue.erase(found);
+  if (changed && notify) {
+    element_.RaiseOwnChange(*this);
+  }
   return true;
 }
 
-// Sizes are whole numbers: the float goes through a 32-bit integer.
-float Truncated(float value) {
-  return static_cast<float>(static_cast<std::int32_t>(value));
+UIElement::EnabledSlot::EnabledSlot(UIElement& owner, const DependencyProperty& record)
+    : PropertyValueCore(owner, record, ValueTraits<bool>::kTypeName, false), element_(owner) {}
+
+std::uint8_t UIElement::EnabledSlot::GetPacked() const {
+  std::uint8_t packed = 0;
+  packed |= Get() ? kEnabledEffective : 0;
+  packed |= (state_ & kStateInherited) != 0 ? kEnabledAcceptsInherited : 0;
+  packed |= (state_ & kStateReadOnly) != 0 ? kEnabledReadOnly : 0;
+  packed |= (state_ & kStateModified) != 0 ? kEnabledModified : 0;
+  packed |= own_ ? kEnabledOwn : 0;
+  packed |= handedDown_ ? kEnabledHandedDown : 0;
+  packed |= (state_ & kStatePendingReference) != 0 ? kEnabledPendingReference : 0;
+  return packed;
 }
 
-}  // namespace
+bool UIElement::EnabledSlot::Set(bool value, ValueSource source, bool notify) {
+  DropPending();
+  const bool before = Get();
+  if (source == Local) {
+    if (IsReadOnly()) {
+      return false;
+    }
+    own_ = value;
+  } else {
+    if (source == Inherited && (state_ & kStateInherited) == 0) {
+      return false;
+    }
+    handedDown_ = value;
+  }
+  if (Get() != before) {
+    Changed(false);
+    if (notify) {
+      element_.RaiseOwnChange(*this);
+    }
+  }
+  return true;
+}
 
-void UIElement::Measure(const Size& available) {
-  layoutFlags_ |= kMeasureInProgress;
-  lastAvailableSize_ = available;
-  const bool queued = RemoveQueued(InstallThreadContext().GetMeasureQueue(), this);
-  if (queued || !(desiredSize_ == available)) {
-    Size measured = visibility_ == Visibility::Collapsed ? Size{} : MeasureCore(available);
-    measured = Size{Truncated(measured.width), Truncated(measured.height)};
-    if (!(measured == desiredSize_)) {
-      desiredSize_ = measured;
+bool UIElement::EnabledSlot::SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source) {
+  Yorb::Misc::Utf8String resolved;
+  if (ResolveText(text, resolved) == TextStep::kPending) {
+    return true;
+  }
+  // A resolved reference is settled here, so the typed write finds no
+  // pending reference to drop.
+  const bool value = ValueTraits<bool>::Parse(resolved.GetBuffer());
+  return Set(value, source, true);
+}
+
+// --- construction ---
+
+UIElement::UIElement()
+    : Media::Visual(static_cast<InputElement*>(this)),
+      InputElement(static_cast<Object*>(this)),
+      desiredSize_(*this, ElementRecord(kDesiredSize), Size{}, true),
+      visibility_(*this, ElementRecord(kVisibility), static_cast<std::uint8_t>(Visibility::Visible)),
+      isHitTestVisible_(*this, ElementRecord(kIsHitTestVisible), true),
+      isRoutedInputEventInactive_(*this, ElementRecord(kIsRoutedInputEventInactive), false),
+      focusable_(*this, ElementRecord(kFocusable), false),
+      isKeyboardFocusWithin_(*this, ElementRecord(kIsKeyboardFocusWithin), false, true),
+      isEnabled_(*this, ElementRecord(kIsEnabled)),
+      renderTransform_(*this, ElementRecord(kRenderTransform)),
+      renderTransformOrigin_(*this, ElementRecord(kRenderTransformOrigin), Point{}),
+      renderSize_(*this, ElementRecord(kRenderSize), Size{}, true),
+      clipToBounds_(*this, ElementRecord(kClipToBounds), false),
+      isMouseOver_(*this, ElementRecord(kIsMouseOver), false, true),
+      isAnchorWithin_(*this, ElementRecord(kIsAnchorWithin), false, true) {
+  BuildTypePath<UIElement>("UIElement");
+  AttachClassTable(ClassTable::kUIElement);
+  SetRoutedInputEventInactive(false);
+  InvalidateVisual();
+}
+
+UIElement::~UIElement() {
+  // Every element leaves the queues, the desktop too: an entry left behind
+  // would be drawn, measured or deleted after the element is gone.
+  if (ThreadContext* context = ThreadContext::Get()) {
+    context->LeaveLayoutQueues(*this);
+  }
+  // The visual part detaches the children later; from now on they count
+  // for nobody above.
+  AddToArrangeCounts(elementParent_, -static_cast<std::int64_t>(ArrangeShare()));
+  for (int index = 0; index < GetVisualChildrenCount(); ++index) {
+    if (auto* child = dynamic_cast<UIElement*>(GetVisualChild(index));
+        child != nullptr && child->elementParent_ == this) {
+      child->elementParent_ = nullptr;
+    }
+  }
+}
+
+const DependencyPropertyInfoBase& UIElement::BuildTable(StartupList& list, PropertyRegistry& registry) {
+  return BuildClassTable<UIElement>(list, registry, ClassTable::kUIElement, GetUIElementRecords(),
+                                    &UIElement::GetOwnValue, &UIElement::SetOwnValue);
+}
+
+// --- change handling ---
+
+void UIElement::RefreshCachedVisibility() {
+  const bool visible = IsVisible();
+  if (visible != IsVisibleCached()) {
+    layoutFlags_ = static_cast<std::uint8_t>(visible ? (layoutFlags_ | kVisibleCached)
+                                                     : (layoutFlags_ & ~kVisibleCached));
+    UpdateLayout(visible);
+  }
+}
+
+void UIElement::RaiseOwnChange(const PropertyValueCore& slot) {
+  const DependencyProperty& record = slot.GetProperty();
+  DependencyPropertyChangedEventArgs args;
+  args.property = &record;
+  args.flags = GetEffectiveFlags(record);
+  args.inherited = (slot.GetState() & kStateInherited) != 0;
+  args.propagate = true;
+  OnPropertyChanged(args);
+  if (args.propagate) {
+    OnOwnPropertyChanged(static_cast<PropertyIndex>(record.id));
+  }
+}
+
+void UIElement::OnOwnPropertyChanged(PropertyIndex index) {
+  switch (index) {
+    case kDesiredSize:
       if (UIElement* parent = GetLogicalParent()) {
         parent->OnChildDesiredSizeChanged(*this);
       }
-      InvalidateArrange();
+      RaiseSimpleEvent(static_cast<std::uint8_t>(RoutedEventId::DesiredSizeChanged));
+      break;
+    case kVisibility: {
+      SetVisualVisibility(GetVisibility() == Visibility::Visible, Local, true);
+      RefreshCachedVisibility();
+      break;
     }
-  }
-  layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
-}
-
-void UIElement::Arrange(const RectTemplate<float>& finalRect) {
-  layoutFlags_ |= kArrangeInProgress;
-  const bool collapsed = visibility_ == Visibility::Collapsed;
-  const RectTemplate<float> rect = collapsed ? RectTemplate<float>{} : finalRect;
-  const bool queued = RemoveQueued(InstallThreadContext().GetArrangeQueue(), this);
-  const bool sameSize = rect.width == lastArrangeRect_.width && rect.height == lastArrangeRect_.height;
-  if (!queued && sameSize) {
-    if (rect.x != lastArrangeRect_.x || rect.y != lastArrangeRect_.y) {
-      const Point& offset = GetVisualOffset();
-      SetVisualOffset(Point{offset.x + rect.x - lastArrangeRect_.x, offset.y + rect.y - lastArrangeRect_.y});
-      lastArrangeRect_.x = rect.x;
-      lastArrangeRect_.y = rect.y;
+    case kIsRoutedInputEventInactive:
+      SetRoutedInputEventInactive(GetIsRoutedInputEventInactive());
+      break;
+    case kFocusable:
+      SetFocusable(GetFocusable());
+      OnFocusabilityChanged();
+      break;
+    case kIsKeyboardFocusWithin: {
+      DependencyPropertyChangedEventArgs args;
+      args.property = &ElementRecord(kIsKeyboardFocusWithin);
+      UpdateIsAnchorWithin(args);
+      if (const RoutedEvent* event = RoutedEvents::Get(RoutedEventId::IsKeyboardFocusWithinChanged)) {
+        const bool now = GetIsKeyboardFocusWithin();
+        RoutedPropertyChangedEventArgs<bool> routed(event, static_cast<Object*>(this), !now, now);
+        RaiseEvent(routed, this);
+      }
+      OnIsKeyboardFocusWithinChanged(GetIsKeyboardFocusWithin());
+      break;
     }
-  } else {
-    if (!collapsed) {
-      lastArrangeRect_ = rect;
+    case kIsEnabled:
+      OnIsEnabledChanged();
+      break;
+    case kRenderTransform:
+      ApplyRenderTransform();
+      break;
+    case kRenderTransformOrigin:
+      UpdateTransformCentres();
+      ApplyRenderTransform();
+      break;
+    case kRenderSize: {
+      const Size& size = GetRenderSize();
+      OnRenderSizeChanged(SizeChangedInfo(size.width, size.height));
+      RaiseSimpleEvent(static_cast<std::uint8_t>(RoutedEventId::RenderSizeChanged));
+      UpdateTransformCentres();
+      ApplyRenderTransform();
+      if (GetIsKeyboardFocusWithin()) {
+        if (ThreadContext* context = ThreadContext::Get();
+            context != nullptr && context->GetFramePassHooks().invalidateAnchorPosition) {
+          context->GetFramePassHooks().invalidateAnchorPosition();
+        }
+      }
+      break;
     }
-    ArrangeCore(rect);
-  }
-  layoutFlags_ &= static_cast<std::uint8_t>(~kArrangeInProgress);
-}
-
-void UIElement::ArrangeCore(const RectTemplate<float>& rect) {
-  lastArrangedSize_ = Size{rect.width, rect.height};
-  SetVisualOffset(Point{rect.x, rect.y});
-}
-
-void UIElement::OnChildDesiredSizeChanged(UIElement&) {
-  if (!IsMeasureInProgress()) {
-    InvalidateMeasure();
+    case kClipToBounds:
+      UpdateClip(GetRenderSize());
+      break;
+    default:
+      break;
   }
 }
 
-void UIElement::UpdateLayout(bool) {}
-
-bool UIElement::SetVisibility(Visibility value) {
-  if (value == visibility_) {
-    return true;
+void UIElement::RaiseSimpleEvent(std::uint8_t eventId) {
+  if (const RoutedEvent* event = RoutedEvents::Get(eventId)) {
+    RoutedEventArgs args(event);
+    RaiseEvent(args, this);
   }
-  visibility_ = value;
-  SetVisualVisibility(value == Visibility::Visible);
-  InvalidateMeasure();
-  return true;
-}
-
-bool UIElement::IsMeasureQueued() const {
-  return IsQueued(&ThreadContext::GetMeasureQueue, this);
-}
-
-bool UIElement::IsArrangeQueued() const {
-  return IsQueued(&ThreadContext::GetArrangeQueue, this);
 }
 
 void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
-  if (args.property != nullptr && !IsAttachedHolder()) {
-    OnAttachedValueChanged(args);
-  }
   if (args.propagate) {
+    if (args.property != nullptr && !IsAttachedHolder()) {
+      OnAttachedValueChanged(args);
+    }
     if ((args.flags & MetaAttachedPosition) != 0) {
-      if (auto* parent = dynamic_cast<UIElement*>(GetParent())) {
+      if (UIElement* parent = GetLogicalParent()) {
         parent->InvalidateArrange();
       }
     }
@@ -148,25 +279,43 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
     if ((args.flags & MetaAffectsRender) != 0) {
       InvalidateVisual();
     }
+    RaiseDependencyPropertyChanged(args);
   }
   DependencyObject::OnPropertyChanged(args);
 }
 
+void UIElement::RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  const RoutedEvent* event = RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged);
+  if (event == nullptr || args.property == nullptr) {
+    return;
+  }
+  DependencyPropertyChangedRoutedEventArgs routed(event);
+  routed.source = static_cast<Object*>(this);
+  routed.originalSource = static_cast<Object*>(this);
+  routed.property = args.property;
+  GetValueAsString(args.property->name, routed.newValue);
+  RaiseEvent(routed, this);
+}
+
 void UIElement::OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args) {
   const DependencyProperty& record = *args.property;
-  float* transformPart = nullptr;
-  if (&record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleX)) {
-    transformPart = &renderTransform_.scaleX;
-  } else if (&record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleY)) {
-    transformPart = &renderTransform_.scaleY;
-  } else if (&record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformAngleZ)) {
-    transformPart = &renderTransform_.angleZ;
-  }
-  if (transformPart != nullptr) {
-    if (const auto* holder = HolderOf<AttachedPropertyFloat>(*this, record)) {
-      *transformPart = holder->GetValue();
-      InvalidateVisual();
+  const bool scaleX = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleX);
+  const bool scaleY = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleY);
+  const bool angleZ = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformAngleZ);
+  if (scaleX || scaleY || angleZ) {
+    const auto* holder = HolderOf<AttachedPropertyFloat>(*this, record);
+    if (holder == nullptr) {
+      return;
     }
+    if (scaleX) {
+      EnsureScaleTransform().SetScaleX(holder->GetValue());
+    } else if (scaleY) {
+      EnsureScaleTransform().SetScaleY(holder->GetValue());
+    } else {
+      EnsureRotateTransform().SetAngle(holder->GetValue());
+    }
+    // Only a transform in use reaches the drawing.
+    ApplyRenderTransform();
     return;
   }
   if (&record == &GetAttachedPropertyRecord(AttachedPropertyId::UIElementExecute)) {
@@ -181,17 +330,277 @@ void UIElement::OnAttachedValueChanged(const DependencyPropertyChangedEventArgs&
   }
 }
 
-const DependencyPropertyInfoBase& UIElement::BuildTable(StartupList& list, PropertyRegistry& registry) {
-  return BuildClassTable<UIElement>(list, registry, ClassTable::kUIElement, GetUIElementRecords(),
-                                    &UIElement::GetOwnValue, &UIElement::SetOwnValue);
+void UIElement::UpdateIsAnchorWithin(const DependencyPropertyChangedEventArgs& args) {
+  static_cast<void>(args);
+  SetIsAnchorWithin(QueryIsAnchorWithin(), Internal, true);
 }
 
-bool UIElement::GetOwnValue(std::int32_t, Yorb::Misc::Utf8String&) const {
+void UIElement::OnRenderSizeChanged(const SizeChangedInfo& info) {
+  UpdateClip(Size{info.newWidth, info.newHeight});
+}
+
+void UIElement::UpdateClip(const Size& renderSize) {
+  if (GetClipToBounds()) {
+    SetVisualClip(
+        RectTemplate<float>{0.0f, 0.0f, ClipExtent(renderSize.width), ClipExtent(renderSize.height)}, Local,
+        true);
+  } else {
+    SetVisualClip(RectTemplate<float>{}, Local, true);
+  }
+}
+
+// --- transforms ---
+
+Media::ScaleTransform& UIElement::EnsureScaleTransform() {
+  if (!ownScale_) {
+    ownScale_ = std::make_unique<Media::ScaleTransform>();
+    UpdateTransformCentres();
+  }
+  return *ownScale_;
+}
+
+Media::RotateTransform& UIElement::EnsureRotateTransform() {
+  if (!ownRotate_) {
+    ownRotate_ = std::make_unique<Media::RotateTransform>();
+    UpdateTransformCentres();
+  }
+  return *ownRotate_;
+}
+
+void UIElement::UpdateTransformCentres() {
+  const Size& size = GetRenderSize();
+  const Point& origin = GetRenderTransformOrigin();
+  const float centreX = size.width * origin.x;
+  const float centreY = size.height * origin.y;
+  if (ownScale_) {
+    ownScale_->SetCenterX(centreX);
+    ownScale_->SetCenterY(centreY);
+  }
+  if (ownRotate_) {
+    ownRotate_->SetCenterX(centreX);
+    ownRotate_->SetCenterY(centreY);
+  }
+}
+
+void UIElement::ApplyRenderTransform() {
+  if (Media::Transform* transform = GetRenderTransform()) {
+    SetVisualTransform(*transform, Local, true);
+  }
+}
+
+// --- visual hooks ---
+
+void UIElement::Initialize() {
+  InvalidateMeasure();
+  InvalidateArrange();
+  TakeDesktopSize(GetVisualParent());
+  DependencyObject::Initialize();
+}
+
+void UIElement::OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) {
+  static_cast<void>(oldParent);
+  const auto share = static_cast<std::int64_t>(ArrangeShare());
+  AddToArrangeCounts(elementParent_, -share);
+  elementParent_ = dynamic_cast<UIElement*>(newParent);
+  if (newParent != nullptr && elementParent_ == nullptr) {
+    InstallThreadContext().MarkArrangeCountsUnreliable();
+  }
+  AddToArrangeCounts(elementParent_, share);
+  TakeDesktopSize(newParent);
+}
+
+void UIElement::TakeDesktopSize(const Media::Visual* parent) {
+  if (parent == nullptr || !parent->IsSearchRoot()) {
+    return;
+  }
+  const auto* desktop = dynamic_cast<const UIElement*>(parent);
+  ThreadContext* context = ThreadContext::Get();
+  if (context != nullptr && context->GetFramePassHooks().desktopExtent) {
+    const DesktopExtent extent = context->GetFramePassHooks().desktopExtent(*parent);
+    lastAvailableSize_ = Size{extent.width, extent.height};
+  } else if (desktop != nullptr) {
+    lastAvailableSize_ = desktop->GetLastAvailableSize();
+  }
+}
+
+void UIElement::OnVisualOffsetChanged() {
+  if (!GetIsKeyboardFocusWithin()) {
+    return;
+  }
+  if (ThreadContext* context = ThreadContext::Get();
+      context != nullptr && context->GetFramePassHooks().invalidateAnchorPosition) {
+    context->GetFramePassHooks().invalidateAnchorPosition();
+  }
+}
+
+void UIElement::OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) {
+  static_cast<void>(previous);
+  if (context != nullptr) {
+    InvalidateVisual();
+  }
+}
+
+void UIElement::HitTestCore(const Point&, Media::Visual*&) {}
+
+// --- input ---
+
+bool UIElement::IsVisible() const {
+  if (!GetVisualVisibility()) {
+    return false;
+  }
+  for (const UIElement* node = this; node != nullptr; node = node->GetLogicalParent()) {
+    if (node->IsSearchRoot()) {
+      return node->GetVisualVisibility();
+    }
+    if (!node->GetVisualVisibility()) {
+      return false;
+    }
+  }
   return false;
 }
 
-bool UIElement::SetOwnValue(std::int32_t, const Yorb::Misc::Utf8String&, ValueSource) {
-  return false;
+void UIElement::InvokeEvent(RoutedEventArgs& args) {
+  if (!GetIsHitTestVisible() && args.routedEvent != nullptr) {
+    switch (static_cast<RoutedEventId>(args.routedEvent->GetId())) {
+      case RoutedEventId::PreviewMouseEnter:
+      case RoutedEventId::MouseEnter:
+      case RoutedEventId::PreviewMouseLeave:
+      case RoutedEventId::MouseLeave:
+      case RoutedEventId::PreviewMouseMove:
+      case RoutedEventId::MouseMove:
+        return;
+      default:
+        break;
+    }
+  }
+  InputElement::InvokeEvent(args);
+}
+
+void UIElement::OnGotKeyboardFocus(RoutedEventArgs& args) {
+  SetIsKeyboardFocusWithin(InputElement::IsKeyboardFocusWithin(), Internal, true);
+  InputElement::OnGotKeyboardFocus(args);
+}
+
+void UIElement::OnLostKeyboardFocus(RoutedEventArgs& args) {
+  SetIsKeyboardFocusWithin(InputElement::IsKeyboardFocusWithin(), Internal, true);
+  InputElement::OnLostKeyboardFocus(args);
+}
+
+void UIElement::OnPreviewMouseEnter(RoutedEventArgs& args) {
+  InputElement::OnPreviewMouseEnter(args);
+  SetIsMouseOver(true, Internal, true);
+}
+
+void UIElement::OnPreviewMouseLeave(RoutedEventArgs& args) {
+  InputElement::OnPreviewMouseLeave(args);
+  SetIsMouseOver(false, Internal, true);
+}
+
+void UIElement::OnGotAnchor(RoutedEventArgs& args) {
+  SetIsAnchorWithin(QueryIsAnchorWithin(), Internal, true);
+  InputElement::OnGotAnchor(args);
+}
+
+void UIElement::OnLostAnchor(RoutedEventArgs& args) {
+  SetIsAnchorWithin(QueryIsAnchorWithin(), Internal, true);
+  InputElement::OnLostAnchor(args);
+}
+
+void UIElement::OnAnchorVisibleChanged(RoutedEventArgs& args) {
+  SetIsAnchorWithin(QueryIsAnchorWithin(), Internal, true);
+  InputElement::OnAnchorVisibleChanged(args);
+}
+
+// --- text forms ---
+
+bool UIElement::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {
+  switch (id) {
+    case kDesiredSize:
+      desiredSize_.GetText(out);
+      return true;
+    case kVisibility:
+      visibility_.GetText(out);
+      return true;
+    case kIsHitTestVisible:
+      isHitTestVisible_.GetText(out);
+      return true;
+    case kIsRoutedInputEventInactive:
+      isRoutedInputEventInactive_.GetText(out);
+      return true;
+    case kFocusable:
+      focusable_.GetText(out);
+      return true;
+    case kIsKeyboardFocusWithin:
+      isKeyboardFocusWithin_.GetText(out);
+      return true;
+    case kIsEnabled:
+      ValueTraits<bool>::Format(isEnabled_.Get(), out);
+      return true;
+    case kRenderTransform:
+      out.Clear();
+      if (renderTransform_.Get() != nullptr) {
+        renderTransform_.GetText(out);
+      }
+      return true;
+    case kRenderTransformOrigin:
+      renderTransformOrigin_.GetText(out);
+      return true;
+    case kRenderSize:
+      renderSize_.GetText(out);
+      return true;
+    case kClipToBounds:
+      clipToBounds_.GetText(out);
+      return true;
+    case kIsMouseOver:
+      isMouseOver_.GetText(out);
+      return true;
+    case kIsAnchorWithin:
+      isAnchorWithin_.GetText(out);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool UIElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source) {
+  switch (id) {
+    case kDesiredSize:
+      return desiredSize_.SetFromText(text, source);
+    case kVisibility:
+      return visibility_.SetFromText(text, source);
+    case kIsHitTestVisible:
+      return isHitTestVisible_.SetFromText(text, source);
+    case kIsRoutedInputEventInactive:
+      return isRoutedInputEventInactive_.SetFromText(text, source);
+    case kFocusable:
+      return focusable_.SetFromText(text, source);
+    case kIsKeyboardFocusWithin:
+      return isKeyboardFocusWithin_.SetFromText(text, source);
+    case kIsEnabled:
+      return isEnabled_.SetFromText(text, source);
+    case kRenderTransform:
+      // Only the element's own transforms can be named; any other text
+      // (an address included) changes nothing.
+      if (TextIs(text, kScaleTransformText)) {
+        return renderTransform_.Set(&EnsureScaleTransform(), Local, true);
+      }
+      if (TextIs(text, kRotateTransformText)) {
+        return renderTransform_.Set(&EnsureRotateTransform(), Local, true);
+      }
+      return false;
+    case kRenderTransformOrigin:
+      return renderTransformOrigin_.SetFromText(text, source);
+    case kRenderSize:
+      return renderSize_.SetFromText(text, source);
+    case kClipToBounds:
+      return clipToBounds_.SetFromText(text, source);
+    case kIsMouseOver:
+      return isMouseOver_.SetFromText(text, source);
+    case kIsAnchorWithin:
+      return isAnchorWithin_.SetFromText(text, source);
+    default:
+      return false;
+  }
 }
 
 }  // namespace Tovi

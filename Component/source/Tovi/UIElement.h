@@ -1,44 +1,81 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "Component/source/Tovi/Enumerations.h"
 #include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/PropertyKinds.h"
+#include "Component/source/Tovi/PropertyPointer.h"
+#include "Component/source/Tovi/UIElementEventArgs.h"
 #include "Component/source/Tovi/ValueTypes.h"
 #include "Component/source/Tovi/Visual.h"
 
 namespace Tovi {
 
-// The element layer between visuals and framework elements;
-// input, layout and rendering grow here. A change of a property reaches the
-// layout through its metadata flags: measure, arrange and redraw requests,
-// and for the attached positions a new arrangement of the parent.
-// Its input part raises events on behalf of the element itself; an element
-// receives routed input also while its window is inactive only when asked.
-// The visual part knows the element's input part as its owner.
+// Sentinel extents of the toolkit's layout.
+inline constexpr float kUnsetSize = -200000.0f;       // an Auto size, an unset value
+inline constexpr float kUnboundedExtent = 100000.0f;  // an extent without limit
+inline constexpr RectTemplate<float> kUnboundedRect{-100000.0f, -100000.0f, 200000.0f, 200000.0f};
+
+// The element layer between visuals and framework elements: it takes part
+// in layout (measure, arrange and their queues), drawing (the render queue)
+// and input (hit testing, the mouse-over and focus-within state). A change
+// of a property reaches the layout through its metadata flags: measure,
+// arrange and redraw requests, and for the attached positions a new
+// arrangement of the parent. Its input part raises events on behalf of the
+// element itself; the visual part knows the input part as its owner.
 class UIElement : public Media::Visual, public InputElement {
  public:
-  UIElement() : Media::Visual(static_cast<InputElement*>(this)), InputElement(static_cast<Object*>(this)) {
-    SetRoutedInputEventInactive(false);
-    BuildTypePath<UIElement>("UIElement");
-    AttachClassTable(ClassTable::kUIElement);
-  }
+  // Indices of the class's properties (8, 9 and 11 are not used).
+  enum PropertyIndex : std::int32_t {
+    kDesiredSize = 0,
+    kVisibility = 1,
+    kIsHitTestVisible = 2,
+    kIsRoutedInputEventInactive = 3,
+    kFocusable = 4,
+    kIsKeyboardFocusWithin = 5,
+    kIsEnabled = 6,
+    kRenderTransform = 7,
+    kRenderTransformOrigin = 10,
+    kRenderSize = 12,
+    kClipToBounds = 13,
+    kIsMouseOver = 14,
+    kIsAnchorWithin = 15,
+  };
+
+  // Bits of the packed IsEnabled byte.
+  static constexpr std::uint8_t kEnabledEffective = 0x01;
+  static constexpr std::uint8_t kEnabledAcceptsInherited = 0x02;
+  static constexpr std::uint8_t kEnabledReadOnly = 0x04;
+  static constexpr std::uint8_t kEnabledModified = 0x08;
+  static constexpr std::uint8_t kEnabledOwn = 0x20;
+  static constexpr std::uint8_t kEnabledHandedDown = 0x40;
+  static constexpr std::uint8_t kEnabledPendingReference = 0x80;
+
+  UIElement();
+  // Leaves every layout queue; the own transforms go after the render
+  // transform's reference.
+  ~UIElement() override;
 
   // Builds the class's table into the toolkit's start-up list.
   static const DependencyPropertyInfoBase& BuildTable(StartupList& list, PropertyRegistry& registry);
 
-  // Layout requests: the element joins the thread's measure (arrange) queue
-  // once, in the order of the requests, until the layout pass takes it.
+  // --- Layout ---
+  // Layout requests. A measure request of an element outside the visual
+  // tree takes it out of both queues; otherwise the element joins the queue
+  // once, ahead of its queued descendants (logical chain for measure,
+  // visual chain for arrange), else at the end.
   void InvalidateMeasure();
   void InvalidateArrange();
-  // A redraw request; kept until drawing takes it.
-  virtual void InvalidateVisual() { visualInvalid_ = true; }
+  // A redraw request: the element joins the render queue once (the desktop
+  // at the front).
+  virtual void InvalidateVisual();
 
   // The layout pass's entry points: a measure with the available size, an
   // arrange in the final rectangle (the parent's coordinates).
   void Measure(const Size& available);
   void Arrange(const RectTemplate<float>& finalRect);
-  const Size& GetDesiredSize() const { return desiredSize_; }
-  Visibility GetVisibility() const { return visibility_; }
-  bool SetVisibility(Visibility value);
   bool IsMeasureInProgress() const { return (layoutFlags_ & kMeasureInProgress) != 0; }
   bool IsArrangeInProgress() const { return (layoutFlags_ & kArrangeInProgress) != 0; }
   const RectTemplate<float>& GetLastArrangeRect() const { return lastArrangeRect_; }
@@ -52,29 +89,143 @@ class UIElement : public Media::Visual, public InputElement {
   // A child's desired size changed: measure this element again unless it
   // is being measured now.
   virtual void OnChildDesiredSizeChanged(UIElement& child);
-  // The element's visibility as layout sees it changed to `visible`.
+  // A requeued child's layout property changed (the frame pass tells the
+  // child's logical parent): measure again.
+  virtual void OnChildLayoutPropertyChanged(UIElement& child);
+  // Runs a frame pass at once when `visible` is true, no pass is running
+  // on this thread and the element waits for measure or arrange.
   virtual void UpdateLayout(bool visible);
   // The element may have lost the right to hold the focus.
   virtual void OnFocusabilityChanged() {}
+  // The effective IsEnabled changed.
+  virtual void OnIsEnabledChanged() {}
+  // The keyboard focus entered (`within`) or left this element's subtree.
+  virtual void OnIsKeyboardFocusWithinChanged(bool within) { static_cast<void>(within); }
   // The element's logical parent (null here; framework elements answer
   // their parent).
   virtual UIElement* GetLogicalParent() const { return nullptr; }
+  // Records the element's drawing into its context; draws nothing here.
+  virtual void OnRender(DrawingContext& context) { static_cast<void>(context); }
+  // The render size changed: the clip follows it (see ClipToBounds).
+  virtual void OnRenderSizeChanged(const SizeChangedInfo& info);
+  // Draws the thread's queued elements (it uses no member of the element).
+  virtual void RenderPendingVisuals();
+  // Copies the input part's anchor-within state into IsAnchorWithin.
+  virtual void UpdateIsAnchorWithin(const DependencyPropertyChangedEventArgs& args);
 
   bool IsMeasureQueued() const;
   bool IsArrangeQueued() const;
-  bool IsVisualInvalid() const { return visualInvalid_; }
+  // Whether the element waits in the render queue.
+  bool IsVisualInvalid() const;
+  // False from DeferDelete until the deletion: the object is on its way
+  // out and should not be handed new work.
+  bool IsAlive() const;
+  // The last visibility the element computed from IsVisible.
+  bool IsVisibleCached() const { return (layoutFlags_ & kVisibleCached) != 0; }
+  // Reads IsVisible into the cached state; a change runs UpdateLayout with
+  // the new state.
+  void RefreshCachedVisibility();
 
+  // --- Properties ---
+  const Size& GetDesiredSize() const { return desiredSize_.Get(); }
+  Visibility GetVisibility() const { return static_cast<Visibility>(visibility_.Get()); }
+  bool GetIsHitTestVisible() const { return isHitTestVisible_.Get(); }
+  bool GetIsRoutedInputEventInactive() const { return isRoutedInputEventInactive_.Get(); }
+  bool GetFocusable() const { return focusable_.Get(); }
+  bool GetIsKeyboardFocusWithin() const { return isKeyboardFocusWithin_.Get(); }
+  bool GetIsEnabled() const { return isEnabled_.Get(); }
+  std::uint8_t GetIsEnabledPacked() const { return isEnabled_.GetPacked(); }
+  Media::Transform* GetRenderTransform() const { return renderTransform_.Get(); }
+  const Point& GetRenderTransformOrigin() const { return renderTransformOrigin_.Get(); }
+  const Size& GetRenderSize() const { return renderSize_.Get(); }
+  bool GetClipToBounds() const { return clipToBounds_.Get(); }
+  bool GetIsMouseOver() const { return isMouseOver_.Get(); }
+  bool GetIsAnchorWithin() const { return isAnchorWithin_.Get(); }
+
+  // Setters (value, source, notify); true when the write was accepted.
+  bool SetDesiredSize(const Size& value, ValueSource source = Local, bool notify = true) {
+    return desiredSize_.Set(value, source, notify);
+  }
+  bool SetVisibility(Visibility value, ValueSource source = Local, bool notify = true) {
+    return visibility_.Set(static_cast<std::uint8_t>(value), source, notify);
+  }
+  bool SetIsHitTestVisible(bool value, ValueSource source = Local, bool notify = true) {
+    return isHitTestVisible_.Set(value, source, notify);
+  }
+  bool SetIsRoutedInputEventInactive(bool value, ValueSource source = Local, bool notify = true) {
+    return isRoutedInputEventInactive_.Set(value, source, notify);
+  }
+  bool SetFocusableValue(bool value, ValueSource source = Local, bool notify = true) {
+    return focusable_.Set(value, source, notify);
+  }
+  bool SetIsKeyboardFocusWithin(bool value, ValueSource source = Local, bool notify = true) {
+    return isKeyboardFocusWithin_.Set(value, source, notify);
+  }
+  bool SetIsEnabled(bool value, ValueSource source = Local, bool notify = true) {
+    return isEnabled_.Set(value, source, notify);
+  }
+  bool SetRenderTransform(Media::Transform* value, ValueSource source = Local, bool notify = true) {
+    return renderTransform_.Set(value, source, notify);
+  }
+  bool SetRenderTransformOrigin(const Point& value, ValueSource source = Local, bool notify = true) {
+    return renderTransformOrigin_.Set(value, source, notify);
+  }
+  bool SetRenderSize(const Size& value, ValueSource source = Local, bool notify = true) {
+    return renderSize_.Set(value, source, notify);
+  }
+  bool SetClipToBounds(bool value, ValueSource source = Local, bool notify = true) {
+    return clipToBounds_.Set(value, source, notify);
+  }
+  bool SetIsMouseOver(bool value, ValueSource source = Local, bool notify = true) {
+    return isMouseOver_.Set(value, source, notify);
+  }
+  bool SetIsAnchorWithin(bool value, ValueSource source = Local, bool notify = true) {
+    return isAnchorWithin_.Set(value, source, notify);
+  }
+
+  // The element's own transforms, created on first use with their centre
+  // at RenderSize x RenderTransformOrigin; null until then.
+  Media::ScaleTransform& EnsureScaleTransform();
+  Media::RotateTransform& EnsureRotateTransform();
+  Media::ScaleTransform* GetOwnScaleTransform() const { return ownScale_.get(); }
+  Media::RotateTransform* GetOwnRotateTransform() const { return ownRotate_.get(); }
+
+  // The part of the element that neither it nor its visual ancestors up to
+  // `ancestor` (or the root) clip away, in its own coordinates. With
+  // `keepLastClip`, a clip that leaves nothing replaces the rectangle
+  // instead of ending the walk with the empty rectangle.
+  RectTemplate<float> GetVisibleRect(const Media::Visual* ancestor, bool keepLastClip) const;
+
+  // --- Input ---
+  bool IsInputEnabled() const override { return GetIsEnabled(); }
+  bool IsHitTestVisible() const override { return GetIsHitTestVisible(); }
+  // `point` in the coordinates of the element's topmost visual ancestor.
+  InputElement* InputHitTest(const Point& point) override;
+  bool IsVisible() const override;
+  void InvokeEvent(RoutedEventArgs& args) override;
+  void OnGotKeyboardFocus(RoutedEventArgs& args) override;
+  void OnLostKeyboardFocus(RoutedEventArgs& args) override;
+  void OnPreviewMouseEnter(RoutedEventArgs& args) override;
+  void OnPreviewMouseLeave(RoutedEventArgs& args) override;
+  void OnGotAnchor(RoutedEventArgs& args) override;
+  void OnLostAnchor(RoutedEventArgs& args) override;
+  void OnAnchorVisibleChanged(RoutedEventArgs& args) override;
+
+  // The visual hit test below this element: `point` and the search
+  // rectangle in this element's coordinates.
+  void HitTestVisualTree(const Point& point, PointHitTestResult& result);
+
+  // The element's change handling: attached values, layout requests by the
+  // metadata flags, the DependencyPropertyChanged event, then the base's.
   void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) override;
+  // Runs once for a new object from the frame loop: asks for a layout.
+  void Initialize() override;
 
-  // The parts of the element's render transform that the attached
-  // "RenderTransform.ScaleX", "RenderTransform.ScaleY" and
-  // "RenderTransform.AngleZ" (degrees) set.
-  struct RenderTransformParts {
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    float angleZ = 0.0f;
-  };
-  const RenderTransformParts& GetRenderTransformParts() const { return renderTransform_; }
+  // The frame loop's drains: the element was taken from the queue's front
+  // in pass `pass`; answers false (and does nothing) when the element was
+  // already measured (arranged) from its queue in that pass.
+  bool MeasureFromQueue(std::uint32_t pass);
+  bool ArrangeFromQueue(std::uint32_t pass, const RectTemplate<float>* desktopRect);
 
   // A change of the attached "UIElement.Execute" asks the element to run
   // the routed command "ApplicationCommands." + value. Routed commands are
@@ -84,27 +235,162 @@ class UIElement : public Media::Visual, public InputElement {
   }
   const Yorb::Misc::Utf8String& GetLastCommandRequest() const { return lastCommandRequest_; }
 
+ protected:
+  // Never hits: the framework element decides its own hits.
+  void HitTestCore(const Point& point, Media::Visual*& result) override;
+  void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
+  void OnVisualOffsetChanged() override;
+  void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;
+  // The input part's anchor-within state; false until the anchor element
+  // exists.
+  virtual bool QueryIsAnchorWithin() const { return false; }
+
  private:
-  // Carries a change of one of the element's attached values to the
-  // element's own state.
-  void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
+  // A value whose changes go to the element's change callback.
+  template <class T, class Traits = ValueTraits<T>>
+  class Slot : public PropertyValueBase<T, Traits> {
+    using Base = PropertyValueBase<T, Traits>;
 
-  // The values behind the table's records come with the class's growth;
-  // until then every id answers false.
-  bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
-  bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
+   public:
+    Slot(UIElement& owner, const DependencyProperty& record, T initial, bool readOnly = false)
+        : Base(owner, record, std::move(initial), readOnly), element_(owner) {}
+    bool Set(const T& value, ValueSource source, bool notify) {
+      const bool changed = !this->Equals(value);
+      if (!Base::Set(value, source, false)) {
+        return false;
+      }
+      if (changed && notify) {
+        element_.RaiseOwnChange(*this);
+      }
+      return true;
+    }
+    bool SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source) {
+      const T old = this->Get();
+      if (!Base::SetFromText(text, source, false)) {
+        return false;
+      }
+      if (!this->Equals(old)) {
+        element_.RaiseOwnChange(*this);
+      }
+      return true;
+    }
 
+   private:
+    UIElement& element_;
+  };
+
+  // The counted render transform reference.
+  class TransformReferenceSlot : public PropertyPointer<Media::Transform> {
+    using Base = PropertyPointer<Media::Transform>;
+
+   public:
+    TransformReferenceSlot(UIElement& owner, const DependencyProperty& record);
+    bool Set(Media::Transform* value, ValueSource source, bool notify);
+
+   private:
+    UIElement& element_;
+  };
+
+  // IsEnabled in one byte: the element's own value and the value handed
+  // down, the effective value being both; a change is told only when the
+  // effective value changes. Local writes set the own value and never stop
+  // the handed-down value from arriving.
+  class EnabledSlot : public PropertyValueCore {
+   public:
+    EnabledSlot(UIElement& owner, const DependencyProperty& record);
+    bool Get() const { return own_ && handedDown_; }
+    std::uint8_t GetPacked() const;
+    bool Set(bool value, ValueSource source, bool notify);
+    bool SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source);
+
+   private:
+    UIElement& element_;
+    bool own_ = true;
+    bool handedDown_ = true;
+  };
+
+  friend class ThreadContext;
+
+  static constexpr std::uint8_t kQueuedForMeasure = 0x01;
+  static constexpr std::uint8_t kQueuedForArrange = 0x02;
+  static constexpr std::uint8_t kVisibleCached = 0x01;
   static constexpr std::uint8_t kMeasureInProgress = 0x02;
   static constexpr std::uint8_t kArrangeInProgress = 0x04;
 
-  bool visualInvalid_ = false;
-  Size desiredSize_{};
-  Visibility visibility_ = Visibility::Visible;
-  RectTemplate<float> lastArrangeRect_{0.0f, 0.0f, 100000.0f, 100000.0f};
+  // The class's change callback: the virtual OnPropertyChanged, then the
+  // property's own consequences.
+  void RaiseOwnChange(const PropertyValueCore& slot);
+  void OnOwnPropertyChanged(PropertyIndex index);
+  // The queue searches behind the flags above.
+  bool IsQueuedIn(const std::vector<DependencyObject*>& queue, std::uint8_t flag) const;
+  bool TakeOutOf(std::vector<DependencyObject*>& queue, std::uint8_t flag);
+  void SetQueueFlag(std::uint8_t flag, bool set);
+  // This element's share in its ancestors' counts of flagged descendants.
+  std::uint32_t ArrangeShare() const {
+    return arrangeFlaggedBelow_ + ((queueFlags_ & kQueuedForArrange) != 0 ? 1u : 0u);
+  }
+  static void AddToArrangeCounts(UIElement* from, std::int64_t delta);
+  // The arrange queue position of a new request: ahead of the first queued
+  // descendant, else the end.
+  std::vector<DependencyObject*>::iterator ArrangePosition(std::vector<DependencyObject*>& queue,
+                                                           bool countsReliable);
+  // Carries a change of one of the element's attached values to the
+  // element's own state.
+  void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
+  void RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args);
+  // The clip of UIElement's own OnRenderSizeChanged.
+  void UpdateClip(const Size& renderSize);
+  // The own transforms' centres follow RenderSize x RenderTransformOrigin.
+  void UpdateTransformCentres();
+  // VisualTransform takes the render transform's matrix when one is set.
+  void ApplyRenderTransform();
+  // The desktop's size becomes the last available size (a window directly
+  // below the desktop measures in it).
+  void TakeDesktopSize(const Media::Visual* parent);
+  void RaiseSimpleEvent(std::uint8_t eventId);
+
+  bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
+  bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
+
+  // Declared before the render transform slot, so the slot lets go of its
+  // reference while the own transforms still exist.
+  std::unique_ptr<Media::ScaleTransform> ownScale_;
+  std::unique_ptr<Media::RotateTransform> ownRotate_;
+
+  Slot<Size> desiredSize_;
+  Slot<std::uint8_t, EnumTraits<kVisibilityText>> visibility_;
+  Slot<bool> isHitTestVisible_;
+  Slot<bool> isRoutedInputEventInactive_;
+  Slot<bool> focusable_;
+  Slot<bool> isKeyboardFocusWithin_;
+  EnabledSlot isEnabled_;
+  TransformReferenceSlot renderTransform_;
+  Slot<Point, Media::PointTraits> renderTransformOrigin_;
+  Slot<Size> renderSize_;
+  Slot<bool> clipToBounds_;
+  Slot<bool> isMouseOver_;
+  Slot<bool> isAnchorWithin_;
+
+  RectTemplate<float> lastArrangeRect_{0.0f, 0.0f, kUnboundedExtent, kUnboundedExtent};
   Size lastArrangedSize_{};
   Size lastAvailableSize_{};
   std::uint8_t layoutFlags_ = 0;
-  RenderTransformParts renderTransform_;
+  // Whether the element entered the measure (arrange) queue and has not
+  // been taken out by the element's own code since. Clear means "not
+  // queued" for certain; set is confirmed in the queue (the vectors may be
+  // cleared from outside), so the common requests skip the queue searches.
+  std::uint8_t queueFlags_ = 0;
+  // The visual parent when it is an element (kept by OnVisualParentChanged),
+  // and the number of elements below this one in the visual tree whose
+  // arrange flag is set: the arrange request of an element without such
+  // descendants goes to the end of the queue at once, otherwise the search
+  // for the first of them runs from the end and stops after the last one.
+  UIElement* elementParent_ = nullptr;
+  std::uint32_t arrangeFlaggedBelow_ = 0;
+  // The frame pass that last measured (arranged) the element from its
+  // queue; see ThreadContext::NextLayoutPass.
+  std::uint32_t measuredInPass_ = 0;
+  std::uint32_t arrangedInPass_ = 0;
   Yorb::Misc::Utf8String lastCommandRequest_;
 };
 

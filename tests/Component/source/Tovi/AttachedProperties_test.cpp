@@ -239,7 +239,7 @@ TEST(AttachedPropertiesTest, TheShortNameInsideTheHolderIgnoresCase) {
 
 TEST(AttachedPropertiesTest, TransformAndExecuteChangesReachTheElement) {
   Tovi::FrameworkElement element;
-  EXPECT_EQ(element.GetRenderTransformParts().scaleX, 1.0f);
+  EXPECT_EQ(element.GetOwnScaleTransform(), nullptr) << "the own transforms come with their first use";
   struct Case {
     const char* name;
     const char* property;
@@ -257,11 +257,10 @@ TEST(AttachedPropertiesTest, TransformAndExecuteChangesReachTheElement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(element.SetValueFromString(c.property, Utf8String(c.text), Local));
-    EXPECT_EQ(element.GetRenderTransformParts().scaleX, c.scaleX);
-    EXPECT_EQ(element.GetRenderTransformParts().scaleY, c.scaleY);
-    EXPECT_EQ(element.GetRenderTransformParts().angleZ, c.angleZ);
+    EXPECT_EQ(element.EnsureScaleTransform().GetScaleX(), c.scaleX);
+    EXPECT_EQ(element.EnsureScaleTransform().GetScaleY(), c.scaleY);
+    EXPECT_EQ(element.EnsureRotateTransform().GetAngle(), c.angleZ);
   }
-  EXPECT_TRUE(element.IsVisualInvalid());
 
   EXPECT_STREQ(element.GetLastCommandRequest().GetBuffer(), "");
   ASSERT_TRUE(element.SetValueFromString("UIElement.Execute", Utf8String("Close"), Local));

@@ -461,17 +461,11 @@ TEST_F(FrameworkLayoutTest, AncestorQueriesClimbTheLogicalTree) {
   EXPECT_EQ(lone.GetNavigationScope(), nullptr);
 }
 
-// A parent that records what it is asked to bring into view, and an
-// element whose ancestors let only part of it be seen.
+// A parent that records what it is asked to bring into view.
 class ViewRecorder : public ProbeElement {
  public:
   void BringIntoView(const RectTemplate<float>& rect) override { asked.push_back(rect); }
   std::vector<RectTemplate<float>> asked;
-};
-
-class PartlyVisible : public ProbeElement {
- protected:
-  RectTemplate<float> GetVisibleRect() const override { return {20, 10, 50, 100}; }
 };
 
 TEST_F(FrameworkLayoutTest, BringIntoViewAsksTheParentInItsCoordinates) {
@@ -493,12 +487,18 @@ TEST_F(FrameworkLayoutTest, BringIntoViewAsksTheParentInItsCoordinates) {
 }
 
 TEST_F(FrameworkLayoutTest, AScrollContentPanelIsBoundedByWhatCanBeSeen) {
-  PartlyVisible panel;
+  // The panel lies 20 across and 10 down beyond the top left corner of a
+  // viewport that shows 50 x 100 of it.
+  ProbeElement viewport;
+  ASSERT_TRUE(viewport.SetVisualClip(RectTemplate<float>{0, 0, 50, 100}));
+  ProbeElement panel;
+  viewport.AddVisualChild(panel);
   panel.content = {100, 60};
   panel.SetHorizontalAlignment(HorizontalAlignment::Left);
   panel.SetVerticalAlignment(VerticalAlignment::Top);
   panel.Measure(Size{500, 500});
   panel.ArrangeCore(RectTemplate<float>{0, 0, 500, 500});
+  ASSERT_TRUE(panel.SetVisualOffset(Point{-20, -10}));
   EXPECT_EQ(panel.GetBoundsRect(false), (RectTemplate<float>{0, 0, 100, 60}));
   EXPECT_EQ(panel.GetBoundsRect(true), (RectTemplate<float>{20, 10, 50, 50}));
   EXPECT_EQ(panel.GetNavigationPoint(true), (Point{20, 25}));

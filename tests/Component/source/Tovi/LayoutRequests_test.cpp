@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
@@ -60,6 +61,9 @@ class LayoutRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     context_ = &Tovi::InstallThreadContext();
+    // Only elements inside the visual tree wait for a measure.
+    root_.AddVisualChild(parent_);
+    parent_.AddVisualChild(child_);
     parent_.AddLogicalChild(child_);
     ClearQueues();
   }
@@ -71,9 +75,11 @@ class LayoutRequestTest : public ::testing::Test {
     context_->GetArrangeQueue().clear();
     context_->GetDeferredQueue().clear();
     context_->GetChildSizeQueue().clear();
+    context_->GetRenderQueue().clear();
   }
 
   Tovi::ThreadContext* context_ = nullptr;
+  Tovi::UIElement root_;
   FlaggedElement parent_;
   FlaggedElement child_;
 };
@@ -106,6 +112,8 @@ TEST_F(LayoutRequestTest, EachMetadataFlagAsksForItsOwnWork) {
     SCOPED_TRACE(c.name);
     FlaggedElement parent;
     FlaggedElement child;
+    root_.AddVisualChild(parent);
+    parent.AddVisualChild(child);
     parent.AddLogicalChild(child);
     ClearQueues();
     // By record: a dotted name belongs to the attached registers.
@@ -137,13 +145,20 @@ TEST_F(LayoutRequestTest, AnEqualValueAsksForNothingAndRequestsQueueOnce) {
 TEST_F(LayoutRequestTest, ADestroyedElementLeavesEveryQueue) {
   {
     FlaggedElement transient;
+    parent_.AddVisualChild(transient);
     parent_.AddLogicalChild(transient);
     ClearQueues();
     transient.InvalidateMeasure();
     transient.InvalidateArrange();
     ASSERT_TRUE(transient.SetValueFromString("Visibility", Utf8String("1"), Tovi::Local));
     ASSERT_TRUE(Holds(context_->GetDeferredQueue(), transient));
+    transient.InvalidateVisual();
+    Tovi::DeferDelete(&transient);
+    ASSERT_FALSE(transient.IsAlive()) << "an object waiting for deletion is not alive";
+    ASSERT_TRUE(transient.IsVisualInvalid());
   }
+  EXPECT_TRUE(context_->GetDeferredDeleteQueue().empty());
+  EXPECT_TRUE(context_->GetRenderQueue().empty());
   // The parent that lost its child measures again.
   const std::vector<Tovi::DependencyObject*> parentOnly = {&parent_};
   EXPECT_EQ(context_->GetMeasureQueue(), parentOnly);

@@ -219,8 +219,12 @@ TEST_F(LogicalTreeTest, JoiningAndLeavingParents) {
 
 TEST_F(LogicalTreeTest, JoiningAsksBothForANewLayout) {
   Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+  // Only elements inside the visual tree wait for a measure.
+  Tovi::UIElement root;
   FrameworkElement parent;
   FrameworkElement child;
+  root.AddVisualChild(parent);
+  root.AddVisualChild(child);
   parent.AddLogicalChild(child);
   EXPECT_TRUE(parent.IsMeasureQueued());
   EXPECT_TRUE(parent.IsArrangeQueued());

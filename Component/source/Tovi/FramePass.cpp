@@ -1,0 +1,251 @@
+#include "Component/source/Tovi/FramePass.h"
+
+#include <algorithm>
+
+#include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviInterface.h"
+#include "Component/source/Tovi/UIElement.h"
+
+namespace Tovi {
+
+namespace {
+
+// Raises the thread's update depth for its lifetime.
+class UpdateDepthScope {
+ public:
+  explicit UpdateDepthScope(ThreadContext& context) : context_(context) { context_.EnterUpdate(); }
+  ~UpdateDepthScope() { context_.LeaveUpdate(); }
+  UpdateDepthScope(const UpdateDepthScope&) = delete;
+  UpdateDepthScope& operator=(const UpdateDepthScope&) = delete;
+
+ private:
+  ThreadContext& context_;
+};
+
+// Makes `list` the drawing list that destroyed elements are taken out of,
+// for its lifetime (restoring an outer one).
+class ActiveRenderListScope {
+ public:
+  ActiveRenderListScope(ThreadContext& context, RenderQueue& list)
+      : context_(context), previous_(context.GetActiveRenderList()) {
+    context_.SetActiveRenderList(&list);
+  }
+  ~ActiveRenderListScope() { context_.SetActiveRenderList(previous_); }
+  ActiveRenderListScope(const ActiveRenderListScope&) = delete;
+  ActiveRenderListScope& operator=(const ActiveRenderListScope&) = delete;
+
+ private:
+  ThreadContext& context_;
+  RenderQueue* previous_;
+};
+
+void RunHook(const std::function<void()>& hook) {
+  if (hook) {
+    hook();
+  }
+}
+
+void RunTimers(ThreadContext& context) {
+  if (ToviInterface::GetInstance() != nullptr) {
+    RunHook(context.GetFramePassHooks().runTimers);
+  }
+}
+
+// The desktop's layout rectangle for a window directly below it.
+RectTemplate<float> DesktopRect(ThreadContext& context, const UIElement& desktop) {
+  const auto& extentHook = context.GetFramePassHooks().desktopExtent;
+  DesktopExtent extent;
+  if (extentHook) {
+    extent = extentHook(desktop);
+  } else {
+    extent.width = desktop.GetLastAvailableSize().width;
+    extent.height = desktop.GetLastAvailableSize().height;
+  }
+  return RectTemplate<float>{0.0f, 0.0f, extent.width * extent.layoutScale,
+                             extent.height * extent.layoutScale};
+}
+
+// The elements whose requeueing property changed: each one's logical
+// parent looks at its layout again.
+void ProcessRequeuedElements(ThreadContext& context) {
+  std::vector<DependencyObject*>& queue = context.GetDeferredQueue();
+  while (!queue.empty()) {
+    DependencyObject* object = queue.front();
+    queue.erase(queue.begin());
+    auto* element = dynamic_cast<UIElement*>(object);
+    if (element == nullptr) {
+      continue;
+    }
+    if (UIElement* parent = element->GetLogicalParent()) {
+      parent->OnChildLayoutPropertyChanged(*element);
+    }
+  }
+}
+
+// Takes the front element of a layout queue through `step` (which removes
+// it when it was queued by the element's own requests); an entry the step
+// left in front (one pushed past the element's requests) leaves the queue
+// here. Answers false when the step refused: the element was taken in this
+// pass already and queued itself again, so it waits for the next pass.
+template <class Step>
+bool TakeFront(std::vector<DependencyObject*>& queue, Step step) {
+  // Only elements enter the layout queues.
+  auto* element = static_cast<UIElement*>(queue.front());
+  if (!step(*element)) {
+    return false;
+  }
+  if (!queue.empty() && queue.front() == element) {
+    queue.erase(queue.begin());
+  }
+  return true;
+}
+
+// Measures the queue's elements from the front until it is empty or its
+// front element was measured in this pass already (a self-invalidating
+// layout still counts passes).
+void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
+  std::vector<DependencyObject*>& queue = context.GetMeasureQueue();
+  while (!queue.empty()) {
+    if (!TakeFront(queue, [pass](UIElement& element) { return element.MeasureFromQueue(pass); })) {
+      return;
+    }
+  }
+}
+
+void DrainArrangeQueue(ThreadContext& context, std::uint32_t pass) {
+  std::vector<DependencyObject*>& queue = context.GetArrangeQueue();
+  while (!queue.empty()) {
+    const bool taken = TakeFront(queue, [&context, pass](UIElement& element) {
+      const UIElement* parent = element.GetLogicalParent();
+      if (parent != nullptr && parent->IsSearchRoot()) {
+        const RectTemplate<float> rect = DesktopRect(context, *parent);
+        return element.ArrangeFromQueue(pass, &rect);
+      }
+      return element.ArrangeFromQueue(pass, nullptr);
+    });
+    if (!taken) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int UpdateFrame() {
+  ThreadContext& context = InstallThreadContext();
+  const FramePassHooks& hooks = context.GetFramePassHooks();
+  RunTimers(context);
+  int passes = 0;
+  for (;;) {
+    const std::uint32_t pass = context.NextLayoutPass();
+    ProcessDeferredDeletes();
+    DependencyObject::RunInitializedQueue();
+    // Resolves the pending references first.
+    DependencyObject::RunInitializeQueue();
+    if (ToviInterface* host = ToviInterface::GetInstance()) {
+      host->OnFrame();
+    }
+    FrameworkElement::ProcessStyleQueue();
+    RunHook(hooks.processLocationQueue);
+    FrameworkElement::ProcessSizeQueues();
+    ProcessRequeuedElements(context);
+    if (!context.GetMeasureQueue().empty()) {
+      DrainMeasureQueue(context, pass);
+    } else {
+      RunHook(hooks.processItemsGeneration);
+      if (!context.GetArrangeQueue().empty()) {
+        DrainArrangeQueue(context, pass);
+      } else {
+        const bool scrollQueued = hooks.processScrollInformation && hooks.processScrollInformation();
+        if (!scrollQueued) {
+          break;
+        }
+      }
+    }
+    if (++passes >= kMaxFramePasses) {
+      // Give up: the queued elements keep their old sizes and rectangles.
+      context.ClearLayoutQueues();
+      context.GetChildSizeQueue().clear();
+      return passes;
+    }
+  }
+  RunHook(hooks.releaseUnusedFonts);
+  RunHook(hooks.updateAnchorPosition);
+  RunTimers(context);
+  return passes;
+}
+
+void UpdateDesktopFrame(float time) {
+  static_cast<void>(time);
+  ThreadContext& context = InstallThreadContext();
+  {
+    const UpdateDepthScope depth(context);
+    UpdateFrame();
+  }
+  RunHook(context.GetFramePassHooks().deliverLoadedMarkup);
+}
+
+void RenderQueuedVisuals() {
+  ThreadContext* context = ThreadContext::Get();
+  if (context == nullptr) {
+    return;
+  }
+  RenderQueue pending;
+  pending.Append(context->GetRenderQueue());
+  context->GetRenderQueue().clear();
+  const ActiveRenderListScope active(*context, pending);
+  for (std::size_t index = 0; index < pending.size(); ++index) {
+    UIElement* element = pending[index];
+    if (element == nullptr) {
+      continue;
+    }
+    if (DrawingContext* drawing = element->GetDrawingContext()) {
+      element->OnRender(*drawing);
+      drawing->Close();
+    }
+  }
+}
+
+void DeferDelete(Object* object) {
+  if (object == nullptr) {
+    return;
+  }
+  ThreadContext& context = InstallThreadContext();
+  if (!context.IsDeferredDelete(object)) {
+    context.GetDeferredDeleteQueue().push_back(object);
+  }
+}
+
+void ProcessDeferredDeletes() {
+  ThreadContext* context = ThreadContext::Get();
+  if (context == nullptr) {
+    return;
+  }
+  std::vector<Object*>& queue = context->GetDeferredDeleteQueue();
+  while (!queue.empty()) {
+    Object* object = queue.front();
+    queue.erase(queue.begin());
+    delete object;
+  }
+}
+
+bool IsDeferredDelete(const Object* object) {
+  const ThreadContext* context = ThreadContext::Get();
+  return context != nullptr && context->IsDeferredDelete(object);
+}
+
+bool IsInMeasureQueue(const UIElement& element) {
+  return element.IsMeasureQueued();
+}
+
+bool IsInArrangeQueue(const UIElement& element) {
+  return element.IsArrangeQueued();
+}
+
+bool IsInRenderQueue(const UIElement& element) {
+  return element.IsVisualInvalid();
+}
+
+}  // namespace Tovi

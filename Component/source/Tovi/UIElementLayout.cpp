@@ -1,0 +1,391 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/UIElement.h"
+
+namespace Tovi {
+
+namespace {
+
+bool RemoveQueued(std::vector<DependencyObject*>& queue, const DependencyObject* object) {
+  const auto found = std::find(queue.begin(), queue.end(), object);
+  if (found == queue.end()) {
+    return false;
+  }
+  queue.erase(found);
+  return true;
+}
+
+bool Contains(const std::vector<DependencyObject*>& queue, const DependencyObject* object) {
+  return std::find(queue.begin(), queue.end(), object) != queue.end();
+}
+
+// The thread's context, made on first need.
+ThreadContext& CurrentContext() {
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr ? *context : InstallThreadContext();
+}
+
+// Sizes are whole numbers: the float goes through a 32-bit integer.
+float Truncated(float value) {
+  return static_cast<float>(static_cast<std::int32_t>(value));
+}
+
+bool HasLogicalAncestor(const UIElement& element, const UIElement* ancestor) {
+  for (const UIElement* at = element.GetLogicalParent(); at != nullptr; at = at->GetLogicalParent()) {
+    if (at == ancestor) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HasVisualAncestor(const UIElement& element, const Media::Visual* ancestor) {
+  for (const Media::Visual* at = element.GetVisualParent(); at != nullptr; at = at->GetVisualParent()) {
+    if (at == ancestor) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Puts `element` ahead of the first queued element `isDescendant` accepts,
+// else at the end. Only elements enter the layout queues (through
+// InvalidateMeasure and InvalidateArrange), so the entries are read as
+// elements. An element without children has no descendants to look for.
+template <class IsDescendant>
+void InsertAheadOfDescendants(std::vector<DependencyObject*>& queue, UIElement& element,
+                              bool mayHaveDescendants, IsDescendant isDescendant) {
+  auto position = queue.end();
+  if (mayHaveDescendants) {
+    position = std::find_if(queue.begin(), queue.end(), [&isDescendant](const DependencyObject* queued) {
+      return isDescendant(*static_cast<const UIElement*>(queued));
+    });
+  }
+  queue.insert(position, &element);
+}
+
+RectTemplate<float> Intersect(const RectTemplate<float>& a, const RectTemplate<float>& b) {
+  const float left = std::max(a.x, b.x);
+  const float top = std::max(a.y, b.y);
+  const float right = std::min(a.x + a.width, b.x + b.width);
+  const float bottom = std::min(a.y + a.height, b.y + b.height);
+  if (right <= left || bottom <= top) {
+    return RectTemplate<float>{};
+  }
+  return RectTemplate<float>{left, top, right - left, bottom - top};
+}
+
+bool IsEmpty(const RectTemplate<float>& rect) {
+  return rect.width <= 0.0f || rect.height <= 0.0f;
+}
+
+bool Inside(const Point& point, const RectTemplate<float>& rect) {
+  return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
+         point.y < rect.y + rect.height;
+}
+
+// The search rectangle of a hit test before any clip.
+constexpr RectTemplate<float> kHitTestArea{0.0f, 0.0f, 99999.0f, 99999.0f};
+
+}  // namespace
+
+// --- requests ---
+
+bool UIElement::IsQueuedIn(const std::vector<DependencyObject*>& queue, std::uint8_t flag) const {
+  return (queueFlags_ & flag) != 0 && Contains(queue, this);
+}
+
+bool UIElement::TakeOutOf(std::vector<DependencyObject*>& queue, std::uint8_t flag) {
+  if ((queueFlags_ & flag) == 0) {
+    return false;
+  }
+  SetQueueFlag(flag, false);
+  return RemoveQueued(queue, this);
+}
+
+void UIElement::SetQueueFlag(std::uint8_t flag, bool set) {
+  if (((queueFlags_ & flag) != 0) == set) {
+    return;
+  }
+  queueFlags_ = static_cast<std::uint8_t>(set ? (queueFlags_ | flag) : (queueFlags_ & ~flag));
+  if (flag == kQueuedForArrange) {
+    AddToArrangeCounts(elementParent_, set ? 1 : -1);
+  }
+}
+
+void UIElement::AddToArrangeCounts(UIElement* from, std::int64_t delta) {
+  if (delta == 0) {
+    return;
+  }
+  for (UIElement* at = from; at != nullptr; at = at->elementParent_) {
+    at->arrangeFlaggedBelow_ =
+        static_cast<std::uint32_t>(static_cast<std::int64_t>(at->arrangeFlaggedBelow_) + delta);
+  }
+}
+
+std::vector<DependencyObject*>::iterator UIElement::ArrangePosition(std::vector<DependencyObject*>& queue,
+                                                                    bool countsReliable) {
+  const auto isDescendant = [this](const DependencyObject* queued) {
+    return HasVisualAncestor(*static_cast<const UIElement*>(queued), this);
+  };
+  if (!countsReliable) {
+    return GetVisualChildrenCount() == 0 ? queue.end()
+                                         : std::find_if(queue.begin(), queue.end(), isDescendant);
+  }
+  std::uint32_t remaining = arrangeFlaggedBelow_;
+  auto position = queue.end();
+  // A flagged descendant missing from the queue (the vector was cleared
+  // from outside) only makes the search run to the start.
+  for (auto it = queue.end(); remaining != 0 && it != queue.begin();) {
+    --it;
+    if (isDescendant(*it)) {
+      position = it;
+      --remaining;
+    }
+  }
+  return position;
+}
+
+void UIElement::InvalidateMeasure() {
+  ThreadContext& context = CurrentContext();
+  if (GetVisualParent() == nullptr) {
+    TakeOutOf(context.GetMeasureQueue(), kQueuedForMeasure);
+    TakeOutOf(context.GetArrangeQueue(), kQueuedForArrange);
+    return;
+  }
+  if (IsQueuedIn(context.GetMeasureQueue(), kQueuedForMeasure)) {
+    return;
+  }
+  SetQueueFlag(kQueuedForMeasure, true);
+  // The generic tree's children are the logical ones where an element has
+  // a logical tree of its own.
+  InsertAheadOfDescendants(context.GetMeasureQueue(), *this, GetChildrenCount() != 0,
+                           [this](const UIElement& queued) { return HasLogicalAncestor(queued, this); });
+}
+
+void UIElement::InvalidateArrange() {
+  ThreadContext& context = CurrentContext();
+  std::vector<DependencyObject*>& queue = context.GetArrangeQueue();
+  if (IsQueuedIn(queue, kQueuedForArrange)) {
+    return;
+  }
+  queue.insert(ArrangePosition(queue, context.AreArrangeCountsReliable()), this);
+  SetQueueFlag(kQueuedForArrange, true);
+}
+
+void UIElement::InvalidateVisual() {
+  RenderQueue& queue = CurrentContext().GetRenderQueue();
+  if (queue.Contains(this)) {
+    return;
+  }
+  if (IsSearchRoot()) {
+    queue.push_front(this);
+  } else {
+    queue.push_back(this);
+  }
+}
+
+bool UIElement::IsMeasureQueued() const {
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr && IsQueuedIn(context->GetMeasureQueue(), kQueuedForMeasure);
+}
+
+bool UIElement::IsArrangeQueued() const {
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr && IsQueuedIn(context->GetArrangeQueue(), kQueuedForArrange);
+}
+
+bool UIElement::IsVisualInvalid() const {
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr && context->GetRenderQueue().Contains(this);
+}
+
+bool UIElement::IsAlive() const {
+  ThreadContext* context = ThreadContext::Get();
+  return context == nullptr || !context->IsDeferredDelete(this);
+}
+
+// --- measure and arrange ---
+
+void UIElement::Measure(const Size& available) {
+  layoutFlags_ |= kMeasureInProgress;
+  lastAvailableSize_ = available;
+  const bool queued = (queueFlags_ & kQueuedForMeasure) != 0 &&
+                      TakeOutOf(CurrentContext().GetMeasureQueue(), kQueuedForMeasure);
+  if (queued || !(GetDesiredSize() == available)) {
+    Size measured = GetVisibility() == Visibility::Collapsed ? Size{} : MeasureCore(available);
+    measured = Size{Truncated(measured.width), Truncated(measured.height)};
+    if (!(measured == GetDesiredSize())) {
+      desiredSize_.Set(measured, Internal, true);
+      InvalidateArrange();
+    }
+  }
+  layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
+}
+
+void UIElement::Arrange(const RectTemplate<float>& finalRect) {
+  layoutFlags_ |= kArrangeInProgress;
+  const bool collapsed = GetVisibility() == Visibility::Collapsed;
+  const RectTemplate<float> rect = collapsed ? RectTemplate<float>{} : finalRect;
+  const bool queued = (queueFlags_ & kQueuedForArrange) != 0 &&
+                      TakeOutOf(CurrentContext().GetArrangeQueue(), kQueuedForArrange);
+  const bool sameSize = rect.width == lastArrangeRect_.width && rect.height == lastArrangeRect_.height;
+  if (!queued && sameSize) {
+    // A move without a new size shifts the offset; the element's own
+    // arrangement stays valid.
+    if (rect.x != lastArrangeRect_.x || rect.y != lastArrangeRect_.y) {
+      const Point& offset = GetVisualOffset();
+      SetVisualOffset(Point{offset.x + rect.x - lastArrangeRect_.x, offset.y + rect.y - lastArrangeRect_.y},
+                      Local, true);
+      lastArrangeRect_.x = rect.x;
+      lastArrangeRect_.y = rect.y;
+    }
+  } else {
+    if (!collapsed) {
+      lastArrangeRect_ = rect;
+    }
+    ArrangeCore(rect);
+  }
+  layoutFlags_ &= static_cast<std::uint8_t>(~kArrangeInProgress);
+}
+
+bool UIElement::MeasureFromQueue(std::uint32_t pass) {
+  if (measuredInPass_ == pass) {
+    return false;
+  }
+  measuredInPass_ = pass;
+  Measure(lastAvailableSize_);
+  return true;
+}
+
+bool UIElement::ArrangeFromQueue(std::uint32_t pass, const RectTemplate<float>* desktopRect) {
+  if (arrangedInPass_ == pass) {
+    return false;
+  }
+  arrangedInPass_ = pass;
+  Arrange(desktopRect != nullptr ? *desktopRect : lastArrangeRect_);
+  return true;
+}
+
+void UIElement::ArrangeCore(const RectTemplate<float>& rect) {
+  lastArrangedSize_ = Size{rect.width, rect.height};
+  SetVisualOffset(Point{rect.x, rect.y}, Local, true);
+}
+
+void UIElement::OnChildDesiredSizeChanged(UIElement&) {
+  if (!IsMeasureInProgress()) {
+    InvalidateMeasure();
+  }
+}
+
+void UIElement::OnChildLayoutPropertyChanged(UIElement&) {
+  InvalidateMeasure();
+}
+
+void UIElement::UpdateLayout(bool visible) {
+  ThreadContext& context = CurrentContext();
+  if (context.GetUpdateDepth() != 0 || !visible || !(IsMeasureQueued() || IsArrangeQueued())) {
+    return;
+  }
+  context.EnterUpdate();
+  UpdateFrame();
+  context.LeaveUpdate();
+}
+
+void UIElement::RenderPendingVisuals() {
+  RenderQueuedVisuals();
+}
+
+// --- hit testing and visible area ---
+
+InputElement* UIElement::InputHitTest(const Point& point) {
+  Point local = point;
+  for (const Media::Visual* node = this; node != nullptr; node = node->GetVisualParent()) {
+    local.x -= node->GetVisualOffset().x;
+    local.y -= node->GetVisualOffset().y;
+  }
+  PointHitTestResult result;
+  HitTestVisualTree(local, result);
+  return result.visualHit != nullptr ? result.visualHit->GetOwnerInputElement() : nullptr;
+}
+
+namespace {
+
+// Depth first, the child drawn on top first; offsets move the point and the
+// area into each child, transforms do not take part.
+bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<float>& area,
+               PointHitTestResult& result, void (*own)(Media::Visual&, const Point&, Media::Visual*&)) {
+  for (int index = visual.GetVisualChildrenCount() - 1; index >= 0; --index) {
+    Media::Visual* child = visual.GetVisualChild(index);
+    if (child == nullptr) {
+      continue;
+    }
+    const Point& offset = child->GetVisualOffset();
+    const Point childPoint{point.x - offset.x, point.y - offset.y};
+    RectTemplate<float> childArea{area.x - offset.x, area.y - offset.y, area.width, area.height};
+    if (child->HasVisualClip()) {
+      childArea = Intersect(childArea, child->GetVisualClip());
+    }
+    if (HitVisual(*child, childPoint, childArea, result, own)) {
+      return true;
+    }
+  }
+  if (!Inside(point, area)) {
+    return false;
+  }
+  Media::Visual* hit = nullptr;
+  own(visual, point, hit);
+  if (hit == nullptr) {
+    return false;
+  }
+  result.visualHit = hit;
+  result.point = point;
+  return true;
+}
+
+}  // namespace
+
+void UIElement::HitTestVisualTree(const Point& point, PointHitTestResult& result) {
+  RectTemplate<float> area = kHitTestArea;
+  if (HasVisualClip()) {
+    area = Intersect(area, GetVisualClip());
+  }
+  // Only elements decide their own hits; a plain visual passes the search
+  // on to its children.
+  HitVisual(*this, point, area, result, [](Media::Visual& visual, const Point& at, Media::Visual*& hit) {
+    if (auto* element = dynamic_cast<UIElement*>(&visual)) {
+      element->HitTestCore(at, hit);
+    }
+  });
+}
+
+RectTemplate<float> UIElement::GetVisibleRect(const Media::Visual* ancestor, bool keepLastClip) const {
+  RectTemplate<float> current = kUnboundedRect;
+  Point offset;
+  for (const Media::Visual* node = this; node != nullptr; node = node->GetVisualParent()) {
+    const RectTemplate<float>& clip = node->GetVisualClip();
+    if (clip.width != 0.0f && clip.height != 0.0f) {
+      const RectTemplate<float> placed{offset.x, offset.y, clip.width, clip.height};
+      const RectTemplate<float> visible = Intersect(current, placed);
+      if (IsEmpty(visible)) {
+        if (!keepLastClip) {
+          return visible;
+        }
+        current = placed;
+      } else {
+        current = visible;
+      }
+    }
+    offset.x -= node->GetVisualOffset().x;
+    offset.y -= node->GetVisualOffset().y;
+    if (node == ancestor) {
+      break;
+    }
+  }
+  return current;
+}
+
+}  // namespace Tovi

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/RenderQueue.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "LayoutTestElements.h"
+#include "VisualTestDoubles.h"
+
+namespace Tovi::Test {
+namespace {
+
+// The log lines of creation, drawing and closing.
+CallLog DrawingCalls(const CallLog& log) {
+  CallLog calls;
+  for (const std::string& line : log) {
+    if (line.rfind("create ", 0) == 0 || line.rfind("draw ", 0) == 0 ||
+        line.find(" close") != std::string::npos) {
+      calls.push_back(line);
+    }
+  }
+  return calls;
+}
+
+class RenderQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallThreadContext().GetRenderQueue().clear(); }
+  void TearDown() override { InstallThreadContext().GetRenderQueue().clear(); }
+};
+
+TEST_F(RenderQueueTest, AFrameDrawsTheQueueInOrderAndLaterRequestsWaitForTheNext) {
+  CallLog log;
+  ContextHost host(log);
+  TestDesktop desktop;
+  LayoutElement panel("p", &log);
+  LayoutElement first("x", &log);
+  LayoutElement second("y", &log);
+  desktop.AddVisualChild(panel);
+  panel.AddVisualChild(first);
+  panel.AddVisualChild(second);
+  // The elements queued themselves when they were made.
+  desktop.RenderPendingVisuals();
+  const CallLog expected = {"create c0", "c0 close", "create c1", "draw p", "c1 close", "create c2",
+                            "draw x",    "c2 close", "create c3", "draw y", "c3 close"};
+  EXPECT_EQ(DrawingCalls(log), expected);
+  // A new context asks for a drawing of its element: the next call draws
+  // them again, without new contexts.
+  log.clear();
+  RenderQueuedVisuals();
+  EXPECT_EQ(DrawingCalls(log),
+            (CallLog{"c0 close", "draw p", "c1 close", "draw x", "c2 close", "draw y", "c3 close"}));
+  log.clear();
+  RenderQueuedVisuals();
+  EXPECT_TRUE(log.empty()) << "nothing queued, nothing drawn";
+  second.InvalidateVisual();
+  first.InvalidateVisual();
+  RenderQueuedVisuals();
+  EXPECT_EQ(DrawingCalls(log), (CallLog{"draw y", "c3 close", "draw x", "c2 close"}));
+}
+
+TEST_F(RenderQueueTest, WithoutAHostNothingIsDrawnAndTheQueueEmpties) {
+  CallLog log;
+  LayoutElement element("e", &log);
+  RenderQueuedVisuals();
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(element.IsVisualInvalid());
+}
+
+// Destroys another element when it draws.
+class DestroyingElement final : public LayoutElement {
+ public:
+  using LayoutElement::LayoutElement;
+  void OnRender(DrawingContext& context) override {
+    LayoutElement::OnRender(context);
+    victim.reset();
+  }
+  std::unique_ptr<LayoutElement> victim;
+};
+
+TEST_F(RenderQueueTest, AnElementDestroyedWhileTheFrameDrawsIsSkipped) {
+  CallLog log;
+  ContextHost host(log);
+  TestDesktop desktop;
+  DestroyingElement killer("k", &log);
+  killer.victim = std::make_unique<LayoutElement>("v", &log);
+  desktop.AddVisualChild(killer);
+  killer.AddVisualChild(*killer.victim);
+  RenderQueuedVisuals();
+  EXPECT_EQ(DrawingCalls(log), (CallLog{"create c0", "c0 close", "create c1", "draw k", "c1 close"}));
+}
+
+TEST(InlinePointerVectorTest, StaysInlineUpToItsBlockThenMovesToTheHeapInOrder) {
+  InlinePointerVector<int, 4> vector;
+  int values[6] = {};
+  for (int& value : values) {
+    vector.push_back(&value);
+  }
+  EXPECT_FALSE(vector.IsInline());
+  vector.push_front(&values[5]);
+  EXPECT_TRUE(vector.Remove(&values[5]));
+  EXPECT_FALSE(vector.Remove(&values[5]));
+  ASSERT_EQ(vector.size(), 5u);
+  for (std::size_t i = 0; i < vector.size(); ++i) {
+    EXPECT_EQ(vector[i], &values[i]);
+  }
+  InlinePointerVector<int, 4> small;
+  small.push_back(&values[0]);
+  EXPECT_TRUE(small.IsInline());
+  EXPECT_EQ(RenderQueue::kInlineCapacity, 1024u) << "the frame's drawing allocates nothing up to 1024";
+}
+
+}  // namespace
+}  // namespace Tovi::Test
