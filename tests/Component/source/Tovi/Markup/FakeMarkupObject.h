@@ -6,6 +6,7 @@
 // each element.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -133,5 +134,17 @@ class FakeMarkupFactory final : public Tovi::Markup::MarkupObjectFactory {
   mutable std::mutex lock_;
   std::vector<BuiltElement> built_;
 };
+
+// The byte length of a markup literal.
+inline std::uint32_t Length(const char* text) {
+  return static_cast<std::uint32_t>(std::char_traits<char>::length(text));
+}
+
+// A property's value as text.
+inline std::string Read(const Tovi::DependencyObject& element, const char* name) {
+  Yorb::Misc::Utf8String out;
+  element.GetValueAsString(name, out);
+  return std::string(out.GetBuffer(), out.GetByteLength());
+}
 
 }  // namespace markup_test

@@ -14,6 +14,8 @@
 namespace {
 
 using markup_test::FakeMarkupFactory;
+using markup_test::Length;
+using markup_test::Read;
 using markup_test::FakeMarkupObject;
 using Tovi::Window;
 using Tovi::Controls::ProgressBar;
@@ -24,16 +26,6 @@ using Yorb::Misc::Utf8String;
 constexpr const char* kMarkup =
     R"(<Window Name="Window_Status" Width="320"><ProgressBar Name="ProgressBar_Hp" Canvas.Left="12"/>)"
     R"(<Label Name="Label_Name"/></Window>)";
-
-std::uint32_t Length(const char* text) {
-  return static_cast<std::uint32_t>(std::char_traits<char>::length(text));
-}
-
-std::string Read(const Tovi::DependencyObject& element, const char* name) {
-  Utf8String out;
-  element.GetValueAsString(name, out);
-  return std::string(out.GetBuffer(), out.GetByteLength());
-}
 
 TEST(XamlReaderTest, LoadFromMemoryBuildsNamedElementsWithTheirAttributes) {
   FakeMarkupFactory factory;
@@ -57,18 +49,18 @@ TEST(XamlReaderTest, LoadFromMemoryBuildsNamedElementsWithTheirAttributes) {
 
 TEST(XamlReaderTest, TextWithoutADocumentElementLeavesTheContainerEmpty) {
   FakeMarkupFactory factory;
-  struct Case {
+  struct EmptyCase {
     const char* name;
     const char* text;
     std::uint32_t size;
   };
-  const Case cases[] = {
+  const EmptyCase cases[] = {
       {"no data", nullptr, 10},
       {"empty text", "", 0},
       {"only a comment", "<!-- nothing -->", Length("<!-- nothing -->")},
       {"only text", "plain words", Length("plain words")},
   };
-  for (const Case& c : cases) {
+  for (const EmptyCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<XamlControlContainer> container = XamlReader::LoadFromMemory(c.text, c.size);
     ASSERT_NE(container, nullptr);
