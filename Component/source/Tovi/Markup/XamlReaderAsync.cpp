@@ -89,7 +89,9 @@ void XamlReaderAsync::Remove(XamlReader* reader) {
 }
 
 void XamlReaderAsync::WaitIdle() {
-  while (thread_.GetState() == Threading::Thread::kRunning) {
+  // A thread just started may not report running yet: only "stopped" says
+  // that the call has returned.
+  while (thread_.GetState() != Threading::Thread::kStopped) {
     std::this_thread::sleep_for(kIdlePoll);
   }
 }

@@ -84,7 +84,12 @@ bool ListedOnThisThread(const XamlControlContainer* container) {
 
 class BackgroundLoadTest : public ::testing::Test {
  protected:
-  void SetUp() override { loader_ = XamlReaderAsync::Create(); }
+  void SetUp() override {
+    loader_ = XamlReaderAsync::Create();
+    // The loader's first, empty run must have ended for the first frame to
+    // start a batch.
+    loader_->WaitIdle();
+  }
   void TearDown() override {
     XamlReaderAsync::Delete();
     recorder_.results.clear();
