@@ -113,8 +113,8 @@ void XamlControlContainer::Unregister(FrameworkElement* element) {
   if (element == rootWindow_) {
     rootWindow_ = nullptr;
   }
-  const auto found = std::find_if(names_.begin(), names_.end(),
-                                  [&](const auto& entry) { return entry.second == element; });
+  const auto found =
+      std::find_if(names_.begin(), names_.end(), [&](const auto& entry) { return entry.second == element; });
   if (found == names_.end()) {
     return;
   }

@@ -72,6 +72,8 @@ class XamlControlContainer : public Object {
   // The command of that name, made and registered when missing; the
   // container holds a use of every command made by name until its end.
   Input::RoutedCommand* GetCommand(const Yorb::Misc::Utf8String& name);
+  // The menus' name for GetCommand.
+  Input::RoutedCommand* AddCommand(const Yorb::Misc::Utf8String& name) { return GetCommand(name); }
   std::size_t GetCommandCount() const { return commands_.size(); }
 
   // The markup's element: the container owns it from now on. The first one
@@ -88,6 +90,8 @@ class XamlControlContainer : public Object {
   bool Show();
   // Hides the root window when there is one.
   void Close();
+  // The menus' name for Close.
+  void Hide() { Close(); }
 
  private:
   struct ByteOrder {

@@ -136,9 +136,8 @@ void XamlReader::Parse(const char* text, std::uint32_t length, XamlControlContai
   }
 }
 
-void XamlReader::ProcessDocument(const Component::Xml::DOM_Element& element,
-                                 XamlControlContainer& container, MarkupObject* markup,
-                                 XamlReader* reader) {
+void XamlReader::ProcessDocument(const Component::Xml::DOM_Element& element, XamlControlContainer& container,
+                                 MarkupObject* markup, XamlReader* reader) {
   if (markup != nullptr) {
     markup->Process(element);
     return;

@@ -55,9 +55,8 @@ class XamlReader : public Object {
                     MarkupObject* markup, XamlReader* reader = nullptr);
   // The markup object's walk over the element; without one, the factory's
   // object for (reader, container) does it.
-  static void ProcessDocument(const Component::Xml::DOM_Element& element,
-                              XamlControlContainer& container, MarkupObject* markup,
-                              XamlReader* reader = nullptr);
+  static void ProcessDocument(const Component::Xml::DOM_Element& element, XamlControlContainer& container,
+                              MarkupObject* markup, XamlReader* reader = nullptr);
 
   // Starts a background load of the file into a new result container.
   // False when the file does not exist or a load is in progress.

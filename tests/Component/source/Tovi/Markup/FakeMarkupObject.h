@@ -118,7 +118,7 @@ class FakeMarkupFactory final : public Tovi::Markup::MarkupObjectFactory {
   ~FakeMarkupFactory() override { SetDefault(previous_); }
 
   std::unique_ptr<Tovi::Markup::MarkupObject> Create(Tovi::Markup::XamlReader* /*reader*/,
-                                                      Tovi::Markup::XamlControlContainer& container) override {
+                                                     Tovi::Markup::XamlControlContainer& container) override {
     created_.fetch_add(1);
     return std::make_unique<FakeMarkupObject>(container, &built_, &lock_);
   }

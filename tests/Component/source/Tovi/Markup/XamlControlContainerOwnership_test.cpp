@@ -68,7 +68,8 @@ TEST(XamlControlContainerNamesTest, ATakenNameGetsTheFirstFreeCounterFromTheCall
   EXPECT_EQ(Text(other), "button_ok");
 }
 
-TEST(XamlControlContainerNamesTest, AnElementNamedInAnotherContainerMovesAndTheEmptiedOneLeavesTheThreadsList) {
+TEST(XamlControlContainerNamesTest,
+     AnElementNamedInAnotherContainerMovesAndTheEmptiedOneLeavesTheThreadsList) {
   Window window;
   XamlControlContainer oldContainer;
   XamlControlContainer newContainer;

@@ -35,7 +35,8 @@ using Tovi::Markup::XamlReader;
 using Tovi::Markup::XamlReaderAsync;
 using Yorb::Misc::Utf8String;
 
-constexpr const char* kMarkupA = R"(<Window Name="Window_A"><ProgressBar Name="Bar_A" Canvas.Left="12"/></Window>)";
+constexpr const char* kMarkupA =
+    R"(<Window Name="Window_A"><ProgressBar Name="Bar_A" Canvas.Left="12"/></Window>)";
 constexpr const char* kMarkupB = R"(<Window Name="Window_B"/>)";
 constexpr const char* kMarkupC = R"(<Label Name="Label_C"/>)";
 // Frames a load on the reader's own thread may take before the test gives up.
@@ -62,7 +63,9 @@ class Recorder {
     }
   }
   // A second handler, which a stopped dispatch must not reach.
-  void OnLate(Object* sender, AsyncCompletedEventArgs& /*args*/) { order.push_back(labels_[sender] + "-late"); }
+  void OnLate(Object* sender, AsyncCompletedEventArgs& /*args*/) {
+    order.push_back(labels_[sender] + "-late");
+  }
 
   std::vector<std::string> order;
   std::map<std::string, std::unique_ptr<XamlControlContainer>> results;
@@ -235,6 +238,28 @@ TEST_F(BackgroundLoadTest, AHandlerThatMarksTheArgumentsHandledStopsTheDispatch)
   EXPECT_EQ(recorder_.order, std::vector<std::string>{"A"});
 }
 
+TEST_F(BackgroundLoadTest, ALoaderDeletedWithReadersWaitingLeavesEachToCompleteOnItsOwn) {
+  auto ran = std::make_unique<XamlReader>();
+  auto waiting = std::make_unique<XamlReader>();
+  recorder_.Watch(*ran, "ran");
+  recorder_.Watch(*waiting, "waiting");
+  ASSERT_TRUE(ran->LoadFromMemoryAsync(kMarkupA, Length(kMarkupA)));
+  Frame();  // its batch starts
+  ASSERT_TRUE(waiting->LoadFromMemoryAsync(kMarkupB, Length(kMarkupB)));
+  XamlReaderAsync::Delete();  // waits for the batch; the queued reader was never run
+  loader_ = nullptr;
+
+  for (int frame = 0; frame < kMaxFrames && recorder_.order.size() < 2; ++frame) {
+    Frame();
+    std::this_thread::sleep_for(kFrameSleep);
+  }
+  ASSERT_EQ(recorder_.order.size(), 2u);
+  EXPECT_EQ(recorder_.order.front(), "ran") << "its load had ended: the first frame completes it";
+  Window* window = nullptr;
+  recorder_.results["waiting"]->FindWindow(Utf8String("Window_B"), window);
+  EXPECT_NE(window, nullptr) << "loaded on its own thread";
+}
+
 // Without the shared loader each reader runs its own worker and its poll
 // timer completes the load at the first frame that finds the worker ended.
 class OwnThreadLoadTest : public BackgroundLoadTest {
@@ -255,8 +280,8 @@ class OwnThreadLoadTest : public BackgroundLoadTest {
 
 TEST_F(OwnThreadLoadTest, AFileLoadCompletesOnceAndItsReaderMayDeleteItselfInItsHandler) {
   ASSERT_EQ(XamlReaderAsync::Get(), nullptr);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("corvane_markup_async_" + std::to_string(::getpid()) + ".xml");
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("corvane_markup_async_" + std::to_string(::getpid()) + ".xml");
   {
     std::ofstream file(path, std::ios::binary);
     file << kMarkupA;

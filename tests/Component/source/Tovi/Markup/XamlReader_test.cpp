@@ -14,9 +14,9 @@
 namespace {
 
 using markup_test::FakeMarkupFactory;
+using markup_test::FakeMarkupObject;
 using markup_test::Length;
 using markup_test::Read;
-using markup_test::FakeMarkupObject;
 using Tovi::Window;
 using Tovi::Controls::ProgressBar;
 using Tovi::Markup::XamlControlContainer;
