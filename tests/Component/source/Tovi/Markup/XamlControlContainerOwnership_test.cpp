@@ -68,6 +68,23 @@ TEST(XamlControlContainerNamesTest, ATakenNameGetsTheFirstFreeCounterFromTheCall
   EXPECT_EQ(Text(other), "button_ok");
 }
 
+TEST(XamlControlContainerNamesTest, ACounterNameTakenLiterallyIsSkipped) {
+  FrameworkElement literal;
+  FrameworkElement first;
+  FrameworkElement second;
+  XamlControlContainer container;
+  Utf8String name("Slot(1)");
+  container.RegisterName(name, &literal);
+  name = Utf8String("Slot");
+  container.RegisterName(name, &first);
+  name = Utf8String("Slot");
+  container.RegisterName(name, &second);
+  EXPECT_EQ(Text(name), "Slot(2)");
+  FrameworkElement* found = nullptr;
+  container.FindName(Utf8String("Slot(1)"), found);
+  EXPECT_EQ(found, &literal);
+}
+
 TEST(XamlControlContainerNamesTest,
      AnElementNamedInAnotherContainerMovesAndTheEmptiedOneLeavesTheThreadsList) {
   Window window;
