@@ -71,6 +71,10 @@ void ThreadContext::Destroy() {
   slot.reset();
 }
 
+std::unique_ptr<ThreadContext> ThreadContext::Uninstall() {
+  return std::move(tCurrentContext.context);
+}
+
 void ThreadContext::MergeFrom(ThreadContext& other) {
   initializeQueue_.insert(initializeQueue_.end(), other.initializeQueue_.begin(),
                           other.initializeQueue_.end());

@@ -64,6 +64,10 @@ class ThreadContext {
   // Removes the registers from the name map (destroying their holders) and
   // destroys the calling thread's context.
   static void Destroy();
+  // Takes the calling thread's context out of its slot without destroying
+  // it (its values and registers stay whole): a worker that built elements
+  // in a context of its own hands it back before it ends. Null when none.
+  static std::unique_ptr<ThreadContext> Uninstall();
   // Takes over everything of another thread's finished context: lists are
   // appended, reference counts added, other entries inserted, and each
   // register's holders move to the register of the same position here.

@@ -1,0 +1,97 @@
+#include "Component/source/Tovi/Markup/MarkupThreadState.h"
+
+#include <algorithm>
+
+#include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/ThreadContext.h"
+
+namespace Tovi::Markup {
+
+namespace {
+
+constexpr ThreadContextSlotId kSlot = ThreadContextSlotId::kMarkup;
+
+}  // namespace
+
+MarkupThreadState::~MarkupThreadState() {
+  FlushReleaseQueue();
+}
+
+MarkupThreadState& MarkupThreadState::Get() {
+  ThreadContext& context = InstallThreadContext();
+  if (context.GetSlot(kSlot) == nullptr) {
+    context.SetSlot(kSlot, std::make_unique<MarkupThreadState>());
+  }
+  return static_cast<MarkupThreadState&>(*context.GetSlot(kSlot));
+}
+
+MarkupThreadState* MarkupThreadState::Find() {
+  ThreadContext* context = GetThreadContext();
+  return context == nullptr ? nullptr : static_cast<MarkupThreadState*>(context->GetSlot(kSlot));
+}
+
+void MarkupThreadState::MergeFrom(ThreadContextSlot& other) {
+  auto& worker = static_cast<MarkupThreadState&>(other);
+  for (XamlControlContainer* container : worker.containers_) {
+    AddContainer(*container);
+  }
+  worker.containers_.clear();
+  for (const auto& [element, container] : worker.owners_) {
+    owners_[element] = container;
+  }
+  worker.owners_.clear();
+  for (auto& element : worker.releaseQueue_) {
+    releaseQueue_.push_back(std::move(element));
+  }
+  worker.releaseQueue_.clear();
+}
+
+void MarkupThreadState::AddContainer(XamlControlContainer& container) {
+  if (std::find(containers_.begin(), containers_.end(), &container) == containers_.end()) {
+    containers_.push_back(&container);
+  }
+}
+
+void MarkupThreadState::RemoveContainer(const XamlControlContainer& container) {
+  std::erase(containers_, &container);
+}
+
+XamlControlContainer* MarkupThreadState::FindOwner(const FrameworkElement& element) const {
+  const auto found = owners_.find(&element);
+  return found == owners_.end() ? nullptr : found->second;
+}
+
+void MarkupThreadState::SetOwner(const FrameworkElement& element, XamlControlContainer* container) {
+  if (container == nullptr) {
+    owners_.erase(&element);
+  } else {
+    owners_[&element] = container;
+  }
+}
+
+void MarkupThreadState::QueueRelease(std::unique_ptr<FrameworkElement> element) {
+  const bool listed =
+      std::any_of(releaseQueue_.begin(), releaseQueue_.end(),
+                  [&](const std::unique_ptr<FrameworkElement>& queued) { return queued == element; });
+  if (listed) {
+    // Already owned by the queue: the caller's pointer is the same object.
+    (void)element.release();
+    return;
+  }
+  releaseQueue_.push_back(std::move(element));
+}
+
+std::size_t MarkupThreadState::FlushReleaseQueue() {
+  std::size_t deleted = 0;
+  // An element's teardown may queue more (its own children's containers):
+  // take one at a time from the front until none is left.
+  while (!releaseQueue_.empty()) {
+    std::unique_ptr<FrameworkElement> element = std::move(releaseQueue_.front());
+    releaseQueue_.erase(releaseQueue_.begin());
+    element.reset();
+    ++deleted;
+  }
+  return deleted;
+}
+
+}  // namespace Tovi::Markup

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Component/source/Tovi/ThreadContextSlot.h"
+
+namespace Tovi {
+class FrameworkElement;
+}
+
+namespace Tovi::Markup {
+
+class XamlControlContainer;
+
+// The markup's per-thread state, kept in the thread's toolkit context: the
+// containers that have names registered, the container each named element
+// is registered in, and the elements released by containers that a later
+// frame pass deletes. A background load fills the worker's own state; the
+// merge of the worker's context hands it to the UI thread.
+class MarkupThreadState final : public ThreadContextSlot {
+ public:
+  MarkupThreadState() = default;
+  // Deletes the elements still waiting for release.
+  ~MarkupThreadState() override;
+
+  // The calling thread's state, made (with the context) on first use.
+  static MarkupThreadState& Get();
+  // The calling thread's state, or null; never makes one.
+  static MarkupThreadState* Find();
+
+  void MergeFrom(ThreadContextSlot& other) override;
+
+  // The containers with names, in the order they got their first name.
+  std::vector<XamlControlContainer*>& GetContainers() { return containers_; }
+  void AddContainer(XamlControlContainer& container);
+  void RemoveContainer(const XamlControlContainer& container);
+
+  // The container an element's name is registered in, or null.
+  XamlControlContainer* FindOwner(const FrameworkElement& element) const;
+  void SetOwner(const FrameworkElement& element, XamlControlContainer* container);
+
+  // An element to delete at the next release pass (once, however often it
+  // is handed over).
+  void QueueRelease(std::unique_ptr<FrameworkElement> element);
+  // Deletes the queued elements, in queue order, including any that their
+  // destruction queues. Answers how many were deleted.
+  std::size_t FlushReleaseQueue();
+  std::size_t GetReleaseQueueSize() const { return releaseQueue_.size(); }
+
+ private:
+  std::vector<XamlControlContainer*> containers_;
+  std::unordered_map<const FrameworkElement*, XamlControlContainer*> owners_;
+  std::vector<std::unique_ptr<FrameworkElement>> releaseQueue_;
+};
+
+}  // namespace Tovi::Markup
