@@ -61,6 +61,22 @@ class ProbeElement : public Tovi::FrameworkElement {
   bool anchorWithin = false;
 };
 
+// The desktop of a test tree: the root that visibility searches end at.
+// Only elements inside the visual tree wait for a layout, and only those
+// whose logical parents reach the desktop are visible (and so take the
+// focus and hits).
+class ProbeDesktop final : public ProbeElement {
+ public:
+  bool IsSearchRoot() const override { return true; }
+};
+
+// Makes `child` the logical and the visual child of `parent`, as a window
+// below the desktop or a panel's child is.
+inline void Nest(Tovi::FrameworkElement& parent, Tovi::FrameworkElement& child) {
+  parent.AddLogicalChild(child);
+  parent.AddVisualChild(child);
+}
+
 // A style set whose skins are skin parts: style records by name in sets by
 // name, each record's parts holding skins by state name.
 class FakeStyleSet final : public Tovi::StyleSet {
