@@ -55,7 +55,7 @@ class ProbeElement : public Tovi::FrameworkElement {
   bool focusWithin = false;
 
  protected:
-  bool IsAnchorWithin() const override { return anchorWithin; }
+  bool QueryIsAnchorWithin() const override { return anchorWithin; }
 
  public:
   bool anchorWithin = false;
