@@ -247,8 +247,8 @@ TEST_F(ElementInputTest, AFocusedElementThatMayNoLongerHoldTheFocusGivesItUp) {
 TEST_F(ElementInputTest, DisablingUpdatesTheSkinStateAndAFocusWithinChangeDropsAPendingFocus) {
   button_.SetPressed(true);
   ASSERT_EQ(button_.GetToviSkinStatus(), Tovi::FrameworkElement::kSkinPressed);
-  button_.enabled = false;
-  button_.OnIsEnabledChanged();
+  // The element's own IsEnabled change reaches the skin state.
+  ASSERT_TRUE(button_.SetIsEnabled(false));
   EXPECT_EQ(button_.GetToviSkinStatus(), Tovi::FrameworkElement::kSkinDisabled);
 
   window_.SetPendingFocus(&button_);

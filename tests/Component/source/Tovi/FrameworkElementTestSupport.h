@@ -38,7 +38,6 @@ class ProbeElement : public Tovi::FrameworkElement {
     sizeChangedChildren.push_back(&child);
     FrameworkElement::OnLogicalChildSizeChanged(child);
   }
-  bool IsInputEnabled() const override { return enabled; }
   bool IsMouseOver() const override { return mouseOver; }
   bool IsKeyboardFocusWithin() const override {
     return focusWithin || FrameworkElement::IsKeyboardFocusWithin();
@@ -50,7 +49,6 @@ class ProbeElement : public Tovi::FrameworkElement {
   Tovi::Size lastConstraint{};
   Tovi::Size lastArrangeSize{};
   std::vector<FrameworkElement*> sizeChangedChildren;
-  bool enabled = true;
   bool mouseOver = false;
   bool focusWithin = false;
 
