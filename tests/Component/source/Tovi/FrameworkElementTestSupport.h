@@ -1,8 +1,9 @@
 #pragma once
 
 // Small doubles for the framework element's tests: an element whose
-// measuring and input state the test sets, a style set over skin parts,
-// and a command that records what the element did with it.
+// measuring and input state the test sets, a desktop to hang test trees
+// below, a style set over skin parts, and a command that records what the
+// element did with it.
 
 #include <map>
 #include <memory>
