@@ -387,12 +387,6 @@ class FrameworkElement : public UIElement {
   virtual void FocusOnClick();
   // The element's event triggers; true when one handled the event.
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
-  // Whether the anchor is on this element or inside it; the anchor element
-  // answers once it exists.
-  virtual bool IsAnchorWithin() const { return false; }
-  // The part of the element that its clips and its visual ancestors' clips
-  // let be seen, in its own coordinates.
-  virtual RectTemplate<float> GetOwnVisibleRect() const { return GetVisibleRect(nullptr, false); }
 
   void HitTestCore(const Point& point, Media::Visual*& result) override;
   void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;

@@ -350,7 +350,7 @@ RectTemplate<float> FrameworkElement::GetBoundsRect(bool clip) const {
     }
   }
   if (clip) {
-    const RectTemplate<float> visible = GetOwnVisibleRect();
+    const RectTemplate<float> visible = GetVisibleRect(nullptr, false);
     if (!IsEmpty(visible)) {
       bounds = Intersect(bounds, visible);
     }
@@ -365,7 +365,7 @@ Point FrameworkElement::GetNavigationPoint(bool clip) const {
 
 Point FrameworkElement::GetAnchorPosition() const {
   Point point = GetNavigationPoint(false);
-  const RectTemplate<float> visible = GetOwnVisibleRect();
+  const RectTemplate<float> visible = GetVisibleRect(nullptr, false);
   if (!IsEmpty(visible)) {
     point.x = std::clamp(point.x, visible.x, visible.x + visible.width);
     point.y = std::clamp(point.y, visible.y, visible.y + visible.height);

@@ -158,7 +158,7 @@ void FrameworkElement::UpdateSkinStatus(std::int32_t request) {
     status = kSkinPressed;
   } else if (HasFocusSkin() && IsKeyboardFocusWithin()) {
     status = kSkinFocused;
-  } else if (IsAnchorWithin()) {
+  } else if (QueryIsAnchorWithin()) {
     status = kSkinAnchored;
   } else if (IsMouseOver()) {
     status = kSkinHover;

@@ -23,6 +23,7 @@ namespace {
 
 using Tovi::RoutedEventId;
 using Tovi::Test::FakeCommand;
+using Tovi::Test::Nest;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
 
@@ -42,10 +43,14 @@ class ElementInputTest : public ::testing::Test {
   void SetUp() override {
     Tovi::RegisterApplicationRoutedEvents(events_);
     Tovi::RegisterRoutedEvents(events_);
+    // A window on the desktop holding a button, in the input, logical and
+    // visual trees: only an element whose logical parents reach the
+    // desktop is visible and may take the focus.
     Tovi::InputElement::SetThreadDesktop(&root_);
     root_.AddInputChild(&window_);
     window_.AddInputChild(&button_);
-    window_.AddLogicalChild(button_);
+    Nest(root_, window_);
+    Nest(window_, button_);
     for (ProbeElement* element :
          {static_cast<ProbeElement*>(&window_), static_cast<ProbeElement*>(&button_)}) {
       element->SetFocusable(true);
@@ -68,7 +73,7 @@ class ElementInputTest : public ::testing::Test {
   }
 
   Tovi::StartupList events_;
-  ProbeElement root_;
+  Tovi::Test::ProbeDesktop root_;
   ButtonProbe window_;
   ButtonProbe button_;
 };
@@ -242,8 +247,8 @@ TEST_F(ElementInputTest, AFocusedElementThatMayNoLongerHoldTheFocusGivesItUp) {
 TEST_F(ElementInputTest, DisablingUpdatesTheSkinStateAndAFocusWithinChangeDropsAPendingFocus) {
   button_.SetPressed(true);
   ASSERT_EQ(button_.GetToviSkinStatus(), Tovi::FrameworkElement::kSkinPressed);
-  button_.enabled = false;
-  button_.OnIsEnabledChanged();
+  // The element's own IsEnabled change reaches the skin state.
+  ASSERT_TRUE(button_.SetIsEnabled(false));
   EXPECT_EQ(button_.GetToviSkinStatus(), Tovi::FrameworkElement::kSkinDisabled);
 
   window_.SetPendingFocus(&button_);
@@ -262,6 +267,7 @@ TEST_F(ElementInputTest, TheNewFocusTellsTheHostItsInputMethodState) {
   InputMethodHost host;
   ProbeElement field;
   window_.AddInputChild(&field);
+  Nest(window_, field);
   field.SetFocusable(true);
   ASSERT_TRUE(button_.Focus());
   ASSERT_TRUE(Tovi::InstallThreadContext().SetAttachedValueFromString(

@@ -21,6 +21,7 @@ using Tovi::RectTemplate;
 using Tovi::Size;
 using Tovi::Thickness;
 using Tovi::VerticalAlignment;
+using Tovi::Test::Nest;
 using Tovi::Test::ProbeElement;
 
 constexpr float kAuto = Tovi::kAutoLength;
@@ -47,6 +48,8 @@ class FrameworkLayoutTest : public ::testing::Test {
   }
 
   Tovi::ThreadContext* context_ = nullptr;
+  // The root of the trees whose elements must be visible or queued.
+  Tovi::Test::ProbeDesktop desktop_;
 };
 
 struct Limits {
@@ -290,7 +293,8 @@ TEST_F(FrameworkLayoutTest, AChildDesiredSizeChangeMeasuresAgainUnlessBothSizesA
     SCOPED_TRACE(c.name);
     ProbeElement parent;
     ProbeElement child;
-    parent.AddLogicalChild(child);
+    Nest(desktop_, parent);
+    Nest(parent, child);
     parent.SetWidth(c.width);
     parent.SetHeight(c.height);
     ClearQueues();
@@ -304,8 +308,9 @@ TEST_F(FrameworkLayoutTest, TheChildSizeQueueHoldsTheChildAndItsParentLooksAtIt)
   ProbeElement first;
   ProbeElement second;
   ProbeElement orphan;
-  parent.AddLogicalChild(first);
-  parent.AddLogicalChild(second);
+  Nest(desktop_, parent);
+  Nest(parent, first);
+  Nest(parent, second);
   ClearQueues();
   second.QueueChildSizeNotification();
   first.QueueChildSizeNotification();
@@ -365,8 +370,9 @@ TEST_F(FrameworkLayoutTest, InvalidateLayoutTreeAsksTheWholeSubtree) {
   ProbeElement root;
   ProbeElement child;
   ProbeElement grandchild;
-  root.AddLogicalChild(child);
-  child.AddLogicalChild(grandchild);
+  Nest(desktop_, root);
+  Nest(root, child);
+  Nest(child, grandchild);
   ClearQueues();
   root.InvalidateLayoutTree();
   for (const ProbeElement* element : {&child, &grandchild}) {
@@ -379,6 +385,7 @@ TEST_F(FrameworkLayoutTest, InvalidateLayoutTreeAsksTheWholeSubtree) {
 
 TEST_F(FrameworkLayoutTest, SkinSizeAsksForAMeasureAndPaddingForARedraw) {
   ProbeElement element;
+  Nest(desktop_, element);
   ClearQueues();
   element.SetSkinSize(Size{});
   EXPECT_FALSE(element.IsMeasureQueued()) << "unchanged";
@@ -392,6 +399,7 @@ TEST_F(FrameworkLayoutTest, SkinSizeAsksForAMeasureAndPaddingForARedraw) {
 
 TEST_F(FrameworkLayoutTest, HitTestingCoversTheActualSizeWithinTheClip) {
   ProbeElement element;
+  Nest(desktop_, element);
   element.content = {100, 50};
   element.SetHorizontalAlignment(HorizontalAlignment::Left);
   element.SetVerticalAlignment(VerticalAlignment::Top);
@@ -419,7 +427,14 @@ TEST_F(FrameworkLayoutTest, HitTestingCoversTheActualSizeWithinTheClip) {
     element.HitTestCore(c.point, result);
     EXPECT_EQ(result, c.hit ? &element : nullptr);
   }
+  // An element no desktop reaches is not visible: no hits.
+  desktop_.RemoveLogicalChild(element);
+  Tovi::Media::Visual* hidden = nullptr;
+  element.HitTestCore(Point{15, 15}, hidden);
+  EXPECT_EQ(hidden, nullptr) << "outside the desktop's tree";
+
   ProbeElement empty;
+  Nest(desktop_, empty);
   Tovi::Media::Visual* result = nullptr;
   empty.HitTestCore(Point{0, 0}, result);
   EXPECT_EQ(result, nullptr) << "an empty element never hits";

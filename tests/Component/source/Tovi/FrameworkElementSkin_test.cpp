@@ -312,7 +312,7 @@ TEST(SkinStatus, TheStateFollowsTheElementsInputState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProbeElement element;
-    element.enabled = c.enabled;
+    ASSERT_TRUE(element.SetIsEnabled(c.enabled));
     element.anchorWithin = c.anchorWithin;
     element.mouseOver = c.mouseOver;
     element.SetPressed(c.pressed);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Small doubles for the framework element's tests: an element whose
-// measuring and input state the test sets, a style set over skin parts,
-// and a command that records what the element did with it.
+// measuring and input state the test sets, a desktop to hang test trees
+// below, a style set over skin parts, and a command that records what the
+// element did with it.
 
 #include <map>
 #include <memory>
@@ -38,7 +39,6 @@ class ProbeElement : public Tovi::FrameworkElement {
     sizeChangedChildren.push_back(&child);
     FrameworkElement::OnLogicalChildSizeChanged(child);
   }
-  bool IsInputEnabled() const override { return enabled; }
   bool IsMouseOver() const override { return mouseOver; }
   bool IsKeyboardFocusWithin() const override {
     return focusWithin || FrameworkElement::IsKeyboardFocusWithin();
@@ -50,16 +50,31 @@ class ProbeElement : public Tovi::FrameworkElement {
   Tovi::Size lastConstraint{};
   Tovi::Size lastArrangeSize{};
   std::vector<FrameworkElement*> sizeChangedChildren;
-  bool enabled = true;
   bool mouseOver = false;
   bool focusWithin = false;
 
  protected:
-  bool IsAnchorWithin() const override { return anchorWithin; }
+  bool QueryIsAnchorWithin() const override { return anchorWithin; }
 
  public:
   bool anchorWithin = false;
 };
+
+// The desktop of a test tree: the root that visibility searches end at.
+// Only elements inside the visual tree wait for a layout, and only those
+// whose logical parents reach the desktop are visible (and so take the
+// focus and hits).
+class ProbeDesktop final : public ProbeElement {
+ public:
+  bool IsSearchRoot() const override { return true; }
+};
+
+// Makes `child` the logical and the visual child of `parent`, as a window
+// below the desktop or a panel's child is.
+inline void Nest(Tovi::FrameworkElement& parent, Tovi::FrameworkElement& child) {
+  parent.AddLogicalChild(child);
+  parent.AddVisualChild(child);
+}
 
 // A style set whose skins are skin parts: style records by name in sets by
 // name, each record's parts holding skins by state name.

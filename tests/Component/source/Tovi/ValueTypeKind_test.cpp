@@ -15,6 +15,27 @@ namespace {
 
 using Tovi::ValueType;
 
+// An element that lists a property but keeps its value outside the value
+// slots, so no slot ever records the property's type.
+class UnslottedElement final : public Tovi::FrameworkElement {
+ public:
+  static inline const Tovi::DependencyProperty kCountProperty{"UnslottedCount", 0, 0};
+  static inline const Tovi::DependencyProperty* const kRecords[] = {&kCountProperty};
+
+  UnslottedElement() { AddPropertyData(this, GetTable()); }
+
+  static const Tovi::DependencyPropertyInfo<UnslottedElement>& GetTable() {
+    static const Tovi::DependencyPropertyInfo<UnslottedElement> table(kRecords, &UnslottedElement::GetById,
+                                                                      &UnslottedElement::SetById);
+    return table;
+  }
+  bool GetById(std::int32_t, Yorb::Misc::Utf8String& out) const {
+    out = Yorb::Misc::Utf8String("0");
+    return true;
+  }
+  bool SetById(std::int32_t, const Yorb::Misc::Utf8String&, Tovi::ValueSource) { return false; }
+};
+
 TEST(ValueTypeKindTest, TheTableHoldsTheCodesInSearchOrder) {
   const Tovi::ValueTypeCode expected[] = {
       {ValueType::kInt, 2},
@@ -97,8 +118,10 @@ TEST(ValueTypeKindTest, AnObjectAnswersByPropertyName) {
   EXPECT_EQ(element.GetPropertyTypeKind("Canvas.Left"), 3) << "a float, through its attached register";
   EXPECT_EQ(element.GetPropertyTypeKind("Grid.Row"), Tovi::kMissingPropertyKind) << "no register carries it";
   EXPECT_EQ(element.GetPropertyTypeKind("ToviStyle"), 18) << "a pooled text";
-  EXPECT_EQ(element.GetPropertyTypeKind("IsAnchorWithin"), Tovi::kUnknownValueTypeKind)
-      << "listed, but no value slot of it was built yet";
+  EXPECT_EQ(element.GetPropertyTypeKind("IsAnchorWithin"), 5) << "a bool, through the element layer's slot";
+  const UnslottedElement unslotted;
+  EXPECT_EQ(unslotted.GetPropertyTypeKind("UnslottedCount"), Tovi::kUnknownValueTypeKind)
+      << "listed, but no value slot of it was built";
 }
 
 }  // namespace
