@@ -20,7 +20,7 @@
 #include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Xml/DOM_Node.h"
 
-namespace markup_test {
+namespace Tovi::Markup::Test {
 
 // Elements own their children here, as the toolkit's panels will.
 template <class Base>
@@ -147,4 +147,4 @@ inline std::string Read(const Tovi::DependencyObject& element, const char* name)
   return std::string(out.GetBuffer(), out.GetByteLength());
 }
 
-}  // namespace markup_test
+}  // namespace Tovi::Markup::Test

@@ -16,14 +16,14 @@
 
 namespace {
 
-using markup_test::TestPanel;
-using markup_test::TestWindow;
 using Tovi::FrameworkElement;
 using Tovi::Visibility;
 using Tovi::Window;
 using Tovi::Input::RoutedCommand;
 using Tovi::Markup::MarkupThreadState;
 using Tovi::Markup::XamlControlContainer;
+using Tovi::Markup::Test::TestPanel;
+using Tovi::Markup::Test::TestWindow;
 using Yorb::Misc::Utf8String;
 
 std::string Text(const Utf8String& text) {

@@ -21,9 +21,6 @@
 
 namespace {
 
-using markup_test::FakeMarkupFactory;
-using markup_test::Length;
-using markup_test::Read;
 using Tovi::MakeHandler;
 using Tovi::Object;
 using Tovi::Window;
@@ -33,6 +30,9 @@ using Tovi::Markup::MarkupThreadState;
 using Tovi::Markup::XamlControlContainer;
 using Tovi::Markup::XamlReader;
 using Tovi::Markup::XamlReaderAsync;
+using Tovi::Markup::Test::FakeMarkupFactory;
+using Tovi::Markup::Test::Length;
+using Tovi::Markup::Test::Read;
 using Yorb::Misc::Utf8String;
 
 constexpr const char* kMarkupA =
@@ -134,7 +134,7 @@ TEST_F(BackgroundLoadTest, TwoReadersOfOneBatchCompleteInQueueOrderAFrameLaterOn
   EXPECT_EQ(b, nullptr);
   EXPECT_FALSE(a->IsLoading());
 
-  const std::vector<markup_test::BuiltElement> built = factory_.GetBuilt();
+  const std::vector<Tovi::Markup::Test::BuiltElement> built = factory_.GetBuilt();
   ASSERT_EQ(built.size(), 3u);
   for (const auto& element : built) {
     EXPECT_NE(element.thread, std::this_thread::get_id()) << "built on the worker";

@@ -13,14 +13,14 @@
 
 namespace {
 
-using markup_test::FakeMarkupFactory;
-using markup_test::FakeMarkupObject;
-using markup_test::Length;
-using markup_test::Read;
 using Tovi::Window;
 using Tovi::Controls::ProgressBar;
 using Tovi::Markup::XamlControlContainer;
 using Tovi::Markup::XamlReader;
+using Tovi::Markup::Test::FakeMarkupFactory;
+using Tovi::Markup::Test::FakeMarkupObject;
+using Tovi::Markup::Test::Length;
+using Tovi::Markup::Test::Read;
 using Yorb::Misc::Utf8String;
 
 constexpr const char* kMarkup =
