@@ -9,9 +9,12 @@
 #include <string>
 
 #include "Component/source/Tovi/Enumerations.h"
+#include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
+#include "Component/source/Tovi/Markup/FramePassMarkup.h"
 #include "Component/source/Tovi/Markup/MarkupThreadState.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/Markup/FakeMarkupObject.h"
 
 namespace {
@@ -179,6 +182,23 @@ TEST(XamlControlContainerReleaseTest, TheTopLevelElementsItOwnsAreDeletedByTheNe
   EXPECT_EQ(deaths, 2) << "the child went with its window";
   (void)childSeen;
   EXPECT_EQ(XamlControlContainer::FlushReleaseQueue(), 0u);
+}
+
+TEST(XamlControlContainerReleaseTest, TheDesktopFrameDeletesWhatWasReleasedOnceItsStepIsInstalled) {
+  int deaths = 0;
+  auto loose = std::make_unique<WatchedPanel>(deaths);
+  {
+    XamlControlContainer container;
+    container.AdoptElement(*loose);
+    container.RegisterName(Utf8String("Loose"), loose.get());
+    (void)loose.release();
+  }
+  Tovi::UpdateDesktopFrame(0.0f);
+  EXPECT_EQ(deaths, 0) << "without the step the frame leaves the release queue alone";
+  Tovi::Markup::InstallFramePassMarkup();
+  Tovi::UpdateDesktopFrame(0.0f);
+  EXPECT_EQ(deaths, 1);
+  Tovi::InstallThreadContext().GetFramePassHooks().deliverLoadedMarkup = nullptr;
 }
 
 TEST(XamlControlContainerReleaseTest, ReleaseAllContainersEmptiesTheThreadsList) {
