@@ -61,7 +61,7 @@ void XamlControlContainer::RegisterName(Utf8String& name, FrameworkElement* elem
   Store(candidate, *element);
 }
 
-void XamlControlContainer::RegisterName(const Utf8String& name, FrameworkElement* element) {
+void XamlControlContainer::ReplaceName(const Utf8String& name, FrameworkElement* element) {
   if (element == nullptr) {
     return;
   }

@@ -39,8 +39,10 @@ class XamlControlContainer : public Object {
   // from `name` itself). The name used is written back into `name`.
   void RegisterName(Yorb::Misc::Utf8String& name, FrameworkElement* element);
   // Code's naming of a fixed name: a name given again names the new
-  // element, and the element it named before loses the name.
-  void RegisterName(const Yorb::Misc::Utf8String& name, FrameworkElement* element);
+  // element, and the element it named before loses the name. A name of its
+  // own, so that the rule a call gets never depends on whether the caller's
+  // string is const.
+  void ReplaceName(const Yorb::Misc::Utf8String& name, FrameworkElement* element);
 
   // out = the element of that exact name when it is a T (or of a class
   // derived from one), else null; null when the name is not registered.

@@ -115,8 +115,8 @@ TEST(XamlControlContainerNamesTest, UnregisteringForgetsTheNameAndTheRootWindow)
   Window window;
   FrameworkElement label;
   XamlControlContainer container;
-  container.RegisterName(Utf8String("Main"), &window);
-  container.RegisterName(Utf8String("Label"), &label);
+  container.ReplaceName(Utf8String("Main"), &window);
+  container.ReplaceName(Utf8String("Label"), &label);
   container.SetRootWindow(&window);
 
   container.Unregister(&window);
@@ -168,10 +168,10 @@ TEST(XamlControlContainerReleaseTest, TheTopLevelElementsItOwnsAreDeletedByTheNe
     container.AdoptElement(*child);
     container.AdoptElement(*loose);
     container.SetRootWindow(window.get());
-    container.RegisterName(Utf8String("Window_Main"), window.get());
-    container.RegisterName(Utf8String("Child"), child.get());
-    container.RegisterName(Utf8String("Loose"), loose.get());
-    container.RegisterName(Utf8String("Code"), &codeOwned);
+    container.ReplaceName(Utf8String("Window_Main"), window.get());
+    container.ReplaceName(Utf8String("Child"), child.get());
+    container.ReplaceName(Utf8String("Loose"), loose.get());
+    container.ReplaceName(Utf8String("Code"), &codeOwned);
     EXPECT_EQ(container.GetFirstElement(), window.get());
     window->Adopt(std::move(child));  // the window owns its child
     (void)window.release();
@@ -190,7 +190,7 @@ TEST(XamlControlContainerReleaseTest, TheDesktopFrameDeletesWhatWasReleasedOnceI
   {
     XamlControlContainer container;
     container.AdoptElement(*loose);
-    container.RegisterName(Utf8String("Loose"), loose.get());
+    container.ReplaceName(Utf8String("Loose"), loose.get());
     (void)loose.release();
   }
   Tovi::UpdateDesktopFrame(0.0f);
@@ -206,10 +206,10 @@ TEST(XamlControlContainerReleaseTest, ReleaseAllContainersEmptiesTheThreadsList)
   auto second = std::make_unique<XamlControlContainer>();
   auto element = std::make_unique<TestPanel>();
   first->AdoptElement(*element);
-  first->RegisterName(Utf8String("A"), element.get());
+  first->ReplaceName(Utf8String("A"), element.get());
   (void)element.release();
   FrameworkElement other;
-  second->RegisterName(Utf8String("B"), &other);
+  second->ReplaceName(Utf8String("B"), &other);
 
   XamlControlContainer::ReleaseAllContainers();
   EXPECT_FALSE(Listed(*first));

@@ -25,10 +25,10 @@ TEST(XamlControlContainerTest, TypedLookupsAnswerTheRegisteredElementOfTheirClas
   ProgressBar gauge;
   Label label;
   XamlControlContainer container;
-  container.RegisterName(Utf8String("Window_NamePlateWidget"), &window);
-  container.RegisterName(Utf8String("Desktop"), &desktop);
-  container.RegisterName(Utf8String("ProgressBar_HpGauge"), &gauge);
-  container.RegisterName(Utf8String("Label_Name"), &label);
+  container.ReplaceName(Utf8String("Window_NamePlateWidget"), &window);
+  container.ReplaceName(Utf8String("Desktop"), &desktop);
+  container.ReplaceName(Utf8String("ProgressBar_HpGauge"), &gauge);
+  container.ReplaceName(Utf8String("Label_Name"), &label);
 
   const Expected cases[] = {
       {"Window_NamePlateWidget", &window, nullptr},
@@ -54,8 +54,8 @@ TEST(XamlControlContainerTest, ANameRegisteredAgainNamesTheNewElement) {
   Window first;
   Window second;
   XamlControlContainer container;
-  container.RegisterName(Utf8String("Window_DebugLogWidget"), &first);
-  container.RegisterName(Utf8String("Window_DebugLogWidget"), &second);
+  container.ReplaceName(Utf8String("Window_DebugLogWidget"), &first);
+  container.ReplaceName(Utf8String("Window_DebugLogWidget"), &second);
   Window* found = nullptr;
   container.FindWindow(Utf8String("Window_DebugLogWidget"), found);
   EXPECT_EQ(found, &second);
