@@ -44,13 +44,24 @@ bool Binding::Enter() {
   return false;
 }
 
+std::string_view Binding::TargetName() const {
+  const DependencyObject* attached = GetAttachedElement();
+  if (attached != nullptr && attached->IsAttachedHolder()) {
+    return GetTargetProperty()->name;
+  }
+  return GetTargetProperty()->GetShortName();
+}
+
 void Binding::OnValueChanged(const DependencyProperty& property, const DependencyObject& object) {
   if (GetSource() == nullptr || GetTarget() == nullptr || GetTargetProperty() == nullptr ||
       GetSourceProperty() == nullptr) {
     return;
   }
   const bool fromSource = &object == GetSource() && &property == GetSourceProperty();
-  const bool fromTarget = &object == GetTarget() && &property == GetTargetProperty();
+  // An attached value changes on its holder, which the binding is attached
+  // to for its element.
+  const bool fromTarget =
+      (&object == GetTarget() || &object == GetAttachedElement()) && &property == GetTargetProperty();
   switch (mode_) {
     case BindingMode::kDefault:
     case BindingMode::kTwoWay:
@@ -94,7 +105,7 @@ void Binding::UpdateTarget() {
     return;
   }
   const DepthScope scope(depth_);
-  const std::string_view targetName = targetProperty->GetShortName();
+  const std::string_view targetName = TargetName();
   const DependencyProperty* sourceProperty = GetSourceProperty();
   if (sourceProperty == nullptr) {
     // A binding to the whole source element passes the element itself.
@@ -146,7 +157,7 @@ void Binding::UpdateSource() {
     return;
   }
   const DepthScope scope(depth_);
-  const std::string_view targetName = targetProperty->GetShortName();
+  const std::string_view targetName = TargetName();
   Utf8String value = backConverterParameter;
   const bool read = GetConverter() != nullptr ? GetConverter()->ConvertBack(*target, TextOf(targetName),
                                                                             backConverterParameter, value)

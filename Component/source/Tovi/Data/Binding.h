@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Component/source/Tovi/Data/BindingBase.h"
 #include "Component/source/Tovi/Data/BindingExpression.h"
@@ -41,6 +42,9 @@ class Binding : public BindingBase {
  private:
   // True when the update may run (the depth is within the bound).
   bool Enter();
+  // The name the target property is read and written by: an attached
+  // property's full name ("Canvas.Left") on its element, else the short name.
+  std::string_view TargetName() const;
 
   BindingMode mode_ = BindingMode::kDefault;
   int depth_ = 0;

@@ -18,10 +18,11 @@ constexpr std::string_view kXPathNodeProperty = "XPathNode";
 constexpr std::string_view kDataContextProperty = "DataContext";
 constexpr char kRootSelector = '/';
 
-// The element whose map holds a binding as target: a template's element
-// binds for the control it belongs to.
+// The element whose property a binding attached to `element` writes: an
+// attached value's holder binds its element, a template's element the
+// control it belongs to.
 DependencyObject* TargetFor(DependencyObject& element) {
-  if ((element.GetObjectFlags() & kObjectInTemplate) != 0) {
+  if (element.IsAttachedHolder() || (element.GetObjectFlags() & kObjectInTemplate) != 0) {
     if (DependencyObject* parent = element.GetParent()) {
       return parent;
     }

@@ -199,6 +199,22 @@ TEST_F(BindingTest, EachModeMovesValuesOnlyItsWay) {
   }
 }
 
+TEST_F(BindingTest, AnAttachedValueBindsForItsElement) {
+  BoundElement form("form");
+  BoundElement source("source");
+  BoundElement element("element");
+  form.AddLogicalChild(source);
+  form.AddLogicalChild(element);
+  source.Write("Value", "7");
+  ASSERT_TRUE(element.Write("Canvas.Left", "{Binding ElementName=source, Path=Value, Mode=TwoWay}"));
+  Frame();
+  EXPECT_EQ(std::stof(element.Read("Canvas.Left")), 7.0f);
+  source.Write("Value", "9");
+  EXPECT_EQ(std::stof(element.Read("Canvas.Left")), 9.0f);
+  element.Write("Canvas.Left", "12");
+  EXPECT_EQ(source.value.Get(), 12);
+}
+
 TEST_F(BindingTest, AttachingABindingHeldByAnotherElementChangesNothing) {
   BoundElement first("first");
   BoundElement second("second");
