@@ -233,6 +233,28 @@ TEST_F(BindingTest, AttachingABindingHeldByAnotherElementChangesNothing) {
   EXPECT_EQ(binding.GetSource(), nullptr);
 }
 
+TEST_F(BindingTest, ABindingOwnedByCodeLeavesTheMapsWhenItIsDestroyed) {
+  BoundElement source("source");
+  BoundElement target("target");
+  source.Write("Text", "first");
+  {
+    Binding binding;
+    binding.SetSource(&source);
+    binding.SetSourceProperty(&BoundElement::kTextProperty);
+    binding.SetMode(BindingMode::kOneWay);
+    ASSERT_TRUE(Tovi::Data::SetBinding(target, BoundElement::kTitleProperty, binding, false));
+    binding.Activate();
+    EXPECT_EQ(target.Read("Title"), "first");
+    source.Write("Text", "second");
+    EXPECT_EQ(target.Read("Title"), "second");
+    EXPECT_EQ(FindBinding(source, BoundElement::kTextProperty), &binding);
+  }
+  EXPECT_EQ(FindBinding(target, BoundElement::kTitleProperty), nullptr);
+  EXPECT_EQ(FindBinding(source, BoundElement::kTextProperty), nullptr);
+  source.Write("Text", "third");
+  EXPECT_EQ(target.Read("Title"), "second");
+}
+
 TEST_F(BindingTest, ABindingToAWholeElementPassesItsReference) {
   BoundElement form("form");
   BoundElement target("target");
