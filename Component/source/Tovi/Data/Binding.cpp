@@ -18,18 +18,6 @@ constexpr std::string_view kTextSelector = "text()";
 constexpr char kAttributeSelector = '@';
 constexpr char kRootPathMark = '/';
 
-// Leaves the depth as it was however the update ends.
-class DepthScope {
- public:
-  explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
-  DepthScope(const DepthScope&) = delete;
-  DepthScope& operator=(const DepthScope&) = delete;
-  ~DepthScope() { --depth_; }
-
- private:
-  int& depth_;
-};
-
 }  // namespace
 
 Binding::Binding() {
@@ -38,10 +26,31 @@ Binding::Binding() {
 
 bool Binding::Enter() {
   if (depth_ < kMaxUpdateDepth) {
+    ++depth_;
     return true;
   }
   ReportDebug(__FILE__, __LINE__, "Tovi", __func__, "binding updates do not settle; the update stops");
   return false;
+}
+
+bool Binding::Leave() {
+  --depth_;
+  if (depth_ == 0 && deleteAfterUpdate_) {
+    delete this;
+    return false;
+  }
+  return true;
+}
+
+void Binding::LeaveContainer(SharedItemContainerBase& container) {
+  const bool owned = (GetFlags() & kFlagOwned) != 0;
+  if (depth_ > 0 && owned && GetHolderCount() == 1) {
+    SetOwned(false);
+    SharedItem::LeaveContainer(container);
+    deleteAfterUpdate_ = true;
+    return;
+  }
+  SharedItem::LeaveContainer(container);
 }
 
 std::string_view Binding::TargetName() const {
@@ -104,7 +113,6 @@ void Binding::UpdateTarget() {
   if (source == nullptr || target == nullptr || targetProperty == nullptr || !Enter()) {
     return;
   }
-  const DepthScope scope(depth_);
   const std::string_view targetName = TargetName();
   const DependencyProperty* sourceProperty = GetSourceProperty();
   if (sourceProperty == nullptr) {
@@ -112,6 +120,7 @@ void Binding::UpdateTarget() {
     Utf8String reference;
     FormatObjectReference(source, reference);
     target->SetValueFromString(targetName, reference, Local);
+    Leave();
     return;
   }
   Utf8String value;
@@ -120,6 +129,7 @@ void Binding::UpdateTarget() {
                         ? GetConverter()->Convert(*source, TextOf(sourceName), converterParameter, value)
                         : source->GetValueAsString(sourceName, value, kReadOwn);
   if (!read) {
+    Leave();
     return;
   }
   const std::string_view xpath = ViewOf(GetXPath());
@@ -129,6 +139,7 @@ void Binding::UpdateTarget() {
       // path.
       Utf8String own;
       if (!source->GetValueAsString(kXPathName, own, kReadOwn) || ViewOf(own) != xpath) {
+        Leave();
         return;
       }
     } else if (const XmlElementTexts* texts = BindingMaps::GetXmlElementTexts()) {
@@ -145,6 +156,7 @@ void Binding::UpdateTarget() {
     }
   }
   target->SetValueFromString(targetName, value, Local);
+  Leave();
 }
 
 void Binding::UpdateSource() {
@@ -156,7 +168,6 @@ void Binding::UpdateSource() {
       !Enter()) {
     return;
   }
-  const DepthScope scope(depth_);
   const std::string_view targetName = TargetName();
   Utf8String value = backConverterParameter;
   const bool read = GetConverter() != nullptr ? GetConverter()->ConvertBack(*target, TextOf(targetName),
@@ -165,6 +176,7 @@ void Binding::UpdateSource() {
   if (read) {
     source->SetValueFromString(sourceProperty->GetShortName(), value, Local);
   }
+  Leave();
 }
 
 }  // namespace Tovi::Data

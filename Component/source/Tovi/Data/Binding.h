@@ -32,6 +32,11 @@ class Binding : public BindingBase {
   Yorb::Misc::Utf8String sourceKey;
   Yorb::Misc::Utf8String bindingName;
 
+  // An owned binding that leaves its last map while one of its updates
+  // runs (a write destroyed one of its elements) dies when the update
+  // returns, not under it.
+  void LeaveContainer(SharedItemContainerBase& container) override;
+
   void OnValueChanged(const DependencyProperty& property, const DependencyObject& object) override;
   // The first transfer, once Source, Target and the target property are
   // known: to the source in OneWayToSource, to the target otherwise.
@@ -40,14 +45,18 @@ class Binding : public BindingBase {
   void UpdateSource();
 
  private:
-  // True when the update may run (the depth is within the bound).
+  // True when the update may run (the depth is within the bound); it then
+  // counts one level, which Leave ends.
   bool Enter();
+  // Ends a level; false when the binding was deleted (the caller returns).
+  bool Leave();
   // The name the target property is read and written by: an attached
   // property's full name ("Canvas.Left") on its element, else the short name.
   std::string_view TargetName() const;
 
   BindingMode mode_ = BindingMode::kDefault;
   int depth_ = 0;
+  bool deleteAfterUpdate_ = false;
 };
 
 }  // namespace Tovi::Data

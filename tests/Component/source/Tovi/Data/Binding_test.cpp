@@ -192,10 +192,15 @@ TEST_F(BindingTest, EachModeMovesValuesOnlyItsWay) {
     EXPECT_EQ(target.Read("Title"), c.first);
     EXPECT_EQ(source.Read("Text"), c.first);
 
+    // Each write changes its own element once: nothing comes back.
+    const int sourceChanges = source.Changes("Text");
+    const int targetChanges = target.Changes("Title");
     source.Write("Text", "s1");
     EXPECT_EQ(target.Read("Title") == "s1", c.sourceToTarget);
+    EXPECT_EQ(source.Changes("Text"), sourceChanges + 1);
     target.Write("Title", "t1");
     EXPECT_EQ(source.Read("Text") == "t1", c.targetToSource);
+    EXPECT_EQ(target.Changes("Title"), targetChanges + (c.sourceToTarget ? 2 : 1));
   }
 }
 
@@ -249,6 +254,39 @@ TEST_F(BindingTest, ABindingOwnedByCodeLeavesTheMapsWhenItIsDestroyed) {
     EXPECT_EQ(target.Read("Title"), "second");
     EXPECT_EQ(FindBinding(source, BoundElement::kTextProperty), &binding);
   }
+  EXPECT_EQ(FindBinding(target, BoundElement::kTitleProperty), nullptr);
+  EXPECT_EQ(FindBinding(source, BoundElement::kTextProperty), nullptr);
+  source.Write("Text", "third");
+  EXPECT_EQ(target.Read("Title"), "second");
+}
+
+// Lets go of its Title binding when the binding writes the Title, as code
+// that rebinds a property on its change does.
+class Unbinding : public BoundElement {
+ public:
+  using BoundElement::BoundElement;
+  void OnPropertyChanged(const Tovi::DependencyPropertyChangedEventArgs& args) override {
+    BoundElement::OnPropertyChanged(args);
+    if (args.property == &kTitleProperty && unbind) {
+      Tovi::Data::DetachBinding(FindBinding(*this, kTitleProperty));
+    }
+  }
+  bool unbind = false;
+};
+
+TEST_F(BindingTest, ABindingDetachedByTheWriteItMakesDiesAfterTheWrite) {
+  BoundElement form("form");
+  BoundElement source("source");
+  Unbinding target("target");
+  form.AddLogicalChild(source);
+  form.AddLogicalChild(target);
+  source.Write("Text", "first");
+  ASSERT_TRUE(target.Write("Title", "{Binding ElementName=source, Path=Text}"));
+  Frame();
+  ASSERT_EQ(target.Read("Title"), "first");
+  target.unbind = true;
+  source.Write("Text", "second");  // the binding's write detaches it
+  EXPECT_EQ(target.Read("Title"), "second");
   EXPECT_EQ(FindBinding(target, BoundElement::kTitleProperty), nullptr);
   EXPECT_EQ(FindBinding(source, BoundElement::kTextProperty), nullptr);
   source.Write("Text", "third");
