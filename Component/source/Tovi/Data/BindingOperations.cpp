@@ -187,6 +187,25 @@ BindingBase* FindBinding(const DependencyObject& element, const DependencyProper
   return first != last ? first->second : nullptr;
 }
 
+bool RemoveBinding(const DependencyObject& element, BindingBase& binding) {
+  BindingMaps* maps = BindingMaps::Find();
+  BindingMaps::Map* map = maps != nullptr ? maps->FindMap(element) : nullptr;
+  if (map == nullptr) {
+    return false;
+  }
+  std::vector<const DependencyProperty*> keys;
+  for (const auto& [key, held] : map->GetItems()) {
+    if (held == &binding) {
+      keys.push_back(key);
+    }
+  }
+  // Each removal may be the binding's last: nothing reads it afterwards.
+  for (const DependencyProperty* key : keys) {
+    map->Remove(key, binding);
+  }
+  return !keys.empty();
+}
+
 void DetachBinding(BindingBase* binding) {
   if (binding == nullptr) {
     return;

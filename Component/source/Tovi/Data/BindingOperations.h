@@ -29,6 +29,9 @@ bool SetBinding(DependencyObject& element, const DependencyProperty& property, B
 bool SetBindingOwned(DependencyObject& element, const DependencyProperty& property, BindingBase* binding);
 // The first binding entered under the property in the element's map.
 BindingBase* FindBinding(const DependencyObject& element, const DependencyProperty& property);
+// Removes the binding's entries from this element's map only (an owned
+// binding dies with its last entry); false when the map held none.
+bool RemoveBinding(const DependencyObject& element, BindingBase& binding);
 // Removes the binding from both of its elements' maps (an owned binding
 // dies with its last entry); null is ignored.
 void DetachBinding(BindingBase* binding);

@@ -233,6 +233,10 @@ TEST_F(BindingTest, AttachingABindingHeldByAnotherElementChangesNothing) {
   EXPECT_EQ(binding.GetTarget(), &first);
   EXPECT_EQ(binding.GetTargetProperty(), &BoundElement::kTextProperty);
   EXPECT_EQ(FindBinding(second, BoundElement::kTitleProperty), nullptr);
+  EXPECT_FALSE(Tovi::Data::RemoveBinding(second, binding));
+  EXPECT_TRUE(Tovi::Data::RemoveBinding(source, binding));
+  EXPECT_EQ(FindBinding(source, BoundElement::kTextProperty), nullptr);
+  EXPECT_EQ(FindBinding(first, BoundElement::kTextProperty), &binding) << "only the one map lets it go";
   Tovi::Data::DetachBinding(&binding);
   EXPECT_EQ(FindBinding(first, BoundElement::kTextProperty), nullptr);
   EXPECT_EQ(binding.GetSource(), nullptr);
