@@ -107,6 +107,11 @@ void DependencyObject::Unregister() {
   if (context == nullptr) {
     return;
   }
+  if (HasBindings()) {
+    if (BindingExpressionFactory* factory = context->GetBindingFactory()) {
+      factory->ReleaseBindings(*this);
+    }
+  }
   context->ReleaseAttachedValues(*this);
   context->ForgetPendingReferences(this);
   if (IsInitialized()) {
@@ -204,7 +209,12 @@ bool DependencyObject::WriteFound(const DependencyPropertyInfoBase& table, const
   if (ViewOf(text).starts_with(kBindingPrefix)) {
     const ThreadContext* context = ThreadContext::Get();
     BindingExpressionFactory* factory = context != nullptr ? context->GetBindingFactory() : nullptr;
-    return factory != nullptr && factory->CreateBinding(*this, property, text);
+    if (factory == nullptr) {
+      return false;
+    }
+    if (factory->IsBindingExpression(text)) {
+      return factory->CreateBinding(*this, property, text);
+    }
   }
   return table.SetValueFromString(*this, property.id, text, source);
 }
@@ -270,7 +280,16 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
       FocusManager::SetIsFocusScope(this, holder->GetValue());
     }
   }
-  if (!args.propagate || args.property == nullptr || (args.flags & MetaInherits) == 0) {
+  if (!args.propagate || args.property == nullptr) {
+    return;
+  }
+  if (HasBindings()) {
+    const ThreadContext* context = ThreadContext::Get();
+    if (BindingExpressionFactory* factory = context != nullptr ? context->GetBindingFactory() : nullptr) {
+      factory->NotifyBindings(*this, args);
+    }
+  }
+  if ((args.flags & MetaInherits) == 0) {
     return;
   }
   Utf8String text;
@@ -364,6 +383,12 @@ DependencyObject* DependencyObject::FindNameByPath(std::string_view path, bool s
 
 void DependencyObject::Initialize() {
   objectFlags_ |= kObjectInitialized;
+  if (HasBindings()) {
+    const ThreadContext* context = ThreadContext::Get();
+    if (BindingExpressionFactory* factory = context != nullptr ? context->GetBindingFactory() : nullptr) {
+      factory->InitializeBindings(*this);
+    }
+  }
 }
 
 std::optional<Utf8String> DependencyObject::ResolveResourceReference(const Utf8String& text,

@@ -28,6 +28,9 @@ inline constexpr std::uint8_t kObjectInTemplate = 0x02;
 inline constexpr std::uint8_t kObjectHasFlagOverrides = 0x04;
 // The object carries one attached property's value for an element.
 inline constexpr std::uint8_t kObjectAttachedHolder = 0x08;
+// Bindings know the object (as target, source or with pending ones): its
+// changes, initialisation and destruction are told to the binding factory.
+inline constexpr std::uint8_t kObjectHasBindings = 0x10;
 
 // Reads of GetValueAsString.
 inline constexpr int kReadOwn = 0;        // the object's own property
@@ -102,6 +105,9 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   std::uint8_t GetObjectFlags() const { return objectFlags_; }
   bool IsInitialized() const { return (objectFlags_ & kObjectInitialized) != 0; }
   bool IsAttachedHolder() const { return (objectFlags_ & kObjectAttachedHolder) != 0; }
+  bool HasBindings() const { return (objectFlags_ & kObjectHasBindings) != 0; }
+  // Set by the bindings when they first enter the object in their maps.
+  void MarkHasBindings() { objectFlags_ |= kObjectHasBindings; }
 
   // Resource references. Answers the text to use, or nullopt when the
   // reference waits (recorded for the next frame, or kept by the host).

@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/Registration/StandardSteps.h"
 
+#include "Component/source/Tovi/Data/DefalutConverter.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 
@@ -11,6 +12,7 @@ ToolkitSteps GetStandardSteps() {
   steps.applicationDeviceEvents = &RegisterApplicationRoutedEvents;
   steps.routedEvents = &RegisterRoutedEvents;
   steps.routedCommands = &Input::RegisterRoutedCommands;
+  steps.valueConverters = [](StartupList& list) { list.Make<Data::DefaultConverters>(); };
   return steps;
 }
 

@@ -102,6 +102,7 @@ void ToolkitRegistration::Build(const ToolkitSteps& steps) {
   BuildPropertyTables();
 
   defaults_ = &list_.Make<ToolkitDefaults>();
+  RunStep(steps.valueConverters, list_, "value converters");
   // The pointer itself needs no construction: the null device answers until
   // a device is built. The teardown leaves no device behind.
   list_.AtTeardown([] { Input::KeyboardDevice::ResetCurrent(); });

@@ -27,6 +27,8 @@ struct ToolkitSteps {
   Step routedEvents;
   // The toolkit's routed commands, with the null command.
   Step routedCommands;
+  // The value converters markup names, built after the default objects.
+  Step valueConverters;
 };
 
 // The toolkit's start-up objects, built in their fixed order by one explicit

@@ -15,6 +15,8 @@
 
 #include "Component/source/Tovi/ClassTables.h"
 #include "Component/source/Tovi/CorePropertyRecords.h"
+#include "Component/source/Tovi/Data/DefalutConverter.h"
+#include "Component/source/Tovi/Data/IValueConverter.h"
 #include "Component/source/Tovi/Input/KeyboardDevice.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Registration/PropertyTableOrder.h"
@@ -362,12 +364,15 @@ TEST(StandardStepsTest, RealEventsAndCommandsComeAndGoWithTheRegistration) {
   EXPECT_NE(Tovi::RoutedEvent::Find(Utf8String("ButtonBase.Click")), nullptr);
   EXPECT_NE(Tovi::Input::RoutedCommand::Find(Utf8String("Slider.MinimizeValue")), nullptr);
   EXPECT_EQ(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::MouseDown)->GetId(), 8);
+  EXPECT_NE(Tovi::Data::FindConverter(Tovi::Data::DefalutConverter::kRegistryName), nullptr)
+      << "markup names the default converter";
 
   Tovi::Input::RoutedCommand* madeByName =
       Tovi::Input::RoutedCommand::GetOrCreate(Utf8String("Test.MadeByName"));
   registration.reset();
   EXPECT_EQ(Tovi::RoutedEvent::GetRegisteredCount(), eventsBefore);
   EXPECT_EQ(Tovi::RoutedEvent::Find(Utf8String("Click")), nullptr);
+  EXPECT_EQ(Tovi::Data::FindConverter(Tovi::Data::DefalutConverter::kRegistryName), nullptr);
   const std::vector<Tovi::Input::RoutedCommand*> left = Tovi::Input::RoutedCommand::GetLiveCommands();
   ASSERT_EQ(left.size(), commandsBefore + 1u);
   EXPECT_EQ(left.back(), madeByName);
