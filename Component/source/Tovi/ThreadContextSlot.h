@@ -22,6 +22,7 @@ class ThreadContextSlot {
 enum class ThreadContextSlotId : std::size_t {
   kTimers,  // the timer lists and clock of the thread (Tovi::Threading)
   kInput,   // focus, capture, element under the mouse, live routes (InputElement)
+  kXmlDocuments,  // the XML documents whose elements pointer texts may name (Tovi::XmlData)
   kCount,
 };
 
