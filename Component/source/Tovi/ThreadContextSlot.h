@@ -20,8 +20,8 @@ class ThreadContextSlot {
 
 // The slots a context has, one owner each.
 enum class ThreadContextSlotId : std::size_t {
-  kTimers,  // the timer lists and clock of the thread (Tovi::Threading)
-  kInput,   // focus, capture, element under the mouse, live routes (InputElement)
+  kTimers,        // the timer lists and clock of the thread (Tovi::Threading)
+  kInput,         // focus, capture, element under the mouse, live routes (InputElement)
   kXmlDocuments,  // the XML documents whose elements pointer texts may name (Tovi::XmlData)
   kCount,
 };
