@@ -154,7 +154,9 @@ void ToviXmlDataMaker::OnPropertyChanged(const DependencyPropertyChangedEventArg
   if (args.property == &kSortedIndex) {
     const std::int32_t sorted = sortedIndex_.Get();
     if (sorted < 0) {
+      // Selects nothing, as a negative Index does.
       index_.Set(sorted, Local, false);
+      Refresh();
     } else {
       index_.Set(sorted, Local, true);
     }
@@ -169,6 +171,9 @@ void ToviXmlDataMaker::OnPropertyChanged(const DependencyPropertyChangedEventArg
 
 void ToviXmlDataMaker::TakeXPathNode() {
   list_ = GetXPathNode();
+  // The selection follows the new list: a record of the old one must not
+  // stay the target of the edits.
+  Refresh();
 }
 
 void ToviXmlDataMaker::OnIndexChanged() {

@@ -181,7 +181,8 @@ TEST(XmlDataMakerTest, SortedIndexMirrorsIndex) {
   EXPECT_EQ(Read(maker, "StringValue"), "Bren");
   maker.SetSortedIndex(-4);
   EXPECT_EQ(maker.GetIndex(), -4) << "a negative SortedIndex is copied silently";
-  EXPECT_EQ(Read(maker, "StringValue"), "Bren") << "and selects nothing anew";
+  EXPECT_EQ(maker.GetSelectedRecord(), nullptr) << "and selects nothing";
+  EXPECT_EQ(Read(maker, "StringValue"), "");
 }
 
 TEST(XmlDataMakerTest, WithoutAPathNothingIsSelected) {
@@ -206,6 +207,21 @@ TEST(XmlDataMakerTest, UpdateSelectsTheListAgainWithoutCreating) {
   ASSERT_NE(maker.GetXPathNode(), nullptr);
   EXPECT_EQ(maker.GetListElement(), maker.GetXPathNode());
   EXPECT_EQ(maker.GetXPathNode()->GetChildCount(), 3u);
+}
+
+TEST(XmlDataMakerTest, TheSelectionFollowsAListChangedByUpdate) {
+  ToviXmlDataMaker maker;
+  LoadDocument(maker, R"(<a><one><r v="1"/><r v="2"/></one><two><r v="3"/></two></a>)", "/a/one");
+  Apply(maker, {{"AttributeName", "v"}, {"Index", "1"}});
+  EXPECT_EQ(Read(maker, "StringValue"), "2");
+  Apply(maker, {{"XPath", "/a/two"}, {"Action", "Update"}});
+  EXPECT_EQ(maker.GetSelectedRecord(), nullptr) << "the new list has no second record";
+  EXPECT_EQ(Read(maker, "StringValue"), "");
+  Apply(maker, {{"StringValue", "x"}, {"Action", "SetText"}});
+  EXPECT_EQ(DocumentText(maker), R"(<a><one><r v="1"/><r v="2"/></one><two><r v="3"/></two></a>)")
+      << "no edit reaches the old list";
+  Apply(maker, {{"Index", "0"}});
+  EXPECT_EQ(Read(maker, "StringValue"), "3");
 }
 
 TEST(XmlDataMakerTest, AnIndexBeyondTheCapIsRefused) {
