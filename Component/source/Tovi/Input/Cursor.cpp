@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi::Input {
 
@@ -40,10 +41,24 @@ Cursors::Cursors() {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     entries_[i] = new (std::nothrow) Cursor(static_cast<CursorShape>(i));
   }
+  InstallThreadContext().SetCursorSet(this);
 }
 
 Cursors::~Cursors() {
   entries_.fill(nullptr);
+  ThreadContext* context = GetThreadContext();
+  if (context != nullptr && context->GetCursorSet() == this) {
+    context->SetCursorSet(nullptr);
+  }
+}
+
+bool Cursors::FindByName(const char* text, DependencyObject*& out) const {
+  const std::int32_t shape = text != nullptr ? FindCursorShape(text) : -1;
+  if (shape < 0) {
+    return false;
+  }
+  out = Get(static_cast<CursorShape>(shape));
+  return true;
 }
 
 Cursor* Cursors::FromText(const char* text) const {
@@ -61,10 +76,24 @@ Anchors::Anchors() {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     entries_[i] = new (std::nothrow) Anchor(static_cast<AnchorShape>(i));
   }
+  InstallThreadContext().SetAnchorSet(this);
 }
 
 Anchors::~Anchors() {
   entries_.fill(nullptr);
+  ThreadContext* context = GetThreadContext();
+  if (context != nullptr && context->GetAnchorSet() == this) {
+    context->SetAnchorSet(nullptr);
+  }
+}
+
+bool Anchors::FindByName(const char* text, DependencyObject*& out) const {
+  const std::int32_t shape = text != nullptr ? FindAnchorShape(text) : -1;
+  if (shape < 0) {
+    return false;
+  }
+  out = Get(static_cast<AnchorShape>(shape));
+  return true;
 }
 
 Anchor* Anchors::Get(AnchorShape shape) const {

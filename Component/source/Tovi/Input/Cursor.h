@@ -5,6 +5,7 @@
 
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Input/CursorNames.h"
+#include "Component/source/Tovi/NamedElementSet.h"
 
 namespace Tovi::Input {
 
@@ -36,13 +37,14 @@ class Anchor : public FrameworkElement {
 
 // The whole set of cursor elements, one per shape in table order. The set
 // makes them; their owner is whoever takes them as children (the desktop
-// window), so destroying the set only forgets them.
-class Cursors {
+// window), so destroying the set only forgets them. While it lives it is the
+// thread's cursor set, through which elements read "Cursor" texts.
+class Cursors final : public NamedElementSet {
  public:
   Cursors();
   Cursors(const Cursors&) = delete;
   Cursors& operator=(const Cursors&) = delete;
-  ~Cursors();
+  ~Cursors() override;
 
   // The cursor of a shape (null when it could not be made or was forgotten).
   Cursor* Get(CursorShape shape) const { return entries_[static_cast<std::size_t>(shape)]; }
@@ -50,26 +52,30 @@ class Cursors {
   // the pointer text of a live cursor of the thread; null for any other text.
   Cursor* FromText(const char* text) const;
 
+  bool FindByName(const char* text, DependencyObject*& out) const override;
+
  private:
   std::array<Cursor*, kCursorShapeCount> entries_{};
 };
 
 // The anchor elements: "ArrowLeftSide" and "ArrowLeftSideNo" ("None" names
-// no element).
-class Anchors {
+// no element); while it lives, the thread's anchor set.
+class Anchors final : public NamedElementSet {
  public:
   static constexpr std::size_t kCount = 2;
 
   Anchors();
   Anchors(const Anchors&) = delete;
   Anchors& operator=(const Anchors&) = delete;
-  ~Anchors();
+  ~Anchors() override;
 
   Anchor* Get(AnchorShape shape) const;
   // The anchor an "Anchor" text names: "ArrowLeftSide" or "ArrowLeftSideNo"
   // in any letter case, null for "None", else the pointer text of a live
   // anchor of the thread.
   Anchor* FromText(const char* text) const;
+
+  bool FindByName(const char* text, DependencyObject*& out) const override;
 
  private:
   std::array<Anchor*, kCount> entries_{};
