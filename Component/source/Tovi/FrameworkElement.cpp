@@ -6,9 +6,25 @@
 
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/FocusManager.h"
+#include "Component/source/Tovi/NamedElementSet.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi {
+
+namespace {
+
+// A "Cursor" or "Anchor" text that names a shape of the thread's installed
+// set; any other text is read as a pointer text by the slot.
+bool FindShapeElement(bool cursor, const Yorb::Misc::Utf8String& text, DependencyObject*& out) {
+  const ThreadContext* context = ThreadContext::Get();
+  if (context == nullptr) {
+    return false;
+  }
+  const NamedElementSet* set = cursor ? context->GetCursorSet() : context->GetAnchorSet();
+  return set != nullptr && set->FindByName(text.GetBuffer(), out);
+}
+
+}  // namespace
 
 FrameworkElement::FrameworkElement() {
   BuildTypePath<FrameworkElement>("FrameworkElement");
@@ -357,9 +373,14 @@ bool FrameworkElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String
     case kMarginId:
       return margin_.SetFromText(text, source);
     case kCursorId:
-      return cursor_.SetFromText(text, source);
-    case kAnchorId:
-      return anchor_.SetFromText(text, source);
+    case kAnchorId: {
+      auto& slot = id == kCursorId ? cursor_ : anchor_;
+      DependencyObject* named = nullptr;
+      if (FindShapeElement(id == kCursorId, text, named)) {
+        return slot.Set(named, source);
+      }
+      return slot.SetFromText(text, source);
+    }
     case kStyleId:
       return SetStyleFromText(text, source);
     case kIsScrollContentPanelId:

@@ -25,6 +25,7 @@ class AttachedPropertyRegisterBase;
 class BindingExpressionFactory;
 class DependencyPropertyInfoBase;
 class DependencyObject;
+class NamedElementSet;
 class Object;
 class StyleSetLoader;
 class UIElement;
@@ -183,6 +184,13 @@ class ThreadContext {
   BindingExpressionFactory* GetBindingFactory() const { return bindingFactory_; }
   void SetBindingFactory(BindingExpressionFactory* factory) { bindingFactory_ = factory; }
 
+  // The cursor and anchor sets that "Cursor" and "Anchor" texts name shapes
+  // of; null until the input library's sets install themselves.
+  const NamedElementSet* GetCursorSet() const { return cursorSet_; }
+  void SetCursorSet(const NamedElementSet* set) { cursorSet_ = set; }
+  const NamedElementSet* GetAnchorSet() const { return anchorSet_; }
+  void SetAnchorSet(const NamedElementSet* set) { anchorSet_ = set; }
+
   // A library's per-thread state, owned by the context; null until set.
   ThreadContextSlot* GetSlot(ThreadContextSlotId id) const {
     return slots_[static_cast<std::size_t>(id)].get();
@@ -214,6 +222,8 @@ class ThreadContext {
   std::map<std::string, AttachedPropertyRegisterBase*, std::less<>> attached_;
   AttachedRegisters attachedRegisters_;
   BindingExpressionFactory* bindingFactory_ = nullptr;
+  const NamedElementSet* cursorSet_ = nullptr;
+  const NamedElementSet* anchorSet_ = nullptr;
   // Last, so the libraries' state goes first when the context is destroyed.
   std::array<std::unique_ptr<ThreadContextSlot>, static_cast<std::size_t>(ThreadContextSlotId::kCount)>
       slots_;

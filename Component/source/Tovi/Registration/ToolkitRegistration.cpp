@@ -7,6 +7,8 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Input/KeyboardDevice.h"
 #include "Component/source/Tovi/Registration/PropertyTableOrder.h"
+#include "Component/source/Tovi/Templates/Condition.h"
+#include "Component/source/Tovi/Templates/Style.h"
 #include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Tovi/UIElement.h"
 #include "Component/source/Tovi/Visual.h"
@@ -56,10 +58,10 @@ void BuildTable(StartupList& list, PropertyRegistry& registry, ClassTable slot) 
       BuildRecordOnlyTable(list, registry, slot, GetAnchorElementRecords());
       return;
     case ClassTable::kStyle:
-      BuildRecordOnlyTable(list, registry, slot, GetStyleRecords());
+      Templates::Style::BuildTable(list, registry);
       return;
     case ClassTable::kCondition:
-      BuildRecordOnlyTable(list, registry, slot, GetConditionRecords());
+      Templates::Condition::BuildTable(list, registry);
       return;
   }
 }

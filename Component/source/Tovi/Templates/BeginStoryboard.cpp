@@ -1,0 +1,35 @@
+#include "Component/source/Tovi/Templates/BeginStoryboard.h"
+
+namespace Tovi::Templates {
+
+BeginStoryboard::BeginStoryboard() : TriggerAction(true, 0), timelines_(nullptr, this, true) {
+  BuildTypePath<BeginStoryboard>("BeginStoryboard");
+}
+
+BeginStoryboard::~BeginStoryboard() = default;
+
+template <class Operation>
+void BeginStoryboard::ForEachTimeline(Operation operation) {
+  TimelineCollection::Walk walk(timelines_);
+  while (Timeline* timeline = walk.Next()) {
+    operation(*timeline);
+  }
+}
+
+void BeginStoryboard::Apply(RoutedEventArgs& /*args*/, TriggerCollection& /*triggers*/) {
+  ForEachTimeline([](Timeline& timeline) { timeline.Begin(); });
+}
+
+void BeginStoryboard::Stop() {
+  ForEachTimeline([](Timeline& timeline) { timeline.Stop(); });
+}
+
+void BeginStoryboard::Pause() {
+  ForEachTimeline([](Timeline& timeline) { timeline.Pause(); });
+}
+
+void BeginStoryboard::Resume() {
+  ForEachTimeline([](Timeline& timeline) { timeline.Resume(); });
+}
+
+}  // namespace Tovi::Templates

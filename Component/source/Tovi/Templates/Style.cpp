@@ -1,0 +1,32 @@
+#include "Component/source/Tovi/Templates/Style.h"
+
+namespace Tovi::Templates {
+
+Style::Style(FrameworkElement* owner, const Yorb::Misc::Utf8String& resourceName,
+             const Yorb::Misc::Utf8String& markupText)
+    : FrameworkTemplate(owner, resourceName, markupText),
+      toviIsAutoSetSkin_(*this, *GetStyleRecords()[kToviIsAutoSetSkinId], false) {
+  BuildTypePath<Style>("Style");
+  AttachClassTable(ClassTable::kStyle);
+}
+
+Style::~Style() = default;
+
+const DependencyPropertyInfoBase& Style::BuildTable(StartupList& list, PropertyRegistry& registry) {
+  return BuildClassTable<Style>(list, registry, ClassTable::kStyle, GetStyleRecords(), &Style::GetOwnValue,
+                                &Style::SetOwnValue);
+}
+
+bool Style::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {
+  if (id != kToviIsAutoSetSkinId) {
+    return false;
+  }
+  toviIsAutoSetSkin_.GetText(out);
+  return true;
+}
+
+bool Style::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source) {
+  return id == kToviIsAutoSetSkinId && toviIsAutoSetSkin_.SetFromText(text, source);
+}
+
+}  // namespace Tovi::Templates
