@@ -20,8 +20,9 @@ class ThreadContextSlot {
 
 // The slots a context has, one owner each.
 enum class ThreadContextSlotId : std::size_t {
-  kTimers,  // the timer lists and clock of the thread (Tovi::Threading)
-  kInput,   // focus, capture, element under the mouse, live routes (InputElement)
+  kTimers,               // the timer lists and clock of the thread (Tovi::Threading)
+  kInput,                // focus, capture, element under the mouse, live routes (InputElement)
+  kGlobalInputBindings,  // the thread's global input bindings (Tovi::Input)
   kCount,
 };
 
