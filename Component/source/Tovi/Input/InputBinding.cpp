@@ -44,6 +44,17 @@ class GlobalInputBindings final : public ThreadContextSlot {
   std::vector<InputBinding*> bindings;
 };
 
+// Every binding passes a pad, mouse or text event on to its gesture.
+template <class Args>
+bool PassesFilter(const InputBinding&, const Args&) {
+  return true;
+}
+// A key event reaches only the gestures whose key it has, and the others.
+bool PassesFilter(const InputBinding& binding, const KeyEventArgs& args) {
+  const std::int32_t filter = binding.GetKeyFilter();
+  return filter == InputBinding::kAnyKey || filter == args.key;
+}
+
 // One pass of the matching loop over one kind of input.
 template <class Args>
 bool TranslateInput(InputBindingCollection& bindings, InputElement& sender, Args& args,
@@ -55,6 +66,9 @@ bool TranslateInput(InputBindingCollection& bindings, InputElement& sender, Args
     InputBinding* binding = walk.Next();
     if (binding == nullptr) {
       break;
+    }
+    if (!PassesFilter(*binding, args)) {
+      continue;
     }
     InputGesture* gesture = binding->GetGesture();
     if (gesture == nullptr) {
@@ -85,7 +99,12 @@ bool TranslateInput(InputBindingCollection& bindings, InputElement& sender, Args
 
 InputBinding::InputBinding(RoutedCommand* command, InputGesture* gesture, const CommandParameter& parameter,
                            InputElement* target, std::uint32_t flags)
-    : parameter_(parameter), target_(target), flags_(flags) {
+    : parameter_(parameter),
+      target_(target),
+      flags_(flags),
+      keyFilter_(dynamic_cast<const KeyGesture*>(gesture) != nullptr
+                     ? static_cast<const KeyGesture*>(gesture)->GetKey()
+                     : kAnyKey) {
   gesture_.AddOwned(gesture);
   command_.Add(command, RoutedCommand::IsAlive(command));
   if (IsGlobal()) {
@@ -125,7 +144,23 @@ std::size_t GetGlobalInputBindingCount() {
   return global != nullptr ? global->bindings.size() : 0;
 }
 
+bool InputBindingCollection::MayMatchKey(std::int32_t key) {
+  if (keyFiltersStale_) {
+    keyFilters_.clear();
+    keyFilters_.reserve(Size());
+    for (const InputBinding* binding : GetItems()) {
+      keyFilters_.push_back(binding->GetKeyFilter());
+    }
+    keyFiltersStale_ = false;
+  }
+  return std::any_of(keyFilters_.begin(), keyFilters_.end(),
+                     [key](std::int32_t filter) { return filter == key || filter == InputBinding::kAnyKey; });
+}
+
 bool InputBindingCollection::TranslateKey(InputElement& sender, KeyEventArgs& args) {
+  if (!MayMatchKey(args.key)) {
+    return false;
+  }
   return TranslateInput(*this, sender, args, &InputGesture::MatchesKey, &InputGesture::ConsumeKey);
 }
 

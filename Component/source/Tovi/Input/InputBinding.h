@@ -1,6 +1,8 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/Gestures.h"
@@ -42,12 +44,19 @@ class InputBinding : public SharedItem {
   std::uint32_t GetFlags() const { return flags_; }
   bool IsGlobal() const { return (flags_ & kFlagGlobal) != 0; }
 
+  // The key code a key event must have for this binding's gesture to be
+  // worth asking: the key of a `KeyGesture`, else `kAnyKey` (every other
+  // gesture is asked about every key).
+  static constexpr std::int32_t kAnyKey = INT32_MIN;
+  std::int32_t GetKeyFilter() const { return keyFilter_; }
+
  private:
   SharedItemContainer<RoutedCommand> command_{0, SharedItemContainerBase::kFlagSingleItem};
   SharedItemContainer<InputGesture> gesture_{0, SharedItemContainerBase::kFlagSingleItem};
   CommandParameter parameter_;
   InputElement* target_;
   std::uint32_t flags_;
+  std::int32_t keyFilter_;
 };
 
 // A key gesture's binding.
@@ -86,12 +95,39 @@ std::size_t GetGlobalInputBindingCount();
 // gesture filled it, on its target or else on the element. The loop ends
 // once the event is handled: a key, mouse or text gesture marks it handled,
 // a pad gesture only when no unconsumed button is left.
+//
+// A key event first meets a compact list of the bindings' key filters, so a
+// key that no binding can match costs one pass over plain integers.
 class InputBindingCollection : public SharedItemContainer<InputBinding> {
  public:
   // Each answers whether a binding matched.
   bool TranslateKey(InputElement& sender, KeyEventArgs& args);
   bool TranslatePad(InputElement& sender, PadEventArgs& args);
   bool TranslateMouse(InputElement& sender, MouseInputEventArgs& args);
+
+  void RemoveItem(InputBinding& binding) override {
+    SharedItemContainer<InputBinding>::RemoveItem(binding);
+    keyFiltersStale_ = true;
+  }
+  void ForgetItem(const SharedItem& item) override {
+    SharedItemContainer<InputBinding>::ForgetItem(item);
+    keyFiltersStale_ = true;
+  }
+  void Clear() {
+    SharedItemContainer<InputBinding>::Clear();
+    keyFiltersStale_ = true;
+  }
+
+ protected:
+  void OnItemAdded(InputBinding& /*binding*/) override { keyFiltersStale_ = true; }
+
+ private:
+  // Whether some binding's filter lets the key through.
+  bool MayMatchKey(std::int32_t key);
+
+  // One filter per binding, in order; rebuilt after any change.
+  std::vector<std::int32_t> keyFilters_;
+  bool keyFiltersStale_ = true;
 };
 
 }  // namespace Tovi::Input

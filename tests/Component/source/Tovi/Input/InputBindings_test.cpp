@@ -313,6 +313,47 @@ TEST_F(CommandBindingTest, TheFirstMatchingKeyBindingTakesTheKey) {
   EXPECT_EQ(handlers_.executed, saved) << "each binding passes on only its own command, once";
 }
 
+// A gesture of the application's own that claims every key with a code
+// above 100: the key bindings' filter must still ask it.
+class HighKeyGesture final : public Tovi::Input::InputGesture {
+ public:
+  bool MatchesKey(Tovi::InputElement*, CommandParameter&, KeyEventArgs& args) override {
+    return args.key > 100;
+  }
+};
+
+TEST_F(CommandBindingTest, TheKeyFilterFollowsAddedAndRemovedBindingsAndAsksOtherGestures) {
+  Tovi::Input::CommandBindingCollection commandBindings(window_);
+  auto* saveBinding = new CommandBinding(&save_);
+  auto* printBinding = new CommandBinding(&print_);
+  Bind(*saveBinding);
+  Bind(*printBinding);
+  commandBindings.AddOwned(saveBinding);
+  commandBindings.AddOwned(printBinding);
+  Tovi::Input::InputBindingCollection keys;
+  keys.AddOwned(new KeyBinding(&save_, new KeyGesture(kKeyS, 0)));
+  KeyEventArgs missed = Key(kKeyT);
+  EXPECT_FALSE(keys.TranslateKey(field_, missed));
+
+  auto* print = new KeyBinding(&print_, new KeyGesture(kKeyT, 0));
+  keys.AddOwned(print);
+  KeyEventArgs added = Key(kKeyT);
+  EXPECT_TRUE(keys.TranslateKey(field_, added)) << "a binding added after a translation is seen";
+  keys.RemoveItem(*print);
+  KeyEventArgs removed = Key(kKeyT);
+  EXPECT_FALSE(keys.TranslateKey(field_, removed));
+
+  auto* other = new Tovi::Input::InputBinding(&print_, new HighKeyGesture, {}, nullptr, 0);
+  keys.AddOwned(other);
+  KeyEventArgs high = Key(200);
+  EXPECT_TRUE(keys.TranslateKey(field_, high)) << "a gesture of another kind is asked about any key";
+  delete other;
+  KeyEventArgs gone = Key(200);
+  EXPECT_FALSE(keys.TranslateKey(field_, gone)) << "a destroyed binding leaves the filter";
+  const std::vector<std::string> expected = {"EditorCommands.Print", "EditorCommands.Print"};
+  EXPECT_EQ(handlers_.executed, expected);
+}
+
 TEST_F(CommandBindingTest, ABindingOfAnotherCommandPassesNothing) {
   CommandBinding binding(&print_);
   Bind(binding);
