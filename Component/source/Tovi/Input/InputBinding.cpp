@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/Input/ElementCommandTarget.h"
+#include "Component/source/Tovi/Input/KeyboardDevice.h"
 #include "Component/source/Tovi/Input/PadEventArgs.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
@@ -55,13 +56,27 @@ bool PassesFilter(const InputBinding& binding, const KeyEventArgs& args) {
   return filter == InputBinding::kAnyKey || filter == args.key;
 }
 
-// One pass of the matching loop over one kind of input.
+// Runs the matched binding's command on its target, else on the element.
+// Its handlers may destroy the binding, its gesture, the collection and the
+// element: callers touch none of them afterwards unless a walk says the
+// collection is still there.
 template <class Args>
-bool TranslateInput(InputBindingCollection& bindings, InputElement& sender, Args& args,
-                    bool (InputGesture::*matches)(InputElement*, CommandParameter&, Args&),
-                    void (InputGesture::*consume)(Args&)) {
+void RunCommand(const InputBinding& binding, InputElement& sender, const CommandParameter& parameter,
+                Args& args) {
+  RoutedCommand* command = binding.GetCommand();
+  InputElement* target = binding.GetCommandTarget() != nullptr ? binding.GetCommandTarget() : &sender;
+  if (command != nullptr) {
+    ElementCommandTarget commandTarget(*target);
+    command->Execute(parameter, &commandTarget, &args);
+  }
+}
+
+// The matching loop from the walk's position on.
+template <class Args>
+bool ContinueTranslating(InputBindingCollection::Walk& walk, InputElement& sender, Args& args,
+                         bool (InputGesture::*matches)(InputElement*, CommandParameter&, Args&),
+                         void (InputGesture::*consume)(Args&)) {
   bool matched = false;
-  InputBindingCollection::Walk walk(bindings);
   while (!args.IsHandled()) {
     InputBinding* binding = walk.Next();
     if (binding == nullptr) {
@@ -82,12 +97,7 @@ bool TranslateInput(InputBindingCollection& bindings, InputElement& sender, Args
     // Taken before the command runs: its handlers may destroy the binding
     // and the gesture, and nothing of either is read afterwards.
     (gesture->*consume)(args);
-    RoutedCommand* command = binding->GetCommand();
-    InputElement* target = binding->GetCommandTarget() != nullptr ? binding->GetCommandTarget() : &sender;
-    if (command != nullptr) {
-      ElementCommandTarget commandTarget(*target);
-      command->Execute(parameter, &commandTarget, &args);
-    }
+    RunCommand(*binding, sender, parameter, args);
     if (walk.IsContainerGone()) {
       break;
     }
@@ -95,16 +105,23 @@ bool TranslateInput(InputBindingCollection& bindings, InputElement& sender, Args
   return matched;
 }
 
+template <class Args>
+bool TranslateInput(InputBindingCollection& bindings, InputElement& sender, Args& args,
+                    bool (InputGesture::*matches)(InputElement*, CommandParameter&, Args&),
+                    void (InputGesture::*consume)(Args&)) {
+  InputBindingCollection::Walk walk(bindings);
+  return ContinueTranslating(walk, sender, args, matches, consume);
+}
+
 }  // namespace
 
 InputBinding::InputBinding(RoutedCommand* command, InputGesture* gesture, const CommandParameter& parameter,
                            InputElement* target, std::uint32_t flags)
-    : parameter_(parameter),
-      target_(target),
-      flags_(flags),
-      keyFilter_(dynamic_cast<const KeyGesture*>(gesture) != nullptr
-                     ? static_cast<const KeyGesture*>(gesture)->GetKey()
-                     : kAnyKey) {
+    : parameter_(parameter), target_(target), flags_(flags), keyFilter_(kAnyKey), modifierFilter_(0) {
+  if (const auto* key = dynamic_cast<const KeyGesture*>(gesture)) {
+    keyFilter_ = key->GetKey();
+    modifierFilter_ = key->GetModifiers();
+  }
   gesture_.AddOwned(gesture);
   command_.Add(command, RoutedCommand::IsAlive(command));
   if (IsGlobal()) {
@@ -144,24 +161,63 @@ std::size_t GetGlobalInputBindingCount() {
   return global != nullptr ? global->bindings.size() : 0;
 }
 
-bool InputBindingCollection::MayMatchKey(std::int32_t key) {
-  if (keyFiltersStale_) {
-    keyFilters_.clear();
-    keyFilters_.reserve(Size());
-    for (const InputBinding* binding : GetItems()) {
-      keyFilters_.push_back(binding->GetKeyFilter());
-    }
-    keyFiltersStale_ = false;
+void InputBindingCollection::RefreshKeyFilters() {
+  if (!keyFiltersStale_) {
+    return;
   }
-  return std::any_of(keyFilters_.begin(), keyFilters_.end(),
-                     [key](std::int32_t filter) { return filter == key || filter == InputBinding::kAnyKey; });
+  keyFilters_.clear();
+  keyFilters_.reserve(Size());
+  for (const InputBinding* binding : GetItems()) {
+    keyFilters_.push_back({binding->GetKeyFilter(), binding->GetModifierFilter()});
+  }
+  keyFiltersStale_ = false;
 }
 
 bool InputBindingCollection::TranslateKey(InputElement& sender, KeyEventArgs& args) {
-  if (!MayMatchKey(args.key)) {
+  if (args.IsHandled()) {
     return false;
   }
-  return TranslateInput(*this, sender, args, &InputGesture::MatchesKey, &InputGesture::ConsumeKey);
+  RefreshKeyFilters();
+  const std::int32_t key = args.key;
+  // Read once for the pass; a key gesture compares it again when asked.
+  const std::uint32_t modifiers = GetKeyboardModifiers();
+  const auto passes = [key, modifiers](const KeyFilter& filter) {
+    return (filter.key == key && filter.modifiers == modifiers) || filter.key == InputBinding::kAnyKey;
+  };
+  // Until a gesture matches, nothing runs that could change the collection
+  // (gestures only answer), so the filters index the bindings directly.
+  for (auto it = std::find_if(keyFilters_.begin(), keyFilters_.end(), passes); it != keyFilters_.end();
+       it = std::find_if(it + 1, keyFilters_.end(), passes)) {
+    const auto index = static_cast<std::size_t>(it - keyFilters_.begin());
+    InputBinding& binding = *GetItems()[index];
+    InputGesture* gesture = binding.GetGesture();
+    if (gesture == nullptr) {
+      continue;
+    }
+    CommandParameter parameter = binding.GetParameter();
+    if (!gesture->MatchesKey(&sender, parameter, args)) {
+      continue;
+    }
+    gesture->ConsumeKey(args);
+    if (args.IsHandled()) {
+      // The usual end (a key gesture takes the key): the command runs last
+      // and nothing of the collection is touched afterwards.
+      RunCommand(binding, sender, parameter, args);
+      return true;
+    }
+    // A gesture that leaves the key to others: the walk goes on after this
+    // binding and stays valid whatever the command does to the collection.
+    Walk walk(*this);
+    for (std::size_t passed = 0; passed <= index; ++passed) {
+      walk.Next();
+    }
+    RunCommand(binding, sender, parameter, args);
+    if (!walk.IsContainerGone()) {
+      ContinueTranslating(walk, sender, args, &InputGesture::MatchesKey, &InputGesture::ConsumeKey);
+    }
+    return true;
+  }
+  return false;
 }
 
 bool InputBindingCollection::TranslatePad(InputElement& sender, PadEventArgs& args) {

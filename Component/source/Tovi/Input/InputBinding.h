@@ -49,6 +49,9 @@ class InputBinding : public SharedItem {
   // gesture is asked about every key).
   static constexpr std::int32_t kAnyKey = INT32_MIN;
   std::int32_t GetKeyFilter() const { return keyFilter_; }
+  // The modifier state that key must come with (a `KeyGesture`'s; unused
+  // with `kAnyKey`).
+  std::uint32_t GetModifierFilter() const { return modifierFilter_; }
 
  private:
   SharedItemContainer<RoutedCommand> command_{0, SharedItemContainerBase::kFlagSingleItem};
@@ -57,6 +60,7 @@ class InputBinding : public SharedItem {
   InputElement* target_;
   std::uint32_t flags_;
   std::int32_t keyFilter_;
+  std::uint32_t modifierFilter_;
 };
 
 // A key gesture's binding.
@@ -96,8 +100,8 @@ std::size_t GetGlobalInputBindingCount();
 // once the event is handled: a key, mouse or text gesture marks it handled,
 // a pad gesture only when no unconsumed button is left.
 //
-// A key event first meets a compact list of the bindings' key filters, so a
-// key that no binding can match costs one pass over plain integers.
+// A key event first meets a compact list of the bindings' key filters, so
+// only the bindings of its key (and gestures of other kinds) are asked.
 class InputBindingCollection : public SharedItemContainer<InputBinding> {
  public:
   // Each answers whether a binding matched.
@@ -122,11 +126,14 @@ class InputBindingCollection : public SharedItemContainer<InputBinding> {
   void OnItemAdded(InputBinding& /*binding*/) override { keyFiltersStale_ = true; }
 
  private:
-  // Whether some binding's filter lets the key through.
-  bool MayMatchKey(std::int32_t key);
+  void RefreshKeyFilters();
 
+  struct KeyFilter {
+    std::int32_t key;
+    std::uint32_t modifiers;
+  };
   // One filter per binding, in order; rebuilt after any change.
-  std::vector<std::int32_t> keyFilters_;
+  std::vector<KeyFilter> keyFilters_;
   bool keyFiltersStale_ = true;
 };
 

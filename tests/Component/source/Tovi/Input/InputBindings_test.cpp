@@ -354,6 +354,16 @@ TEST_F(CommandBindingTest, TheKeyFilterFollowsAddedAndRemovedBindingsAndAsksOthe
   EXPECT_EQ(handlers_.executed, expected);
 }
 
+// A key gesture of the application's own that leaves the key to the
+// bindings after it.
+class PassOnKeyGesture final : public Tovi::Input::InputGesture {
+ public:
+  bool MatchesKey(Tovi::InputElement*, CommandParameter&, KeyEventArgs& args) override {
+    return args.key == kKeyS;
+  }
+  void ConsumeKey(KeyEventArgs&) override {}
+};
+
 TEST_F(CommandBindingTest, ABindingOfAnotherCommandPassesNothing) {
   CommandBinding binding(&print_);
   Bind(binding);
@@ -439,6 +449,44 @@ TEST_F(CommandBindingTest, ACommandThatDestroysTheBindingsEndsTheLoop) {
   EXPECT_EQ(remover.runs, 1);
   EXPECT_EQ(remover.keys, nullptr);
   EXPECT_EQ(args.unconsumedState, Tovi::Input::kPadR1);
+}
+
+TEST_F(CommandBindingTest, AGestureThatLeavesTheKeyLetsLaterBindingsRun) {
+  Tovi::Input::CommandBindingCollection commandBindings(window_);
+  auto* saveBinding = new CommandBinding(&save_);
+  auto* printBinding = new CommandBinding(&print_);
+  Bind(*saveBinding);
+  Bind(*printBinding);
+  commandBindings.AddOwned(saveBinding);
+  commandBindings.AddOwned(printBinding);
+  Tovi::Input::InputBindingCollection keys;
+  keys.AddOwned(new KeyBinding(&print_, new KeyGesture(kKeyT, 0)));
+  keys.AddOwned(new Tovi::Input::InputBinding(&save_, new PassOnKeyGesture, {}, nullptr, 0));
+  keys.AddOwned(new KeyBinding(&print_, new KeyGesture(kKeyS, 0)));
+  keys.AddOwned(new KeyBinding(&save_, new KeyGesture(kKeyS, 0)));
+  KeyEventArgs args = Key(kKeyS);
+  EXPECT_TRUE(keys.TranslateKey(field_, args));
+  const std::vector<std::string> expected = {"EditorCommands.Save", "EditorCommands.Print"};
+  EXPECT_EQ(handlers_.executed, expected) << "the key gesture after it takes the key and ends the loop";
+  KeyEventArgs handled = Key(kKeyS);
+  handled.handled = 1;
+  EXPECT_FALSE(keys.TranslateKey(field_, handled)) << "an event that arrives handled asks nobody";
+  EXPECT_EQ(handlers_.executed.size(), 2u);
+}
+
+TEST_F(CommandBindingTest, ACommandThatDestroysTheKeyBindingsEndsTheLoop) {
+  Tovi::Input::CommandBindingCollection commandBindings(window_);
+  auto* binding = new CommandBinding(&save_);
+  SelfRemover remover;
+  binding->Executed() += Tovi::MakeHandler(remover, &SelfRemover::OnExecuted);
+  commandBindings.AddOwned(binding);
+  remover.keys = std::make_unique<Tovi::Input::InputBindingCollection>();
+  remover.keys->AddOwned(new Tovi::Input::InputBinding(&save_, new PassOnKeyGesture, {}, nullptr, 0));
+  remover.keys->AddOwned(new Tovi::Input::InputBinding(&save_, new PassOnKeyGesture, {}, nullptr, 0));
+  KeyEventArgs args = Key(kKeyS);
+  EXPECT_TRUE(remover.keys->TranslateKey(field_, args));
+  EXPECT_EQ(remover.runs, 1) << "the second binding went with the collection";
+  EXPECT_EQ(remover.keys, nullptr);
 }
 
 TEST_F(GestureTest, GlobalBindingsJoinAndLeaveTheThreadsList) {
