@@ -29,8 +29,12 @@ constexpr std::int32_t kFirstKey = 0x30;
 // No binding has it.
 constexpr std::int32_t kUnboundKey = 0x200;
 
-std::int32_t KeyOf(int i) { return kFirstKey + i / 4; }
-std::uint32_t ModifiersOf(int i) { return kModifierSets[i % 4]; }
+std::int32_t KeyOf(int i) {
+  return kFirstKey + i / 4;
+}
+std::uint32_t ModifiersOf(int i) {
+  return kModifierSets[i % 4];
+}
 
 // A keyboard holding a fixed modifier state.
 class HeldModifiers final : public Tovi::Input::KeyboardDevice {
@@ -51,7 +55,8 @@ void MatchBindings(benchmark::State& state, std::int32_t key) {
   Tovi::InputElement element;
   Tovi::Input::InputBindingCollection bindings;
   for (int i = 0; i < kBindings; ++i) {
-    bindings.AddOwned(new Tovi::Input::KeyBinding(nullptr, new Tovi::Input::KeyGesture(KeyOf(i), ModifiersOf(i))));
+    bindings.AddOwned(
+        new Tovi::Input::KeyBinding(nullptr, new Tovi::Input::KeyGesture(KeyOf(i), ModifiersOf(i))));
   }
   std::size_t matched = 0;
   for (auto _ : state) {
@@ -83,10 +88,18 @@ void ScanPairs(benchmark::State& state, std::int32_t key) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_Tovi_KeyBindingsMiss(benchmark::State& state) { MatchBindings(state, kUnboundKey); }
-void BM_Peer_KeyPairsMiss(benchmark::State& state) { ScanPairs(state, kUnboundKey); }
-void BM_Tovi_KeyBindingsLast(benchmark::State& state) { MatchBindings(state, KeyOf(kBindings - 1)); }
-void BM_Peer_KeyPairsLast(benchmark::State& state) { ScanPairs(state, KeyOf(kBindings - 1)); }
+void BM_Tovi_KeyBindingsMiss(benchmark::State& state) {
+  MatchBindings(state, kUnboundKey);
+}
+void BM_Peer_KeyPairsMiss(benchmark::State& state) {
+  ScanPairs(state, kUnboundKey);
+}
+void BM_Tovi_KeyBindingsLast(benchmark::State& state) {
+  MatchBindings(state, KeyOf(kBindings - 1));
+}
+void BM_Peer_KeyPairsLast(benchmark::State& state) {
+  ScanPairs(state, KeyOf(kBindings - 1));
+}
 
 BENCHMARK(BM_Tovi_KeyBindingsMiss);
 BENCHMARK(BM_Peer_KeyPairsMiss);
@@ -100,8 +113,8 @@ int main(int argc, char** argv) {
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   summary.PrintHeading("Key bindings");
-  summary.PrintRatio("a key no binding has, 200 bindings / 200 (key, modifiers) pairs", "BM_Tovi_KeyBindingsMiss",
-                     "BM_Peer_KeyPairsMiss");
+  summary.PrintRatio("a key no binding has, 200 bindings / 200 (key, modifiers) pairs",
+                     "BM_Tovi_KeyBindingsMiss", "BM_Peer_KeyPairsMiss");
   summary.PrintRatio("the last binding's key, 200 bindings / 200 pairs", "BM_Tovi_KeyBindingsLast",
                      "BM_Peer_KeyPairsLast");
   benchmark::Shutdown();
