@@ -34,7 +34,10 @@ CommandBinding::CommandBinding(RoutedCommand* command)
       executedForwarder_(*this, &CommandBinding::Forward),
       previewCanExecuteForwarder_(*this, &CommandBinding::Forward),
       canExecuteForwarder_(*this, &CommandBinding::Forward) {
-  command_.Add(command, false);
+  // Held as a command source holds it: a command made by name lives at
+  // least as long as the binding; a built-in or caller's command is never
+  // deleted by it.
+  command_.Add(command, RoutedCommand::IsAlive(command));
 }
 
 void CommandBinding::AttachTo(InputElement& element) {

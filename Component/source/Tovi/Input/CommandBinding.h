@@ -25,8 +25,8 @@ class CommandBindingEventHandlerCollection : public EventHandlerCollection {
 // Lets handlers answer whether one command can run and carry it out for an
 // element: the binding's four forwarders sit on the element's command
 // events and pass on only the events of the binding's command. The command
-// is held by the binding (never owned); once it is destroyed the binding
-// forgets it and passes nothing on.
+// is owned only when it was made by name; once it is destroyed elsewhere the
+// binding forgets it and passes nothing on.
 class CommandBinding : public SharedItem {
  public:
   // Adds handlers for one of the four command events, owned by the

@@ -162,7 +162,8 @@ std::size_t GetGlobalInputBindingCount() {
 }
 
 void InputBindingCollection::RefreshKeyFilters() {
-  if (!keyFiltersStale_) {
+  // The size check also catches a clear through the base class.
+  if (!keyFiltersStale_ && keyFilters_.size() == Size()) {
     return;
   }
   keyFilters_.clear();

@@ -9,6 +9,7 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -401,6 +402,21 @@ TEST_F(CommandBindingTest, ABindingForgetsItsCommandWhenTheCommandGoes) {
   Tovi::Input::ElementCommandTarget target(field_);
   EXPECT_FALSE(save_.Execute(CommandParameter{}, &target, nullptr));
   EXPECT_TRUE(handlers_.executed.empty());
+}
+
+TEST_F(CommandBindingTest, ACommandMadeByNameLivesAsLongAsItsBindings) {
+  RoutedCommand* made = RoutedCommand::GetOrCreate(Utf8String("EditorCommands.MadeByName"));
+  ASSERT_TRUE(RoutedCommand::IsAlive(made));
+  {
+    auto* commandBinding = new CommandBinding(made);
+    KeyBinding keyBinding(made, new KeyGesture(kKeyS, 0));
+    delete commandBinding;
+    EXPECT_EQ(RoutedCommand::Find(std::string_view("EditorCommands.MadeByName")), made)
+        << "the key binding still holds it";
+    EXPECT_EQ(keyBinding.GetCommand(), made);
+  }
+  EXPECT_EQ(RoutedCommand::Find(std::string_view("EditorCommands.MadeByName")), nullptr)
+      << "gone with its last binding";
 }
 
 TEST_F(CommandBindingTest, DestroyedBindingsLeaveTheElement) {
