@@ -20,6 +20,9 @@ struct CommandParameter {
   std::int32_t value1 = 0;
   std::int32_t value2 = 0;
   std::int32_t value3 = 0;
+  // Written only by gestures (a mouse gesture's fourth number, a pad
+  // gesture's repeated buttons); the text forms do not carry it.
+  std::int32_t value4 = 0;
 
   // Reads "{CommandParameter Int,a[,b[,c]]}", "{CommandParameter
   // String,word}", a plain decimal number (one integer) or any other text
@@ -27,8 +30,8 @@ struct CommandParameter {
   void Parse(const char* source);
   // The form Parse reads back to the same value; kind none gives the text.
   Yorb::Misc::Utf8String ToString() const;
-  // Same kind and the fields that kind uses (kind none: text and all three
-  // numbers).
+  // Same kind and the fields that kind uses (three integers: with the fourth
+  // number; kind none: text and all four numbers).
   bool Equals(const CommandParameter& other) const;
 };
 

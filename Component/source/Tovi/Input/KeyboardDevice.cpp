@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "Component/source/Tovi/InputElement.h"
+
 namespace Tovi::Input {
 
 namespace {
@@ -37,6 +39,19 @@ bool KeyboardDevice::IsCurrentNull() {
 
 void KeyboardDevice::ResetCurrent() {
   CurrentDevice().store(nullptr, std::memory_order_release);
+}
+
+InputElement* KeyboardDevice::Focus(InputElement* element) {
+  if (element != nullptr && element->Focus()) {
+    focused_ = element;
+  }
+  return GetFocusedElement();
+}
+
+InputElement* KeyboardDevice::GetFocusedElement() const {
+  // Compared, never read: the remembered element may have been destroyed,
+  // and then the thread's focus has moved away from it.
+  return focused_ != nullptr && focused_ == InputElement::GetFocusedElement() ? focused_ : nullptr;
 }
 
 const NullKeyboardDevice& NullKeyboardDevice::Get() {

@@ -4,6 +4,10 @@
 
 #include "yorb/Misc/Utf8String.h"
 
+namespace Tovi {
+class InputElement;
+}  // namespace Tovi
+
 namespace Tovi::Input {
 
 // An input device; the devices are owned by the application.
@@ -32,6 +36,22 @@ class KeyboardDevice : public InputDevice {
   // The device's current input text.
   virtual Yorb::Misc::Utf8String GetText() const = 0;
 
+  // The modifier state the gestures compare with: the three queries'
+  // answers together (each is its own bit or 0).
+  std::uint32_t GetModifiers() const { return GetModifierBit1() | GetModifierBit8() | GetModifierBit4(); }
+
+  // Gives the element the keyboard focus; when it took it, the element
+  // becomes the device's focused element. Answers the device's focused
+  // element either way (null for a null element and no focus).
+  InputElement* Focus(InputElement* element);
+  // The element the device last focused while it still holds the thread's
+  // keyboard focus; null once it lost the focus or is gone, so the device
+  // never answers a destroyed element.
+  InputElement* GetFocusedElement() const;
+
+  std::uint32_t GetWord() const { return word_; }
+  void SetWord(std::uint32_t word) { word_ = word; }
+
   // The current device: the last one constructed that still exists, else
   // the null device.
   static const KeyboardDevice& GetCurrent();
@@ -43,7 +63,16 @@ class KeyboardDevice : public InputDevice {
   struct NullDeviceTag {};
   // The null device does not make itself current.
   explicit KeyboardDevice(NullDeviceTag) {}
+
+ private:
+  std::uint32_t word_ = 0;
+  InputElement* focused_ = nullptr;
 };
+
+// The current device's modifier state.
+inline std::uint32_t GetKeyboardModifiers() {
+  return KeyboardDevice::GetCurrent().GetModifiers();
+}
 
 // No key is down, the modifier queries answer 0 and the text is empty.
 class NullKeyboardDevice final : public KeyboardDevice {

@@ -62,3 +62,14 @@ TEST(KeyboardDeviceTest, ResetHandsBackTheNullDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyboardDeviceTest, TheModifierStateIsTheThreeQueriesTogether) {
+  EXPECT_EQ(Tovi::Input::GetKeyboardModifiers(), 0u) << "the null device holds none";
+  const HeldKeyDevice device(65);
+  EXPECT_EQ(device.GetModifiers(), 13u);
+  EXPECT_EQ(Tovi::Input::GetKeyboardModifiers(), 13u) << "asked of the current device";
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Component/source/Tovi/RoutedEventArgs.h"
+
+namespace Tovi::Input {
+
+// One key event as the key gestures read it: the key code, whether the key
+// went down or up, and whether the device repeated it (held down).
+struct KeyEventArgs : Tovi::KeyEventArgs {
+  enum class Kind : std::uint8_t { kPress = 0, kRelease = 1 };
+
+  KeyEventArgs(const RoutedEvent* event, std::int32_t keyCode, Kind pressOrRelease, bool autoRepeat)
+      : Tovi::KeyEventArgs(event), key(keyCode), kind(pressOrRelease), isRepeat(autoRepeat) {}
+
+  std::int32_t key;
+  Kind kind;
+  bool isRepeat;
+};
+
+// What the mouse gestures ask of the mouse device: the buttons held now,
+// the click count of a button and the wheel's movement. The application's
+// mouse device answers.
+class MouseDevice {
+ public:
+  MouseDevice() = default;
+  MouseDevice(const MouseDevice&) = delete;
+  MouseDevice& operator=(const MouseDevice&) = delete;
+  virtual ~MouseDevice() = default;
+
+  // The held buttons among `mask` (1 left, 2 middle, 4 right).
+  virtual std::uint32_t GetButtonFlags(std::uint32_t mask) const = 0;
+  // The clicks counted for the button of `mask` (2 on the second press of a
+  // double click).
+  virtual std::int32_t GetClickCount(std::uint32_t mask) const = 0;
+  virtual std::int32_t GetWheelDelta() const = 0;
+};
+
+// One mouse event as the mouse gestures read it: the device, the buttons the
+// event reports down and the cursor position.
+struct MouseInputEventArgs : Tovi::MouseEventArgs {
+  MouseInputEventArgs(const RoutedEvent* event, const MouseDevice& source, std::uint32_t buttonsDown, float x,
+                      float y)
+      : Tovi::MouseEventArgs(event), device(&source), buttons(buttonsDown), cursorX(x), cursorY(y) {}
+
+  const MouseDevice* device;
+  std::uint32_t buttons;
+  float cursorX;
+  float cursorY;
+};
+
+}  // namespace Tovi::Input
