@@ -187,12 +187,20 @@ void UIElement::InvalidateVisual() {
   }
 }
 
+// Panels ask this of every child they measure: the flag answers "not
+// queued" before the thread's context is looked up.
 bool UIElement::IsMeasureQueued() const {
+  if ((queueFlags_ & kQueuedForMeasure) == 0) {
+    return false;
+  }
   ThreadContext* context = ThreadContext::Get();
   return context != nullptr && IsQueuedIn(context->GetMeasureQueue(), kQueuedForMeasure);
 }
 
 bool UIElement::IsArrangeQueued() const {
+  if ((queueFlags_ & kQueuedForArrange) == 0) {
+    return false;
+  }
   ThreadContext* context = ThreadContext::Get();
   return context != nullptr && IsQueuedIn(context->GetArrangeQueue(), kQueuedForArrange);
 }
