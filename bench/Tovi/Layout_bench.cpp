@@ -138,7 +138,9 @@ void PlainArrange(PlainNode& node, const Rect& rect) {
   }
 }
 
-void PlainFullPass(PlainNode& root) {
+// Kept out of line so that a profiler can count the plain pass alone
+// (valgrind --tool=callgrind --toggle-collect='*PlainFullPass*').
+[[gnu::noinline]] void PlainFullPass(PlainNode& root) {
   PlainMeasure(root);
   PlainArrange(root, Rect{0.0f, 0.0f, kDesktopWidth, kDesktopHeight});
 }
