@@ -5,9 +5,10 @@
 // the first full pass, the re-layout after one leaf's width changed and an
 // idle frame, each over the plain full pass. Run with
 // --benchmark_repetitions=N (medians are used). With LAYOUT_BENCH_NO_EVENTS
-// set the routed events are not registered, which shows their share (every
-// changed desired size raises DesiredSizeChanged and
-// DependencyPropertyChanged).
+// set the routed events are not registered, which shows their share: with
+// no handler in the tree, a changed desired size only looks along its route
+// for one before it would raise DesiredSizeChanged and
+// DependencyPropertyChanged.
 
 #include <benchmark/benchmark.h>
 
