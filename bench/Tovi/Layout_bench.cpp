@@ -5,9 +5,10 @@
 // the first full pass, the re-layout after one leaf's width changed and an
 // idle frame, each over the plain full pass. Run with
 // --benchmark_repetitions=N (medians are used). With LAYOUT_BENCH_NO_EVENTS
-// set the routed events are not registered, which shows their share (every
-// changed desired size raises DesiredSizeChanged and
-// DependencyPropertyChanged).
+// set the routed events are not registered, which shows their share: with
+// no handler in the tree, a changed desired size only looks along its route
+// for one before it would raise DesiredSizeChanged and
+// DependencyPropertyChanged.
 
 #include <benchmark/benchmark.h>
 
@@ -138,7 +139,9 @@ void PlainArrange(PlainNode& node, const Rect& rect) {
   }
 }
 
-void PlainFullPass(PlainNode& root) {
+// Kept out of line so that a profiler can count the plain pass alone
+// (valgrind --tool=callgrind --toggle-collect='*PlainFullPass*').
+[[gnu::noinline]] void PlainFullPass(PlainNode& root) {
   PlainMeasure(root);
   PlainArrange(root, Rect{0.0f, 0.0f, kDesktopWidth, kDesktopHeight});
 }

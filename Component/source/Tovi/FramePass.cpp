@@ -90,7 +90,7 @@ void ProcessRequeuedElements(ThreadContext& context) {
 // here. Answers false when the step refused: the element was taken in this
 // pass already and queued itself again, so it waits for the next pass.
 template <class Step>
-bool TakeFront(std::vector<DependencyObject*>& queue, Step step) {
+bool TakeFront(LayoutQueue& queue, Step step) {
   // Only elements enter the layout queues.
   auto* element = static_cast<UIElement*>(queue.front());
   if (!step(*element)) {
@@ -106,7 +106,7 @@ bool TakeFront(std::vector<DependencyObject*>& queue, Step step) {
 // front element was measured in this pass already (a self-invalidating
 // layout still counts passes).
 void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
-  std::vector<DependencyObject*>& queue = context.GetMeasureQueue();
+  LayoutQueue& queue = context.GetMeasureQueue();
   while (!queue.empty()) {
     if (!TakeFront(queue, [pass](UIElement& element) { return element.MeasureFromQueue(pass); })) {
       return;
@@ -115,7 +115,7 @@ void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
 }
 
 void DrainArrangeQueue(ThreadContext& context, std::uint32_t pass) {
-  std::vector<DependencyObject*>& queue = context.GetArrangeQueue();
+  LayoutQueue& queue = context.GetArrangeQueue();
   while (!queue.empty()) {
     const bool taken = TakeFront(queue, [&context, pass](UIElement& element) {
       const UIElement* parent = element.GetLogicalParent();

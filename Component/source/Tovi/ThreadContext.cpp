@@ -82,9 +82,16 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
                            other.initializedQueue_.end());
   other.initializeQueue_.clear();
   other.initializedQueue_.clear();
-  for (auto queue :
-       {&ThreadContext::measureQueue_, &ThreadContext::arrangeQueue_, &ThreadContext::deferredQueue_,
-        &ThreadContext::childSizeQueue_, &ThreadContext::styleQueue_, &ThreadContext::renderSizeQueue_}) {
+  for (auto queue : {&ThreadContext::measureQueue_, &ThreadContext::arrangeQueue_}) {
+    for (DependencyObject* object : other.*queue) {
+      if (std::find((this->*queue).begin(), (this->*queue).end(), object) == (this->*queue).end()) {
+        (this->*queue).push_back(object);
+      }
+    }
+    (other.*queue).clear();
+  }
+  for (auto queue : {&ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_,
+                     &ThreadContext::styleQueue_, &ThreadContext::renderSizeQueue_}) {
     for (DependencyObject* object : other.*queue) {
       Enqueue(this->*queue, *object);
     }
@@ -139,8 +146,8 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
 void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
   std::erase(initializeQueue_, object);
   std::erase(initializedQueue_, object);
-  std::erase(measureQueue_, object);
-  std::erase(arrangeQueue_, object);
+  measureQueue_.Remove(object);
+  arrangeQueue_.Remove(object);
   std::erase(deferredQueue_, object);
   std::erase(childSizeQueue_, object);
   std::erase(styleQueue_, object);
@@ -165,8 +172,8 @@ bool ThreadContext::IsDeferredDelete(const Object* object) const {
 
 void ThreadContext::LeaveLayoutQueues(const UIElement& element) {
   const DependencyObject* object = &element;
-  std::erase(measureQueue_, object);
-  std::erase(arrangeQueue_, object);
+  measureQueue_.Remove(object);
+  arrangeQueue_.Remove(object);
   std::erase(deferredDeleteQueue_, static_cast<const Object*>(&element));
   renderQueue_.Remove(&element);
   if (activeRenderList_ != nullptr) {

@@ -14,6 +14,7 @@
 
 #include "Component/source/Tovi/ChangeMap.h"
 #include "Component/source/Tovi/FramePassHooks.h"
+#include "Component/source/Tovi/LayoutQueue.h"
 #include "Component/source/Tovi/RenderQueue.h"
 #include "Component/source/Tovi/ThreadContextSlot.h"
 #include "yorb/Misc/Utf8String.h"
@@ -80,8 +81,8 @@ class ThreadContext {
 
   // Layout requests, each element at most once per queue, in the order of
   // the requests; the layout pass takes them from here.
-  std::vector<DependencyObject*>& GetMeasureQueue() { return measureQueue_; }
-  std::vector<DependencyObject*>& GetArrangeQueue() { return arrangeQueue_; }
+  LayoutQueue& GetMeasureQueue() { return measureQueue_; }
+  LayoutQueue& GetArrangeQueue() { return arrangeQueue_; }
   // Elements whose change asks for another look after the frame (style and
   // visibility changes), and parents to be told a child's size may differ.
   std::vector<DependencyObject*>& GetDeferredQueue() { return deferredQueue_; }
@@ -202,8 +203,8 @@ class ThreadContext {
  private:
   std::deque<DependencyObject*> initializeQueue_;
   std::vector<DependencyObject*> initializedQueue_;
-  std::vector<DependencyObject*> measureQueue_;
-  std::vector<DependencyObject*> arrangeQueue_;
+  LayoutQueue measureQueue_;
+  LayoutQueue arrangeQueue_;
   std::vector<DependencyObject*> deferredQueue_;
   std::vector<DependencyObject*> childSizeQueue_;
   std::vector<DependencyObject*> styleQueue_;

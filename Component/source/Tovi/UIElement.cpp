@@ -253,8 +253,31 @@ void UIElement::OnOwnPropertyChanged(PropertyIndex index) {
   }
 }
 
+// Handlers live only in the collections of the elements a raise visits (a
+// handler for an application event there sees every event too); the layout
+// events have no class handler and the element classes' InvokeEvent adds
+// nothing for them. So a route whose elements hold no handler sees nothing,
+// and finding that walks the parent links without building the route.
+bool UIElement::CanObserve(const RoutedEvent& event) const {
+  const auto hasHandlers = [](const InputElement* element) {
+    const EventHandlerCollection* handlers = element->GetHandlers();
+    return handlers != nullptr && handlers->GetHandlers().Size() != 0;
+  };
+  const InputElement* self = this;
+  if (event.GetStrategy() == RoutingStrategy::Direct) {
+    return hasHandlers(self);
+  }
+  const InputElement* root = InputElement::GetDesktopRoot();
+  for (const InputElement* at = self; at != nullptr && at != root; at = at->GetInputParent()) {
+    if (hasHandlers(at)) {
+      return true;
+    }
+  }
+  return root != nullptr && hasHandlers(root);
+}
+
 void UIElement::RaiseSimpleEvent(std::uint8_t eventId) {
-  if (const RoutedEvent* event = RoutedEvents::Get(eventId)) {
+  if (const RoutedEvent* event = RoutedEvents::Get(eventId); event != nullptr && CanObserve(*event)) {
     RoutedEventArgs args(event);
     RaiseEvent(args, this);
   }
@@ -286,7 +309,7 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
 
 void UIElement::RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
   const RoutedEvent* event = RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged);
-  if (event == nullptr || args.property == nullptr) {
+  if (event == nullptr || args.property == nullptr || !CanObserve(*event)) {
     return;
   }
   DependencyPropertyChangedRoutedEventArgs routed(event);

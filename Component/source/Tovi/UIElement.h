@@ -5,6 +5,7 @@
 
 #include "Component/source/Tovi/Enumerations.h"
 #include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/LayoutQueue.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/PropertyPointer.h"
 #include "Component/source/Tovi/UIElementEventArgs.h"
@@ -322,8 +323,8 @@ class UIElement : public Media::Visual, public InputElement {
   void RaiseOwnChange(const PropertyValueCore& slot);
   void OnOwnPropertyChanged(PropertyIndex index);
   // The queue searches behind the flags above.
-  bool IsQueuedIn(const std::vector<DependencyObject*>& queue, std::uint8_t flag) const;
-  bool TakeOutOf(std::vector<DependencyObject*>& queue, std::uint8_t flag);
+  bool IsQueuedIn(const LayoutQueue& queue, std::uint8_t flag) const;
+  bool TakeOutOf(LayoutQueue& queue, std::uint8_t flag);
   void SetQueueFlag(std::uint8_t flag, bool set);
   // This element's share in its ancestors' counts of flagged descendants.
   std::uint32_t ArrangeShare() const {
@@ -332,8 +333,7 @@ class UIElement : public Media::Visual, public InputElement {
   static void AddToArrangeCounts(UIElement* from, std::int64_t delta);
   // The arrange queue position of a new request: ahead of the first queued
   // descendant, else the end.
-  std::vector<DependencyObject*>::iterator ArrangePosition(std::vector<DependencyObject*>& queue,
-                                                           bool countsReliable);
+  LayoutQueue::iterator ArrangePosition(LayoutQueue& queue, bool countsReliable);
   // Carries a change of one of the element's attached values to the
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
@@ -348,6 +348,10 @@ class UIElement : public Media::Visual, public InputElement {
   // below the desktop measures in it).
   void TakeDesktopSize(const Media::Visual* parent);
   void RaiseSimpleEvent(std::uint8_t eventId);
+  // Whether raising `event` here could reach a handler: layout raises
+  // events on every element whose size changes, and a raise nobody can see
+  // is skipped with its route and arguments.
+  bool CanObserve(const RoutedEvent& event) const;
 
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);

@@ -9,7 +9,7 @@ namespace Tovi {
 
 namespace {
 
-bool RemoveQueued(std::vector<DependencyObject*>& queue, const DependencyObject* object) {
+bool RemoveQueued(LayoutQueue& queue, const DependencyObject* object) {
   const auto found = std::find(queue.begin(), queue.end(), object);
   if (found == queue.end()) {
     return false;
@@ -18,7 +18,7 @@ bool RemoveQueued(std::vector<DependencyObject*>& queue, const DependencyObject*
   return true;
 }
 
-bool Contains(const std::vector<DependencyObject*>& queue, const DependencyObject* object) {
+bool Contains(const LayoutQueue& queue, const DependencyObject* object) {
   return std::find(queue.begin(), queue.end(), object) != queue.end();
 }
 
@@ -56,8 +56,8 @@ bool HasVisualAncestor(const UIElement& element, const Media::Visual* ancestor) 
 // InvalidateMeasure and InvalidateArrange), so the entries are read as
 // elements. An element without children has no descendants to look for.
 template <class IsDescendant>
-void InsertAheadOfDescendants(std::vector<DependencyObject*>& queue, UIElement& element,
-                              bool mayHaveDescendants, IsDescendant isDescendant) {
+void InsertAheadOfDescendants(LayoutQueue& queue, UIElement& element, bool mayHaveDescendants,
+                              IsDescendant isDescendant) {
   auto position = queue.end();
   if (mayHaveDescendants) {
     position = std::find_if(queue.begin(), queue.end(), [&isDescendant](const DependencyObject* queued) {
@@ -94,11 +94,11 @@ constexpr RectTemplate<float> kHitTestArea{0.0f, 0.0f, 99999.0f, 99999.0f};
 
 // --- requests ---
 
-bool UIElement::IsQueuedIn(const std::vector<DependencyObject*>& queue, std::uint8_t flag) const {
+bool UIElement::IsQueuedIn(const LayoutQueue& queue, std::uint8_t flag) const {
   return (queueFlags_ & flag) != 0 && Contains(queue, this);
 }
 
-bool UIElement::TakeOutOf(std::vector<DependencyObject*>& queue, std::uint8_t flag) {
+bool UIElement::TakeOutOf(LayoutQueue& queue, std::uint8_t flag) {
   if ((queueFlags_ & flag) == 0) {
     return false;
   }
@@ -126,8 +126,7 @@ void UIElement::AddToArrangeCounts(UIElement* from, std::int64_t delta) {
   }
 }
 
-std::vector<DependencyObject*>::iterator UIElement::ArrangePosition(std::vector<DependencyObject*>& queue,
-                                                                    bool countsReliable) {
+LayoutQueue::iterator UIElement::ArrangePosition(LayoutQueue& queue, bool countsReliable) {
   const auto isDescendant = [this](const DependencyObject* queued) {
     return HasVisualAncestor(*static_cast<const UIElement*>(queued), this);
   };
@@ -168,7 +167,7 @@ void UIElement::InvalidateMeasure() {
 
 void UIElement::InvalidateArrange() {
   ThreadContext& context = CurrentContext();
-  std::vector<DependencyObject*>& queue = context.GetArrangeQueue();
+  LayoutQueue& queue = context.GetArrangeQueue();
   if (IsQueuedIn(queue, kQueuedForArrange)) {
     return;
   }
@@ -188,12 +187,20 @@ void UIElement::InvalidateVisual() {
   }
 }
 
+// Panels ask this of every child they measure: the flag answers "not
+// queued" before the thread's context is looked up.
 bool UIElement::IsMeasureQueued() const {
+  if ((queueFlags_ & kQueuedForMeasure) == 0) {
+    return false;
+  }
   ThreadContext* context = ThreadContext::Get();
   return context != nullptr && IsQueuedIn(context->GetMeasureQueue(), kQueuedForMeasure);
 }
 
 bool UIElement::IsArrangeQueued() const {
+  if ((queueFlags_ & kQueuedForArrange) == 0) {
+    return false;
+  }
   ThreadContext* context = ThreadContext::Get();
   return context != nullptr && IsQueuedIn(context->GetArrangeQueue(), kQueuedForArrange);
 }

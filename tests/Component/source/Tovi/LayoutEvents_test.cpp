@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Component/source/Tovi/LayoutQueue.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "LayoutTestElements.h"
+
+namespace Tovi::Test {
+namespace {
+
+// Writes what it saw: the event's name, and for a property change the
+// property's name and the new value's text.
+class RecordingHandler final : public Delegate {
+ public:
+  explicit RecordingHandler(std::vector<std::string>& seen) : seen_(seen) {}
+  void Invoke(Object*, RoutedEventArgs& args) override {
+    std::string entry = args.routedEvent->GetName() != nullptr ? args.routedEvent->GetName() : "?";
+    if (args.routedEvent == RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged)) {
+      const auto& changed = static_cast<DependencyPropertyChangedRoutedEventArgs&>(args);
+      entry += std::string(" ") + changed.property->name + "=" + changed.newValue.GetBuffer();
+    }
+    seen_.push_back(entry);
+  }
+
+ private:
+  std::vector<std::string>& seen_;
+};
+
+class LayoutEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterRoutedEvents(events_);
+    desktop_.AddVisualChild(parent_);
+    parent_.AddVisualChild(leaf_);
+    parent_.AddInputChild(&leaf_);
+  }
+  void TearDown() override {
+    InputElement::SetThreadDesktop(nullptr);
+    ThreadContext& context = InstallThreadContext();
+    context.ClearLayoutQueues();
+    context.GetRenderQueue().clear();
+  }
+
+  StartupList events_;
+  TestDesktop desktop_;
+  LayoutElement parent_;
+  FixedLeaf leaf_{Size{3.0f, 4.0f}};
+};
+
+// Raises nobody could see are skipped; wherever a handler sits on the route,
+// it still gets the layout's events in their order, with their arguments.
+TEST_F(LayoutEventsTest, AHandlerAnywhereOnTheRouteSeesTheDesiredSizeChange) {
+  const RoutedEvent applicationEvent(RoutingStrategy::Bubble, RoutedEvent::kApplicationEventId, nullptr);
+  const RoutedEvent* desired = RoutedEvents::Get(RoutedEventId::DesiredSizeChanged);
+  const RoutedEvent* property = RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged);
+  const std::vector<std::string> both = {"DependencyPropertyChanged DesiredSize=3.000000,4.000000",
+                                         "DesiredSizeChanged"};
+  struct Case {
+    const char* name;
+    InputElement* holder;  // null: nobody listens
+    const RoutedEvent* event;
+    bool desktopIsRoot;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"nobody listens", nullptr, desired, false, {}},
+      {"the element itself", &leaf_, desired, false, {"DesiredSizeChanged"}},
+      {"its input parent", &parent_, desired, false, {"DesiredSizeChanged"}},
+      {"the desktop root ends every route", &desktop_, desired, true, {"DesiredSizeChanged"}},
+      {"the property change with the value's text", &parent_, property, false, {both[0]}},
+      {"an application event sees both", &parent_, &applicationEvent, false, both},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InputElement::SetThreadDesktop(c.desktopIsRoot ? &desktop_ : nullptr);
+    std::vector<std::string> seen;
+    RecordingHandler handler(seen);
+    if (c.holder != nullptr) {
+      c.holder->AddHandler(*c.event, handler);
+    }
+    leaf_.Resize(Size{3.0f, 4.0f});
+    leaf_.Measure(Size{100.0f, 100.0f});
+    EXPECT_EQ(leaf_.GetDesiredSize(), (Size{3.0f, 4.0f}));
+    EXPECT_EQ(seen, c.expected);
+    if (c.holder != nullptr) {
+      c.holder->RemoveHandler(&handler);
+    }
+    // Back to no size, unseen, for the next case.
+    leaf_.Resize(Size{});
+    leaf_.Measure(Size{100.0f, 100.0f});
+  }
+}
+
+TEST(LayoutQueueTest, TheFrontMovesWithoutDisturbingTheOrder) {
+  TestDesktop elements[3];
+  DependencyObject* a = &elements[0];
+  DependencyObject* b = &elements[1];
+  DependencyObject* c = &elements[2];
+  struct Case {
+    const char* name;
+    std::function<void(LayoutQueue&)> change;
+    std::vector<DependencyObject*> expected;
+  };
+  const Case cases[] = {
+      {"the front taken", [](LayoutQueue& q) { q.erase(q.begin()); }, {b, c}},
+      {"a new front takes the freed place",
+       [a](LayoutQueue& q) {
+         q.erase(q.begin());
+         q.insert(q.begin(), a);
+       },
+       {a, b, c}},
+      {"an entry in the middle", [](LayoutQueue& q) { q.erase(q.begin() + 1); }, {a, c}},
+      {"an insertion in the middle", [c](LayoutQueue& q) { q.insert(q.begin() + 1, c); }, {a, c, b, c}},
+      {"removal after the front moved",
+       [c](LayoutQueue& q) {
+         q.erase(q.begin());
+         q.Remove(c);
+       },
+       {b}},
+      {"every entry taken",
+       [](LayoutQueue& q) {
+         while (!q.empty()) {
+           q.erase(q.begin());
+         }
+       },
+       {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    LayoutQueue queue = {a, b, c};
+    k.change(queue);
+    EXPECT_EQ(queue, k.expected);
+    EXPECT_EQ(queue.size(), k.expected.size());
+    EXPECT_EQ(queue.empty(), k.expected.empty());
+  }
+}
+
+// A queue that never runs empty drops what it took, in order.
+TEST(LayoutQueueTest, ALongRunningQueueKeepsItsOrderWhenItDropsTakenEntries) {
+  constexpr int kRounds = 500;
+  TestDesktop elements[2];
+  LayoutQueue queue = {&elements[0]};
+  for (int round = 0; round < kRounds; ++round) {
+    DependencyObject* next = &elements[(round + 1) % 2];
+    queue.push_back(next);
+    queue.erase(queue.begin());
+    ASSERT_EQ(queue.size(), 1u);
+    ASSERT_EQ(queue.front(), next);
+  }
+}
+
+}  // namespace
+}  // namespace Tovi::Test
