@@ -13,7 +13,7 @@
 namespace {
 
 using Tovi::Utility::File;
-using ToviUtilityTest::ToolkitFileTest;
+using Tovi::Utility::ToolkitFileTest;
 
 std::vector<char> Pattern(std::size_t size) {
   std::vector<char> out(size);

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::string_literals;
 using Tovi::Utility::File;
-using ToviUtilityTest::ToolkitFileTest;
+using Tovi::Utility::ToolkitFileTest;
 using Yorb::Misc::Utf8String;
 
 constexpr std::size_t kBlock = 8;

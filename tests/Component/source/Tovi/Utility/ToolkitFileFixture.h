@@ -14,7 +14,7 @@
 #include "yorb/File/DataPath.h"
 #include "yorb/Misc/Utf8String.h"
 
-namespace ToviUtilityTest {
+namespace Tovi::Utility {
 
 inline constexpr char kRelativeRoot[] = "\\client\\tovi";
 
@@ -61,4 +61,4 @@ class ToolkitFileTest : public ::testing::Test {
   Yorb::Misc::Utf8String savedCurrentDirectory_;
 };
 
-}  // namespace ToviUtilityTest
+}  // namespace Tovi::Utility

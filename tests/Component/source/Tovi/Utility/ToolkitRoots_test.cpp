@@ -14,7 +14,7 @@ using Tovi::Utility::FileExists;
 using Tovi::Utility::GetFileSize;
 using Tovi::Utility::GetFullPath;
 using Tovi::Utility::IsNameInsideRoot;
-using ToviUtilityTest::ToolkitFileTest;
+using Tovi::Utility::ToolkitFileTest;
 using Yorb::Misc::Utf8String;
 
 std::string Text(const Utf8String& text) {
