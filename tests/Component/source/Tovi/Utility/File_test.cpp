@@ -134,9 +134,11 @@ TEST_F(ToolkitFileReaderTest, FailedLoadsAnswerNullAndForgetTheLastFile) {
   ASSERT_NE(file.Load("style.xml"), nullptr);
   EXPECT_EQ(Loaded(file), "content");
 
-  for (const char* name : {"missing.xml", "..\\..\\secret.txt", "", "\\"}) {
+  // A system path is a name below the root like any other.
+  const std::string systemPath = DataRoot() + "/secret.txt";
+  for (const std::string& name : {"missing.xml"s, "..\\..\\secret.txt"s, ""s, "\\"s, systemPath}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(file.Load(name), nullptr);
+    EXPECT_EQ(file.Load(name.c_str()), nullptr);
     EXPECT_EQ(file.GetSize(), 0u);
     EXPECT_EQ(file.GetBuffer()[0], '\0');
     ASSERT_NE(file.Load("style.xml"), nullptr);
