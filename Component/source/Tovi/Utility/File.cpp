@@ -64,8 +64,9 @@ const char* File::LoadPlatformFile(const Utf8String& name) {
   } else {
     candidate = name;
   }
-  // Without a variant the resolver leaves its best guess, which Load then
-  // reports as missing.
+  // The answer is loaded also when the resolver reports no variant: in the
+  // plain layout it leaves the candidate as it was, and a name without a
+  // second dot is then found below the toolkit's root by Load.
   Utf8String resolved;
   const Utf8String extensionText{std::string(extension)};
   Yorb::File::ResolvePlatformFilePath(resolved, candidate, extensionText);
