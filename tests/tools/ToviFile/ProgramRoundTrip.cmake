@@ -1,0 +1,28 @@
+# cmake -DPROGRAM=<tovi_file> -DWORK=<folder> -DINPUT=<any file> -P ProgramRoundTrip.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+
+function(run expected)
+  execute_process(COMMAND ${PROGRAM} ${ARGN} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  if(NOT result EQUAL expected)
+    message(FATAL_ERROR "tovi_file ${ARGN}: exit code ${result}, expected ${expected}")
+  endif()
+endfunction()
+
+run(0 wrap ${INPUT} ${WORK}/style.xml)
+run(0 unwrap ${WORK}/style.xml ${WORK}/back.txt)
+file(SHA256 ${INPUT} plain)
+file(SHA256 ${WORK}/style.xml wrapped)
+file(SHA256 ${WORK}/back.txt back)
+if(NOT plain STREQUAL back OR plain STREQUAL wrapped)
+  message(FATAL_ERROR "tovi_file: the unwrapped file differs from the input, or the container is the input")
+endif()
+file(READ ${WORK}/style.xml mark LIMIT 4 HEX)
+if(NOT mark STREQUAL "594f5242")  # "YORB"
+  message(FATAL_ERROR "tovi_file: the container does not begin with the mark")
+endif()
+run(1 unwrap ${INPUT} ${WORK}/none.txt)
+run(1 wrap ${WORK}/missing ${WORK}/none.xml)
+run(2 wrap ${INPUT})
+run(2 pack ${INPUT} ${WORK}/none.xml)
+file(REMOVE_RECURSE ${WORK})
