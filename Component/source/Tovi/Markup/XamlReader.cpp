@@ -178,6 +178,11 @@ bool XamlReader::LoadFromMemoryAsync(const char* data, std::uint32_t size) {
 }
 
 void XamlReader::StartBackgroundLoad() {
+  // "{Binding" texts read on the worker become bindings as they would on
+  // the thread that asked for the load.
+  if (const ThreadContext* own = ThreadContext::Get()) {
+    context_->SetBindingFactory(own->GetBindingFactory());
+  }
   if (XamlReaderAsync* loader = XamlReaderAsync::Get()) {
     runner_ = &loader->GetThread();
     loader->Enqueue(this);

@@ -9,13 +9,16 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Component/source/Tovi/BindingExpressionFactory.h"
 #include "Component/source/Tovi/Markup/MarkupThreadState.h"
 #include "Component/source/Tovi/Markup/XamlReader.h"
 #include "Component/source/Tovi/Markup/XamlReaderAsync.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/Threading/Timer.h"
 #include "tests/Component/source/Tovi/Markup/FakeMarkupObject.h"
 
@@ -39,6 +42,8 @@ constexpr const char* kMarkupA =
     R"(<Window Name="Window_A"><ProgressBar Name="Bar_A" Canvas.Left="12"/></Window>)";
 constexpr const char* kMarkupB = R"(<Window Name="Window_B"/>)";
 constexpr const char* kMarkupC = R"(<Label Name="Label_C"/>)";
+constexpr const char* kMarkupBound =
+    R"(<Window Name="Window_Bound" Width="{Binding Width, ElementName=Other}"/>)";
 // Frames a load on the reader's own thread may take before the test gives up.
 constexpr int kMaxFrames = 5000;
 constexpr auto kFrameSleep = std::chrono::milliseconds(1);
@@ -153,6 +158,50 @@ TEST_F(BackgroundLoadTest, TwoReadersOfOneBatchCompleteInQueueOrderAFrameLaterOn
   EXPECT_EQ(Read(*bar, "Canvas.Left"), "12.000000") << "the worker's attached value came with the merge";
   EXPECT_TRUE(ListedOnThisThread(resultA)) << "the containers came with the merge";
   EXPECT_TRUE(ListedOnThisThread(recorder_.results["B"].get()));
+}
+
+// Records the binding texts it is handed and the threads that handed them.
+class RecordingBindingFactory : public Tovi::BindingExpressionFactory {
+ public:
+  bool CreateBinding(Tovi::DependencyObject&, const Tovi::DependencyProperty&,
+                     const Utf8String& expression) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    expressions_.emplace_back(expression.GetBuffer(), expression.GetByteLength());
+    threads_.push_back(std::this_thread::get_id());
+    return true;
+  }
+  std::vector<std::string> Expressions() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return expressions_;
+  }
+  std::vector<std::thread::id> Threads() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return threads_;
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::vector<std::string> expressions_;
+  std::vector<std::thread::id> threads_;
+};
+
+TEST_F(BackgroundLoadTest, TheWorkerReadsBindingsWithTheFactoryOfTheThreadThatAskedForTheLoad) {
+  RecordingBindingFactory bindings;
+  Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+  Tovi::BindingExpressionFactory* before = context.GetBindingFactory();
+  context.SetBindingFactory(&bindings);
+  auto reader = std::make_unique<XamlReader>();
+  recorder_.Watch(*reader, "Bound");
+  ASSERT_TRUE(reader->LoadFromMemoryAsync(kMarkupBound, Length(kMarkupBound)));
+  Frame();
+  loader_->WaitIdle();
+  Frame();
+  context.SetBindingFactory(before);
+  EXPECT_EQ(recorder_.order, (std::vector<std::string>{"Bound"}));
+  EXPECT_EQ(bindings.Expressions(), (std::vector<std::string>{"{Binding Width, ElementName=Other}"}));
+  const std::vector<std::thread::id> threads = bindings.Threads();
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(threads.front(), std::this_thread::get_id()) << "read on the worker";
 }
 
 TEST_F(BackgroundLoadTest, AReaderQueuedWhileABatchRunsStartsInTheFrameThatCompletesThatBatch) {
