@@ -24,6 +24,7 @@ enum class ThreadContextSlotId : std::size_t {
   kInput,     // focus, capture, element under the mouse, live routes (InputElement)
   kMarkup,    // markup containers with names, element owners, release queue (Tovi::Markup)
   kBindings,  // the elements' binding maps and pending bindings (Tovi::Data)
+  kAnchor,    // the keyboard anchor's hooks for focus moves (FocusNavigation)
   kCount,
 };
 
