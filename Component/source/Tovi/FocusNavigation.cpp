@@ -384,11 +384,18 @@ FrameworkElement* FocusNavigation::FindNextInAncestors(const FrameworkElement& e
   const FrameworkElement* at = &element;
   while (true) {
     FrameworkElement* parent = at->GetLogicalParent();
-    if (parent == nullptr || static_cast<const DependencyObject*>(parent) == at->GetNavigationScope()) {
+    if (parent == nullptr) {
       return nullptr;
     }
     if (FrameworkElement* next = FindNextFocusable(*parent, request, at)) {
       return next;
+    }
+    // The walk ends at the navigation scope: neither the scope itself nor
+    // anything outside it is next. The scope's own children are still
+    // searched first, so an element placed straight in a window moves on
+    // to its siblings.
+    if (static_cast<const DependencyObject*>(parent) == at->GetNavigationScope()) {
+      return nullptr;
     }
     if (CanTakeFocus(*parent)) {
       return parent;
