@@ -265,6 +265,31 @@ TEST_F(FocusNavigationTest, AContainerThatCannotTakeTheFocusCompetesWithItsBestI
   anchored_ = nullptr;
 }
 
+TEST_F(FocusNavigationTest, AScrollContentPanelLimitsTheClipToItself) {
+  // The window shows only its first 100 x 100 pixels; the candidate at
+  // (200, 0) lies outside. A scroll content panel measures what shows of
+  // its children up to itself only, so there the candidate counts.
+  struct Case {
+    const char* name;
+    bool scrollContent;
+    bool found;
+  };
+  const Case cases[] = {
+      {"a plain panel: clipped by the window", false, false},
+      {"a scroll content panel", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NavWindow& window = AddWindow(Rect{100, 100, 600, 600});
+    ASSERT_TRUE(window.SetVisualClip(Rect{0, 0, 100, 100}));
+    NavElement& panel = Add(window, Rect{0, 0, 600, 100}, false);
+    panel.SetIsScrollContentPanel(c.scrollContent);
+    NavElement& origin = Add(panel, Rect{0, 0, 40, 20});
+    NavElement& candidate = Add(panel, Rect{200, 0, 40, 20});
+    EXPECT_EQ(Predict(origin, Tovi::kFocusRight), c.found ? &candidate : nullptr);
+  }
+}
+
 TEST_F(FocusNavigationTest, ACyclingPanelWrapsToItsFarthestElementOnlyWhenAskedTo) {
   struct Case {
     const char* name;
