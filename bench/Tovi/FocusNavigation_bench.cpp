@@ -3,7 +3,9 @@
 // elements that computes the same score from the same element queries and
 // keeps the best. Both must pick the same element (checked before the runs;
 // the program aborts when they differ). Run with --benchmark_repetitions=N
-// (medians are used).
+// (medians are used). For instruction counts, FOCUS_BENCH_CALLS=N
+// FOCUS_BENCH_SIDE=tovi|plain runs only that search N times and exits (two
+// values of N under callgrind give the cost of one search).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Component/source/Tovi/FocusNavigation.h"
@@ -185,8 +188,31 @@ BENCHMARK(BM_Plain_ScoreLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// Runs one side `calls` times; answers false when no side is named.
+bool RunCountedCalls() {
+  const char* calls = std::getenv("FOCUS_BENCH_CALLS");
+  const char* side = std::getenv("FOCUS_BENCH_SIDE");
+  if (calls == nullptr || side == nullptr) {
+    return false;
+  }
+  Scene& scene = TheScene();
+  const bool plain = std::string_view(side) == "plain";
+  for (long index = std::strtol(calls, nullptr, 10); index > 0; --index) {
+    if (plain) {
+      benchmark::DoNotOptimize(PlainSearchRight(scene.Origin(), scene.panel.GetLogicalChildVector()));
+    } else {
+      benchmark::DoNotOptimize(
+          Tovi::FocusNavigation::FindDirectional(scene.Origin(), Tovi::kFocusRight, scene.Origin(), false));
+    }
+  }
+  return true;
+}
+
 int main(int argc, char** argv) {
   CheckSamePick();
+  if (RunCountedCalls()) {
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);

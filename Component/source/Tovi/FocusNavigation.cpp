@@ -224,33 +224,47 @@ class DirectionalSearch {
   }
 
  private:
-  // The candidate's points and visible rectangle; false when nothing of
-  // it shows.
+  // The candidate's points and visible rectangle; false when the
+  // candidate cannot score: it is behind the origin (the score's first
+  // test, made before the costlier visible rectangle), or nothing of it
+  // shows. The bounds are read once: the navigation point is their left
+  // edge halfway down, and only a move that needs the candidate's extent
+  // for its key point reads the clipped bounds.
   bool Describe(const FrameworkElement& candidate, NavigationRecord& record) const {
-    const RectTemplate<float> visible =
-        IntersectVisible(candidate.GetBoundsRect(false), candidate.GetVisibleRect(clip_, false));
-    if (visible.width <= 0.0f || visible.height <= 0.0f) {
-      return false;
-    }
+    const RectTemplate<float> bounds = candidate.GetBoundsRect(false);
     const Point offset = DesktopOffsetOf(candidate);
-    const Point point = candidate.GetNavigationPoint(false);
-    const RectTemplate<float> clipped = candidate.GetBoundsRect(true);
     record.originKeyX = originKeyX_;
     record.originKeyY = originKeyY_;
     record.originX = originX_;
     record.originY = originY_;
-    record.candidateX = ToWholePixels(point.x + offset.x);
-    record.candidateY = ToWholePixels(point.y + offset.y);
-    record.candidateKeyX =
-        sx_ < 0 ? record.candidateX + kThreeQuarters * FloorQuarter(ToWholePixels(clipped.width))
-                : record.candidateX;
-    record.candidateKeyY = record.candidateY - sy_ * FloorQuarter(ToWholePixels(clipped.height));
+    record.sx = sx_;
+    record.sy = sy_;
+    record.candidateX = ToWholePixels(bounds.x + offset.x);
+    record.candidateY = ToWholePixels(bounds.height * 0.5f + offset.y);
+    record.candidateKeyX = record.candidateX;
+    record.candidateKeyY = record.candidateY;
+    if (sx_ < 0 || sy_ != 0) {
+      const RectTemplate<float> clipped = candidate.GetBoundsRect(true);
+      if (sx_ < 0) {
+        record.candidateKeyX += kThreeQuarters * FloorQuarter(ToWholePixels(clipped.width));
+      }
+      record.candidateKeyY -= sy_ * FloorQuarter(ToWholePixels(clipped.height));
+    }
+    const bool samePoint = record.candidateX == originX_ && record.candidateY == originY_;
+    const std::int64_t ahead =
+        static_cast<std::int64_t>(sx_) * (static_cast<std::int64_t>(record.candidateKeyX) - originKeyX_) +
+        static_cast<std::int64_t>(sy_) * (static_cast<std::int64_t>(record.candidateKeyY) - originKeyY_);
+    if (!samePoint && ahead < 1) {
+      return false;
+    }
+    const RectTemplate<float> visible = IntersectVisible(bounds, candidate.GetVisibleRect(clip_, false));
+    if (visible.width <= 0.0f || visible.height <= 0.0f) {
+      return false;
+    }
     record.left = ToWholePixels(visible.x + offset.x);
     record.top = ToWholePixels(visible.y + offset.y);
     record.right = ToWholePixels(visible.x + visible.width + offset.x);
     record.bottom = ToWholePixels(visible.y + visible.height + offset.y);
-    record.sx = sx_;
-    record.sy = sy_;
     return true;
   }
 
