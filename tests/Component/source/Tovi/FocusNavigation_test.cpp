@@ -374,6 +374,17 @@ TEST_F(FocusNavigationTest, WithTheAnchorHiddenAKeyPressOnlyShowsIt) {
   }
 }
 
+TEST_F(FocusNavigationTest, WithoutAnchorHooksKeysMoveAtOnce) {
+  // Until the anchor element installs its hooks the anchor counts as shown.
+  Tovi::InstallFocusAnchorHooks(Tovi::InstallThreadContext(), {});
+  NavElement& left = Add(*window_, Rect{0, 0, 40, 20});
+  NavElement& right = Add(*window_, Rect{60, 0, 40, 20});
+  ASSERT_TRUE(left.Focus());
+  EXPECT_TRUE(left.MoveFocus(Tovi::kFocusRight));
+  EXPECT_TRUE(right.IsFocused());
+  EXPECT_EQ(anchorShows_, 0);
+}
+
 // --- tab order ---
 
 TEST_F(FocusNavigationTest, TabOrderFollowsTheTabIndexAndWrapsInsideTheWindow) {
