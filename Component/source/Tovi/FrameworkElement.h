@@ -352,6 +352,12 @@ class FrameworkElement : public UIElement {
   static bool IsWindow(const DependencyObject* element);
 
   // --- input ---
+  // Focus navigation; a request without a wrap flag does not wrap.
+  InputElement* PredictFocus(int request) override { return PredictFocus(request, false); }
+  virtual InputElement* PredictFocus(int request, bool wrap);
+  using InputElement::MoveFocus;
+  // Focuses the element `PredictFocus` answers; false when none.
+  bool MoveFocus(int request, bool wrap);
   void InvokeEvent(RoutedEventArgs& args) override;
   void OnMouseEnter(RoutedEventArgs& args) override;
   void OnMouseLeave(RoutedEventArgs& args) override;
@@ -383,7 +389,8 @@ class FrameworkElement : public UIElement {
   virtual void OnCursorChanged() {}
   virtual void OnToviStyleFileChanged() {}
   virtual void OnToviStyleChanged() {}
-  // A click on the element: focuses it when it can take the focus.
+  // A click on the element: focuses it, or the element navigation picks
+  // for it when it cannot take the focus itself.
   virtual void FocusOnClick();
   // The element's event triggers; true when one handled the event.
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);

@@ -7,6 +7,7 @@
 
 #include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/FocusManager.h"
+#include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/RoutedEvent.h"
@@ -24,11 +25,6 @@ constexpr std::string_view kMoveFocusCommand = "ApplicationCommands.MoveFocus";
 constexpr std::string_view kNotMovedFocusCommand = "ApplicationCommands.NotMovedFocus";
 constexpr std::string_view kSetPropertyCommand = "ApplicationCommands.SetProperty";
 constexpr std::string_view kGetPropertyCommand = "ApplicationCommands.GetProperty";
-
-// Focus-navigation requests: the first focusable descendant, the next
-// element in tab order.
-constexpr int kFocusRequestNext = 8;
-constexpr int kFocusRequestFirstDescendant = 9;
 
 // The element's attached input-method settings.
 constexpr std::string_view kInputMethodStatusName = "InputMethod.ToviInputMethodStatus";
@@ -117,7 +113,7 @@ void FrameworkElement::OnGotKeyboardFocus(RoutedEventArgs& args) {
     if (remembered != nullptr && remembered != static_cast<InputElement*>(this)) {
       remembered->Focus();
     } else {
-      MoveFocus(kFocusRequestFirstDescendant);
+      MoveFocus(kFocusFirstDescendant);
     }
   }
 }
@@ -173,9 +169,16 @@ void FrameworkElement::OnPreviewMouseRightButtonDown(RoutedEventArgs& args) {
 }
 
 void FrameworkElement::FocusOnClick() {
-  if (IsFocusable()) {
-    Focus();
-  }
+  FocusNavigation::FocusOnClick(*this);
+}
+
+InputElement* FrameworkElement::PredictFocus(int request, bool wrap) {
+  return FocusNavigation::PredictFocus(*this, request, wrap);
+}
+
+bool FrameworkElement::MoveFocus(int request, bool wrap) {
+  InputElement* next = PredictFocus(request, wrap);
+  return next != nullptr && next->Focus();
 }
 
 void FrameworkElement::OnIsEnabledChanged() {
@@ -199,7 +202,7 @@ void FrameworkElement::OnFocusabilityChanged() {
   // decides.
   const bool topLevel =
       parent_ != nullptr && static_cast<InputElement*>(parent_) == InputElement::GetDesktopRoot();
-  if (!topLevel && (MoveFocus(kFocusRequestFirstDescendant) || MoveFocus(kFocusRequestNext))) {
+  if (!topLevel && (MoveFocus(kFocusFirstDescendant) || MoveFocus(kFocusNextTab))) {
     return;
   }
   // Handing the anchor to the desktop's root when even this fails belongs
@@ -224,10 +227,8 @@ void FrameworkElement::OnExecuted(RoutedEventArgs& args) {
     }
   } else if (name == kMoveFocusCommand) {
     args.handled = 1;
-    // Wrapping around belongs to focus navigation, which decides it from
-    // the request itself until then.
     const std::int32_t request = command.GetFocusRequest();
-    if (!MoveFocus(request)) {
+    if (!MoveFocus(request, !command.IsNoWrap())) {
       command.ExecuteFollowUp(kNotMovedFocusCommand, request, *this);
     }
   } else if (name == kSetPropertyCommand) {

@@ -15,6 +15,7 @@
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/ThreadContext.h"
 
 namespace {
 

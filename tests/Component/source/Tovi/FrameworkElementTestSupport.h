@@ -176,7 +176,7 @@ class FakeCommand final : public Tovi::ElementCommand {
   Yorb::Misc::Utf8String GetParameterText() const override { return Yorb::Misc::Utf8String(parameter_); }
   void SetParameterText(const Yorb::Misc::Utf8String& text) override { parameter_ = text.GetBuffer(); }
   std::int32_t GetFocusRequest() const override { return request; }
-  bool IsNoWrap() const override { return false; }
+  bool IsNoWrap() const override { return noWrap; }
   void ExecuteFollowUp(std::string_view name, std::int32_t followUpRequest, Tovi::InputElement&) override {
     followUps.emplace_back(std::string(name), followUpRequest);
   }
@@ -184,6 +184,7 @@ class FakeCommand final : public Tovi::ElementCommand {
   const std::string& Parameter() const { return parameter_; }
 
   std::int32_t request = 0;
+  bool noWrap = false;
   std::vector<std::pair<std::string, std::int32_t>> followUps;
 
  private:
