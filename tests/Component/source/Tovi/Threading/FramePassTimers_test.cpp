@@ -5,6 +5,7 @@
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/ToviInterface.h"
 #include "TimerTestSupport.h"
+#include "tests/Component/source/Tovi/NullToviHost.h"
 
 namespace Tovi::Threading::Test {
 namespace {
@@ -13,26 +14,8 @@ using YORB::Ulka::Engine::Common::FrameTicks;
 using YORB::Ulka::Engine::Common::kTicksPerMillisecond;
 
 // A host whose clock stands at 50 ms and counts its readings.
-class FixedClockHost final : public ToviInterface {
+class FixedClockHost final : public Tovi::Test::NullToviHost {
  public:
-  DrawingContext* CreateDrawingContext(InputElement*) override { return nullptr; }
-  void ReleaseDrawingContext(DrawingContext*) override {}
-  void AttachDrawingContext(DrawingContext*, DrawingContext*) override {}
-  FontHandle CreateFont(std::int32_t, float) override { return 0; }
-  void ReleaseFont(FontHandle) override {}
-  bool RunModalStep() override { return false; }
-  ResolvedReference ResolveReference(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String&,
-                                     DependencyObject&) override {
-    return {};
-  }
-  void CancelReference(DependencyObject&, const Yorb::Misc::Utf8String&) override {}
-  void ObjectDestroyed(DependencyObject&) override {}
-  void PlaySound(std::int32_t, std::int32_t, float, const Vector&) override {}
-  void StopSound(std::int32_t) override {}
-  void SetInputMethodState(const std::uint8_t*) override {}
-  std::uint8_t* GetTextServiceState(std::uint8_t* state) override { return state; }
-  void SetTextServiceState(bool) override {}
-  void OnFrame() override {}
   FrameTicks GetTime() override {
     ++readings;
     return FrameTicks(50 * kTicksPerMillisecond);

@@ -6,6 +6,7 @@
 
 #include "Component/source/Tovi/ToviInterface.h"
 #include "TimerTestSupport.h"
+#include "tests/Component/source/Tovi/NullToviHost.h"
 
 namespace Tovi::Threading::Test {
 namespace {
@@ -15,26 +16,8 @@ using YORB::Ulka::Engine::Common::kTicksPerMillisecond;
 
 // A host whose clock the test sets; it records every reading and what the
 // timers had done by then.
-class ClockHost final : public ToviInterface {
+class ClockHost final : public Tovi::Test::NullToviHost {
  public:
-  DrawingContext* CreateDrawingContext(InputElement*) override { return nullptr; }
-  void ReleaseDrawingContext(DrawingContext*) override {}
-  void AttachDrawingContext(DrawingContext*, DrawingContext*) override {}
-  FontHandle CreateFont(std::int32_t, float) override { return 0; }
-  void ReleaseFont(FontHandle) override {}
-  bool RunModalStep() override { return false; }
-  ResolvedReference ResolveReference(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String&,
-                                     DependencyObject&) override {
-    return {};
-  }
-  void CancelReference(DependencyObject&, const Yorb::Misc::Utf8String&) override {}
-  void ObjectDestroyed(DependencyObject&) override {}
-  void PlaySound(std::int32_t, std::int32_t, float, const Vector&) override {}
-  void StopSound(std::int32_t) override {}
-  void SetInputMethodState(const std::uint8_t*) override {}
-  std::uint8_t* GetTextServiceState(std::uint8_t* state) override { return state; }
-  void SetTextServiceState(bool) override {}
-  void OnFrame() override {}
   FrameTicks GetTime() override {
     readings.push_back(now);
     firedAtReading.push_back(log == nullptr ? 0 : log->firings.size());
