@@ -128,6 +128,9 @@ class ThreadContext {
   // and arrange requests search the whole queue.
   bool AreArrangeCountsReliable() const { return arrangeCountsReliable_; }
   void MarkArrangeCountsUnreliable() { arrangeCountsReliable_ = false; }
+  // A fresh mark for one arrange-position search: the elements it found to
+  // be descendants carry it, so their children are known at one step.
+  std::uint64_t NextArrangeSearch() { return ++arrangeSearch_; }
 
   // Reference counts, keyed by the object's address as a number so that a
   // number read from text is only ever compared, never turned into a
@@ -215,6 +218,7 @@ class ThreadContext {
   int updateDepth_ = 0;
   std::uint32_t layoutPass_ = 0;
   bool arrangeCountsReliable_ = true;
+  std::uint64_t arrangeSearch_ = 0;
   RenderQueue* activeRenderList_ = nullptr;
   FramePassHooks framePassHooks_;
   std::unordered_map<std::uintptr_t, Counted> references_;

@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/UIElement.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "Component/source/Tovi/AttachedProperty.h"
@@ -44,6 +45,16 @@ const Holder* HolderOf(const DependencyObject& element, const DependencyProperty
 
 bool TextIs(const Yorb::Misc::Utf8String& text, std::string_view word) {
   return std::string_view(text.GetBuffer(), static_cast<std::size_t>(text.GetByteLength())) == word;
+}
+
+// Whether `record` is one of the attached records (they sit in one table).
+// Nearly every change an element sees is of its own or its visual's
+// properties; one range test spares those the look-ups of the attached
+// records the element acts on.
+bool IsAttachedRecord(const DependencyProperty& record) {
+  const DependencyProperty* first = &GetAttachedPropertyRecord(static_cast<AttachedPropertyId>(0));
+  const std::less<const DependencyProperty*> before;
+  return !before(&record, first) && before(&record, first + kAttachedPropertyCount);
 }
 
 // The clip extent: a side of 1 or less still clips to one unit, so that a
@@ -322,6 +333,9 @@ void UIElement::RaiseDependencyPropertyChanged(const DependencyPropertyChangedEv
 
 void UIElement::OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args) {
   const DependencyProperty& record = *args.property;
+  if (!IsAttachedRecord(record)) {
+    return;
+  }
   const bool scaleX = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleX);
   const bool scaleY = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleY);
   const bool angleZ = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformAngleZ);

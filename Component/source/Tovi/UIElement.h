@@ -14,6 +14,8 @@
 
 namespace Tovi {
 
+class ThreadContext;
+
 // Sentinel extents of the toolkit's layout.
 inline constexpr float kUnsetSize = -200000.0f;       // an Auto size, an unset value
 inline constexpr float kUnboundedExtent = 100000.0f;  // an extent without limit
@@ -333,7 +335,10 @@ class UIElement : public Media::Visual, public InputElement {
   static void AddToArrangeCounts(UIElement* from, std::int64_t delta);
   // The arrange queue position of a new request: ahead of the first queued
   // descendant, else the end.
-  LayoutQueue::iterator ArrangePosition(LayoutQueue& queue, bool countsReliable);
+  LayoutQueue::iterator ArrangePosition(ThreadContext& context, LayoutQueue& queue);
+  // Whether every entry in [first, last) lies below this element; each one
+  // found is marked with `mark`.
+  bool HoldsOnlyDescendants(LayoutQueue::iterator first, LayoutQueue::iterator last, std::uint64_t mark);
   // Carries a change of one of the element's attached values to the
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
@@ -391,6 +396,9 @@ class UIElement : public Media::Visual, public InputElement {
   // for the first of them runs from the end and stops after the last one.
   UIElement* elementParent_ = nullptr;
   std::uint32_t arrangeFlaggedBelow_ = 0;
+  // The last arrange-position search that found this element below the
+  // searching one (see ThreadContext::NextArrangeSearch).
+  std::uint64_t arrangeSearchMark_ = 0;
   // The frame pass that last measured (arranged) the element from its
   // queue; see ThreadContext::NextLayoutPass.
   std::uint32_t measuredInPass_ = 0;

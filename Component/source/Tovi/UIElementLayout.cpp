@@ -126,15 +126,28 @@ void UIElement::AddToArrangeCounts(UIElement* from, std::int64_t delta) {
   }
 }
 
-LayoutQueue::iterator UIElement::ArrangePosition(LayoutQueue& queue, bool countsReliable) {
+LayoutQueue::iterator UIElement::ArrangePosition(ThreadContext& context, LayoutQueue& queue) {
   const auto isDescendant = [this](const DependencyObject* queued) {
     return HasVisualAncestor(*static_cast<const UIElement*>(queued), this);
   };
-  if (!countsReliable) {
+  if (!context.AreArrangeCountsReliable()) {
     return GetVisualChildrenCount() == 0 ? queue.end()
                                          : std::find_if(queue.begin(), queue.end(), isDescendant);
   }
   std::uint32_t remaining = arrangeFlaggedBelow_;
+  if (remaining == 0) {
+    return queue.end();
+  }
+  // Requests come from the bottom up (a child's new desired size before its
+  // parent's), so the flagged descendants are usually the queue's last
+  // entries, in tree order: when the tail of that length holds nothing else,
+  // its first entry is the first descendant.
+  if (remaining <= queue.size()) {
+    const auto tail = queue.end() - remaining;
+    if (HoldsOnlyDescendants(tail, queue.end(), context.NextArrangeSearch())) {
+      return tail;
+    }
+  }
   auto position = queue.end();
   // A flagged descendant missing from the queue (the vector was cleared
   // from outside) only makes the search run to the start.
@@ -146,6 +159,24 @@ LayoutQueue::iterator UIElement::ArrangePosition(LayoutQueue& queue, bool counts
     }
   }
   return position;
+}
+
+// With reliable counts every element's visual parent is an element, so an
+// entry whose parent is this element or an entry already found below it is
+// a descendant at one step; others walk their parent chain.
+bool UIElement::HoldsOnlyDescendants(LayoutQueue::iterator first, LayoutQueue::iterator last,
+                                     std::uint64_t mark) {
+  for (auto it = first; it != last; ++it) {
+    auto* queued = static_cast<UIElement*>(*it);
+    const UIElement* parent = queued->elementParent_;
+    const bool below = parent == this || (parent != nullptr && parent->arrangeSearchMark_ == mark) ||
+                       HasVisualAncestor(*queued, this);
+    if (!below) {
+      return false;
+    }
+    queued->arrangeSearchMark_ = mark;
+  }
+  return true;
 }
 
 void UIElement::InvalidateMeasure() {
@@ -171,7 +202,7 @@ void UIElement::InvalidateArrange() {
   if (IsQueuedIn(queue, kQueuedForArrange)) {
     return;
   }
-  queue.insert(ArrangePosition(queue, context.AreArrangeCountsReliable()), this);
+  queue.insert(ArrangePosition(context, queue), this);
   SetQueueFlag(kQueuedForArrange, true);
 }
 

@@ -193,6 +193,13 @@ TEST_F(LayoutPassTest, AParentInvalidatedAfterItsChildComesFirstInBothQueues) {
        {&leafD_, &leafC_, &leafB_, &root_},
        {&root_, &leafD_, &leafC_, &leafB_}},
       {"a second request keeps the first place", {&sub_, &leafB_, &sub_}, {&sub_, &leafB_}},
+      {"descendants that end the queue in tree order",
+       {&sub_, &leafB_, &leafC_, &root_},
+       {&root_, &sub_, &leafB_, &leafC_}},
+      {"descendants whose parent waits for nothing", {&leafB_, &leafC_, &root_}, {&root_, &leafB_, &leafC_}},
+      {"an unrelated element among the last entries",
+       {&leafB_, &leafD_, &leafC_, &sub_},
+       {&sub_, &leafB_, &leafD_, &leafC_}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
