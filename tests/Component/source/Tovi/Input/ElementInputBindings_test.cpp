@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Tovi/Delegate.h"
@@ -237,6 +241,35 @@ TEST_F(ElementInputBindingsTest, ACommandThatDestroysTheElementEndsTheRoute) {
   InputElement::RaiseEvent(key, doomed.get());
   EXPECT_EQ(doomed, nullptr);
   EXPECT_TRUE(key.IsStopped()) << "the route ends with its element";
+}
+
+TEST_F(ElementInputBindingsTest, AWorkersElementBindingsFollowItsElementsToTheMergingThread) {
+  std::promise<std::pair<Tovi::ThreadContext*, InputElement*>> built;
+  std::promise<void> merged;
+  std::future<void> mergedSignal = merged.get_future();
+  std::thread worker([&] {
+    Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+    auto* element = new InputElement();
+    Tovi::Input::GetInputBindings(*element).AddOwned(new KeyBinding(&save_, new KeyGesture(kKeyS, 0)));
+    built.set_value({&context, element});
+    // The context dies with the thread: keep it until the merge is done.
+    mergedSignal.wait_for(std::chrono::seconds(10));
+  });
+  auto result = built.get_future();
+  ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  const auto [workerContext, element] = result.get();
+  Tovi::MergeThreadContext(*workerContext);
+  merged.set_value();
+  worker.join();
+
+  ASSERT_NE(Tovi::Input::FindInputBindings(*element), nullptr);
+  window_.AddInputChild(element);
+  KeyEventArgs key(Event(RoutedEventId::KeyDown), kKeyS, KeyEventArgs::Kind::kPress, false);
+  InputElement::RaiseEvent(key, element);
+  EXPECT_EQ(log_.executed, std::vector<std::string>{"EditorCommands.Save"});
+  const InputElement* address = element;
+  delete element;
+  EXPECT_EQ(Tovi::Input::FindInputBindings(*address), nullptr);
 }
 
 }  // namespace element_input_bindings_test
