@@ -6,7 +6,9 @@
 // same bits; a mouse action text that reads is its action's text; a pad
 // gesture writes stick values only to parameter numbers 1 to 3 (never for
 // index -1), its fourth number is among the action bits, and consuming only
-// ever clears bits of the working masks.
+// ever clears bits of the working masks. A character gesture made of the
+// first line matches a text input of the second exactly when the two lines
+// are the same non-empty bytes, and only a text event.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/GestureTexts.h"
 #include "Component/source/Tovi/Input/Gestures.h"
+#include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/Input/PadDevice.h"
 #include "Component/source/Tovi/Input/PadEventArgs.h"
 
@@ -66,6 +69,19 @@ void CheckTexts(std::string_view padText, std::string_view mouseText) {
     const char* name = Tovi::Input::GetMouseActionText(*action);
     Check(name != nullptr && std::strlen(name) == mouseText.size());
   }
+}
+
+void CheckCharGesture(std::string_view characters, std::string_view typed) {
+  using Yorb::Misc::Utf8String;
+  Tovi::Input::CharGesture gesture(Utf8String(characters.data(), static_cast<int>(characters.size())));
+  Tovi::Input::TextInputEventArgs args(nullptr, Utf8String(typed.data(), static_cast<int>(typed.size())));
+  Tovi::Input::CommandParameter parameter;
+  const Utf8String& own = gesture.GetCharacters();
+  const std::string_view stored(own.GetBuffer(), own.GetByteLength());
+  const std::string_view text(args.text.GetBuffer(), args.text.GetByteLength());
+  Check(gesture.MatchesText(nullptr, parameter, args) == (!stored.empty() && stored == text));
+  Tovi::TextCompositionEventArgs bare;
+  Check(!gesture.MatchesText(nullptr, parameter, bare));
 }
 
 void CheckPadGesture(std::uint32_t actions, std::string_view bytes) {
@@ -123,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view padText = TakeLine(rest);
   const std::string_view mouseText = TakeLine(rest);
   CheckTexts(padText, mouseText);
+  CheckCharGesture(padText, mouseText);
   const auto bits = Tovi::Input::ParsePadAction(padText);
   CheckPadGesture(bits.value_or(0x100), rest);
   return 0;

@@ -4,6 +4,7 @@
 
 #include "Component/source/Tovi/InputState.h"
 #include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi {
 
@@ -140,6 +141,15 @@ InputElement::~InputElement() {
   if (handlers_ != nullptr) {
     if (RoutedEventArgs* current = handlers_->GetCurrentArgs()) {
       current->stop = true;
+    }
+  }
+  for (BindingPassGuard* pass = bindingPass_; pass != nullptr; pass = pass->outer) {
+    pass->elementDestroyed = true;
+    pass->args->stop = true;
+  }
+  if (ThreadContext* context = GetThreadContext()) {
+    if (const auto& forget = context->GetInputBindingHooks().forgetElement) {
+      forget(*this);
     }
   }
   InputState* state = InputState::Find();
@@ -313,9 +323,59 @@ void InputElement::InvokeButtonEvents(RoutedEventArgs& args) {
   args.routedEvent = general;
 }
 
-#define TOVI_INPUT_CLASS_HANDLER_DEF(event)             \
-  void InputElement::On##event(RoutedEventArgs& args) { \
-    InvokeHandlers(args);                               \
+namespace {
+
+// The class handlers that offer their event to the element's input bindings
+// after its handlers: keys, mouse buttons, moves and the wheel, text and the
+// pad.
+constexpr bool HasInputBindingPass(RoutedEventId id) {
+  switch (id) {
+    case RoutedEventId::KeyDown:
+    case RoutedEventId::KeyUp:
+    case RoutedEventId::MouseDown:
+    case RoutedEventId::MouseMove:
+    case RoutedEventId::MouseUp:
+    case RoutedEventId::MouseWheel:
+    case RoutedEventId::TextInput:
+    case RoutedEventId::PadChange:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void InputElement::TranslateInputBindings(RoutedEventArgs& args) {
+  // A stopped route (also one whose element a handler destroyed) offers
+  // nothing more here.
+  if (args.stop) {
+    return;
+  }
+  ThreadContext* context = GetThreadContext();
+  if (context == nullptr) {
+    return;
+  }
+  const auto& translate = context->GetInputBindingHooks().translate;
+  if (!translate) {
+    return;
+  }
+  // A binding's command may destroy this element: the destructor marks the
+  // guard and stops the route, and nothing of the element is used after.
+  BindingPassGuard guard{bindingPass_, &args};
+  bindingPass_ = &guard;
+  translate(*this, args);
+  if (!guard.elementDestroyed) {
+    bindingPass_ = guard.outer;
+  }
+}
+
+#define TOVI_INPUT_CLASS_HANDLER_DEF(event)                    \
+  void InputElement::On##event(RoutedEventArgs& args) {        \
+    InvokeHandlers(args);                                      \
+    if constexpr (HasInputBindingPass(RoutedEventId::event)) { \
+      TranslateInputBindings(args);                            \
+    }                                                          \
   }
 TOVI_INPUT_CLASS_HANDLERS(TOVI_INPUT_CLASS_HANDLER_DEF)
 #undef TOVI_INPUT_CLASS_HANDLER_DEF

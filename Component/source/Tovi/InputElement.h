@@ -151,6 +151,9 @@ class InputElement {
   // Has the handler collection run its handlers with (owner, args), unless
   // the route was stopped.
   void InvokeHandlers(RoutedEventArgs& args);
+  // Offers the event to the element's input bindings through the thread's
+  // `InputBindingHooks`, unless the route was stopped.
+  void TranslateInputBindings(RoutedEventArgs& args);
 
   // Raising: with `routeAll` every element from `element` up to the root
   // takes part, else only those marked IsRoutedInputEventInactive; with
@@ -209,7 +212,16 @@ class InputElement {
   // A mouse-down or mouse-up event followed by its button event.
   void InvokeButtonEvents(RoutedEventArgs& args);
 
+  // One input-binding pass of this element in progress (passes nest when a
+  // command raises input on the element again).
+  struct BindingPassGuard {
+    BindingPassGuard* outer;
+    RoutedEventArgs* args;
+    bool elementDestroyed = false;
+  };
+
   std::unique_ptr<EventHandlerCollection> handlers_;
+  BindingPassGuard* bindingPass_ = nullptr;
   std::vector<InputElement*> inputChildren_;
   InputElement* inputParent_ = nullptr;
   Object* owner_;

@@ -76,6 +76,14 @@ std::unique_ptr<ThreadContext> ThreadContext::Uninstall() {
 }
 
 void ThreadContext::MergeFrom(ThreadContext& other) {
+  // The worker's element bindings arrive below with its slots: whatever
+  // forgets them must come too.
+  if (!inputBindingHooks_.translate) {
+    inputBindingHooks_.translate = other.inputBindingHooks_.translate;
+  }
+  if (!inputBindingHooks_.forgetElement) {
+    inputBindingHooks_.forgetElement = other.inputBindingHooks_.forgetElement;
+  }
   initializeQueue_.insert(initializeQueue_.end(), other.initializeQueue_.begin(),
                           other.initializeQueue_.end());
   initializedQueue_.insert(initializedQueue_.end(), other.initializedQueue_.begin(),

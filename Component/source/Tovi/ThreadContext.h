@@ -14,6 +14,7 @@
 
 #include "Component/source/Tovi/ChangeMap.h"
 #include "Component/source/Tovi/FramePassHooks.h"
+#include "Component/source/Tovi/InputBindingHooks.h"
 #include "Component/source/Tovi/LayoutQueue.h"
 #include "Component/source/Tovi/RenderQueue.h"
 #include "Component/source/Tovi/ThreadContextSlot.h"
@@ -110,6 +111,8 @@ class ThreadContext {
   void EnterUpdate() { ++updateDepth_; }
   void LeaveUpdate() { --updateDepth_; }
   FramePassHooks& GetFramePassHooks() { return framePassHooks_; }
+  // The element input bindings' entry points (the input library's).
+  InputBindingHooks& GetInputBindingHooks() { return inputBindingHooks_; }
   // Numbers the passes of the frame loop (never 0), so that an element
   // measured or arranged in a pass and queued again waits for the next one.
   std::uint32_t NextLayoutPass() { return ++layoutPass_ == 0 ? ++layoutPass_ : layoutPass_; }
@@ -221,6 +224,7 @@ class ThreadContext {
   std::uint64_t arrangeSearch_ = 0;
   RenderQueue* activeRenderList_ = nullptr;
   FramePassHooks framePassHooks_;
+  InputBindingHooks inputBindingHooks_;
   std::unordered_map<std::uintptr_t, Counted> references_;
   ChangeMap changeMap_{false};
   std::map<FlagKey, std::uint32_t> flagOverrides_;

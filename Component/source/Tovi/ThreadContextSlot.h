@@ -20,13 +20,14 @@ class ThreadContextSlot {
 
 // The slots a context has, one owner each.
 enum class ThreadContextSlotId : std::size_t {
-  kTimers,               // the timer lists and clock of the thread (Tovi::Threading)
-  kInput,                // focus, capture, element under the mouse, live routes (InputElement)
-  kMarkup,               // markup containers with names, element owners, release queue (Tovi::Markup)
-  kBindings,             // the elements' binding maps and pending bindings (Tovi::Data)
-  kXmlDocuments,         // the XML documents whose elements pointer texts may name (Tovi::XmlData)
-  kGlobalInputBindings,  // the thread's global input bindings (Tovi::Input)
-  kAnchor,               // the keyboard anchor's hooks for focus moves (FocusNavigation)
+  kTimers,                // the timer lists and clock of the thread (Tovi::Threading)
+  kInput,                 // focus, capture, element under the mouse, live routes (InputElement)
+  kMarkup,                // markup containers with names, element owners, release queue (Tovi::Markup)
+  kBindings,              // the elements' binding maps and pending bindings (Tovi::Data)
+  kXmlDocuments,          // the XML documents whose elements pointer texts may name (Tovi::XmlData)
+  kGlobalInputBindings,   // the thread's global input bindings (Tovi::Input)
+  kAnchor,                // the keyboard anchor's hooks for focus moves (FocusNavigation)
+  kElementInputBindings,  // the elements' own input bindings (Tovi::Input)
   kCount,
 };
 

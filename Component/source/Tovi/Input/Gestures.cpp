@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
@@ -54,7 +55,16 @@ bool HasAxis(std::uint32_t actions) {
   return (actions & (kPadAxisL | kPadAxisR)) != 0;
 }
 
+std::string_view BytesOf(const Yorb::Misc::Utf8String& text) {
+  return {text.GetBuffer(), static_cast<std::size_t>(text.GetByteLength())};
+}
+
 }  // namespace
+
+bool CharGesture::MatchesText(InputElement*, CommandParameter&, TextCompositionEventArgs& args) {
+  const auto* text = dynamic_cast<const TextInputEventArgs*>(&args);
+  return text != nullptr && !characters_.IsEmpty() && BytesOf(text->text) == BytesOf(characters_);
+}
 
 bool KeyGesture::MatchesKey(InputElement*, CommandParameter& parameter, KeyEventArgs& args) {
   if (args.kind != kind_ || (args.isRepeat && !acceptsRepeat_) || args.key != key_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "Component/source/Tovi/Input/GestureTexts.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
@@ -93,6 +94,23 @@ class PadGesture : public InputGesture {
   std::int32_t stickIndex_;
   bool isReleased_;
   bool isRepeat_;
+};
+
+// Characters typed: a text input event whose text equals the characters
+// byte for byte. The modifier keys play no part: they already shaped the
+// text. A gesture without characters never matches.
+class CharGesture : public InputGesture {
+ public:
+  explicit CharGesture(Yorb::Misc::Utf8String characters) : characters_(std::move(characters)) {}
+
+  // Fills nothing in the parameter.
+  bool MatchesText(InputElement* sender, CommandParameter& parameter,
+                   TextCompositionEventArgs& args) override;
+
+  const Yorb::Misc::Utf8String& GetCharacters() const { return characters_; }
+
+ private:
+  Yorb::Misc::Utf8String characters_;
 };
 
 }  // namespace Tovi::Input

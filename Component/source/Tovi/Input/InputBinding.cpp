@@ -225,6 +225,15 @@ bool InputBindingCollection::TranslatePad(InputElement& sender, PadEventArgs& ar
   return TranslateInput(*this, sender, args, &InputGesture::MatchesPad, &InputGesture::ConsumePad);
 }
 
+bool InputBindingCollection::TranslateText(InputElement& sender, TextInputEventArgs& args) {
+  if (args.text.IsEmpty()) {
+    return false;
+  }
+  // The gestures take the core's kind of text event.
+  return TranslateInput<TextCompositionEventArgs>(*this, sender, args, &InputGesture::MatchesText,
+                                                  &InputGesture::ConsumeText);
+}
+
 bool InputBindingCollection::TranslateMouse(InputElement& sender, MouseInputEventArgs& args) {
   return TranslateInput(*this, sender, args, &InputGesture::MatchesMouse, &InputGesture::ConsumeMouse);
 }

@@ -87,6 +87,16 @@ class PadBinding : public InputBinding {
       : InputBinding(command, gesture, parameter, target, flags) {}
 };
 
+// A binding over a gesture kind that has no binding class of its own (the
+// character gesture's is `InputBindingTemplate<CharGesture>`).
+template <class Gesture>
+class InputBindingTemplate : public InputBinding {
+ public:
+  InputBindingTemplate(RoutedCommand* command, Gesture* gesture, const CommandParameter& parameter = {},
+                       InputElement* target = nullptr, std::uint32_t flags = 0)
+      : InputBinding(command, gesture, parameter, target, flags) {}
+};
+
 // Asks the thread's global bindings in list order and answers true at the
 // first that answers true.
 bool TranslateGlobalInput(InputElement* sender, RoutedEventArgs& args, CommandParameter& parameter);
@@ -108,6 +118,8 @@ class InputBindingCollection : public SharedItemContainer<InputBinding> {
   bool TranslateKey(InputElement& sender, KeyEventArgs& args);
   bool TranslatePad(InputElement& sender, PadEventArgs& args);
   bool TranslateMouse(InputElement& sender, MouseInputEventArgs& args);
+  // Only the characters gestures: an event without text matches nothing.
+  bool TranslateText(InputElement& sender, TextInputEventArgs& args);
 
   void RemoveItem(InputBinding& binding) override {
     SharedItemContainer<InputBinding>::RemoveItem(binding);

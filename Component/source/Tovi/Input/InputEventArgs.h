@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "Component/source/Tovi/RoutedEventArgs.h"
+#include "yorb/Misc/Utf8String.h"
 
 namespace Tovi::Input {
 
@@ -48,6 +50,15 @@ struct MouseInputEventArgs : Tovi::MouseEventArgs {
   std::uint32_t buttons;
   float cursorX;
   float cursorY;
+};
+
+// One text input event as the character gestures read it: the characters
+// the keyboard produced (after the modifiers applied), as UTF-8 bytes.
+struct TextInputEventArgs : Tovi::TextCompositionEventArgs {
+  TextInputEventArgs(const RoutedEvent* event, Yorb::Misc::Utf8String characters)
+      : Tovi::TextCompositionEventArgs(event), text(std::move(characters)) {}
+
+  Yorb::Misc::Utf8String text;
 };
 
 }  // namespace Tovi::Input

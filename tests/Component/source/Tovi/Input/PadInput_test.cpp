@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/Gestures.h"
 #include "Component/source/Tovi/Input/InputBinding.h"

@@ -1,0 +1,132 @@
+#include "Component/source/Tovi/Input/ElementInputBindings.h"
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "Component/source/Tovi/Input/InputBinding.h"
+#include "Component/source/Tovi/Input/PadEventArgs.h"
+#include "Component/source/Tovi/RoutedEvent.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/ThreadContext.h"
+
+namespace Tovi::Input {
+
+namespace {
+
+// The thread's element-to-collection map.
+class ElementInputBindingMap final : public ThreadContextSlot {
+ public:
+  void MergeFrom(ThreadContextSlot& other) override {
+    auto& worker = static_cast<ElementInputBindingMap&>(other);
+    for (auto& [element, collection] : worker.collections) {
+      collections.insert_or_assign(element, std::move(collection));
+    }
+    worker.collections.clear();
+  }
+
+  static ElementInputBindingMap* Find() {
+    ThreadContext* context = GetThreadContext();
+    return context != nullptr ? static_cast<ElementInputBindingMap*>(
+                                    context->GetSlot(ThreadContextSlotId::kElementInputBindings))
+                              : nullptr;
+  }
+  static ElementInputBindingMap& Get() {
+    ThreadContext& context = InstallThreadContext();
+    auto* slot =
+        static_cast<ElementInputBindingMap*>(context.GetSlot(ThreadContextSlotId::kElementInputBindings));
+    if (slot == nullptr) {
+      auto made = std::make_unique<ElementInputBindingMap>();
+      slot = made.get();
+      context.SetSlot(ThreadContextSlotId::kElementInputBindings, std::move(made));
+    }
+    return *slot;
+  }
+
+  std::unordered_map<const InputElement*, std::unique_ptr<InputBindingCollection>> collections;
+};
+
+void ForgetElement(const InputElement& element) {
+  ElementInputBindingMap* map = ElementInputBindingMap::Find();
+  if (map == nullptr) {
+    return;
+  }
+  const auto found = map->collections.find(&element);
+  if (found == map->collections.end()) {
+    return;
+  }
+  // Out of the map first: the bindings' release may reach the map again.
+  std::unique_ptr<InputBindingCollection> collection = std::move(found->second);
+  map->collections.erase(found);
+}
+
+}  // namespace
+
+InputBindingCollection& GetInputBindings(const InputElement& element) {
+  // An element with a collection must drop it when destroyed, whether or
+  // not its thread translates input.
+  InputBindingHooks& hooks = InstallThreadContext().GetInputBindingHooks();
+  if (!hooks.forgetElement) {
+    hooks.forgetElement = &ForgetElement;
+  }
+  std::unique_ptr<InputBindingCollection>& slot = ElementInputBindingMap::Get().collections[&element];
+  if (slot == nullptr) {
+    slot = std::make_unique<InputBindingCollection>();
+  }
+  return *slot;
+}
+
+InputBindingCollection* FindInputBindings(const InputElement& element) {
+  ElementInputBindingMap* map = ElementInputBindingMap::Find();
+  if (map == nullptr) {
+    return nullptr;
+  }
+  const auto found = map->collections.find(&element);
+  return found != map->collections.end() ? found->second.get() : nullptr;
+}
+
+bool TranslateElementInput(InputElement& element, RoutedEventArgs& args) {
+  if (args.routedEvent == nullptr) {
+    return false;
+  }
+  InputBindingCollection* bindings = FindInputBindings(element);
+  if (bindings == nullptr || bindings->Size() == 0) {
+    return false;
+  }
+  switch (static_cast<RoutedEventId>(args.routedEvent->GetId())) {
+    case RoutedEventId::KeyDown:
+    case RoutedEventId::KeyUp:
+      if (auto* key = dynamic_cast<KeyEventArgs*>(&args)) {
+        return bindings->TranslateKey(element, *key);
+      }
+      return false;
+    case RoutedEventId::MouseDown:
+    case RoutedEventId::MouseUp:
+    case RoutedEventId::MouseMove:
+    case RoutedEventId::MouseWheel:
+      if (auto* mouse = dynamic_cast<MouseInputEventArgs*>(&args)) {
+        return bindings->TranslateMouse(element, *mouse);
+      }
+      return false;
+    case RoutedEventId::TextInput:
+      if (auto* text = dynamic_cast<TextInputEventArgs*>(&args)) {
+        return bindings->TranslateText(element, *text);
+      }
+      return false;
+    case RoutedEventId::PadChange:
+      if (auto* pad = dynamic_cast<PadEventArgs*>(&args)) {
+        return bindings->TranslatePad(element, *pad);
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void InstallInputBindingTranslation() {
+  InputBindingHooks& hooks = InstallThreadContext().GetInputBindingHooks();
+  hooks.translate = &TranslateElementInput;
+  hooks.forgetElement = &ForgetElement;
+}
+
+}  // namespace Tovi::Input

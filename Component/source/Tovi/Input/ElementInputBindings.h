@@ -1,0 +1,31 @@
+#pragma once
+
+namespace Tovi {
+class InputElement;
+struct RoutedEventArgs;
+}  // namespace Tovi
+
+namespace Tovi::Input {
+
+class InputBindingCollection;
+
+// An element's own input bindings, kept in the thread's context for the
+// element (the core cannot hold the collection itself). Made on first use;
+// the collection dies with its element. A background load's collections
+// follow its elements to the UI thread when the worker's context is merged.
+InputBindingCollection& GetInputBindings(const InputElement& element);
+// Null while the element has no collection.
+InputBindingCollection* FindInputBindings(const InputElement& element);
+
+// The element's class handlers call this for its input events: key down and
+// up go to the key gestures, mouse down, up, move and wheel to the mouse
+// gestures, text input to the character gestures and pad changes to the pad
+// gestures. Arguments of another kind than the gestures read match nothing.
+// Answers whether a binding matched.
+bool TranslateElementInput(InputElement& element, RoutedEventArgs& args);
+
+// Makes the calling thread's elements run their input bindings from their
+// class handlers, and drop their collections when destroyed.
+void InstallInputBindingTranslation();
+
+}  // namespace Tovi::Input
