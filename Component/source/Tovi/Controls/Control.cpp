@@ -18,8 +18,8 @@ float Truncated(float value) {
 }
 
 Thickness ScaledTruncated(const Thickness& value, float scale) {
-  return Thickness{Truncated(value.left * scale), Truncated(value.top * scale), Truncated(value.right * scale),
-                   Truncated(value.bottom * scale)};
+  return Thickness{Truncated(value.left * scale), Truncated(value.top * scale),
+                   Truncated(value.right * scale), Truncated(value.bottom * scale)};
 }
 
 bool IsZero(const Thickness& value) {
@@ -56,8 +56,8 @@ Control::~Control() {
 }
 
 const DependencyPropertyInfoBase& Control::BuildTable(StartupList& list, PropertyRegistry& registry) {
-  return BuildClassTable<Control>(list, registry, ClassTable::kControl, GetControlRecords(), &Control::GetOwnValue,
-                                  &Control::SetOwnValue);
+  return BuildClassTable<Control>(list, registry, ClassTable::kControl, GetControlRecords(),
+                                  &Control::GetOwnValue, &Control::SetOwnValue);
 }
 
 const DependencyProperty& Control::RecordOf(PropertyId id) {
@@ -133,7 +133,8 @@ std::uint8_t Control::GetPropertyState(PropertyId id) const {
 
 // --- template ---
 
-bool Control::SetTemplate(std::unique_ptr<Templates::FrameworkTemplate> value, ValueSource source, bool notify) {
+bool Control::SetTemplate(std::unique_ptr<Templates::FrameworkTemplate> value, ValueSource source,
+                          bool notify) {
   Templates::FrameworkTemplate* previous = template_.Get();
   Templates::FrameworkTemplate* next = value.get();
   if (next == previous && next != nullptr) {
@@ -263,7 +264,8 @@ void Control::PushForeground() {
     return;
   }
   const Media::Color& edge = GetFontEdgeColor();
-  context->SetForeground({foreground.a, foreground.r, foreground.g, foreground.b}, {edge.a, edge.r, edge.g, edge.b});
+  context->SetForeground({foreground.a, foreground.r, foreground.g, foreground.b},
+                         {edge.a, edge.r, edge.g, edge.b});
 }
 
 void Control::ApplySkinParts(const SkinPartSlots& parts) {

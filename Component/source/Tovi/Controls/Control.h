@@ -92,7 +92,8 @@ class Control : public FrameworkElement {
   std::uint8_t GetPropertyState(PropertyId id) const;
 
   // Setters (value, source, notify); true when the write was accepted.
-  bool SetHorizontalContentAlignment(HorizontalAlignment value, ValueSource source = Local, bool notify = true) {
+  bool SetHorizontalContentAlignment(HorizontalAlignment value, ValueSource source = Local,
+                                     bool notify = true) {
     return horizontalContentAlignment_.Set(static_cast<std::uint8_t>(value), source, notify);
   }
   bool SetVerticalContentAlignment(VerticalAlignment value, ValueSource source = Local, bool notify = true) {
@@ -252,12 +253,12 @@ class Control : public FrameworkElement {
 
   Slot<PropertyHorizontalAlignment> horizontalContentAlignment_{
       *this, kHorizontalContentAlignmentId, static_cast<std::uint8_t>(HorizontalAlignment::Left)};
-  Slot<PropertyVerticalAlignment> verticalContentAlignment_{*this, kVerticalContentAlignmentId,
-                                                            static_cast<std::uint8_t>(VerticalAlignment::Top)};
+  Slot<PropertyVerticalAlignment> verticalContentAlignment_{
+      *this, kVerticalContentAlignmentId, static_cast<std::uint8_t>(VerticalAlignment::Top)};
   Slot<PropertyValue<Thickness>> padding_{*this, kPaddingId, Thickness{}};
   Slot<PropertyValue<Thickness>> borderThickness_{*this, kBorderThicknessId, Thickness{}};
-  Slot<PropertyValue<FontFamily>> fontFamily_{
-      *this, kFontFamilyId, FontFamily{0, static_cast<std::uint8_t>(kDefaultFontSize)}};
+  Slot<PropertyValue<FontFamily>> fontFamily_{*this, kFontFamilyId,
+                                              FontFamily{0, static_cast<std::uint8_t>(kDefaultFontSize)}};
   Slot<PropertyInt> fontType_{*this, kFontTypeId, 0};
   Slot<PropertyInt> fontSize_{*this, kFontSizeId, kDefaultFontSize};
   Slot<PropertyFloat> fontStretch_{*this, kFontStretchId, 1.0f};
