@@ -8,6 +8,7 @@
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/CorePropertyRecords.h"
 #include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Tovi::Controls {
 
@@ -363,6 +364,54 @@ void Control::OnControlPropertyChanged(PropertyId id) {
     case kTabIndexId:
     case kTemplateId:
       return;
+  }
+}
+
+// --- input ---
+
+void Control::InvokeEvent(RoutedEventArgs& args) {
+  if (args.routedEvent != nullptr) {
+    const auto id = static_cast<RoutedEventId>(args.routedEvent->GetId());
+    auto* mouse = dynamic_cast<MouseButtonEventArgs*>(&args);
+    if (mouse != nullptr && id == RoutedEventId::PreviewMouseDoubleClick) {
+      OnPreviewMouseDoubleClick(*mouse);
+    } else if (mouse != nullptr && id == RoutedEventId::MouseDoubleClick) {
+      OnMouseDoubleClick(*mouse);
+    }
+  }
+  FrameworkElement::InvokeEvent(args);
+  Templates::FrameworkTemplate* value = template_.Get();
+  if (args.IsHandled() || value == nullptr) {
+    return;
+  }
+  Templates::TriggerCollection& triggers = value->GetTriggers();
+  for (std::size_t i = 0; i < triggers.Size() && !args.IsHandled(); ++i) {
+    if (Templates::TriggerBase* trigger = triggers.At(i);
+        trigger != nullptr && trigger->Evaluate(*this, args, triggers)) {
+      break;
+    }
+  }
+}
+
+void Control::OnMouseDown(RoutedEventArgs& args) {
+  FrameworkElement::OnMouseDown(args);
+  auto* mouse = dynamic_cast<MouseButtonEventArgs*>(&args);
+  if (mouse == nullptr || mouse->clickCount != kDoubleClickCount || args.source != this ||
+      !GetIsHitTestVisible()) {
+    return;
+  }
+  // Neither event travels a route: each copy goes to this control alone,
+  // starting from and handing back the press's handled state.
+  for (const RoutedEventId id : {RoutedEventId::PreviewMouseDoubleClick, RoutedEventId::MouseDoubleClick}) {
+    const RoutedEvent* event = RoutedEvents::Get(id);
+    if (event == nullptr) {
+      continue;
+    }
+    MouseButtonEventArgs copy(*mouse);
+    copy.routedEvent = event;
+    copy.handled = args.handled;
+    InvokeEvent(copy);
+    args.handled = copy.handled;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Media/Color.h"
 #include "Component/source/Tovi/PropertyKinds.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/Templates/FrameworkTemplate.h"
 
 namespace Tovi::Controls {
@@ -49,6 +50,8 @@ class Control : public FrameworkElement {
   static constexpr std::uint8_t kNormalFontWeight = 144;
   // A FontSize that lets the control fit its text to the room it has.
   static constexpr std::int32_t kAutomaticFontSize = -200000;
+  // The click count of the press that makes a double click.
+  static constexpr std::int32_t kDoubleClickCount = 2;
 
   Control();
   ~Control() override;
@@ -175,7 +178,16 @@ class Control : public FrameworkElement {
   // again at the new scale.
   virtual void OnLayoutScaleChanged();
 
+  // The double-click events reach the control's hooks before the element's
+  // dispatch; an unhandled event is offered to the Template's triggers.
+  void InvokeEvent(RoutedEventArgs& args) override;
+  // A second click on the control itself raises PreviewMouseDoubleClick and
+  // MouseDoubleClick on the control alone.
+  void OnMouseDown(RoutedEventArgs& args) override;
+
   // --- the control's own hooks ---
+  virtual void OnPreviewMouseDoubleClick(MouseButtonEventArgs& args) { static_cast<void>(args); }
+  virtual void OnMouseDoubleClick(MouseButtonEventArgs& args) { static_cast<void>(args); }
   virtual void OnTemplateChanged(Templates::FrameworkTemplate* previous, Templates::FrameworkTemplate* next) {
     static_cast<void>(previous);
     static_cast<void>(next);

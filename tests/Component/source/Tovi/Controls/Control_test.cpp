@@ -8,6 +8,7 @@
 
 #include "Component/source/Tovi/Controls/ControlTemplates.h"
 #include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 
 namespace {
@@ -200,6 +201,53 @@ TEST(ControlRender, BackgroundDrawsOnlyWhenSet) {
   control.OnRender(context);
   ASSERT_EQ(context.backgrounds.size(), 1u);
   EXPECT_FLOAT_EQ(context.backgrounds[0][1], 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+class DoubleClickControl final : public Control {
+ public:
+  void OnPreviewMouseDoubleClick(Tovi::MouseButtonEventArgs&) override { events.emplace_back("preview"); }
+  void OnMouseDoubleClick(Tovi::MouseButtonEventArgs& args) override {
+    events.emplace_back("main");
+    args.handled = 1;
+  }
+  std::vector<std::string> events;
+};
+
+struct DoubleClickCase {
+  const char* name;
+  std::int32_t clickCount;
+  bool hitTestVisible;
+  bool fromSelf;
+  std::vector<std::string> expected;
+};
+
+TEST(ControlInput, SecondClickRaisesTheDoubleClickPair) {
+  const DoubleClickCase cases[] = {
+      {"double click on the control", 2, true, true, {"preview", "main"}},
+      {"single click", 1, true, true, {}},
+      {"hidden from hits", 2, false, true, {}},
+      {"from a child", 2, true, false, {}},
+  };
+  const Tovi::RoutedEvent* mouseDown = Tovi::RoutedEvents::Get(Tovi::RoutedEventId::MouseDown);
+  ASSERT_NE(mouseDown, nullptr);
+  for (const DoubleClickCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoubleClickControl control;
+    ProbeElement child;
+    control.SetIsHitTestVisible(c.hitTestVisible);
+    Tovi::MouseButtonEventArgs args(mouseDown);
+    args.source = c.fromSelf ? static_cast<Tovi::Object*>(&control) : &child;
+    args.clickCount = c.clickCount;
+    args.changedButton = Tovi::MouseButtonEventArgs::kLeftButton;
+    control.InvokeEvent(args);
+    EXPECT_EQ(control.events, c.expected);
+    // The handled state of the double click comes back to the press.
+    EXPECT_EQ(args.IsHandled(), !c.expected.empty());
+  }
 }
 
 }  // namespace

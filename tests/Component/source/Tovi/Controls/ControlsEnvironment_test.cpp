@@ -1,18 +1,22 @@
 // The toolkit's registration for the whole program: the controls' tables
-// exist only through it.
+// and the routed events exist only through it.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "Component/source/Tovi/Registration/ToolkitRegistration.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 
 namespace {
 
 class ToolkitEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override {
-    registration_ = Tovi::Registration::RegisterToolkit({});
+    // The named routed events, so the double-click events exist.
+    Tovi::Registration::ToolkitSteps steps;
+    steps.routedEvents = &Tovi::RegisterRoutedEvents;
+    registration_ = Tovi::Registration::RegisterToolkit(steps);
     ASSERT_NE(registration_, nullptr);
   }
   void TearDown() override { registration_.reset(); }
