@@ -26,7 +26,7 @@ enum class ThreadContextSlotId : std::size_t {
   kBindings,             // the elements' binding maps and pending bindings (Tovi::Data)
   kXmlDocuments,         // the XML documents whose elements pointer texts may name (Tovi::XmlData)
   kGlobalInputBindings,  // the thread's global input bindings (Tovi::Input)
-  kContentOwners,        // which content control shows which element (Tovi::Controls)
+  kControls,             // content owners and the text layout of the controls (Tovi::Controls)
   kCount,
 };
 

@@ -5,36 +5,16 @@
 #include "Component/source/Tovi/Controls/ContentLabel.h"
 #include "Component/source/Tovi/Controls/ContentPresenter.h"
 #include "Component/source/Tovi/Controls/ControlTemplates.h"
+#include "Component/source/Tovi/Controls/ControlsThreadState.h"
 #include "Component/source/Tovi/CorePropertyRecords.h"
-#include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi::Controls {
 
 namespace {
 
-// Per thread: the content control each shown element belongs to.
-class ContentOwners final : public ThreadContextSlot {
- public:
-  void MergeFrom(ThreadContextSlot& other) override {
-    auto& from = static_cast<ContentOwners&>(other).owners;
-    owners.merge(from);
-    from.clear();
-  }
-  std::map<const UIElement*, ContentControl*> owners;
-};
-
-ContentOwners* FindOwners(bool create) {
-  ThreadContext* context = ThreadContext::Get();
-  if (context == nullptr) {
-    return nullptr;
-  }
-  auto* owners = static_cast<ContentOwners*>(context->GetSlot(ThreadContextSlotId::kContentOwners));
-  if (owners == nullptr && create) {
-    auto made = std::make_unique<ContentOwners>();
-    owners = made.get();
-    context->SetSlot(ThreadContextSlotId::kContentOwners, std::move(made));
-  }
-  return owners;
+std::map<const UIElement*, ContentControl*>* FindOwners(bool create) {
+  ControlsThreadState* state = ControlsThreadState::Find(create);
+  return state == nullptr ? nullptr : &state->contentOwners;
 }
 
 }  // namespace
@@ -46,8 +26,8 @@ ContentControl::ContentControl() {
 }
 
 ContentControl::~ContentControl() {
-  if (ContentOwners* owners = FindOwners(false)) {
-    std::erase_if(owners->owners, [this](const auto& entry) { return entry.second == this; });
+  if (auto* owners = FindOwners(false)) {
+    std::erase_if(*owners, [this](const auto& entry) { return entry.second == this; });
   }
   contentTemplate_.reset();
 }
@@ -64,12 +44,12 @@ ContentPresenter* ContentControl::FindContentPresenter() const {
 }
 
 ContentControl* ContentControl::GetContentOwner(const UIElement* element) {
-  ContentOwners* owners = FindOwners(false);
+  auto* owners = FindOwners(false);
   if (owners == nullptr || element == nullptr) {
     return nullptr;
   }
-  const auto found = owners->owners.find(element);
-  return found == owners->owners.end() ? nullptr : found->second;
+  const auto found = owners->find(element);
+  return found == owners->end() ? nullptr : found->second;
 }
 
 void ContentControl::ReleaseContentOwner(const UIElement* element) {
@@ -116,13 +96,13 @@ void ContentControl::OnContentValueChanged() {
     if (ContentPresenter* presenter = FindContentPresenter()) {
       PlaceContentElement(*presenter);
     }
-    if (ContentOwners* owners = FindOwners(true)) {
+    if (auto* owners = FindOwners(true)) {
       if (content_.GetPreviousElement() != nullptr &&
           content_.GetPreviousElement() != content_.GetElement()) {
-        owners->owners.erase(content_.GetPreviousElement());
+        owners->erase(content_.GetPreviousElement());
       }
       if (content_.GetElement() != nullptr) {
-        owners->owners[content_.GetElement()] = this;
+        (*owners)[content_.GetElement()] = this;
       }
     }
   }

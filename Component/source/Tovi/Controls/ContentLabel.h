@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Component/source/Tovi/Controls/Control.h"
+#include "Component/source/Tovi/Controls/TextLayout.h"
 
 namespace Tovi::Controls {
 
@@ -9,6 +10,8 @@ namespace Tovi::Controls {
 class ContentLabel : public Control {
  public:
   static constexpr std::int32_t kTextId = 0;
+  // The room a label's text may take when drawn.
+  static constexpr float kMaxTextExtent = 100000.0f;
 
   ContentLabel();
 
@@ -19,8 +22,16 @@ class ContentLabel : public Control {
   bool SetText(const Yorb::Misc::Utf8String& text) { return text_.Set(text, Local); }
 
   const char* GetContentPropertyName() const override { return "Text"; }
+  void Initialize() override { Control::Initialize(); }
+  // The text's laid-out size in the control's font (through the thread's
+  // text layout); an empty text measures as a control.
+  Size MeasureOverride(const Size& constraint) override;
+  // The background, then the text; an automatic font size squeezes a text
+  // wider than its visible part into it.
+  void OnRender(DrawingContext& context) override;
 
  private:
+  TextFont GetTextFont() const;
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
 
