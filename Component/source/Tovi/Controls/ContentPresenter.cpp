@@ -11,7 +11,9 @@ void ContentPresenter::Release() {
   const bool owned = owned_;
   content_ = nullptr;
   owned_ = false;
-  if (old == nullptr) {
+  // An element that left the presenter's children (moved, or destroyed:
+  // a dying element leaves its parent's vector) is not touched any more.
+  if (old == nullptr || ContainsLogicalChild(old) == nullptr) {
     return;
   }
   if (old->GetVisualParent() == this) {

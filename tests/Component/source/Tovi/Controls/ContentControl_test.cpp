@@ -98,3 +98,22 @@ TEST_F(ContentControlTest, CategoryNameIsEmptyWithoutText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContentPresenter, AnElementDestroyedWhileShownIsNotTouchedAgain) {
+  Tovi::InstallThreadContext();
+  Tovi::Controls::ContentPresenter presenter;
+  {
+    ProbeElement shown;
+    presenter.SetContent(&shown, false);
+    EXPECT_EQ(shown.GetLogicalParent(), &presenter);
+  }
+  ProbeElement next;
+  presenter.SetContent(&next, false);
+  EXPECT_EQ(presenter.GetContent(), &next);
+  presenter.SetContent(nullptr, false);
+  EXPECT_EQ(next.GetLogicalParent(), nullptr);
+}
+
+}  // namespace
