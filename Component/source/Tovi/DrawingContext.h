@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -39,6 +40,20 @@ class DrawingContext {
   // The context of the element's logical parent when that is not its visual
   // parent (null: none), so the host can follow styles along the markup.
   virtual void SetLogicalParent(DrawingContext* parent) { static_cast<void>(parent); }
+
+  // A control's colours, each as alpha, red, green, blue: the background
+  // drawn behind it, and the text colour with its edge colour.
+  using ColorComponents = std::array<float, 4>;
+  virtual void SetBackground(float alpha, float red, float green, float blue) {
+    static_cast<void>(alpha);
+    static_cast<void>(red);
+    static_cast<void>(green);
+    static_cast<void>(blue);
+  }
+  virtual void SetForeground(const ColorComponents& foreground, const ColorComponents& edge) {
+    static_cast<void>(foreground);
+    static_cast<void>(edge);
+  }
 };
 
 }  // namespace Tovi

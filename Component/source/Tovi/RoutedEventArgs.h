@@ -73,6 +73,8 @@ struct MouseButtonEventArgs : MouseEventArgs {
   using MouseEventArgs::MouseEventArgs;
 
   std::int32_t changedButton = 0;
+  // The press's place in a run of quick clicks (2: a double click).
+  std::int32_t clickCount = 0;
 };
 // Keyboard focus moving from `oldFocus` to `newFocus` (either may be null).
 struct KeyboardFocusChangedEventArgs : RoutedEventArgs {

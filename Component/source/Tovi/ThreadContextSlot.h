@@ -28,6 +28,7 @@ enum class ThreadContextSlotId : std::size_t {
   kGlobalInputBindings,   // the thread's global input bindings (Tovi::Input)
   kAnchor,                // the keyboard anchor's hooks for focus moves (FocusNavigation)
   kElementInputBindings,  // the elements' own input bindings (Tovi::Input)
+  kControls,              // content owners and the text layout of the controls (Tovi::Controls)
   kCount,
 };
 

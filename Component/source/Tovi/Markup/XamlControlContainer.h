@@ -4,11 +4,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Component/source/Tovi/Controls/ProgressBar.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Object.h"
 #include "Component/source/Tovi/ToviWindow.h"
 #include "yorb/Misc/Utf8String.h"
+
+namespace Tovi::Controls {
+class ProgressBar;
+}  // namespace Tovi::Controls
 
 namespace Tovi::Input {
 class RoutedCommand;
@@ -51,7 +54,10 @@ class XamlControlContainer : public Object {
     out = dynamic_cast<T*>(Find(name));
   }
   void FindWindow(const Yorb::Misc::Utf8String& name, Window*& out) const { FindName(name, out); }
-  void FindProgressBar(const Yorb::Misc::Utf8String& name, Controls::ProgressBar*& out) const {
+  // A template so that the markup layer, which the controls sit above,
+  // needs the bar's class only where a caller asks for one.
+  template <class Bar = Controls::ProgressBar>
+  void FindProgressBar(const Yorb::Misc::Utf8String& name, Bar*& out) const {
     FindName(name, out);
   }
   // Whether the object is one of the named elements.

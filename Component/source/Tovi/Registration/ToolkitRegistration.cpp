@@ -2,6 +2,9 @@
 
 #include "Component/source/Tovi/ClassTables.h"
 #include "Component/source/Tovi/Common.h"
+#include "Component/source/Tovi/Controls/ContentControl.h"
+#include "Component/source/Tovi/Controls/ContentLabel.h"
+#include "Component/source/Tovi/Controls/Control.h"
 #include "Component/source/Tovi/CorePropertyRecords.h"
 #include "Component/source/Tovi/DependencyObject.h"
 #include "Component/source/Tovi/FrameworkElement.h"
@@ -46,13 +49,13 @@ void BuildTable(StartupList& list, PropertyRegistry& registry, ClassTable slot) 
       Media::Visual::BuildTable(list, registry);
       return;
     case ClassTable::kControl:
-      BuildRecordOnlyTable(list, registry, slot, GetControlRecords());
+      Controls::Control::BuildTable(list, registry);
       return;
     case ClassTable::kContentControl:
-      BuildRecordOnlyTable(list, registry, slot, GetContentControlRecords());
+      Controls::ContentControl::BuildTable(list, registry);
       return;
     case ClassTable::kContentLabel:
-      BuildRecordOnlyTable(list, registry, slot, GetContentLabelRecords());
+      Controls::ContentLabel::BuildTable(list, registry);
       return;
     case ClassTable::kAnchorElement:
       BuildRecordOnlyTable(list, registry, slot, GetAnchorElementRecords());

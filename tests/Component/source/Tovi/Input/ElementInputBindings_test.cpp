@@ -28,7 +28,7 @@
 #include "Component/source/Tovi/ThreadContext.h"
 #include "PadInputTestSupport.h"
 
-namespace element_input_bindings_test {
+namespace Tovi::Input::ElementInputBindingsTest {
 
 using Tovi::InputElement;
 using Tovi::RoutedEventId;
@@ -272,4 +272,4 @@ TEST_F(ElementInputBindingsTest, AWorkersElementBindingsFollowItsElementsToTheMe
   EXPECT_EQ(Tovi::Input::FindInputBindings(*address), nullptr);
 }
 
-}  // namespace element_input_bindings_test
+}  // namespace Tovi::Input::ElementInputBindingsTest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Component/source/Tovi/Controls/ProgressBar.h"
+
 namespace {
 
 using Tovi::FrameworkElement;

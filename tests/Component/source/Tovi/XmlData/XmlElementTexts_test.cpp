@@ -12,7 +12,7 @@
 #include "Component/source/Tovi/XmlData/LiveXmlDocuments.h"
 #include "XmlDataTestSupport.h"
 
-namespace xml_element_texts_test {
+namespace Tovi::XmlData::XmlElementTextsTest {
 
 using Tovi::Data::Test::BoundElement;
 using Tovi::XmlData::FormatXmlElement;
@@ -93,4 +93,4 @@ TEST_F(XmlElementTextsTest, ATextThatNamesNoLiveRecordIsLeftAsItIs) {
   EXPECT_EQ(Bound(ayla, "{Binding XPath=@name}"), ayla);
 }
 
-}  // namespace xml_element_texts_test
+}  // namespace Tovi::XmlData::XmlElementTextsTest

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Component/source/Tovi/Templates/FrameworkTemplate.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Tovi::Controls {
+
+// A control's template: either one built in code around its root element
+// (which it owns), or one made from markup whose tree the markup front end
+// builds.
+class ControlTemplate : public Templates::FrameworkTemplate {
+ public:
+  ControlTemplate(FrameworkElement* owner, FrameworkElement* ownedRoot)
+      : FrameworkTemplate(owner, OwnedRoot{ownedRoot}, Yorb::Misc::Utf8String()) {}
+  ControlTemplate(FrameworkElement* owner, const Yorb::Misc::Utf8String& markupText)
+      : FrameworkTemplate(owner, OwnedRoot{nullptr}, markupText) {}
+};
+
+// A template identified by its name; its tree is built from the markup of
+// that name when asked.
+class DataTemplate : public Templates::FrameworkTemplate {
+ public:
+  DataTemplate(FrameworkElement* owner, const Yorb::Misc::Utf8String& name)
+      : FrameworkTemplate(owner, name, Yorb::Misc::Utf8String()) {}
+};
+
+}  // namespace Tovi::Controls

@@ -1,0 +1,43 @@
+#include "Component/source/Tovi/Controls/ControlsThreadState.h"
+
+#include <memory>
+
+#include "Component/source/Tovi/Controls/TextLayout.h"
+#include "Component/source/Tovi/ThreadContext.h"
+
+namespace Tovi::Controls {
+
+void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
+  // A worker's shown elements join this thread's map; its text layout
+  // belonged to the worker's renderer and is not taken.
+  auto& from = static_cast<ControlsThreadState&>(other).contentOwners;
+  contentOwners.merge(from);
+  from.clear();
+}
+
+ControlsThreadState* ControlsThreadState::Find(bool create) {
+  ThreadContext* context = ThreadContext::Get();
+  if (context == nullptr) {
+    return nullptr;
+  }
+  auto* state = static_cast<ControlsThreadState*>(context->GetSlot(ThreadContextSlotId::kControls));
+  if (state == nullptr && create) {
+    auto made = std::make_unique<ControlsThreadState>();
+    state = made.get();
+    context->SetSlot(ThreadContextSlotId::kControls, std::move(made));
+  }
+  return state;
+}
+
+TextLayout* GetThreadTextLayout() {
+  ControlsThreadState* state = ControlsThreadState::Find(false);
+  return state == nullptr ? nullptr : state->textLayout;
+}
+
+void SetThreadTextLayout(TextLayout* layout) {
+  if (ControlsThreadState* state = ControlsThreadState::Find(layout != nullptr)) {
+    state->textLayout = layout;
+  }
+}
+
+}  // namespace Tovi::Controls

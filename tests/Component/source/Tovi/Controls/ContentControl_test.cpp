@@ -1,0 +1,119 @@
+#include "Component/source/Tovi/Controls/ContentControl.h"
+
+#include <gtest/gtest.h>
+
+#include "Component/source/Tovi/Controls/ContentLabel.h"
+#include "Component/source/Tovi/Controls/ContentPresenter.h"
+#include "Component/source/Tovi/Controls/ControlTemplates.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+
+namespace {
+
+using Tovi::Controls::ContentControl;
+using Tovi::Controls::ContentLabel;
+using Tovi::Test::ProbeDesktop;
+using Tovi::Test::ProbeElement;
+using Yorb::Misc::Utf8String;
+
+class ContentControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Tovi::InstallThreadContext();
+    Tovi::Test::Nest(desktop_, control_);
+  }
+  ProbeDesktop desktop_;
+  ContentControl control_;
+};
+
+TEST_F(ContentControlTest, TextContentBuildsOneLabelAndUpdatesIt) {
+  control_.SetContentText(Utf8String("first"));
+  ContentLabel* label = control_.GetContentLabel();
+  ASSERT_NE(label, nullptr);
+  EXPECT_STREQ(label->GetText().GetBuffer(), "first");
+  EXPECT_EQ(control_.FindContentPresenter()->GetContent(), label);
+  EXPECT_FALSE(label->GetFocusable());
+  EXPECT_FALSE(label->GetIsHitTestVisible());
+  control_.SetContentText(Utf8String("second"));
+  EXPECT_EQ(control_.GetContentLabel(), label);
+  EXPECT_STREQ(label->GetText().GetBuffer(), "second");
+  EXPECT_STREQ(control_.GetCategoryName().GetBuffer(), "second");
+}
+
+TEST_F(ContentControlTest, ContentTextThroughTheClassTable) {
+  ASSERT_TRUE(control_.SetValueFromString("Content", Utf8String("OK"), Tovi::Local));
+  ASSERT_NE(control_.GetContentLabel(), nullptr);
+  EXPECT_STREQ(control_.GetContentLabel()->GetText().GetBuffer(), "OK");
+  Utf8String out;
+  ASSERT_TRUE(control_.GetValueAsString("Content", out));
+  EXPECT_STREQ(out.GetBuffer(), "OK");
+}
+
+TEST_F(ContentControlTest, ElementContentRecordsItsOwner) {
+  ProbeElement first;
+  ProbeElement second;
+  control_.SetContent(&first);
+  EXPECT_EQ(ContentControl::GetContentOwner(&first), &control_);
+  EXPECT_EQ(first.GetLogicalParent(), control_.FindContentPresenter());
+  control_.SetContent(&second);
+  EXPECT_EQ(ContentControl::GetContentOwner(&first), nullptr);
+  EXPECT_EQ(ContentControl::GetContentOwner(&second), &control_);
+  ContentControl::ReleaseContentOwner(&second);
+  EXPECT_EQ(control_.GetContent().GetElement(), nullptr);
+  EXPECT_EQ(second.GetLogicalParent(), nullptr);
+}
+
+TEST_F(ContentControlTest, ReleasingAnElementNobodyShowsDoesNothing) {
+  ProbeElement loose;
+  control_.SetContentText(Utf8String("kept"));
+  ContentControl::ReleaseContentOwner(&loose);
+  EXPECT_STREQ(control_.GetCategoryName().GetBuffer(), "kept");
+}
+
+TEST_F(ContentControlTest, ContentTemplateNameRules) {
+  ASSERT_TRUE(control_.SetValueFromString("ContentTemplate", Utf8String("Row"), Tovi::Local));
+  Tovi::Controls::DataTemplate* made = control_.GetContentTemplate();
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(control_.SetValueFromString("ContentTemplate", Utf8String("Row"), Tovi::Local));
+  EXPECT_EQ(control_.GetContentTemplate(), made);
+  ASSERT_TRUE(control_.SetValueFromString("ContentTemplate", Utf8String(""), Tovi::Local));
+  EXPECT_EQ(control_.GetContentTemplate(), nullptr);
+}
+
+TEST_F(ContentControlTest, MarkupChildrenWaitForNoContentTemplateButTextIsAlwaysTaken) {
+  ProbeElement child;
+  ASSERT_TRUE(control_.SetValueFromString("ContentTemplate", Utf8String("Row"), Tovi::Local));
+  control_.AddChild(&child);
+  EXPECT_EQ(control_.GetContent().GetElement(), nullptr);
+  control_.AddText(Utf8String("text"));
+  EXPECT_STREQ(control_.GetCategoryName().GetBuffer(), "text");
+  ASSERT_TRUE(control_.SetValueFromString("ContentTemplate", Utf8String(""), Tovi::Local));
+  control_.AddChild(&child);
+  EXPECT_EQ(control_.GetContent().GetElement(), &child);
+  control_.SetContentOwned(nullptr);
+}
+
+TEST_F(ContentControlTest, CategoryNameIsEmptyWithoutText) {
+  EXPECT_STREQ(control_.GetCategoryName().GetBuffer(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContentPresenter, AnElementDestroyedWhileShownIsNotTouchedAgain) {
+  Tovi::InstallThreadContext();
+  Tovi::Controls::ContentPresenter presenter;
+  {
+    ProbeElement shown;
+    presenter.SetContent(&shown, false);
+    EXPECT_EQ(shown.GetLogicalParent(), &presenter);
+  }
+  ProbeElement next;
+  presenter.SetContent(&next, false);
+  EXPECT_EQ(presenter.GetContent(), &next);
+  presenter.SetContent(nullptr, false);
+  EXPECT_EQ(next.GetLogicalParent(), nullptr);
+}
+
+}  // namespace
