@@ -5,13 +5,25 @@
 #include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/InputState.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Tovi::Input {
 
+ElementCommandTarget::ElementCommandTarget(InputElement& element) : watched_{&element} {
+  InputState::Get().liveRoutes.push_back(&watched_);
+}
+
+ElementCommandTarget::~ElementCommandTarget() {
+  if (InputState* state = InputState::Find()) {
+    std::erase(state->liveRoutes, &watched_);
+  }
+}
+
 void ElementCommandTarget::RaiseCommandEvent(std::uint8_t eventId, CommandEventArgs& args) {
   const RoutedEvent* event = RoutedEvents::Get(eventId);
-  if (event == nullptr) {
+  InputElement* const element = watched_.front();
+  if (event == nullptr || element == nullptr) {
     return;
   }
   if (eventId == kPreviewExecutedEventId || eventId == kExecutedEventId) {
@@ -28,7 +40,7 @@ void ElementCommandTarget::RaiseCommandEvent(std::uint8_t eventId, CommandEventA
       command.emplace(*args.command, parameter_);
       routed.command = &*command;
     }
-    InputElement::RaiseEvent(routed, &element_);
+    InputElement::RaiseEvent(routed, element);
     args.handled = args.handled || routed.IsHandled();
     return;
   }
@@ -36,7 +48,7 @@ void ElementCommandTarget::RaiseCommandEvent(std::uint8_t eventId, CommandEventA
   routed.command = args.command;
   routed.parameter = args.parameter;
   routed.canExecute = args.canExecute;
-  InputElement::RaiseEvent(routed, &element_);
+  InputElement::RaiseEvent(routed, element);
   args.handled = args.handled || routed.IsHandled();
   args.canExecute = routed.canExecute;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
@@ -20,16 +21,23 @@ namespace Tovi::Input {
 // the answer in `GetParameter` after the raise.
 class ElementCommandTarget final : public ICommandTarget {
  public:
-  explicit ElementCommandTarget(InputElement& element) : element_(element) {}
+  // The element is watched through the thread's live routes: a handler
+  // that destroys it (a preview's, say) leaves nothing more raised on it.
+  explicit ElementCommandTarget(InputElement& element);
+  ~ElementCommandTarget() override;
 
   void RaiseCommandEvent(std::uint8_t eventId, CommandEventArgs& args) override;
+  // False once a handler destroyed the element.
+  bool IsElementAlive() const { return watched_.front() != nullptr; }
 
   // The parameter of the last executed command, with what the elements
   // wrote into it.
   const CommandParameter& GetParameter() const { return parameter_; }
 
  private:
-  InputElement& element_;
+  // One entry, the element; the thread's live routes null it when the
+  // element is destroyed.
+  std::vector<InputElement*> watched_;
   CommandParameter parameter_;
   // The arguments of the preview just raised, compared by address only.
   const CommandEventArgs* previewArgs_ = nullptr;

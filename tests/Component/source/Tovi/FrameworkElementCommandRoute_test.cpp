@@ -108,4 +108,30 @@ TEST_F(CommandRouteTest, AnUnknownCommandBubblesUnhandled) {
   EXPECT_EQ(parent_.seen.size(), 1u);
 }
 
+// Destroys its child when the preview of a command tunnels through it.
+class DestroyingParent : public CommandRecorder {
+ public:
+  void OnPreviewExecuted(Tovi::RoutedEventArgs& args) override {
+    CommandRecorder::OnPreviewExecuted(args);
+    delete child;
+    child = nullptr;
+  }
+  CommandRecorder* child = nullptr;
+};
+
+TEST_F(CommandRouteTest, ATargetDestroyedDuringThePreviewGetsNoExecutedEvent) {
+  DestroyingParent parent;
+  parent.child = new CommandRecorder;
+  parent.AddInputChild(parent.child);
+  parent.AddLogicalChild(*parent.child);
+  RoutedCommand other(Utf8String("ApplicationCommands.Unheard"));
+  {
+    ElementCommandTarget target(*parent.child);
+    EXPECT_FALSE(other.Execute(Text(""), &target, nullptr));
+    EXPECT_FALSE(target.IsElementAlive());
+  }
+  EXPECT_EQ(parent.child, nullptr);
+  EXPECT_TRUE(parent.seen.empty()) << "no executed event was raised from the destroyed element";
+}
+
 }  // namespace
