@@ -70,10 +70,10 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
   struct Placed {
     std::int32_t priority;
     std::uint64_t microseconds;
-  } placed[] = {{P::UPDATE_VFX_VEK_ROOT, 30000},
-                {P::UPDATE_CLOTH_PHYSICS, 20000},
-                {P::UPDATE_SOUND_MANAGER, 10000},
-                {P::UPDATE_LAY, 40000}};
+  } placed[] = {{P::UPDATE_VFX_VEK_ROOT, 60000},
+                {P::UPDATE_CLOTH_PHYSICS, 40000},
+                {P::UPDATE_SOUND_MANAGER, 20000},
+                {P::UPDATE_LAY, 80000}};
   Work work[4];
   FrameTask task[4];
   for (int i = 0; i < 4; ++i) {
@@ -86,22 +86,22 @@ TEST(FrameShares, EachGroupHoldsTheTimeOfItsTasksOnly) {
   (void)shares.Take();  // starts the frame clock
   tasks.RunRange(0, TaskManager::kDefaultPriorityCount - 1, YORB::Ulka::Engine::Common::FrameTicks());
   const FrameShares::Frame frame = shares.Take();
-  // Spinning is at least as long as asked and overshoots a little (more on
-  // a loaded machine under the sanitizers); any other task's time would add
-  // at least 10 ms, so half of that tells the two apart.
-  constexpr std::uint64_t kSlackNs = 5000000;
-  const std::uint64_t expected[FrameShares::kGroupCount] = {30000000, 20000000, 10000000};
+  // Spinning is at least as long as asked and overshoots a little (over 5 ms
+  // seen on a loaded machine under the sanitizers); any other task's time
+  // would add at least 20 ms, so three quarters of that tell the two apart.
+  constexpr std::uint64_t kSlackNs = 15000000;
+  const std::uint64_t expected[FrameShares::kGroupCount] = {60000000, 40000000, 20000000};
   for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) {
     SCOPED_TRACE(g);
     EXPECT_GE(frame.groupNs[g], expected[g]);
     EXPECT_LT(frame.groupNs[g], expected[g] + kSlackNs);
   }
-  EXPECT_GE(frame.frameNs, 100000000u);
+  EXPECT_GE(frame.frameNs, 200000000u);
   // One thread's CPU time fits in the time that passed. The thread's CPU
   // clock is the scheduler's, which can run a little ahead of the monotonic
   // clock when the thread moves between cores (seen: 0.1 ms on a loaded
   // machine), so a millisecond in 100 is allowed.
-  constexpr std::uint64_t kClockSkewNs = 1000000;
+  constexpr std::uint64_t kClockSkewNs = 2000000;
   EXPECT_GE(frame.wallNs + kClockSkewNs, frame.frameNs);
   // Nothing ran since: the next frame is empty of groups.
   const FrameShares::Frame next = shares.Take();
