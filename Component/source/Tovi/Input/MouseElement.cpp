@@ -17,8 +17,8 @@ namespace {
 // the leave and enter events), the move event follows at that element.
 void RaiseMoveAt(const MouseDevice& device, const Point& position) {
   constexpr std::uint32_t kNoButtons = 0;
-  MouseInputEventArgs preview(RoutedEvents::Get(RoutedEventId::PreviewMouseMove), device, kNoButtons, position.x,
-                              position.y);
+  MouseInputEventArgs preview(RoutedEvents::Get(RoutedEventId::PreviewMouseMove), device, kNoButtons,
+                              position.x, position.y);
   InputElement* target = InputElement::RaiseMouseEvent(preview, position, nullptr);
   if (target == nullptr) {
     return;

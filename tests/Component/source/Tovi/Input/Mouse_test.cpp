@@ -64,7 +64,8 @@ class PointerDesktop final : public PointerTestElement {
   bool IsSearchRoot() const override { return true; }
   InputElement* InputHitTest(const Point& point) override {
     const bool inside = point.x >= buttonArea.x && point.y >= buttonArea.y &&
-                        point.x < buttonArea.x + buttonArea.width && point.y < buttonArea.y + buttonArea.height;
+                        point.x < buttonArea.x + buttonArea.width &&
+                        point.y < buttonArea.y + buttonArea.height;
     return inside ? button : this;
   }
 
@@ -168,7 +169,8 @@ TEST_F(MouseTest, SetCursorCases) {
       EXPECT_EQ(first->GetLogicalParent(), mouse.get());
     } else {
       EXPECT_EQ(first->GetVisibility(), Visibility::Collapsed);
-      EXPECT_EQ(second->GetLogicalParent(), c.parented ? static_cast<FrameworkElement*>(&owner) : mouse.get());
+      EXPECT_EQ(second->GetLogicalParent(),
+                c.parented ? static_cast<FrameworkElement*>(&owner) : mouse.get());
     }
     EXPECT_EQ(mouse->GetRegisteredCursors().size(), 2u);
   }
