@@ -6,6 +6,7 @@
 #include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/Input/MouseState.h"
 #include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/InputState.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Tovi::Input {
@@ -35,6 +36,7 @@ MouseElement::MouseElement() {
   SetHorizontalAlignment(HorizontalAlignment::Left, Local, true);
   SetVerticalAlignment(VerticalAlignment::Top, Local, true);
   SetDrawOrder(kDrawOrder, Local, true);
+  InputState::Get().liveRoutes.push_back(&watched_);
 }
 
 MouseElement::~MouseElement() {
@@ -43,7 +45,10 @@ MouseElement::~MouseElement() {
   if (MouseState* state = MouseState::Get(false); state != nullptr && state->element == this) {
     state->element = nullptr;
   }
-  cursorElement_ = nullptr;
+  SetCursorElement(nullptr);
+  if (InputState* input = InputState::Find()) {
+    std::erase(input->liveRoutes, &watched_);
+  }
   const std::vector<Cursor*> cursors = std::move(cursors_);
   cursors_.clear();
   for (Cursor* cursor : cursors) {
@@ -56,14 +61,20 @@ void MouseElement::SetPosition(const Point& position) {
   InvalidateArrange();
 }
 
+void MouseElement::SetCursorElement(UIElement* element) {
+  cursorElement_ = element;
+  watched_.front() = element;
+}
+
 bool MouseElement::SetCursor(UIElement* element) {
-  if (element == cursorElement_) {
+  UIElement* const current = GetCursorElement();
+  if (element == current) {
     return true;
   }
-  if (cursorElement_ != nullptr) {
-    cursorElement_->SetVisibility(Visibility::Collapsed, Local, true);
+  if (current != nullptr) {
+    current->SetVisibility(Visibility::Collapsed, Local, true);
   }
-  cursorElement_ = element;
+  SetCursorElement(element);
   if (element == nullptr) {
     return true;
   }
@@ -91,7 +102,7 @@ void MouseElement::UnregisterCursor(Cursor* cursor) {
   if (cursor == nullptr) {
     return;
   }
-  if (cursor == cursorElement_) {
+  if (cursor == GetCursorElement()) {
     SetCursor(nullptr);
   }
   std::erase(cursors_, cursor);
@@ -111,10 +122,10 @@ void MouseElement::UpdateLayout(bool visible) {
   }
   const MouseDevice& device = *state->device;
   if (visible) {
-    if (cursorElement_ != nullptr) {
+    if (UIElement* cursor = GetCursorElement()) {
       // Collapsed and back, so the cursor's own visibility handling runs.
-      cursorElement_->SetVisibility(Visibility::Collapsed, Local, true);
-      cursorElement_->SetVisibility(Visibility::Visible, Local, true);
+      cursor->SetVisibility(Visibility::Collapsed, Local, true);
+      cursor->SetVisibility(Visibility::Visible, Local, true);
     }
     RaiseMoveAt(device, position_);
   } else {

@@ -32,7 +32,7 @@ class MouseElement final : public FrameworkElement {
   // An element without a logical parent is adopted; a `Cursor` joins the
   // registered cursors. Always true.
   bool SetCursor(UIElement* element);
-  UIElement* GetCursorElement() const { return cursorElement_; }
+  UIElement* GetCursorElement() const { return watched_.front() != nullptr ? cursorElement_ : nullptr; }
 
   void RegisterCursor(Cursor* cursor);
   // The current cursor element is let go first.
@@ -46,7 +46,13 @@ class MouseElement final : public FrameworkElement {
   void UpdateLayout(bool visible) override;
 
  private:
+  void SetCursorElement(UIElement* element);
+
+  // The current cursor element may be any element, destroyed by whoever owns
+  // it: its input part is watched like a live route, which the thread's
+  // input state empties when the element goes.
   UIElement* cursorElement_ = nullptr;
+  std::vector<InputElement*> watched_{nullptr};
   std::vector<Cursor*> cursors_;
   Point position_{};
 };

@@ -194,6 +194,20 @@ TEST_F(MouseTest, UnregisteringTheCurrentCursorLeavesNone) {
   EXPECT_TRUE(mouse->GetRegisteredCursors().empty());
 }
 
+TEST_F(MouseTest, APlainElementShownAsCursorIsNotOwnedAndMayGo) {
+  auto mouse = std::unique_ptr<MouseElement>(Mouse::CreateMouseElement(Utf8String()));
+  auto shape = std::make_unique<PointerTestElement>();
+  ASSERT_TRUE(Mouse::SetCursor(shape.get()));
+  EXPECT_EQ(shape->GetLogicalParent(), mouse.get());
+  EXPECT_TRUE(mouse->GetRegisteredCursors().empty());
+  shape.reset();
+  EXPECT_EQ(mouse->GetCursorElement(), nullptr);
+  // Showing another one must not touch the destroyed element.
+  auto* next = new Cursor(CursorShape::kWait);
+  EXPECT_TRUE(Mouse::SetCursor(next));
+  EXPECT_EQ(mouse->GetCursorElement(), next);
+}
+
 TEST_F(MouseTest, CursorsMadeAfterTheElementWentStayUnregistered) {
   {
     std::unique_ptr<MouseElement> mouse(Mouse::CreateMouseElement(Utf8String()));
