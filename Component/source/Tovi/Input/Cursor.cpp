@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Component/source/Tovi/Input/Mouse.h"
 #include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
@@ -26,9 +27,13 @@ void DressAsShape(FrameworkElement& element, const char* controlName, const char
 Cursor::Cursor(CursorShape shape) : shape_(shape) {
   BuildTypePath<Cursor>("Cursor");
   DressAsShape(*this, kCursorControlName, GetCursorShapeName(shape));
+  // The mouse element owns the cursors made while it lives.
+  Mouse::RegisterCursor(this);
 }
 
-Cursor::~Cursor() = default;
+Cursor::~Cursor() {
+  Mouse::UnregisterCursor(this);
+}
 
 Anchor::Anchor(AnchorShape shape) : shape_(shape) {
   BuildTypePath<Anchor>("Anchor");

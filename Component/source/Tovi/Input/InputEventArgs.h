@@ -3,8 +3,14 @@
 #include <cstdint>
 #include <utility>
 
+#include "Component/source/Tovi/Input/InputDevice.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
+#include "Component/source/Tovi/ValueTypes.h"
 #include "yorb/Misc/Utf8String.h"
+
+namespace Tovi {
+class UIElement;
+}  // namespace Tovi
 
 namespace Tovi::Input {
 
@@ -24,12 +30,9 @@ struct KeyEventArgs : Tovi::KeyEventArgs {
 // What the mouse gestures ask of the mouse device: the buttons held now,
 // the click count of a button and the wheel's movement. The application's
 // mouse device answers.
-class MouseDevice {
+class MouseDevice : public InputDevice {
  public:
   MouseDevice() = default;
-  MouseDevice(const MouseDevice&) = delete;
-  MouseDevice& operator=(const MouseDevice&) = delete;
-  virtual ~MouseDevice() = default;
 
   // The held buttons among `mask` (1 left, 2 middle, 4 right).
   virtual std::uint32_t GetButtonFlags(std::uint32_t mask) const = 0;
@@ -37,6 +40,13 @@ class MouseDevice {
   // double click).
   virtual std::int32_t GetClickCount(std::uint32_t mask) const = 0;
   virtual std::int32_t GetWheelDelta() const = 0;
+  // The pointer in desktop coordinates; a device that does not track one
+  // answers the origin.
+  virtual Point GetDesktopPosition() const { return Point{}; }
+  // The pointer relative to `element`: the desktop position less the visual
+  // offsets of the element and its visual ancestors; with no element, the
+  // desktop position.
+  Point GetPosition(const UIElement* element) const;
 };
 
 // One mouse event as the mouse gestures read it: the device, the buttons the

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Component/source/Tovi/Input/InputDevice.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
@@ -9,12 +10,6 @@ class InputElement;
 }  // namespace Tovi
 
 namespace Tovi::Input {
-
-// An input device; the devices are owned by the application.
-class InputDevice {
- public:
-  virtual ~InputDevice() = default;
-};
 
 // The keyboard as the toolkit sees it. The application supplies the real
 // device; every constructed device becomes the process's current keyboard

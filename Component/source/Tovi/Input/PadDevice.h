@@ -2,16 +2,15 @@
 
 #include <cstdint>
 
+#include "Component/source/Tovi/Input/InputDevice.h"
+
 namespace Tovi::Input {
 
 // The pad as the toolkit sees it; the application implements it and raises
 // the pad events from its state.
-class PadDevice {
+class PadDevice : public InputDevice {
  public:
   PadDevice() = default;
-  PadDevice(const PadDevice&) = delete;
-  PadDevice& operator=(const PadDevice&) = delete;
-  virtual ~PadDevice() = default;
 
   // Raises the pad event for one pad.
   virtual void RaisePadEvent(std::int32_t pad, bool flag) = 0;
