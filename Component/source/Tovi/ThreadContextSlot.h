@@ -29,6 +29,7 @@ enum class ThreadContextSlotId : std::size_t {
   kAnchor,                // the keyboard anchor's hooks for focus moves (FocusNavigation)
   kElementInputBindings,  // the elements' own input bindings (Tovi::Input)
   kControls,              // content owners and the text layout of the controls (Tovi::Controls)
+  kAnchorElement,         // the anchor element, its focus target and the text-entry flag (Tovi::Input)
   kCount,
 };
 
