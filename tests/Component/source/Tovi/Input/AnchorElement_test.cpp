@@ -40,6 +40,8 @@ constexpr const char* kDefaultStyle = "system/common/default.style";
 class AnchorProbe final : public ProbeElement {
  public:
   explicit AnchorProbe(std::vector<std::string>& log) : log_(log) {}
+  // The element's own answer, not the probe's stand-in.
+  bool QueryIsAnchorWithin() const override { return FrameworkElement::QueryIsAnchorWithin(); }
   void OnGotAnchor(RoutedEventArgs& args) override {
     log_.push_back("GotAnchor");
     ProbeElement::OnGotAnchor(args);
@@ -259,6 +261,13 @@ TEST_F(AnchorElementTest, ShowingAndHidingTellTheFocusTarget) {
     log_.clear();
   }
   EXPECT_EQ(look->GetVisibility(), Visibility::Visible) << "showing re-shows the appearance";
+
+  // The target's IsAnchorWithin follows: shown anchor and focus within.
+  EXPECT_FALSE(target.GetIsAnchorWithin());
+  AnchorElement::SetAnchorShown(true);
+  EXPECT_TRUE(target.GetIsAnchorWithin());
+  AnchorElement::SetAnchorShown(false);
+  EXPECT_FALSE(target.GetIsAnchorWithin());
   anchor_->RemoveVisualChild(*look);
   anchor_->RemoveLogicalChild(*look);
 }
