@@ -65,7 +65,12 @@ void InstallFrameAndFocusHooks(ThreadContext& context) {
   FocusAnchorHooks focus;
   focus.isAnchorShown = [] { return AnchorElement::IsAnchorShown(); };
   focus.showAnchor = [] { AnchorElement::SetAnchorShown(true); };
-  focus.anchoredElement = [] { return AnchorElement::GetFocusTarget(); };
+  // Focus set without moving the target still counts as anchored, so a key
+  // never "moves" the focus onto the element that already has it.
+  focus.anchoredElement = [] {
+    InputElement* target = AnchorElement::GetFocusTarget();
+    return target != nullptr ? target : InputElement::GetFocusedElement();
+  };
   InstallFocusAnchorHooks(context, std::move(focus));
 }
 

@@ -326,11 +326,16 @@ TEST_F(AnchorElementTest, ArrangingMovesTheRectangleByTheOffset) {
 
 TEST_F(AnchorElementTest, TheElementDrivesFocusNavigationsAnchorHooks) {
   AnchorProbe& left = AddTarget(Rect{10, 10, 40, 20});
-  AddTarget(Rect{60, 10, 40, 20});
+  AnchorProbe& right = AddTarget(Rect{60, 10, 40, 20});
   AnchorElement::SetAnchorShown(false);
   Keyboard::Focus(left);
   EXPECT_FALSE(left.MoveFocus(Tovi::kFocusRight)) << "the first key only shows the anchor";
   EXPECT_TRUE(AnchorElement::IsAnchorShown());
+  EXPECT_TRUE(left.IsFocused());
+  EXPECT_TRUE(left.MoveFocus(Tovi::kFocusRight));
+  EXPECT_TRUE(right.IsFocused());
+  // Focus set directly (not through the keyboard front) still navigates.
+  EXPECT_TRUE(right.MoveFocus(Tovi::kFocusLeft));
   EXPECT_TRUE(left.IsFocused());
   anchor_.reset();
   EXPECT_FALSE(Tovi::InstallThreadContext().GetFramePassHooks().updateAnchorPosition);
