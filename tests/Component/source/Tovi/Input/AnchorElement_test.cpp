@@ -191,7 +191,7 @@ TEST_F(AnchorElementTest, AnAnchorThatGoesLeavesTheListAndTheCurrentAppearance) 
 TEST_F(AnchorElementTest, DestroyingTheElementDeletesTheAnchorsStillRegistered) {
   int deleted = 0;
   new CountedAnchor(deleted);
-  new CountedAnchor(deleted);
+  AnchorElement::SetAnchor(new CountedAnchor(deleted));  // also its child, shown
   auto kept = std::make_unique<CountedAnchor>(deleted);
   kept.reset();  // unregisters itself first
   EXPECT_EQ(deleted, 1);
