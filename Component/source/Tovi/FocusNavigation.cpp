@@ -323,6 +323,11 @@ void InstallFocusAnchorHooks(ThreadContext& context, FocusAnchorHooks hooks) {
   context.SetSlot(ThreadContextSlotId::kAnchor, std::move(slot));
 }
 
+bool IsKeyboardAnchorShown() {
+  const FocusAnchorHooks* hooks = FindAnchorHooks();
+  return hooks != nullptr && hooks->isAnchorShown && hooks->isAnchorShown();
+}
+
 bool FocusNavigation::CanTakeFocus(const FrameworkElement& element) {
   return element.IsInputEnabled() && element.IsFocusable() && element.IsTabStop();
 }

@@ -67,6 +67,10 @@ struct FocusAnchorHooks {
 // Replaces the thread's hooks (an empty set removes them).
 void InstallFocusAnchorHooks(ThreadContext& context, FocusAnchorHooks hooks);
 
+// Whether an anchor element has installed its hooks and is shown; unlike
+// navigation's view, no anchor element means no anchor.
+bool IsKeyboardAnchorShown();
+
 // Where the focus goes for a request, worked out over the logical tree.
 // An element can take the focus when it is input-enabled, focusable and a
 // tab stop. Tab order is the logical order of the children sorted by

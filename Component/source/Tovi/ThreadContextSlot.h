@@ -30,6 +30,7 @@ enum class ThreadContextSlotId : std::size_t {
   kElementInputBindings,  // the elements' own input bindings (Tovi::Input)
   kControls,              // content owners and the text layout of the controls (Tovi::Controls)
   kMouse,                 // the mouse element and the current mouse device (Tovi::Input)
+  kAnchorElement,         // the anchor element, its focus target and the text-entry flag (Tovi::Input)
   kCount,
 };
 

@@ -6,6 +6,7 @@
 
 #include "Component/source/Tovi/AttachedProperty.h"
 #include "Component/source/Tovi/AttachedPropertyTable.h"
+#include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -531,6 +532,10 @@ void UIElement::OnPreviewMouseEnter(RoutedEventArgs& args) {
 void UIElement::OnPreviewMouseLeave(RoutedEventArgs& args) {
   InputElement::OnPreviewMouseLeave(args);
   SetIsMouseOver(false, Internal, true);
+}
+
+bool UIElement::QueryIsAnchorWithin() const {
+  return IsKeyboardAnchorShown() && IsKeyboardFocusWithin();
 }
 
 void UIElement::OnGotAnchor(RoutedEventArgs& args) {

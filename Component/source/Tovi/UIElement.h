@@ -244,9 +244,9 @@ class UIElement : public Media::Visual, public InputElement {
   void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
   void OnVisualOffsetChanged() override;
   void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;
-  // The input part's anchor-within state; false until the anchor element
-  // exists.
-  virtual bool QueryIsAnchorWithin() const { return false; }
+  // The input part's anchor-within state: the anchor element is shown and
+  // the keyboard focus is within (false while there is no anchor element).
+  virtual bool QueryIsAnchorWithin() const;
 
  private:
   // A value whose changes go to the element's change callback.

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "Component/source/Tovi/Input/AnchorElement.h"
 #include "Component/source/Tovi/Input/Mouse.h"
 #include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -38,9 +39,15 @@ Cursor::~Cursor() {
 Anchor::Anchor(AnchorShape shape) : shape_(shape) {
   BuildTypePath<Anchor>("Anchor");
   DressAsShape(*this, kAnchorControlName, GetAnchorShapeName(shape));
+  AnchorElement::RegisterAnchor(*this);
 }
 
-Anchor::~Anchor() = default;
+Anchor::~Anchor() {
+  AnchorElement::UnregisterAnchor(*this);
+  if (set_ != nullptr) {
+    set_->Forget(*this);
+  }
+}
 
 Cursors::Cursors() {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -80,11 +87,19 @@ Cursor* Cursors::FromText(const char* text) const {
 Anchors::Anchors() {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     entries_[i] = new (std::nothrow) Anchor(static_cast<AnchorShape>(i));
+    if (entries_[i] != nullptr) {
+      entries_[i]->set_ = this;
+    }
   }
   InstallThreadContext().SetAnchorSet(this);
 }
 
 Anchors::~Anchors() {
+  for (Anchor* anchor : entries_) {
+    if (anchor != nullptr) {
+      anchor->set_ = nullptr;
+    }
+  }
   entries_.fill(nullptr);
   ThreadContext* context = GetThreadContext();
   if (context != nullptr && context->GetAnchorSet() == this) {
@@ -99,6 +114,14 @@ bool Anchors::FindByName(const char* text, DependencyObject*& out) const {
   }
   out = Get(static_cast<AnchorShape>(shape));
   return true;
+}
+
+void Anchors::Forget(const Anchor& anchor) {
+  for (Anchor*& entry : entries_) {
+    if (entry == &anchor) {
+      entry = nullptr;
+    }
+  }
 }
 
 Anchor* Anchors::Get(AnchorShape shape) const {

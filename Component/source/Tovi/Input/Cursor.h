@@ -9,6 +9,8 @@
 
 namespace Tovi::Input {
 
+class Anchors;
+
 // The toolkit draws its mouse cursor as an element: one per shape, looked
 // like the style named after the shape under the control name "Cursor",
 // placed at the top left of its room.
@@ -32,7 +34,12 @@ class Anchor : public FrameworkElement {
   AnchorShape GetShape() const { return shape_; }
 
  private:
+  friend class Anchors;
+
   AnchorShape shape_;
+  // The set that made this anchor, told when the anchor goes first (the
+  // anchor element deletes the anchors registered with it).
+  Anchors* set_ = nullptr;
 };
 
 // The whole set of cursor elements, one per shape in table order. The set
@@ -78,6 +85,9 @@ class Anchors final : public NamedElementSet {
   bool FindByName(const char* text, DependencyObject*& out) const override;
 
  private:
+  friend class Anchor;
+  void Forget(const Anchor& anchor);
+
   std::array<Anchor*, kCount> entries_{};
 };
 
