@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Tovi/ClassValueSlot.h"
 #include "Component/source/Tovi/IEnumerator.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/SkinParts.h"
@@ -401,55 +402,6 @@ class FrameworkElement : public UIElement {
   void OnDrawingContextCreated(DrawingContext* context) override;
 
  private:
-  // A value slot of the class: after a notified change, the class's change
-  // handling by id runs (the virtual OnPropertyChanged ran first).
-  template <class Value>
-  class Slot : public Value {
-   public:
-    template <class... Args>
-    Slot(FrameworkElement& owner, PropertyId id, Args&&... args)
-        : Value(owner, RecordOf(id), std::forward<Args>(args)...), element_(owner), id_(id) {}
-
-    template <class T>
-    bool Set(const T& value, ValueSource source, bool notify = true) {
-      const auto before = Snapshot();
-      if (!Value::Set(value, source, notify)) {
-        return false;
-      }
-      AfterWrite(before, notify);
-      return true;
-    }
-    bool SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source, bool notify = true) {
-      const auto before = Snapshot();
-      if (!Value::SetFromText(text, source, notify)) {
-        return false;
-      }
-      AfterWrite(before, notify);
-      return true;
-    }
-
-   private:
-    auto Snapshot() const {
-      using Stored = std::remove_cvref_t<decltype(this->Get())>;
-      return Stored(this->Get());
-    }
-    template <class Stored>
-    void AfterWrite(const Stored& before, bool notify) {
-      bool changed = false;
-      if constexpr (requires { this->Equals(before); }) {
-        changed = !this->Equals(before);
-      } else {
-        changed = this->Get() != before;
-      }
-      if (changed && notify) {
-        element_.OnFrameworkPropertyChanged(id_);
-      }
-    }
-
-    FrameworkElement& element_;
-    PropertyId id_;
-  };
-
   static const DependencyProperty& RecordOf(PropertyId id);
 
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
@@ -458,6 +410,11 @@ class FrameworkElement : public UIElement {
 
   // The class's change handling by id.
   void OnFrameworkPropertyChanged(PropertyId id);
+  // The class's value slots: the class's handling by id follows each
+  // notified change.
+  template <class Value>
+  using Slot = ClassValueSlot<FrameworkElement, PropertyId, &FrameworkElement::RecordOf,
+                              &FrameworkElement::OnFrameworkPropertyChanged, Value>;
   // Pushes one skin value to the drawing context, when there is one.
   void PushSkinValue(PropertyId id);
   DrawingContext* LiveDrawingContext();

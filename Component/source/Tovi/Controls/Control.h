@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Tovi/ClassValueSlot.h"
 #include "Component/source/Tovi/Controls/ControlValues.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Media/Color.h"
@@ -202,49 +203,6 @@ class Control : public FrameworkElement {
   void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;
 
  private:
-  // A value slot of the class: after a notified change the class's own
-  // handling by id runs (the virtual OnPropertyChanged ran first).
-  template <class Value>
-  class Slot : public Value {
-   public:
-    template <class... Args>
-    Slot(Control& owner, PropertyId id, Args&&... args)
-        : Value(owner, RecordOf(id), std::forward<Args>(args)...), control_(owner), id_(id) {}
-
-    template <class T>
-    bool Set(const T& value, ValueSource source, bool notify = true) {
-      const auto before = Snapshot();
-      if (!Value::Set(value, source, notify)) {
-        return false;
-      }
-      AfterWrite(before, notify);
-      return true;
-    }
-    bool SetFromText(const Yorb::Misc::Utf8String& text, ValueSource source, bool notify = true) {
-      const auto before = Snapshot();
-      if (!Value::SetFromText(text, source, notify)) {
-        return false;
-      }
-      AfterWrite(before, notify);
-      return true;
-    }
-
-   private:
-    auto Snapshot() const {
-      using Stored = std::remove_cvref_t<decltype(this->Get())>;
-      return Stored(this->Get());
-    }
-    template <class Stored>
-    void AfterWrite(const Stored& before, bool notify) {
-      if (notify && !(this->Get() == before)) {
-        control_.OnControlPropertyChanged(id_);
-      }
-    }
-
-    Control& control_;
-    PropertyId id_;
-  };
-
   static const DependencyProperty& RecordOf(PropertyId id);
 
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
@@ -254,6 +212,11 @@ class Control : public FrameworkElement {
 
   // The class's change handling by id.
   void OnControlPropertyChanged(PropertyId id);
+  // The class's value slots: the class's handling by id follows each
+  // notified change.
+  template <class Value>
+  using Slot =
+      ClassValueSlot<Control, PropertyId, &Control::RecordOf, &Control::OnControlPropertyChanged, Value>;
   void OnTemplateValueChanged(Templates::FrameworkTemplate* previous);
   // FontFamily from FontType and FontSize, the size times the layout scale
   // when `scaled`.
