@@ -115,14 +115,6 @@ Point DesktopOffsetOf(const Media::Visual& visual) {
   return offset;
 }
 
-RectTemplate<float> IntersectVisible(const RectTemplate<float>& a, const RectTemplate<float>& b) {
-  const float left = std::max(a.x, b.x);
-  const float top = std::max(a.y, b.y);
-  const float right = std::min(a.x + a.width, b.x + b.width);
-  const float bottom = std::min(a.y + a.height, b.y + b.height);
-  return RectTemplate<float>{left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
-}
-
 // The children in tab order: ascending `GetTabIndex`, equal keys in
 // logical order; reversed when walking backwards.
 std::vector<FrameworkElement*> ChildrenInTabOrder(const FrameworkElement& element, bool reverse) {
@@ -257,7 +249,7 @@ class DirectionalSearch {
     if (!samePoint && ahead < 1) {
       return false;
     }
-    const RectTemplate<float> visible = IntersectVisible(bounds, candidate.GetVisibleRect(clip_, false));
+    const RectTemplate<float> visible = IntersectRects(bounds, candidate.GetVisibleRect(clip_, false));
     if (visible.width <= 0.0f || visible.height <= 0.0f) {
       return false;
     }

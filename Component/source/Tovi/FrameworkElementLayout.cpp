@@ -26,18 +26,6 @@ float ScaledLimit(float limit, float scale) {
   return limit == kInfiniteLength ? kInfiniteLength : limit * scale;
 }
 
-bool IsEmpty(const RectTemplate<float>& rect) {
-  return rect.width <= 0.0f || rect.height <= 0.0f;
-}
-
-RectTemplate<float> Intersect(const RectTemplate<float>& a, const RectTemplate<float>& b) {
-  const float left = std::max(a.x, b.x);
-  const float top = std::max(a.y, b.y);
-  const float right = std::min(a.x + a.width, b.x + b.width);
-  const float bottom = std::min(a.y + a.height, b.y + b.height);
-  return RectTemplate<float>{left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
-}
-
 struct Limits {
   float minWidth;
   float maxWidth;
@@ -329,9 +317,9 @@ void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
   RectTemplate<float> rect{0.0f, 0.0f, GetActualWidth(), GetActualHeight()};
   const RectTemplate<float>& clip = GetVisualClip();
   if (HasVisualClip() && clip.width > 0.0f && clip.height > 0.0f) {
-    rect = Intersect(rect, clip);
+    rect = IntersectRects(rect, clip);
   }
-  if (IsEmpty(rect)) {
+  if (IsEmptyRect(rect)) {
     return;
   }
   if (point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
@@ -345,14 +333,14 @@ RectTemplate<float> FrameworkElement::GetBoundsRect(bool clip) const {
   if (GetIsScrollContentPanel()) {
     const Media::Visual* owner = GetScrollOwner();
     const RectTemplate<float> view = GetVisibleRect(owner != nullptr ? owner : GetVisualParent(), false);
-    if (!IsEmpty(view)) {
-      bounds = Intersect(bounds, view);
+    if (!IsEmptyRect(view)) {
+      bounds = IntersectRects(bounds, view);
     }
   }
   if (clip) {
     const RectTemplate<float> visible = GetVisibleRect(nullptr, false);
-    if (!IsEmpty(visible)) {
-      bounds = Intersect(bounds, visible);
+    if (!IsEmptyRect(visible)) {
+      bounds = IntersectRects(bounds, visible);
     }
   }
   return bounds;
@@ -366,7 +354,7 @@ Point FrameworkElement::GetNavigationPoint(bool clip) const {
 Point FrameworkElement::GetAnchorPosition() const {
   Point point = GetNavigationPoint(false);
   const RectTemplate<float> visible = GetVisibleRect(nullptr, false);
-  if (!IsEmpty(visible)) {
+  if (!IsEmptyRect(visible)) {
     point.x = std::clamp(point.x, visible.x, visible.x + visible.width);
     point.y = std::clamp(point.y, visible.y, visible.y + visible.height);
   }

@@ -67,21 +67,6 @@ void InsertAheadOfDescendants(LayoutQueue& queue, UIElement& element, bool mayHa
   queue.insert(position, &element);
 }
 
-RectTemplate<float> Intersect(const RectTemplate<float>& a, const RectTemplate<float>& b) {
-  const float left = std::max(a.x, b.x);
-  const float top = std::max(a.y, b.y);
-  const float right = std::min(a.x + a.width, b.x + b.width);
-  const float bottom = std::min(a.y + a.height, b.y + b.height);
-  if (right <= left || bottom <= top) {
-    return RectTemplate<float>{};
-  }
-  return RectTemplate<float>{left, top, right - left, bottom - top};
-}
-
-bool IsEmpty(const RectTemplate<float>& rect) {
-  return rect.width <= 0.0f || rect.height <= 0.0f;
-}
-
 bool Inside(const Point& point, const RectTemplate<float>& rect) {
   return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
          point.y < rect.y + rect.height;
@@ -365,7 +350,7 @@ bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<flo
     const Point childPoint{point.x - offset.x, point.y - offset.y};
     RectTemplate<float> childArea{area.x - offset.x, area.y - offset.y, area.width, area.height};
     if (child->HasVisualClip()) {
-      childArea = Intersect(childArea, child->GetVisualClip());
+      childArea = IntersectRects(childArea, child->GetVisualClip());
     }
     if (HitVisual(*child, childPoint, childArea, result, own)) {
       return true;
@@ -389,7 +374,7 @@ bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<flo
 void UIElement::HitTestVisualTree(const Point& point, PointHitTestResult& result) {
   RectTemplate<float> area = kHitTestArea;
   if (HasVisualClip()) {
-    area = Intersect(area, GetVisualClip());
+    area = IntersectRects(area, GetVisualClip());
   }
   // Only elements decide their own hits; a plain visual passes the search
   // on to its children.
@@ -407,8 +392,8 @@ RectTemplate<float> UIElement::GetVisibleRect(const Media::Visual* ancestor, boo
     const RectTemplate<float>& clip = node->GetVisualClip();
     if (clip.width != 0.0f && clip.height != 0.0f) {
       const RectTemplate<float> placed{offset.x, offset.y, clip.width, clip.height};
-      const RectTemplate<float> visible = Intersect(current, placed);
-      if (IsEmpty(visible)) {
+      const RectTemplate<float> visible = IntersectRects(current, placed);
+      if (IsEmptyRect(visible)) {
         if (!keepLastClip) {
           return visible;
         }

@@ -30,6 +30,24 @@ struct RectTemplate {
   bool operator==(const RectTemplate&) const = default;
 };
 
+// A rectangle with no area.
+inline bool IsEmptyRect(const RectTemplate<float>& rect) {
+  return rect.width <= 0.0f || rect.height <= 0.0f;
+}
+
+// The part two rectangles share; the empty rectangle (0, 0, 0, 0) when they
+// share no area.
+inline RectTemplate<float> IntersectRects(const RectTemplate<float>& a, const RectTemplate<float>& b) {
+  const float left = a.x > b.x ? a.x : b.x;
+  const float top = a.y > b.y ? a.y : b.y;
+  const float right = a.x + a.width < b.x + b.width ? a.x + a.width : b.x + b.width;
+  const float bottom = a.y + a.height < b.y + b.height ? a.y + a.height : b.y + b.height;
+  if (right <= left || bottom <= top) {
+    return RectTemplate<float>{};
+  }
+  return RectTemplate<float>{left, top, right - left, bottom - top};
+}
+
 struct Thickness {
   float left = 0.0f;
   float top = 0.0f;
