@@ -120,6 +120,16 @@ std::vector<RoutedCommand*> RoutedCommand::GetLiveCommands() {
   return registries.commandList.GetCommands();
 }
 
+void RoutedCommand::ClearRegistries() {
+  CommandRegistries& registries = GetCommandRegistries();
+  std::lock_guard listLock(registries.commandList.GetMutex());
+  std::lock_guard mapLock(registries.countedMap.GetMutex());
+  // Each destructor takes its command out of the map under the locks held.
+  while (!registries.countedMap.empty()) {
+    delete registries.countedMap.begin()->first;
+  }
+}
+
 NullCommand::NullCommand() : NullCommand(Utf8String(kName)) {}
 
 NullCommand::NullCommand(const Utf8String& name) : RoutedCommand(name) {

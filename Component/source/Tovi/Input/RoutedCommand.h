@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/Input/CommandRoute.h"
+#include "Component/source/Tovi/Input/InputGestureCollection.h"
 #include "Component/source/Tovi/Object.h"
 #include "Component/source/Tovi/SharedItem.h"
 #include "yorb/Misc/Utf8String.h"
@@ -43,7 +44,10 @@ class RoutedCommand : public ICommand, public SharedItem, public Object {
 
   // Raises the executed events with id 39 (preview) and, unless that was
   // handled, 40 on the target, or on the keyboard focus for a null target
-  // (nothing when no element has it). Answers whether it was handled.
+  // (nothing when no element has it). Answers whether it was handled. The
+  // input that led to it (`sourceArgs`) only travels with the events: the
+  // input binding that ran the command decides whether that input is
+  // handled (a pad gesture leaves it open while buttons are unconsumed).
   bool Execute(const CommandParameter& parameter, ICommandTarget* target,
                RoutedEventArgs* sourceArgs) override;
   // Raises the can-execute events with id 37 (preview) and, unless that was
@@ -70,9 +74,17 @@ class RoutedCommand : public ICommand, public SharedItem, public Object {
   static std::uint32_t GetUseCount(const RoutedCommand* command);
   // A copy of the command list, in construction order.
   static std::vector<RoutedCommand*> GetLiveCommands();
+  // The teardown: deletes every command made by name, whatever its uses,
+  // under both locks. Built-in commands stay.
+  static void ClearRegistries();
+
+  // The gestures that stand for the command.
+  InputGestureCollection& GetInputGestures() { return inputGestures_; }
+  const InputGestureCollection& GetInputGestures() const { return inputGestures_; }
 
  private:
   const Yorb::Misc::Utf8String name_;
+  InputGestureCollection inputGestures_;
 };
 
 // The command that does nothing: "ApplicationCommands.Null". Executing it
