@@ -6,13 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "Component/source/Tovi/Delegate.h"
+#include "Component/source/Tovi/Input/CommandBinding.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
+#include "Component/source/Tovi/Input/ElementCommandTarget.h"
 #include "Component/source/Tovi/Input/Gestures.h"
 #include "Component/source/Tovi/Input/InputBinding.h"
 #include "Component/source/Tovi/Input/InputGestureCollection.h"
 #include "Component/source/Tovi/Input/ProcessInputBindings.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
+#include "Component/source/Tovi/InputElement.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/StartupList.h"
 
 namespace {
 
@@ -111,6 +117,44 @@ TEST(ProcessInputBindingsTest, HandsItsArgumentsToTheGlobalBindingsUnchanged) {
   EXPECT_EQ(refusing.offers, 2);
   EXPECT_EQ(accepting.offers, 1);
   EXPECT_EQ(after.offers, 0) << "the first binding that takes the event ends the offer";
+}
+
+// Counts the executed events that reach a binding and handles them.
+struct ExecutedCounter {
+  int calls = 0;
+  void OnExecuted(Tovi::Object*, Tovi::ExecutedRoutedEventArgs& args) {
+    ++calls;
+    args.handled = 1;
+  }
+};
+
+TEST(CommandBindingCollectionTest, RemovingABindingItDoesNotHoldChangesNothing) {
+  Tovi::StartupList events;
+  Tovi::RegisterApplicationRoutedEvents(events);
+  Tovi::RegisterRoutedEvents(events);
+  RoutedCommand save(Utf8String("Foreign.Save"));
+  Tovi::InputElement element;
+  Tovi::Input::CommandBindingCollection held(element);
+  Tovi::Input::CommandBindingCollection other(element);
+  auto* mine = new Tovi::Input::CommandBinding(&save);
+  auto* foreign = new Tovi::Input::CommandBinding(&save);
+  ExecutedCounter counter;
+  foreign->Executed() += Tovi::MakeHandler(counter, &ExecutedCounter::OnExecuted);
+  held.AddOwned(mine);
+  other.AddOwned(foreign);
+
+  held.RemoveItem(*foreign);
+  EXPECT_EQ(held.Size(), 1u);
+  EXPECT_TRUE(held.Contains(*mine));
+  ASSERT_TRUE(other.Contains(*foreign)) << "the binding lives on in its own collection";
+  Tovi::Input::ElementCommandTarget target(element);
+  EXPECT_TRUE(save.Execute(CommandParameter{}, &target, nullptr)) << "and still answers on the element";
+  EXPECT_EQ(counter.calls, 1);
+
+  // Removing it from its own collection takes its forwarders off the element.
+  other.RemoveItem(*foreign);
+  EXPECT_FALSE(save.Execute(CommandParameter{}, &target, nullptr));
+  EXPECT_EQ(counter.calls, 1);
 }
 
 }  // namespace
