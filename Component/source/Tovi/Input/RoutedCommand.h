@@ -40,6 +40,8 @@ class RoutedCommand : public ICommand, public SharedItem, public Object {
   ~RoutedCommand() override;
 
   const Yorb::Misc::Utf8String& GetCommandName() const { return name_; }
+  // A command's category is its name.
+  const Yorb::Misc::Utf8String& GetCategoryName() const override { return name_; }
   std::string_view GetNameView() const { return {name_.GetBuffer(), name_.GetByteLength()}; }
 
   // Raises the executed events with id 39 (preview) and, unless that was

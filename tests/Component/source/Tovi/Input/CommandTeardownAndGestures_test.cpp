@@ -48,6 +48,15 @@ TEST(RoutedCommandTeardownTest, ClearRegistriesDeletesOnlyCommandsMadeByName) {
   EXPECT_EQ(RoutedCommand::Find(std::string_view("Teardown.BuiltIn")), &builtIn);
 }
 
+TEST(RoutedCommandNameTest, TheCommandsCategoryIsItsName) {
+  RoutedCommand command(Utf8String("Category.Command"));
+  const Tovi::Object& object = command;
+  EXPECT_STREQ(object.GetCategoryName().GetBuffer(), "Category.Command");
+  Tovi::Input::NullCommand none;
+  EXPECT_STREQ(static_cast<const Tovi::Object&>(none).GetCategoryName().GetBuffer(),
+               "ApplicationCommands.Null");
+}
+
 TEST(InputGestureCollectionTest, ACommandsGesturesLiveWhileACollectionOwnsThem) {
   int keeperCount = 0;
   auto* shared = new Tovi::Input::KeyGesture('S', 0);
