@@ -47,9 +47,11 @@ class RoutedCommand : public ICommand, public SharedItem, public Object {
   // Raises the executed events with id 39 (preview) and, unless that was
   // handled, 40 on the target, or on the keyboard focus for a null target
   // (nothing when no element has it). Answers whether it was handled. The
-  // input that led to it (`sourceArgs`) only travels with the events: the
-  // input binding that ran the command decides whether that input is
-  // handled (a pad gesture leaves it open while buttons are unconsumed).
+  // input that led to it (`sourceArgs`, a click; may be null) travels with
+  // the events, starts them with its handled state and takes theirs back.
+  // The input-binding pass gives none: its gestures decide whether their
+  // input is handled (a pad gesture leaves it open while buttons are
+  // unconsumed).
   bool Execute(const CommandParameter& parameter, ICommandTarget* target,
                RoutedEventArgs* sourceArgs) override;
   // Raises the can-execute events with id 37 (preview) and, unless that was
