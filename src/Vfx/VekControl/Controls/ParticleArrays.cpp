@@ -63,6 +63,15 @@ void ParticleArrays::Move(std::size_t to, std::size_t from) const {
   frame[to] = frame[from];
 }
 
+void ParticleArrays::MoveAllButColorAndSize(std::size_t to, std::size_t from) const {
+  for (int c = 0; c < 3; ++c) {
+    position[c][to] = position[c][from];
+    velocity[c][to] = velocity[c][from];
+  }
+  angle[to] = angle[from];
+  frame[to] = frame[from];
+}
+
 void GatherParticles(const ParticleArrays& arrays, std::size_t count, std::vector<BillboardParticle>& out) {
   out.resize(count);
   for (std::size_t i = 0; i < count; ++i) out[i] = arrays.Get(i);

@@ -30,6 +30,8 @@ struct ParticleArrays {
   void Set(std::size_t i, const BillboardParticle& particle) const;
   // Particle `from` copied over particle `to`, every field.
   void Move(std::size_t to, std::size_t from) const;
+  // The same but for colour and size (for walks that write those again).
+  void MoveAllButColorAndSize(std::size_t to, std::size_t from) const;
 };
 
 // Records of the first `count` particles, in order.

@@ -32,7 +32,7 @@ struct ParticleStore {
 namespace {
 
 constexpr float kTicksPerFrame = static_cast<float>(Engine::Common::kTicksPerEffectFrame);
-constexpr std::uint32_t kBoundsLanes = 4;
+constexpr std::uint32_t kEmitterLanes = 4;
 constexpr std::size_t kOriginLink[] = {offsetof(ParticleEmitterData, origin)};
 constexpr std::uint32_t kOriginLinkSize[] = {sizeof(Math::Matrix)};
 
@@ -152,16 +152,31 @@ void UpdateEmitter(void* data, void*, float ticks) {
     (void)StepParticlesEach(particles.From(whole), steps + whole, n - whole, d.motion);
   }
   // Those past their life go (the last one takes the place). The live count
-  // is kept here and the arrays cut once at the end.
+  // is kept here and the arrays cut once at the end. Four living particles
+  // pass at once (one compare of four ages; no number counts as past its
+  // life, as below). An emitter running its own over-life writes every
+  // colour and size again below: its moves leave them.
   const float life = d.lifeTicks;
+  const __m128 lifeLanes = _mm_set1_ps(life);
+  constexpr int kAllLiving = (1 << kEmitterLanes) - 1;
+  const bool recolour = d.ownMotion && CheckOverLifeSettings(d.overLife);
   std::size_t live = n;
   for (std::size_t i = 0; i < live;) {
+    if (i + kEmitterLanes <= live &&
+        _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(ages + i), lifeLanes)) == kAllLiving) {
+      i += kEmitterLanes;
+      continue;
+    }
     if (ages[i] < life) {
       ++i;
       continue;
     }
     --live;
-    particles.Move(i, live);
+    if (recolour) {
+      particles.MoveAllButColorAndSize(i, live);
+    } else {
+      particles.Move(i, live);
+    }
     ages[i] = ages[live];
     pending[i] = pending[live];
     steps[i] = steps[live];
@@ -215,7 +230,7 @@ void EmitterBounds(const void* data, void*, Vek::Graph::UnitBounds& out) {
       high[c] = _mm_add_ps(first, firstReach);
     }
     std::uint32_t i = 1;
-    for (; i + kBoundsLanes <= count; i += kBoundsLanes) {
+    for (; i + kEmitterLanes <= count; i += kEmitterLanes) {
       const __m128 reach = reachOf(_mm_loadu_ps(p.size + i));
       for (int c = 0; c < 3; ++c) {
         const __m128 at = _mm_loadu_ps(p.position[c] + i);
@@ -232,13 +247,13 @@ void EmitterBounds(const void* data, void*, Vek::Graph::UnitBounds& out) {
       }
     }
     for (int c = 0; c < 3; ++c) {
-      float lanes[kBoundsLanes];
+      float lanes[kEmitterLanes];
       _mm_storeu_ps(lanes, low[c]);
       lo[c] = lanes[0];
-      for (std::uint32_t k = 1; k < kBoundsLanes; ++k) lo[c] = lanes[k] < lo[c] ? lanes[k] : lo[c];
+      for (std::uint32_t k = 1; k < kEmitterLanes; ++k) lo[c] = lanes[k] < lo[c] ? lanes[k] : lo[c];
       _mm_storeu_ps(lanes, high[c]);
       hi[c] = lanes[0];
-      for (std::uint32_t k = 1; k < kBoundsLanes; ++k) hi[c] = lanes[k] > hi[c] ? lanes[k] : hi[c];
+      for (std::uint32_t k = 1; k < kEmitterLanes; ++k) hi[c] = lanes[k] > hi[c] ? lanes[k] : hi[c];
       // Equal sides keep the one met first. Only zeros (+0 and -0) are equal
       // yet differ, and lanes meet them out of order: such a side is walked
       // again one particle at a time.

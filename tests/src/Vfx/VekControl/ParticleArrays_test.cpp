@@ -48,6 +48,11 @@ TEST(ParticleArrays, RecordsRoundTripThroughTheArrays) {
   EXPECT_TRUE(SameBytes(arrays.Get(2), records[20]));
   EXPECT_TRUE(SameBytes(arrays.Get(1), records[1]));
   EXPECT_TRUE(SameBytes(arrays.Get(3), records[3]));
+  arrays.MoveAllButColorAndSize(5, 19);
+  BillboardParticle moved = records[19];
+  moved.size = records[5].size;
+  std::memcpy(moved.color, records[5].color, sizeof moved.color);
+  EXPECT_TRUE(SameBytes(arrays.Get(5), moved));
   const ParticleArrays tail = arrays.From(10);
   EXPECT_TRUE(SameBytes(tail.Get(0), records[10]));
   tail.Set(1, records[0]);
