@@ -5,11 +5,12 @@ namespace {
 
 // Position and velocity (3 each), size, angle, colour (4).
 constexpr std::size_t kFloatFields = 12;
-// Each field's run starts on a 64-byte line.
-constexpr std::size_t kRunAlignment = 16;
+// Each field's run is a multiple of 16 floats long, so that every run starts
+// as aligned as the block.
+constexpr std::size_t kRunFloats = 16;
 
 std::size_t RunLength(std::size_t capacity) {
-  return (capacity + kRunAlignment - 1) / kRunAlignment * kRunAlignment;
+  return (capacity + kRunFloats - 1) / kRunFloats * kRunFloats;
 }
 
 }  // namespace
@@ -77,11 +78,13 @@ void GatherParticles(const ParticleArrays& arrays, std::size_t count, std::vecto
   for (std::size_t i = 0; i < count; ++i) out[i] = arrays.Get(i);
 }
 
-ParticleBuffer::ParticleBuffer(std::size_t capacity)
-    : capacity_(capacity), floats_(kFloatFields * RunLength(capacity), 0.0f), frames_(capacity, 0u) {
+ParticleBuffer::ParticleBuffer(std::size_t capacity) : capacity_(capacity) {
   if (capacity == 0) return;
-  float* run = floats_.data();
   const std::size_t length = RunLength(capacity);
+  // Default-initialised: nothing is written until a particle is.
+  floats_.reset(new float[kFloatFields * length]);
+  frames_.reset(new std::uint32_t[capacity]);
+  float* run = floats_.get();
   const auto next = [&] {
     float* at = run;
     run += length;
@@ -92,7 +95,7 @@ ParticleBuffer::ParticleBuffer(std::size_t capacity)
   arrays_.size = next();
   arrays_.angle = next();
   for (float*& c : arrays_.color) c = next();
-  arrays_.frame = frames_.data();
+  arrays_.frame = frames_.get();
 }
 
 ParticleBuffer::ParticleBuffer(const std::vector<BillboardParticle>& particles)

@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "src/Vfx/VekControl/Controls/Billboard.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
-// The particles of an emitter, one array per field: the walks over them
+// The particles of an emitter, one array per field (a view: copies share
+// the arrays, and the const members write through them): the walks over them
 // (ageing, motion, colours, the box) stream the few arrays each needs, four
 // particles a vector, where whole records would drag every field along.
 // Position, velocity and colour are one array per component (x, y, z; red,
@@ -37,8 +39,9 @@ struct ParticleArrays {
 // Records of the first `count` particles, in order.
 void GatherParticles(const ParticleArrays& arrays, std::size_t count, std::vector<BillboardParticle>& out);
 
-// Owns the arrays of up to `capacity` particles (every field zero), made
-// once: the addresses a view holds never move.
+// Owns the arrays of up to `capacity` particles, made once: the addresses a
+// view holds never move. A particle's fields are unset until it is written
+// (`Set`): the memory of a large capacity is only taken as it fills.
 class ParticleBuffer {
  public:
   explicit ParticleBuffer(std::size_t capacity);
@@ -53,8 +56,8 @@ class ParticleBuffer {
 
  private:
   std::size_t capacity_;
-  std::vector<float> floats_;  // the float fields, one run of `capacity_` each
-  std::vector<std::uint32_t> frames_;
+  std::unique_ptr<float[]> floats_;  // the float fields, one run each (whole vectors long)
+  std::unique_ptr<std::uint32_t[]> frames_;
   ParticleArrays arrays_;
 };
 

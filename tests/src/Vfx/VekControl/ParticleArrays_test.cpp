@@ -60,12 +60,15 @@ TEST(ParticleArrays, RecordsRoundTripThroughTheArrays) {
   EXPECT_TRUE(SameBytes(arrays.Get(12), records[12]));
 }
 
-// A new buffer holds zeros; an empty one has no arrays (and none from an
-// offset).
-TEST(ParticleArrays, NewBuffersAreZeroAndEmptyOnesHaveNoArrays) {
-  const ParticleBuffer buffer(5);
-  const BillboardParticle zero{};
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE(SameBytes(buffer.Arrays().Get(i), zero)) << i;
+// A buffer keeps what is set in it, each particle apart; an empty one has
+// no arrays (and none from an offset).
+TEST(ParticleArrays, BuffersKeepWhatIsSetAndEmptyOnesHaveNoArrays) {
+  const std::vector<BillboardParticle> records = Numbered(40);
+  const ParticleBuffer buffer(40);
+  EXPECT_EQ(buffer.Capacity(), 40u);
+  for (std::size_t i = records.size(); i-- > 0;) buffer.Arrays().Set(i, records[i]);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    EXPECT_TRUE(SameBytes(buffer.Arrays().Get(i), records[i])) << i;
   const ParticleBuffer none(0);
   EXPECT_TRUE(none.Arrays().Empty());
   EXPECT_TRUE(none.Arrays().From(3).Empty());
