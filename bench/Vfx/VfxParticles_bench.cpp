@@ -43,6 +43,12 @@ void Frame(Vek::Manager& manager, Vek::Context& context) {
   manager.Settle();
 }
 
+// The timed frame on its own, out of line, so that a profiler can count the
+// steady frames apart from the warm-up ones.
+[[gnu::noinline]] void TimedFrame(Vek::Manager& manager, Vek::Context& context) {
+  Frame(manager, context);
+}
+
 // range(0): 0 inline, else the number of effect threads.
 void BM_FireParticlesFrame(benchmark::State& state) {
   Vek::ManagerStartOptions options;
@@ -73,7 +79,7 @@ void BM_FireParticlesFrame(benchmark::State& state) {
   }
   // Until the first particles die: the count is steady from then on.
   for (int i = 0; i < static_cast<int>(kLifeFrames) + 10; ++i) Frame(manager, *context);
-  for (auto _ : state) Frame(manager, *context);
+  for (auto _ : state) TimedFrame(manager, *context);
   std::int64_t live = 0;
   for (Vek::Effect* e : fires) {
     const auto* node = e->Root()->Children()[0]->ControlAt(2);
@@ -97,10 +103,16 @@ void BM_PlainParticleLoop(benchmark::State& state) {
     age[i] = static_cast<float>(i % static_cast<int>(kLifeFrames));
     vy[i] = 0.05f;
   }
-  const float from[5] = {1.0f, 0.9f, 0.3f, 1.0f, 0.3f};
-  const float to[5] = {0.5f, 0.05f, 0.0f, 0.0f, 0.05f};
-  const float gravity = 0.002f;
-  for (auto _ : state) {
+  // Every array escapes, so that the compiler keeps every store of the step:
+  // nothing here reads the colours and sizes, and without this the over-life
+  // half of the limit was dropped as dead.
+  for (std::vector<float>* v : {&x, &y, &z, &vx, &vy, &vz, &age, &r, &g, &b, &a, &size})
+    benchmark::DoNotOptimize(v->data());
+  static constexpr float from[5] = {1.0f, 0.9f, 0.3f, 1.0f, 0.3f};
+  static constexpr float to[5] = {0.5f, 0.05f, 0.0f, 0.0f, 0.05f};
+  static constexpr float gravity = 0.002f;
+  // One step out of line, so that a profiler can count it apart.
+  const auto step = [&]() __attribute__((noinline)) {
     for (int i = 0; i < kParticles; ++i) {
       vy[i] += gravity;
       x[i] += vx[i];
@@ -119,6 +131,9 @@ void BM_PlainParticleLoop(benchmark::State& state) {
       a[i] = from[3] + (to[3] - from[3]) * f;
       size[i] = from[4] + (to[4] - from[4]) * f;
     }
+  };
+  for (auto _ : state) {
+    step();
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kParticles);

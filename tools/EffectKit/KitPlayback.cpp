@@ -48,7 +48,7 @@ void CountParticles(const Vek::Unit::UnitNode& unit, KitPlayback::Trace& trace, 
     count += view.count;
     if (view.count > 1) ++trace.crowdedUnits;
     for (std::uint32_t p = 0; p < view.count; ++p)
-      trace.lowestParticle = std::min(trace.lowestParticle, view.particles[p].position[1]);
+      trace.lowestParticle = std::min(trace.lowestParticle, view.particles.position[1][p]);
   }
   for (const Vek::Unit::UnitNode* child : unit.Children()) CountParticles(*child, trace, count);
 }

@@ -12,7 +12,7 @@ namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
 struct BillboardStore {
   std::vector<BillboardVertex> vertices;
-  std::vector<BillboardParticle> tinted;
+  std::vector<BillboardParticle> particles;  // the emitter's arrays as records, tinted and scaled
 };
 
 namespace {
@@ -82,24 +82,24 @@ void PrepareBillboard(void* data, void*) {
   d.output.count = 0;
   d.output.blend = d.blend;
   d.output.texture = d.texture;
-  if (d.particles == nullptr || d.particles->particles == nullptr || d.particles->count == 0) return;
+  if (d.particles == nullptr || d.particles->particles.Empty() || d.particles->count == 0) return;
   if (d.store == nullptr) d.store = new BillboardStore();
   BillboardStore& s = *d.store;
   const std::size_t count = d.particles->count;
-  const BillboardParticle* source = d.particles->particles;
+  // The quads are built from records: one gather from the emitter's arrays.
+  GatherParticles(d.particles->particles, count, s.particles);
   float tint[kColorChannels];
   float scale = 1.0f;
   const bool tinted = ReadTint(d.tint, tint);
   const bool scaled = ReadScale(d.scale, scale);
   if (tinted || scaled) {
-    s.tinted.assign(source, source + count);
-    for (BillboardParticle& p : s.tinted) {
+    for (BillboardParticle& p : s.particles) {
       if (tinted)
         for (std::uint32_t c = 0; c < kColorChannels; ++c) p.color[c] *= tint[c];
       if (scaled) p.size *= scale;
     }
-    source = s.tinted.data();
   }
+  const BillboardParticle* source = s.particles.data();
   s.vertices.resize(count * kBillboardCorners);
   const std::size_t written =
       BuildBillboardVertices(source, count, d.axes, d.settings, s.vertices.data(), s.vertices.size());

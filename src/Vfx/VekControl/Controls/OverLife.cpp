@@ -74,14 +74,61 @@ struct Line {
   float dv[4];
 };
 
-void Flipbook(const OverLifeSettings& s, float f, BillboardParticle& p) {
-  if (s.flipbookFrames == 0) return;
+std::uint32_t FlipbookFrame(const OverLifeSettings& s, float f) {
   const float clamped = f > 0.0f ? (f < 1.0f ? f : 1.0f) : 0.0f;  // NaN counts as 0
   const auto frame = static_cast<std::uint32_t>(clamped * static_cast<float>(s.flipbookFrames));
-  p.frame = frame < s.flipbookFrames ? frame : s.flipbookFrames - 1;
+  return frame < s.flipbookFrames ? frame : s.flipbookFrames - 1;
+}
+
+void Flipbook(const OverLifeSettings& s, float f, BillboardParticle& p) {
+  if (s.flipbookFrames == 0) return;
+  p.frame = FlipbookFrame(s, f);
+}
+
+// Colours and sizes along their lines in one walk over separate arrays
+// (restrict), so that it runs in vector lanes: the colour's position on its
+// line serves all four channels.
+void ApplyLines(const Line& colorLine, const Line& sizeLine, const float* __restrict fractions,
+                float* __restrict red, float* __restrict green, float* __restrict blue,
+                float* __restrict alpha, float* __restrict size, std::size_t count) {
+  // Local copies: nothing the loop stores can change them.
+  const Line color = colorLine;
+  const Line sized = sizeLine;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float f = fractions[i];
+    const float tc = color.At(f);
+    red[i] = color.v0[0] + tc * color.dv[0];
+    green[i] = color.v0[1] + tc * color.dv[1];
+    blue[i] = color.v0[2] + tc * color.dv[2];
+    alpha[i] = color.v0[3] + tc * color.dv[3];
+    size[i] = sized.v0[0] + sized.At(f) * sized.dv[0];
+  }
 }
 
 }  // namespace
+
+bool ApplyOverLife(const OverLifeSettings& s, const float* lifeFractions, const ParticleArrays& particles,
+                   std::size_t count) {
+  if (!CheckOverLifeSettings(s) || (count != 0 && (lifeFractions == nullptr || particles.Empty())))
+    return false;
+  const Line color(s.color);
+  const Line size(s.size);
+  if (color.usable && size.usable) {
+    ApplyLines(color, size, lifeFractions, particles.color[0], particles.color[1], particles.color[2],
+               particles.color[3], particles.size, count);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      float sampled[4];
+      SampleLifeKeys(s.color, lifeFractions[i], sampled);
+      for (int c = 0; c < 4; ++c) particles.color[c][i] = sampled[c];
+      SampleLifeKeys(s.size, lifeFractions[i], sampled);
+      particles.size[i] = sampled[0];
+    }
+  }
+  if (s.flipbookFrames != 0)
+    for (std::size_t i = 0; i < count; ++i) particles.frame[i] = FlipbookFrame(s, lifeFractions[i]);
+  return true;
+}
 
 bool ApplyOverLife(const OverLifeSettings& s, const float* lifeFractions, BillboardParticle* particles,
                    std::size_t count) {

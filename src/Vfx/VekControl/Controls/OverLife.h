@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "src/Vfx/VekControl/Controls/Billboard.h"
+#include "src/Vfx/VekControl/Controls/ParticleArrays.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
@@ -47,5 +48,9 @@ void SampleLifeKeys(const LifeKeys& keys, float fraction, float out[4]);
 // fraction (age / lifetime). Refused settings change nothing (answer false).
 bool ApplyOverLife(const OverLifeSettings& settings, const float* lifeFractions, BillboardParticle* particles,
                    std::size_t count);
+// The same over particle arrays, with the same bytes (each colour channel
+// and the size stream in vector lanes).
+bool ApplyOverLife(const OverLifeSettings& settings, const float* lifeFractions,
+                   const ParticleArrays& particles, std::size_t count);
 
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls

@@ -13,12 +13,16 @@
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
-// The particles in arrays of their own (drawn from `particles`), with each
-// one's age and, for a particle born within the coming step, the ticks it
-// lives of that step (-1: the whole step); after an update, the frames each
-// lived of it and its life fraction.
+// The particles in arrays of their own (`buffer`, sized for the emitter's
+// capacity once), with each one's age and, for a particle born within the
+// coming step, the ticks it lives of that step (-1: the whole step); after
+// an update, the frames each lived of it and its life fraction.
 struct ParticleStore {
-  std::vector<BillboardParticle> particles;
+  explicit ParticleStore(std::uint32_t capacity) : buffer(capacity) {
+    for (std::vector<float>* v : {&ages, &pending, &steps, &fractions}) v->reserve(capacity);
+  }
+  ParticleBuffer buffer;
+  std::size_t count = 0;
   std::vector<float> ages;
   std::vector<float> pending;
   std::vector<float> steps;
@@ -28,6 +32,7 @@ struct ParticleStore {
 namespace {
 
 constexpr float kTicksPerFrame = static_cast<float>(Engine::Common::kTicksPerEffectFrame);
+constexpr std::uint32_t kEmitterLanes = 4;
 constexpr std::size_t kOriginLink[] = {offsetof(ParticleEmitterData, origin)};
 constexpr std::uint32_t kOriginLinkSize[] = {sizeof(Math::Matrix)};
 
@@ -68,10 +73,10 @@ bool EmitterParameters(void* data, const std::uint8_t* block, std::uint32_t size
 // update has lived nothing of it and is at fraction 0).
 void PublishParticles(ParticleEmitterData& d) {
   ParticleStore& s = *d.store;
-  s.steps.resize(s.particles.size(), 0.0f);
-  s.fractions.resize(s.particles.size(), 0.0f);
-  d.view = {s.particles.data(), static_cast<std::uint32_t>(s.particles.size()), s.steps.data(),
-            s.fractions.data(), &d.birthLook};
+  s.steps.resize(s.count, 0.0f);
+  s.fractions.resize(s.count, 0.0f);
+  d.view = {s.buffer.Arrays(), static_cast<std::uint32_t>(s.count), s.steps.data(), s.fractions.data(),
+            &d.birthLook};
 }
 
 void TransformByOrigin(const Math::Matrix* m, float v[3], float w) {
@@ -84,17 +89,14 @@ void TransformByOrigin(const Math::Matrix* m, float v[3], float w) {
 
 bool EmitterBirth(void* data, void*, float frames, bool withinStep) {
   ParticleEmitterData& d = EmitterData(data);
-  if (d.store == nullptr) {
-    d.store = new ParticleStore();
-    d.store->particles.reserve(d.capacity);
-  }
+  if (d.store == nullptr) d.store = new ParticleStore(d.capacity);
   ParticleStore& s = *d.store;
-  if (s.particles.size() >= d.capacity) {
+  if (s.count >= d.capacity) {
     ++d.dropped;  // a full pool skips the birth; the effect's other births go on
     return true;
   }
   BillboardParticle p{};
-  EmitParticle(d.emitter, Vek::Graph::RandomGenerator(), p.position, p.velocity);
+  EmitParticle(d.emitter, d.cone, Vek::Graph::RandomGenerator(), p.position, p.velocity);
   TransformByOrigin(d.origin, p.position, 1.0f);
   TransformByOrigin(d.origin, p.velocity, 0.0f);
   if (d.ownMotion) {
@@ -108,9 +110,13 @@ bool EmitterBirth(void* data, void*, float frames, bool withinStep) {
     p.size = d.birthLook.size;
     p.frame = d.birthLook.frame;
   }
-  s.particles.push_back(p);
+  s.buffer.Arrays().Set(s.count, p);
+  ++s.count;
   s.ages.push_back(0.0f);
   s.pending.push_back(withinStep ? std::fmax(0.0f, frames) : -1.0f);
+  // It has lived nothing of the last update: no step, fraction 0.
+  s.steps.push_back(0.0f);
+  s.fractions.push_back(0.0f);
   PublishParticles(d);
   return true;
 }
@@ -119,7 +125,8 @@ void UpdateEmitter(void* data, void*, float ticks) {
   ParticleEmitterData& d = EmitterData(data);
   if (d.store == nullptr || !(ticks >= 0.0f)) return;
   ParticleStore& s = *d.store;
-  const std::size_t n = s.particles.size();
+  const ParticleArrays& particles = s.buffer.Arrays();
+  const std::size_t n = s.count;
   // A particle born within this step lives only its part of it. Births
   // append, so those are the last ones: the others live the whole step.
   s.steps.resize(n);
@@ -141,27 +148,40 @@ void UpdateEmitter(void* data, void*, float ticks) {
   if (d.ownMotion) {
     // The bytes StepParticlesEach would give, without a step to read per
     // particle for the whole ones.
-    (void)StepParticles(s.particles.data(), whole, d.motion, wholeStep);
-    (void)StepParticlesEach(s.particles.data() + whole, steps + whole, n - whole, d.motion);
+    (void)StepParticles(particles, whole, d.motion, wholeStep);
+    (void)StepParticlesEach(particles.From(whole), steps + whole, n - whole, d.motion);
   }
-  // Those past their life go (the last one takes the place).
-  // The live count is kept here and the arrays cut once at the end (asking
-  // the vector its size divided by the record size at every particle).
+  // Those past their life go (the last one takes the place). The live count
+  // is kept here and the arrays cut once at the end. Four living particles
+  // pass at once (one compare of four ages; no number counts as past its
+  // life, as below). An emitter running its own over-life writes every
+  // colour and size again below: its moves leave them.
   const float life = d.lifeTicks;
-  BillboardParticle* particles = s.particles.data();
+  const __m128 lifeLanes = _mm_set1_ps(life);
+  constexpr int kAllLiving = (1 << kEmitterLanes) - 1;
+  const bool recolour = d.ownMotion && CheckOverLifeSettings(d.overLife);
   std::size_t live = n;
   for (std::size_t i = 0; i < live;) {
+    if (i + kEmitterLanes <= live &&
+        _mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(ages + i), lifeLanes)) == kAllLiving) {
+      i += kEmitterLanes;
+      continue;
+    }
     if (ages[i] < life) {
       ++i;
       continue;
     }
     --live;
-    particles[i] = particles[live];
+    if (recolour) {
+      particles.MoveAllButColorAndSize(i, live);
+    } else {
+      particles.Move(i, live);
+    }
     ages[i] = ages[live];
     pending[i] = pending[live];
     steps[i] = steps[live];
   }
-  s.particles.resize(live);
+  s.count = live;
   s.ages.resize(live);
   s.pending.resize(live);
   s.steps.resize(live);
@@ -169,10 +189,19 @@ void UpdateEmitter(void* data, void*, float ticks) {
   const float inverseLife = 1.0f / life;
   float* fractions = s.fractions.data();
   ages = s.ages.data();
-  for (std::size_t i = 0; i < s.fractions.size(); ++i) fractions[i] = ages[i] * inverseLife;
-  if (d.ownMotion)
-    (void)ApplyOverLife(d.overLife, s.fractions.data(), s.particles.data(), s.particles.size());
+  for (std::size_t i = 0; i < live; ++i) fractions[i] = ages[i] * inverseLife;
+  if (d.ownMotion) (void)ApplyOverLife(d.overLife, fractions, particles, live);
   PublishParticles(d);
+}
+
+// One axis of the box, one particle after the other.
+void SideInOrder(const ParticleArrays& p, std::uint32_t count, int axis, float& lo, float& hi) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const float reach = 0.5f * std::fabs(p.size[i]);
+    const float low = p.position[axis][i] - reach, high = p.position[axis][i] + reach;
+    lo = i == 0 || low < lo ? low : lo;
+    hi = i == 0 || high > hi ? high : hi;
+  }
 }
 
 // The box around the live particles (each as far as half its size reaches);
@@ -183,29 +212,53 @@ void EmitterBounds(const void* data, void*, Vek::Graph::UnitBounds& out) {
   float lo[3] = {}, hi[3] = {};
   if (d.origin != nullptr)
     for (int c = 0; c < 3; ++c) lo[c] = hi[c] = d.origin->m[3][c];
-  const BillboardParticle* p = d.view.particles;
+  const ParticleArrays& p = d.view.particles;
   const std::uint32_t count = d.view.count;
-  if (count != 0) {
-    // The first particle starts the box; the others only widen it. Four
-    // lanes a particle (the position, then the velocity's x, left out at the
-    // end): a lane takes the new side only when it is below (above) the box's,
-    // as a compare and select would.
-    static_assert(offsetof(BillboardParticle, velocity) ==
-                  offsetof(BillboardParticle, position) + 3 * sizeof(float));
-    const auto reachOf = [&](std::uint32_t i) { return _mm_set1_ps(0.5f * std::fabs(p[i].size)); };
-    __m128 low = _mm_sub_ps(_mm_loadu_ps(p[0].position), reachOf(0));
-    __m128 high = _mm_add_ps(_mm_loadu_ps(p[0].position), reachOf(0));
-    for (std::uint32_t i = 1; i < count; ++i) {
-      const __m128 at = _mm_loadu_ps(p[i].position);
-      const __m128 reach = reachOf(i);
-      low = _mm_min_ps(_mm_sub_ps(at, reach), low);
-      high = _mm_max_ps(_mm_add_ps(at, reach), high);
+  if (count != 0 && !p.Empty()) {
+    // The first particle starts the box; the others only widen it, four at
+    // a time: a lane takes the new side only when it is below (above) the
+    // lane's, as a compare and select would, and the lanes meet the same way
+    // at the end.
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    const auto reachOf = [&](__m128 size) { return _mm_mul_ps(half, _mm_andnot_ps(signBit, size)); };
+    const __m128 firstReach = _mm_set1_ps(0.5f * std::fabs(p.size[0]));
+    __m128 low[3], high[3];
+    for (int c = 0; c < 3; ++c) {
+      const __m128 first = _mm_set1_ps(p.position[c][0]);
+      low[c] = _mm_sub_ps(first, firstReach);
+      high[c] = _mm_add_ps(first, firstReach);
     }
-    float lanes[4];
-    _mm_storeu_ps(lanes, low);
-    std::memcpy(lo, lanes, sizeof lo);
-    _mm_storeu_ps(lanes, high);
-    std::memcpy(hi, lanes, sizeof hi);
+    std::uint32_t i = 1;
+    for (; i + kEmitterLanes <= count; i += kEmitterLanes) {
+      const __m128 reach = reachOf(_mm_loadu_ps(p.size + i));
+      for (int c = 0; c < 3; ++c) {
+        const __m128 at = _mm_loadu_ps(p.position[c] + i);
+        low[c] = _mm_min_ps(_mm_sub_ps(at, reach), low[c]);
+        high[c] = _mm_max_ps(_mm_add_ps(at, reach), high[c]);
+      }
+    }
+    for (; i < count; ++i) {
+      const __m128 reach = _mm_set1_ps(0.5f * std::fabs(p.size[i]));
+      for (int c = 0; c < 3; ++c) {
+        const __m128 at = _mm_set1_ps(p.position[c][i]);
+        low[c] = _mm_min_ps(_mm_sub_ps(at, reach), low[c]);
+        high[c] = _mm_max_ps(_mm_add_ps(at, reach), high[c]);
+      }
+    }
+    for (int c = 0; c < 3; ++c) {
+      float lanes[kEmitterLanes];
+      _mm_storeu_ps(lanes, low[c]);
+      lo[c] = lanes[0];
+      for (std::uint32_t k = 1; k < kEmitterLanes; ++k) lo[c] = lanes[k] < lo[c] ? lanes[k] : lo[c];
+      _mm_storeu_ps(lanes, high[c]);
+      hi[c] = lanes[0];
+      for (std::uint32_t k = 1; k < kEmitterLanes; ++k) hi[c] = lanes[k] > hi[c] ? lanes[k] : hi[c];
+      // Equal sides keep the one met first. Only zeros (+0 and -0) are equal
+      // yet differ, and lanes meet them out of order: such a side is walked
+      // again one particle at a time.
+      if (lo[c] == 0.0f || hi[c] == 0.0f) SideInOrder(p, count, c, lo[c], hi[c]);
+    }
   }
   std::memcpy(out.boxMin, lo, sizeof lo);
   std::memcpy(out.boxMax, hi, sizeof hi);
@@ -254,6 +307,7 @@ bool ReadParticleEmitterBlock(ParticleEmitterData& data, const std::uint8_t* blo
   data.capacity = b.capacity;
   data.lifeTicks = b.lifeTicks;
   data.emitter = emitter;
+  data.cone = MakeEmitterCone(emitter);
   data.motion = motion;
   data.overLife = overLife;
   data.ownMotion = full;

@@ -6,6 +6,7 @@
 #include "src/Vfx/VekControl/ControlModuleDescriptor.h"
 #include "src/Vfx/VekControl/Controls/Billboard.h"
 #include "src/Vfx/VekControl/Controls/OverLife.h"
+#include "src/Vfx/VekControl/Controls/ParticleArrays.h"
 #include "src/Vfx/VekControl/Controls/ParticleMotion.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
@@ -71,13 +72,14 @@ struct ParticleLook {
   std::uint32_t frame = 0;
 };
 
-// The module's output: the live particles (the draw side reads them, the
-// motion and over-life modules change them) and, per particle, what the last
+// The module's output: the live particles, one array per field (the draw
+// side reads them, the motion and over-life modules change them; their
+// addresses stay for the emitter's life) and, per particle, what the last
 // update gave it: the frames it lived of that step (a particle born within
 // the step lives only its part) and its life fraction (age / life); and the
 // emitter's look at birth.
 struct ParticleView {
-  BillboardParticle* particles = nullptr;
+  ParticleArrays particles;
   std::uint32_t count = 0;
   const float* stepFrames = nullptr;
   const float* lifeFractions = nullptr;
@@ -90,6 +92,7 @@ struct ParticleEmitterData {
   ParticleView view;
   const Math::Matrix* origin = nullptr;  // link 0: the emitter's world matrix (a matrix module)
   EmitterSettings emitter;
+  EmitterCone cone;  // made from `emitter` with it
   MotionSettings motion;
   OverLifeSettings overLife;
   float lifeTicks = 30000.0f;

@@ -79,7 +79,7 @@ bool ReadParticleOverLifeBlock(ParticleOverLifeData& data, const std::uint8_t* b
 
 void UpdateParticleMotion(ParticleMotionData& d) {
   const ParticleView* view = d.particles;
-  if (view == nullptr || view->count == 0 || view->stepFrames == nullptr) return;
+  if (view == nullptr || view->count == 0 || view->stepFrames == nullptr || view->particles.Empty()) return;
   MotionSettings motion = d.motion;
   if (d.gust.value != nullptr) {
     const std::uint32_t n = d.gust.components < kGustAxes ? d.gust.components : kGustAxes;
@@ -101,7 +101,7 @@ void UpdateParticleOverLife(ParticleOverLifeData& d) {
     look.size = newborn.size;
     look.frame = newborn.frame;
   }
-  if (view->count == 0 || view->lifeFractions == nullptr) return;
+  if (view->count == 0 || view->lifeFractions == nullptr || view->particles.Empty()) return;
   (void)ApplyOverLife(d.overLife, view->lifeFractions, view->particles, view->count);
 }
 

@@ -97,6 +97,52 @@ bool StepParticlesEach(BillboardParticle* particles, const float* frames, std::s
   return true;
 }
 
+namespace {
+
+// One axis of the uniform step: v = (v + a) * keep, x += v * frames, with
+// `a` the acceleration times the step (as StepParticles computes it). The
+// arrays are separate (restrict), so the loop runs in vector lanes; the
+// same operations lane by lane give the bytes of the record loop.
+void StepAxis(float* __restrict x, float* __restrict v, std::size_t count, float a, float keep,
+              float frames) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const float moved = (v[i] + a) * keep;
+    v[i] = moved;
+    x[i] += moved * frames;
+  }
+}
+
+}  // namespace
+
+bool StepParticles(const ParticleArrays& p, std::size_t count, const MotionSettings& s, float frames) {
+  if (!CheckMotionSettings(s) || !std::isfinite(frames) || frames < 0.0f || (count != 0 && p.Empty())) {
+    return false;
+  }
+  const float keep = std::fmax(0.0f, 1.0f - s.drag * frames);
+  for (int c = 0; c < 3; ++c)
+    StepAxis(p.position[c], p.velocity[c], count, (s.gravity[c] + s.wind[c]) * frames, keep, frames);
+  return true;
+}
+
+bool StepParticlesEach(const ParticleArrays& p, const float* frames, std::size_t count,
+                       const MotionSettings& s) {
+  if (!CheckMotionSettings(s) || (count != 0 && (p.Empty() || frames == nullptr))) return false;
+  const float acceleration[3] = {s.gravity[0] + s.wind[0], s.gravity[1] + s.wind[1],
+                                 s.gravity[2] + s.wind[2]};
+  const float drag = s.drag;
+  for (std::size_t i = 0; i < count; ++i) {
+    const float dt = frames[i];
+    if (!(dt >= 0.0f && dt <= kLongestStep)) continue;  // negative, infinite or no number
+    const float keep = std::fmax(0.0f, 1.0f - drag * dt);
+    for (int c = 0; c < 3; ++c) {
+      const float v = (p.velocity[c][i] + acceleration[c] * dt) * keep;
+      p.velocity[c][i] = v;
+      p.position[c][i] += v * dt;
+    }
+  }
+  return true;
+}
+
 bool CheckEmitterSettings(const EmitterSettings& s) {
   if (!AllFinite(s.extent, 3) || !AllFinite(s.direction, 3) || !std::isfinite(s.coneAngle) ||
       !std::isfinite(s.speed)) {
@@ -110,8 +156,34 @@ bool CheckEmitterSettings(const EmitterSettings& s) {
          static_cast<std::uint8_t>(s.shape) <= static_cast<std::uint8_t>(EmitterShape::Disc);
 }
 
+EmitterCone MakeEmitterCone(const EmitterSettings& s) {
+  EmitterCone cone;
+  cone.cosCone = std::cos(s.coneAngle);
+  const float length = std::sqrt(s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] +
+                                 s.direction[2] * s.direction[2]);
+  const float a[3] = {s.direction[0] / length, s.direction[1] / length, s.direction[2] / length};
+  // Two unit vectors across the axis.
+  const float helper[3] = {std::fabs(a[0]) < 0.9f ? 1.0f : 0.0f, std::fabs(a[0]) < 0.9f ? 0.0f : 1.0f, 0.0f};
+  float b[3] = {a[1] * helper[2] - a[2] * helper[1], a[2] * helper[0] - a[0] * helper[2],
+                a[0] * helper[1] - a[1] * helper[0]};
+  const float bl = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
+  for (float& c : b) c /= bl;
+  const float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  for (int k = 0; k < 3; ++k) {
+    cone.axis[k] = a[k];
+    cone.across[k] = b[k];
+    cone.across2[k] = c[k];
+  }
+  return cone;
+}
+
 void EmitParticle(const EmitterSettings& s, Common::Random::MersenneTwister& random, float position[3],
                   float velocity[3]) {
+  EmitParticle(s, MakeEmitterCone(s), random, position, velocity);
+}
+
+void EmitParticle(const EmitterSettings& s, const EmitterCone& cone, Common::Random::MersenneTwister& random,
+                  float position[3], float velocity[3]) {
   position[0] = position[1] = position[2] = 0.0f;
   switch (s.shape) {
     case EmitterShape::Point:
@@ -139,22 +211,13 @@ void EmitParticle(const EmitterSettings& s, Common::Random::MersenneTwister& ran
     }
   }
   // Uniform over the cap: cos(theta) uniform in [cos(cone), 1].
-  const float cosCone = std::cos(s.coneAngle);
-  const float cosTheta = 1.0f - Unit(random) * (1.0f - cosCone);
+  const float cosTheta = 1.0f - Unit(random) * (1.0f - cone.cosCone);
   const float sinTheta = std::sqrt(std::fmax(0.0f, 1.0f - cosTheta * cosTheta));
   const float phi = 2.0f * kPi * Unit(random);
-  const float length = std::sqrt(s.direction[0] * s.direction[0] + s.direction[1] * s.direction[1] +
-                                 s.direction[2] * s.direction[2]);
-  const float a[3] = {s.direction[0] / length, s.direction[1] / length, s.direction[2] / length};
-  // Two unit vectors across the axis.
-  const float helper[3] = {std::fabs(a[0]) < 0.9f ? 1.0f : 0.0f, std::fabs(a[0]) < 0.9f ? 0.0f : 1.0f, 0.0f};
-  float b[3] = {a[1] * helper[2] - a[2] * helper[1], a[2] * helper[0] - a[0] * helper[2],
-                a[0] * helper[1] - a[1] * helper[0]};
-  const float bl = std::sqrt(b[0] * b[0] + b[1] * b[1] + b[2] * b[2]);
-  for (float& c : b) c /= bl;
-  const float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  const float cosPhi = std::cos(phi), sinPhi = std::sin(phi);
   for (int k = 0; k < 3; ++k) {
-    velocity[k] = s.speed * (cosTheta * a[k] + sinTheta * (std::cos(phi) * b[k] + std::sin(phi) * c[k]));
+    velocity[k] =
+        s.speed * (cosTheta * cone.axis[k] + sinTheta * (cosPhi * cone.across[k] + sinPhi * cone.across2[k]));
   }
 }
 

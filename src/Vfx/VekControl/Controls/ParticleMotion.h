@@ -5,6 +5,7 @@
 
 #include "src/Vfx/Common/Random/MersenneTwister.h"
 #include "src/Vfx/VekControl/Controls/Billboard.h"
+#include "src/Vfx/VekControl/Controls/ParticleArrays.h"
 
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 
@@ -31,6 +32,13 @@ bool StepParticles(BillboardParticle* particles, std::size_t count, const Motion
 bool StepParticlesEach(BillboardParticle* particles, const float* frames, std::size_t count,
                        const MotionSettings& settings);
 
+// The same two steps over particle arrays, with the same bytes: each
+// velocity and position array streams once, four particles a vector.
+bool StepParticles(const ParticleArrays& particles, std::size_t count, const MotionSettings& settings,
+                   float frames);
+bool StepParticlesEach(const ParticleArrays& particles, const float* frames, std::size_t count,
+                       const MotionSettings& settings);
+
 enum class EmitterShape : std::uint8_t { Point, Sphere, Box, Disc };
 
 // Where new particles start, around the emitter's origin: a sphere of radius
@@ -46,9 +54,24 @@ struct EmitterSettings {
 
 bool CheckEmitterSettings(const EmitterSettings& settings);
 
+// What every birth of an emitter shares: the cosine of the cone's half
+// angle and the cone's frame (its unit axis and two unit vectors across it).
+struct EmitterCone {
+  float cosCone = 1.0f;
+  float axis[3] = {0.0f, 1.0f, 0.0f};
+  float across[3] = {1.0f, 0.0f, 0.0f};
+  float across2[3] = {0.0f, 0.0f, 1.0f};
+};
+EmitterCone MakeEmitterCone(const EmitterSettings& settings);
+
 // A start position (uniform over the shape's volume or area) and a velocity
 // (uniform over the cone's cap, at `speed`), drawn from the generator.
 void EmitParticle(const EmitterSettings& settings, Common::Random::MersenneTwister& random, float position[3],
                   float velocity[3]);
+// The same with the cone made once (MakeEmitterCone of the same settings):
+// the same draws and the same bytes, without a cosine and three square roots
+// a birth.
+void EmitParticle(const EmitterSettings& settings, const EmitterCone& cone,
+                  Common::Random::MersenneTwister& random, float position[3], float velocity[3]);
 
 }  // namespace YORB::Ulka::Engine::Vfx::VekControl::Controls

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "src/Vfx/VekControl/Controls/OverLife.h"
 
@@ -91,6 +93,53 @@ TEST(OverLife, KeysFromFilesAreChecked) {
   EXPECT_EQ(ps[0].size, 1.0f);
   EXPECT_EQ(ps[1].size, 1.0f);
   EXPECT_EQ(ps[2].size, 2.0f);
+}
+
+// The arrays take the bytes the records get, on the general keys (the
+// flame) and on two-key lines, for fractions outside 0 .. 1 and no number;
+// refused settings leave the arrays alone.
+TEST(OverLife, ArraysTakeTheRecordsBytes) {
+  OverLifeSettings lines;
+  lines.color.count = 2;
+  lines.color.fraction[1] = 1.0f;
+  const float from[4] = {1.0f, 0.9f, 0.3f, 1.0f}, to[4] = {0.5f, 0.05f, 0.0f, 0.0f};
+  for (int c = 0; c < 4; ++c) {
+    lines.color.value[0][c] = from[c];
+    lines.color.value[1][c] = to[c];
+  }
+  lines.size.count = 2;
+  lines.size.fraction[0] = 0.25f;
+  lines.size.fraction[1] = 0.75f;
+  lines.size.value[0][0] = 0.3f;
+  lines.size.value[1][0] = 0.05f;
+  OverLifeSettings flipbook = lines;
+  flipbook.flipbookFrames = 7;
+  struct Case {
+    const char* name;
+    OverLifeSettings settings;
+  };
+  const Case cases[] = {{"general keys", Flame()}, {"lines", lines}, {"lines with a flipbook", flipbook}};
+  std::vector<float> fractions = {0.0f,  0.05f, 0.2f, 0.25f, 0.4f,  0.55f,
+                                  0.75f, 0.9f,  1.0f, 1.5f,  -0.2f, std::numeric_limits<float>::quiet_NaN()};
+  for (int i = 0; i < 13; ++i) fractions.push_back(static_cast<float>(i) / 13.0f);
+  for (const Case& c : cases) {
+    std::vector<BillboardParticle> records(fractions.size(), BillboardParticle{});
+    for (std::size_t i = 0; i < records.size(); ++i) records[i].frame = static_cast<std::uint32_t>(i);
+    const ParticleBuffer arrays(records);
+    ASSERT_TRUE(ApplyOverLife(c.settings, fractions.data(), records.data(), records.size())) << c.name;
+    ASSERT_TRUE(ApplyOverLife(c.settings, fractions.data(), arrays.Arrays(), records.size())) << c.name;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const BillboardParticle got = arrays.Arrays().Get(i);
+      EXPECT_EQ(std::memcmp(&got, &records[i], sizeof got), 0) << c.name << ", fraction " << fractions[i];
+    }
+  }
+  OverLifeSettings refused = lines;
+  refused.size.count = 0;
+  const std::vector<BillboardParticle> still(3, BillboardParticle{{0, 0, 0}, {0, 0, 0}, 7.0f, 0, {}, 3});
+  const ParticleBuffer arrays(still);
+  EXPECT_FALSE(ApplyOverLife(refused, fractions.data(), arrays.Arrays(), still.size()));
+  EXPECT_EQ(arrays.Arrays().size[1], 7.0f);
+  EXPECT_FALSE(ApplyOverLife(lines, fractions.data(), ParticleArrays{}, still.size()));
 }
 
 }  // namespace

@@ -174,7 +174,14 @@ TEST(ParticleMotion, OwnStepsEqualUniformStepsOfTheSameLength) {
   }
   std::vector<BillboardParticle> one = each;
   const std::vector<BillboardParticle> before = each;
+  const ParticleBuffer arrays(each);
   ASSERT_TRUE(StepParticlesEach(each.data(), steps, each.size(), s));
+  // The arrays' step gives the records' bytes.
+  ASSERT_TRUE(StepParticlesEach(arrays.Arrays(), steps, each.size(), s));
+  for (std::size_t i = 0; i < each.size(); ++i) {
+    const BillboardParticle got = arrays.Arrays().Get(i);
+    EXPECT_EQ(std::memcmp(&got, &each[i], sizeof got), 0) << "arrays, step " << steps[i];
+  }
   for (std::size_t i = 0; i < one.size(); ++i) {
     const bool moves = steps[i] >= 0.0f;
     if (moves) ASSERT_TRUE(StepParticles(&one[i], 1, s, steps[i]));
@@ -183,6 +190,8 @@ TEST(ParticleMotion, OwnStepsEqualUniformStepsOfTheSameLength) {
   MotionSettings refused = s;
   refused.drag = -1.0f;
   EXPECT_FALSE(StepParticlesEach(each.data(), steps, each.size(), refused));
+  EXPECT_FALSE(StepParticlesEach(arrays.Arrays(), steps, each.size(), refused));
+  EXPECT_FALSE(StepParticlesEach(ParticleArrays{}, steps, each.size(), s));
 }
 
 // Whole steps and the emitter's box against plain loops over the same
@@ -222,9 +231,14 @@ TEST(ParticleMotion, StepsAndBoxMatchPlainLoopsByteForByte) {
         p.position[c] += p.velocity[c] * frames;
       }
     }
+    const ParticleBuffer arrays(particles);
     ASSERT_TRUE(StepParticles(particles.data(), particles.size(), s, frames));
-    for (std::size_t i = 0; i < particles.size(); ++i)
+    ASSERT_TRUE(StepParticles(arrays.Arrays(), particles.size(), s, frames));
+    for (std::size_t i = 0; i < particles.size(); ++i) {
       EXPECT_EQ(std::memcmp(&particles[i], &plain[i], sizeof plain[i]), 0) << "particle " << i;
+      const BillboardParticle got = arrays.Arrays().Get(i);
+      EXPECT_EQ(std::memcmp(&got, &plain[i], sizeof plain[i]), 0) << "arrays, particle " << i;
+    }
   }
   // The box: the first particle starts it, a side moves only to a lower
   // (higher) value.
@@ -239,17 +253,39 @@ TEST(ParticleMotion, StepsAndBoxMatchPlainLoopsByteForByte) {
       }
     }
   };
-  for (const std::uint32_t count : {1u, 2u, 5u, 9u, 10u, 37u}) {
-    SCOPED_TRACE(count);
+  const auto expectPlainBox = [&](const std::vector<BillboardParticle>& ps, std::uint32_t count) {
+    const ParticleBuffer arrays(ps);
     ParticleEmitterData data;
-    data.view.particles = particles.data();
+    data.view.particles = arrays.Arrays();
     data.view.count = count;
     Vek::Graph::UnitBounds box{};
     ParticleEmitterDescriptor().functions.bounds(&data, nullptr, box);
     float lo[3] = {}, hi[3] = {};
-    plainBox(particles, count, lo, hi);
+    plainBox(ps, count, lo, hi);
     EXPECT_EQ(std::memcmp(box.boxMin, lo, sizeof lo), 0);
     EXPECT_EQ(std::memcmp(box.boxMax, hi, sizeof hi), 0);
+  };
+  for (const std::uint32_t count : {1u, 2u, 5u, 9u, 10u, 37u}) {
+    SCOPED_TRACE(count);
+    expectPlainBox(particles, count);
+  }
+  // Zeros of both signs as the sides, the first met in a later vector lane
+  // than the other: the side keeps the first, as one particle at a time.
+  std::vector<BillboardParticle> zeros(9, BillboardParticle{});
+  for (BillboardParticle& p : zeros) {
+    p.size = 0.0f;
+    for (float& c : p.position) c = 1.0f;
+  }
+  zeros[4].position[1] = -0.0f;
+  zeros[5].position[1] = 0.0f;
+  zeros[3].position[2] = 0.0f;
+  zeros[6].position[2] = -0.0f;
+  for (BillboardParticle& p : zeros) p.position[0] = -p.position[0];
+  zeros[4].position[0] = 0.0f;
+  zeros[7].position[0] = -0.0f;
+  for (const std::uint32_t count : {6u, 9u}) {
+    SCOPED_TRACE(count);
+    expectPlainBox(zeros, count);
   }
 }
 
@@ -262,7 +298,8 @@ TEST(ParticleModules, MotionAndOverLifeWorkThroughTheLinkedView) {
   const float steps[] = {1.0f, 0.5f, 0.0f};
   const float fractions[] = {0.25f, 0.5f, 1.0f};
   ParticleLook birth;
-  ParticleView view{particles.data(), 3, steps, fractions, &birth};
+  const ParticleBuffer arrays(particles);
+  ParticleView view{arrays.Arrays(), 3, steps, fractions, &birth};
 
   ParticleMotionData motion;
   motion.particles = &view;
@@ -275,6 +312,7 @@ TEST(ParticleModules, MotionAndOverLifeWorkThroughTheLinkedView) {
   const auto motionBytes = BytesOf(m);
   ASSERT_TRUE(ParticleMotionDescriptor().functions.parameterBlock(&motion, motionBytes.data(), 28));
   ParticleMotionDescriptor().functions.update(&motion, nullptr, 5000.0f);
+  GatherParticles(arrays.Arrays(), particles.size(), particles);
   for (int i = 0; i < 3; ++i) {
     const double dt = steps[i], keep = std::max(0.0, 1.0 - 0.2 * dt);
     const double a[3] = {0.2, -0.1, -0.1};
@@ -300,6 +338,7 @@ TEST(ParticleModules, MotionAndOverLifeWorkThroughTheLinkedView) {
   const auto overLifeBytes = BytesOf(o);
   ASSERT_TRUE(ParticleOverLifeDescriptor().functions.parameterBlock(&overLife, overLifeBytes.data(), 332));
   ParticleOverLifeDescriptor().functions.update(&overLife, nullptr, 5000.0f);
+  GatherParticles(arrays.Arrays(), particles.size(), particles);
   for (int i = 0; i < 3; ++i) {
     const double f = fractions[i];
     for (int c = 0; c < 4; ++c)

@@ -1692,7 +1692,7 @@ TEST_F(Passes, ParticleEmitterFollowsItsCurveAndMotion) {
     for (const Model& m : model) want.emplace_back(m.y, 1.0 - m.age / 20000.0);
     std::vector<std::pair<double, double>> got;
     for (std::uint32_t i = 0; i < view.count; ++i)
-      got.emplace_back(view.particles[i].position[1], view.particles[i].color[0]);
+      got.emplace_back(view.particles.position[1][i], view.particles.color[0][i]);
     std::sort(want.begin(), want.end());
     std::sort(got.begin(), got.end());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -1721,7 +1721,7 @@ TEST_F(Passes, WrittenFireBurnsSteadily) {
       &static_cast<const Controls::MatrixRootData*>(e->Root()->Children()[0]->ControlAt(1)->Data())->world);
   EXPECT_EQ(node->unresolvedLinks, 0u);
   double meanY = 0.0;
-  for (std::uint32_t i = 0; i < emitter.view.count; ++i) meanY += emitter.view.particles[i].position[1];
+  for (std::uint32_t i = 0; i < emitter.view.count; ++i) meanY += emitter.view.particles.position[1][i];
   EXPECT_GT(meanY / emitter.view.count, 0.1);
 }
 
@@ -1768,7 +1768,7 @@ TEST_F(Passes, EmitterUnitsBoundsHoldTheirParticles) {
     }
     for (std::uint32_t i = 0; i < view.count; ++i)
       for (int c = 0; c < 3; ++c) {
-        const double p = view.particles[i].position[c], reach = 0.5 * view.particles[i].size;
+        const double p = view.particles.position[c][i], reach = 0.5 * view.particles.size[i];
         lo[c] = std::min(lo[c], p - reach);
         hi[c] = std::max(hi[c], p + reach);
       }
@@ -1841,7 +1841,8 @@ TEST_F(Passes, BillboardDrawsTheEmittersParticlesTinted) {
   ASSERT_EQ(out.count, 4 * particles.count);
   EXPECT_EQ(out.blend, Controls::BillboardBlend::Alpha);
   EXPECT_EQ(out.texture, texture);
-  std::vector<Controls::BillboardParticle> tinted(particles.particles, particles.particles + particles.count);
+  std::vector<Controls::BillboardParticle> tinted;
+  Controls::GatherParticles(particles.particles, particles.count, tinted);
   for (auto& p : tinted)
     for (int c = 0; c < 4; ++c) p.color[c] *= tint[c];
   std::vector<Controls::BillboardVertex> expected(out.count);
@@ -1851,8 +1852,8 @@ TEST_F(Passes, BillboardDrawsTheEmittersParticlesTinted) {
   EXPECT_EQ(std::memcmp(expected.data(), out.vertices, expected.size() * sizeof expected[0]), 0);
   for (std::uint32_t i = 0; i < particles.count; ++i) {
     const float channels[4] = {
-        particles.particles[i].color[0] * tint[0], particles.particles[i].color[1] * tint[1],
-        particles.particles[i].color[2] * tint[2], particles.particles[i].color[3] * tint[3]};
+        particles.particles.color[0][i] * tint[0], particles.particles.color[1][i] * tint[1],
+        particles.particles.color[2][i] * tint[2], particles.particles.color[3][i] * tint[3]};
     EXPECT_EQ(out.vertices[4 * i].color, Controls::PackColor(channels)) << i;
     for (int k = 0; k < 3; ++k) {
       double sum = 0.0;
@@ -1860,7 +1861,7 @@ TEST_F(Passes, BillboardDrawsTheEmittersParticlesTinted) {
         const auto& v = out.vertices[4 * i + c];
         sum += k == 0 ? v.x : (k == 1 ? v.y : v.z);
       }
-      EXPECT_NEAR(sum / 4.0, particles.particles[i].position[k], 1e-5) << i << " axis " << k;
+      EXPECT_NEAR(sum / 4.0, particles.particles.position[k][i], 1e-5) << i << " axis " << k;
     }
   }
 }

@@ -230,7 +230,7 @@ std::vector<std::uint32_t> Compare(const EmitterModel& model, const Controls::Pa
     for (std::uint32_t i = 0; i < view.count; ++i) {
       if (used[i]) continue;
       double d = 0.0;
-      for (int c = 0; c < 3; ++c) d += std::pow(view.particles[i].position[c] - m.p[c], 2.0);
+      for (int c = 0; c < 3; ++c) d += std::pow(view.particles.position[c][i] - m.p[c], 2.0);
       if (d < bestDistance) {
         bestDistance = d;
         best = i;
@@ -238,7 +238,7 @@ std::vector<std::uint32_t> Compare(const EmitterModel& model, const Controls::Pa
     }
     used[best] = true;
     pairs.push_back(best);
-    const Controls::BillboardParticle& got = view.particles[best];
+    const Controls::BillboardParticle got = view.particles.Get(best);
     for (int c = 0; c < 3; ++c) {
       EXPECT_NEAR(got.position[c], m.p[c], 2e-5 * (1.0 + std::fabs(m.p[c])))
           << what << " frame " << frame << " born " << m.tau << " axis " << c;
@@ -406,7 +406,8 @@ TEST(SampleEffects, SplitModulesEqualTheFoldedEmitter) {
   for (int f = 1; f <= 25; ++f) {
     first->Frame();
     const auto& view = Core::Emitter(*Core::EmitterUnit(*a, 1), kEmitter).view;
-    frames.emplace_back(view.particles, view.particles + view.count);
+    frames.emplace_back();
+    Controls::GatherParticles(view.particles, view.count, frames.back());
   }
   first.reset();
   Core second;
@@ -419,7 +420,9 @@ TEST(SampleEffects, SplitModulesEqualTheFoldedEmitter) {
     const auto& emitter = Core::Emitter(*Core::EmitterUnit(*b, 1), kEmitter);
     EXPECT_FALSE(emitter.ownMotion);
     ASSERT_EQ(emitter.view.count, frames[f - 1].size()) << "frame " << f;
-    EXPECT_EQ(std::memcmp(emitter.view.particles, frames[f - 1].data(),
+    std::vector<Controls::BillboardParticle> particles;
+    Controls::GatherParticles(emitter.view.particles, emitter.view.count, particles);
+    EXPECT_EQ(std::memcmp(particles.data(), frames[f - 1].data(),
                           frames[f - 1].size() * sizeof(Controls::BillboardParticle)),
               0)
         << "frame " << f;
@@ -444,8 +447,8 @@ TEST(SampleEffects, SparksFall) {
     const double age = view.lifeFractions[i] * spec.lifeTicks;
     if (age < 0.5 * spec.lifeTicks) continue;
     ++old;
-    EXPECT_LT(view.particles[i].velocity[1], 0.0f) << "age " << age;
-    if (age > 0.95 * spec.lifeTicks && view.particles[i].position[1] < 0.3f - 0.05f) ++low;
+    EXPECT_LT(view.particles.velocity[1][i], 0.0f) << "age " << age;
+    if (age > 0.95 * spec.lifeTicks && view.particles.position[1][i] < 0.3f - 0.05f) ++low;
   }
   EXPECT_GT(old, 40);
   EXPECT_GT(low, 0);
@@ -484,7 +487,8 @@ TEST(SampleEffects, FirefliesStayInsideTheirWanderBounds) {
       const auto& view = Core::Emitter(*unit, Tool::kSampleEmitter).view;
       ASSERT_EQ(view.count, LiveCount(spec, f)) << "firefly " << u << " frame " << f;
       for (std::uint32_t i = 0; i < view.count; ++i) {
-        const float* p = view.particles[i].position;
+        const float p[3] = {view.particles.position[0][i], view.particles.position[1][i],
+                            view.particles.position[2][i]};
         bool found = false;
         for (const Math::Vector& q : places[u])
           found = found || (std::fabs(p[0] - q.x) < 1e-6 && std::fabs(p[1] - q.y) < 1e-6 &&
