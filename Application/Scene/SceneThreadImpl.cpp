@@ -9,6 +9,7 @@
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceReader.h"
+#include "Component/source/Tovi/ThreadRegistries.h"
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Common/FrameTicks.h"
@@ -165,7 +166,9 @@ void SceneThreadImpl::Initialize() {
   if (cutScheduler_ != nullptr) cutScheduler_->SetUpActors(*this);
   media_ = std::make_unique<YORB::Ulka::Engine::Media::UlkaMedia>(RI::GRC::GetDevice());
   SetBackgroundColour(0, 0, 0);
-  SayPendingOnce(kPendingToolkit, "SceneThread: no UI toolkit; its scene-thread registries are not made\n");
+  // The toolkit's per-thread caches (file data, style and skin sets) of the
+  // scene thread.
+  ::Tovi::InitializeThreadRegistries();
   if (world_ != nullptr) world_->PostInitialize();
   RI::GRC::SetFrameSync(false);
   RI::GRC::ActivateStereo();
@@ -186,6 +189,7 @@ void SceneThreadImpl::Finalize() {
   ReleaseWorldRenderTargets();
   Framework::Finalize();
   sheets_->UnloadAll();
+  ::Tovi::FinalizeThreadRegistries();
 }
 
 void SceneThreadImpl::ReleaseWorldRenderTargets() {

@@ -168,7 +168,6 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
     kPendingSound = 1u << 0,
     kPendingEffectModules = 1u << 1,
     kPendingLayout = 1u << 2,
-    kPendingToolkit = 1u << 3,
     kPendingEffectDrawables = 1u << 4,
     kPendingEffectActors = 1u << 5,
   };

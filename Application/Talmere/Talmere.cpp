@@ -12,6 +12,7 @@
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "Component/source/Tovi/Input/Mouse.h"
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/KernelThread.h"
 #include "platform/Shell/Profile.h"
@@ -146,8 +147,9 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     Platform::Sleep(kSceneStartPauseMs);
     Step("StartMain");
     if (!main_->Start()) throw InitializeFailure{"StartMain"};
-    // Device initialisation and the toolkit's mouse-element state follow
-    // with their modules.
+    // The pointer stays hidden until the mouse moves; device
+    // initialisation follows with the input module.
+    ::Tovi::Input::Mouse::SetMouseCursorVisible(false);
   } catch (const InitializeFailure&) {
     Finalize();
     return false;

@@ -145,7 +145,8 @@ TEST_F(ProgramTest, RunsWithItsSceneThreadAndEndsCleanly) {
 // for the cut manager actor (kind 13, id 0xC0000005) and the benchmark
 // element for its actor (kind 29): both are made by scene packets in the
 // scene thread's world, which says so on the debugger output (echoed to
-// standard error).
+// standard error). The scene thread made its toolkit caches, so it says
+// nothing of a missing toolkit.
 TEST_F(ProgramTest, TheSceneWorldMakesBothStartUpActorsFromTheirPackets) {
   WriteSettings("[GORVA_BENCHMARK]\nLANGUAGE=1\n");
   errorsPath_ = folder_.Path() / "errors.txt";
@@ -154,6 +155,7 @@ TEST_F(ProgramTest, TheSceneWorldMakesBothStartUpActorsFromTheirPackets) {
   EXPECT_NE(errors.find("Scene: actor 0xC0000005 of kind 13 made by its element"), std::string::npos)
       << errors;
   EXPECT_NE(errors.find("of kind 29 made by its element"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("no UI toolkit"), std::string::npos) << errors;
   EXPECT_EQ("0", Report()["exit"]);
 }
 

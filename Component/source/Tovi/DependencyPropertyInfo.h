@@ -38,6 +38,11 @@ class DependencyPropertyInfoBase {
   const DependencyProperty* GetProperty(int index) const { return records_[static_cast<std::size_t>(index)]; }
   bool Contains(const DependencyProperty* property) const;
 
+  // Closes the registration of `registry` (the process's own by default):
+  // tables built afterwards are not listed (IsListed answers false). The
+  // first desktop window calls it; a second call changes nothing.
+  static void CloseRegistration(PropertyRegistry& registry = PropertyRegistry::Get()) { registry.Close(); }
+
   // The owner's value of property `id` as text; false for an id the class
   // does not declare.
   virtual bool GetValueAsString(const DependencyObject& owner, std::int32_t id,

@@ -28,6 +28,12 @@ class DrawingContext {
   virtual void SetBounds(const RectTemplate<float>& bounds) = 0;
   virtual void SetDrawOrder(float order) = 0;
 
+  // The two layout scale factors the desktop hands the root context; a
+  // host reads them when it draws. Both 1 until set.
+  using LayoutScale = std::array<float, 2>;
+  virtual void SetLayoutScale(float first, float second) { layoutScale_ = {first, second}; }
+  const LayoutScale& GetLayoutScale() const { return layoutScale_; }
+
   // A framework element's skin: which style draws it and in which state.
   // Hosts that draw no skins (and plain visuals) ignore them.
   virtual void SetSkinStatus(std::int32_t status) { static_cast<void>(status); }
@@ -54,6 +60,9 @@ class DrawingContext {
     static_cast<void>(foreground);
     static_cast<void>(edge);
   }
+
+ private:
+  LayoutScale layoutScale_{1.0F, 1.0F};
 };
 
 }  // namespace Tovi

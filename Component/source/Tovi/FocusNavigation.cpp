@@ -306,7 +306,7 @@ std::int32_t ScoreCandidate(const NavigationRecord& r) {
 }
 
 void InstallFocusAnchorHooks(ThreadContext& context, FocusAnchorHooks hooks) {
-  if (!hooks.isAnchorShown && !hooks.showAnchor && !hooks.anchoredElement) {
+  if (!hooks.isAnchorShown && !hooks.showAnchor && !hooks.anchoredElement && !hooks.focusMoved) {
     context.SetSlot(ThreadContextSlotId::kAnchor, nullptr);
     return;
   }
@@ -318,6 +318,13 @@ void InstallFocusAnchorHooks(ThreadContext& context, FocusAnchorHooks hooks) {
 bool IsKeyboardAnchorShown() {
   const FocusAnchorHooks* hooks = FindAnchorHooks();
   return hooks != nullptr && hooks->isAnchorShown && hooks->isAnchorShown();
+}
+
+void NotifyFocusMoved(InputElement* previous, InputElement* next) {
+  const FocusAnchorHooks* hooks = FindAnchorHooks();
+  if (hooks != nullptr && hooks->focusMoved) {
+    hooks->focusMoved(previous, next);
+  }
 }
 
 bool FocusNavigation::CanTakeFocus(const FrameworkElement& element) {

@@ -62,6 +62,10 @@ struct FocusAnchorHooks {
   // Hides the mouse pointer and shows the anchor.
   std::function<void()> showAnchor;
   std::function<InputElement*()> anchoredElement;
+  // Keyboard focus moved from `previous` (may be null) to `next`: the
+  // anchor follows whatever took the focus, not only what a keyboard
+  // front focused.
+  std::function<void(InputElement* previous, InputElement* next)> focusMoved;
 };
 
 // Replaces the thread's hooks (an empty set removes them).
@@ -70,6 +74,9 @@ void InstallFocusAnchorHooks(ThreadContext& context, FocusAnchorHooks hooks);
 // Whether an anchor element has installed its hooks and is shown; unlike
 // navigation's view, no anchor element means no anchor.
 bool IsKeyboardAnchorShown();
+
+// Tells the thread's anchor hooks that keyboard focus moved.
+void NotifyFocusMoved(InputElement* previous, InputElement* next);
 
 // Where the focus goes for a request, worked out over the logical tree.
 // An element can take the focus when it is input-enabled, focusable and a

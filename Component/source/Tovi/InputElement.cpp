@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/InputState.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -499,6 +500,7 @@ bool InputElement::Focus() {
   now.RemoveEntry(window);
   now.focusTable.push_back({window, this});
   now.focused = this;
+  NotifyFocusMoved(live.elements[kOld], this);
 
   if (live.elements[kOld] != nullptr) {
     KeyboardFocusChangedEventArgs lost = focusArgs(RoutedEventId::LostKeyboardFocus);

@@ -34,6 +34,8 @@ std::uintptr_t AddressOf(const void* object) {
 ThreadContext::ThreadContext() : attachedRegisters_(BuildAttachedPropertyRegisters()) {}
 
 ThreadContext::~ThreadContext() {
+  // Queued objects may still ask the context about themselves.
+  ReleaseShutdownQueue();
   // A holder's teardown asks this context about itself, so every holder
   // goes while the registers and the name map still exist.
   for (auto it = attachedRegisters_.rbegin(); it != attachedRegisters_.rend(); ++it) {
@@ -84,6 +86,10 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
   if (!inputBindingHooks_.forgetElement) {
     inputBindingHooks_.forgetElement = other.inputBindingHooks_.forgetElement;
   }
+  for (std::unique_ptr<Object>& object : other.shutdownQueue_) {
+    shutdownQueue_.push_back(std::move(object));
+  }
+  other.shutdownQueue_.clear();
   initializeQueue_.insert(initializeQueue_.end(), other.initializeQueue_.begin(),
                           other.initializeQueue_.end());
   initializedQueue_.insert(initializedQueue_.end(), other.initializedQueue_.begin(),
@@ -149,6 +155,25 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
       slots_[i]->MergeFrom(*other.slots_[i]);
     }
   }
+}
+
+void ThreadContext::QueueForShutdown(std::unique_ptr<Object> object) {
+  if (object) {
+    shutdownQueue_.push_back(std::move(object));
+  }
+}
+
+std::size_t ThreadContext::ReleaseShutdownQueue() {
+  std::size_t released = 0;
+  while (!shutdownQueue_.empty()) {
+    std::vector<std::unique_ptr<Object>> batch;
+    batch.swap(shutdownQueue_);
+    for (std::unique_ptr<Object>& object : batch) {
+      object.reset();
+      ++released;
+    }
+  }
+  return released;
 }
 
 void ThreadContext::RemoveFromQueues(const DependencyObject* object) {

@@ -106,6 +106,13 @@ class ThreadContext {
   // Objects to delete at the start of the next pass of the frame loop.
   std::vector<Object*>& GetDeferredDeleteQueue() { return deferredDeleteQueue_; }
   bool IsDeferredDelete(const Object* object) const;
+  // Objects handed to the toolkit to delete at its teardown (a null one is
+  // dropped), and their deletion in the order they were handed over; one
+  // handed over meanwhile by a deleted object's destructor goes as well.
+  // Answers how many were deleted.
+  void QueueForShutdown(std::unique_ptr<Object> object);
+  std::size_t ReleaseShutdownQueue();
+  std::size_t GetShutdownQueueSize() const { return shutdownQueue_.size(); }
   // Non-zero while a frame pass runs on this thread.
   int GetUpdateDepth() const { return updateDepth_; }
   void EnterUpdate() { ++updateDepth_; }
@@ -218,6 +225,7 @@ class ThreadContext {
   StyleSetLoader* styleSetLoader_ = nullptr;
   RenderQueue renderQueue_;
   std::vector<Object*> deferredDeleteQueue_;
+  std::vector<std::unique_ptr<Object>> shutdownQueue_;
   int updateDepth_ = 0;
   std::uint32_t layoutPass_ = 0;
   bool arrangeCountsReliable_ = true;

@@ -71,6 +71,9 @@ void InstallFrameAndFocusHooks(ThreadContext& context) {
     InputElement* target = AnchorElement::GetFocusTarget();
     return target != nullptr ? target : InputElement::GetFocusedElement();
   };
+  focus.focusMoved = [](InputElement* previous, InputElement* next) {
+    AnchorElement::ChangeFocusTarget(previous, next);
+  };
   InstallFocusAnchorHooks(context, std::move(focus));
 }
 
@@ -288,7 +291,12 @@ InputElement* Keyboard::Focus(InputElement& element) {
   // to be alive): it loses the anchor once the focus has moved on.
   InputElement* previous = AnchorElement::GetFocusTarget();
   element.Focus();
-  AnchorElement::ChangeFocusTarget(previous, InputElement::GetFocusedElement());
+  // With an anchor element the focus move itself has moved the target;
+  // without one the front keeps the target for when an anchor appears.
+  InputElement* focused = InputElement::GetFocusedElement();
+  if (AnchorElement::GetFocusTarget() != focused) {
+    AnchorElement::ChangeFocusTarget(previous, focused);
+  }
   return AnchorElement::GetFocusTarget();
 }
 

@@ -60,14 +60,15 @@ bool PassesFilter(const InputBinding& binding, const KeyEventArgs& args) {
 // Its handlers may destroy the binding, its gesture, the collection and the
 // element: callers touch none of them afterwards unless a walk says the
 // collection is still there.
-template <class Args>
-void RunCommand(const InputBinding& binding, InputElement& sender, const CommandParameter& parameter,
-                Args& args) {
+void RunCommand(const InputBinding& binding, InputElement& sender, const CommandParameter& parameter) {
   RoutedCommand* command = binding.GetCommand();
   InputElement* target = binding.GetCommandTarget() != nullptr ? binding.GetCommandTarget() : &sender;
   if (command != nullptr) {
     ElementCommandTarget commandTarget(*target);
-    command->Execute(parameter, &commandTarget, &args);
+    // The pass itself decides whether the input is handled (the gesture
+    // consumes it when the command ran), so the command gets no triggering
+    // arguments to mark.
+    command->Execute(parameter, &commandTarget, nullptr);
   }
 }
 
@@ -97,7 +98,7 @@ bool ContinueTranslating(InputBindingCollection::Walk& walk, InputElement& sende
     // Taken before the command runs: its handlers may destroy the binding
     // and the gesture, and nothing of either is read afterwards.
     (gesture->*consume)(args);
-    RunCommand(*binding, sender, parameter, args);
+    RunCommand(*binding, sender, parameter);
     if (walk.IsContainerGone()) {
       break;
     }
@@ -203,7 +204,7 @@ bool InputBindingCollection::TranslateKey(InputElement& sender, KeyEventArgs& ar
     if (args.IsHandled()) {
       // The usual end (a key gesture takes the key): the command runs last
       // and nothing of the collection is touched afterwards.
-      RunCommand(binding, sender, parameter, args);
+      RunCommand(binding, sender, parameter);
       return true;
     }
     // A gesture that leaves the key to others: the walk goes on after this
@@ -212,7 +213,7 @@ bool InputBindingCollection::TranslateKey(InputElement& sender, KeyEventArgs& ar
     for (std::size_t passed = 0; passed <= index; ++passed) {
       walk.Next();
     }
-    RunCommand(binding, sender, parameter, args);
+    RunCommand(binding, sender, parameter);
     if (!walk.IsContainerGone()) {
       ContinueTranslating(walk, sender, args, &InputGesture::MatchesKey, &InputGesture::ConsumeKey);
     }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Component/source/Tovi/Input/CommandRegistry.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
 
 namespace Tovi::Input {
 
@@ -47,8 +48,27 @@ bool RoutedCommand::Execute(const CommandParameter& parameter, ICommandTarget* t
   if (raisedOn == nullptr) {
     return false;
   }
-  return RaisePair(*this, parameter, *raisedOn, sourceArgs, kPreviewExecutedEventId, kExecutedEventId)
-      .handled;
+  // The input that led to the command starts the events with its handled
+  // state and gets theirs back after each raise: a click whose command was
+  // carried out is a handled click.
+  CommandEventArgs args;
+  args.command = this;
+  args.parameter = &parameter;
+  args.sourceArgs = sourceArgs;
+  const auto takeBack = [&] {
+    if (sourceArgs != nullptr) {
+      sourceArgs->handled = args.handled ? 1 : 0;
+    }
+  };
+  args.handled = sourceArgs != nullptr && sourceArgs->IsHandled();
+  raisedOn->RaiseCommandEvent(kPreviewExecutedEventId, args);
+  takeBack();
+  if (args.handled) {
+    return true;
+  }
+  raisedOn->RaiseCommandEvent(kExecutedEventId, args);
+  takeBack();
+  return args.handled;
 }
 
 bool RoutedCommand::CanExecute(const CommandParameter& parameter, ICommandTarget* target) {
@@ -118,6 +138,16 @@ std::vector<RoutedCommand*> RoutedCommand::GetLiveCommands() {
   CommandRegistries& registries = GetCommandRegistries();
   std::lock_guard listLock(registries.commandList.GetMutex());
   return registries.commandList.GetCommands();
+}
+
+void RoutedCommand::ClearRegistries() {
+  CommandRegistries& registries = GetCommandRegistries();
+  std::lock_guard listLock(registries.commandList.GetMutex());
+  std::lock_guard mapLock(registries.countedMap.GetMutex());
+  // Each destructor takes its command out of the map under the locks held.
+  while (!registries.countedMap.empty()) {
+    delete registries.countedMap.begin()->first;
+  }
 }
 
 NullCommand::NullCommand() : NullCommand(Utf8String(kName)) {}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/Input/CommandRoute.h"
+#include "Component/source/Tovi/Input/InputGestureCollection.h"
 #include "Component/source/Tovi/Object.h"
 #include "Component/source/Tovi/SharedItem.h"
 #include "yorb/Misc/Utf8String.h"
@@ -39,11 +40,18 @@ class RoutedCommand : public ICommand, public SharedItem, public Object {
   ~RoutedCommand() override;
 
   const Yorb::Misc::Utf8String& GetCommandName() const { return name_; }
+  // A command's category is its name.
+  const Yorb::Misc::Utf8String& GetCategoryName() const override { return name_; }
   std::string_view GetNameView() const { return {name_.GetBuffer(), name_.GetByteLength()}; }
 
   // Raises the executed events with id 39 (preview) and, unless that was
   // handled, 40 on the target, or on the keyboard focus for a null target
-  // (nothing when no element has it). Answers whether it was handled.
+  // (nothing when no element has it). Answers whether it was handled. The
+  // input that led to it (`sourceArgs`, a click; may be null) travels with
+  // the events, starts them with its handled state and takes theirs back.
+  // The input-binding pass gives none: its gestures decide whether their
+  // input is handled (a pad gesture leaves it open while buttons are
+  // unconsumed).
   bool Execute(const CommandParameter& parameter, ICommandTarget* target,
                RoutedEventArgs* sourceArgs) override;
   // Raises the can-execute events with id 37 (preview) and, unless that was
@@ -70,9 +78,17 @@ class RoutedCommand : public ICommand, public SharedItem, public Object {
   static std::uint32_t GetUseCount(const RoutedCommand* command);
   // A copy of the command list, in construction order.
   static std::vector<RoutedCommand*> GetLiveCommands();
+  // The teardown: deletes every command made by name, whatever its uses,
+  // under both locks. Built-in commands stay.
+  static void ClearRegistries();
+
+  // The gestures that stand for the command.
+  InputGestureCollection& GetInputGestures() { return inputGestures_; }
+  const InputGestureCollection& GetInputGestures() const { return inputGestures_; }
 
  private:
   const Yorb::Misc::Utf8String name_;
+  InputGestureCollection inputGestures_;
 };
 
 // The command that does nothing: "ApplicationCommands.Null". Executing it

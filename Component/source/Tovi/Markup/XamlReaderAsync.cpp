@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Component/source/Tovi/Markup/XamlReader.h"
+#include "Component/source/Tovi/ThreadRegistries.h"
 #include "Component/source/Tovi/ToolkitShutdown.h"
 
 namespace Tovi::Markup {
@@ -49,9 +50,12 @@ XamlReaderAsync::~XamlReaderAsync() {
 }
 
 void XamlReaderAsync::Run(int parameter) {
+  // The worker's file data, style and skin caches live for one batch.
+  InitializeThreadRegistries();
   for (XamlReader* reader : batch_) {
     reader->Run(parameter);
   }
+  FinalizeThreadRegistries();
 }
 
 void XamlReaderAsync::Update() {

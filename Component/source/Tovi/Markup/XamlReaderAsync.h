@@ -26,7 +26,8 @@ class XamlReaderAsync {
   // own threads, readers it ran complete by their own timers.
   virtual ~XamlReaderAsync();
 
-  // The worker's body: XamlReader::Run for each reader of the batch.
+  // The worker's body: XamlReader::Run for each reader of the batch, with
+  // the thread's caches made before and deleted after.
   void Run(int parameter);
   // The frame's step on the UI thread: when the thread is idle, completes
   // the finished batch in order and starts the queued readers as the next.

@@ -210,12 +210,14 @@ TEST_F(AnchorElementTest, FocusMovesRaiseAnchorEventsOnlyWhileTheAnchorIsShown) 
   struct Case {
     const char* name;
     bool shown;
-    Log first;   // the first element gaining focus
-    Log second;  // focus moving on to the second
+    bool throughElement;  // the element's own Focus rather than the keyboard front
+    Log first;            // the first element gaining focus
+    Log second;           // focus moving on to the second
   };
   const Case cases[] = {
-      {"hidden", false, {}, {}},
-      {"shown", true, {"GotAnchor"}, {"LostAnchor", "GotAnchor"}},
+      {"hidden", false, false, {}, {}},
+      {"shown", true, false, {"GotAnchor"}, {"LostAnchor", "GotAnchor"}},
+      {"shown, focused by the element itself", true, true, {"GotAnchor"}, {"LostAnchor", "GotAnchor"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -223,11 +225,18 @@ TEST_F(AnchorElementTest, FocusMovesRaiseAnchorEventsOnlyWhileTheAnchorIsShown) 
     AnchorProbe& b = AddTarget(Rect{60, 10, 40, 20});
     AnchorElement::SetAnchorShown(c.shown);
     ASSERT_EQ(AnchorElement::IsAnchorShown(), c.shown);
+    const auto focus = [&](AnchorProbe& element) -> Tovi::InputElement* {
+      if (!c.throughElement) {
+        return Keyboard::Focus(element);
+      }
+      element.Focus();
+      return AnchorElement::GetFocusTarget();
+    };
     log_.clear();
-    EXPECT_EQ(Keyboard::Focus(a), &a);
+    EXPECT_EQ(focus(a), &a);
     EXPECT_EQ(log_, c.first);
     log_.clear();
-    EXPECT_EQ(Keyboard::Focus(b), &b);
+    EXPECT_EQ(focus(b), &b);
     EXPECT_EQ(log_, c.second);
     desktop_.Focus();
     AnchorElement::SetFocusTarget(nullptr);
@@ -310,12 +319,12 @@ TEST_F(AnchorElementTest, ThePositionFollowsTheTargetOncePerFrameAfterAnInvalida
   EXPECT_EQ(anchor_->GetOffset(), moved);
 }
 
-TEST_F(AnchorElementTest, ATargetThatLostTheFocusIsNoLongerFollowed) {
+TEST_F(AnchorElementTest, TheTargetFollowsWhateverTakesTheFocus) {
   AnchorProbe& target = AddTarget(Rect{10, 10, 40, 20});
   Keyboard::Focus(target);
   EXPECT_EQ(AnchorElement::GetFocusTarget(), &target);
   desktop_.Focus();
-  EXPECT_EQ(AnchorElement::GetFocusTarget(), nullptr);
+  EXPECT_EQ(AnchorElement::GetFocusTarget(), &desktop_) << "the old target is no longer followed";
 }
 
 TEST_F(AnchorElementTest, ArrangingMovesTheRectangleByTheOffset) {

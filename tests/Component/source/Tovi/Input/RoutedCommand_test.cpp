@@ -10,6 +10,7 @@
 #include "Component/source/Tovi/Input/CommandRoute.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/StartupList.h"
 
 namespace {
@@ -507,15 +508,35 @@ TEST(RoutedCommandRouteTest, ExecuteAndCanExecuteRaiseThePreviewThenThePlainEven
   }
 }
 
-TEST(RoutedCommandRouteTest, ExecuteCarriesTheSourceArguments) {
+TEST(RoutedCommandRouteTest, ExecuteStartsFromTheTriggeringArgumentsAndHandsTheirStateBack) {
+  struct Case {
+    const char* name;
+    bool arrivesHandled;
+    std::uint8_t handlesId;
+    std::vector<std::uint8_t> raised;
+    bool answer;
+    bool leavesHandled;
+  };
+  const Case cases[] = {
+      {"nobody handles: the input stays open", false, 0, {39, 40}, false, false},
+      {"the preview handles: the plain event is not raised", false, 39, {39}, true, true},
+      {"the plain event handles", false, 40, {39, 40}, true, true},
+      {"an input that arrives handled ends after the preview", true, 0, {39}, true, true},
+  };
   RoutedCommand command(Utf8String("Game.Source"));
-  RecordingTarget target;
-  // Only the address travels; the command never looks at the arguments.
-  auto* source = reinterpret_cast<Tovi::RoutedEventArgs*>(&target);
-  command.Execute(CommandParameter{}, &target, source);
-  ASSERT_EQ(target.seen.size(), 2U);
-  EXPECT_EQ(target.seen[0].sourceArgs, source);
-  EXPECT_EQ(target.seen[1].sourceArgs, source);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingTarget target;
+    target.handlesId = c.handlesId;
+    Tovi::RoutedEventArgs source;
+    source.handled = c.arrivesHandled ? 1 : 0;
+    EXPECT_EQ(command.Execute(CommandParameter{}, &target, &source), c.answer);
+    EXPECT_EQ(target.raised, c.raised);
+    ASSERT_FALSE(target.seen.empty());
+    EXPECT_EQ(target.seen[0].sourceArgs, &source);
+    EXPECT_EQ(target.seen[0].handled, c.arrivesHandled);
+    EXPECT_EQ(source.IsHandled(), c.leavesHandled);
+  }
 }
 
 TEST(RoutedCommandRouteTest, WithoutTargetOrFocusNothingIsRaised) {

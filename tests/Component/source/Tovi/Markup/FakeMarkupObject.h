@@ -17,6 +17,7 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Markup/MarkupObject.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
+#include "Component/source/Tovi/ThreadRegistries.h"
 #include "Component/source/Xml/DOM_Node.h"
 #include "tests/Component/source/Tovi/WindowDouble.h"
 
@@ -40,6 +41,8 @@ using TestPanel = Owning<Tovi::FrameworkElement>;
 struct BuiltElement {
   Tovi::FrameworkElement* element;
   std::thread::id thread;
+  // Whether the building thread had its toolkit caches.
+  bool threadHadCaches = false;
 };
 
 class FakeMarkupObject final : public Tovi::Markup::MarkupObject {
@@ -80,7 +83,8 @@ class FakeMarkupObject final : public Tovi::Markup::MarkupObject {
     container_.AdoptElement(*element);
     if (built_ != nullptr) {
       std::lock_guard<std::mutex> hold(*lock_);
-      built_->push_back({element.get(), std::this_thread::get_id()});
+      built_->push_back(
+          {element.get(), std::this_thread::get_id(), Tovi::ThreadRegistries::Get() != nullptr});
     }
     for (const Component::Xml::DOM_Node* attribute : node.GetAttributes()) {
       const std::string name = Text(attribute->GetName());

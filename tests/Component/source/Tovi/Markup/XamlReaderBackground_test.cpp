@@ -144,6 +144,7 @@ TEST_F(BackgroundLoadTest, TwoReadersOfOneBatchCompleteInQueueOrderAFrameLaterOn
   for (const auto& element : built) {
     EXPECT_NE(element.thread, std::this_thread::get_id()) << "built on the worker";
     EXPECT_EQ(element.thread, built.front().thread) << "one batch, one worker";
+    EXPECT_TRUE(element.threadHadCaches) << "the worker makes its caches before the batch";
   }
 
   XamlControlContainer* resultA = recorder_.results["A"].get();

@@ -1,0 +1,92 @@
+#include "Component/source/Tovi/ThreadRegistries.h"
+
+#include <utility>
+
+#include "Component/source/Tovi/SkinParts.h"
+
+namespace Tovi {
+
+namespace {
+
+thread_local std::unique_ptr<ThreadRegistries> tRegistries;
+
+}  // namespace
+
+ThreadRegistries* ThreadRegistries::Get() {
+  return tRegistries.get();
+}
+
+const std::vector<std::uint8_t>& ThreadRegistries::AddFileData(std::string_view name,
+                                                               std::vector<std::uint8_t> bytes) {
+  auto found = files_.find(name);
+  if (found == files_.end()) {
+    found = files_.emplace(std::string(name), FileData{std::move(bytes), 0}).first;
+  }
+  ++found->second.uses;
+  return found->second.bytes;
+}
+
+const std::vector<std::uint8_t>* ThreadRegistries::AcquireFileData(std::string_view name) {
+  const auto found = files_.find(name);
+  if (found == files_.end()) {
+    return nullptr;
+  }
+  ++found->second.uses;
+  return &found->second.bytes;
+}
+
+void ThreadRegistries::ReleaseFileData(std::string_view name) {
+  const auto found = files_.find(name);
+  if (found != files_.end() && --found->second.uses == 0) {
+    files_.erase(found);
+  }
+}
+
+std::uint32_t ThreadRegistries::GetFileDataUses(std::string_view name) const {
+  const auto found = files_.find(name);
+  return found == files_.end() ? 0 : found->second.uses;
+}
+
+const StyleSet* ThreadRegistries::AddStyleSet(std::string_view name, std::shared_ptr<const StyleSet> set) {
+  auto found = styleSets_.find(name);
+  if (found == styleSets_.end()) {
+    if (!set) {
+      return nullptr;
+    }
+    found = styleSets_.emplace(std::string(name), std::move(set)).first;
+  }
+  return found->second.get();
+}
+
+const StyleSet* ThreadRegistries::FindStyleSet(std::string_view name) const {
+  const auto found = styleSets_.find(name);
+  return found == styleSets_.end() ? nullptr : found->second.get();
+}
+
+CachedSkinSet* ThreadRegistries::AddSkinSet(std::string_view name, std::unique_ptr<CachedSkinSet> set) {
+  auto found = skinSets_.find(name);
+  if (found == skinSets_.end()) {
+    if (!set) {
+      return nullptr;
+    }
+    found = skinSets_.emplace(std::string(name), std::move(set)).first;
+  }
+  return found->second.get();
+}
+
+CachedSkinSet* ThreadRegistries::FindSkinSet(std::string_view name) const {
+  const auto found = skinSets_.find(name);
+  return found == skinSets_.end() ? nullptr : found->second.get();
+}
+
+void InitializeThreadRegistries() {
+  if (!tRegistries) {
+    tRegistries = std::make_unique<ThreadRegistries>();
+  }
+}
+
+void FinalizeThreadRegistries() {
+  tRegistries.reset();
+}
+
+}  // namespace Tovi
