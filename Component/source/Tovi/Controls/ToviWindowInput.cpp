@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "Component/source/Tovi/Common.h"
+#include "Component/source/Tovi/Controls/DesktopInputEventArgs.h"
 #include "Component/source/Tovi/Controls/DesktopState.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/ElementCommand.h"
@@ -127,12 +128,13 @@ std::uint32_t Window::HitTestResizeBorder(const Point& point) const {
 // --- the mouse ---
 
 Point Window::GetPointerPosition(const RoutedEventArgs& args) const {
+  const Input::MouseDevice* device = nullptr;
   if (const auto* mouse = dynamic_cast<const Input::MouseInputEventArgs*>(&args)) {
-    if (mouse->device != nullptr) {
-      return mouse->device->GetPosition(this);
-    }
+    device = mouse->device;
+  } else if (const auto* button = dynamic_cast<const MouseButtonInputEventArgs*>(&args)) {
+    device = button->device;
   }
-  return Point{};
+  return device != nullptr ? device->GetPosition(this) : Point{};
 }
 
 void Window::UpdateCursor(const char* name) {
@@ -167,8 +169,10 @@ void Window::OnMouseMove(RoutedEventArgs& args) {
   const char* cursor = RestingCursor();
   std::uint32_t edges = 0;
   if (IsMouseCaptured() && (stateBits_ & kDragging) != 0) {
-    left_.Add((at.x - pressPosition_.x) / scale);
-    top_.Add((at.y - pressPosition_.y) / scale);
+    // Through the slots' setters, so the move queues the location and the
+    // arrangement like any other write.
+    SetLeft(GetLeft() + (at.x - pressPosition_.x) / scale);
+    SetTop(GetTop() + (at.y - pressPosition_.y) / scale);
     cursor = kHandGrabCursor;
   } else if (IsMouseCaptured() && resizeEdges_ != 0) {
     edges = resizeEdges_;
@@ -356,16 +360,16 @@ void Window::OnExecuted(RoutedEventArgs& args) {
   } else if (name == kMoveWindowCommand) {
     switch (step()) {
       case 0:
-        left_.Subtract(1.0f);
+        SetLeft(GetLeft() - 1.0f);
         break;
       case 1:
-        top_.Subtract(1.0f);
+        SetTop(GetTop() - 1.0f);
         break;
       case 2:
-        left_.Add(1.0f);
+        SetLeft(GetLeft() + 1.0f);
         break;
       case 3:
-        top_.Add(1.0f);
+        SetTop(GetTop() + 1.0f);
         break;
       default:
         break;

@@ -22,16 +22,13 @@ using Tovi::Controls::CancelEventArgs;
 using Tovi::Controls::ModalGroups;
 using Tovi::Controls::Window;
 using Tovi::Test::DesktopDouble;
+using Tovi::Test::EventOf;
 using Tovi::Test::FakeCommand;
 using Tovi::Test::FunctionDelegate;
 using Tovi::Test::ModalHost;
 using Tovi::Test::PointerDouble;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
-
-const Tovi::RoutedEvent* EventOf(RoutedEventId id) {
-  return Tovi::RoutedEvents::Get(id);
-}
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -475,7 +472,10 @@ TEST_F(WindowTest, MoveAndResizeCommandsStepByOne) {
     window.SetTop(20.0f);
     window.SetWidth(100.0f);
     window.SetHeight(50.0f);
+    Tovi::Controls::LocationQueue::Get().Clear();
     EXPECT_TRUE(Execute(window, c.command, c.parameter));
+    EXPECT_EQ(Tovi::Controls::LocationQueue::Get().Contains(window), c.left != 10 || c.top != 20)
+        << "a move is told at the next frame";
     EXPECT_FLOAT_EQ(window.GetLeft(), c.left);
     EXPECT_FLOAT_EQ(window.GetTop(), c.top);
     EXPECT_FLOAT_EQ(window.GetWidth(), c.width);

@@ -8,10 +8,12 @@
 #include <map>
 #include <utility>
 
+#include "Component/source/Tovi/Controls/DesktopInputEventArgs.h"
 #include "Component/source/Tovi/Controls/DesktopState.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/Delegate.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 #include "tests/Component/source/Tovi/NullToviHost.h"
 
 namespace Tovi::Test {
@@ -77,6 +79,10 @@ class ModalHost final : public NullToviHost {
 
 namespace Tovi::Test {
 
+inline const Tovi::RoutedEvent* EventOf(Tovi::RoutedEventId id) {
+  return Tovi::RoutedEvents::Get(id);
+}
+
 // A handler that runs a function.
 class FunctionDelegate final : public Tovi::Delegate {
  public:
@@ -85,6 +91,38 @@ class FunctionDelegate final : public Tovi::Delegate {
 
  private:
   std::function<void(Tovi::RoutedEventArgs&)> run_;
+};
+
+}  // namespace Tovi::Test
+
+namespace Tovi::Test {
+
+// A mouse that also reports the buttons pressed, released and repeating in
+// the current tick, as the host's device does for the desktop.
+class ButtonPointerDouble final : public Tovi::Controls::DesktopMouseDevice {
+ public:
+  std::uint32_t GetButtonFlags(std::uint32_t mask) const override { return held & mask; }
+  std::int32_t GetClickCount(std::uint32_t) const override { return 1; }
+  std::int32_t GetWheelDelta() const override { return 0; }
+  Tovi::Point GetDesktopPosition() const override { return position; }
+  std::uint32_t GetPressedButtons(std::uint32_t mask) const override { return pressed & mask; }
+  std::uint32_t GetReleasedButtons(std::uint32_t mask) const override { return released & mask; }
+  std::uint32_t GetRepeatingButtons(std::uint32_t mask) const override { return repeating & mask; }
+
+  // One tick: the position and the button changes, held buttons following.
+  void Tick(float x, float y, std::uint32_t press = 0, std::uint32_t release = 0) {
+    position = Tovi::Point{x, y};
+    pressed = press;
+    released = release;
+    repeating = 0;
+    held = (held | press) & ~release;
+  }
+
+  Tovi::Point position{};
+  std::uint32_t held = 0;
+  std::uint32_t pressed = 0;
+  std::uint32_t released = 0;
+  std::uint32_t repeating = 0;
 };
 
 }  // namespace Tovi::Test
