@@ -103,9 +103,12 @@ void DesktopWindow::UpdateMouse(RoutedEventArgs& args) {
   if (moved) {
     Input::MouseInputEventArgs move(RoutedEvents::Get(RoutedEventId::PreviewMouseMove), device,
                                     device.GetButtonFlags(kAllButtons), position.x, position.y);
-    RaiseMouseEvent(move, position, nullptr);
-    move.routedEvent = RoutedEvents::Get(RoutedEventId::MouseMove);
-    RaiseMouseEvent(move, position, nullptr);
+    // Both events go to the element under the pointer, found once.
+    InputElement* const under = GetCapturedElement() == nullptr ? InputHitTest(position) : nullptr;
+    if (RaiseMouseEvent(move, position, under) != nullptr) {
+      move.routedEvent = RoutedEvents::Get(RoutedEventId::MouseMove);
+      RaiseMouseEvent(move, position, under);
+    }
   }
   const auto raiseButtons = [&](std::uint32_t mask, RoutedEventId preview, RoutedEventId main, bool state) {
     for (const std::int32_t button : kButtonBits) {

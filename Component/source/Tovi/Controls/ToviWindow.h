@@ -194,6 +194,9 @@ class Window : public ContentControl {
   // window answers nothing and sets `stop` when the point hits it.
   InputElement* InputHitTest(const Point& point, bool& stop);
   InputElement* InputHitTest(const Point& point) override;
+  // Whether a point (in the topmost ancestor's coordinates) lies in the
+  // window's rectangle, cut by its clip.
+  bool ContainsPoint(const Point& point) const;
   bool IsDragging() const { return (stateBits_ & kDragging) != 0; }
   // The cursor name the window's mouse handling wrote last (empty before).
   std::string_view GetCursorName() const { return lastCursor_; }

@@ -72,7 +72,26 @@ const char* EdgeCursor(std::uint32_t edges) {
 
 // --- hit testing ---
 
+bool Window::ContainsPoint(const Point& point) const {
+  Point local = point;
+  for (const Media::Visual* node = this; node != nullptr; node = node->GetVisualParent()) {
+    local.x -= node->GetVisualOffset().x;
+    local.y -= node->GetVisualOffset().y;
+  }
+  RectTemplate<float> area{0.0f, 0.0f, GetActualWidth(), GetActualHeight()};
+  if (HasVisualClip()) {
+    area = IntersectRects(area, GetVisualClip());
+  }
+  return local.x >= area.x && local.y >= area.y && local.x < area.x + area.width &&
+         local.y < area.y + area.height;
+}
+
 InputElement* Window::InputHitTest(const Point& point, bool& stop) {
+  // A window takes the pointer only inside its own rectangle, so the
+  // elements of the windows elsewhere are not searched at all.
+  if (!IsDesktop() && !ContainsPoint(point)) {
+    return nullptr;
+  }
   InputElement* hit = ContentControl::InputHitTest(point);
   if (GetModalTarget() == this) {
     return hit;
