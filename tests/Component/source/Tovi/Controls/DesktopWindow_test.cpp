@@ -240,6 +240,23 @@ TEST_F(DesktopWindowTest, WindowsOfEqualKeysAreAllKept) {
   EXPECT_EQ(desktop_.InputHitTest(Tovi::Point{50, 50}), &second) << "the one entered last first";
 }
 
+TEST_F(DesktopWindowTest, AWindowTakesThePointerOnlyInsideItsRectangle) {
+  Window window;
+  ProbeElement outside;
+  Place(window, 0, 0, 100, 100);
+  Hold(window, outside);
+  outside.SetWidth(50);
+  outside.SetHeight(50);
+  outside.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
+  outside.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
+  outside.SetMargin(Tovi::Thickness{120, 0, 0, 0});
+  Arrange(window);
+  ASSERT_FLOAT_EQ(outside.GetVisualOffset().x, 120.0f);
+  EXPECT_EQ(desktop_.InputHitTest(Tovi::Point{130, 10}), &desktop_) << "beyond the window's edge";
+  EXPECT_EQ(desktop_.InputHitTest(Tovi::Point{90, 10}), &window);
+  Release(window, outside);
+}
+
 TEST_F(DesktopWindowTest, AModalWindowBlocksTheWindowsBelowIt) {
   Window below;
   Window modal;
