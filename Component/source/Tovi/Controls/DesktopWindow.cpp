@@ -132,11 +132,26 @@ void DesktopWindow::SetLogicalSize(float width, float height) {
   ApplyLogicalSize();
 }
 
+namespace {
+
+// Every control below `element` builds its font again at the new scale.
+void ReapplyFonts(FrameworkElement& element) {
+  for (FrameworkElement* child : element.GetLogicalChildVector()) {
+    if (auto* control = dynamic_cast<Control*>(child)) {
+      control->OnLayoutScaleChanged();
+    }
+    ReapplyFonts(*child);
+  }
+}
+
+}  // namespace
+
 void DesktopWindow::SetLayoutScale(float first, float second, float third) {
   DesktopState::Get().scaleFactors = {first, second, third};
   if (HasDrawingContext()) {
     GetDrawingContext()->SetLayoutScale(second, first);
   }
+  ReapplyFonts(*this);
   UpdateScaledSizes();
   InvalidateLayoutTree();
 }

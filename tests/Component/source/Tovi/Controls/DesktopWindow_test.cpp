@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToolkitShutdown.h"
 #include "tests/Component/source/Tovi/Controls/WindowTestSupport.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 #include "tests/Component/source/Tovi/VisualTestDoubles.h"
@@ -104,6 +106,7 @@ class DesktopWindowTest : public ::testing::Test {
   }
 
   RoutedEventsInstalled events_;
+  Tovi::Test::ModalHost host_;
   DesktopWindow desktop_;
 };
 
@@ -387,6 +390,24 @@ TEST_F(DesktopWindowTest, UpdateArrangesTheWindowsAndTellsTheMovedOnes) {
   EXPECT_EQ(moved.Get(), 1) << "told once";
 }
 
+TEST_F(DesktopWindowTest, MarkupChildrenAndShownChildren) {
+  ProbeElement first;
+  desktop_.AddChild(&first);
+  EXPECT_EQ(first.GetVisualParent(), &desktop_);
+  EXPECT_EQ(first.GetLogicalParent(), &desktop_);
+  EXPECT_TRUE(first.IsDeleteOnRelease()) << "a markup child goes with the desktop's release";
+  ProbeElement shown;
+  desktop_.AddShownChild(&shown);
+  EXPECT_EQ(shown.GetVisualParent(), &desktop_);
+  EXPECT_EQ(shown.GetLogicalParent(), &desktop_);
+  EXPECT_FALSE(shown.IsDeleteOnRelease());
+  desktop_.AddChild(nullptr);
+  for (ProbeElement* element : {&first, &shown}) {
+    desktop_.RemoveLogicalChild(*element);
+    desktop_.RemoveVisualChild(*element);
+  }
+}
+
 TEST_F(DesktopWindowTest, TheDesktopIgnoresCloseMoveAndResize) {
   desktop_.SetLogicalSize(800, 600);
   const char* const commands[] = {"ApplicationCommands.Close", "ApplicationCommands.MoveWindow",
@@ -428,6 +449,24 @@ TEST_F(DesktopWindowTest, TheHostHookGetsTheRawEventAndTheViewport) {
   Tovi::InputElement::RaiseEvent(again, &hooked);
   ASSERT_EQ(hooked.hook.seen.size(), 1U);
   EXPECT_FLOAT_EQ(hooked.hook.seen[0].width, 3.0f);
+}
+
+// The teardown runs in a child process: the toolkit stays shut down
+// afterwards, which the other tests of this program must not see.
+TEST(DesktopWindowShutdownTest, ShutdownTearsTheToolkitDownFromTheDesktop) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        RoutedEventsInstalled events;
+        DesktopWindow desktop;
+        desktop.Initialize();
+        const bool made = DesktopWindow::GetMouseElement() != nullptr;
+        desktop.Shutdown();
+        const bool ok = made && Tovi::IsShuttingDown() && DesktopWindow::GetMouseElement() == nullptr &&
+                        DesktopWindow::GetAnchorElement() == nullptr;
+        std::_Exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The logical size follows the layout scale: the desktop's own until it has

@@ -12,6 +12,7 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviInterface.h"
 #include "tests/Component/source/Tovi/Controls/WindowTestSupport.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 
@@ -158,6 +159,54 @@ TEST_F(WindowTest, OwnerFromTextTakesOnlyWindows) {
   window.SetOwner(nullptr);
   EXPECT_TRUE(boss.GetOwnedWindows().empty());
   desktop_.RemoveLogicalChild(plain);
+}
+
+TEST_F(WindowTest, AnOwnersEndClosesItsWindowsAndCommandsReachTheOwner) {
+  Window owned;
+  int executed = 0;
+  {
+    Window owner;
+    owned.SetOwner(&owner);
+    owner.AddOwnedHandler(*EventOf(RoutedEventId::Executed),
+                          new FunctionDelegate([&executed](Tovi::RoutedEventArgs&) { ++executed; }), true);
+    EXPECT_TRUE(Execute(owned, "ApplicationCommands.MoveWindow", "2"));
+    EXPECT_EQ(executed, 1) << "an executed command is also given to the owner";
+  }
+  EXPECT_EQ(owned.GetOwner(), nullptr);
+  EXPECT_FALSE(owned.IsAlive()) << "closed: deleted after the frame";
+}
+
+TEST_F(WindowTest, ShowDialogWithoutAHostReturnsAtOnce) {
+  ASSERT_EQ(Tovi::ToviInterface::GetInstance(), nullptr);
+  Window window;
+  window.SetDialogResult(3);
+  EXPECT_EQ(window.ShowDialog(), 0) << "the result follows DialogResult's later changes only";
+  EXPECT_FALSE(window.GetIsModal());
+}
+
+TEST_F(WindowTest, FocusWithinFollowsLogicalFocusAndMakesTheWindowActive) {
+  Window window;
+  ProbeElement first;
+  ProbeElement named;
+  named.SetName(Utf8String("target"));
+  window.Show(false);
+  for (ProbeElement* element : {&first, &named}) {
+    window.AddLogicalChild(*element);
+    window.AddVisualChild(*element);
+    window.AddInputChild(element);
+    element->SetFocusable(true);
+  }
+  window.SetLogicalFocus(Utf8String("target"));
+  std::unique_ptr<int> activated(Count(window, RoutedEventId::Activated));
+  ASSERT_TRUE(first.Focus());
+  EXPECT_TRUE(window.GetIsActive());
+  EXPECT_EQ(*activated, 1);
+  EXPECT_TRUE(named.IsFocused()) << "LogicalFocus names where the focus goes";
+  for (ProbeElement* element : {&first, &named}) {
+    window.RemoveInputChild(element);
+    window.RemoveVisualChild(*element);
+    window.RemoveLogicalChild(*element);
+  }
 }
 
 TEST_F(WindowTest, CancellingClosingOrHidingKeepsTheWindow) {
