@@ -55,6 +55,9 @@ Window::Window() {
 }
 
 Window::~Window() {
+  if (destroyedFlag_ != nullptr) {
+    *destroyedFlag_ = true;
+  }
   LocationQueue::Get().Remove(*this);
   SetOwner(nullptr, Internal, false);
   // Owned windows outlive their owner only as ownerless windows: each is
@@ -396,21 +399,31 @@ void Window::Close() {
 
 std::int32_t Window::ShowDialog() {
   bool visible = true;
+  bool destroyed = false;
   std::int32_t result = 0;
+  bool* const outerDestroyed = destroyedFlag_;
   visibleFlag_ = &visible;
   dialogResultOut_ = &result;
+  destroyedFlag_ = &destroyed;
   SetModal(true);
   ShowCore(true, false);
-  while (visible) {
+  while (visible && !destroyed) {
     ToviInterface* host = ToviInterface::GetInstance();
     if (host == nullptr || !host->RunModalStep()) {
       break;
     }
   }
-  // The window may be gone by now only through DeferDelete, which waits for
-  // the next frame: it still exists here.
+  if (destroyed) {
+    // The host's step ran the frame that deleted the closed window; only
+    // the locals are left, and an enclosing loop on it hears of the end.
+    if (outerDestroyed != nullptr) {
+      *outerDestroyed = true;
+    }
+    return result;
+  }
   visibleFlag_ = nullptr;
   dialogResultOut_ = nullptr;
+  destroyedFlag_ = outerDestroyed;
   SetModal(false);
   return result;
 }

@@ -333,6 +333,9 @@ class Window : public ContentControl {
   // A modal loop's flag and result, null outside ShowDialog.
   bool* visibleFlag_ = nullptr;
   std::int32_t* dialogResultOut_ = nullptr;
+  // Set by the destructor while a modal loop runs: a frame inside a modal
+  // step may delete the closed window under its own ShowDialog.
+  bool* destroyedFlag_ = nullptr;
   std::int32_t registeredGroup_ = 0;
   bool registered_ = false;
   std::int32_t showDepth_ = 0;

@@ -176,6 +176,20 @@ TEST_F(WindowTest, AnOwnersEndClosesItsWindowsAndCommandsReachTheOwner) {
   EXPECT_FALSE(owned.IsAlive()) << "closed: deleted after the frame";
 }
 
+TEST_F(WindowTest, ShowDialogSurvivesAFrameThatDeletesTheClosedWindow) {
+  auto* window = new Window;
+  window->Initialize();
+  ModalHost host;
+  host.step = [window](int) {
+    window->SetDialogResult(5);
+    window->Close();
+    Tovi::UpdateFrame();  // the frame of the same step deletes it
+    return true;
+  };
+  EXPECT_EQ(window->ShowDialog(), 5);
+  EXPECT_EQ(host.steps, 1);
+}
+
 TEST_F(WindowTest, ShowDialogWithoutAHostReturnsAtOnce) {
   ASSERT_EQ(Tovi::ToviInterface::GetInstance(), nullptr);
   Window window;
