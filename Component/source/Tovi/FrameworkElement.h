@@ -17,7 +17,6 @@
 namespace Tovi {
 
 class DrawingContext;
-class Window;
 
 // The toolkit's element base. It carries run-time type information, so a
 // typed downcast (dynamic_cast) of an element to one of its classes answers
@@ -92,6 +91,8 @@ class FrameworkElement : public UIElement {
   static constexpr float kRootMarginScale = 1.0f;
   // The skin size an element starts with.
   static constexpr float kDefaultSkinExtent = 16.0f;
+  // The type name every window class's path carries.
+  static constexpr std::string_view kWindowTypeName = "Window";
 
   FrameworkElement();
   ~FrameworkElement() override;
@@ -349,7 +350,7 @@ class FrameworkElement : public UIElement {
   virtual bool IsTabStop() const { return true; }
   virtual std::int32_t GetTabIndex() const { return 1; }
   // The nearest window on the parent chain, this element included.
-  Window* GetContainingWindow() const;
+  FrameworkElement* GetContainingWindow() const;
   static bool IsWindow(const DependencyObject* element);
 
   // --- input ---

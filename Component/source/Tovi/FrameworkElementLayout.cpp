@@ -7,7 +7,6 @@
 
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/ThreadContext.h"
-#include "Component/source/Tovi/ToviWindow.h"
 
 namespace Tovi {
 
@@ -389,17 +388,18 @@ FrameworkElement* FrameworkElement::GetScrollContentPresenter() const {
   return parent_ != nullptr ? parent_->GetScrollContentPresenter() : nullptr;
 }
 
-Window* FrameworkElement::GetContainingWindow() const {
+FrameworkElement* FrameworkElement::GetContainingWindow() const {
   for (const FrameworkElement* at = this; at != nullptr; at = at->parent_) {
-    if (auto* window = dynamic_cast<const Window*>(at)) {
-      return const_cast<Window*>(window);
+    if (IsWindow(at)) {
+      return const_cast<FrameworkElement*>(at);
     }
   }
   return nullptr;
 }
 
 bool FrameworkElement::IsWindow(const DependencyObject* element) {
-  return dynamic_cast<const Window*>(element) != nullptr;
+  // The window classes live above the core; their type path names them.
+  return element != nullptr && element->IsKindOf(kWindowTypeName);
 }
 
 }  // namespace Tovi

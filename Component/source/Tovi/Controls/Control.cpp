@@ -372,11 +372,16 @@ void Control::OnControlPropertyChanged(PropertyId id) {
 void Control::InvokeEvent(RoutedEventArgs& args) {
   if (args.routedEvent != nullptr) {
     const auto id = static_cast<RoutedEventId>(args.routedEvent->GetId());
-    auto* mouse = dynamic_cast<MouseButtonEventArgs*>(&args);
-    if (mouse != nullptr && id == RoutedEventId::PreviewMouseDoubleClick) {
-      OnPreviewMouseDoubleClick(*mouse);
-    } else if (mouse != nullptr && id == RoutedEventId::MouseDoubleClick) {
-      OnMouseDoubleClick(*mouse);
+    // The id first: every event of a route passes here, and the cast is the
+    // dearer test.
+    if (id == RoutedEventId::PreviewMouseDoubleClick || id == RoutedEventId::MouseDoubleClick) {
+      if (auto* mouse = dynamic_cast<MouseButtonEventArgs*>(&args)) {
+        if (id == RoutedEventId::PreviewMouseDoubleClick) {
+          OnPreviewMouseDoubleClick(*mouse);
+        } else {
+          OnMouseDoubleClick(*mouse);
+        }
+      }
     }
   }
   FrameworkElement::InvokeEvent(args);

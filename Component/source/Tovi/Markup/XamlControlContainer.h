@@ -6,11 +6,11 @@
 
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Object.h"
-#include "Component/source/Tovi/ToviWindow.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi::Controls {
 class ProgressBar;
+class Window;
 }  // namespace Tovi::Controls
 
 namespace Tovi::Input {
@@ -53,7 +53,12 @@ class XamlControlContainer : public Object {
   void FindName(const Yorb::Misc::Utf8String& name, T*& out) const {
     out = dynamic_cast<T*>(Find(name));
   }
-  void FindWindow(const Yorb::Misc::Utf8String& name, Window*& out) const { FindName(name, out); }
+  // A template for the same reason as FindProgressBar below: the window
+  // class sits above the markup layer.
+  template <class W = Controls::Window>
+  void FindWindow(const Yorb::Misc::Utf8String& name, W*& out) const {
+    FindName(name, out);
+  }
   // A template so that the markup layer, which the controls sit above,
   // needs the bar's class only where a caller asks for one.
   template <class Bar = Controls::ProgressBar>
@@ -88,8 +93,8 @@ class XamlControlContainer : public Object {
   // is the first element.
   void AdoptElement(FrameworkElement& element);
   bool Owns(const FrameworkElement* element) const { return adopted_.contains(element); }
-  Window* GetRootWindow() const { return rootWindow_; }
-  void SetRootWindow(Window* window) { rootWindow_ = window; }
+  FrameworkElement* GetRootWindow() const { return rootWindow_; }
+  void SetRootWindow(FrameworkElement* window) { rootWindow_ = window; }
   FrameworkElement* GetFirstElement() const { return firstElement_; }
   void* GetOwner() const { return owner_; }
 
@@ -118,7 +123,7 @@ class XamlControlContainer : public Object {
 
   std::map<Yorb::Misc::Utf8String, FrameworkElement*, ByteOrder> names_;
   std::vector<HeldCommand> commands_;
-  Window* rootWindow_ = nullptr;
+  FrameworkElement* rootWindow_ = nullptr;
   FrameworkElement* firstElement_ = nullptr;
   void* owner_;
   std::unordered_set<const FrameworkElement*> adopted_;

@@ -5,6 +5,7 @@
 #include "Component/source/Tovi/Controls/ContentControl.h"
 #include "Component/source/Tovi/Controls/ContentLabel.h"
 #include "Component/source/Tovi/Controls/Control.h"
+#include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/CorePropertyRecords.h"
 #include "Component/source/Tovi/DependencyObject.h"
 #include "Component/source/Tovi/FrameworkElement.h"
@@ -12,7 +13,6 @@
 #include "Component/source/Tovi/Registration/PropertyTableOrder.h"
 #include "Component/source/Tovi/Templates/Condition.h"
 #include "Component/source/Tovi/Templates/Style.h"
-#include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Tovi/UIElement.h"
 #include "Component/source/Tovi/Visual.h"
 
@@ -43,7 +43,7 @@ void BuildTable(StartupList& list, PropertyRegistry& registry, ClassTable slot) 
       FrameworkElement::BuildTable(list, registry);
       return;
     case ClassTable::kWindow:
-      Window::BuildTable(list, registry);
+      Controls::Window::BuildTable(list, registry);
       return;
     case ClassTable::kVisual:
       Media::Visual::BuildTable(list, registry);

@@ -12,7 +12,6 @@
 
 #include "Component/source/Tovi/ClassTables.h"
 #include "Component/source/Tovi/FrameworkElement.h"
-#include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Tovi/ValueTypeKind.h"
 
 namespace {
@@ -176,9 +175,17 @@ TEST(CorePropertyRecordsTest, EdgeRowsKeepTheirPlaces) {
   }
 }
 
+// An element that carries the window class's table for record look-ups
+// only (the window class lives above the core; its values are never read
+// through this element).
+class WindowRecordsProbe final : public Tovi::FrameworkElement {
+ public:
+  WindowRecordsProbe() { AttachClassTable(Tovi::ClassTable::kWindow); }
+};
+
 // The registered class tables, as objects of the classes see them.
 TEST(CorePropertyRecordsTest, ObjectsFindTheirClassesRecordsByName) {
-  Tovi::Window window;
+  WindowRecordsProbe window;
   struct Lookup {
     const char* name;
     std::int32_t id;

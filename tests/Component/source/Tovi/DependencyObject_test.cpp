@@ -9,9 +9,9 @@
 #include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/PropertyPointer.h"
 #include "Component/source/Tovi/ThreadContext.h"
-#include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Tovi/ValueTypeKind.h"
 #include "ToviTestElements.h"
+#include "tests/Component/source/Tovi/WindowDouble.h"
 
 namespace {
 
@@ -290,7 +290,7 @@ TEST(ObjectReferenceTest, AddressTextsNameOnlyRegisteredObjects) {
   Tovi::AddReference(&element);
   EXPECT_EQ(Tovi::ObjectFromText(text.GetBuffer()), &element);
   EXPECT_EQ(Tovi::ObjectFromTextAs<Tovi::FrameworkElement>(text.GetBuffer()), &element);
-  EXPECT_EQ(Tovi::ObjectFromTextAs<Tovi::Window>(text.GetBuffer()), nullptr);
+  EXPECT_EQ(Tovi::ObjectFromTextAs<Tovi::Test::WindowDouble>(text.GetBuffer()), nullptr);
 
   char shifted[40];
   std::snprintf(shifted, sizeof shifted, "0x%" PRIxPTR, reinterpret_cast<std::uintptr_t>(&element) + 1);

@@ -18,8 +18,8 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
-#include "Component/source/Tovi/ToviWindow.h"
 #include "FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/WindowDouble.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ class NavElement final : public ProbeElement {
 };
 
 // A window as navigation sees it: its own navigation scope.
-class NavWindow final : public Tovi::Window {
+class NavWindow final : public Tovi::Test::WindowDouble {
  public:
   NavWindow() { SetSkinSize(Tovi::Size{}); }
   Tovi::DependencyObject* GetNavigationScope() const override { return const_cast<NavWindow*>(this); }

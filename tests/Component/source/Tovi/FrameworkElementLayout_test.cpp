@@ -10,8 +10,8 @@
 
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/ThreadContext.h"
-#include "Component/source/Tovi/ToviWindow.h"
 #include "FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/WindowDouble.h"
 
 namespace {
 
@@ -460,7 +460,7 @@ class PresenterElement : public ProbeElement {
 };
 
 TEST_F(FrameworkLayoutTest, AncestorQueriesClimbTheLogicalTree) {
-  Tovi::Window window;
+  Tovi::Test::WindowDouble window;
   PresenterElement presenter;
   ProbeElement inner;
   window.AddLogicalChild(presenter);

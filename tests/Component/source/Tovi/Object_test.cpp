@@ -4,9 +4,9 @@
 
 #include "Component/source/Tovi/AutoPtr.h"
 #include "Component/source/Tovi/MutexContainer.h"
-#include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Tovi/UIElement.h"
 #include "Component/source/Tovi/ValueTypes.h"
+#include "tests/Component/source/Tovi/WindowDouble.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(TypePathTest, KindsMatchWholeNamesAlongThePath) {
 TEST(TypePathTest, AClassWithoutANameAnswersItsBasesAndEveryObjectIsCategoryObject) {
   Plain plain;
   EXPECT_EQ(plain.GetTypeName(), "Button");
-  Tovi::Window window;
+  Tovi::Test::WindowDouble window;
   EXPECT_EQ(window.GetTypeName(), "Window");
   EXPECT_TRUE(window.IsKindOf("FrameworkElement"));
   EXPECT_FALSE(window.IsKindOf("Button"));

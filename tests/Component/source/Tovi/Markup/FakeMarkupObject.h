@@ -18,8 +18,8 @@
 #include "Component/source/Tovi/Markup/MarkupObject.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/ThreadRegistries.h"
-#include "Component/source/Tovi/ToviWindow.h"
 #include "Component/source/Xml/DOM_Node.h"
+#include "tests/Component/source/Tovi/WindowDouble.h"
 
 namespace Tovi::Markup::Test {
 
@@ -35,7 +35,7 @@ class Owning : public Base {
  private:
   std::vector<std::unique_ptr<Tovi::FrameworkElement>> owned_;
 };
-using TestWindow = Owning<Tovi::Window>;
+using TestWindow = Owning<Tovi::Test::WindowDouble>;
 using TestPanel = Owning<Tovi::FrameworkElement>;
 
 struct BuiltElement {
@@ -56,7 +56,7 @@ class FakeMarkupObject final : public Tovi::Markup::MarkupObject {
     if (root == nullptr) {
       return;
     }
-    if (auto* window = dynamic_cast<Tovi::Window*>(root.get())) {
+    if (auto* window = dynamic_cast<Tovi::Test::WindowDouble*>(root.get())) {
       container_.SetRootWindow(window);
     }
     // From here the container owns it (it is the first element).

@@ -21,7 +21,7 @@ namespace {
 
 using Tovi::FrameworkElement;
 using Tovi::Visibility;
-using Tovi::Window;
+using Window = Tovi::Test::WindowDouble;
 using Tovi::Input::RoutedCommand;
 using Tovi::Markup::MarkupThreadState;
 using Tovi::Markup::XamlControlContainer;

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "Component/source/Tovi/Controls/ProgressBar.h"
+#include "tests/Component/source/Tovi/WindowDouble.h"
 
 namespace {
 
 using Tovi::FrameworkElement;
-using Tovi::Window;
+using Window = Tovi::Test::WindowDouble;
 using Tovi::Controls::ProgressBar;
 using Tovi::Markup::XamlControlContainer;
 using Yorb::Misc::Utf8String;

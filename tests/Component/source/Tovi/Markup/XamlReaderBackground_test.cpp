@@ -26,7 +26,7 @@ namespace {
 
 using Tovi::MakeHandler;
 using Tovi::Object;
-using Tovi::Window;
+using Window = Tovi::Test::WindowDouble;
 using Tovi::Controls::ProgressBar;
 using Tovi::Markup::AsyncCompletedEventArgs;
 using Tovi::Markup::MarkupThreadState;

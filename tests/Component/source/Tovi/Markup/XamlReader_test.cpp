@@ -13,7 +13,7 @@
 
 namespace {
 
-using Tovi::Window;
+using Window = Tovi::Test::WindowDouble;
 using Tovi::Controls::ProgressBar;
 using Tovi::Markup::XamlControlContainer;
 using Tovi::Markup::XamlReader;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/ClassTables.h"
+#include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/CorePropertyRecords.h"
 #include "Component/source/Tovi/Data/DefalutConverter.h"
 #include "Component/source/Tovi/Data/IValueConverter.h"
@@ -23,7 +24,7 @@
 #include "Component/source/Tovi/Registration/StandardSteps.h"
 #include "Component/source/Tovi/RoutedEvent.h"
 #include "Component/source/Tovi/RoutedEvents.h"
-#include "Component/source/Tovi/ToviWindow.h"
+#include "tests/Component/source/Tovi/WindowDouble.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ struct Doubles {
 
 // The first desktop window closes the registration; the desktop itself
 // comes later, this double stands in for its constructor.
-class DesktopWindowDouble : public Tovi::Window {
+class DesktopWindowDouble : public Tovi::Test::WindowDouble {
  public:
   explicit DesktopWindowDouble(PropertyRegistry& registry) { registry.Close(); }
 };
@@ -143,7 +144,7 @@ std::vector<std::string> FirstNames(const std::vector<Tovi::PropertyRecords>& ta
 
 TEST(ToolkitRegistrationTest, WithoutRegistrationTheClassRecordsAreUnknown) {
   ASSERT_TRUE(Tovi::ClassTableDirectory::Get().IsEmpty());
-  Tovi::Window window;
+  Tovi::Controls::Window window;
   const Tovi::DependencyProperty* property = nullptr;
   EXPECT_EQ(window.FindProperty("Name", property), nullptr);
   EXPECT_EQ(window.FindProperty("Left", property), nullptr);
@@ -154,7 +155,7 @@ TEST(ToolkitRegistrationTest, WithoutRegistrationTheClassRecordsAreUnknown) {
   ASSERT_NE(registration, nullptr);
   EXPECT_EQ(window.FindProperty("Name", property), nullptr)
       << "an object attaches the tables when it is built";
-  Tovi::Window later;
+  Tovi::Controls::Window later;
   EXPECT_NE(later.FindProperty("Name", property), nullptr);
   EXPECT_NE(later.FindProperty("Left", property), nullptr);
 }
@@ -248,7 +249,7 @@ TEST(ToolkitRegistrationTest, OneRegistrationAtATimeAndAnotherAfterTeardown) {
   first.reset();
   auto second = RegisterToolkit({}, registry);
   ASSERT_NE(second, nullptr) << "a teardown frees the places";
-  Tovi::Window window;
+  Tovi::Test::WindowDouble window;
   Utf8String text;
   EXPECT_TRUE(window.SetValueFromString("Name", Utf8String("w"), Tovi::Local));
   EXPECT_TRUE(window.GetValueAsString("name", text));

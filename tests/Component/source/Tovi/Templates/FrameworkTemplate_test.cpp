@@ -110,7 +110,7 @@ TEST(FrameworkTemplateTest, BuildTreeWithoutResourceOrClassNameFailsAtOnce) {
   EXPECT_EQ(&container, &tree.GetContainer());
   EXPECT_EQ(loader.calls, 0);
   EXPECT_FALSE(tree.IsLoaded());
-  Tovi::Window* window = nullptr;
+  Tovi::FrameworkElement* window = nullptr;
   container.FindWindow(Utf8String("PART_Root"), window);
   EXPECT_EQ(window, nullptr) << "the container stays empty";
 }
