@@ -47,6 +47,12 @@ ThreadContext::~ThreadContext() {
   attached_.clear();
 }
 
+void ThreadContext::ClearAttachedValues() {
+  for (auto it = attachedRegisters_.rbegin(); it != attachedRegisters_.rend(); ++it) {
+    (*it)->ReleaseAllHolders();
+  }
+}
+
 ThreadContext* ThreadContext::Get() {
   return tCurrentContext.context.get();
 }

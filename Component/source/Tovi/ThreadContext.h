@@ -172,6 +172,9 @@ class ThreadContext {
   // destroys all its holders.
   void UnregisterAttachedProperty(AttachedPropertyRegisterBase& attached);
   AttachedPropertyRegisterBase* FindAttachedRegister(std::string_view fullName) const;
+  // Drops every attached value of the thread's registers (the registers
+  // stay): the desktop's end at the toolkit's teardown.
+  void ClearAttachedValues();
   // The context's own registers, in table order.
   const AttachedRegisters& GetAttachedRegisters() const { return attachedRegisters_; }
 

@@ -11,7 +11,9 @@
 #include "Component/source/Tovi/Input/Cursor.h"
 #include "Component/source/Tovi/Input/Mouse.h"
 #include "Component/source/Tovi/Input/MouseElement.h"
+#include "Component/source/Tovi/Markup/FramePassMarkup.h"
 #include "Component/source/Tovi/Markup/ToolkitShutdownSteps.h"
+#include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/Media/Color.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToolkitShutdown.h"
@@ -23,6 +25,10 @@ DesktopWindow::DesktopWindow() {
   DesktopState& state = DesktopState::Get();
   state.desktopExists = true;
   BuildTypePath<DesktopWindow>("DesktopWindow");
+  // The process's markup loader lives as long as the desktop; its results
+  // reach the UI thread through the desktop's frame.
+  Markup::XamlReaderAsync::Create();
+  Markup::InstallFramePassMarkup();
   DependencyPropertyInfoBase::CloseRegistration();
   SetValueFromString("FocusManager.IsFocusScope", Yorb::Misc::Utf8String("False"), Local);
   FocusManager::SetIsFocusScope(this, false);
@@ -64,8 +70,17 @@ DesktopWindow::~DesktopWindow() {
     if (ThreadContext* context = GetThreadContext()) {
       context->GetFramePassHooks().desktopExtent = nullptr;
       context->GetFramePassHooks().processLocationQueue = nullptr;
+      context->GetFramePassHooks().deliverLoadedMarkup = nullptr;
+      // At the teardown nothing reads attached values any more.
+      if (IsShuttingDown()) {
+        context->ClearAttachedValues();
+      }
     }
+    Markup::XamlReaderAsync::Delete();
   }
+  // The shared string pool and the colour table stay until the process
+  // ends: objects that outlive the desktop still hand their copies back,
+  // and an emptied pool would leave them holding freed copies.
 }
 
 void DesktopWindow::ReleaseOwnedElements() {

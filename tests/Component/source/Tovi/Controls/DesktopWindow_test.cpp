@@ -12,6 +12,7 @@
 #include "Component/source/Tovi/Input/AnchorElement.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/Input/MouseElement.h"
+#include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -453,6 +454,18 @@ TEST_F(DesktopWindowTest, TheHostHookGetsTheRawEventAndTheViewport) {
 
 // The teardown runs in a child process: the toolkit stays shut down
 // afterwards, which the other tests of this program must not see.
+TEST(DesktopWindowLoaderTest, TheMarkupLoaderAndItsFrameStepLiveAsLongAsTheDesktop) {
+  RoutedEventsInstalled events;
+  ASSERT_EQ(Tovi::Markup::XamlReaderAsync::Get(), nullptr);
+  {
+    DesktopWindow desktop;
+    EXPECT_NE(Tovi::Markup::XamlReaderAsync::Get(), nullptr);
+    EXPECT_TRUE(static_cast<bool>(Tovi::InstallThreadContext().GetFramePassHooks().deliverLoadedMarkup));
+  }
+  EXPECT_EQ(Tovi::Markup::XamlReaderAsync::Get(), nullptr);
+  EXPECT_FALSE(static_cast<bool>(Tovi::InstallThreadContext().GetFramePassHooks().deliverLoadedMarkup));
+}
+
 TEST(DesktopWindowShutdownTest, ShutdownTearsTheToolkitDownFromTheDesktop) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
