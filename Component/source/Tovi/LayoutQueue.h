@@ -48,6 +48,10 @@ class LayoutQueue {
       items_[--head_] = entry;
       return begin();
     }
+    if (offset == size()) {
+      items_.push_back(entry);
+      return end() - 1;
+    }
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(head_ + offset), entry);
     return begin() + offset;
   }

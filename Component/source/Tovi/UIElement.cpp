@@ -53,7 +53,8 @@ bool TextIs(const Yorb::Misc::Utf8String& text, std::string_view word) {
 // properties; one range test spares those the look-ups of the attached
 // records the element acts on.
 bool IsAttachedRecord(const DependencyProperty& record) {
-  const DependencyProperty* first = &GetAttachedPropertyRecord(static_cast<AttachedPropertyId>(0));
+  static const DependencyProperty* const first =
+      &GetAttachedPropertyRecord(static_cast<AttachedPropertyId>(0));
   const std::less<const DependencyProperty*> before;
   return !before(&record, first) && before(&record, first + kAttachedPropertyCount);
 }
@@ -271,6 +272,9 @@ void UIElement::OnOwnPropertyChanged(PropertyIndex index) {
 // nothing for them. So a route whose elements hold no handler sees nothing,
 // and finding that walks the parent links without building the route.
 bool UIElement::CanObserve(const RoutedEvent& event) const {
+  if (!EventHandlerCollection::AnyExist()) {
+    return false;
+  }
   const auto hasHandlers = [](const InputElement* element) {
     const EventHandlerCollection* handlers = element->GetHandlers();
     return handlers != nullptr && handlers->GetHandlers().Size() != 0;
@@ -289,6 +293,9 @@ bool UIElement::CanObserve(const RoutedEvent& event) const {
 }
 
 void UIElement::RaiseSimpleEvent(std::uint8_t eventId) {
+  if (!EventHandlerCollection::AnyExist()) {
+    return;
+  }
   if (const RoutedEvent* event = RoutedEvents::Get(eventId); event != nullptr && CanObserve(*event)) {
     RoutedEventArgs args(event);
     RaiseEvent(args, this);
@@ -297,7 +304,7 @@ void UIElement::RaiseSimpleEvent(std::uint8_t eventId) {
 
 void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
   if (args.propagate) {
-    if (args.property != nullptr && !IsAttachedHolder()) {
+    if (args.property != nullptr && !IsAttachedHolder() && IsAttachedRecord(*args.property)) {
       OnAttachedValueChanged(args);
     }
     if ((args.flags & MetaAttachedPosition) != 0) {
@@ -320,6 +327,9 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
 }
 
 void UIElement::RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  if (!EventHandlerCollection::AnyExist()) {
+    return;
+  }
   const RoutedEvent* event = RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged);
   if (event == nullptr || args.property == nullptr || !CanObserve(*event)) {
     return;
@@ -334,9 +344,6 @@ void UIElement::RaiseDependencyPropertyChanged(const DependencyPropertyChangedEv
 
 void UIElement::OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args) {
   const DependencyProperty& record = *args.property;
-  if (!IsAttachedRecord(record)) {
-    return;
-  }
   const bool scaleX = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleX);
   const bool scaleY = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleY);
   const bool angleZ = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformAngleZ);

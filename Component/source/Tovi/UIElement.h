@@ -251,18 +251,20 @@ class UIElement : public Media::Visual, public InputElement {
  private:
   // A value whose changes go to the element's change callback.
   template <class T, class Traits = ValueTraits<T>>
-  class Slot : public PropertyValueBase<T, Traits> {
+  class Slot final : public PropertyValueBase<T, Traits> {
     using Base = PropertyValueBase<T, Traits>;
 
    public:
     Slot(UIElement& owner, const DependencyProperty& record, T initial, bool readOnly = false)
         : Base(owner, record, std::move(initial), readOnly), element_(owner) {}
+    // The slot is final and keeps the base's equality, so the test needs
+    // no virtual call; layout writes these values for every element.
     bool Set(const T& value, ValueSource source, bool notify) {
-      const bool changed = !this->Equals(value);
-      if (!Base::Set(value, source, false)) {
+      const auto result = this->WriteKnowingEquality(value, source, this->Base::Equals(value));
+      if (result == Base::WriteResult::kRefused) {
         return false;
       }
-      if (changed && notify) {
+      if (result == Base::WriteResult::kChanged && notify) {
         element_.RaiseOwnChange(*this);
       }
       return true;
