@@ -292,10 +292,7 @@ bool UIElement::CanObserve(const RoutedEvent& event) const {
   return root != nullptr && hasHandlers(root);
 }
 
-void UIElement::RaiseSimpleEvent(std::uint8_t eventId) {
-  if (!EventHandlerCollection::AnyExist()) {
-    return;
-  }
+void UIElement::RaiseSeenSimpleEvent(std::uint8_t eventId) {
   if (const RoutedEvent* event = RoutedEvents::Get(eventId); event != nullptr && CanObserve(*event)) {
     RoutedEventArgs args(event);
     RaiseEvent(args, this);
@@ -326,10 +323,7 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
   DependencyObject::OnPropertyChanged(args);
 }
 
-void UIElement::RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
-  if (!EventHandlerCollection::AnyExist()) {
-    return;
-  }
+void UIElement::RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs& args) {
   const RoutedEvent* event = RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged);
   if (event == nullptr || args.property == nullptr || !CanObserve(*event)) {
     return;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Component/source/Tovi/Enumerations.h"
+#include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/InputElement.h"
 #include "Component/source/Tovi/LayoutQueue.h"
 #include "Component/source/Tovi/PropertyKinds.h"
@@ -344,7 +345,15 @@ class UIElement : public Media::Visual, public InputElement {
   // Carries a change of one of the element's attached values to the
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
-  void RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args);
+  // The layout raises these for every changed element; while no element
+  // anywhere holds a handler collection nobody can see them, and the test
+  // stays inline so such a change pays no call.
+  void RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+    if (EventHandlerCollection::AnyExist()) {
+      RaiseSeenPropertyChange(args);
+    }
+  }
+  void RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs& args);
   // The clip of UIElement's own OnRenderSizeChanged.
   void UpdateClip(const Size& renderSize);
   // The own transforms' centres follow RenderSize x RenderTransformOrigin.
@@ -354,7 +363,12 @@ class UIElement : public Media::Visual, public InputElement {
   // The desktop's size becomes the last available size (a window directly
   // below the desktop measures in it).
   void TakeDesktopSize(const Media::Visual* parent);
-  void RaiseSimpleEvent(std::uint8_t eventId);
+  void RaiseSimpleEvent(std::uint8_t eventId) {
+    if (EventHandlerCollection::AnyExist()) {
+      RaiseSeenSimpleEvent(eventId);
+    }
+  }
+  void RaiseSeenSimpleEvent(std::uint8_t eventId);
   // Whether raising `event` here could reach a handler: layout raises
   // events on every element whose size changes, and a raise nobody can see
   // is skipped with its route and arguments.
