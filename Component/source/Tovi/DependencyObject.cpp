@@ -275,15 +275,7 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
   if (args.property == &focusScopeRecord && !IsAttachedHolder()) {
     ApplyFocusScope(*args.property);
   }
-  if (!args.propagate || args.property == nullptr) {
-    return;
-  }
-  if (HasBindings()) {
-    TellBindings(args);
-  }
-  if ((args.flags & MetaInherits) != 0) {
-    HandDownValue(*args.property);
-  }
+  OnOwnRecordChanged(args);
 }
 
 // The three steps below run for few changes; out of line, they spare every

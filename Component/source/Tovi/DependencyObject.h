@@ -135,6 +135,21 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
 
  protected:
   void MarkAttachedHolder() { objectFlags_ |= kObjectAttachedHolder; }
+  // DependencyObject's own OnPropertyChanged for a change of one of the
+  // object's own records, which is never an attached one: the bindings and
+  // the inheriting push. Inline, so that the many changes needing neither
+  // (layout writes sizes and offsets for every element) pay no call.
+  void OnOwnRecordChanged(const DependencyPropertyChangedEventArgs& args) {
+    if (!args.propagate || args.property == nullptr) {
+      return;
+    }
+    if (HasBindings()) {
+      TellBindings(args);
+    }
+    if ((args.flags & MetaInherits) != 0) {
+      HandDownValue(*args.property);
+    }
+  }
 
   // Each class level appends its table, base first. A table is only ever
   // added to objects of its owner class, which its text functions rely on.
@@ -175,6 +190,7 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   void ApplyFocusScope(const DependencyProperty& property);
   void TellBindings(const DependencyPropertyChangedEventArgs& args);
   void HandDownValue(const DependencyProperty& property);
+
   void Unregister();
   bool WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,
                   const Yorb::Misc::Utf8String& text, ValueSource source);

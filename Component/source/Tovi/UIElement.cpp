@@ -300,8 +300,9 @@ void UIElement::RaiseSeenSimpleEvent(std::uint8_t eventId) {
 }
 
 void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  const bool attached = args.property != nullptr && IsAttachedRecord(*args.property);
   if (args.propagate) {
-    if (args.property != nullptr && !IsAttachedHolder() && IsAttachedRecord(*args.property)) {
+    if (attached && !IsAttachedHolder()) {
       OnAttachedValueChanged(args);
     }
     if ((args.flags & MetaAttachedPosition) != 0) {
@@ -320,7 +321,13 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
     }
     RaiseDependencyPropertyChanged(args);
   }
-  DependencyObject::OnPropertyChanged(args);
+  // Only an attached record needs the base's attached handling; every
+  // other change takes its common part without the call.
+  if (attached) {
+    DependencyObject::OnPropertyChanged(args);
+  } else {
+    OnOwnRecordChanged(args);
+  }
 }
 
 void UIElement::RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs& args) {
