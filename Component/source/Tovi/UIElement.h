@@ -78,8 +78,26 @@ class UIElement : public Media::Visual, public InputElement {
 
   // The layout pass's entry points: a measure with the available size, an
   // arrange in the final rectangle (the parent's coordinates).
-  void Measure(const Size& available);
-  void Arrange(const RectTemplate<float>& finalRect);
+  // A panel measured or arranged again offers most children what they had:
+  // a child that waits in no queue and gets its own desired size (its last
+  // rectangle) keeps its layout, which the inline test settles without a
+  // call.
+  void Measure(const Size& available) {
+    if ((queueFlags_ & kQueuedForMeasure) == 0 && GetDesiredSize() == available) {
+      lastAvailableSize_ = available;
+      layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
+      return;
+    }
+    RunMeasure(available);
+  }
+  void Arrange(const RectTemplate<float>& finalRect) {
+    if ((queueFlags_ & kQueuedForArrange) == 0 && finalRect == lastArrangeRect_ &&
+        GetVisibility() != Visibility::Collapsed) {
+      layoutFlags_ &= static_cast<std::uint8_t>(~kArrangeInProgress);
+      return;
+    }
+    RunArrange(finalRect);
+  }
   bool IsMeasureInProgress() const { return (layoutFlags_ & kMeasureInProgress) != 0; }
   bool IsArrangeInProgress() const { return (layoutFlags_ & kArrangeInProgress) != 0; }
   const RectTemplate<float>& GetLastArrangeRect() const { return lastArrangeRect_; }
@@ -323,6 +341,9 @@ class UIElement : public Media::Visual, public InputElement {
   static constexpr std::uint8_t kMeasureInProgress = 0x02;
   static constexpr std::uint8_t kArrangeInProgress = 0x04;
 
+  // Measure and Arrange past their inline test.
+  void RunMeasure(const Size& available);
+  void RunArrange(const RectTemplate<float>& finalRect);
   // The class's change callback: the virtual OnPropertyChanged, then the
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);

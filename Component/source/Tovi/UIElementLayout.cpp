@@ -233,7 +233,7 @@ bool UIElement::IsAlive() const {
 
 // --- measure and arrange ---
 
-void UIElement::Measure(const Size& available) {
+void UIElement::RunMeasure(const Size& available) {
   layoutFlags_ |= kMeasureInProgress;
   lastAvailableSize_ = available;
   const bool queued = (queueFlags_ & kQueuedForMeasure) != 0 &&
@@ -249,7 +249,7 @@ void UIElement::Measure(const Size& available) {
   layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
 }
 
-void UIElement::Arrange(const RectTemplate<float>& finalRect) {
+void UIElement::RunArrange(const RectTemplate<float>& finalRect) {
   layoutFlags_ |= kArrangeInProgress;
   const bool collapsed = GetVisibility() == Visibility::Collapsed;
   const RectTemplate<float> rect = collapsed ? RectTemplate<float>{} : finalRect;
