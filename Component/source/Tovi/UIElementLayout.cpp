@@ -10,6 +10,11 @@ namespace Tovi {
 namespace {
 
 bool RemoveQueued(LayoutQueue& queue, const DependencyObject* object) {
+  // The drains take elements from the front: no search for those.
+  if (!queue.empty() && queue.front() == object) {
+    queue.erase(queue.begin());
+    return true;
+  }
   const auto found = std::find(queue.begin(), queue.end(), object);
   if (found == queue.end()) {
     return false;
