@@ -141,12 +141,10 @@ const DependencyPropertyInfoBase* DependencyObject::FindProperty(std::string_vie
   return nullptr;
 }
 
-std::uint32_t DependencyObject::GetEffectiveFlags(const DependencyProperty& property) const {
-  if ((objectFlags_ & kObjectHasFlagOverrides) != 0) {
-    if (const ThreadContext* context = ThreadContext::Get()) {
-      if (const std::uint32_t* flags = context->FindFlagOverride(this, &property)) {
-        return *flags;
-      }
+std::uint32_t DependencyObject::GetOverriddenFlags(const DependencyProperty& property) const {
+  if (const ThreadContext* context = ThreadContext::Get()) {
+    if (const std::uint32_t* flags = context->FindFlagOverride(this, &property)) {
+      return *flags;
     }
   }
   return property.flags;
@@ -271,29 +269,38 @@ std::int32_t DependencyObject::GetPropertyTypeKind(std::string_view name) const 
 }
 
 void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
-  if (args.property == &GetAttachedPropertyRecord(AttachedPropertyId::IsFocusScope) && !IsAttachedHolder()) {
-    ThreadContext* context = ThreadContext::Get();
-    const auto* holder = context != nullptr ? dynamic_cast<const AttachedPropertyBool*>(
-                                                  context->GetAttachedHolder(*this, args.property->name))
-                                            : nullptr;
-    if (holder != nullptr) {
-      FocusManager::SetIsFocusScope(this, holder->GetValue());
-    }
+  // The record is process-wide and fixed: found once, compared on every change.
+  static const DependencyProperty& focusScopeRecord =
+      GetAttachedPropertyRecord(AttachedPropertyId::IsFocusScope);
+  if (args.property == &focusScopeRecord && !IsAttachedHolder()) {
+    ApplyFocusScope(*args.property);
   }
-  if (!args.propagate || args.property == nullptr) {
-    return;
+  OnOwnRecordChanged(args);
+}
+
+// The three steps below run for few changes; out of line, they spare every
+// other change the frame of their look-ups and text buffer.
+[[gnu::noinline]] void DependencyObject::ApplyFocusScope(const DependencyProperty& property) {
+  ThreadContext* context = ThreadContext::Get();
+  const auto* holder =
+      context != nullptr
+          ? dynamic_cast<const AttachedPropertyBool*>(context->GetAttachedHolder(*this, property.name))
+          : nullptr;
+  if (holder != nullptr) {
+    FocusManager::SetIsFocusScope(this, holder->GetValue());
   }
-  if (HasBindings()) {
-    const ThreadContext* context = ThreadContext::Get();
-    if (BindingExpressionFactory* factory = context != nullptr ? context->GetBindingFactory() : nullptr) {
-      factory->NotifyBindings(*this, args);
-    }
+}
+
+[[gnu::noinline]] void DependencyObject::TellBindings(const DependencyPropertyChangedEventArgs& args) {
+  const ThreadContext* context = ThreadContext::Get();
+  if (BindingExpressionFactory* factory = context != nullptr ? context->GetBindingFactory() : nullptr) {
+    factory->NotifyBindings(*this, args);
   }
-  if ((args.flags & MetaInherits) == 0) {
-    return;
-  }
+}
+
+[[gnu::noinline]] void DependencyObject::HandDownValue(const DependencyProperty& property) {
   Utf8String text;
-  const std::string_view name = args.property->GetShortName();
+  const std::string_view name = property.GetShortName();
   if (!GetValueAsString(name, text, kReadOwn)) {
     return;
   }

@@ -77,7 +77,11 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   // first use), null when no register carries the name.
   const DependencyPropertyInfoBase* FindProperty(std::string_view name,
                                                  const DependencyProperty*& property) const;
-  std::uint32_t GetEffectiveFlags(const DependencyProperty& property) const;
+  // The record's flags unless the object overrides them; the test is
+  // inline because every change notification asks.
+  std::uint32_t GetEffectiveFlags(const DependencyProperty& property) const {
+    return (objectFlags_ & kObjectHasFlagOverrides) != 0 ? GetOverriddenFlags(property) : property.flags;
+  }
   void SetPropertyFlagOverride(const DependencyProperty& property, std::uint32_t flags);
   // The override's flags, or 0 when the object has none for the property.
   std::uint32_t GetPropertyFlagOverride(const DependencyProperty& property) const;
@@ -131,6 +135,21 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
 
  protected:
   void MarkAttachedHolder() { objectFlags_ |= kObjectAttachedHolder; }
+  // DependencyObject's own OnPropertyChanged for a change of one of the
+  // object's own records, which is never an attached one: the bindings and
+  // the inheriting push. Inline, so that the many changes needing neither
+  // (layout writes sizes and offsets for every element) pay no call.
+  void OnOwnRecordChanged(const DependencyPropertyChangedEventArgs& args) {
+    if (!args.propagate || args.property == nullptr) {
+      return;
+    }
+    if (HasBindings()) {
+      TellBindings(args);
+    }
+    if ((args.flags & MetaInherits) != 0) {
+      HandDownValue(*args.property);
+    }
+  }
 
   // Each class level appends its table, base first. A table is only ever
   // added to objects of its owner class, which its text functions rely on.
@@ -163,6 +182,15 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
 
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
+  // The flags of an object with overrides: its override, else the record's.
+  std::uint32_t GetOverriddenFlags(const DependencyProperty& property) const;
+  // The parts of OnPropertyChanged: the attached IsFocusScope's value goes
+  // to the focus manager; the bindings hear of the change; an inheriting
+  // value is handed to the children as text.
+  void ApplyFocusScope(const DependencyProperty& property);
+  void TellBindings(const DependencyPropertyChangedEventArgs& args);
+  void HandDownValue(const DependencyProperty& property);
+
   void Unregister();
   bool WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,
                   const Yorb::Misc::Utf8String& text, ValueSource source);

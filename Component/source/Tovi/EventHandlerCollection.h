@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Component/source/Tovi/Delegate.h"
@@ -44,10 +45,25 @@ class EventHandlerCollectionBase {
 // arguments that arrive already handled only when it asks for them.
 class EventHandlerCollection : public EventHandlerCollectionBase {
  public:
+  EventHandlerCollection() { liveCount_.fetch_add(1, std::memory_order_relaxed); }
+  ~EventHandlerCollection() override { liveCount_.fetch_sub(1, std::memory_order_relaxed); }
+  EventHandlerCollection(const EventHandlerCollection&) = delete;
+  EventHandlerCollection& operator=(const EventHandlerCollection&) = delete;
+
+  // Whether any such collection exists in the process. Elements keep their
+  // handlers only in these, so with none a raise reaches nobody and code
+  // that would raise for every element (layout) skips its route walks. The
+  // count is process-wide because elements and their handlers may be made
+  // on a worker and used on the main thread.
+  static bool AnyExist() { return liveCount_.load(std::memory_order_relaxed) != 0; }
+
   void Invoke(Object* sender, RoutedEventArgs& args) override;
 
   // Whether the filtering dispatch passes the handler by.
   static bool Skips(const Delegate& handler, const RoutedEventArgs& args);
+
+ private:
+  static inline std::atomic<std::uint32_t> liveCount_{0};
 };
 
 // Adds handlers for one routed event to a collection: the collection owns

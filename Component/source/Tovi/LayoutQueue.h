@@ -48,8 +48,14 @@ class LayoutQueue {
       items_[--head_] = entry;
       return begin();
     }
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(head_ + offset), entry);
-    return begin() + offset;
+    // The vector grows by one at its end, the entries from the position on
+    // move up by one, and the entry takes the freed place (nothing moves for
+    // an insertion at the end).
+    items_.push_back(entry);
+    const iterator at = begin() + offset;
+    std::move_backward(at, end() - 1, end());
+    *at = entry;
+    return at;
   }
   // Answers the entry that followed the erased one.
   iterator erase(const_iterator position) {

@@ -182,6 +182,24 @@ class PropertyValueBase : public PropertyValueCore {
     return Set(T(), Local, notify);
   }
 
+ protected:
+  enum class WriteResult { kRefused, kEqual, kChanged };
+  // A typed write without the notification, for a slot class that tells
+  // its owner itself and knows its own equality: `equal` is whether
+  // `value` equals the stored value, decided before the write.
+  WriteResult WriteKnowingEquality(const T& value, ValueSource source, bool equal) {
+    DropPending();
+    if (!Admit(source)) {
+      return WriteResult::kRefused;
+    }
+    if (equal) {
+      return WriteResult::kEqual;
+    }
+    value_ = Storage(value);
+    Changed(false);
+    return WriteResult::kChanged;
+  }
+
  private:
   bool Store(const T& value, ValueSource source, bool notify) {
     if (!Admit(source)) {

@@ -5,20 +5,6 @@
 
 namespace Tovi {
 
-bool AdmitWrite(std::uint8_t& state, ValueSource source) {
-  if (source == Local) {
-    if ((state & kStateReadOnly) != 0) {
-      return false;
-    }
-    state &= static_cast<std::uint8_t>(~kStateInherited);
-    return true;
-  }
-  if (source == Inherited && (state & kStateReadOnly) == 0 && (state & kStateInherited) == 0) {
-    return false;
-  }
-  return true;
-}
-
 std::uint8_t InitialValueState(const DependencyProperty& property, bool readOnly) {
   std::uint8_t state = 0;
   if ((property.flags & MetaInheritable) != 0) {
@@ -62,22 +48,9 @@ PropertyValueCore::TextStep PropertyValueCore::ResolveText(const Yorb::Misc::Utf
   return TextStep::kGoOn;
 }
 
-void PropertyValueCore::DropPending() {
-  if ((state_ & kStatePendingReference) != 0) {
-    owner_.DropPendingReference(*property_);
-    state_ &= static_cast<std::uint8_t>(~kStatePendingReference);
-  }
-}
-
-bool PropertyValueCore::Admit(ValueSource source) {
-  return AdmitWrite(state_, source);
-}
-
-void PropertyValueCore::Changed(bool notify) {
-  state_ |= kStateModified;
-  if (notify) {
-    RaiseChanged();
-  }
+void PropertyValueCore::ForgetPendingReference() {
+  owner_.DropPendingReference(*property_);
+  state_ &= static_cast<std::uint8_t>(~kStatePendingReference);
 }
 
 void PropertyValueCore::RaiseChanged() {

@@ -10,7 +10,16 @@ namespace Tovi {
 // The source rule on a state byte: read-only refuses a local write, an
 // inherited write needs the inherited bit (unless read-only), a local write
 // clears it; other sources pass. Answers whether the write goes on.
-bool AdmitWrite(std::uint8_t& state, ValueSource source);
+inline bool AdmitWrite(std::uint8_t& state, ValueSource source) {
+  if (source == Local) {
+    if ((state & kStateReadOnly) != 0) {
+      return false;
+    }
+    state &= static_cast<std::uint8_t>(~kStateInherited);
+    return true;
+  }
+  return source != Inherited || (state & kStateReadOnly) != 0 || (state & kStateInherited) != 0;
+}
 // The initial state byte of a value of `property`.
 std::uint8_t InitialValueState(const DependencyProperty& property, bool readOnly);
 // Fills the record's value type name (and its kind code) on first use.
@@ -35,19 +44,33 @@ class PropertyValueCore {
   // a reference is pending) is resolved; kPending means the reference waits
   // and the write is done. Otherwise `resolved` holds the text to parse.
   TextStep ResolveText(const Yorb::Misc::Utf8String& text, Yorb::Misc::Utf8String& resolved);
-  // A typed write's first step: a pending reference is dropped.
-  void DropPending();
+  // A typed write's first step: a pending reference is dropped. The test
+  // stays inline: nearly every write has nothing pending.
+  void DropPending() {
+    if ((state_ & kStatePendingReference) != 0) {
+      ForgetPendingReference();
+    }
+  }
   // The source rule: read-only refuses local writes, inherited writes need
   // the inherited bit, a local write clears it.
-  bool Admit(ValueSource source);
+  bool Admit(ValueSource source) { return AdmitWrite(state_, source); }
   // After a changed value was stored: the modified bit and the notification.
-  void Changed(bool notify);
+  void Changed(bool notify) {
+    state_ |= kStateModified;
+    if (notify) {
+      RaiseChanged();
+    }
+  }
   // Tells the owner of the change (flags from its override when it has one).
   void RaiseChanged();
 
   DependencyObject& owner_;
   const DependencyProperty* property_;
   std::uint8_t state_ = 0;
+
+ private:
+  // The rare part of DropPending: the owner forgets the reference.
+  void ForgetPendingReference();
 };
 
 }  // namespace Tovi

@@ -53,7 +53,8 @@ bool TextIs(const Yorb::Misc::Utf8String& text, std::string_view word) {
 // properties; one range test spares those the look-ups of the attached
 // records the element acts on.
 bool IsAttachedRecord(const DependencyProperty& record) {
-  const DependencyProperty* first = &GetAttachedPropertyRecord(static_cast<AttachedPropertyId>(0));
+  static const DependencyProperty* const first =
+      &GetAttachedPropertyRecord(static_cast<AttachedPropertyId>(0));
   const std::less<const DependencyProperty*> before;
   return !before(&record, first) && before(&record, first + kAttachedPropertyCount);
 }
@@ -271,6 +272,9 @@ void UIElement::OnOwnPropertyChanged(PropertyIndex index) {
 // nothing for them. So a route whose elements hold no handler sees nothing,
 // and finding that walks the parent links without building the route.
 bool UIElement::CanObserve(const RoutedEvent& event) const {
+  if (!EventHandlerCollection::AnyExist()) {
+    return false;
+  }
   const auto hasHandlers = [](const InputElement* element) {
     const EventHandlerCollection* handlers = element->GetHandlers();
     return handlers != nullptr && handlers->GetHandlers().Size() != 0;
@@ -288,7 +292,7 @@ bool UIElement::CanObserve(const RoutedEvent& event) const {
   return root != nullptr && hasHandlers(root);
 }
 
-void UIElement::RaiseSimpleEvent(std::uint8_t eventId) {
+void UIElement::RaiseSeenSimpleEvent(std::uint8_t eventId) {
   if (const RoutedEvent* event = RoutedEvents::Get(eventId); event != nullptr && CanObserve(*event)) {
     RoutedEventArgs args(event);
     RaiseEvent(args, this);
@@ -296,8 +300,9 @@ void UIElement::RaiseSimpleEvent(std::uint8_t eventId) {
 }
 
 void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  const bool attached = args.property != nullptr && IsAttachedRecord(*args.property);
   if (args.propagate) {
-    if (args.property != nullptr && !IsAttachedHolder()) {
+    if (attached && !IsAttachedHolder()) {
       OnAttachedValueChanged(args);
     }
     if ((args.flags & MetaAttachedPosition) != 0) {
@@ -316,10 +321,16 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
     }
     RaiseDependencyPropertyChanged(args);
   }
-  DependencyObject::OnPropertyChanged(args);
+  // Only an attached record needs the base's attached handling; every
+  // other change takes its common part without the call.
+  if (attached) {
+    DependencyObject::OnPropertyChanged(args);
+  } else {
+    OnOwnRecordChanged(args);
+  }
 }
 
-void UIElement::RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+void UIElement::RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs& args) {
   const RoutedEvent* event = RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged);
   if (event == nullptr || args.property == nullptr || !CanObserve(*event)) {
     return;
@@ -334,9 +345,6 @@ void UIElement::RaiseDependencyPropertyChanged(const DependencyPropertyChangedEv
 
 void UIElement::OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args) {
   const DependencyProperty& record = *args.property;
-  if (!IsAttachedRecord(record)) {
-    return;
-  }
   const bool scaleX = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleX);
   const bool scaleY = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformScaleY);
   const bool angleZ = &record == &GetAttachedPropertyRecord(AttachedPropertyId::RenderTransformAngleZ);

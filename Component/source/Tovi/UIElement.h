@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Component/source/Tovi/Enumerations.h"
+#include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/InputElement.h"
 #include "Component/source/Tovi/LayoutQueue.h"
 #include "Component/source/Tovi/PropertyKinds.h"
@@ -77,8 +78,26 @@ class UIElement : public Media::Visual, public InputElement {
 
   // The layout pass's entry points: a measure with the available size, an
   // arrange in the final rectangle (the parent's coordinates).
-  void Measure(const Size& available);
-  void Arrange(const RectTemplate<float>& finalRect);
+  // A panel measured or arranged again offers most children what they had:
+  // a child that waits in no queue and gets its own desired size (its last
+  // rectangle) keeps its layout, which the inline test settles without a
+  // call.
+  void Measure(const Size& available) {
+    if ((queueFlags_ & kQueuedForMeasure) == 0 && GetDesiredSize() == available) {
+      lastAvailableSize_ = available;
+      layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
+      return;
+    }
+    RunMeasure(available);
+  }
+  void Arrange(const RectTemplate<float>& finalRect) {
+    if ((queueFlags_ & kQueuedForArrange) == 0 && finalRect == lastArrangeRect_ &&
+        GetVisibility() != Visibility::Collapsed) {
+      layoutFlags_ &= static_cast<std::uint8_t>(~kArrangeInProgress);
+      return;
+    }
+    RunArrange(finalRect);
+  }
   bool IsMeasureInProgress() const { return (layoutFlags_ & kMeasureInProgress) != 0; }
   bool IsArrangeInProgress() const { return (layoutFlags_ & kArrangeInProgress) != 0; }
   const RectTemplate<float>& GetLastArrangeRect() const { return lastArrangeRect_; }
@@ -251,18 +270,20 @@ class UIElement : public Media::Visual, public InputElement {
  private:
   // A value whose changes go to the element's change callback.
   template <class T, class Traits = ValueTraits<T>>
-  class Slot : public PropertyValueBase<T, Traits> {
+  class Slot final : public PropertyValueBase<T, Traits> {
     using Base = PropertyValueBase<T, Traits>;
 
    public:
     Slot(UIElement& owner, const DependencyProperty& record, T initial, bool readOnly = false)
         : Base(owner, record, std::move(initial), readOnly), element_(owner) {}
+    // The slot is final and keeps the base's equality, so the test needs
+    // no virtual call; layout writes these values for every element.
     bool Set(const T& value, ValueSource source, bool notify) {
-      const bool changed = !this->Equals(value);
-      if (!Base::Set(value, source, false)) {
+      const auto result = this->WriteKnowingEquality(value, source, this->Base::Equals(value));
+      if (result == Base::WriteResult::kRefused) {
         return false;
       }
-      if (changed && notify) {
+      if (result == Base::WriteResult::kChanged && notify) {
         element_.RaiseOwnChange(*this);
       }
       return true;
@@ -320,6 +341,9 @@ class UIElement : public Media::Visual, public InputElement {
   static constexpr std::uint8_t kMeasureInProgress = 0x02;
   static constexpr std::uint8_t kArrangeInProgress = 0x04;
 
+  // Measure and Arrange past their inline test.
+  void RunMeasure(const Size& available);
+  void RunArrange(const RectTemplate<float>& finalRect);
   // The class's change callback: the virtual OnPropertyChanged, then the
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);
@@ -342,7 +366,15 @@ class UIElement : public Media::Visual, public InputElement {
   // Carries a change of one of the element's attached values to the
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
-  void RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args);
+  // The layout raises these for every changed element; while no element
+  // anywhere holds a handler collection nobody can see them, and the test
+  // stays inline so such a change pays no call.
+  void RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+    if (EventHandlerCollection::AnyExist()) {
+      RaiseSeenPropertyChange(args);
+    }
+  }
+  void RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs& args);
   // The clip of UIElement's own OnRenderSizeChanged.
   void UpdateClip(const Size& renderSize);
   // The own transforms' centres follow RenderSize x RenderTransformOrigin.
@@ -352,7 +384,12 @@ class UIElement : public Media::Visual, public InputElement {
   // The desktop's size becomes the last available size (a window directly
   // below the desktop measures in it).
   void TakeDesktopSize(const Media::Visual* parent);
-  void RaiseSimpleEvent(std::uint8_t eventId);
+  void RaiseSimpleEvent(std::uint8_t eventId) {
+    if (EventHandlerCollection::AnyExist()) {
+      RaiseSeenSimpleEvent(eventId);
+    }
+  }
+  void RaiseSeenSimpleEvent(std::uint8_t eventId);
   // Whether raising `event` here could reach a handler: layout raises
   // events on every element whose size changes, and a raise nobody can see
   // is skipped with its route and arguments.

@@ -10,6 +10,11 @@ namespace Tovi {
 namespace {
 
 bool RemoveQueued(LayoutQueue& queue, const DependencyObject* object) {
+  // The drains take elements from the front: no search for those.
+  if (!queue.empty() && queue.front() == object) {
+    queue.erase(queue.begin());
+    return true;
+  }
   const auto found = std::find(queue.begin(), queue.end(), object);
   if (found == queue.end()) {
     return false;
@@ -233,7 +238,7 @@ bool UIElement::IsAlive() const {
 
 // --- measure and arrange ---
 
-void UIElement::Measure(const Size& available) {
+void UIElement::RunMeasure(const Size& available) {
   layoutFlags_ |= kMeasureInProgress;
   lastAvailableSize_ = available;
   const bool queued = (queueFlags_ & kQueuedForMeasure) != 0 &&
@@ -249,7 +254,7 @@ void UIElement::Measure(const Size& available) {
   layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
 }
 
-void UIElement::Arrange(const RectTemplate<float>& finalRect) {
+void UIElement::RunArrange(const RectTemplate<float>& finalRect) {
   layoutFlags_ |= kArrangeInProgress;
   const bool collapsed = GetVisibility() == Visibility::Collapsed;
   const RectTemplate<float> rect = collapsed ? RectTemplate<float>{} : finalRect;

@@ -304,7 +304,8 @@ void Visual::OnVisualPropertyChanged(const DependencyProperty& property) {
   args.flags = GetEffectiveFlags(property);
   args.inherited = false;
   args.propagate = true;
-  DependencyObject::OnPropertyChanged(args);
+  // The visual's records are its own, never attached ones.
+  OnOwnRecordChanged(args);
 
   const auto index = static_cast<PropertyIndex>(property.id);
   PushToContext(index);

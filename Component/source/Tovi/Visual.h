@@ -180,18 +180,20 @@ class Visual : public DependencyObject {
   // rather than to the virtual OnPropertyChanged: derived classes do not
   // see the visual properties change.
   template <class T, class Traits = ValueTraits<T>>
-  class Slot : public PropertyValueBase<T, Traits> {
+  class Slot final : public PropertyValueBase<T, Traits> {
     using Base = PropertyValueBase<T, Traits>;
 
    public:
     Slot(Visual& owner, PropertyIndex index, T initial, bool readOnly = false)
         : Base(owner, RecordOf(index), std::move(initial), readOnly), visual_(owner) {}
+    // The slot is final and keeps the base's equality, so the test needs
+    // no virtual call; layout writes these values for every element.
     bool Set(const T& value, ValueSource source, bool notify) {
-      const bool changed = !this->Equals(value);
-      if (!Base::Set(value, source, false)) {
+      const auto result = this->WriteKnowingEquality(value, source, this->Base::Equals(value));
+      if (result == Base::WriteResult::kRefused) {
         return false;
       }
-      if (changed && notify) {
+      if (result == Base::WriteResult::kChanged && notify) {
         visual_.OnVisualPropertyChanged(this->GetProperty());
       }
       return true;

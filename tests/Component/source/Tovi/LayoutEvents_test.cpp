@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/LayoutQueue.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
@@ -96,6 +98,32 @@ TEST_F(LayoutEventsTest, AHandlerAnywhereOnTheRouteSeesTheDesiredSizeChange) {
   }
 }
 
+// The layout skips its raises while no element anywhere holds a handler
+// collection; one made on another thread (a worker that built part of the
+// tree) counts as much as one made here.
+TEST_F(LayoutEventsTest, AHandlerAddedOnAnotherThreadStillSeesTheChange) {
+  std::vector<std::string> seen;
+  RecordingHandler handler(seen);
+  std::thread worker([this, &handler] {
+    parent_.AddHandler(*RoutedEvents::Get(RoutedEventId::DesiredSizeChanged), handler);
+  });
+  worker.join();
+  EXPECT_TRUE(EventHandlerCollection::AnyExist());
+  leaf_.Resize(Size{7.0f, 8.0f});
+  leaf_.Measure(Size{100.0f, 100.0f});
+  EXPECT_EQ(seen, std::vector<std::string>{"DesiredSizeChanged"});
+  parent_.RemoveHandler(&handler);
+}
+
+TEST(LayoutEventsCount, TheCountFollowsTheCollectionsLifetimes) {
+  const bool before = EventHandlerCollection::AnyExist();
+  {
+    EventHandlerCollection collection;
+    EXPECT_TRUE(EventHandlerCollection::AnyExist());
+  }
+  EXPECT_EQ(EventHandlerCollection::AnyExist(), before);
+}
+
 TEST(LayoutQueueTest, TheFrontMovesWithoutDisturbingTheOrder) {
   TestDesktop elements[3];
   DependencyObject* a = &elements[0];
@@ -116,6 +144,14 @@ TEST(LayoutQueueTest, TheFrontMovesWithoutDisturbingTheOrder) {
        {a, b, c}},
       {"an entry in the middle", [](LayoutQueue& q) { q.erase(q.begin() + 1); }, {a, c}},
       {"an insertion in the middle", [c](LayoutQueue& q) { q.insert(q.begin() + 1, c); }, {a, c, b, c}},
+      {"an insertion at the end", [a](LayoutQueue& q) { EXPECT_EQ(*q.insert(q.end(), a), a); }, {a, b, c, a}},
+      {"an insertion at the end after the front moved",
+       [a](LayoutQueue& q) {
+         q.erase(q.begin());
+         const auto at = q.insert(q.end(), a);
+         EXPECT_EQ(at, q.end() - 1);
+       },
+       {b, c, a}},
       {"removal after the front moved",
        [c](LayoutQueue& q) {
          q.erase(q.begin());

@@ -156,6 +156,46 @@ TEST_F(LayoutPassTest, MeasuresThatChangeNothingInvalidateNothing) {
   EXPECT_TRUE(root_.IsMeasureQueued()) << "the changed desired size tells the logical parent";
 }
 
+TEST_F(LayoutPassTest, ArrangesInTheLastRectangleSkipOnlyElementsThatWaitForNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(FixedLeaf&)> act;
+    int leafArranges;
+  };
+  const Case cases[] = {
+      {"its last rectangle skips the element",
+       [](FixedLeaf& leaf) { leaf.Arrange(leaf.GetLastArrangeRect()); }, 0},
+      {"a queued element is arranged even in its last rectangle",
+       [](FixedLeaf& leaf) {
+         leaf.InvalidateArrange();
+         leaf.Arrange(leaf.GetLastArrangeRect());
+       },
+       1},
+      {"a new size arranges it",
+       [](FixedLeaf& leaf) {
+         Rect rect = leaf.GetLastArrangeRect();
+         rect.width += 1.0f;
+         leaf.Arrange(rect);
+       },
+       1},
+      {"a collapsed element is arranged in nothing",
+       [](FixedLeaf& leaf) {
+         ASSERT_TRUE(leaf.SetVisibility(Visibility::Collapsed));
+         leaf.Arrange(leaf.GetLastArrangeRect());
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearCounts();
+    c.act(leafB_);
+    EXPECT_EQ(leafB_.arranges, c.leafArranges);
+    EXPECT_FALSE(leafB_.IsArrangeQueued());
+    EXPECT_FALSE(leafB_.IsArrangeInProgress());
+  }
+  EXPECT_EQ(leafB_.GetLastArrangedSize(), (Size{})) << "the collapsed element's arrangement";
+}
+
 TEST_F(LayoutPassTest, ACollapsedElementMeasuresToNothingAndKeepsItsLastRectangle) {
   ASSERT_TRUE(leafD_.SetVisibility(Visibility::Collapsed));
   leafD_.InvalidateMeasure();
