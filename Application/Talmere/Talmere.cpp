@@ -13,6 +13,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Tovi/Input/Mouse.h"
+#include "Component/source/Tovi/Utility/ToolkitRoots.h"
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/KernelThread.h"
 #include "platform/Shell/Profile.h"
@@ -102,6 +103,12 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     Yorb::File::SetDataRoot(config.GetInstallPath());
     Yorb::File::SetUserRoot(config.GetUserFolder());
     Yorb::File::SetPlainDataLayout(true);
+    // The toolkit reads its style, skin and markup files below the same
+    // data root.
+    Yorb::Misc::Utf8String toolkitRoot = config.GetInstallPath();
+    toolkitRoot += kToolkitRoot;
+    ::Tovi::Utility::SetRootPath(toolkitRoot);
+    ::Tovi::Utility::SetRelativeRootPath(Yorb::Misc::Utf8String(kToolkitRoot));
 
     const std::int32_t mode = config.GetInt(kCategoryGame, kGameMode, kDefaultGameMode);
     bootMode_ = mode == 4 || mode == 6;

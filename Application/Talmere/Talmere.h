@@ -52,6 +52,8 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   static constexpr std::uint32_t kSheetListBoot = 0x27950000;
   static constexpr const char kMarkupRootNormal[] = "\\client\\tovi";
   static constexpr const char kMarkupRootBoot[] = "\\client\\tovi\\boot";
+  // The toolkit's files (styles, skins, markup) below the data root.
+  static constexpr const char kToolkitRoot[] = "\\client\\tovi";
   static constexpr std::int32_t kReadDoneCapacity = 1000;
   static constexpr std::uint32_t kSceneStartPauseMs = 100;
   // How long teardown waits for a scene thread still starting up.

@@ -4,6 +4,7 @@
 #include "tools/SampleData/SampleCutMotion.h"
 
 #include "tools/SampleData/SampleSoundLayout.h"
+#include "tools/SampleData/SampleToolkitStyle.h"
 
 #include <zlib.h>
 
@@ -313,6 +314,7 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
   AddEffectAndPhysicsFiles(profile, files);
   AppendCharacterFiles(profile, files);
   AppendCutDataSetFiles(files);
+  AppendToolkitStyleFiles(files);
 
   std::sort(files->begin(), files->end(),
             [](const SampleFile& a, const SampleFile& b) { return a.path < b.path; });

@@ -34,6 +34,7 @@ enum class FileKind {
   kMotionPackage,   // a character's or a cut's motions ("btm" entries; tools/SampleData/SampleCharacters.h)
   kCutDataSetList,  // the cut motions a cut's character loads (tools/SampleData/SampleCutMotion.h)
   kGround,          // an outdoor terrain block's ground as physics data (tools/MapData)
+  kToolkitStyle,    // the toolkit's default style file (tools/SampleData/SampleToolkitStyle.h)
 };
 
 // What the self-check expects of a file once it is read back.

@@ -49,6 +49,7 @@
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
+#include "tools/SampleData/SampleToolkitStyle.h"
 
 namespace SampleData {
 
@@ -199,7 +200,7 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
   } else if (StartsWith(path, "data/03/C3/")) {
     *kind = FileKind::kGround;
   } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind) ||
-             KindOfCutDataSetPath(path, kind)) {
+             KindOfCutDataSetPath(path, kind) || KindOfToolkitPath(path, kind)) {
     return true;
   } else {
     return SoundKindOfPath(path, kind);
@@ -271,6 +272,9 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kSoundLayout:
         problem = CheckSoundLayout(bytes);
+        break;
+      case FileKind::kToolkitStyle:
+        problem = CheckToolkitStyle(file.path, bytes);
         break;
     }
   }

@@ -15,7 +15,12 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Talmere/Talmere.h"
+#include "Component/source/Tovi/Utility/File.h"
+#include "Component/source/Tovi/Utility/ToolkitRoots.h"
+#include "tests/support/TempFolder.h"
+#include "yorb/File/DataPath.h"
 #include "yorb/Login/YorbIdAuthentication.h"
+#include "yorb/Misc/Utf8String.h"
 
 namespace {
 
@@ -84,6 +89,34 @@ TEST_F(TalmereTest, FailedStepTearsDownWhatExists) {
     EXPECT_EQ(0, application.GetThreadManager().GetCount()) << c.step;
     EXPECT_EQ(nullptr, application.GetResourceModule()) << c.step;
   }
+}
+
+TEST_F(TalmereTest, TheToolkitReadsItsFilesBelowTheDataRoot) {
+  using Yorb::Misc::Utf8String;
+  const Utf8String savedDataRoot = Yorb::File::GetDataRoot();
+  const Utf8String savedRoot = Tovi::Utility::GetRootPath();
+  const Utf8String savedRelativeRoot = Tovi::Utility::GetRelativeRootPath();
+  TestSupport::TempFolder install("corvane_talmere_");
+  ASSERT_FALSE(install.Path().empty());
+  const std::string style = "<StyleResources Source=\"default.skin\"/>";
+  TestSupport::TempFolder::Write(install / "client/tovi/system/common/default.style", style);
+  config_.SetInstallPath(Utf8String(install.String()));
+  {
+    Talmere application;
+    ASSERT_TRUE(application.Initialize(window_, config_, login_));
+    EXPECT_EQ(std::string(Tovi::Utility::GetRootPath().GetBuffer()), install.String() + "\\client\\tovi");
+    EXPECT_EQ(std::string(Tovi::Utility::GetRelativeRootPath().GetBuffer()), "\\client\\tovi");
+    // A name as a style's owner gives it, and one from the toolkit's folder.
+    for (const char* name : {"system/common/default.style", "\\system\\common\\default.style"}) {
+      Tovi::Utility::File file;
+      ASSERT_NE(file.Load(name), nullptr) << name;
+      EXPECT_EQ(std::string(file.GetBuffer(), file.GetSize()), style) << name;
+    }
+    application.Finalize();
+  }
+  Yorb::File::SetDataRoot(savedDataRoot);
+  Tovi::Utility::SetRootPath(savedRoot);
+  Tovi::Utility::SetRelativeRootPath(savedRelativeRoot);
 }
 
 TEST_F(TalmereTest, TickSleepsTheRestOfItsBudgetAndFeedsTheSceneThread) {

@@ -15,6 +15,7 @@
 #include "tools/SampleData/SampleManifest.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 #include "tools/SampleData/SampleSound.h"
+#include "tools/SampleData/SampleToolkitStyle.h"
 
 namespace SampleData {
 namespace {
@@ -102,14 +103,15 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   // The effect kit (12 files, and the camp's and the hall's effect packages
   // beside their cuts) and the physics kit (7).
   EXPECT_EQ(kits.size(), 21u);
-  // The cuts, and the cut data sets of the market (the wave) and the camp
-  // (the kneel).
+  // The cuts, the cut data sets of the market (the wave) and the camp (the
+  // kneel), and the toolkit's style file.
   const std::vector<std::string> expected = {"client/cut/man0l000/man0l000.bin",
                                              "client/cut/man0l010/dataset/10000",
                                              "client/cut/man0l010/man0l010.bin",
                                              "client/cut/man0l020/dataset/10000",
                                              "client/cut/man0l020/man0l020.bin",
                                              "client/cut/man0l030/man0l030.bin",
+                                             "client/tovi/system/common/default.style",
                                              "config.ini",
                                              "data/00/0C/00/00.DAT",
                                              "data/00/0C/00/02.DAT",
@@ -228,6 +230,8 @@ const Damage kDamages[] = {
        return at == std::string::npos ? std::string() : b.replace(at, 4, "wavy");
      },
      "plays \"wavy\", which model c"},
+    {"toolkit style file stored in the clear", "client/tovi/system/common/default.style",
+     [](std::string) { return MakeToolkitStyleDocument(); }, "is not in the toolkit's container"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };

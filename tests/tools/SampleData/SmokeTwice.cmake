@@ -31,8 +31,9 @@ list(LENGTH files count)
 # model (8) an action package and three cut motions (32), and the market's and
 # the camp's cut data set lists (2); the meadow's and the camp's terrain
 # blocks' ground collision (32); the weathers' five
-# environment cubes and the four crowd and guard figures' packages.
-if(NOT count EQUAL 269)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 269:\n${first}")
+# environment cubes and the four crowd and guard figures' packages; the
+# toolkit's default style file.
+if(NOT count EQUAL 270)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 270:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -1,0 +1,203 @@
+#include "tools/SampleData/SampleToolkitStyle.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+
+#include "Component/source/Xml/DOMParser.h"
+#include "Component/source/Xml/DOM_Node.h"
+#include "tools/ToviFile/ToviFileWriter.h"
+
+namespace SampleData {
+
+namespace {
+
+// Each shape is drawn from a 32 x 32 pixel skin cell; the cursor point is the
+// pixel of the cell that sits on the pointer's position (the hot spot).
+constexpr std::int32_t kShapeCellCentre = 16;
+constexpr std::int32_t kShapeCellEdge = 32;
+
+struct ShapeRow {
+  const char* name;
+  std::int32_t pointX;
+  std::int32_t pointY;
+  // The "None" shapes have no parts: the element is there but draws nothing.
+  bool drawn;
+  // A second, referenced part: the style of another widget drawn over this
+  // one (the refusal mark over the anchor's arrow).
+  const char* overlayType;
+  const char* overlayStyle;
+};
+
+// The cursor shapes, in the toolkit's order of its cursor names.
+constexpr ShapeRow kCursorRows[] = {
+    {"Arrow", 0, 0, true, nullptr, nullptr},
+    {"Hand", 9, 0, true, nullptr, nullptr},
+    {"IBeam", kShapeCellCentre, kShapeCellCentre, true, nullptr, nullptr},
+    {"No", kShapeCellCentre, kShapeCellCentre, true, nullptr, nullptr},
+    {"None", 0, 0, false, nullptr, nullptr},
+    {"SizeNESW", kShapeCellCentre, kShapeCellCentre, true, nullptr, nullptr},
+    {"SizeNS", kShapeCellCentre, kShapeCellCentre, true, nullptr, nullptr},
+    {"SizeNWSE", kShapeCellCentre, kShapeCellCentre, true, nullptr, nullptr},
+    {"SizeWE", kShapeCellCentre, kShapeCellCentre, true, nullptr, nullptr},
+    {"Wait", kShapeCellCentre, kShapeCellCentre, true, nullptr, nullptr},
+    {"HandGrab", 12, 8, true, nullptr, nullptr},
+};
+// The anchor marker stands left of the anchored element, its arrow's tip (the
+// cell's right middle) on the element's left edge.
+constexpr ShapeRow kAnchorRows[] = {
+    {"ArrowLeftSide", kShapeCellEdge, kShapeCellCentre, true, nullptr, nullptr},
+    {"ArrowLeftSideNo", kShapeCellEdge, kShapeCellCentre, true, "Cursor", "No"},
+    {"None", 0, 0, false, nullptr, nullptr},
+};
+
+struct WidgetRows {
+  const char* type;
+  std::span<const ShapeRow> rows;
+};
+// "Cursor" first: the anchor's overlay refers to it, and a reference reaches
+// only widgets written before it.
+constexpr WidgetRows kWidgets[] = {{"Cursor", kCursorRows}, {"Anchor", kAnchorRows}};
+
+// Text drawn on a shape (none today) is white with a black edge.
+constexpr char kFontColor[] = "#FFFFFFFF";
+constexpr char kFontEdgeColor[] = "#FF000000";
+constexpr char kFrameParts[] = "Frame";
+constexpr char kOverlayParts[] = "Overlay";
+constexpr char kNormalCondition[] = "SkinNormal";
+
+std::string CursorPointText(std::int32_t x, std::int32_t y) {
+  return std::to_string(x) + "," + std::to_string(y);
+}
+
+void AppendShapeStyle(std::string& text, const char* type, const ShapeRow& row) {
+  text += "    <ToviStyle Name=\"" + std::string(row.name) + "\" CursorPoint=\"" +
+          CursorPointText(row.pointX, row.pointY) + "\"";
+  if (!row.drawn) {
+    text += "/>\n";
+    return;
+  }
+  text += ">\n";
+  text += "      <Parts Name=\"" + std::string(kFrameParts) + "\">\n";
+  text += "        <Property Condition=\"" + std::string(kNormalCondition) + "\" Skin=\"" + type + "." +
+          row.name + "\" SkinOffset=\"0,0\" ContentOffset=\"0,0\" FontColor=\"" + kFontColor +
+          "\" FontEdgeColor=\"" + kFontEdgeColor + "\"/>\n";
+  text += "      </Parts>\n";
+  if (row.overlayType != nullptr) {
+    text += "      <Parts Name=\"" + std::string(kOverlayParts) + "\" Reference=\"" + row.overlayType +
+            "\" Style=\"" + row.overlayStyle + "\"/>\n";
+  }
+  text += "    </ToviStyle>\n";
+}
+
+using StyleNode = Component::Xml::DOM_Node;
+
+std::string StyleAttribute(const StyleNode& node, const char* name) {
+  return node.GetAttribute(Yorb::Misc::Utf8String(name)).ToStdString();
+}
+
+bool IsStyleElement(const StyleNode& node, const char* name) {
+  return node.IsElement() && node.GetName().Equals(name);
+}
+
+}  // namespace
+
+std::string ToolkitStylePath() {
+  return std::string(kToolkitFolder) + "/" + kToolkitStyleName;
+}
+
+std::vector<ToolkitStyleWidget> ToolkitStyleWidgets() {
+  std::vector<ToolkitStyleWidget> widgets;
+  for (const WidgetRows& widget : kWidgets) {
+    ToolkitStyleWidget entry{widget.type, {}};
+    for (const ShapeRow& row : widget.rows) entry.styles.emplace_back(row.name);
+    widgets.push_back(std::move(entry));
+  }
+  return widgets;
+}
+
+std::string MakeToolkitStyleDocument() {
+  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+  text += "<StyleResources Source=\"" + std::string(kToolkitSkinName) + "\">\n";
+  for (const WidgetRows& widget : kWidgets) {
+    text += "  <Widget Type=\"" + std::string(widget.type) + "\">\n";
+    for (const ShapeRow& row : widget.rows) AppendShapeStyle(text, widget.type, row);
+    text += "  </Widget>\n";
+  }
+  text += "</StyleResources>\n";
+  return text;
+}
+
+Bytes MakeToolkitStyleFile() {
+  const std::string document = MakeToolkitStyleDocument();
+  const std::vector<char> container = ToviFile::Wrap(ToolkitStylePath(), document);
+  return Bytes(container.begin(), container.end());
+}
+
+void AppendToolkitStyleFiles(std::vector<SampleFile>* files) {
+  SampleFile style;
+  style.path = ToolkitStylePath();
+  style.kind = FileKind::kToolkitStyle;
+  style.bytes = MakeToolkitStyleFile();
+  files->push_back(std::move(style));
+}
+
+bool KindOfToolkitPath(const std::string& path, FileKind* kind) {
+  if (path != ToolkitStylePath()) return false;
+  *kind = FileKind::kToolkitStyle;
+  return true;
+}
+
+std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes) {
+  const std::span<const char> raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::optional<std::vector<char>> content = ToviFile::Unwrap(path, raw);
+  if (!content) return "is not in the toolkit's container";
+  Component::Xml::DOMParser parser;
+  if (parser.Parse(content->data(), static_cast<std::int32_t>(content->size())) !=
+      Component::Xml::DOMParser::kOk) {
+    return "does not parse as XML (stored under another name than it was written for?)";
+  }
+  // The toolkit takes the first top-level element of that name.
+  const StyleNode* root = parser.GetDocument()->GetFirstChild();
+  while (root != nullptr && !IsStyleElement(*root, "StyleResources")) root = root->GetNextSibling();
+  if (root == nullptr) return "has no top-level StyleResources element";
+  if (StyleAttribute(*root, "Source").empty()) return "StyleResources names no skin file (Source)";
+
+  // Widget type -> its styles; the first widget of a type wins, as in the
+  // toolkit.
+  std::map<std::string, std::set<std::string>> found;
+  for (const StyleNode* widget : root->GetElementsByName(Yorb::Misc::Utf8String("Widget"))) {
+    const std::string type = StyleAttribute(*widget, "Type");
+    const bool first = found.find(type) == found.end();
+    std::set<std::string>& styles = found[type];
+    if (!first) continue;
+    for (const StyleNode* style : widget->GetChildren()) {
+      if (!IsStyleElement(*style, "ToviStyle")) continue;
+      styles.insert(StyleAttribute(*style, "Name"));
+      for (const StyleNode* parts : style->GetChildren()) {
+        if (!IsStyleElement(*parts, "Parts") || StyleAttribute(*parts, "Name") == kFrameParts) continue;
+        // A reference reaches only a style of a widget written before.
+        const auto referenced = found.find(StyleAttribute(*parts, "Reference"));
+        if (referenced == found.end() || referenced->first == type ||
+            referenced->second.count(StyleAttribute(*parts, "Style")) == 0) {
+          return "widget " + type + " style " + StyleAttribute(*style, "Name") + " refers to " +
+                 StyleAttribute(*parts, "Reference") + " " + StyleAttribute(*parts, "Style") +
+                 ", which no widget written before it has";
+        }
+      }
+    }
+  }
+  for (const ToolkitStyleWidget& widget : ToolkitStyleWidgets()) {
+    const auto styles = found.find(widget.type);
+    if (styles == found.end()) return std::string("has no widget ") + widget.type;
+    for (const std::string& name : widget.styles) {
+      if (styles->second.count(name) == 0)
+        return std::string("widget ") + widget.type + " has no style " + name;
+    }
+  }
+  return std::string();
+}
+
+}  // namespace SampleData

@@ -1,0 +1,51 @@
+#pragma once
+
+// The toolkit's default style file in the sample data: the look of the
+// desktop's mouse-pointer shapes (widget type "Cursor", one style per shape
+// with its hot spot) and anchor-marker shapes (widget type "Anchor"), an XML
+// document whose root "StyleResources" names the skin file the styles draw
+// from. It is stored in the toolkit's "YORB" container under its own name
+// (tools/ToviFile writes it), below the toolkit's folder of the data set.
+
+#include <string>
+#include <vector>
+
+#include "tools/SampleData/SampleContent.h"
+
+namespace SampleData {
+
+// The toolkit's folder inside the data set ("/"-separated); the program
+// points the toolkit's file reader at it below its data root.
+inline constexpr char kToolkitFolder[] = "client/tovi";
+// The style file as the desktop window names it, relative to that folder.
+inline constexpr char kToolkitStyleName[] = "system/common/default.style";
+// The skin file the styles name ("Source"); it is written once there is a
+// skin reader to check it.
+inline constexpr char kToolkitSkinName[] = "system/common/default.skin";
+
+// A widget type and the styles the document gives it.
+struct ToolkitStyleWidget {
+  const char* type;
+  std::vector<std::string> styles;
+};
+
+// "client/tovi/system/common/default.style".
+std::string ToolkitStylePath();
+// The widget types and styles the document holds, in document order.
+std::vector<ToolkitStyleWidget> ToolkitStyleWidgets();
+// The style document itself (plain XML text).
+std::string MakeToolkitStyleDocument();
+// The document in its container, keyed by the file's name.
+Bytes MakeToolkitStyleFile();
+
+// Appends the style file to the data set.
+void AppendToolkitStyleFiles(std::vector<SampleFile>* files);
+// The self-check's kind of a toolkit file path. False for other paths.
+bool KindOfToolkitPath(const std::string& path, FileKind* kind);
+// The file at `path` (inside the data set) read back as the toolkit reads
+// it: a container that opens to an XML document whose first top-level
+// element is "StyleResources" with a skin file, holding every widget type
+// and style of ToolkitStyleWidgets. The problem, or empty.
+std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes);
+
+}  // namespace SampleData
