@@ -310,19 +310,20 @@ bool FrameworkElement::ProcessSizeQueues() {
 // --- hit test and geometry ---
 
 void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
-  if (!IsVisible() || !IsHitTestVisible()) {
-    return;
-  }
+  // The rectangle first: a search passes many elements and hits one, and
+  // the visibility asks every logical ancestor.
   RectTemplate<float> rect{0.0f, 0.0f, GetActualWidth(), GetActualHeight()};
-  const RectTemplate<float>& clip = GetVisualClip();
-  if (HasVisualClip() && clip.width > 0.0f && clip.height > 0.0f) {
-    rect = IntersectRects(rect, clip);
+  if (HasVisualClip()) {
+    const RectTemplate<float>& clip = GetVisualClip();
+    if (clip.width > 0.0f && clip.height > 0.0f) {
+      rect = IntersectRects(rect, clip);
+    }
   }
   if (IsEmptyRect(rect)) {
     return;
   }
   if (point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
-      point.y < rect.y + rect.height) {
+      point.y < rect.y + rect.height && IsHitTestVisible() && IsVisible()) {
     result = this;
   }
 }

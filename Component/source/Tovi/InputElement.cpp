@@ -11,8 +11,9 @@ namespace Tovi {
 
 namespace {
 
-// Routes start with room for deep trees, so a walk never reallocates.
-constexpr std::size_t kRouteReserve = 1024;
+// How many emptied routes the thread keeps for reuse (raises nest only as
+// deep as handlers raise again).
+constexpr std::size_t kSpareRoutes = 16;
 
 // How many times one focus request may be passed on to another element.
 constexpr int kMaxFocusRedirects = 32;
@@ -26,17 +27,33 @@ Object& SharedOwner() {
 // Elements that a raise keeps using while handlers run: registered with the
 // thread's live routes for its lifetime, so an element destroyed by a
 // handler becomes null here instead of dangling.
+// The storage comes from the thread's spare routes and goes back to them.
 class LiveElements {
  public:
-  explicit LiveElements(std::size_t reserve = 0) {
-    elements.reserve(reserve);
-    InputState::Get().liveRoutes.push_back(&elements);
+  LiveElements() {
+    InputState& state = InputState::Get();
+    if (!state.spareRoutes.empty()) {
+      elements = std::move(state.spareRoutes.back());
+      state.spareRoutes.pop_back();
+    }
+    state.liveRoutes.push_back(&elements);
   }
   LiveElements(const LiveElements&) = delete;
   LiveElements& operator=(const LiveElements&) = delete;
   ~LiveElements() {
-    if (InputState* state = InputState::Find()) {
+    InputState* state = InputState::Find();
+    if (state == nullptr) {
+      return;
+    }
+    // Raises end in the order they began, so this one is usually the last.
+    if (!state->liveRoutes.empty() && state->liveRoutes.back() == &elements) {
+      state->liveRoutes.pop_back();
+    } else {
       std::erase(state->liveRoutes, &elements);
+    }
+    if (state->spareRoutes.size() < kSpareRoutes) {
+      elements.clear();
+      state->spareRoutes.push_back(std::move(elements));
     }
   }
 
@@ -72,6 +89,11 @@ bool FocusInstead(InputElement& next) {
 
 bool InSubtree(const InputElement* root, const InputElement* element) {
   return element != nullptr && (element == root || InputElement::IsInputAncestorOf(root, element));
+}
+
+constexpr bool IsGeneralButtonEvent(RoutedEventId id) {
+  return id == RoutedEventId::PreviewMouseDown || id == RoutedEventId::MouseDown ||
+         id == RoutedEventId::PreviewMouseUp || id == RoutedEventId::MouseUp;
 }
 
 // The button event that follows a general mouse-down or mouse-up event for
@@ -309,8 +331,14 @@ void InputElement::InvokeEvent(RoutedEventArgs& args) {
 }
 
 void InputElement::InvokeButtonEvents(RoutedEventArgs& args) {
+  // The id first: every class-handled event of a route passes here, and
+  // only the four general button events can be followed by a button event.
+  if (args.routedEvent == nullptr ||
+      !IsGeneralButtonEvent(static_cast<RoutedEventId>(args.routedEvent->GetId()))) {
+    return;
+  }
   auto* mouse = dynamic_cast<MouseButtonEventArgs*>(&args);
-  if (mouse == nullptr || args.routedEvent == nullptr) {
+  if (mouse == nullptr) {
     return;
   }
   const RoutedEvent* general = args.routedEvent;
@@ -538,7 +566,7 @@ void InputElement::RaiseEventCore(RoutedEventArgs& args, InputElement* element, 
     element->InvokeEvent(args);
     return;
   }
-  LiveElements route(kRouteReserve);
+  LiveElements route;
   InputElement* const root = InputState::Get().desktopRoot;
   for (InputElement* e = element; e != nullptr && e != root; e = e->inputParent_) {
     if (routeAll || e->IsRoutedInputEventInactive()) {

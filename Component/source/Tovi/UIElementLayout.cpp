@@ -337,10 +337,25 @@ InputElement* UIElement::InputHitTest(const Point& point) {
 
 namespace {
 
+// Only elements decide their own hits; a plain visual passes the search on
+// to its children.
+bool HitOwnArea(Media::Visual& visual, const Point& point, PointHitTestResult& result) {
+  Media::Visual* hit = nullptr;
+  visual.HitTestOwnArea(point, hit);
+  if (hit == nullptr) {
+    return false;
+  }
+  result.visualHit = hit;
+  result.point = point;
+  return true;
+}
+
 // Depth first, the child drawn on top first; offsets move the point and the
-// area into each child, transforms do not take part.
+// area into each child, transforms do not take part. A child whose area (the
+// search area cut by its own and its ancestors' clips) misses the point is
+// skipped with its whole subtree: every area below it lies inside that one.
 bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<float>& area,
-               PointHitTestResult& result, void (*own)(Media::Visual&, const Point&, Media::Visual*&)) {
+               PointHitTestResult& result) {
   for (int index = visual.GetVisualChildrenCount() - 1; index >= 0; --index) {
     Media::Visual* child = visual.GetVisualChild(index);
     if (child == nullptr) {
@@ -352,21 +367,17 @@ bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<flo
     if (child->HasVisualClip()) {
       childArea = IntersectRects(childArea, child->GetVisualClip());
     }
-    if (HitVisual(*child, childPoint, childArea, result, own)) {
+    if (!Inside(childPoint, childArea)) {
+      continue;
+    }
+    // Most children of a wide tree are leaves: their own area is all there
+    // is to test.
+    if (child->GetVisualChildrenCount() == 0 ? HitOwnArea(*child, childPoint, result)
+                                             : HitVisual(*child, childPoint, childArea, result)) {
       return true;
     }
   }
-  if (!Inside(point, area)) {
-    return false;
-  }
-  Media::Visual* hit = nullptr;
-  own(visual, point, hit);
-  if (hit == nullptr) {
-    return false;
-  }
-  result.visualHit = hit;
-  result.point = point;
-  return true;
+  return Inside(point, area) && HitOwnArea(visual, point, result);
 }
 
 }  // namespace
@@ -376,13 +387,7 @@ void UIElement::HitTestVisualTree(const Point& point, PointHitTestResult& result
   if (HasVisualClip()) {
     area = IntersectRects(area, GetVisualClip());
   }
-  // Only elements decide their own hits; a plain visual passes the search
-  // on to its children.
-  HitVisual(*this, point, area, result, [](Media::Visual& visual, const Point& at, Media::Visual*& hit) {
-    if (auto* element = dynamic_cast<UIElement*>(&visual)) {
-      element->HitTestCore(at, hit);
-    }
-  });
+  HitVisual(*this, point, area, result);
 }
 
 RectTemplate<float> UIElement::GetVisibleRect(const Media::Visual* ancestor, bool keepLastClip) const {
