@@ -310,9 +310,15 @@ bool FrameworkElement::ProcessSizeQueues() {
 // --- hit test and geometry ---
 
 void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
-  // The rectangle first: a search passes many elements and hits one, and
-  // the visibility asks every logical ancestor.
-  RectTemplate<float> rect{0.0f, 0.0f, GetActualWidth(), GetActualHeight()};
+  // A search passes many elements to hit one: the actual size first (every
+  // hit lies inside it), then the clip, then the state (the visibility asks
+  // every logical ancestor).
+  const float width = GetActualWidth();
+  const float height = GetActualHeight();
+  if (!(point.x >= 0.0f && point.y >= 0.0f && point.x < width && point.y < height)) {
+    return;
+  }
+  RectTemplate<float> rect{0.0f, 0.0f, width, height};
   if (HasVisualClip()) {
     const RectTemplate<float>& clip = GetVisualClip();
     if (clip.width > 0.0f && clip.height > 0.0f) {

@@ -26,12 +26,12 @@ Object& SharedOwner() {
 
 // Elements that a raise keeps using while handlers run: registered with the
 // thread's live routes for its lifetime, so an element destroyed by a
-// handler becomes null here instead of dangling.
-// The storage comes from the thread's spare routes and goes back to them.
+// handler becomes null here instead of dangling. The storage comes from the
+// thread's spare routes and goes back to them.
 class LiveElements {
  public:
-  LiveElements() {
-    InputState& state = InputState::Get();
+  LiveElements() : LiveElements(InputState::Get()) {}
+  explicit LiveElements(InputState& state) {
     if (!state.spareRoutes.empty()) {
       elements = std::move(state.spareRoutes.back());
       state.spareRoutes.pop_back();
@@ -324,19 +324,16 @@ void InputElement::InvokeEvent(RoutedEventArgs& args) {
       return;
   }
   // A stopped route (also the one whose element a handler destroyed) runs
-  // no further class handler here.
-  if (!args.stop) {
+  // no further class handler here. The id first: every class-handled event
+  // of a route passes here, and only the four general button events can be
+  // followed by a button event.
+  if (!args.stop && args.routedEvent != nullptr &&
+      IsGeneralButtonEvent(static_cast<RoutedEventId>(args.routedEvent->GetId()))) {
     InvokeButtonEvents(args);
   }
 }
 
 void InputElement::InvokeButtonEvents(RoutedEventArgs& args) {
-  // The id first: every class-handled event of a route passes here, and
-  // only the four general button events can be followed by a button event.
-  if (args.routedEvent == nullptr ||
-      !IsGeneralButtonEvent(static_cast<RoutedEventId>(args.routedEvent->GetId()))) {
-    return;
-  }
   auto* mouse = dynamic_cast<MouseButtonEventArgs*>(&args);
   if (mouse == nullptr) {
     return;
@@ -566,8 +563,9 @@ void InputElement::RaiseEventCore(RoutedEventArgs& args, InputElement* element, 
     element->InvokeEvent(args);
     return;
   }
-  LiveElements route;
-  InputElement* const root = InputState::Get().desktopRoot;
+  InputState& state = InputState::Get();
+  LiveElements route(state);
+  InputElement* const root = state.desktopRoot;
   for (InputElement* e = element; e != nullptr && e != root; e = e->inputParent_) {
     if (routeAll || e->IsRoutedInputEventInactive()) {
       route.elements.push_back(e);
@@ -635,7 +633,7 @@ InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& 
   }
   InputElement* const previous = SetMouseOverElement(target);
   enum : std::size_t { kTarget, kCommon };
-  LiveElements live;
+  LiveElements live(state);
   live.elements = {target, previous != nullptr ? FindCommonInputAncestor(previous, target) : nullptr};
 
   // `previous` is compared by address only: it may be gone by now.

@@ -356,14 +356,18 @@ bool HitOwnArea(Media::Visual& visual, const Point& point, PointHitTestResult& r
 // skipped with its whole subtree: every area below it lies inside that one.
 bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<float>& area,
                PointHitTestResult& result) {
+  // Local copies: the loop reads them for every child, and the calls in it
+  // would otherwise make the compiler load them again each time.
+  const Point at = point;
+  const RectTemplate<float> within = area;
   for (int index = visual.GetVisualChildrenCount() - 1; index >= 0; --index) {
     Media::Visual* child = visual.GetVisualChild(index);
     if (child == nullptr) {
       continue;
     }
-    const Point& offset = child->GetVisualOffset();
-    const Point childPoint{point.x - offset.x, point.y - offset.y};
-    RectTemplate<float> childArea{area.x - offset.x, area.y - offset.y, area.width, area.height};
+    const Point offset = child->GetVisualOffset();
+    const Point childPoint{at.x - offset.x, at.y - offset.y};
+    RectTemplate<float> childArea{within.x - offset.x, within.y - offset.y, within.width, within.height};
     if (child->HasVisualClip()) {
       childArea = IntersectRects(childArea, child->GetVisualClip());
     }
@@ -377,7 +381,7 @@ bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<flo
       return true;
     }
   }
-  return Inside(point, area) && HitOwnArea(visual, point, result);
+  return Inside(at, within) && HitOwnArea(visual, at, result);
 }
 
 }  // namespace
