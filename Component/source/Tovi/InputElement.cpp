@@ -24,18 +24,36 @@ Object& SharedOwner() {
   return shared;
 }
 
-// Elements that a raise keeps using while handlers run: registered with the
-// thread's live routes for its lifetime, so an element destroyed by a
-// handler becomes null here instead of dangling. The storage comes from the
-// thread's spare routes and goes back to them.
-class LiveElements {
+// Element storage borrowed from the thread's spare routes and handed back
+// emptied, so the raises of every mouse move allocate nothing.
+class BorrowedElements {
  public:
-  LiveElements() : LiveElements(InputState::Get()) {}
-  explicit LiveElements(InputState& state) {
+  explicit BorrowedElements(InputState& state) {
     if (!state.spareRoutes.empty()) {
       elements = std::move(state.spareRoutes.back());
       state.spareRoutes.pop_back();
     }
+  }
+  BorrowedElements(const BorrowedElements&) = delete;
+  BorrowedElements& operator=(const BorrowedElements&) = delete;
+  ~BorrowedElements() {
+    InputState* state = InputState::Find();
+    if (state != nullptr && state->spareRoutes.size() < kSpareRoutes) {
+      elements.clear();
+      state->spareRoutes.push_back(std::move(elements));
+    }
+  }
+
+  std::vector<InputElement*> elements;
+};
+
+// Elements that a raise keeps using while handlers run: registered with the
+// thread's live routes for its lifetime, so an element destroyed by a
+// handler becomes null here instead of dangling.
+class LiveElements : public BorrowedElements {
+ public:
+  LiveElements() : LiveElements(InputState::Get()) {}
+  explicit LiveElements(InputState& state) : BorrowedElements(state) {
     state.liveRoutes.push_back(&elements);
   }
   LiveElements(const LiveElements&) = delete;
@@ -51,13 +69,7 @@ class LiveElements {
     } else {
       std::erase(state->liveRoutes, &elements);
     }
-    if (state->spareRoutes.size() < kSpareRoutes) {
-      elements.clear();
-      state->spareRoutes.push_back(std::move(elements));
-    }
   }
-
-  std::vector<InputElement*> elements;
 };
 
 // The same for a route through the windows' remembered focus.
@@ -142,16 +154,14 @@ void RaiseToEachAs(RoutedEventArgs& args, const std::vector<InputElement*>& elem
   args.ClearHandled();
 }
 
-// The previous element and its ancestors below `common` that take part in
-// hit testing, deepest first.
-std::vector<InputElement*> CollectBelow(InputElement* element, const InputElement* common) {
-  std::vector<InputElement*> collected;
+// Appends `element` and its ancestors below `common` that take part in hit
+// testing, deepest first.
+void CollectBelow(InputElement* element, const InputElement* common, std::vector<InputElement*>& collected) {
   for (InputElement* e = element; e != nullptr && e != common; e = e->GetInputParent()) {
     if (e->IsHitTestVisible()) {
       collected.push_back(e);
     }
   }
-  return collected;
 }
 
 }  // namespace
@@ -638,9 +648,10 @@ InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& 
 
   // `previous` is compared by address only: it may be gone by now.
   if (previous != nullptr && previous != target && live.elements[kCommon] != nullptr) {
-    const std::vector<InputElement*> leaving = CollectBelow(previous, live.elements[kCommon]);
-    if (!leaving.empty()) {
-      RaiseToEachAs(args, leaving, RoutedEventId::PreviewMouseLeave, RoutedEventId::MouseLeave);
+    BorrowedElements leaving(state);
+    CollectBelow(previous, live.elements[kCommon], leaving.elements);
+    if (!leaving.elements.empty()) {
+      RaiseToEachAs(args, leaving.elements, RoutedEventId::PreviewMouseLeave, RoutedEventId::MouseLeave);
     }
   }
   if (live.elements[kTarget] == nullptr) {
@@ -651,10 +662,11 @@ InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& 
     return nullptr;
   }
   if (live.elements[kTarget] != previous && live.elements[kCommon] != nullptr) {
-    std::vector<InputElement*> entering = CollectBelow(live.elements[kTarget], live.elements[kCommon]);
-    std::reverse(entering.begin(), entering.end());
-    if (!entering.empty()) {
-      RaiseToEachAs(args, entering, RoutedEventId::PreviewMouseEnter, RoutedEventId::MouseEnter);
+    BorrowedElements entering(InputState::Get());
+    CollectBelow(live.elements[kTarget], live.elements[kCommon], entering.elements);
+    std::reverse(entering.elements.begin(), entering.elements.end());
+    if (!entering.elements.empty()) {
+      RaiseToEachAs(args, entering.elements, RoutedEventId::PreviewMouseEnter, RoutedEventId::MouseEnter);
     }
   }
   return live.elements[kTarget];
