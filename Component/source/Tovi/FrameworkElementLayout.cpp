@@ -310,19 +310,26 @@ bool FrameworkElement::ProcessSizeQueues() {
 // --- hit test and geometry ---
 
 void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
-  if (!IsVisible() || !IsHitTestVisible()) {
+  // A search passes many elements to hit one: the actual size first (every
+  // hit lies inside it), then the clip, then the state (the visibility asks
+  // every logical ancestor).
+  const float width = GetActualWidth();
+  const float height = GetActualHeight();
+  if (!(point.x >= 0.0f && point.y >= 0.0f && point.x < width && point.y < height)) {
     return;
   }
-  RectTemplate<float> rect{0.0f, 0.0f, GetActualWidth(), GetActualHeight()};
-  const RectTemplate<float>& clip = GetVisualClip();
-  if (HasVisualClip() && clip.width > 0.0f && clip.height > 0.0f) {
-    rect = IntersectRects(rect, clip);
+  RectTemplate<float> rect{0.0f, 0.0f, width, height};
+  if (HasVisualClip()) {
+    const RectTemplate<float>& clip = GetVisualClip();
+    if (clip.width > 0.0f && clip.height > 0.0f) {
+      rect = IntersectRects(rect, clip);
+    }
   }
   if (IsEmptyRect(rect)) {
     return;
   }
   if (point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
-      point.y < rect.y + rect.height) {
+      point.y < rect.y + rect.height && IsHitTestVisible() && IsVisible()) {
     result = this;
   }
 }

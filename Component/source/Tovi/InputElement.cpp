@@ -11,8 +11,9 @@ namespace Tovi {
 
 namespace {
 
-// Routes start with room for deep trees, so a walk never reallocates.
-constexpr std::size_t kRouteReserve = 1024;
+// How many emptied routes the thread keeps for reuse (raises nest only as
+// deep as handlers raise again).
+constexpr std::size_t kSpareRoutes = 16;
 
 // How many times one focus request may be passed on to another element.
 constexpr int kMaxFocusRedirects = 32;
@@ -23,24 +24,52 @@ Object& SharedOwner() {
   return shared;
 }
 
-// Elements that a raise keeps using while handlers run: registered with the
-// thread's live routes for its lifetime, so an element destroyed by a
-// handler becomes null here instead of dangling.
-class LiveElements {
+// Element storage borrowed from the thread's spare routes and handed back
+// emptied, so the raises of every mouse move allocate nothing.
+class BorrowedElements {
  public:
-  explicit LiveElements(std::size_t reserve = 0) {
-    elements.reserve(reserve);
-    InputState::Get().liveRoutes.push_back(&elements);
+  explicit BorrowedElements(InputState& state) {
+    if (!state.spareRoutes.empty()) {
+      elements = std::move(state.spareRoutes.back());
+      state.spareRoutes.pop_back();
+    }
   }
-  LiveElements(const LiveElements&) = delete;
-  LiveElements& operator=(const LiveElements&) = delete;
-  ~LiveElements() {
-    if (InputState* state = InputState::Find()) {
-      std::erase(state->liveRoutes, &elements);
+  BorrowedElements(const BorrowedElements&) = delete;
+  BorrowedElements& operator=(const BorrowedElements&) = delete;
+  ~BorrowedElements() {
+    InputState* state = InputState::Find();
+    if (state != nullptr && state->spareRoutes.size() < kSpareRoutes) {
+      elements.clear();
+      state->spareRoutes.push_back(std::move(elements));
     }
   }
 
   std::vector<InputElement*> elements;
+};
+
+// Elements that a raise keeps using while handlers run: registered with the
+// thread's live routes for its lifetime, so an element destroyed by a
+// handler becomes null here instead of dangling.
+class LiveElements : public BorrowedElements {
+ public:
+  LiveElements() : LiveElements(InputState::Get()) {}
+  explicit LiveElements(InputState& state) : BorrowedElements(state) {
+    state.liveRoutes.push_back(&elements);
+  }
+  LiveElements(const LiveElements&) = delete;
+  LiveElements& operator=(const LiveElements&) = delete;
+  ~LiveElements() {
+    InputState* state = InputState::Find();
+    if (state == nullptr) {
+      return;
+    }
+    // Raises end in the order they began, so this one is usually the last.
+    if (!state->liveRoutes.empty() && state->liveRoutes.back() == &elements) {
+      state->liveRoutes.pop_back();
+    } else {
+      std::erase(state->liveRoutes, &elements);
+    }
+  }
 };
 
 // The same for a route through the windows' remembered focus.
@@ -72,6 +101,11 @@ bool FocusInstead(InputElement& next) {
 
 bool InSubtree(const InputElement* root, const InputElement* element) {
   return element != nullptr && (element == root || InputElement::IsInputAncestorOf(root, element));
+}
+
+constexpr bool IsGeneralButtonEvent(RoutedEventId id) {
+  return id == RoutedEventId::PreviewMouseDown || id == RoutedEventId::MouseDown ||
+         id == RoutedEventId::PreviewMouseUp || id == RoutedEventId::MouseUp;
 }
 
 // The button event that follows a general mouse-down or mouse-up event for
@@ -120,16 +154,14 @@ void RaiseToEachAs(RoutedEventArgs& args, const std::vector<InputElement*>& elem
   args.ClearHandled();
 }
 
-// The previous element and its ancestors below `common` that take part in
-// hit testing, deepest first.
-std::vector<InputElement*> CollectBelow(InputElement* element, const InputElement* common) {
-  std::vector<InputElement*> collected;
+// Appends `element` and its ancestors below `common` that take part in hit
+// testing, deepest first.
+void CollectBelow(InputElement* element, const InputElement* common, std::vector<InputElement*>& collected) {
   for (InputElement* e = element; e != nullptr && e != common; e = e->GetInputParent()) {
     if (e->IsHitTestVisible()) {
       collected.push_back(e);
     }
   }
-  return collected;
 }
 
 }  // namespace
@@ -302,15 +334,18 @@ void InputElement::InvokeEvent(RoutedEventArgs& args) {
       return;
   }
   // A stopped route (also the one whose element a handler destroyed) runs
-  // no further class handler here.
-  if (!args.stop) {
+  // no further class handler here. The id first: every class-handled event
+  // of a route passes here, and only the four general button events can be
+  // followed by a button event.
+  if (!args.stop && args.routedEvent != nullptr &&
+      IsGeneralButtonEvent(static_cast<RoutedEventId>(args.routedEvent->GetId()))) {
     InvokeButtonEvents(args);
   }
 }
 
 void InputElement::InvokeButtonEvents(RoutedEventArgs& args) {
   auto* mouse = dynamic_cast<MouseButtonEventArgs*>(&args);
-  if (mouse == nullptr || args.routedEvent == nullptr) {
+  if (mouse == nullptr) {
     return;
   }
   const RoutedEvent* general = args.routedEvent;
@@ -538,8 +573,9 @@ void InputElement::RaiseEventCore(RoutedEventArgs& args, InputElement* element, 
     element->InvokeEvent(args);
     return;
   }
-  LiveElements route(kRouteReserve);
-  InputElement* const root = InputState::Get().desktopRoot;
+  InputState& state = InputState::Get();
+  LiveElements route(state);
+  InputElement* const root = state.desktopRoot;
   for (InputElement* e = element; e != nullptr && e != root; e = e->inputParent_) {
     if (routeAll || e->IsRoutedInputEventInactive()) {
       route.elements.push_back(e);
@@ -607,14 +643,15 @@ InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& 
   }
   InputElement* const previous = SetMouseOverElement(target);
   enum : std::size_t { kTarget, kCommon };
-  LiveElements live;
+  LiveElements live(state);
   live.elements = {target, previous != nullptr ? FindCommonInputAncestor(previous, target) : nullptr};
 
   // `previous` is compared by address only: it may be gone by now.
   if (previous != nullptr && previous != target && live.elements[kCommon] != nullptr) {
-    const std::vector<InputElement*> leaving = CollectBelow(previous, live.elements[kCommon]);
-    if (!leaving.empty()) {
-      RaiseToEachAs(args, leaving, RoutedEventId::PreviewMouseLeave, RoutedEventId::MouseLeave);
+    BorrowedElements leaving(state);
+    CollectBelow(previous, live.elements[kCommon], leaving.elements);
+    if (!leaving.elements.empty()) {
+      RaiseToEachAs(args, leaving.elements, RoutedEventId::PreviewMouseLeave, RoutedEventId::MouseLeave);
     }
   }
   if (live.elements[kTarget] == nullptr) {
@@ -625,10 +662,11 @@ InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& 
     return nullptr;
   }
   if (live.elements[kTarget] != previous && live.elements[kCommon] != nullptr) {
-    std::vector<InputElement*> entering = CollectBelow(live.elements[kTarget], live.elements[kCommon]);
-    std::reverse(entering.begin(), entering.end());
-    if (!entering.empty()) {
-      RaiseToEachAs(args, entering, RoutedEventId::PreviewMouseEnter, RoutedEventId::MouseEnter);
+    BorrowedElements entering(InputState::Get());
+    CollectBelow(live.elements[kTarget], live.elements[kCommon], entering.elements);
+    std::reverse(entering.elements.begin(), entering.elements.end());
+    if (!entering.elements.empty()) {
+      RaiseToEachAs(args, entering.elements, RoutedEventId::PreviewMouseEnter, RoutedEventId::MouseEnter);
     }
   }
   return live.elements[kTarget];

@@ -40,6 +40,9 @@ class InputState final : public ThreadContextSlot {
   // The routes being walked; a destroyed element becomes null in each.
   std::vector<std::vector<InputElement*>*> liveRoutes;
   std::vector<std::vector<FocusEntry>*> liveFocusRoutes;
+  // Emptied route storage kept for the next raise: a raise per mouse move
+  // then allocates nothing.
+  std::vector<std::vector<InputElement*>> spareRoutes;
   // How many focus requests are passing the focus on to another element
   // right now; bounded, so elements that name each other cannot recurse
   // without end.

@@ -342,36 +342,51 @@ InputElement* UIElement::InputHitTest(const Point& point) {
 
 namespace {
 
-// Depth first, the child drawn on top first; offsets move the point and the
-// area into each child, transforms do not take part.
-bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<float>& area,
-               PointHitTestResult& result, void (*own)(Media::Visual&, const Point&, Media::Visual*&)) {
-  for (int index = visual.GetVisualChildrenCount() - 1; index >= 0; --index) {
-    Media::Visual* child = visual.GetVisualChild(index);
-    if (child == nullptr) {
-      continue;
-    }
-    const Point& offset = child->GetVisualOffset();
-    const Point childPoint{point.x - offset.x, point.y - offset.y};
-    RectTemplate<float> childArea{area.x - offset.x, area.y - offset.y, area.width, area.height};
-    if (child->HasVisualClip()) {
-      childArea = IntersectRects(childArea, child->GetVisualClip());
-    }
-    if (HitVisual(*child, childPoint, childArea, result, own)) {
-      return true;
-    }
-  }
-  if (!Inside(point, area)) {
-    return false;
-  }
+// Only elements decide their own hits; a plain visual passes the search on
+// to its children.
+bool HitOwnArea(Media::Visual& visual, const Point& point, PointHitTestResult& result) {
   Media::Visual* hit = nullptr;
-  own(visual, point, hit);
+  visual.HitTestOwnArea(point, hit);
   if (hit == nullptr) {
     return false;
   }
   result.visualHit = hit;
   result.point = point;
   return true;
+}
+
+// Depth first, the child drawn on top first; offsets move the point and the
+// area into each child, transforms do not take part. A child whose area (the
+// search area cut by its own and its ancestors' clips) misses the point is
+// skipped with its whole subtree: every area below it lies inside that one.
+bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<float>& area,
+               PointHitTestResult& result) {
+  // Local copies: the loop reads them for every child, and the calls in it
+  // would otherwise make the compiler load them again each time.
+  const Point at = point;
+  const RectTemplate<float> within = area;
+  for (int index = visual.GetVisualChildrenCount() - 1; index >= 0; --index) {
+    Media::Visual* child = visual.GetVisualChild(index);
+    if (child == nullptr) {
+      continue;
+    }
+    const Point offset = child->GetVisualOffset();
+    const Point childPoint{at.x - offset.x, at.y - offset.y};
+    RectTemplate<float> childArea{within.x - offset.x, within.y - offset.y, within.width, within.height};
+    if (child->HasVisualClip()) {
+      childArea = IntersectRects(childArea, child->GetVisualClip());
+    }
+    if (!Inside(childPoint, childArea)) {
+      continue;
+    }
+    // Most children of a wide tree are leaves: their own area is all there
+    // is to test.
+    if (child->GetVisualChildrenCount() == 0 ? HitOwnArea(*child, childPoint, result)
+                                             : HitVisual(*child, childPoint, childArea, result)) {
+      return true;
+    }
+  }
+  return Inside(at, within) && HitOwnArea(visual, at, result);
 }
 
 }  // namespace
@@ -381,13 +396,7 @@ void UIElement::HitTestVisualTree(const Point& point, PointHitTestResult& result
   if (HasVisualClip()) {
     area = IntersectRects(area, GetVisualClip());
   }
-  // Only elements decide their own hits; a plain visual passes the search
-  // on to its children.
-  HitVisual(*this, point, area, result, [](Media::Visual& visual, const Point& at, Media::Visual*& hit) {
-    if (auto* element = dynamic_cast<UIElement*>(&visual)) {
-      element->HitTestCore(at, hit);
-    }
-  });
+  HitVisual(*this, point, area, result);
 }
 
 RectTemplate<float> UIElement::GetVisibleRect(const Media::Visual* ancestor, bool keepLastClip) const {

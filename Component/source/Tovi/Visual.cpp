@@ -122,13 +122,6 @@ std::uint8_t Visual::GetPropertyState(PropertyIndex index) const {
 
 // --- tree ---
 
-Visual* Visual::GetVisualChild(int index) const {
-  if (index < 0 || index >= GetVisualChildrenCount()) {
-    return nullptr;
-  }
-  return children_[static_cast<std::size_t>(index)];
-}
-
 int Visual::IndexOfVisualChild(const Visual& child) const {
   const auto it = std::find(children_.begin(), children_.end(), &child);
   return it != children_.end() ? static_cast<int>(it - children_.begin()) : -1;

@@ -68,7 +68,11 @@ class Visual : public DependencyObject {
   int GetChildrenCount() const override { return GetVisualChildrenCount(); }
 
   Visual* GetVisualParent() const { return parentLink_; }
-  Visual* GetVisualChild(int index) const;
+  // Null for an index out of range.
+  Visual* GetVisualChild(int index) const {
+    return index >= 0 && index < GetVisualChildrenCount() ? children_[static_cast<std::size_t>(index)]
+                                                          : nullptr;
+  }
   int GetVisualChildrenCount() const { return static_cast<int>(children_.size()); }
   // The position of `child` among the children, or -1.
   int IndexOfVisualChild(const Visual& child) const;
@@ -102,6 +106,11 @@ class Visual : public DependencyObject {
   // nothing.
   void ReleaseDrawingContextTree();
   InputElement* GetOwnerInputElement() const { return owner_; }
+
+  // The hit test of this visual's own area, its children aside: `result`
+  // becomes the visual hit at `point` (in this visual's space). A plain
+  // visual never hits; elements decide by their size, clip and state.
+  void HitTestOwnArea(const Point& point, Visual*& result) { HitTestCore(point, result); }
 
   // Property values.
   const Point& GetVisualOffset() const { return offset_.Get(); }

@@ -75,12 +75,13 @@ void DesktopWindow::RaiseKey(RoutedEventArgs& args) {
 }
 
 void DesktopWindow::UpdateMouse(RoutedEventArgs& args) {
-  const auto* raw = dynamic_cast<const Input::MouseInputEventArgs*>(&args);
+  // The host's stamped arguments first: one cast answers both questions.
+  const auto* stamped = dynamic_cast<const RawMouseEventArgs*>(&args);
+  const auto* raw = stamped != nullptr ? stamped : dynamic_cast<const Input::MouseInputEventArgs*>(&args);
   if (raw == nullptr || raw->device == nullptr) {
     return;
   }
   const Input::MouseDevice& device = *raw->device;
-  const auto* stamped = dynamic_cast<const RawMouseEventArgs*>(&args);
   const std::uint32_t time = stamped != nullptr ? stamped->time : 0;
 
   const Point position = device.GetDesktopPosition();

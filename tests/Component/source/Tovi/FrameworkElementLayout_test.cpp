@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/InputElement.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "FrameworkElementTestSupport.h"
 #include "tests/Component/source/Tovi/WindowDouble.h"
@@ -438,6 +439,74 @@ TEST_F(FrameworkLayoutTest, HitTestingCoversTheActualSizeWithinTheClip) {
   Tovi::Media::Visual* result = nullptr;
   empty.HitTestCore(Point{0, 0}, result);
   EXPECT_EQ(result, nullptr) << "an empty element never hits";
+}
+
+// Lays `element` out at (x, y) with the size `size`.
+void Place(ProbeElement& element, float x, float y, Size size) {
+  element.content = size;
+  element.SetHorizontalAlignment(HorizontalAlignment::Left);
+  element.SetVerticalAlignment(VerticalAlignment::Top);
+  element.Measure(size);
+  element.ArrangeCore(RectTemplate<float>{x, y, size.width, size.height});
+}
+
+TEST_F(FrameworkLayoutTest, TheHitTestPassesOverWhatCannotTakeThePoint) {
+  // panel (0, 0, 100, 100) holds lower (0, 0, 50, 50) and on top of it
+  // hidden (0, 0, 20, 20), deaf (25, 0, 20, 20) and shown (0, 25, 20, 20);
+  // then a plain visual at (60, 60) holding inner (5, 5, 20, 20).
+  ProbeElement panel;
+  ProbeElement lower;
+  ProbeElement hidden;
+  ProbeElement deaf;
+  ProbeElement shown;
+  ProbeElement inner;
+  Tovi::Media::Visual group;
+  Nest(desktop_, panel);
+  for (ProbeElement* child : {&lower, &hidden, &deaf, &shown}) {
+    Nest(panel, *child);
+  }
+  panel.AddLogicalChild(inner);
+  panel.AddVisualChild(group);
+  group.AddVisualChild(inner);
+  group.SetVisualOffset(Point{60, 60});
+  hidden.SetVisibility(Tovi::Visibility::Hidden);
+  deaf.SetIsHitTestVisible(false);
+  Place(panel, 0, 0, Size{100, 100});
+  Place(lower, 0, 0, Size{50, 50});
+  Place(hidden, 0, 0, Size{20, 20});
+  Place(deaf, 25, 0, Size{20, 20});
+  Place(shown, 0, 25, Size{20, 20});
+  Place(inner, 5, 5, Size{20, 20});
+  ASSERT_EQ(inner.GetVisualOffset(), (Point{5, 5}));
+
+  struct Case {
+    const char* name;
+    Point point;
+    Tovi::InputElement* expected;
+  };
+  const Case open[] = {
+      {"the child on top", {10, 30}, &shown},
+      {"a hidden child falls to the one below", {10, 10}, &lower},
+      {"so does one out of hit testing", {30, 10}, &lower},
+      {"beside the children the panel", {55, 10}, &panel},
+      {"an element below a plain visual", {70, 70}, &inner},
+      {"the plain visual itself never hits", {62, 62}, &panel},
+      {"left of the tree nothing", {-5, 10}, nullptr},
+  };
+  for (const Case& c : open) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(desktop_.InputHitTest(c.point), c.expected);
+  }
+  // A clip on the plain visual bounds its whole subtree.
+  group.SetVisualClip(RectTemplate<float>{0, 0, 8, 8});
+  const Case clipped[] = {
+      {"inside the clip the element still hits", {66, 66}, &inner},
+      {"outside it the element is cut away", {70, 70}, &panel},
+  };
+  for (const Case& c : clipped) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(desktop_.InputHitTest(c.point), c.expected);
+  }
 }
 
 TEST_F(FrameworkLayoutTest, GeometryFollowsTheActualSizeAndOffsets) {

@@ -375,6 +375,28 @@ TEST_F(InputRouting, ElementDestroyedAheadOnTheRouteIsSkipped) {
                  "panel:destroys the leaf", "button:PreviewKeyDown@panel"}));
 }
 
+TEST_F(InputRouting, ARaiseInsideAHandlerLeavesTheOuterRouteIntact) {
+  // The outer route runs root > window > panel > button > later; the panel
+  // raises a bubbling event at the button meanwhile, whose window handler
+  // destroys `later`.
+  auto later = std::make_unique<Node>("later", log_);
+  button_.AddInputChild(later.get());
+  panel_.Listen(RoutedEventId::PreviewKeyDown, "raises", false, [this](RoutedEventArgs&) {
+    RoutedEventArgs inner(&EventOf(RoutedEventId::KeyUp));
+    InputElement::RaiseEvent(inner, &button_);
+  });
+  window_.Listen(RoutedEventId::KeyUp, "destroys later", false,
+                 [&later](RoutedEventArgs&) { later.reset(); });
+  RoutedEventArgs outer(&EventOf(RoutedEventId::PreviewKeyDown));
+  outer.originalSource = &panel_;  // the log names it; the leaf goes
+  InputElement::RaiseEvent(outer, later.get());
+  EXPECT_EQ(Take(),
+            (Log{"root:PreviewKeyDown@panel", "window:PreviewKeyDown@panel", "panel:PreviewKeyDown@panel",
+                 "panel:raises", "button:KeyUp@button", "panel:KeyUp@button", "window:KeyUp@button",
+                 "window:destroys later", "root:KeyUp@button", "button:PreviewKeyDown@panel"}));
+  EXPECT_EQ(later, nullptr);
+}
+
 TEST_F(InputRouting, InputChildren) {
   struct Case {
     const char* name;
