@@ -135,6 +135,10 @@ TEST_F(ThreadRegistriesTest, StyleAndSkinSetsKeepTheFirstSetOfAName) {
   EXPECT_EQ(caches.FindStyleSet("b.style"), cached);
   EXPECT_EQ(caches.AddStyleSet("c.style", nullptr), nullptr);
   EXPECT_EQ(caches.GetStyleSetCount(), 1u);
+
+  // The cached set counts into this test's frame: it goes before the frame.
+  Tovi::FinalizeThreadRegistries();
+  EXPECT_EQ(deleted, 2);
 }
 
 TEST_F(ThreadRegistriesTest, EachThreadHasItsOwnCaches) {
