@@ -306,9 +306,9 @@ float LayoutSound::ApplyRearAttenuation(const Vec4& p, float* volume, float* hic
 
 void LayoutSound::ApplyRear(float& gain) {
   const LayoutManager* manager = Manager();
-  Math::Matrix secondary;
-  if (manager != nullptr && manager->GetSecondaryMatrix(secondary)) {
-    rear_ = ApplyRearAttenuation(Transform(secondary, emissionWorld_), &gain, &filter_);
+  const Math::Matrix* secondary = manager != nullptr ? manager->SecondaryMatrix() : nullptr;
+  if (secondary != nullptr) {
+    rear_ = ApplyRearAttenuation(Transform(*secondary, emissionWorld_), &gain, &filter_);
   } else {
     rear_ = ApplyRearAttenuation(pan_, &gain, &filter_);
   }
@@ -595,8 +595,9 @@ void PointSound::SetPlayParameter(std::int32_t low, std::int32_t high) {
 }
 
 bool PointSound::ComputeEmission(float& gain) {
-  Math::Matrix matrix;
-  if (!HasListenerMatrix(matrix)) return false;
+  const LayoutManager* manager = Manager();
+  const Math::Matrix* matrix = manager != nullptr ? manager->ListenerMatrix() : nullptr;
+  if (matrix == nullptr) return false;
   Vec4 p = P(kPosition);
   if (!Is3D()) {
     float height = 0.0f;
@@ -604,7 +605,7 @@ bool PointSound::ComputeEmission(float& gain) {
     if (!GetListenerHeight(height) || !ClampToHeightBand(height, reference, Above(), Below())) return false;
     p.y = reference;
   }
-  emission_ = pan_ = Transform(matrix, p);
+  emission_ = pan_ = Transform(*matrix, p);
   emissionWorld_ = p;
   const float d = Length3(emission_);
   if (!RangeGain(d, Inner(), Outer(), RangeVolume(), gain)) return false;
