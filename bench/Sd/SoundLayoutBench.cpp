@@ -90,15 +90,16 @@ std::vector<Request> Requests() {
   return requests;
 }
 
-// Bids from its update, as the layout's sound kinds do.
+// Bids from its update, as the layout's sound kinds do (or leaves the
+// requests to the caller).
 class LoopedObject : public Layout::SoundObject {
  public:
-  LoopedObject(Layout::SoundPage* page, const Request& request, std::uint8_t bus)
-      : SoundObject(nullptr, page, request.id), request_(request), bus_(bus) {
+  LoopedObject(Layout::SoundPage* page, const Request& request, std::uint8_t bus, bool bids)
+      : SoundObject(nullptr, page, request.id), request_(request), bus_(bus), bids_(bids) {
     SetLooped(true);
   }
   bool Update(std::int32_t elapsedMs) override {
-    if (!SoundObject::Update(elapsedMs)) return true;
+    if (!SoundObject::Update(elapsedMs) || !bids_) return true;
     GetPage()->GetManager()->RegisterVoice({this, bus_, request_.priority, request_.volume});
     return true;
   }
@@ -106,6 +107,7 @@ class LoopedObject : public Layout::SoundObject {
  private:
   Request request_;
   std::uint8_t bus_;
+  bool bids_;
 };
 
 void BM_VoiceTables(benchmark::State& state) {
@@ -117,13 +119,39 @@ void BM_VoiceTables(benchmark::State& state) {
   Layout::SoundPage* page = manager.FindPage(1);
   const std::vector<Request> requests = Requests();
   for (int i = 0; i < kRequests; ++i)
-    page->AddObject(new LoopedObject(page, requests[i], static_cast<std::uint8_t>(1 + i % kBuses)));
+    page->AddObject(new LoopedObject(page, requests[i], static_cast<std::uint8_t>(1 + i % kBuses), true));
   for (auto _ : state) {
     manager.UpdatePages(0);
     for (int b = 1; b <= kBuses; ++b) benchmark::DoNotOptimize(manager.GetVoiceTable(b));
   }
 }
 BENCHMARK(BM_VoiceTables);
+
+// The same requests made by the caller after the page update, outside it:
+// each takes the voice lock itself.
+void BM_VoiceTablesOutsideUpdate(benchmark::State& state) {
+  Layout::LayoutManager manager(2, kRequests, 0);
+  std::uint8_t limits[kBuses + 1] = {};
+  for (int b = 1; b <= kBuses; ++b) limits[b] = kLimit;
+  manager.SetVoiceLimits(limits, kBuses + 1);
+  manager.CreatePage(1);
+  Layout::SoundPage* page = manager.FindPage(1);
+  const std::vector<Request> requests = Requests();
+  std::vector<LoopedObject*> objects;
+  for (int i = 0; i < kRequests; ++i) {
+    objects.push_back(new LoopedObject(page, requests[i], static_cast<std::uint8_t>(1 + i % kBuses), false));
+    page->AddObject(objects.back());
+  }
+  for (auto _ : state) {
+    manager.UpdatePages(0);
+    for (int i = 0; i < kRequests; ++i) {
+      const Request& r = requests[i];
+      manager.RegisterVoice({objects[i], static_cast<std::uint8_t>(1 + i % kBuses), r.priority, r.volume});
+    }
+    for (int b = 1; b <= kBuses; ++b) benchmark::DoNotOptimize(manager.GetVoiceTable(b));
+  }
+}
+BENCHMARK(BM_VoiceTablesOutsideUpdate);
 
 void BM_PlainPartialSort(benchmark::State& state) {
   const std::vector<Request> requests = Requests();

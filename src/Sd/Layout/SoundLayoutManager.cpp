@@ -34,6 +34,11 @@ class PageGuard {
 bool SameObject(const VoiceEntry& a, const VoiceEntry& b) {
   return a.page == b.page && a.object == b.object;
 }
+
+std::uint64_t ObjectKey(const VoiceEntry& e) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.page)) << 32 |
+         static_cast<std::uint32_t>(e.object);
+}
 }  // namespace
 
 LayoutManager::LayoutManager(std::int32_t maxPages, std::int32_t maxSounds, std::int32_t maxObstructions)
@@ -90,6 +95,7 @@ bool LayoutManager::SetVoiceLimits(const std::uint8_t* limits, std::int32_t coun
     table.current.assign(table.limit, VoiceEntry{});
     table.previous.assign(table.limit, VoiceEntry{});
     ranks_[bus].Reset(table.limit);
+    heldBefore_[bus].clear();
   }
   return allPlaced;
 }
@@ -471,9 +477,9 @@ bool LayoutManager::TakeSlot(const VoiceRequest& request, std::int32_t i, std::u
   // has no voice to lose: pushing it out changes nothing (the commit stops
   // the voices of every slot lost since the last frame in any case).
   const VoiceEntry& last = table[n - 1];
+  const std::vector<std::uint64_t>& held = heldBefore_[request.bus];
   if (last.object != kEmpty &&
-      (last.looped == 0 || std::any_of(bus.previous.begin(), bus.previous.end(),
-                                       [&](const VoiceEntry& e) { return SameObject(e, last); })))
+      (last.looped == 0 || std::binary_search(held.begin(), held.end(), ObjectKey(last))))
     evictions_.push_back(last);
   std::copy_backward(table.begin() + i, table.end() - 1, table.end());
   table[i] = entry;
@@ -491,6 +497,11 @@ bool LayoutManager::UpdatePages(std::int32_t elapsedMs) {
       bus.previous = bus.current;
       std::fill(bus.current.begin(), bus.current.end(), VoiceEntry{});
       ranks_[b].Clear();
+      std::vector<std::uint64_t>& held = heldBefore_[b];
+      held.clear();
+      for (const VoiceEntry& e : bus.previous)
+        if (e.object != kEmpty) held.push_back(ObjectKey(e));
+      std::sort(held.begin(), held.end());
     }
   }
   MainGuard guard(lock_);

@@ -144,6 +144,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   void SetToolByteOrderNative(bool native) { toolNative_ = native; }
   bool IsToolByteOrderNative() const { return toolNative_; }
   std::int32_t GetObstructionMode() const { return obstructionMode_; }
+  // Modes 1 and 3 trace paths through the obstructions; mode 2 names a
+  // sampled method that never changes the gains, the others do nothing.
+  bool TracesObstructions() const { return obstructionMode_ == 1 || obstructionMode_ == 3; }
   void SetObstructionMode(std::int32_t mode) { obstructionMode_ = mode; }
   float GetRearVolumeAttenuation() const { return rearVolume_; }
   void SetRearVolumeAttenuation(float value) { rearVolume_ = value; }
@@ -339,6 +342,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   BusTable buses_[kBusTables];
   // Each current table's ranking keys (the search of a request's place).
   VoiceRanks ranks_[kBusTables];
+  // The objects of each previous table (page and object id in one word),
+  // sorted: a full table asks whether the entry it pushes out held a slot.
+  std::vector<std::uint64_t> heldBefore_[kBusTables];
   BusTable commitTables_[kBusTables];
   std::uint8_t volumeSet_ = 0;
   std::int32_t positioningMode_ = 1;

@@ -218,7 +218,7 @@ bool LayoutSound::ComputePositionalGains(const Vec4& emission, float* volume, fl
   const std::int32_t mode = manager->GetObstructionMode();
   // Mode 2 names a sampled method that never changes the gains; modes
   // other than 1-3 do no obstruction processing: both answer false.
-  if (mode != 1 && mode != 3) return false;
+  if (!manager->TracesObstructions()) return false;
   Math::Matrix matrix;
   if (!manager->GetListenerMatrix(matrix)) return false;
 
@@ -616,7 +616,9 @@ bool PointSound::ComputeEmission(float& gain) {
     gain *= (d - fadeInner) / (fadeOuter - fadeInner);
   }
   filter_ = 1.0f;
-  ComputePositionalGains(p, &gain, &filter_, Outer(), Inner(), RangeVolume(), FilterRange());
+  // Asked only where it can change the gains.
+  if (manager->TracesObstructions())
+    ComputePositionalGains(p, &gain, &filter_, Outer(), Inner(), RangeVolume(), FilterRange());
   gain *= Volume();
   ApplyRear(gain);
   gain_ = gain;
