@@ -408,9 +408,7 @@ LayoutManager::VoiceTablesHeld::~VoiceTablesHeld() {
   if (outermost_) manager_.voiceHolder_.store(std::thread::id{}, std::memory_order_relaxed);
 }
 
-bool LayoutManager::RegisterVoice(const VoiceRequest& request) {
-  if (request.object == nullptr || request.bus >= kBusTables) return false;
-  if (HoldsVoiceTables()) return PlaceVoice(request);
+bool LayoutManager::RegisterLocked(const VoiceRequest& request) {
   MainGuard guard(voiceLock_);
   return PlaceVoice(request);
 }

@@ -261,8 +261,13 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   void PushObstructionCandidate(SoundObject* obstruction);
   std::int32_t GetObstructionCandidateCount() const { return candidateCount_; }
 
-  // A sound object's bid for a voice this frame.
-  bool RegisterVoice(const VoiceRequest& request);
+  // A sound object's bid for a voice this frame. Inline: every sound object
+  // bids every frame, and the held tables' refusal is a few compares.
+  bool RegisterVoice(const VoiceRequest& request) {
+    if (request.object == nullptr || request.bus >= kBusTables) return false;
+    if (HoldsVoiceTables()) return PlaceVoice(request);
+    return RegisterLocked(request);
+  }
 
   // Holds the voice tables for a run of requests (a page's update): the
   // thread that holds them places its requests without taking the voice lock
@@ -290,6 +295,8 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   };
 
   static bool Outranks(const VoiceEntry& slot, std::uint32_t priority, float volume);
+  // RegisterVoice from a thread that does not hold the tables.
+  bool RegisterLocked(const VoiceRequest& request);
   // Whether this thread holds the voice tables through a VoiceTablesHeld.
   bool HoldsVoiceTables() const {
     return voiceHolder_.load(std::memory_order_relaxed) == std::this_thread::get_id();
