@@ -29,6 +29,9 @@ bool FindShapeElement(bool cursor, const Yorb::Misc::Utf8String& text, Dependenc
 FrameworkElement::FrameworkElement() {
   BuildTypePath<FrameworkElement>("FrameworkElement");
   AttachClassTable(ClassTable::kFrameworkElement);
+  // Every hit of the class lies inside its actual size (the hit test is
+  // final here), so searches read the size directly.
+  BoundOwnHits(actualWidth_.Get(), actualHeight_.Get());
 }
 
 FrameworkElement::~FrameworkElement() {

@@ -397,7 +397,8 @@ class FrameworkElement : public UIElement {
   // The element's event triggers; true when one handled the event.
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
 
-  void HitTestCore(const Point& point, Media::Visual*& result) override;
+  // Final: the hit searches rely on every hit lying inside the actual size.
+  void HitTestCore(const Point& point, Media::Visual*& result) final;
   void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
   void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;
   void OnDrawingContextCreated(DrawingContext* context) override;
