@@ -15,13 +15,13 @@ namespace {
 
 // A "Cursor" or "Anchor" text that names a shape of the thread's installed
 // set; any other text is read as a pointer text by the slot.
-bool FindShapeElement(bool cursor, const Yorb::Misc::Utf8String& text, DependencyObject*& out) {
+bool FindShapeElement(bool cursor, const char* text, DependencyObject*& out) {
   const ThreadContext* context = ThreadContext::Get();
   if (context == nullptr) {
     return false;
   }
   const NamedElementSet* set = cursor ? context->GetCursorSet() : context->GetAnchorSet();
-  return set != nullptr && set->FindByName(text.GetBuffer(), out);
+  return set != nullptr && set->FindByName(text, out);
 }
 
 }  // namespace
@@ -32,6 +32,15 @@ FrameworkElement::FrameworkElement() {
   // Every hit of the class lies inside its actual size (the hit test is
   // final here), so searches read the size directly.
   BoundOwnHits(actualWidth_.Get(), actualHeight_.Get());
+}
+
+bool FrameworkElement::SetCursorByName(const char* name) {
+  DependencyObject* named = nullptr;
+  if (FindShapeElement(true, name, named)) {
+    return cursor_.Set(named, Local);
+  }
+  // Not a shape: the text write reads it as a pointer text.
+  return SetValueFromString("Cursor", Yorb::Misc::Utf8String(name), Local);
 }
 
 FrameworkElement::~FrameworkElement() {
@@ -379,7 +388,7 @@ bool FrameworkElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String
     case kAnchorId: {
       auto& slot = id == kCursorId ? cursor_ : anchor_;
       DependencyObject* named = nullptr;
-      if (FindShapeElement(id == kCursorId, text, named)) {
+      if (FindShapeElement(id == kCursorId, text.GetBuffer(), named)) {
         return slot.Set(named, source);
       }
       return slot.SetFromText(text, source);

@@ -199,6 +199,10 @@ class FrameworkElement : public UIElement {
   bool SetCursor(DependencyObject* value, ValueSource source = Local, bool notify = true) {
     return cursor_.Set(value, source, notify);
   }
+  // The local "Cursor" write of a shape name, as the text write does it but
+  // without looking the property up by its name (windows set their cursor
+  // on every mouse move).
+  bool SetCursorByName(const char* name);
   bool SetAnchor(DependencyObject* value, ValueSource source = Local, bool notify = true) {
     return anchor_.Set(value, source, notify);
   }

@@ -157,7 +157,7 @@ Point Window::GetPointerPosition(const RoutedEventArgs& args) const {
 }
 
 void Window::UpdateCursor(const char* name) {
-  SetValueFromString("Cursor", Yorb::Misc::Utf8String(name), Local);
+  SetCursorByName(name);
   lastCursor_ = name;
 }
 
