@@ -43,6 +43,16 @@ bool FrameworkElement::SetCursorByName(const char* name) {
   return SetValueFromString("Cursor", Yorb::Misc::Utf8String(name), Local);
 }
 
+bool FrameworkElement::SetCursorByShape(std::int32_t index, const char* name) {
+  const ThreadContext* context = ThreadContext::Get();
+  const NamedElementSet* set = context != nullptr ? context->GetCursorSet() : nullptr;
+  DependencyObject* named = nullptr;
+  if (set != nullptr && set->FindByIndex(index, named)) {
+    return cursor_.Set(named, Local);
+  }
+  return SetCursorByName(name);
+}
+
 FrameworkElement::~FrameworkElement() {
   // Only plain bookkeeping here: the element is half gone, so neither it nor
   // its children run change handling that could queue or reach it again.

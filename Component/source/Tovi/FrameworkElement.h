@@ -203,6 +203,9 @@ class FrameworkElement : public UIElement {
   // without looking the property up by its name (windows set their cursor
   // on every mouse move).
   bool SetCursorByName(const char* name);
+  // The same write for the shape at `index` of the cursor set's name table,
+  // whose name is `name`, without comparing names.
+  bool SetCursorByShape(std::int32_t index, const char* name);
   bool SetAnchor(DependencyObject* value, ValueSource source = Local, bool notify = true) {
     return anchor_.Set(value, source, notify);
   }
