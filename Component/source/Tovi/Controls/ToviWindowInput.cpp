@@ -337,7 +337,14 @@ void Window::OnIsKeyboardFocusWithinChanged(bool within) {
 
 void Window::InvokeEvent(RoutedEventArgs& args) {
   ContentControl::InvokeEvent(args);
-  if (args.routedEvent == RoutedEvents::Get(RoutedEventId::Executed)) {
+  // The id first: every event of a route passes here, the table look-up
+  // only confirms the one registered event.
+  const RoutedEvent* event = args.routedEvent;
+  const bool executed = event == nullptr
+                            ? RoutedEvents::Get(RoutedEventId::Executed) == nullptr
+                            : static_cast<RoutedEventId>(event->GetId()) == RoutedEventId::Executed &&
+                                  event == RoutedEvents::Get(RoutedEventId::Executed);
+  if (executed) {
     if (Window* owner = GetOwner()) {
       owner->InvokeEvent(args);
     }
