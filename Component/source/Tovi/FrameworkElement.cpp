@@ -54,6 +54,7 @@ bool FrameworkElement::SetCursorByShape(std::int32_t index, const char* name) {
 }
 
 FrameworkElement::~FrameworkElement() {
+  ForgetOwnHitBound();
   // Only plain bookkeeping here: the element is half gone, so neither it nor
   // its children run change handling that could queue or reach it again.
   if (ThreadContext* context = ThreadContext::Get()) {

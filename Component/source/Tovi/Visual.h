@@ -178,6 +178,11 @@ class Visual : public DependencyObject {
     ownHitWidth_ = &width;
     ownHitHeight_ = &height;
   }
+  // For the class's destructor: its size values go before the visual does.
+  void ForgetOwnHitBound() {
+    ownHitWidth_ = nullptr;
+    ownHitHeight_ = nullptr;
+  }
   virtual void OnVisualChildrenChanged(Visual* added, Visual* removed) {
     static_cast<void>(added);
     static_cast<void>(removed);
