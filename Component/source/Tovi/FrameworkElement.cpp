@@ -15,13 +15,13 @@ namespace {
 
 // A "Cursor" or "Anchor" text that names a shape of the thread's installed
 // set; any other text is read as a pointer text by the slot.
-bool FindShapeElement(bool cursor, const Yorb::Misc::Utf8String& text, DependencyObject*& out) {
+bool FindShapeElement(bool cursor, const char* text, DependencyObject*& out) {
   const ThreadContext* context = ThreadContext::Get();
   if (context == nullptr) {
     return false;
   }
   const NamedElementSet* set = cursor ? context->GetCursorSet() : context->GetAnchorSet();
-  return set != nullptr && set->FindByName(text.GetBuffer(), out);
+  return set != nullptr && set->FindByName(text, out);
 }
 
 }  // namespace
@@ -29,9 +29,32 @@ bool FindShapeElement(bool cursor, const Yorb::Misc::Utf8String& text, Dependenc
 FrameworkElement::FrameworkElement() {
   BuildTypePath<FrameworkElement>("FrameworkElement");
   AttachClassTable(ClassTable::kFrameworkElement);
+  // Every hit of the class lies inside its actual size (the hit test is
+  // final here), so searches read the size directly.
+  BoundOwnHits(actualWidth_.Get(), actualHeight_.Get());
+}
+
+bool FrameworkElement::SetCursorByName(const char* name) {
+  DependencyObject* named = nullptr;
+  if (FindShapeElement(true, name, named)) {
+    return cursor_.Set(named, Local);
+  }
+  // Not a shape: the text write reads it as a pointer text.
+  return SetValueFromString("Cursor", Yorb::Misc::Utf8String(name), Local);
+}
+
+bool FrameworkElement::SetCursorByShape(std::int32_t index, const char* name) {
+  const ThreadContext* context = ThreadContext::Get();
+  const NamedElementSet* set = context != nullptr ? context->GetCursorSet() : nullptr;
+  DependencyObject* named = nullptr;
+  if (set != nullptr && set->FindByIndex(index, named)) {
+    return cursor_.Set(named, Local);
+  }
+  return SetCursorByName(name);
 }
 
 FrameworkElement::~FrameworkElement() {
+  ForgetOwnHitBound();
   // Only plain bookkeeping here: the element is half gone, so neither it nor
   // its children run change handling that could queue or reach it again.
   if (ThreadContext* context = ThreadContext::Get()) {
@@ -376,7 +399,7 @@ bool FrameworkElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String
     case kAnchorId: {
       auto& slot = id == kCursorId ? cursor_ : anchor_;
       DependencyObject* named = nullptr;
-      if (FindShapeElement(id == kCursorId, text, named)) {
+      if (FindShapeElement(id == kCursorId, text.GetBuffer(), named)) {
         return slot.Set(named, source);
       }
       return slot.SetFromText(text, source);

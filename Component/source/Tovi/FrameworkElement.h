@@ -199,6 +199,13 @@ class FrameworkElement : public UIElement {
   bool SetCursor(DependencyObject* value, ValueSource source = Local, bool notify = true) {
     return cursor_.Set(value, source, notify);
   }
+  // The local "Cursor" write of a shape name, as the text write does it but
+  // without looking the property up by its name (windows set their cursor
+  // on every mouse move).
+  bool SetCursorByName(const char* name);
+  // The same write for the shape at `index` of the cursor set's name table,
+  // whose name is `name`, without comparing names.
+  bool SetCursorByShape(std::int32_t index, const char* name);
   bool SetAnchor(DependencyObject* value, ValueSource source = Local, bool notify = true) {
     return anchor_.Set(value, source, notify);
   }
@@ -397,7 +404,8 @@ class FrameworkElement : public UIElement {
   // The element's event triggers; true when one handled the event.
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
 
-  void HitTestCore(const Point& point, Media::Visual*& result) override;
+  // Final: the hit searches rely on every hit lying inside the actual size.
+  void HitTestCore(const Point& point, Media::Visual*& result) final;
   void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
   void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;
   void OnDrawingContextCreated(DrawingContext* context) override;

@@ -133,10 +133,26 @@ const RoutedEvent* ButtonEventFor(RoutedEventId general, std::int32_t button) {
   }
 }
 
-// Raises `first` and then `second` to each element, then gives the
-// arguments their own event and sources back: the event they were made for
-// still reports where it started.
-void RaiseToEachAs(RoutedEventArgs& args, const std::vector<InputElement*>& elements, RoutedEventId first,
+// Raises `args` to each element of a list registered with the live routes
+// (an element a handler destroys becomes null there and is passed over), in
+// its own route and with itself as the source.
+void RaiseToEachLive(RoutedEventArgs& args, const std::vector<InputElement*>& live) {
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    InputElement* element = live[i];
+    if (element == nullptr) {
+      continue;
+    }
+    args.originalSource = element->GetOwner();
+    args.source = element->GetEventSource();
+    InputElement::RaiseEventCore(args, element, true, true);
+  }
+}
+
+// Raises `first` and then `second` to each element of a live list, then
+// gives the arguments their own event and sources back: the event they
+// were made for still reports where it started. An element destroyed by a
+// handler of the first event gets no second one.
+void RaiseToEachAs(RoutedEventArgs& args, const std::vector<InputElement*>& live, RoutedEventId first,
                    RoutedEventId second) {
   const RoutedEvent* saved = args.routedEvent;
   Object* const savedSource = args.source;
@@ -145,7 +161,7 @@ void RaiseToEachAs(RoutedEventArgs& args, const std::vector<InputElement*>& elem
     args.routedEvent = RoutedEvents::Get(id);
     args.ClearHandled();
     if (args.routedEvent != nullptr) {
-      InputElement::RaiseEventToEach(args, elements);
+      RaiseToEachLive(args, live);
     }
   }
   args.routedEvent = saved;
@@ -620,15 +636,7 @@ void InputElement::InvokeRoute(RoutedEventArgs& args, std::vector<InputElement*>
 void InputElement::RaiseEventToEach(RoutedEventArgs& args, const std::vector<InputElement*>& elements) {
   LiveElements live;
   live.elements = elements;
-  for (std::size_t i = 0; i < live.elements.size(); ++i) {
-    InputElement* element = live.elements[i];
-    if (element == nullptr) {
-      continue;
-    }
-    args.originalSource = element->owner_;
-    args.source = element->eventSource_;
-    RaiseEventCore(args, element, true, true);
-  }
+  RaiseToEachLive(args, live.elements);
 }
 
 InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& position,
@@ -648,7 +656,8 @@ InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& 
 
   // `previous` is compared by address only: it may be gone by now.
   if (previous != nullptr && previous != target && live.elements[kCommon] != nullptr) {
-    BorrowedElements leaving(state);
+    // Tracked while its events run: a handler may destroy an element of it.
+    LiveElements leaving(state);
     CollectBelow(previous, live.elements[kCommon], leaving.elements);
     if (!leaving.elements.empty()) {
       RaiseToEachAs(args, leaving.elements, RoutedEventId::PreviewMouseLeave, RoutedEventId::MouseLeave);
@@ -662,7 +671,7 @@ InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& 
     return nullptr;
   }
   if (live.elements[kTarget] != previous && live.elements[kCommon] != nullptr) {
-    BorrowedElements entering(InputState::Get());
+    LiveElements entering(InputState::Get());
     CollectBelow(live.elements[kTarget], live.elements[kCommon], entering.elements);
     std::reverse(entering.elements.begin(), entering.elements.end());
     if (!entering.elements.empty()) {

@@ -14,6 +14,11 @@ InputState* InputState::Find() {
 }
 
 InputState& InputState::Get() {
+  // The installed state first: every raise asks, and installing passes an
+  // empty context through.
+  if (InputState* state = Find()) {
+    return *state;
+  }
   ThreadContext& context = InstallThreadContext();
   if (ThreadContextSlot* slot = context.GetSlot(ThreadContextSlotId::kInput)) {
     return static_cast<InputState&>(*slot);

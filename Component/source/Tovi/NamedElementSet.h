@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Tovi {
 
 class DependencyObject;
@@ -14,6 +16,9 @@ class NamedElementSet {
   // True when the text names one of the set's shapes (ASCII case ignored);
   // `out` is then its element, null for a shape without one.
   virtual bool FindByName(const char* text, DependencyObject*& out) const = 0;
+  // The same answer for the shape at `index` of the set's name table as for
+  // its name, without comparing names; false outside the table.
+  virtual bool FindByIndex(std::int32_t index, DependencyObject*& out) const = 0;
 };
 
 }  // namespace Tovi

@@ -359,6 +359,8 @@ bool HitOwnArea(Media::Visual& visual, const Point& point, PointHitTestResult& r
 // area into each child, transforms do not take part. A child whose area (the
 // search area cut by its own and its ancestors' clips) misses the point is
 // skipped with its whole subtree: every area below it lies inside that one.
+// A leaf whose size bounds its own hits is passed on the size alone, before
+// the area and without the virtual test: most leaves of a wide tree miss.
 bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<float>& area,
                PointHitTestResult& result) {
   // Local copies: the loop reads them for every child, and the calls in it
@@ -372,6 +374,10 @@ bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<flo
     }
     const Point offset = child->GetVisualOffset();
     const Point childPoint{at.x - offset.x, at.y - offset.y};
+    const bool leaf = child->GetVisualChildrenCount() == 0;
+    if (leaf && !child->MayHitOwnArea(childPoint)) {
+      continue;
+    }
     RectTemplate<float> childArea{within.x - offset.x, within.y - offset.y, within.width, within.height};
     if (child->HasVisualClip()) {
       childArea = IntersectRects(childArea, child->GetVisualClip());
@@ -381,12 +387,11 @@ bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<flo
     }
     // Most children of a wide tree are leaves: their own area is all there
     // is to test.
-    if (child->GetVisualChildrenCount() == 0 ? HitOwnArea(*child, childPoint, result)
-                                             : HitVisual(*child, childPoint, childArea, result)) {
+    if (leaf ? HitOwnArea(*child, childPoint, result) : HitVisual(*child, childPoint, childArea, result)) {
       return true;
     }
   }
-  return Inside(at, within) && HitOwnArea(visual, at, result);
+  return visual.MayHitOwnArea(at) && Inside(at, within) && HitOwnArea(visual, at, result);
 }
 
 }  // namespace

@@ -111,6 +111,14 @@ class Visual : public DependencyObject {
   // becomes the visual hit at `point` (in this visual's space). A plain
   // visual never hits; elements decide by their size, clip and state.
   void HitTestOwnArea(const Point& point, Visual*& result) { HitTestCore(point, result); }
+  // Whether the own-area test could hit at `point`: false only where the
+  // class bounds every own hit to [0, width) x [0, height) of its live size
+  // and the point lies outside, so a search can pass it without the
+  // virtual test.
+  bool MayHitOwnArea(const Point& point) const {
+    return ownHitWidth_ == nullptr ||
+           (point.x >= 0.0f && point.y >= 0.0f && point.x < *ownHitWidth_ && point.y < *ownHitHeight_);
+  }
 
   // Property values.
   const Point& GetVisualOffset() const { return offset_.Get(); }
@@ -163,6 +171,17 @@ class Visual : public DependencyObject {
   virtual void HitTestCore(const Point& point, Visual*& result) {
     static_cast<void>(point);
     static_cast<void>(result);
+  }
+  // For a class whose every own hit lies inside its size: the size values
+  // the search reads (they live as long as the visual does).
+  void BoundOwnHits(const float& width, const float& height) {
+    ownHitWidth_ = &width;
+    ownHitHeight_ = &height;
+  }
+  // For the class's destructor: its size values go before the visual does.
+  void ForgetOwnHitBound() {
+    ownHitWidth_ = nullptr;
+    ownHitHeight_ = nullptr;
   }
   virtual void OnVisualChildrenChanged(Visual* added, Visual* removed) {
     static_cast<void>(added);
@@ -287,6 +306,10 @@ class Visual : public DependencyObject {
   Visual* notifiedParent_ = nullptr;
   InputElement* owner_ = nullptr;
   std::vector<Visual*> children_;
+  // The size that bounds the own hits, or null when the class does not
+  // promise one.
+  const float* ownHitWidth_ = nullptr;
+  const float* ownHitHeight_ = nullptr;
   bool deleteOnRelease_ = false;
 };
 

@@ -112,6 +112,10 @@ void DesktopWindow::UpdateMouse(RoutedEventArgs& args) {
     }
   }
   const auto raiseButtons = [&](std::uint32_t mask, RoutedEventId preview, RoutedEventId main, bool state) {
+    // Most raw events only move the pointer.
+    if (mask == 0) {
+      return;
+    }
     for (const std::int32_t button : kButtonBits) {
       if ((mask & static_cast<std::uint32_t>(button)) == 0) {
         continue;

@@ -487,7 +487,12 @@ Window* Window::FindModalWindow() {
   if (Window* found = FindShownModalIn(0)) {
     return found;
   }
-  if (Window* found = FindShownModalIn(GetToviModalGroup())) {
+  // Group 0 was searched just now; every hit test of the window asks.
+  const std::int32_t group = GetToviModalGroup();
+  if (group == 0) {
+    return this;
+  }
+  if (Window* found = FindShownModalIn(group)) {
     return found;
   }
   return this;

@@ -8,6 +8,7 @@
 #include "Component/source/Tovi/ClassValueSlot.h"
 #include "Component/source/Tovi/Controls/CancelEventArgs.h"
 #include "Component/source/Tovi/Controls/ContentControl.h"
+#include "Component/source/Tovi/Input/CursorNames.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/PropertyReadOnly.h"
 #include "Component/source/Tovi/RoutedEvents.h"
@@ -285,8 +286,8 @@ class Window : public ContentControl {
   void DestroyDeferred();
   // Stops the route of an event while input is switched off.
   bool GateInput(RoutedEventArgs& args);
-  void UpdateCursor(const char* name);
-  const char* RestingCursor() const;
+  void UpdateCursor(Input::CursorShape shape);
+  Input::CursorShape RestingCursor() const;
   void RebuildConsumedCommands();
   void ReleaseConsumedCommands();
   void ShowWindowMarkup(const Yorb::Misc::Utf8String& name);

@@ -28,9 +28,7 @@ constexpr std::string_view kDestroyWindowCommand = "ApplicationCommands.DestroyW
 constexpr std::string_view kInvisibleWindowCommand = "ApplicationCommands.InvisibleWindow";
 constexpr std::string_view kShowWindowCommand = "ApplicationCommands.ShowWindow";
 
-constexpr const char* kArrowCursor = "Arrow";
-constexpr const char* kHandCursor = "Hand";
-constexpr const char* kHandGrabCursor = "HandGrab";
+using Input::CursorShape;
 
 bool IsSetLength(float value) {
   return value != Window::kAutoLength;
@@ -49,22 +47,27 @@ float AlignedPosition(float start, float room, float desired, std::uint8_t align
   }
 }
 
-const char* EdgeCursor(std::uint32_t edges) {
+// The sizing cursor of a border's edges; false inside the border.
+bool EdgeCursor(std::uint32_t edges, CursorShape& shape) {
   switch (edges) {
     case Window::kEdgeLeft:
     case Window::kEdgeRight:
-      return "SizeWE";
+      shape = CursorShape::kSizeWE;
+      return true;
     case Window::kEdgeTop:
     case Window::kEdgeBottom:
-      return "SizeNS";
+      shape = CursorShape::kSizeNS;
+      return true;
     case Window::kEdgeLeft | Window::kEdgeTop:
     case Window::kEdgeRight | Window::kEdgeBottom:
-      return "SizeNWSE";
+      shape = CursorShape::kSizeNWSE;
+      return true;
     case Window::kEdgeTop | Window::kEdgeRight:
     case Window::kEdgeLeft | Window::kEdgeBottom:
-      return "SizeNESW";
+      shape = CursorShape::kSizeNESW;
+      return true;
     default:
-      return nullptr;
+      return false;
   }
 }
 
@@ -156,13 +159,16 @@ Point Window::GetPointerPosition(const RoutedEventArgs& args) const {
   return device != nullptr ? device->GetPosition(this) : Point{};
 }
 
-void Window::UpdateCursor(const char* name) {
-  SetValueFromString("Cursor", Yorb::Misc::Utf8String(name), Local);
+void Window::UpdateCursor(CursorShape shape) {
+  // By the shape's place in the table: a move sets the cursor again and
+  // again, and names would be compared each time.
+  const char* name = Input::GetCursorShapeName(shape);
+  SetCursorByShape(static_cast<std::int32_t>(shape), name);
   lastCursor_ = name;
 }
 
-const char* Window::RestingCursor() const {
-  return IsDesktop() || GetDragMode() == DragMode::NoDrag ? kArrowCursor : kHandCursor;
+CursorShape Window::RestingCursor() const {
+  return IsDesktop() || GetDragMode() == DragMode::NoDrag ? CursorShape::kArrow : CursorShape::kHand;
 }
 
 void Window::OnMouseLeftButtonDown(RoutedEventArgs& args) {
@@ -185,14 +191,14 @@ void Window::OnMouseMove(RoutedEventArgs& args) {
   }
   const float scale = GetLayoutScale();
   const Point at = GetPointerPosition(args);
-  const char* cursor = RestingCursor();
+  CursorShape cursor = RestingCursor();
   std::uint32_t edges = 0;
   if (IsMouseCaptured() && (stateBits_ & kDragging) != 0) {
     // Through the slots' setters, so the move queues the location and the
     // arrangement like any other write.
     SetLeft(GetLeft() + (at.x - pressPosition_.x) / scale);
     SetTop(GetTop() + (at.y - pressPosition_.y) / scale);
-    cursor = kHandGrabCursor;
+    cursor = CursorShape::kHandGrab;
   } else if (IsMouseCaptured() && resizeEdges_ != 0) {
     edges = resizeEdges_;
     resizeStart_ = Size{GetActualWidth() / scale, GetActualHeight() / scale};
@@ -214,9 +220,7 @@ void Window::OnMouseMove(RoutedEventArgs& args) {
   } else if (!IsMouseCaptured()) {
     edges = HitTestResizeBorder(at);
   }
-  if (const char* edgeCursor = EdgeCursor(edges)) {
-    cursor = edgeCursor;
-  }
+  EdgeCursor(edges, cursor);
   UpdateCursor(cursor);
   args.handled = 1;
 }
@@ -291,7 +295,7 @@ void Window::OnPreviewMouseEnter(RoutedEventArgs& args) {
 
 void Window::OnPreviewMouseLeave(RoutedEventArgs& args) {
   GateInput(args);
-  UpdateCursor(kArrowCursor);
+  UpdateCursor(CursorShape::kArrow);
   UIElement::OnPreviewMouseLeave(args);
 }
 
@@ -333,7 +337,14 @@ void Window::OnIsKeyboardFocusWithinChanged(bool within) {
 
 void Window::InvokeEvent(RoutedEventArgs& args) {
   ContentControl::InvokeEvent(args);
-  if (args.routedEvent == RoutedEvents::Get(RoutedEventId::Executed)) {
+  // The id first: every event of a route passes here, the table look-up
+  // only confirms the one registered event.
+  const RoutedEvent* event = args.routedEvent;
+  const bool executed = event == nullptr
+                            ? RoutedEvents::Get(RoutedEventId::Executed) == nullptr
+                            : static_cast<RoutedEventId>(event->GetId()) == RoutedEventId::Executed &&
+                                  event == RoutedEvents::Get(RoutedEventId::Executed);
+  if (executed) {
     if (Window* owner = GetOwner()) {
       owner->InvokeEvent(args);
     }

@@ -73,6 +73,14 @@ bool Cursors::FindByName(const char* text, DependencyObject*& out) const {
   return true;
 }
 
+bool Cursors::FindByIndex(std::int32_t index, DependencyObject*& out) const {
+  if (index < 0 || index >= kCursorShapeCount) {
+    return false;
+  }
+  out = Get(static_cast<CursorShape>(index));
+  return true;
+}
+
 Cursor* Cursors::FromText(const char* text) const {
   if (text == nullptr) {
     return nullptr;
@@ -113,6 +121,14 @@ bool Anchors::FindByName(const char* text, DependencyObject*& out) const {
     return false;
   }
   out = Get(static_cast<AnchorShape>(shape));
+  return true;
+}
+
+bool Anchors::FindByIndex(std::int32_t index, DependencyObject*& out) const {
+  if (index < 0 || index >= kAnchorShapeCount) {
+    return false;
+  }
+  out = Get(static_cast<AnchorShape>(index));
   return true;
 }
 

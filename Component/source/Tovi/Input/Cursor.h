@@ -60,6 +60,7 @@ class Cursors final : public NamedElementSet {
   Cursor* FromText(const char* text) const;
 
   bool FindByName(const char* text, DependencyObject*& out) const override;
+  bool FindByIndex(std::int32_t index, DependencyObject*& out) const override;
 
  private:
   std::array<Cursor*, kCursorShapeCount> entries_{};
@@ -83,6 +84,7 @@ class Anchors final : public NamedElementSet {
   Anchor* FromText(const char* text) const;
 
   bool FindByName(const char* text, DependencyObject*& out) const override;
+  bool FindByIndex(std::int32_t index, DependencyObject*& out) const override;
 
  private:
   friend class Anchor;

@@ -63,4 +63,30 @@ TEST(FrameworkElementCursorTest, ShapeNamesAreReadThroughTheThreadsSets) {
   EXPECT_EQ(element.GetCursor(), nullptr) << "the sets are gone";
 }
 
+TEST(FrameworkElementCursorTest, TheWriteByNameMatchesTheTextWrite) {
+  Tovi::FrameworkElement byName;
+  Tovi::FrameworkElement byText;
+  const auto same = [&](const char* name) {
+    ASSERT_TRUE(byName.SetCursorByName(name)) << name;
+    ASSERT_TRUE(byText.SetValueFromString("Cursor", Utf8String(name), Tovi::Local)) << name;
+    EXPECT_EQ(byName.GetCursor(), byText.GetCursor()) << name;
+    EXPECT_EQ(byName.GetPropertyState(Tovi::FrameworkElement::kCursorId),
+              byText.GetPropertyState(Tovi::FrameworkElement::kCursorId))
+        << name;
+  };
+  same("Arrow");
+  std::vector<std::unique_ptr<Cursor>> cursors;
+  {
+    const Cursors cursorSet;
+    cursors = TakeElements<Cursors, CursorShape, Cursor>(cursorSet, Tovi::Input::kCursorShapeCount);
+    for (const char* name : {"Hand", "ibeam", "NoSuchShape", "Hand"}) {
+      same(name);
+    }
+    byName.SetCursorByName("Wait");
+    EXPECT_EQ(byName.GetCursor(), cursorSet.Get(CursorShape::kWait));
+  }
+  same("Wait");
+  EXPECT_EQ(byName.GetCursor(), nullptr) << "the set is gone";
+}
+
 }  // namespace

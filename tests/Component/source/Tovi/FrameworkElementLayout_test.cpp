@@ -509,6 +509,38 @@ TEST_F(FrameworkLayoutTest, TheHitTestPassesOverWhatCannotTakeThePoint) {
   }
 }
 
+TEST_F(FrameworkLayoutTest, TheHitTestFollowsEveryNewActualSizeOfALeaf) {
+  // panel (0, 0, 100, 100) holds one leaf at (0, 0) laid out again and
+  // again: the search passes a leaf by its size, so each new size counts.
+  ProbeElement panel;
+  ProbeElement leaf;
+  Nest(desktop_, panel);
+  Nest(panel, leaf);
+  Place(panel, 0, 0, Size{100, 100});
+  struct Case {
+    const char* name;
+    Size size;
+    Point point;
+    Tovi::InputElement* expected;
+  };
+  const Case cases[] = {
+      {"inside the first size", {20, 20}, {15, 15}, &leaf},
+      {"grown: a point beyond the old size", {40, 40}, {35, 35}, &leaf},
+      {"shrunk: the same point falls to the panel", {10, 10}, {35, 35}, &panel},
+      {"shrunk: inside the new size", {10, 10}, {5, 5}, &leaf},
+      {"empty: never hit", {0, 0}, {0, 0}, &panel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Place(leaf, 0, 0, c.size);
+    ASSERT_EQ(leaf.GetActualWidth(), c.size.width);
+    EXPECT_EQ(desktop_.InputHitTest(c.point), c.expected);
+  }
+  leaf.SetVisibility(Tovi::Visibility::Collapsed);
+  Place(leaf, 0, 0, Size{30, 30});
+  EXPECT_EQ(desktop_.InputHitTest(Point{5, 5}), &panel) << "a collapsed leaf";
+}
+
 TEST_F(FrameworkLayoutTest, GeometryFollowsTheActualSizeAndOffsets) {
   ProbeElement element;
   element.content = {100, 50};

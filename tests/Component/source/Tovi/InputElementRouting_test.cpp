@@ -362,6 +362,51 @@ TEST_F(MouseRouting, DestroyingTheElementUnderTheMouseInItsHandlerEndsTheRoute) 
   EXPECT_EQ(InputElement::GetMouseOverElement(), &root_);
 }
 
+TEST_F(MouseRouting, AnElementDestroyedInItsPreviewLeaveOrEnterGetsNoSecondEvent) {
+  struct Case {
+    const char* name;
+    RoutedEventId destroyingEvent;
+    bool doomedIsOld;  // the element left (else the one entered)
+    Log expected;      // the doomed element's entries
+  };
+  const Case cases[] = {
+      {"left",
+       RoutedEventId::PreviewMouseLeave,
+       true,
+       {"doomed:PreviewMouseLeave@doomed", "doomed:destroys itself"}},
+      {"entered",
+       RoutedEventId::PreviewMouseEnter,
+       false,
+       {"doomed:MouseMove@doomed", "doomed:PreviewMouseEnter@doomed", "doomed:destroys itself"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doomed = std::make_unique<Node>("doomed", log_);
+    panel_.AddInputChild(doomed.get());
+    doomed->Listen(c.destroyingEvent, "destroys itself", false,
+                   [&doomed](RoutedEventArgs&) { doomed.reset(); });
+    MoveTo(c.doomedIsOld ? doomed.get() : &left_);
+    Take();
+    InputElement* const target = c.doomedIsOld ? &right_ : doomed.get();
+    RoutedEventArgs args(&EventOf(RoutedEventId::MouseMove));
+    InputElement::RaiseMouseEvent(args, Point{}, target);
+    Log kept;
+    bool targetMoved = false;
+    for (const std::string& entry : Take()) {
+      if (entry.starts_with("doomed:")) {
+        kept.push_back(entry);
+      }
+      targetMoved =
+          targetMoved || entry == (c.doomedIsOld ? "right:MouseMove@right" : "doomed:MouseMove@doomed");
+    }
+    EXPECT_EQ(kept, c.expected);
+    EXPECT_TRUE(targetMoved);
+    EXPECT_EQ(doomed, nullptr);
+    MoveTo(&root_);
+    Take();
+  }
+}
+
 TEST_F(InputRouting, ElementDestroyedAheadOnTheRouteIsSkipped) {
   auto later = std::make_unique<Node>("later", log_);
   button_.AddInputChild(later.get());

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Component/source/Tovi/Controls/WindowRegistry.h"
 #include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/Input/Cursor.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/RoutedEvents.h"
@@ -361,6 +363,27 @@ TEST_F(WindowTest, DraggingMovesByThePointerOverTheLayoutScale) {
   EXPECT_EQ(window.GetCursorName(), "HandGrab");
   Mouse(window, RoutedEventId::MouseLeftButtonUp, pointer, 50.0f, 40.0f);
   EXPECT_EQ(window.GetCursorName(), "Hand");
+}
+
+TEST_F(WindowTest, TheCursorNamesReachTheCursorElementsOfTheThreadsSet) {
+  std::vector<std::unique_ptr<Tovi::Input::Cursor>> cursors;
+  const Tovi::Input::Cursors set;
+  for (int i = 0; i < Tovi::Input::kCursorShapeCount; ++i) {
+    cursors.emplace_back(set.Get(static_cast<Tovi::Input::CursorShape>(i)));
+  }
+  Window window;
+  ShowSized(window, 100.0f, 50.0f);
+  PointerDouble pointer;
+  Mouse(window, RoutedEventId::MouseMove, pointer, 40.0f, 40.0f);
+  EXPECT_EQ(window.GetCursor(), set.Get(Tovi::Input::CursorShape::kHand));
+  Mouse(window, RoutedEventId::MouseLeftButtonDown, pointer, 40.0f, 40.0f);
+  Mouse(window, RoutedEventId::MouseMove, pointer, 50.0f, 40.0f);
+  EXPECT_EQ(window.GetCursor(), set.Get(Tovi::Input::CursorShape::kHandGrab));
+  Mouse(window, RoutedEventId::MouseLeftButtonUp, pointer, 50.0f, 40.0f);
+  EXPECT_EQ(window.GetCursor(), set.Get(Tovi::Input::CursorShape::kHand));
+  window.SetCursor(nullptr);
+  Mouse(window, RoutedEventId::MouseMove, pointer, 45.0f, 40.0f);
+  EXPECT_EQ(window.GetCursor(), set.Get(Tovi::Input::CursorShape::kHand)) << "a write in between is undone";
 }
 
 TEST_F(WindowTest, ResizingFromTheLeftKeepsTheRightEdge) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "Component/source/Tovi/Input/CursorNames.h"
+#include "Component/source/Tovi/NamedElementSet.h"
 #include "Component/source/Tovi/ObjectReferences.h"
 
 namespace {
@@ -86,6 +89,41 @@ TEST(AnchorsTest, TwoAnchorsAndNoneNamesNothing) {
   EXPECT_EQ(anchors.FromText("None"), nullptr);
   EXPECT_EQ(anchors.Get(AnchorShape::kNone), nullptr);
   EXPECT_TRUE(owned[1]->IsKindOf("Anchor"));
+}
+
+TEST(NamedSetsTest, EveryTablePlaceAnswersAsItsName) {
+  const Cursors cursors;
+  const Anchors anchors;
+  const auto ownedCursors =
+      TakeElements<Cursors, CursorShape, Cursor>(cursors, Tovi::Input::kCursorShapeCount);
+  const auto ownedAnchors =
+      TakeElements<Anchors, AnchorShape, Anchor>(anchors, static_cast<int>(Anchors::kCount));
+  struct Case {
+    const char* name;
+    const Tovi::NamedElementSet& set;
+    int count;
+    const char* (*nameOf)(std::int32_t);
+  };
+  const Case cases[] = {
+      {"cursors", cursors, Tovi::Input::kCursorShapeCount,
+       [](std::int32_t i) { return Tovi::Input::GetCursorShapeName(static_cast<CursorShape>(i)); }},
+      {"anchors", anchors, Tovi::Input::kAnchorShapeCount,
+       [](std::int32_t i) { return Tovi::Input::GetAnchorShapeName(static_cast<AnchorShape>(i)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::int32_t index = 0; index < c.count; ++index) {
+      // A value neither answer leaves as it was unless it is the answer.
+      Tovi::DependencyObject* byName = ownedCursors.front().get();
+      Tovi::DependencyObject* byIndex = byName;
+      ASSERT_TRUE(c.set.FindByName(c.nameOf(index), byName)) << c.nameOf(index);
+      ASSERT_TRUE(c.set.FindByIndex(index, byIndex)) << index;
+      EXPECT_EQ(byIndex, byName) << c.nameOf(index);
+    }
+    Tovi::DependencyObject* none = nullptr;
+    EXPECT_FALSE(c.set.FindByIndex(-1, none));
+    EXPECT_FALSE(c.set.FindByIndex(c.count, none));
+  }
 }
 
 }  // namespace
