@@ -257,8 +257,14 @@ class ThreadContext {
 };
 
 // The thread's context operations by their toolkit names.
-inline ThreadContext& InstallThreadContext(std::unique_ptr<ThreadContext> context = nullptr) {
+inline ThreadContext& InstallThreadContext(std::unique_ptr<ThreadContext> context) {
   return ThreadContext::Install(std::move(context));
+}
+// The thread's context, made on first need; the frame loop and the
+// elements ask for it all the time, so an installed one is one read.
+inline ThreadContext& InstallThreadContext() {
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr ? *context : ThreadContext::Install(nullptr);
 }
 inline ThreadContext* GetThreadContext() {
   return ThreadContext::Get();
