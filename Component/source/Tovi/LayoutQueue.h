@@ -43,6 +43,10 @@ class LayoutQueue {
   void push_back(DependencyObject* entry) { items_.push_back(entry); }
   // Puts `entry` before `position`; answers where it now stands.
   iterator insert(const_iterator position, DependencyObject* entry) {
+    if (position == end()) {
+      items_.push_back(entry);
+      return end() - 1;
+    }
     const auto offset = static_cast<std::size_t>(position - begin());
     if (offset == 0 && head_ != 0) {
       items_[--head_] = entry;

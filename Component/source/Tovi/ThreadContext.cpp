@@ -34,6 +34,9 @@ std::uintptr_t AddressOf(const void* object) {
 ThreadContext::ThreadContext() : attachedRegisters_(BuildAttachedPropertyRegisters()) {}
 
 ThreadContext::~ThreadContext() {
+  if (current_ == this) {
+    current_ = nullptr;
+  }
   // Queued objects may still ask the context about themselves.
   ReleaseShutdownQueue();
   // A holder's teardown asks this context about itself, so every holder
@@ -53,14 +56,11 @@ void ThreadContext::ClearAttachedValues() {
   }
 }
 
-ThreadContext* ThreadContext::Get() {
-  return tCurrentContext.context.get();
-}
-
 ThreadContext& ThreadContext::Install(std::unique_ptr<ThreadContext> context) {
   std::unique_ptr<ThreadContext>& slot = tCurrentContext.context;
   if (!slot) {
     slot = context ? std::move(context) : std::make_unique<ThreadContext>();
+    current_ = slot.get();
     for (const auto& attached : slot->attachedRegisters_) {
       slot->RegisterAttachedProperty(*attached);
     }
@@ -80,6 +80,7 @@ void ThreadContext::Destroy() {
 }
 
 std::unique_ptr<ThreadContext> ThreadContext::Uninstall() {
+  current_ = nullptr;
   return std::move(tCurrentContext.context);
 }
 

@@ -58,8 +58,9 @@ class ThreadContext {
   // is still whole), then the registers in reverse order, then the rest.
   ~ThreadContext();
 
-  // The calling thread's context, or null.
-  static ThreadContext* Get();
+  // The calling thread's context, or null. One read: layout asks for it on
+  // every request.
+  static ThreadContext* Get() { return current_; }
   // Installs `context` (a new one when null) unless the thread has one,
   // and enters its registers in the name map in table order; answers the
   // thread's context.
@@ -217,6 +218,12 @@ class ThreadContext {
   }
 
  private:
+  // The installed context of the thread as a plain pointer beside the slot
+  // that owns it: set by Install, cleared by Uninstall and when the context
+  // is destroyed (the slot lets go of it before that, so Get answers null
+  // during the teardown).
+  static inline constinit thread_local ThreadContext* current_ = nullptr;
+
   std::deque<DependencyObject*> initializeQueue_;
   std::vector<DependencyObject*> initializedQueue_;
   LayoutQueue measureQueue_;
@@ -250,8 +257,14 @@ class ThreadContext {
 };
 
 // The thread's context operations by their toolkit names.
-inline ThreadContext& InstallThreadContext(std::unique_ptr<ThreadContext> context = nullptr) {
+inline ThreadContext& InstallThreadContext(std::unique_ptr<ThreadContext> context) {
   return ThreadContext::Install(std::move(context));
+}
+// The thread's context, made on first need; the frame loop and the
+// elements ask for it all the time, so an installed one is one read.
+inline ThreadContext& InstallThreadContext() {
+  ThreadContext* context = ThreadContext::Get();
+  return context != nullptr ? *context : ThreadContext::Install(nullptr);
 }
 inline ThreadContext* GetThreadContext() {
   return ThreadContext::Get();

@@ -344,6 +344,9 @@ class UIElement : public Media::Visual, public InputElement {
   // Measure and Arrange past their inline test.
   void RunMeasure(const Size& available);
   void RunArrange(const RectTemplate<float>& finalRect);
+  // Stores a new measured size (it differs from the desired size) with the
+  // change handling someone can see.
+  void TakeMeasuredSize(const Size& measured);
   // The class's change callback: the virtual OnPropertyChanged, then the
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);

@@ -92,7 +92,10 @@ bool UIElement::TakeOutOf(LayoutQueue& queue, std::uint8_t flag) {
   if ((queueFlags_ & flag) == 0) {
     return false;
   }
-  SetQueueFlag(flag, false);
+  queueFlags_ = static_cast<std::uint8_t>(queueFlags_ & ~flag);
+  if (flag == kQueuedForArrange) {
+    AddToArrangeCounts(elementParent_, -1);
+  }
   return RemoveQueued(queue, this);
 }
 
@@ -192,7 +195,13 @@ void UIElement::InvalidateArrange() {
   if (IsQueuedIn(queue, kQueuedForArrange)) {
     return;
   }
-  queue.insert(ArrangePosition(context, queue), this);
+  // Nothing below waits (a leaf, or a panel none of whose descendants
+  // changed): the request goes to the end without a search.
+  if (arrangeFlaggedBelow_ == 0 && context.AreArrangeCountsReliable()) {
+    queue.push_back(this);
+  } else {
+    queue.insert(ArrangePosition(context, queue), this);
+  }
   SetQueueFlag(kQueuedForArrange, true);
 }
 
@@ -238,6 +247,24 @@ bool UIElement::IsAlive() const {
 
 // --- measure and arrange ---
 
+// The element classes' OnPropertyChanged acts on a DesiredSize change only
+// through a flag override, a binding or a handler that hears its events, so
+// while the element has none of them (and no handler collection exists) the
+// logical parent's notification is all of the change anyone can see, and the
+// write tells only the parent.
+void UIElement::TakeMeasuredSize(const Size& measured) {
+  constexpr std::uint8_t kObserved = kObjectHasBindings | kObjectHasFlagOverrides;
+  if ((GetObjectFlags() & kObserved) != 0 || desiredSize_.GetProperty().flags != 0 ||
+      EventHandlerCollection::AnyExist()) {
+    desiredSize_.Set(measured, Internal, true);
+    return;
+  }
+  desiredSize_.Set(measured, Internal, false);
+  if (UIElement* parent = GetLogicalParent()) {
+    parent->OnChildDesiredSizeChanged(*this);
+  }
+}
+
 void UIElement::RunMeasure(const Size& available) {
   layoutFlags_ |= kMeasureInProgress;
   lastAvailableSize_ = available;
@@ -247,7 +274,7 @@ void UIElement::RunMeasure(const Size& available) {
     Size measured = GetVisibility() == Visibility::Collapsed ? Size{} : MeasureCore(available);
     measured = Size{Truncated(measured.width), Truncated(measured.height)};
     if (!(measured == GetDesiredSize())) {
-      desiredSize_.Set(measured, Internal, true);
+      TakeMeasuredSize(measured);
       InvalidateArrange();
     }
   }

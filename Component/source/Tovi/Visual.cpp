@@ -199,7 +199,7 @@ bool Visual::ContainsVisual(const Visual& visual) const {
 // --- drawing context ---
 
 DrawingContext* Visual::LiveContext() const {
-  return ToviInterface::IsHostReleased() ? nullptr : context_;
+  return context_ == nullptr || ToviInterface::IsHostReleased() ? nullptr : context_;
 }
 
 DrawingContext* Visual::CreateDrawingContext() {
@@ -292,16 +292,24 @@ void Visual::ReleaseDrawingContextTree() {
 // --- property changes ---
 
 void Visual::OnVisualPropertyChanged(const DependencyProperty& property) {
-  DependencyPropertyChangedEventArgs args;
-  args.property = &property;
-  args.flags = GetEffectiveFlags(property);
-  args.inherited = false;
-  args.propagate = true;
-  // The visual's records are its own, never attached ones.
-  OnOwnRecordChanged(args);
+  // The object's own part of a change tells the bindings and hands an
+  // inheriting value down; layout moves every element, so a visual without
+  // bindings or flag overrides skips it for the records that do not inherit.
+  constexpr std::uint8_t kObserved = kObjectHasBindings | kObjectHasFlagOverrides;
+  if ((GetObjectFlags() & kObserved) != 0 || (property.flags & MetaInherits) != 0) {
+    DependencyPropertyChangedEventArgs args;
+    args.property = &property;
+    args.flags = GetEffectiveFlags(property);
+    args.inherited = false;
+    args.propagate = true;
+    // The visual's records are its own, never attached ones.
+    OnOwnRecordChanged(args);
+  }
 
   const auto index = static_cast<PropertyIndex>(property.id);
-  PushToContext(index);
+  if (context_ != nullptr) {
+    PushToContext(index);
+  }
   switch (index) {
     case kOffset:
       OnVisualOffsetChanged();

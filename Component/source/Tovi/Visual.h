@@ -68,10 +68,11 @@ class Visual : public DependencyObject {
   int GetChildrenCount() const override { return GetVisualChildrenCount(); }
 
   Visual* GetVisualParent() const { return parentLink_; }
-  // Null for an index out of range.
+  // Null for an index out of range; inline, as panels walk their children
+  // in every measure and arrange.
   Visual* GetVisualChild(int index) const {
-    return index >= 0 && index < GetVisualChildrenCount() ? children_[static_cast<std::size_t>(index)]
-                                                          : nullptr;
+    return index < 0 || index >= GetVisualChildrenCount() ? nullptr
+                                                          : children_[static_cast<std::size_t>(index)];
   }
   int GetVisualChildrenCount() const { return static_cast<int>(children_.size()); }
   // The position of `child` among the children, or -1.

@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "Component/source/Tovi/BindingExpressionFactory.h"
+#include "Component/source/Tovi/CorePropertyRecords.h"
 #include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/LayoutQueue.h"
 #include "Component/source/Tovi/RoutedEvents.h"
@@ -113,6 +116,79 @@ TEST_F(LayoutEventsTest, AHandlerAddedOnAnotherThreadStillSeesTheChange) {
   leaf_.Measure(Size{100.0f, 100.0f});
   EXPECT_EQ(seen, std::vector<std::string>{"DesiredSizeChanged"});
   parent_.RemoveHandler(&handler);
+}
+
+// Writes the name of every changed property it is told of.
+class RecordingBindings final : public BindingExpressionFactory {
+ public:
+  bool CreateBinding(DependencyObject&, const DependencyProperty&, const Yorb::Misc::Utf8String&) override {
+    return false;
+  }
+  void NotifyBindings(DependencyObject&, const DependencyPropertyChangedEventArgs& args) override {
+    seen.emplace_back(args.property->name);
+  }
+  std::vector<std::string> seen;
+};
+
+const DependencyProperty& RecordNamed(PropertyRecords records, std::string_view name) {
+  for (const DependencyProperty* record : records) {
+    if (name == record->name) {
+      return *record;
+    }
+  }
+  ADD_FAILURE() << "no record " << name;
+  return *records.front();
+}
+
+// The layout writes the sizes and offsets of every element it touches; the
+// change handling it skips for an element nobody watches still reaches
+// whatever watches: bindings hear each change of the layout's values, a flag
+// override still asks for its layout work, and the logical parent always
+// hears of a new desired size.
+TEST_F(LayoutEventsTest, WhateverWatchesTheLayoutValuesStillHearsThem) {
+  ThreadContext& context = InstallThreadContext();
+  const DependencyProperty& desiredSize = RecordNamed(GetUIElementRecords(), "DesiredSize");
+  struct Case {
+    const char* name;
+    bool bindings;
+    bool renderOverride;
+    std::vector<std::string> heard;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"nobody watches", false, false, {}, false},
+      {"a binding hears the size, then the offset", true, false, {"DesiredSize", "VisualOffset"}, false},
+      {"a flag override asks for a redraw", false, true, {}, true},
+  };
+  float side = 1.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixedLeaf leaf{Size{}};
+    parent_.AddVisualChild(leaf);
+    RecordingBindings bindings;
+    context.SetBindingFactory(&bindings);
+    if (c.bindings) {
+      leaf.MarkHasBindings();
+    }
+    if (c.renderOverride) {
+      leaf.SetPropertyFlagOverride(desiredSize, MetaAffectsRender);
+    }
+    parent_.Measure(Size{100.0f, 100.0f});
+    context.ClearLayoutQueues();
+    context.GetRenderQueue().clear();
+    side += 1.0f;
+    leaf.Resize(Size{side, side});
+    leaf.Measure(Size{100.0f, 100.0f});
+    EXPECT_EQ(leaf.GetDesiredSize(), (Size{side, side}));
+    EXPECT_TRUE(parent_.IsMeasureQueued()) << "the parent hears of the new size";
+    EXPECT_EQ(leaf.IsVisualInvalid(), c.redrawn);
+    leaf.Arrange(RectTemplate<float>{side, 2.0f, side, side});
+    EXPECT_EQ(leaf.GetVisualOffset(), (Point{side, 2.0f}));
+    EXPECT_EQ(bindings.seen, c.heard);
+    context.SetBindingFactory(nullptr);
+    parent_.RemoveVisualChild(leaf);
+    context.ClearLayoutQueues();
+  }
 }
 
 TEST(LayoutEventsCount, TheCountFollowsTheCollectionsLifetimes) {
