@@ -559,6 +559,7 @@ void InputElement::RaiseEventCore(RoutedEventArgs& args, InputElement* element, 
     return;
   }
   if (args.routedEvent->GetStrategy() == RoutingStrategy::Direct) {
+    // The element alone: no route, so nothing to register.
     std::vector<InputElement*> none;
     RaiseAlong(args, element, routeAll, appendRoot, nullptr, none);
     return;
