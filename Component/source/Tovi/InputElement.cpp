@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/InputElement.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/InputState.h"
@@ -146,28 +147,6 @@ void RaiseToEachLive(RoutedEventArgs& args, const std::vector<InputElement*>& li
     args.source = element->GetEventSource();
     InputElement::RaiseEventCore(args, element, true, true);
   }
-}
-
-// Raises `first` and then `second` to each element of a live list, then
-// gives the arguments their own event and sources back: the event they
-// were made for still reports where it started. An element destroyed by a
-// handler of the first event gets no second one.
-void RaiseToEachAs(RoutedEventArgs& args, const std::vector<InputElement*>& live, RoutedEventId first,
-                   RoutedEventId second) {
-  const RoutedEvent* saved = args.routedEvent;
-  Object* const savedSource = args.source;
-  Object* const savedOriginalSource = args.originalSource;
-  for (const RoutedEventId id : {first, second}) {
-    args.routedEvent = RoutedEvents::Get(id);
-    args.ClearHandled();
-    if (args.routedEvent != nullptr) {
-      RaiseToEachLive(args, live);
-    }
-  }
-  args.routedEvent = saved;
-  args.source = savedSource;
-  args.originalSource = savedOriginalSource;
-  args.ClearHandled();
 }
 
 // Appends `element` and its ancestors below `common` that take part in hit
@@ -579,6 +558,22 @@ void InputElement::RaiseEventCore(RoutedEventArgs& args, InputElement* element, 
   if (args.routedEvent == nullptr || element == nullptr) {
     return;
   }
+  if (args.routedEvent->GetStrategy() == RoutingStrategy::Direct) {
+    // The element alone: no route, so nothing to register.
+    std::vector<InputElement*> none;
+    RaiseAlong(args, element, routeAll, appendRoot, nullptr, none);
+    return;
+  }
+  InputState& state = InputState::Get();
+  LiveElements route(state);
+  RaiseAlong(args, element, routeAll, appendRoot, state.desktopRoot, route.elements);
+}
+
+void InputElement::RaiseAlong(RoutedEventArgs& args, InputElement* element, bool routeAll, bool appendRoot,
+                              InputElement* root, std::vector<InputElement*>& route) {
+  if (args.routedEvent == nullptr || element == nullptr) {
+    return;
+  }
   if (args.originalSource == nullptr) {
     args.originalSource = element->owner_;
   }
@@ -589,19 +584,17 @@ void InputElement::RaiseEventCore(RoutedEventArgs& args, InputElement* element, 
     element->InvokeEvent(args);
     return;
   }
-  InputState& state = InputState::Get();
-  LiveElements route(state);
-  InputElement* const root = state.desktopRoot;
+  route.clear();
   for (InputElement* e = element; e != nullptr && e != root; e = e->inputParent_) {
     if (routeAll || e->IsRoutedInputEventInactive()) {
-      route.elements.push_back(e);
+      route.push_back(e);
     }
   }
   if (appendRoot && root != nullptr && element != root) {
-    route.elements.push_back(root);
+    route.push_back(root);
   }
-  std::reverse(route.elements.begin(), route.elements.end());
-  InvokeRoute(args, route.elements);
+  std::reverse(route.begin(), route.end());
+  InvokeRoute(args, route);
 }
 
 void InputElement::InvokeRoute(RoutedEventArgs& args, std::vector<InputElement*>& route) {
@@ -649,36 +642,79 @@ InputElement* InputElement::RaiseMouseEvent(RoutedEventArgs& args, const Point& 
   if (target == nullptr) {
     return nullptr;
   }
-  InputElement* const previous = SetMouseOverElement(target);
-  enum : std::size_t { kTarget, kCommon };
-  LiveElements live(state);
-  live.elements = {target, previous != nullptr ? FindCommonInputAncestor(previous, target) : nullptr};
+  InputElement* const previous = std::exchange(state.mouseOver, target);
+  // The target, the common ancestor and then the leaving and entering
+  // elements, registered once with the live routes while their events run:
+  // an element a handler destroys becomes null there and gets no further
+  // event. Every route of the move is built in one registered storage too.
+  enum : std::size_t { kTarget, kCommon, kFirstBelow };
+  LiveElements lists(state);
+  lists.elements.push_back(target);
+  lists.elements.push_back(previous != nullptr ? FindCommonInputAncestor(previous, target) : nullptr);
+  LiveElements route(state);
+
+  // A handler may have ended the thread's input state: a raise then goes
+  // the general way, which finds (or makes) the state again.
+  auto raise = [&](InputElement* at) {
+    if (InputState::Find() == &state) {
+      RaiseAlong(args, at, true, true, state.desktopRoot, route.elements);
+    } else {
+      RaiseEventCore(args, at, true, true);
+    }
+  };
+  // Raises `first` and then `second` to each element of lists[begin, end)
+  // in its own route and with itself as the source, then gives the
+  // arguments their own event and sources back: the event they were made
+  // for still reports where it started.
+  auto raiseToEachAs = [&](std::size_t begin, RoutedEventId first, RoutedEventId second) {
+    const RoutedEvent* saved = args.routedEvent;
+    Object* const savedSource = args.source;
+    Object* const savedOriginalSource = args.originalSource;
+    const std::size_t end = lists.elements.size();
+    for (const RoutedEventId id : {first, second}) {
+      args.routedEvent = RoutedEvents::Get(id);
+      args.ClearHandled();
+      if (args.routedEvent == nullptr) {
+        continue;
+      }
+      for (std::size_t i = begin; i < end; ++i) {
+        if (InputElement* at = lists.elements[i]) {
+          args.originalSource = at->owner_;
+          args.source = at->eventSource_;
+          raise(at);
+        }
+      }
+    }
+    args.routedEvent = saved;
+    args.source = savedSource;
+    args.originalSource = savedOriginalSource;
+    args.ClearHandled();
+  };
 
   // `previous` is compared by address only: it may be gone by now.
-  if (previous != nullptr && previous != target && live.elements[kCommon] != nullptr) {
-    // Tracked while its events run: a handler may destroy an element of it.
-    LiveElements leaving(state);
-    CollectBelow(previous, live.elements[kCommon], leaving.elements);
-    if (!leaving.elements.empty()) {
-      RaiseToEachAs(args, leaving.elements, RoutedEventId::PreviewMouseLeave, RoutedEventId::MouseLeave);
+  if (previous != nullptr && previous != target && lists.elements[kCommon] != nullptr) {
+    CollectBelow(previous, lists.elements[kCommon], lists.elements);
+    if (lists.elements.size() > kFirstBelow) {
+      raiseToEachAs(kFirstBelow, RoutedEventId::PreviewMouseLeave, RoutedEventId::MouseLeave);
     }
   }
-  if (live.elements[kTarget] == nullptr) {
+  if (lists.elements[kTarget] == nullptr) {
     return nullptr;
   }
-  RaiseEventCore(args, live.elements[kTarget], true, true);
-  if (args.stop || live.elements[kTarget] == nullptr) {
+  raise(lists.elements[kTarget]);
+  if (args.stop || lists.elements[kTarget] == nullptr) {
     return nullptr;
   }
-  if (live.elements[kTarget] != previous && live.elements[kCommon] != nullptr) {
-    LiveElements entering(InputState::Get());
-    CollectBelow(live.elements[kTarget], live.elements[kCommon], entering.elements);
-    std::reverse(entering.elements.begin(), entering.elements.end());
-    if (!entering.elements.empty()) {
-      RaiseToEachAs(args, entering.elements, RoutedEventId::PreviewMouseEnter, RoutedEventId::MouseEnter);
+  if (lists.elements[kTarget] != previous && lists.elements[kCommon] != nullptr) {
+    const std::size_t entering = lists.elements.size();
+    CollectBelow(lists.elements[kTarget], lists.elements[kCommon], lists.elements);
+    const auto from = lists.elements.begin() + static_cast<std::ptrdiff_t>(entering);
+    std::reverse(from, lists.elements.end());
+    if (lists.elements.size() > entering) {
+      raiseToEachAs(entering, RoutedEventId::PreviewMouseEnter, RoutedEventId::MouseEnter);
     }
   }
-  return live.elements[kTarget];
+  return lists.elements[kTarget];
 }
 
 void InputElement::RaiseFocusRoute(RoutedEventArgs& args) {

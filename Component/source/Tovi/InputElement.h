@@ -211,6 +211,11 @@ class InputElement {
   EventHandlerCollection& EnsureHandlers();
   // A mouse-down or mouse-up event followed by its button event.
   void InvokeButtonEvents(RoutedEventArgs& args);
+  // RaiseEventCore with the route built in `route` (emptied first) up to
+  // `root`: storage the caller keeps registered with the live routes, so
+  // the raises of one mouse move share one registration.
+  static void RaiseAlong(RoutedEventArgs& args, InputElement* element, bool routeAll, bool appendRoot,
+                         InputElement* root, std::vector<InputElement*>& route);
 
   // One input-binding pass of this element in progress (passes nest when a
   // command raises input on the element again).

@@ -60,6 +60,7 @@ DesktopWindow::~DesktopWindow() {
   anchors_.reset();
   cursors_.reset();
   order_.clear();
+  topFirst_.clear();
   DesktopState& state = DesktopState::Get();
   if (state.desktop == this) {
     state.desktop = nullptr;
@@ -192,21 +193,31 @@ void DesktopWindow::RenderPendingVisuals() {
 void DesktopWindow::SetWindowOrder(Window& window, float key) {
   RemoveWindow(window);
   order_.emplace(key, &window);
+  RebuildTopFirst();
 }
 
 void DesktopWindow::RemoveWindow(const Window& window) {
   for (auto at = order_.begin(); at != order_.end(); ++at) {
     if (at->second == &window) {
       order_.erase(at);
+      RebuildTopFirst();
       return;
     }
   }
 }
 
-InputElement* DesktopWindow::InputHitTest(const Point& point) {
+void DesktopWindow::RebuildTopFirst() {
+  topFirst_.clear();
   for (auto at = order_.rbegin(); at != order_.rend(); ++at) {
+    topFirst_.push_back(at->second);
+  }
+}
+
+InputElement* DesktopWindow::InputHitTest(const Point& point) {
+  // By index: the list is read afresh at each step.
+  for (std::size_t i = 0; i < topFirst_.size(); ++i) {
     bool stop = false;
-    InputElement* hit = at->second->InputHitTest(point, stop);
+    InputElement* hit = topFirst_[i]->InputHitTest(point, stop);
     if (stop) {
       return nullptr;
     }

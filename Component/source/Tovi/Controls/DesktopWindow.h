@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 
@@ -123,6 +124,10 @@ class DesktopWindow : public Window {
   Size logicalSize_ = kDefaultLogicalSize;
   RectTemplate<float> viewport_{};
   std::multimap<float, Window*> order_;
+  // The same windows highest key first, as hit testing asks them: every
+  // mouse move walks this flat copy instead of the tree.
+  std::vector<Window*> topFirst_;
+  void RebuildTopFirst();
 };
 
 }  // namespace Tovi::Controls

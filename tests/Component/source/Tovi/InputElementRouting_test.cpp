@@ -407,6 +407,74 @@ TEST_F(MouseRouting, AnElementDestroyedInItsPreviewLeaveOrEnterGetsNoSecondEvent
   }
 }
 
+TEST_F(MouseRouting, LeaveHandlersThatDestroyTheTargetOrRaiseAgainKeepTheRestOfTheMove) {
+  // The doomed element, a child of the panel, is the move's target; the
+  // left one is left first and its handlers act on the rest of the move.
+  struct Case {
+    const char* name;
+    bool destroysTarget;  // else raises a bubbling event at the button
+    Log expected;
+  };
+  const Case cases[] = {
+      {"the target destroyed before its move gets nothing",
+       true,
+       {"root:PreviewMouseLeave@left", "window:PreviewMouseLeave@left", "panel:PreviewMouseLeave@left",
+        "left:PreviewMouseLeave@left", "left:acts", "left:MouseLeave@left", "panel:MouseLeave@left",
+        "window:MouseLeave@left", "root:MouseLeave@left"}},
+      {"an inner raise leaves the move's own routes intact",
+       false,
+       {"root:PreviewMouseLeave@left",
+        "window:PreviewMouseLeave@left",
+        "panel:PreviewMouseLeave@left",
+        "left:PreviewMouseLeave@left",
+        "left:acts",
+        "button:KeyUp@button",
+        "panel:KeyUp@button",
+        "window:KeyUp@button",
+        "root:KeyUp@button",
+        "left:MouseLeave@left",
+        "panel:MouseLeave@left",
+        "window:MouseLeave@left",
+        "root:MouseLeave@left",
+        "panel:MouseMove@doomed",
+        "window:MouseMove@doomed",
+        "root:MouseMove@doomed",
+        "root:PreviewMouseEnter@doomed",
+        "window:PreviewMouseEnter@doomed",
+        "panel:PreviewMouseEnter@doomed",
+        "doomed:PreviewMouseEnter@doomed",
+        "doomed:MouseEnter@doomed",
+        "panel:MouseEnter@doomed",
+        "window:MouseEnter@doomed",
+        "root:MouseEnter@doomed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doomed = std::make_unique<Node>("doomed", log_);
+    panel_.AddInputChild(doomed.get());
+    MoveTo(&left_);
+    FnHandler* acts = left_.Listen(RoutedEventId::PreviewMouseLeave, "acts", false, [&](RoutedEventArgs&) {
+      if (c.destroysTarget) {
+        doomed.reset();
+      } else {
+        RoutedEventArgs inner(&EventOf(RoutedEventId::KeyUp));
+        InputElement::RaiseEvent(inner, &button_);
+      }
+    });
+    RoutedEventArgs args(&EventOf(RoutedEventId::MouseMove));
+    InputElement* const answered = InputElement::RaiseMouseEvent(args, Point{}, doomed.get());
+    Log log = Take();
+    // The target's own move entry names it as its origin; keep the rest.
+    std::erase(log, std::string("doomed:MouseMove@doomed"));
+    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(answered, doomed.get());
+    EXPECT_EQ(args.routedEvent, &EventOf(RoutedEventId::MouseMove));
+    left_.RemoveHandler(acts);
+    MoveTo(&root_);
+    Take();
+  }
+}
+
 TEST_F(InputRouting, ElementDestroyedAheadOnTheRouteIsSkipped) {
   auto later = std::make_unique<Node>("later", log_);
   button_.AddInputChild(later.get());

@@ -233,6 +233,16 @@ TEST_F(DesktopWindowTest, HitTestsAskTheWindowsFromTheHighestKey) {
   EXPECT_EQ(desktop_.InputHitTest(Tovi::Point{50, 50}), &lower);
   EXPECT_EQ(desktop_.InputHitTest(Tovi::Point{500, 500}), &desktop_) << "no window: the desktop itself";
   ASSERT_EQ(desktop_.GetWindowOrder().size(), 2U);
+  {
+    // A window gone from the desktop is no longer asked.
+    Window top;
+    Place(top, 0, 0, 100, 100);
+    top.SetToviModalOrder(4.0f);
+    EXPECT_EQ(desktop_.InputHitTest(Tovi::Point{50, 50}), &top);
+  }
+  EXPECT_EQ(desktop_.InputHitTest(Tovi::Point{50, 50}), &lower);
+  desktop_.RemoveWindow(lower);
+  EXPECT_EQ(desktop_.InputHitTest(Tovi::Point{50, 50}), &upper);
 }
 
 TEST_F(DesktopWindowTest, WindowsOfEqualKeysAreAllKept) {
