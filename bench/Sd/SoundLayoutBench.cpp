@@ -1,6 +1,7 @@
 // The listener manager's ComputeLevels against a plain loop evaluating the
-// same panning formulas, and one frame of voice tables (2,000 requests over
-// 11 buses) against a plain partial sort per bus keeping the same best.
+// same panning formulas, and one frame of voice tables (a page of 2,000
+// objects bidding over 11 buses as they update) against a plain partial sort
+// per bus keeping the same best.
 
 #include <benchmark/benchmark.h>
 
@@ -89,9 +90,24 @@ std::vector<Request> Requests() {
   return requests;
 }
 
+// Bids from its update, as the layout's sound kinds do (or leaves the
+// requests to the caller).
 class LoopedObject : public Layout::SoundObject {
  public:
-  LoopedObject(Layout::SoundPage* page, std::int32_t id) : SoundObject(nullptr, page, id) { SetLooped(true); }
+  LoopedObject(Layout::SoundPage* page, const Request& request, std::uint8_t bus, bool bids)
+      : SoundObject(nullptr, page, request.id), request_(request), bus_(bus), bids_(bids) {
+    SetLooped(true);
+  }
+  bool Update(std::int32_t elapsedMs) override {
+    if (!SoundObject::Update(elapsedMs) || !bids_) return true;
+    GetPage()->GetManager()->RegisterVoice({this, bus_, request_.priority, request_.volume});
+    return true;
+  }
+
+ private:
+  Request request_;
+  std::uint8_t bus_;
+  bool bids_;
 };
 
 void BM_VoiceTables(benchmark::State& state) {
@@ -102,11 +118,29 @@ void BM_VoiceTables(benchmark::State& state) {
   manager.CreatePage(1);
   Layout::SoundPage* page = manager.FindPage(1);
   const std::vector<Request> requests = Requests();
+  for (int i = 0; i < kRequests; ++i)
+    page->AddObject(new LoopedObject(page, requests[i], static_cast<std::uint8_t>(1 + i % kBuses), true));
+  for (auto _ : state) {
+    manager.UpdatePages(0);
+    for (int b = 1; b <= kBuses; ++b) benchmark::DoNotOptimize(manager.GetVoiceTable(b));
+  }
+}
+BENCHMARK(BM_VoiceTables);
+
+// The same requests made by the caller after the page update, outside it:
+// each takes the voice lock itself.
+void BM_VoiceTablesOutsideUpdate(benchmark::State& state) {
+  Layout::LayoutManager manager(2, kRequests, 0);
+  std::uint8_t limits[kBuses + 1] = {};
+  for (int b = 1; b <= kBuses; ++b) limits[b] = kLimit;
+  manager.SetVoiceLimits(limits, kBuses + 1);
+  manager.CreatePage(1);
+  Layout::SoundPage* page = manager.FindPage(1);
+  const std::vector<Request> requests = Requests();
   std::vector<LoopedObject*> objects;
-  for (const Request& r : requests) {
-    auto* object = new LoopedObject(page, r.id);
-    page->AddObject(object);
-    objects.push_back(object);
+  for (int i = 0; i < kRequests; ++i) {
+    objects.push_back(new LoopedObject(page, requests[i], static_cast<std::uint8_t>(1 + i % kBuses), false));
+    page->AddObject(objects.back());
   }
   for (auto _ : state) {
     manager.UpdatePages(0);
@@ -114,10 +148,10 @@ void BM_VoiceTables(benchmark::State& state) {
       const Request& r = requests[i];
       manager.RegisterVoice({objects[i], static_cast<std::uint8_t>(1 + i % kBuses), r.priority, r.volume});
     }
-    benchmark::DoNotOptimize(manager.GetVoiceTable(1));
+    for (int b = 1; b <= kBuses; ++b) benchmark::DoNotOptimize(manager.GetVoiceTable(b));
   }
 }
-BENCHMARK(BM_VoiceTables);
+BENCHMARK(BM_VoiceTablesOutsideUpdate);
 
 void BM_PlainPartialSort(benchmark::State& state) {
   const std::vector<Request> requests = Requests();
@@ -132,8 +166,9 @@ void BM_PlainPartialSort(benchmark::State& state) {
                         [](const Request& a, const Request& b) {
                           return a.priority != b.priority ? a.priority > b.priority : a.volume > b.volume;
                         });
+      benchmark::DoNotOptimize(bus.data());
     }
-    benchmark::DoNotOptimize(perBus[0].data());
+    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(BM_PlainPartialSort);

@@ -77,8 +77,13 @@ class ListenerManager final : public IListenerManager, public SdMemoryAllocator 
   bool HasActiveChanged() const { return activeChanged_; }
   bool GetActiveRotation(Math::Vector& out) const;
   bool GetActiveViewMatrix(Math::Matrix& out) const;
+  // The same matrix read in place (null without an active listener): the
+  // layout's sounds transform by it every frame.
+  const Math::Matrix* ActiveViewMatrix() const { return active_ != nullptr ? &view_ : nullptr; }
   void SetReferenceMatrix(const Math::Matrix& m);
   bool GetReferenceMatrix(Math::Matrix& out) const;
+  // The reference matrix in place, null when none is set.
+  const Math::Matrix* ReferenceMatrix() const { return referenceSet_ ? &reference_ : nullptr; }
   // v in world space when a listener is active, else a copy.
   void ListenerToWorld(Math::Vector& out, const Math::Vector& v) const;
   void GetListenerCounts(std::int32_t& count, std::int32_t& highWater, std::int32_t& capacity) const;

@@ -40,6 +40,14 @@ bool LayoutManager::GetSecondaryMatrix(Math::Matrix& out) const {
   return listeners != nullptr && listeners->GetReferenceMatrix(out);
 }
 
+const Math::Matrix* LayoutManager::ListenerMatrix() const {
+  return listenerSpace_ != nullptr ? listenerSpace_->ActiveViewMatrix() : nullptr;
+}
+
+const Math::Matrix* LayoutManager::SecondaryMatrix() const {
+  return listenerSpace_ != nullptr ? listenerSpace_->ReferenceMatrix() : nullptr;
+}
+
 Vec4 LayoutManager::ListenerToWorld(const Vec4& v) const {
   const ListenerManager* listeners = listenerSpace_;
   if (listeners == nullptr) return v;

@@ -34,6 +34,11 @@ class PageGuard {
 bool SameObject(const VoiceEntry& a, const VoiceEntry& b) {
   return a.page == b.page && a.object == b.object;
 }
+
+std::uint64_t ObjectKey(const VoiceEntry& e) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.page)) << 32 |
+         static_cast<std::uint32_t>(e.object);
+}
 }  // namespace
 
 LayoutManager::LayoutManager(std::int32_t maxPages, std::int32_t maxSounds, std::int32_t maxObstructions)
@@ -89,6 +94,8 @@ bool LayoutManager::SetVoiceLimits(const std::uint8_t* limits, std::int32_t coun
     table.limit = limits[bus];
     table.current.assign(table.limit, VoiceEntry{});
     table.previous.assign(table.limit, VoiceEntry{});
+    ranks_[bus].Reset(table.limit);
+    heldBefore_[bus].clear();
   }
   return allPlaced;
 }
@@ -109,12 +116,6 @@ void LayoutManager::SetGroupSuspended(bool suspended, std::int32_t group) {
     const std::uint64_t bit = std::uint64_t{1} << group;
     suspended_ = suspended ? (suspended_ | bit) : (suspended_ & ~bit);
   }
-}
-
-bool LayoutManager::IsGroupSuspended(std::int32_t group) const {
-  if (group == kAllGroups) return allSuspended_;
-  if (group < 0 || group >= SoundPage::kGroups) return false;
-  return (suspended_ >> group & 1u) != 0;
 }
 
 bool LayoutManager::SetVolumeSetIndex(std::int32_t index) {
@@ -396,19 +397,9 @@ void LayoutManager::Evict(std::int32_t pageId, std::int32_t objectId) {
     page->RemoveObject(objectId, false);
 }
 
-bool LayoutManager::RegisterVoice(const VoiceRequest& request) {
-  if (request.object == nullptr || request.bus >= kBusTables) return false;
-  // The object pushed out of a full table is taken off its voice once the
-  // pages have updated (FlushEvictions), all of a page's at once: its page is
-  // locked after the voice lock nowhere, and one walk of each page replaces a
-  // search of it per eviction.
-  VoiceEntry evicted{};
-  const bool placed = PlaceVoice(request, evicted);
-  if (evicted.object != kEmpty) {
-    MainGuard guard(voiceLock_);
-    evictions_.push_back(evicted);
-  }
-  return placed;
+bool LayoutManager::RegisterLocked(const VoiceRequest& request) {
+  MainGuard guard(voiceLock_);
+  return PlaceVoice(request);
 }
 
 void LayoutManager::FlushEvictions() {
@@ -437,54 +428,67 @@ void LayoutManager::FlushEvictions() {
   evictionWork_.clear();
 }
 
-bool LayoutManager::PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted) {
-  MainGuard guard(voiceLock_);
+bool LayoutManager::PlaceInGroup(const VoiceRequest& request, std::uint16_t group) {
   BusTable& bus = buses_[request.bus];
   const std::int32_t n = bus.limit;
-  if (n == 0) return false;
   std::vector<VoiceEntry>& table = bus.current;
-  const std::uint16_t group = request.object->GetABGroupNo();
-  if (group != 0) {
-    for (std::int32_t i = 0; i < n && table[i].object != kEmpty; ++i) {
-      if (table[i].abGroup != group) continue;
-      if (Outranks(table[i], request.priority, request.volume)) return false;
-      std::copy(table.begin() + i + 1, table.end(), table.begin() + i);
-      table[n - 1] = VoiceEntry{};
-      break;
-    }
+  for (std::int32_t i = 0; i < n && table[i].object != kEmpty; ++i) {
+    if (table[i].abGroup != group) continue;
+    if (Outranks(table[i], request.priority, request.volume)) return false;
+    std::copy(table.begin() + i + 1, table.end(), table.begin() + i);
+    table[n - 1] = VoiceEntry{};
+    ranks_[request.bus].Remove(i);
+    break;
   }
+  const std::int32_t slot = ranks_[request.bus].FindPlace(request.priority, request.volume);
+  return slot < n && TakeSlot(request, slot, group);
+}
+
+bool LayoutManager::TakeSlot(const VoiceRequest& request, std::int32_t i, std::uint16_t group) {
+  BusTable& bus = buses_[request.bus];
+  const std::int32_t n = bus.limit;
+  std::vector<VoiceEntry>& table = bus.current;
+  VoiceRanks& ranks = ranks_[request.bus];
   const VoiceEntry entry{
       request.priority,        request.volume, request.object->GetPage()->GetId(),
       request.object->GetId(), group,          static_cast<std::uint8_t>(request.object->IsLooped() ? 1 : 0)};
-  for (std::int32_t i = 0; i < n; ++i) {
-    if (table[i].object == kEmpty) {
-      table[i] = entry;
-      return true;
-    }
-    if (Outranks(table[i], request.priority, request.volume)) continue;
-    // A looped object that held no slot last frame has no voice to lose:
-    // pushing it out changes nothing (the commit stops the voices of every
-    // slot lost since the last frame in any case).
-    const VoiceEntry& last = table[n - 1];
-    if (last.object != kEmpty &&
-        (last.looped == 0 || std::any_of(bus.previous.begin(), bus.previous.end(),
-                                         [&](const VoiceEntry& e) { return SameObject(e, last); })))
-      evicted = last;
-    std::copy_backward(table.begin() + i, table.end() - 1, table.end());
+  if (table[i].object == kEmpty) {
     table[i] = entry;
+    ranks.Set(i, request.priority, request.volume);
     return true;
   }
-  return false;
+  // The object pushed out of a full table is taken off its voice once the
+  // pages have updated (FlushEvictions), all of a page's at once: its page is
+  // locked after the voice lock nowhere, and one walk of each page replaces a
+  // search of it per eviction. A looped object that held no slot last frame
+  // has no voice to lose: pushing it out changes nothing (the commit stops
+  // the voices of every slot lost since the last frame in any case).
+  const VoiceEntry& last = table[n - 1];
+  const std::vector<std::uint64_t>& held = heldBefore_[request.bus];
+  if (last.object != kEmpty &&
+      (last.looped == 0 || std::binary_search(held.begin(), held.end(), ObjectKey(last))))
+    evictions_.push_back(last);
+  std::copy_backward(table.begin() + i, table.end() - 1, table.end());
+  table[i] = entry;
+  ranks.Insert(i, request.priority, request.volume);
+  return true;
 }
 
 bool LayoutManager::UpdatePages(std::int32_t elapsedMs) {
   if (allSuspended_) return true;
   {
     MainGuard voiceGuard(voiceLock_);
-    for (BusTable& bus : buses_) {
+    for (std::int32_t b = 0; b < kBusTables; ++b) {
+      BusTable& bus = buses_[b];
       if (bus.limit == 0) continue;
       bus.previous = bus.current;
       std::fill(bus.current.begin(), bus.current.end(), VoiceEntry{});
+      ranks_[b].Clear();
+      std::vector<std::uint64_t>& held = heldBefore_[b];
+      held.clear();
+      for (const VoiceEntry& e : bus.previous)
+        if (e.object != kEmpty) held.push_back(ObjectKey(e));
+      std::sort(held.begin(), held.end());
     }
   }
   MainGuard guard(lock_);
@@ -497,8 +501,8 @@ bool LayoutManager::Commit() {
   // Lock orders: the driver before the main lock (a bank's release stops
   // its layout sounds under the driver lock), the main lock before a page,
   // a page before the voice lock (the pages' update registers voices). So the
-  // tables are sorted and copied under the voice lock alone, and each object
-  // is reached under the main lock taken for it.
+  // tables are sorted and copied under the voice lock alone, and the objects
+  // are reached under the main lock taken after it.
   // A copy of the tables to work from, kept between frames so the copy
   // reuses its storage.
   BusTable* const tables = commitTables_;
@@ -506,12 +510,16 @@ bool LayoutManager::Commit() {
   FlushEvictions();
   {
     MainGuard voiceGuard(voiceLock_);
-    for (BusTable& bus : buses_) {
+    for (std::int32_t b = 0; b < kBusTables; ++b) {
+      BusTable& bus = buses_[b];
       auto end = std::find_if(bus.current.begin(), bus.current.end(),
                               [](const VoiceEntry& e) { return e.object == kEmpty; });
       std::sort(bus.current.begin(), end, [](const VoiceEntry& a, const VoiceEntry& b) {
         return static_cast<std::uint32_t>(a.object) < static_cast<std::uint32_t>(b.object);
       });
+      // Requests made before the next update search the table in this order.
+      for (auto e = bus.current.begin(); e != end; ++e)
+        ranks_[b].Set(static_cast<std::int32_t>(e - bus.current.begin()), e->priority, e->volume);
     }
     std::copy(std::begin(buses_), std::end(buses_), tables);
   }
@@ -559,14 +567,18 @@ bool LayoutManager::Commit() {
     }
   }
   if (driver_ != nullptr) driver_->Lock();
-  for (const BusTable& bus : commitTables_) {
-    for (std::int32_t i = 0; i < bus.limit && bus.current[i].object != kEmpty; ++i) {
-      MainGuard guard(lock_);
-      SoundPage* page = FindPage(bus.current[i].page);
-      if (page == nullptr) continue;
-      PageGuard pageGuard(page);
-      SoundObject* object = page->FindObject(bus.current[i].object);
-      if (object != nullptr && !object->UpdateSound()) page->RemoveObject(bus.current[i].object, false);
+  {
+    // One hold of the main lock for every slot's object (it comes after the
+    // driver lock here as everywhere).
+    MainGuard guard(lock_);
+    for (const BusTable& bus : commitTables_) {
+      for (std::int32_t i = 0; i < bus.limit && bus.current[i].object != kEmpty; ++i) {
+        SoundPage* page = FindPage(bus.current[i].page);
+        if (page == nullptr) continue;
+        PageGuard pageGuard(page);
+        SoundObject* object = page->FindObject(bus.current[i].object);
+        if (object != nullptr && !object->UpdateSound()) page->RemoveObject(bus.current[i].object, false);
+      }
     }
   }
   if (driver_ != nullptr) driver_->Unlock();

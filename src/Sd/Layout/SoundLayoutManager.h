@@ -13,6 +13,7 @@
 #include "src/Sd/Layout/LayoutText.h"
 #include "src/Sd/Layout/LayoutVector.h"
 #include "src/Sd/Layout/SoundPage.h"
+#include "src/Sd/Layout/VoiceRanks.h"
 
 namespace YORB::Ulka::Engine::Sd::Layout {
 
@@ -60,9 +61,10 @@ struct VoiceRequest {
 // in this frame.
 //
 // Locks: the main lock guards the page table, the voice-table lock the
-// tables. `Update` (then the objects' `RegisterVoice`) takes main, then
-// voice-table; `CommitVoices` takes voice-table, then main: the two never run
-// at the same time because the facade lock serialises them.
+// tables. `Update` takes main, then each page, then voice-table for the
+// page's objects (their `RegisterVoice` calls); `CommitVoices` takes
+// voice-table, then main: the two never run at the same time because the
+// facade lock serialises them.
 class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
  public:
   static constexpr std::int32_t kBusTables = 16;
@@ -114,7 +116,13 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   const VoiceEntry* GetVoiceTable(std::int32_t bus) const;
 
   void SetGroupSuspended(bool suspended, std::int32_t group);
-  bool IsGroupSuspended(std::int32_t group) const;
+  bool IsGroupSuspended(std::int32_t group) const {
+    if (group == kAllGroups) return allSuspended_;
+    if (group < 0 || group >= SoundPage::kGroups) return false;
+    return (suspended_ >> group & 1u) != 0;
+  }
+  // One bit per suspended group (0-63).
+  std::uint64_t GetSuspendedGroups() const { return suspended_; }
   bool SetVolumeSetIndex(std::int32_t index);
   std::uint8_t GetVolumeSetIndex() const { return volumeSet_; }
   void SetABGroupVolumes(std::int32_t groupA, std::int32_t groupB, float volumeA, float volumeB);
@@ -134,6 +142,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   void SetToolByteOrderNative(bool native) { toolNative_ = native; }
   bool IsToolByteOrderNative() const { return toolNative_; }
   std::int32_t GetObstructionMode() const { return obstructionMode_; }
+  // Modes 1 and 3 trace paths through the obstructions; mode 2 names a
+  // sampled method that never changes the gains, the others do nothing.
+  bool TracesObstructions() const { return obstructionMode_ == 1 || obstructionMode_ == 3; }
   void SetObstructionMode(std::int32_t mode) { obstructionMode_ = mode; }
   float GetRearVolumeAttenuation() const { return rearVolume_; }
   void SetRearVolumeAttenuation(float value) { rearVolume_ = value; }
@@ -182,6 +193,9 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   bool GetListenerMatrix(Math::Matrix& out) const;
   // The listener manager's reference matrix, when one is set.
   bool GetSecondaryMatrix(Math::Matrix& out) const;
+  // The two matrices read in place (null where the getters answer false).
+  const Math::Matrix* ListenerMatrix() const;
+  const Math::Matrix* SecondaryMatrix() const;
   // A listener-space point back into the world (a copy without a listener).
   Vec4 ListenerToWorld(const Vec4& v) const;
   void SetAnimationPaused(bool paused) { animationPaused_ = paused; }
@@ -245,8 +259,14 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   void PushObstructionCandidate(SoundObject* obstruction);
   std::int32_t GetObstructionCandidateCount() const { return candidateCount_; }
 
-  // A sound object's bid for a voice this frame.
-  bool RegisterVoice(const VoiceRequest& request);
+  // A sound object's bid for a voice this frame. Each bid takes the voice
+  // lock on its own: a page's update holds its page lock while its objects
+  // bid, and an object's update may lock other pages (the obstruction trace),
+  // so the voice lock is never held across an object's update.
+  bool RegisterVoice(const VoiceRequest& request) {
+    if (request.object == nullptr || request.bus >= kBusTables) return false;
+    return RegisterLocked(request);
+  }
   bool UpdatePages(std::int32_t elapsedMs);
   bool Commit();
 
@@ -258,14 +278,28 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   };
 
   static bool Outranks(const VoiceEntry& slot, std::uint32_t priority, float volume);
+  // The table work of RegisterVoice under the voice lock.
+  bool RegisterLocked(const VoiceRequest& request);
   // Takes an object off its voice: a looped one keeps its place.
   void Evict(std::int32_t pageId, std::int32_t objectId);
   // Takes every object pushed out of a table since the last call off its
   // voice, page by page.
   void FlushEvictions();
-  // The table work of RegisterVoice under the voice lock; evicted: the entry
-  // pushed out of a full table (object kEmpty when none).
-  bool PlaceVoice(const VoiceRequest& request, VoiceEntry& evicted);
+  // The table work of RegisterVoice under the voice lock: a request the
+  // keys refuse is answered here; one that takes a slot goes on to TakeSlot.
+  bool PlaceVoice(const VoiceRequest& request) {
+    const std::int32_t n = buses_[request.bus].limit;
+    if (n == 0) return false;
+    const std::uint16_t group = request.object->GetABGroupNo();
+    if (group != 0) return PlaceInGroup(request, group);
+    const std::int32_t slot = ranks_[request.bus].FindPlace(request.priority, request.volume);
+    return slot < n && TakeSlot(request, slot, group);
+  }
+  // A request of an AB group: it replaces the group's entry it does not
+  // rank below, or is refused.
+  bool PlaceInGroup(const VoiceRequest& request, std::uint16_t group);
+  // The request goes into slot (pushing the later entries down).
+  bool TakeSlot(const VoiceRequest& request, std::int32_t slot, std::uint16_t group);
 
   // Every page collects into the candidates; under the main lock.
   void CollectInBox(const Vec4& min, const Vec4& max);
@@ -292,6 +326,11 @@ class LayoutManager final : public ILayoutManager, public SdMemoryAllocator {
   // of the kinds and passes), else null.
   const ListenerManager* listenerSpace_ = nullptr;
   BusTable buses_[kBusTables];
+  // Each current table's ranking keys (the search of a request's place).
+  VoiceRanks ranks_[kBusTables];
+  // The objects of each previous table (page and object id in one word),
+  // sorted: a full table asks whether the entry it pushes out held a slot.
+  std::vector<std::uint64_t> heldBefore_[kBusTables];
   BusTable commitTables_[kBusTables];
   std::uint8_t volumeSet_ = 0;
   std::int32_t positioningMode_ = 1;

@@ -18,7 +18,6 @@ namespace YORB::Ulka::Engine::Sd::Layout {
 namespace {
 constexpr std::size_t kLocalIdOffset = 6;
 constexpr std::size_t kBankIdOffset = 8;
-constexpr std::size_t kABGroupOffset = 14;
 constexpr std::size_t kVolumeSetOffset = 16;
 constexpr std::int32_t kVolumeSets = 4;
 constexpr std::uint8_t kDeferredStart = 0x20;
@@ -165,12 +164,6 @@ std::uint16_t SoundObject::GetLocalId() const {
 std::int32_t SoundObject::GetBankId() const {
   std::int32_t value;
   std::memcpy(&value, header_ + kBankIdOffset, sizeof value);
-  return value;
-}
-
-std::uint16_t SoundObject::GetABGroupNo() const {
-  std::uint16_t value;
-  std::memcpy(&value, header_ + kABGroupOffset, sizeof value);
   return value;
 }
 

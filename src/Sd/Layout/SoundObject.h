@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,8 @@ class SoundObject : public SdMemoryAllocator {
   static constexpr std::size_t kHeaderSize = 32;
   static constexpr std::uint8_t kFirstObstructionKind = 8;
   static constexpr std::uint8_t kLastKind = 10;
+  // The header's AB group number (two bytes).
+  static constexpr std::size_t kABGroupByte = 14;
 
   // record: at least the 32-byte header; read once, never kept.
   SoundObject(const void* record, SoundPage* page, std::int32_t id);
@@ -60,7 +63,12 @@ class SoundObject : public SdMemoryAllocator {
   std::uint8_t GetGroupNo() const { return header_[5]; }
   std::uint16_t GetLocalId() const;
   std::int32_t GetBankId() const;
-  std::uint16_t GetABGroupNo() const;
+  // Read on every voice request: kept inline.
+  std::uint16_t GetABGroupNo() const {
+    std::uint16_t value;
+    std::memcpy(&value, header_ + kABGroupByte, sizeof value);
+    return value;
+  }
   float GetVolumeSetFactor(std::int32_t index) const;
   bool IsObstruction() const { return GetKind() >= kFirstObstructionKind; }
 

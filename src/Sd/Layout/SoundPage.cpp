@@ -1,7 +1,10 @@
 #include "src/Sd/Layout/SoundPage.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "src/Sd/Base/FacadeLock.h"
 #include "src/Sd/Driver/Controllers.h"
@@ -137,13 +140,30 @@ bool SoundPage::IsParticipating(const SoundObject& object) const {
 }
 
 SoundObject* SoundPage::FindObject(std::int32_t id) const {
+  constexpr std::int32_t kLanes = 4;
   PageLock guard(lock_);
   SoundObject* obstruction = nullptr;
-  for (std::int32_t i = 0; i < count_; ++i) {
-    if (ids_[i] != id || removed_[i]) continue;
-    if (!objects_[i]->IsObstruction()) return objects_[i];
+  // A sound object before an obstruction of the same id; among either, the
+  // first in creation order.
+  auto found = [&](std::int32_t i) {
+    if (removed_[i]) return false;
+    if (!objects_[i]->IsObstruction()) return true;
     if (obstruction == nullptr) obstruction = objects_[i];
+    return false;
+  };
+  // The ids four at a time: most of them do not match.
+  const __m128i wanted = _mm_set1_epi32(id);
+  std::int32_t i = 0;
+  for (; i + kLanes <= count_; i += kLanes) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ids_ + i));
+    auto hits = static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, wanted))));
+    for (; hits != 0; hits &= hits - 1) {
+      const std::int32_t at = i + std::countr_zero(hits);
+      if (found(at)) return objects_[at];
+    }
   }
+  for (; i < count_; ++i)
+    if (ids_[i] == id && found(i)) return objects_[i];
   return obstruction;
 }
 
@@ -470,9 +490,14 @@ bool SoundPage::Update(std::int32_t elapsedMs) {
   updating_ = true;
   // Obstructions first: the sounds' gains are computed against them.
   for (const bool obstructions : {true, false}) {
+    // The groups taking part, as IsParticipating answers for each object.
+    const std::uint64_t participating =
+        groupMask_ & ~(manager_ != nullptr ? manager_->GetSuspendedGroups() : std::uint64_t{0});
     for (std::int32_t i = 0; i < count_; ++i) {
       SoundObject* object = objects_[i];
-      if (removed_[i] || object->IsObstruction() != obstructions || !IsParticipating(*object)) continue;
+      if (removed_[i] || object->IsObstruction() != obstructions) continue;
+      const std::uint8_t group = object->GetGroupNo();
+      if (group >= kGroups || (participating >> group & 1u) == 0) continue;
       if (!object->Update(elapsedMs)) {
         object->StopSound(0);
         removed_[i] = true;

@@ -218,7 +218,7 @@ bool LayoutSound::ComputePositionalGains(const Vec4& emission, float* volume, fl
   const std::int32_t mode = manager->GetObstructionMode();
   // Mode 2 names a sampled method that never changes the gains; modes
   // other than 1-3 do no obstruction processing: both answer false.
-  if (mode != 1 && mode != 3) return false;
+  if (!manager->TracesObstructions()) return false;
   Math::Matrix matrix;
   if (!manager->GetListenerMatrix(matrix)) return false;
 
@@ -306,9 +306,9 @@ float LayoutSound::ApplyRearAttenuation(const Vec4& p, float* volume, float* hic
 
 void LayoutSound::ApplyRear(float& gain) {
   const LayoutManager* manager = Manager();
-  Math::Matrix secondary;
-  if (manager != nullptr && manager->GetSecondaryMatrix(secondary)) {
-    rear_ = ApplyRearAttenuation(Transform(secondary, emissionWorld_), &gain, &filter_);
+  const Math::Matrix* secondary = manager != nullptr ? manager->SecondaryMatrix() : nullptr;
+  if (secondary != nullptr) {
+    rear_ = ApplyRearAttenuation(Transform(*secondary, emissionWorld_), &gain, &filter_);
   } else {
     rear_ = ApplyRearAttenuation(pan_, &gain, &filter_);
   }
@@ -595,8 +595,9 @@ void PointSound::SetPlayParameter(std::int32_t low, std::int32_t high) {
 }
 
 bool PointSound::ComputeEmission(float& gain) {
-  Math::Matrix matrix;
-  if (!HasListenerMatrix(matrix)) return false;
+  const LayoutManager* manager = Manager();
+  const Math::Matrix* matrix = manager != nullptr ? manager->ListenerMatrix() : nullptr;
+  if (matrix == nullptr) return false;
   Vec4 p = P(kPosition);
   if (!Is3D()) {
     float height = 0.0f;
@@ -604,7 +605,7 @@ bool PointSound::ComputeEmission(float& gain) {
     if (!GetListenerHeight(height) || !ClampToHeightBand(height, reference, Above(), Below())) return false;
     p.y = reference;
   }
-  emission_ = pan_ = Transform(matrix, p);
+  emission_ = pan_ = Transform(*matrix, p);
   emissionWorld_ = p;
   const float d = Length3(emission_);
   if (!RangeGain(d, Inner(), Outer(), RangeVolume(), gain)) return false;
@@ -615,7 +616,9 @@ bool PointSound::ComputeEmission(float& gain) {
     gain *= (d - fadeInner) / (fadeOuter - fadeInner);
   }
   filter_ = 1.0f;
-  ComputePositionalGains(p, &gain, &filter_, Outer(), Inner(), RangeVolume(), FilterRange());
+  // Asked only where it can change the gains.
+  if (manager->TracesObstructions())
+    ComputePositionalGains(p, &gain, &filter_, Outer(), Inner(), RangeVolume(), FilterRange());
   gain *= Volume();
   ApplyRear(gain);
   gain_ = gain;
