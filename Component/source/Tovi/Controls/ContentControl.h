@@ -4,6 +4,7 @@
 
 #include "Component/source/Tovi/ContentObject.h"
 #include "Component/source/Tovi/Controls/Control.h"
+#include "Component/source/Tovi/Markup/IAddChild.h"
 
 namespace Tovi::Controls {
 
@@ -15,7 +16,7 @@ class DataTemplate;
 // text. A text is shown by a ContentLabel the control makes on the first
 // text and keeps; an element goes to the ContentPresenter of the control's
 // template, which the control builds itself.
-class ContentControl : public Control {
+class ContentControl : public Control, public Markup::IAddChild {
  public:
   static constexpr std::int32_t kContentId = 0;
   static constexpr std::int32_t kContentTemplateId = 1;
@@ -45,9 +46,9 @@ class ContentControl : public Control {
 
   // Markup children: the element operations set the content only while no
   // ContentTemplate is set; a text always sets the content text.
-  void AddChildOwned(UIElement* element);
-  void AddChild(UIElement* element);
-  void AddText(const Yorb::Misc::Utf8String& text);
+  void AddChildOwned(UIElement* element) override;
+  void AddChild(UIElement* element) override;
+  void AddText(const Yorb::Misc::Utf8String& text) override;
 
   // The content text, or the empty text.
   const Yorb::Misc::Utf8String& GetCategoryName() const override;

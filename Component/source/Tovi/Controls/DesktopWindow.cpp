@@ -230,7 +230,7 @@ InputElement* DesktopWindow::InputHitTest(const Point& point) {
 
 // --- children ---
 
-void DesktopWindow::AddChild(UIElement* element) {
+void DesktopWindow::AddChildOwned(UIElement* element) {
   if (element == nullptr) {
     return;
   }
@@ -244,7 +244,7 @@ void DesktopWindow::AddChild(UIElement* element) {
   }
 }
 
-void DesktopWindow::AddShownChild(UIElement* element) {
+void DesktopWindow::AddChild(UIElement* element) {
   if (element == nullptr) {
     return;
   }
@@ -258,7 +258,7 @@ void DesktopWindow::AddShownChild(UIElement* element) {
 }
 
 void DesktopWindow::AddWindowChild(Window& window) {
-  AddShownChild(&window);
+  AddChild(&window);
   // Routes and the focus table find a window through its input parent.
   if (window.GetInputParent() != static_cast<InputElement*>(this)) {
     AddInputChild(&window);

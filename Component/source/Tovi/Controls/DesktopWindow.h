@@ -79,11 +79,12 @@ class DesktopWindow : public Window {
   // The toolkit's teardown with this desktop as its root.
   void Shutdown();
 
-  // Markup children: the first operation takes the element as a visual
-  // child it deletes on release and as a logical child; the second (a shown
-  // window) places it below the desktop where it is not yet.
-  void AddChild(UIElement* element);
-  void AddShownChild(UIElement* element);
+  // Markup children: the owned form takes the element as a visual child
+  // it deletes on release and as a logical child (while the desktop itself
+  // has no parent); the other (also a shown window's) places it below the
+  // desktop where it is not yet.
+  void AddChildOwned(UIElement* element) override;
+  void AddChild(UIElement* element) override;
 
   // The thread's pointer and anchor elements (made by Initialize).
   static Input::MouseElement* GetMouseElement();

@@ -12,6 +12,7 @@
 #include "Component/source/Tovi/Input/AnchorElement.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/Input/MouseElement.h"
+#include "Component/source/Tovi/Markup/IAddChild.h"
 #include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
@@ -402,17 +403,20 @@ TEST_F(DesktopWindowTest, UpdateArrangesTheWindowsAndTellsTheMovedOnes) {
 }
 
 TEST_F(DesktopWindowTest, MarkupChildrenAndShownChildren) {
+  // Through the markup reader's view of the desktop.
+  Tovi::Markup::IAddChild& markup = desktop_;
   ProbeElement first;
-  desktop_.AddChild(&first);
+  markup.AddChildOwned(&first);
   EXPECT_EQ(first.GetVisualParent(), &desktop_);
   EXPECT_EQ(first.GetLogicalParent(), &desktop_);
   EXPECT_TRUE(first.IsDeleteOnRelease()) << "a markup child goes with the desktop's release";
   ProbeElement shown;
-  desktop_.AddShownChild(&shown);
+  markup.AddChild(&shown);
   EXPECT_EQ(shown.GetVisualParent(), &desktop_);
   EXPECT_EQ(shown.GetLogicalParent(), &desktop_);
   EXPECT_FALSE(shown.IsDeleteOnRelease());
-  desktop_.AddChild(nullptr);
+  markup.AddChildOwned(nullptr);
+  markup.AddChild(nullptr);
   for (ProbeElement* element : {&first, &shown}) {
     desktop_.RemoveLogicalChild(*element);
     desktop_.RemoveVisualChild(*element);
