@@ -14,6 +14,7 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviInterface.h"
+#include "yorb/Misc/StringFunctions.h"
 
 namespace Tovi::Controls {
 
@@ -577,21 +578,12 @@ void Window::ReleaseConsumedCommands() {
 
 void Window::RebuildConsumedCommands() {
   ReleaseConsumedCommands();
-  const Yorb::Misc::Utf8String& text = GetConsumedCommand();
-  const std::string_view all(text.GetBuffer(), text.GetByteLength());
-  std::size_t at = 0;
-  while (at < all.size()) {
-    const std::size_t end = all.find_first_of(" ,", at);
-    const std::string_view name = all.substr(at, end == std::string_view::npos ? end : end - at);
-    at = end == std::string_view::npos ? all.size() : end + 1;
-    if (name.empty()) {
-      continue;
-    }
+  for (const Yorb::Misc::Utf8String& name :
+       Yorb::Misc::SplitString(GetConsumedCommand(), Yorb::Misc::Utf8String(" ,"))) {
     Input::RoutedCommand* command = Input::RoutedCommand::Find(name);
     if (command == nullptr) {
-      const Yorb::Misc::Utf8String owned(name.data(), static_cast<int>(name.size()));
-      command = Input::RoutedCommand::GetOrCreate(owned);
-      madeCommands_.push_back(owned);
+      command = Input::RoutedCommand::GetOrCreate(name);
+      madeCommands_.push_back(name);
     }
     // The container never deletes a command: a made command's use goes back
     // through RoutedCommand::Release, any other belongs to its maker.
@@ -610,7 +602,10 @@ std::vector<Input::RoutedCommand*> Window::GetConsumedCommands() const {
 }
 
 bool Window::ConsumesCommand(const Input::RoutedCommand* command) const {
-  for (Input::RoutedCommand* consumed : GetConsumedCommands()) {
+  // Asked for every executed command the window sees: no copy of the list.
+  SharedItemContainer<Input::RoutedCommand>::Walk walk(
+      const_cast<SharedItemContainer<Input::RoutedCommand>&>(consumedCommands_));
+  while (const Input::RoutedCommand* consumed = walk.Next()) {
     if (consumed == command) {
       return true;
     }
