@@ -21,7 +21,6 @@ namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 using YORB::Ulka::Engine::Fw::SceneObject::ReferenceResource;
 
 constexpr int kDecimal = 10;
-constexpr std::int64_t kMillisecondsPerSecond = 1000;
 constexpr std::int32_t kNoRegisterValue = -1;
 constexpr int kCharacterGroup = 1;
 constexpr int kOtherGroup = 2;
@@ -306,7 +305,7 @@ void CutManagerActor::OnCutFrame(YORB::Ulka::Engine::Cut::CutScenePlayer::CutSce
   if (scheduler == nullptr) return;
   Sch::ScheduleTimer& timer = scheduler->GetTimer();
   const std::int64_t target =
-      timeBase_ + (NowMilliseconds() - timeBaseSetAt_) * kTicksPerSecond / kMillisecondsPerSecond;
+      timeBase_ + (NowMilliseconds() - timeBaseSetAt_) * YORB::Ulka::Engine::Common::kTicksPerMillisecond;
   std::int64_t correction = target - timer.GetTime();
   if (correction < 0) correction = 0;
   correction = std::min<std::int64_t>(correction, std::numeric_limits<std::int32_t>::max());

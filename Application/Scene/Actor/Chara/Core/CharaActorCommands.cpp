@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Application/Scene/Actor/Chara/Core/CharaActor.h"
+#include "src/Common/FrameTicks.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
@@ -24,7 +25,8 @@ constexpr std::uint32_t kWordSize = 4;
 constexpr std::uint32_t kScheduleHeader = 24;
 constexpr std::uint32_t kSpeedEntrySize = 8;
 constexpr std::uint16_t kSpeedTerminator = 0xFFFF;
-constexpr float kFramesPerSecond = 30.0f;
+// Speeds are stored per second; the move controller takes them per motion frame.
+constexpr float kFramesPerSecond = static_cast<float>(YORB::Ulka::Engine::Common::kMotionFramesPerSecond);
 // Schedules are cut data nodes: the type constant 'scb', whose bytes read "bcs".
 constexpr std::uint32_t kTypeBcs = YORB::Ulka::Engine::Cut::Scheduler::kTypeCutScene;
 constexpr std::uint32_t kLookAtNoCharacter = 0xC0000000u;
