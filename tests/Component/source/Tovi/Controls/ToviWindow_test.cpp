@@ -658,6 +658,32 @@ TEST_F(WindowTest, AConsumedCommandEndsItsExecutedEventAtTheWindow) {
   }
 }
 
+TEST_F(WindowTest, AnExecutedHandlerThatDestroysTheWindowLeavesItsCommandAndOwnerAlone) {
+  // Each of these would use the window after its handlers ran.
+  for (const char* name : {"ApplicationCommands.MoveWindow", "ApplicationCommands.Hide"}) {
+    SCOPED_TRACE(name);
+    Window owner;
+    int ownerCalls = 0;
+    owner.AddOwnedHandler(*EventOf(RoutedEventId::Executed),
+                          new FunctionDelegate([&ownerCalls](Tovi::RoutedEventArgs&) { ++ownerCalls; }),
+                          true);
+    auto window = std::make_unique<Window>();
+    window->SetOwner(&owner);
+    window->AddOwnedHandler(*EventOf(RoutedEventId::Executed),
+                            new FunctionDelegate([&window](Tovi::RoutedEventArgs&) { window.reset(); }));
+    FakeCommand command(name, "2");
+    Tovi::ElementExecutedEventArgs args(EventOf(RoutedEventId::Executed));
+    args.command = &command;
+    args.source = window.get();
+    args.originalSource = window.get();
+    window->InvokeEvent(args);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_TRUE(args.IsStopped());
+    EXPECT_FALSE(args.IsHandled());
+    EXPECT_EQ(ownerCalls, 0) << "the stopped route does not reach the owner";
+  }
+}
+
 TEST_F(WindowTest, StartupAlignmentPlacesTheWindowOnce) {
   Window window;
   window.SetToviStartupHorizontalAlignment(Tovi::HorizontalAlignment::Center);
