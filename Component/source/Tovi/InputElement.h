@@ -87,7 +87,7 @@ class InputElement : public IInputElement {
 
   // The class handlers, one per event id that has one, each run by
   // `InvokeEvent` with the route's arguments. The base runs the instance
-  // handlers; the key, mouse-button, move, wheel, text and pad ones then
+  // handlers; the key, mouse down and up, move, wheel, text and pad ones then
   // offer the event to the input bindings, and `OnExecuted` claims the
   // element's commands.
 #define TOVI_INPUT_CLASS_HANDLER_DECL(event) virtual void On##event(RoutedEventArgs& args);
