@@ -9,6 +9,7 @@
 namespace Tovi {
 
 class InputElement;
+class SharedItem;
 
 // A command as the element that executes it sees it: its name and its
 // parameter. The commands live in a library above the elements; their
@@ -32,6 +33,9 @@ class ElementCommand {
   // Runs another command by name on `target` with a parameter carrying the
   // request code (a move that failed reports it).
   virtual void ExecuteFollowUp(std::string_view commandName, std::int32_t request, InputElement& target) = 0;
+  // The command itself as the shared item an element's command list holds;
+  // null for a view without one (nothing claims it).
+  virtual const SharedItem* GetCommandItem() const { return nullptr; }
 };
 
 // The executed event's arguments when a command is behind them.

@@ -214,8 +214,10 @@ void FrameworkElement::OnFocusabilityChanged() {
 
 void FrameworkElement::OnExecuted(RoutedEventArgs& args) {
   UIElement::OnExecuted(args);
+  // A stopped route runs no more of the element (a handler may have
+  // destroyed it).
   auto* executed = dynamic_cast<ElementExecutedEventArgs*>(&args);
-  if (args.IsHandled() || executed == nullptr || executed->command == nullptr) {
+  if (args.stop || args.IsHandled() || executed == nullptr || executed->command == nullptr) {
     return;
   }
   ElementCommand& command = *executed->command;

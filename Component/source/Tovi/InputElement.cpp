@@ -1,8 +1,10 @@
 #include "Component/source/Tovi/InputElement.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
+#include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/InputState.h"
 #include "Component/source/Tovi/RoutedEvents.h"
@@ -171,9 +173,9 @@ InputElement::~InputElement() {
       current->stop = true;
     }
   }
-  for (BindingPassGuard* pass = bindingPass_; pass != nullptr; pass = pass->outer) {
-    pass->elementDestroyed = true;
-    pass->args->stop = true;
+  for (DispatchGuard* dispatch = dispatches_; dispatch != nullptr; dispatch = dispatch->outer) {
+    dispatch->elementDestroyed = true;
+    dispatch->args->stop = true;
   }
   if (ThreadContext* context = GetThreadContext()) {
     if (const auto& forget = context->GetInputBindingHooks().forgetElement) {
@@ -312,22 +314,29 @@ void InputElement::InvokeHandlers(RoutedEventArgs& args) {
   handlers_->Invoke(owner_, args);
 }
 
+InputElement::ClassHandler InputElement::GetClassHandler(std::uint8_t id) {
+  // One slot per id, filled from the routed-event table's class-handled rows.
+  static constexpr auto kHandlers = [] {
+    std::array<ClassHandler, RoutedEvents::kMaxId + 1> handlers{};
+#define TOVI_INPUT_CLASS_HANDLER_SLOT(event) \
+  handlers[static_cast<std::size_t>(RoutedEventId::event)] = &InputElement::On##event;
+    TOVI_INPUT_CLASS_HANDLERS(TOVI_INPUT_CLASS_HANDLER_SLOT)
+#undef TOVI_INPUT_CLASS_HANDLER_SLOT
+    return handlers;
+  }();
+  return id < kHandlers.size() ? kHandlers[id] : nullptr;
+}
+
 void InputElement::InvokeEvent(RoutedEventArgs& args) {
   if (args.routedEvent == nullptr) {
     return;
   }
-  const auto id = static_cast<RoutedEventId>(args.routedEvent->GetId());
-  switch (id) {
-#define TOVI_INPUT_CLASS_HANDLER_CASE(event) \
-  case RoutedEventId::event:                 \
-    On##event(args);                         \
-    break;
-    TOVI_INPUT_CLASS_HANDLERS(TOVI_INPUT_CLASS_HANDLER_CASE)
-#undef TOVI_INPUT_CLASS_HANDLER_CASE
-    default:
-      InvokeHandlers(args);
-      return;
+  const ClassHandler handler = GetClassHandler(args.routedEvent->GetId());
+  if (handler == nullptr) {
+    InvokeHandlers(args);
+    return;
   }
+  (this->*handler)(args);
   // A stopped route (also the one whose element a handler destroyed) runs
   // no further class handler here. The id first: every class-handled event
   // of a route passes here, and only the four general button events can be
@@ -393,23 +402,80 @@ void InputElement::TranslateInputBindings(RoutedEventArgs& args) {
   }
   // A binding's command may destroy this element: the destructor marks the
   // guard and stops the route, and nothing of the element is used after.
-  BindingPassGuard guard{bindingPass_, &args};
-  bindingPass_ = &guard;
+  DispatchGuard guard{dispatches_, &args};
+  dispatches_ = &guard;
   translate(*this, args);
   if (!guard.elementDestroyed) {
-    bindingPass_ = guard.outer;
+    dispatches_ = guard.outer;
   }
 }
 
-#define TOVI_INPUT_CLASS_HANDLER_DEF(event)                    \
-  void InputElement::On##event(RoutedEventArgs& args) {        \
-    InvokeHandlers(args);                                      \
-    if constexpr (HasInputBindingPass(RoutedEventId::event)) { \
-      TranslateInputBindings(args);                            \
-    }                                                          \
+// The executed one claims the element's commands after the handlers.
+#define TOVI_INPUT_CLASS_HANDLER_DEF(event)                          \
+  void InputElement::On##event(RoutedEventArgs& args) {              \
+    if constexpr (RoutedEventId::event == RoutedEventId::Executed) { \
+      ClaimExecuted(args);                                           \
+    } else {                                                         \
+      InvokeHandlers(args);                                          \
+      if constexpr (HasInputBindingPass(RoutedEventId::event)) {     \
+        TranslateInputBindings(args);                                \
+      }                                                              \
+    }                                                                \
   }
 TOVI_INPUT_CLASS_HANDLERS(TOVI_INPUT_CLASS_HANDLER_DEF)
 #undef TOVI_INPUT_CLASS_HANDLER_DEF
+
+void InputElement::ClaimExecuted(RoutedEventArgs& args) {
+  if (commands_ == nullptr || commands_->IsEmpty()) {
+    InvokeHandlers(args);
+    return;
+  }
+  // A handler may destroy this element: the destructor marks the guard and
+  // nothing of the element is used after.
+  DispatchGuard guard{dispatches_, &args};
+  dispatches_ = &guard;
+  InvokeHandlers(args);
+  if (guard.elementDestroyed) {
+    return;
+  }
+  dispatches_ = guard.outer;
+  if (ClaimsCommand(args)) {
+    args.handled = 1;
+  }
+}
+
+const SharedItemContainer<SharedItem>& InputElement::GetCommands() {
+  if (commands_ == nullptr) {
+    commands_ = std::make_unique<SharedItemContainer<SharedItem>>();
+  }
+  return *commands_;
+}
+
+void InputElement::AddCommandItem(SharedItem* command) {
+  if (command == nullptr) {
+    return;
+  }
+  GetCommands();
+  // The list's entry leaves the command's owned mark as its maker set it:
+  // the element never becomes a reason to delete it.
+  commands_->Add(command, (command->GetFlags() & SharedItem::kFlagOwned) != 0);
+}
+
+bool InputElement::HasCommandItem(const SharedItem* command) const {
+  return command != nullptr && commands_ != nullptr && commands_->Contains(*command);
+}
+
+void InputElement::ClearCommands() {
+  if (commands_ != nullptr) {
+    commands_->Clear();
+  }
+}
+
+bool InputElement::ClaimsCommand(const RoutedEventArgs& args) const {
+  const auto* executed = dynamic_cast<const ElementExecutedEventArgs*>(&args);
+  return executed != nullptr && executed->command != nullptr &&
+         HasCommandItem(executed->command->GetCommandItem());
+}
 
 InputElement* InputElement::GetInputChild(std::size_t index) const {
   return index < inputChildren_.size() ? inputChildren_[index] : nullptr;
@@ -839,6 +905,15 @@ InputElement* InputElement::FindCommonInputAncestor(InputElement* a, InputElemen
   return nullptr;
 }
 
+bool InputElement::IsMouseEvent(const RoutedEventArgs& args) {
+  if (args.routedEvent == nullptr) {
+    return false;
+  }
+  const std::uint8_t id = args.routedEvent->GetId();
+  return id >= static_cast<std::uint8_t>(RoutedEventId::PreviewMouseDown) &&
+         id <= static_cast<std::uint8_t>(RoutedEventId::MouseWheel);
+}
+
 std::size_t InputElement::GetFocusTableCount() {
   const InputState* state = InputState::Find();
   return state != nullptr ? state->focusTable.size() : 0;
@@ -860,6 +935,16 @@ void InputElement::RemoveFocusEntry(const InputElement* window) {
   if (InputState* state = InputState::Find()) {
     state->RemoveEntry(window);
   }
+}
+
+void InputElement::SetFocusEntryFront(InputElement* element) {
+  InputElement* window = GetTopLevelElement(element);
+  if (window == nullptr) {
+    return;
+  }
+  InputState& state = InputState::Get();
+  state.RemoveEntry(window);
+  state.focusTable.insert(state.focusTable.begin(), {window, element});
 }
 
 bool InputElement::RestoreFocus() {

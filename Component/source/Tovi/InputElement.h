@@ -6,57 +6,27 @@
 
 #include "Component/source/Tovi/Delegate.h"
 #include "Component/source/Tovi/EventHandlerCollection.h"
+#include "Component/source/Tovi/IInputElement.h"
 #include "Component/source/Tovi/RoutedEvent.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
+#include "Component/source/Tovi/RoutedEvents.inc"
+#include "Component/source/Tovi/SharedItemContainer.h"
 #include "Component/source/Tovi/ValueTypes.h"
+
+namespace Tovi::Input {
+class InputBindingCollection;
+}  // namespace Tovi::Input
 
 namespace Tovi {
 
-// The events whose id selects a class handler of `InputElement`, one
-// `On<Event>` each; the routed-event table's rows with a class handler.
-#define TOVI_INPUT_CLASS_HANDLERS(X) \
-  X(PreviewKeyDown)                  \
-  X(KeyDown)                         \
-  X(PreviewKeyUp)                    \
-  X(KeyUp)                           \
-  X(GotFocus)                        \
-  X(LostFocus)                       \
-  X(PreviewMouseDown)                \
-  X(MouseDown)                       \
-  X(PreviewMouseEnter)               \
-  X(MouseEnter)                      \
-  X(PreviewMouseLeave)               \
-  X(MouseLeave)                      \
-  X(PreviewMouseLeftButtonDown)      \
-  X(MouseLeftButtonDown)             \
-  X(PreviewMouseLeftButtonUp)        \
-  X(MouseLeftButtonUp)               \
-  X(PreviewMouseMove)                \
-  X(MouseMove)                       \
-  X(PreviewMouseRightButtonDown)     \
-  X(MouseRightButtonDown)            \
-  X(PreviewMouseRightButtonUp)       \
-  X(MouseRightButtonUp)              \
-  X(PreviewMouseUp)                  \
-  X(MouseUp)                         \
-  X(PreviewMouseRepeat)              \
-  X(MouseRepeat)                     \
-  X(PreviewMouseWheel)               \
-  X(MouseWheel)                      \
-  X(PreviewGotKeyboardFocus)         \
-  X(GotKeyboardFocus)                \
-  X(LostKeyboardFocus)               \
-  X(PreviewTextInput)                \
-  X(TextInput)                       \
-  X(PreviewPadChange)                \
-  X(PadChange)                       \
-  X(PreviewCanExecute)               \
-  X(CanExecute)                      \
-  X(PreviewExecuted)                 \
-  X(Executed)                        \
-  X(AnchorVisibleChanged)            \
-  X(GotAnchor)                       \
-  X(LostAnchor)
+// Expands X(Event) for each routed event whose id selects a class handler
+// of `InputElement`, `On<Event>`: the rows of the routed-event table marked
+// so, in its order.
+#define TOVI_INPUT_CLASS_HANDLER_IF_true(X, symbol) X(symbol)
+#define TOVI_INPUT_CLASS_HANDLER_IF_false(X, symbol)
+#define TOVI_INPUT_CLASS_HANDLER_ROW(X, symbol, id, name, strategy, classHandler) \
+  TOVI_INPUT_CLASS_HANDLER_IF_##classHandler(X, symbol)
+#define TOVI_INPUT_CLASS_HANDLERS(X) TOVI_ROUTED_EVENTS(TOVI_INPUT_CLASS_HANDLER_ROW, X)
 
 // The part of every element that takes part in input: the input-parent link
 // and the input children (not owned), the element's handlers, and the
@@ -67,7 +37,7 @@ namespace Tovi {
 // The thread's input state (focused element, mouse capture, element under
 // the mouse, the desktop root and the windows' remembered focus) lives in
 // the thread's context and is used on the main thread only.
-class InputElement {
+class InputElement : public IInputElement {
  public:
   // The focus-navigation request that asks an element for the element that
   // takes its focus (itself, or one of its descendants).
@@ -78,38 +48,34 @@ class InputElement {
   InputElement& operator=(const InputElement&) = delete;
   // Stops a route that is dispatching to this element, leaves the input
   // tree, the focus and every live route.
-  virtual ~InputElement();
+  ~InputElement() override;
 
-  virtual bool IsFocusable() const { return (flags_ & kFocusableFlag) != 0; }
-  // Answers whether the value changed.
-  virtual bool SetFocusable(bool value);
-  virtual bool IsInputEnabled() const { return true; }
-  virtual bool IsFocused() const;
-  virtual bool IsKeyboardFocusWithin() const;
-  virtual bool IsMouseCaptured() const;
-  virtual bool IsMouseDirectlyOver() const;
-  virtual bool IsMouseOver() const;
+  bool IsFocusable() const override { return (flags_ & kFocusableFlag) != 0; }
+  bool SetFocusable(bool value) override;
+  bool IsInputEnabled() const override { return true; }
+  bool IsFocused() const override;
+  bool IsKeyboardFocusWithin() const override;
+  bool IsMouseCaptured() const override;
+  bool IsMouseDirectlyOver() const override;
+  bool IsMouseOver() const override;
 
-  // Gives the handler the event and adds it; the element does not own it.
-  virtual void AddHandler(const RoutedEvent& event, Delegate& handler);
-  // The same, with the element's collection owning the handler.
-  virtual void AddOwnedHandler(const RoutedEvent& event, Delegate* handler);
+  void AddHandler(const RoutedEvent& event, Delegate& handler) override;
+  void AddOwnedHandler(const RoutedEvent& event, Delegate* handler) override;
   // The same with the handler's also-when-handled flag set first.
   void AddHandler(const RoutedEvent& event, Delegate& handler, bool handledEventsToo);
   void AddOwnedHandler(const RoutedEvent& event, Delegate* handler, bool handledEventsToo);
-  // Null is ignored.
-  virtual void RemoveHandler(Delegate* handler);
+  void RemoveHandler(Delegate* handler) override;
 
   // This element's part of a route: the class handler the event's id
   // selects, else the instance handlers.
-  virtual void InvokeEvent(RoutedEventArgs& args);
+  void InvokeEvent(RoutedEventArgs& args) override;
 
   // Gives this element the keyboard focus; answers false when it cannot
   // take it. A preview handler that marks the change handled keeps the
   // old focus and the answer is still true.
-  virtual bool Focus();
-  virtual bool CaptureMouse();
-  virtual void ReleaseMouseCapture();
+  bool Focus() override;
+  bool CaptureMouse() override;
+  void ReleaseMouseCapture() override;
   virtual bool IsHitTestVisible() const { return true; }
   virtual void AddInputChild(InputElement* child);
   virtual void RemoveInputChild(InputElement* child);
@@ -119,9 +85,50 @@ class InputElement {
   virtual bool MoveFocus(int request);
   virtual InputElement* PredictFocus(int request);
 
+  // The class handlers, one per event id that has one, each run by
+  // `InvokeEvent` with the route's arguments. The base runs the instance
+  // handlers; the key, mouse down and up, move, wheel, text and pad ones then
+  // offer the event to the input bindings, and `OnExecuted` claims the
+  // element's commands.
 #define TOVI_INPUT_CLASS_HANDLER_DECL(event) virtual void On##event(RoutedEventArgs& args);
   TOVI_INPUT_CLASS_HANDLERS(TOVI_INPUT_CLASS_HANDLER_DECL)
 #undef TOVI_INPUT_CLASS_HANDLER_DECL
+
+  // A class handler as a member: what `InvokeEvent` calls for an id.
+  using ClassHandler = void (InputElement::*)(RoutedEventArgs&);
+  // The class handler of an event id; null for ids without one.
+  static ClassHandler GetClassHandler(std::uint8_t id);
+
+  // The commands the element claims: an executed event of one of them is
+  // handled once this element's handlers have run, so it goes no further
+  // up the route. The list holds the commands' shared-item parts without
+  // owning them (a command that dies leaves it by itself); it is made on
+  // first use. A command is anything that is both a shared item and a
+  // command, so the core does not need the command library.
+  const SharedItemContainer<SharedItem>& GetCommands();
+  template <class Command>
+  void AddCommand(Command* command) {
+    AddCommandItem(command);
+  }
+  template <class Command>
+  bool HasCommand(const Command* command) const {
+    return HasCommandItem(command);
+  }
+  std::size_t GetCommandCount() const {
+    return commands_ != nullptr ? commands_->Size() : 0;
+  }
+  // Empties the list (the commands live on).
+  void ClearCommands();
+
+  // Input bindings shared by every element of a class, offered each input
+  // event before the element's own. Not owned: the class keeps the
+  // collection alive while its elements exist. Null clears them.
+  void SetClassInputBindings(Input::InputBindingCollection* bindings) {
+    classInputBindings_ = bindings;
+  }
+  Input::InputBindingCollection* GetClassInputBindings() const {
+    return classInputBindings_;
+  }
 
   Object* GetOwner() const {
     return owner_;
@@ -194,12 +201,19 @@ class InputElement {
   static InputElement* GetTopLevelElement(InputElement* element);
   static bool IsInputAncestorOf(const InputElement* ancestor, const InputElement* element);
   static InputElement* FindCommonInputAncestor(InputElement* a, InputElement* b);
+  // Whether the arguments carry one of the mouse events, the ids from
+  // PreviewMouseDown to MouseWheel (enter, leave, buttons, move, repeat).
+  static bool IsMouseEvent(const RoutedEventArgs& args);
 
   // The windows' remembered focus, least recently focused first.
   static std::size_t GetFocusTableCount();
   static InputElement* GetFocusTableWindow(std::size_t index);
   static bool IsRememberedFocus(const InputElement* element);
   static void RemoveFocusEntry(const InputElement* window);
+  // Makes the element's window the least recently focused one, remembering
+  // the element: its entry leaves and comes back at the front. Nothing for
+  // an element outside the desktop root.
+  static void SetFocusEntryFront(InputElement* element);
   // Focuses each window's remembered element (else the window), most
   // recent first; the root when none takes it.
   static bool RestoreFocus();
@@ -209,6 +223,12 @@ class InputElement {
   static constexpr std::uint8_t kInactiveInputFlag = 0x02;
 
   EventHandlerCollection& EnsureHandlers();
+  void AddCommandItem(SharedItem* command);
+  bool HasCommandItem(const SharedItem* command) const;
+  // Whether the arguments' command is one of the element's commands.
+  bool ClaimsCommand(const RoutedEventArgs& args) const;
+  // The executed class handler: the handlers, then the claim.
+  void ClaimExecuted(RoutedEventArgs& args);
   // A mouse-down or mouse-up event followed by its button event.
   void InvokeButtonEvents(RoutedEventArgs& args);
   // RaiseEventCore with the route built in `route` (emptied first) up to
@@ -217,16 +237,19 @@ class InputElement {
   static void RaiseAlong(RoutedEventArgs& args, InputElement* element, bool routeAll, bool appendRoot,
                          InputElement* root, std::vector<InputElement*>& route);
 
-  // One input-binding pass of this element in progress (passes nest when a
-  // command raises input on the element again).
-  struct BindingPassGuard {
-    BindingPassGuard* outer;
+  // A class handler of this element in progress that uses the element after
+  // its handlers or bindings ran (they nest when a command raises input on
+  // the element again): the destructor marks each and stops its route.
+  struct DispatchGuard {
+    DispatchGuard* outer;
     RoutedEventArgs* args;
     bool elementDestroyed = false;
   };
 
+  std::unique_ptr<SharedItemContainer<SharedItem>> commands_;
   std::unique_ptr<EventHandlerCollection> handlers_;
-  BindingPassGuard* bindingPass_ = nullptr;
+  DispatchGuard* dispatches_ = nullptr;
+  Input::InputBindingCollection* classInputBindings_ = nullptr;
   std::vector<InputElement*> inputChildren_;
   InputElement* inputParent_ = nullptr;
   Object* owner_;

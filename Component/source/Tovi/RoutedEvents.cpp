@@ -6,12 +6,10 @@
 namespace Tovi {
 namespace {
 
-constexpr RoutedEventRow kRows[] = {
-#define TOVI_ROUTED_EVENT(symbol, id, name, strategy, classHandler) \
+#define TOVI_ROUTED_EVENT_ROW(arg, symbol, id, name, strategy, classHandler) \
   {RoutedEventId::symbol, name, RoutingStrategy::strategy, classHandler},
-#include "Component/source/Tovi/RoutedEvents.inc"
-#undef TOVI_ROUTED_EVENT
-};
+constexpr RoutedEventRow kRows[] = {TOVI_ROUTED_EVENTS(TOVI_ROUTED_EVENT_ROW, ~)};
+#undef TOVI_ROUTED_EVENT_ROW
 
 // The events by id. Written by the registration and by its teardown, read
 // from any thread.

@@ -5,16 +5,15 @@
 #include <span>
 
 #include "Component/source/Tovi/RoutedEvent.h"
+#include "Component/source/Tovi/RoutedEvents.inc"
 #include "Component/source/Tovi/StartupList.h"
 
 namespace Tovi {
 
 // The ids of the toolkit's routed events.
-enum class RoutedEventId : std::uint8_t {
-#define TOVI_ROUTED_EVENT(symbol, id, name, strategy, classHandler) symbol = id,
-#include "Component/source/Tovi/RoutedEvents.inc"
-#undef TOVI_ROUTED_EVENT
-};
+#define TOVI_ROUTED_EVENT_ID(arg, symbol, id, name, strategy, classHandler) symbol = id,
+enum class RoutedEventId : std::uint8_t { TOVI_ROUTED_EVENTS(TOVI_ROUTED_EVENT_ID, ~) };
+#undef TOVI_ROUTED_EVENT_ID
 
 // One row of the table: what the registration builds for an id.
 struct RoutedEventRow {

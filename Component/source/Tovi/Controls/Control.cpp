@@ -385,6 +385,11 @@ void Control::InvokeEvent(RoutedEventArgs& args) {
     }
   }
   FrameworkElement::InvokeEvent(args);
+  // A stopped route runs no more of the control (a handler may have
+  // destroyed it).
+  if (args.stop) {
+    return;
+  }
   Templates::FrameworkTemplate* value = template_.Get();
   if (args.IsHandled() || value == nullptr) {
     return;

@@ -569,6 +569,7 @@ void Window::InstallFramePassHook() {
 // --- consumed commands ---
 
 void Window::ReleaseConsumedCommands() {
+  ClearCommands();
   consumedCommands_.Clear();
   for (const Yorb::Misc::Utf8String& name : madeCommands_) {
     Input::RoutedCommand::Release(name);
@@ -588,29 +589,10 @@ void Window::RebuildConsumedCommands() {
     // The container never deletes a command: a made command's use goes back
     // through RoutedCommand::Release, any other belongs to its maker.
     consumedCommands_.Add(command, false);
+    // The input element's list claims the command's executed events here,
+    // so they end at this window.
+    AddCommand(command);
   }
-}
-
-std::vector<Input::RoutedCommand*> Window::GetConsumedCommands() const {
-  std::vector<Input::RoutedCommand*> commands;
-  SharedItemContainer<Input::RoutedCommand>::Walk walk(
-      const_cast<SharedItemContainer<Input::RoutedCommand>&>(consumedCommands_));
-  while (Input::RoutedCommand* command = walk.Next()) {
-    commands.push_back(command);
-  }
-  return commands;
-}
-
-bool Window::ConsumesCommand(const Input::RoutedCommand* command) const {
-  // Asked for every executed command the window sees: no copy of the list.
-  SharedItemContainer<Input::RoutedCommand>::Walk walk(
-      const_cast<SharedItemContainer<Input::RoutedCommand>&>(consumedCommands_));
-  while (const Input::RoutedCommand* consumed = walk.Next()) {
-    if (consumed == command) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // --- scales ---

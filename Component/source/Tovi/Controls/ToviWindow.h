@@ -209,10 +209,6 @@ class Window : public ContentControl {
   // Puts ProcessLocationQueue into the thread's frame pass.
   static void InstallFramePassHook();
 
-  // The consumed commands, in the order of ConsumedCommand's names.
-  std::vector<Input::RoutedCommand*> GetConsumedCommands() const;
-  bool ConsumesCommand(const Input::RoutedCommand* command) const;
-
   // A markup file below the toolkit's root, loaded for
   // "ApplicationCommands.ShowWindow"; null for a name outside the root.
   static std::unique_ptr<Markup::XamlControlContainer> LoadWindowMarkup(const Yorb::Misc::Utf8String& name);

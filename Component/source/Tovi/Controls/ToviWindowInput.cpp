@@ -337,6 +337,11 @@ void Window::OnIsKeyboardFocusWithinChanged(bool within) {
 
 void Window::InvokeEvent(RoutedEventArgs& args) {
   ContentControl::InvokeEvent(args);
+  // A stopped route reaches no owner (a handler may have destroyed this
+  // window).
+  if (args.stop) {
+    return;
+  }
   // The id first: every event of a route passes here, the table look-up
   // only confirms the one registered event.
   const RoutedEvent* event = args.routedEvent;
@@ -375,7 +380,7 @@ void Window::ShowWindowMarkup(const Yorb::Misc::Utf8String& name) {
 void Window::OnExecuted(RoutedEventArgs& args) {
   ContentControl::OnExecuted(args);
   auto* executed = dynamic_cast<ElementExecutedEventArgs*>(&args);
-  if (args.IsHandled() || executed == nullptr || executed->command == nullptr) {
+  if (args.stop || args.IsHandled() || executed == nullptr || executed->command == nullptr) {
     return;
   }
   ElementCommand& command = *executed->command;

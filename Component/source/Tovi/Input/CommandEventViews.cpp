@@ -38,6 +38,10 @@ void RoutedElementCommand::ExecuteFollowUp(std::string_view commandName, std::in
   ExecuteOnElement(commandName, request, target);
 }
 
+const SharedItem* RoutedElementCommand::GetCommandItem() const {
+  return &command_;
+}
+
 RoutedCommand* FindRoutedCommand(const RoutedEventArgs& args) {
   if (const auto* executed = dynamic_cast<const ElementExecutedEventArgs*>(&args)) {
     const auto* view = dynamic_cast<const RoutedElementCommand*>(executed->command);

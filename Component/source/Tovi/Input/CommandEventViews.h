@@ -26,6 +26,7 @@ class RoutedElementCommand final : public ElementCommand {
   std::int32_t GetFocusRequest() const override { return parameter_.value1; }
   bool IsNoWrap() const override;
   void ExecuteFollowUp(std::string_view commandName, std::int32_t request, InputElement& target) override;
+  const SharedItem* GetCommandItem() const override;
 
   RoutedCommand& GetRoutedCommand() const { return command_; }
   const CommandParameter& GetParameter() const { return parameter_; }

@@ -6,6 +6,7 @@
 
 #include "Component/source/Tovi/Input/InputBinding.h"
 #include "Component/source/Tovi/Input/PadEventArgs.h"
+#include "Component/source/Tovi/InputElement.h"
 #include "Component/source/Tovi/RoutedEvent.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -85,19 +86,19 @@ InputBindingCollection* FindInputBindings(const InputElement& element) {
   return found != map->collections.end() ? found->second.get() : nullptr;
 }
 
-bool TranslateElementInput(InputElement& element, RoutedEventArgs& args) {
-  if (args.routedEvent == nullptr) {
-    return false;
-  }
-  InputBindingCollection* bindings = FindInputBindings(element);
-  if (bindings == nullptr || bindings->Size() == 0) {
+namespace {
+
+// One collection's pass over an input event, by the gestures the event's id
+// reads.
+bool TranslateWith(InputBindingCollection& bindings, InputElement& element, RoutedEventArgs& args) {
+  if (bindings.Size() == 0) {
     return false;
   }
   switch (static_cast<RoutedEventId>(args.routedEvent->GetId())) {
     case RoutedEventId::KeyDown:
     case RoutedEventId::KeyUp:
       if (auto* key = dynamic_cast<KeyEventArgs*>(&args)) {
-        return bindings->TranslateKey(element, *key);
+        return bindings.TranslateKey(element, *key);
       }
       return false;
     case RoutedEventId::MouseDown:
@@ -105,22 +106,43 @@ bool TranslateElementInput(InputElement& element, RoutedEventArgs& args) {
     case RoutedEventId::MouseMove:
     case RoutedEventId::MouseWheel:
       if (auto* mouse = dynamic_cast<MouseInputEventArgs*>(&args)) {
-        return bindings->TranslateMouse(element, *mouse);
+        return bindings.TranslateMouse(element, *mouse);
       }
       return false;
     case RoutedEventId::TextInput:
       if (auto* text = dynamic_cast<TextInputEventArgs*>(&args)) {
-        return bindings->TranslateText(element, *text);
+        return bindings.TranslateText(element, *text);
       }
       return false;
     case RoutedEventId::PadChange:
       if (auto* pad = dynamic_cast<PadEventArgs*>(&args)) {
-        return bindings->TranslatePad(element, *pad);
+        return bindings.TranslatePad(element, *pad);
       }
       return false;
     default:
       return false;
   }
+}
+
+}  // namespace
+
+bool TranslateElementInput(InputElement& element, RoutedEventArgs& args) {
+  if (args.routedEvent == nullptr) {
+    return false;
+  }
+  bool matched = false;
+  if (InputBindingCollection* shared = element.GetClassInputBindings()) {
+    matched = TranslateWith(*shared, element, args);
+    // A command of the class's bindings may have destroyed the element (its
+    // destructor stops the route): its own bindings are not asked.
+    if (args.stop) {
+      return matched;
+    }
+  }
+  if (InputBindingCollection* own = FindInputBindings(element)) {
+    matched = TranslateWith(*own, element, args) || matched;
+  }
+  return matched;
 }
 
 void InstallInputBindingTranslation() {

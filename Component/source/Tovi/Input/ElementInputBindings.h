@@ -17,11 +17,11 @@ InputBindingCollection& GetInputBindings(const InputElement& element);
 // Null while the element has no collection.
 InputBindingCollection* FindInputBindings(const InputElement& element);
 
-// The element's class handlers call this for its input events: key down and
-// up go to the key gestures, mouse down, up, move and wheel to the mouse
-// gestures, text input to the character gestures and pad changes to the pad
-// gestures. Arguments of another kind than the gestures read match nothing.
-// Answers whether a binding matched.
+// The element's class handlers call this for its input events, offered to
+// the class's shared bindings (`InputElement::SetClassInputBindings`) first
+// and then to the element's own: key down and up go to the key gestures, mouse down, up, move and wheel to
+// the mouse gestures, text input to the character gestures and pad changes to the pad gestures. Arguments of
+// another kind than the gestures read match nothing. Answers whether a binding matched.
 bool TranslateElementInput(InputElement& element, RoutedEventArgs& args);
 
 // Makes the calling thread's elements run their input bindings from their

@@ -14,6 +14,20 @@ class UIElement;
 
 namespace Tovi::Input {
 
+class KeyboardDevice;
+
+// Keyboard input's arguments as a handler that needs the device reads them:
+// the keyboard that reported the input and when (0 when the raiser has no
+// time, as for a focus change).
+struct KeyboardEventArgs : RoutedEventArgs {
+  using RoutedEventArgs::RoutedEventArgs;
+  KeyboardEventArgs(const RoutedEvent* event, const KeyboardDevice* keyboard, std::uint32_t time)
+      : RoutedEventArgs(event), device(keyboard), timestamp(time) {}
+
+  const KeyboardDevice* device = nullptr;
+  std::uint32_t timestamp = 0;
+};
+
 // One key event as the key gestures read it: the key code, whether the key
 // went down or up, and whether the device repeated it (held down).
 struct KeyEventArgs : Tovi::KeyEventArgs {

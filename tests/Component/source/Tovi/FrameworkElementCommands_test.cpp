@@ -221,6 +221,35 @@ TEST_F(ElementInputTest, FocusCommandsFocusTheSourceOrReportAFailedMove) {
   EXPECT_FALSE(Execute(button_, other));
 }
 
+// Destroys the element it is held by when it runs.
+class DestroyingHandler final : public Tovi::Delegate {
+ public:
+  explicit DestroyingHandler(std::unique_ptr<ProbeElement>& element) : element_(element) {}
+  void Invoke(Tovi::Object* /*sender*/, Tovi::RoutedEventArgs& /*args*/) override { element_.reset(); }
+
+ private:
+  std::unique_ptr<ProbeElement>& element_;
+};
+
+TEST_F(ElementInputTest, AnExecutedHandlerThatDestroysTheElementLeavesItsCommandsUndone) {
+  // Each of these commands uses the element after its handlers ran.
+  for (const char* name : {"ApplicationCommands.Focus", "ApplicationCommands.MoveFocus"}) {
+    SCOPED_TRACE(name);
+    auto doomed = std::make_unique<ProbeElement>();
+    doomed->AddOwnedHandler(*Tovi::RoutedEvents::Get(RoutedEventId::Executed), new DestroyingHandler(doomed));
+    FakeCommand command(name, "");
+    Tovi::ElementExecutedEventArgs args(Tovi::RoutedEvents::Get(RoutedEventId::Executed));
+    args.command = &command;
+    args.source = doomed.get();
+    args.originalSource = args.source;
+    doomed->InvokeEvent(args);
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_TRUE(args.IsStopped());
+    EXPECT_FALSE(args.IsHandled());
+    EXPECT_TRUE(command.followUps.empty());
+  }
+}
+
 TEST_F(ElementInputTest, GainingTheFocusInsideAScopeIsRemembered) {
   Tovi::FocusManager::SetIsFocusScope(&window_, true);
   ASSERT_TRUE(button_.Focus());

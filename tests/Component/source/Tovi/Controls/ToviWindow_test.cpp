@@ -8,6 +8,7 @@
 
 #include "Component/source/Tovi/Controls/WindowRegistry.h"
 #include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/Input/Cursor.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
@@ -602,20 +603,85 @@ TEST_F(WindowTest, LocationChangesAreQueuedOnceAndToldAtTheFrame) {
   Tovi::InstallThreadContext().GetFramePassHooks().processLocationQueue = nullptr;
 }
 
-TEST_F(WindowTest, ConsumedCommandsAreNamedAndMadeCommandsGiveTheirUseBack) {
+TEST_F(WindowTest, ConsumedCommandsAreTheInputElementsCommandsAndMadeCommandsGiveTheirUseBack) {
   Window window;
   window.SetConsumedCommand(Utf8String("WindowTest.One, WindowTest.Two  WindowTest.One"));
-  const std::vector<Tovi::Input::RoutedCommand*> commands = window.GetConsumedCommands();
-  ASSERT_EQ(commands.size(), 3U);
   Tovi::Input::RoutedCommand* one = Tovi::Input::RoutedCommand::Find(std::string_view("WindowTest.One"));
+  Tovi::Input::RoutedCommand* two = Tovi::Input::RoutedCommand::Find(std::string_view("WindowTest.Two"));
   ASSERT_NE(one, nullptr);
-  EXPECT_TRUE(window.ConsumesCommand(one));
-  EXPECT_EQ(commands[0], one);
-  EXPECT_EQ(commands[2], one);
-  window.SetConsumedCommand(Utf8String());
-  EXPECT_TRUE(window.GetConsumedCommands().empty());
+  ASSERT_NE(two, nullptr);
+  ASSERT_EQ(window.GetCommandCount(), 3U) << "one entry per name, in order";
+  const std::vector<Tovi::SharedItem*>& listed = window.GetCommands().GetItems();
+  EXPECT_EQ(listed[0], static_cast<Tovi::SharedItem*>(one));
+  EXPECT_EQ(listed[1], static_cast<Tovi::SharedItem*>(two));
+  EXPECT_EQ(listed[2], static_cast<Tovi::SharedItem*>(one));
+  EXPECT_TRUE(window.HasCommand(one));
+  EXPECT_TRUE(window.HasCommand(two));
+
+  window.SetConsumedCommand(Utf8String("WindowTest.Two"));
+  EXPECT_EQ(window.GetCommandCount(), 1U) << "a new value resets the list";
   EXPECT_EQ(Tovi::Input::RoutedCommand::Find(std::string_view("WindowTest.One")), nullptr)
-      << "the made command is gone";
+      << "the made command is gone once no name keeps it";
+  window.SetConsumedCommand(Utf8String());
+  EXPECT_EQ(window.GetCommandCount(), 0U);
+  EXPECT_EQ(Tovi::Input::RoutedCommand::Find(std::string_view("WindowTest.Two")), nullptr);
+}
+
+TEST_F(WindowTest, AConsumedCommandEndsItsExecutedEventAtTheWindow) {
+  struct Case {
+    const char* name;
+    const char* consumed;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"consumed: claimed, the window does not hide", "WindowTest.Other, ApplicationCommands.Hide", false},
+      {"not consumed: the window carries it out", "WindowTest.Other", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window window;
+    window.Show(false);
+    window.SetConsumedCommand(Utf8String(c.consumed));
+    Tovi::Input::RoutedCommand* hide =
+        Tovi::Input::RoutedCommand::GetOrCreate(Utf8String("ApplicationCommands.Hide"));
+    Tovi::Input::CommandParameter parameter;
+    Tovi::Input::RoutedElementCommand view(*hide, parameter);
+    Tovi::ElementExecutedEventArgs args(EventOf(RoutedEventId::Executed));
+    args.command = &view;
+    args.source = &window;
+    args.originalSource = &window;
+    window.InvokeEvent(args);
+    EXPECT_TRUE(args.IsHandled());
+    EXPECT_EQ(window.GetVisibility(), c.hidden ? Tovi::Visibility::Hidden : Tovi::Visibility::Visible);
+    window.SetConsumedCommand(Utf8String());
+    Tovi::Input::RoutedCommand::Release(Utf8String("ApplicationCommands.Hide"));
+  }
+}
+
+TEST_F(WindowTest, AnExecutedHandlerThatDestroysTheWindowLeavesItsCommandAndOwnerAlone) {
+  // Each of these would use the window after its handlers ran.
+  for (const char* name : {"ApplicationCommands.MoveWindow", "ApplicationCommands.Hide"}) {
+    SCOPED_TRACE(name);
+    Window owner;
+    int ownerCalls = 0;
+    owner.AddOwnedHandler(*EventOf(RoutedEventId::Executed),
+                          new FunctionDelegate([&ownerCalls](Tovi::RoutedEventArgs&) { ++ownerCalls; }),
+                          true);
+    auto window = std::make_unique<Window>();
+    window->SetOwner(&owner);
+    window->AddOwnedHandler(*EventOf(RoutedEventId::Executed),
+                            new FunctionDelegate([&window](Tovi::RoutedEventArgs&) { window.reset(); }));
+    FakeCommand command(name, "2");
+    Tovi::ElementExecutedEventArgs args(EventOf(RoutedEventId::Executed));
+    args.command = &command;
+    args.source = window.get();
+    args.originalSource = window.get();
+    window->InvokeEvent(args);
+    EXPECT_EQ(window, nullptr);
+    EXPECT_TRUE(args.IsStopped());
+    EXPECT_FALSE(args.IsHandled());
+    EXPECT_EQ(ownerCalls, 0) << "the stopped route does not reach the owner";
+  }
 }
 
 TEST_F(WindowTest, StartupAlignmentPlacesTheWindowOnce) {

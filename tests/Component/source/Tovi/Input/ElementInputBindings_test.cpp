@@ -243,6 +243,49 @@ TEST_F(ElementInputBindingsTest, ACommandThatDestroysTheElementEndsTheRoute) {
   EXPECT_TRUE(key.IsStopped()) << "the route ends with its element";
 }
 
+TEST_F(ElementInputBindingsTest, AClassesSharedBindingsComeBeforeTheElementsOwn) {
+  struct Case {
+    const char* name;
+    bool classBindings;  // the shared collection is set on the element
+    bool classBinding;   // and holds a binding for the key
+    bool ownBinding;
+    std::vector<std::string> executed;
+  };
+  const Case cases[] = {
+      {"the class's binding alone", true, true, false, {"EditorCommands.Save"}},
+      {"the class's binding first; the own one finds the key handled",
+       true,
+       true,
+       true,
+       {"EditorCommands.Save"}},
+      {"an empty class collection leaves the key to the own binding",
+       true,
+       false,
+       true,
+       {"EditorCommands.TypeA"}},
+      {"no class collection: the own binding", false, true, true, {"EditorCommands.TypeA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.executed.clear();
+    InputBindingCollection shared;
+    if (c.classBinding) {
+      shared.AddOwned(new KeyBinding(&save_, new KeyGesture(kKeyS, 0)));
+    }
+    InputElement field;
+    window_.AddInputChild(&field);
+    field.SetClassInputBindings(c.classBindings ? &shared : nullptr);
+    if (c.ownBinding) {
+      Tovi::Input::GetInputBindings(field).AddOwned(new KeyBinding(&type_, new KeyGesture(kKeyS, 0)));
+    }
+    KeyEventArgs key(Event(RoutedEventId::KeyDown), kKeyS, KeyEventArgs::Kind::kPress, false);
+    InputElement::RaiseEvent(key, &field);
+    EXPECT_EQ(log_.executed, c.executed);
+    EXPECT_TRUE(key.IsHandled());
+    window_.RemoveInputChild(&field);
+  }
+}
+
 TEST_F(ElementInputBindingsTest, AWorkersElementBindingsFollowItsElementsToTheMergingThread) {
   std::promise<std::pair<Tovi::ThreadContext*, InputElement*>> built;
   std::promise<void> merged;
