@@ -56,7 +56,7 @@ inline void ArrangeQueue::Lead(UIElement* element) const {
 // queue belongs to the group the marks name (every member of a group lies
 // on its leader's ancestor chain), and within the group the request goes
 // before the members below it, i.e. those nearer the leader.
-void ArrangeQueue::Join(UIElement* element, const ArrangeQueueLink& link) const {
+inline void ArrangeQueue::Join(UIElement* element, const ArrangeQueueLink& link) const {
   std::int32_t previous = -1;
   std::int32_t at = groups_[link.rank].firstJoiner;
   while (at >= 0 && joiners_[static_cast<std::size_t>(at)].distance > link.distance) {

@@ -145,7 +145,7 @@ class ArrangeQueue {
   }
   // A new group led by `element`, which nothing queued below it precedes.
   [[gnu::always_inline]] void Lead(UIElement* element) const;
-  void Join(UIElement* element, const ArrangeQueueLink& link) const;
+  [[gnu::always_inline]] void Join(UIElement* element, const ArrangeQueueLink& link) const;
   static ArrangeQueueLink& LinkOf(UIElement& element);
   // The nearest element above `element` in the visual tree, or null.
   static UIElement* ParentOf(const UIElement& element);

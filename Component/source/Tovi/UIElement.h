@@ -341,6 +341,8 @@ class UIElement : public Media::Visual, public InputElement {
   static constexpr std::uint8_t kMeasureInProgress = 0x02;
   static constexpr std::uint8_t kArrangeInProgress = 0x04;
 
+  // InvalidateArrange's body.
+  void RequestArrange();
   // Measure and Arrange past their inline test.
   void RunMeasure(const Size& available);
   void RunArrange(const RectTemplate<float>& finalRect);

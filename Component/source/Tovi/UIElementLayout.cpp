@@ -108,11 +108,17 @@ void UIElement::InvalidateMeasure() {
                            [this](const UIElement& queued) { return HasLogicalAncestor(queued, this); });
 }
 
-void UIElement::InvalidateArrange() {
+// Every element whose measured size changes asks: the measure takes it
+// inline.
+[[gnu::always_inline]] inline void UIElement::RequestArrange() {
   ArrangeQueue& queue = CurrentContext().GetArrangeQueue();
   if (!queue.Holds(this, arrangeLink_)) {
     queue.Append(this, arrangeLink_, GetVisualChildrenCount() != 0);
   }
+}
+
+void UIElement::InvalidateArrange() {
+  RequestArrange();
 }
 
 void UIElement::InvalidateVisual() {
@@ -185,7 +191,7 @@ void UIElement::RunMeasure(const Size& available) {
     measured = Size{Truncated(measured.width), Truncated(measured.height)};
     if (!(measured == GetDesiredSize())) {
       TakeMeasuredSize(measured);
-      InvalidateArrange();
+      RequestArrange();
     }
   }
   layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
