@@ -39,49 +39,47 @@ UIElement* ArrangeQueue::ParentAbovePlainVisual(const UIElement& element) {
 // up from a leader marks its ancestors with the group and their distance
 // above it; an ancestor an earlier leader marked keeps that earlier, smaller
 // group, and so do all ancestors above it, so the walk stops there.
-inline void ArrangeQueue::Lead(UIElement* element) const {
-  const auto group = static_cast<std::uint32_t>(groups_.size());
-  groups_.push_back(Group{element, -1});
-  const std::uint64_t ordering = ordering_;
-  std::uint32_t distance = 0;
-  for (UIElement* at = element; at != nullptr && at->arrangeLink_.mark != ordering; at = ParentOf(*at)) {
-    ArrangeQueueLink& link = at->arrangeLink_;
-    link.mark = ordering;
-    link.rank = group;
-    link.distance = distance++;
-  }
-}
-
-// A request with a queued element below it: the first such element in the
-// queue belongs to the group the marks name (every member of a group lies
-// on its leader's ancestor chain), and within the group the request goes
-// before the members below it, i.e. those nearer the leader.
-inline void ArrangeQueue::Join(UIElement* element, const ArrangeQueueLink& link) const {
-  std::int32_t previous = -1;
-  std::int32_t at = groups_[link.rank].firstJoiner;
-  while (at >= 0 && joiners_[static_cast<std::size_t>(at)].distance > link.distance) {
-    previous = at;
-    at = joiners_[static_cast<std::size_t>(at)].next;
-  }
-  const auto index = static_cast<std::int32_t>(joiners_.size());
-  joiners_.push_back(Joiner{element, link.distance, at});
-  if (previous < 0) {
-    groups_[link.rank].firstJoiner = index;
-  } else {
-    joiners_[static_cast<std::size_t>(previous)].next = index;
-  }
-}
-
+// A request with a queued element below it joins the group its mark names:
+// the first such element in the queue belongs to that group (every member
+// of a group lies on its leader's ancestor chain), and within the group the
+// request goes before the members below it, i.e. those nearer the leader.
+// The scratch arrays only grow, and are written through plain pointers:
+// every changed element passes here once per frame.
 void ArrangeQueue::Order() const {
-  ordering_ = lastOrdering.fetch_add(1, std::memory_order_relaxed) + 1;
-  groups_.clear();
-  joiners_.clear();
+  const std::uint64_t ordering = lastOrdering.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (groups_.size() < count_) {
+    groups_.resize(count_);
+    joiners_.resize(count_);
+  }
+  Group* const groups = groups_.data();
+  Joiner* const joiners = joiners_.data();
+  std::uint32_t groupCount = 0;
+  std::int32_t joinerCount = 0;
+  const auto lead = [&](UIElement* element) {
+    const std::uint32_t group = groupCount++;
+    groups[group] = Group{element, -1};
+    std::uint32_t distance = 0;
+    for (UIElement* at = element; at != nullptr && at->arrangeLink_.mark != ordering; at = ParentOf(*at)) {
+      ArrangeQueueLink& link = at->arrangeLink_;
+      link.mark = ordering;
+      link.rank = group;
+      link.distance = distance++;
+    }
+  };
+  const auto join = [&](UIElement* element, const ArrangeQueueLink& link) {
+    std::int32_t* next = &groups[link.rank].firstJoiner;
+    while (*next >= 0 && joiners[*next].distance > link.distance) {
+      next = &joiners[*next].next;
+    }
+    joiners[joinerCount] = Joiner{element, link.distance, *next};
+    *next = joinerCount++;
+  };
   UIElement* const* const items = items_.data();
   const std::size_t settled = settled_;
   const std::size_t size = items_.size();
   for (std::size_t index = head_; index < settled; ++index) {
     if (UIElement* element = items[index]) {
-      Lead(element);
+      lead(element);
     }
   }
   for (std::size_t index = settled; index < size; ++index) {
@@ -90,10 +88,10 @@ void ArrangeQueue::Order() const {
       continue;
     }
     const ArrangeQueueLink& link = element->arrangeLink_;
-    if (link.mark == ordering_) {
-      Join(element, link);
+    if (link.mark == ordering) {
+      join(element, link);
     } else {
-      Lead(element);
+      lead(element);
     }
   }
   ordered_.resize(count_);
@@ -103,11 +101,11 @@ void ArrangeQueue::Order() const {
     element->arrangeLink_.slot = slot++;
     *out++ = element;
   };
-  for (const Group& group : groups_) {
-    for (std::int32_t at = group.firstJoiner; at >= 0; at = joiners_[static_cast<std::size_t>(at)].next) {
-      place(joiners_[static_cast<std::size_t>(at)].element);
+  for (std::uint32_t group = 0; group < groupCount; ++group) {
+    for (std::int32_t at = groups[group].firstJoiner; at >= 0; at = joiners[at].next) {
+      place(joiners[at].element);
     }
-    place(group.leader);
+    place(groups[group].leader);
   }
   items_.swap(ordered_);
   head_ = 0;

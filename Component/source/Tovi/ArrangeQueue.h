@@ -143,9 +143,6 @@ class ArrangeQueue {
       Order();
     }
   }
-  // A new group led by `element`, which nothing queued below it precedes.
-  [[gnu::always_inline]] void Lead(UIElement* element) const;
-  [[gnu::always_inline]] void Join(UIElement* element, const ArrangeQueueLink& link) const;
   static ArrangeQueueLink& LinkOf(UIElement& element);
   // The nearest element above `element` in the visual tree, or null.
   static UIElement* ParentOf(const UIElement& element);
@@ -173,7 +170,6 @@ class ArrangeQueue {
   mutable std::vector<Group> groups_;
   mutable std::vector<Joiner> joiners_;
   mutable std::vector<UIElement*> ordered_;
-  mutable std::uint64_t ordering_ = 0;
 };
 
 }  // namespace Tovi
