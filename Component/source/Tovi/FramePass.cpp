@@ -114,19 +114,26 @@ void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
   }
 }
 
+// Arranges the queue's elements from the front like the measure drain. An
+// arranged element left the queue (its arrangement takes it out); should it
+// still be in front, it leaves here.
 void DrainArrangeQueue(ThreadContext& context, std::uint32_t pass) {
-  LayoutQueue& queue = context.GetArrangeQueue();
+  ArrangeQueue& queue = context.GetArrangeQueue();
   while (!queue.empty()) {
-    const bool taken = TakeFront(queue, [&context, pass](UIElement& element) {
-      const UIElement* parent = element.GetLogicalParent();
-      if (parent != nullptr && parent->IsSearchRoot()) {
-        const RectTemplate<float> rect = DesktopRect(context, *parent);
-        return element.ArrangeFromQueue(pass, &rect);
-      }
-      return element.ArrangeFromQueue(pass, nullptr);
-    });
+    UIElement& element = queue.Front();
+    const UIElement* parent = element.GetLogicalParent();
+    bool taken = false;
+    if (parent != nullptr && parent->IsSearchRoot()) {
+      const RectTemplate<float> rect = DesktopRect(context, *parent);
+      taken = element.ArrangeFromQueue(pass, &rect);
+    } else {
+      taken = element.ArrangeFromQueue(pass, nullptr);
+    }
     if (!taken) {
       return;
+    }
+    if (!queue.empty() && &queue.Front() == &element) {
+      queue.PopFront();
     }
   }
 }

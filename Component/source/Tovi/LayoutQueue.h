@@ -9,9 +9,10 @@ namespace Tovi {
 
 class DependencyObject;
 
-// The order of a thread's measure or arrange requests. The layout pass takes
-// entries from the front one after another (an arranged parent takes its
-// children, which follow it, in turn), so the front is a moving head index:
+// The order of a thread's measure requests (the arrange requests have an
+// ArrangeQueue). The layout pass takes entries from the front one after
+// another (a measured parent takes its queued children in turn), so the
+// front is a moving head index:
 // taking it costs nothing, where moving the rest up would cost the whole
 // queue each time. Entries elsewhere are inserted and erased in place.
 class LayoutQueue {

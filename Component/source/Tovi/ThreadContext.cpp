@@ -103,14 +103,13 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
                            other.initializedQueue_.end());
   other.initializeQueue_.clear();
   other.initializedQueue_.clear();
-  for (auto queue : {&ThreadContext::measureQueue_, &ThreadContext::arrangeQueue_}) {
-    for (DependencyObject* object : other.*queue) {
-      if (std::find((this->*queue).begin(), (this->*queue).end(), object) == (this->*queue).end()) {
-        (this->*queue).push_back(object);
-      }
+  for (DependencyObject* object : other.measureQueue_) {
+    if (std::find(measureQueue_.begin(), measureQueue_.end(), object) == measureQueue_.end()) {
+      measureQueue_.push_back(object);
     }
-    (other.*queue).clear();
   }
+  other.measureQueue_.clear();
+  arrangeQueue_.MergeFrom(other.arrangeQueue_);
   for (auto queue : {&ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_,
                      &ThreadContext::styleQueue_, &ThreadContext::renderSizeQueue_}) {
     for (DependencyObject* object : other.*queue) {
@@ -121,9 +120,6 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
   // Only elements enter the layout queues; they know they are queued.
   for (DependencyObject* object : measureQueue_) {
     static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForMeasure, true);
-  }
-  for (DependencyObject* object : arrangeQueue_) {
-    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForArrange, true);
   }
   for (UIElement* element : other.renderQueue_) {
     if (!renderQueue_.Contains(element)) {
@@ -198,8 +194,8 @@ void ThreadContext::ClearLayoutQueues() {
   for (DependencyObject* object : measureQueue_) {
     static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForMeasure, false);
   }
-  for (DependencyObject* object : arrangeQueue_) {
-    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForArrange, false);
+  for (UIElement* element : arrangeQueue_) {
+    element->arrangeLink_.queued = false;
   }
   measureQueue_.clear();
   arrangeQueue_.clear();
@@ -210,10 +206,10 @@ bool ThreadContext::IsDeferredDelete(const Object* object) const {
          deferredDeleteQueue_.end();
 }
 
-void ThreadContext::LeaveLayoutQueues(const UIElement& element) {
+void ThreadContext::LeaveLayoutQueues(UIElement& element) {
   const DependencyObject* object = &element;
   measureQueue_.Remove(object);
-  arrangeQueue_.Remove(object);
+  arrangeQueue_.Remove(&element, element.arrangeLink_);
   std::erase(deferredDeleteQueue_, static_cast<const Object*>(&element));
   renderQueue_.Remove(&element);
   if (activeRenderList_ != nullptr) {

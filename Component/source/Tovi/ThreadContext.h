@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Tovi/ArrangeQueue.h"
 #include "Component/source/Tovi/ChangeMap.h"
 #include "Component/source/Tovi/FramePassHooks.h"
 #include "Component/source/Tovi/InputBindingHooks.h"
@@ -81,10 +82,10 @@ class ThreadContext {
   std::vector<DependencyObject*>& GetInitializedQueue() { return initializedQueue_; }
   void RemoveFromQueues(const DependencyObject* object);
 
-  // Layout requests, each element at most once per queue, in the order of
-  // the requests; the layout pass takes them from here.
+  // Layout requests, each element at most once per queue, ancestors ahead
+  // of their descendants; the layout pass takes them from here.
   LayoutQueue& GetMeasureQueue() { return measureQueue_; }
-  LayoutQueue& GetArrangeQueue() { return arrangeQueue_; }
+  ArrangeQueue& GetArrangeQueue() { return arrangeQueue_; }
   // Elements whose change asks for another look after the frame (style and
   // visibility changes), and parents to be told a child's size may differ.
   std::vector<DependencyObject*>& GetDeferredQueue() { return deferredQueue_; }
@@ -131,17 +132,9 @@ class ThreadContext {
   void SetActiveRenderList(RenderQueue* list) { activeRenderList_ = list; }
   // Takes an element out of the measure, arrange, render and
   // deferred-delete queues.
-  void LeaveLayoutQueues(const UIElement& element);
+  void LeaveLayoutQueues(UIElement& element);
   // Empties the measure and arrange queues (the frame loop's give-up).
   void ClearLayoutQueues();
-  // Cleared for good once an element was placed below a visual that is not
-  // an element: the elements' counts of queued descendants then miss some,
-  // and arrange requests search the whole queue.
-  bool AreArrangeCountsReliable() const { return arrangeCountsReliable_; }
-  void MarkArrangeCountsUnreliable() { arrangeCountsReliable_ = false; }
-  // A fresh mark for one arrange-position search: the elements it found to
-  // be descendants carry it, so their children are known at one step.
-  std::uint64_t NextArrangeSearch() { return ++arrangeSearch_; }
 
   // Reference counts, keyed by the object's address as a number so that a
   // number read from text is only ever compared, never turned into a
@@ -227,7 +220,7 @@ class ThreadContext {
   std::deque<DependencyObject*> initializeQueue_;
   std::vector<DependencyObject*> initializedQueue_;
   LayoutQueue measureQueue_;
-  LayoutQueue arrangeQueue_;
+  ArrangeQueue arrangeQueue_;
   std::vector<DependencyObject*> deferredQueue_;
   std::vector<DependencyObject*> childSizeQueue_;
   std::vector<DependencyObject*> styleQueue_;
@@ -238,8 +231,6 @@ class ThreadContext {
   std::vector<std::unique_ptr<Object>> shutdownQueue_;
   int updateDepth_ = 0;
   std::uint32_t layoutPass_ = 0;
-  bool arrangeCountsReliable_ = true;
-  std::uint64_t arrangeSearch_ = 0;
   RenderQueue* activeRenderList_ = nullptr;
   FramePassHooks framePassHooks_;
   InputBindingHooks inputBindingHooks_;

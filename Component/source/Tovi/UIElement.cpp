@@ -162,9 +162,8 @@ UIElement::~UIElement() {
   if (ThreadContext* context = ThreadContext::Get()) {
     context->LeaveLayoutQueues(*this);
   }
-  // The visual part detaches the children later; from now on they count
-  // for nobody above.
-  AddToArrangeCounts(elementParent_, -static_cast<std::int64_t>(ArrangeShare()));
+  // The visual part detaches the children later; from now on the arrange
+  // queue's walks up from them stop here.
   for (int index = 0; index < GetVisualChildrenCount(); ++index) {
     if (auto* child = dynamic_cast<UIElement*>(GetVisualChild(index));
         child != nullptr && child->elementParent_ == this) {
@@ -445,13 +444,7 @@ void UIElement::Initialize() {
 
 void UIElement::OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) {
   static_cast<void>(oldParent);
-  const auto share = static_cast<std::int64_t>(ArrangeShare());
-  AddToArrangeCounts(elementParent_, -share);
   elementParent_ = dynamic_cast<UIElement*>(newParent);
-  if (newParent != nullptr && elementParent_ == nullptr) {
-    InstallThreadContext().MarkArrangeCountsUnreliable();
-  }
-  AddToArrangeCounts(elementParent_, share);
   TakeDesktopSize(newParent);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Component/source/Tovi/ArrangeQueue.h"
 #include "Component/source/Tovi/Enumerations.h"
 #include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/InputElement.h"
@@ -91,8 +92,7 @@ class UIElement : public Media::Visual, public InputElement {
     RunMeasure(available);
   }
   void Arrange(const RectTemplate<float>& finalRect) {
-    if ((queueFlags_ & kQueuedForArrange) == 0 && finalRect == lastArrangeRect_ &&
-        GetVisibility() != Visibility::Collapsed) {
+    if (!arrangeLink_.queued && finalRect == lastArrangeRect_ && GetVisibility() != Visibility::Collapsed) {
       layoutFlags_ &= static_cast<std::uint8_t>(~kArrangeInProgress);
       return;
     }
@@ -334,13 +334,15 @@ class UIElement : public Media::Visual, public InputElement {
   };
 
   friend class ThreadContext;
+  friend class ArrangeQueue;
 
   static constexpr std::uint8_t kQueuedForMeasure = 0x01;
-  static constexpr std::uint8_t kQueuedForArrange = 0x02;
   static constexpr std::uint8_t kVisibleCached = 0x01;
   static constexpr std::uint8_t kMeasureInProgress = 0x02;
   static constexpr std::uint8_t kArrangeInProgress = 0x04;
 
+  // InvalidateArrange's body.
+  void RequestArrange();
   // Measure and Arrange past their inline test.
   void RunMeasure(const Size& available);
   void RunArrange(const RectTemplate<float>& finalRect);
@@ -351,21 +353,10 @@ class UIElement : public Media::Visual, public InputElement {
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);
   void OnOwnPropertyChanged(PropertyIndex index);
-  // The queue searches behind the flags above.
+  // The measure queue search behind the flag above.
   bool IsQueuedIn(const LayoutQueue& queue, std::uint8_t flag) const;
   bool TakeOutOf(LayoutQueue& queue, std::uint8_t flag);
   void SetQueueFlag(std::uint8_t flag, bool set);
-  // This element's share in its ancestors' counts of flagged descendants.
-  std::uint32_t ArrangeShare() const {
-    return arrangeFlaggedBelow_ + ((queueFlags_ & kQueuedForArrange) != 0 ? 1u : 0u);
-  }
-  static void AddToArrangeCounts(UIElement* from, std::int64_t delta);
-  // The arrange queue position of a new request: ahead of the first queued
-  // descendant, else the end.
-  LayoutQueue::iterator ArrangePosition(ThreadContext& context, LayoutQueue& queue);
-  // Whether every entry in [first, last) lies below this element; each one
-  // found is marked with `mark`.
-  bool HoldsOnlyDescendants(LayoutQueue::iterator first, LayoutQueue::iterator last, std::uint64_t mark);
   // Carries a change of one of the element's attached values to the
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
@@ -424,21 +415,18 @@ class UIElement : public Media::Visual, public InputElement {
   Size lastArrangedSize_{};
   Size lastAvailableSize_{};
   std::uint8_t layoutFlags_ = 0;
-  // Whether the element entered the measure (arrange) queue and has not
-  // been taken out by the element's own code since. Clear means "not
-  // queued" for certain; set is confirmed in the queue (the vectors may be
-  // cleared from outside), so the common requests skip the queue searches.
+  // Whether the element entered the measure queue and has not been taken
+  // out by the element's own code since. Clear means "not queued" for
+  // certain; set is confirmed in the queue (the vector may be cleared from
+  // outside), so the common requests skip the queue search.
   std::uint8_t queueFlags_ = 0;
-  // The visual parent when it is an element (kept by OnVisualParentChanged),
-  // and the number of elements below this one in the visual tree whose
-  // arrange flag is set: the arrange request of an element without such
-  // descendants goes to the end of the queue at once, otherwise the search
-  // for the first of them runs from the end and stops after the last one.
+  // The visual parent when it is an element (kept by OnVisualParentChanged):
+  // the arrange queue orders its requests along these links.
   UIElement* elementParent_ = nullptr;
-  std::uint32_t arrangeFlaggedBelow_ = 0;
-  // The last arrange-position search that found this element below the
-  // searching one (see ThreadContext::NextArrangeSearch).
-  std::uint64_t arrangeSearchMark_ = 0;
+  // The element's place in the arrange queue; `queued` clear means "not
+  // queued" for certain, set is confirmed by the queue (see
+  // ArrangeQueue::Holds).
+  ArrangeQueueLink arrangeLink_;
   // The frame pass that last measured (arranged) the element from its
   // queue; see ThreadContext::NextLayoutPass.
   std::uint32_t measuredInPass_ = 0;

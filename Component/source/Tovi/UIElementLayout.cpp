@@ -47,15 +47,6 @@ bool HasLogicalAncestor(const UIElement& element, const UIElement* ancestor) {
   return false;
 }
 
-bool HasVisualAncestor(const UIElement& element, const Media::Visual* ancestor) {
-  for (const Media::Visual* at = element.GetVisualParent(); at != nullptr; at = at->GetVisualParent()) {
-    if (at == ancestor) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Puts `element` ahead of the first queued element `isDescendant` accepts,
 // else at the end. Only elements enter the layout queues (through
 // InvalidateMeasure and InvalidateArrange), so the entries are read as
@@ -93,90 +84,18 @@ bool UIElement::TakeOutOf(LayoutQueue& queue, std::uint8_t flag) {
     return false;
   }
   queueFlags_ = static_cast<std::uint8_t>(queueFlags_ & ~flag);
-  if (flag == kQueuedForArrange) {
-    AddToArrangeCounts(elementParent_, -1);
-  }
   return RemoveQueued(queue, this);
 }
 
 void UIElement::SetQueueFlag(std::uint8_t flag, bool set) {
-  if (((queueFlags_ & flag) != 0) == set) {
-    return;
-  }
   queueFlags_ = static_cast<std::uint8_t>(set ? (queueFlags_ | flag) : (queueFlags_ & ~flag));
-  if (flag == kQueuedForArrange) {
-    AddToArrangeCounts(elementParent_, set ? 1 : -1);
-  }
-}
-
-void UIElement::AddToArrangeCounts(UIElement* from, std::int64_t delta) {
-  if (delta == 0) {
-    return;
-  }
-  for (UIElement* at = from; at != nullptr; at = at->elementParent_) {
-    at->arrangeFlaggedBelow_ =
-        static_cast<std::uint32_t>(static_cast<std::int64_t>(at->arrangeFlaggedBelow_) + delta);
-  }
-}
-
-LayoutQueue::iterator UIElement::ArrangePosition(ThreadContext& context, LayoutQueue& queue) {
-  const auto isDescendant = [this](const DependencyObject* queued) {
-    return HasVisualAncestor(*static_cast<const UIElement*>(queued), this);
-  };
-  if (!context.AreArrangeCountsReliable()) {
-    return GetVisualChildrenCount() == 0 ? queue.end()
-                                         : std::find_if(queue.begin(), queue.end(), isDescendant);
-  }
-  std::uint32_t remaining = arrangeFlaggedBelow_;
-  if (remaining == 0) {
-    return queue.end();
-  }
-  // Requests come from the bottom up (a child's new desired size before its
-  // parent's), so the flagged descendants are usually the queue's last
-  // entries, in tree order: when the tail of that length holds nothing else,
-  // its first entry is the first descendant.
-  if (remaining <= queue.size()) {
-    const auto tail = queue.end() - remaining;
-    if (HoldsOnlyDescendants(tail, queue.end(), context.NextArrangeSearch())) {
-      return tail;
-    }
-  }
-  auto position = queue.end();
-  // A flagged descendant missing from the queue (the vector was cleared
-  // from outside) only makes the search run to the start.
-  for (auto it = queue.end(); remaining != 0 && it != queue.begin();) {
-    --it;
-    if (isDescendant(*it)) {
-      position = it;
-      --remaining;
-    }
-  }
-  return position;
-}
-
-// With reliable counts every element's visual parent is an element, so an
-// entry whose parent is this element or an entry already found below it is
-// a descendant at one step; others walk their parent chain.
-bool UIElement::HoldsOnlyDescendants(LayoutQueue::iterator first, LayoutQueue::iterator last,
-                                     std::uint64_t mark) {
-  for (auto it = first; it != last; ++it) {
-    auto* queued = static_cast<UIElement*>(*it);
-    const UIElement* parent = queued->elementParent_;
-    const bool below = parent == this || (parent != nullptr && parent->arrangeSearchMark_ == mark) ||
-                       HasVisualAncestor(*queued, this);
-    if (!below) {
-      return false;
-    }
-    queued->arrangeSearchMark_ = mark;
-  }
-  return true;
 }
 
 void UIElement::InvalidateMeasure() {
   ThreadContext& context = CurrentContext();
   if (GetVisualParent() == nullptr) {
     TakeOutOf(context.GetMeasureQueue(), kQueuedForMeasure);
-    TakeOutOf(context.GetArrangeQueue(), kQueuedForArrange);
+    context.GetArrangeQueue().Remove(this, arrangeLink_);
     return;
   }
   if (IsQueuedIn(context.GetMeasureQueue(), kQueuedForMeasure)) {
@@ -189,20 +108,17 @@ void UIElement::InvalidateMeasure() {
                            [this](const UIElement& queued) { return HasLogicalAncestor(queued, this); });
 }
 
+// Every element whose measured size changes asks: the measure takes it
+// inline.
+[[gnu::always_inline]] inline void UIElement::RequestArrange() {
+  ArrangeQueue& queue = CurrentContext().GetArrangeQueue();
+  if (!queue.Holds(this, arrangeLink_)) {
+    queue.Append(this, arrangeLink_, GetVisualChildrenCount() != 0);
+  }
+}
+
 void UIElement::InvalidateArrange() {
-  ThreadContext& context = CurrentContext();
-  LayoutQueue& queue = context.GetArrangeQueue();
-  if (IsQueuedIn(queue, kQueuedForArrange)) {
-    return;
-  }
-  // Nothing below waits (a leaf, or a panel none of whose descendants
-  // changed): the request goes to the end without a search.
-  if (arrangeFlaggedBelow_ == 0 && context.AreArrangeCountsReliable()) {
-    queue.push_back(this);
-  } else {
-    queue.insert(ArrangePosition(context, queue), this);
-  }
-  SetQueueFlag(kQueuedForArrange, true);
+  RequestArrange();
 }
 
 void UIElement::InvalidateVisual() {
@@ -228,11 +144,11 @@ bool UIElement::IsMeasureQueued() const {
 }
 
 bool UIElement::IsArrangeQueued() const {
-  if ((queueFlags_ & kQueuedForArrange) == 0) {
+  if (!arrangeLink_.queued) {
     return false;
   }
   ThreadContext* context = ThreadContext::Get();
-  return context != nullptr && IsQueuedIn(context->GetArrangeQueue(), kQueuedForArrange);
+  return context != nullptr && context->GetArrangeQueue().Holds(this, arrangeLink_);
 }
 
 bool UIElement::IsVisualInvalid() const {
@@ -275,7 +191,7 @@ void UIElement::RunMeasure(const Size& available) {
     measured = Size{Truncated(measured.width), Truncated(measured.height)};
     if (!(measured == GetDesiredSize())) {
       TakeMeasuredSize(measured);
-      InvalidateArrange();
+      RequestArrange();
     }
   }
   layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
@@ -285,8 +201,7 @@ void UIElement::RunArrange(const RectTemplate<float>& finalRect) {
   layoutFlags_ |= kArrangeInProgress;
   const bool collapsed = GetVisibility() == Visibility::Collapsed;
   const RectTemplate<float> rect = collapsed ? RectTemplate<float>{} : finalRect;
-  const bool queued = (queueFlags_ & kQueuedForArrange) != 0 &&
-                      TakeOutOf(CurrentContext().GetArrangeQueue(), kQueuedForArrange);
+  const bool queued = arrangeLink_.queued && CurrentContext().GetArrangeQueue().Remove(this, arrangeLink_);
   const bool sameSize = rect.width == lastArrangeRect_.width && rect.height == lastArrangeRect_.height;
   if (!queued && sameSize) {
     // A move without a new size shifts the offset; the element's own

@@ -297,28 +297,35 @@ TEST_F(LayoutPassTest, ArrangeRequestsFollowTheTreeAsItIsNow) {
 }
 
 TEST_F(LayoutPassTest, AnElementBelowAPlainVisualStillComesAfterItsAncestors) {
-  // On a thread of its own: the plain visual makes the thread's arrange
-  // requests search the whole queue from then on.
+  // On a thread of its own: the chain from the leaf to the panel passes a
+  // visual that is no element.
   bool ancestorFirst = false;
-  bool countsReliable = true;
+  bool unrelatedKeepOrder = false;
   std::thread worker([&] {
     {
       StackingPanel top;
       Media::Visual plain;
       FixedLeaf below{Size{1.0f, 1.0f}};
+      FixedLeaf aside{Size{1.0f, 1.0f}};
       top.AddVisualChild(plain);
       plain.AddVisualChild(below);
+      top.AddVisualChild(aside);
       below.InvalidateArrange();
+      aside.InvalidateArrange();
       top.InvalidateArrange();
-      const std::vector<DependencyObject*> expected = {&top, &below};
+      const std::vector<DependencyObject*> expected = {&top, &below, &aside};
       ancestorFirst = InstallThreadContext().GetArrangeQueue() == expected;
-      countsReliable = InstallThreadContext().AreArrangeCountsReliable();
+      InstallThreadContext().GetArrangeQueue().clear();
+      aside.InvalidateArrange();
+      below.InvalidateArrange();
+      const std::vector<DependencyObject*> requestOrder = {&aside, &below};
+      unrelatedKeepOrder = InstallThreadContext().GetArrangeQueue() == requestOrder;
     }
     DestroyThreadContext();
   });
   worker.join();
   EXPECT_TRUE(ancestorFirst);
-  EXPECT_FALSE(countsReliable);
+  EXPECT_TRUE(unrelatedKeepOrder);
 }
 
 TEST_F(LayoutPassTest, AnElementOutsideTheVisualTreeLeavesBothQueues) {

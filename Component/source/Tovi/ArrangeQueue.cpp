@@ -1,0 +1,182 @@
+#include "Component/source/Tovi/ArrangeQueue.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Component/source/Tovi/UIElement.h"
+
+namespace Tovi {
+
+namespace {
+
+// Numbers the orderings of every queue of the process, so that a mark an
+// element carries from an earlier ordering (of this queue or of another
+// thread's, before the element moved) never reads as the current one.
+std::atomic<std::uint64_t> lastOrdering{0};
+
+}  // namespace
+
+ArrangeQueueLink& ArrangeQueue::LinkOf(UIElement& element) {
+  return element.arrangeLink_;
+}
+
+inline UIElement* ArrangeQueue::ParentOf(const UIElement& element) {
+  return element.elementParent_ != nullptr ? element.elementParent_ : ParentAbovePlainVisual(element);
+}
+
+// Below a visual that is no element (rare), the chain goes on above it.
+UIElement* ArrangeQueue::ParentAbovePlainVisual(const UIElement& element) {
+  for (Media::Visual* at = element.GetVisualParent(); at != nullptr; at = at->GetVisualParent()) {
+    if (auto* above = dynamic_cast<UIElement*>(at)) {
+      return above;
+    }
+  }
+  return nullptr;
+}
+
+// Every element already in order (and every request nothing queued below it
+// precedes) leads a group: it and the requests that go ahead of it. The walk
+// up from a leader marks its ancestors with the group and their distance
+// above it; an ancestor an earlier leader marked keeps that earlier, smaller
+// group, and so do all ancestors above it, so the walk stops there.
+// A request with a queued element below it joins the group its mark names:
+// the first such element in the queue belongs to that group (every member
+// of a group lies on its leader's ancestor chain), and within the group the
+// request goes before the members below it, i.e. those nearer the leader.
+// The scratch arrays only grow, and are written through plain pointers:
+// every changed element passes here once per frame.
+void ArrangeQueue::Order() const {
+  const std::uint64_t ordering = lastOrdering.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (groups_.size() < count_) {
+    groups_.resize(count_);
+    joiners_.resize(count_);
+  }
+  Group* const groups = groups_.data();
+  Joiner* const joiners = joiners_.data();
+  std::uint32_t groupCount = 0;
+  std::int32_t joinerCount = 0;
+  const auto lead = [&](UIElement* element) {
+    const std::uint32_t group = groupCount++;
+    groups[group] = Group{element, -1};
+    std::uint32_t distance = 0;
+    for (UIElement* at = element; at != nullptr && at->arrangeLink_.mark != ordering; at = ParentOf(*at)) {
+      ArrangeQueueLink& link = at->arrangeLink_;
+      link.mark = ordering;
+      link.rank = group;
+      link.distance = distance++;
+    }
+  };
+  const auto join = [&](UIElement* element, const ArrangeQueueLink& link) {
+    std::int32_t* next = &groups[link.rank].firstJoiner;
+    while (*next >= 0 && joiners[*next].distance > link.distance) {
+      next = &joiners[*next].next;
+    }
+    joiners[joinerCount] = Joiner{element, link.distance, *next};
+    *next = joinerCount++;
+  };
+  UIElement* const* const items = items_.data();
+  const std::size_t settled = settled_;
+  const std::size_t size = items_.size();
+  for (std::size_t index = head_; index < settled; ++index) {
+    if (UIElement* element = items[index]) {
+      lead(element);
+    }
+  }
+  for (std::size_t index = settled; index < size; ++index) {
+    UIElement* element = items[index];
+    if (element == nullptr) {
+      continue;
+    }
+    const ArrangeQueueLink& link = element->arrangeLink_;
+    if (link.mark == ordering) {
+      join(element, link);
+    } else {
+      lead(element);
+    }
+  }
+  ordered_.resize(count_);
+  UIElement** out = ordered_.data();
+  std::uint32_t slot = 0;
+  const auto place = [&out, &slot](UIElement* element) {
+    element->arrangeLink_.slot = slot++;
+    *out++ = element;
+  };
+  for (std::uint32_t group = 0; group < groupCount; ++group) {
+    for (std::int32_t at = groups[group].firstJoiner; at >= 0; at = joiners[at].next) {
+      place(joiners[at].element);
+    }
+    place(groups[group].leader);
+  }
+  items_.swap(ordered_);
+  head_ = 0;
+  settled_ = items_.size();
+}
+
+void ArrangeQueue::MakeRoom() {
+  if (items_.size() >= kMinCompacted && count_ * 2 < items_.size() - head_) {
+    Compact();
+  } else {
+    items_.reserve(std::max(kMinCompacted, items_.capacity() * 2));
+  }
+}
+
+void ArrangeQueue::Compact() const {
+  std::size_t kept = 0;
+  std::size_t settled = 0;
+  for (std::size_t index = head_; index < items_.size(); ++index) {
+    UIElement* element = items_[index];
+    if (element == nullptr) {
+      continue;
+    }
+    LinkOf(*element).slot = static_cast<std::uint32_t>(kept);
+    items_[kept++] = element;
+    if (index < settled_) {
+      settled = kept;
+    }
+  }
+  items_.resize(kept);
+  head_ = 0;
+  settled_ = settled;
+}
+
+void ArrangeQueue::PopFront() {
+  UIElement& element = Front();
+  Remove(&element, LinkOf(element));
+}
+
+void ArrangeQueue::Remove(const DependencyObject* object) {
+  if (count_ == 0) {
+    return;
+  }
+  for (std::size_t index = head_; index < items_.size(); ++index) {
+    if (items_[index] != nullptr && static_cast<const DependencyObject*>(items_[index]) == object) {
+      // The element's link is not read: the object may be on its way out.
+      items_[index] = nullptr;
+      if (count_ == 1) {
+        Reset();
+      } else {
+        --count_;
+      }
+      return;
+    }
+  }
+}
+
+void ArrangeQueue::MergeFrom(ArrangeQueue& other) {
+  for (UIElement* element : other) {
+    ArrangeQueueLink& link = LinkOf(*element);
+    if (!Holds(element, link)) {
+      Append(element, link, true);
+    }
+  }
+  other.Reset();
+}
+
+bool operator==(const ArrangeQueue& queue, const std::vector<DependencyObject*>& entries) {
+  return std::equal(queue.begin(), queue.end(), entries.begin(), entries.end(),
+                    [](const UIElement* element, const DependencyObject* entry) {
+                      return static_cast<const DependencyObject*>(element) == entry;
+                    });
+}
+
+}  // namespace Tovi

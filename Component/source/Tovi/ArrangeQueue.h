@@ -1,0 +1,175 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Tovi {
+
+class DependencyObject;
+class UIElement;
+
+// What the arrange queue keeps on each element: whether and where it waits,
+// and the scratch of the queue's last ordering.
+struct ArrangeQueueLink {
+  std::uint32_t slot = 0;
+  bool queued = false;
+  // Set by an ordering: the ordering that last reached the element, the
+  // first group (by queue position) holding a queued element below or at
+  // it, and its distance above that group's last element.
+  std::uint32_t rank = 0;
+  std::uint32_t distance = 0;
+  std::uint64_t mark = 0;
+};
+
+// A thread's arrange requests. The pass takes an element ahead of its
+// queued visual descendants: a request goes before the first queued element
+// below it, else to the end; an element waits at most once. Requests are
+// appended as they come and put in that order when the queue is next read
+// (its front, its entries, or a removal while requests wait, since a
+// request placed ahead of an element keeps that place after the element
+// leaves). An ordering costs one pass over the entries and a walk up from
+// each element that went to the end, which stops at the first ancestor an
+// earlier one reached, so no request searches the queue and no element
+// counts its queued descendants. A removed entry is left empty in place;
+// the front skips empty entries. A request of an element without children
+// while nothing waits to be ordered is in order already (it goes to the end).
+class ArrangeQueue {
+ public:
+  using value_type = UIElement*;
+  using iterator = UIElement* const*;
+  using const_iterator = UIElement* const*;
+
+  ArrangeQueue() = default;
+  ArrangeQueue(const ArrangeQueue&) = delete;
+  ArrangeQueue& operator=(const ArrangeQueue&) = delete;
+
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
+
+  // Whether `element` (with its link) waits in this queue.
+  bool Holds(const UIElement* element, const ArrangeQueueLink& link) const {
+    return link.queued && link.slot < items_.size() && items_[link.slot] == element;
+  }
+  // Appends a request of an element that does not wait here yet.
+  // `mayHaveDescendants` is false for an element without visual children.
+  // Every changed element asks: kept inline with the growth out of line.
+  [[gnu::always_inline]] void Append(UIElement* element, ArrangeQueueLink& link, bool mayHaveDescendants) {
+    if (items_.size() == items_.capacity()) {
+      MakeRoom();
+    }
+    const std::size_t slot = items_.size();
+    link.slot = static_cast<std::uint32_t>(slot);
+    link.queued = true;
+    items_.push_back(element);
+    ++count_;
+    if (!mayHaveDescendants && settled_ == slot) {
+      settled_ = slot + 1;
+    }
+  }
+  // Takes `element` out; false when it did not wait here.
+  bool Remove(const UIElement* element, ArrangeQueueLink& link) {
+    if (!Holds(element, link)) {
+      link.queued = false;
+      return false;
+    }
+    if (settled_ != items_.size()) {
+      Order();
+    }
+    items_[link.slot] = nullptr;
+    link.queued = false;
+    if (count_ == 1) {
+      Reset();
+    } else {
+      --count_;
+    }
+    return true;
+  }
+  // The first waiting element; the queue must not be empty.
+  UIElement& Front() {
+    if (settled_ != items_.size()) {
+      Order();
+    }
+    while (items_[head_] == nullptr) {
+      ++head_;
+    }
+    return *items_[head_];
+  }
+  // Takes the first waiting element out.
+  void PopFront();
+  // Takes out an entry by identity alone (the object may be partly
+  // destroyed: it is only compared).
+  void Remove(const DependencyObject* object);
+  // Empties the queue. The elements' links are not touched (an entry may
+  // outlive its element when the queue is dropped wholesale); a link that
+  // still says queued is answered by Holds.
+  void clear() { Reset(); }
+  // Takes over `other`'s entries in its order, each unless it waits here
+  // already; `other` is left empty.
+  void MergeFrom(ArrangeQueue& other);
+
+  // The waiting elements in queue order.
+  const_iterator begin() const {
+    Normalize();
+    return items_.data() + head_;
+  }
+  const_iterator end() const {
+    Normalize();
+    return items_.data() + items_.size();
+  }
+
+  friend bool operator==(const ArrangeQueue& queue, const std::vector<DependencyObject*>& entries);
+
+ private:
+  // Below this many entries empty ones are left for the front to skip.
+  static constexpr std::size_t kMinCompacted = 64;
+
+  // The storage is full: empty entries are dropped when they are the
+  // larger part, else it grows.
+  void MakeRoom();
+
+  void Reset() {
+    items_.clear();
+    head_ = 0;
+    settled_ = 0;
+    count_ = 0;
+  }
+  // Puts the waiting requests in order (and drops empty entries).
+  void Order() const;
+  // Drops empty entries, keeping the order and what waits to be ordered.
+  void Compact() const;
+  void Normalize() const {
+    if (settled_ != items_.size() || items_.size() - head_ != count_) {
+      Order();
+    }
+  }
+  static ArrangeQueueLink& LinkOf(UIElement& element);
+  // The nearest element above `element` in the visual tree, or null.
+  static UIElement* ParentOf(const UIElement& element);
+  static UIElement* ParentAbovePlainVisual(const UIElement& element);
+
+  // Reading the queue in order re-arranges its storage, which is no change
+  // of what it holds.
+  // [head_, settled_) is in order (with empty entries); the entries from
+  // settled_ on are requests in the order they came.
+  mutable std::vector<UIElement*> items_;
+  mutable std::size_t head_ = 0;
+  mutable std::size_t settled_ = 0;
+  std::size_t count_ = 0;
+
+  // The ordering's scratch, kept for its capacity.
+  struct Group {
+    UIElement* leader;
+    std::int32_t firstJoiner;
+  };
+  struct Joiner {
+    UIElement* element;
+    std::uint32_t distance;
+    std::int32_t next;
+  };
+  mutable std::vector<Group> groups_;
+  mutable std::vector<Joiner> joiners_;
+  mutable std::vector<UIElement*> ordered_;
+};
+
+}  // namespace Tovi
