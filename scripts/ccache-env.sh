@@ -6,8 +6,9 @@
 #     the mtime/ctime checks would reject headers a fresh clone just wrote;
 #   - depend mode skips the preprocessor run on a miss (Ninja passes -MD);
 #   - the cache is bounded (override with CCACHE_MAXSIZE).
-# $root must be set to the checkout by the sourcing script.
-export CCACHE_BASEDIR="$root"
+# The checkout is found from this file, so sourcing it by hand from a shell
+# in any clone gives the same cache keys as the build scripts.
+export CCACHE_BASEDIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 export CCACHE_DEPEND=1
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
