@@ -104,7 +104,7 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     // physics, textures and motions.
     Scene::Actor::System::RegisterWorldCameraActorCreator(
         factory, &Scene::Actor::System::FrameworkCameraActorServices::Shared());
-    Scene::Actor::System::RegisterTargetActorCreator(factory, nullptr);
+    Scene::Actor::Chara::Core::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
     // Windows draw through the process-wide batcher and the world's textures.
     Scene::Actor::Window::RegisterWindowActorCreator(

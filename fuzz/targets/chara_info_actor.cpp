@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 1u << 16) return 0;
   // The blocks outlive the character, whose tree holds nodes over them.
   std::vector<std::unique_ptr<SceneGraph::SceneGraphTest::FakeHandle>> blocks;
-  CharaTest::Harness h;
+  Application::Scene::Actor::Chara::CharaTest::Harness h;
   if (h.chara == nullptr) return 0;
   int frames = 0;
   int setUps = 0;

@@ -27,6 +27,7 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
 namespace AppClip = Application::Scene::Cut::Clip;
 using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 constexpr const char* kNames[] = {"TalmereTurnClip",
                                   "TalmereLoadPackClip",

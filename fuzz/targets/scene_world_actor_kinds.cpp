@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     A::Effect::RegisterEffectActorCreators(factory);
     A::Chara::Core::RegisterCharaActorCreator(factory);
     A::System::RegisterCameraActorCreator(factory, nullptr);
-    A::System::RegisterTargetActorCreator(factory, nullptr);
+    A::Chara::Core::RegisterTargetActorCreator(factory, nullptr);
     A::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
   };
   {

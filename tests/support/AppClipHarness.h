@@ -32,11 +32,8 @@
 
 namespace TestSupport::AppClipHarness {
 
-namespace Ifc = Application::Scene::Interfaces;
-namespace AppClip = Application::Scene::Cut::Clip;
-namespace AppListeners = Application::Scene::Cut::Listeners;
 using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Call;
-using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Math::Vector;
+using YORB::Ulka::Engine::Math::Vector;
 using Graphics = YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffectParameter;
 
 // The calls every double of one scene makes, in order.
@@ -63,7 +60,8 @@ inline std::vector<double> Numbers(const Vector& v) {
 }
 
 // The camera actor with its screen-environment controller's override side.
-class CameraActorDouble : public Ifc::ICameraActor, public Ifc::IScreenEnvOverrides {
+class CameraActorDouble : public Application::Scene::Interfaces::ICameraActor,
+                          public Application::Scene::Interfaces::IScreenEnvOverrides {
  public:
   explicit CameraActorDouble(SceneLog& log) : log_(log) {}
   void EnterCutMode() override { log_.Add("Camera.EnterCutMode"); }
@@ -75,7 +73,9 @@ class CameraActorDouble : public Ifc::ICameraActor, public Ifc::IScreenEnvOverri
     log_.Add("Camera.SetFieldOfView", {radians});
   }
   void RestartScreenEnv() override { log_.Add("Camera.RestartScreenEnv"); }
-  Ifc::IScreenEnvOverrides* GetScreenEnvOverrides() override { return hasController ? this : nullptr; }
+  Application::Scene::Interfaces::IScreenEnvOverrides* GetScreenEnvOverrides() override {
+    return hasController ? this : nullptr;
+  }
 
   PostEffectParameter& GetOverrideSet() override { return overrideSet; }
   void RaiseOverride(std::uint32_t groups) override {
@@ -100,11 +100,11 @@ class CameraActorDouble : public Ifc::ICameraActor, public Ifc::IScreenEnvOverri
   SceneLog& log_;
 };
 
-class WeatherManagerDouble : public Ifc::IWeatherManager {
+class WeatherManagerDouble : public Application::Scene::Interfaces::IWeatherManager {
  public:
   explicit WeatherManagerDouble(SceneLog& log) : log_(log) {}
-  Ifc::WeatherClock GetClock() const override { return clock; }
-  void SetClock(const Ifc::WeatherClock& value) override {
+  Application::Scene::Interfaces::WeatherClock GetClock() const override { return clock; }
+  void SetClock(const Application::Scene::Interfaces::WeatherClock& value) override {
     clock = value;
     log_.Add("Weather.SetClock", {static_cast<double>(value.seconds)});
   }
@@ -119,7 +119,7 @@ class WeatherManagerDouble : public Ifc::IWeatherManager {
   }
   void SetRunning(bool on) override { log_.Add("Weather.SetRunning", {on ? 1.0 : 0.0}); }
 
-  Ifc::WeatherClock clock;
+  Application::Scene::Interfaces::WeatherClock clock;
   std::uint8_t flag = 1;
   std::uint32_t hold = 0;
 
@@ -127,16 +127,17 @@ class WeatherManagerDouble : public Ifc::IWeatherManager {
   SceneLog& log_;
 };
 
-class MapLayoutActorDouble : public Ifc::IMapLayoutActor {
+class MapLayoutActorDouble : public Application::Scene::Interfaces::IMapLayoutActor {
  public:
   explicit MapLayoutActorDouble(SceneLog& log) : weather(log), log_(log) {}
-  Ifc::IWeatherManager* GetWeatherManager() override { return &weather; }
+  Application::Scene::Interfaces::IWeatherManager* GetWeatherManager() override { return &weather; }
   void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const override {
     command = mapCommand;
     parameter = mapParameter;
   }
   void SetMapValue(std::int32_t value) override { log_.Add("Map.SetMapValue", {static_cast<double>(value)}); }
-  void RunMapCommand(std::int32_t command, std::int32_t parameter, Ifc::MapLoadMode mode) override {
+  void RunMapCommand(std::int32_t command, std::int32_t parameter,
+                     Application::Scene::Interfaces::MapLoadMode mode) override {
     log_.Add("Map.RunMapCommand", {static_cast<double>(command), static_cast<double>(parameter),
                                    static_cast<double>(static_cast<std::int32_t>(mode))});
   }
@@ -181,7 +182,8 @@ class MapLayoutActorDouble : public Ifc::IMapLayoutActor {
 };
 
 // A scene light actor: an engine actor that is also a light actor.
-class LightActorDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, public Ifc::ILightActor {
+class LightActorDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
+                         public Application::Scene::Interfaces::ILightActor {
  public:
   LightActorDouble(const char* name, SceneLog& log) : Actor(name, kActorKind, nullptr), log_(log) {}
   void BindModel(YORB::Ulka::Engine::Cut::Plugins::ResourceNode* model) override {
@@ -196,7 +198,8 @@ class LightActorDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, publ
 };
 
 // A scene character: an engine actor that is also a character.
-class CharaActorDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, public Ifc::ICharaActor {
+class CharaActorDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
+                         public Application::Scene::Interfaces::ICharaActor {
  public:
   static constexpr std::int32_t kKind = 17;
   using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
@@ -244,7 +247,7 @@ class CharaActorDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, publ
 
 // The cut manager actor's side that listeners use; it owns the light
 // actors it makes.
-class CutManagerDouble : public AppClip::ICutManagerServices {
+class CutManagerDouble : public Application::Scene::Cut::Clip::ICutManagerServices {
  public:
   explicit CutManagerDouble(SceneLog& log) : log_(log) {}
   void SetCutCamera(const Vector& eye, const Vector& at, const Vector& up) override {
@@ -253,7 +256,8 @@ class CutManagerDouble : public AppClip::ICutManagerServices {
     for (double n : Numbers(up)) numbers.push_back(n);
     log_.Add("CutManager.SetCutCamera", numbers);
   }
-  void QueueCameraRequest(AppClip::Sch::IClip* clip, AppClip::Sch::Scheduler*,
+  void QueueCameraRequest(YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+                          YORB::Ulka::Engine::Cut::Scheduler::Scheduler*,
                           const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord& record) override {
     requests.push_back(clip);
     log_.Add("CutManager.QueueCameraRequest", Numbers(record.eye));
@@ -271,7 +275,7 @@ class CutManagerDouble : public AppClip::ICutManagerServices {
 
   bool makeLights = true;
   std::vector<std::unique_ptr<LightActorDouble>> lights;
-  std::vector<AppClip::Sch::IClip*> requests;
+  std::vector<YORB::Ulka::Engine::Cut::Scheduler::IClip*> requests;
 
  private:
   SceneLog& log_;
@@ -280,12 +284,16 @@ class CutManagerDouble : public AppClip::ICutManagerServices {
 // The scene world: an engine world the player plays in that answers the
 // cut's links to its actors. Any link may be switched off.
 class SceneWorldDouble : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
-                         public AppClip::ICutSceneWorld {
+                         public Application::Scene::Cut::Clip::ICutSceneWorld {
  public:
   SceneWorldDouble() : camera(log), map(log), cutManager(log) {}
-  Ifc::ICameraActor* GetCameraActor() override { return hasCamera ? &camera : nullptr; }
-  Ifc::IMapLayoutActor* GetMapLayoutActor() override { return hasMap ? &map : nullptr; }
-  AppClip::ICutManagerServices* GetCutManagerServices() override {
+  Application::Scene::Interfaces::ICameraActor* GetCameraActor() override {
+    return hasCamera ? &camera : nullptr;
+  }
+  Application::Scene::Interfaces::IMapLayoutActor* GetMapLayoutActor() override {
+    return hasMap ? &map : nullptr;
+  }
+  Application::Scene::Cut::Clip::ICutManagerServices* GetCutManagerServices() override {
     return hasCutManager ? &cutManager : nullptr;
   }
 
@@ -303,7 +311,7 @@ class AppClipHarnessTest : public YORB::Ulka::Engine::Cut::Plugins::ClipHarness:
  protected:
   void SetUp() override {
     world_ = std::make_unique<SceneWorldDouble>();
-    instances_ = std::make_unique<AppListeners::TalmereListenerInstances>();
+    instances_ = std::make_unique<Application::Scene::Cut::Listeners::TalmereListenerInstances>();
     instances_->Create();
     instances_->SetUp(world_.get());
     ClipHarnessTest::SetUp();
@@ -314,16 +322,16 @@ class AppClipHarnessTest : public YORB::Ulka::Engine::Cut::Plugins::ClipHarness:
     world_.reset();
   }
   YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() override { return world_.get(); }
-  YORB::Ulka::Engine::Cut::Plugins::ClipHarness::P::ClipListenerHolder* MakeHolder() override {
-    auto* holder = new AppListeners::TalmereClipListenerHolder();
-    instances_->FillHolder(*holder, AppListeners::HolderKind::kCutScene);
+  YORB::Ulka::Engine::Cut::Plugins::ClipListenerHolder* MakeHolder() override {
+    auto* holder = new Application::Scene::Cut::Listeners::TalmereClipListenerHolder();
+    instances_->FillHolder(*holder, Application::Scene::Cut::Listeners::HolderKind::kCutScene);
     appHolder_ = holder;
     return holder;
   }
 
   // A cut of one span clip, played one frame, so that its clip has entered
   // and knows its scheduler: the clip the listeners are called with.
-  YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Sch::ClipBase* EnteredClip(
+  YORB::Ulka::Engine::Cut::Scheduler::ClipBase* EnteredClip(
       std::int32_t length = 10 * YORB::Ulka::Engine::Cut::Plugins::ClipHarness::kFrameTicks) {
     Register(&YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SpanClip::Register);
     YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Bytes record;
@@ -335,13 +343,13 @@ class AppClipHarnessTest : public YORB::Ulka::Engine::Cut::Plugins::ClipHarness:
   }
 
   SceneWorldDouble& World() { return *world_; }
-  AppListeners::TalmereListenerInstances& Instances() { return *instances_; }
-  AppListeners::TalmereClipListenerHolder& AppHolder() { return *appHolder_; }
+  Application::Scene::Cut::Listeners::TalmereListenerInstances& Instances() { return *instances_; }
+  Application::Scene::Cut::Listeners::TalmereClipListenerHolder& AppHolder() { return *appHolder_; }
 
  private:
   std::unique_ptr<SceneWorldDouble> world_;
-  std::unique_ptr<AppListeners::TalmereListenerInstances> instances_;
-  AppListeners::TalmereClipListenerHolder* appHolder_ = nullptr;
+  std::unique_ptr<Application::Scene::Cut::Listeners::TalmereListenerInstances> instances_;
+  Application::Scene::Cut::Listeners::TalmereClipListenerHolder* appHolder_ = nullptr;
 };
 
 }  // namespace TestSupport::AppClipHarness

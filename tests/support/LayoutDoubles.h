@@ -29,11 +29,6 @@
 
 namespace LayoutDoubles {
 
-namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
-namespace P = YORB::Ulka::Engine::Lay::Parvel;
-namespace C = YORB::Ulka::Engine::Lay::Parvel::Common;
-namespace E = YORB::Ulka::Engine::Lay::Parvel::External;
-
 // Gives the layout memory manager a system-heap space for a scope.
 class LayoutMemoryScope {
  public:
@@ -42,9 +37,9 @@ class LayoutMemoryScope {
     namespace M = YORB::Ulka::Engine::Memory;
     space_ = M::MemorySpace::Create(M::SpaceKind::kSystemHeap, 0, nullptr, nullptr);
     if (prepare != nullptr && space_ != nullptr) prepare(space_);
-    P::LayoutMemoryManager::Instance().SetSpace(space_, true);
+    YORB::Ulka::Engine::Lay::Parvel::LayoutMemoryManager::Instance().SetSpace(space_, true);
   }
-  ~LayoutMemoryScope() { P::BindLayoutMemoryManager(nullptr, false); }
+  ~LayoutMemoryScope() { YORB::Ulka::Engine::Lay::Parvel::BindLayoutMemoryManager(nullptr, false); }
   LayoutMemoryScope(const LayoutMemoryScope&) = delete;
   LayoutMemoryScope& operator=(const LayoutMemoryScope&) = delete;
   YORB::Ulka::Engine::Memory::MemorySpace* Space() const { return space_; }
@@ -55,57 +50,67 @@ class LayoutMemoryScope {
 
 // The engine's object factory (the engine creators filed), counting every
 // object it makes and destroys (one statistics entry per base-object type).
-class RecordingObjectFactory : public L::LayoutObjectFactory {
+class RecordingObjectFactory : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutObjectFactory {
  public:
   static constexpr std::uint32_t kTypeSlots = 32;
   RecordingObjectFactory() : statistics_(kTypeSlots) {}
   RecordingObjectFactory(const RecordingObjectFactory&) = delete;
   RecordingObjectFactory& operator=(const RecordingObjectFactory&) = delete;
 
-  L::ILayoutBlock* CreateBlock() override { return Count(blocks, LayoutObjectFactory::CreateBlock()); }
-  void DestroyBlock(L::ILayoutBlock* block) override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock* CreateBlock() override {
+    return Count(blocks, LayoutObjectFactory::CreateBlock());
+  }
+  void DestroyBlock(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock* block) override {
     if (block != nullptr) --blocks;
     LayoutObjectFactory::DestroyBlock(block);
   }
   using LayoutObjectFactory::CreateInstanceObject;
-  L::ILayoutInstanceObject* CreateInstanceObject() { return CreateInstanceObject(nullptr); }
-  L::ILayoutInstanceObject* CreateInstanceObject(P::LayoutRecord record) override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* CreateInstanceObject() {
+    return CreateInstanceObject(nullptr);
+  }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* CreateInstanceObject(
+      YORB::Ulka::Engine::Lay::Parvel::LayoutRecord record) override {
     return Count(instances, LayoutObjectFactory::CreateInstanceObject(record));
   }
-  void DestroyInstanceObject(L::ILayoutInstanceObject* object) override {
+  void DestroyInstanceObject(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* object) override {
     if (object != nullptr) --instances;
     LayoutObjectFactory::DestroyInstanceObject(object);
   }
-  L::ILayoutUnitInfo* CreateUnitInfo() override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutUnitInfo* CreateUnitInfo() override {
     if (failUnitInfos) return nullptr;
     return Count(unitInfos, LayoutObjectFactory::CreateUnitInfo());
   }
-  void DestroyUnitInfo(L::ILayoutUnitInfo* unitInfo) override {
+  void DestroyUnitInfo(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutUnitInfo* unitInfo) override {
     if (unitInfo != nullptr) --unitInfos;
     LayoutObjectFactory::DestroyUnitInfo(unitInfo);
   }
-  L::ILayoutInstanceSharedFolder* CreateSharedFolder() override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceSharedFolder* CreateSharedFolder() override {
     return Count(folders, LayoutObjectFactory::CreateSharedFolder());
   }
-  void DestroySharedFolder(L::ILayoutInstanceSharedFolder* folder) override {
+  void DestroySharedFolder(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceSharedFolder* folder) override {
     if (folder != nullptr) --folders;
     LayoutObjectFactory::DestroySharedFolder(folder);
   }
-  L::ILayoutBaseObject* CreateBaseObject(std::int32_t type) override {
-    L::ILayoutBaseObject* object = LayoutObjectFactory::CreateBaseObject(type);
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* CreateBaseObject(std::int32_t type) override {
+    YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* object =
+        LayoutObjectFactory::CreateBaseObject(type);
     if (object != nullptr) statistics_.AddInteger(static_cast<std::uint32_t>(type), +1);
     return object;
   }
-  void DestroyBaseObject(L::ILayoutBaseObject* object) override {
+  void DestroyBaseObject(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* object) override {
     if (object == nullptr) return;
     const std::uint32_t type = object->GetType();
     LayoutObjectFactory::DestroyBaseObject(object);
     statistics_.AddInteger(type, -1);
   }
-  L::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty(std::int32_t type) override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty(
+      std::int32_t type) override {
     return Count(properties, LayoutObjectFactory::CreateInstanceObjectProperty(type));
   }
-  void DestroyInstanceObjectProperty(L::ILayoutInstanceObjectProperty* property) override {
+  void DestroyInstanceObjectProperty(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* property) override {
     if (property != nullptr) --properties;
     LayoutObjectFactory::DestroyInstanceObjectProperty(property);
   }
@@ -115,14 +120,14 @@ class RecordingObjectFactory : public L::LayoutObjectFactory {
     return GetKindByClassCode(static_cast<std::int32_t>(code), &kind) ? static_cast<std::uint32_t>(kind) : 0;
   }
 
-  const C::StatisticsInfo& Statistics() const { return statistics_; }
+  const YORB::Ulka::Engine::Lay::Parvel::Common::StatisticsInfo& Statistics() const { return statistics_; }
   std::size_t CreatorCount() const {
     std::size_t count = 0;
     for (std::int32_t kind = 0; kind < static_cast<std::int32_t>(kTypeSlots); ++kind)
       if (FindCreatorByKind(kind) != nullptr) ++count;
     return count;
   }
-  L::ILayoutBaseObjectCreator* Find(std::uint32_t type) const {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObjectCreator* Find(std::uint32_t type) const {
     return FindCreatorByKind(static_cast<std::int32_t>(type));
   }
   bool AllCountsZero() const {
@@ -143,14 +148,15 @@ class RecordingObjectFactory : public L::LayoutObjectFactory {
     if (object != nullptr) ++counter;
     return object;
   }
-  C::StatisticsInfo statistics_;
+  YORB::Ulka::Engine::Lay::Parvel::Common::StatisticsInfo statistics_;
 };
 
 // The engine's world, knowing one more layout by id and counting how often
 // every layout was destroyed.
-class RecordingWorld : public L::LayoutWorld {
+class RecordingWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorld {
  public:
-  L::ILayoutManager* FindLayoutManagerById(std::uint32_t id) const override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* FindLayoutManagerById(
+      std::uint32_t id) const override {
     if (layout != nullptr && id == layoutId) return layout;
     return LayoutWorld::FindLayoutManagerById(id);
   }
@@ -159,7 +165,7 @@ class RecordingWorld : public L::LayoutWorld {
     LayoutWorld::DestroyAllLayoutManagers();
   }
 
-  L::ILayoutManager* layout = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* layout = nullptr;
   std::uint32_t layoutId = 0;
   int destroyAllCalls = 0;
 };
@@ -169,13 +175,14 @@ class RecordingWorld : public L::LayoutWorld {
 class LayoutFactoryScope {
  public:
   LayoutFactoryScope() {
-    cameraFiled = factory.RegisterCreator(L::CreateBaseObjectCreator(15));
-    previousFactory_ = P::API::ExchangeLayoutObjectFactory(&factory);
-    previousWorld_ = P::API::ExchangeLayoutWorld(&world);
+    cameraFiled =
+        factory.RegisterCreator(YORB::Ulka::Engine::Lay::Parvel::Layout::CreateBaseObjectCreator(15));
+    previousFactory_ = YORB::Ulka::Engine::Lay::Parvel::API::ExchangeLayoutObjectFactory(&factory);
+    previousWorld_ = YORB::Ulka::Engine::Lay::Parvel::API::ExchangeLayoutWorld(&world);
   }
   ~LayoutFactoryScope() {
-    P::API::ExchangeLayoutObjectFactory(previousFactory_);
-    P::API::ExchangeLayoutWorld(previousWorld_);
+    YORB::Ulka::Engine::Lay::Parvel::API::ExchangeLayoutObjectFactory(previousFactory_);
+    YORB::Ulka::Engine::Lay::Parvel::API::ExchangeLayoutWorld(previousWorld_);
   }
   LayoutFactoryScope(const LayoutFactoryScope&) = delete;
   LayoutFactoryScope& operator=(const LayoutFactoryScope&) = delete;
@@ -185,8 +192,8 @@ class LayoutFactoryScope {
   bool cameraFiled = false;
 
  private:
-  L::ILayoutObjectFactory* previousFactory_ = nullptr;
-  L::ILayoutWorld* previousWorld_ = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutObjectFactory* previousFactory_ = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld* previousWorld_ = nullptr;
 };
 
 // The same over a fresh layout memory space of its own.
@@ -208,11 +215,11 @@ class LayoutLibraryScope {
 // records of what it was told. It is made while no factory is published, so
 // it holds no block manager, base-object manager or root folder of its own:
 // the factory's counts are the test's objects alone.
-class RecordingLayoutManager : public L::LayoutManager {
+class RecordingLayoutManager : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager {
  public:
   explicit RecordingLayoutManager(const std::vector<std::uint8_t>& image, std::uint32_t id = 1)
       : LayoutManager(HideFactory()), image_(image.data(), image.size()), id_(id) {
-    P::API::ExchangeLayoutObjectFactory(HiddenFactory());
+    YORB::Ulka::Engine::Lay::Parvel::API::ExchangeLayoutObjectFactory(HiddenFactory());
     baseObjects.SetOwner(this);
   }
   ~RecordingLayoutManager() override {
@@ -221,27 +228,34 @@ class RecordingLayoutManager : public L::LayoutManager {
   }
 
   std::uint32_t GetLayoutId() const override { return id_; }
-  const L::ImageView& GetImage() const override { return image_; }
+  const YORB::Ulka::Engine::Lay::Parvel::Layout::ImageView& GetImage() const override { return image_; }
   void RequestPostUpdate() override {
     ++visibilityNotices;
     LayoutManager::RequestPostUpdate();
   }
-  void OnReleaseInstanceObject(L::ILayoutInstanceObject* object) override {
+  void OnReleaseInstanceObject(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* object) override {
     released.push_back(object);
     LayoutManager::OnReleaseInstanceObject(object);
   }
-  L::ILayoutEnvironmentInfoController* GetEnvironmentInfoController() override { return &environment; }
-  L::ILayoutBaseObject* FindBaseObject(P::LayoutRecord record) const override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutEnvironmentInfoController* GetEnvironmentInfoController()
+      override {
+    return &environment;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* FindBaseObject(
+      YORB::Ulka::Engine::Lay::Parvel::LayoutRecord record) const override {
     return baseObjects.FindBaseObjectByRecord(record);
   }
-  L::ILayoutBaseObject* CreateBaseObjectFromRecord(P::LayoutRecord record,
-                                                   L::ILayoutSetupListener* listener) override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* CreateBaseObjectFromRecord(
+      YORB::Ulka::Engine::Lay::Parvel::LayoutRecord record,
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutSetupListener* listener) override {
     std::uint32_t code = 0;
-    if (!L::RecordClassCode(image_, record, code)) return nullptr;
-    auto* factory = dynamic_cast<RecordingObjectFactory*>(P::API::GetLayoutObjectFactory());
+    if (!YORB::Ulka::Engine::Lay::Parvel::Layout::RecordClassCode(image_, record, code)) return nullptr;
+    auto* factory =
+        dynamic_cast<RecordingObjectFactory*>(YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutObjectFactory());
     const std::uint32_t type = factory != nullptr ? factory->GetTypeByClassCode(code) : 0;
     if (type == 0) return nullptr;
-    L::ILayoutBaseObject* object = baseObjects.CreateBaseObject(type);
+    YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* object = baseObjects.CreateBaseObject(type);
     if (object == nullptr) return nullptr;
     object->SetResourceBin(record, image_);
     baseObjects.RegisterBaseObject(record, *object);
@@ -251,21 +265,21 @@ class RecordingLayoutManager : public L::LayoutManager {
   }
 
   int visibilityNotices = 0;
-  std::vector<L::ILayoutInstanceObject*> released;
-  L::LayoutEnvironmentInfoController environment;
-  mutable L::LayoutBaseObjectManager baseObjects;
+  std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*> released;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutEnvironmentInfoController environment;
+  mutable YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutBaseObjectManager baseObjects;
 
  private:
-  static L::ILayoutObjectFactory*& HiddenFactory() {
-    static L::ILayoutObjectFactory* hidden = nullptr;
+  static YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutObjectFactory*& HiddenFactory() {
+    static YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutObjectFactory* hidden = nullptr;
     return hidden;
   }
-  static L::ILayoutWorld* HideFactory() {
-    HiddenFactory() = P::API::ExchangeLayoutObjectFactory(nullptr);
+  static YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld* HideFactory() {
+    HiddenFactory() = YORB::Ulka::Engine::Lay::Parvel::API::ExchangeLayoutObjectFactory(nullptr);
     return nullptr;
   }
 
-  L::ImageView image_;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ImageView image_;
   std::uint32_t id_;
 };
 
@@ -282,7 +296,7 @@ class RecordingExternalManager : public Manager {
   std::vector<std::string>* log_;
 };
 
-class RecordingConnector : public E::ILayExternalManagerConnector {
+class RecordingConnector : public YORB::Ulka::Engine::Lay::Parvel::External::ILayExternalManagerConnector {
  public:
   explicit RecordingConnector(std::vector<std::string>* log, int* deletions = nullptr)
       : scheduler("scheduler", log),
@@ -294,17 +308,23 @@ class RecordingConnector : public E::ILayExternalManagerConnector {
   ~RecordingConnector() override {
     if (deletions_ != nullptr) ++*deletions_;
   }
-  E::ILaySchedulerManager* GetSchedulerManager() override { return &scheduler; }
-  E::ILayEffectManager* GetEffectManager() override { return &effect; }
-  E::ILaySoundManager* GetSoundManager() override { return &sound; }
-  E::ILayPhysicsManager* GetPhysicsManager() override { return &physics; }
-  E::ILayDrawManager* GetDrawManager() override { return &draw; }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILaySchedulerManager* GetSchedulerManager() override {
+    return &scheduler;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILayEffectManager* GetEffectManager() override {
+    return &effect;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILaySoundManager* GetSoundManager() override { return &sound; }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILayPhysicsManager* GetPhysicsManager() override {
+    return &physics;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILayDrawManager* GetDrawManager() override { return &draw; }
 
-  RecordingExternalManager<E::ILaySchedulerManager> scheduler;
-  RecordingExternalManager<E::ILayEffectManager> effect;
-  RecordingExternalManager<E::ILaySoundManager> sound;
-  RecordingExternalManager<E::ILayPhysicsManager> physics;
-  RecordingExternalManager<E::ILayDrawManager> draw;
+  RecordingExternalManager<YORB::Ulka::Engine::Lay::Parvel::External::ILaySchedulerManager> scheduler;
+  RecordingExternalManager<YORB::Ulka::Engine::Lay::Parvel::External::ILayEffectManager> effect;
+  RecordingExternalManager<YORB::Ulka::Engine::Lay::Parvel::External::ILaySoundManager> sound;
+  RecordingExternalManager<YORB::Ulka::Engine::Lay::Parvel::External::ILayPhysicsManager> physics;
+  RecordingExternalManager<YORB::Ulka::Engine::Lay::Parvel::External::ILayDrawManager> draw;
 
  private:
   int* deletions_;
@@ -321,12 +341,12 @@ class LayoutImageWriter {
   std::uint32_t ClassChain(const std::vector<std::string>& paths) {
     std::uint32_t parent = 0;
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-      const std::uint32_t at = image.Append(L::kClassDescriptorSize);
+      const std::uint32_t at = image.Append(YORB::Ulka::Engine::Lay::Parvel::Layout::kClassDescriptorSize);
       std::uint32_t code = 0;
       for (unsigned char c : *it) code += c;
-      image.PutU32(at + L::kClassCode, code);
-      image.PutPointer(at + L::kClassPath, image.AppendText(*it));
-      if (parent != 0) image.PutPointer(at + L::kClassParent, parent);
+      image.PutU32(at + YORB::Ulka::Engine::Lay::Parvel::Layout::kClassCode, code);
+      image.PutPointer(at + YORB::Ulka::Engine::Lay::Parvel::Layout::kClassPath, image.AppendText(*it));
+      if (parent != 0) image.PutPointer(at + YORB::Ulka::Engine::Lay::Parvel::Layout::kClassParent, parent);
       parent = at;
     }
     return parent;
@@ -342,7 +362,7 @@ class LayoutImageWriter {
   // A record with the common header; `extra` bytes follow it.
   std::uint32_t Header(std::uint32_t classDescriptor, const std::string& id, std::size_t size) {
     const std::uint32_t at = image.Append(size);
-    image.PutU32(at, L::IdCodeOf(id.c_str()));
+    image.PutU32(at, YORB::Ulka::Engine::Lay::Parvel::Layout::IdCodeOf(id.c_str()));
     if (classDescriptor != 0) image.PutPointer(at + 4, classDescriptor);
     image.PutPointer(at + 8, image.AppendText(id));
     return at;
@@ -382,7 +402,7 @@ class LayoutImageWriter {
   }
   std::uint32_t SharedFolder(const std::string& name, const std::vector<std::uint32_t>& memberRecords) {
     const std::uint32_t at = image.Append(24);
-    image.PutU32(at, L::IdCodeOf(name.c_str()));
+    image.PutU32(at, YORB::Ulka::Engine::Lay::Parvel::Layout::IdCodeOf(name.c_str()));
     image.PutPointer(at + 8, image.AppendText(name));
     if (!memberRecords.empty()) {
       const std::uint32_t list = image.Append(4 * memberRecords.size());

@@ -10,6 +10,9 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace RenderInterface = YORB::Ulka::Engine::Dw::RenderInterface;
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace {
 
 constexpr const char* kCategory = "Tal.Weather";

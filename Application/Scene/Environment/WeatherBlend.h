@@ -31,8 +31,6 @@ class TextureRecord;
 
 namespace Application::Scene::Actor::Map::Weather {
 
-namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
-namespace RenderInterface = YORB::Ulka::Engine::Dw::RenderInterface;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
 inline float Blend(float a, float b, float t) {
@@ -49,39 +47,45 @@ inline Vector Blend(const Vector& a, const Vector& b, float t) {
 
 // The wind of two environments blended into out's (the map's wind blend
 // owns the power sets; the default blends the direction only).
-using WindBlendFunction = void (*)(Renderer::WindParameter& out, const Renderer::WindParameter& first,
-                                   const Renderer::WindParameter& second, float t);
-void BlendWindDirection(Renderer::WindParameter& out, const Renderer::WindParameter& first,
-                        const Renderer::WindParameter& second, float t);
+using WindBlendFunction = void (*)(YORB::Ulka::Engine::Dw::Renderer::WindParameter& out,
+                                   const YORB::Ulka::Engine::Dw::Renderer::WindParameter& first,
+                                   const YORB::Ulka::Engine::Dw::Renderer::WindParameter& second, float t);
+void BlendWindDirection(YORB::Ulka::Engine::Dw::Renderer::WindParameter& out,
+                        const YORB::Ulka::Engine::Dw::Renderer::WindParameter& first,
+                        const YORB::Ulka::Engine::Dw::Renderer::WindParameter& second, float t);
 
 // A new weather draw environment with everything of the source: name, light
 // environment and set, fog source, fog header, count and entries, wind, the
 // 32 cube-map slots, flags and the four vertical-fog vectors.
-std::unique_ptr<DrawEnv> CloneDrawEnvironment(const Renderer::DrawEnv& source);
+std::unique_ptr<DrawEnv> CloneDrawEnvironment(const YORB::Ulka::Engine::Dw::Renderer::DrawEnv& source);
 
 // Unless alreadyBlended: out's flags switch to the second's below t = 0.5
 // and to the first's from 0.5 on; when out's fog count differs from either
 // source's nothing else is blended; otherwise the fog header and entries.
 // Then the wind and the four vertical-fog vectors.
-void BlendDrawEnvironment(Renderer::DrawEnv& out, const Renderer::DrawEnv& first,
-                          const Renderer::DrawEnv& second, float t, bool alreadyBlended,
-                          WindBlendFunction blendWind = &BlendWindDirection);
+void BlendDrawEnvironment(YORB::Ulka::Engine::Dw::Renderer::DrawEnv& out,
+                          const YORB::Ulka::Engine::Dw::Renderer::DrawEnv& first,
+                          const YORB::Ulka::Engine::Dw::Renderer::DrawEnv& second, float t,
+                          bool alreadyBlended, WindBlendFunction blendWind = &BlendWindDirection);
 
 // The colour, the three distances and the direction with its spread; the
 // spare word keeps its value.
-void BlendFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& first,
-              const Renderer::DrawEnvFog& second, float t);
-void CopyFog(Renderer::DrawEnvFog& out, const Renderer::DrawEnvFog& source);
+void BlendFog(YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog& out,
+              const YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog& first,
+              const YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog& second, float t);
+void CopyFog(YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog& out,
+             const YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog& source);
 
-std::unique_ptr<LightNode> CloneLightNode(const Renderer::LightNode& source);
+std::unique_ptr<LightNode> CloneLightNode(const YORB::Ulka::Engine::Dw::Renderer::LightNode& source);
 // Colour, intensity, position, direction (unnormalised), decay, the minimum
 // distance (at least 0.001 after blending), cone, penumbra, radius and the
 // priority (blended as a float and truncated).
 // Inline: the weather blends every output light each frame. The plain
 // values are all read before any is written, so that they blend side by
 // side (the result is the same when the output is one of the sources).
-inline void BlendLight(Renderer::LightNode& out, const Renderer::LightNode& first,
-                       const Renderer::LightNode& second, float t) {
+inline void BlendLight(YORB::Ulka::Engine::Dw::Renderer::LightNode& out,
+                       const YORB::Ulka::Engine::Dw::Renderer::LightNode& first,
+                       const YORB::Ulka::Engine::Dw::Renderer::LightNode& second, float t) {
   out.SetColor(Blend(first.GetColor(), second.GetColor(), t));
   out.SetIntensity(Blend(first.GetIntensity(), second.GetIntensity(), t));
   out.SetPosition(Blend(first.GetPosition(), second.GetPosition(), t));
@@ -91,7 +95,7 @@ inline void BlendLight(Renderer::LightNode& out, const Renderer::LightNode& firs
   const float penumbra = Blend(first.GetPenumbraAngle(), second.GetPenumbraAngle(), t);
   const float radius = Blend(first.GetRadius(), second.GetRadius(), t);
   const float minimum = std::max(Blend(first.GetMinimumDistance(), second.GetMinimumDistance(), t),
-                                 Renderer::LightNode::kMinimumDistanceFloor);
+                                 YORB::Ulka::Engine::Dw::Renderer::LightNode::kMinimumDistanceFloor);
   const auto priority = static_cast<std::int32_t>(
       Blend(static_cast<float>(first.GetPriority()), static_cast<float>(second.GetPriority()), t));
   out.SetDecayRate(decay);
@@ -102,7 +106,8 @@ inline void BlendLight(Renderer::LightNode& out, const Renderer::LightNode& firs
   out.SetPriority(priority);
 }
 // Null for null; else a set with the source's name and light list.
-std::unique_ptr<Renderer::LightSet> CloneLightSet(const Renderer::LightSet* source);
+std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::LightSet> CloneLightSet(
+    const YORB::Ulka::Engine::Dw::Renderer::LightSet* source);
 
 // The weather layouts' per-object values: layout id, object id, name,
 // channel id to a four-float value.
@@ -130,16 +135,20 @@ void BlendMaterialClips(IWeatherValueSink& weather, const LayoutValues& first, c
 inline constexpr std::uint32_t kBlendTargetFormat = 4;
 // A cube render target of the source's size and format, one level, the
 // compressed formats 24, 25 and 26 replaced by format 4.
-RenderInterface::CubeTexture* CreateBlendTargetTexture(const RenderInterface::BaseTexture& source);
+YORB::Ulka::Engine::Dw::RenderInterface::CubeTexture* CreateBlendTargetTexture(
+    const YORB::Ulka::Engine::Dw::RenderInterface::BaseTexture& source);
 std::uint32_t BlendTargetFormat(std::uint32_t sourceFormat);
 // A new texture node whose texture is a blend target made from the source
 // node's texture; null when the source has none.
-std::unique_ptr<Renderer::TextureResourceNode> CreateBlendTarget(const Renderer::TextureResourceNode& source);
+std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode> CreateBlendTarget(
+    const YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode& source);
 // The record releases its previous texture and takes the new one.
-void BindTexture(Renderer::TextureRecord& record, RenderInterface::BaseTexture* texture);
+void BindTexture(YORB::Ulka::Engine::Dw::Renderer::TextureRecord& record,
+                 YORB::Ulka::Engine::Dw::RenderInterface::BaseTexture* texture);
 // The two source cube textures blended into out's texture on the device;
 // the renderer then re-establishes its cached bindings and states.
-void BlendCubeTextures(Renderer::TextureResourceNode& out, const Renderer::TextureResourceNode& first,
-                       const Renderer::TextureResourceNode& second, float t);
+void BlendCubeTextures(YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode& out,
+                       const YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode& first,
+                       const YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode& second, float t);
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -29,9 +29,6 @@ class DrawManager;
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 
-namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
-namespace Math = ::YORB::Ulka::Engine::Math;
-
 // The view and projection the draw manager draws the coming pass with.
 struct CameraRecord {
   Math::Matrix view{};
@@ -133,7 +130,7 @@ class IRendererDrawManager {
   virtual void BuildCullingView() = 0;
   virtual void Draw() = 0;
   virtual void DrawShadowPass() = 0;
-  virtual void SetRenderTarget(RI::BaseTexture* texture) = 0;
+  virtual void SetRenderTarget(Dw::RenderInterface::BaseTexture* texture) = 0;
   virtual void DrawDepthPass() = 0;
   virtual void EndPass() = 0;
   virtual void UpdateModelClip() = 0;
@@ -147,7 +144,8 @@ class IRendererDrawManager {
   // What the multi-screen and composite managers install; null removes.
   virtual void SetSceneCopyHook(ISceneCopyHook* hook) = 0;
   // The colour-copy and depth-copy inputs of the scene-reading materials.
-  virtual void SetSceneCopyInputs(RI::BaseTexture* colour, RI::BaseTexture* depth) = 0;
+  virtual void SetSceneCopyInputs(Dw::RenderInterface::BaseTexture* colour,
+                                  Dw::RenderInterface::BaseTexture* depth) = 0;
   // The two bytes written when the framework binds the draw manager.
   virtual void SetBindBytes(std::uint8_t first, std::uint8_t second) = 0;
 
@@ -155,9 +153,11 @@ class IRendererDrawManager {
   virtual float GetBrightness() = 0;
 
   virtual ShadowSettings& GetShadowSettings() = 0;
-  virtual void SetShadowMaps(RI::BaseTexture* first, RI::BaseTexture* second) = 0;
-  virtual void SetSecondaryShadowTextures(RI::BaseTexture* first, RI::BaseTexture* second,
-                                          RI::BaseTexture* third) = 0;
+  virtual void SetShadowMaps(Dw::RenderInterface::BaseTexture* first,
+                             Dw::RenderInterface::BaseTexture* second) = 0;
+  virtual void SetSecondaryShadowTextures(Dw::RenderInterface::BaseTexture* first,
+                                          Dw::RenderInterface::BaseTexture* second,
+                                          Dw::RenderInterface::BaseTexture* third) = 0;
 
   virtual void SetLatitudeRange(float minimum, float maximum) = 0;
   virtual LatitudeRecord& GetLatitudeRecord() = 0;
@@ -250,14 +250,15 @@ class IPostEffectHolder {
 
   virtual ~IPostEffectHolder() = default;
   virtual PostEffectValues& Values() = 0;
-  virtual void SetInputs(RI::BaseTexture* const (&inputs)[kInputCount]) = 0;
-  virtual void SetWorkTexture(RI::BaseTexture* texture) = 0;
+  virtual void SetInputs(Dw::RenderInterface::BaseTexture* const (&inputs)[kInputCount]) = 0;
+  virtual void SetWorkTexture(Dw::RenderInterface::BaseTexture* texture) = 0;
   virtual void SetCameraRecord(CameraRecord* record) = 0;
-  virtual void SetDepthInput(RI::BaseTexture* depth) = 0;
+  virtual void SetDepthInput(Dw::RenderInterface::BaseTexture* depth) = 0;
   virtual void PrepareView(IRendererDrawManager* drawManager, CameraRecord* record) = 0;
   // Runs the enabled filters over the source; answers the result texture.
-  virtual RI::BaseTexture* RunChain(IRendererDrawManager* drawManager, const Math::Matrix& matrix,
-                                    CameraRecord* record, RI::BaseTexture* source) = 0;
+  virtual Dw::RenderInterface::BaseTexture* RunChain(IRendererDrawManager* drawManager,
+                                                     const Math::Matrix& matrix, CameraRecord* record,
+                                                     Dw::RenderInterface::BaseTexture* source) = 0;
   virtual void ResetScreenBlur() = 0;
   virtual void UpdateAnimatedFilters(Common::FrameTicks elapsedTicks) = 0;
   virtual void SetCellEdgeEnabled(bool on) = 0;
@@ -305,12 +306,13 @@ class IEffectsGraphics {
   virtual IEffectsScreenManager* GetScreenManager() = 0;
   virtual std::int32_t GetColourReadingCount() = 0;
   virtual std::int32_t GetDepthReadingCount() = 0;
-  virtual void SetTextureSlot(std::int32_t slot, RI::BaseTexture* texture) = 0;
+  virtual void SetTextureSlot(std::int32_t slot, Dw::RenderInterface::BaseTexture* texture) = 0;
   virtual bool IsPostEffectPassActive() = 0;
   // Composes its own post-effect pass from the source, the chain's result and
   // the second scene texture.
-  virtual void ComposePostEffect(RI::BaseTexture* source, RI::BaseTexture* result,
-                                 RI::BaseTexture* scene) = 0;
+  virtual void ComposePostEffect(Dw::RenderInterface::BaseTexture* source,
+                                 Dw::RenderInterface::BaseTexture* result,
+                                 Dw::RenderInterface::BaseTexture* scene) = 0;
 };
 
 // The renderer's count of live distortion shader drivers (they read the

@@ -9,6 +9,8 @@
 #include "src/Fw/Graphics/MultiScreenManager.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 using P = FrameTaskPriority;

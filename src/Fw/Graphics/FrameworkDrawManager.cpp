@@ -21,6 +21,8 @@
 #include "src/Fw/Graphics/MultiScreenManager.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 using P = FrameTaskPriority;

@@ -26,9 +26,6 @@ class AnimationManager;
 
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {
 
-namespace Graphics = ::YORB::Ulka::Engine::Fw::Framework::Graphics;
-namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
-
 // The camera's forward axis in world space: (0, 0, -1, 0) through the
 // inverse of the view (view space looks down negative z).
 Math::Vector ComputeViewDirection(const Math::Matrix& view);
@@ -104,7 +101,7 @@ class FrameworkDrawManager : public IFrameworkDrawManager, public ::YORB::Ulka::
   bool HasLayers(std::uint32_t viewMask, std::uint32_t* bits);
   void Stamp();
   void CopyCamera();
-  void DepthPrepass(RI::BaseTexture* texture);
+  void DepthPrepass(Dw::RenderInterface::BaseTexture* texture);
   void DrawView();
   // With at most one screen visible, the effects draw into screen 0 with
   // its camera brought up to date first.

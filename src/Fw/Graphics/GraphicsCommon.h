@@ -10,8 +10,6 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics::Detail {
 
-namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
-
 inline constexpr std::uint32_t kPerfEventRed = 0xFFFF0000;
 
 inline void BeginPerfEvent(const char16_t* name) {
@@ -21,14 +19,14 @@ inline void EndPerfEvent() {
   Platform::D3D9::D3DPERF_EndEvent();
 }
 
-inline RI::Surface* SurfaceOf(RI::BaseTexture* texture) {
+inline Dw::RenderInterface::Surface* SurfaceOf(Dw::RenderInterface::BaseTexture* texture) {
   return texture ? texture->GetLevel0Surface() : nullptr;
 }
 
 // The targets the next scene begin binds (null colour: the back buffer is
 // not implied here; callers that want it say so).
-inline void SetTargets(RI::Surface* colour, RI::Surface* depth) {
-  RI::RenderTargetSet& targets = RI::RenderTargetSet::Current();
+inline void SetTargets(Dw::RenderInterface::Surface* colour, Dw::RenderInterface::Surface* depth) {
+  Dw::RenderInterface::RenderTargetSet& targets = Dw::RenderInterface::RenderTargetSet::Current();
   targets.colour[0] = colour;
   targets.depth = depth;
 }

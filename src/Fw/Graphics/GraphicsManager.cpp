@@ -17,6 +17,8 @@
 #include "src/Fw/Graphics/ShadowManager.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 using Detail::BeginPerfEvent;

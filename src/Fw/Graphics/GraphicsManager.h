@@ -116,7 +116,7 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
   CrossFadeManager* GetCrossFadeManager() const { return crossFade_; }
   MayaGrid& GetGrid() { return grid_; }
   SwapManager& GetSwapManager() { return swap_; }
-  RI::Display* GetDisplay() const { return displayRecord_; }
+  Dw::RenderInterface::Display* GetDisplay() const { return displayRecord_; }
   GraphicsSettings& GetSettings() { return settings_; }
 
  private:
@@ -124,7 +124,7 @@ class GraphicsManager : public IGraphicsManager, public ::YORB::Ulka::Engine::Me
   void TearDown();
 
   // The display of the shared render interface (null without one).
-  RI::Display* displayRecord_ = nullptr;
+  Dw::RenderInterface::Display* displayRecord_ = nullptr;
   // This manager holds a reference to the process-wide render interface.
   bool holdsRenderInterface_ = false;
   GraphicsSettings settings_;

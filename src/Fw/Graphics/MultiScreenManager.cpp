@@ -10,6 +10,8 @@
 #include "src/Fw/Graphics/PostEffect.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 using P = FrameTaskPriority;

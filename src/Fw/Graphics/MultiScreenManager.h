@@ -76,9 +76,9 @@ class MultiScreenManager : public ::YORB::Ulka::Engine::Memory::Object, private 
   PoolTarget* GetDepthCopyTarget() const { return depthCopyTarget_; }
   PoolTarget* GetSceneTarget(std::int32_t index) const { return sceneTargets_[index]; }
   PoolTarget* GetCompositionSceneTarget() const { return compositionSceneTarget_; }
-  RI::BaseTexture* GetDepthTexture() const { return depthTexture_; }
-  RI::Surface* GetMultisampleColour() const { return msaaColour_; }
-  RI::Surface* GetMultisampleDepth() const { return msaaDepth_; }
+  Dw::RenderInterface::BaseTexture* GetDepthTexture() const { return depthTexture_; }
+  Dw::RenderInterface::Surface* GetMultisampleColour() const { return msaaColour_; }
+  Dw::RenderInterface::Surface* GetMultisampleDepth() const { return msaaDepth_; }
 
   // The tasks' operations (public so that a caller can drive one frame).
   void Draw();
@@ -105,13 +105,13 @@ class MultiScreenManager : public ::YORB::Ulka::Engine::Memory::Object, private 
   Screen screens_[kScreenCount];
   std::int32_t currentScreen_ = 0;
   bool allScreensDrawn_ = false;
-  RI::Surface* msaaColour_ = nullptr;
-  RI::Surface* msaaDepth_ = nullptr;
+  Dw::RenderInterface::Surface* msaaColour_ = nullptr;
+  Dw::RenderInterface::Surface* msaaDepth_ = nullptr;
   std::uint32_t msaaType_ = 0;
   PoolTarget* depthCopyTarget_ = nullptr;
   PoolTarget* sceneTargets_[kSceneTargetCount] = {};
   PoolTarget* compositionSceneTarget_ = nullptr;  // never acquired
-  RI::BaseTexture* depthTexture_ = nullptr;
+  Dw::RenderInterface::BaseTexture* depthTexture_ = nullptr;
   bool resolvedThisPass_ = false;
   Common::FrameTask tasks_[6];
   IEffectsScreenManager* screenManager_ = nullptr;

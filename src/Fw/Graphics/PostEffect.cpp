@@ -12,6 +12,8 @@
 #include "src/Fw/Graphics/MultiScreenManager.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 using namespace Detail;

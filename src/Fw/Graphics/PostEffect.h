@@ -62,13 +62,15 @@ class PostEffect : public ::YORB::Ulka::Engine::Memory::Object {
   const PostEffectValues* GetValues() const;
   IPostEffectHolder* GetHolder() const { return holder_; }
 
-  void SetSourceOverride(RI::BaseTexture* texture) { sourceOverride_ = texture; }
-  void SetDepthOverride(RI::BaseTexture* texture) { depthOverride_ = texture; }
-  void SetTextureOverride(int index, RI::BaseTexture* texture);
+  void SetSourceOverride(Dw::RenderInterface::BaseTexture* texture) { sourceOverride_ = texture; }
+  void SetDepthOverride(Dw::RenderInterface::BaseTexture* texture) { depthOverride_ = texture; }
+  void SetTextureOverride(int index, Dw::RenderInterface::BaseTexture* texture);
   // The default inputs: scene textures 1 and 2, then the two reduction
   // textures of each level 1 to 7.
-  void GetDefaultInputs(RI::BaseTexture* (&inputs)[kInputCount]) const;
-  RI::BaseTexture* GetReductionTexture(int level, int which) const { return reduction_[level - 1][which]; }
+  void GetDefaultInputs(Dw::RenderInterface::BaseTexture* (&inputs)[kInputCount]) const;
+  Dw::RenderInterface::BaseTexture* GetReductionTexture(int level, int which) const {
+    return reduction_[level - 1][which];
+  }
 
   // Values other modules publish under a key and look up by it (the cut
   // scenes ask for a screen's entry this way). A key is held once; setting it
@@ -91,11 +93,11 @@ class PostEffect : public ::YORB::Ulka::Engine::Memory::Object {
   IPostEffectHolder* holder_ = nullptr;
   float brightness_ = 1.0f;
   // The scene textures are the multi-screen manager's scene targets.
-  RI::BaseTexture* sceneTextures_[3] = {};
+  Dw::RenderInterface::BaseTexture* sceneTextures_[3] = {};
   PoolTarget* reduction_[kReductionLevels][2] = {};
-  RI::BaseTexture* sourceOverride_ = nullptr;
-  RI::BaseTexture* depthOverride_ = nullptr;
-  RI::BaseTexture* textureOverrides_[kInputCount] = {};
+  Dw::RenderInterface::BaseTexture* sourceOverride_ = nullptr;
+  Dw::RenderInterface::BaseTexture* depthOverride_ = nullptr;
+  Dw::RenderInterface::BaseTexture* textureOverrides_[kInputCount] = {};
   Common::FrameTask task_;
   struct Entry {
     std::int32_t key;

@@ -26,6 +26,8 @@
 #include "src/Memory/SystemHeapSpace.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 namespace D3D = Platform::D3D9;

@@ -5,6 +5,8 @@
 #include "src/Memory/RemovableHeapSpace.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 RenderTargetPool* g_instance = nullptr;

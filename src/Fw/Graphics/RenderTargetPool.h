@@ -12,8 +12,6 @@ class TextureGroup;
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 
-namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
-
 // Render-interface format and usage codes the graphics sub-managers use.
 struct RenderCode {
   static constexpr std::uint32_t kFormatFloat16 = 7;     // A16B16G16R16F
@@ -32,7 +30,7 @@ struct RenderCode {
 
 // A render target lent by the pool: a render-interface texture made for
 // drawing into; its surface is level 0.
-using PoolTarget = RI::BaseTexture;
+using PoolTarget = Dw::RenderInterface::BaseTexture;
 
 // Creates, once at start-up, every full-screen and shadow render target the
 // framework's graphics sub-managers use and lends them out by size and
@@ -55,7 +53,7 @@ class RenderTargetPool : public ::YORB::Ulka::Engine::Memory::Object {
     bool inUse;
   };
   struct BlockEntry {
-    RI::TextureGroup* block;
+    Dw::RenderInterface::TextureGroup* block;
     bool inUse;
   };
   using List = std::vector<Entry>;
@@ -91,13 +89,14 @@ class RenderTargetPool : public ::YORB::Ulka::Engine::Memory::Object {
   static std::uint32_t HalveUp(std::uint32_t value) { return value / 2 + (value & 1); }
 
  private:
-  RI::TextureGroup* MakeBlock(std::uint32_t count, std::uint32_t width, std::uint32_t height,
-                              std::uint32_t usage, std::uint32_t format, List& list, bool registered);
+  Dw::RenderInterface::TextureGroup* MakeBlock(std::uint32_t count, std::uint32_t width, std::uint32_t height,
+                                               std::uint32_t usage, std::uint32_t format, List& list,
+                                               bool registered);
 
   std::vector<BlockEntry> shadowBlocks_;
   List multisampleTargets_;
   List compositionTargets_;
-  std::vector<RI::TextureGroup*> blocks_;
+  std::vector<Dw::RenderInterface::TextureGroup*> blocks_;
   std::uint32_t blockMask_ = 0;
 };
 

@@ -15,6 +15,9 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 
+namespace DwRenderer = YORB::Ulka::Engine::Dw::Renderer;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+
 using Values = PostEffectValues;
 using DwRenderer::AmbientOcclusionFilter;
 using DwRenderer::ColorCorrectionFilter;

@@ -17,8 +17,6 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 
-namespace DwRenderer = ::YORB::Ulka::Engine::Dw::Renderer;
-
 class ScreenFilterChainHolder final : public IPostEffectHolder, public ::YORB::Ulka::Engine::Memory::Object {
  public:
   // The stage's colour scale while glare is on.
@@ -30,40 +28,41 @@ class ScreenFilterChainHolder final : public IPostEffectHolder, public ::YORB::U
   ScreenFilterChainHolder& operator=(const ScreenFilterChainHolder&) = delete;
 
   PostEffectValues& Values() override { return values_; }
-  void SetInputs(RI::BaseTexture* const (&inputs)[kInputCount]) override;
-  void SetWorkTexture(RI::BaseTexture* texture) override;
+  void SetInputs(Dw::RenderInterface::BaseTexture* const (&inputs)[kInputCount]) override;
+  void SetWorkTexture(Dw::RenderInterface::BaseTexture* texture) override;
   void SetCameraRecord(CameraRecord* record) override { camera_ = record; }
-  void SetDepthInput(RI::BaseTexture* depth) override;
+  void SetDepthInput(Dw::RenderInterface::BaseTexture* depth) override;
   void PrepareView(IRendererDrawManager* drawManager, CameraRecord* record) override;
-  RI::BaseTexture* RunChain(IRendererDrawManager* drawManager, const Math::Matrix& matrix,
-                            CameraRecord* record, RI::BaseTexture* source) override;
+  Dw::RenderInterface::BaseTexture* RunChain(IRendererDrawManager* drawManager, const Math::Matrix& matrix,
+                                             CameraRecord* record,
+                                             Dw::RenderInterface::BaseTexture* source) override;
   void ResetScreenBlur() override { chain_.ResetScreenBlur(); }
   void UpdateAnimatedFilters(Common::FrameTicks elapsedTicks) override;
   void SetCellEdgeEnabled(bool on) override { chain_.SetCellEdge(on); }
   bool IsCellEdgeEnabled() override { return chain_.GetCellEdge() != nullptr; }
   FilterRuns GetFilterRuns() const override {
-    return {chain_.GetAppliedCount(DwRenderer::ScreenFilterChain::kGlare),
-            chain_.GetAppliedCount(DwRenderer::ScreenFilterChain::kDepthOfField)};
+    return {chain_.GetAppliedCount(Dw::Renderer::ScreenFilterChain::kGlare),
+            chain_.GetAppliedCount(Dw::Renderer::ScreenFilterChain::kDepthOfField)};
   }
 
   // Writes the stage's values into the chain's switches and filters.
   void ApplyValues();
-  DwRenderer::ScreenFilterChain& GetChain() { return chain_; }
-  DwRenderer::DrawContext& GetContext() { return *context_; }
+  Dw::Renderer::ScreenFilterChain& GetChain() { return chain_; }
+  Dw::Renderer::DrawContext& GetContext() { return *context_; }
   // The context the chain works in for this draw manager.
-  DwRenderer::DrawContext& ContextOf(IRendererDrawManager* drawManager);
+  Dw::Renderer::DrawContext& ContextOf(IRendererDrawManager* drawManager);
 
  private:
   // A non-owning render texture over a stage texture (re-made when it changes).
   struct Wrapped {
-    RI::BaseTexture* texture = nullptr;
-    std::unique_ptr<DwRenderer::RenderTexture> target;
-    DwRenderer::RenderTexture* Get(RI::BaseTexture* t);
+    Dw::RenderInterface::BaseTexture* texture = nullptr;
+    std::unique_ptr<Dw::Renderer::RenderTexture> target;
+    Dw::Renderer::RenderTexture* Get(Dw::RenderInterface::BaseTexture* t);
   };
 
-  DwRenderer::ScreenFilterChain chain_;
+  Dw::Renderer::ScreenFilterChain chain_;
   PostEffectValues values_;
-  std::unique_ptr<DwRenderer::DrawContext> context_;
+  std::unique_ptr<Dw::Renderer::DrawContext> context_;
   CameraRecord* camera_ = nullptr;
   Wrapped inputs_[kInputCount];
   Wrapped history_;

@@ -5,6 +5,8 @@
 #include "src/Fw/Graphics/RenderTargetPool.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 ShadowManager* g_instance = nullptr;

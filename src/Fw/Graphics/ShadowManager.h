@@ -58,8 +58,8 @@ class ShadowManager : public ::YORB::Ulka::Engine::Memory::Object {
   bool GetLocalBoxSwitch() const;
   void SetLocalBox(const Math::Vector& minimum, const Math::Vector& maximum);
 
-  RI::BaseTexture* GetShadowMap(int index) const { return shadowMaps_[index]; }
-  RI::BaseTexture* GetSecondaryTexture(int index) const { return secondary_[index]; }
+  Dw::RenderInterface::BaseTexture* GetShadowMap(int index) const { return shadowMaps_[index]; }
+  Dw::RenderInterface::BaseTexture* GetSecondaryTexture(int index) const { return secondary_[index]; }
 
  private:
   ShadowSettings* Settings() const;
@@ -68,9 +68,9 @@ class ShadowManager : public ::YORB::Ulka::Engine::Memory::Object {
   std::int32_t secondarySize_;
   float scale_;
   SceneObject::IWorld* world_ = nullptr;
-  RI::BaseTexture* shadowMaps_[2] = {};
+  Dw::RenderInterface::BaseTexture* shadowMaps_[2] = {};
   [[maybe_unused]] void* reserved_ = nullptr;
-  RI::BaseTexture* secondary_[3] = {};
+  Dw::RenderInterface::BaseTexture* secondary_[3] = {};
   [[maybe_unused]] float spare_[8] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
   [[maybe_unused]] Math::Vector spareVectors_[2] = {};
 };

@@ -18,6 +18,9 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {
 
+namespace DwRenderer = YORB::Ulka::Engine::Dw::Renderer;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+
 namespace {
 
 using DwRenderer::DrawContext;

@@ -23,10 +23,6 @@ class RenderTexture;
 
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {
 
-namespace Graphics = ::YORB::Ulka::Engine::Fw::Framework::Graphics;
-namespace RI = ::YORB::Ulka::Engine::Dw::RenderInterface;
-namespace DwRenderer = ::YORB::Ulka::Engine::Dw::Renderer;
-
 class WorldDrawManager final : public SceneObject::IDrawManager,
                                public Graphics::IRendererDrawManager,
                                public ::YORB::Ulka::Engine::Memory::Object {
@@ -37,7 +33,7 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   // made, every operation does nothing and GetRendererDrawManager is null.
   WorldDrawManager();
   // Borrows a draw manager that outlives this object.
-  explicit WorldDrawManager(DwRenderer::DrawManager& borrowed);
+  explicit WorldDrawManager(Dw::Renderer::DrawManager& borrowed);
   ~WorldDrawManager() override;
   WorldDrawManager(const WorldDrawManager&) = delete;
   WorldDrawManager& operator=(const WorldDrawManager&) = delete;
@@ -50,7 +46,7 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   void RegisterNode(SceneObject::IModelNode* node) override;
   void UnregisterNode(SceneObject::IModelNode* node) override;
   std::uintptr_t GetDrawEnvironment() override;
-  void SetLightSet(DwRenderer::LightSet* set) override;
+  void SetLightSet(Dw::Renderer::LightSet* set) override;
   void UpdateSkinning() override;
   void SetView(const Math::Matrix& view) override;
   void ClearLayers() override;
@@ -72,7 +68,7 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   void BuildCullingView() override;
   void Draw() override;
   void DrawShadowPass() override;
-  void SetRenderTarget(RI::BaseTexture* texture) override;
+  void SetRenderTarget(Dw::RenderInterface::BaseTexture* texture) override;
   void DrawDepthPass() override;
   void EndPass() override;
   void UpdateModelClip() override;
@@ -82,18 +78,21 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   // The end of the frame's drawing (per-frame light marks and bindings).
   void EndFrame() override;
   void SetSceneCopyHook(Graphics::ISceneCopyHook* hook) override;
-  void SetSceneCopyInputs(RI::BaseTexture* colour, RI::BaseTexture* depth) override;
+  void SetSceneCopyInputs(Dw::RenderInterface::BaseTexture* colour,
+                          Dw::RenderInterface::BaseTexture* depth) override;
   void SetBindBytes(std::uint8_t sceneTree, std::uint8_t splitDepth) override;
   void SetBrightness(float value) override;
   float GetBrightness() override;
   Graphics::ShadowSettings& GetShadowSettings() override { return shadow_; }
-  void SetShadowMaps(RI::BaseTexture* first, RI::BaseTexture* second) override;
-  void SetSecondaryShadowTextures(RI::BaseTexture* first, RI::BaseTexture* second,
-                                  RI::BaseTexture* third) override;
+  void SetShadowMaps(Dw::RenderInterface::BaseTexture* first,
+                     Dw::RenderInterface::BaseTexture* second) override;
+  void SetSecondaryShadowTextures(Dw::RenderInterface::BaseTexture* first,
+                                  Dw::RenderInterface::BaseTexture* second,
+                                  Dw::RenderInterface::BaseTexture* third) override;
   void SetLatitudeRange(float minimum, float maximum) override;
   Graphics::LatitudeRecord& GetLatitudeRecord() override { return latitude_; }
   Graphics::LightEnvParameter& GetLightEnvParameter() override { return lightEnv_; }
-  DwRenderer::DrawManager* GetRendererDrawManager() override { return drawManager_; }
+  Dw::Renderer::DrawManager* GetRendererDrawManager() override { return drawManager_; }
 
   // Projection shadows instead of shadow maps while shadows are active.
   void SetProjectionShadows(bool on) { projectionShadows_ = on; }
@@ -102,9 +101,9 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   // A non-owning renderer target over a framework texture, made again when
   // the texture changes; depth formats become the target's depth.
   struct Wrapped {
-    RI::BaseTexture* texture = nullptr;
-    std::unique_ptr<DwRenderer::RenderTexture> target;
-    DwRenderer::RenderTexture* Get(RI::BaseTexture* t);
+    Dw::RenderInterface::BaseTexture* texture = nullptr;
+    std::unique_ptr<Dw::Renderer::RenderTexture> target;
+    Dw::Renderer::RenderTexture* Get(Dw::RenderInterface::BaseTexture* t);
   };
   static constexpr int kShadowMapSlots = 2;
   static constexpr int kSecondarySlots = 3;
@@ -117,7 +116,7 @@ class WorldDrawManager final : public SceneObject::IDrawManager,
   static void CopySceneHook(void* user, bool colour, bool depth, bool auxiliary);
   static void CopySceneColourHook(void* user);
 
-  DwRenderer::DrawManager* drawManager_ = nullptr;
+  Dw::Renderer::DrawManager* drawManager_ = nullptr;
   bool owns_ = false;
   bool projectionShadows_ = false;
   bool saidForeignNode_ = false;

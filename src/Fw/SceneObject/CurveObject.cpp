@@ -11,6 +11,8 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
+namespace ISO = Common::ISceneObject;
+
 // ---------------------------------------------------------------- shared
 
 ScheduleObjectBase::~ScheduleObjectBase() {

@@ -19,11 +19,10 @@ namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
 class IScheduler;
 class ScheduleController;
-namespace ISO = Common::ISceneObject;
 
 // What both curve objects share: the owned scheduler, the owner that bound
 // it, state, loop, speed and the play range (ticks, 300000 a second).
-class ScheduleObjectBase : public ISO::IScheduleObject, public Memory::Object {
+class ScheduleObjectBase : public Common::ISceneObject::IScheduleObject, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
   static constexpr std::int64_t kMotionFramesPerSecond = 30;
@@ -102,7 +101,7 @@ class ScheduleObjectBase : public ISO::IScheduleObject, public Memory::Object {
 
 // A motion curve: one motion in the actor's motion controller, played with
 // the scheduler's priority, with per-channel keys forwarded to its layer.
-class MccObject : public ScheduleObjectBase, public ISO::IMccObject {
+class MccObject : public ScheduleObjectBase, public Common::ISceneObject::IMccObject {
  public:
   MccObject() : parameter_(nullptr) {}
   ~MccObject() override;
@@ -158,8 +157,8 @@ class MccObject : public ScheduleObjectBase, public ISO::IMccObject {
   void StopBoundMotion() override;
   void PlayBoundMotion() override;
   void AfterEndCheck() override { SendPendingKeys(); }
-  ISO::IMotionController* Motions() const;
-  ISO::IMotionLayerController* Layer() const;
+  Common::ISceneObject::IMotionController* Motions() const;
+  Common::ISceneObject::IMotionLayerController* Layer() const;
   // Parameters that have both a layer actor and a layer channel.
   std::int32_t ChannelSpan() const;
   std::int32_t ResourceIndex() const;
@@ -184,7 +183,7 @@ class AccObject : public ScheduleObjectBase {
   std::int64_t* GetLocalTime(std::int64_t* out) const;
   Actor* GetOwnerActor() const;
   const std::uint8_t* GetHeaderData() const;
-  void SetListener(ISO::IScheduleListener* listener) { listener_ = listener; }
+  void SetListener(Common::ISceneObject::IScheduleListener* listener) { listener_ = listener; }
   void OnStart();
   void OnEnd(std::int32_t flag);
   void OnClipsRunning();
@@ -204,7 +203,7 @@ class AccObject : public ScheduleObjectBase {
   void OnPlayStarted() override;
   void OnEndReached(std::int32_t flag) override { OnEnd(flag); }
 
-  ISO::IScheduleListener* listener_ = nullptr;
+  Common::ISceneObject::IScheduleListener* listener_ = nullptr;
   bool clipsRunning_ = false;
 };
 

@@ -17,6 +17,8 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
+namespace ISO = Common::ISceneObject;
+
 namespace A = Dw::Animation;
 
 namespace {

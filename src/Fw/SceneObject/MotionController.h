@@ -17,7 +17,6 @@
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 
 class ModelObject;
-namespace ISO = Common::ISceneObject;
 
 // What the motion controller needs of the model's skeleton: the joints the
 // animation controller drives, the skeleton update, the root joint's
@@ -35,7 +34,7 @@ class IMotionSkeleton {
 
 // The handle of one motion: its layer in the animation controller and the
 // motion's key and mark tables.
-class MotionLayerController : public ISO::IMotionLayerController, public Memory::Object {
+class MotionLayerController : public Common::ISceneObject::IMotionLayerController, public Memory::Object {
  public:
   static constexpr float kFramesPerSecond = 30.0f;
   static constexpr float kFullWeight = 0.999f;
@@ -101,7 +100,7 @@ class MotionLayerController : public ISO::IMotionLayerController, public Memory:
 // Plays skeletal motions on one model object: owns the animation controller,
 // one layer per motion, the play list and eight root-motion slots kept in
 // priority order (the last position is given away first).
-class MotionController : public ISO::IMotionController, public Memory::Object {
+class MotionController : public Common::ISceneObject::IMotionController, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
   static constexpr std::size_t kRootSlotCount = 8;
@@ -139,7 +138,7 @@ class MotionController : public ISO::IMotionController, public Memory::Object {
   void ResetLayerMarks() override;
   void ClearPlayList() override;
   void DestroyAllMotions() override;
-  ISO::IMotionLayerController* GetMotion(std::int32_t index) const override;
+  Common::ISceneObject::IMotionLayerController* GetMotion(std::int32_t index) const override;
   std::int32_t GetPlayingCount() const override { return static_cast<std::int32_t>(first_.size()); }
   std::int32_t GetPlayingMotion(std::int32_t i) const override;
   bool IsAllPlayingDone() const override;

@@ -15,6 +15,8 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::Controllers {
 
+namespace ISO = Common::ISceneObject;
+
 namespace {
 
 constexpr const char* kGuardCaption = "ERROR";

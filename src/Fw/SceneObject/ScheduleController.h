@@ -23,7 +23,6 @@ class IClipListenerHolder;
 class IFrameRateSource;
 class ISchedulerFactory;
 class IScheduler;
-namespace ISO = Common::ISceneObject;
 
 // The schedule system's shared parameter: the time source, its frame rate and
 // the preview value.
@@ -50,7 +49,7 @@ const SchedulerParameter* GetSchedulerParameter();
 // An actor's owner of its motion-curve and action-curve schedule objects:
 // creates them from resource nodes, advances the playing ones every frame
 // from its own task and passes their events on to its listeners.
-class ScheduleController : public ISO::IScheduleController, public Memory::Object {
+class ScheduleController : public Common::ISceneObject::IScheduleController, public Memory::Object {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Fw.SceneObject";
   static constexpr std::uint32_t kMotionCurveType = 0x006D6362;  // 'mcb'
@@ -65,35 +64,35 @@ class ScheduleController : public ISO::IScheduleController, public Memory::Objec
   ScheduleController(const ScheduleController&) = delete;
   ScheduleController& operator=(const ScheduleController&) = delete;
 
-  ISO::IScheduleObject* CreateScheduleObject(ResourceNode* node) override;
-  ISO::IScheduleObject* CreateAccObject(ResourceNode* node) override;
-  ISO::IScheduleObject* CreateMccObject(ResourceNode* node) override;
-  void DestroyScheduleObject(ISO::IScheduleObject* object) override;
+  Common::ISceneObject::IScheduleObject* CreateScheduleObject(ResourceNode* node) override;
+  Common::ISceneObject::IScheduleObject* CreateAccObject(ResourceNode* node) override;
+  Common::ISceneObject::IScheduleObject* CreateMccObject(ResourceNode* node) override;
+  void DestroyScheduleObject(Common::ISceneObject::IScheduleObject* object) override;
   void DestroyAllScheduleObjects() override;
   void Update(Common::FrameTicks ticks) override;
   void CheckObjectEnds(Common::FrameTicks ticks) override;
   std::int32_t GetScheduleObjectCount() override;
-  ISO::IScheduleObject* GetScheduleObject(std::int32_t index) override;
+  Common::ISceneObject::IScheduleObject* GetScheduleObject(std::int32_t index) override;
   void SetAllStates(std::uint32_t state) override;
   void SetEnabled(bool enabled) override { enabled_ = enabled; }
   bool FindClips(IClipCollector* collector, IClipSource* cutScene, const char* className) override;
-  bool AddMotionListener(ISO::IMccListener* listener) override;
-  bool AddActionListener(ISO::IScheduleListener* listener) override;
-  bool AddObjectListener(ISO::IScheduleListener* listener) override;
-  bool RemoveMotionListener(ISO::IMccListener* listener) override;
-  bool RemoveActionListener(ISO::IScheduleListener* listener) override;
-  bool RemoveObjectListener(ISO::IScheduleListener* listener) override;
-  void NotifyStart(ISO::IScheduleObject* object) override;
-  void NotifyEnd(ISO::IScheduleObject* object, std::int32_t value) override;
-  void NotifyClipsRunning(ISO::IScheduleObject* object) override;
-  void NotifyClipsStopped(ISO::IScheduleObject* object) override;
-  void NotifyEvent(ISO::IScheduleObject* object, std::int32_t value) override;
+  bool AddMotionListener(Common::ISceneObject::IMccListener* listener) override;
+  bool AddActionListener(Common::ISceneObject::IScheduleListener* listener) override;
+  bool AddObjectListener(Common::ISceneObject::IScheduleListener* listener) override;
+  bool RemoveMotionListener(Common::ISceneObject::IMccListener* listener) override;
+  bool RemoveActionListener(Common::ISceneObject::IScheduleListener* listener) override;
+  bool RemoveObjectListener(Common::ISceneObject::IScheduleListener* listener) override;
+  void NotifyStart(Common::ISceneObject::IScheduleObject* object) override;
+  void NotifyEnd(Common::ISceneObject::IScheduleObject* object, std::int32_t value) override;
+  void NotifyClipsRunning(Common::ISceneObject::IScheduleObject* object) override;
+  void NotifyClipsStopped(Common::ISceneObject::IScheduleObject* object) override;
+  void NotifyEvent(Common::ISceneObject::IScheduleObject* object, std::int32_t value) override;
 
   // Moves the update task to priority 158 + d.
   void RelinkTask(std::int32_t d);
   Actor* GetOwner() const { return owner_; }
   // The owner's motion controller, null without a model or one.
-  ISO::IMotionController* GetMotionController() const;
+  Common::ISceneObject::IMotionController* GetMotionController() const;
   bool HasObjects() const { return hasObjects_; }
   bool IsEnabled() const { return enabled_; }
   const Common::FrameTask& GetTask() const { return task_; }
@@ -103,19 +102,19 @@ class ScheduleController : public ISO::IScheduleController, public Memory::Objec
   // on (answer Yes) or stop the program (No).
   void Guard() const;
   void Walk(Common::FrameTicks ticks, bool advance);
-  void Unbind(ISO::IScheduleObject* object);
+  void Unbind(Common::ISceneObject::IScheduleObject* object);
   void FindClipsIn(IClipCollector* collector, IClipSource& source, const char* className,
                    std::vector<ResourceNode*>& path);
   template <class Call>
-  void NotifyAll(ISO::IScheduleObject* object, bool toMotionListeners, Call call);
+  void NotifyAll(Common::ISceneObject::IScheduleObject* object, bool toMotionListeners, Call call);
 
   bool busy_ = false;
   bool enabled_ = true;
   Actor* owner_;
-  std::vector<ISO::IScheduleObject*> objects_;
-  std::vector<ISO::IScheduleListener*> objectListeners_;
-  std::vector<ISO::IMccListener*> motionListeners_;
-  std::vector<ISO::IScheduleListener*> actionListeners_;
+  std::vector<Common::ISceneObject::IScheduleObject*> objects_;
+  std::vector<Common::ISceneObject::IScheduleListener*> objectListeners_;
+  std::vector<Common::ISceneObject::IMccListener*> motionListeners_;
+  std::vector<Common::ISceneObject::IScheduleListener*> actionListeners_;
   bool hasObjects_ = false;
   Common::FrameTask task_;
 };

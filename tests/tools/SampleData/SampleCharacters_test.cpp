@@ -55,6 +55,8 @@
 #include "tools/SampleData/SampleCuts.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 
+namespace CharaVisualTest = Application::Scene::Actor::Chara::CharaVisualTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

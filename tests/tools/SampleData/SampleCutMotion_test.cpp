@@ -23,6 +23,8 @@
 #include "tools/SampleData/SampleProfile.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
+namespace CharaVisualTest = Application::Scene::Actor::Chara::CharaVisualTest;
+
 namespace SampleData {
 namespace {
 

@@ -37,6 +37,8 @@
 #include "tools/SampleData/SampleProfile.h"
 #include "tools/SceneKit/KitCatalog.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 namespace SampleData {

@@ -12,6 +12,9 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 
 using Scheduler::TalmereProxyActor;

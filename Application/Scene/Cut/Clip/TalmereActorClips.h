@@ -24,9 +24,6 @@ class TalmereActorContainer;
 
 namespace Application::Scene::Cut::Clip {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
-
 // The draw layer's short code by the proxy's layer byte.
 const char* GetProxyLayerName(std::uint8_t layer);
 
@@ -36,11 +33,12 @@ const char* GetProxyLayerName(std::uint8_t layer);
 struct ClipScene {
   Actor::TalmereActorContainer* container = nullptr;
   Actor::CutManagerActor* cutManager = nullptr;
-  static ClipScene Of(const Sch::ClipParameter& parameter);
+  static ClipScene Of(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
   bool IsComplete() const { return container != nullptr && cutManager != nullptr; }
 };
 
-class TalmereActorBindClip : public Plugins::BindActorClip, public Sch::IActorListener {
+class TalmereActorBindClip : public YORB::Ulka::Engine::Cut::Plugins::BindActorClip,
+                             public YORB::Ulka::Engine::Cut::Scheduler::IActorListener {
  public:
   // The event a bound character gets once its resources are ready.
   static constexpr std::int32_t kResourcesReadyEvent = 50;
@@ -57,11 +55,11 @@ class TalmereActorBindClip : public Plugins::BindActorClip, public Sch::IActorLi
   static constexpr std::uint8_t kPhaseMotion = 2;
   static constexpr std::uint8_t kPhaseDone = 3;
 
-  TalmereActorBindClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereActorBindClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereActorBindClip() override;
 
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   // The bound object is going away.
   void OnActorReleased(YORB::Ulka::Engine::Fw::SceneObject::Actor* actor) override;
 
@@ -69,33 +67,35 @@ class TalmereActorBindClip : public Plugins::BindActorClip, public Sch::IActorLi
   std::uint8_t GetPhase() const { return phase_; }
   // Why the clip stopped waiting for its character; empty when it did not.
   const std::string& GetStopMessage() const { return stopMessage_; }
-  Sch::IScheduleActor* GetListenedActor() const { return listened_; }
+  YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* GetListenedActor() const { return listened_; }
 
  private:
-  void Listen(Sch::IScheduleActor* actor, Sch::SceneObject* object);
+  void Listen(YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor,
+              YORB::Ulka::Engine::Cut::Scheduler::SceneObject* object);
   // One step of the set-up; false while it waits.
-  bool StepPhase(const Sch::ClipParameter& parameter, const ClipScene& scene);
+  bool StepPhase(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter, const ClipScene& scene);
 
   // The cut actor whose bound object this clip listens to, and that object.
-  Sch::IScheduleActor* listened_ = nullptr;
-  Sch::SceneObject* listenedObject_ = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* listened_ = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::SceneObject* listenedObject_ = nullptr;
   std::uint8_t flags_ = 0;
   std::uint8_t phase_ = kPhaseObject;
   std::int32_t waitedPasses_ = 0;
   std::string stopMessage_;
 };
 
-class TalmereActorUnbindClip : public Plugins::UnbindActorClip {
+class TalmereActorUnbindClip : public YORB::Ulka::Engine::Cut::Plugins::UnbindActorClip {
  public:
   using UnbindActorClip::UnbindActorClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // The object a cut actor stands for: its own, or for a proxy the object of
 // what the engine bound it to. Null when none.
-Sch::SceneObject* BoundObjectOf(Sch::IScheduleActor* actor);
+YORB::Ulka::Engine::Cut::Scheduler::SceneObject* BoundObjectOf(
+    YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor);
 
 // Replaces the engine's bind and unbind clips in a clip factory.
-void RegisterTalmereActorClips(Sch::ClipFactory& clips);
+void RegisterTalmereActorClips(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& clips);
 
 }  // namespace Application::Scene::Cut::Clip

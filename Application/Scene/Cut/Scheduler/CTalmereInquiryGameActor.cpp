@@ -9,6 +9,8 @@
 
 namespace Application::Scene::Cut::Scheduler {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 // An identified proxy's id in decimal and the terminator.
 constexpr std::size_t kIdTextSize = 16;

@@ -18,9 +18,7 @@ class TalmereWorld;
 
 namespace Application::Scene::Cut::Scheduler {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-
-class CTalmereInquiryGameActor : public Sch::IInquiryGameActor {
+class CTalmereInquiryGameActor : public YORB::Ulka::Engine::Cut::Scheduler::IInquiryGameActor {
  public:
   explicit CTalmereInquiryGameActor(Actor::TalmereWorld* world);
   ~CTalmereInquiryGameActor() override;
@@ -28,17 +26,18 @@ class CTalmereInquiryGameActor : public Sch::IInquiryGameActor {
   CTalmereInquiryGameActor& operator=(const CTalmereInquiryGameActor&) = delete;
 
   // The game actor, or null.
-  Actor::TalmereActor* FindGameActor(const Sch::IProxyActor* proxy) const;
+  Actor::TalmereActor* FindGameActor(const YORB::Ulka::Engine::Cut::Scheduler::IProxyActor* proxy) const;
   // The scheduler binds a proxy to a cut actor: the game actor found is
   // answered as a cut actor that stands for it (one per game actor, kept
   // while this object lives).
-  Sch::IScheduleActor* Inquire(const Sch::IProxyActor* proxy) override;
+  YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* Inquire(
+      const YORB::Ulka::Engine::Cut::Scheduler::IProxyActor* proxy) override;
 
   Actor::TalmereWorld* GetWorld() const { return world_; }
 
  private:
   Actor::TalmereWorld* world_;
-  std::map<Actor::TalmereActor*, std::unique_ptr<Sch::VirtualActor>> standIns_;
+  std::map<Actor::TalmereActor*, std::unique_ptr<YORB::Ulka::Engine::Cut::Scheduler::VirtualActor>> standIns_;
 };
 
 }  // namespace Application::Scene::Cut::Scheduler

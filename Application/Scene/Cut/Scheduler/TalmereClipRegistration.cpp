@@ -4,6 +4,9 @@
 
 namespace Application::Scene::Cut::Scheduler {
 
+namespace CutScheduler = YORB::Ulka::Engine::Cut::Scheduler;
+namespace FwScheduler = YORB::Ulka::Engine::Fw::Framework::Scheduler;
+
 namespace {
 
 constexpr auto kCut = ClipRegistry::kCutScene;

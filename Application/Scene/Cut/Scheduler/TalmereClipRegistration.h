@@ -17,9 +17,6 @@
 
 namespace Application::Scene::Cut::Scheduler {
 
-namespace FwScheduler = YORB::Ulka::Engine::Fw::Framework::Scheduler;
-namespace CutScheduler = YORB::Ulka::Engine::Cut::Scheduler;
-
 // The three registries the application fills.
 enum class ClipRegistry : std::uint8_t {
   kCutScene,  // the cut scene player's
@@ -54,13 +51,14 @@ struct RegistrationCount {
 // Registers the plan's lines of one registry into a framework registry.
 // Application classes come from `application` by their class name, engine
 // classes from `engine` by their engine class name; either may be null.
-RegistrationCount RegisterTalmereClipKinds(ClipRegistry registry, FwScheduler::ClipKindRegistry& kinds,
-                                           CutScheduler::CutClassCatalog* application,
-                                           FwScheduler::ICutClassCatalog* engine);
+RegistrationCount RegisterTalmereClipKinds(
+    ClipRegistry registry, YORB::Ulka::Engine::Fw::Framework::Scheduler::ClipKindRegistry& kinds,
+    YORB::Ulka::Engine::Cut::Scheduler::CutClassCatalog* application,
+    YORB::Ulka::Engine::Fw::Framework::Scheduler::ICutClassCatalog* engine);
 
 // The same for the cut scene player's own factory, with the scheduler's
 // creators (the cut-scene lines only; engine lines do not occur there).
-RegistrationCount RegisterTalmereClipKinds(CutScheduler::ClipFactory& factory,
-                                           CutScheduler::CutClassCatalog* application);
+RegistrationCount RegisterTalmereClipKinds(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& factory,
+                                           YORB::Ulka::Engine::Cut::Scheduler::CutClassCatalog* application);
 
 }  // namespace Application::Scene::Cut::Scheduler

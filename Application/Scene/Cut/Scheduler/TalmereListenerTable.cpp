@@ -4,6 +4,8 @@
 
 namespace Application::Scene::Cut::Scheduler {
 
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+
 namespace {
 
 constexpr auto E = ListenerSource::kEngine;

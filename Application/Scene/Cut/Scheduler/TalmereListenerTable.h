@@ -20,8 +20,6 @@ class ListenerInstances;
 
 namespace Application::Scene::Cut::Scheduler {
 
-namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
-
 // The holder's getters, in their order.
 enum class ListenerSlot : std::uint8_t {
   kBG,
@@ -50,19 +48,19 @@ ListenerSource GetListenerSource(ClipRegistry registry, ListenerSlot slot);
 
 // Thirteen borrowed listeners, one per slot; null where a set has none.
 struct ListenerSet {
-  Plugins::ICutBGListener* bg = nullptr;
-  Plugins::ICutCameraListener* camera = nullptr;
-  Plugins::ICutDrawEnvListener* drawEnv = nullptr;
-  Plugins::ICutEffectListener* effect = nullptr;
-  Plugins::ICutLightEnvListener* lightEnv = nullptr;
-  Plugins::ICutLightListener* light = nullptr;
-  Plugins::ICutPostEffectListener* postEffect = nullptr;
-  Plugins::ICutScheduleListener* schedule = nullptr;
-  Plugins::ICutSoundListener* sound = nullptr;
-  Plugins::ICutCharacterListener* character = nullptr;
-  Plugins::ICutPackListener* pack = nullptr;
-  Plugins::ICutMotionListener* motion = nullptr;
-  Plugins::ICutResourceListener* resource = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutBGListener* bg = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutCameraListener* camera = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutDrawEnvListener* drawEnv = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutEffectListener* effect = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutLightEnvListener* lightEnv = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutLightListener* light = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutPostEffectListener* postEffect = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutScheduleListener* schedule = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutSoundListener* sound = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* character = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutPackListener* pack = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutMotionListener* motion = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutResourceListener* resource = nullptr;
 
   // The engine's defaults of an instances object (all null without one).
   static ListenerSet Of(const YORB::Ulka::Engine::Cut::Listeners::ListenerInstances* instances);
@@ -71,12 +69,14 @@ struct ListenerSet {
 };
 
 // The slot's listener of a holder as an untyped address.
-const void* GetHolderListener(const Plugins::IClipListenerHolder& holder, ListenerSlot slot);
+const void* GetHolderListener(const YORB::Ulka::Engine::Cut::Plugins::IClipListenerHolder& holder,
+                              ListenerSlot slot);
 
 // Fills every slot of the holder for the registry: the engine's listener,
 // the application's (the engine's where the application set has none) or
 // the layout character listener.
-void FillHolder(Plugins::ClipListenerHolder& holder, ClipRegistry registry, const ListenerSet& engine,
-                const ListenerSet& application, Plugins::ICutCharacterListener* layoutCharacter);
+void FillHolder(YORB::Ulka::Engine::Cut::Plugins::ClipListenerHolder& holder, ClipRegistry registry,
+                const ListenerSet& engine, const ListenerSet& application,
+                YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* layoutCharacter);
 
 }  // namespace Application::Scene::Cut::Scheduler

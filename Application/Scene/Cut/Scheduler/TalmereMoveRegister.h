@@ -30,9 +30,6 @@ class CutDataResourceNode;
 
 namespace Application::Scene::Cut::Register {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
-namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
 using SceneGraph = YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph;
 
 // Provisional: what the move register needs of its owner actor until the
@@ -44,27 +41,31 @@ class IMoveRegisterOwner {
  public:
   virtual ~IMoveRegisterOwner() = default;
   // Null when the actor has none.
-  virtual ISO::IScheduleController* GetScheduleController() = 0;
-  virtual CutPlayer::CutSceneObject* CreateCut(Sch::CutDataResourceNode* data, SceneGraph* sceneGraph) = 0;
-  virtual void ReleaseCut(CutPlayer::CutSceneObject* handle) = 0;
+  virtual YORB::Ulka::Engine::Common::ISceneObject::IScheduleController* GetScheduleController() = 0;
+  virtual YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* CreateCut(
+      YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode* data, SceneGraph* sceneGraph) = 0;
+  virtual void ReleaseCut(YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* handle) = 0;
 };
 
 // The copy: when the source registers hold a record, the destination gets
 // the same record; otherwise nothing changes.
 template <class RecordSlot>
-void HandOverRecord(const Sch::ScheduleRegister* source, Sch::ScheduleRegister* destination) {
+void HandOverRecord(const YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister* source,
+                    YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister* destination) {
   if (source == nullptr || destination == nullptr) return;
   if (void* record = RecordSlot::Get(*source)) RecordSlot::Set(*destination, record);
 }
 
 // Listens on the register's cuts: only the sub-schedule start does anything.
 template <class RecordSlot>
-class TalmereMoveRegisterListener : public Sch::ISchedulerListener {
+class TalmereMoveRegisterListener : public YORB::Ulka::Engine::Cut::Scheduler::ISchedulerListener {
  public:
   // (the new sub-schedule's handle, the transfer that answers the starting schedule's registers)
   void OnValues(std::intptr_t first, std::intptr_t second) override {
-    auto* handle = dynamic_cast<CutPlayer::CutSceneObject*>(reinterpret_cast<Sch::ICutSceneObject*>(first));
-    const auto* transfer = reinterpret_cast<const Sch::IScheduleDataTransfer*>(second);
+    auto* handle = dynamic_cast<YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject*>(
+        reinterpret_cast<YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*>(first));
+    const auto* transfer =
+        reinterpret_cast<const YORB::Ulka::Engine::Cut::Scheduler::IScheduleDataTransfer*>(second);
     if (handle == nullptr || transfer == nullptr || handle->GetScheduler() == nullptr) return;
     HandOverRecord<RecordSlot>(transfer->GetRegisters(), &handle->GetScheduler()->GetRegisters());
   }
@@ -74,14 +75,16 @@ class TalmereMoveRegisterListener : public Sch::ISchedulerListener {
 // "started from another" notification yet; it is to call
 // OnScheduleStartedFrom with the new schedule's registers and the transfer.
 template <class RecordSlot>
-class TalmereMoveRegisterScheduleControllerListener : public ISO::IScheduleListener {
+class TalmereMoveRegisterScheduleControllerListener
+    : public YORB::Ulka::Engine::Common::ISceneObject::IScheduleListener {
  public:
-  void OnStart(ISO::IScheduleObject*) override {}
-  void OnEnd(ISO::IScheduleObject*, std::int32_t) override {}
-  void OnClipsRunning(ISO::IScheduleObject*) override {}
-  void OnClipsStopped(ISO::IScheduleObject*) override {}
-  void OnEvent(ISO::IScheduleObject*, std::int32_t) override {}
-  void OnScheduleStartedFrom(Sch::ScheduleRegister* destination, const Sch::IScheduleDataTransfer* transfer) {
+  void OnStart(YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject*) override {}
+  void OnEnd(YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject*, std::int32_t) override {}
+  void OnClipsRunning(YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject*) override {}
+  void OnClipsStopped(YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject*) override {}
+  void OnEvent(YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject*, std::int32_t) override {}
+  void OnScheduleStartedFrom(YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister* destination,
+                             const YORB::Ulka::Engine::Cut::Scheduler::IScheduleDataTransfer* transfer) {
     if (transfer != nullptr) HandOverRecord<RecordSlot>(transfer->GetRegisters(), destination);
   }
 };
@@ -92,11 +95,11 @@ class TalmereMoveRegister {
   // Registers the controller listener on the owner's schedule controller.
   TalmereMoveRegister(SceneGraph* sceneGraph, IMoveRegisterOwner* owner)
       : sceneGraph_(sceneGraph), owner_(owner) {
-    if (ISO::IScheduleController* controller = Controller())
+    if (YORB::Ulka::Engine::Common::ISceneObject::IScheduleController* controller = Controller())
       controller->AddObjectListener(&controllerListener_);
   }
   virtual ~TalmereMoveRegister() {
-    if (ISO::IScheduleController* controller = Controller())
+    if (YORB::Ulka::Engine::Common::ISceneObject::IScheduleController* controller = Controller())
       controller->RemoveObjectListener(&controllerListener_);
   }
   TalmereMoveRegister(const TalmereMoveRegister&) = delete;
@@ -104,14 +107,15 @@ class TalmereMoveRegister {
 
   // A cut made through the owner, listened to by this register (null when
   // it could not be made).
-  CutPlayer::CutSceneObject* CreateCut(Sch::CutDataResourceNode* data) {
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* CreateCut(
+      YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode* data) {
     if (owner_ == nullptr) return nullptr;
-    CutPlayer::CutSceneObject* handle = owner_->CreateCut(data, sceneGraph_);
+    YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* handle = owner_->CreateCut(data, sceneGraph_);
     if (handle != nullptr) handle->AddListener(&cutListener_);
     return handle;
   }
   // Stops listening, then releases the cut through the owner.
-  void ReleaseCut(CutPlayer::CutSceneObject* handle) {
+  void ReleaseCut(YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* handle) {
     if (handle == nullptr) return;
     handle->RemoveListener(&cutListener_);
     if (owner_ != nullptr) owner_->ReleaseCut(handle);
@@ -122,7 +126,7 @@ class TalmereMoveRegister {
   SceneGraph* GetSceneGraph() const { return sceneGraph_; }
 
  private:
-  ISO::IScheduleController* Controller() const {
+  YORB::Ulka::Engine::Common::ISceneObject::IScheduleController* Controller() const {
     return owner_ != nullptr ? owner_->GetScheduleController() : nullptr;
   }
 

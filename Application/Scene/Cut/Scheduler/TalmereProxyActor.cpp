@@ -14,6 +14,8 @@
 
 namespace Application::Scene::Cut::Scheduler {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 constexpr int kDecimal = 10;
 }  // namespace

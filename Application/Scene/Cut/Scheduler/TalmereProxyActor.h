@@ -20,9 +20,7 @@ class TalmereWorld;
 
 namespace Application::Scene::Cut::Scheduler {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-
-class TalmereProxyActor : public Sch::ProxyActor {
+class TalmereProxyActor : public YORB::Ulka::Engine::Cut::Scheduler::ProxyActor {
  public:
   static constexpr const char* kKindName = "ProxyActor";
   static constexpr const char* kCasterName = "caster";
@@ -37,13 +35,15 @@ class TalmereProxyActor : public Sch::ProxyActor {
   static constexpr std::size_t kExtraLookUpOffset = 12;
   static constexpr std::size_t kExtraLayerOffset = 13;
 
-  TalmereProxyActor(const std::uint8_t* data, Sch::ResourceReference* reference, const Sch::ActorType* kind);
+  TalmereProxyActor(const std::uint8_t* data,
+                    YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* reference,
+                    const YORB::Ulka::Engine::Cut::Scheduler::ActorType* kind);
   // Lives in its scheduler's block: the destructor frees nothing.
   ~TalmereProxyActor() override = default;
 
   // The game actor bound by id (through the actor container); null when
   // unbound, without a container, or when no actor has the id any more.
-  Sch::SceneObject* GetSceneObject() const override;
+  YORB::Ulka::Engine::Cut::Scheduler::SceneObject* GetSceneObject() const override;
   // The proxy's name, or its id in decimal for an identified proxy; valid
   // until the next call on this proxy.
   const char* GetProxyName() const override;
@@ -80,8 +80,9 @@ class TalmereProxyActor : public Sch::ProxyActor {
 
 // The actor creator registered under "ProxyActor" (the engine's creator
 // protocol: a size query with sizeOut, else the proxy built in the block).
-Sch::IScheduleActor* CreateTalmereProxyActor(const std::uint8_t* data, Sch::ResourceReference* reference,
-                                             const Sch::ActorType* kind, Sch::BumpBlock* block,
-                                             std::size_t* sizeOut);
+YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* CreateTalmereProxyActor(
+    const std::uint8_t* data, YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* reference,
+    const YORB::Ulka::Engine::Cut::Scheduler::ActorType* kind,
+    YORB::Ulka::Engine::Cut::Scheduler::BumpBlock* block, std::size_t* sizeOut);
 
 }  // namespace Application::Scene::Cut::Scheduler

@@ -34,7 +34,7 @@ class TalmereWorld;
 
 namespace Application::Scene::Cut::Scheduler {
 
-class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
+class UlkaSchedulerManager : public YORB::Ulka::Engine::Fw::Framework::Scheduler::SchedulerManager {
  public:
   static constexpr std::int32_t kFirstCapacity = 128;
   static constexpr std::int32_t kSecondCapacity = 1024;
@@ -44,9 +44,10 @@ class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
   // when they are the player's targets, else the process-wide one.
   // `applicationClasses` is the application's clip class catalog (null: no
   // application class is registered, the engine's serve every name).
-  UlkaSchedulerManager(Actor::TalmereWorld* world, FwScheduler::ISchedulerTargets* targets,
-                       FwScheduler::ICutClassCatalog* catalog,
-                       CutScheduler::CutClassCatalog* applicationClasses = nullptr);
+  UlkaSchedulerManager(Actor::TalmereWorld* world,
+                       YORB::Ulka::Engine::Fw::Framework::Scheduler::ISchedulerTargets* targets,
+                       YORB::Ulka::Engine::Fw::Framework::Scheduler::ICutClassCatalog* catalog,
+                       YORB::Ulka::Engine::Cut::Scheduler::CutClassCatalog* applicationClasses = nullptr);
   ~UlkaSchedulerManager() override;
 
   bool RegisterCutSceneKinds() override;
@@ -56,7 +57,9 @@ class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
 
   Actor::TalmereWorld* GetWorld() const { return world_; }
   Listeners::TalmereListenerInstances* GetListenerInstances() const { return listeners_; }
-  Plugins::ICutCharacterListener* GetLayoutCharacterListener() const { return layoutCharacter_; }
+  YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* GetLayoutCharacterListener() const {
+    return layoutCharacter_;
+  }
   // What the last registration of each registry put in (names served by
   // an application class, lines whose class is not built).
   RegistrationCount GetRegistrationCount(ClipRegistry registry) const {
@@ -68,7 +71,7 @@ class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
   // post effect, schedule, character, resource) of the owned set.
   virtual ListenerSet GetApplicationListeners() const;
   // A new, empty holder of the application's holder class.
-  virtual Plugins::ClipListenerHolder* NewHolder() const;
+  virtual YORB::Ulka::Engine::Cut::Plugins::ClipListenerHolder* NewHolder() const;
 
  private:
   YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerSchedulerTargets* GetPlayerTargets() const;
@@ -76,13 +79,13 @@ class UlkaSchedulerManager : public FwScheduler::SchedulerManager {
   // A container (allocated under the category) whose default holder is
   // filled for the registry; the holder is released when no container
   // could take it.
-  CutScheduler::ClipListenerHolderContainer* MakeHolderContainer(ClipRegistry registry,
-                                                                 const char* category) const;
+  YORB::Ulka::Engine::Cut::Scheduler::ClipListenerHolderContainer* MakeHolderContainer(
+      ClipRegistry registry, const char* category) const;
 
   Actor::TalmereWorld* world_;
-  CutScheduler::CutClassCatalog* applicationClasses_;
+  YORB::Ulka::Engine::Cut::Scheduler::CutClassCatalog* applicationClasses_;
   Listeners::TalmereListenerInstances* listeners_ = nullptr;
-  Plugins::ICutCharacterListener* layoutCharacter_ = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener* layoutCharacter_ = nullptr;
   RegistrationCount counts_[3] = {};
 };
 

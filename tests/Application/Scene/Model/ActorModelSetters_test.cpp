@@ -11,6 +11,9 @@
 
 namespace {
 
+namespace Math = YORB::Ulka::Engine::Math;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 using namespace Application::Scene::Model::ModelTest;
 namespace Model = Application::Scene::Model;
 using Math::Vector;

@@ -25,6 +25,10 @@
 
 namespace {
 
+namespace Math = YORB::Ulka::Engine::Math;
+namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 using namespace Application::Scene::Model::ModelTest;
 using Application::Scene::Model::ModelJoints;
 using Application::Scene::Model::TalmereModelObject;

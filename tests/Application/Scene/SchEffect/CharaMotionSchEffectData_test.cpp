@@ -21,6 +21,9 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Application/Scene/MotionSlot/MotionSlotDoubles.h"
 
+namespace CharaScheduleTest = Application::Scene::Actor::Chara::CharaScheduleTest;
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace Application::Scene::SchEffect {
 namespace {
 
@@ -191,7 +194,8 @@ TEST(CharaActorMotionSlotHost, PlayersAreTheCharactersMotionSchedules) {
   CharaScheduleTest::FakeSchedule* made = runner.Last("cbbm_hit");
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(player, static_cast<MotionSlot::MotionPlayer*>(made));
-  EXPECT_EQ(made->state, CharaScheduleTest::ISO::IScheduleObject::kStopped) << "the slots start it";
+  EXPECT_EQ(made->state, YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kStopped)
+      << "the slots start it";
   host.ReleaseMotion(player);
   EXPECT_EQ(runner.stopped, std::vector<std::string>{"cbbm_hit"});
   h.chara->SetScheduleRunner(nullptr);

@@ -8,7 +8,13 @@
 
 namespace {
 
+namespace Math = YORB::Ulka::Engine::Math;
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+
+namespace Records = CutDataFiles::LibraryClips;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 // Physics and IK clips ------------------------------------------------------------
 

@@ -34,10 +34,6 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness {
 
-namespace P = YORB::Ulka::Engine::Cut::Plugins;
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
-namespace Math = YORB::Ulka::Engine::Math;
 using CutDataFiles::Bytes;
 using YORB::Ulka::Engine::Dw::SceneGraph::Held;
 
@@ -115,32 +111,32 @@ class FakeEffect : public YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles::
  public:
   void SetOption(std::uint32_t value) override { option = value; }
   std::uint32_t GetOption() const override { return option; }
-  void SetLightSet(P::LightSet* value) override { lightSet = value; }
-  P::LightSet* GetLightSet() const override { return lightSet; }
+  void SetLightSet(YORB::Ulka::Engine::Cut::Plugins::LightSet* value) override { lightSet = value; }
+  YORB::Ulka::Engine::Cut::Plugins::LightSet* GetLightSet() const override { return lightSet; }
 
   std::int32_t identifier = 0;
   std::uint32_t option = 0;
-  P::LightSet* lightSet = nullptr;
+  YORB::Ulka::Engine::Cut::Plugins::LightSet* lightSet = nullptr;
 };
 
 // Every cut listener in one object; each call is appended to `calls`.
-class RecordingListeners : public P::ICutBGListener,
-                           public P::ICutCameraListener,
-                           public P::ICutDrawEnvListener,
-                           public P::ICutEffectListener,
-                           public P::ICutLightEnvListener,
-                           public P::ICutLightListener,
-                           public P::ICutPostEffectListener,
-                           public P::ICutScheduleListener,
-                           public P::ICutSoundListener,
-                           public P::ICutCharacterListener,
-                           public P::ICutPackListener,
-                           public P::ICutMotionListener,
-                           public P::ICutResourceListener {
+class RecordingListeners : public YORB::Ulka::Engine::Cut::Plugins::ICutBGListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutCameraListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutDrawEnvListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutEffectListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutLightEnvListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutLightListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutPostEffectListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutScheduleListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutSoundListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutCharacterListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutPackListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutMotionListener,
+                           public YORB::Ulka::Engine::Cut::Plugins::ICutResourceListener {
  public:
-  using IClip = P::IClip;
-  using Actor = P::IScheduleActor;
-  using Reference = P::ResourceReference;
+  using IClip = YORB::Ulka::Engine::Cut::Plugins::IClip;
+  using Actor = YORB::Ulka::Engine::Cut::Plugins::IScheduleActor;
+  using Reference = YORB::Ulka::Engine::Cut::Plugins::ResourceReference;
   using V = Math::Vector;
   using M = Math::Matrix;
 
@@ -157,12 +153,13 @@ class RecordingListeners : public P::ICutBGListener,
   bool applyHandled = false;
   V chainBOffset{0.0f, 0.0f, 0.0f, 1.0f};
   V chainCOffset{0.0f, 0.0f, 0.0f, 1.0f};
-  std::map<std::string, P::ResourceNode*> resources;  // by 16-byte name (up to its NUL)
+  std::map<std::string, YORB::Ulka::Engine::Cut::Plugins::ResourceNode*>
+      resources;  // by 16-byte name (up to its NUL)
   bool createEffects = true;
   std::vector<std::unique_ptr<FakeEffect>> effects;
   std::map<std::string, std::unique_ptr<FakeCamera>> cameras;
-  P::PostEffectParameter block;
-  P::CutSoundHandle nextSound{1, 1};
+  YORB::Ulka::Engine::Cut::Plugins::PostEffectParameter block;
+  YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle nextSound{1, 1};
   bool soundPlaying = true;  // what IsSoundPlaying answers for a valid handle
 
   // Back to a fresh state (answers kept).
@@ -221,12 +218,17 @@ class RecordingListeners : public P::ICutBGListener,
   }
 
   // ICutBGListener
-  P::BGObjectHandle* GetBGObject(IClip*, Actor*, const char* block, std::uint32_t id) override {
+  YORB::Ulka::Engine::Cut::Plugins::BGObjectHandle* GetBGObject(IClip*, Actor*, const char* block,
+                                                                std::uint32_t id) override {
     Add("GetBGObject", {static_cast<double>(id)}, Text(block));
     return nullptr;
   }
-  void PlayBGAction(IClip*, Actor*, P::BGObjectHandle*) override { Add("PlayBGAction"); }
-  void StopBGAction(IClip*, Actor*, P::BGObjectHandle*) override { Add("StopBGAction"); }
+  void PlayBGAction(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::BGObjectHandle*) override {
+    Add("PlayBGAction");
+  }
+  void StopBGAction(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::BGObjectHandle*) override {
+    Add("StopBGAction");
+  }
   bool QueryBGAction(IClip*, std::intptr_t) override { return false; }
   void NotifyBGAction(IClip*, std::intptr_t, std::intptr_t) override {}
   void GetBGTransform(IClip*, Actor*, const char* block, const char* object, V& t, V& r, V& s) override {
@@ -241,18 +243,19 @@ class RecordingListeners : public P::ICutBGListener,
     Add("MakeCameraName", {static_cast<double>(size)});
     std::snprintf(buffer, size, "cam%p", static_cast<void*>(clip));
   }
-  P::ICamera* CreateCameraEx(IClip*, Actor*, Reference*, const char* name, std::int32_t value,
-                             std::uint8_t track) override {
+  YORB::Ulka::Engine::Cut::Plugins::ICamera* CreateCameraEx(IClip*, Actor*, Reference*, const char* name,
+                                                            std::int32_t value, std::uint8_t track) override {
     Add("CreateCameraEx", {static_cast<double>(value), static_cast<double>(track)});
     auto& camera = cameras[Text(name)];
     camera = std::make_unique<FakeCamera>(Text(name));
     return camera.get();
   }
-  P::ICamera* CreateCamera(IClip* clip, Actor* actor, Reference* reference, const char* name,
-                           std::int32_t) override {
+  YORB::Ulka::Engine::Cut::Plugins::ICamera* CreateCamera(IClip* clip, Actor* actor, Reference* reference,
+                                                          const char* name, std::int32_t) override {
     return CreateCameraEx(clip, actor, reference, name, 0, 0);
   }
-  P::ICamera* FindCamera(IClip*, Actor*, Reference*, const char* name) override {
+  YORB::Ulka::Engine::Cut::Plugins::ICamera* FindCamera(IClip*, Actor*, Reference*,
+                                                        const char* name) override {
     auto it = cameras.find(Text(name));
     return it != cameras.end() ? it->second.get() : nullptr;
   }
@@ -260,33 +263,37 @@ class RecordingListeners : public P::ICutBGListener,
     Add("ReleaseCamera");
     return cameras.erase(Text(name)) != 0;
   }
-  bool SetCameraOption(IClip*, Actor*, P::ICamera*, const char*, std::int32_t value) override {
+  bool SetCameraOption(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*,
+                       std::int32_t value) override {
     Add("SetCameraOption", {static_cast<double>(value)});
     return true;
   }
-  void SetCameraLookAt(IClip*, Actor*, P::ICamera*, const char*, const V& eye, const V& target,
-                       const V& up) override {
+  void SetCameraLookAt(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*, const V& eye,
+                       const V& target, const V& up) override {
     Add("SetCameraLookAt", Of(eye, target, up));
   }
-  bool SetCameraViewMatrix(IClip*, Actor*, P::ICamera*, const char*, const M& view) override {
+  bool SetCameraViewMatrix(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*,
+                           const M& view) override {
     std::vector<double> n;
     Append(n, view);
     Add("SetCameraViewMatrix", n);
     return true;
   }
-  bool SetCameraLens(IClip*, Actor*, P::ICamera*, const char*, float nearPlane, float farPlane, float aspect,
-                     float fov) override {
+  bool SetCameraLens(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*, float nearPlane,
+                     float farPlane, float aspect, float fov) override {
     Add("SetCameraLens", {nearPlane, farPlane, aspect, fov});
     return lensHandled;
   }
-  bool SetCameraProjection(IClip*, Actor*, P::ICamera*, const char*, const M& projection) override {
+  bool SetCameraProjection(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*,
+                           const M& projection) override {
     std::vector<double> n;
     Append(n, projection);
     Add("SetCameraProjection", n);
     return true;
   }
-  void TransformCameraPoints(IClip*, Actor*, P::ICamera*, const char*, const V& baseRotation,
-                             const V& basePosition, V& eye, V& target, V& up) override {
+  void TransformCameraPoints(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*,
+                             const V& baseRotation, const V& basePosition, V& eye, V& target,
+                             V& up) override {
     std::vector<double> n = Of(baseRotation, basePosition);
     Append(n, eye);
     Append(n, target);
@@ -296,78 +303,101 @@ class RecordingListeners : public P::ICutBGListener,
   void SetCameraDrawFlag(IClip*, Actor*, Reference*, std::uint8_t flag) override {
     Add("SetCameraDrawFlag", {static_cast<double>(flag)});
   }
-  void NotifyCameraState(IClip*, Actor*, Reference*, P::ICamera*, const char*, std::int32_t time,
-                         const P::CameraParameter*, const P::CameraParameter* previous) override {
+  void NotifyCameraState(IClip*, Actor*, Reference*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*,
+                         std::int32_t time, const YORB::Ulka::Engine::Cut::Plugins::CameraParameter*,
+                         const YORB::Ulka::Engine::Cut::Plugins::CameraParameter* previous) override {
     Add("NotifyCameraState", {static_cast<double>(time), previous != nullptr ? 1.0 : 0.0});
   }
-  bool BeginCamera(IClip*, Actor*, P::ICamera*, const char* name) override {
+  bool BeginCamera(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char* name) override {
     Add("BeginCamera", {}, Text(name));
     return true;
   }
-  void EndCamera(IClip*, Actor*, P::ICamera*, const char*) override { Add("EndCamera"); }
-  bool ApplyCameraParameter(IClip*, Sch::Scheduler*, const P::CameraClipRecord& record) override {
+  void EndCamera(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*) override {
+    Add("EndCamera");
+  }
+  bool ApplyCameraParameter(IClip*, YORB::Ulka::Engine::Cut::Scheduler::Scheduler*,
+                            const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord& record) override {
     std::vector<double> n = Of(record.eye, record.target, record.upPoint);
     Append(n, record.reference);
     Add("ApplyCameraParameter", n);
     return applyHandled;
   }
-  void ApplyCameraRecord(IClip*, Actor*, P::ICamera*, const char*, const P::CameraClipRecord& record,
-                         const P::CameraBindingTransform& transform,
-                         const P::CameraTargetBinding& binding) override {
+  void ApplyCameraRecord(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*,
+                         const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord& record,
+                         const YORB::Ulka::Engine::Cut::Plugins::CameraBindingTransform& transform,
+                         const YORB::Ulka::Engine::Cut::Plugins::CameraTargetBinding& binding) override {
     std::vector<double> n = Of(record.eye, record.target, record.upPoint);
     Append(n, transform.matrix);
     n.push_back(binding.mode);
     Add("ApplyCameraRecord", n);
   }
-  void GetCameraOffsets(IClip*, Actor*, P::ICamera*, const char*, V& b, V& c) override {
+  void GetCameraOffsets(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ICamera*, const char*, V& b,
+                        V& c) override {
     Add("GetCameraOffsets");
     b = chainBOffset;
     c = chainCOffset;
   }
 
   // ICutDrawEnvListener
-  P::LightSet* GetDrawEnvLightSet(IClip*, P::DrawEnv*) override { return nullptr; }
-  void SetDrawEnvLightSet(IClip*, P::DrawEnv*, P::LightSet*) override { Add("SetDrawEnvLightSet"); }
-  P::LightEnv* GetLightEnv(IClip*, P::DrawEnv*) override { return nullptr; }
-  P::DrawEnv* GetCurrentDrawEnv(IClip*, Reference*) override { return nullptr; }
+  YORB::Ulka::Engine::Cut::Plugins::LightSet* GetDrawEnvLightSet(
+      IClip*, YORB::Ulka::Engine::Cut::Plugins::DrawEnv*) override {
+    return nullptr;
+  }
+  void SetDrawEnvLightSet(IClip*, YORB::Ulka::Engine::Cut::Plugins::DrawEnv*,
+                          YORB::Ulka::Engine::Cut::Plugins::LightSet*) override {
+    Add("SetDrawEnvLightSet");
+  }
+  YORB::Ulka::Engine::Cut::Plugins::LightEnv* GetLightEnv(
+      IClip*, YORB::Ulka::Engine::Cut::Plugins::DrawEnv*) override {
+    return nullptr;
+  }
+  YORB::Ulka::Engine::Cut::Plugins::DrawEnv* GetCurrentDrawEnv(IClip*, Reference*) override {
+    return nullptr;
+  }
 
   // ICutEffectListener
-  P::IEffect* CreateEffect(IClip*, Actor*, Sch::Scheduler*, std::int32_t identifier) override {
+  YORB::Ulka::Engine::Cut::Plugins::IEffect* CreateEffect(IClip*, Actor*,
+                                                          YORB::Ulka::Engine::Cut::Scheduler::Scheduler*,
+                                                          std::int32_t identifier) override {
     Add("CreateEffect", {static_cast<double>(identifier)});
     if (!createEffects) return nullptr;
     effects.push_back(std::make_unique<FakeEffect>());
     effects.back()->identifier = identifier;
     return effects.back().get();
   }
-  void AttachEffect(IClip*, Actor*, P::IEffect*) override { Add("AttachEffect"); }
-  bool AddEffectListener(IClip*, Actor*, P::IEffect* effect, P::IEffectListener* listener) override {
+  void AttachEffect(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::IEffect*) override {
+    Add("AttachEffect");
+  }
+  bool AddEffectListener(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::IEffect* effect,
+                         YORB::Ulka::Engine::Cut::Plugins::IEffectListener* listener) override {
     Add("AddEffectListener");
     if (effect != nullptr) effect->AddListener(listener);
     return true;
   }
-  bool RemoveEffectListener(IClip*, Actor*, P::IEffect* effect, P::IEffectListener* listener) override {
+  bool RemoveEffectListener(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::IEffect* effect,
+                            YORB::Ulka::Engine::Cut::Plugins::IEffectListener* listener) override {
     Add("RemoveEffectListener");
     if (effect != nullptr) effect->RemoveListener(listener);
     return true;
   }
-  bool SetEffectMatrix(IClip*, Actor*, P::IEffect*, const M& matrix) override {
+  bool SetEffectMatrix(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::IEffect*, const M& matrix) override {
     std::vector<double> n;
     Append(n, matrix);
     Add("SetEffectMatrix", n);
     return true;
   }
-  bool StartEffect(IClip*, Actor*, P::IEffect*) override {
+  bool StartEffect(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::IEffect*) override {
     Add("StartEffect");
     return true;
   }
-  bool StopEffect(IClip*, Actor*, P::IEffect*) override {
+  bool StopEffect(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::IEffect*) override {
     Add("StopEffect");
     return true;
   }
-  void DetachEffect(IClip*, Actor*, P::IEffect*, std::uint8_t keep) override {
+  void DetachEffect(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::IEffect*, std::uint8_t keep) override {
     Add("DetachEffect", {static_cast<double>(keep)});
   }
-  void KillEffect(IClip*, Actor*, P::IEffect*) override { Add("KillEffect"); }
+  void KillEffect(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::IEffect*) override { Add("KillEffect"); }
   void ComposeEffectTransform(IClip*, Actor*, const V& baseRotation, const V& basePosition, const V& scale,
                               V& rotation, V& translation) override {
     std::vector<double> n = Of(baseRotation, basePosition, scale);
@@ -375,25 +405,30 @@ class RecordingListeners : public P::ICutBGListener,
     Append(n, translation);
     Add("ComposeEffectTransform", n);
   }
-  std::uint32_t GetEffectOwnerId(Sch::Scheduler*, Actor*, std::intptr_t) override { return 0; }
+  std::uint32_t GetEffectOwnerId(YORB::Ulka::Engine::Cut::Scheduler::Scheduler*, Actor*,
+                                 std::intptr_t) override {
+    return 0;
+  }
 
   // ICutLightEnvListener
-  void SetLightEnvGroup(IClip*, P::LightEnv*, std::int32_t group, std::int32_t value) override {
+  void SetLightEnvGroup(IClip*, YORB::Ulka::Engine::Cut::Plugins::LightEnv*, std::int32_t group,
+                        std::int32_t value) override {
     Add("SetLightEnvGroup", {static_cast<double>(group), static_cast<double>(value)});
   }
-  void AddLightsToGroup(IClip*, P::LightEnv*, std::int32_t group, P::RenderLightList*,
-                        std::int32_t mode) override {
+  void AddLightsToGroup(IClip*, YORB::Ulka::Engine::Cut::Plugins::LightEnv*, std::int32_t group,
+                        YORB::Ulka::Engine::Cut::Plugins::RenderLightList*, std::int32_t mode) override {
     Add("AddLightsToGroup", {static_cast<double>(group), static_cast<double>(mode)});
   }
-  void RemoveLightsFromGroup(IClip*, P::LightEnv*, std::int32_t group, P::RenderLightList*,
-                             std::int32_t mode) override {
+  void RemoveLightsFromGroup(IClip*, YORB::Ulka::Engine::Cut::Plugins::LightEnv*, std::int32_t group,
+                             YORB::Ulka::Engine::Cut::Plugins::RenderLightList*, std::int32_t mode) override {
     Add("RemoveLightsFromGroup", {static_cast<double>(group), static_cast<double>(mode)});
   }
 
   // ICutLightListener
-  P::ResourceNode* CreateLightResource(IClip*, Actor*, Reference*, const char* name,
-                                       YORB::Ulka::Engine::Memory::Alternative::IHandle* lightData,
-                                       std::int32_t value, P::ResourceNode*) override {
+  YORB::Ulka::Engine::Cut::Plugins::ResourceNode* CreateLightResource(
+      IClip*, Actor*, Reference*, const char* name,
+      YORB::Ulka::Engine::Memory::Alternative::IHandle* lightData, std::int32_t value,
+      YORB::Ulka::Engine::Cut::Plugins::ResourceNode*) override {
     // The light data as the part-handle shows it: its size and first bytes.
     std::vector<double> n{static_cast<double>(value), lightData != nullptr ? 1.0 : 0.0};
     if (lightData != nullptr) {
@@ -405,44 +440,58 @@ class RecordingListeners : public P::ICutBGListener,
     return nullptr;
   }
   void NotifyLight(IClip*, std::intptr_t, std::intptr_t) override {}
-  P::SceneObject* CreateLight(IClip*, Actor*, const char* name, P::ResourceNode*) override {
+  YORB::Ulka::Engine::Cut::Plugins::SceneObject* CreateLight(
+      IClip*, Actor*, const char* name, YORB::Ulka::Engine::Cut::Plugins::ResourceNode*) override {
     Add("CreateLight", {}, Text(name));
     return nullptr;
   }
-  bool DeleteLight(IClip*, Actor*, P::SceneObject*) override {
+  bool DeleteLight(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*) override {
     Add("DeleteLight");
     return true;
   }
-  bool EnableLight(IClip*, Actor*, P::SceneObject*, bool enable) override {
+  bool EnableLight(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, bool enable) override {
     Add("EnableLight", {enable ? 1.0 : 0.0});
     return true;
   }
-  P::RenderLightList* GetRenderLight(IClip*, Actor*, P::SceneObject*) override { return nullptr; }
-  std::int32_t AddLightMotion(IClip*, Actor*, P::SceneObject*, P::ResourceNode*,
-                              std::int32_t value) override {
+  YORB::Ulka::Engine::Cut::Plugins::RenderLightList* GetRenderLight(
+      IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*) override {
+    return nullptr;
+  }
+  std::int32_t AddLightMotion(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                              YORB::Ulka::Engine::Cut::Plugins::ResourceNode*, std::int32_t value) override {
     Add("AddLightMotion", {static_cast<double>(value)});
     return 0;
   }
-  void RemoveLightMotion(IClip*, Actor*, P::SceneObject*, std::int32_t motion) override {
+  void RemoveLightMotion(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                         std::int32_t motion) override {
     Add("RemoveLightMotion", {static_cast<double>(motion)});
   }
-  void SetLightMotionFrame(IClip*, P::SceneObject*, std::int32_t motion, float frame) override {
+  void SetLightMotionFrame(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, std::int32_t motion,
+                           float frame) override {
     Add("SetLightMotionFrame", {static_cast<double>(motion), frame});
   }
-  void SetLightMotionValue(IClip*, P::SceneObject*, std::int32_t motion, float value) override {
+  void SetLightMotionValue(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, std::int32_t motion,
+                           float value) override {
     Add("SetLightMotionValue", {static_cast<double>(motion), value});
   }
-  void PlayLightMotion(IClip*, P::SceneObject*, std::int32_t motion, std::int32_t value) override {
+  void PlayLightMotion(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, std::int32_t motion,
+                       std::int32_t value) override {
     Add("PlayLightMotion", {static_cast<double>(motion), static_cast<double>(value)});
   }
-  void StopLightMotion(IClip*, P::SceneObject*, std::int32_t motion) override {
+  void StopLightMotion(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, std::int32_t motion) override {
     Add("StopLightMotion", {static_cast<double>(motion)});
   }
-  void SetLightTransform(IClip*, P::SceneObject*, const V& t, const V& r, const V& s) override {
+  void SetLightTransform(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, const V& t, const V& r,
+                         const V& s) override {
     Add("SetLightTransform", Of(t, r, s));
   }
-  void* GetLightAnimation(IClip*, Actor*, P::SceneObject*) override { return nullptr; }
-  void* GetLightMotion(IClip*, Actor*, P::SceneObject*, std::int32_t) override { return nullptr; }
+  void* GetLightAnimation(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*) override {
+    return nullptr;
+  }
+  void* GetLightMotion(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                       std::int32_t) override {
+    return nullptr;
+  }
 
   // ICutPostEffectListener
   void SetScreenFade(IClip*, Actor*, const V& colour) override { Add("SetScreenFade", Of(colour)); }
@@ -462,8 +511,9 @@ class RecordingListeners : public P::ICutBGListener,
     Add("GetScreenValue", {static_cast<double>(key)});
     return 0;
   }
-  P::PostEffectParameter* GetParameterBlock() override { return &block; }
-  void SetParameterBlock(const P::PostEffectParameter& b, bool apply) override {
+  YORB::Ulka::Engine::Cut::Plugins::PostEffectParameter* GetParameterBlock() override { return &block; }
+  void SetParameterBlock(const YORB::Ulka::Engine::Cut::Plugins::PostEffectParameter& b,
+                         bool apply) override {
     block = b;
     Add("SetParameterBlock", {apply ? 1.0 : 0.0});
   }
@@ -471,56 +521,67 @@ class RecordingListeners : public P::ICutBGListener,
     Add("ApplyParameters", {static_cast<double>(mask), flag ? 1.0 : 0.0});
     return true;
   }
-  P::LatitudeRecord* GetLatitude(IClip*) override { return &block.latitude; }
-  void SetLatitude(IClip*, const P::LatitudeRecord& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::LatitudeRecord* GetLatitude(IClip*) override { return &block.latitude; }
+  void SetLatitude(IClip*, const YORB::Ulka::Engine::Cut::Plugins::LatitudeRecord& r) override {
     block.latitude = r;
     Add("SetLatitude");
   }
-  P::GlareRecord* GetGlare(IClip*) override { return &block.glare; }
-  void SetGlare(IClip*, const P::GlareRecord& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::GlareRecord* GetGlare(IClip*) override { return &block.glare; }
+  void SetGlare(IClip*, const YORB::Ulka::Engine::Cut::Plugins::GlareRecord& r) override {
     block.glare = r;
     Add("SetGlare");
   }
-  P::DepthOfFieldRecord* GetDepthOfField(IClip*) override { return &block.depthOfField; }
-  void SetDepthOfField(IClip*, const P::DepthOfFieldRecord& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::DepthOfFieldRecord* GetDepthOfField(IClip*) override {
+    return &block.depthOfField;
+  }
+  void SetDepthOfField(IClip*, const YORB::Ulka::Engine::Cut::Plugins::DepthOfFieldRecord& r) override {
     block.depthOfField = r;
     Add("SetDepthOfField");
   }
-  P::ColorCorrectionRecord* GetColorCorrection(IClip*) override { return &block.colourCorrection; }
-  void SetColorCorrection(IClip*, const P::ColorCorrectionRecord& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::ColorCorrectionRecord* GetColorCorrection(IClip*) override {
+    return &block.colourCorrection;
+  }
+  void SetColorCorrection(IClip*, const YORB::Ulka::Engine::Cut::Plugins::ColorCorrectionRecord& r) override {
     block.colourCorrection = r;
     Add("SetColorCorrection");
   }
-  P::BlurRecord* GetBlur(IClip*) override { return &block.screenBlur; }
-  void SetBlur(IClip*, const P::BlurRecord& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::BlurRecord* GetBlur(IClip*) override { return &block.screenBlur; }
+  void SetBlur(IClip*, const YORB::Ulka::Engine::Cut::Plugins::BlurRecord& r) override {
     block.screenBlur = r;
     Add("SetBlur");
   }
-  P::ShadowRecord* GetShadow(IClip*) override { return &block.shadow; }
-  void SetShadow(IClip*, const P::ShadowRecord& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::ShadowRecord* GetShadow(IClip*) override { return &block.shadow; }
+  void SetShadow(IClip*, const YORB::Ulka::Engine::Cut::Plugins::ShadowRecord& r) override {
     block.shadow = r;
     Add("SetShadow");
   }
-  P::VolumetricLightRecord* GetVolumetricLight(IClip*) override { return &block.volumetricLight; }
-  void SetVolumetricLight(IClip*, const P::VolumetricLightRecord& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::VolumetricLightRecord* GetVolumetricLight(IClip*) override {
+    return &block.volumetricLight;
+  }
+  void SetVolumetricLight(IClip*, const YORB::Ulka::Engine::Cut::Plugins::VolumetricLightRecord& r) override {
     block.volumetricLight = r;
     Add("SetVolumetricLight");
   }
-  P::ColorLutRecord* GetColorLut(IClip*) override { return &block.lookUpTable; }
-  void SetColorLut(IClip*, const P::ColorLutRecord& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::ColorLutRecord* GetColorLut(IClip*) override {
+    return &block.lookUpTable;
+  }
+  void SetColorLut(IClip*, const YORB::Ulka::Engine::Cut::Plugins::ColorLutRecord& r) override {
     block.lookUpTable = r;
     Add("SetColorLut");
   }
-  P::EnvironmentRecord* GetEnvironment(IClip*) override { return &block.lightEnvironment; }
-  void SetEnvironment(IClip*, const P::EnvironmentRecord& r, std::uint8_t flag) override {
+  YORB::Ulka::Engine::Cut::Plugins::EnvironmentRecord* GetEnvironment(IClip*) override {
+    return &block.lightEnvironment;
+  }
+  void SetEnvironment(IClip*, const YORB::Ulka::Engine::Cut::Plugins::EnvironmentRecord& r,
+                      std::uint8_t flag) override {
     block.lightEnvironment = r;
     Add("SetEnvironment", {static_cast<double>(flag)});
   }
   void SetViewFlag(IClip*, void*, std::uint8_t flag) override {
     Add("SetViewFlag", {static_cast<double>(flag)});
   }
-  P::Record256* GetRecord256(IClip*) override { return &block.plane; }
-  void SetRecord256(IClip*, const P::Record256& r) override {
+  YORB::Ulka::Engine::Cut::Plugins::Record256* GetRecord256(IClip*) override { return &block.plane; }
+  void SetRecord256(IClip*, const YORB::Ulka::Engine::Cut::Plugins::Record256& r) override {
     block.plane = r;
     Add("SetRecord256");
   }
@@ -542,106 +603,130 @@ class RecordingListeners : public P::ICutBGListener,
   }
 
   // ICutScheduleListener
-  void* OnActionStarted(IClip*, P::SceneObject*, void*) override {
+  void* OnActionStarted(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, void*) override {
     Add("OnActionStarted");
     return nullptr;
   }
-  void* OnActionEnded(IClip*, P::SceneObject*, void*) override {
+  void* OnActionEnded(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, void*) override {
     Add("OnActionEnded");
     return nullptr;
   }
-  void* OnActionHoldBegan(IClip*, P::SceneObject*, void*) override {
+  void* OnActionHoldBegan(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, void*) override {
     Add("OnActionHoldBegan");
     return nullptr;
   }
-  void* OnActionHoldEnded(IClip*, P::SceneObject*, void*) override {
+  void* OnActionHoldEnded(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, void*) override {
     Add("OnActionHoldEnded");
     return nullptr;
   }
-  void* OnActionDataTransferred(IClip*, P::SceneObject*, void*, void*) override {
+  void* OnActionDataTransferred(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*, void*,
+                                void*) override {
     Add("OnActionDataTransferred");
     return nullptr;
   }
-  void OnActionStarting(IClip*, P::SceneObject*, P::SubScheduler*, void*) override {
+  void OnActionStarting(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                        YORB::Ulka::Engine::Cut::Plugins::SubScheduler*, void*) override {
     Add("OnActionStarting");
   }
-  void OnActionEnding(IClip*, P::SceneObject*, P::SubScheduler*, void*) override { Add("OnActionEnding"); }
-  void OnActionHoldBeginning(IClip*, P::SceneObject*, P::SubScheduler*, void*) override {
+  void OnActionEnding(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                      YORB::Ulka::Engine::Cut::Plugins::SubScheduler*, void*) override {
+    Add("OnActionEnding");
+  }
+  void OnActionHoldBeginning(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                             YORB::Ulka::Engine::Cut::Plugins::SubScheduler*, void*) override {
     Add("OnActionHoldBeginning");
   }
-  void OnActionHoldEnding(IClip*, P::SceneObject*, P::SubScheduler*, void*) override {
+  void OnActionHoldEnding(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                          YORB::Ulka::Engine::Cut::Plugins::SubScheduler*, void*) override {
     Add("OnActionHoldEnding");
   }
-  void OnActionDataTransferring(IClip*, P::SceneObject*, P::SubScheduler*, void*, void*) override {
+  void OnActionDataTransferring(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                                YORB::Ulka::Engine::Cut::Plugins::SubScheduler*, void*, void*) override {
     Add("OnActionDataTransferring");
   }
-  void SetScheduleBase(IClip*, P::SceneObject*, P::SubScheduler*, const M& matrix) override {
+  void SetScheduleBase(IClip*, YORB::Ulka::Engine::Cut::Plugins::SceneObject*,
+                       YORB::Ulka::Engine::Cut::Plugins::SubScheduler*, const M& matrix) override {
     std::vector<double> n;
     Append(n, matrix);
     Add("SetScheduleBase", n);
   }
 
   // ICutSoundListener
-  P::CutSoundHandle* PlayCutSound(P::CutSoundHandle* out, IClip*, Actor*, Sch::ICutSceneObject*, Reference*,
-                                  P::ResourceNode*, std::int32_t number) override {
+  YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle* PlayCutSound(
+      YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle* out, IClip*, Actor*,
+      YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, Reference*,
+      YORB::Ulka::Engine::Cut::Plugins::ResourceNode*, std::int32_t number) override {
     Add("PlayCutSound", {static_cast<double>(number)});
     *out = nextSound;
     return out;
   }
-  void NotifySoundStop(IClip*, Actor*, Sch::ICutSceneObject*, Reference*, P::ResourceNode*,
-                       std::int32_t number, P::CutSoundHandle*, bool fadeOut, bool skipping) override {
+  void NotifySoundStop(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, Reference*,
+                       YORB::Ulka::Engine::Cut::Plugins::ResourceNode*, std::int32_t number,
+                       YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle*, bool fadeOut,
+                       bool skipping) override {
     Add("NotifySoundStop", {static_cast<double>(number), fadeOut ? 1.0 : 0.0, skipping ? 1.0 : 0.0});
   }
-  bool StartSound(IClip*, Actor*, Sch::ICutSceneObject*, P::CutSoundHandle*, P::ResourceNode*, float value,
-                  float volume, std::int32_t fadeIn, bool nonPositional, bool skipping) override {
+  bool StartSound(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                  YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle*,
+                  YORB::Ulka::Engine::Cut::Plugins::ResourceNode*, float value, float volume,
+                  std::int32_t fadeIn, bool nonPositional, bool skipping) override {
     Add("StartSound",
         {value, volume, static_cast<double>(fadeIn), nonPositional ? 1.0 : 0.0, skipping ? 1.0 : 0.0});
     return true;
   }
-  bool FadeOutSound(IClip*, Actor*, Sch::ICutSceneObject*, P::CutSoundHandle*, P::ResourceNode*,
-                    std::int32_t fadeOut, bool skipping) override {
+  bool FadeOutSound(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                    YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle*,
+                    YORB::Ulka::Engine::Cut::Plugins::ResourceNode*, std::int32_t fadeOut,
+                    bool skipping) override {
     Add("FadeOutSound", {static_cast<double>(fadeOut), skipping ? 1.0 : 0.0});
     return true;
   }
-  void NotifySoundNotFound(IClip*, Actor*, Sch::ICutSceneObject*, const std::uint8_t* key, std::intptr_t,
-                           bool skipping) override {
+  void NotifySoundNotFound(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                           const std::uint8_t* key, std::intptr_t, bool skipping) override {
     Add("NotifySoundNotFound", {skipping ? 1.0 : 0.0}, Name16(key));
   }
-  void SetSoundPosition(IClip*, Actor*, Sch::ICutSceneObject*, P::CutSoundHandle*,
-                        const V& position) override {
+  void SetSoundPosition(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                        YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle*, const V& position) override {
     Add("SetSoundPosition", Of(position));
   }
-  void SetSoundVolume(IClip*, Actor*, Sch::ICutSceneObject*, P::CutSoundHandle*, float volume,
+  void SetSoundVolume(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                      YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle*, float volume,
                       std::int32_t fade) override {
     Add("SetSoundVolume", {volume, static_cast<double>(fade)});
   }
-  void SetSoundParameter(IClip*, Actor*, Sch::ICutSceneObject*, P::CutSoundHandle*, float value,
+  void SetSoundParameter(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                         YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle*, float value,
                          std::int32_t fade) override {
     Add("SetSoundParameter", {value, static_cast<double>(fade)});
   }
-  bool CanPlayWhileSkipping(IClip*, Actor*, Sch::ICutSceneObject*, P::ResourceNode*) override { return true; }
-  void NotifySound2(IClip*, Actor*, Sch::ICutSceneObject*, std::int32_t fade, std::int32_t flag,
-                    std::int32_t number) override {
+  bool CanPlayWhileSkipping(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                            YORB::Ulka::Engine::Cut::Plugins::ResourceNode*) override {
+    return true;
+  }
+  void NotifySound2(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, std::int32_t fade,
+                    std::int32_t flag, std::int32_t number) override {
     Add("NotifySound2", {static_cast<double>(fade), static_cast<double>(flag), static_cast<double>(number)});
   }
-  void NotifySound3(IClip*, Actor*, Sch::ICutSceneObject*, std::int32_t fade, std::int32_t count,
-                    const std::uint8_t (*)[16]) override {
+  void NotifySound3(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, std::int32_t fade,
+                    std::int32_t count, const std::uint8_t (*)[16]) override {
     Add("NotifySound3", {static_cast<double>(fade), static_cast<double>(count)});
   }
-  void NotifySound4(IClip*, Actor*, Sch::ICutSceneObject*, float volume, std::int32_t duration,
-                    std::int32_t flag, std::int32_t number) override {
+  void NotifySound4(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*, float volume,
+                    std::int32_t duration, std::int32_t flag, std::int32_t number) override {
     Add("NotifySound4",
         {volume, static_cast<double>(duration), static_cast<double>(flag), static_cast<double>(number)});
   }
 
-  bool IsSoundPlaying(IClip*, Actor*, Sch::ICutSceneObject*, const P::CutSoundHandle* controller) override {
+  bool IsSoundPlaying(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*,
+                      const YORB::Ulka::Engine::Cut::Plugins::CutSoundHandle* controller) override {
     Add("IsSoundPlaying");
     return controller != nullptr && controller->IsValid() && soundPlaying;
   }
 
   // ICutCharacterListener
-  P::ResourceNode* FindActorResource(IClip*, Actor*, Sch::ResourceReference*, const std::uint8_t* name,
-                                     const std::uint32_t*) override {
+  YORB::Ulka::Engine::Cut::Plugins::ResourceNode* FindActorResource(
+      IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ResourceReference*, const std::uint8_t* name,
+      const std::uint32_t*) override {
     Add("FindActorResource", {}, Name16(name));
     auto it = resources.find(Name16(name));
     return it != resources.end() ? it->second : nullptr;
@@ -679,7 +764,8 @@ class RecordingListeners : public P::ICutBGListener,
     State(actor).shown = show;
     return true;
   }
-  bool ShowObjectTree(IClip*, Actor*, Sch::ActorContainer*, bool show) override {
+  bool ShowObjectTree(IClip*, Actor*, YORB::Ulka::Engine::Cut::Scheduler::ActorContainer*,
+                      bool show) override {
     Add("ShowObjectTree", {show ? 1.0 : 0.0});
     return true;
   }
@@ -775,19 +861,24 @@ class RecordingListeners : public P::ICutBGListener,
   void ResetPhysics(IClip*, Actor*, const char* entry, std::int32_t ticks) override {
     Add("ResetPhysics", {static_cast<double>(ticks)}, Text(entry));
   }
-  void SetIKTarget(IClip*, Actor*, Actor*, const P::IKTargetRecord& record, const M&) override {
+  void SetIKTarget(IClip*, Actor*, Actor*, const YORB::Ulka::Engine::Cut::Plugins::IKTargetRecord& record,
+                   const M&) override {
     std::vector<double> n{record.weight, static_cast<double>(record.chain), static_cast<double>(record.kind)};
     Append(n, record.position);
     Add("SetIKTarget", n);
   }
-  void SetIKTargetAlias(IClip*, Actor*, Actor*, const P::IKTargetRecord& record, const M&) override {
+  void SetIKTargetAlias(IClip*, Actor*, Actor*,
+                        const YORB::Ulka::Engine::Cut::Plugins::IKTargetRecord& record, const M&) override {
     std::vector<double> n{record.weight, static_cast<double>(record.chain), static_cast<double>(record.kind)};
     Append(n, record.position);
     Add("SetIKTargetAlias", n);
   }
-  void EndIKTarget(IClip*, Actor*, const P::IKTargetRecord&) override { Add("EndIKTarget"); }
-  void SetIKTargetLimit(IClip*, Actor*, const P::IKLimitRecord& record, std::int32_t count,
-                        const P::IKLimitElement*) override {
+  void EndIKTarget(IClip*, Actor*, const YORB::Ulka::Engine::Cut::Plugins::IKTargetRecord&) override {
+    Add("EndIKTarget");
+  }
+  void SetIKTargetLimit(IClip*, Actor*, const YORB::Ulka::Engine::Cut::Plugins::IKLimitRecord& record,
+                        std::int32_t count,
+                        const YORB::Ulka::Engine::Cut::Plugins::IKLimitElement*) override {
     std::vector<double> n{static_cast<double>(count)};
     for (float a : record.angles) n.push_back(a);
     Add("SetIKTargetLimit", n, Text(record.controller) + "/" + Text(record.joint));
@@ -834,7 +925,7 @@ class RecordingListeners : public P::ICutBGListener,
   bool packLoaded = true;
 
   // ICutMotionListener
-  bool AttachMotion(IClip*, Actor*, P::SubScheduler*) override {
+  bool AttachMotion(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SubScheduler*) override {
     Add("AttachMotion");
     return true;
   }
@@ -848,25 +939,33 @@ class RecordingListeners : public P::ICutBGListener,
                          static_cast<double>(d), static_cast<double>(e)});
     return 0;
   }
-  std::intptr_t SetMotionPlayerValue(IClip*, Actor*, P::SubScheduler*, std::int32_t value) override {
+  std::intptr_t SetMotionPlayerValue(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SubScheduler*,
+                                     std::int32_t value) override {
     Add("SetMotionPlayerValue", {static_cast<double>(value)});
     return 0;
   }
-  std::intptr_t GetMotionPlayerState(IClip*, Actor*, P::SubScheduler*) override { return 0; }
-  std::int32_t GetMotionPlayerFrame(IClip*, Actor*, P::SubScheduler*) override { return 0; }
-  std::int32_t ResetMotionChannels(IClip*, Actor*, P::SubScheduler*) override {
+  std::intptr_t GetMotionPlayerState(IClip*, Actor*,
+                                     YORB::Ulka::Engine::Cut::Plugins::SubScheduler*) override {
+    return 0;
+  }
+  std::int32_t GetMotionPlayerFrame(IClip*, Actor*,
+                                    YORB::Ulka::Engine::Cut::Plugins::SubScheduler*) override {
+    return 0;
+  }
+  std::int32_t ResetMotionChannels(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SubScheduler*) override {
     Add("ResetMotionChannels");
     return 0;
   }
-  Actor* MarkMotionRoot(IClip*, Actor* actor, P::SubScheduler*) override {
+  Actor* MarkMotionRoot(IClip*, Actor* actor, YORB::Ulka::Engine::Cut::Plugins::SubScheduler*) override {
     Add("MarkMotionRoot");
     return actor;
   }
-  std::intptr_t ApplyMotionChannels(IClip*, Actor*, P::SubScheduler*) override {
+  std::intptr_t ApplyMotionChannels(IClip*, Actor*,
+                                    YORB::Ulka::Engine::Cut::Plugins::SubScheduler*) override {
     Add("ApplyMotionChannels");
     return 0;
   }
-  bool DetachMotion(IClip*, Actor*, P::SubScheduler*) override {
+  bool DetachMotion(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::SubScheduler*) override {
     Add("DetachMotion");
     return true;
   }
@@ -874,7 +973,7 @@ class RecordingListeners : public P::ICutBGListener,
     Add("SetRootMotionMode", {static_cast<double>(mode)});
     return 0;
   }
-  std::int32_t AddMotion(IClip*, Actor*, P::ResourceNode*) override {
+  std::int32_t AddMotion(IClip*, Actor*, YORB::Ulka::Engine::Cut::Plugins::ResourceNode*) override {
     Add("AddMotion");
     return 0;
   }
@@ -897,14 +996,17 @@ class RecordingListeners : public P::ICutBGListener,
     Add("ReleaseResource", {static_cast<double>(value)});
     return 0;
   }
-  P::ResourceNode* FindResource(IClip*, Actor*, Reference*, const std::uint8_t* name,
-                                const std::uint32_t*) override {
+  YORB::Ulka::Engine::Cut::Plugins::ResourceNode* FindResource(IClip*, Actor*, Reference*,
+                                                               const std::uint8_t* name,
+                                                               const std::uint32_t*) override {
     Add("FindResource", {}, Name16(name));
     auto it = resources.find(Name16(name));
     return it != resources.end() ? it->second : nullptr;
   }
-  P::ResourceNode* FindResourceForClip(IClip* clip, Actor* actor, Reference* reference,
-                                       const std::uint8_t* name, const std::uint32_t* type) override {
+  YORB::Ulka::Engine::Cut::Plugins::ResourceNode* FindResourceForClip(IClip* clip, Actor* actor,
+                                                                      Reference* reference,
+                                                                      const std::uint8_t* name,
+                                                                      const std::uint32_t* type) override {
     return FindResource(clip, actor, reference, name, type);
   }
   bool CheckMessage(IClip*, Actor*, const char* text, std::int32_t value, std::int32_t message) override {
@@ -914,7 +1016,7 @@ class RecordingListeners : public P::ICutBGListener,
 };
 
 // A holder over the recording listeners; a test may clear any field.
-class RecordingHolder : public P::ClipListenerHolder {
+class RecordingHolder : public YORB::Ulka::Engine::Cut::Plugins::ClipListenerHolder {
  public:
   explicit RecordingHolder(RecordingListeners& l) {
     bg = &l;
@@ -938,12 +1040,16 @@ class RecordingHolder : public P::ClipListenerHolder {
 struct SPAN_CLIP_DATA {
   std::uint8_t bytes[20];
 };
-class SpanClip : public Sch::BaseClipImpl<SPAN_CLIP_DATA> {
+class SpanClip : public YORB::Ulka::Engine::Cut::Scheduler::BaseClipImpl<SPAN_CLIP_DATA> {
  public:
   static constexpr const char* kName = "SpanClip";
   using BaseClipImpl::BaseClipImpl;
-  std::int32_t GetEndFrame() const override { return GetStartFrame() + Sch::CutData::I32(data_ + 16); }
-  static void Register(Sch::ClipFactory& registry) { registry.Regist(kName, &Sch::CreateClip<SpanClip>); }
+  std::int32_t GetEndFrame() const override {
+    return GetStartFrame() + YORB::Ulka::Engine::Cut::Scheduler::CutData::I32(data_ + 16);
+  }
+  static void Register(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry) {
+    registry.Regist(kName, &YORB::Ulka::Engine::Cut::Scheduler::CreateClip<SpanClip>);
+  }
 };
 inline CutDataFiles::Clip SpanRecord(std::uint8_t clipClass, std::int32_t start, std::int32_t length) {
   CutDataFiles::Clip clip;
@@ -961,14 +1067,16 @@ inline YORB::Ulka::Engine::Fw::SceneObject::Actor*& SceneObjectStandIn() {
   static YORB::Ulka::Engine::Fw::SceneObject::Actor* object = nullptr;
   return object;
 }
-class SceneActor : public Sch::CommonActor {
+class SceneActor : public YORB::Ulka::Engine::Cut::Scheduler::CommonActor {
  public:
   using CommonActor::CommonActor;
-  Sch::SceneObject* GetSceneObject() const override { return SceneObjectStandIn(); }
+  YORB::Ulka::Engine::Cut::Scheduler::SceneObject* GetSceneObject() const override {
+    return SceneObjectStandIn();
+  }
 };
 
 // Registers clip kinds with the player's registry.
-using Registration = void (*)(Sch::ClipFactory&);
+using Registration = void (*)(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory&);
 
 // Actor kinds of every harness cut: 0 "CommonActor", 1 "ProxyActor", 2
 // "SceneActor"; actors 0 "hero" (common), 1 "proxy" (proxy) and 2 "mover"
@@ -1007,20 +1115,22 @@ class ClipHarnessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     listeners.Reset();
-    player_ = std::make_unique<CutPlayer::CutScenePlayer>();
+    player_ = std::make_unique<YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer>();
     ASSERT_TRUE(player_->Initialize(HarnessWorld(), 0));
     frameRate_.SetFrameRate(kRate);
     player_->SetFrameRateSource(&frameRate_);
     standIn_ = std::make_unique<YORB::Ulka::Engine::Fw::SceneObject::Actor>("stand-in", 1, nullptr);
     SceneObjectStandIn() = standIn_.get();
-    player_->GetActorFactory()->Regist("SceneActor", &Sch::CreateActor<SceneActor>);
-    auto* holders = new Sch::ClipListenerHolderContainer();
+    player_->GetActorFactory()->Regist("SceneActor",
+                                       &YORB::Ulka::Engine::Cut::Scheduler::CreateActor<SceneActor>);
+    auto* holders = new YORB::Ulka::Engine::Cut::Scheduler::ClipListenerHolderContainer();
     holders->SetDefault(MakeHolder());
     player_->SetClipListenerHolderContainer(holders);
   }
   void TearDown() override {
     for (int i = 0; i < player_->GetCutSceneObjectCount(); ++i) {
-      if (CutPlayer::CutSceneObject* cut = player_->GetCutSceneObject(i)) cut->ClearListeners();
+      if (YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut = player_->GetCutSceneObject(i))
+        cut->ClearListeners();
     }
     player_->Finalize();
     player_.reset();
@@ -1033,30 +1143,31 @@ class ClipHarnessTest : public ::testing::Test {
   virtual YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() { return nullptr; }
   // The holder every clip gets (the container takes the one reference); by
   // default one over the recording listeners.
-  virtual P::ClipListenerHolder* MakeHolder() {
+  virtual YORB::Ulka::Engine::Cut::Plugins::ClipListenerHolder* MakeHolder() {
     holder_ = new RecordingHolder(listeners);
     return holder_;
   }
 
   void Register(Registration registration) { registration(*player_->GetClipFactory()); }
-  CutPlayer::CutScenePlayer& Player() { return *player_; }
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer& Player() { return *player_; }
   // The recording holder the clips get (its fields may be cleared before
   // Start); only for fixtures that keep the default MakeHolder.
   RecordingHolder& Holder() { return *holder_; }
   // The parameter record the cut's schedule hands to its clips (the
   // register file's parameter slot); null clears it.
-  void SetScheduleParameter(Sch::IScheduleParameter* record) {
+  void SetScheduleParameter(YORB::Ulka::Engine::Cut::Scheduler::IScheduleParameter* record) {
     if (GetScheduler() != nullptr) GetScheduler()->GetRegisters().SetParameter(record);
   }
 
   // Writes the cut and creates it; the clips have not run yet.
-  CutPlayer::CutSceneObject* Start(const CutDataFiles::CutFileWriter& writer) {
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* Start(const CutDataFiles::CutFileWriter& writer) {
     bytes_.push_back(writer.Build());
-    Sch::CutSceneResourceNodeFactory factory;
+    YORB::Ulka::Engine::Cut::Scheduler::CutSceneResourceNodeFactory factory;
     YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
-    EXPECT_TRUE(factory.Create(&node, Sch::kTypeCutScene, "cut", bytes_.back().data(),
-                               static_cast<std::uint32_t>(bytes_.back().size()), nullptr));
-    nodes_.emplace_back(dynamic_cast<Sch::CutDataResourceNode*>(node));
+    EXPECT_TRUE(factory.Create(&node, YORB::Ulka::Engine::Cut::Scheduler::kTypeCutScene, "cut",
+                               bytes_.back().data(), static_cast<std::uint32_t>(bytes_.back().size()),
+                               nullptr));
+    nodes_.emplace_back(dynamic_cast<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode*>(node));
     cut_ = player_->CreateCutSceneObject(nodes_.back().Get(), 1);
     EXPECT_NE(cut_, nullptr);
     if (cut_ != nullptr) cut_->Play();
@@ -1070,21 +1181,23 @@ class ClipHarnessTest : public ::testing::Test {
       player_->Update(YORB::Ulka::Engine::Common::FrameTicks(ticks));
     }
   }
-  Sch::Scheduler* GetScheduler() const { return cut_ != nullptr ? cut_->GetScheduler() : nullptr; }
-  Sch::ClipBase* GetClip(int index = 0) const {
+  YORB::Ulka::Engine::Cut::Scheduler::Scheduler* GetScheduler() const {
+    return cut_ != nullptr ? cut_->GetScheduler() : nullptr;
+  }
+  YORB::Ulka::Engine::Cut::Scheduler::ClipBase* GetClip(int index = 0) const {
     return GetScheduler() != nullptr ? GetScheduler()->GetClip(index) : nullptr;
   }
 
   RecordingListeners listeners;
 
  private:
-  Sch::FixedFrameRate frameRate_;
+  YORB::Ulka::Engine::Cut::Scheduler::FixedFrameRate frameRate_;
   std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::Actor> standIn_;
-  std::unique_ptr<CutPlayer::CutScenePlayer> player_;
+  std::unique_ptr<YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer> player_;
   RecordingHolder* holder_ = nullptr;
   std::vector<Bytes> bytes_;
-  std::vector<Held<Sch::CutDataResourceNode>> nodes_;
-  CutPlayer::CutSceneObject* cut_ = nullptr;
+  std::vector<Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode>> nodes_;
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut_ = nullptr;
 };
 
 // Expects the numbers of a call to be the given ones (to a float's precision).

@@ -19,6 +19,11 @@
 
 namespace {
 
+namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
+namespace Math = YORB::Ulka::Engine::Math;
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;

@@ -9,27 +9,28 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest {
 
-using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
-namespace Records = CutDataFiles::LibraryClips;
-
-class LibraryClips : public ClipHarnessTest {
+class LibraryClips : public ClipHarness::ClipHarnessTest {
  protected:
   void SetUp() override {
-    ClipHarnessTest::SetUp();
-    Register(&P::RegisterLibraryClips);
+    ClipHarness::ClipHarnessTest::SetUp();
+    Register(&YORB::Ulka::Engine::Cut::Plugins::RegisterLibraryClips);
   }
   // A fresh player and cleared recordings, for the next case of a table.
   void Restart() {
     TearDown();
-    listeners.block = P::PostEffectParameter{};
+    listeners.block = YORB::Ulka::Engine::Cut::Plugins::PostEffectParameter{};
     SetUp();
   }
   // Creates the cut (its actor kBoundActor has a scene object).
-  CutPlayer::CutSceneObject* StartBound(const CutDataFiles::CutFileWriter& writer) { return Start(writer); }
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* StartBound(
+      const CutDataFiles::CutFileWriter& writer) {
+    return Start(writer);
+  }
   // One clip of `clipClass` on the bound actor, run for `frames` frames.
-  void RunOne(const std::string& clipClass, std::uint8_t version, const Bytes& record, int frames,
-              std::uint8_t actor = kBoundActor, std::uint32_t blockLength = 10 * kFrameTicks) {
-    StartBound(OneClipCut(clipClass, version, record, blockLength, 0, actor));
+  void RunOne(const std::string& clipClass, std::uint8_t version, const ClipHarness::Bytes& record,
+              int frames, std::uint8_t actor = ClipHarness::kBoundActor,
+              std::uint32_t blockLength = 10 * ClipHarness::kFrameTicks) {
+    StartBound(ClipHarness::OneClipCut(clipClass, version, record, blockLength, 0, actor));
     Frame(frames);
   }
 };

@@ -9,7 +9,10 @@
 
 namespace {
 
+namespace Records = CutDataFiles::LibraryClips;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 
 constexpr std::uint32_t kEnable = 1u << 0;

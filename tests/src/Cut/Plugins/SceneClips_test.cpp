@@ -29,7 +29,10 @@
 
 namespace {
 
+namespace Records = CutDataFiles::LibraryClips;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Common = YORB::Ulka::Engine::Common;
 namespace Files = CutDataFiles;

@@ -7,7 +7,10 @@
 
 namespace {
 
+namespace Records = CutDataFiles::LibraryClips;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 namespace SG = YORB::Ulka::Engine::Dw::SceneGraph;
 

@@ -25,10 +25,6 @@
 
 namespace YORB::Ulka::Engine::Cut::Plugins::SubScheduleTest {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
-namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
-namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 using CutDataFiles::Bytes;
 using YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest::Held;
 using YORB::Ulka::Engine::Cut::CutScenePlayer::PlayerTest::kFrame;
@@ -39,51 +35,66 @@ inline std::vector<std::string>& Calls() {
 }
 
 // The scene object the test actor kind stands for.
-inline SO::Actor*& TestSceneObject() {
-  static SO::Actor* object = nullptr;
+inline YORB::Ulka::Engine::Fw::SceneObject::Actor*& TestSceneObject() {
+  static YORB::Ulka::Engine::Fw::SceneObject::Actor* object = nullptr;
   return object;
 }
 
-class TestActor : public Sch::BaseActorImpl<Sch::COMMON_ACTOR_DATA> {
+class TestActor : public YORB::Ulka::Engine::Cut::Scheduler::BaseActorImpl<
+                      YORB::Ulka::Engine::Cut::Scheduler::COMMON_ACTOR_DATA> {
  public:
   using BaseActorImpl::BaseActorImpl;
-  Sch::SceneObject* GetSceneObject() const override { return TestSceneObject(); }
+  YORB::Ulka::Engine::Cut::Scheduler::SceneObject* GetSceneObject() const override {
+    return TestSceneObject();
+  }
 };
 
 // Records the schedule listener's calls by name.
 class ScheduleRecorder : public Plugins::ICutScheduleListener {
  public:
-  void* OnActionStarted(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("started", a); }
-  void* OnActionEnded(Sch::IClip*, Plugins::SceneObject*, void* a) override { return Add("ended", a); }
-  void* OnActionHoldBegan(Sch::IClip*, Plugins::SceneObject*, void* a) override {
+  void* OnActionStarted(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*, void* a) override {
+    return Add("started", a);
+  }
+  void* OnActionEnded(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*, void* a) override {
+    return Add("ended", a);
+  }
+  void* OnActionHoldBegan(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*,
+                          void* a) override {
     return Add("holdBegan", a);
   }
-  void* OnActionHoldEnded(Sch::IClip*, Plugins::SceneObject*, void* a) override {
+  void* OnActionHoldEnded(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*,
+                          void* a) override {
     return Add("holdEnded", a);
   }
-  void* OnActionDataTransferred(Sch::IClip*, Plugins::SceneObject*, void* a, void* transfer) override {
-    lastTransfer = static_cast<Sch::IScheduleDataTransfer*>(transfer);
+  void* OnActionDataTransferred(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*, void* a,
+                                void* transfer) override {
+    lastTransfer = static_cast<YORB::Ulka::Engine::Cut::Scheduler::IScheduleDataTransfer*>(transfer);
     transferredRegisters = lastTransfer->GetRegisters();
     return Add("transferred", a);
   }
-  void OnActionStarting(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler* s, void* a) override {
+  void OnActionStarting(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*,
+                        YORB::Ulka::Engine::Cut::Scheduler::Scheduler* s, void* a) override {
     Add("starting", a);
     lastSub = s;
   }
-  void OnActionEnding(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override {
+  void OnActionEnding(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*,
+                      YORB::Ulka::Engine::Cut::Scheduler::Scheduler*, void* a) override {
     Add("ending", a);
   }
-  void OnActionHoldBeginning(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override {
+  void OnActionHoldBeginning(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*,
+                             YORB::Ulka::Engine::Cut::Scheduler::Scheduler*, void* a) override {
     Add("holdBeginning", a);
   }
-  void OnActionHoldEnding(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a) override {
+  void OnActionHoldEnding(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*,
+                          YORB::Ulka::Engine::Cut::Scheduler::Scheduler*, void* a) override {
     Add("holdEnding", a);
   }
-  void OnActionDataTransferring(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*, void* a,
-                                void*) override {
+  void OnActionDataTransferring(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*,
+                                YORB::Ulka::Engine::Cut::Scheduler::Scheduler*, void* a, void*) override {
     Add("transferring", a);
   }
-  void SetScheduleBase(Sch::IClip*, Plugins::SceneObject*, Sch::Scheduler*,
+  void SetScheduleBase(YORB::Ulka::Engine::Cut::Scheduler::IClip*, Plugins::SceneObject*,
+                       YORB::Ulka::Engine::Cut::Scheduler::Scheduler*,
                        const YORB::Ulka::Engine::Math::Matrix&) override {}
 
   void* Add(const char* what, void* action) {
@@ -93,32 +104,41 @@ class ScheduleRecorder : public Plugins::ICutScheduleListener {
   }
   std::vector<std::string> names;
   void* lastAction = nullptr;
-  Sch::Scheduler* lastSub = nullptr;
-  Sch::IScheduleDataTransfer* lastTransfer = nullptr;
-  Sch::ScheduleRegister* transferredRegisters = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::Scheduler* lastSub = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::IScheduleDataTransfer* lastTransfer = nullptr;
+  YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister* transferredRegisters = nullptr;
 };
 
 // Finds table entries in the cut's reference resource.
 class ResourceFinder : public Plugins::ICutResourceListener {
  public:
-  void RequestResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference*, std::intptr_t,
-                       std::intptr_t, std::intptr_t, std::intptr_t) override {}
-  std::intptr_t ReleaseResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference*,
+  void RequestResource(YORB::Ulka::Engine::Cut::Scheduler::IClip*,
+                       YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor*,
+                       YORB::Ulka::Engine::Cut::Scheduler::ResourceReference*, std::intptr_t, std::intptr_t,
+                       std::intptr_t, std::intptr_t) override {}
+  std::intptr_t ReleaseResource(YORB::Ulka::Engine::Cut::Scheduler::IClip*,
+                                YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor*,
+                                YORB::Ulka::Engine::Cut::Scheduler::ResourceReference*,
                                 std::intptr_t) override {
     return 0;
   }
-  Sch::ResourceNode* FindResource(Sch::IClip*, Sch::IScheduleActor*, Sch::ResourceReference* reference,
-                                  const std::uint8_t* name, const std::uint32_t* type) override {
+  YORB::Ulka::Engine::Cut::Scheduler::ResourceNode* FindResource(
+      YORB::Ulka::Engine::Cut::Scheduler::IClip*, YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor*,
+      YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* reference, const std::uint8_t* name,
+      const std::uint32_t* type) override {
     ++finds;
     return reference != nullptr ? reference->Request(nullptr, name, *type) : nullptr;
   }
-  Sch::ResourceNode* FindResourceForClip(Sch::IClip* clip, Sch::IScheduleActor* actor,
-                                         Sch::ResourceReference* reference, const std::uint8_t* name,
-                                         const std::uint32_t* type) override {
+  YORB::Ulka::Engine::Cut::Scheduler::ResourceNode* FindResourceForClip(
+      YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+      YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor,
+      YORB::Ulka::Engine::Cut::Scheduler::ResourceReference* reference, const std::uint8_t* name,
+      const std::uint32_t* type) override {
     ++findsForClip;
     return FindResource(clip, actor, reference, name, type);
   }
-  bool CheckMessage(Sch::IClip*, Sch::IScheduleActor*, const char*, std::int32_t,
+  bool CheckMessage(YORB::Ulka::Engine::Cut::Scheduler::IClip*,
+                    YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor*, const char*, std::int32_t,
                     std::int32_t message) override {
     return (message & 1) != 0;
   }
@@ -132,25 +152,33 @@ class ResourceFinder : public Plugins::ICutResourceListener {
 class MotionRecorder : public YORB::Ulka::Engine::Cut::Listeners::CutMotionListener {
  public:
   using Base = YORB::Ulka::Engine::Cut::Listeners::CutMotionListener;
-  bool AttachMotion(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+  bool AttachMotion(YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+                    YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor,
+                    YORB::Ulka::Engine::Cut::Scheduler::Scheduler* sub) override {
     Calls().push_back("attach");
     return Base::AttachMotion(clip, actor, sub);
   }
-  std::intptr_t PlayMotion(Sch::IClip* clip, Sch::IScheduleActor* actor, std::int32_t motion,
+  std::intptr_t PlayMotion(YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+                           YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor, std::int32_t motion,
                            std::int32_t value) override {
     Calls().push_back("play " + std::to_string(motion) + " " + std::to_string(value));
     return Base::PlayMotion(clip, actor, motion, value);
   }
-  std::int32_t GetMotionPlayerFrame(Sch::IClip*, Sch::IScheduleActor*, Sch::Scheduler*) override {
+  std::int32_t GetMotionPlayerFrame(YORB::Ulka::Engine::Cut::Scheduler::IClip*,
+                                    YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor*,
+                                    YORB::Ulka::Engine::Cut::Scheduler::Scheduler*) override {
     return playerFrame;
   }
-  Sch::IScheduleActor* MarkMotionRoot(Sch::IClip* clip, Sch::IScheduleActor* actor,
-                                      Sch::Scheduler* sub) override {
+  YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* MarkMotionRoot(
+      YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+      YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor,
+      YORB::Ulka::Engine::Cut::Scheduler::Scheduler* sub) override {
     Calls().push_back("root");
     return Base::MarkMotionRoot(clip, actor, sub);
   }
-  std::intptr_t ApplyMotionChannels(Sch::IClip* clip, Sch::IScheduleActor* actor,
-                                    Sch::Scheduler* sub) override {
+  std::intptr_t ApplyMotionChannels(YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+                                    YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor,
+                                    YORB::Ulka::Engine::Cut::Scheduler::Scheduler* sub) override {
     auto* mcc = dynamic_cast<Plugins::MccScheduler*>(sub);
     if (mcc != nullptr && Plugins::MccScheduler::FindMotionController(actor) != nullptr) {
       for (std::int32_t i = 0; i < mcc->GetLayerCount(); ++i) {
@@ -162,19 +190,24 @@ class MotionRecorder : public YORB::Ulka::Engine::Cut::Listeners::CutMotionListe
     }
     return Base::ApplyMotionChannels(clip, actor, sub);
   }
-  bool DetachMotion(Sch::IClip* clip, Sch::IScheduleActor* actor, Sch::Scheduler* sub) override {
+  bool DetachMotion(YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+                    YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor,
+                    YORB::Ulka::Engine::Cut::Scheduler::Scheduler* sub) override {
     Calls().push_back("detach");
     return Base::DetachMotion(clip, actor, sub);
   }
   std::int32_t playerFrame = 15;
 };
 
-inline Held<Sch::CutDataResourceNode> MakeNode(const Bytes& bytes, std::uint32_t type, const char* name) {
-  Sch::CutSceneResourceNodeFactory factory;
+inline Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode> MakeNode(const Bytes& bytes,
+                                                                              std::uint32_t type,
+                                                                              const char* name) {
+  YORB::Ulka::Engine::Cut::Scheduler::CutSceneResourceNodeFactory factory;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
   EXPECT_TRUE(
       factory.Create(&node, type, name, bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr));
-  return Held<Sch::CutDataResourceNode>(dynamic_cast<Sch::CutDataResourceNode*>(node));
+  return Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode>(
+      dynamic_cast<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode*>(node));
 }
 
 // A player at 29.97 frames a second with the sub-schedule kinds, the test
@@ -187,13 +220,14 @@ class SubScheduleFixture : public YORB::Ulka::Engine::Cut::CutScenePlayer::Playe
     TestSceneObject() = nullptr;
     Plugins::RegisterSubScheduleActors(*player_->GetActorFactory());
     Plugins::RegisterSubScheduleClips(*player_->GetClipFactory());
-    player_->GetActorFactory()->Regist("TestActor", &Sch::CreateActor<TestActor>);
+    player_->GetActorFactory()->Regist("TestActor",
+                                       &YORB::Ulka::Engine::Cut::Scheduler::CreateActor<TestActor>);
     auto* holder = new Plugins::ClipListenerHolder();
     holder->schedule = &schedule_;
     holder->resource = &resources_;
     holder->character = &character_;
     holder->motion = &motion_;
-    auto* holders = new Sch::ClipListenerHolderContainer();
+    auto* holders = new YORB::Ulka::Engine::Cut::Scheduler::ClipListenerHolderContainer();
     holders->SetDefault(holder);
     player_->SetClipListenerHolderContainer(holders);
   }
@@ -202,13 +236,16 @@ class SubScheduleFixture : public YORB::Ulka::Engine::Cut::CutScenePlayer::Playe
     TestSceneObject() = nullptr;
   }
   // A node the cut's resource table names, put where the cut finds it.
-  void Provide(Player::CutSceneObject* cut, const Bytes& bytes, std::uint32_t type, const char* name) {
+  void Provide(YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut, const Bytes& bytes,
+               std::uint32_t type, const char* name) {
     provided_.push_back(MakeNode(bytes, type, name));
     cut->Insert(provided_.back().Get(), 0);
   }
-  Player::CutSceneObject* CreateCut(const CutDataFiles::CutFileWriter& writer) {
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* CreateCut(
+      const CutDataFiles::CutFileWriter& writer) {
     nodes_.push_back(TestSupport::MakeCutSceneNode(writer.Build()));
-    Player::CutSceneObject* cut = player_->CreateCutSceneObject(nodes_.back().Get(), 7);
+    YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut =
+        player_->CreateCutSceneObject(nodes_.back().Get(), 7);
     if (cut != nullptr) cut->Play();
     return cut;
   }
@@ -217,7 +254,7 @@ class SubScheduleFixture : public YORB::Ulka::Engine::Cut::CutScenePlayer::Playe
   ResourceFinder resources_;
   YORB::Ulka::Engine::Cut::Listeners::CutCharacterListener character_;
   MotionRecorder motion_;
-  std::vector<Held<Sch::CutDataResourceNode>> provided_;
+  std::vector<Held<YORB::Ulka::Engine::Cut::Scheduler::CutDataResourceNode>> provided_;
 };
 
 }  // namespace YORB::Ulka::Engine::Cut::Plugins::SubScheduleTest

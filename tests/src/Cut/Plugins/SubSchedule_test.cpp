@@ -22,6 +22,11 @@ namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 
 namespace {
 
+namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::SubScheduleTest;
 using CutDataFiles::CutFileWriter;
 using PlayerTest::Log;
@@ -296,7 +301,7 @@ class MotionClipTest : public SubScheduleFixture {
                      CutDataFiles::LayerActorRecord(1, true, {{7, 0x83, 0}}),
                      CutDataFiles::LayerActorRecord(1, true, {{4, 1, 9}, {9, 2, 0}})};
     writer.blocks[0].clips = {ClipOf(0, 0, {})};
-    writer.resourceTable = {{"motion", ControllerTest::A::kTypeAnimation}};
+    writer.resourceTable = {{"motion", YORB::Ulka::Engine::Dw::Animation::kTypeAnimation}};
     return writer.Build();
   }
 
@@ -305,7 +310,7 @@ class MotionClipTest : public SubScheduleFixture {
       YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount, nullptr, nullptr};
   SO::Actor scene_{"hero", 0, nullptr};
   SO::MotionController* controller_ = nullptr;
-  std::vector<ControllerTest::A::AnimationResourceNode*> files_;
+  std::vector<YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode*> files_;
 };
 
 TEST_F(MotionClipTest, LayerActorsReachTheMotionControllerThroughTheMotionSchedule) {

@@ -10,6 +10,9 @@
 
 namespace {
 
+namespace Math = YORB::Ulka::Engine::Math;
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles;
 constexpr double kPiD = 3.14159265358979;

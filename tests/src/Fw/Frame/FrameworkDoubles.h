@@ -18,7 +18,6 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework::FwTest {
 
-namespace Fw = YORB::Ulka::Engine::Fw::Framework;
 using World = YORB::Ulka::Engine::Fw::SceneObject::IWorld;
 
 using CallLog = std::vector<std::string>;
@@ -58,7 +57,7 @@ struct Counted {
 
 // Like the real graphics manager, it embeds and runs the swap manager (on the
 // multimedia timer; the pacing reads whatever clock the test installed).
-class GraphicsDouble : public Fw::Graphics::IGraphicsManager, Counted {
+class GraphicsDouble : public YORB::Ulka::Engine::Fw::Framework::Graphics::IGraphicsManager, Counted {
  public:
   explicit GraphicsDouble(CallLog* log) : log_(log) {
     log_->push_back("graphics created");
@@ -85,7 +84,7 @@ class GraphicsDouble : public Fw::Graphics::IGraphicsManager, Counted {
     *second = 360;
   }
 
-  Fw::Graphics::SwapManager& Swap() { return swap_; }
+  YORB::Ulka::Engine::Fw::Framework::Graphics::SwapManager& Swap() { return swap_; }
 
   std::int32_t screens = 1;
   bool depthFilter = false;
@@ -95,10 +94,10 @@ class GraphicsDouble : public Fw::Graphics::IGraphicsManager, Counted {
 
  private:
   CallLog* log_;
-  Fw::Graphics::SwapManager swap_;
+  YORB::Ulka::Engine::Fw::Framework::Graphics::SwapManager swap_;
 };
 
-class DrawDouble : public Fw::Draw::IFrameworkDrawManager, Counted {
+class DrawDouble : public YORB::Ulka::Engine::Fw::Framework::Draw::IFrameworkDrawManager, Counted {
  public:
   explicit DrawDouble(CallLog* log) : log_(log) { log_->push_back("draw created"); }
   ~DrawDouble() override { log_->push_back("draw deleted"); }
@@ -112,9 +111,10 @@ class DrawDouble : public Fw::Draw::IFrameworkDrawManager, Counted {
   CallLog* log_;
 };
 
-class EffectsDouble : public Fw::Vek::IEffectsEngine, Counted {
+class EffectsDouble : public YORB::Ulka::Engine::Fw::Framework::Vek::IEffectsEngine, Counted {
  public:
-  EffectsDouble(CallLog* log, const Fw::Vek::CreationRecord& record) : record(record), log_(log) {
+  EffectsDouble(CallLog* log, const YORB::Ulka::Engine::Fw::Framework::Vek::CreationRecord& record)
+      : record(record), log_(log) {
     log_->push_back("effects created");
   }
   ~EffectsDouble() override { log_->push_back("effects deleted"); }
@@ -155,7 +155,7 @@ class EffectsDouble : public Fw::Vek::IEffectsEngine, Counted {
   std::int32_t GetDepthPrepassCount() override { return depthPrepassCount; }
   void DeleteDebugPrinter() override { log_->push_back("effects debug printer"); }
 
-  Fw::Vek::CreationRecord record;
+  YORB::Ulka::Engine::Fw::Framework::Vek::CreationRecord record;
   std::uint32_t state = 0;
   std::vector<std::string> phases;
   std::int64_t rootElapsed = -1;
@@ -171,16 +171,19 @@ class EffectsDouble : public Fw::Vek::IEffectsEngine, Counted {
 };
 
 // Hands out the doubles and keeps the latest of each.
-class FactoryDouble : public Fw::IManagerFactory {
+class FactoryDouble : public YORB::Ulka::Engine::Fw::Framework::IManagerFactory {
  public:
   explicit FactoryDouble(CallLog* log) : log_(log) {}
-  Fw::Graphics::IGraphicsManager* CreateGraphicsManager() override {
+  YORB::Ulka::Engine::Fw::Framework::Graphics::IGraphicsManager* CreateGraphicsManager() override {
     graphics = new GraphicsDouble(log_);
     graphics->screens = screens;
     return graphics;
   }
-  Fw::Draw::IFrameworkDrawManager* CreateDrawManager() override { return draw = new DrawDouble(log_); }
-  Fw::Vek::IEffectsEngine* CreateEffectsEngine(const Fw::Vek::CreationRecord& record) override {
+  YORB::Ulka::Engine::Fw::Framework::Draw::IFrameworkDrawManager* CreateDrawManager() override {
+    return draw = new DrawDouble(log_);
+  }
+  YORB::Ulka::Engine::Fw::Framework::Vek::IEffectsEngine* CreateEffectsEngine(
+      const YORB::Ulka::Engine::Fw::Framework::Vek::CreationRecord& record) override {
     return effects = new EffectsDouble(log_, record);
   }
 
@@ -193,7 +196,7 @@ class FactoryDouble : public Fw::IManagerFactory {
   CallLog* log_;
 };
 
-class WorldServicesDouble : public Fw::IWorldServices {
+class WorldServicesDouble : public YORB::Ulka::Engine::Fw::Framework::IWorldServices {
  public:
   explicit WorldServicesDouble(CallLog* log) : log_(log) {}
   void EndDrawFrame(World*) override { ++endDrawFrames; }
@@ -214,7 +217,7 @@ class WorldServicesDouble : public Fw::IWorldServices {
   CallLog* log_;
 };
 
-class CutSceneDouble : public Fw::ICutSceneService {
+class CutSceneDouble : public YORB::Ulka::Engine::Fw::Framework::ICutSceneService {
  public:
   explicit CutSceneDouble(CallLog* log) : log_(log) {}
   void EnsurePlayer() override { log_->push_back("cut player ensured"); }
@@ -233,7 +236,7 @@ class CutSceneDouble : public Fw::ICutSceneService {
   CallLog* log_;
 };
 
-class LayoutDouble : public Fw::ILayoutService {
+class LayoutDouble : public YORB::Ulka::Engine::Fw::Framework::ILayoutService {
  public:
   explicit LayoutDouble(CallLog* log) : log_(log) {}
   void CreateSystem(World*, std::intptr_t parameter) override {
@@ -257,7 +260,7 @@ class LayoutDouble : public Fw::ILayoutService {
 };
 
 // The sound system: reports itself active for a number of updates after StopAll.
-class SoundSystemDouble : public Fw::Sound::ISoundSystem {
+class SoundSystemDouble : public YORB::Ulka::Engine::Fw::Framework::Sound::ISoundSystem {
  public:
   explicit SoundSystemDouble(CallLog* log) : log_(log) {}
   void Start(void*, const char* configuration) override {
@@ -319,7 +322,7 @@ class PhysicsLibraryDouble : public YORB::Ulka::Engine::Dramo::Library::IPhysics
 };
 
 // An application's framework: owns a stand-in world object.
-class TestFramework : public Fw::Framework {
+class TestFramework : public YORB::Ulka::Engine::Fw::Framework::Framework {
  public:
   explicit TestFramework(CallLog* log) : log_(log) {}
   World* GetWorld() override { return world_; }

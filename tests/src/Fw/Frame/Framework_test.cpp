@@ -26,6 +26,8 @@
 
 namespace {
 
+namespace Fw = YORB::Ulka::Engine::Fw::Framework;
+
 using namespace YORB::Ulka::Engine::Fw::Framework::FwTest;
 using Fw::FrameTaskPriority;
 using Fw::Graphics::SwapManager;

@@ -13,6 +13,10 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 
+namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 namespace Fw = ::YORB::Ulka::Engine::Fw::Framework;
 namespace {
 

@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace Fw = YORB::Ulka::Engine::Fw::Framework;
+
 using namespace YORB::Ulka::Engine::Fw::Framework::FwTest;
 using YORB::Ulka::Engine::Common::TaskManager;
 namespace PhysicsLib = YORB::Ulka::Engine::Dramo::Library;

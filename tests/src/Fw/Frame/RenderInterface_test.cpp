@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace Fw = YORB::Ulka::Engine::Fw::Framework;
+
 using namespace YORB::Ulka::Engine::Fw::Framework::FwTest;
 using Fw::Graphics::SwapManager;
 using YORB::Ulka::Engine::Dw::RenderInterface::RenderInterfaceFixture;

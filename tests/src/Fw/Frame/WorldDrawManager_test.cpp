@@ -40,6 +40,10 @@ namespace SceneObjectTest = YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest
 namespace FwTestSupport = YORB::Ulka::Engine::Fw::SceneObject::FwTestSupport;
 
 namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
+
+namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace {
 
 namespace Draw = YORB::Ulka::Engine::Fw::Framework::Draw;

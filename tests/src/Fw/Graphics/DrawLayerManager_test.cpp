@@ -9,6 +9,8 @@
 
 namespace {
 
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 using namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
 namespace DL = SO::DrawLayer;
 

@@ -27,17 +27,13 @@
 
 namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
 
-namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
-namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
-namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
-namespace Math = YORB::Ulka::Engine::Math;
 using Options = YORB::Ulka::Engine::Fw::Framework::InitialConfiguration;
 
 // The world's draw manager: the scene objects' face and the frame's face;
 // it records what the framework asks of it.
 class RendererDrawManagerDouble
     : public YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest::DrawManagerDouble,
-      public G::IRendererDrawManager {
+      public YORB::Ulka::Engine::Fw::Framework::Graphics::IRendererDrawManager {
  public:
   void SetActiveLayers(std::uint32_t bits) override {
     activeLayers = bits;
@@ -45,7 +41,7 @@ class RendererDrawManagerDouble
   }
   void SetPassFlag(std::uint32_t flag) override { passFlag = flag; }
   void SetFrameTime(std::int64_t counter) override { frameTime = counter; }
-  G::CameraRecord& GetCameraRecord() override { return camera; }
+  YORB::Ulka::Engine::Fw::Framework::Graphics::CameraRecord& GetCameraRecord() override { return camera; }
   void ApplyLatitudeBlend(const Math::Vector& direction) override {
     viewDirections.push_back(direction);
     log.push_back("latitude");
@@ -53,7 +49,7 @@ class RendererDrawManagerDouble
   void BuildCullingView() override { log.push_back("culling view"); }
   void Draw() override { log.push_back("draw"); }
   void DrawShadowPass() override { log.push_back("shadow pass"); }
-  void SetRenderTarget(RI::BaseTexture* texture) override { depthTarget = texture; }
+  void SetRenderTarget(Dw::RenderInterface::BaseTexture* texture) override { depthTarget = texture; }
   void DrawDepthPass() override {
     log.push_back("depth pass");
     biasDuringDepthPass = shadow.bias;
@@ -65,8 +61,9 @@ class RendererDrawManagerDouble
   }
   std::int32_t GetItemCount() override { return 3; }
   std::int32_t GetStatistic() override { return 5; }
-  void SetSceneCopyHook(G::ISceneCopyHook* h) override { hook = h; }
-  void SetSceneCopyInputs(RI::BaseTexture* colour, RI::BaseTexture* depth) override {
+  void SetSceneCopyHook(YORB::Ulka::Engine::Fw::Framework::Graphics::ISceneCopyHook* h) override { hook = h; }
+  void SetSceneCopyInputs(Dw::RenderInterface::BaseTexture* colour,
+                          Dw::RenderInterface::BaseTexture* depth) override {
     colourInput = colour;
     depthInput = depth;
   }
@@ -76,12 +73,14 @@ class RendererDrawManagerDouble
   }
   void SetBrightness(float value) override { brightness = value; }
   float GetBrightness() override { return brightness; }
-  G::ShadowSettings& GetShadowSettings() override { return shadow; }
-  void SetShadowMaps(RI::BaseTexture* first, RI::BaseTexture* second) override {
+  YORB::Ulka::Engine::Fw::Framework::Graphics::ShadowSettings& GetShadowSettings() override { return shadow; }
+  void SetShadowMaps(Dw::RenderInterface::BaseTexture* first,
+                     Dw::RenderInterface::BaseTexture* second) override {
     shadowMaps[0] = first;
     shadowMaps[1] = second;
   }
-  void SetSecondaryShadowTextures(RI::BaseTexture* a, RI::BaseTexture* b, RI::BaseTexture* c) override {
+  void SetSecondaryShadowTextures(Dw::RenderInterface::BaseTexture* a, Dw::RenderInterface::BaseTexture* b,
+                                  Dw::RenderInterface::BaseTexture* c) override {
     secondary[0] = a;
     secondary[1] = b;
     secondary[2] = c;
@@ -90,56 +89,67 @@ class RendererDrawManagerDouble
     latitudeMinimum = minimum;
     latitudeMaximum = maximum;
   }
-  G::LatitudeRecord& GetLatitudeRecord() override { return latitude; }
-  G::LightEnvParameter& GetLightEnvParameter() override { return lightEnv; }
+  YORB::Ulka::Engine::Fw::Framework::Graphics::LatitudeRecord& GetLatitudeRecord() override {
+    return latitude;
+  }
+  YORB::Ulka::Engine::Fw::Framework::Graphics::LightEnvParameter& GetLightEnvParameter() override {
+    return lightEnv;
+  }
 
   std::vector<std::string> log;
   std::uint32_t activeLayers = 0;
   std::uint32_t passFlag = 99;
   std::int64_t frameTime = -1;
-  G::CameraRecord camera{};
+  YORB::Ulka::Engine::Fw::Framework::Graphics::CameraRecord camera{};
   std::vector<Math::Vector> viewDirections;
-  RI::BaseTexture* depthTarget = nullptr;
+  Dw::RenderInterface::BaseTexture* depthTarget = nullptr;
   float biasDuringDepthPass = -1.0f;
   std::vector<std::int64_t> updates;
-  G::ISceneCopyHook* hook = nullptr;
-  RI::BaseTexture* colourInput = nullptr;
-  RI::BaseTexture* depthInput = nullptr;
+  YORB::Ulka::Engine::Fw::Framework::Graphics::ISceneCopyHook* hook = nullptr;
+  Dw::RenderInterface::BaseTexture* colourInput = nullptr;
+  Dw::RenderInterface::BaseTexture* depthInput = nullptr;
   std::uint8_t bindBytes[2] = {9, 9};
   float brightness = -1.0f;
-  G::ShadowSettings shadow;
-  RI::BaseTexture* shadowMaps[2] = {};
-  RI::BaseTexture* secondary[3] = {};
+  YORB::Ulka::Engine::Fw::Framework::Graphics::ShadowSettings shadow;
+  Dw::RenderInterface::BaseTexture* shadowMaps[2] = {};
+  Dw::RenderInterface::BaseTexture* secondary[3] = {};
   float latitudeMinimum = -1.0f;
   float latitudeMaximum = -1.0f;
-  G::LatitudeRecord latitude;
-  G::LightEnvParameter lightEnv;
+  YORB::Ulka::Engine::Fw::Framework::Graphics::LatitudeRecord latitude;
+  YORB::Ulka::Engine::Fw::Framework::Graphics::LightEnvParameter lightEnv;
 };
 
 // A world with a real camera container, the draw manager above and an
 // optional draw layer manager.
-class WorldDouble : public SO::IWorld {
+class WorldDouble : public YORB::Ulka::Engine::Fw::SceneObject::IWorld {
  public:
-  SO::IActorContainer* GetActorContainer() override { return nullptr; }
-  SO::IResourceSceneGraph* GetResourceSceneGraph() override { return nullptr; }
-  SO::ICameraContainer* GetCameraContainer() override { return &cameras; }
+  YORB::Ulka::Engine::Fw::SceneObject::IActorContainer* GetActorContainer() override { return nullptr; }
+  YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override {
+    return nullptr;
+  }
+  YORB::Ulka::Engine::Fw::SceneObject::ICameraContainer* GetCameraContainer() override { return &cameras; }
   YORB::Ulka::Engine::Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override {
     return nullptr;
   }
-  SO::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
-  SO::IDrawManager* GetDrawManager() override { return &drawManager; }
-  SO::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return layers; }
-  SO::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+  YORB::Ulka::Engine::Fw::SceneObject::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
+  YORB::Ulka::Engine::Fw::SceneObject::IDrawManager* GetDrawManager() override { return &drawManager; }
+  YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override {
+    return layers;
+  }
+  YORB::Ulka::Engine::Fw::SceneObject::IBGLayoutController* GetBGLayoutController() override {
+    return nullptr;
+  }
 
-  SO::CameraContainer cameras;
+  YORB::Ulka::Engine::Fw::SceneObject::CameraContainer cameras;
   RendererDrawManagerDouble drawManager;
-  SO::DrawLayer::IDrawLayerManager* layers = nullptr;
+  YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::IDrawLayerManager* layers = nullptr;
 };
 
 // Answers the draw layer manager's question with a fixed answer per view mask.
-class LayersDouble : public SO::DrawLayer::IDrawLayerManager {
+class LayersDouble : public YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::IDrawLayerManager {
  public:
-  void Initialize(const SO::DrawLayer::DrawLayerTable*, SO::IDrawManager*) override {}
+  void Initialize(const YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerTable*,
+                  YORB::Ulka::Engine::Fw::SceneObject::IDrawManager*) override {}
   bool Update(std::uint32_t viewMask, std::uint32_t* bits) override {
     asked.push_back(viewMask);
     if ((viewMask & answeredMasks) == 0) return false;
@@ -148,9 +158,15 @@ class LayersDouble : public SO::DrawLayer::IDrawLayerManager {
   }
   std::uintptr_t GetTableWord() const override { return 0; }
   std::int32_t FindLayer(const char*) const override { return -1; }
-  const SO::DrawLayer::DrawLayerRecord* GetLayerRecord(std::int32_t) const override { return nullptr; }
+  const YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerRecord* GetLayerRecord(
+      std::int32_t) const override {
+    return nullptr;
+  }
   std::int32_t GetLayerCount() const override { return 0; }
-  const SO::DrawLayer::DrawLayerRule* GetLayerRule(std::int32_t) const override { return nullptr; }
+  const YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerRule* GetLayerRule(
+      std::int32_t) const override {
+    return nullptr;
+  }
   std::int32_t GetActiveItemCount() const override { return 7; }
   void SetGroupEnabled(std::int32_t, std::int32_t) override {}
   bool IsGroupEnabled(std::int32_t) const override { return true; }
@@ -159,9 +175,9 @@ class LayersDouble : public SO::DrawLayer::IDrawLayerManager {
   std::vector<std::uint32_t> asked;
 };
 
-class ScreenManagerDouble : public G::IEffectsScreenManager {
+class ScreenManagerDouble : public YORB::Ulka::Engine::Fw::Framework::Graphics::IEffectsScreenManager {
  public:
-  class Screen : public G::IEffectsScreen {
+  class Screen : public YORB::Ulka::Engine::Fw::Framework::Graphics::IEffectsScreen {
    public:
     explicit Screen(std::vector<std::string>* log) : log_(log) {}
     void RefreshCamera() override { log_->push_back("camera"); }
@@ -171,7 +187,7 @@ class ScreenManagerDouble : public G::IEffectsScreenManager {
   };
   void OnScreenAdded(std::int32_t index) override { events.push_back("+" + std::to_string(index)); }
   void OnScreenRemoved(std::int32_t index) override { events.push_back("-" + std::to_string(index)); }
-  G::IEffectsScreen* FindScreen(std::int32_t key) override {
+  YORB::Ulka::Engine::Fw::Framework::Graphics::IEffectsScreen* FindScreen(std::int32_t key) override {
     events.push_back("find " + std::to_string(key));
     return key == 0 && hasScreen ? &screen : nullptr;
   }
@@ -183,32 +199,35 @@ class ScreenManagerDouble : public G::IEffectsScreenManager {
   Screen screen{&events};
 };
 
-class EffectsDouble : public G::IEffectsGraphics {
+class EffectsDouble : public YORB::Ulka::Engine::Fw::Framework::Graphics::IEffectsGraphics {
  public:
-  G::IEffectsScreenManager* GetScreenManager() override { return &screens; }
+  YORB::Ulka::Engine::Fw::Framework::Graphics::IEffectsScreenManager* GetScreenManager() override {
+    return &screens;
+  }
   std::int32_t GetColourReadingCount() override { return colourReaders; }
   std::int32_t GetDepthReadingCount() override { return depthReaders; }
-  void SetTextureSlot(std::int32_t slot, RI::BaseTexture* texture) override {
+  void SetTextureSlot(std::int32_t slot, Dw::RenderInterface::BaseTexture* texture) override {
     if (slot >= 0 && slot < 32) slots[slot] = texture;
     ++slotWrites;
   }
   bool IsPostEffectPassActive() override { return false; }
-  void ComposePostEffect(RI::BaseTexture*, RI::BaseTexture*, RI::BaseTexture*) override {}
+  void ComposePostEffect(Dw::RenderInterface::BaseTexture*, Dw::RenderInterface::BaseTexture*,
+                         Dw::RenderInterface::BaseTexture*) override {}
 
   ScreenManagerDouble screens;
   std::int32_t colourReaders = 0;
   std::int32_t depthReaders = 0;
-  RI::BaseTexture* slots[32] = {};
+  Dw::RenderInterface::BaseTexture* slots[32] = {};
   int slotWrites = 0;
 };
 
 // The render interface for a window of the given client size, a task
 // manager for the managers' tasks and start options the test may change
 // before StartGraphics.
-class GraphicsFixture : public RI::RenderInterfaceFixture {
+class GraphicsFixture : public Dw::RenderInterface::RenderInterfaceFixture {
  protected:
   void SetUp() override {
-    RI::RenderInterfaceFixture::SetUp();
+    Dw::RenderInterface::RenderInterfaceFixture::SetUp();
     tasks_ = std::make_unique<YORB::Ulka::Engine::Common::TaskManager>(
         YORB::Ulka::Engine::Common::TaskManager::kDefaultPriorityCount,
         YORB::Ulka::Engine::Memory::GetDefaultSpace(), YORB::Ulka::Engine::Memory::GetDebugSpace());
@@ -221,13 +240,13 @@ class GraphicsFixture : public RI::RenderInterfaceFixture {
     tasks_.reset();
     options_->aspectSolution = saved_.aspectSolution;
     options_->multiSample = saved_.multiSample;
-    RI::RenderInterfaceFixture::TearDown();
+    Dw::RenderInterface::RenderInterfaceFixture::TearDown();
   }
 
   // The window, then the graphics manager with its sub-managers for the world.
   void StartGraphics(int width = 1280, int height = 720) {
     StartWithWindow(width, height, 15);
-    graphics_ = std::make_unique<G::GraphicsManager>(options_);
+    graphics_ = std::make_unique<YORB::Ulka::Engine::Fw::Framework::Graphics::GraphicsManager>(options_);
     graphics_->SetEffects(&effects_);
     graphics_->Initialize(&world_);
   }
@@ -235,10 +254,10 @@ class GraphicsFixture : public RI::RenderInterfaceFixture {
   Platform::D3D9::RecordingDevice* Recording() { return Platform::D3D9::AsRecording(device_); }
 
   // The device surface of a render-interface surface, or of a texture's first level.
-  static Platform::D3D9::IDirect3DSurface9* DeviceSurface(RI::Surface* surface) {
+  static Platform::D3D9::IDirect3DSurface9* DeviceSurface(Dw::RenderInterface::Surface* surface) {
     return surface ? surface->GetDeviceSurface() : nullptr;
   }
-  static Platform::D3D9::IDirect3DSurface9* DeviceSurface(RI::BaseTexture* texture) {
+  static Platform::D3D9::IDirect3DSurface9* DeviceSurface(Dw::RenderInterface::BaseTexture* texture) {
     return DeviceSurface(texture ? texture->GetLevel0Surface() : nullptr);
   }
 
@@ -252,7 +271,7 @@ class GraphicsFixture : public RI::RenderInterfaceFixture {
   Saved saved_{};
   WorldDouble world_;
   EffectsDouble effects_;
-  std::unique_ptr<G::GraphicsManager> graphics_;
+  std::unique_ptr<YORB::Ulka::Engine::Fw::Framework::Graphics::GraphicsManager> graphics_;
 };
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest

@@ -22,6 +22,9 @@
 #include "src/Fw/Graphics/RenderTargetPool.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
+
+namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 namespace Draw = YORB::Ulka::Engine::Fw::Framework::Draw;

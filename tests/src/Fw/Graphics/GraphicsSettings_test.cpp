@@ -22,6 +22,10 @@
 #include "src/Fw/SceneObject/MatrixCamera.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
+
+namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace {
 
 namespace Draw = YORB::Ulka::Engine::Fw::Framework::Draw;

@@ -20,6 +20,9 @@
 #include "src/Fw/Graphics/RenderInterfaceOwner.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::FwGraphicsTest {
+
+namespace G = YORB::Ulka::Engine::Fw::Framework::Graphics;
+namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 namespace {
 
 namespace SGR = YORB::Ulka::Engine::Dw::SceneGraph::Resource;

@@ -17,39 +17,34 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest {
 
-namespace A = YORB::Ulka::Engine::Dw::Animation;
-namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
-namespace F = AnimationFiles;
-namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
-namespace Math = YORB::Ulka::Engine::Math;
-using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+using ResourceNode = Dw::SceneGraph::Resource::ResourceNode;
 
 constexpr std::int64_t kCutFrame = 10010;
 
 // A motion of `endFrame` frames over the joint "root", moving it along x.
-inline A::AnimationResourceNode* MakeMotion(float endFrame, const char* name = "motion") {
-  A::InitializeAnimation();
-  F::AnimationFileWriter w;
+inline Dw::Animation::AnimationResourceNode* MakeMotion(float endFrame, const char* name = "motion") {
+  Dw::Animation::InitializeAnimation();
+  AnimationFiles::AnimationFileWriter w;
   w.SetEndFrame(endFrame);
   w.SetNodeNames({"root"});
-  F::Group g;
+  AnimationFiles::Group g;
   g.id = 0;
-  F::Curve c;
+  AnimationFiles::Curve c;
   c.name = "tx";
-  c.kind = F::Kind::kLinear16;
+  c.kind = AnimationFiles::Kind::kLinear16;
   c.keys = {{0, 0.0f}, {endFrame, endFrame * 0.1f}};
   g.curves = {c};
   w.SetCurveGroups({g});
-  const F::Bytes bytes = w.Build();
-  auto* node = new A::AnimationResourceNode(name, A::kTypeAnimation, bytes.data(),
-                                            static_cast<std::uint32_t>(bytes.size()));
+  const AnimationFiles::Bytes bytes = w.Build();
+  auto* node = new Dw::Animation::AnimationResourceNode(name, Dw::Animation::kTypeAnimation, bytes.data(),
+                                                        static_cast<std::uint32_t>(bytes.size()));
   node->AddRef();  // the test's own reference
   return node;
 }
 
-class SkeletonDouble : public SO::IMotionSkeleton {
+class SkeletonDouble : public YORB::Ulka::Engine::Fw::SceneObject::IMotionSkeleton {
  public:
-  std::vector<YORB::Ulka::Engine::Dw::SceneGraph::IAttributeAccessor*> GetJoints() override { return {}; }
+  std::vector<Dw::SceneGraph::IAttributeAccessor*> GetJoints() override { return {}; }
   std::uint16_t GetJointCount() const override { return 0; }
   void RequestUpdate() override { ++updates; }
   void SetRootDriven(bool d) override {
@@ -80,14 +75,16 @@ inline std::vector<std::uint8_t> HeaderRecord(std::uint16_t resourceIndex, std::
 }
 
 // A scheduler whose frame update moves the time on by rate x frame length.
-class SchedulerDouble : public C::IScheduler {
+class SchedulerDouble : public YORB::Ulka::Engine::Fw::SceneObject::Controllers::IScheduler {
  public:
   explicit SchedulerDouble(int* destroyed = nullptr) : destroyed_(destroyed) {}
   ~SchedulerDouble() override {
     if (destroyed_ != nullptr) ++*destroyed_;
   }
 
-  void GetClipResources(const char* className, std::vector<C::ClipResourceRef>& out) override {
+  void GetClipResources(
+      const char* className,
+      std::vector<YORB::Ulka::Engine::Fw::SceneObject::Controllers::ClipResourceRef>& out) override {
     auto it = clips.find(className);
     if (it != clips.end()) out = it->second;
   }
@@ -129,15 +126,19 @@ class SchedulerDouble : public C::IScheduler {
                ? resources[static_cast<std::size_t>(index)]
                : nullptr;
   }
-  const C::CutResourceUid& GetResourceIdentity() const override { return identity; }
+  const YORB::Ulka::Engine::Fw::SceneObject::Controllers::CutResourceUid& GetResourceIdentity()
+      const override {
+    return identity;
+  }
   std::int32_t GetActorCount() const override { return static_cast<std::int32_t>(actors.size()); }
-  C::CutActorSlot* GetActor(std::int32_t index) override {
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::CutActorSlot* GetActor(std::int32_t index) override {
     return index >= 0 && static_cast<std::size_t>(index) < actors.size()
                ? &actors[static_cast<std::size_t>(index)]
                : nullptr;
   }
   void MarkLooped() override { ++looped; }
-  bool GetKeyTableEntry(std::int32_t parameter, std::int32_t row, C::KeyTableEntry& out) const override {
+  bool GetKeyTableEntry(std::int32_t parameter, std::int32_t row,
+                        YORB::Ulka::Engine::Fw::SceneObject::Controllers::KeyTableEntry& out) const override {
     auto it = keyTable.find({parameter, row});
     if (it == keyTable.end()) return false;
     out = it->second;
@@ -149,8 +150,9 @@ class SchedulerDouble : public C::IScheduler {
     records = std::move(recordList);
     actors.clear();
     for (auto& r : records)
-      actors.push_back(
-          C::CutActorSlot{r.data(), static_cast<std::uint32_t>(r.size()), true, C::PendingKey{}});
+      actors.push_back(YORB::Ulka::Engine::Fw::SceneObject::Controllers::CutActorSlot{
+          r.data(), static_cast<std::uint32_t>(r.size()), true,
+          YORB::Ulka::Engine::Fw::SceneObject::Controllers::PendingKey{}});
   }
 
   std::int64_t time = 0;
@@ -169,11 +171,13 @@ class SchedulerDouble : public C::IScheduler {
   void* host = nullptr;
   YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject* owner = nullptr;
   std::vector<ResourceNode*> resources;
-  C::CutResourceUid identity;
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::CutResourceUid identity;
   std::vector<std::vector<std::uint8_t>> records;
-  std::vector<C::CutActorSlot> actors;
-  std::map<std::string, std::vector<C::ClipResourceRef>> clips;
-  std::map<std::pair<std::int32_t, std::int32_t>, C::KeyTableEntry> keyTable;
+  std::vector<YORB::Ulka::Engine::Fw::SceneObject::Controllers::CutActorSlot> actors;
+  std::map<std::string, std::vector<YORB::Ulka::Engine::Fw::SceneObject::Controllers::ClipResourceRef>> clips;
+  std::map<std::pair<std::int32_t, std::int32_t>,
+           YORB::Ulka::Engine::Fw::SceneObject::Controllers::KeyTableEntry>
+      keyTable;
 
  private:
   int* destroyed_;

@@ -26,6 +26,9 @@ namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 
 namespace {
 
+namespace Math = YORB::Ulka::Engine::Math;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 using namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
 namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
 namespace Phy = YORB::Ulka::Engine::Fw::Framework::Physics;

@@ -13,6 +13,10 @@
 
 namespace {
 
+namespace A = YORB::Ulka::Engine::Dw::Animation;
+namespace Math = YORB::Ulka::Engine::Math;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 using namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 using YORB::Ulka::Engine::Common::TaskManager;
 

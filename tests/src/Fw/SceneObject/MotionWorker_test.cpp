@@ -16,6 +16,9 @@
 
 namespace {
 
+namespace A = YORB::Ulka::Engine::Dw::Animation;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 using namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 namespace RI = YORB::Ulka::Engine::Dw::RenderInterface;
 using YORB::Ulka::Engine::Common::TaskManager;

@@ -10,33 +10,25 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::FwTestSupport {
 
-namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
-
-class NeutralModelNode : public SO::IModelNode {
+class NeutralModelNode : public YORB::Ulka::Engine::Fw::SceneObject::IModelNode {
  public:
   explicit NeutralModelNode(bool visible = true) : visible_(visible) {}
-  void SetWorldMatrix(const YORB::Ulka::Engine::Math::Matrix&) override {}
+  void SetWorldMatrix(const Math::Matrix&) override {}
   void SetVisible(bool visible) override { visible_ = visible; }
   bool IsVisible() const override { return visible_; }
   bool IsEmpty() const override { return false; }
   void SetEmpty() override {}
   std::int32_t GetJointCount() const override { return 0; }
   std::int32_t FindJoint(const char*, bool) const override { return -1; }
-  void GetJointWorldMatrix(YORB::Ulka::Engine::Math::Matrix& out, std::int32_t) const override {
-    out.SetIdentity();
-  }
-  void GetJointBindMatrix(YORB::Ulka::Engine::Math::Matrix& out, std::int32_t) const override {
-    out.SetIdentity();
-  }
-  void GetJointMatrix(YORB::Ulka::Engine::Math::Matrix& out, std::int32_t) const override {
-    out.SetIdentity();
-  }
-  void SetJointMatrix(std::int32_t, const YORB::Ulka::Engine::Math::Matrix&, bool) override {}
+  void GetJointWorldMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void GetJointBindMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void GetJointMatrix(Math::Matrix& out, std::int32_t) const override { out.SetIdentity(); }
+  void SetJointMatrix(std::int32_t, const Math::Matrix&, bool) override {}
   void SetDrawEnvWord(std::uintptr_t) override {}
   std::uintptr_t GetDrawEnvWord() const override { return 0; }
   void SetDrawMask(std::uint32_t) override {}
-  void SetOwnerActor(SO::Actor*) override {}
-  void SetParentNode(SO::IModelNode*) override {}
+  void SetOwnerActor(YORB::Ulka::Engine::Fw::SceneObject::Actor*) override {}
+  void SetParentNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode*) override {}
 
  private:
   bool visible_;

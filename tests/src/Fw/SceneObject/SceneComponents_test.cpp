@@ -19,6 +19,7 @@
 namespace {
 
 using namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 using YORB::Ulka::Engine::Common::TaskManager;
 

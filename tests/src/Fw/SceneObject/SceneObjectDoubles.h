@@ -13,9 +13,6 @@
 
 namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest {
 
-namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
-namespace Math = YORB::Ulka::Engine::Math;
-
 inline Math::Matrix Identity() {
   Math::Matrix m;
   m.SetIdentity();
@@ -31,7 +28,7 @@ inline Math::Matrix Translation(float x, float y, float z) {
   return m;
 }
 
-class ModelNodeDouble : public SO::IModelNode {
+class ModelNodeDouble : public YORB::Ulka::Engine::Fw::SceneObject::IModelNode {
  public:
   explicit ModelNodeDouble(int* alive) : alive_(alive) { ++*alive_; }
   ~ModelNodeDouble() override { --*alive_; }
@@ -71,8 +68,8 @@ class ModelNodeDouble : public SO::IModelNode {
   void SetDrawEnvWord(std::uintptr_t value) override { drawEnv = value; }
   std::uintptr_t GetDrawEnvWord() const override { return drawEnv; }
   void SetDrawMask(std::uint32_t mask) override { drawMask = mask; }
-  void SetOwnerActor(SO::Actor* actor) override { owner = actor; }
-  void SetParentNode(SO::IModelNode* node) override { parent = node; }
+  void SetOwnerActor(YORB::Ulka::Engine::Fw::SceneObject::Actor* actor) override { owner = actor; }
+  void SetParentNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode* node) override { parent = node; }
 
   bool GetLocalBounds(Math::Vector& min, Math::Vector& max) const override {
     if (!hasBounds) return false;
@@ -129,7 +126,9 @@ class ModelNodeDouble : public SO::IModelNode {
   void SetPartScalar(float v, std::uint32_t mask) override { partScalars.push_back({v, mask}); }
   void UpdateSkeletonMatrices() override { ++skeletonUpdates; }
   void SetSkinning(bool on) override { skinning = on; }
-  SO::IMotionSkeleton* GetMotionSkeleton() override { return motionSkeleton; }
+  YORB::Ulka::Engine::Fw::SceneObject::IMotionSkeleton* GetMotionSkeleton() override {
+    return motionSkeleton;
+  }
 
   struct PartState {
     bool shown = true;
@@ -167,7 +166,7 @@ class ModelNodeDouble : public SO::IModelNode {
   std::vector<std::pair<float, std::uint32_t>> partScalars;
   int skeletonUpdates = 0;
   bool skinning = false;
-  SO::IMotionSkeleton* motionSkeleton = nullptr;
+  YORB::Ulka::Engine::Fw::SceneObject::IMotionSkeleton* motionSkeleton = nullptr;
 
   int references = 0;
   Math::Matrix world = Identity();
@@ -178,23 +177,29 @@ class ModelNodeDouble : public SO::IModelNode {
   std::vector<std::string> jointNames;
   std::uintptr_t drawEnv = 0;
   std::uint32_t drawMask = 0;
-  SO::Actor* owner = nullptr;
-  SO::IModelNode* parent = nullptr;
+  YORB::Ulka::Engine::Fw::SceneObject::Actor* owner = nullptr;
+  YORB::Ulka::Engine::Fw::SceneObject::IModelNode* parent = nullptr;
 
  private:
   int* alive_;
 };
 
-class CreatorDouble : public SO::IModelInstanceCreator {
+class CreatorDouble : public YORB::Ulka::Engine::Fw::SceneObject::IModelInstanceCreator {
  public:
-  std::size_t GetPartSize(SO::ResourceNode* const*, std::int32_t) override { return partSize; }
-  std::size_t GetWorkingSize(SO::ResourceNode* const*, std::int32_t) override { return 256; }
+  std::size_t GetPartSize(YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const*, std::int32_t) override {
+    return partSize;
+  }
+  std::size_t GetWorkingSize(YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const*,
+                             std::int32_t) override {
+    return 256;
+  }
   void SetNodeBlock(void* block, std::size_t) override {
     if (block != nullptr) blocks.push_back(block);
     currentBlock = block;
   }
-  SO::IModelNode* Build(SO::ResourceNode* const*, std::int32_t count, bool, const char* name,
-                        SO::IReferenceSolver*) override {
+  YORB::Ulka::Engine::Fw::SceneObject::IModelNode* Build(
+      YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const*, std::int32_t count, bool, const char* name,
+      YORB::Ulka::Engine::Fw::SceneObject::IReferenceSolver*) override {
     builtName = name;
     if (count == 0 || currentBlock == nullptr) return nullptr;
     auto* node = new ModelNodeDouble(&aliveNodes);
@@ -204,7 +209,10 @@ class CreatorDouble : public SO::IModelInstanceCreator {
     last = node;
     return node;
   }
-  void Finish(SO::ResourceNode* const*, std::int32_t, SO::IReferenceSolver*) override { ++finishes; }
+  void Finish(YORB::Ulka::Engine::Fw::SceneObject::ResourceNode* const*, std::int32_t,
+              YORB::Ulka::Engine::Fw::SceneObject::IReferenceSolver*) override {
+    ++finishes;
+  }
 
   std::size_t partSize = 512;
   std::vector<void*> blocks;
@@ -219,13 +227,13 @@ class CreatorDouble : public SO::IModelInstanceCreator {
   std::function<void(ModelNodeDouble&)> prepare;
 };
 
-class DrawManagerDouble : public SO::IDrawManager {
+class DrawManagerDouble : public YORB::Ulka::Engine::Fw::SceneObject::IDrawManager {
  public:
-  void RegisterNode(SO::IModelNode* node) override {
+  void RegisterNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode* node) override {
     node->AddRef();
     nodes.push_back(node);
   }
-  void UnregisterNode(SO::IModelNode* node) override {
+  void UnregisterNode(YORB::Ulka::Engine::Fw::SceneObject::IModelNode* node) override {
     for (auto it = nodes.begin(); it != nodes.end(); ++it) {
       if (*it == node) {
         nodes.erase(it);
@@ -273,7 +281,7 @@ class DrawManagerDouble : public SO::IDrawManager {
     bool active;
     std::int32_t items;
   };
-  std::vector<SO::IModelNode*> nodes;
+  std::vector<YORB::Ulka::Engine::Fw::SceneObject::IModelNode*> nodes;
   std::vector<Layer> layers;
   std::vector<std::vector<std::uint8_t>> rules;
   Math::Matrix view = Identity();

@@ -21,6 +21,9 @@
 
 namespace {
 
+namespace Math = YORB::Ulka::Engine::Math;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 using namespace YORB::Ulka::Engine::Fw::SceneObject::SceneObjectTest;
 using SO::Actor;
 using YORB::Ulka::Engine::Common::TaskManager;

@@ -20,6 +20,10 @@
 
 namespace {
 
+namespace A = YORB::Ulka::Engine::Dw::Animation;
+namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
+namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
+
 using namespace YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 using YORB::Ulka::Engine::Common::FrameTicks;
 using YORB::Ulka::Engine::Common::TaskManager;

@@ -23,6 +23,8 @@
 
 namespace {
 
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace LC = YORB::Ulka::Engine::Lay::CutClips;
 namespace Files = CutDataFiles;

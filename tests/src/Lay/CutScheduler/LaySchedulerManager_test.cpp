@@ -48,6 +48,9 @@ namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
 namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LaySchedulerManagerTests {
 
+namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+
 namespace Fw = ::YORB::Ulka::Engine::Fw;
 
 namespace Lay = ::YORB::Ulka::Engine::Lay::Parvel;

@@ -44,9 +44,9 @@ using namespace YORB::Ulka::Engine::Lay::Default::External::Cut::LayObjectDouble
 using ClipHarness::Bytes;
 using ClipHarness::kFrameTicks;
 using ClipHarness::kRate;
-namespace CutPlayer = ClipHarness::CutPlayer;
-namespace Sch = ClipHarness::Sch;
-namespace P = ClipHarness::P;
+namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
 namespace Files = CutDataFiles;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 namespace LayListener = YORB::Ulka::Engine::Lay::Default::External::Cut::Listener;

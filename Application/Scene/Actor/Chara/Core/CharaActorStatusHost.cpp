@@ -130,7 +130,7 @@ class ActorStatusHost final : public CharaStatusHost {
             ? dynamic_cast<const System::CameraActor*>(container->GetFactory().GetCameraActor())
             : nullptr;
     if (camera == nullptr) return;
-    const auto* target = dynamic_cast<const System::TargetActor*>(container->GetFactory().GetTargetActor());
+    const auto* target = dynamic_cast<const TargetActor*>(container->GetFactory().GetTargetActor());
     const std::uint32_t main = target != nullptr ? target->GetMainTargetId() : kNoLookTarget;
     const std::uint32_t id =
         ChooseLookTarget(camera->IsLockedMode(), owner_.IsFocusActor(), owner_.GetId(), main,

@@ -194,8 +194,8 @@ void CharaBattleReactionController::ImmediateReaction(const Chara::Motion::Chara
   const std::uint32_t category = Category(word);
   if (IsHitCategory(category)) {
     const std::string motion =
-        Reaction::ImmediateMotion(static_cast<std::int32_t>(HitKind(word)), host_->IsBattleStance(),
-                                  host_->IsAtRest(), reader.GetTargetDirection(i));
+        Motion::Reaction::ImmediateMotion(static_cast<std::int32_t>(HitKind(word)), host_->IsBattleStance(),
+                                          host_->IsAtRest(), reader.GetTargetDirection(i));
     if (!motion.empty()) PlayReaction(motion.c_str());
     return;
   }
@@ -203,20 +203,20 @@ void CharaBattleReactionController::ImmediateReaction(const Chara::Motion::Chara
     if (name != nullptr) PlayCasterSchedule(result, name);
   };
   if (category == kGain) {
-    play(Reaction::ItemEffectName(static_cast<std::int32_t>(Bits(word, 5, 3)),
-                                  static_cast<std::int32_t>(Bits(word, 0, 5))));
-    play(Reaction::ItemResultName(static_cast<std::int32_t>(Bits(word, 8, 6))));
+    play(Motion::Reaction::ItemEffectName(static_cast<std::int32_t>(Bits(word, 5, 3)),
+                                          static_cast<std::int32_t>(Bits(word, 0, 5))));
+    play(Motion::Reaction::ItemResultName(static_cast<std::int32_t>(Bits(word, 8, 6))));
   } else if (category == kStrike) {
-    play(Reaction::StrikeName(static_cast<std::int32_t>(Bits(word, 0, 3))));
-    play(Reaction::StrikeResultName(static_cast<std::int32_t>(Bits(word, 3, 4))));
+    play(Motion::Reaction::StrikeName(static_cast<std::int32_t>(Bits(word, 0, 3))));
+    play(Motion::Reaction::StrikeResultName(static_cast<std::int32_t>(Bits(word, 3, 4))));
   }
 }
 
 void CharaBattleReactionController::HitKindThreeMotion(std::uint8_t direction, std::uint32_t variation) {
   const bool battle = host_->IsBattleStance();
   const std::vector<std::string> chain = host_->IsAtRest() && attackCuts_.empty() && variation != 0
-                                             ? Reaction::DamageChain(direction, battle)
-                                             : Reaction::AdditiveDamage(direction, battle);
+                                             ? Motion::Reaction::DamageChain(direction, battle)
+                                             : Motion::Reaction::AdditiveDamage(direction, battle);
   for (const std::string& name : chain)
     if (PlayReaction(name.c_str())) return;
 }
@@ -259,10 +259,12 @@ void CharaBattleReactionController::DelayedReaction(const Chara::Motion::CharaAc
     }
     if ((kind >= 3 && kind <= 10) || heavy) {
       const bool magical = category == kMagical;
-      host_->PlayCasterWeaponSound(result.casterId, magical ? 8 : 7, magical ? 1 : 0,
-                                   vi + Reaction::SoundOffset(static_cast<std::int32_t>(SubKind(word))));
+      host_->PlayCasterWeaponSound(
+          result.casterId, magical ? 8 : 7, magical ? 1 : 0,
+          vi + Motion::Reaction::SoundOffset(static_cast<std::int32_t>(SubKind(word))));
     }
-    if (const char* schedule = Reaction::KnockScheduleName(kind)) PlayCasterSchedule(result, schedule);
+    if (const char* schedule = Motion::Reaction::KnockScheduleName(kind))
+      PlayCasterSchedule(result, schedule);
     // The motion.
     const std::string m = host_->IsBattleStance() ? "cbbm_" : "cbnm_";
     if (kind == 1 && host_->IsAtRest()) PlayReaction((m + "dodge_f").c_str());
@@ -273,7 +275,7 @@ void CharaBattleReactionController::DelayedReaction(const Chara::Motion::CharaAc
         host_->QueueReactionMotion(first ? "cbbm_grd1id_3" : "cbbm_grd2id_3");
     }
     if (heavy) PlayReaction((m + (kind <= 15 ? "dmgm_f" : kind <= 17 ? "dmgm_r" : "dmgm_l")).c_str());
-    const Reaction::KnockBack knock = Reaction::KnockBackOf(kind);
+    const Motion::Reaction::KnockBack knock = Motion::Reaction::KnockBackOf(kind);
     if (knock.mode != 0)
       host_->KnockBack(
           Vector{away.x * knock.distance, away.y * knock.distance, away.z * knock.distance, 0.0f},
@@ -323,12 +325,12 @@ void CharaBattleReactionController::PlayAttack(const Chara::Motion::CharaActionR
     Vector target;
     host_->GetActorPosition(targetId, target);
     const Vector self = host_->GetPosition();
-    const std::int32_t direction =
-        Reaction::AttackDirection(std::atan2(target.x - self.x, target.z - self.z), host_->GetFacing());
+    const std::int32_t direction = Motion::Reaction::AttackDirection(
+        std::atan2(target.x - self.x, target.z - self.z), host_->GetFacing());
     std::unique_ptr<Chara::Motion::ICharaBattleCut> cut;
-    for (const std::string& name : Reaction::AttackCandidates(static_cast<std::int32_t>(prefix), direction,
-                                                              static_cast<std::int32_t>(Variation(word)),
-                                                              static_cast<std::int32_t>(category))) {
+    for (const std::string& name : Motion::Reaction::AttackCandidates(
+             static_cast<std::int32_t>(prefix), direction, static_cast<std::int32_t>(Variation(word)),
+             static_cast<std::int32_t>(category))) {
       cut = host_->CreateScheduleCut(name.c_str());
       if (cut != nullptr) break;
     }

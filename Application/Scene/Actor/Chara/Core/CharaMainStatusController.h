@@ -122,7 +122,7 @@ class CharaMainStatusController {
   CharaStatusS statusS_{*this};
   Chara::Motion::CharaNameOverrides overrides_;
   std::array<std::unique_ptr<CharaStatusCut>, kCutSlots> cuts_{};
-  Status::Delegate00 perFrame_;
+  Motion::Status::Delegate00 perFrame_;
   float hoverTarget_ = 0.0f;
   float hoverHeight_ = 0.0f;
   float fallSpeed_ = 0.0f;

@@ -90,13 +90,13 @@ void CharaMotionController::Reset() {
 
 bool CharaMotionController::Play(const char* name, std::int32_t easing, std::int32_t blend,
                                  std::int32_t startFrame, bool loop, bool loopToLoop,
-                                 Status::Delegate03 endNotice, std::int32_t tag) {
+                                 Motion::Status::Delegate03 endNotice, std::int32_t tag) {
   if (lockCount_ > 0) return true;
   return Enqueue(name, MakePlayWord(startFrame, blend, easing, loop, loopToLoop), std::move(endNotice), tag);
 }
 
-bool CharaMotionController::Enqueue(const char* name, std::uint32_t playWord, Status::Delegate03 notice,
-                                    std::int32_t tag) {
+bool CharaMotionController::Enqueue(const char* name, std::uint32_t playWord,
+                                    Motion::Status::Delegate03 notice, std::int32_t tag) {
   if (host_ == nullptr || name == nullptr) return false;
   Chara::Motion::MotionName body = Chara::Motion::MakeMotionName(name);
   if (!host_->HasMotion(body.data())) {
@@ -256,7 +256,7 @@ void CharaMotionController::Update(float frames) {
     if (body != nullptr) {
       const float last = body->GetLength() - 1.0f;
       if (body->GetFrame() >= last) {
-        Status::Delegate03 notice = std::move(endNotice_);
+        Motion::Status::Delegate03 notice = std::move(endNotice_);
         endNotice_ = nullptr;
         notice(currentName_.data(), endTag_, static_cast<std::int32_t>(body->GetFrame() - last));
       }

@@ -53,7 +53,7 @@ class CharaMotionController {
   void SetupDefaultPartMotions();
   void Reset();
   bool Play(const char* name, std::int32_t easing, std::int32_t blend, std::int32_t startFrame, bool loop,
-            bool loopToLoop, Status::Delegate03 endNotice, std::int32_t tag);
+            bool loopToLoop, Motion::Status::Delegate03 endNotice, std::int32_t tag);
   void Update(float frames);
   void Lock() { ++lockCount_; }
   void Unlock() { --lockCount_; }
@@ -93,7 +93,7 @@ class CharaMotionController {
 
   struct Request {
     Chara::Motion::MotionName body{};
-    Status::Delegate03 notice;
+    Motion::Status::Delegate03 notice;
     std::uint32_t playWord = 0;
     std::int32_t tag = 0;
     std::uint8_t clip = kNoClip;
@@ -126,7 +126,7 @@ class CharaMotionController {
     std::int32_t clipBlendOut = 0;
   };
 
-  bool Enqueue(const char* name, std::uint32_t playWord, Status::Delegate03 notice, std::int32_t tag);
+  bool Enqueue(const char* name, std::uint32_t playWord, Motion::Status::Delegate03 notice, std::int32_t tag);
   bool Start(Request& request);
   void ReleaseLayer(Layer& layer);
   void SetLayerWeight(Layer& layer, float weight);
@@ -143,7 +143,7 @@ class CharaMotionController {
   Chara::Motion::MotionName currentName_{};
   Chara::Motion::MotionName previousName_{};
   std::array<Chara::Motion::CharaMotionObject*, kPartCount - 1> defaults_{};
-  Status::Delegate03 endNotice_;
+  Motion::Status::Delegate03 endNotice_;
   std::int32_t endTag_ = 0;
   std::uint8_t lastClip_ = kNoClip;
 };

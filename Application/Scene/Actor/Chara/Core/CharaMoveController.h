@@ -66,8 +66,8 @@ class CharaMoveController {
 
   // The eight callbacks, in the order they are held.
   struct Callbacks {
-    Status::Delegate02 turn;
-    Status::Delegate07 move;
+    Motion::Status::Delegate02 turn;
+    Motion::Status::Delegate07 move;
     std::function<void()> unused3;
     std::function<void(bool& idle)> isIdle;
     std::function<void(bool& mayMove)> mayMove;

@@ -136,7 +136,7 @@ const char* CharaStatusF::NameOf(std::int32_t index) {
   return In(index, 0, kCount - 1) ? kNamesF[static_cast<std::size_t>(index)] : kEmpty;
 }
 
-void CharaStatusF::Enter(Status::Delegate00 entered, std::uint32_t /*entryFlags*/) {
+void CharaStatusF::Enter(Motion::Status::Delegate00 entered, std::uint32_t /*entryFlags*/) {
   entered_ = std::move(entered);
   Register();
   SetMotion(kIdle, true, kBlend, 0, 0);
@@ -285,7 +285,7 @@ float CharaStatusB::SpeedFactorOf(std::int32_t index) {
   return 0.75f;
 }
 
-void CharaStatusB::Enter(Status::Delegate00 entered, std::uint32_t entryFlags, bool fromOtherThan15) {
+void CharaStatusB::Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags, bool fromOtherThan15) {
   entered_ = std::move(entered);
   Register();
   if (fromOtherThan15) {
@@ -297,7 +297,7 @@ void CharaStatusB::Enter(Status::Delegate00 entered, std::uint32_t entryFlags, b
   Invoke(entered_);
 }
 
-void CharaStatusB::Leave(Status::Delegate00 left) {
+void CharaStatusB::Leave(Motion::Status::Delegate00 left) {
   left_ = std::move(left);
   SetMotion(30, true, kBlend, 0, 0, false);
   Host().Motion().Lock();
@@ -479,7 +479,7 @@ void CharaPoseMode::Unlock() {
   Host().Motion().Unlock();
 }
 
-void CharaPoseMode::EnterCommon(Status::Delegate00 entered) {
+void CharaPoseMode::EnterCommon(Motion::Status::Delegate00 entered) {
   entered_ = std::move(entered);
   CharaMoveController::Callbacks& slots = Host().MoveCallbacks();
   slots = CharaMoveController::Callbacks{};
@@ -500,7 +500,7 @@ void CharaPoseMode::SetMotion(std::int32_t index, bool force, std::int32_t blend
   }
 }
 
-void CharaPoseMode::PlayLeave(Status::Delegate00 left, std::int32_t index, bool force) {
+void CharaPoseMode::PlayLeave(Motion::Status::Delegate00 left, std::int32_t index, bool force) {
   left_ = std::move(left);
   SetMotion(index, force, kBlend, kNone);
   Lock();
@@ -526,13 +526,13 @@ void CharaPoseMode::Replay(std::int32_t loopIndex, std::int32_t offIndex, bool f
 CharaStatusP::CharaStatusP(CharaMainStatusController& controller)
     : CharaPoseMode(controller, kTableP, true) {}
 
-void CharaStatusP::Enter(Status::Delegate00 entered, std::uint32_t entryFlags) {
+void CharaStatusP::Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags) {
   EnterCommon(std::move(entered));
   SetMotion(1, true, 0, (entryFlags & kImmediateEntry) != 0 ? 2 : kNone);
   Lock();
 }
 
-void CharaStatusP::Leave(Status::Delegate00 left) {
+void CharaStatusP::Leave(Motion::Status::Delegate00 left) {
   PlayLeave(std::move(left), 3, true);
 }
 
@@ -551,7 +551,7 @@ void CharaStatusP::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
 CharaStatusC::CharaStatusC(CharaMainStatusController& controller)
     : CharaPoseMode(controller, kTableC, true) {}
 
-void CharaStatusC::Enter(Status::Delegate00 entered, std::uint32_t entryFlags, Variant variant) {
+void CharaStatusC::Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags, Variant variant) {
   EnterCommon(std::move(entered));
   const bool immediate = (entryFlags & kImmediateEntry) != 0;
   if (variant == kM) {
@@ -568,7 +568,7 @@ void CharaStatusC::Enter(Status::Delegate00 entered, std::uint32_t entryFlags, V
   Lock();
 }
 
-void CharaStatusC::Leave(Status::Delegate00 left) {
+void CharaStatusC::Leave(Motion::Status::Delegate00 left) {
   PlayLeave(std::move(left), 3, true);
 }
 
@@ -587,13 +587,13 @@ void CharaStatusC::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
 CharaStatusG::CharaStatusG(CharaMainStatusController& controller)
     : CharaPoseMode(controller, kTableG, true) {}
 
-void CharaStatusG::Enter(Status::Delegate00 entered, std::uint32_t) {
+void CharaStatusG::Enter(Motion::Status::Delegate00 entered, std::uint32_t) {
   EnterCommon(std::move(entered));
   SetMotion(1, true, kBlend, kNone);
   Lock();
 }
 
-void CharaStatusG::Leave(Status::Delegate00 left) {
+void CharaStatusG::Leave(Motion::Status::Delegate00 left) {
   PlayLeave(std::move(left), 3, true);
 }
 
@@ -612,13 +612,13 @@ void CharaStatusG::OnMotionEnd(const char*, std::int32_t index, std::int32_t) {
 CharaStatusS::CharaStatusS(CharaMainStatusController& controller)
     : CharaPoseMode(controller, kTableS, false) {}
 
-void CharaStatusS::Enter(Status::Delegate00 entered, std::uint32_t) {
+void CharaStatusS::Enter(Motion::Status::Delegate00 entered, std::uint32_t) {
   EnterCommon(std::move(entered));
   SetMotion(1, false, kBlend, kNone);
   Lock();
 }
 
-void CharaStatusS::Leave(Status::Delegate00 left) {
+void CharaStatusS::Leave(Motion::Status::Delegate00 left) {
   PlayLeave(std::move(left), 5, false);
 }
 
@@ -644,13 +644,13 @@ void BlockMoves(CharaStatusHost& host) {
 }
 }  // namespace
 
-void CharaStatusD::Enter(Status::Delegate00 entered, std::uint32_t) {
+void CharaStatusD::Enter(Motion::Status::Delegate00 entered, std::uint32_t) {
   entered_ = std::move(entered);
   BlockMoves(Host());
   Invoke(entered_);
 }
 
-void CharaStatusD::Leave(Status::Delegate00 left) {
+void CharaStatusD::Leave(Motion::Status::Delegate00 left) {
   left_ = std::move(left);
   Invoke(left_);
 }
@@ -659,13 +659,13 @@ void CharaStatusD::Frame() {
   Host().MoveSetSpeedFactor(0.0f);
 }
 
-void CharaStatusN::Enter(Status::Delegate00 entered, std::uint32_t) {
+void CharaStatusN::Enter(Motion::Status::Delegate00 entered, std::uint32_t) {
   entered_ = std::move(entered);
   BlockMoves(Host());
   Invoke(entered_);
 }
 
-void CharaStatusN::Leave(Status::Delegate00 left) {
+void CharaStatusN::Leave(Motion::Status::Delegate00 left) {
   left_ = std::move(left);
   Invoke(left_);
 }

@@ -30,13 +30,13 @@ class CharaStatusMode {
  protected:
   CharaStatusHost& Host() const;
   Chara::Motion::MotionName Resolve(const char* base) const;
-  static void Invoke(const Status::Delegate00& notice) {
+  static void Invoke(const Motion::Status::Delegate00& notice) {
     if (notice) notice();
   }
 
   CharaMainStatusController& controller_;
-  Status::Delegate00 entered_;
-  Status::Delegate00 left_;
+  Motion::Status::Delegate00 entered_;
+  Motion::Status::Delegate00 left_;
 };
 
 // The moving modes share their history of the last five frames.
@@ -79,7 +79,7 @@ class CharaStatusF final : public CharaLocomotionMode {
   using CharaLocomotionMode::CharaLocomotionMode;
   static const char* NameOf(std::int32_t index);
 
-  void Enter(Status::Delegate00 entered, std::uint32_t entryFlags);
+  void Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags);
   void Refresh();
   void Frame();
   void SetMotion(std::int32_t index, bool force, std::int32_t blend, std::int32_t parameterIndex,
@@ -105,8 +105,8 @@ class CharaStatusB final : public CharaLocomotionMode {
   // The movement speed factor of a motion index.
   static float SpeedFactorOf(std::int32_t index);
 
-  void Enter(Status::Delegate00 entered, std::uint32_t entryFlags, bool fromOtherThan15);
-  void Leave(Status::Delegate00 left);
+  void Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags, bool fromOtherThan15);
+  void Leave(Motion::Status::Delegate00 left);
   void Refresh();
   void Frame();
   void SetMotion(std::int32_t index, bool force, std::int32_t blend, std::int32_t parameterIndex,
@@ -140,14 +140,14 @@ class CharaPoseMode : public CharaStatusMode {
   void Frame();
 
  protected:
-  void EnterCommon(Status::Delegate00 entered);
+  void EnterCommon(Motion::Status::Delegate00 entered);
   // substitute: index whose name is played instead (kNone: the index's own).
   void SetMotion(std::int32_t index, bool force, std::int32_t blend, std::int32_t substitute);
   // The steps every pose mode shares: its leaving motion played under the
   // lock; its entry motion ended (the lock released, the entry reported, the
   // loop next); its leaving motion ended (the lock released, the exit
   // reported, the normal status back).
-  void PlayLeave(Status::Delegate00 left, std::int32_t index, bool force);
+  void PlayLeave(Motion::Status::Delegate00 left, std::int32_t index, bool force);
   void EntryEnded(std::int32_t loopIndex);
   void LeaveEnded();
   // The loop played again: the index is moved off it first so that the
@@ -166,8 +166,8 @@ class CharaPoseMode : public CharaStatusMode {
 class CharaStatusP final : public CharaPoseMode {
  public:
   explicit CharaStatusP(CharaMainStatusController& controller);
-  void Enter(Status::Delegate00 entered, std::uint32_t entryFlags);
-  void Leave(Status::Delegate00 left);
+  void Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags);
+  void Leave(Motion::Status::Delegate00 left);
   void Refresh();
   void OnMotionEnd(const char* name, std::int32_t index, std::int32_t frame) override;
 };
@@ -176,8 +176,8 @@ class CharaStatusC final : public CharaPoseMode {
  public:
   enum Variant : std::int32_t { kBase = 0, kM = 1, kS = 2 };
   explicit CharaStatusC(CharaMainStatusController& controller);
-  void Enter(Status::Delegate00 entered, std::uint32_t entryFlags, Variant variant);
-  void Leave(Status::Delegate00 left);
+  void Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags, Variant variant);
+  void Leave(Motion::Status::Delegate00 left);
   void Refresh();
   void OnMotionEnd(const char* name, std::int32_t index, std::int32_t frame) override;
 };
@@ -185,8 +185,8 @@ class CharaStatusC final : public CharaPoseMode {
 class CharaStatusG final : public CharaPoseMode {
  public:
   explicit CharaStatusG(CharaMainStatusController& controller);
-  void Enter(Status::Delegate00 entered, std::uint32_t entryFlags);
-  void Leave(Status::Delegate00 left);
+  void Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags);
+  void Leave(Motion::Status::Delegate00 left);
   void Refresh();
   void OnMotionEnd(const char* name, std::int32_t index, std::int32_t frame) override;
 };
@@ -194,8 +194,8 @@ class CharaStatusG final : public CharaPoseMode {
 class CharaStatusS final : public CharaPoseMode {
  public:
   explicit CharaStatusS(CharaMainStatusController& controller);
-  void Enter(Status::Delegate00 entered, std::uint32_t entryFlags);
-  void Leave(Status::Delegate00 left);
+  void Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags);
+  void Leave(Motion::Status::Delegate00 left);
   void Refresh();
   void OnMotionEnd(const char* name, std::int32_t index, std::int32_t frame) override;
 };
@@ -204,8 +204,8 @@ class CharaStatusS final : public CharaPoseMode {
 class CharaStatusD final : public CharaStatusMode {
  public:
   using CharaStatusMode::CharaStatusMode;
-  void Enter(Status::Delegate00 entered, std::uint32_t entryFlags);
-  void Leave(Status::Delegate00 left);
+  void Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags);
+  void Leave(Motion::Status::Delegate00 left);
   void Frame();
 };
 
@@ -214,8 +214,8 @@ class CharaStatusD final : public CharaStatusMode {
 class CharaStatusN final : public CharaStatusMode {
  public:
   using CharaStatusMode::CharaStatusMode;
-  void Enter(Status::Delegate00 entered, std::uint32_t entryFlags);
-  void Leave(Status::Delegate00 left);
+  void Enter(Motion::Status::Delegate00 entered, std::uint32_t entryFlags);
+  void Leave(Motion::Status::Delegate00 left);
   void Frame();
 };
 

@@ -16,14 +16,14 @@
 
 namespace Application::Scene::Actor::Chara::Core {
 
-namespace VP = VisualPaths;
+namespace VP = Visual::Paths;
 
 namespace {
 
-using VisualPaths::Format;
-using VisualPaths::kDataExtension;
-using VisualPaths::kNoRow;
-using VisualPaths::kSoundExtension;
+using Visual::Paths::Format;
+using Visual::Paths::kDataExtension;
+using Visual::Paths::kNoRow;
+using Visual::Paths::kSoundExtension;
 
 // "var_equip" columns.
 constexpr std::uint32_t kColumnTexPath = 108;

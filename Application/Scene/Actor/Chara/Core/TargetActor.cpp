@@ -6,7 +6,7 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 
-namespace Application::Scene::Actor::System {
+namespace Application::Scene::Actor::Chara::Core {
 
 namespace {
 constexpr std::int32_t kTargetKind = 16;
@@ -131,4 +131,4 @@ void RegisterTargetActorCreator(TalmereActorFactory& factory, ITargetMarkerServi
                           });
 }
 
-}  // namespace Application::Scene::Actor::System
+}  // namespace Application::Scene::Actor::Chara::Core

@@ -14,7 +14,7 @@ namespace Application::Scene::Actor {
 class TalmereActorFactory;
 }
 
-namespace Application::Scene::Actor::System {
+namespace Application::Scene::Actor::Chara::Core {
 
 // The texture manager and the 2D batcher as the markers use them.
 class ITargetMarkerServices {
@@ -82,4 +82,4 @@ class TargetActor : public TalmereActor {
 // Kind 16; `services` is handed to every target actor made.
 void RegisterTargetActorCreator(TalmereActorFactory& factory, ITargetMarkerServices* services);
 
-}  // namespace Application::Scene::Actor::System
+}  // namespace Application::Scene::Actor::Chara::Core

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
-namespace Application::Scene::Actor::Chara::Reaction {
+namespace Application::Scene::Actor::Chara::Motion::Reaction {
 
 namespace {
 
@@ -201,4 +201,4 @@ std::int32_t SoundOffset(std::int32_t subKind) {
   }
 }
 
-}  // namespace Application::Scene::Actor::Chara::Reaction
+}  // namespace Application::Scene::Actor::Chara::Motion::Reaction

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace Application::Scene::Actor::Chara::Reaction {
+namespace Application::Scene::Actor::Chara::Motion::Reaction {
 
 // Hit directions of an action result.
 constexpr std::uint8_t kFront = 1;
@@ -52,4 +52,4 @@ KnockBack KnockBackOf(std::int32_t hitKind);
 // The weapon-sound index offset m(s) of a sub-kind.
 std::int32_t SoundOffset(std::int32_t subKind);
 
-}  // namespace Application::Scene::Actor::Chara::Reaction
+}  // namespace Application::Scene::Actor::Chara::Motion::Reaction

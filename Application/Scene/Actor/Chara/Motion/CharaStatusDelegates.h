@@ -10,7 +10,7 @@
 #include "Application/Scene/Actor/Chara/Motion/CharaMoveKinds.h"
 #include "src/Math/Vector.h"
 
-namespace Application::Scene::Actor::Chara::Status {
+namespace Application::Scene::Actor::Chara::Motion::Status {
 
 using Delegate00 = std::function<void()>;
 using Delegate01 = std::function<void(bool&)>;
@@ -30,4 +30,4 @@ using Delegate07 = std::function<void(const YORB::Ulka::Engine::Math::Vector& di
                                       std::int32_t requested, std::uint32_t walkHeading, bool hasTarget,
                                       std::int32_t side, std::uint32_t targetHeading, bool changed)>;
 
-}  // namespace Application::Scene::Actor::Chara::Status
+}  // namespace Application::Scene::Actor::Chara::Motion::Status

@@ -10,10 +10,10 @@ namespace Application::Scene::Actor::Chara::Visual {
 
 namespace {
 
-using VisualPaths::Format;
-using VisualPaths::kDataExtension;
-using VisualPaths::kNoRow;
-using VisualPaths::kSoundExtension;
+using Visual::Paths::Format;
+using Visual::Paths::kDataExtension;
+using Visual::Paths::kNoRow;
+using Visual::Paths::kSoundExtension;
 
 constexpr std::uint32_t kSoundKind = 120;
 constexpr std::uint32_t kFirstCueKind = 111;

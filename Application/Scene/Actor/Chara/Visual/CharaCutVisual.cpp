@@ -11,10 +11,10 @@ namespace Application::Scene::Actor::Chara::Visual {
 
 namespace {
 
-using VisualPaths::Format;
-using VisualPaths::kDataExtension;
-using VisualPaths::kNoRow;
-using VisualPaths::kSoundExtension;
+using Visual::Paths::Format;
+using Visual::Paths::kDataExtension;
+using Visual::Paths::kNoRow;
+using Visual::Paths::kSoundExtension;
 
 constexpr const char* kCutRoot = "/client/cut/";
 constexpr int kNameComponents = 2;

@@ -122,7 +122,7 @@ DressLists CollectDressLists(const DressInput& in) {
 
   enum { kHead, kTop, kBottom, kGloves, kShoes, kPouch };
   std::array<std::uint32_t, 6> numbers{};
-  for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = VisualPaths::ModelNumberOf(in.equipment[i]);
+  for (std::size_t i = 0; i < numbers.size(); ++i) numbers[i] = Visual::Paths::ModelNumberOf(in.equipment[i]);
 
   // Row choice: pieces the top covers take the top's number.
   const EquipRow t = table.RowOfNumber(numbers[kTop]);
@@ -374,7 +374,7 @@ void ApplyFaceShapes(std::uint32_t faceId, const char (*codes)[4], std::size_t c
   constexpr float kWeightScale = 10.0f;
   const std::vector<std::string> shapes = target.GetShapeNames();
   for (const Group& group : kGroups) {
-    const std::uint32_t variant = VisualPaths::Bits(faceId, group.bit, group.bits);
+    const std::uint32_t variant = Visual::Paths::Bits(faceId, group.bit, group.bits);
     const std::uint32_t entry = (group.firstEntry - kImageHeader) / kEntrySize + variant;
     if (entry >= codeCount) continue;
     const char* code = codes[entry];

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace Application::Scene::Actor::Chara::VisualPaths {
+namespace Application::Scene::Actor::Chara::Visual::Paths {
 
 namespace {
 
@@ -98,4 +98,4 @@ std::optional<std::int32_t> ColourRow(std::int32_t number, std::int32_t k, std::
   return Fit((1000 + std::int64_t{number} + 1000 * std::int64_t{k}) * 100 + colourRow);
 }
 
-}  // namespace Application::Scene::Actor::Chara::VisualPaths
+}  // namespace Application::Scene::Actor::Chara::Visual::Paths

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace Application::Scene::Actor::Chara::VisualPaths {
+namespace Application::Scene::Actor::Chara::Visual::Paths {
 
 // Extensions handed to the data-file resolution (never appended to a path).
 inline constexpr const char* kDataExtension = ".bin";
@@ -71,4 +71,4 @@ std::optional<std::int32_t> FaceRow(std::int32_t number, std::uint32_t face);
 std::optional<std::int32_t> HairRow(std::int32_t number, std::uint32_t hair);
 std::optional<std::int32_t> ColourRow(std::int32_t number, std::int32_t k, std::uint32_t colourRow);
 
-}  // namespace Application::Scene::Actor::Chara::VisualPaths
+}  // namespace Application::Scene::Actor::Chara::Visual::Paths

@@ -7,14 +7,14 @@
 
 namespace Application::Scene::Actor::Chara::Weapon {
 
-namespace VP = VisualPaths;
+namespace VP = Visual::Paths;
 
 namespace {
 
-using VisualPaths::Format;
-using VisualPaths::kDataExtension;
-using VisualPaths::kNoRow;
-using VisualPaths::kSoundExtension;
+using Visual::Paths::Format;
+using Visual::Paths::kDataExtension;
+using Visual::Paths::kNoRow;
+using Visual::Paths::kSoundExtension;
 
 constexpr std::uint32_t kWeaponTextureColumn = 203;
 constexpr std::uint32_t kTextureSetBit = 1u;

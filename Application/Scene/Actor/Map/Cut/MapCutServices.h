@@ -57,7 +57,8 @@ class MapCutServices final : public Scene::Cut::Clip::ICutManagerServices,
   // Scene::Cut::Clip::ICutManagerServices.
   void SetCutCamera(const YORB::Ulka::Engine::Math::Vector& eye, const YORB::Ulka::Engine::Math::Vector& at,
                     const YORB::Ulka::Engine::Math::Vector& up) override;
-  void QueueCameraRequest(Scene::Cut::Clip::Sch::IClip*, Scene::Cut::Clip::Sch::Scheduler*,
+  void QueueCameraRequest(YORB::Ulka::Engine::Cut::Scheduler::IClip*,
+                          YORB::Ulka::Engine::Cut::Scheduler::Scheduler*,
                           const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord&) override {}
   YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char*) override { return nullptr; }
   void QueueRelease(const char*) override {}

@@ -7,6 +7,8 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace {
 
 // Draw-environment names are compared over at most this many characters.

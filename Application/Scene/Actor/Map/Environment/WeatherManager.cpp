@@ -10,6 +10,8 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace {
 
 // The weather codes a region's weather table is searched with, in order.

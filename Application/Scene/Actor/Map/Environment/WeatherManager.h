@@ -179,8 +179,9 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   // first of its three) gives its position; (0, 0, 0, 1) before the outputs
   // hold any light, (0, 0, 0, 0) when none of them is directional.
   Vector GetMainLightPosition() const;
-  Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index, const IWeatherLayout* layout) const;
-  Renderer::DrawEnv* FindSourceDrawEnvironment(const char* name) const;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index,
+                                                                 const IWeatherLayout* layout) const;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindSourceDrawEnvironment(const char* name) const;
   ScreenEnvObject* FindScreenEnvironment(const char* name) const {
     return outputs_.FindScreenEnvironment(name);
   }
@@ -201,12 +202,13 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
 
   // Local lights.
   void AddLocalLight(const LocalLight& light);
-  void RemoveLocalLight(const Renderer::LightNode* light);
+  void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light);
   void AddLitClient(ILocalLightClient* client);
   void RemoveLitClient(ILocalLightClient* client);
   void SetCharacters(ILocalLightCharacters* characters) { characters_ = characters; }
   void CollectLocalLights();
-  std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query) const;
+  std::vector<YORB::Ulka::Engine::Dw::Renderer::LightNode*> SelectLocalLights(
+      const LocalLightQuery& query) const;
   // The same without a list made: the choice written to `out`, the count answered.
   std::size_t ChooseLocalLights(const LocalLightQuery& query, LocalLightChoice& out) const;
   bool AreLocalLightsDirty() const { return localLightsDirty_ != 0; }
@@ -230,7 +232,8 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   }
   // The effects' view: output `variant` (0 to 4) of the named record. The
   // layer key selects nothing here: effects take the blended outputs.
-  Renderer::DrawEnv* FindDrawEnv(const char* name, std::int32_t variant, std::uint32_t layerKey) override;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindDrawEnv(const char* name, std::int32_t variant,
+                                                         std::uint32_t layerKey) override;
 
   // Per-object values the material clips' blend hands over (layout id,
   // object id, name, channel); the weather's readers find them here.

@@ -13,6 +13,8 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace {
 
 const char* LightNameOf(const Renderer::LightNode* light) {

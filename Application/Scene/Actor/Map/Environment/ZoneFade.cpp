@@ -6,6 +6,8 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace {
 
 bool Contains(const std::string& text, const char* part) {

@@ -19,6 +19,8 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace {
 
 constexpr std::uint64_t kMostKey = std::numeric_limits<std::uint32_t>::max();

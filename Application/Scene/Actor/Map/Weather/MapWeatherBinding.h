@@ -173,6 +173,6 @@ WeatherManager* GetWeatherManager();
 MapWeatherBinding* GetWeatherBinding();
 // Output `index` (0 to 4) of the weather's draw environment of that name;
 // null without a weather manager or such an output. For the map drawables.
-Renderer::DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index);
+YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index);
 
 }  // namespace Application::Scene::Actor::Map::Weather

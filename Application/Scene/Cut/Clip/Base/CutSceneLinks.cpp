@@ -6,6 +6,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using YORB::Ulka::Engine::Fw::SceneObject::IWorld;
 
 IWorld* EngineWorldOf(const Sch::Scheduler* scheduler) {

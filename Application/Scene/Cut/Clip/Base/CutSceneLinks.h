@@ -21,8 +21,6 @@ class IWorld;
 
 namespace Application::Scene::Cut::Clip {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-
 // The cut manager actor's operations that the cut listeners use.
 class ICutManagerServices {
  public:
@@ -33,7 +31,8 @@ class ICutManagerServices {
                             const YORB::Ulka::Engine::Math::Vector& at,
                             const YORB::Ulka::Engine::Math::Vector& up) = 0;
   // Camera clips act in the camera task, not inside the cut's update.
-  virtual void QueueCameraRequest(Sch::IClip* clip, Sch::Scheduler* scheduler,
+  virtual void QueueCameraRequest(YORB::Ulka::Engine::Cut::Scheduler::IClip* clip,
+                                  YORB::Ulka::Engine::Cut::Scheduler::Scheduler* scheduler,
                                   const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord& record) = 0;
   // A light actor that joins the cut's participants; null when none is made.
   virtual YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char* name) = 0;
@@ -52,16 +51,18 @@ class ICutSceneWorld {
 };
 
 // The engine world of the clip's scheduler; null when a link is missing.
-YORB::Ulka::Engine::Fw::SceneObject::IWorld* EngineWorldOf(const Sch::IClip* clip);
-YORB::Ulka::Engine::Fw::SceneObject::IWorld* EngineWorldOf(const Sch::Scheduler* scheduler);
+YORB::Ulka::Engine::Fw::SceneObject::IWorld* EngineWorldOf(
+    const YORB::Ulka::Engine::Cut::Scheduler::IClip* clip);
+YORB::Ulka::Engine::Fw::SceneObject::IWorld* EngineWorldOf(
+    const YORB::Ulka::Engine::Cut::Scheduler::Scheduler* scheduler);
 // The scene world of the clip's scheduler; null when a link is missing or
 // the world is not a scene world.
-ICutSceneWorld* CutSceneWorldOf(const Sch::IClip* clip);
-ICutSceneWorld* CutSceneWorldOf(const Sch::Scheduler* scheduler);
+ICutSceneWorld* CutSceneWorldOf(const YORB::Ulka::Engine::Cut::Scheduler::IClip* clip);
+ICutSceneWorld* CutSceneWorldOf(const YORB::Ulka::Engine::Cut::Scheduler::Scheduler* scheduler);
 ICutSceneWorld* CutSceneWorldOf(YORB::Ulka::Engine::Fw::SceneObject::IWorld* world);
 
-Interfaces::ICameraActor* CameraActorOf(const Sch::IClip* clip);
-Interfaces::IMapLayoutActor* MapLayoutActorOf(const Sch::IClip* clip);
-ICutManagerServices* CutManagerOf(const Sch::IClip* clip);
+Interfaces::ICameraActor* CameraActorOf(const YORB::Ulka::Engine::Cut::Scheduler::IClip* clip);
+Interfaces::IMapLayoutActor* MapLayoutActorOf(const YORB::Ulka::Engine::Cut::Scheduler::IClip* clip);
+ICutManagerServices* CutManagerOf(const YORB::Ulka::Engine::Cut::Scheduler::IClip* clip);
 
 }  // namespace Application::Scene::Cut::Clip

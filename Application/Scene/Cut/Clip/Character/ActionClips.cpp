@@ -7,6 +7,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 void TalmereActionSelectClip::OnEnter(const Sch::ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
   auto* character = GetChara<ICharaActionControl>(parameter);

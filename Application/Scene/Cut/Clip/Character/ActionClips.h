@@ -46,32 +46,32 @@ class TalmereActionSelectClip : public CharaClip<TalmereActionSelectClip_DATA> {
  public:
   static constexpr std::size_t kNameSize = 32;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereActionSelectAttackClip : public CharaClip<TalmereActionSelectAttackClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereActionSelectDamageMccClip : public CharaClip<TalmereActionSelectDamageMccClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Enters the schedule's action result into the bound character's action log.
 class TalmerePutActionLogClip : public CharaClip<TalmerePutActionLogClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereActionSubStatusSchKickClip : public CharaClip<TalmereActionSubStatusSchKickClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Forces a main status by index; an index outside the table is ignored.
@@ -79,19 +79,19 @@ class TalmereActionMainStatusDummyClip : public CharaClip<TalmereActionMainStatu
  public:
   static constexpr std::int32_t kStatuses[] = {2, 7, 1, 4, 3, 7};
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereClientMoveStopClip : public CharaClip<TalmereClientMoveStopClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereServerMoveStopClip : public CharaClip<TalmereServerMoveStopClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // The action's sounds: one given directly by the record, or one per target
@@ -104,7 +104,7 @@ class TalmereCharaActionSoundClip : public CharaClip<TalmereCharaActionSoundClip
   static constexpr std::int32_t kSecondReactionSound = 8;
   static constexpr std::int32_t kAnyVariant = -1;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   // The column of a target's bits 2-5 field; -1 skips the target.
   static std::int32_t ColumnOf(std::uint32_t field);
 };
@@ -112,20 +112,20 @@ class TalmereCharaActionSoundClip : public CharaClip<TalmereCharaActionSoundClip
 class TalmereWeaponAutoConstClip : public CharaClip<TalmereWeaponAutoConstClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereWeaponAutoScaleClip : public CharaClip<TalmereWeaponAutoScaleClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereWeaponAnimationClip : public CharaClip<TalmereWeaponAnimationClip_DATA> {
  public:
   static constexpr std::size_t kNameSize = 32;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

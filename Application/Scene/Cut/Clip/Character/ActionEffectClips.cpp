@@ -13,6 +13,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;

@@ -32,8 +32,8 @@ class TalmereEffectClip : public YORB::Ulka::Engine::Cut::Plugins::EffectClip {
 
   using EffectClip::EffectClip;
 
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnFinish(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnFinish(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   void PauseClip() override;
   void ResumeClip() override;
   void OnEffectEnded(YORB::Ulka::Engine::Cut::Plugins::IEffect* effect) override;
@@ -58,8 +58,8 @@ class TalmereActionClip : public YORB::Ulka::Engine::Cut::Plugins::ActionClip {
  public:
   using ActionClip::ActionClip;
 
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   // Ends the effects of the schedule's running effect clips.
   virtual void EndEffects();
   // The schedule's parameter record and its running effect clips take the
@@ -86,7 +86,7 @@ class TalmereEffectEndClip : public CharaClip<TalmereEffectEndClip_DATA> {
   static constexpr std::size_t kCountOffset = 16;
   static constexpr std::size_t kIndicesOffset = 20;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Moves the effects of the action clips its list names to stage 2.
@@ -96,7 +96,7 @@ class TalmereEffectAtoBClip : public CharaClip<TalmereEffectAtoBClip_DATA> {
   static constexpr std::size_t kIndicesOffset = 22;
   static constexpr std::int32_t kStageB = 2;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

@@ -39,26 +39,26 @@ class TalmereScaleClip : public CharaClip<TalmereScaleClip_CLIP_DATA_HEADER> {
   static constexpr std::int32_t kModePreset = 0;
   static constexpr std::int32_t kModeUniform = 1;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereCharaShapeAnimeClip : public CharaClip<TalmereCharaShapeAnimeClip_DATA> {
  public:
   static constexpr std::size_t kNameSize = 32;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereCharaNodeGroupMaskClip : public CharaClip<TalmereCharaNodeGroupMaskClip_DATA_HEADER> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereCharaVisualClip : public CharaClip<TalmereCharaVisualClip_CLIP_DATA_HEADER> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Registers a proxy's character class with the cut manager actor.
@@ -68,7 +68,7 @@ class TalmereCharaActorClassIdClip : public CharaClip<TalmereCharaActorClassIdCl
   static constexpr std::int32_t kSourceLiteral = 1;
   static constexpr std::int32_t kNoClass = -1;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // A colour fade started once: on entry, or on finish when the character was
@@ -80,12 +80,12 @@ class TalmereCharaColorFadeClip : public CharaClip<TalmereCharaColorFadeClip_CLI
   static constexpr std::int64_t kTicksPerSecond = YORB::Ulka::Engine::Common::kTicksPerSecond;
   static constexpr std::int64_t kFramesPerSecond = YORB::Ulka::Engine::Common::kRecordFramesPerSecond;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnFinish(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnFinish(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   bool IsDone() const { return done_; }
 
  private:
-  void Fade(const Sch::ClipParameter& parameter);
+  void Fade(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
   bool done_ = false;
 };
 
@@ -94,13 +94,13 @@ class TalmereCharaAttrShowHideClip : public CharaClip<TalmereCharaAttrShowHideCl
   static constexpr std::size_t kName = 16;
   static constexpr std::size_t kNameEnd = 48;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereCharaShadowOnOffClip : public CharaClip<TalmereCharaShadowOnOffClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereLightActorClip : public CharaClip<TalmereLightActorClip_DATA_HEADER> {
@@ -108,7 +108,7 @@ class TalmereLightActorClip : public CharaClip<TalmereLightActorClip_DATA_HEADER
   // The character controller's flag that follows the cut's character group.
   static constexpr std::int32_t kControllerBit = 1;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

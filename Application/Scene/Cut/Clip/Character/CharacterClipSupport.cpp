@@ -6,6 +6,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 const char* CutStringOf(const Sch::ClipParameter& parameter, std::int32_t index) {
   const Sch::CutSceneResourceData* cut =
       parameter.scheduler != nullptr ? parameter.scheduler->GetCutData() : nullptr;

@@ -7,6 +7,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 
 using Vector = YORB::Ulka::Engine::Math::Vector;

@@ -37,7 +37,7 @@ class TalmereSetPosClip : public CharaClip<TalmereSetPosClip_CLIP_DATA> {
   static constexpr std::size_t kRotationEnables = 56;
   static constexpr std::size_t kScaleEnables = 60;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereShowHideClip : public CharaClip<TalmereShowHideClip_CLIP_DATA> {
@@ -45,7 +45,7 @@ class TalmereShowHideClip : public CharaClip<TalmereShowHideClip_CLIP_DATA> {
   static constexpr std::size_t kShow = 16;
   static constexpr std::uint8_t kShowValue = 1;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // A named IK set-up with six limits and per-node entries. Entries are read
@@ -62,9 +62,10 @@ class TalmereIKTargetLimitClip : public CharaClip<IKTARGETLIMIT_CLIP_DATA> {
   static constexpr std::size_t kEntryVectors = 4;
   static constexpr std::size_t kVectorsPerEntry = 8;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   // The request the record makes (frame word 0); false when a name is missing.
-  bool BuildRequest(const Sch::ClipParameter& parameter, IKLimitRequest& out) const;
+  bool BuildRequest(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter,
+                    IKLimitRequest& out) const;
 };
 
 // Physics entries drawn for the clip's span; the end frame is in cut frames.
@@ -79,8 +80,8 @@ class TalmerePhysicsEnableDrawClip : public CharaClip<PHYSICSENABLEDRAW_CLIP_DAT
   static constexpr std::uint8_t kFlagBit = 1u << 2;
   static constexpr std::size_t kAlignment = 4;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   // The byte after the entries, rounded up to four bytes from the record's start.
   const std::uint8_t* GetExtraData() const;

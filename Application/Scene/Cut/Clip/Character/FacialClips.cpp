@@ -5,6 +5,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 void TalmereFacialBlinkClip::OnEnter(const Sch::ClipParameter& parameter) {
   ClipBase::OnEnter(parameter);
   if (auto* character = GetChara<ICharaFacial>(parameter)) character->SetBlinkMode(Field<std::int32_t>(16));

@@ -35,25 +35,25 @@ struct TalmereNqActionEndClip_CLIP_DATA : CLIP_DATA_HEADER {};
 class TalmereFacialBlinkClip : public CharaClip<TalmereFacialBlinkClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereFacialLipSyncClip : public CharaClip<TalmereFacialLipSyncClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereFacialIgnoreBlinkClip : public CharaClip<TalmereFacialIgnoreBlinkClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereFacialIgnoreLipSyncClip : public CharaClip<TalmereFacialIgnoreLipSyncClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // A facial pose of a cut (slot -1).
@@ -62,27 +62,27 @@ class TalmereFacialPoseForSchClip : public CharaClip<TalmereFacialPoseForSchClip
   static constexpr std::size_t kNameSize = 32;
   static constexpr std::int32_t kNoSlot = -1;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // A facial pose of a character motion schedule (the record's slot + 1).
 class TalmereFacialPoseForMccClip : public CharaClip<TalmereFacialPoseForMccClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereAutoWaveStartClip : public CharaClip<TalmereAutoWaveStartClip_DATA> {
  public:
   static constexpr double kRateUnit = 100.0;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereAutoWaveEndClip : public CharaClip<TalmereAutoWaveEndClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // An additive motion, then the body parts the record names are reset.
@@ -98,21 +98,21 @@ class TalmereMccStopAndAutoWaveClip : public CharaClip<TalmereMccStopAndAutoWave
   static constexpr BodyPart kBodyParts[] = {
       {"y_hara", 28}, {"y_ude_r", 24}, {"y_ude_l", 20}, {"y_asi_r", 36}, {"y_asi_l", 32}};
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Starts the queued action in its first idle pass, then ends at its end frame.
 class TalmereNqActionStartClip : public CharaClip<TalmereNqActionStartClip_CLIP_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereNqActionEndClip : public CharaClip<TalmereNqActionEndClip_CLIP_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

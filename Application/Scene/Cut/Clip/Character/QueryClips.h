@@ -40,7 +40,7 @@ class CharaValueClip : public CharaClip<DATA> {
 
  protected:
   // The character bound to the cut actor the record's word at 20 names.
-  ICharaQuery* QueriedCharacter(const Sch::ClipParameter& parameter) const;
+  ICharaQuery* QueriedCharacter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) const;
 
  private:
   std::int32_t value_ = kNoValue;
@@ -49,7 +49,7 @@ class CharaValueClip : public CharaClip<DATA> {
 class TalmereGetActorNumberClip : public CharaValueClip<TalmereGetActorNumberClip_CLIP_DATA_HEADER> {
  public:
   using CharaValueClip::CharaValueClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereGetActorCategoryClip : public CharaValueClip<TalmereGetActorCategoryClip_CLIP_DATA_HEADER> {
@@ -57,13 +57,13 @@ class TalmereGetActorCategoryClip : public CharaValueClip<TalmereGetActorCategor
   static constexpr std::int32_t kCharacterCategory = 0;
   static constexpr std::int32_t kBodyCategory = 1;
   using CharaValueClip::CharaValueClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereReturnRegisterClip : public CharaClip<TalmereReturnRegisterClip_DATA_HEADER> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Reports the cut's result now and holds the schedule until the game has
@@ -71,15 +71,15 @@ class TalmereReturnRegisterClip : public CharaClip<TalmereReturnRegisterClip_DAT
 class TalmerePendingStopClip : public CharaClip<TalmerePendingStopClip_DATA_HEADER> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // A marker: it enters and does nothing else.
 class TalmereCastResultClip : public CharaClip<TalmereCastResultClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Holds the schedule until its action parameter carries a state value, then
@@ -87,8 +87,8 @@ class TalmereCastResultClip : public CharaClip<TalmereCastResultClip_DATA> {
 class TalmereChantSyncClip : public CharaClip<TalmereChantSyncClip_DATA> {
  public:
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetValue() const { return GetValue16(); }
 };
 
@@ -97,7 +97,7 @@ class TalmereCancelChantSyncClip : public CharaClip<TALMERE_CANCEL_CHANT_SYNC_CL
   static constexpr std::size_t kCutName = 17;
   static constexpr std::size_t kCutNameSize = 16;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

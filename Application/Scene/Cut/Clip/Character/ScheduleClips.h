@@ -38,12 +38,12 @@ class TalmereTargetSchClip : public CharaClip<TALMERE_TARGET_SCH_CLIP_DATA> {
   static constexpr std::size_t kInterval = 32;
   static constexpr std::size_t kSelectTarget = 36;
   using CharaClip::CharaClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetStartedCount() const { return started_; }
 
  private:
-  void StartNext(const Sch::ClipParameter& parameter);
+  void StartNext(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
   std::int32_t started_ = 0;
   std::int32_t idle_ = 0;
 };
@@ -81,10 +81,10 @@ class TalmereCasterSchClip : public CharaClip<TALMERE_CASTER_SCH_CLIP_DATA>,
   static constexpr std::uint32_t kNeverScheduledKind = 5;
   using CharaClip::CharaClip;
   ~TalmereCasterSchClip() override;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
-  void OnFinish(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnFinish(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   void OnStateValueChanged(Vfx::VfxTalmereParameter& parameter, std::uint32_t value) override;
   void OnParameterNotified(Vfx::VfxTalmereParameter&) override {}
   void OnParameterReleased(Vfx::VfxTalmereParameter& parameter) override;
@@ -92,8 +92,9 @@ class TalmereCasterSchClip : public CharaClip<TALMERE_CASTER_SCH_CLIP_DATA>,
   const TalmereCasterSchClipListener& GetStarted() const { return started_; }
 
  private:
-  bool StartFor(const Sch::ClipParameter& parameter, Vfx::VfxTalmereParameter& action, std::uint32_t target);
-  void Leave(const Sch::ClipParameter& parameter);
+  bool StartFor(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter,
+                Vfx::VfxTalmereParameter& action, std::uint32_t target);
+  void Leave(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
   std::vector<std::uint32_t> targets_;
   std::size_t next_ = 0;
   std::int32_t countdown_ = 0;
@@ -112,10 +113,10 @@ class TalmereCasterManagedSchClip : public CharaClip<TALMERE_CASTER_MANAGED_SCH_
   static constexpr std::int32_t kNoTarget = -1;
   using CharaClip::CharaClip;
   ~TalmereCasterManagedSchClip() override;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
-  void OnFinish(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnFinish(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   void OnStateValueChanged(Vfx::VfxTalmereParameter& parameter, std::uint32_t value) override;
   void OnParameterNotified(Vfx::VfxTalmereParameter&) override {}
   void OnParameterReleased(Vfx::VfxTalmereParameter& parameter) override;
@@ -123,8 +124,8 @@ class TalmereCasterManagedSchClip : public CharaClip<TALMERE_CASTER_MANAGED_SCH_
   const TalmereCasterManagedSchClipListener& GetStarted() const { return started_; }
 
  private:
-  void StartOne(const Sch::ClipParameter& parameter);
-  void Leave(const Sch::ClipParameter& parameter);
+  void StartOne(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
+  void Leave(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
   std::int32_t attempts_ = 0;
   std::int32_t second_ = 0;
   Vfx::VfxTalmereParameter* listened_ = nullptr;

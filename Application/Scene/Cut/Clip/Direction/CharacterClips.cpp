@@ -8,6 +8,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 
 constexpr std::size_t kTurnValue = 16;

@@ -35,8 +35,8 @@ class TalmereTurnClip : public DirectionClip<TalmereTurnClip_CLIP_DATA> {
  public:
   static constexpr std::int32_t kMaxIdlePasses = 90;
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
  private:
   std::int32_t idle_ = 0;
@@ -45,7 +45,7 @@ class TalmereTurnClip : public DirectionClip<TalmereTurnClip_CLIP_DATA> {
 class TalmereFootstepOnOffClip : public DirectionClip<TalmereFootstepOnOffClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereFootstepTriggerClip : public DirectionClip<TalmereFootstepTriggerClip_CLIP_DATA_HEADER> {
@@ -53,19 +53,19 @@ class TalmereFootstepTriggerClip : public DirectionClip<TalmereFootstepTriggerCl
   // Feet up to this value are passed as -1.
   static constexpr std::int32_t kLastUnnamedFoot = 11;
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Repeats a footstep while it runs: from its start for its length in frames.
 class TalmereFootstepLoopTriggerClip : public DirectionClip<TalmereFootstepLoopTriggerClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 
  private:
-  FootLoopRequest Request(const Sch::ClipParameter& parameter) const;
+  FootLoopRequest Request(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) const;
 };
 
 // The character's idle motion; names longer than the character keeps are
@@ -74,14 +74,14 @@ class TalmereNqIdleSetClip : public DirectionClip<TalmereNqIdleSetClip_DATA> {
  public:
   static constexpr std::size_t kNameSize = 32;
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereNqMotionBlendOnOffClip : public DirectionClip<TalmereNqMotionBlendOnOffClip_DATA> {
  public:
   static constexpr std::int32_t kOff = -1;
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // Makes the subject character perform an action on the proxies the record
@@ -95,7 +95,7 @@ class TalmereActionCallClip : public DirectionClip<TalmereActionCallClip_CLIP_DA
   static constexpr std::size_t kEntryNameSize = 32;
   static constexpr const char* kOwnActorKey = "Empty";
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
  private:
   // The key text of the entry at `offset` and the entry's size; false when
@@ -106,7 +106,7 @@ class TalmereActionCallClip : public DirectionClip<TalmereActionCallClip_CLIP_DA
 class TalmereStatusCallClip : public DirectionClip<TalmereStatusCallClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   // The value the character is told for a record status.
   static std::int32_t MapStatus(std::int32_t status);
 };
@@ -115,7 +115,7 @@ class TalmereEquipConstrainClip : public DirectionClip<TalmereEquipConstrainClip
  public:
   static constexpr std::size_t kTableOffset = 68;
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetNameOffset() const;
   // The attach-point name (null when it does not end within the record).
   const char* GetAttachPointName() const;
@@ -124,19 +124,19 @@ class TalmereEquipConstrainClip : public DirectionClip<TalmereEquipConstrainClip
 class TalmereEquipUnconstrainClip : public DirectionClip<TalmereEquipUnconstrainClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereEquipShowHideClip : public DirectionClip<TalmereEquipShowHideClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereEquipScaleClip : public DirectionClip<TalmereEquipScaleClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

@@ -60,17 +60,18 @@ class ContentClipBase : public DirectionClip<DATA>, public IContentClip {
 
  protected:
   // The cut manager actor and this clip's token; null when a link is missing.
-  ICutDirection* Begin(const Sch::ClipParameter& parameter);
+  ICutDirection* Begin(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
   // Appends the selected registers (mask bits as RegisterMask) in ascending order.
-  void Collect(const Sch::ClipParameter& parameter, std::uint32_t mask);
-  void CollectFlags(const Sch::ClipParameter& parameter, const std::uint8_t* numbers,
-                    const std::uint8_t* texts);
+  void Collect(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter, std::uint32_t mask);
+  void CollectFlags(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter,
+                    const std::uint8_t* numbers, const std::uint8_t* texts);
   bool SendWait(ICutDirection& direction, std::int32_t content, std::int32_t a, std::int32_t b,
                 std::int32_t c);
   bool SendShow(ICutDirection& direction, std::int32_t content, std::int32_t a, std::int32_t b);
   bool SendClose(ICutDirection& direction, std::int32_t content, std::int32_t identity);
   // The answer into number register `index` (0 to 7).
-  void WriteAnswer(const Sch::ClipParameter& parameter, std::int32_t index) const;
+  void WriteAnswer(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter,
+                   std::int32_t index) const;
   // Inline: the destructor of every content clip needs it, wherever the
   // clip's other members are instantiated.
   void ReleaseToken() {
@@ -101,15 +102,15 @@ struct TALMERE_LOADPACK_CLIP_DATA {
 class TalmereMesClip : public ContentClipBase<TalmereMesClip_CLIP_DATA_HEADER> {
  public:
   using ContentClipBase::ContentClipBase;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereCaptionClip : public ContentClipBase<TalmereCaptionClip_CLIP_DATA_HEADER> {
  public:
   using ContentClipBase::ContentClipBase;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 };
 
@@ -118,8 +119,8 @@ class TalmereCaptionClip : public ContentClipBase<TalmereCaptionClip_CLIP_DATA_H
 class TalmereAskClip : public ContentClipBase<TalmereAskClip_CLIP_DATA_HEADER> {
  public:
   using ContentClipBase::ContentClipBase;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   void SetValue16(std::int16_t value) override { answer_ = value; }
   std::int32_t GetValue16() const override { return answer_; }
 };
@@ -127,8 +128,8 @@ class TalmereAskClip : public ContentClipBase<TalmereAskClip_CLIP_DATA_HEADER> {
 class TalmereQuestInfoClip : public ContentClipBase<TalmereQuestInfoClip_CLIP_DATA_HEADER> {
  public:
   using ContentClipBase::ContentClipBase;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   void SetValue16(std::int16_t value) override { answer_ = value; }
   std::int32_t GetValue16() const override { return answer_; }
 };
@@ -136,8 +137,8 @@ class TalmereQuestInfoClip : public ContentClipBase<TalmereQuestInfoClip_CLIP_DA
 class Talmere2DMapClip : public ContentClipBase<Talmere2DMapClip_CLIP_DATA_HEADER> {
  public:
   using ContentClipBase::ContentClipBase;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 };
 
@@ -147,7 +148,7 @@ class TalmerePreviewSetupClip : public ContentClipBase<TalmerePreviewSetupClip_C
   static constexpr std::size_t kWordsOffset = 20;
   static constexpr std::size_t kWordCount = 8;
   using ContentClipBase::ContentClipBase;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 // A pack-loading marker without effect: never entered, never ended by time;
@@ -155,8 +156,8 @@ class TalmerePreviewSetupClip : public ContentClipBase<TalmerePreviewSetupClip_C
 class TalmereLoadPackClip : public DirectionClip<TALMERE_LOADPACK_CLIP_DATA> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter&) override {}
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter&) override {}
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override { return 0; }
 };
 

@@ -24,14 +24,15 @@ class TalmereAutoMoveClip : public DirectionClip<AUTOMOVE_CLIP_DATA> {
   static constexpr std::int32_t kMaxPoints = 4096;
 
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
-  void OnFinish(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnFinish(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
  private:
   // Curve point i (frame value i), placed in world space when the cut actor
   // is placed at the schedule's origin.
-  YORB::Ulka::Engine::Math::Vector Point(const Sch::ClipParameter& parameter, std::int32_t i);
+  YORB::Ulka::Engine::Math::Vector Point(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter,
+                                         std::int32_t i);
   std::int32_t PointCount() const;
 
   YORB::Ulka::Engine::Cut::Plugins::CurveSource curves_;
@@ -45,10 +46,10 @@ class TalmereCameraOffsetClip : public DirectionClip<TalmereCameraOffsetClip_CLI
   static constexpr std::uint8_t kRotation = 2;
 
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
-  void OnFinish(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnFinish(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 
  private:

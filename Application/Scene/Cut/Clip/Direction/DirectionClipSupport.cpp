@@ -6,6 +6,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 ICutDirectionScene* DirectionSceneOf(const Sch::Scheduler* scheduler) {
   return dynamic_cast<ICutDirectionScene*>(CutSceneWorldOf(scheduler));
 }

@@ -25,9 +25,9 @@ class TalmereMotionClip : public DirectionClip<MOTION_CLIP_DATA> {
   static constexpr std::int32_t kSpeedScale = 100;
 
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 
   // The play record of this clip's record for a clip entered `localTicks`
@@ -37,7 +37,7 @@ class TalmereMotionClip : public DirectionClip<MOTION_CLIP_DATA> {
   std::uint8_t GetHandle() const { return handle_; }
 
  private:
-  IMotionCharacter* Motion(const Sch::ClipParameter& parameter) const {
+  IMotionCharacter* Motion(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) const {
     return GetBoundAs<IMotionCharacter>(parameter);
   }
   std::uint8_t handle_ = 0;

@@ -4,6 +4,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 
 constexpr std::size_t kFadeTarget = 20, kFadeFrames = 24;

@@ -24,8 +24,8 @@ class TalmereBlackFadeClip : public DirectionClip<TalmereBlackFadeClip_CLIP_DATA
  public:
   static constexpr std::int32_t kDefaultFrames = 30;
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   // The fade's frames on the scheduler's clock; -1 until entered.
   std::int32_t GetFadeStart() const { return start_; }
   std::int32_t GetFadeEnd() const { return end_; }
@@ -38,20 +38,20 @@ class TalmereBlackFadeClip : public DirectionClip<TalmereBlackFadeClip_CLIP_DATA
 class TalmereCameraClipOnOffClip : public DirectionClip<TalmereCameraClipOnOffClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereCameraNearFarClip : public DirectionClip<TalmereCameraNearFarClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereMapCollisionOnOffClip : public DirectionClip<TalmereMapCollisionOnOffClip_CLIP_DATA_HEADER> {
  public:
   static constexpr std::int32_t kBoundProxyOnly = 1;
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereModelScaleClip : public DirectionClip<TalmereModelScaleClip_CLIP_DATA_HEADER> {
@@ -64,7 +64,7 @@ class TalmereModelScaleClip : public DirectionClip<TalmereModelScaleClip_CLIP_DA
 class TalmereShadowLocalAABBClip : public DirectionClip<TalmereShadowLocalAABBClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

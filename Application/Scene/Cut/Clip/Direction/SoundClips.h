@@ -51,17 +51,17 @@ class TalmereSoundClip : public DirectionClip<TalmereSoundClip_CLIP_DATA_HEADER>
 
   using DirectionClip::DirectionClip;
   ~TalmereSoundClip() override { LeaveCount(); }
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
-  void OnFinish(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnFinish(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
   std::uint8_t GetFlags() const { return flags_; }
   std::int32_t GetSoundId() const { return sound_; }
 
  private:
-  bool Start(const Sch::ClipParameter& parameter);
-  void SyncStart(const Sch::ClipParameter& parameter);
+  bool Start(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
+  void SyncStart(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
   // Stops the synchronised start and leaves the count.
   void GiveUpSync();
   void LeaveCount();
@@ -81,25 +81,25 @@ class TalmereSoundVolumeClip : public DirectionClip<TalmereSoundVolumeClip_CLIP_
   static constexpr std::int32_t kCategoryOne = 5;
   static constexpr std::int32_t kCategoryTwo = 7;
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereSoundPauseClip : public DirectionClip<TalmereSoundPauseClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereBgmClip : public DirectionClip<TalmereBgmClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class TalmereActorSoundClip : public DirectionClip<TalmereActorSoundClip_CLIP_DATA_HEADER> {
  public:
   using DirectionClip::DirectionClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 }  // namespace Application::Scene::Cut::Clip

@@ -7,6 +7,9 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace LayoutApi = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 
 // The clip's layout instance of `kind` (its base object's type); null otherwise.

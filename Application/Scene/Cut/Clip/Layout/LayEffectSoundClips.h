@@ -16,7 +16,6 @@
 
 namespace Application::Scene::Cut::Clip {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 using LayoutClipBase = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Clip::LaySchedulerClipBase;
 
 struct LAY_VFX_CLIP_DATA {
@@ -42,9 +41,9 @@ class LayVFXClip : public LayoutClipBase, public BaseClipImpl<LAY_VFX_CLIP_DATA>
   static constexpr std::size_t kStartOffsetOffset = 24;
 
   using BaseClipImpl::BaseClipImpl;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   ILayEffectManipulator* GetHandle() const { return handle_; }
 
@@ -64,8 +63,8 @@ class LaySEClip : public LayoutClipBase, public BaseClipImpl<LAY_SE_CLIP_DATA> {
   static constexpr std::size_t kFadeOutOffset = 24;
 
   using BaseClipImpl::BaseClipImpl;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnExit(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnExit(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 
  private:
@@ -78,7 +77,7 @@ class LaySEFadeOutClip : public LayoutClipBase, public BaseClipImpl<LAY_SE_FADE_
   static constexpr std::size_t kFadeOutOffset = 16;
 
   using BaseClipImpl::BaseClipImpl;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 };
 
 class LayTalmereEnvSoundClip : public LayoutClipBase, public BaseClipImpl<LAY_TALMERE_ENV_SOUND_CLIP_DATA> {
@@ -96,7 +95,7 @@ class LayTalmereEnvSoundClip : public LayoutClipBase, public BaseClipImpl<LAY_TA
   static constexpr std::uint8_t kSecondEquals = 1;
   static constexpr std::uint8_t kSecondDiffers = 2;
 
-  LayTalmereEnvSoundClip(const std::uint8_t* data, const Sch::ClipType* type);
+  LayTalmereEnvSoundClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   std::int32_t GetEndFrame() const override;
   // The time of day reaches the clip here: it decides whether its sound is
   // wanted and reports it (the local frame itself is not kept).

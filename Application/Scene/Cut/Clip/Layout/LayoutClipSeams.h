@@ -25,9 +25,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
-namespace LayoutApi = YORB::Ulka::Engine::Lay::Parvel::Layout;
-using LayoutInstance = LayoutApi::ILayoutInstanceObject;
-using LayoutManagerApi = LayoutApi::ILayoutManager;
+using LayoutInstance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject;
+using LayoutManagerApi = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager;
 using Vector4 = YORB::Ulka::Engine::Math::Vector;
 using Matrix4 = YORB::Ulka::Engine::Math::Matrix;
 
@@ -159,7 +158,7 @@ class ILayoutNameTable {
 };
 
 // The instance table of the unit whose content is being built (the layout system's).
-using ILayoutUnitInstanceTable = LayoutApi::ILayoutUnitInstanceTable;
+using ILayoutUnitInstanceTable = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutUnitInstanceTable;
 
 // The ScreenEnv base object's glare settings (kind 13).
 class IScreenEnvGlare {

@@ -14,6 +14,9 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace LayoutApi = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace LayActors = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor;

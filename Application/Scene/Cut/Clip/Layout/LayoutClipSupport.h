@@ -20,7 +20,6 @@
 
 namespace Application::Scene::Cut::Clip {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 // The layout under set-up as the layout system's interface.
 using SetupLayout = LayoutManagerApi;
 
@@ -46,7 +45,7 @@ class LayoutCurves {
   static constexpr std::size_t kResourceOffset = 20;
 
   // Opens the resource of record index `index`; false when it names none.
-  bool Bind(const Sch::ClipParameter& parameter, std::int32_t index);
+  bool Bind(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter, std::int32_t index);
   void Close() { source_.Close(); }
   bool IsBound() const { return source_.IsOpen(); }
 
@@ -69,18 +68,19 @@ class LayoutCurves {
 
 // The scene ------------------------------------------------------------------------
 
-ILayoutClipScene* LayoutSceneOf(const Sch::ClipParameter& parameter);
-ILayoutClipMap* LayoutMapOf(const Sch::ClipParameter& parameter);
-IWeatherClipServices* WeatherServicesOf(const Sch::ClipParameter& parameter);
+ILayoutClipScene* LayoutSceneOf(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
+ILayoutClipMap* LayoutMapOf(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
+IWeatherClipServices* WeatherServicesOf(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
 // `layout` when it is one of the map layout actor's layout managers; null
 // when it is not, or when the map is missing.
-LayoutManagerApi* FindMapLayout(const Sch::ClipParameter& parameter, const LayoutManagerApi* layout);
+LayoutManagerApi* FindMapLayout(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter,
+                                const LayoutManagerApi* layout);
 
 // The layout instance object a layout schedule's actor stands for; null for
 // other actors and for the system actor.
-LayoutInstance* LayoutObjectOf(Sch::IScheduleActor* actor);
+LayoutInstance* LayoutObjectOf(YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor);
 // True for the layout scheduler's system actor (kind "LaySystemActor").
-bool IsLayoutSystemActor(Sch::IScheduleActor* actor);
+bool IsLayoutSystemActor(YORB::Ulka::Engine::Cut::Scheduler::IScheduleActor* actor);
 // The base object's type of an instance; -1 without one.
 std::int32_t BaseTypeOf(LayoutInstance* instance);
 // The instance's property as interface I when the property's type is
@@ -135,14 +135,15 @@ void RecordText(const std::uint8_t* record, std::size_t offset, std::size_t size
 
 // A layout twin: the layout registry's class of a clip, which adds only
 // its class name (the weather layout recognises clips by it).
-#define TALMERE_LAYOUT_TWIN(Name, Base)                                             \
-  class Name : public Base {                                                        \
-   public:                                                                          \
-    static constexpr const char* kName = #Name;                                     \
-    Name(const std::uint8_t* data, const Sch::ClipType* type) : Base(data, type) {} \
-    ~Name() override = default;                                                     \
-    Name(const Name&) = delete;                                                     \
-    Name& operator=(const Name&) = delete;                                          \
+#define TALMERE_LAYOUT_TWIN(Name, Base)                                                      \
+  class Name : public Base {                                                                 \
+   public:                                                                                   \
+    static constexpr const char* kName = #Name;                                              \
+    Name(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type) \
+        : Base(data, type) {}                                                                \
+    ~Name() override = default;                                                              \
+    Name(const Name&) = delete;                                                              \
+    Name& operator=(const Name&) = delete;                                                   \
   }
 
 // Implementations of the templates.
@@ -156,7 +157,8 @@ T RecordField(const std::uint8_t* record, std::size_t offset) {
 template <class I>
 I* PropertyAs(LayoutInstance* instance, std::int32_t kind) {
   if (instance == nullptr) return nullptr;
-  LayoutApi::ILayoutInstanceObjectProperty* property = instance->GetInstanceProperty();
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* property =
+      instance->GetInstanceProperty();
   if (property == nullptr || static_cast<std::int32_t>(property->GetType()) != kind) return nullptr;
   return dynamic_cast<I*>(property);
 }

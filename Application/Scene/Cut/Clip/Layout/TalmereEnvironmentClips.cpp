@@ -9,6 +9,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 using Group = const Plugins::CurveList*;
 

@@ -16,8 +16,6 @@
 
 namespace Application::Scene::Cut::Clip {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-
 // The common part of the environment records: curve resource at 20, end
 // frame at 24.
 struct EnvironmentRecord {
@@ -59,10 +57,10 @@ class EnvironmentClip : public BaseClipImpl<DATA> {
 
  protected:
   bool IsComplete() const { return this->GetRecordBytes() >= sizeof(DATA); }
-  void BindCurves(const Sch::ClipParameter& parameter) {
+  void BindCurves(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) {
     curves_.Bind(parameter, RecordField<std::int32_t>(this->data_, EnvironmentRecord::kCurveOffset));
   }
-  float Time(const Sch::ClipParameter& parameter) const {
+  float Time(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) const {
     return LayoutCurves::FrameOf(this->GetLocalTime(), parameter.GetTicksPerFrame());
   }
   LayoutCurves curves_;
@@ -93,10 +91,11 @@ struct BasicSky {
 
 class TalmereCelestialSphereExClip : public EnvironmentClip<TalmereCelestialSphereEx_DATA_HEADER> {
  public:
-  TalmereCelestialSphereExClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereCelestialSphereExClip(const std::uint8_t* data,
+                               const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereCelestialSphereExClip() override = default;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
   bool IsSystemActorClip() const { return systemActor_; }
   // The renderer's extended set (null until found) and the clip's own buffer.
@@ -114,8 +113,8 @@ class TalmereCelestialSphereClip : public EnvironmentClip<TalmereCelestialSphere
  public:
   using EnvironmentClip::EnvironmentClip;
   ~TalmereCelestialSphereClip() override = default;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
   float* GetTargetSet() const { return target_; }
   const float* GetBuffer() const { return buffer_; }
@@ -128,10 +127,10 @@ class TalmereCelestialSphereClip : public EnvironmentClip<TalmereCelestialSphere
 class TalmereVerticalFogClip : public EnvironmentClip<TalmereVerticalFog_DATA_HEADER> {
  public:
   static constexpr std::size_t kDrawEnvNameOffset = 28;
-  TalmereVerticalFogClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereVerticalFogClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereVerticalFogClip() override = default;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   YORB::Ulka::Engine::Dw::Renderer::DrawEnv* GetTarget() const { return target_; }
 
  private:
@@ -143,8 +142,8 @@ class TalmereExAlphaClip : public EnvironmentClip<TalmereExAlpha_DATA_HEADER> {
  public:
   using EnvironmentClip::EnvironmentClip;
   ~TalmereExAlphaClip() override = default;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   const Vector4& GetValue() const { return value_; }
 
  private:
@@ -154,10 +153,11 @@ class TalmereExAlphaClip : public EnvironmentClip<TalmereExAlpha_DATA_HEADER> {
 class TalmereScreenEnvGlareClip : public EnvironmentClip<TalmereScreenEnvGlare_DATA_HEADER> {
  public:
   static constexpr std::size_t kGlareTypeOffset = 92;
-  TalmereScreenEnvGlareClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereScreenEnvGlareClip(const std::uint8_t* data,
+                            const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereScreenEnvGlareClip() override = default;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   IScreenEnvGlare* GetTarget() const { return target_; }
 
  private:

@@ -4,6 +4,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 template <class Clip>
 std::int32_t EndOf(const Clip& clip, const std::uint8_t* data, std::size_t offset, bool complete) {

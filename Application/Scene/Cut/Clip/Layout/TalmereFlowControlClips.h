@@ -15,8 +15,6 @@
 
 namespace Application::Scene::Cut::Clip {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-
 struct TalmereFlowControl_DATA_HEADER {
   std::uint8_t bytes[32];
 };
@@ -37,7 +35,7 @@ template <class DATA>
 class FlowControlClip : public BaseClipImpl<DATA> {
  public:
   static constexpr std::size_t kTargetOffset = 20;
-  FlowControlClip(const std::uint8_t* data, const Sch::ClipType* type)
+  FlowControlClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type)
       : BaseClipImpl<DATA>(data, type), layout_(CurrentSetupLayout()), table_(CurrentSetupInstanceTable()) {}
   SetupLayout* GetLayout() const { return layout_; }
   ILayoutUnitInstanceTable* GetInstanceTable() const { return table_; }
@@ -67,8 +65,8 @@ class TalmereWaitEndClip : public FlowControlClip<TalmereWaitEndClip_DATA_HEADER
  public:
   static constexpr std::size_t kEndOffset = 28;
   using FlowControlClip::FlowControlClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   ILaySchedulerManipulator* GetTarget() const { return target_; }
 
@@ -84,7 +82,7 @@ class TalmereCallSchedulerClip : public FlowControlClip<TalmereCallSchedulerClip
   static constexpr std::size_t kNextValueOffset = 36;
   static constexpr std::size_t kEndOffset = 40;
   using FlowControlClip::FlowControlClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 };
 
@@ -93,7 +91,7 @@ class TalmereLoopOnOffClip : public FlowControlClip<TalmereLoopOnOffClip_DATA_HE
   static constexpr std::size_t kSwitchOffset = 24;
   static constexpr std::size_t kEndOffset = 28;
   using FlowControlClip::FlowControlClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 };
 
@@ -105,7 +103,7 @@ class TalmereEffectFadeOutClip : public FlowControlClip<TalmereEffectFadeOutClip
   static constexpr float kTicksPerSecond = static_cast<float>(YORB::Ulka::Engine::Common::kTicksPerSecond);
   static constexpr std::int32_t kFadeRootMode = 4;
   using FlowControlClip::FlowControlClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   // The fade-out time of a record in engine ticks.
   static std::int32_t FadeTicks(float units);
@@ -115,7 +113,7 @@ class TalmereEffectLoopOnOffClip : public FlowControlClip<TalmereEffectLoopOnOff
  public:
   static constexpr std::size_t kEndOffset = 28;
   using FlowControlClip::FlowControlClip;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
 };
 

@@ -10,6 +10,9 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace CutData = YORB::Ulka::Engine::Cut::Scheduler::CutData;
 using LightProperty = YORB::Ulka::Engine::Lay::Parvel::LightInstanceObjectProperty;
 

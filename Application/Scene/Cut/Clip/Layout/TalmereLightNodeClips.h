@@ -17,12 +17,10 @@
 
 namespace Application::Scene::Cut::Clip {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 using LightNode = YORB::Ulka::Engine::Dw::Renderer::LightNode;
 
 class TalmereLightNodeClip : public YORB::Ulka::Engine::Lay::CutClips::LightClip,
-                             public LayoutApi::ILayoutInstanceObjectListener {
+                             public YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectListener {
  public:
   // The curve resource of the light record's fixed part.
   static constexpr std::size_t kCurveResourceOffset = 26;
@@ -34,14 +32,14 @@ class TalmereLightNodeClip : public YORB::Ulka::Engine::Lay::CutClips::LightClip
   static constexpr std::size_t kExtendedSize = 48;
   static constexpr std::int32_t kFindByName = -1;
 
-  TalmereLightNodeClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereLightNodeClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereLightNodeClip() override;
   TalmereLightNodeClip(const TalmereLightNodeClip&) = delete;
   TalmereLightNodeClip& operator=(const TalmereLightNodeClip&) = delete;
 
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
-  void BindLight(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void BindLight(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   void OnInstanceObjectReleased(LayoutInstance* object) override;
 
   // The bound light node (null while unbound) and its two copies.
@@ -69,14 +67,15 @@ class LayTalmereLightNodeClip : public TalmereLightNodeClip {
  public:
   using TalmereLightNodeClip::TalmereLightNodeClip;
 };
-#define TALMERE_LAYOUT_LIGHT_CLIP(Name)                                                                \
-  class Name : public LayTalmereLightNodeClip {                                                        \
-   public:                                                                                             \
-    static constexpr const char* kName = #Name;                                                        \
-    Name(const std::uint8_t* data, const Sch::ClipType* type) : LayTalmereLightNodeClip(data, type) {} \
-    ~Name() override = default;                                                                        \
-    Name(const Name&) = delete;                                                                        \
-    Name& operator=(const Name&) = delete;                                                             \
+#define TALMERE_LAYOUT_LIGHT_CLIP(Name)                                                      \
+  class Name : public LayTalmereLightNodeClip {                                              \
+   public:                                                                                   \
+    static constexpr const char* kName = #Name;                                              \
+    Name(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type) \
+        : LayTalmereLightNodeClip(data, type) {}                                             \
+    ~Name() override = default;                                                              \
+    Name(const Name&) = delete;                                                              \
+    Name& operator=(const Name&) = delete;                                                   \
   }
 TALMERE_LAYOUT_LIGHT_CLIP(LayTalmereAmbientLightClip);
 TALMERE_LAYOUT_LIGHT_CLIP(LayTalmereDirectionalLightClip);
@@ -91,13 +90,13 @@ class TalmereFogParamClip : public YORB::Ulka::Engine::Lay::CutClips::FogParamCl
   static constexpr std::size_t kFogNameSize = 32;
   static constexpr std::size_t kEffectRelativeOffset = 68;
 
-  TalmereFogParamClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereFogParamClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereFogParamClip() override = default;
   TalmereFogParamClip(const TalmereFogParamClip&) = delete;
   TalmereFogParamClip& operator=(const TalmereFogParamClip&) = delete;
 
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
   IWeatherLayoutClipTarget* GetWeatherLayout() const { return weather_; }
   const FogBiasBlock& GetCharaBlock() const { return chara_; }

@@ -8,6 +8,9 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace LayoutApi = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 
 using Vector = YORB::Ulka::Engine::Math::Vector;

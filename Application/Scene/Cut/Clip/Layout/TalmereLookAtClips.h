@@ -19,7 +19,7 @@ struct TalmereLookAtClip_DATA_HEADER {
 };
 
 class TalmereLookAtClip : public BaseClipImpl<TalmereLookAtClip_DATA_HEADER>,
-                          public LayoutApi::ILayoutInstanceObjectListener {
+                          public YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectListener {
  public:
   static constexpr std::size_t kTargetKey = 20;
   static constexpr std::size_t kTargetKeySize = 64;
@@ -27,31 +27,32 @@ class TalmereLookAtClip : public BaseClipImpl<TalmereLookAtClip_DATA_HEADER>,
   // The layout object kinds a target is looked up as, in order.
   static constexpr std::int32_t kTargetKinds[] = {5, 14};
 
-  TalmereLookAtClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereLookAtClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereLookAtClip() override;
   TalmereLookAtClip(const TalmereLookAtClip&) = delete;
   TalmereLookAtClip& operator=(const TalmereLookAtClip&) = delete;
 
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
-  virtual void FindTarget(const Sch::ClipParameter& parameter);
+  virtual void FindTarget(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter);
   // Nothing here (the layout twin keeps it so).
   virtual void PrepareTarget() {}
   // A target the layout lets go is forgotten.
-  void OnInstanceObjectReleased(LayoutApi::ILayoutInstanceObject* object) override;
+  void OnInstanceObjectReleased(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* object) override;
 
   // The Euler angles that turn the actor from `eye` toward `target`;
   // false when the direction is exactly straight up (no rotation is set).
   static bool LookAngles(const YORB::Ulka::Engine::Math::Vector& eye,
                          const YORB::Ulka::Engine::Math::Vector& target,
                          YORB::Ulka::Engine::Math::Vector& angles);
-  LayoutApi::ILayoutInstanceObject* GetTarget() const { return target_; }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* GetTarget() const { return target_; }
 
  private:
-  void SetTarget(LayoutApi::ILayoutInstanceObject* target);
+  void SetTarget(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* target);
   SetupLayout* context_;
-  LayoutApi::ILayoutInstanceObject* target_ = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* target_ = nullptr;
 };
 
 TALMERE_LAYOUT_TWIN(LayTalmereLookAtClip, TalmereLookAtClip);

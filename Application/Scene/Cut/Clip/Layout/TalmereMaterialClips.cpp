@@ -7,6 +7,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace {
 const char* StringOf(const Sch::ClipParameter& parameter, std::int32_t index) {
   const Sch::CutSceneResourceData* cut =

@@ -46,8 +46,8 @@ class TalmereMaterialClip : public EnvironmentClip<TalmereMaterial_DATA_HEADER> 
   static constexpr std::size_t kParameterNameOffset = 32;
   using EnvironmentClip::EnvironmentClip;
   ~TalmereMaterialClip() override = default;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
   const std::string& GetFirstName() const { return firstName_; }
   const std::string& GetParameterName() const { return parameterName_; }
@@ -72,10 +72,10 @@ class TalmereMaterial2Clip : public EnvironmentClip<TalmereMaterial2_DATA_HEADER
   static constexpr std::size_t kTextSize = 64;
   static constexpr std::size_t kComponentNameSize = 256;
 
-  TalmereMaterial2Clip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereMaterial2Clip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereMaterial2Clip() override = default;
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
 
   // A record too short to hold the keys and names answers 0 and empty texts.
   std::int32_t GetKeyA() const { return IsComplete() ? RecordField<std::int32_t>(data_, kKeyAOffset) : 0; }

@@ -18,8 +18,6 @@
 
 namespace Application::Scene::Cut::Clip {
 
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
-
 struct TalmereSunMoonClip_DATA_HEADER {
   std::uint8_t bytes[48];
 };
@@ -28,7 +26,7 @@ struct TalmereSunMoonChildClip_DATA_HEADER {
 };
 
 class TalmereSunMoonClip : public BaseClipImpl<TalmereSunMoonClip_DATA_HEADER>,
-                           public LayoutApi::ILayoutInstanceObjectListener {
+                           public YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectListener {
  public:
   static constexpr std::size_t kRotationOffset = 20;  // three floats, degrees
   static constexpr std::size_t kRadiusOffset = 32;
@@ -41,13 +39,13 @@ class TalmereSunMoonClip : public BaseClipImpl<TalmereSunMoonClip_DATA_HEADER>,
   static constexpr std::int32_t kFacingDays = 4;
   static constexpr double kFacingStepDegrees = 45.0;
 
-  TalmereSunMoonClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereSunMoonClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereSunMoonClip() override;
   TalmereSunMoonClip(const TalmereSunMoonClip&) = delete;
   TalmereSunMoonClip& operator=(const TalmereSunMoonClip&) = delete;
 
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   void OnInstanceObjectReleased(LayoutInstance* object) override;
 
@@ -66,8 +64,9 @@ class TalmereSunMoonClip : public BaseClipImpl<TalmereSunMoonClip_DATA_HEADER>,
   Vector4 rotation_{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
-class TalmereSunMoonChildClip : public BaseClipImpl<TalmereSunMoonChildClip_DATA_HEADER>,
-                                public LayoutApi::ILayoutInstanceObjectListener {
+class TalmereSunMoonChildClip
+    : public BaseClipImpl<TalmereSunMoonChildClip_DATA_HEADER>,
+      public YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectListener {
  public:
   static constexpr std::size_t kParentNameOffset = 20;
   static constexpr std::size_t kParentNameSize = 64;
@@ -79,13 +78,13 @@ class TalmereSunMoonChildClip : public BaseClipImpl<TalmereSunMoonChildClip_DATA
   static constexpr std::int64_t kSecondsPerDay = 86400;
   static constexpr std::int64_t kOrbitDays = 5;
 
-  TalmereSunMoonChildClip(const std::uint8_t* data, const Sch::ClipType* type);
+  TalmereSunMoonChildClip(const std::uint8_t* data, const YORB::Ulka::Engine::Cut::Scheduler::ClipType* type);
   ~TalmereSunMoonChildClip() override;
   TalmereSunMoonChildClip(const TalmereSunMoonChildClip&) = delete;
   TalmereSunMoonChildClip& operator=(const TalmereSunMoonChildClip&) = delete;
 
-  void OnEnter(const Sch::ClipParameter& parameter) override;
-  void OnIdle(const Sch::ClipParameter& parameter) override;
+  void OnEnter(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
+  void OnIdle(const YORB::Ulka::Engine::Cut::Scheduler::ClipParameter& parameter) override;
   std::int32_t GetEndFrame() const override;
   void OnInstanceObjectReleased(LayoutInstance* object) override;
 

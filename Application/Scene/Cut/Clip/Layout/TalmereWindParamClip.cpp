@@ -9,6 +9,8 @@
 
 namespace Application::Scene::Cut::Clip {
 
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 TalmereWindParamClip::WindSource* TalmereWindParamClip::FindSource(
     const char* name, const Sch::ClipParameter& parameter) const {
   ILayoutClipMap* map = LayoutMapOf(parameter);

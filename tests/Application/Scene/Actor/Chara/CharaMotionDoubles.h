@@ -11,9 +11,7 @@
 #include "Application/Scene/Actor/Chara/Core/CharaMainStatusController.h"
 #include "Application/Scene/Actor/Chara/Core/CharaMotionController.h"
 
-namespace CharaMotionTest {
-
-using namespace Application::Scene::Actor::Chara;
+namespace Application::Scene::Actor::Chara::CharaMotionTest {
 
 struct FakeMotion final : Application::Scene::Actor::Chara::Motion::CharaMotionObject {
   std::string name;
@@ -147,4 +145,4 @@ class FakeStatusHost final : public Application::Scene::Actor::Chara::Core::Char
   std::uint32_t facing = 0, facingTarget = 0;
 };
 
-}  // namespace CharaMotionTest
+}  // namespace Application::Scene::Actor::Chara::CharaMotionTest

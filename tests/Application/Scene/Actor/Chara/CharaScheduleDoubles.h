@@ -15,11 +15,8 @@
 #include "src/Fw/Base/ScheduleControllerInterfaces.h"
 #include "src/Fw/SceneObject/ScheduleController.h"
 
-namespace CharaScheduleTest {
+namespace Application::Scene::Actor::Chara::CharaScheduleTest {
 
-namespace Chara = Application::Scene::Actor::Chara;
-namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
-namespace ISO = YORB::Ulka::Engine::Common::ISceneObject;
 using FrameTicks = YORB::Ulka::Engine::Common::FrameTicks;
 
 // Engine ticks in a frame unit, from the engine's 300000 ticks a second.
@@ -29,7 +26,8 @@ inline constexpr std::uint32_t kTypeMotionCurve =
 inline constexpr std::int64_t kTicksPerFrame = YORB::Ulka::Engine::Common::kTicksPerMotionFrame;
 
 // A motion-curve schedule double: keeps what the character sets on it.
-struct FakeSchedule final : ISO::IScheduleObject, ISO::IMccObject {
+struct FakeSchedule final : YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject,
+                            YORB::Ulka::Engine::Common::ISceneObject::IMccObject {
   std::string name;
   std::int64_t time = 0;
   std::int64_t length = 0;
@@ -77,9 +75,10 @@ struct FakeSchedule final : ISO::IScheduleObject, ISO::IMccObject {
 
 // Makes a schedule per resource with the length given for its name (the
 // character then sets it playing) and keeps what it made and stopped.
-class RecordingRunner final : public Chara::Core::CharaScheduleRunner {
+class RecordingRunner final : public Application::Scene::Actor::Chara::Core::CharaScheduleRunner {
  public:
-  Chara::Core::CharaSchedule* Make(R::ResourceNode* resource) override {
+  Application::Scene::Actor::Chara::Core::CharaSchedule* Make(
+      YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* resource) override {
     auto schedule = std::make_unique<FakeSchedule>();
     schedule->name = resource->GetName();
     const auto it = lengthFrames.find(schedule->name);
@@ -88,7 +87,7 @@ class RecordingRunner final : public Chara::Core::CharaScheduleRunner {
     live.push_back(std::move(schedule));
     return live.back().get();
   }
-  void Stop(Chara::Core::CharaSchedule* schedule) override {
+  void Stop(Application::Scene::Actor::Chara::Core::CharaSchedule* schedule) override {
     stopped.push_back(static_cast<FakeSchedule*>(schedule)->name);
   }
   FakeSchedule* Last(const std::string& name) const {
@@ -102,4 +101,4 @@ class RecordingRunner final : public Chara::Core::CharaScheduleRunner {
   std::vector<std::string> stopped;
 };
 
-}  // namespace CharaScheduleTest
+}  // namespace Application::Scene::Actor::Chara::CharaScheduleTest

@@ -16,7 +16,7 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "tests/support/FrameUnitSteps.h"
 
-namespace CharaTest {
+namespace Application::Scene::Actor::Chara::CharaTest {
 
 using Application::Scene::Actor::TalmereActorContainer;
 using Application::Scene::Actor::TalmereActorFactory;
@@ -92,4 +92,4 @@ struct Harness {
   CharaActor* chara = nullptr;
 };
 
-}  // namespace CharaTest
+}  // namespace Application::Scene::Actor::Chara::CharaTest

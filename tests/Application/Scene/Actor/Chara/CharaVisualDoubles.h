@@ -15,7 +15,7 @@
 
 #include "Application/Scene/Actor/Chara/Visual/CharaVisualHost.h"
 
-namespace CharaVisualTest {
+namespace Application::Scene::Actor::Chara::CharaVisualTest {
 
 using Application::Scene::Actor::Chara::Visual::CharaRowSet;
 using Application::Scene::Actor::Chara::Visual::CharaSheetRow;
@@ -178,4 +178,4 @@ class RecordingOwner : public CharaVisualOwner {
   std::int32_t dressings = 0;
 };
 
-}  // namespace CharaVisualTest
+}  // namespace Application::Scene::Actor::Chara::CharaVisualTest

@@ -9,22 +9,23 @@
 
 #include "src/Fw/Base/PhysicsInstanceSeam.h"
 
-namespace CharaControllerTest {
+namespace Application::Scene::Actor::Chara::CharaControllerTest {
 
-namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
-
-class PhysicsInstanceDouble : public C::IPhysicsInstance {
+class PhysicsInstanceDouble : public YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsInstance {
  public:
   std::vector<std::string> entries;
   std::vector<std::string> fades;
 
-  void SetJointProxy(C::IJointObjectProxy*) override {}
-  void SetMeshProxy(C::IMeshProxy*) override {}
+  void SetJointProxy(YORB::Ulka::Engine::Fw::SceneObject::Controllers::IJointObjectProxy*) override {}
+  void SetMeshProxy(YORB::Ulka::Engine::Fw::SceneObject::Controllers::IMeshProxy*) override {}
   void SetOwner(void*) override {}
   void SetUserWords(std::uint32_t, std::uint32_t) override {}
   bool GetEntryKinds(const void*, std::uint32_t, std::vector<std::uint32_t>&) const override { return false; }
   std::size_t GetEntryWorkSize(std::uint32_t) const override { return 0; }
-  bool AddEntries(const void*, std::uint32_t, const void*, C::SetupArena&) override { return false; }
+  bool AddEntries(const void*, std::uint32_t, const void*,
+                  YORB::Ulka::Engine::Fw::SceneObject::Controllers::SetupArena&) override {
+    return false;
+  }
   void ReleaseEntries() override {}
   std::int32_t GetEntryCount() const override { return static_cast<std::int32_t>(entries.size()); }
   const char* GetEntryName(std::int32_t index) const override { return entries[index].c_str(); }
@@ -52,4 +53,4 @@ class PhysicsInstanceDouble : public C::IPhysicsInstance {
   }
 };
 
-}  // namespace CharaControllerTest
+}  // namespace Application::Scene::Actor::Chara::CharaControllerTest

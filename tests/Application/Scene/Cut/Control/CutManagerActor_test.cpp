@@ -9,6 +9,9 @@
 
 namespace {
 
+namespace Actor = Application::Scene::Actor;
+namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
+
 using namespace Application::Scene::Cut::Scheduler::CutManagerHarness;
 
 constexpr const char kMap[] = "man0l000";

@@ -26,9 +26,6 @@ namespace Application::Scene::Cut::Scheduler::CutManagerHarness {
 using Application::Scene::Actor::CutManagerActor;
 using Application::Scene::Actor::CutRequest;
 using CutDataFiles::Bytes;
-namespace Actor = Application::Scene::Actor;
-namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
-namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
 constexpr std::int64_t kFrameTicks = YORB::Ulka::Engine::Common::kTicksPerRecordFrame;
 
@@ -159,7 +156,8 @@ class ModeRecorder : public Actor::CutModeServices {
   }
   void SetWeatherRunning(bool on) override { Add(on ? "WeatherOn" : "WeatherOff"); }
   void SetLightMode(std::int32_t mode) override { Add("LightMode" + std::to_string(mode)); }
-  void RunCameraRequest(Sch::ClipBase*, bool local, std::intptr_t value, const std::uint8_t*) override {
+  void RunCameraRequest(YORB::Ulka::Engine::Cut::Scheduler::ClipBase*, bool local, std::intptr_t value,
+                        const std::uint8_t*) override {
     Add((local ? "LocalCamera" : "Camera") + std::to_string(value));
   }
   void Add(const std::string& call) { calls.push_back(call); }
@@ -231,8 +229,8 @@ class Harness {
     return milliseconds;
   }
 
-  CutPlayer::CutScenePlayer player;
-  Sch::FixedFrameRate frameRate;
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer player;
+  YORB::Ulka::Engine::Cut::Scheduler::FixedFrameRate frameRate;
   FileSource files;
   ModeRecorder mode;
   RecordingSink sink;

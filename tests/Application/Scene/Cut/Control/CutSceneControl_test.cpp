@@ -12,6 +12,9 @@
 
 namespace {
 
+namespace CutPlayer = YORB::Ulka::Engine::Cut::CutScenePlayer;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace Application::Scene::Cut::Scheduler::CutManagerHarness;
 using Application::Scene::Cut::CutScenePlayer::CutScenePlayerControl;
 using Application::Scene::Cut::CutScenePlayer::ICutSceneHost;

@@ -15,7 +15,6 @@
 
 namespace Application::Scene::Controllers::ProxyTest {
 
-namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
 inline Vector V(float x, float y, float z, float w = 0.0f) {
@@ -46,7 +45,7 @@ struct Box {
 
 class SceneDouble;
 
-class SphereBody final : public C::IRigidBody {
+class SphereBody final : public YORB::Ulka::Engine::Fw::SceneObject::Controllers::IRigidBody {
  public:
   explicit SphereBody(const SceneDouble& scene) : scene_(scene) {}
   void AddSphereShape(float radius, const Vector& center) override {
@@ -69,7 +68,8 @@ class SphereBody final : public C::IRigidBody {
     return m;
   }
   float GetMargin() const override { return kMargin; }
-  C::ContactBuffer CollectContacts(const Vector& motion, std::uint32_t mask) override;
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::ContactBuffer CollectContacts(
+      const Vector& motion, std::uint32_t mask) override;
   void SetUserPointer(void*) override {}
 
   Vector Centre() const {
@@ -84,12 +84,12 @@ class SphereBody final : public C::IRigidBody {
   Vector position_ = V(0, 0, 0, 1);
 };
 
-class SceneDouble final : public C::ICollisionScene {
+class SceneDouble final : public YORB::Ulka::Engine::Fw::SceneObject::Controllers::ICollisionScene {
  public:
   Vector GetGravity() const override { return gravity; }
   std::uint32_t GetCollisionMask(std::uint32_t) const override { return ~0u; }
-  bool Raycast(C::RayHit& out, const Vector& origin, const Vector& direction, std::uint32_t,
-               float maxDistance) override {
+  bool Raycast(YORB::Ulka::Engine::Fw::SceneObject::Controllers::RayHit& out, const Vector& origin,
+               const Vector& direction, std::uint32_t, float maxDistance) override {
     ++rays;
     float best = maxDistance;
     bool found = false;
@@ -129,7 +129,9 @@ class SceneDouble final : public C::ICollisionScene {
         V(origin.x + direction.x * best, origin.y + direction.y * best, origin.z + direction.z * best, 1.0f);
     return true;
   }
-  std::unique_ptr<C::IRigidBody> CreateRigidBody() override { return std::make_unique<SphereBody>(*this); }
+  std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::Controllers::IRigidBody> CreateRigidBody() override {
+    return std::make_unique<SphereBody>(*this);
+  }
 
   Vector gravity = V(0.0f, -9.8f, 0.0f);
   std::vector<Plane> planes;
@@ -139,16 +141,17 @@ class SceneDouble final : public C::ICollisionScene {
   mutable std::vector<Vector> queries;
 };
 
-inline C::ContactBuffer SphereBody::CollectContacts(const Vector& motion, std::uint32_t) {
+inline YORB::Ulka::Engine::Fw::SceneObject::Controllers::ContactBuffer SphereBody::CollectContacts(
+    const Vector& motion, std::uint32_t) {
   constexpr float kTouch = 1e-5f;
-  auto contacts = std::make_shared<std::vector<C::Contact>>();
+  auto contacts = std::make_shared<std::vector<YORB::Ulka::Engine::Fw::SceneObject::Controllers::Contact>>();
   scene_.queries.push_back(motion);
   const Vector now = Centre();
   const Vector end = V(now.x + motion.x, now.y + motion.y, now.z + motion.z, 1.0f);
   for (const Plane& p : scene_.planes) {
     const float distance = Dot(p.normal, end) - p.offset;
     if (!(distance < radius_ - kTouch)) continue;
-    C::Contact c;
+    YORB::Ulka::Engine::Fw::SceneObject::Controllers::Contact c;
     c.normal = V(p.normal.x, p.normal.y, p.normal.z);
     c.point =
         V(end.x - p.normal.x * distance, end.y - p.normal.y * distance, end.z - p.normal.z * distance, 1.0f);
@@ -160,7 +163,7 @@ inline C::ContactBuffer SphereBody::CollectContacts(const Vector& motion, std::u
     const Vector away = Sub(end, q);
     const float distance = Length(away);
     if (!(distance < radius_ - kTouch) || distance == 0.0f) continue;
-    C::Contact c;
+    YORB::Ulka::Engine::Fw::SceneObject::Controllers::Contact c;
     c.normal = V(away.x / distance, away.y / distance, away.z / distance);
     c.point = q;
     c.depth = radius_ - Length(Sub(now, b.Closest(now)));

@@ -12,6 +12,8 @@
 
 namespace {
 
+namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
+
 using namespace Application::Scene::Controllers::ProxyTest;
 using Application::Scene::Controllers::ITriggerRange;
 using Application::Scene::Controllers::ITriggerRangeOwner;

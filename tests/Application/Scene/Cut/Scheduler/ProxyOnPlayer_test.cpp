@@ -121,14 +121,19 @@ class RegisterTransfer : public Sch::IScheduleDataTransfer {
 
 class FakeOwner : public Reg::IMoveRegisterOwner {
  public:
-  Reg::ISO::IScheduleController* GetScheduleController() override { return controller; }
-  ClipHarness::CutPlayer::CutSceneObject* CreateCut(Sch::CutDataResourceNode*, Reg::SceneGraph*) override {
+  YORB::Ulka::Engine::Common::ISceneObject::IScheduleController* GetScheduleController() override {
+    return controller;
+  }
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* CreateCut(Sch::CutDataResourceNode*,
+                                                                     Reg::SceneGraph*) override {
     return cut;
   }
-  void ReleaseCut(ClipHarness::CutPlayer::CutSceneObject* handle) override { released = handle; }
-  Reg::ISO::IScheduleController* controller = nullptr;
-  ClipHarness::CutPlayer::CutSceneObject* cut = nullptr;
-  ClipHarness::CutPlayer::CutSceneObject* released = nullptr;
+  void ReleaseCut(YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* handle) override {
+    released = handle;
+  }
+  YORB::Ulka::Engine::Common::ISceneObject::IScheduleController* controller = nullptr;
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* cut = nullptr;
+  YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject* released = nullptr;
 };
 
 TEST_F(ProxyOnPlayerTest, ASubScheduleSharesItsParentsRecordAndOnlyWhenThereIsOne) {

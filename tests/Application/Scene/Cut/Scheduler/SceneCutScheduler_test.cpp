@@ -154,7 +154,7 @@ CutDataFiles::Bytes WalkCurve() {
   writer.actors = {CutDataFiles::MotionActorRecord(header), CutDataFiles::LayerActorRecord(1, true, {})};
   CutDataFiles::Clip command;
   writer.blocks[0].clips = {command};
-  writer.resourceTable = {{"walk", ControllerTest::A::kTypeAnimation}};
+  writer.resourceTable = {{"walk", YORB::Ulka::Engine::Dw::Animation::kTypeAnimation}};
   return writer.Build();
 }
 
@@ -191,7 +191,7 @@ TEST(SceneCutScheduler, InstallsTheCurveSchedulersForTheActorsScheduleController
 
   // A character's schedule file, loaded through the graph, plays its motion.
   Held<R::ResourceRoot> root(resources->CreateRoot(nullptr, R::ResourceUid::FromText("chara"), 0, nullptr));
-  ControllerTest::A::AnimationResourceNode* walk = ControllerTest::MakeMotion(30.0f, "walk");
+  YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* walk = ControllerTest::MakeMotion(30.0f, "walk");
   walk->SetResourceId(R::ResourceUid::FromText("walk"));
   root.Get()->AddChild(Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(walk));
   const CutDataFiles::Bytes bytes = WalkCurve();

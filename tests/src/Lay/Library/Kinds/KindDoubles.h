@@ -17,25 +17,21 @@
 
 namespace KindDoubles {
 
-namespace K = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
-namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
-namespace E = YORB::Ulka::Engine::Lay::Parvel::External;
-namespace M = YORB::Ulka::Engine::Math;
 using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
 
-class RecordingBody : public K::IKindRigidBody {
+class RecordingBody : public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindRigidBody {
  public:
   explicit RecordingBody(std::uint64_t id) : id(id) { rotation.SetIdentity(); }
-  void SetPosition(const M::Vector& p) override { position = p; }
-  void SetRotation(const M::Matrix& r) override { rotation = r; }
-  void GetWorldMatrix(M::Matrix& out) const override {
+  void SetPosition(const YORB::Ulka::Engine::Math::Vector& p) override { position = p; }
+  void SetRotation(const YORB::Ulka::Engine::Math::Matrix& r) override { rotation = r; }
+  void GetWorldMatrix(YORB::Ulka::Engine::Math::Matrix& out) const override {
     out = rotation;
     out.m[3][0] = position.x;
     out.m[3][1] = position.y;
     out.m[3][2] = position.z;
     out.m[3][3] = 1.0f;
   }
-  bool AddShape(const K::RigidBodyShape& s) override {
+  bool AddShape(const YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::RigidBodyShape& s) override {
     shapes.push_back(s);
     return true;
   }
@@ -44,8 +40,12 @@ class RecordingBody : public K::IKindRigidBody {
   void SetOptionA(std::uint32_t value) override { optionA = value; }
   void SetCollisionResponse(bool on) override { response = on; }
   void SetCollisionGroup(std::uint32_t g) override { group = g; }
-  void AddCollisionListener(K::IKindRigidBodyCollisionListener* l) override { listeners.push_back(l); }
-  void RemoveCollisionListener(K::IKindRigidBodyCollisionListener* l) override {
+  void AddCollisionListener(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindRigidBodyCollisionListener* l) override {
+    listeners.push_back(l);
+  }
+  void RemoveCollisionListener(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindRigidBodyCollisionListener* l) override {
     for (auto it = listeners.begin(); it != listeners.end(); ++it)
       if (*it == l) {
         listeners.erase(it);
@@ -53,7 +53,7 @@ class RecordingBody : public K::IKindRigidBody {
       }
   }
   void SetContactReports(bool on) override { contactReports = on; }
-  void SetUserData(L::ILayoutInstanceObject* i) override { user = i; }
+  void SetUserData(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* i) override { user = i; }
   std::uint64_t GetBodyId() const override { return id; }
   bool HasShapeData() const override { return false; }
   const void* GetShapeData() const override { return nullptr; }
@@ -67,20 +67,21 @@ class RecordingBody : public K::IKindRigidBody {
   }
 
   std::uint64_t id;
-  M::Vector position{0, 0, 0, 1};
-  M::Matrix rotation;
-  std::vector<K::RigidBodyShape> shapes;
-  std::vector<K::IKindRigidBodyCollisionListener*> listeners;
+  YORB::Ulka::Engine::Math::Vector position{0, 0, 0, 1};
+  YORB::Ulka::Engine::Math::Matrix rotation;
+  std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::RigidBodyShape> shapes;
+  std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindRigidBodyCollisionListener*> listeners;
   bool enabled = true, response = false, contactReports = false;
   std::uint32_t optionA = 0, group = 0;
-  L::ILayoutInstanceObject* user = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* user = nullptr;
   int refs = 1;
 };
 
-class RecordingPhysics : public E::ILayPhysicsManager, public K::IKindPhysicsManager {
+class RecordingPhysics : public YORB::Ulka::Engine::Lay::Parvel::External::ILayPhysicsManager,
+                         public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindPhysicsManager {
  public:
   void Cleanup() override {}
-  K::IKindRigidBody* CreateRigidBody() override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindRigidBody* CreateRigidBody() override {
     if (refuse) return nullptr;
     bodies.push_back(std::make_unique<RecordingBody>(bodies.size() + 100));
     return bodies.back().get();
@@ -97,12 +98,13 @@ class RecordingPhysics : public E::ILayPhysicsManager, public K::IKindPhysicsMan
   bool refuse = false;
 };
 
-class RecordingSound : public E::ILaySoundManager, public K::IKindSoundManager {
+class RecordingSound : public YORB::Ulka::Engine::Lay::Parvel::External::ILaySoundManager,
+                       public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindSoundManager {
  public:
   struct Sound {
     std::int32_t page;
     std::uint32_t type;
-    M::Vector position;
+    YORB::Ulka::Engine::Math::Vector position;
     bool alive = true;
     float level = -1.0f;
   };
@@ -122,8 +124,9 @@ class RecordingSound : public E::ILaySoundManager, public K::IKindSoundManager {
       if (p == page) return true;
     return false;
   }
-  std::int32_t CreateSound(std::uint32_t type, const K::SoundCreateRecord& record, std::uint64_t,
-                           const std::uint8_t*) override {
+  std::int32_t CreateSound(std::uint32_t type,
+                           const YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::SoundCreateRecord& record,
+                           std::uint64_t, const std::uint8_t*) override {
     // Types 1 to 9 and 11 make a sound.
     if (type == 0 || type == 10 || type > 11) return -1;
     sounds.push_back(
@@ -134,7 +137,8 @@ class RecordingSound : public E::ILaySoundManager, public K::IKindSoundManager {
     sounds.at(sound).alive = false;
     lastStopFade = fadeMilliseconds;
   }
-  void SetSoundPosition(std::int32_t, std::int32_t sound, const M::Vector& p) override {
+  void SetSoundPosition(std::int32_t, std::int32_t sound,
+                        const YORB::Ulka::Engine::Math::Vector& p) override {
     sounds.at(sound).position = p;
   }
   bool IsSoundAlive(std::int32_t, std::int32_t sound) const override {
@@ -149,7 +153,8 @@ class RecordingSound : public E::ILaySoundManager, public K::IKindSoundManager {
   std::uint32_t lastStopFade = 0;
 };
 
-class RecordingManipulator : public K::IKindSchedulerManipulator {
+class RecordingManipulator
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindSchedulerManipulator {
  public:
   RecordingManipulator(ResourceNode* node, int* live) : node_(node), live_(live) {
     node_->AddRef();
@@ -160,21 +165,26 @@ class RecordingManipulator : public K::IKindSchedulerManipulator {
     --*live_;
   }
   void Update() override { ++frame; }
-  void SetOwner(L::ILayoutInstanceObjectProperty* o) override { owner = o; }
-  void OnOwnerChanged(L::ILayoutManager*, L::ILayoutBlock*, L::ILayoutInstanceObject*) override {}
+  void SetOwner(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* o) override {
+    owner = o;
+  }
+  void OnOwnerChanged(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager*,
+                      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock*,
+                      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*) override {}
   std::int32_t GetCurrentFrame() const override { return frame; }
   float GetPlaySpeed() const override { return 1.0f; }
   ResourceNode* GetResourceNode() const override { return node_; }
 
   std::int32_t frame = 0;
-  L::ILayoutInstanceObjectProperty* owner = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* owner = nullptr;
 
  private:
   ResourceNode* node_;
   int* live_;
 };
 
-class RecordingScheduler : public E::ILaySchedulerManager, public K::IKindSchedulerManager {
+class RecordingScheduler : public YORB::Ulka::Engine::Lay::Parvel::External::ILaySchedulerManager,
+                           public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindSchedulerManager {
  public:
   ~RecordingScheduler() override {
     for (auto& [name, node] : resources) node->Release();
@@ -200,7 +210,8 @@ class RecordingScheduler : public E::ILaySchedulerManager, public K::IKindSchedu
         return;
       }
   }
-  K::IKindSchedulerManipulator* CreateManipulator(ResourceNode* node) override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindSchedulerManipulator* CreateManipulator(
+      ResourceNode* node) override {
     return node != nullptr ? new RecordingManipulator(node, &liveManipulators) : nullptr;
   }
 
@@ -210,7 +221,7 @@ class RecordingScheduler : public E::ILaySchedulerManager, public K::IKindSchedu
   int liveManipulators = 0;
 };
 
-class RecordingWindManipulator : public K::IKindWindManipulator {
+class RecordingWindManipulator : public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindWindManipulator {
  public:
   explicit RecordingWindManipulator(std::vector<std::string>* log) : log_(log) {}
   ~RecordingWindManipulator() override { log_->push_back("deleted"); }
@@ -229,16 +240,21 @@ class RecordingWindManipulator : public K::IKindWindManipulator {
     log_->push_back("node " + std::to_string(index) + " " + node->GetName());
     return true;
   }
-  void Apply(K::IKindDrawEnvObject*, const M::Vector&) override { log_->push_back("apply"); }
+  void Apply(YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindDrawEnvObject*,
+             const YORB::Ulka::Engine::Math::Vector&) override {
+    log_->push_back("apply");
+  }
 
  private:
   std::vector<std::string>* log_;
 };
 
-class RecordingDrawEnv : public K::IKindDrawEnvObject {
+class RecordingDrawEnv : public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindDrawEnvObject {
  public:
   const std::uint8_t* GetCubeMapRecord() const override { return cubeMap; }
-  void UpdateCubeMaps(L::ILayoutBaseObject&) override { ++cubeMapUpdates; }
+  void UpdateCubeMaps(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject&) override {
+    ++cubeMapUpdates;
+  }
   std::uint32_t GetWindCount() const override { return static_cast<std::uint32_t>(winds.size()); }
   const std::uint8_t* GetWindRecord(std::uint32_t i) const override { return winds.at(i); }
   void UpdateWinds() override { ++windUpdates; }
@@ -247,11 +263,16 @@ class RecordingDrawEnv : public K::IKindDrawEnvObject {
   int cubeMapUpdates = 0, windUpdates = 0;
 };
 
-class RecordingDraw : public E::ILayDrawManager, public K::IKindDrawManager {
+class RecordingDraw : public YORB::Ulka::Engine::Lay::Parvel::External::ILayDrawManager,
+                      public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindDrawManager {
  public:
   void Cleanup() override {}
-  K::IKindWindManipulator* CreateWindManipulator() override { return new RecordingWindManipulator(&windLog); }
-  void CollectDrawEnvObjects(L::ILayoutManager*, std::vector<K::IKindDrawEnvObject*>& out) override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindWindManipulator* CreateWindManipulator() override {
+    return new RecordingWindManipulator(&windLog);
+  }
+  void CollectDrawEnvObjects(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager*,
+      std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindDrawEnvObject*>& out) override {
     for (auto& e : environments) out.push_back(&e);
   }
   std::vector<std::string> windLog;
@@ -261,46 +282,51 @@ class RecordingDraw : public E::ILayDrawManager, public K::IKindDrawManager {
     return next++;
   }
   void ReleaseOccluder(std::int32_t id) override { released.push_back(id); }
-  void SetOccluderMatrix(std::int32_t id, const M::Matrix& m) override {
+  void SetOccluderMatrix(std::int32_t id, const YORB::Ulka::Engine::Math::Matrix& m) override {
     if (id >= 0) matrices[id] = m;
   }
   std::vector<bool> modes;
   std::vector<std::int32_t> released;
-  std::map<std::int32_t, M::Matrix> matrices;
+  std::map<std::int32_t, YORB::Ulka::Engine::Math::Matrix> matrices;
   std::int32_t next = 7;
 };
 
-class RecordingEffect : public K::IKindEffectManipulator {
+class RecordingEffect : public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator {
  public:
   explicit RecordingEffect(int* live) : live_(live) { ++*live_; }
   ~RecordingEffect() override { --*live_; }
-  bool Initialize(ResourceNode* node, L::ILayoutManager*) override { return node != nullptr; }
-  bool Start(bool v, std::uint32_t w, const M::Matrix&, std::int32_t b) override {
+  bool Initialize(ResourceNode* node, YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager*) override {
+    return node != nullptr;
+  }
+  bool Start(bool v, std::uint32_t w, const YORB::Ulka::Engine::Math::Matrix&, std::int32_t b) override {
     visible = v;
     word = w;
     valueB = b;
     return !failStart;
   }
-  void SetTransform(const M::Matrix& m) override { transform = m; }
+  void SetTransform(const YORB::Ulka::Engine::Math::Matrix& m) override { transform = m; }
   bool IsVisible() const override { return visible; }
   void SetVisible(bool v) override { visible = v; }
-  void SetOwner(L::ILayoutInstanceObjectProperty* o) override { owner = o; }
-  void SetColor(const M::Vector& rgba) override { colours.push_back(rgba); }
+  void SetOwner(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* o) override {
+    owner = o;
+  }
+  void SetColor(const YORB::Ulka::Engine::Math::Vector& rgba) override { colours.push_back(rgba); }
   bool visible = false, failStart = false;
-  std::vector<M::Vector> colours;
+  std::vector<YORB::Ulka::Engine::Math::Vector> colours;
   std::uint32_t word = 0;
   std::int32_t valueB = 0;
-  M::Matrix transform;
-  L::ILayoutInstanceObjectProperty* owner = nullptr;
+  YORB::Ulka::Engine::Math::Matrix transform;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* owner = nullptr;
 
  private:
   int* live_;
 };
 
-class NoEffects : public E::ILayEffectManager, public K::IKindEffectManager {
+class NoEffects : public YORB::Ulka::Engine::Lay::Parvel::External::ILayEffectManager,
+                  public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManager {
  public:
   void Cleanup() override {}
-  K::IKindEffectManipulator* CreateManipulator() override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator* CreateManipulator() override {
     made.push_back(maker != nullptr ? maker(&live) : new RecordingEffect(&live));
     return made.back();
   }
@@ -310,13 +336,19 @@ class NoEffects : public E::ILayEffectManager, public K::IKindEffectManager {
   int live = 0;
 };
 
-class Services : public E::ILayExternalManagerConnector {
+class Services : public YORB::Ulka::Engine::Lay::Parvel::External::ILayExternalManagerConnector {
  public:
-  E::ILaySchedulerManager* GetSchedulerManager() override { return &scheduler; }
-  E::ILayEffectManager* GetEffectManager() override { return &effect; }
-  E::ILaySoundManager* GetSoundManager() override { return &sound; }
-  E::ILayPhysicsManager* GetPhysicsManager() override { return &physics; }
-  E::ILayDrawManager* GetDrawManager() override { return &draw; }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILaySchedulerManager* GetSchedulerManager() override {
+    return &scheduler;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILayEffectManager* GetEffectManager() override {
+    return &effect;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILaySoundManager* GetSoundManager() override { return &sound; }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILayPhysicsManager* GetPhysicsManager() override {
+    return &physics;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::External::ILayDrawManager* GetDrawManager() override { return &draw; }
 
   RecordingScheduler scheduler;
   NoEffects effect;
@@ -354,14 +386,19 @@ class RecordingMotions : public YORB::Ulka::Engine::Lay::Parvel::Display::Motion
   std::vector<bool> removed;
 };
 
-class RecordingDrawable : public K::IKindModelDrawable {
+class RecordingDrawable : public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindModelDrawable {
  public:
   explicit RecordingDrawable(int* live) : live_(live) { ++*live_; }
   ~RecordingDrawable() override { --*live_; }
-  bool GetBoundingBox(M::Vector&, M::Vector&) const override { return false; }
-  void SetWorldMatrix(const M::Matrix& m) override { world = m; }
+  bool GetBoundingBox(YORB::Ulka::Engine::Math::Vector&, YORB::Ulka::Engine::Math::Vector&) const override {
+    return false;
+  }
+  void SetWorldMatrix(const YORB::Ulka::Engine::Math::Matrix& m) override { world = m; }
   bool Request(std::uint32_t) override { return false; }
-  void Setup(ResourceNode* m, L::ILayoutInstanceObject*, const M::Matrix&) override { model = m; }
+  void Setup(ResourceNode* m, YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*,
+             const YORB::Ulka::Engine::Math::Matrix&) override {
+    model = m;
+  }
   void SetDrawEnvironment(const std::uint8_t* e) override { environment = e; }
   void SetDrawFlag(std::uint32_t index, bool on) override { flags[index] = on; }
   void SetDrawGroup(std::uint8_t g) override { group = g; }
@@ -384,7 +421,7 @@ class RecordingDrawable : public K::IKindModelDrawable {
   bool flags[6] = {};
   std::uint8_t group = 0, mode = 0;
   bool active = false, visible = true;
-  M::Matrix world;
+  YORB::Ulka::Engine::Math::Matrix world;
   RecordingMotions motions;
 
  private:
@@ -394,7 +431,7 @@ class RecordingDrawable : public K::IKindModelDrawable {
 class RecordingDisplay : public YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayManager {
  public:
   explicit RecordingDisplay(std::vector<RecordingDrawable*>* made, int* live) : made_(made), live_(live) {}
-  L::ILayoutDrawable* CreateDrawable(std::uint32_t kind) override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutDrawable* CreateDrawable(std::uint32_t kind) override {
     if (kind != 0) return nullptr;
     made_->push_back(new RecordingDrawable(live_));
     return made_->back();
@@ -421,8 +458,8 @@ class RecordingDisplay : public YORB::Ulka::Engine::Lay::Parvel::Display::ILayou
   YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutRenderFrame* GetRenderFrame(std::uint32_t) override {
     return nullptr;
   }
-  void Draw(L::ILayoutWorld*) override {}
-  void PostDraw(L::ILayoutWorld*) override {}
+  void Draw(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld*) override {}
+  void PostDraw(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld*) override {}
 
  private:
   std::vector<RecordingDrawable*>* made_;
@@ -433,7 +470,8 @@ class RecordingDisplay : public YORB::Ulka::Engine::Lay::Parvel::Display::ILayou
 class ServicesScope {
  public:
   ServicesScope() {
-    auto* hub = new (E::LayExternalObjectManager::kCategory) E::LayExternalObjectManager();
+    auto* hub = new (YORB::Ulka::Engine::Lay::Parvel::External::LayExternalObjectManager::kCategory)
+        YORB::Ulka::Engine::Lay::Parvel::External::LayExternalObjectManager();
     hub->SetConnector(&services, false);
     YORB::Ulka::Engine::Lay::Parvel::API::SetLayExternalObjectManager(hub);
     YORB::Ulka::Engine::Lay::Parvel::API::SetLayoutDisplayManager(

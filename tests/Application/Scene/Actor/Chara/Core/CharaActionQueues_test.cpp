@@ -10,6 +10,8 @@
 #include "Application/Scene/Actor/Chara/Core/CharaActionController.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

@@ -23,7 +23,7 @@
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 #include "tests/support/FrameUnitSteps.h"
 
-namespace ActionVisualRunner {
+namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner {
 
 namespace Chara = Application::Scene::Actor::Chara;
 namespace Clip = Application::Scene::Cut::Clip;
@@ -281,9 +281,9 @@ TEST(CharaActionVisualRunner, APreemptedActionReleasesItsScheduleOnce) {
   EXPECT_EQ(f.hostsAlive, 1);
 }
 
-}  // namespace ActionVisualRunner
+}  // namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner
 
-namespace ActionVisualRunner {
+namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner {
 
 // A character installs its action visual as its queues' runner; without
 // the action's files (no data here) an action still ends with event 63.
@@ -300,9 +300,9 @@ TEST(CharaActionVisualRunner, TheCharacterRunsItsActionsThroughTheActionVisual) 
   EXPECT_EQ(h.sink.Of(CharaCommand::kEventActionEnded).size(), 1u);
 }
 
-}  // namespace ActionVisualRunner
+}  // namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner
 
-namespace ActionVisualRunner {
+namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner {
 
 // A cue action starts the schedule of its name, or of its alternative name
 // when the first is missing (and keeps running: the first name's failure
@@ -343,9 +343,9 @@ TEST(CharaActionVisualRunner, ACueStartsTheScheduleOfItsNameOrItsAlternative) {
   }
 }
 
-}  // namespace ActionVisualRunner
+}  // namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner
 
-namespace ActionVisualRunner {
+namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner {
 
 // A sound action (kind 120) plays its sound once and, having no schedule,
 // ends with event 63.
@@ -358,9 +358,9 @@ TEST(CharaActionVisualRunner, ASoundActionPlaysItsSoundAndEnds) {
   EXPECT_EQ(f.Ended(), 1u);
 }
 
-}  // namespace ActionVisualRunner
+}  // namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner
 
-namespace ActionVisualRunner {
+namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner {
 
 namespace Vfx = Application::Scene::Vfx;
 
@@ -533,9 +533,9 @@ TEST(CharaActionVisualRunner, APreloadKeepsItsFilesUntilTheReset) {
   }
 }
 
-}  // namespace ActionVisualRunner
+}  // namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner
 
-namespace ActionVisualRunner {
+namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner {
 
 // The action's schedule is the schedule node named "main" in its loaded
 // files, else the one named after the B folder ("emp_emp" here); a file with
@@ -571,9 +571,9 @@ TEST(CharaActionVisualRunner, TheSchedulesNameIsMainOrTheBFolders) {
   }
 }
 
-}  // namespace ActionVisualRunner
+}  // namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner
 
-namespace ActionVisualRunner {
+namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner {
 
 // An action that goes cancels what its action id started on the character
 // (the target motion of that value, the scheduled effects and the battle
@@ -606,4 +606,4 @@ TEST(CharaActionVisualRunner, AnEndedActionsVisualGoesAtTheCharactersNextFrame) 
   EXPECT_EQ(f.hostsAlive, 0);
 }
 
-}  // namespace ActionVisualRunner
+}  // namespace Application::Scene::Actor::Chara::Core::ActionVisualRunner

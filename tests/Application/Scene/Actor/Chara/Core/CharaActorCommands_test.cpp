@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 using Application::Scene::Actor::Chara::Core::CharaColorController;
 using Application::Scene::Actor::Chara::Core::CharaLookAtController;
 using Application::Scene::Actor::Chara::Core::CharaVisibleController;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 
 std::vector<std::string> FrameCalls(Harness& h, float delta) {
   h.trace.calls.clear();

@@ -31,9 +31,9 @@
 
 namespace ControllerTest = YORB::Ulka::Engine::Fw::SceneObject::ControllerTest;
 
-namespace CharaActorMotionsTest {
+namespace Application::Scene::Actor::Chara::Core::CharaActorMotionsTest {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 using CharaScheduleTest::FakeSchedule;
 using CharaScheduleTest::kTicksPerFrame;
 using CharaScheduleTest::RecordingRunner;
@@ -194,14 +194,14 @@ TEST(CharaActorMotions, TheStatusHostSendsTheMagicPair) {
 // makes the motion curve (the engine's motion object over the model's motion
 // controller), the layer plays it with its priority, and the reset gives it
 // back.
-class MotionCurveFactory final : public ControllerTest::C::ISchedulerFactory {
+class MotionCurveFactory final : public YORB::Ulka::Engine::Fw::SceneObject::Controllers::ISchedulerFactory {
  public:
-  ControllerTest::C::IScheduler* CreateActionScheduler(ControllerTest::ResourceNode*,
-                                                       ControllerTest::SO::Actor*) override {
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::IScheduler* CreateActionScheduler(
+      ControllerTest::ResourceNode*, YORB::Ulka::Engine::Fw::SceneObject::Actor*) override {
     return nullptr;
   }
-  ControllerTest::C::IScheduler* CreateMotionScheduler(ControllerTest::ResourceNode*,
-                                                       ControllerTest::SO::Actor*) override {
+  YORB::Ulka::Engine::Fw::SceneObject::Controllers::IScheduler* CreateMotionScheduler(
+      ControllerTest::ResourceNode*, YORB::Ulka::Engine::Fw::SceneObject::Actor*) override {
     auto* scheduler = new ControllerTest::SchedulerDouble();
     scheduler->resources = {motion};
     const std::vector<std::uint8_t> layer(12, 0);
@@ -214,7 +214,7 @@ class MotionCurveFactory final : public ControllerTest::C::ISchedulerFactory {
 };
 
 TEST(CharaActorMotions, TheActorsScheduleControllerPlaysTheMotionCurve) {
-  namespace C = ControllerTest::C;
+  namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
   MotionCurveFactory factory;
   factory.motion = ControllerTest::MakeMotion(30.0f);
   C::SetSchedulerFactory(&factory);
@@ -223,7 +223,7 @@ TEST(CharaActorMotions, TheActorsScheduleControllerPlaysTheMotionCurve) {
     ControllerTest::SkeletonDouble skeleton;
     Harness h;
     ASSERT_NE(h.chara, nullptr);
-    ControllerTest::SO::MotionController* motions =
+    YORB::Ulka::Engine::Fw::SceneObject::MotionController* motions =
         h.chara->GetModelObject()->CreateMotionController(&skeleton);
     ASSERT_NE(motions, nullptr);
     h.chara->GetResourceRoot()->AddChild(
@@ -263,7 +263,7 @@ TEST(CharaActorMotions, TheActorsScheduleControllerPlaysTheMotionCurve) {
 // curve through the cut module's schedulers (its motion "walk", which no
 // "btm" of the asked name stands in for), with the layer's priority.
 TEST(CharaActorMotions, ABcmOfTheNamePlaysThroughTheCutSchedulers) {
-  namespace C = ControllerTest::C;
+  namespace C = YORB::Ulka::Engine::Fw::SceneObject::Controllers;
   namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
   namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
   Plugins::CurveSchedulerFactory factory(nullptr, 0, nullptr);
@@ -280,21 +280,21 @@ TEST(CharaActorMotions, ABcmOfTheNamePlaysThroughTheCutSchedulers) {
   header.layerCount = 1;
   writer.actors = {CutDataFiles::MotionActorRecord(header), CutDataFiles::LayerActorRecord(1, true, {})};
   writer.blocks[0].clips = {CutDataFiles::Clip{}};
-  writer.resourceTable = {{"walk", ControllerTest::A::kTypeAnimation}};
+  writer.resourceTable = {{"walk", YORB::Ulka::Engine::Dw::Animation::kTypeAnimation}};
   const CutDataFiles::Bytes bytes = writer.Build();
   Sch::CutSceneResourceNodeFactory nodes;
   R::ResourceNode* curve = nullptr;
   ASSERT_TRUE(nodes.Create(&curve, kTypeMotion, "cbnm_idle", bytes.data(),
                            static_cast<std::uint32_t>(bytes.size()), nullptr));
   curve->SetResourceId(R::ResourceUid::FromText("cbnm_idle"));
-  ControllerTest::A::AnimationResourceNode* walk = ControllerTest::MakeMotion(30.0f, "walk");
+  YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode* walk = ControllerTest::MakeMotion(30.0f, "walk");
   walk->SetResourceId(R::ResourceUid::FromText("walk"));
   held.nodes.push_back(walk);
   {
     ControllerTest::SkeletonDouble skeleton;
     Harness h;
     ASSERT_NE(h.chara, nullptr);
-    ControllerTest::SO::MotionController* motions =
+    YORB::Ulka::Engine::Fw::SceneObject::MotionController* motions =
         h.chara->GetModelObject()->CreateMotionController(&skeleton);
     ASSERT_NE(motions, nullptr);
     h.chara->GetResourceRoot()->AddChild(SG::Held<SG::DagNode>(curve));
@@ -420,4 +420,4 @@ TEST(CharaActorMotions, TheGroundOrientationCastsSegmentsThroughTheCharactersGro
   h.chara->SetGround(nullptr);
 }
 
-}  // namespace CharaActorMotionsTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaActorMotionsTest

@@ -33,9 +33,9 @@
 
 namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
 
-namespace CharaActorTargetMotionTest {
+namespace Application::Scene::Actor::Chara::Core::CharaActorTargetMotionTest {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 namespace Chara = Application::Scene::Actor::Chara;
 namespace Files = CharaDataFiles;
 namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
@@ -481,4 +481,4 @@ TEST(CharaActorTargetMotion, ThePlayersOwnMoveRequestDropsPendingEffectWork) {
   }
 }
 
-}  // namespace CharaActorTargetMotionTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaActorTargetMotionTest

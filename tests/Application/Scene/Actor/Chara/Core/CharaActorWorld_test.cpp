@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 using Application::Scene::Actor::BenchmarkWorld;
 using Application::Scene::Actor::BenchmarkWorldSettings;
 using Application::Scene::Actor::CutManagerActor;

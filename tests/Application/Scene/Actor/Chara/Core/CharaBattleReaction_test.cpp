@@ -11,7 +11,7 @@
 #include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "tools/CutData/CharacterClipRecords.h"
 
-namespace chara_battle_test {
+namespace Application::Scene::Actor::Chara::Core::chara_battle_test {
 
 using Application::Scene::Actor::Chara::Core::CharaBattleReactionController;
 using Application::Scene::Actor::Chara::Motion::CharaActionResult;
@@ -342,4 +342,4 @@ TEST(CharaBattleReaction, ResetReleasesEveryCutAndEmptiesTheQueues) {
   EXPECT_FALSE(f.controller.IsBusy());
 }
 
-}  // namespace chara_battle_test
+}  // namespace Application::Scene::Actor::Chara::Core::chara_battle_test

@@ -27,6 +27,8 @@
 
 namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;
@@ -315,7 +317,7 @@ TEST(CharaMoveTarget, ThePlayerKeepsItsDistanceAndStandsAfterTouchingAnother) {
 
 }  // namespace
 
-namespace camera_points {
+namespace Application::Scene::Actor::Chara::Core::camera_points {
 
 namespace Chara = Application::Scene::Actor::Chara;
 using CharaTest::CharaActor;
@@ -382,9 +384,9 @@ TEST(CharaCameraPoints, WithoutLocatorsOrSetUpThePointsAreThePosition) {
   }
 }
 
-}  // namespace camera_points
+}  // namespace Application::Scene::Actor::Chara::Core::camera_points
 
-namespace view_depth {
+namespace Application::Scene::Actor::Chara::Core::view_depth {
 
 // The preparation pass takes the view depth through the container's camera:
 // with the camera's starting (identity) view and projection it is the
@@ -441,4 +443,4 @@ TEST(CharaLookTarget, OnlyThePlayersCharacterWithALockedCameraFollowsAnotherKnow
     EXPECT_EQ(ChooseLookTarget(c.locked, c.player, kOwn, c.main, c.known), c.expected) << c.name;
 }
 
-}  // namespace view_depth
+}  // namespace Application::Scene::Actor::Chara::Core::view_depth

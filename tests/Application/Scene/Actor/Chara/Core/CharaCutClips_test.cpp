@@ -21,7 +21,13 @@
 #include "tools/CutData/CharacterClipRecords.h"
 #include "tools/CutData/DirectionClipRecords.h"
 
+namespace CharaMotionTest = Application::Scene::Actor::Chara::CharaMotionTest;
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+namespace CharaControllerTest = Application::Scene::Actor::Chara::CharaControllerTest;
+
 namespace {
+
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace AppClip = Application::Scene::Cut::Clip;

@@ -40,7 +40,12 @@
 #include "tools/CutData/CharacterClipRecords.h"
 #include "tools/CutData/DirectionClipRecords.h"
 
+namespace CharaScheduleTest = Application::Scene::Actor::Chara::CharaScheduleTest;
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace {
+
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
 
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace AppClip = Application::Scene::Cut::Clip;
@@ -635,7 +640,7 @@ TEST_F(ProgramCutClips, ACutsMotionClipPlaysTheCharactersMotionSchedule) {
   motion.Update(1.0f);
   ASSERT_EQ(runner.started, std::vector<std::string>{"cbnm_bow"});
   const CharaScheduleTest::FakeSchedule* bow = runner.Last("cbnm_bow");
-  EXPECT_EQ(bow->state, CharaScheduleTest::ISO::IScheduleObject::kPlaying);
+  EXPECT_EQ(bow->state, YORB::Ulka::Engine::Common::ISceneObject::IScheduleObject::kPlaying);
   EXPECT_EQ(bow->priority, 16);
   EXPECT_FLOAT_EQ(bow->weight, 1.0f);  // the only layer: no fade in
   EXPECT_STREQ(motion.GetCurrentName(), "cbnm_bow");

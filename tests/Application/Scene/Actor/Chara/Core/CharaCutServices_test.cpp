@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 namespace Chara = Application::Scene::Actor::Chara;
 using Chara::Core::CharaActorClipListener;
 using Chara::Core::CharaWeaponController;
@@ -430,9 +430,9 @@ TEST(CharaCutServices, TheCutResourceSetUpKeepsTheRolesAndAnswersReadiness) {
 
 }  // namespace
 
-namespace chara_clip_listener_moves {
+namespace Application::Scene::Actor::Chara::Core::chara_clip_listener_moves {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 namespace Chara = Application::Scene::Actor::Chara;
 
 // An actor that records the events it receives.
@@ -494,4 +494,4 @@ TEST(CharaClipListenerServices, AutoMoveStartsAndStopsTheCharactersPath) {
   EXPECT_EQ(h.chara->GetMove().GetRequestedIndex(), 0);
 }
 
-}  // namespace chara_clip_listener_moves
+}  // namespace Application::Scene::Actor::Chara::Core::chara_clip_listener_moves

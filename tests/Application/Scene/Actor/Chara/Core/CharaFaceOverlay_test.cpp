@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace CharaFaceOverlayTest {
+namespace Application::Scene::Actor::Chara::Core::CharaFaceOverlayTest {
 
 namespace Chara = Application::Scene::Actor::Chara;
 using Chara::Core::CharaFaceOverlay;
@@ -242,4 +242,4 @@ TEST(CharaFaceOverlay, EightSlotsForgottenTriggersAndClear) {
     EXPECT_EQ(f.overlay.GetSlot(i).motion, nullptr);
 }
 
-}  // namespace CharaFaceOverlayTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaFaceOverlayTest

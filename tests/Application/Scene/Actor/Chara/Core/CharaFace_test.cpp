@@ -8,7 +8,9 @@
 #include "Application/Scene/Actor/Chara/Motion/CharaEasing.h"
 #include "CharaMotionDoubles.h"
 
-namespace CharaMotionTest {
+namespace Application::Scene::Actor::Chara::Core::CharaMotionTest {
+
+using namespace Application::Scene::Actor::Chara::CharaMotionTest;
 namespace {
 
 struct Face {
@@ -165,4 +167,4 @@ TEST(CharaLip, TypesPlayOnceRepeatOrLoop) {
 }
 
 }  // namespace
-}  // namespace CharaMotionTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaMotionTest

@@ -14,6 +14,8 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Application/Scene/Actor/Chara/PhysicsInstanceDouble.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;
@@ -74,7 +76,7 @@ TEST(CharaVisibleController, APairedCharacterReportsItsDrawnStateOnChange) {
 
 }  // namespace
 
-namespace NamePlateScreen {
+namespace Application::Scene::Actor::Chara::Core::NamePlateScreen {
 
 using Plate = Application::Scene::Actor::Chara::Core::CharaNamePlateController;
 using Application::Scene::Actor::Chara::Core::CharaOcclusionController;
@@ -246,9 +248,9 @@ TEST(CharaOcclusionController, TheQueryStartsEnabledAndReportsItsChanges) {
   EXPECT_EQ(o.GetResult(), 1);
 }
 
-}  // namespace NamePlateScreen
+}  // namespace Application::Scene::Actor::Chara::Core::NamePlateScreen
 
-namespace PhysicsAndShadow {
+namespace Application::Scene::Actor::Chara::Core::PhysicsAndShadow {
 
 namespace Chara = Application::Scene::Actor::Chara;
 using PhysicsInstance = YORB::Ulka::Engine::Fw::SceneObject::Controllers::IPhysicsInstance;
@@ -323,11 +325,11 @@ TEST(CharaShadowController, SwitchesByRequestAlphaAndCut) {
   }
 }
 
-}  // namespace PhysicsAndShadow
+}  // namespace Application::Scene::Actor::Chara::Core::PhysicsAndShadow
 
 namespace {
 
-using namespace NamePlateScreen;
+using namespace Application::Scene::Actor::Chara::Core::NamePlateScreen;
 
 // The 2D end of the program's plate list, recording each batch it is given.
 class RecordingPlateOutput : public Chara::NamePlate::CharaNamePlateOutput {

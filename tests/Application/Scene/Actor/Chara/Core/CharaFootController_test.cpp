@@ -15,6 +15,8 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Component/source/Sound/RecordingSoundDriver.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace SoundTest = Component::Sound::SoundTest;
 
 namespace {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 using Application::Scene::Actor::Chara::Core::CharaHierarchyController;
 using Matrix = CharaHierarchyController::Matrix;
 using Vector = YORB::Ulka::Engine::Math::Vector;

@@ -37,9 +37,9 @@
 namespace ProxyTest = Application::Scene::Controllers::ProxyTest;
 namespace PhysicsTesting = YORB::Ulka::Engine::Lay::Default::External::Dramo::PhysicsTesting;
 
-namespace chara_layout_lighting_test {
+namespace Application::Scene::Actor::Chara::Core::chara_layout_lighting_test {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 using Application::Scene::Actor::BenchmarkWorld;
 using Application::Scene::Actor::BenchmarkWorldSettings;
 using Application::Scene::Actor::TalmereWorld;
@@ -398,4 +398,4 @@ TEST_F(CharaLayoutLightingWorld, TheGroundAnswersOnlyInsideAMapRegionAtTheTimeIt
   EXPECT_FALSE(chara_->GetStateBit(CharaActor::kOnGround));
 }
 
-}  // namespace chara_layout_lighting_test
+}  // namespace Application::Scene::Actor::Chara::Core::chara_layout_lighting_test

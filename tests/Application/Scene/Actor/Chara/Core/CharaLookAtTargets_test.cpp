@@ -15,9 +15,9 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/Application/Scene/Actor/Chara/PhysicsInstanceDouble.h"
 
-namespace chara_look_at_targets_test {
+namespace Application::Scene::Actor::Chara::Core::chara_look_at_targets_test {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 namespace Chara = Application::Scene::Actor::Chara;
 using Chara::Core::CharaLookAtController;
 using Chara::Movement::LookAtEntry;
@@ -321,4 +321,4 @@ TEST(CharaLookAtTargets, TheModelsPhysicsLookAtEntriesAreTheJoints) {
   }
 }
 
-}  // namespace chara_look_at_targets_test
+}  // namespace Application::Scene::Actor::Chara::Core::chara_look_at_targets_test

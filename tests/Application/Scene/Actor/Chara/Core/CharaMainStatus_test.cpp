@@ -7,7 +7,9 @@
 
 #include "CharaMotionDoubles.h"
 
-namespace CharaMotionTest {
+namespace Application::Scene::Actor::Chara::Core::CharaMotionTest {
+
+using namespace Application::Scene::Actor::Chara::CharaMotionTest;
 namespace {
 
 constexpr const char* kAllMotions[] = {
@@ -272,9 +274,9 @@ TEST(CharaStatusF, EarlyStopsBlendByCharacter) {
 }
 
 }  // namespace
-}  // namespace CharaMotionTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaMotionTest
 
-namespace CharaMotionTest {
+namespace Application::Scene::Actor::Chara::Core::CharaMotionTest {
 namespace {
 
 TEST(CharaStatusModes, OverridesImmediateEntriesAndLoopSync) {
@@ -312,4 +314,4 @@ TEST(CharaStatusModes, OverridesImmediateEntriesAndLoopSync) {
 }
 
 }  // namespace
-}  // namespace CharaMotionTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaMotionTest

@@ -40,7 +40,7 @@
 namespace RendererTest = YORB::Ulka::Engine::Dw::Renderer::RendererTest;
 namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
-namespace Application::Scene::Actor::Chara {
+namespace Application::Scene::Actor::Chara::Core {
 namespace {
 
 namespace R = YORB::Ulka::Engine::Dw::Renderer;
@@ -415,7 +415,7 @@ class AttributeClipPlayer : public ClipHarness::ClipHarnessTest {
   void Open(Application::Scene::Actor::Chara::Core::CharaActor* chara) {
     SetUp();
     ClipHarness::SceneObjectStandIn() = chara;
-    Register([](ClipHarness::Sch::ClipFactory& registry) {
+    Register([](YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry) {
       auto& catalog = Cut::Clip::GetTalmereClipClasses();
       const char* name = "TalmereCharaAttrShowHideClip";
       registry.Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
@@ -463,4 +463,4 @@ TEST_F(CharaModelDrawableTest, TheAttributeClipShowsAndHidesTheBuiltModelsAttrib
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Chara
+}  // namespace Application::Scene::Actor::Chara::Core

@@ -7,7 +7,9 @@
 #include "Application/Scene/Actor/Chara/Motion/CharaEasing.h"
 #include "CharaMotionDoubles.h"
 
-namespace CharaMotionTest {
+namespace Application::Scene::Actor::Chara::Core::CharaMotionTest {
+
+using namespace Application::Scene::Actor::Chara::CharaMotionTest;
 namespace {
 
 TEST(CharaMotionNames, OverridesResolveTableZeroFirstAndCutToFifteen) {
@@ -66,7 +68,7 @@ struct Fixture {
   FakeMotionHost host;
   Application::Scene::Actor::Chara::Core::CharaMotionController c{nullptr};
   std::vector<std::pair<std::string, int>> ends;
-  Application::Scene::Actor::Chara::Status::Delegate03 Notice() {
+  Application::Scene::Actor::Chara::Motion::Status::Delegate03 Notice() {
     return [this](const char* n, std::int32_t tag, std::int32_t frame) {
       ends.emplace_back(n, tag * 1000 + frame);
     };
@@ -196,4 +198,4 @@ TEST(CharaMotionController, ClipHandlesTagAndStop) {
 }
 
 }  // namespace
-}  // namespace CharaMotionTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaMotionTest

@@ -17,6 +17,8 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tools/CharaData/CharaDataFiles.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
 
 namespace {

@@ -20,6 +20,8 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/support/FrameUnitSteps.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

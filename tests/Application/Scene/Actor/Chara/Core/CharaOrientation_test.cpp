@@ -8,7 +8,9 @@
 #include "Application/Scene/Actor/Chara/Core/CharaOrientationController.h"
 #include "CharaMotionDoubles.h"
 
-namespace CharaMotionTest {
+namespace Application::Scene::Actor::Chara::Core::CharaMotionTest {
+
+using namespace Application::Scene::Actor::Chara::CharaMotionTest;
 namespace {
 
 using Vector = Application::Scene::Actor::Chara::Core::CharaOrientationController::Vector;
@@ -147,4 +149,4 @@ TEST(CharaOrientation, TwoPointsAndWhatLeavesTheCharacterUpright) {
 }
 
 }  // namespace
-}  // namespace CharaMotionTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaMotionTest

@@ -6,6 +6,9 @@
 #include "PhysicsInstanceDouble.h"
 #include "tests/support/FrameUnitSteps.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+namespace CharaControllerTest = Application::Scene::Actor::Chara::CharaControllerTest;
+
 namespace {
 
 using Application::Scene::Actor::Chara::Core::CharaPhysicsSwitchTable;

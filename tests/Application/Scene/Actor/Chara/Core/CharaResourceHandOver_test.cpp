@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 namespace Chara = Application::Scene::Actor::Chara;
 namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
 

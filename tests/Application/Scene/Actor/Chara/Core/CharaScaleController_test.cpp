@@ -14,6 +14,8 @@
 
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

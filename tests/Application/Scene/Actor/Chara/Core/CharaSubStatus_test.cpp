@@ -8,7 +8,9 @@
 #include "Application/Scene/Actor/Chara/Core/CharaSubStatusControllers.h"
 #include "CharaMotionDoubles.h"
 
-namespace CharaMotionTest {
+namespace Application::Scene::Actor::Chara::Core::CharaMotionTest {
+
+using namespace Application::Scene::Actor::Chara::CharaMotionTest;
 namespace {
 
 class SubHost final : public Application::Scene::Actor::Chara::Core::CharaSubStatusHost {
@@ -254,4 +256,4 @@ TEST(CharaCondition, LooksAndBlocks) {
 }
 
 }  // namespace
-}  // namespace CharaMotionTest
+}  // namespace Application::Scene::Actor::Chara::Core::CharaMotionTest

@@ -9,12 +9,14 @@
 #include "Application/Scene/Actor/Chara/Visual/CharaVisualPaths.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 
+namespace CharaVisualTest = Application::Scene::Actor::Chara::CharaVisualTest;
+
 namespace {
 
-using namespace CharaVisualTest;
+using namespace Application::Scene::Actor::Chara::CharaVisualTest;
 using Application::Scene::Actor::Chara::Core::CharaVisual;
 using Application::Scene::Actor::Chara::Visual::AppearanceRecord;
-namespace VP = Application::Scene::Actor::Chara::VisualPaths;
+namespace VP = Application::Scene::Actor::Chara::Visual::Paths;
 
 std::string F(const char* format, auto... args) {
   char text[256];

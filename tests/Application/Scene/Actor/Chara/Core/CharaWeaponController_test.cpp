@@ -38,9 +38,9 @@
 namespace SceneGraphTest = YORB::Ulka::Engine::Dw::SceneGraph::SceneGraphTest;
 namespace ModelTest = Application::Scene::Model::ModelTest;
 
-namespace chara_weapon_controller_test {
+namespace Application::Scene::Actor::Chara::Core::chara_weapon_controller_test {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 namespace Chara = Application::Scene::Actor::Chara;
 using Chara::Core::CharaWeaponController;
 using Matrix = YORB::Ulka::Engine::Math::Matrix;
@@ -615,4 +615,4 @@ TEST(CharaWeaponController, ASheathIsToldToTheVisualAndAttachesByItsOwnCode) {
   EXPECT_STREQ(weapons.GetAttachJoint(7), "n_buki_tate_r") << "the entry of the sheath's own code";
 }
 
-}  // namespace chara_weapon_controller_test
+}  // namespace Application::Scene::Actor::Chara::Core::chara_weapon_controller_test

@@ -47,9 +47,9 @@
 #include "tools/PhysicsKit/PhysicsKit.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
-namespace chara_world_physics_test {
+namespace Application::Scene::Actor::Chara::Core::chara_world_physics_test {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 using Application::Scene::Actor::BenchmarkWorld;
 using Application::Scene::Actor::BenchmarkWorldSettings;
 using Application::Scene::Actor::TalmereWorld;
@@ -660,4 +660,4 @@ TEST(CharaChainPhysics, TheSwitchTableFindsTheInstanceOfTheModelsPhysicsControll
   EXPECT_EQ(chains.GetInstanceCount(), 1u);
 }
 
-}  // namespace chara_world_physics_test
+}  // namespace Application::Scene::Actor::Chara::Core::chara_world_physics_test

@@ -9,6 +9,8 @@
 #include "Application/Scene/Actor/Chara/Core/StatusChangeQueue.h"
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

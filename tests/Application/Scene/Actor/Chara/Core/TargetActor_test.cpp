@@ -8,11 +8,13 @@
 
 #include "CharaTestHarness.h"
 
+namespace CharaTest = Application::Scene::Actor::Chara::CharaTest;
+
 namespace {
 
-using Application::Scene::Actor::System::ITargetMarkerServices;
-using Application::Scene::Actor::System::RegisterTargetActorCreator;
-using Application::Scene::Actor::System::TargetActor;
+using Application::Scene::Actor::Chara::Core::ITargetMarkerServices;
+using Application::Scene::Actor::Chara::Core::RegisterTargetActorCreator;
+using Application::Scene::Actor::Chara::Core::TargetActor;
 using CharaTest::Harness;
 using Matrix = YORB::Ulka::Engine::Math::Matrix;
 using Vector = YORB::Ulka::Engine::Math::Vector;

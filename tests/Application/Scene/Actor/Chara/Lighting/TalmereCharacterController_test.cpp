@@ -11,7 +11,7 @@
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Fw/SceneObject/Actor.h"
 
-namespace chara_controller_test {
+namespace Application::Scene::Actor::Chara::Lighting::chara_controller_test {
 
 using Application::Scene::Actor::Chara::Lighting::CharaLayoutHit;
 using Application::Scene::Actor::Chara::Lighting::CharaLightNode;
@@ -385,4 +385,4 @@ TEST(TalmereCharacterController, TheLastMadeIsTheGlobalControllerUntilItGoes) {
   EXPECT_EQ(TalmereCharacterController::GetLastMade(), nullptr);
 }
 
-}  // namespace chara_controller_test
+}  // namespace Application::Scene::Actor::Chara::Lighting::chara_controller_test

@@ -9,7 +9,7 @@
 
 namespace {
 
-namespace Rn = Application::Scene::Actor::Chara::Reaction;
+namespace Rn = Application::Scene::Actor::Chara::Motion::Reaction;
 using Names = std::vector<std::string>;
 
 TEST(CharaReactionNames, AttackDirectionsAndCandidates) {

@@ -17,7 +17,7 @@
 #include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
-namespace BatcherPlateOutput {
+namespace Application::Scene::Actor::Chara::NamePlate::BatcherPlateOutput {
 
 namespace Chara = Application::Scene::Actor::Chara;
 namespace PB = Component::Draw::PrimitiveBatcher;
@@ -165,4 +165,4 @@ TEST_F(CharaBatcherPlateOutputTest, TheWorldsFontDrawsTheNameAsGlyphQuadsOnlyWhe
   fonts.Update();
 }
 
-}  // namespace BatcherPlateOutput
+}  // namespace Application::Scene::Actor::Chara::NamePlate::BatcherPlateOutput

@@ -17,9 +17,9 @@
 #include "yorb/File/DataPath.h"
 #include "yorb/File/FileSystem.h"
 
-namespace chara_sound_id_file_test {
+namespace Application::Scene::Actor::Chara::Sound::chara_sound_id_file_test {
 
-using namespace CharaTest;
+using namespace Application::Scene::Actor::Chara::CharaTest;
 namespace Chara = Application::Scene::Actor::Chara;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
@@ -201,4 +201,4 @@ TEST(WeaponSoundController, ATableIsReplacedOrDroppedByTheNextPath) {
   EXPECT_FALSE(sounds.HasTable());
 }
 
-}  // namespace chara_sound_id_file_test
+}  // namespace Application::Scene::Actor::Chara::Sound::chara_sound_id_file_test

@@ -6,6 +6,8 @@
 #include "Application/Scene/Actor/Chara/Visual/CharaActionVisual.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 
+namespace CharaVisualTest = Application::Scene::Actor::Chara::CharaVisualTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

@@ -10,9 +10,11 @@
 #include "Application/Scene/Actor/Chara/Visual/CharaCutVisual.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 
+namespace CharaVisualTest = Application::Scene::Actor::Chara::CharaVisualTest;
+
 namespace {
 
-using namespace CharaVisualTest;
+using namespace Application::Scene::Actor::Chara::CharaVisualTest;
 using Application::Scene::Actor::Chara::Core::CharaCutVisualCtrl;
 using Application::Scene::Actor::Chara::Core::CharaCutVisualServices;
 using Application::Scene::Actor::Chara::Visual::CharaCutVisual;

@@ -12,6 +12,8 @@
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 #include "tools/CharaData/EquipParamFile.h"
 
+namespace CharaVisualTest = Application::Scene::Actor::Chara::CharaVisualTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

@@ -8,6 +8,8 @@
 #include "Application/Scene/Actor/Chara/Weapon/WeaponVisual.h"
 #include "tests/Application/Scene/Actor/Chara/CharaVisualDoubles.h"
 
+namespace CharaVisualTest = Application::Scene::Actor::Chara::CharaVisualTest;
+
 namespace {
 
 namespace Chara = Application::Scene::Actor::Chara;

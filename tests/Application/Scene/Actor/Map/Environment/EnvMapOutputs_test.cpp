@@ -15,6 +15,8 @@
 #include "tests/Application/Scene/Actor/Map/Environment/WeatherDoubles.h"
 
 namespace Application::Scene::Actor::Map::Weather {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace {
 
 using Test::FakeHost;

@@ -433,8 +433,8 @@ class CutFocus final : public Application::Scene::Cut::Clip::ICutManagerServices
                        public Application::Scene::Cut::Clip::IBackgroundFocus {
  public:
   void SetCutCamera(const Vector&, const Vector&, const Vector&) override {}
-  void QueueCameraRequest(Application::Scene::Cut::Clip::Sch::IClip*,
-                          Application::Scene::Cut::Clip::Sch::Scheduler*,
+  void QueueCameraRequest(YORB::Ulka::Engine::Cut::Scheduler::IClip*,
+                          YORB::Ulka::Engine::Cut::Scheduler::Scheduler*,
                           const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord&) override {}
   YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char*) override { return nullptr; }
   void QueueRelease(const char*) override {}

@@ -25,8 +25,6 @@
 
 namespace Application::Scene::Cut::Clip::BackgroundSceneDoubles {
 
-namespace AppClip = Application::Scene::Cut::Clip;
-namespace Ifc = Application::Scene::Interfaces;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
 struct BgCall {
@@ -55,11 +53,12 @@ inline std::string Text(const char* text) {
   return text != nullptr ? text : "(null)";
 }
 
-class WeatherDouble : public Ifc::IWeatherManager, public AppClip::IBackgroundWeather {
+class WeatherDouble : public Application::Scene::Interfaces::IWeatherManager,
+                      public Application::Scene::Cut::Clip::IBackgroundWeather {
  public:
   explicit WeatherDouble(BgLog& log) : log_(log) {}
-  Ifc::WeatherClock GetClock() const override { return clock; }
-  void SetClock(const Ifc::WeatherClock& value) override {
+  Application::Scene::Interfaces::WeatherClock GetClock() const override { return clock; }
+  void SetClock(const Application::Scene::Interfaces::WeatherClock& value) override {
     clock = value;
     log_.Add("Weather.SetClock", {static_cast<double>(value.seconds)});
   }
@@ -69,16 +68,17 @@ class WeatherDouble : public Ifc::IWeatherManager, public AppClip::IBackgroundWe
   void SetRunning(bool) override {}
   void SetWeatherTime(std::int32_t value) override { log_.Add("Weather.SetWeatherTime", {double(value)}); }
 
-  Ifc::WeatherClock clock;
+  Application::Scene::Interfaces::WeatherClock clock;
 
  private:
   BgLog& log_;
 };
 
-class MapDouble : public Ifc::IMapLayoutActor, public AppClip::IBackgroundMap {
+class MapDouble : public Application::Scene::Interfaces::IMapLayoutActor,
+                  public Application::Scene::Cut::Clip::IBackgroundMap {
  public:
   explicit MapDouble(BgLog& log) : weather(log), log_(log) {}
-  Ifc::IWeatherManager* GetWeatherManager() override { return &weather; }
+  Application::Scene::Interfaces::IWeatherManager* GetWeatherManager() override { return &weather; }
   void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const override {
     command = parameter = 0;
   }
@@ -126,7 +126,8 @@ class MapDouble : public Ifc::IMapLayoutActor, public AppClip::IBackgroundMap {
   BgLog& log_;
 };
 
-class CameraDouble : public Ifc::ICameraActor, public AppClip::IBackgroundCamera {
+class CameraDouble : public Application::Scene::Interfaces::ICameraActor,
+                     public Application::Scene::Cut::Clip::IBackgroundCamera {
  public:
   explicit CameraDouble(BgLog& log) : log_(log) {}
   void EnterCutMode() override {}
@@ -135,18 +136,20 @@ class CameraDouble : public Ifc::ICameraActor, public AppClip::IBackgroundCamera
   void SetDesiredLookAt(const Vector&) override {}
   void SetFieldOfView(float) override {}
   void RestartScreenEnv() override {}
-  Ifc::IScreenEnvOverrides* GetScreenEnvOverrides() override { return nullptr; }
+  Application::Scene::Interfaces::IScreenEnvOverrides* GetScreenEnvOverrides() override { return nullptr; }
   void SetFocusPoint(const Vector& point) override { log_.Add("Camera.SetFocusPoint", Numbers(point)); }
 
  private:
   BgLog& log_;
 };
 
-class ControlDouble : public AppClip::ICutManagerServices, public AppClip::IBackgroundCutControl {
+class ControlDouble : public Application::Scene::Cut::Clip::ICutManagerServices,
+                      public Application::Scene::Cut::Clip::IBackgroundCutControl {
  public:
   explicit ControlDouble(BgLog& log) : log_(log) {}
   void SetCutCamera(const Vector&, const Vector&, const Vector&) override {}
-  void QueueCameraRequest(AppClip::Sch::IClip*, AppClip::Sch::Scheduler*,
+  void QueueCameraRequest(YORB::Ulka::Engine::Cut::Scheduler::IClip*,
+                          YORB::Ulka::Engine::Cut::Scheduler::Scheduler*,
                           const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord&) override {}
   YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char*) override { return nullptr; }
   void QueueRelease(const char* name) override { log_.Add("Cut.QueueRelease", {}, Text(name)); }
@@ -199,9 +202,9 @@ class ControlDouble : public AppClip::ICutManagerServices, public AppClip::IBack
 
 // A scene character: an engine actor that is also a character.
 class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
-                    public Ifc::ICharaActor,
-                    public AppClip::IPadVibration,
-                    public AppClip::ICharaLookAt {
+                    public Application::Scene::Interfaces::ICharaActor,
+                    public Application::Scene::Cut::Clip::IPadVibration,
+                    public Application::Scene::Cut::Clip::ICharaLookAt {
  public:
   void SetLookAtNode(std::int32_t channel, bool actorTarget, bool option, float weight,
                      YORB::Ulka::Engine::Fw::SceneObject::Actor* target, const char* node,
@@ -259,8 +262,8 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
 };
 
 class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
-                   public AppClip::ICutSceneWorld,
-                   public AppClip::ICutQuakeScene {
+                   public Application::Scene::Cut::Clip::ICutSceneWorld,
+                   public Application::Scene::Cut::Clip::ICutQuakeScene {
  public:
   YORB::Ulka::Engine::Fw::SceneObject::Actor* GetFocusActor() override { return focus; }
   bool GetCameraPosition(Vector& out) const override {
@@ -274,9 +277,15 @@ class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   Vector cameraPosition{0.0f, 0.0f, 0.0f, 1.0f};
 
   SceneWorld() : map(log), camera(log), control(log) {}
-  Ifc::ICameraActor* GetCameraActor() override { return hasCamera ? &camera : nullptr; }
-  Ifc::IMapLayoutActor* GetMapLayoutActor() override { return hasMap ? &map : nullptr; }
-  AppClip::ICutManagerServices* GetCutManagerServices() override { return hasControl ? &control : nullptr; }
+  Application::Scene::Interfaces::ICameraActor* GetCameraActor() override {
+    return hasCamera ? &camera : nullptr;
+  }
+  Application::Scene::Interfaces::IMapLayoutActor* GetMapLayoutActor() override {
+    return hasMap ? &map : nullptr;
+  }
+  Application::Scene::Cut::Clip::ICutManagerServices* GetCutManagerServices() override {
+    return hasControl ? &control : nullptr;
+  }
 
   BgLog log;
   MapDouble map;

@@ -16,6 +16,9 @@
 
 namespace {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace Application::Scene::Cut::Clip::BackgroundSceneDoubles;
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 using AppClip::TalmereCameraQuakeClip;

@@ -25,8 +25,6 @@
 
 namespace Application::Scene::Cut::Clip::CharacterClipDoubles {
 
-namespace AppClip = Application::Scene::Cut::Clip;
-namespace Ifc = Application::Scene::Interfaces;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
 struct Entry {
@@ -65,14 +63,14 @@ inline double B(bool on) {
 }
 
 // A schedule an actor started: it tells its listener when released.
-class ScheduleDouble : public AppClip::IActionSchedule {
+class ScheduleDouble : public Application::Scene::Cut::Clip::IActionSchedule {
  public:
-  bool AddReleaseListener(AppClip::IActionScheduleListener* l) override {
+  bool AddReleaseListener(Application::Scene::Cut::Clip::IActionScheduleListener* l) override {
     if (!acceptsListener) return false;
     listener = l;
     return true;
   }
-  void RemoveReleaseListener(AppClip::IActionScheduleListener* l) override {
+  void RemoveReleaseListener(Application::Scene::Cut::Clip::IActionScheduleListener* l) override {
     if (listener == l) listener = nullptr;
   }
   void Release() override {
@@ -87,7 +85,7 @@ class ScheduleDouble : public AppClip::IActionSchedule {
 
   bool acceptsListener = true;
   bool released = false;
-  AppClip::IActionScheduleListener* listener = nullptr;
+  Application::Scene::Cut::Clip::IActionScheduleListener* listener = nullptr;
   std::vector<std::uint32_t> states;
 };
 
@@ -103,7 +101,7 @@ struct StartRecord {
 };
 
 // An action schedule starter whose schedules it keeps.
-class StarterPart : public AppClip::IActionScheduleStarter {
+class StarterPart : public Application::Scene::Cut::Clip::IActionScheduleStarter {
  public:
   StarterPart(std::string name, std::vector<StartRecord>& starts) : name_(std::move(name)), starts_(starts) {}
   std::int32_t GetMainTargetId() const override { return mainTargetId; }
@@ -111,8 +109,8 @@ class StarterPart : public AppClip::IActionScheduleStarter {
     const auto it = targets.find(id);
     return it != targets.end() ? it->second : nullptr;
   }
-  AppClip::IActionSchedule* StartActionSchedule(
-      std::int32_t mainTarget, const AppClip::ActionScheduleResource& r,
+  Application::Scene::Cut::Clip::IActionSchedule* StartActionSchedule(
+      std::int32_t mainTarget, const Application::Scene::Cut::Clip::ActionScheduleResource& r,
       const Application::Scene::Vfx::VfxTalmereParameter& p) override {
     StartRecord record{name_,  mainTarget, r.id, {}, p.GetCurrentTarget().targetId, p.GetTargetCursor(),
                        nullptr};
@@ -144,16 +142,16 @@ class TargetDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor, public S
 
 class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
                     public StarterPart,
-                    public Ifc::ICharaActor,
-                    public AppClip::ICharaPlacement,
-                    public AppClip::ICharaAppearance,
-                    public AppClip::ICharaFacial,
-                    public AppClip::ICharaActionControl,
-                    public AppClip::ICharaQuery,
-                    public AppClip::IDirectionActor,
-                    public AppClip::IActorClipListener,
-                    public AppClip::IActorCutListener,
-                    public Ifc::ICutEffectActorOwner,
+                    public Application::Scene::Interfaces::ICharaActor,
+                    public Application::Scene::Cut::Clip::ICharaPlacement,
+                    public Application::Scene::Cut::Clip::ICharaAppearance,
+                    public Application::Scene::Cut::Clip::ICharaFacial,
+                    public Application::Scene::Cut::Clip::ICharaActionControl,
+                    public Application::Scene::Cut::Clip::ICharaQuery,
+                    public Application::Scene::Cut::Clip::IDirectionActor,
+                    public Application::Scene::Cut::Clip::IActorClipListener,
+                    public Application::Scene::Cut::Clip::IActorCutListener,
+                    public Application::Scene::Interfaces::ICutEffectActorOwner,
                     public Application::Scene::Model::ITalmereEffectActorSource {
  public:
   using LightSet = YORB::Ulka::Engine::Cut::Plugins::LightSet;
@@ -189,12 +187,12 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
     n.push_back(B(settle));
     log_.Add("SetRotation", n);
   }
-  void ApplyIKTargetLimit(const AppClip::IKLimitRequest& request) override {
+  void ApplyIKTargetLimit(const Application::Scene::Cut::Clip::IKLimitRequest& request) override {
     ik.push_back(request);
     log_.Add("ApplyIKTargetLimit", {double(request.frame), double(request.entries.size())},
              request.setup + "/" + request.target);
   }
-  void SetPhysicsDrawList(const AppClip::PhysicsDrawRequest& request) override {
+  void SetPhysicsDrawList(const Application::Scene::Cut::Clip::PhysicsDrawRequest& request) override {
     draw.push_back(request);
     log_.Add("SetPhysicsDrawList", {double(request.frame), double(request.entries.size())});
   }
@@ -301,7 +299,9 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
 
   // IDirectionActor
   std::uint32_t GetActorId() const override { return 1; }
-  AppClip::IActorClipListener* GetActorClipListener() override { return hasClipListener ? this : nullptr; }
+  Application::Scene::Cut::Clip::IActorClipListener* GetActorClipListener() override {
+    return hasClipListener ? this : nullptr;
+  }
   void SetOptionA(bool) override {}
 
   // IActorClipListener
@@ -327,8 +327,8 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   std::uint32_t statusFlags = 0;
   std::int32_t characterType = 0;
   bool hasClipListener = true;
-  std::vector<AppClip::IKLimitRequest> ik;
-  std::vector<AppClip::PhysicsDrawRequest> draw;
+  std::vector<Application::Scene::Cut::Clip::IKLimitRequest> ik;
+  std::vector<Application::Scene::Cut::Clip::PhysicsDrawRequest> draw;
 
  private:
   Log& log_;
@@ -336,11 +336,13 @@ class CharaDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
 
 // The cut manager actor: its result report answers like the real one (only
 // while a cut runs and no result was sent); the game's answer clears it.
-class CutManagerDouble : public AppClip::ICutManagerServices, public AppClip::ICutResultControl {
+class CutManagerDouble : public Application::Scene::Cut::Clip::ICutManagerServices,
+                         public Application::Scene::Cut::Clip::ICutResultControl {
  public:
   explicit CutManagerDouble(Log& log) : log_(log) {}
   void SetCutCamera(const Vector&, const Vector&, const Vector&) override {}
-  void QueueCameraRequest(AppClip::Sch::IClip*, AppClip::Sch::Scheduler*,
+  void QueueCameraRequest(YORB::Ulka::Engine::Cut::Scheduler::IClip*,
+                          YORB::Ulka::Engine::Cut::Scheduler::Scheduler*,
                           const YORB::Ulka::Engine::Cut::Plugins::CameraClipRecord&) override {}
   YORB::Ulka::Engine::Fw::SceneObject::Actor* CreateCutLight(const char*) override { return nullptr; }
   void QueueRelease(const char*) override {}
@@ -372,9 +374,9 @@ class CutManagerDouble : public AppClip::ICutManagerServices, public AppClip::IC
 };
 
 class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
-                   public AppClip::ICutSceneWorld,
-                   public AppClip::IActionScheduleScene,
-                   public AppClip::ICutResultScene {
+                   public Application::Scene::Cut::Clip::ICutSceneWorld,
+                   public Application::Scene::Cut::Clip::IActionScheduleScene,
+                   public Application::Scene::Cut::Clip::ICutResultScene {
  public:
   using SceneActor = YORB::Ulka::Engine::Fw::SceneObject::Actor;
   SceneWorld() : manager(log) {}
@@ -383,7 +385,8 @@ class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
     return it != actors.end() ? it->second : nullptr;
   }
   // Resources by (owner, name); an owner's own first, then the cut's (owner null).
-  AppClip::ActionScheduleResource FindScheduleResource(SceneActor* owner, const char* name) override {
+  Application::Scene::Cut::Clip::ActionScheduleResource FindScheduleResource(SceneActor* owner,
+                                                                             const char* name) override {
     for (SceneActor* where : {owner, static_cast<SceneActor*>(nullptr)}) {
       const auto it = resources.find({where, Text(name)});
       if (it != resources.end()) return {&it->second, it->second};
@@ -391,7 +394,8 @@ class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
     }
     return {};
   }
-  bool IsOwnResource(SceneActor* owner, const AppClip::ActionScheduleResource& r) const override {
+  bool IsOwnResource(SceneActor* owner,
+                     const Application::Scene::Cut::Clip::ActionScheduleResource& r) const override {
     for (const auto& [key, id] : resources)
       if (key.first == owner && &id == r.resource) return true;
     return false;
@@ -399,10 +403,14 @@ class SceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   std::vector<StartRecord> starts;
   std::map<std::uint32_t, SceneActor*> actors;
   std::map<std::pair<SceneActor*, std::string>, std::int32_t> resources;  // -> resource id
-  Ifc::ICameraActor* GetCameraActor() override { return nullptr; }
-  Ifc::IMapLayoutActor* GetMapLayoutActor() override { return nullptr; }
-  AppClip::ICutManagerServices* GetCutManagerServices() override { return hasManager ? &manager : nullptr; }
-  AppClip::ICutResultControl* GetCutResultControl() override { return hasManager ? &manager : nullptr; }
+  Application::Scene::Interfaces::ICameraActor* GetCameraActor() override { return nullptr; }
+  Application::Scene::Interfaces::IMapLayoutActor* GetMapLayoutActor() override { return nullptr; }
+  Application::Scene::Cut::Clip::ICutManagerServices* GetCutManagerServices() override {
+    return hasManager ? &manager : nullptr;
+  }
+  Application::Scene::Cut::Clip::ICutResultControl* GetCutResultControl() override {
+    return hasManager ? &manager : nullptr;
+  }
 
   Log log;
   CutManagerDouble manager;

@@ -25,6 +25,10 @@
 
 namespace {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace Application::Scene::Cut::Clip::CharacterClipDoubles;
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 namespace Files = CutDataFiles::Chara;

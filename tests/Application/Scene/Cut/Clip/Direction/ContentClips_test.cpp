@@ -6,7 +6,11 @@
 
 namespace {
 
+namespace Files = CutDataFiles;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 constexpr std::int32_t kTextA = 1201, kTextB = 1202, kTextC = 1203;
 

@@ -23,11 +23,14 @@
 
 namespace Application::Scene::Cut::Clip::DirectionClipFixture {
 
-using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
-namespace AppClip = Application::Scene::Cut::Clip;
-namespace Ifc = Application::Scene::Interfaces;
-namespace Files = CutDataFiles;
-using Vector = Math::Vector;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Bytes;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Call;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::ClipHarnessTest;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::kBoundActor;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::kFrameTicks;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::OneClipCut;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::SceneObjectStandIn;
+using Vector = YORB::Ulka::Engine::Math::Vector;
 
 // The list every double records into.
 struct Recorder {
@@ -44,7 +47,7 @@ struct Recorder {
   }
 };
 
-class EmitterDouble : public AppClip::ISoundEmitter {
+class EmitterDouble : public Application::Scene::Cut::Clip::ISoundEmitter {
  public:
   EmitterDouble(Recorder& r, std::string name) : r_(r), name_(std::move(name)) {}
   bool PlaySound(std::int32_t slot, std::int32_t soundId, float volume, std::int32_t fade, bool positional,
@@ -70,10 +73,10 @@ class EmitterDouble : public AppClip::ISoundEmitter {
 
 // A character (and scene actor with a clip listener) as the clips see it.
 class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
-                        public AppClip::IDirectionCharacter,
-                        public AppClip::IDirectionActor,
-                        public AppClip::IActorClipListener,
-                        public AppClip::IMotionCharacter,
+                        public Application::Scene::Cut::Clip::IDirectionCharacter,
+                        public Application::Scene::Cut::Clip::IDirectionActor,
+                        public Application::Scene::Cut::Clip::IActorClipListener,
+                        public Application::Scene::Cut::Clip::IMotionCharacter,
                         public EmitterDouble {
  public:
   CharacterDouble(Recorder& r, std::string name, std::uint32_t id)
@@ -81,7 +84,7 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   std::uint32_t GetActorId() const override { return id_; }
   void StartTurn(float value) override { r_.Add("StartTurn", {value}); }
   bool IsTurning() const override { return turning; }
-  void StartMove(const AppClip::MovePath& path) override {
+  void StartMove(const Application::Scene::Cut::Clip::MovePath& path) override {
     std::vector<double> n{double(path.moveKind), path.speed, double(path.target), path.option ? 1.0 : 0.0,
                           path.absolute ? 1.0 : 0.0};
     for (const Vector& p : path.points) n.insert(n.end(), {p.x, p.y, p.z, p.w});
@@ -94,11 +97,15 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   void TriggerFootstep(std::int32_t foot, std::int32_t kind, bool option) override {
     r_.Add("TriggerFootstep", {double(foot), double(kind), option ? 1.0 : 0.0});
   }
-  void StartFootLoop(const AppClip::FootLoopRequest& q) override { AddLoop("StartFootLoop", q); }
-  void EndFootLoop(const AppClip::FootLoopRequest& q) override { AddLoop("EndFootLoop", q); }
+  void StartFootLoop(const Application::Scene::Cut::Clip::FootLoopRequest& q) override {
+    AddLoop("StartFootLoop", q);
+  }
+  void EndFootLoop(const Application::Scene::Cut::Clip::FootLoopRequest& q) override {
+    AddLoop("EndFootLoop", q);
+  }
   void SetIdleMotion(const char* name) override { r_.Add("SetIdleMotion", {}, name); }
   void SetMotionBlend(std::int32_t value) override { r_.Add("SetMotionBlend", {double(value)}); }
-  void QueueAction(const AppClip::ActionRequest& q) override {
+  void QueueAction(const Application::Scene::Cut::Clip::ActionRequest& q) override {
     lastRequest = q;
     std::vector<double> n{double(q.kind), double(q.queue), double(q.subjectId), double(q.actionId),
                           double(q.targetCount)};
@@ -118,7 +125,9 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   void ScaleEquip(std::int32_t slot, float scale, std::int32_t frames, bool option) override {
     r_.Add("ScaleEquip", {double(slot), scale, double(frames), option ? 1.0 : 0.0});
   }
-  AppClip::IActorClipListener* GetActorClipListener() override { return hasListener ? this : nullptr; }
+  Application::Scene::Cut::Clip::IActorClipListener* GetActorClipListener() override {
+    return hasListener ? this : nullptr;
+  }
   void SetOptionA(bool on) override { r_.Add("SetOptionA", {on ? 1.0 : 0.0}); }
   void ConstrainEquip(std::int32_t slot, const char* name, const Vector& a, const Vector& b, const Vector& c,
                       bool attach) override {
@@ -131,7 +140,8 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
     r_.Add("ShowHideEquip", {double(slot), show ? 1.0 : 0.0});
   }
 
-  std::uint8_t PlayMotion(const char* name, const AppClip::MotionPlayRecord& m) override {
+  std::uint8_t PlayMotion(const char* name,
+                          const Application::Scene::Cut::Clip::MotionPlayRecord& m) override {
     r_.Add("PlayMotion",
            {m.speed, m.startOffset, double(m.blendIn), double(m.blendOut), double(m.loop),
             double(m.immediate), double(m.flagB), double(m.constant)},
@@ -148,10 +158,10 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
   std::int32_t soundType = 0;
   std::int32_t bodyType = 0;
   bool hasListener = true;
-  AppClip::ActionRequest lastRequest;
+  Application::Scene::Cut::Clip::ActionRequest lastRequest;
 
  private:
-  void AddLoop(const char* op, const AppClip::FootLoopRequest& q) {
+  void AddLoop(const char* op, const Application::Scene::Cut::Clip::FootLoopRequest& q) {
     std::vector<double> n{q.key != nullptr ? 1.0 : 0.0, double(q.entries.size())};
     for (const auto& e : q.entries) n.insert(n.end(), e.begin(), e.end());
     n.push_back(q.flag ? 1.0 : 0.0);
@@ -164,7 +174,7 @@ class CharacterDouble : public YORB::Ulka::Engine::Fw::SceneObject::Actor,
 
 // The cut manager actor: records events and distances; answers content
 // clips by their token as the element would.
-class CutManagerDouble : public AppClip::ICutDirection {
+class CutManagerDouble : public Application::Scene::Cut::Clip::ICutDirection {
  public:
   explicit CutManagerDouble(Recorder& r) : r_(r) {}
   bool SendElementEvent(std::int32_t kind, const void* payload, std::size_t size) override {
@@ -177,7 +187,7 @@ class CutManagerDouble : public AppClip::ICutDirection {
     r_.Add("Event" + std::to_string(kind), words);
     return true;
   }
-  std::uint32_t RegisterContentClip(AppClip::IContentClip* clip) override {
+  std::uint32_t RegisterContentClip(Application::Scene::Cut::Clip::IContentClip* clip) override {
     clips_[next_] = clip;
     return next_++;
   }
@@ -190,7 +200,7 @@ class CutManagerDouble : public AppClip::ICutDirection {
     it->second->EndWait();
     return true;
   }
-  AppClip::IContentClip* Find(std::uint32_t token) const {
+  Application::Scene::Cut::Clip::IContentClip* Find(std::uint32_t token) const {
     auto it = clips_.find(token);
     return it != clips_.end() ? it->second : nullptr;
   }
@@ -205,27 +215,31 @@ class CutManagerDouble : public AppClip::ICutDirection {
 
  private:
   Recorder& r_;
-  std::map<std::uint32_t, AppClip::IContentClip*> clips_;
+  std::map<std::uint32_t, Application::Scene::Cut::Clip::IContentClip*> clips_;
   std::uint32_t next_ = 1;
 };
 
 class DirectionWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
-                       public AppClip::ICutSceneWorld,
-                       public AppClip::ICutDirectionScene,
-                       public AppClip::IPlaneFader,
-                       public AppClip::IShadowSettings,
-                       public AppClip::ISoundVolumes {
+                       public Application::Scene::Cut::Clip::ICutSceneWorld,
+                       public Application::Scene::Cut::Clip::ICutDirectionScene,
+                       public Application::Scene::Cut::Clip::IPlaneFader,
+                       public Application::Scene::Cut::Clip::IShadowSettings,
+                       public Application::Scene::Cut::Clip::ISoundVolumes {
  public:
   explicit DirectionWorld(Recorder& r) : cutManager(r), camera(r, "camera"), r_(r) {}
-  Ifc::ICameraActor* GetCameraActor() override { return nullptr; }
-  Ifc::IMapLayoutActor* GetMapLayoutActor() override { return nullptr; }
-  AppClip::ICutManagerServices* GetCutManagerServices() override { return nullptr; }
-  AppClip::ICutDirection* GetCutDirection() override { return hasCutManager ? &cutManager : nullptr; }
-  AppClip::IPlaneFader* GetPlaneFader() override { return hasFader ? this : nullptr; }
-  AppClip::ISoundVolumes* GetSoundVolumes() override { return this; }
-  AppClip::ISoundEmitter* GetCameraEmitter() override { return hasCamera ? &camera : nullptr; }
-  AppClip::IDirectionCharacter* GetFocusCharacter() override { return focus; }
-  AppClip::IShadowSettings* GetShadowSettings() override { return this; }
+  Application::Scene::Interfaces::ICameraActor* GetCameraActor() override { return nullptr; }
+  Application::Scene::Interfaces::IMapLayoutActor* GetMapLayoutActor() override { return nullptr; }
+  Application::Scene::Cut::Clip::ICutManagerServices* GetCutManagerServices() override { return nullptr; }
+  Application::Scene::Cut::Clip::ICutDirection* GetCutDirection() override {
+    return hasCutManager ? &cutManager : nullptr;
+  }
+  Application::Scene::Cut::Clip::IPlaneFader* GetPlaneFader() override { return hasFader ? this : nullptr; }
+  Application::Scene::Cut::Clip::ISoundVolumes* GetSoundVolumes() override { return this; }
+  Application::Scene::Cut::Clip::ISoundEmitter* GetCameraEmitter() override {
+    return hasCamera ? &camera : nullptr;
+  }
+  Application::Scene::Cut::Clip::IDirectionCharacter* GetFocusCharacter() override { return focus; }
+  Application::Scene::Cut::Clip::IShadowSettings* GetShadowSettings() override { return this; }
   void SetLocalShadowBox(bool enable, const Vector& a, const Vector& b) override {
     r_.Add("SetLocalShadowBox", {enable ? 1.0 : 0.0, a.x, a.y, a.z, a.w, b.x, b.y, b.z, b.w});
   }
@@ -242,7 +256,7 @@ class DirectionWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   bool hasCutManager = true;
   bool hasFader = true;
   bool hasCamera = true;
-  AppClip::IDirectionCharacter* focus = nullptr;
+  Application::Scene::Cut::Clip::IDirectionCharacter* focus = nullptr;
 
  private:
   Recorder& r_;
@@ -277,8 +291,8 @@ class DirectionClips : public ClipHarnessTest {
   }
   YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() override { return world_.get(); }
 
-  static void RegisterDirectionClips(Sch::ClipFactory& registry) {
-    auto& catalog = AppClip::GetTalmereClipClasses();
+  static void RegisterDirectionClips(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry) {
+    auto& catalog = Application::Scene::Cut::Clip::GetTalmereClipClasses();
     for (const char* name : kNames)
       registry.Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
   }
@@ -316,19 +330,19 @@ class DirectionClips : public ClipHarnessTest {
                                            "TalmereCameraOffsetClip"};
 
   // A one-clip cut of `name` (version `version`) on `actor`.
-  Files::CutFileWriter Cut(const char* name, std::uint8_t version, const Bytes& record,
-                           std::uint8_t actor = kBoundActor, std::int32_t start = 0,
-                           std::uint32_t length = 10 * kFrameTicks) {
+  CutDataFiles::CutFileWriter Cut(const char* name, std::uint8_t version, const Bytes& record,
+                                  std::uint8_t actor = kBoundActor, std::int32_t start = 0,
+                                  std::uint32_t length = 10 * kFrameTicks) {
     return OneClipCut(name, version, record, length, start, actor);
   }
   // Adds a clip of class `name` (version) to the first block.
-  static void AddClip(Files::CutFileWriter& writer, const char* name, std::uint8_t version,
+  static void AddClip(CutDataFiles::CutFileWriter& writer, const char* name, std::uint8_t version,
                       const Bytes& record, std::int32_t start, std::uint8_t actor = kBoundActor) {
     std::uint8_t index = 0;
     for (; index < writer.clipClasses.size(); ++index)
       if (writer.clipClasses[index].name == name && writer.clipClasses[index].attribute == version) break;
     if (index == writer.clipClasses.size()) writer.clipClasses.push_back({name, version});
-    Files::Clip clip;
+    CutDataFiles::Clip clip;
     clip.clipClass = index;
     clip.actor = actor;
     clip.start = start;

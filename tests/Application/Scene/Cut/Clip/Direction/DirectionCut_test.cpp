@@ -9,7 +9,12 @@
 
 namespace {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Files = CutDataFiles;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 TEST_F(DirectionClips, MessageFadeAndSynchronisedSoundsInOneCut) {
   Files::SoundClipSpec sync;

@@ -7,7 +7,12 @@
 
 namespace {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Files = CutDataFiles;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 using Motion = AppClip::TalmereMotionClip;
 
 class MotionClip : public DirectionClips {

@@ -6,7 +6,12 @@
 
 namespace {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Files = CutDataFiles;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 class ScreenClips : public DirectionClips {
  protected:
@@ -127,6 +132,7 @@ TEST_F(ScreenClips, MapCollisionByScope) {
 namespace {
 
 using namespace Application::Scene::Cut::Clip::DirectionClipFixture;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 // The box's corners in world space: centre -/+ size/2 placed by the
 // schedule's origin (rotation, then translation), computed here in double

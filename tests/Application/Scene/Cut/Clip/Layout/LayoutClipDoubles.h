@@ -352,8 +352,6 @@ class NeutralLayoutManager : public ILayoutManager {
 
 namespace Application::Scene::Cut::Clip::LayoutClipDoubles {
 
-namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
-namespace AppClip = Application::Scene::Cut::Clip;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 using Matrix = YORB::Ulka::Engine::Math::Matrix;
 
@@ -367,7 +365,7 @@ struct Log {
   }
 };
 
-class BaseObjectDouble : public L::NeutralBaseObject {
+class BaseObjectDouble : public YORB::Ulka::Engine::Lay::Parvel::Layout::NeutralBaseObject {
  public:
   explicit BaseObjectDouble(std::uint32_t type) : type_(type) {}
   std::uint32_t GetType() const override { return type_; }
@@ -376,39 +374,53 @@ class BaseObjectDouble : public L::NeutralBaseObject {
   std::uint32_t type_;
 };
 
-class InstanceDouble : public L::NeutralInstance {
+class InstanceDouble : public YORB::Ulka::Engine::Lay::Parvel::Layout::NeutralInstance {
  public:
   InstanceDouble(std::string name, std::uint32_t type, Log& log)
       : name_(std::move(name)), base_(type), log_(log) {}
   const char* GetName() const override { return name_.c_str(); }
-  const L::ILayoutBaseObject* GetBaseObject() const override { return &base_; }
-  L::ILayoutBaseObject* GetBaseObject() override { return &base_; }
-  const L::ILayoutInstanceObjectProperty* GetInstanceProperty() const override { return property; }
-  L::ILayoutInstanceObjectProperty* GetInstanceProperty() override { return property; }
+  const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* GetBaseObject() const override {
+    return &base_;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* GetBaseObject() override { return &base_; }
+  const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty()
+      const override {
+    return property;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* GetInstanceProperty() override {
+    return property;
+  }
   void SetVisible(bool visible) override {
     log_.Add(name_ + ".SetVisible(" + (visible ? "true" : "false") + ")");
     shown = visible;
   }
   bool IsVisible() const override { return shown; }
   Vector& GetLocalTranslation(Vector& out) const override { return out = position; }
-  void AddListener(L::ILayoutInstanceObjectListener* listener) override { listeners.push_back(listener); }
-  void RemoveListener(L::ILayoutInstanceObjectListener* listener) override {
+  void AddListener(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectListener* listener) override {
+    listeners.push_back(listener);
+  }
+  void RemoveListener(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectListener* listener) override {
     std::erase(listeners, listener);
   }
-  const L::ILayoutManager* GetLayoutManager() const override { return manager; }
-  L::ILayoutManager* GetLayoutManager() override { return manager; }
+  const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* GetLayoutManager() const override {
+    return manager;
+  }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* GetLayoutManager() override { return manager; }
   // The layout lets the instance go: its listeners hear of it.
   void ReleaseInstance() {
     const auto heard = listeners;
-    for (L::ILayoutInstanceObjectListener* listener : heard) listener->OnInstanceObjectReleased(this);
+    for (YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectListener* listener : heard)
+      listener->OnInstanceObjectReleased(this);
     listeners.clear();
   }
 
-  L::ILayoutInstanceObjectProperty* property = nullptr;
-  L::ILayoutManager* manager = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* property = nullptr;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager = nullptr;
   bool shown = false;
   Vector position{0.0f, 0.0f, 0.0f, 1.0f};
-  std::vector<L::ILayoutInstanceObjectListener*> listeners;
+  std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectListener*> listeners;
 
  private:
   std::string name_;
@@ -416,7 +428,7 @@ class InstanceDouble : public L::NeutralInstance {
   Log& log_;
 };
 
-class PropertyDouble : public L::NeutralProperty {
+class PropertyDouble : public YORB::Ulka::Engine::Lay::Parvel::Layout::NeutralProperty {
  public:
   explicit PropertyDouble(std::uint32_t type) : type_(type) {}
   std::uint32_t GetType() const override { return type_; }
@@ -425,7 +437,7 @@ class PropertyDouble : public L::NeutralProperty {
   std::uint32_t type_;
 };
 
-class EffectDouble : public AppClip::ILayoutEffect {
+class EffectDouble : public Application::Scene::Cut::Clip::ILayoutEffect {
  public:
   explicit EffectDouble(Log& log) : log_(log) {}
   void StartFadeOut(std::int32_t ticks) override {
@@ -442,14 +454,14 @@ class EffectDouble : public AppClip::ILayoutEffect {
   Log& log_;
 };
 
-class EffectHandleDouble : public AppClip::ILayEffectManipulator {
+class EffectHandleDouble : public Application::Scene::Cut::Clip::ILayEffectManipulator {
  public:
   EffectHandleDouble(std::string name, Log& log) : effect(log), name_(std::move(name)), log_(log) {}
   void Start(std::int32_t ticks) override { log_.Add(name_ + ".Start(" + std::to_string(ticks) + ")"); }
   void SetEffectSwitch(bool on) override { log_.Add(name_ + ".Switch(" + (on ? "true" : "false") + ")"); }
   bool IsFinished() const override { return finished; }
   void Stop() override { log_.Add(name_ + ".Stop"); }
-  AppClip::ILayoutEffect* GetEffect() override { return hasEffect ? &effect : nullptr; }
+  Application::Scene::Cut::Clip::ILayoutEffect* GetEffect() override { return hasEffect ? &effect : nullptr; }
   void SetTransform(const Matrix& matrix) override {
     log_.Add(name_ + ".SetTransform");
     transform = matrix;
@@ -470,12 +482,15 @@ class EffectHandleDouble : public AppClip::ILayEffectManipulator {
   Log& log_;
 };
 
-class VfxPropertyDouble : public PropertyDouble, public AppClip::IVfxInstanceObjectProperty {
+class VfxPropertyDouble : public PropertyDouble,
+                          public Application::Scene::Cut::Clip::IVfxInstanceObjectProperty {
  public:
   explicit VfxPropertyDouble(Log& log)
-      : PropertyDouble(AppClip::LayoutKind::kVfx), own("own", log), log_(log) {}
-  AppClip::ILayEffectManipulator* GetEffect() override { return hasOwn ? &own : nullptr; }
-  AppClip::ILayEffectManipulator* CreateEffect(std::int32_t ticks) override {
+      : PropertyDouble(Application::Scene::Cut::Clip::LayoutKind::kVfx), own("own", log), log_(log) {}
+  Application::Scene::Cut::Clip::ILayEffectManipulator* GetEffect() override {
+    return hasOwn ? &own : nullptr;
+  }
+  Application::Scene::Cut::Clip::ILayEffectManipulator* CreateEffect(std::int32_t ticks) override {
     log_.Add("CreateEffect(" + std::to_string(ticks) + ")");
     if (!canCreate) return nullptr;
     created.push_back(std::make_unique<EffectHandleDouble>("created", log_));
@@ -494,9 +509,11 @@ class VfxPropertyDouble : public PropertyDouble, public AppClip::IVfxInstanceObj
   Log& log_;
 };
 
-class SEPropertyDouble : public PropertyDouble, public AppClip::ISEInstanceObjectProperty {
+class SEPropertyDouble : public PropertyDouble,
+                         public Application::Scene::Cut::Clip::ISEInstanceObjectProperty {
  public:
-  explicit SEPropertyDouble(Log& log) : PropertyDouble(AppClip::LayoutKind::kSE), log_(log) {}
+  explicit SEPropertyDouble(Log& log)
+      : PropertyDouble(Application::Scene::Cut::Clip::LayoutKind::kSE), log_(log) {}
   void Play(std::int32_t ms) override { log_.Add("Play(" + std::to_string(ms) + ")"); }
   void Stop(std::int32_t ms) override { log_.Add("Stop(" + std::to_string(ms) + ")"); }
 
@@ -504,7 +521,7 @@ class SEPropertyDouble : public PropertyDouble, public AppClip::ISEInstanceObjec
   Log& log_;
 };
 
-class ManipulatorDouble : public AppClip::ILaySchedulerManipulator {
+class ManipulatorDouble : public Application::Scene::Cut::Clip::ILaySchedulerManipulator {
  public:
   explicit ManipulatorDouble(Log& log) : log_(log) {}
   void StartBlock(std::int32_t block, std::int32_t next) override {
@@ -526,15 +543,18 @@ class ManipulatorDouble : public AppClip::ILaySchedulerManipulator {
   Log& log_;
 };
 
-class TimeLinePropertyDouble : public PropertyDouble, public AppClip::ITimeLineInstanceObjectProperty {
+class TimeLinePropertyDouble : public PropertyDouble,
+                               public Application::Scene::Cut::Clip::ITimeLineInstanceObjectProperty {
  public:
   static constexpr std::uint32_t kTimeLineType = 21;
   explicit TimeLinePropertyDouble(Log& log) : PropertyDouble(kTimeLineType), manipulator(log) {}
-  AppClip::ILaySchedulerManipulator* GetScheduleManipulator() override { return &manipulator; }
+  Application::Scene::Cut::Clip::ILaySchedulerManipulator* GetScheduleManipulator() override {
+    return &manipulator;
+  }
   ManipulatorDouble manipulator;
 };
 
-class MaterialDouble : public AppClip::IClipMaterialInstance {
+class MaterialDouble : public Application::Scene::Cut::Clip::IClipMaterialInstance {
  public:
   explicit MaterialDouble(std::vector<std::string> names) {
     for (std::string& n : names) parameters[n] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -557,14 +577,16 @@ class MaterialDouble : public AppClip::IClipMaterialInstance {
   std::map<std::string, std::array<float, 4>> parameters;
 };
 
-class ModelDouble : public AppClip::IClipModelObject {
+class ModelDouble : public Application::Scene::Cut::Clip::IClipModelObject {
  public:
   void SetColorA(const Vector& value) override {
     colourA = value;
     ++colourCalls;
   }
   std::int32_t GetMaterialCount() const override { return static_cast<std::int32_t>(materials.size()); }
-  AppClip::IClipMaterialInstance* GetMaterial(std::int32_t index) override { return materials[index].get(); }
+  Application::Scene::Cut::Clip::IClipMaterialInstance* GetMaterial(std::int32_t index) override {
+    return materials[index].get();
+  }
   bool HasMaterialList() const override { return hasMaterials; }
 
   Vector colourA{0.0f, 0.0f, 0.0f, 0.0f};
@@ -573,39 +595,48 @@ class ModelDouble : public AppClip::IClipModelObject {
   std::vector<std::unique_ptr<MaterialDouble>> materials;
 };
 
-class BGPropertyDouble : public PropertyDouble, public AppClip::IBGInstanceObjectProperty {
+class BGPropertyDouble : public PropertyDouble,
+                         public Application::Scene::Cut::Clip::IBGInstanceObjectProperty {
  public:
   explicit BGPropertyDouble(std::uint32_t type) : PropertyDouble(type) {}
   bool HasDrawable() const override { return hasDrawable; }
-  AppClip::IClipModelObject* GetModelObject() override { return hasModel ? &model : nullptr; }
+  Application::Scene::Cut::Clip::IClipModelObject* GetModelObject() override {
+    return hasModel ? &model : nullptr;
+  }
   bool hasDrawable = true;
   bool hasModel = true;
   ModelDouble model;
 };
 
 // A layout: instances by (kind, name), base objects by (kind, name).
-class LayoutManagerDouble : public L::NeutralLayoutManager {
+class LayoutManagerDouble : public YORB::Ulka::Engine::Lay::Parvel::Layout::NeutralLayoutManager {
  public:
-  L::ILayoutInstanceObject* FindInstanceObjectOfKindByName(std::int32_t kind,
-                                                           const char* name) const override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* FindInstanceObjectOfKindByName(
+      std::int32_t kind, const char* name) const override {
     auto it = instances.find({kind, name != nullptr ? name : ""});
     return it != instances.end() ? it->second : nullptr;
   }
-  void CollectInstanceObjects(std::vector<L::ILayoutInstanceObject*>& out) const override {
+  void CollectInstanceObjects(
+      std::vector<YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*>& out) const override {
     for (const auto& [key, instance] : instances) out.push_back(instance);
   }
-  L::ILayoutBaseObject* FindBaseObjectOfKindByName(std::int32_t kind, const char* name) const override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* FindBaseObjectOfKindByName(
+      std::int32_t kind, const char* name) const override {
     auto it = bases.find({kind, name != nullptr ? name : ""});
     return it != bases.end() ? it->second : nullptr;
   }
-  std::map<std::pair<std::int32_t, std::string>, L::ILayoutInstanceObject*> instances;
-  std::map<std::pair<std::int32_t, std::string>, L::ILayoutBaseObject*> bases;
+  std::map<std::pair<std::int32_t, std::string>,
+           YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*>
+      instances;
+  std::map<std::pair<std::int32_t, std::string>, YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject*>
+      bases;
 };
 
 // A ScreenEnv base object with glare settings; every setter is logged.
-class GlareDouble : public BaseObjectDouble, public AppClip::IScreenEnvGlare {
+class GlareDouble : public BaseObjectDouble, public Application::Scene::Cut::Clip::IScreenEnvGlare {
  public:
-  explicit GlareDouble(Log& log) : BaseObjectDouble(AppClip::LayoutKind::kScreenEnv), log_(log) {}
+  explicit GlareDouble(Log& log)
+      : BaseObjectDouble(Application::Scene::Cut::Clip::LayoutKind::kScreenEnv), log_(log) {}
   bool HasGlare() const override { return hasGlare; }
   void SetGlareType(std::uint8_t type) override { Set("type", type); }
   void SetGlareThreshold(float value) override { Set("threshold", value); }
@@ -628,34 +659,35 @@ class GlareDouble : public BaseObjectDouble, public AppClip::IScreenEnvGlare {
 };
 
 // A weather layout: the fog biases it was handed.
-class WeatherLayoutDouble : public AppClip::IWeatherLayoutClipTarget {
+class WeatherLayoutDouble : public Application::Scene::Cut::Clip::IWeatherLayoutClipTarget {
  public:
-  explicit WeatherLayoutDouble(L::ILayoutManager* layout, Log& log) : layout_(layout), log_(log) {}
-  L::ILayoutManager* GetLayoutManager() override { return layout_; }
-  void SetFogBias(const char* name, const AppClip::FogBiasBlock& chara,
-                  const AppClip::FogBiasBlock& vfx) override {
+  explicit WeatherLayoutDouble(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* layout, Log& log)
+      : layout_(layout), log_(log) {}
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* GetLayoutManager() override { return layout_; }
+  void SetFogBias(const char* name, const Application::Scene::Cut::Clip::FogBiasBlock& chara,
+                  const Application::Scene::Cut::Clip::FogBiasBlock& vfx) override {
     log_.Add(std::string("SetFogBias(") + name + ")");
     this->chara = chara;
     this->vfx = vfx;
   }
   bool IsLightLocked() const override { return lightLocked; }
   void SyncLightClip(const char* name) override { log_.Add(std::string("SyncLightClip(") + name + ")"); }
-  AppClip::FogBiasBlock chara;
-  AppClip::FogBiasBlock vfx;
+  Application::Scene::Cut::Clip::FogBiasBlock chara;
+  Application::Scene::Cut::Clip::FogBiasBlock vfx;
   bool lightLocked = false;
 
  private:
-  L::ILayoutManager* layout_;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* layout_;
   Log& log_;
 };
 
-class InstanceTableDouble : public AppClip::ILayoutUnitInstanceTable {
+class InstanceTableDouble : public Application::Scene::Cut::Clip::ILayoutUnitInstanceTable {
  public:
-  L::ILayoutInstanceObject* FindById(std::uint32_t id) override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* FindById(std::uint32_t id) override {
     auto it = objects.find(id);
     return it != objects.end() ? it->second : nullptr;
   }
-  std::map<std::uint32_t, L::ILayoutInstanceObject*> objects;
+  std::map<std::uint32_t, YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*> objects;
 };
 
 }  // namespace Application::Scene::Cut::Clip::LayoutClipDoubles

@@ -27,14 +27,11 @@
 
 namespace Application::Scene::Cut::Clip::LayoutClipFixture {
 
-using namespace Application::Scene::Cut::Clip::LayoutSceneDoubles;
-
-using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
-namespace AppClip = Application::Scene::Cut::Clip;
-namespace Ifc = Application::Scene::Interfaces;
-namespace Files = CutDataFiles;
-namespace LayActors = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor;
-using Vector = Math::Vector;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::Bytes;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::ClipHarnessTest;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::kFrameTicks;
+using YORB::Ulka::Engine::Cut::Plugins::ClipHarness::OneClipCut;
+using Vector = YORB::Ulka::Engine::Math::Vector;
 
 // Actors 3 and 4 of every cut.
 constexpr std::uint8_t kSystemActor = 3;
@@ -43,9 +40,10 @@ constexpr std::uint8_t kMemberActor = 4;
 class LayoutClips : public ClipHarnessTest {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<SkySceneWorld>();
+    world_ = std::make_unique<LayoutSceneDoubles::SkySceneWorld>();
     ClipHarnessTest::SetUp();
-    LayActors::RegistLayActors(*Player().GetActorFactory());
+    YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor::RegistLayActors(
+        *Player().GetActorFactory());
     Register(&RegisterLayoutClips);
   }
   void TearDown() override {
@@ -55,8 +53,8 @@ class LayoutClips : public ClipHarnessTest {
   YORB::Ulka::Engine::Fw::SceneObject::IWorld* HarnessWorld() override { return world_.get(); }
 
   // Every layout class of the application's catalog under its layout name.
-  static void RegisterLayoutClips(Sch::ClipFactory& registry) {
-    auto& catalog = AppClip::GetTalmereClipClasses();
+  static void RegisterLayoutClips(YORB::Ulka::Engine::Cut::Scheduler::ClipFactory& registry) {
+    auto& catalog = Application::Scene::Cut::Clip::GetTalmereClipClasses();
     for (const char* name : kLayoutNames)
       registry.Regist(name, catalog.ToCutCreator(catalog.FindClipCreator(name)));
   }
@@ -85,29 +83,32 @@ class LayoutClips : public ClipHarnessTest {
                                                  "LayVFXClip"};
 
   // A one-clip cut whose actors include the system and a member actor.
-  Files::CutFileWriter Cut(const char* clipName, const Bytes& record, std::uint8_t actor,
-                           std::uint32_t length = 40 * kFrameTicks) {
-    Files::CutFileWriter writer = OneClipCut(clipName, 0, record, length, 0, actor);
-    writer.actorKinds.push_back({LayActors::kSystemActorName, 0});
-    writer.actorKinds.push_back({LayActors::kUnitMemberActorName, 0});
+  CutDataFiles::CutFileWriter Cut(const char* clipName, const Bytes& record, std::uint8_t actor,
+                                  std::uint32_t length = 40 * kFrameTicks) {
+    CutDataFiles::CutFileWriter writer = OneClipCut(clipName, 0, record, length, 0, actor);
+    writer.actorKinds.push_back(
+        {YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor::kSystemActorName, 0});
+    writer.actorKinds.push_back(
+        {YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor::kUnitMemberActorName, 0});
     writer.actors.push_back({3, 0, "system", 0, 0, 0, 0, Bytes(8, 0)});
     writer.actors.push_back({4, 0, "member", 0, 0, 0, 0, Bytes(8, 0)});
     return writer;
   }
   // Starts the cut and binds its member actor to `instance`.
-  void StartBound(const Files::CutFileWriter& writer,
+  void StartBound(const CutDataFiles::CutFileWriter& writer,
                   Application::Scene::Cut::Clip::LayoutClipDoubles::InstanceDouble* instance) {
     Start(writer);
-    auto* member =
-        dynamic_cast<LayActors::LaySchedulerUnitMemberActor*>(GetScheduler()->GetActor(kMemberActor));
+    auto* member = dynamic_cast<
+        YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::Actor::LaySchedulerUnitMemberActor*>(
+        GetScheduler()->GetActor(kMemberActor));
     ASSERT_NE(member, nullptr);
     member->Bind(instance);
   }
 
-  SkySceneWorld& World() { return *world_; }
+  LayoutSceneDoubles::SkySceneWorld& World() { return *world_; }
 
  private:
-  std::unique_ptr<SkySceneWorld> world_;
+  std::unique_ptr<LayoutSceneDoubles::SkySceneWorld> world_;
 };
 
 }  // namespace Application::Scene::Cut::Clip::LayoutClipFixture

@@ -30,6 +30,11 @@ namespace ClipHarness = YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 
 namespace Application::Scene::Cut::Clip::LayoutClipsTest {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Files = CutDataFiles;
+namespace Math = YORB::Ulka::Engine::Math;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
 

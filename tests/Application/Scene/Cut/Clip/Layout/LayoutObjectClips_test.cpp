@@ -18,6 +18,10 @@
 
 namespace Application::Scene::Cut::Clip::LayoutObjectClipsTest {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Files = CutDataFiles;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
 using namespace Application::Scene::Cut::Clip::LayoutClipDoubles;

@@ -19,14 +19,15 @@
 
 namespace Application::Scene::Cut::Clip::LayoutSceneDoubles {
 
-namespace AppClip = Application::Scene::Cut::Clip;
-namespace Ifc = Application::Scene::Interfaces;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
-class WeatherDouble : public Ifc::IWeatherManager, public AppClip::IWeatherClipServices {
+class WeatherDouble : public Application::Scene::Interfaces::IWeatherManager,
+                      public Application::Scene::Cut::Clip::IWeatherClipServices {
  public:
-  Ifc::WeatherClock GetClock() const override { return {seconds, 0, 0}; }
-  void SetClock(const Ifc::WeatherClock& clock) override { seconds = clock.seconds; }
+  Application::Scene::Interfaces::WeatherClock GetClock() const override { return {seconds, 0, 0}; }
+  void SetClock(const Application::Scene::Interfaces::WeatherClock& clock) override {
+    seconds = clock.seconds;
+  }
   std::uint8_t GetFlag() const override { return 0; }
   void SetFlag(std::uint8_t) override {}
   void SetHold(std::uint32_t) override {}
@@ -35,34 +36,35 @@ class WeatherDouble : public Ifc::IWeatherManager, public AppClip::IWeatherClipS
   float GetSpeed() const override { return speed; }
   std::int64_t GetClockSeconds() const override { return seconds; }
   std::int32_t GetDayOverride() const override { return dayOverride; }
-  AppClip::LayoutManagerApi* GetReferenceLayout() override { return reference; }
-  AppClip::LayoutManagerApi* GetCurrentWeatherLayout() override { return current; }
+  Application::Scene::Cut::Clip::LayoutManagerApi* GetReferenceLayout() override { return reference; }
+  Application::Scene::Cut::Clip::LayoutManagerApi* GetCurrentWeatherLayout() override { return current; }
 
   Vector sky[2] = {{0.1f, 0.2f, 0.3f, 0.4f}, {0.5f, 0.6f, 0.7f, 0.8f}};
   float speed = 0.0f;
   std::int64_t seconds = 0;
   std::int32_t dayOverride = -1;
-  AppClip::LayoutManagerApi* reference = nullptr;
-  AppClip::LayoutManagerApi* current = nullptr;
+  Application::Scene::Cut::Clip::LayoutManagerApi* reference = nullptr;
+  Application::Scene::Cut::Clip::LayoutManagerApi* current = nullptr;
 };
 
-class SoundManagerDouble : public AppClip::IEnvironmentSoundClipTarget {
+class SoundManagerDouble : public Application::Scene::Cut::Clip::IEnvironmentSoundClipTarget {
  public:
   const char* GetAreaName() const override { return area.c_str(); }
   std::uint8_t GetAreaId() const override { return areaId; }
   const char* GetSecondName() const override { return second.c_str(); }
-  void ReportSound(AppClip::LayoutInstance* sound, bool wanted) override {
+  void ReportSound(Application::Scene::Cut::Clip::LayoutInstance* sound, bool wanted) override {
     reports.push_back({sound, wanted});
   }
   std::string area = "field";
   std::uint8_t areaId = 2;
   std::string second = "rain";
-  std::vector<std::pair<AppClip::LayoutInstance*, bool>> reports;
+  std::vector<std::pair<Application::Scene::Cut::Clip::LayoutInstance*, bool>> reports;
 };
 
-class MapDouble : public Ifc::IMapLayoutActor, public AppClip::ILayoutClipMap {
+class MapDouble : public Application::Scene::Interfaces::IMapLayoutActor,
+                  public Application::Scene::Cut::Clip::ILayoutClipMap {
  public:
-  Ifc::IWeatherManager* GetWeatherManager() override { return &weather; }
+  Application::Scene::Interfaces::IWeatherManager* GetWeatherManager() override { return &weather; }
   void GetMapCommand(std::int32_t& command, std::int32_t& parameter) const override {
     command = parameter = 0;
   }
@@ -83,36 +85,42 @@ class MapDouble : public Ifc::IMapLayoutActor, public AppClip::ILayoutClipMap {
   void SetEnvironmentChanged() override {}
 
   std::int32_t GetLayoutManagerCount() const override { return static_cast<std::int32_t>(layouts.size()); }
-  AppClip::LayoutManagerApi* GetLayoutManager(std::int32_t index) override { return layouts[index]; }
+  Application::Scene::Cut::Clip::LayoutManagerApi* GetLayoutManager(std::int32_t index) override {
+    return layouts[index];
+  }
   std::int32_t GetWeatherLayoutCount() const override { return static_cast<std::int32_t>(weathers.size()); }
-  AppClip::IWeatherLayoutClipTarget* GetWeatherLayout(std::int32_t index) override { return weathers[index]; }
-  AppClip::IEnvironmentSoundClipTarget* GetEnvironmentSoundManager() override {
+  Application::Scene::Cut::Clip::IWeatherLayoutClipTarget* GetWeatherLayout(std::int32_t index) override {
+    return weathers[index];
+  }
+  Application::Scene::Cut::Clip::IEnvironmentSoundClipTarget* GetEnvironmentSoundManager() override {
     return hasSound ? &sound : nullptr;
   }
 
   WeatherDouble weather;
   SoundManagerDouble sound;
   bool hasSound = true;
-  std::vector<AppClip::LayoutManagerApi*> layouts;
-  std::vector<AppClip::IWeatherLayoutClipTarget*> weathers;
+  std::vector<Application::Scene::Cut::Clip::LayoutManagerApi*> layouts;
+  std::vector<Application::Scene::Cut::Clip::IWeatherLayoutClipTarget*> weathers;
 };
 
 // The scene world: the sky sets of the renderer's layer set, a camera and the map.
 class SkySceneWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
-                      public AppClip::ICutSceneWorld,
-                      public AppClip::ILayoutClipScene {
+                      public Application::Scene::Cut::Clip::ICutSceneWorld,
+                      public Application::Scene::Cut::Clip::ILayoutClipScene {
  public:
-  Ifc::ICameraActor* GetCameraActor() override { return nullptr; }
-  Ifc::IMapLayoutActor* GetMapLayoutActor() override { return hasMap ? &map : nullptr; }
-  AppClip::ICutManagerServices* GetCutManagerServices() override { return nullptr; }
-  AppClip::SkySets GetSkySets() override { return {extended, basic}; }
+  Application::Scene::Interfaces::ICameraActor* GetCameraActor() override { return nullptr; }
+  Application::Scene::Interfaces::IMapLayoutActor* GetMapLayoutActor() override {
+    return hasMap ? &map : nullptr;
+  }
+  Application::Scene::Cut::Clip::ICutManagerServices* GetCutManagerServices() override { return nullptr; }
+  Application::Scene::Cut::Clip::SkySets GetSkySets() override { return {extended, basic}; }
   bool GetCameraPosition(Vector& out) const override {
     out = camera;
     return hasCamera;
   }
 
-  float extended[AppClip::kExtendedSkyFloats] = {};
-  float basic[AppClip::kBasicSkyFloats] = {};
+  float extended[Application::Scene::Cut::Clip::kExtendedSkyFloats] = {};
+  float basic[Application::Scene::Cut::Clip::kBasicSkyFloats] = {};
   Vector camera{0.0f, 0.0f, 500.0f, 1.0f};
   bool hasCamera = true;
   MapDouble map;

@@ -16,7 +16,11 @@ namespace LayoutClipDoubles = Application::Scene::Cut::Clip::LayoutClipDoubles;
 
 namespace {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
+using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 using LayoutClipDoubles::InstanceDouble;
 using LayoutClipDoubles::LayoutManagerDouble;
 

@@ -23,6 +23,9 @@
 
 namespace Application::Scene::Cut::Clip::WeatherDayDriveTest {
 
+namespace AppClip = Application::Scene::Cut::Clip;
+namespace Files = CutDataFiles;
+
 using namespace YORB::Ulka::Engine::Cut::Plugins::ClipHarness;
 using namespace Application::Scene::Cut::Clip::LayoutClipFixture;
 using namespace Application::Scene::Cut::Clip::LayoutClipDoubles;
