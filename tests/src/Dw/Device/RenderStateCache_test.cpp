@@ -7,6 +7,7 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Dw/Threading/ProcessorTopology.h"
+#include "src/Dw/Threading/ThreadedBackEnds.h"
 #include "tests/src/Dw/DeviceFixture.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
@@ -201,12 +202,12 @@ TEST(BackEndChoiceTest, ModeAndCoreCountChooseTheBackEnd) {
   }
 }
 
-TEST_F(RenderStateCacheTest, ConstructionByModeCreatesTheBackEnd) {
-  RenderStateCache immediate(device_, 1, false);
+TEST_F(RenderStateCacheTest, TheBackEndAModeMakesDrivesTheCache) {
+  RenderStateCache immediate(CreateBackEnd(device_, 1, false));
   EXPECT_NE(dynamic_cast<ImmediateRenderDevice*>(immediate.GetBackEnd()), nullptr);
   immediate.SetRenderState(D3DRS_ZENABLE, 0);
   EXPECT_EQ(Calls(DeviceMethod::SetRenderState), 1);
-  RenderStateCache none(device_, -1, false);
+  RenderStateCache none(CreateBackEnd(device_, -1, false));
   EXPECT_EQ(none.GetBackEnd(), nullptr);
   // Replacing the back end deletes the old one (the sanitizer build checks the leak).
   immediate.SetBackEnd(new ImmediateRenderDevice(device_));
