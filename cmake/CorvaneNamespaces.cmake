@@ -32,6 +32,13 @@ set(CORVANE_NAMESPACE_FOLDERS
     # The renderer and its device seam keep one namespace; its libraries sort
     # its files by concern, and its callers name it as one.
     "src/Dw/Renderer/**=YORB::Ulka::Engine::Dw::Renderer|YORB::Ulka::Engine::Dw::RenderInterface=the renderer's libraries share the renderer's namespace"
+    # The render interface's libraries (device seam, threading, display, debug
+    # drawing) sort its files by concern; the files keep the render interface's
+    # namespace (and Dw for its memory), which their callers name as one.
+    "src/Dw/Debug=YORB::Ulka::Engine::Dw::RenderInterface|YORB::Ulka::Engine::Dw=the render interface's libraries keep its one namespace"
+    "src/Dw/Device=YORB::Ulka::Engine::Dw::RenderInterface|YORB::Ulka::Engine::Dw=the render interface's libraries keep its one namespace"
+    "src/Dw/Display=YORB::Ulka::Engine::Dw::RenderInterface|YORB::Ulka::Engine::Dw=the render interface's libraries keep its one namespace"
+    "src/Dw/Threading=YORB::Ulka::Engine::Dw::RenderInterface|YORB::Ulka::Engine::Dw=the render interface's libraries keep its one namespace"
     # The cut clip library sorts its clips by family into libraries of their
     # own; the clips, their listeners and their users keep one namespace.
     "src/Cut/Plugins/**=YORB::Ulka::Engine::Cut::Plugins=the clip families keep the clip library's one namespace"
@@ -129,9 +136,6 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h=being moved"
     "Application/Scene/Actor/Map/Environment/LocalLights.h=being moved"
     "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h=being moved"
-    "src/Dw/DeviceCommands.h=being moved"
-    "src/Dw/IRenderDevice.h=being moved"
-    "src/Dw/PixelFormat.h=being moved"
     "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h=being moved"
     "tests/Application/Scene/Actor/Map/MapActorDoubles.h=being moved"
     "tests/Application/Scene/Actor/Map/MapDoubles.h=being moved"

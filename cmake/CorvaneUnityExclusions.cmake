@@ -26,10 +26,10 @@ set(CORVANE_UNITY_EXCLUDE
     src/Cut/Plugins/Actor/TransformClip.cpp  # redefinition of Normalized3
     src/Cut/Scheduler/CutSceneResourceNode.cpp  # IsCutSceneData is not a member of Scheduler
     src/Dw/Animation/RootAnimation.cpp  # kTx conflicts with a previous declaration
-    src/Dw/DebugShapes.cpp  # redefinition of Pack
-    src/Dw/FrameArena.cpp  # ambiguating new declaration of Instance
-    src/Dw/FrameServices.cpp  # DebugState has no member named renderScale
-    src/Dw/RenderStateCache.cpp  # ambiguating new declaration of Instance
+    src/Dw/Debug/DebugShapes.cpp  # redefinition of Pack
+    src/Dw/Threading/FrameArena.cpp  # ambiguating new declaration of Instance
+    src/Dw/Threading/FrameServices.cpp  # DebugState has no member named renderScale
+    src/Dw/Device/RenderStateCache.cpp  # ambiguating new declaration of Instance
     src/Dw/Renderer/Core/MaterialParameterBlock.cpp  # redefinition of kFlagsByte
     src/Dw/Renderer/Culling/AabbTreeScene.cpp  # redefinition of kDebugProgram
     src/Dw/Renderer/Culling/CullingOcclusion.cpp  # redefinition of kDebugProgram
@@ -61,10 +61,10 @@ set(CORVANE_UNITY_EXCLUDE
     src/Dw/Renderer/Shadows/ShadowShaderDrivers.cpp  # redefinition of kSlopeScaleDepthBias
     src/Dw/Renderer/Shadows/ShadowShaders.cpp  # too few arguments to function V
     src/Dw/Renderer/Shadows/TrapezoidSolver.cpp  # redefinition of Finite
-    src/Dw/ReplacementShaders.cpp  # Position is not a member of Usage
-    src/Dw/ScreenDebug.cpp  # redefinition of Identity
-    src/Dw/Stereo.cpp  # ambiguating new declaration of State
-    src/Dw/TextureBlend.cpp  # redefinition of kEventColour
+    src/Dw/Display/ReplacementShaders.cpp  # Position is not a member of Usage
+    src/Dw/Debug/ScreenDebug.cpp  # redefinition of Identity
+    src/Dw/Display/Stereo.cpp  # ambiguating new declaration of State
+    src/Dw/Display/TextureBlend.cpp  # redefinition of kEventColour
     src/Fw/Graphics/CrossFadeManager.cpp  # conflicting declaration g_instance
     src/Fw/Graphics/GraphicsManager.cpp  # conflicting declaration g_instance
     src/Fw/Graphics/MayaGrid.cpp  # conflicting declaration g_instance

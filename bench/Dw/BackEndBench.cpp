@@ -15,8 +15,8 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/D3D9/RecordingDevice.h"
-#include "src/Dw/ImmediateRenderDevice.h"
-#include "src/Dw/ThreadedRenderDevice.h"
+#include "src/Dw/Device/ImmediateRenderDevice.h"
+#include "src/Dw/Threading/ThreadedRenderDevice.h"
 
 namespace {
 

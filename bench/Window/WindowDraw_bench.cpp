@@ -36,10 +36,10 @@
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/RenderDevice.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/RenderDevice.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/RenderScene.h"
 
 namespace {
 

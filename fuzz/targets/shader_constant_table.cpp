@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/D3D9/D3D9Resources.h"
-#include "src/Dw/ShaderConstantTable.h"
+#include "src/Dw/Device/ShaderConstantTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using YORB::Ulka::Engine::Dw::RenderInterface::ShaderConstantTable;

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "fuzz/StandInDevice.h"
-#include "src/Dw/DdsImage.h"
-#include "src/Dw/GtexImage.h"
-#include "src/Dw/ManagedResource.h"
-#include "src/Dw/PixelFormat.h"
-#include "src/Dw/RenderDevice.h"
-#include "src/Dw/RenderInterfaceState.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/DdsImage.h"
+#include "src/Dw/Device/GtexImage.h"
+#include "src/Dw/Device/ManagedResource.h"
+#include "src/Dw/Device/PixelFormat.h"
+#include "src/Dw/Device/RenderDevice.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/RenderInterfaceState.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "Application/Scene/Command/Window/WindowTextures.h"
 #include "Component/source/Draw/PrimitiveBatcher.h"
 #include "fuzz/StandInDevice.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "Application/Scene/Actor/BenchmarkManagerActor.h"
 #include "Component/source/Draw/PrimitiveBatcher.h"
 #include "Component/source/Draw/TextureManager.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/Display.h"
 #include "yorb/File/LocalFile.h"
 #include "yorb/StringTable/PexStringTable.h"
 

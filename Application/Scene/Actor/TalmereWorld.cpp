@@ -24,7 +24,7 @@
 #include "Component/source/Resource/ResourceModule.h"
 #include "platform/Kernel/Debug.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/RenderDevice.h"
+#include "src/Dw/Device/RenderDevice.h"
 #include "src/Fw/Graphics/DrawLayerManager.h"
 #include "src/Fw/SceneObject/CameraContainer.h"
 #include "src/Fw/SceneObject/ModelObjectContainer.h"

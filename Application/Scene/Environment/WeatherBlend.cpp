@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "src/Dw/Device/Surface.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/TextureBlend.h"
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
-#include "src/Dw/Surface.h"
-#include "src/Dw/Texture.h"
-#include "src/Dw/TextureBlend.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 

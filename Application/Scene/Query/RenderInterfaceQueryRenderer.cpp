@@ -1,12 +1,12 @@
 #include "Application/Scene/Query/RenderInterfaceQueryRenderer.h"
 
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Queries.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Device/Queries.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/SceneServices.h"
 #include "src/Dw/Renderer/Materials/Material.h"
-#include "src/Dw/SceneServices.h"
 
 namespace Application::Scene::Query {
 

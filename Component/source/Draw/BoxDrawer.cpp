@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateCache.h"
-#include "src/Dw/VertexDeclaration.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/VertexDeclaration.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 
 namespace Component::Draw::BoxDrawer {
 

@@ -6,12 +6,12 @@
 
 #include "Component/source/Draw/BatcherPrograms.h"
 #include "Component/source/Draw/BoxDrawer.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Shaders.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
 
 namespace Component::Draw::PrimitiveBatcher {
 

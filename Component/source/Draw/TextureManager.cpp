@@ -1,7 +1,7 @@
 #include "Component/source/Draw/TextureManager.h"
 
 #include "Component/source/Resource/Resource.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 #include "yorb/Misc/NumberText.h"
 
 namespace Component::Draw {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Component/source/Draw/PrimitiveBatcher.h"
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/VertexDeclaration.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/VertexDeclaration.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 
 namespace Component::Draw {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class VertexBuffer;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Component/source/Font/SaturatingMetric.h"
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/Math/Matrix.h"
 
 namespace Component::Font {

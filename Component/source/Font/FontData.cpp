@@ -1,6 +1,6 @@
 #include "Component/source/Font/FontData.h"
 
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 
 namespace Component::Font {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/Kernel/Debug.h"
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/ScreenDebug.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Debug/ScreenDebug.h"
 
 namespace YORB::Ulka::Engine::Dramo::Library {
 namespace {

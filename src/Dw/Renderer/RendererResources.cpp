@@ -1,9 +1,9 @@
 #include "src/Dw/Renderer/RendererResources.h"
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "src/Dw/TaskBase.h"
+#include "src/Dw/Device/TaskBase.h"
 
 namespace YORB::Ulka::Engine::Fw::SceneObject {
 

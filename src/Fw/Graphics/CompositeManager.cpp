@@ -1,8 +1,8 @@
 #include "src/Fw/Graphics/CompositeManager.h"
 
-#include "src/Dw/Display.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderTargetCopy.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Fw/Graphics/GraphicsCommon.h"
 #include "src/Fw/Graphics/GraphicsManager.h"

@@ -4,9 +4,9 @@
 // current render-target set.
 
 #include "platform/D3D9/D3DX9.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/Surface.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Surface.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/RenderScene.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics::Detail {
 

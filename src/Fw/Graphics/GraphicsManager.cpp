@@ -2,9 +2,9 @@
 
 #include "src/Common/FrameTicks.h"
 #include "src/Common/InitialConfiguration.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/FrameServices.h"
-#include "src/Dw/RenderScene.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/RenderScene.h"
+#include "src/Dw/Threading/FrameServices.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Graphics/CompositeManager.h"
 #include "src/Fw/Graphics/CrossFadeManager.h"

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/PackColor.h"
-#include "src/Dw/RenderScene.h"
+#include "src/Dw/Device/PackColor.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {

@@ -1,8 +1,8 @@
 #include "src/Fw/Graphics/MultiScreenManager.h"
 
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/PackColor.h"
-#include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/Device/PackColor.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderTargetCopy.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Graphics/GraphicsCommon.h"

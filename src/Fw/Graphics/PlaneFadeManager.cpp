@@ -1,11 +1,11 @@
 #include "src/Fw/Graphics/PlaneFadeManager.h"
 
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/ScreenDebug.h"
+#include "src/Dw/Debug/ScreenDebug.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {

@@ -4,7 +4,7 @@
 
 #include "platform/Kernel/Debug.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/Display/RenderTargetCopy.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Graphics/GraphicsCommon.h"

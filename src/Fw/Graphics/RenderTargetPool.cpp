@@ -1,6 +1,6 @@
 #include "src/Fw/Graphics/RenderTargetPool.h"
 
-#include "src/Dw/TextureGroup.h"
+#include "src/Dw/Device/TextureGroup.h"
 #include "src/Memory/MemoryStartUp.h"
 #include "src/Memory/RemovableHeapSpace.h"
 

@@ -1,6 +1,6 @@
 #include "src/Fw/Graphics/ShadowManager.h"
 
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Graphics/RenderTargetPool.h"
 

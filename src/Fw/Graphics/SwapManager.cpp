@@ -5,9 +5,9 @@
 #include "platform/Kernel/Sync.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/EngineThread.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/FrameServices.h"
-#include "src/Dw/RenderScene.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/RenderScene.h"
+#include "src/Dw/Threading/FrameServices.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
 namespace {

@@ -6,7 +6,8 @@
 #include <new>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/PixelFormat.h"
+#include "src/Dw/Device/PixelFormat.h"
+#include "src/Dw/Device/Texture.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
@@ -14,7 +15,6 @@
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Shadows/ShadowMapCalculator.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Fw::Framework::Draw {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/RenderTasks.h"
+#include "src/Dw/Device/TaskBase.h"
 #include "src/Dw/SceneGraph/Node.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
-#include "src/Dw/TaskBase.h"
+#include "src/Dw/Threading/RenderTasks.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/SceneObject/Actor.h"

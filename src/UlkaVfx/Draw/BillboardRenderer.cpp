@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/UlkaVfx/Draw/DefaultProgramRestore.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 

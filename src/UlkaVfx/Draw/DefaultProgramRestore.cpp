@@ -1,6 +1,6 @@
 #include "src/UlkaVfx/Draw/DefaultProgramRestore.h"
 
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Display/DefaultShader.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 

@@ -4,7 +4,7 @@
 // default set by its index (so the set's constants follow it), any other
 // program as it was.
 
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <new>
 
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "src/Dw/RenderDevice.h"
+#include "src/Dw/Device/RenderDevice.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "src/Dw/Shaders.h"
+#include "src/Dw/Device/Shaders.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {
 

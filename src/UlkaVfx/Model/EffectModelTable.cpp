@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "src/Dw/RenderDevice.h"
+#include "src/Dw/Device/RenderDevice.h"
 #include "src/UlkaVfx/Model/ImageModel.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Model {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/UlkaVfx/Draw/DefaultProgramRestore.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/StandardModels.h"

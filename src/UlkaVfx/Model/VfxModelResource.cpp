@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "src/Dw/Shaders.h"
+#include "src/Dw/Device/Shaders.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/DeviceCodes.h"

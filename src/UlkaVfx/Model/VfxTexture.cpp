@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"
 
 namespace D3D = Platform::D3D9;

@@ -1,13 +1,13 @@
 #include "src/UlkaVfx/RenderInterface/RendererAdapters.h"
 
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
-#include "src/Dw/Shaders.h"
-#include "src/Dw/Texture.h"
 
 namespace DwR = YORB::Ulka::Engine::Dw::Renderer;
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/Surface.h"
-#include "src/Dw/Texture.h"
-#include "src/Dw/VertexDeclaration.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/Surface.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Device/VertexDeclaration.h"
 
 namespace DwRI = YORB::Ulka::Engine::Dw::RenderInterface;
 

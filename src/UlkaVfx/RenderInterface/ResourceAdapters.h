@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/Surface.h"
+#include "src/Dw/Device/Surface.h"
 #include "src/Vfx/RenderInterface/ResourceFaces.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "src/Dw/RenderStateCache.h"
-#include "src/Dw/ShaderConstantTable.h"
-#include "src/Dw/Shaders.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/ShaderConstantTable.h"
+#include "src/Dw/Device/Shaders.h"
 
 namespace Face = YORB::Ulka::Engine::Vfx::RenderInterface;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/Surface.h"
+#include "src/Dw/Device/Surface.h"
 #include "src/Vfx/Common/EffectObject.h"
 
 namespace Platform::D3D9 {

@@ -18,7 +18,7 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlContext.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/support/TempFolder.h"
 

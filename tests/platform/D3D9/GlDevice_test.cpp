@@ -18,8 +18,8 @@
 #include "platform/D3D9/GlShaderTranslator.h"
 #include "platform/D3D9/SampledCallClock.h"
 #include "platform/Kernel/ThreadClock.h"
-#include "src/Dw/BuiltinShaderCode.h"
-#include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/Display/BuiltinShaderCode.h"
+#include "src/Dw/Display/RenderTargetCopy.h"
 
 #include "GlDeviceFixture.h"
 

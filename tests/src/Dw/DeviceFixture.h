@@ -5,11 +5,11 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
 #include "platform/D3D9/RecordingDevice.h"
-#include "src/Dw/ImmediateRenderDevice.h"
-#include "src/Dw/ManagedResource.h"
-#include "src/Dw/RenderDevice.h"
-#include "src/Dw/RenderInterfaceState.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/ImmediateRenderDevice.h"
+#include "src/Dw/Device/ManagedResource.h"
+#include "src/Dw/Device/RenderDevice.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Display/RenderInterfaceState.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 

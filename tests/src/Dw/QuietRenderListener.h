@@ -3,7 +3,7 @@
 // A render-interface listener that hears every notice and does nothing with
 // it: tests derive from it and override only the notices they look at.
 
-#include "src/Dw/RenderInterfaceListener.h"
+#include "src/Dw/Device/RenderInterfaceListener.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 

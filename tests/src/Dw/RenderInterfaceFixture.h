@@ -14,13 +14,13 @@
 #include "platform/Kernel/Debug.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderDevice.h"
-#include "src/Dw/RenderInterfaceState.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/RenderStateCache.h"
-#include "src/Dw/Stereo.h"
+#include "src/Dw/Device/RenderDevice.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderInterfaceState.h"
+#include "src/Dw/Display/RenderScene.h"
+#include "src/Dw/Display/Stereo.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 

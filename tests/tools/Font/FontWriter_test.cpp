@@ -6,7 +6,7 @@
 
 #include "Component/source/Font/FontData.h"
 #include "Component/source/Font/FontFile.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
 namespace Tools::Font {

@@ -16,8 +16,8 @@
 #include "platform/D3D9/GlDirect3D9.h"
 #include "platform/D3D9/GlShaderTranslator.h"
 #include "platform/ShaderCode/ShaderInterpreter.h"
+#include "src/Dw/Device/VertexDeclaration.h"
 #include "src/Dw/Renderer/Drawing/MatrixCollector.h"
-#include "src/Dw/VertexDeclaration.h"
 #include "src/Math/Matrix.h"
 
 namespace SceneKit {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/DdsImage.h"
+#include "src/Dw/Device/DdsImage.h"
 #include "tools/SceneKit/KitCatalog.h"
 #include "tools/SceneKit/KitMeshes.h"
 #include "tools/SceneKit/KitNoise.h"

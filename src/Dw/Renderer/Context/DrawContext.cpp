@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Display/DefaultShader.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/Renderer/Context/DrawEnvFog.h"
 #include "src/Dw/Renderer/Context/WindParameter.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"

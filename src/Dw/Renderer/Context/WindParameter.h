@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

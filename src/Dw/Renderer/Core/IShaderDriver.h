@@ -6,7 +6,7 @@
 // before each draw with that program computes the values from the draw
 // context and uploads them (Apply). Programs own their drivers.
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

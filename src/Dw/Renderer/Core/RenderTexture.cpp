@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/RenderScene.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "src/Dw/Device/Shaders.h"
 #include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
-#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

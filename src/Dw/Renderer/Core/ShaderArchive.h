@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/Core/IShaderDriver.h"
 

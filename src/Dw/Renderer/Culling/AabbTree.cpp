@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/Dw/Renderer/Culling/CullingFrustum.h"
 #include "src/Dw/Renderer/Culling/CullingObject.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/Dw/Renderer/Culling/CullingObject.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

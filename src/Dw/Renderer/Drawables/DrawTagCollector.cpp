@@ -5,12 +5,12 @@
 #include <cstddef>
 
 #include "platform/D3D9/D3DX9.h"
+#include "src/Dw/Display/SceneServices.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Core/DrawTag.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
-#include "src/Dw/SceneServices.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,7 +1,7 @@
 #include "src/Dw/Renderer/Drawables/DrawTagDepth.h"
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "src/Dw/DebugShapes.h"
+#include "src/Dw/Debug/DebugShapes.h"
 #include "src/Dw/Renderer/Drawables/DrawTagCollector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

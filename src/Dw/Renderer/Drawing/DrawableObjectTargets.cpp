@@ -1,7 +1,7 @@
 // DrawableObject: the skeleton display, PRT buffers per instance and mesh,
 // and the list of everything an animation can drive.
 
-#include "src/Dw/DebugShapes.h"
+#include "src/Dw/Debug/DebugShapes.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
 #include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/Core/FixedPool.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"

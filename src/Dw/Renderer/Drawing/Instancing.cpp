@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/Device/DeviceBuffers.h"
 #include "src/Dw/Renderer/Culling/AabbTree.h"
 #include "src/Dw/Renderer/Culling/CullingObject.h"
 #include "src/Math/Aabb.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/DwMemory.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/DwMemory.h"
+#include "src/Dw/Device/RenderStateCache.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/Core/FixedPool.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"

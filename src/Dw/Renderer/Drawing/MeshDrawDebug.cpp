@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/Dw/Renderer/Drawing/DrawableObject.h"
 #include "src/Dw/Renderer/Drawing/MeshDrawTag.h"
 #include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"

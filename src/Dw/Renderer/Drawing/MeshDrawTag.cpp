@@ -6,9 +6,11 @@
 #include <limits>
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/VertexDeclaration.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/SceneServices.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/Drawing/BillboardMatrix.h"
@@ -18,8 +20,6 @@
 #include "src/Dw/Renderer/Drawing/ModelInstanceNode.h"
 #include "src/Dw/Renderer/Drawing/TagInstancing.h"
 #include "src/Dw/Renderer/Resources/PrtBuffer.h"
-#include "src/Dw/SceneServices.h"
-#include "src/Dw/VertexDeclaration.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateCache.h"
-#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderStateSetters.h"
+#include "src/Dw/Display/ReplacementShaders.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
@@ -23,8 +25,6 @@
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/Resources/PrtBuffer.h"
 #include "src/Dw/Renderer/Shadows/ShadowShaders.h"
-#include "src/Dw/ReplacementShaders.h"
-#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/DwMemory.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/DwMemory.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/FixedPool.h"

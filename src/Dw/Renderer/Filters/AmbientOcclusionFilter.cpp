@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "platform/Kernel/Rand.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/AmbientOcclusionFilterPrograms.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,9 +1,9 @@
 #include "src/Dw/Renderer/Filters/CellEdgeFilter.h"
 
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderScene.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/CellEdgeFilterPrograms.h"
 

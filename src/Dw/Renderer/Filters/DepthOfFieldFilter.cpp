@@ -1,6 +1,6 @@
 #include "src/Dw/Renderer/Filters/DepthOfFieldFilter.h"
 
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/DepthOfFieldFilterPrograms.h"

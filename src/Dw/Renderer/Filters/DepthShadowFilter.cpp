@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
+#include "src/Dw/Display/RenderStateSetters.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/DepthShadowFilterPrograms.h"

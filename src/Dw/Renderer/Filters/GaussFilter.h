@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/Renderer/Filters/ScreenFilter.h"
 #include "src/Math/Matrix.h"
 

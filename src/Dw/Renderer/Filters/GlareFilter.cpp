@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderStateSetters.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/GlareFilterPrograms.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,9 +1,9 @@
 #include "src/Dw/Renderer/Filters/LUTColorCorrectionFilter.h"
 
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/ColorCorrectionFilterPrograms.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,7 +1,7 @@
 #include "src/Dw/Renderer/Filters/PlaneFilter.h"
 
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderStateSetters.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/ScreenBlurFilterPrograms.h"
 

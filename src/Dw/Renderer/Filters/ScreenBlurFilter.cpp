@@ -1,12 +1,12 @@
 #include "src/Dw/Renderer/Filters/ScreenBlurFilter.h"
 
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/RenderTargetCopy.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
+#include "src/Dw/Display/RenderStateSetters.h"
+#include "src/Dw/Display/RenderTargetCopy.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/ScreenBlurFilterPrograms.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -1,12 +1,12 @@
 #include "src/Dw/Renderer/Filters/ScreenFilter.h"
 
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Device/Surface.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
-#include "src/Dw/Shaders.h"
-#include "src/Dw/Surface.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

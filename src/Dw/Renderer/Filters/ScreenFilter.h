@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/Renderer/Filters/IScreenFilter.h"
 #include "src/Math/Matrix.h"
 

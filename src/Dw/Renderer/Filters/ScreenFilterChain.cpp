@@ -3,10 +3,10 @@
 #include <cmath>
 #include <new>
 
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
+#include "src/Dw/Display/RenderStateSetters.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"
 #include "src/Dw/Renderer/Drawables/IDrawLayerList.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/VolumetricLightFilterPrograms.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Math/Vector.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "src/Dw/DebugShapes.h"
+#include "src/Dw/Debug/DebugShapes.h"
 #include "src/Dw/Renderer/Culling/CullingObject.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/SceneGraph/Joint.h"

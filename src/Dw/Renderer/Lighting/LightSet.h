@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

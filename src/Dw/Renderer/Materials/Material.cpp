@@ -3,14 +3,14 @@
 #include <cctype>
 #include <cstring>
 
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderStateSetters.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Materials/MaterialCubeMap.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
-#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

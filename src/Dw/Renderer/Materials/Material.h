@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 

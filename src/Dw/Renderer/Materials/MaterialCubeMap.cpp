@@ -1,6 +1,6 @@
 #include "src/Dw/Renderer/Materials/MaterialCubeMap.h"
 
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"

@@ -3,15 +3,15 @@
 #include <cstring>
 
 #include "platform/D3D9/D3DX9.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/ShaderConstantTable.h"
+#include "src/Dw/Device/Shaders.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
-#include "src/Dw/ShaderConstantTable.h"
-#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

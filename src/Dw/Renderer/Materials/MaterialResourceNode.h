@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/Renderer/Core/MaterialParameterBlock.h"
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"

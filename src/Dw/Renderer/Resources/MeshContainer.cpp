@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/VertexDeclaration.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
-#include "src/Dw/VertexDeclaration.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/Device/DeviceBuffers.h"
 #include "src/Dw/Renderer/Resources/ModelStreams.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

@@ -1,6 +1,6 @@
 #include "src/Dw/Renderer/Resources/PrtBuffer.h"
 
-#include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/Device/DeviceBuffers.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {

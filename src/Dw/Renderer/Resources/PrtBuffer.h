@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 
 namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class VertexBuffer;

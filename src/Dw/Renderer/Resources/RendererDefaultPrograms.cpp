@@ -1,6 +1,6 @@
 #include "src/Dw/Renderer/Resources/RendererDefaultPrograms.h"
 
-#include "src/Dw/GtexImage.h"
+#include "src/Dw/Device/GtexImage.h"
 #include "src/Dw/Renderer/Core/FilterShaderAssembly.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::DefaultPrograms {

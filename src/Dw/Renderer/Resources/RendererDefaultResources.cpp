@@ -1,13 +1,13 @@
 #include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
 
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Resources/RendererDefaultPrograms.h"
-#include "src/Dw/Shaders.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
 #include "src/Dw/Renderer/Resources/ResourceNodeDetail.h"
 #include "src/Dw/SceneGraph/ResourceDataSpace.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

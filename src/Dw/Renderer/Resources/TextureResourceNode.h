@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "src/Dw/DwMemory.h"
+#include "src/Dw/Device/DwMemory.h"
 #include "src/Dw/SceneGraph/BindResourceNode.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Memory/ISpace.h"

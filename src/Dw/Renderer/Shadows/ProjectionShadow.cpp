@@ -3,11 +3,11 @@
 #include <new>
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderScene.h"
-#include "src/Dw/RenderStateCache.h"
-#include "src/Dw/RenderStateSetters.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/RenderScene.h"
+#include "src/Dw/Display/RenderStateSetters.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/GaussFilter.h"

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "platform/D3D9/D3D9Types.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/ShaderConstantTable.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
-#include "src/Dw/ShaderConstantTable.h"
-#include "src/Dw/Shaders.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -6,10 +6,10 @@
 #include "platform/ShaderCode/ShaderInstructions.h"
 #include "platform/ShaderCode/ShaderRegisters.h"
 #include "platform/ShaderCode/ShaderWriter.h"
+#include "src/Dw/Device/Shaders.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Core/ShadowProgramParts.h"
 #include "src/Dw/Renderer/Shadows/ShadowShaderDrivers.h"
-#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/RenderInterface/Core.h"
 

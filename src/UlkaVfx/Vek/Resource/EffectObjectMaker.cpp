@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "src/Dw/DdsImage.h"
+#include "src/Dw/Device/DdsImage.h"
 #include "src/UlkaVfx/Model/ImageModel.h"
 #include "src/UlkaVfx/Model/SectionModel.h"
 #include "src/UlkaVfx/Model/VekModel.h"

@@ -20,7 +20,7 @@
 #include "platform/D3D9/Direct3D9.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Common/TaskManager.h"
-#include "src/Dw/RenderDevice.h"
+#include "src/Dw/Device/RenderDevice.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/Fw/Services/VekManager.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"

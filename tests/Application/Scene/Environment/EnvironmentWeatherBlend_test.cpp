@@ -12,12 +12,12 @@
 #include <tuple>
 #include <vector>
 
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Device/Surface.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/TextureBlend.h"
 #include "src/Dw/RenderInterfaceFixture.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
-#include "src/Dw/Surface.h"
-#include "src/Dw/Texture.h"
-#include "src/Dw/TextureBlend.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 

@@ -22,10 +22,10 @@
 #include "platform/D3D9/GlContext.h"
 #include "platform/D3D9/GlDevice.h"
 #include "platform/D3D9/GlDirect3D9.h"
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/SceneServices.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/SceneServices.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
 namespace Application::Scene::Query {

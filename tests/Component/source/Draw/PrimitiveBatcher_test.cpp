@@ -12,9 +12,9 @@
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/D3D9Resources.h"
 #include "platform/D3D9/RecordingDevice.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
 namespace Component::Draw {

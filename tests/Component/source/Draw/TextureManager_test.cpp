@@ -8,7 +8,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Resource/ResourceTestSupport.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tools/Image/ImageFiles.h"
 

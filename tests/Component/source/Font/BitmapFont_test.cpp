@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Component/source/Font/FontTestSupport.h"
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Display/DefaultShader.h"
 
 namespace Component::Font {
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/D3D9/D3DX9.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/FrameServices.h"
+#include "src/Dw/Threading/FrameServices.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Fw/Frame/FrameworkThread.h"
 #include "src/Fw/Services/CompactionManager.h"

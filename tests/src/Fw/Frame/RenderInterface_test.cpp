@@ -10,9 +10,9 @@
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/Kernel/Time.h"
 #include "src/Dramo/Library/PhysicsManager.h"
-#include "src/Dw/DebugShapes.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Display/RenderScene.h"
 #include "src/Dw/RenderInterfaceFixture.h"
-#include "src/Dw/RenderScene.h"
 #include "src/Fw/Graphics/SwapManager.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/D3D9/D3DX9.h"
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"

@@ -9,7 +9,7 @@
 
 #include "GraphicsDoubles.h"
 #include "src/Dw/Animation/AnimationResourceNode.h"
-#include "src/Dw/Display.h"
+#include "src/Dw/Display/Display.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/Renderer/Resources/RendererDefaultResources.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "GraphicsDoubles.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Fw/Graphics/CrossFadeManager.h"
 #include "src/Fw/Graphics/FrameworkDrawManager.h"
 #include "src/Fw/Graphics/MultiScreenManager.h"

@@ -9,9 +9,9 @@
 
 #include "GraphicsDoubles.h"
 #include "src/Dw/Animation/AnimationManager.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/Display.h"
-#include "src/Dw/RenderDevice.h"
+#include "src/Dw/Device/RenderDevice.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/Display.h"
 #include "src/Dw/Renderer/RendererManager.h"
 #include "src/Dw/Renderer/Resources/ModelResourceNode.h"
 #include "src/Dw/Renderer/Resources/RendererDefaultResources.h"

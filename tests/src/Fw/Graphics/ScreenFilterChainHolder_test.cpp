@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/Renderer/Filters/AmbientOcclusionFilter.h"
@@ -11,7 +12,6 @@
 #include "src/Dw/Renderer/Filters/DepthShadowFilter.h"
 #include "src/Dw/Renderer/Filters/GlareFilter.h"
 #include "src/Dw/Renderer/Filters/PlaneFilter.h"
-#include "src/Dw/Texture.h"
 #include "src/Fw/Graphics/ScreenFilterChainHolder.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/Kernel/Time.h"
-#include "src/Dw/FrameServices.h"
+#include "src/Dw/Threading/FrameServices.h"
 
 namespace {
 

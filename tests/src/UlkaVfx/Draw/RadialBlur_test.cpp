@@ -5,12 +5,12 @@
 #include "MatrixHelpers.h"
 
 #include "platform/D3D9/RecordingDevice.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/RenderStateSetters.h"
-#include "src/Dw/Surface.h"
-#include "src/Dw/Texture.h"
-#include "src/Dw/VertexDeclaration.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/Surface.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Device/VertexDeclaration.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/RenderStateSetters.h"
 #include "src/UlkaVfx/Draw/EffectsGraphics.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"
 
 namespace YORB::Ulka::Engine::UlkaVfx::Draw {

@@ -16,9 +16,9 @@
 
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlContext.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/RenderDevice.h"
+#include "src/Dw/Device/RenderDevice.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSlots.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"

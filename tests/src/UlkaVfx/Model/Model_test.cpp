@@ -5,7 +5,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
-#include "src/Dw/RenderDevice.h"
+#include "src/Dw/Device/RenderDevice.h"
 #include "src/UlkaVfx/Model/VfxModelResource.h"
 #include "src/UlkaVfx/Model/VfxTexture.h"
 #include "src/Vfx/Common/Memory/VfxMemory.h"

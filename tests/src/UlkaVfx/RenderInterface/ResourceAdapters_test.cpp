@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/GtexImage.h"
-#include "src/Dw/RenderScene.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/GtexImage.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/RenderScene.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
-#include "src/Dw/Shaders.h"
-#include "src/Dw/Texture.h"
 #include "src/UlkaVfx/RenderInterface/RendererAdapters.h"
 #include "src/UlkaVfx/RenderInterface/ShaderAdapters.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"

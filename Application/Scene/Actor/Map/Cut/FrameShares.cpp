@@ -5,8 +5,8 @@
 #include "platform/D3D9/DeviceCpuClock.h"
 #include "platform/Kernel/ThreadClock.h"
 #include "src/Common/TaskProfiler.h"
-#include "src/Dw/RenderStateCache.h"
-#include "src/Dw/ThreadedRenderDevice.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Threading/ThreadedRenderDevice.h"
 #include "src/Fw/Base/FrameTaskPriority.h"
 #include "src/Sd/Driver/XA2/AudioEngine.h"
 

@@ -5,8 +5,8 @@
 
 #include "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h"
 #include "Application/Scene/Actor/Map/Environment/WeatherLayoutStates.h"
+#include "src/Dw/Display/TextureBlend.h"
 #include "src/Dw/Renderer/Materials/Material.h"
-#include "src/Dw/TextureBlend.h"
 
 namespace Application::Scene::Actor::Map::Weather {
 

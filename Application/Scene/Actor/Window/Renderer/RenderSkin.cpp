@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 
 namespace Cmd = Application::Scene::Command::Window;
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/ShaderConstantTable.h"
+#include "src/Dw/Device/Shaders.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
-#include "src/Dw/ShaderConstantTable.h"
-#include "src/Dw/Shaders.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {
 

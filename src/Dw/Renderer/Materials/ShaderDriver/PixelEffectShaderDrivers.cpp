@@ -1,11 +1,11 @@
 #include "src/Dw/Renderer/Materials/ShaderDriver/PixelEffectShaderDrivers.h"
 
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/ImmediateLayer.h"
+#include "src/Dw/Display/SceneServices.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
-#include "src/Dw/SceneServices.h"
 #include "src/Math/Matrix.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::shaderDriver {

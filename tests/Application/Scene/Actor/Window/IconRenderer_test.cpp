@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Window/Renderer/RenderIcon.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 #include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 

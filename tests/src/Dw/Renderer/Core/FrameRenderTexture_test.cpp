@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/RenderScene.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/RenderScene.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Drawing/Instancing.h"
 #include "src/Dw/Renderer/RendererManager.h"
-#include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/Drawables/FrameTestScene.h"
 

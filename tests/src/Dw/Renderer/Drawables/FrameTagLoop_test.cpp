@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "src/Dw/RenderInterfaceListener.h"
+#include "src/Dw/Device/RenderInterfaceListener.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Drawables/DrawLayer.h"

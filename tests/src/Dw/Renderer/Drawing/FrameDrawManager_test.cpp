@@ -10,7 +10,7 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"

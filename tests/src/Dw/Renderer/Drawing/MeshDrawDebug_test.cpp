@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "platform/D3D9/RecordingDevice.h"
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Display/DefaultShader.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
@@ -28,7 +29,6 @@
 #include "src/Dw/SceneGraph/CharacterSkeletonNode.h"
 #include "src/Dw/SceneGraph/Skeleton.h"
 #include "src/Dw/SceneGraph/SkeletonResourceNode.h"
-#include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/Materials/PlainMaterial.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/D3D9/RecordingDevice.h"
-#include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/Device/DeviceBuffers.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Core/DrawTag.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/D3D9/RecordingDevice.h"
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
 #include "src/Dw/Renderer/Drawing/MatrixCollector.h"
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"

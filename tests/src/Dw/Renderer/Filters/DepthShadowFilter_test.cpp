@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/DebugShapes.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
-#include "src/Dw/PackColor.h"
+#include "src/Dw/Debug/DebugShapes.h"
+#include "src/Dw/Device/PackColor.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
-#include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"
 

@@ -11,9 +11,9 @@
 
 #include "platform/D3D9/RecordingDevice.h"
 #include "platform/D3D9/RecordingResources.h"
+#include "src/Dw/Device/Surface.h"
+#include "src/Dw/Device/Texture.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
-#include "src/Dw/Surface.h"
-#include "src/Dw/Texture.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::FilterTest {
 

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Drawables/DrawableNode.h"
@@ -21,7 +22,6 @@
 #include "src/Dw/Renderer/Filters/ScreenBlurFilter.h"
 #include "src/Dw/Renderer/Filters/ScreenFilterChain.h"
 #include "src/Dw/Renderer/Filters/VolumetricLightFilter.h"
-#include "src/Dw/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"
 

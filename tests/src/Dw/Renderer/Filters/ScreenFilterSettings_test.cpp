@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/RenderTexture.h"
 #include "src/Dw/Renderer/Filters/AmbientOcclusionFilter.h"
@@ -16,8 +18,6 @@
 #include "src/Dw/Renderer/Filters/ScreenFilterChain.h"
 #include "src/Dw/Renderer/Filters/VolumetricCloudFilter.h"
 #include "src/Dw/Renderer/Filters/VolumetricLightFilter.h"
-#include "src/Dw/Shaders.h"
-#include "src/Dw/Texture.h"
 #include "src/Memory/MemorySpace.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 #include "tests/src/Dw/Renderer/Filters/FilterDeviceReplay.h"

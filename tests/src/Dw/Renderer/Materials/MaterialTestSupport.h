@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/D3D9/RecordingDevice.h"
+#include "src/Dw/Device/Shaders.h"
 #include "src/Dw/Renderer/Context/CurrentDrawState.h"
 #include "src/Dw/Renderer/Context/DrawContext.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Materials/Material.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
-#include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tools/RendererData/RendererDataFiles.h"
 

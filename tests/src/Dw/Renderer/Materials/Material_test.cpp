@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "src/Dw/Display.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/Display.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
-#include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/Materials/MaterialTestSupport.h"
 
 namespace R = YORB::Ulka::Engine::Dw::Renderer;

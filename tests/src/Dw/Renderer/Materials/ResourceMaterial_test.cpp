@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "src/Dw/Device/Shaders.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Materials/MaterialResourceNode.h"
-#include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/RendererData/RendererDataFiles.h"

@@ -7,12 +7,12 @@
 
 #include "platform/D3D9/D3D9CallLog.h"
 #include "platform/D3D9/PixelLayout.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/Shaders.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
 #include "src/Dw/Renderer/Resources/RendererDefaultPrograms.h"
-#include "src/Dw/Shaders.h"
-#include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/Filters/FilterShaderHarness.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/D3D9/RecordingResources.h"
-#include "src/Dw/DeviceBuffers.h"
+#include "src/Dw/Device/DeviceBuffers.h"
 #include "src/Dw/Renderer/RendererResources.h"
 #include "src/Dw/Renderer/Resources/RendererDefaultResources.h"
 #include "src/Dw/SceneGraph/ReferenceObject.h"

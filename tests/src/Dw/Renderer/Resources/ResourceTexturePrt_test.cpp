@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "src/Dw/Device/Texture.h"
 #include "src/Dw/Renderer/Core/ChunkTree.h"
 #include "src/Dw/Renderer/Resources/PrtBuffer.h"
 #include "src/Dw/Renderer/Resources/PrtDecode.h"
 #include "src/Dw/Renderer/Resources/PrtResourceNode.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 #include "src/Dw/SceneGraph/ResourceAsyncManager.h"
-#include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 #include "tests/src/Dw/SceneGraph/FakeHandle.h"
 #include "tools/RendererData/RendererDataFiles.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "src/Dw/DeviceBuffers.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Device/DeviceBuffers.h"
+#include "src/Dw/Device/VertexDeclaration.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Resources/MeshContainer.h"
-#include "src/Dw/VertexDeclaration.h"
 #include "tests/src/Dw/Renderer/Resources/ResourceFixture.h"
 
 namespace R = YORB::Ulka::Engine::Dw::Renderer;

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "src/Common/FrameTicks.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/UlkaVfx/Draw/BillboardRenderer.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/D3D9/RecordingResources.h"
-#include "src/Dw/DefaultShader.h"
-#include "src/Dw/ImmediateLayer.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/ImmediateLayer.h"
 #include "src/Dw/Renderer/Drawing/DrawManager.h"
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/UlkaVfx/Draw/VfxDrawState.h"

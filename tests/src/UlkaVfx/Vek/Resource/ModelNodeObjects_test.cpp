@@ -12,7 +12,7 @@
 
 #include "platform/D3D9/D3D9Device.h"
 #include "platform/D3D9/Direct3D9.h"
-#include "src/Dw/RenderDevice.h"
+#include "src/Dw/Device/RenderDevice.h"
 #include "src/UlkaVfx/Draw/Sprite.h"
 #include "src/UlkaVfx/Model/VekModel.h"
 #include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"

@@ -14,7 +14,7 @@
 #include "Component/source/Font/BitmapFont.h"
 #include "Component/source/Font/FontModule.h"
 #include "Component/source/Font/FontTestSupport.h"
-#include "src/Dw/Texture.h"
+#include "src/Dw/Device/Texture.h"
 #include "tests/src/Dw/RenderInterfaceFixture.h"
 
 namespace Application::Scene::Actor::Chara::NamePlate::BatcherPlateOutput {

@@ -16,11 +16,11 @@
 #include "Application/Scene/Environment/WeatherBlend.h"
 #include "platform/D3D9/DeviceSelection.h"
 #include "platform/D3D9/GlContext.h"
-#include "src/Dw/DefaultShader.h"
+#include "src/Dw/Device/Surface.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/DefaultShader.h"
+#include "src/Dw/Display/TextureBlend.h"
 #include "src/Dw/RenderInterfaceFixture.h"
-#include "src/Dw/Surface.h"
-#include "src/Dw/Texture.h"
-#include "src/Dw/TextureBlend.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define WEATHER_UNDER_THREAD_SANITIZER 1

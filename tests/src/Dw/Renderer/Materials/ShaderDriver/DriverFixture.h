@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "src/Dw/RenderStateCache.h"
+#include "src/Dw/Device/RenderStateCache.h"
+#include "src/Dw/Device/Shaders.h"
 #include "src/Dw/Renderer/Core/ShaderArchive.h"
-#include "src/Dw/Shaders.h"
 #include "tests/src/Dw/Renderer/Materials/MaterialTestSupport.h"
 
 namespace YORB::Ulka::Engine::Dw::Renderer::RendererTest {

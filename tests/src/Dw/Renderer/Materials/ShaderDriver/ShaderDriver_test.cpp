@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "src/Dw/Animation/ICurve.h"
-#include "src/Dw/Display.h"
+#include "src/Dw/Device/Texture.h"
+#include "src/Dw/Display/Display.h"
 #include "src/Dw/Renderer/Context/DrawEnv.h"
 #include "src/Dw/Renderer/Context/WindParameter.h"
 #include "src/Dw/Renderer/Context/WindPowerSet.h"
@@ -18,7 +19,6 @@
 #include "src/Dw/Renderer/Materials/ShaderDriver/TextureProjectionShaderDriver.h"
 #include "src/Dw/Renderer/Materials/ShaderDriver/WaveAnimShaderDriver.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
-#include "src/Dw/Texture.h"
 #include "tests/src/Dw/Renderer/Materials/ShaderDriver/DriverFixture.h"
 
 namespace R = YORB::Ulka::Engine::Dw::Renderer;
