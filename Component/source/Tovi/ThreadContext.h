@@ -132,6 +132,8 @@ class ThreadContext {
   // Takes an element out of the measure, arrange, render and
   // deferred-delete queues.
   void LeaveLayoutQueues(const UIElement& element);
+  // Lets every library slot drop what it keeps about a dying element.
+  void ForgetElement(const UIElement& element);
   // Empties the measure and arrange queues (the frame loop's give-up).
   void ClearLayoutQueues();
   // Cleared for good once an element was placed below a visual that is not
