@@ -376,6 +376,36 @@ TEST_F(PanelsTest, IsItemsHostReadsAndWritesAsText) {
   EXPECT_TRUE(panel.GetIsItemsHost());
 }
 
+// Records what the panel tells it about being an items host.
+class HostPanel final : public Panel {
+ public:
+  void OnIsItemsHostChanged(bool oldValue, bool newValue) override {
+    changes.push_back({oldValue, newValue});
+  }
+  std::vector<std::pair<bool, bool>> changes;
+};
+
+TEST_F(PanelsTest, ItemsHostChangesAndOwners) {
+  // Items controls outlive the panel that hosts their items.
+  Leaf first, second;
+  HostPanel panel;
+  EXPECT_TRUE(panel.SetValueFromString("IsItemsHost", Utf8String("True"), Tovi::Local));
+  EXPECT_TRUE(panel.SetValueFromString("IsItemsHost", Utf8String("True"), Tovi::Local));
+  EXPECT_TRUE(panel.SetValueFromString("IsItemsHost", Utf8String("no"), Tovi::Local));
+  EXPECT_EQ((std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}), panel.changes)
+      << "an equal write tells nothing";
+
+  panel.AddItemsOwner(first);
+  panel.AddItemsOwner(second);
+  panel.AddItemsOwner(first);
+  EXPECT_EQ((std::vector<FrameworkElement*>{&first, &second}), panel.GetItemsOwners());
+  panel.RemoveItemsOwner(first);
+  panel.RemoveItemsOwner(first);
+  EXPECT_EQ((std::vector<FrameworkElement*>{&second}), panel.GetItemsOwners());
+  // Destroying the panel with an owner that has no "ItemsPanel" to clear
+  // still ends (the owner is dropped).
+}
+
 // --- decorator ---
 
 TEST_F(PanelsTest, DecoratorChildReplacementAndOwnership) {
