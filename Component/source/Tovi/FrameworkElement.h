@@ -406,6 +406,9 @@ class FrameworkElement : public UIElement {
 
   // Final: the hit searches rely on every hit lying inside the actual size.
   void HitTestCore(const Point& point, Media::Visual*& result) final;
+  // For containers that are never themselves found at a point (only their
+  // children are).
+  void SetHitsOwnArea(bool hits) { hitsOwnArea_ = hits; }
   void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
   void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;
   void OnDrawingContextCreated(DrawingContext* context) override;
@@ -482,6 +485,7 @@ class FrameworkElement : public UIElement {
 
   std::vector<FrameworkElement*> children_;
   LogicalChildrenList childrenList_{children_};
+  bool hitsOwnArea_ = true;
   Size skinBaseSize_{kDefaultSkinExtent, kDefaultSkinExtent};
   Size skinContentSize_{kDefaultSkinExtent * kRootSkinScale, kDefaultSkinExtent* kRootSkinScale};
   Thickness skinPadding_{};

@@ -313,6 +313,9 @@ void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
   // A search passes many elements to hit one: the actual size first (every
   // hit lies inside it), then the clip, then the state (the visibility asks
   // every logical ancestor).
+  if (!hitsOwnArea_) {
+    return;
+  }
   const float width = GetActualWidth();
   const float height = GetActualHeight();
   if (!(point.x >= 0.0f && point.y >= 0.0f && point.x < width && point.y < height)) {

@@ -217,6 +217,14 @@ void ThreadContext::LeaveLayoutQueues(UIElement& element) {
   }
 }
 
+void ThreadContext::ForgetElement(const UIElement& element) {
+  for (const std::unique_ptr<ThreadContextSlot>& slot : slots_) {
+    if (slot != nullptr) {
+      slot->ForgetElement(element);
+    }
+  }
+}
+
 void ThreadContext::Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object) {
   if (std::find(queue.begin(), queue.end(), &object) == queue.end()) {
     queue.push_back(&object);

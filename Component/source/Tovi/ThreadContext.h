@@ -133,6 +133,8 @@ class ThreadContext {
   // Takes an element out of the measure, arrange, render and
   // deferred-delete queues.
   void LeaveLayoutQueues(UIElement& element);
+  // Lets every library slot drop what it keeps about a dying element.
+  void ForgetElement(const UIElement& element);
   // Empties the measure and arrange queues (the frame loop's give-up).
   void ClearLayoutQueues();
 

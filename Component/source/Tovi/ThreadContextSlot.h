@@ -4,6 +4,8 @@
 
 namespace Tovi {
 
+class UIElement;
+
 // Per-thread state that a library above the core keeps in the thread's
 // context without the core knowing its type: the context owns it, destroys
 // it with itself and hands it the matching slot of a merged worker context.
@@ -16,6 +18,8 @@ class ThreadContextSlot {
 
   // Takes over what a finished worker's slot of the same kind holds.
   virtual void MergeFrom(ThreadContextSlot& other) = 0;
+  // Drops what the slot keeps about an element being destroyed.
+  virtual void ForgetElement(const UIElement& element) { static_cast<void>(element); }
 };
 
 // The slots a context has, one owner each.

@@ -161,6 +161,7 @@ UIElement::~UIElement() {
   // would be drawn, measured or deleted after the element is gone.
   if (ThreadContext* context = ThreadContext::Get()) {
     context->LeaveLayoutQueues(*this);
+    context->ForgetElement(*this);
   }
   // The visual part detaches the children later; from now on the arrange
   // queue's walks up from them stop here.

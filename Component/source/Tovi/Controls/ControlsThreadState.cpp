@@ -10,9 +10,25 @@ namespace Tovi::Controls {
 void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
   // A worker's shown elements join this thread's map; its text layout
   // belonged to the worker's renderer and is not taken.
-  auto& from = static_cast<ControlsThreadState&>(other).contentOwners;
-  contentOwners.merge(from);
-  from.clear();
+  auto& from = static_cast<ControlsThreadState&>(other);
+  contentOwners.merge(from.contentOwners);
+  from.contentOwners.clear();
+  // The worker's elements join this thread with their panel records; an
+  // element known to both keeps this thread's record.
+  dockSides.merge(from.dockSides);
+  from.dockSides.clear();
+  itemIndexes.merge(from.itemIndexes);
+  from.itemIndexes.clear();
+  itemOffsets.merge(from.itemOffsets);
+  from.itemOffsets.clear();
+}
+
+void ControlsThreadState::ForgetElement(const UIElement& element) {
+  // Records outliving their element would be read for a new element made
+  // at the same address.
+  dockSides.erase(&element);
+  itemIndexes.erase(&element);
+  itemOffsets.erase(&element);
 }
 
 ControlsThreadState* ControlsThreadState::Find(bool create) {

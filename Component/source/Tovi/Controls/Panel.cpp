@@ -1,0 +1,203 @@
+#include "Component/source/Tovi/Controls/Panel.h"
+
+#include <algorithm>
+#include <map>
+
+#include "Component/source/Tovi/Controls/ControlsThreadState.h"
+#include "Component/source/Tovi/Exceptions.h"
+#include "Component/source/Tovi/ValueText.h"
+
+namespace Tovi::Controls {
+
+namespace {
+
+const DependencyProperty kIsItemsHost{"Panel.IsItemsHost", Panel::kIsItemsHostId, 0};
+const DependencyProperty* const kPanelRecords[] = {&kIsItemsHost};
+
+const DependencyPropertyInfo<Panel>& PanelTable(DependencyPropertyInfo<Panel>::Getter getter,
+                                                DependencyPropertyInfo<Panel>::Setter setter) {
+  static const DependencyPropertyInfo<Panel> table(kPanelRecords, getter, setter);
+  return table;
+}
+
+template <class Value>
+Value FindRecord(const std::map<const UIElement*, Value>& records, const UIElement& element) {
+  const auto found = records.find(&element);
+  return found == records.end() ? Value{} : found->second;
+}
+
+}  // namespace
+
+Panel::Panel()
+    : isItemsHost_(*this, kIsItemsHost, false),
+      children_(this, &Panel::OnChildAdded, &Panel::OnChildRemoved, &Panel::OnChildAddedOwned) {
+  BuildTypePath<Panel>("Panel");
+  AddPropertyData(this, PanelTable(&Panel::GetOwnValue, &Panel::SetOwnValue));
+  // An empty panel desires nothing (the element default would be 16 by 16).
+  SetSkinSize(Size{});
+  SetFocusableValue(false, Local);
+  // A panel is never itself found at a point; only its children are.
+  SetHitsOwnArea(false);
+}
+
+Panel::~Panel() {
+  // Each items control drops its reference to this panel; one that does not
+  // react to the write is dropped here, so the loop always ends.
+  while (!itemsOwners_.empty()) {
+    FrameworkElement* owner = itemsOwners_.front();
+    owner->SetValueFromString("ItemsPanel", Yorb::Misc::Utf8String(), Local);
+    if (!itemsOwners_.empty() && itemsOwners_.front() == owner) {
+      itemsOwners_.erase(itemsOwners_.begin());
+    }
+  }
+  // Owned children are detached first, so their own destruction never
+  // reaches this half-destroyed panel.
+  const std::vector<FrameworkElement*> owned = std::move(ownedChildren_);
+  ownedChildren_.clear();
+  for (FrameworkElement* child : owned) {
+    if (child->GetVisualParent() == this) {
+      RemoveVisualChild(*child);
+    }
+    if (child->GetLogicalParent() == this) {
+      RemoveLogicalChild(*child);
+    }
+    delete child;
+  }
+  children_.SetOwner(nullptr);
+}
+
+FrameworkElement& Panel::GetChildAt(std::int32_t index) const {
+  FrameworkElement* child = children_.At(index);
+  if (child == nullptr) {
+    throw ArgumentOutOfRangeException();
+  }
+  return *child;
+}
+
+bool Panel::OwnsChild(const FrameworkElement& child) const {
+  return std::find(ownedChildren_.begin(), ownedChildren_.end(), &child) != ownedChildren_.end();
+}
+
+void Panel::AddChildOwned(UIElement* element) {
+  if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
+    children_.AddOwned(*child);
+  }
+}
+
+void Panel::AddChild(UIElement* element) {
+  if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
+    children_.Add(*child);
+  }
+}
+
+void Panel::OnChildAdded(FrameworkElement& child) {
+  Attach(child, false);
+}
+
+void Panel::OnChildAddedOwned(FrameworkElement& child) {
+  Attach(child, true);
+}
+
+void Panel::Attach(FrameworkElement& child, bool owned) {
+  if (owned && !OwnsChild(child)) {
+    ownedChildren_.push_back(&child);
+  }
+  AddVisualChild(child);
+  AddLogicalChild(child);
+}
+
+void Panel::OnChildRemoved(FrameworkElement& child) {
+  // A removed child belongs to whoever removed it.
+  std::erase(ownedChildren_, &child);
+  if (child.GetLogicalParent() == this) {
+    RemoveLogicalChild(child);
+  }
+  if (child.GetVisualParent() == this) {
+    RemoveVisualChild(child);
+  }
+}
+
+void Panel::OnVisualChildrenChanged(Visual* added, Visual* removed) {
+  FrameworkElement::OnVisualChildrenChanged(added, removed);
+  if (auto* child = dynamic_cast<FrameworkElement*>(added)) {
+    std::erase(visualChildren_, child);
+    visualChildren_.push_back(child);
+    std::erase(arrangeOrder_, child);
+    arrangeOrder_.push_back(child);
+  }
+  if (auto* child = dynamic_cast<FrameworkElement*>(removed)) {
+    std::erase(visualChildren_, child);
+    std::erase(arrangeOrder_, child);
+    // Removing the visual child through the element removes it from
+    // Children too (the removed callback then finds it no visual child).
+    children_.Remove(*child);
+  }
+}
+
+void Panel::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  FrameworkElement::OnPropertyChanged(args);
+  if (args.property == &kIsItemsHost) {
+    const bool now = GetIsItemsHost();
+    OnIsItemsHostChanged(!now, now);
+  }
+}
+
+bool Panel::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {
+  if (id != kIsItemsHostId) {
+    return false;
+  }
+  FormatBoolean(GetIsItemsHost(), out);
+  return true;
+}
+
+bool Panel::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source) {
+  return id == kIsItemsHostId && isItemsHost_.Set(ParseBoolean(text.GetBuffer()), source);
+}
+
+std::int32_t Panel::GetItemIndex(const UIElement& element) {
+  const ControlsThreadState* state = ControlsThreadState::Find(false);
+  return state == nullptr ? 0 : FindRecord(state->itemIndexes, element);
+}
+
+float Panel::GetItemOffset(const UIElement& element) {
+  const ControlsThreadState* state = ControlsThreadState::Find(false);
+  return state == nullptr ? 0.0f : FindRecord(state->itemOffsets, element);
+}
+
+void Panel::SetItemIndex(const UIElement& element, std::int32_t index) {
+  if (ControlsThreadState* state = ControlsThreadState::Find(true)) {
+    state->itemIndexes[&element] = index;
+  }
+}
+
+void Panel::SetItemOffset(const UIElement& element, float offset) {
+  if (ControlsThreadState* state = ControlsThreadState::Find(true)) {
+    state->itemOffsets[&element] = offset;
+  }
+}
+
+void Panel::ClearItemInfo(const UIElement& element) {
+  if (ControlsThreadState* state = ControlsThreadState::Find(false)) {
+    state->itemIndexes.erase(&element);
+    state->itemOffsets.erase(&element);
+  }
+}
+
+void Panel::SortChildrenByItemIndex() {
+  std::sort(arrangeOrder_.begin(), arrangeOrder_.end(),
+            [](const FrameworkElement* left, const FrameworkElement* right) {
+              return GetItemIndex(*left) < GetItemIndex(*right);
+            });
+}
+
+void Panel::AddItemsOwner(FrameworkElement& itemsControl) {
+  if (std::find(itemsOwners_.begin(), itemsOwners_.end(), &itemsControl) == itemsOwners_.end()) {
+    itemsOwners_.push_back(&itemsControl);
+  }
+}
+
+void Panel::RemoveItemsOwner(FrameworkElement& itemsControl) {
+  std::erase(itemsOwners_, &itemsControl);
+}
+
+}  // namespace Tovi::Controls
