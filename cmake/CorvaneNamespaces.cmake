@@ -109,28 +109,9 @@ set(CORVANE_NAMESPACE_FILES
 # Folders and files whose namespaces change with a move under way: "<folder>/**=<reason>" or "<file>=<reason>".
 set(CORVANE_NAMESPACE_PENDING
     "Application/Scene/Actor/Chara/**=being moved"
-    "Application/Scene/Actor/Map/**=being moved"
-    "Application/Scene/Actor/Map/Kinds/**=being moved"
-    "Application/Scene/Actor/Map/Environment/**=being moved"
-    "tests/Application/Scene/Actor/Chara/**=being moved"
-    "tests/Application/Scene/Actor/Map/**=being moved"
-    "tests/Application/Scene/Actor/Map/Kinds/**=being moved"
-    "tests/Application/Scene/Actor/Map/Environment/**=being moved")
+    "tests/Application/Scene/Actor/Chara/**=being moved")
 # Headers whose namespace-scope aliases or using-directives go with a move under way: "<header>=<reason>".
 set(CORVANE_NAMESPACE_ALIASES_PENDING
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereClipKinds.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutInstanceObject.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h=being moved"
-    "Application/Scene/Actor/Map/Model/BgClipModelObject.h=being moved"
-    "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h=being moved"
-    "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h=being moved"
-    "Application/Scene/Actor/Map/Environment/LocalLights.h=being moved"
-    "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h=being moved"
     "Application/Scene/Cut/Clip/Base/CutSceneLinks.h=to qualify"
     "Application/Scene/Cut/Clip/Direction/DirectionClipSupport.h=to qualify"
     "Application/Scene/Cut/Clip/Layout/LayEffectSoundClips.h=to qualify"
@@ -162,10 +143,6 @@ set(CORVANE_NAMESPACE_ALIASES_PENDING
     "tests/Application/Scene/Actor/Chara/CharaMotionDoubles.h=being moved"
     "tests/Application/Scene/Actor/Chara/CharaScheduleDoubles.h=being moved"
     "tests/Application/Scene/Actor/Chara/PhysicsInstanceDouble.h=being moved"
-    "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h=being moved"
-    "tests/Application/Scene/Actor/Map/MapActorDoubles.h=being moved"
-    "tests/Application/Scene/Actor/Map/MapDoubles.h=being moved"
-    "tests/Application/Scene/Actor/Map/Kinds/MapKindsDoubles.h=being moved"
     "tests/Application/Scene/Cut/Clip/Background/BackgroundSceneDoubles.h=to qualify"
     "tests/Application/Scene/Cut/Clip/Character/CharacterClipDoubles.h=to qualify"
     "tests/Application/Scene/Cut/Clip/Direction/DirectionClipFixture.h=to qualify"

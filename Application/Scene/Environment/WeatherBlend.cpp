@@ -10,6 +10,8 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace {
 
 constexpr const char* kCategory = "Tal.Weather";

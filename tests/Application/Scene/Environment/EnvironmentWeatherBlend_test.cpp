@@ -20,6 +20,8 @@
 #include "src/Dw/TextureBlend.h"
 
 namespace Application::Scene::Actor::Map::Weather {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace {
 
 using Renderer::DrawEnvFog;

@@ -25,7 +25,7 @@
 #include "Application/Scene/Environment/TalmereDrawEnvVfx.h"
 #include "Application/Scene/Environment/WeatherBlend.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
@@ -102,7 +102,7 @@ void DeviceEnvMapBlend(BaseTexture* destination, BaseTexture* a, BaseTexture* b,
 class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipServices,
                        public Application::Scene::Controllers::IScreenEnvWeather,
                        public Application::Scene::Actor::Map::Layout::IDrawEnvWeather,
-                       public IWeatherValueSink {
+                       public Weather::IWeatherValueSink {
  public:
   struct Entry {
     WeatherLayoutId id = 0;
@@ -179,8 +179,9 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   // first of its three) gives its position; (0, 0, 0, 1) before the outputs
   // hold any light, (0, 0, 0, 0) when none of them is directional.
   Vector GetMainLightPosition() const;
-  Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index, const IWeatherLayout* layout) const;
-  Renderer::DrawEnv* FindSourceDrawEnvironment(const char* name) const;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index,
+                                                                 const IWeatherLayout* layout) const;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindSourceDrawEnvironment(const char* name) const;
   ScreenEnvObject* FindScreenEnvironment(const char* name) const {
     return outputs_.FindScreenEnvironment(name);
   }
@@ -201,12 +202,13 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
 
   // Local lights.
   void AddLocalLight(const LocalLight& light);
-  void RemoveLocalLight(const Renderer::LightNode* light);
+  void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light);
   void AddLitClient(ILocalLightClient* client);
   void RemoveLitClient(ILocalLightClient* client);
   void SetCharacters(ILocalLightCharacters* characters) { characters_ = characters; }
   void CollectLocalLights();
-  std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query) const;
+  std::vector<YORB::Ulka::Engine::Dw::Renderer::LightNode*> SelectLocalLights(
+      const LocalLightQuery& query) const;
   // The same without a list made: the choice written to `out`, the count answered.
   std::size_t ChooseLocalLights(const LocalLightQuery& query, LocalLightChoice& out) const;
   bool AreLocalLightsDirty() const { return localLightsDirty_ != 0; }
@@ -230,7 +232,8 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   }
   // The effects' view: output `variant` (0 to 4) of the named record. The
   // layer key selects nothing here: effects take the blended outputs.
-  Renderer::DrawEnv* FindDrawEnv(const char* name, std::int32_t variant, std::uint32_t layerKey) override;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindDrawEnv(const char* name, std::int32_t variant,
+                                                         std::uint32_t layerKey) override;
 
   // Per-object values the material clips' blend hands over (layout id,
   // object id, name, channel); the weather's readers find them here.
@@ -289,14 +292,14 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   std::int32_t clockSpeed_ = 1;
   WeatherTime elapsed_;
   WeatherTime duration_{kDefaultTransitionSeconds, 0.0f};
-  std::int32_t mode_ = WeatherMode::kBlending;
+  std::int32_t mode_ = Environment::WeatherMode::kBlending;
   Vector celestialA_{1.0f, 1.0f, 1.0f, 1.0f};
   Vector celestialB_{1.0f, 1.0f, 1.0f, 1.0f};
   float celestialFactor_ = 0.2f;
   std::uint8_t localLightsEnabled_ = 1;
   std::uint8_t localLightsDirty_ = 0;
   std::uint8_t characterFlag_ = 1;
-  EnvMapTargetMaker envMapTargets_ = &CreateBlendTarget;
+  EnvMapTargetMaker envMapTargets_ = &Weather::CreateBlendTarget;
   FourWayTextureBlend envMapBlend_ = &DeviceEnvMapBlend;
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::string, std::uint32_t>, Vector> layoutValues_;
   // The material clips both weathers have, paired once per weather change
@@ -317,4 +320,4 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   MaterialPairing materialPairing_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment
