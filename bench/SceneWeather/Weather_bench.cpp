@@ -198,8 +198,9 @@ class BenchLayout : public MapEnvironment::IWeatherLayout {
   const std::map<std::string, MapEnvironment::IWeatherClip*>* GetExAlphaClips() const override {
     return &exAlpha_;
   }
-  const std::map<W::WeatherLayoutStates::MaterialKey, MapEnvironment::IWeatherClip*>* GetMaterialClips()
-      const override {
+  const std::map<Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey,
+                 MapEnvironment::IWeatherClip*>*
+  GetMaterialClips() const override {
     return &materials_;
   }
   void ApplyExAlpha(const char*, const Vector&) override {}
@@ -214,7 +215,9 @@ class BenchLayout : public MapEnvironment::IWeatherLayout {
   Weather weather_;
   ScreenEnvSet screens_;
   std::vector<std::unique_ptr<MaterialClip>> clips_;
-  std::map<W::WeatherLayoutStates::MaterialKey, MapEnvironment::IWeatherClip*> materials_;
+  std::map<Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey,
+           MapEnvironment::IWeatherClip*>
+      materials_;
   std::map<std::string, MapEnvironment::IWeatherClip*> exAlpha_;
 };
 

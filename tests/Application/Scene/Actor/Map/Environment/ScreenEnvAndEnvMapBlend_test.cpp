@@ -278,7 +278,7 @@ struct BlendCall {
 };
 std::vector<BlendCall> g_calls;
 void Record(BaseTexture* out, BaseTexture* a, BaseTexture* b, BaseTexture* c, BaseTexture* d, float w1,
-                   float w2, float w3) {
+            float w2, float w3) {
   g_calls.push_back({out, a, b, c, d, w1, w2, w3});
 }
 

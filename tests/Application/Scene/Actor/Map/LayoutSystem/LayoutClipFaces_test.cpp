@@ -34,7 +34,6 @@ namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoub
 namespace Application::Scene::Actor::Map::LayoutSystem::layout_clip_faces_test {
 
 namespace L = Application::Scene::Actor::Map::Layout;
-namespace MapLayoutSystem = Application::Scene::Actor::Map::LayoutSystem;
 namespace K = Application::Scene::Actor::Map::LayoutSystem;
 namespace R = Application::Scene::Actor::Map::Resource;
 namespace C = Application::Scene::Cut::Clip;
@@ -153,7 +152,7 @@ TEST(VfxClipEffectHandle, DrivesTheLayoutManipulatorAndItsCurrentEffect) {
 // mode and ends their loops: the three calls reach the effect as they come.
 TEST(EffectStopObject, TheScheduleStopReachesTheEffect) {
   FadingEffect effect;
-  MapLayoutSystem::EffectStopObject stop(effect);
+  K::EffectStopObject stop(effect);
   stop.SetStopTicks(600000);
   stop.SetStopMode(4);
   stop.RequestStop(1);
@@ -241,7 +240,7 @@ class LayoutClipFaces : public ::testing::Test {
   }
 
   EL::LayoutManager* SetUpEveryKind() {
-    if (!created_ || !MapLayoutSystem::InstallApplicationLayout(
+    if (!created_ || !K::InstallApplicationLayout(
                          nullptr, 0, Application::Scene::Actor::Map::LayoutSystem::Test::TestSources()))
       return nullptr;
     LayoutFiles::LayoutWriter writer;
@@ -257,7 +256,7 @@ class LayoutClipFaces : public ::testing::Test {
   LayoutTesting::LayoutMemoryScope memory_;
   bool created_ = false;
   std::vector<std::uint8_t> image_;
-  MapLayoutSystem::LibraryLayoutContent content_;
+  K::LibraryLayoutContent content_;
 };
 
 TEST_F(LayoutClipFaces, TheClipsTypeTestsFindTheApplicationKinds) {
@@ -285,7 +284,7 @@ TEST_F(LayoutClipFaces, TheClipsTypeTestsFindTheApplicationKinds) {
   }
   // A schedule stop finds no effect object where no layout effect was made.
   for (const auto& [kind, name] : {std::pair{15, "cbind_sample_effect_0"}, std::pair{6, "sample_sound_0"}}) {
-    MapLayoutSystem::InstanceScheduledProperty scheduled(*layout->FindInstanceObjectOfKindByName(kind, name));
+    K::InstanceScheduledProperty scheduled(*layout->FindInstanceObjectOfKindByName(kind, name));
     EXPECT_EQ(scheduled.GetEffectObject(), nullptr) << name;
   }
   auto* glare = dynamic_cast<C::IScreenEnvGlare*>(layout->FindBaseObjectOfKindByName(13, "sample_screen"));

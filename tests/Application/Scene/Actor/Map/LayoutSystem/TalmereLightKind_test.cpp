@@ -28,7 +28,6 @@ namespace Application::Scene::Actor::Map::LayoutSystem::talmere_light_kind_test 
 
 namespace L = Application::Scene::Actor::Map::Layout;
 namespace MapKinds = Application::Scene::Actor::Map::Kinds;
-namespace MapLayoutSystem = Application::Scene::Actor::Map::LayoutSystem;
 namespace K = Application::Scene::Actor::Map::LayoutSystem;
 namespace R = Application::Scene::Actor::Map::Resource;
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
@@ -57,7 +56,7 @@ class SceneLight final : public K::TalmereLightInstanceObjectProperty {
   LampScene& scene_;
 };
 
-class SceneLightCreator final : public MapLayoutSystem::TalmereLightBaseObjectCreator {
+class SceneLightCreator final : public K::TalmereLightBaseObjectCreator {
  public:
   explicit SceneLightCreator(LampScene& scene) : scene_(scene) {}
   EL::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty() override {
@@ -115,7 +114,7 @@ class TalmereLightKindTest : public ::testing::Test {
     created_ =
         API::CreateLayoutSystem(&YORB::Ulka::Engine::Lay::Parvel::InitializeLayoutDefaults, nullptr) == 0;
     if (!created_) return;
-    installed_ = MapLayoutSystem::InstallApplicationLayout(
+    installed_ = K::InstallApplicationLayout(
         nullptr, 0, Application::Scene::Actor::Map::LayoutSystem::Test::TestSources());
     EL::ILayoutObjectFactory* factory = API::GetLayoutObjectFactory();
     if (!installed_ || factory == nullptr) return;
@@ -136,7 +135,7 @@ class TalmereLightKindTest : public ::testing::Test {
   }
 
   // The lamp's block built: its one instance view.
-  MapLayoutSystem::LibraryInstanceView* BuildLamp(MapLayoutSystem::LibraryLayoutContent& content) {
+  K::LibraryInstanceView* BuildLamp(K::LibraryLayoutContent& content) {
     L::LayoutSetup setup;
     if (!content.Setup(image_.data(), static_cast<std::uint32_t>(image_.size()), setup) ||
         setup.folders.size() != 1)
@@ -145,11 +144,11 @@ class TalmereLightKindTest : public ::testing::Test {
     std::vector<L::IMapInstance*> instances;
     content.BlockContents(setup.folders[0], bases, instances);
     if (instances.size() != 1) return nullptr;
-    auto* view = dynamic_cast<MapLayoutSystem::LibraryInstanceView*>(instances[0]);
+    auto* view = dynamic_cast<K::LibraryInstanceView*>(instances[0]);
     if (view != nullptr) (void)view->BuildInstance({});
     return view;
   }
-  static SceneLight* LightOf(MapLayoutSystem::LibraryInstanceView& view) {
+  static SceneLight* LightOf(K::LibraryInstanceView& view) {
     return dynamic_cast<SceneLight*>(view.GetInstance().GetInstanceProperty());
   }
 
@@ -165,8 +164,8 @@ class TalmereLightKindTest : public ::testing::Test {
 TEST_F(TalmereLightKindTest, AMapLampRegistersFadesByDistanceAndLeavesWithItsLayout) {
   ASSERT_TRUE(installed_);
   scene.view.layoutKind = 8193;
-  MapLayoutSystem::LibraryLayoutContent content;
-  MapLayoutSystem::LibraryInstanceView* view = BuildLamp(content);
+  K::LibraryLayoutContent content;
+  K::LibraryInstanceView* view = BuildLamp(content);
   ASSERT_NE(view, nullptr);
   SceneLight* light = LightOf(*view);
   ASSERT_NE(light, nullptr);
@@ -219,8 +218,8 @@ TEST_F(TalmereLightKindTest, OnlyLampsOfMapLayoutsBecomeLocalLights) {
     scene.weather.added.clear();
     scene.weather.removed.clear();
     scene.view.layoutKind = c.layoutKind;
-    MapLayoutSystem::LibraryLayoutContent content;
-    MapLayoutSystem::LibraryInstanceView* view = BuildLamp(content);
+    K::LibraryLayoutContent content;
+    K::LibraryInstanceView* view = BuildLamp(content);
     ASSERT_NE(view, nullptr);
     SceneLight* light = LightOf(*view);
     ASSERT_NE(light, nullptr);
@@ -257,8 +256,8 @@ TEST_F(TalmereLightKindTest, TheLampsSelectionFlagsDecideWhetherItsLayoutsModels
     image_ = LampImage(c.flags);
     scene.weather.added.clear();
     scene.weather.owners.clear();
-    MapLayoutSystem::LibraryLayoutContent content;
-    MapLayoutSystem::LibraryInstanceView* view = BuildLamp(content);
+    K::LibraryLayoutContent content;
+    K::LibraryInstanceView* view = BuildLamp(content);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(scene.weather.owners.size(), 1u);
     const MapKinds::KindLocalLightOwner& owner = scene.weather.owners[0];

@@ -14,7 +14,6 @@ namespace Application::Scene::Actor::Map::LayoutSystem::talmere_time_line_kind_t
 namespace K = Application::Scene::Actor::Map::LayoutSystem;
 namespace L = Application::Scene::Actor::Map::Layout;
 namespace MapKinds = Application::Scene::Actor::Map::Kinds;
-namespace MapLayoutSystem = Application::Scene::Actor::Map::LayoutSystem;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 
@@ -42,8 +41,8 @@ TEST_F(TimeLineLinkTest, PartnersLinkBothWaysAndUnlinkWhenEitherGoes) {
     SCOPED_TRACE(c.name);
     K::TalmereTimeLineInstanceObjectProperty* leader = NewTimeLine(true);
     K::TalmereTimeLineInstanceObjectProperty* follower = NewTimeLine(true);
-    MapLayoutSystem::LayTimeLineManipulator* lead = leader->GetKindManipulator();
-    MapLayoutSystem::LayTimeLineManipulator* follow = follower->GetKindManipulator();
+    K::LayTimeLineManipulator* lead = leader->GetKindManipulator();
+    K::LayTimeLineManipulator* follow = follower->GetKindManipulator();
     ASSERT_NE(lead, nullptr);
     ASSERT_NE(follow, nullptr);
     lead->SetFollower(follow);
@@ -56,7 +55,7 @@ TEST_F(TimeLineLinkTest, PartnersLinkBothWaysAndUnlinkWhenEitherGoes) {
     K::TalmereTimeLineInstanceObjectProperty* going = c.leaderGoes ? leader : follower;
     K::TalmereTimeLineInstanceObjectProperty* staying = c.leaderGoes ? follower : leader;
     delete going;
-    MapLayoutSystem::LayTimeLineManipulator* left = staying->GetKindManipulator();
+    K::LayTimeLineManipulator* left = staying->GetKindManipulator();
     EXPECT_EQ(left->GetLeader(), nullptr);
     EXPECT_EQ(left->GetFollower(), nullptr);
     EXPECT_EQ(left->GetTarget()->GetSyncMaster(), nullptr);

@@ -18,8 +18,8 @@ namespace M = Application::Scene::Actor::Map;
 using namespace Application::Scene::Actor::Map::Test;
 namespace {
 
-using M::MapLayoutActor;
 using ::Application::Scene::Actor::Map::ModelScene::MapLayoutModelView;
+using M::MapLayoutActor;
 
 class MapLayoutModelViewTest : public MapFixture {
  protected:

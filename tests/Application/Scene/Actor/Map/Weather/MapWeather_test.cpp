@@ -1020,8 +1020,8 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
       ASSERT_EQ(states.GetMaterialClips().size(), 1u);
       const auto& materialKey = states.GetMaterialClips().begin()->first;
       // Paired by key B (target), key C (group), the name and the base name.
-      EXPECT_EQ(materialKey, (Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey{kMaterial.second, kMaterial.fourth,
-                                                                  kMaterial.name, kMaterial.baseName}));
+      EXPECT_EQ(materialKey, (Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey{
+                                 kMaterial.second, kMaterial.fourth, kMaterial.name, kMaterial.baseName}));
       ASSERT_EQ(states.GetEnvMapClips().count(kEnvBase), 1u);
       MapEnvironment::IWeatherClip* envMap = states.GetEnvMapClips().at(kEnvBase);
       // The output environment maps: one target named after the base map.
@@ -2180,7 +2180,8 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
           definition->BuildInstance(instance, &identity);
       // The weather holds the clip by target, group, group name and base name.
       const auto& clips = day->GetStates().GetMaterialClips();
-      const Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey key{tint.second, tint.fourth, tint.name, tint.baseName};
+      const Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey key{
+          tint.second, tint.fourth, tint.name, tint.baseName};
       ASSERT_EQ(clips.count(key), 1u);
       MapEnvironment::IWeatherClip* clip = clips.at(key);
       ASSERT_NE(clip, nullptr);
@@ -2408,8 +2409,8 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
       const auto set = static_cast<std::int32_t>(
           static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) * static_cast<float>(fraction));
       const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
-      const Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey key{dayTint.second, dayTint.fourth, dayTint.name,
-                                                    dayTint.baseName};
+      const Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey key{
+          dayTint.second, dayTint.fourth, dayTint.name, dayTint.baseName};
       const char channels[4] = {'R', 'G', 'B', 'A'};
 
       // A two-second transition, then command 9 selects the night weather.
