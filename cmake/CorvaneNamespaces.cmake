@@ -114,29 +114,8 @@ set(CORVANE_NAMESPACE_FILES
     "bench/D3D9/DeviceFrames.h=Platform::D3D9=frames drawn on the device stand-in"
     "fuzz/targets/pack_list.cpp=YORB::Ulka::Tools::TargetViewer::PackResource=reads the pack list as its reader does")
 # Folders and files whose namespaces change with a move under way: "<folder>/**=<reason>" or "<file>=<reason>".
-set(CORVANE_NAMESPACE_PENDING
-    "Application/Scene/Actor/Map/**=being moved"
-    "Application/Scene/Actor/Map/Kinds/**=being moved"
-    "Application/Scene/Actor/Map/Environment/**=being moved"
-    "tests/Application/Scene/Actor/Map/**=being moved"
-    "tests/Application/Scene/Actor/Map/Kinds/**=being moved"
-    "tests/Application/Scene/Actor/Map/Environment/**=being moved")
+# None is left: every file's namespace follows its folder or one of the rules above.
+set(CORVANE_NAMESPACE_PENDING)
 # Headers whose namespace-scope aliases or using-directives go with a move under way: "<header>=<reason>".
-set(CORVANE_NAMESPACE_ALIASES_PENDING
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereBGKinds.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereBaseObjectCreators.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereClipKinds.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutInstanceObject.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereLightKind.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h=being moved"
-    "Application/Scene/Actor/Map/LayoutSystem/VfxClipEffectHandle.h=being moved"
-    "Application/Scene/Actor/Map/Model/BgClipModelObject.h=being moved"
-    "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h=being moved"
-    "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h=being moved"
-    "Application/Scene/Actor/Map/Environment/LocalLights.h=being moved"
-    "Application/Scene/Actor/Map/Environment/WeatherLayoutRecords.h=being moved"
-    "tests/Application/Scene/Actor/Map/LayoutSystem/LayoutSystemSources.h=being moved"
-    "tests/Application/Scene/Actor/Map/MapActorDoubles.h=being moved"
-    "tests/Application/Scene/Actor/Map/MapDoubles.h=being moved"
-    "tests/Application/Scene/Actor/Map/Kinds/MapKindsDoubles.h=being moved")
+# None is left.
+set(CORVANE_NAMESPACE_ALIASES_PENDING)

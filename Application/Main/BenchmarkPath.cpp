@@ -38,7 +38,7 @@ namespace {
 constexpr std::uint16_t kCreateActorPacket = Scene::Actor::BenchmarkWorld::kCreateActorPacket;
 constexpr std::uint16_t kFirstEventPacket = Scene::Actor::BenchmarkWorld::kFirstEventPacket;
 constexpr std::uint32_t kCharacterActorKind = Scene::Actor::Chara::Core::CharaActor::kActorKind;
-constexpr std::uint32_t kMapLayoutKind = Scene::Actor::Map::MapLayoutSceneActor::kKind;
+constexpr std::uint32_t kMapLayoutKind = Scene::Actor::Map::Scene::MapLayoutSceneActor::kKind;
 constexpr std::size_t kPacketNameSize = Scene::Actor::TalmereActorContainer::kPacketNameSize;
 
 }  // namespace
@@ -90,12 +90,12 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
         std::make_shared<Scene::Actor::Chara::NamePlate::CharaBatcherPlateOutput>(), width, height);
     // The map actor finds the layout world the scene thread's layout set-up
     // makes after this registration.
-    Scene::Actor::Map::MapSceneServices map;
-    map.findWorld = &Scene::Actor::Map::Layout::GetApplicationMapWorld;
+    Scene::Actor::Map::Scene::MapSceneServices map;
+    map.findWorld = &Scene::Actor::Map::LayoutSystem::GetApplicationMapWorld;
     // The background is culled within the view's depth range.
     map.nearDistance = Scene::Actor::Map::Cut::MapCutCamera::kNearPlane;
     map.farDistance = Scene::Actor::Map::Cut::MapCutCamera::kFarPlane;
-    Scene::Actor::Map::RegisterMapLayoutActorCreator(factory, map);
+    Scene::Actor::Map::Scene::RegisterMapLayoutActorCreator(factory, map);
     // The camera keeps its cameras in the world's camera manager (the
     // benchmark world's view camera is one of them) and switches the draw
     // environments between their own light environment and the screen
@@ -134,7 +134,7 @@ void BenchmarkPath::InstallWorld() {
   // The application's layout over the scene thread's resource module, then
   // the map model drawables of the world.
   layout.install = &Scene::Actor::Map::Cut::InstallMapCutLayout;
-  layout.interval = &Scene::Actor::Map::Layout::RunMapQueuePasses;
+  layout.interval = &Scene::Actor::Map::LayoutSystem::RunMapQueuePasses;
   layout.context = static_cast<Component::Resource::ResourceModuleInterface*>(
       scene_->GetThread().GetImpl().GetResourceModule());
   scene_->GetThread().GetImpl().SetLayoutHooks(layout);

@@ -16,9 +16,13 @@
 #include "tests/support/TempFolder.h"
 #include "tools/MapData/MapDataWriter.h"
 
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace M = Application::Scene::Actor::Map;
+namespace R = Application::Scene::Actor::Map::Resource;
+
 namespace {
 
-using namespace MapTest;
+using namespace Application::Scene::Actor::Map::Test;
 
 constexpr std::uint32_t kRegion = 7;
 constexpr int kLayouts = 4;

@@ -22,9 +22,12 @@
 #include "tests/Application/Scene/Actor/Map/MapDoubles.h"
 #include "tools/MapData/MapDataWriter.h"
 
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace R = Application::Scene::Actor::Map::Resource;
+
 namespace {
 
-using namespace MapTest;
+using namespace Application::Scene::Actor::Map::Test;
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 

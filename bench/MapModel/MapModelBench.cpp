@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace Map = Application::Scene::Actor::Map;
+namespace Map = Application::Scene::Actor::Map::Model;
 using namespace Map::TestDoubles;
 
 constexpr int kInstances = 480;

@@ -22,7 +22,7 @@
 
 namespace {
 
-namespace K = Application::Scene::Actor::Map::Layout;
+namespace K = Application::Scene::Actor::Map::Kinds;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace LD = Tools::LayoutData;
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel::Layout;

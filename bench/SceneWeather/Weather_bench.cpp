@@ -30,6 +30,7 @@
 namespace {
 
 namespace W = Application::Scene::Actor::Map::Weather;
+namespace MapEnvironment = Application::Scene::Actor::Map::Environment;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
@@ -44,7 +45,7 @@ constexpr YORB::Ulka::Engine::Common::FrameTicks kOneFrame(YORB::Ulka::Engine::C
 struct Weather {
   std::vector<std::unique_ptr<Renderer::DrawEnv>> envs;
   std::vector<std::unique_ptr<Renderer::LightNode>> lights;
-  W::WeatherLayoutRecords records;
+  MapEnvironment::WeatherLayoutRecords records;
 
   explicit Weather(float base) {
     std::vector<Renderer::DrawEnv*> sources;
@@ -77,7 +78,7 @@ struct Weather {
 void BM_WeatherBlendFrame(benchmark::State& state) {
   Weather day(1.0f);
   Weather night(5.0f);
-  W::WeatherOutputs outputs;
+  MapEnvironment::WeatherOutputs outputs;
   outputs.Build(day.records);
   outputs.Bind();
   float x = 0.0f;
@@ -116,7 +117,7 @@ BENCHMARK(BM_FlatFloatBlendFrame);
 struct ScreenEnvSet {
   LayoutDoubles::LayoutImageWriter writer;
   std::unique_ptr<LayoutDoubles::RecordingLayoutManager> manager;
-  std::map<std::string, W::ScreenEnvObject*> objects;
+  std::map<std::string, MapEnvironment::ScreenEnvObject*> objects;
 
   ScreenEnvSet(float base, std::uint32_t layoutId) {
     using Block = YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBlock;
@@ -131,7 +132,7 @@ struct ScreenEnvSet {
     }
     manager = std::make_unique<LayoutDoubles::RecordingLayoutManager>(writer.image.Bytes(), layoutId);
     for (int i = 0; i < kScreenEnvs; ++i) {
-      auto* env = dynamic_cast<W::ScreenEnvObject*>(
+      auto* env = dynamic_cast<MapEnvironment::ScreenEnvObject*>(
           manager->CreateBaseObjectFromRecord(manager->GetImage().Base() + records[i], nullptr));
       if (env == nullptr) continue;
       env->SetDoFEnabled(true);
@@ -148,7 +149,7 @@ struct ScreenEnvSet {
 constexpr const char* kMaterialParameter = "diffuseColor";
 
 // A material clip holding its current value.
-class MaterialClip : public W::IWeatherClip {
+class MaterialClip : public MapEnvironment::IWeatherClip {
  public:
   explicit MaterialClip(const Vector& value) : value_(value) {}
   const char* GetClassName() const override { return "LayTalmereMaterial2Clip"; }
@@ -173,7 +174,7 @@ class MaterialClip : public W::IWeatherClip {
 
 // A weather layout (its draw environments, lights, screen environments and
 // material clips) or the sky (whose screen environments the outputs write).
-class BenchLayout : public W::IWeatherLayout {
+class BenchLayout : public MapEnvironment::IWeatherLayout {
  public:
   BenchLayout(const char* name, float base, std::uint32_t layoutId, bool sky)
       : name_(name), weather_(base), screens_(base, layoutId) {
@@ -191,38 +192,51 @@ class BenchLayout : public W::IWeatherLayout {
   bool IsReady() const override { return true; }
   bool AreTimelinesCollected() const override { return true; }
   void LoadBlocks() override {}
-  const W::WeatherLayoutRecords* GetRecords() const override { return &weather_.records; }
+  const MapEnvironment::WeatherLayoutRecords* GetRecords() const override { return &weather_.records; }
   Vector GetSunPosition() const override { return Vector{0, 1, 0, 1}; }
-  W::IWeatherClip* GetCelestialSphereClip() override { return nullptr; }
-  const std::map<std::string, W::IWeatherClip*>* GetExAlphaClips() const override { return &exAlpha_; }
-  const std::map<W::WeatherLayoutStates::MaterialKey, W::IWeatherClip*>* GetMaterialClips() const override {
+  MapEnvironment::IWeatherClip* GetCelestialSphereClip() override { return nullptr; }
+  const std::map<std::string, MapEnvironment::IWeatherClip*>* GetExAlphaClips() const override {
+    return &exAlpha_;
+  }
+  const std::map<Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey,
+                 MapEnvironment::IWeatherClip*>*
+  GetMaterialClips() const override {
     return &materials_;
   }
   void ApplyExAlpha(const char*, const Vector&) override {}
-  W::ScreenEnvObject* FindScreenEnvironment(const char* name) override {
+  MapEnvironment::ScreenEnvObject* FindScreenEnvironment(const char* name) override {
     auto it = screens_.objects.find(name);
     return it == screens_.objects.end() ? nullptr : it->second;
   }
-  W::LayoutManagerApi* GetLayoutManager() override { return nullptr; }
+  MapEnvironment::LayoutManagerApi* GetLayoutManager() override { return nullptr; }
 
  private:
   std::string name_;
   Weather weather_;
   ScreenEnvSet screens_;
   std::vector<std::unique_ptr<MaterialClip>> clips_;
-  std::map<W::WeatherLayoutStates::MaterialKey, W::IWeatherClip*> materials_;
-  std::map<std::string, W::IWeatherClip*> exAlpha_;
+  std::map<Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey,
+           MapEnvironment::IWeatherClip*>
+      materials_;
+  std::map<std::string, MapEnvironment::IWeatherClip*> exAlpha_;
 };
 
 // The map's side: nothing loaded, events dropped.
-class BenchHost : public W::IWeatherMapHost {
+class BenchHost : public MapEnvironment::IWeatherMapHost {
  public:
-  W::IWeatherLayout* LoadLayout(W::WeatherLayoutId, std::int32_t) override { return nullptr; }
-  W::IWeatherLayout* LoadLayoutByName(const char*, std::int32_t) override { return nullptr; }
-  void ReleaseLayout(W::IWeatherLayout*) override {}
-  bool IsRegionKnown(W::WeatherLayoutId) const override { return false; }
-  W::WeatherLayoutId GetRegionWeatherLayout(W::WeatherLayoutId, std::int32_t) const override { return 0; }
-  W::WeatherLayoutId GetRegionSkyLayout(W::WeatherLayoutId) const override { return 0; }
+  MapEnvironment::IWeatherLayout* LoadLayout(MapEnvironment::WeatherLayoutId, std::int32_t) override {
+    return nullptr;
+  }
+  MapEnvironment::IWeatherLayout* LoadLayoutByName(const char*, std::int32_t) override { return nullptr; }
+  void ReleaseLayout(MapEnvironment::IWeatherLayout*) override {}
+  bool IsRegionKnown(MapEnvironment::WeatherLayoutId) const override { return false; }
+  MapEnvironment::WeatherLayoutId GetRegionWeatherLayout(MapEnvironment::WeatherLayoutId,
+                                                         std::int32_t) const override {
+    return 0;
+  }
+  MapEnvironment::WeatherLayoutId GetRegionSkyLayout(MapEnvironment::WeatherLayoutId) const override {
+    return 0;
+  }
   void SetGraphTimeOfDay(float) override {}
   void SetGraphTimeScale(std::int32_t) override {}
   void SendEvent(std::int32_t, const void* payload, std::size_t) override {
@@ -245,12 +259,12 @@ void BM_WeatherFrame(benchmark::State& state) {
   BenchLayout day("weather_day", 1.0f, 1, false);
   BenchLayout night("weather_night", 5.0f, 2, false);
   BenchHost host;
-  W::WeatherManager weather(0, host);
-  weather.AddLayout(3, &sky, W::kLayoutKindSky);
-  weather.AddLayout(1, &day, W::kLayoutKindWeather);
+  MapEnvironment::WeatherManager weather(0, host);
+  weather.AddLayout(3, &sky, MapEnvironment::kLayoutKindSky);
+  weather.AddLayout(1, &day, MapEnvironment::kLayoutKindWeather);
   weather.Update(kOneFrame);
-  weather.AddLayout(2, &night, W::kLayoutKindWeather);
-  weather.SetTransitionDuration(W::WeatherTime(80000, 0.0f));
+  weather.AddLayout(2, &night, MapEnvironment::kLayoutKindWeather);
+  weather.SetTransitionDuration(MapEnvironment::WeatherTime(80000, 0.0f));
   if (weather.GetOutputs().GetScreenEnvironments().size() != kScreenEnvs) {
     state.SkipWithError("the screen environments were not made");
     return;
@@ -294,7 +308,7 @@ constexpr int kModels = 2000;
 
 struct LightField {
   std::vector<std::unique_ptr<Renderer::LightNode>> nodes;
-  std::vector<W::LocalLight> lights;
+  std::vector<MapEnvironment::LocalLight> lights;
   std::vector<Vector> models;
   int layout = 0;
 
@@ -304,7 +318,7 @@ struct LightField {
     for (int i = 0; i < kLocalLights; ++i) {
       nodes.push_back(std::make_unique<Renderer::LightNode>());
       lights.push_back({nodes.back().get(), Vector{at(rng), at(rng), at(rng), 1},
-                        W::LocalLightFlag::kOwnLayout, &layout, nullptr});
+                        MapEnvironment::LocalLightFlag::kOwnLayout, &layout, nullptr});
     }
     for (int i = 0; i < kModels; ++i) models.push_back(Vector{at(rng), at(rng), at(rng), 1});
   }
@@ -314,16 +328,16 @@ struct LightField {
 // only when the registrations change (here once).
 void BM_LocalLightsNearestTwo(benchmark::State& state) {
   LightField field;
-  W::LocalLightIndex index;
+  MapEnvironment::LocalLightIndex index;
   index.Rebuild(field.lights);
-  W::LocalLightQuery query;
+  MapEnvironment::LocalLightQuery query;
   query.layout = &field.layout;
   query.maximum = 2;
-  W::LocalLightChoice chosen{};
+  MapEnvironment::LocalLightChoice chosen{};
   for (auto _ : state) {
     for (const Vector& model : field.models) {
       query.position = model;
-      benchmark::DoNotOptimize(W::ChooseLocalLights(query, field.lights, &index, chosen));
+      benchmark::DoNotOptimize(MapEnvironment::ChooseLocalLights(query, field.lights, &index, chosen));
       benchmark::DoNotOptimize(chosen.data());
     }
   }
@@ -333,20 +347,20 @@ BENCHMARK(BM_LocalLightsNearestTwo);
 // Every registered light tried (the search without an index).
 void BM_LocalLightsNearestTwoScan(benchmark::State& state) {
   LightField field;
-  W::LocalLightQuery query;
+  MapEnvironment::LocalLightQuery query;
   query.layout = &field.layout;
   query.maximum = 2;
   for (auto _ : state) {
     for (const Vector& model : field.models) {
       query.position = model;
-      benchmark::DoNotOptimize(W::SelectLocalLights(query, field.lights));
+      benchmark::DoNotOptimize(MapEnvironment::SelectLocalLights(query, field.lights));
     }
   }
 }
 BENCHMARK(BM_LocalLightsNearestTwoScan);
 
 struct PointCloud {
-  const std::vector<W::LocalLight>* lights;
+  const std::vector<MapEnvironment::LocalLight>* lights;
   std::size_t kdtree_get_point_count() const { return lights->size(); }
   float kdtree_get_pt(std::size_t i, std::size_t dim) const {
     const Vector& p = (*lights)[i].position;

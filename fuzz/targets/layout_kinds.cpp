@@ -154,7 +154,7 @@ void TouchAccessors(L::ILayoutBaseObject* base) {
   if (auto* timeline = dynamic_cast<L::TimeLineBaseObject*>(base)) (void)timeline->GetSchedulerBin();
 }
 
-namespace K = Application::Scene::Actor::Map::Layout;
+namespace K = Application::Scene::Actor::Map::Kinds;
 
 class DayWeather final : public K::IKindWeather {
  public:
@@ -206,37 +206,38 @@ void RunLightFade(L::ILayoutInstanceObject* object, const void* layout) {
 // recording model refuses (throws on) any slot outside its instance array.
 void RunMapModelDrawable(L::ILayoutInstanceObject* object) {
   namespace Map = Application::Scene::Actor::Map;
-  Map::LayoutModelInstance instance(*object);
+  namespace MapModel = Application::Scene::Actor::Map::Model;
+  MapModel::LayoutModelInstance instance(*object);
   if (instance.GetType() != 1 && instance.GetType() != 2) return;
-  Map::TestDoubles::CullingView view;
-  Map::TestDoubles::Host host(view);
-  Map::TestDoubles::LayoutInfo layout;
-  Map::MapModelShareGroups groups;
+  MapModel::TestDoubles::CullingView view;
+  MapModel::TestDoubles::Host host(view);
+  MapModel::TestDoubles::LayoutInfo layout;
+  MapModel::MapModelShareGroups groups;
   instance.SetLayout(&layout);
   instance.SetBlock(&groups);
-  const Map::BgInstanceRecord record = instance.GetRecord();
+  const MapModel::BgInstanceRecord record = instance.GetRecord();
   const std::uint32_t placements = record.GetPlacementCount();
   {
-    Map::LayDefaultModelObject drawable(host);
+    MapModel::LayDefaultModelObject drawable(host);
     M::Matrix parent;
     parent.SetScaling({2, 2, 2, 1});
-    if (!drawable.Setup(Map::TestDoubles::kModelNode, &instance, parent)) return;
+    if (!drawable.Setup(MapModel::TestDoubles::kModelNode, &instance, parent)) return;
     groups.SetUpShareGroups();
     drawable.Activate();
     drawable.SetWorldMatrix(parent);
     for (std::uint32_t i = 0; i < placements && i < kLoopLimit; ++i) {
-      Map::PartPlacement placement;
+      MapModel::PartPlacement placement;
       if (!record.GetPlacement(i, placement)) continue;
       if (placement.name != nullptr) (void)std::strlen(placement.name);
       drawable.SetPartVisible(false, placement.name);
       drawable.SetPartVisible(true, placement.name);
     }
     drawable.SetPartVisible(false, "no such part");
-    Map::AABB box{};
+    MapModel::AABB box{};
     drawable.GetWorldBoundingBox(box);
     drawable.SetVisible(false);
     drawable.SetVisible(true);
-    if (Map::BgModelActor* actor = drawable.GetOwnActor()) actor->LateUpdate();
+    if (MapModel::BgModelActor* actor = drawable.GetOwnActor()) actor->LateUpdate();
   }
   if (!host.actors.empty()) std::abort();
 }

@@ -12,6 +12,10 @@
 #include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
 #include "tools/MapData/MapDataWriter.h"
 
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace M = Application::Scene::Actor::Map;
+namespace R = Application::Scene::Actor::Map::Resource;
+
 namespace {
 
 std::vector<std::uint8_t> Image() {
@@ -27,7 +31,7 @@ std::vector<std::uint8_t> Image() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace MapTest;
+  using namespace Application::Scene::Actor::Map::Test;
   constexpr std::uint32_t kRegion = 7;
   FolderFileSource files({});
   Tools::MapData::RegionRecord region{kRegion, 1, 2, "region_a", {}};

@@ -16,8 +16,11 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "tests/Application/Scene/Actor/Map/MapDoubles.h"
 
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace R = Application::Scene::Actor::Map::Resource;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace MapTest;
+  using namespace Application::Scene::Actor::Map::Test;
   constexpr std::uint32_t kKey = 0x03C10000u;
   constexpr std::size_t kHeader = 4;
   constexpr int kFrames = 120;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&count, data, 4);
   std::memcpy(&offset, data + 4, 4);
   // Entries are read one by one; a count past the image ends at the image.
-  const auto table = Application::Scene::Actor::Map::Sound::ReadSkyReverbTable(
+  const auto table = Application::Scene::Actor::Map::Environment::ReadSkyReverbTable(
       std::span<const std::uint8_t>(data + kPrefix, size - kPrefix), count, offset);
   volatile float sum = 0.0f;
   for (const auto& entry : table) sum = sum + entry.GetTarget() + static_cast<float>(entry.GetName().size());

@@ -25,6 +25,7 @@ namespace Api = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace R = YORB::Ulka::Engine::Lay::Parvel::Resource;
 namespace W = Application::Scene::Actor::Map::Weather;
+namespace MapEnvironment = Application::Scene::Actor::Map::Environment;
 
 constexpr YORB::Ulka::Engine::Common::FrameTicks kOneFrame(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 constexpr float kHalfway = 0.5f;
@@ -38,11 +39,11 @@ struct System {
 };
 
 void ReadAsWeather(L::LayoutManager& layout) {
-  W::WeatherLayoutRecords records;
+  MapEnvironment::WeatherLayoutRecords records;
   W::CollectWeatherRecords(&layout, records);
   records.OnTimelinesPositioned();
   {
-    W::WeatherOutputs outputs;
+    MapEnvironment::WeatherOutputs outputs;
     outputs.Build(records);
     outputs.Bind();
     outputs.BlendDrawEnvironments(records, records, kHalfway, kOneFrame, false);
@@ -50,12 +51,12 @@ void ReadAsWeather(L::LayoutManager& layout) {
     outputs.Clear();
   }
   for (const auto& [name, object] : records.GetScreenEnvironments()) {
-    if (object != nullptr) W::BlendScreenEnvironment(*object, *object, *object, kHalfway);
+    if (object != nullptr) MapEnvironment::BlendScreenEnvironment(*object, *object, *object, kHalfway);
     W::FindScreenEnvironmentIn(&layout, name.c_str());
   }
   W::SunPositionOf(&layout, W::FindSunInstance(&layout));
   records.Clear();
-  namespace S = Application::Scene::Actor::Map::Sound;
+  namespace S = Application::Scene::Actor::Map::Environment;
   const auto& image = layout.GetImage();
   const std::span<const std::uint8_t> bytes(image.Base(), image.Size());
   S::SkyReverbHeader header;

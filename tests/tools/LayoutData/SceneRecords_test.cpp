@@ -15,8 +15,8 @@ namespace Tools::LayoutData {
 namespace {
 
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel::Layout;
-using Application::Scene::Actor::Map::BgInstanceRecord;
-using Application::Scene::Actor::Map::PartPlacement;
+using Application::Scene::Actor::Map::Model::BgInstanceRecord;
+using Application::Scene::Actor::Map::Model::PartPlacement;
 
 float FloatAt(const std::uint8_t* record, std::uint32_t at) {
   float value = 0;

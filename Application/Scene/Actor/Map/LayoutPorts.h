@@ -24,9 +24,11 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightSet;
 }
 
-namespace Application::Scene::Actor::Map::Layout {
-
+namespace Application::Scene::Actor::Map::Model {
 class TalmereMaterialManager;
+}  // namespace Application::Scene::Actor::Map::Model
+
+namespace Application::Scene::Actor::Map::Layout {
 
 class TalmereLayoutManager;
 
@@ -177,7 +179,7 @@ class IMapLayoutContent {
   virtual void PropagateOwner(const DivideFolder& folder) { (void)folder; }
   // The layout's material manager (its map models' materials by name); null
   // without one.
-  virtual TalmereMaterialManager* GetMaterialManager() { return nullptr; }
+  virtual Model::TalmereMaterialManager* GetMaterialManager() { return nullptr; }
   // A material name a clip references now, or no longer: the material
   // manager (re)indexes its models for it. Nothing without one.
   virtual void OnMaterialNameReferenced(const std::string& name) { (void)name; }

@@ -25,7 +25,7 @@ class DrawEnv;
 
 namespace Application::Scene::Actor::Map {
 
-namespace Weather {
+namespace Environment {
 class WeatherManager;
 }
 
@@ -131,7 +131,7 @@ class IMapWeather {
   virtual void SetCelestialFactor(float factor) = 0;
   // The weather manager behind the binding, for the layout kinds (local
   // lights, schedules, weather fades); null when there is none.
-  virtual Weather::WeatherManager* FindWeatherManager() { return nullptr; }
+  virtual Environment::WeatherManager* FindWeatherManager() { return nullptr; }
 };
 
 // A manager the map updates once a frame (effect graph, environment sound).

@@ -143,7 +143,7 @@ void CutEffectPackage::Update(CutManagerActor* cuts) {
 }
 
 void CutEffectPackage::BindLeaf(CutManagerActor* cuts) {
-  Scene::Cut::CutScenePlayer::CutScenePlayerControl* control = cuts->GetBuiltInControl();
+  Application::Scene::Cut::CutScenePlayer::CutScenePlayerControl* control = cuts->GetBuiltInControl();
   auto* handle = control != nullptr ? control->GetHandle() : nullptr;
   if (handle == nullptr) return;
   int state = 0;

@@ -22,7 +22,8 @@ namespace Application::Scene::Actor::Map::Cut {
 using YORB::Ulka::Engine::Math::Matrix;
 using YORB::Ulka::Engine::Math::Vector;
 
-class MapCutCamera final : public Interfaces::ICameraActor, public Scene::Cut::Clip::IBackgroundCamera {
+class MapCutCamera final : public Interfaces::ICameraActor,
+                           public Application::Scene::Cut::Clip::IBackgroundCamera {
  public:
   static constexpr const char* kCameraName = "MapCutView";
   // The main screen's camera id: the framework's screen pass makes camera 0

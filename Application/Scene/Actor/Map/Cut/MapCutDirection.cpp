@@ -92,11 +92,11 @@ void CountDirection(DirectionFigures& figures, const ShadowSplitsOfFrame& splits
 }
 
 bool LayoutLightIntensity(const Map::Layout::IMapInstance* instance, std::string& name, float& out) {
-  const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
+  const auto* view = dynamic_cast<const LayoutSystem::LibraryInstanceView*>(instance);
   return view != nullptr && LayoutLightIntensity(*view, name, out);
 }
 
-bool LayoutLightIntensity(const Map::Layout::LibraryInstanceView& view, std::string& name, float& out) {
+bool LayoutLightIntensity(const LayoutSystem::LibraryInstanceView& view, std::string& name, float& out) {
   const auto* light =
       dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::LightInstanceObjectProperty*>(
           view.GetInstance().GetInstanceProperty());
@@ -125,11 +125,11 @@ void TrackLight(LightTrack& track, float intensity, bool first) {
 }
 
 void CountLight(DirectionFigures& figures, const Map::Layout::IMapInstance* instance) {
-  if (const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance))
+  if (const auto* view = dynamic_cast<const LayoutSystem::LibraryInstanceView*>(instance))
     CountLight(figures, *view);
 }
 
-void CountLight(DirectionFigures& figures, const Map::Layout::LibraryInstanceView& view) {
+void CountLight(DirectionFigures& figures, const LayoutSystem::LibraryInstanceView& view) {
   float intensity = 0.0f;
   std::string name;
   if (!LayoutLightIntensity(view, name, intensity)) return;

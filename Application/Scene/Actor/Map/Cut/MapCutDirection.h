@@ -20,12 +20,14 @@ class DrawManager;
 
 namespace Application::Scene::Actor::Map::Layout {
 class IMapInstance;
-class LibraryInstanceView;
 }  // namespace Application::Scene::Actor::Map::Layout
+namespace Application::Scene::Actor::Map::LayoutSystem {
+class LibraryInstanceView;
+}  // namespace Application::Scene::Actor::Map::LayoutSystem
 
 namespace Application::Scene::Actor::Map::Cut {
 
-class MapCutPlaneFade final : public Scene::Cut::Clip::IPlaneFader {
+class MapCutPlaneFade final : public Application::Scene::Cut::Clip::IPlaneFader {
  public:
   MapCutPlaneFade() = default;
   ~MapCutPlaneFade() override = default;
@@ -85,8 +87,8 @@ bool LayoutLightIntensity(const Map::Layout::IMapInstance* instance, std::string
 void CountLight(DirectionFigures& figures, const Map::Layout::IMapInstance* instance);
 // The same two for an instance already known to be a library instance's view
 // (the frame's walk over every instance casts each one once).
-bool LayoutLightIntensity(const Map::Layout::LibraryInstanceView& view, std::string& name, float& out);
-void CountLight(DirectionFigures& figures, const Map::Layout::LibraryInstanceView& view);
+bool LayoutLightIntensity(const LayoutSystem::LibraryInstanceView& view, std::string& name, float& out);
+void CountLight(DirectionFigures& figures, const LayoutSystem::LibraryInstanceView& view);
 // Follows a light's intensity by one frame (changes under kLightStill do not count).
 void TrackLight(LightTrack& track, float intensity, bool first);
 inline constexpr float kLightStill = 1e-4f;

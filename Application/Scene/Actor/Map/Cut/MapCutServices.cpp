@@ -58,17 +58,17 @@ void MapCutServices::FocusOnCharacter(const char* name, float distance,
 }
 
 void MapCutServices::FocusOnPosition(const char* name, float distance,
-                                     const Scene::Cut::Clip::BgVector& position, bool option) {
+                                     const Application::Scene::Cut::Clip::BgVector& position, bool option) {
   (void)background_.FocusOnPosition(name, distance, position, option);
 }
 
 void MapCutServices::LoadSlot(const char* name, std::int32_t slot, float radius,
-                              const Scene::Cut::Clip::BgVector& position) {
+                              const Application::Scene::Cut::Clip::BgVector& position) {
   BeginBackground();
   background_.LoadSlot(name, slot, radius, position);
 }
 
-bool MapCutServices::GetBackgroundFocus(Scene::Cut::Clip::BgVector& out) {
+bool MapCutServices::GetBackgroundFocus(Application::Scene::Cut::Clip::BgVector& out) {
   background_.Update();
   if (!background_.IsFocusValid()) return false;
   out = background_.GetFocusPosition();
@@ -77,8 +77,8 @@ bool MapCutServices::GetBackgroundFocus(Scene::Cut::Clip::BgVector& out) {
 
 // MapSeam ----------------------------------------------------------------------
 
-Scene::Cut::Scheduler::MapCommand MapCutServices::MapSeam::GetMapCommand() const {
-  Scene::Cut::Scheduler::MapCommand command;
+Application::Scene::Cut::Scheduler::MapCommand MapCutServices::MapSeam::GetMapCommand() const {
+  Application::Scene::Cut::Scheduler::MapCommand command;
   if (Interfaces::IMapLayoutActor* actor = Map()) {
     std::int32_t parameter = 0;
     actor->GetMapCommand(command.command, parameter);
@@ -87,7 +87,7 @@ Scene::Cut::Scheduler::MapCommand MapCutServices::MapSeam::GetMapCommand() const
   return command;
 }
 
-void MapCutServices::MapSeam::RunMapCommand(const Scene::Cut::Scheduler::MapCommand& command,
+void MapCutServices::MapSeam::RunMapCommand(const Application::Scene::Cut::Scheduler::MapCommand& command,
                                             Interfaces::MapLoadMode mode) {
   if (Interfaces::IMapLayoutActor* actor = Map())
     actor->RunMapCommand(command.command, static_cast<std::int32_t>(command.parameter), mode);
@@ -122,18 +122,17 @@ void MapCutServices::MapSeam::CancelLoad(std::int32_t id) {
   if (Interfaces::IMapLayoutActor* actor = Map()) actor->CancelLoad(id);
 }
 
-std::int32_t MapCutServices::MapSeam::ShowHideObjects(const char* name, std::int32_t kind,
-                                                      const char* secondName, bool byValue,
-                                                      std::int32_t value, std::int32_t option,
-                                                      Scene::Cut::Scheduler::MapObjectList& /*objects*/) {
+std::int32_t MapCutServices::MapSeam::ShowHideObjects(
+    const char* name, std::int32_t kind, const char* secondName, bool byValue, std::int32_t value,
+    std::int32_t option, Application::Scene::Cut::Scheduler::MapObjectList& /*objects*/) {
   Interfaces::IMapLayoutActor* actor = Map();
   return actor != nullptr ? actor->ShowHideObjects(name, kind, secondName, byValue, value, option)
                           : kNameNotHeld;
 }
 
-std::int32_t MapCutServices::MapSeam::PlayObjectAction(const char* name, const char* actionName, bool byValue,
-                                                       std::int32_t value, std::int32_t actionKind,
-                                                       Scene::Cut::Scheduler::MapObjectList& /*objects*/) {
+std::int32_t MapCutServices::MapSeam::PlayObjectAction(
+    const char* name, const char* actionName, bool byValue, std::int32_t value, std::int32_t actionKind,
+    Application::Scene::Cut::Scheduler::MapObjectList& /*objects*/) {
   Interfaces::IMapLayoutActor* actor = Map();
   return actor != nullptr ? actor->PlayObjectAction(name, actionName, byValue, value, actionKind)
                           : kNameNotHeld;

@@ -30,9 +30,9 @@ namespace Application::Scene::Actor::Map::Cut {
 
 class MapCutCamera;
 
-class MapCutServices final : public Scene::Cut::Clip::ICutManagerServices,
-                             public Scene::Cut::Clip::IBackgroundCutControl,
-                             public Scene::Cut::Clip::IBackgroundFocus {
+class MapCutServices final : public Application::Scene::Cut::Clip::ICutManagerServices,
+                             public Application::Scene::Cut::Clip::IBackgroundCutControl,
+                             public Application::Scene::Cut::Clip::IBackgroundFocus {
  public:
   using MapLookup = std::function<Interfaces::IMapLayoutActor*()>;
   using CutManagerLookup = std::function<CutManagerActor*()>;
@@ -74,10 +74,10 @@ class MapCutServices final : public Scene::Cut::Clip::ICutManagerServices,
   void FocusOnCharacter(const char* name, float distance,
                         YORB::Ulka::Engine::Fw::SceneObject::Actor* character, bool flag,
                         bool option) override;
-  void FocusOnPosition(const char* name, float distance, const Scene::Cut::Clip::BgVector& position,
-                       bool option) override;
+  void FocusOnPosition(const char* name, float distance,
+                       const Application::Scene::Cut::Clip::BgVector& position, bool option) override;
   void LoadSlot(const char* name, std::int32_t slot, float radius,
-                const Scene::Cut::Clip::BgVector& position) override;
+                const Application::Scene::Cut::Clip::BgVector& position) override;
   // The cut manager actor's switches (a value other than 0 is on).
   void SetCharacterFlag1(bool on) override;
   void SetCharacterFlag3A(std::int32_t value) override;
@@ -85,23 +85,25 @@ class MapCutServices final : public Scene::Cut::Clip::ICutManagerServices,
   void SetCharacterFlag3B(std::int32_t value) override;
 
   // Scene::Cut::Clip::IBackgroundFocus (a followed character's position is taken anew).
-  bool GetBackgroundFocus(Scene::Cut::Clip::BgVector& out) override;
-  const Scene::Cut::Scheduler::CutBackgroundControl& GetBackgroundControl() const { return background_; }
+  bool GetBackgroundFocus(Application::Scene::Cut::Clip::BgVector& out) override;
+  const Application::Scene::Cut::Scheduler::CutBackgroundControl& GetBackgroundControl() const {
+    return background_;
+  }
 
  private:
   // The current map actor as the background control reaches it (looked up
   // at every call: the map actor may go while the services live). It hands
   // out no weather manager: the program's cuts never end their map command,
   // so a weather hold taken at the start would stop the clock for good.
-  class MapSeam final : public Scene::Cut::Scheduler::IMapLayoutActorSeam {
+  class MapSeam final : public Application::Scene::Cut::Scheduler::IMapLayoutActorSeam {
    public:
     explicit MapSeam(const MapLookup& map) : map_(map) {}
-    Scene::Cut::Scheduler::MapCommand GetMapCommand() const override;
-    void RunMapCommand(const Scene::Cut::Scheduler::MapCommand& command,
+    Application::Scene::Cut::Scheduler::MapCommand GetMapCommand() const override;
+    void RunMapCommand(const Application::Scene::Cut::Scheduler::MapCommand& command,
                        Interfaces::MapLoadMode mode) override;
     void EndMapCommand(std::int32_t command, bool release) override;
     void SetMapValue(std::int32_t value) override;
-    Scene::Cut::Scheduler::IWeatherManagerSeam* GetWeatherManager() override { return nullptr; }
+    Application::Scene::Cut::Scheduler::IWeatherManagerSeam* GetWeatherManager() override { return nullptr; }
     bool FocusOn(const char* name, float distance) override;
     bool SetFocusOption(bool option) override;
     std::int32_t RequestLoad(const char* name, const YORB::Ulka::Engine::Math::Vector& offset,
@@ -109,10 +111,10 @@ class MapCutServices final : public Scene::Cut::Clip::ICutManagerServices,
     void CancelLoad(std::int32_t id) override;
     std::int32_t ShowHideObjects(const char* name, std::int32_t kind, const char* secondName, bool byValue,
                                  std::int32_t value, std::int32_t option,
-                                 Scene::Cut::Scheduler::MapObjectList& objects) override;
+                                 Application::Scene::Cut::Scheduler::MapObjectList& objects) override;
     std::int32_t PlayObjectAction(const char* name, const char* actionName, bool byValue, std::int32_t value,
                                   std::int32_t actionKind,
-                                  Scene::Cut::Scheduler::MapObjectList& objects) override;
+                                  Application::Scene::Cut::Scheduler::MapObjectList& objects) override;
 
    private:
     Interfaces::IMapLayoutActor* Map() const { return map_ ? map_() : nullptr; }
@@ -121,7 +123,7 @@ class MapCutServices final : public Scene::Cut::Clip::ICutManagerServices,
 
   // The focused character, kept by its container and id (it may go while
   // focused: its last position stays).
-  class CharacterSeam final : public Scene::Cut::Scheduler::IFocusCharacterSeam {
+  class CharacterSeam final : public Application::Scene::Cut::Scheduler::IFocusCharacterSeam {
    public:
     void Track(YORB::Ulka::Engine::Fw::SceneObject::Actor* actor);
     std::int32_t FindBone(const char* name) const override;
@@ -142,7 +144,7 @@ class MapCutServices final : public Scene::Cut::Clip::ICutManagerServices,
   MapLookup map_;
   MapSeam mapSeam_;
   CharacterSeam character_;
-  Scene::Cut::Scheduler::CutBackgroundControl background_;
+  Application::Scene::Cut::Scheduler::CutBackgroundControl background_;
   MapCutCamera& camera_;
   CutManagerLookup cutManager_;
   std::int32_t lastCommand_ = 0;

@@ -38,9 +38,9 @@ class MapCutSoundParts {
   std::unique_ptr<Component::Sound::SoundSystemDriver> driver_;
 };
 
-class MapCutSound final : public Scene::Cut::Clip::ICutDirection,
-                          public Scene::Cut::Clip::ISoundEmitter,
-                          public Scene::Cut::Clip::ISoundVolumes {
+class MapCutSound final : public Application::Scene::Cut::Clip::ICutDirection,
+                          public Application::Scene::Cut::Clip::ISoundEmitter,
+                          public Application::Scene::Cut::Clip::ISoundVolumes {
  public:
   // Slot 0 plays without a slot (a sound that is not stopped by its clip);
   // slots 1 to kSlots keep their sound.
@@ -51,7 +51,7 @@ class MapCutSound final : public Scene::Cut::Clip::ICutDirection,
 
   // ICutDirection.
   bool SendElementEvent(std::int32_t, const void*, std::size_t) override { return false; }
-  std::uint32_t RegisterContentClip(Scene::Cut::Clip::IContentClip*) override { return 0; }
+  std::uint32_t RegisterContentClip(Application::Scene::Cut::Clip::IContentClip*) override { return 0; }
   void ReleaseContentClip(std::uint32_t) override {}
   void SetCubeNear(std::int32_t, float) override {}
   void SetCubeFar(std::int32_t, float) override {}

@@ -41,7 +41,7 @@ void ForEachChainWind(const Controller::WorldPhysics& physics, Visit visit) {
 
 }  // namespace
 
-float LayoutWindStrength(Scene::Cut::Clip::ILayoutClipMap* map) {
+float LayoutWindStrength(Application::Scene::Cut::Clip::ILayoutClipMap* map) {
   if (map == nullptr) return kChainsOwnWindStrength;
   bool blowing = false;
   float strength = 0.0f;

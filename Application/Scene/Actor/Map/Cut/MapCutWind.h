@@ -28,7 +28,7 @@ inline constexpr float kChainsOwnWindStrength = 1.0f;
 // The strength of the wind the layouts of the map (as the layout clips
 // reach them) blow now: the largest of the wind objects whose instance
 // holds fed items; kChainsOwnWindStrength without any (or without a map).
-float LayoutWindStrength(Scene::Cut::Clip::ILayoutClipMap* map);
+float LayoutWindStrength(Application::Scene::Cut::Clip::ILayoutClipMap* map);
 
 // Sets the strength of every wind force of every chain instance of
 // `physics`; the number of forces set.

@@ -177,7 +177,7 @@ void MapCutWorld::ReleaseMap() {
   // layout world goes, after this world: they go now.
   // The block packages were built in this world's resource graph: they go
   // before it does.
-  Map::Layout::ReleaseMapPackages();
+  LayoutSystem::ReleaseMapPackages();
   if (container != nullptr) container->FlushReleasedActors();
   if (drawables_ != nullptr) {
     // The factory the display manager holds makes drawables with the host.
@@ -192,7 +192,7 @@ bool MapCutWorld::InstallMapDrawables() {
   namespace LayApi = YORB::Ulka::Engine::Lay::Parvel::API;
   auto* display = LayApi::GetLayoutDisplayManager();
   auto* renderer = YORB::Ulka::Engine::Fw::Framework::Graphics::AsRendererDrawManager(GetDrawManager());
-  Map::MapModelSceneSetup setup;
+  ModelScene::MapModelSceneSetup setup;
   setup.container = GetTalmereActorContainer();
   setup.drawManager = renderer != nullptr ? renderer->GetRendererDrawManager() : nullptr;
   setup.culling = &culling_;
@@ -202,7 +202,7 @@ bool MapCutWorld::InstallMapDrawables() {
     Platform::OutputDebugStringA("MapCutWorld: no layout display manager; the maps' models are not drawn\n");
     return false;
   }
-  drawables_ = Map::InstallMapModelDrawables(*display, setup);
+  drawables_ = ModelScene::InstallMapModelDrawables(*display, setup);
   if (drawables_ == nullptr) {
     Platform::OutputDebugStringA(
         "MapCutWorld: the map model drawables cannot be installed (no draw manager); the maps' models are "
@@ -217,12 +217,12 @@ Interfaces::ICameraActor* MapCutWorld::GetCameraActor() {
   return actor != nullptr ? actor : &camera_;
 }
 
-Scene::Cut::Clip::SkySets MapCutWorld::GetSkySets() {
+Application::Scene::Cut::Clip::SkySets MapCutWorld::GetSkySets() {
   auto& sky = GetRendererLayerSet().sky;
   static_assert(YORB::Ulka::Engine::Dw::Renderer::SkySettings::kExtendedFloats ==
-                    Scene::Cut::Clip::kExtendedSkyFloats &&
+                    Application::Scene::Cut::Clip::kExtendedSkyFloats &&
                 YORB::Ulka::Engine::Dw::Renderer::SkySettings::kBasicFloats ==
-                    Scene::Cut::Clip::kBasicSkyFloats);
+                    Application::Scene::Cut::Clip::kBasicSkyFloats);
   return {sky.extended, sky.basic};
 }
 
@@ -260,7 +260,7 @@ void MapCutWorld::ApplyLayoutWind() {
   if (physics == nullptr) return;
   SetChainWindStrength(
       physics->GetChainPhysics(),
-      LayoutWindStrength(dynamic_cast<Scene::Cut::Clip::ILayoutClipMap*>(GetMapLayoutActor())));
+      LayoutWindStrength(dynamic_cast<Application::Scene::Cut::Clip::ILayoutClipMap*>(GetMapLayoutActor())));
 }
 
 void MapCutWorld::CountChainWind(SceneFigures& figures) {
@@ -290,7 +290,7 @@ void MapCutWorld::CountEffects(SceneFigures& figures) const {
 namespace {
 
 // A layout sound emitter whose sound the layout's sound manager made.
-bool PlaysLayoutSound(const Map::Layout::LibraryInstanceView& view) {
+bool PlaysLayoutSound(const LayoutSystem::LibraryInstanceView& view) {
   const auto* emitter =
       dynamic_cast<const YORB::Ulka::Engine::Lay::Parvel::Layout::ISEInstanceObjectProperty*>(
           view.GetInstance().GetInstanceProperty());
@@ -303,19 +303,19 @@ struct LayoutCharacterState {
   bool carriesModel = false;
   bool playsMotion = false;
 };
-LayoutCharacterState LayoutCharacterOf(const Map::Layout::LibraryInstanceView& view) {
+LayoutCharacterState LayoutCharacterOf(const LayoutSystem::LibraryInstanceView& view) {
   constexpr std::uint32_t kCharacterType = 14;
   LayoutCharacterState state;
   const auto& library = view.GetInstance();
   const auto* base = library.GetBaseObject();
   const auto* property = library.GetInstanceProperty();
   if (base == nullptr || base->GetType() != kCharacterType || property == nullptr) return state;
-  const auto* drawable = dynamic_cast<const Map::LayDefaultModelObject*>(property->GetTypeObject(0));
-  const Map::BgModelActor* actor = drawable != nullptr ? drawable->GetOwnActor() : nullptr;
-  auto* model = actor != nullptr ? dynamic_cast<Map::SceneMapModel*>(actor->GetModel()) : nullptr;
+  const auto* drawable = dynamic_cast<const Model::LayDefaultModelObject*>(property->GetTypeObject(0));
+  const Model::BgModelActor* actor = drawable != nullptr ? drawable->GetOwnActor() : nullptr;
+  auto* model = actor != nullptr ? dynamic_cast<ModelScene::SceneMapModel*>(actor->GetModel()) : nullptr;
   if (model == nullptr || !model->GetModelObject().HasModel()) return state;
   state.carriesModel = true;
-  const auto* motions = dynamic_cast<const Map::SceneMapMotions*>(model->GetMotionController());
+  const auto* motions = dynamic_cast<const ModelScene::SceneMapMotions*>(model->GetMotionController());
   const auto* controller = motions != nullptr ? motions->GetController() : nullptr;
   state.playsMotion = controller != nullptr && controller->GetPlayingCount() > 0;
   return state;
@@ -426,11 +426,11 @@ void MapCutWorld::CountFrame() {
   std::uint32_t calls = 0;
   if (TalmereActorContainer* container = GetTalmereActorContainer()) {
     for (TalmereActor* actor : container->GetActorMap().Snapshot()) {
-      const auto* bg = dynamic_cast<const Map::BgSceneActor*>(actor);
-      const Map::IMapModel* model = bg != nullptr ? bg->GetBgActor().GetModel() : nullptr;
+      const auto* bg = dynamic_cast<const ModelScene::BgSceneActor*>(actor);
+      const Model::IMapModel* model = bg != nullptr ? bg->GetBgActor().GetModel() : nullptr;
       if (model == nullptr || !model->GetDrawSwitch()) continue;
       visible += std::max<std::uint32_t>(1, model->GetInstanceCount());
-      if (const auto* scene = dynamic_cast<const Map::SceneMapModel*>(model))
+      if (const auto* scene = dynamic_cast<const ModelScene::SceneMapModel*>(model))
         calls += static_cast<std::uint32_t>(scene->GetDrawTagCount());
     }
   }
@@ -449,7 +449,7 @@ void MapCutWorld::CountFrame() {
           ++loaded;
           for (const Map::Layout::IMapInstance* instance : block->Instances()) {
             // Only library instances count; each is cast once for the three.
-            const auto* view = dynamic_cast<const Map::Layout::LibraryInstanceView*>(instance);
+            const auto* view = dynamic_cast<const LayoutSystem::LibraryInstanceView*>(instance);
             if (view == nullptr) continue;
             if (PlaysLayoutSound(*view)) ++emitters;
             const LayoutCharacterState character = LayoutCharacterOf(*view);
@@ -462,7 +462,7 @@ void MapCutWorld::CountFrame() {
     }
   }
   figures.maxSoundEmitters = std::max(figures.maxSoundEmitters, emitters);
-  if (const Map::Sound::EnvironmentSoundManager* environment = Map::Weather::GetEnvironmentSoundManager()) {
+  if (const Environment::EnvironmentSoundManager* environment = Map::Weather::GetEnvironmentSoundManager()) {
     figures.maxEnvironmentSounds =
         std::max(figures.maxEnvironmentSounds, static_cast<std::uint32_t>(environment->CountPlaying()));
     figures.maxEnvironmentLevel = std::max(figures.maxEnvironmentLevel, environment->GetHighestLevel());
@@ -763,23 +763,23 @@ void InstallMapCutLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorl
   auto* resources = static_cast<Component::Resource::ResourceModuleInterface*>(resourceModule);
   auto* world = dynamic_cast<MapCutWorld*>(engineWorld);
   if (resources == nullptr || world == nullptr) {
-    Map::Layout::InstallSceneLayout(engineWorld, startValue, resourceModule);
+    LayoutSystem::InstallSceneLayout(engineWorld, startValue, resourceModule);
     return;
   }
   // The drawables first: the layouts' blocks make them.
   (void)world->InstallMapDrawables();
-  Map::Layout::MapLayoutSources sources = Map::Layout::ProgramLayoutSources(*resources);
+  LayoutSystem::MapLayoutSources sources = LayoutSystem::ProgramLayoutSources(*resources);
   // Block packages are built in the world's resource graph, with its
   // renderer factories.
-  sources.graph = std::make_unique<Map::Resource::MapMemoryGraph>(
+  sources.graph = std::make_unique<LayoutSystem::MapMemoryGraph>(
       dynamic_cast<YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph*>(world->GetResourceSceneGraph()));
   sources.makeContent = [world](std::uint32_t fileKey) -> std::unique_ptr<Map::Layout::IMapLayoutContent> {
-    Map::Layout::LibraryBlockHooks hooks;
+    LayoutSystem::LibraryBlockHooks hooks;
     hooks.built = [world](const MapCutWorld::LibraryBlock* block) { world->OnLibraryBlockBuilt(block); };
     hooks.gone = [world](const MapCutWorld::LibraryBlock* block) { world->OnLibraryBlockGone(block); };
-    return std::make_unique<Map::Layout::LibraryLayoutContent>(fileKey, std::move(hooks));
+    return std::make_unique<LayoutSystem::LibraryLayoutContent>(fileKey, std::move(hooks));
   };
-  if (!Map::Layout::InstallApplicationLayout(engineWorld, startValue, std::move(sources)))
+  if (!LayoutSystem::InstallApplicationLayout(engineWorld, startValue, std::move(sources)))
     Platform::OutputDebugStringA("SceneThread: the application's layout system could not be installed\n");
 }
 

@@ -197,9 +197,9 @@ class RenderInterfaceTransforms final : public YORB::Ulka::Engine::Fw::SceneObje
 class MapCutWorld final : private MapCutDrawParts,
                           private MapCutSoundParts,
                           public TalmereWorld,
-                          public Scene::Cut::Clip::ICutSceneWorld,
-                          public Scene::Cut::Clip::ICutDirectionScene,
-                          public Scene::Cut::Clip::ILayoutClipScene,
+                          public Application::Scene::Cut::Clip::ICutSceneWorld,
+                          public Application::Scene::Cut::Clip::ICutDirectionScene,
+                          public Application::Scene::Cut::Clip::ILayoutClipScene,
                           public ISceneShotSource {
  public:
   // A scene's picture is due once its map has been drawn settled for this
@@ -221,7 +221,7 @@ class MapCutWorld final : private MapCutDrawParts,
   // False when they cannot be installed (no draw manager or display manager).
   bool InstallMapDrawables();
   bool HasMapDrawables() const { return drawables_ != nullptr; }
-  Map::MapModelDrawables* GetMapDrawables() const { return drawables_.get(); }
+  ModelScene::MapModelDrawables* GetMapDrawables() const { return drawables_.get(); }
 
   MapCutCamera& GetViewCamera() { return camera_; }
   MapCutServices& GetCutServices() { return services_; }
@@ -236,20 +236,20 @@ class MapCutWorld final : private MapCutDrawParts,
   using TalmereWorld::GetCameraActor;
   Interfaces::ICameraActor* GetCameraActor() override;
   Interfaces::IMapLayoutActor* GetMapLayoutActor() override;
-  Scene::Cut::Clip::ICutManagerServices* GetCutManagerServices() override { return &services_; }
+  Application::Scene::Cut::Clip::ICutManagerServices* GetCutManagerServices() override { return &services_; }
 
   // Scene::Cut::Clip::ILayoutClipScene: the renderer's two sky sets, and the eye
   // of the view camera the scene is drawn with.
-  Scene::Cut::Clip::SkySets GetSkySets() override;
+  Application::Scene::Cut::Clip::SkySets GetSkySets() override;
   bool GetCameraPosition(YORB::Ulka::Engine::Math::Vector& out) const override;
 
   // Scene::Cut::Clip::ICutDirectionScene: the cuts' music and sounds (MapCutSound).
-  Scene::Cut::Clip::ICutDirection* GetCutDirection() override { return &cutSound_; }
-  Scene::Cut::Clip::IPlaneFader* GetPlaneFader() override { return &planeFade_; }
-  Scene::Cut::Clip::ISoundVolumes* GetSoundVolumes() override { return &cutSound_; }
-  Scene::Cut::Clip::ISoundEmitter* GetCameraEmitter() override { return &cutSound_; }
-  Scene::Cut::Clip::IDirectionCharacter* GetFocusCharacter() override { return nullptr; }
-  Scene::Cut::Clip::IShadowSettings* GetShadowSettings() override { return nullptr; }
+  Application::Scene::Cut::Clip::ICutDirection* GetCutDirection() override { return &cutSound_; }
+  Application::Scene::Cut::Clip::IPlaneFader* GetPlaneFader() override { return &planeFade_; }
+  Application::Scene::Cut::Clip::ISoundVolumes* GetSoundVolumes() override { return &cutSound_; }
+  Application::Scene::Cut::Clip::ISoundEmitter* GetCameraEmitter() override { return &cutSound_; }
+  Application::Scene::Cut::Clip::IDirectionCharacter* GetFocusCharacter() override { return nullptr; }
+  Application::Scene::Cut::Clip::IShadowSettings* GetShadowSettings() override { return nullptr; }
 
   // The actors' late updates, then the distance culling of every background
   // actor in one pass (their culling table).
@@ -310,11 +310,11 @@ class MapCutWorld final : private MapCutDrawParts,
   MapCutCamera camera_;
   MapCutServices services_;
   MapCutSound cutSound_;
-  Map::MapLayoutModelView culling_;
+  ModelScene::MapLayoutModelView culling_;
   // The draw environments the map's background instances take (their
   // layouts' own, the weather's of the same name).
   Map::Weather::MapBgEnvironment bgEnvironment_;
-  std::unique_ptr<Map::MapModelDrawables> drawables_;
+  std::unique_ptr<ModelScene::MapModelDrawables> drawables_;
   std::map<std::string, SceneFigures> figures_;
   std::vector<std::string> sceneOrder_;  // the scenes as first shown
   CutEffectPackage cutEffects_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 std::size_t BlendEnvironmentMaps(const EnvMapOutputs& outputs, const EnvMapSources& newer,
                                  const EnvMapSources& older, float x, FourWayTextureBlend blend) {
@@ -31,4 +31,4 @@ std::size_t EnvMapOutputCount(std::size_t textures, std::size_t descriptors) {
   return std::min(textures, descriptors);
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

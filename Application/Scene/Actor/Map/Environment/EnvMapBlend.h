@@ -15,7 +15,7 @@ namespace YORB::Ulka::Engine::Dw::RenderInterface {
 class BaseTexture;
 }
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 using BaseTexture = YORB::Ulka::Engine::Dw::RenderInterface::BaseTexture;
 
@@ -44,4 +44,4 @@ std::size_t BlendEnvironmentMaps(const EnvMapOutputs& outputs, const EnvMapSourc
 // that also has a name in its descriptor list.
 std::size_t EnvMapOutputCount(std::size_t textures, std::size_t descriptors);
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -6,7 +6,7 @@
 
 #include "Application/Scene/Actor/Map/Environment/WeatherTime.h"
 
-namespace Application::Scene::Actor::Map::Sound {
+namespace Application::Scene::Actor::Map::Environment {
 
 namespace {
 
@@ -184,7 +184,7 @@ void EnvironmentSoundManager::RefreshReverbTable() {
 
 void EnvironmentSoundManager::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   if (!scene_.HasLayout()) return;
-  const float seconds = Map::Weather::TicksToSeconds(elapsed);
+  const float seconds = Environment::TicksToSeconds(elapsed);
   std::string newName;
   std::int32_t newZone = 0;
   FindEnvironment(seconds, newName, newZone);
@@ -216,4 +216,4 @@ std::string EnvironmentSoundManager::DescribeState() const {
   return text;
 }
 
-}  // namespace Application::Scene::Actor::Map::Sound
+}  // namespace Application::Scene::Actor::Map::Environment

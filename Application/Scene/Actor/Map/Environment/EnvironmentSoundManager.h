@@ -18,7 +18,7 @@
 #include "Application/Scene/Actor/Map/Environment/EnvironmentSoundPorts.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 
-namespace Application::Scene::Actor::Map::Sound {
+namespace Application::Scene::Actor::Map::Environment {
 
 inline constexpr float kFastFadeSeconds = 1.0f;
 inline constexpr float kSlowFadeSeconds = 3.0f;
@@ -152,4 +152,4 @@ class EnvironmentSoundManager : public Application::Scene::Cut::Clip::IEnvironme
   std::string surfaceName_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Sound
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -11,7 +11,7 @@
 
 #include "src/Math/Vector.h"
 
-namespace Application::Scene::Actor::Map::Sound {
+namespace Application::Scene::Actor::Map::Environment {
 
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
@@ -69,4 +69,4 @@ class IEnvSoundScene {
                             std::size_t& size, std::uint32_t& count, std::uint32_t& tableOffset) const = 0;
 };
 
-}  // namespace Application::Scene::Actor::Map::Sound
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -9,7 +9,9 @@
 #include <limits>
 #include <utility>
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 namespace {
 
@@ -31,15 +33,15 @@ float SquaredDistance4(const YORB::Ulka::Engine::Math::Vector& a, const YORB::Ul
 }  // namespace
 
 bool PassesFilter(const LocalLight& light, const LocalLightQuery& query) {
-  if ((light.flags & LocalLightFlag::kSkip) != 0) return false;
+  if ((light.flags & Environment::LocalLightFlag::kSkip) != 0) return false;
   switch (query.filterMode) {
     case 0:
     case 3:
-      return (light.flags & LocalLightFlag::kOwnLayout) != 0 && light.layout == query.layout;
+      return (light.flags & Environment::LocalLightFlag::kOwnLayout) != 0 && light.layout == query.layout;
     case 1:
     case 4:
-      if ((light.flags & LocalLightFlag::kAnyBlock) == 0) return false;
-      return (light.flags & LocalLightFlag::kOwnBlock) == 0 || light.block == query.block;
+      if ((light.flags & Environment::LocalLightFlag::kAnyBlock) == 0) return false;
+      return (light.flags & Environment::LocalLightFlag::kOwnBlock) == 0 || light.block == query.block;
     case 2:
       return light.layout == query.layout;
     default:
@@ -261,4 +263,4 @@ std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query
   return std::vector<Renderer::LightNode*>(chosen.begin(), chosen.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -14,9 +14,7 @@
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Math/Vector.h"
 
-namespace Application::Scene::Actor::Map::Weather {
-
-namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+namespace Application::Scene::Actor::Map::Environment {
 
 // Flag bits of a light instance.
 namespace LocalLightFlag {
@@ -29,7 +27,7 @@ inline constexpr std::uint32_t kOwnBlock = 1u << 3;
 // A registered light instance: its light, flags and the layout and block
 // its owner instance belongs to (compared by identity only).
 struct LocalLight {
-  Renderer::LightNode* light = nullptr;
+  YORB::Ulka::Engine::Dw::Renderer::LightNode* light = nullptr;
   YORB::Ulka::Engine::Math::Vector position{};
   std::uint32_t flags = 0;
   const void* layout = nullptr;
@@ -37,7 +35,7 @@ struct LocalLight {
 };
 
 struct LocalLightQuery {
-  Renderer::LightSet* target = nullptr;
+  YORB::Ulka::Engine::Dw::Renderer::LightSet* target = nullptr;
   YORB::Ulka::Engine::Math::Vector position{};
   // 0 or 3: own-layout lights of the query's layout; 1 or 4: any-block
   // lights, block-bound ones only in the query's block; 2: lights of the
@@ -46,7 +44,7 @@ struct LocalLightQuery {
   const void* layout = nullptr;
   const void* block = nullptr;
   std::int32_t maximum = 2;
-  std::vector<Renderer::LightNode*> named;
+  std::vector<YORB::Ulka::Engine::Dw::Renderer::LightNode*> named;
 };
 
 bool PassesFilter(const LocalLight& light, const LocalLightQuery& query);
@@ -104,12 +102,12 @@ class LocalLightIndex {
 // (then only the choice is answered). Lights at equal distances are taken
 // in registration order. With an index (built from `lights`) the search
 // leaves out the lights too far away; the choice is the same.
-std::vector<Renderer::LightNode*> SelectLocalLights(const LocalLightQuery& query,
-                                                    const std::vector<LocalLight>& lights,
-                                                    const LocalLightIndex* index = nullptr);
+std::vector<YORB::Ulka::Engine::Dw::Renderer::LightNode*> SelectLocalLights(
+    const LocalLightQuery& query, const std::vector<LocalLight>& lights,
+    const LocalLightIndex* index = nullptr);
 // The same choice written to `out`; answers how many were chosen (0 to 2).
-using LocalLightChoice = std::array<Renderer::LightNode*, 2>;
+using LocalLightChoice = std::array<YORB::Ulka::Engine::Dw::Renderer::LightNode*, 2>;
 std::size_t ChooseLocalLights(const LocalLightQuery& query, const std::vector<LocalLight>& lights,
                               const LocalLightIndex* index, LocalLightChoice& out);
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -15,7 +15,7 @@
 
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 using ScreenEnvBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBlock;
 
@@ -217,4 +217,4 @@ void BlendScreenEnvironment(Env& target, const Env& newer, const Env& older, flo
   }
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -16,7 +16,7 @@
 
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 class ScreenEnvBlockView {
  public:
@@ -105,4 +105,4 @@ class ScreenEnvBlockView {
   mutable std::uint8_t* fogTable_ = nullptr;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

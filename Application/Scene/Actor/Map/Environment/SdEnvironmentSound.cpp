@@ -4,7 +4,7 @@
 #include "src/Sd/SoundHandles.h"
 #include "src/Sd/SoundSystem.h"
 
-namespace Application::Scene::Actor::Map::Sound {
+namespace Application::Scene::Actor::Map::Environment {
 
 namespace Sd = YORB::Ulka::Engine::Sd;
 
@@ -51,4 +51,4 @@ void SdEnvSoundSystem::SetReverbLevel(std::int32_t reverb, float level, std::int
   Sd::GetReverbController(reverb).SetLevel(level, fadeMilliseconds);
 }
 
-}  // namespace Application::Scene::Actor::Map::Sound
+}  // namespace Application::Scene::Actor::Map::Environment

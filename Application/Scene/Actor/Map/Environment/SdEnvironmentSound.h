@@ -11,7 +11,7 @@
 
 #include "Application/Scene/Actor/Map/Environment/EnvironmentSoundPorts.h"
 
-namespace Application::Scene::Actor::Map::Sound {
+namespace Application::Scene::Actor::Map::Environment {
 
 class SdEnvSoundController : public IEnvSoundController {
  public:
@@ -40,4 +40,4 @@ class SdEnvSoundSystem : public IEnvSoundSystem {
   void SetReverbLevel(std::int32_t reverb, float level, std::int32_t fadeMilliseconds) override;
 };
 
-}  // namespace Application::Scene::Actor::Map::Sound
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 WeatherCutState::WeatherClock WeatherCutState::GetClock() const {
   const WeatherTime& clock = weather_.GetClock();
@@ -20,4 +20,4 @@ void WeatherCutState::SetClock(const WeatherClock& clock) {
   latest_ = next.IsEarlierThan(old) ? old : next;
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

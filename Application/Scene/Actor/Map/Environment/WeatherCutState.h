@@ -10,7 +10,7 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "Application/Scene/Interfaces/IWeatherManager.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 class WeatherCutState : public Application::Scene::Interfaces::IWeatherManager {
  public:
@@ -39,4 +39,4 @@ class WeatherCutState : public Application::Scene::Interfaces::IWeatherManager {
   bool running_ = true;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

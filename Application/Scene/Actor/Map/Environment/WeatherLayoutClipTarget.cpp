@@ -2,7 +2,9 @@
 
 #include <bit>
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 Renderer::DrawEnvFog FogFromBiasBlock(const Application::Scene::Cut::Clip::FogBiasBlock& block) {
   const float* v = block.values;
@@ -24,4 +26,4 @@ void WeatherLayoutClipTarget::SetFogBias(const char* fogName,
   records_.SetFogForDrawEnvironment(fogName, FogFromBiasBlock(chara), FogFromBiasBlock(vfx));
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

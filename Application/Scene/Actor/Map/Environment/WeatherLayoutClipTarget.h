@@ -10,12 +10,13 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherLayoutStates.h"
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 // A clip's 48-byte fog block as a draw-environment fog entry: colour, near,
 // far, parameter, the carried word (bit for bit) and the direction; the
 // spread is not in the block and stays 0.
-Renderer::DrawEnvFog FogFromBiasBlock(const Application::Scene::Cut::Clip::FogBiasBlock& block);
+YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog FogFromBiasBlock(
+    const Application::Scene::Cut::Clip::FogBiasBlock& block);
 
 class WeatherLayoutClipTarget : public Application::Scene::Cut::Clip::IWeatherLayoutClipTarget {
  public:
@@ -42,4 +43,4 @@ class WeatherLayoutClipTarget : public Application::Scene::Cut::Clip::IWeatherLa
   std::uint32_t lightLock_ = 0;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

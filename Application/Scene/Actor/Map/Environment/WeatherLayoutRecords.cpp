@@ -5,7 +5,9 @@
 #include "Application/Scene/Environment/WeatherBlend.h"
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
@@ -41,7 +43,7 @@ void WeatherLayoutRecords::Collect(const std::vector<Renderer::DrawEnv*>& source
     if (source == nullptr) continue;
     DrawEnvRecord record;
     record.source = source;
-    for (auto& copy : record.copies) copy = CloneDrawEnvironment(*source);
+    for (auto& copy : record.copies) copy = Weather::CloneDrawEnvironment(*source);
     if (Renderer::LightSet* set = source->GetLightSet(); set == nullptr) {
       for (auto& copy : record.copies) copy->SetLightSet(nullptr);
     } else {
@@ -49,8 +51,8 @@ void WeatherLayoutRecords::Collect(const std::vector<Renderer::DrawEnv*>& source
       LightSetTriple& triple = it->second;
       if (fresh) {
         triple.source = set;
-        triple.cloneA = CloneLightSet(set);
-        triple.cloneB = CloneLightSet(set);
+        triple.cloneA = Weather::CloneLightSet(set);
+        triple.cloneB = Weather::CloneLightSet(set);
         for (std::uint32_t i = 0; i < set->GetLightCount(); ++i) {
           Renderer::LightNode* light = set->GetLight(i);
           lights_.try_emplace(NameOf(light),
@@ -128,9 +130,9 @@ void WeatherLayoutRecords::RegisterLightClip(const char* name, Renderer::LightNo
 
 void WeatherLayoutRecords::OnTimelinesPositioned() {
   for (auto& [name, record] : drawEnvs_) {
-    DrawEnv& copy = *record.copies[0];
+    Weather::DrawEnv& copy = *record.copies[0];
     copy.SetFogCount(record.source->GetFogCount());
-    if (record.source->GetFogCount() != 0) CopyFog(*copy.GetFog(0), *record.source->GetFog(0));
+    if (record.source->GetFogCount() != 0) Weather::CopyFog(*copy.GetFog(0), *record.source->GetFog(0));
   }
 }
 
@@ -141,10 +143,11 @@ void WeatherLayoutRecords::SetFogForDrawEnvironment(const char* name, const Rend
     const char* sourceName = record.source->GetName();
     if (sourceName == nullptr || std::strncmp(sourceName, name, kNameCompareLength) != 0) continue;
     for (auto& copy : record.copies) copy->SetFogCount(1);
-    CopyFog(*record.copies[0]->GetFog(0), fogA);
-    CopyFog(*record.copies[1]->GetFog(0), fogB);
-    if (record.source->GetFogCount() > 0) CopyFog(*record.copies[2]->GetFog(0), *record.source->GetFog(0));
-    CopyFog(*record.copies[3]->GetFog(0), fogA);
+    Weather::CopyFog(*record.copies[0]->GetFog(0), fogA);
+    Weather::CopyFog(*record.copies[1]->GetFog(0), fogB);
+    if (record.source->GetFogCount() > 0)
+      Weather::CopyFog(*record.copies[2]->GetFog(0), *record.source->GetFog(0));
+    Weather::CopyFog(*record.copies[3]->GetFog(0), fogA);
   }
 }
 
@@ -164,4 +167,4 @@ const DrawEnvRecord* WeatherLayoutRecords::FindDrawEnvironmentRecord(const char*
   return it == drawEnvs_.end() ? nullptr : &it->second;
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -21,30 +21,29 @@
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
-namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 using ScreenEnvObject = YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject;
 
 inline constexpr int kDrawEnvEntries = 5;  // source and four copies
 inline constexpr int kLightKinds = 6;
 
 struct DrawEnvRecord {
-  Renderer::DrawEnv* source = nullptr;
-  std::array<std::unique_ptr<DrawEnv>, 4> copies;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* source = nullptr;
+  std::array<std::unique_ptr<Weather::DrawEnv>, 4> copies;
 
   // Entry 0 is the source, 1 to 4 the copies.
-  Renderer::DrawEnv* Entry(int k) const;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* Entry(int k) const;
 };
 
 struct LightSetTriple {
-  Renderer::LightSet* source = nullptr;
-  std::unique_ptr<Renderer::LightSet> cloneA;
-  std::unique_ptr<Renderer::LightSet> cloneB;
+  YORB::Ulka::Engine::Dw::Renderer::LightSet* source = nullptr;
+  std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::LightSet> cloneA;
+  std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::LightSet> cloneB;
 };
 
 struct LightTriple {
-  std::array<Renderer::LightNode*, 3> lights{};
+  std::array<YORB::Ulka::Engine::Dw::Renderer::LightNode*, 3> lights{};
 };
 
 class WeatherLayoutRecords {
@@ -56,17 +55,18 @@ class WeatherLayoutRecords {
 
   // Rebuilds the records from the layout's draw environments (null entries
   // are skipped).
-  void Collect(const std::vector<Renderer::DrawEnv*>& sources);
+  void Collect(const std::vector<YORB::Ulka::Engine::Dw::Renderer::DrawEnv*>& sources);
   void Clear();
 
   // A light clip's second and third lights stand in for the first and
   // second copies' light of that name in every record and in the triple.
-  void RegisterLightClip(const char* name, Renderer::LightNode* second, Renderer::LightNode* third);
+  void RegisterLightClip(const char* name, YORB::Ulka::Engine::Dw::Renderer::LightNode* second,
+                         YORB::Ulka::Engine::Dw::Renderer::LightNode* third);
   // Copy 1 follows the source's fog count and first fog entry.
   void OnTimelinesPositioned();
   // The fog parameter clip's two fogs: copies 1 to 4 hold one fog each.
-  void SetFogForDrawEnvironment(const char* name, const Renderer::DrawEnvFog& fogA,
-                                const Renderer::DrawEnvFog& fogB);
+  void SetFogForDrawEnvironment(const char* name, const YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog& fogA,
+                                const YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog& fogB);
 
   const DrawEnvRecord* FindDrawEnvironmentRecord(const char* name) const;
   // Changes whenever the records are rebuilt or cleared or a light clip's
@@ -90,7 +90,9 @@ class WeatherLayoutRecords {
 
 // Every light named `name` in the environment's light kinds and light set,
 // or in the set, is replaced by `to`.
-void ReplaceLight(Renderer::DrawEnv& env, const char* name, Renderer::LightNode* to);
-void ReplaceLight(Renderer::LightSet& set, const char* name, Renderer::LightNode* to);
+void ReplaceLight(YORB::Ulka::Engine::Dw::Renderer::DrawEnv& env, const char* name,
+                  YORB::Ulka::Engine::Dw::Renderer::LightNode* to);
+void ReplaceLight(YORB::Ulka::Engine::Dw::Renderer::LightSet& set, const char* name,
+                  YORB::Ulka::Engine::Dw::Renderer::LightNode* to);
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 namespace {
 
@@ -123,4 +125,4 @@ void WeatherLayoutStates::SyncLightClip(const char* name) {
   }
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

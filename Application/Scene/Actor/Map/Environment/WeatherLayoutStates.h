@@ -23,7 +23,7 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 struct ResourceUid;
 }
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 using ResourceUid = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid;
 
@@ -36,9 +36,9 @@ class IWeatherClip {
   virtual const char* GetName() const = 0;
   // Light clips: the target light (null: none) and the clip's second and
   // third lights.
-  virtual Renderer::LightNode* GetTargetLight() const = 0;
-  virtual Renderer::LightNode* GetSecondLight() const = 0;
-  virtual Renderer::LightNode* GetThirdLight() const = 0;
+  virtual YORB::Ulka::Engine::Dw::Renderer::LightNode* GetTargetLight() const = 0;
+  virtual YORB::Ulka::Engine::Dw::Renderer::LightNode* GetSecondLight() const = 0;
+  virtual YORB::Ulka::Engine::Dw::Renderer::LightNode* GetThirdLight() const = 0;
   // Material clips: what the weathers pair them by, which is also what the
   // layouts' material managers colour by: the first number is the target
   // (0 the sky's layout, 1 every layout), the second the material group,
@@ -62,7 +62,8 @@ class IWeatherClip {
     (void)list;
     return 0;
   }
-  virtual Renderer::TextureResourceNode* GetEnvMapTexture(int list, std::size_t i) const {
+  virtual YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode* GetEnvMapTexture(int list,
+                                                                                  std::size_t i) const {
     (void)list;
     (void)i;
     return nullptr;
@@ -163,4 +164,4 @@ class WeatherLayoutStates {
   std::map<std::string, IWeatherClip*> envMaps_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -8,7 +8,9 @@
 #include "src/Dw/Display/TextureBlend.h"
 #include "src/Dw/Renderer/Materials/Material.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
@@ -57,7 +59,7 @@ WeatherManager::~WeatherManager() {
 }
 
 void WeatherManager::SetUpForMap() {
-  SetMode(WeatherMode::kBlending);
+  SetMode(Environment::WeatherMode::kBlending);
   SetClock(WeatherTime{kMapStartSeconds, 0.0f});
 }
 
@@ -68,51 +70,51 @@ bool WeatherManager::HandleCommand(std::int32_t code, const void* payload, std::
   WeatherTime time;
   Vector vector{};
   switch (code) {
-    case WeatherCommand::kSetUseFixedTime:
+    case Environment::WeatherCommand::kSetUseFixedTime:
       if (!ReadValue(payload, size, integer)) return false;
       SetUseFixedTime(integer);
       return true;
-    case WeatherCommand::kSetClock:
+    case Environment::WeatherCommand::kSetClock:
       if (!ReadCommandTime(payload, size, time)) return false;
       SetClock(time);
       return true;
-    case WeatherCommand::kSetFixedTime:
+    case Environment::WeatherCommand::kSetFixedTime:
       if (!ReadCommandTime(payload, size, time)) return false;
       SetFixedTime(time);
       return true;
-    case WeatherCommand::kSetClockSpeed:
+    case Environment::WeatherCommand::kSetClockSpeed:
       if (!ReadValue(payload, size, integer)) return false;
       SetClockSpeed(integer);
       return true;
-    case WeatherCommand::kSetMode:
+    case Environment::WeatherCommand::kSetMode:
       if (!ReadValue(payload, size, integer)) return false;
       SetMode(integer);
       return true;
-    case WeatherCommand::kSetClockRunning:
+    case Environment::WeatherCommand::kSetClockRunning:
       if (!ReadValue(payload, size, byte)) return false;
       SetClockRunning(byte);
       return true;
-    case WeatherCommand::kSetLocalLightsEnabled:
+    case Environment::WeatherCommand::kSetLocalLightsEnabled:
       if (!ReadValue(payload, size, byte)) return false;
       SetLocalLightsEnabled(byte);
       return true;
-    case WeatherCommand::kSetTransitionDuration:
+    case Environment::WeatherCommand::kSetTransitionDuration:
       if (!ReadCommandTime(payload, size, time)) return false;
       SetTransitionDuration(time);
       return true;
-    case WeatherCommand::kSetCelestialStep:
+    case Environment::WeatherCommand::kSetCelestialStep:
       if (!ReadValue(payload, size, integer)) return false;
       SetCelestialStep(integer);
       return true;
-    case WeatherCommand::kSetCelestialVectorA:
+    case Environment::WeatherCommand::kSetCelestialVectorA:
       if (!ReadVector(payload, size, vector)) return false;
       SetCelestialVectorA(vector);
       return true;
-    case WeatherCommand::kSetCelestialVectorB:
+    case Environment::WeatherCommand::kSetCelestialVectorB:
       if (!ReadVector(payload, size, vector)) return false;
       SetCelestialVectorB(vector);
       return true;
-    case WeatherCommand::kSetCelestialFactor:
+    case Environment::WeatherCommand::kSetCelestialFactor:
       if (!ReadValue(payload, size, real)) return false;
       SetCelestialFactor(real);
       return true;
@@ -139,20 +141,20 @@ void WeatherManager::SetClockSpeed(std::int32_t speed) {
 
 void WeatherManager::SetMode(std::int32_t mode) {
   if (entries_.empty()) {
-    mode = WeatherMode::kNone;
-  } else if (entries_.size() == 1 && mode == WeatherMode::kTwo) {
-    mode = WeatherMode::kSingle;
+    mode = Environment::WeatherMode::kNone;
+  } else if (entries_.size() == 1 && mode == Environment::WeatherMode::kTwo) {
+    mode = Environment::WeatherMode::kSingle;
   }
   // Entering or leaving "no weather" applies the draw environments, read
   // from the mode still stored; changes among 1 to 3 only store.
-  if ((mode_ == WeatherMode::kNone) != (mode == WeatherMode::kNone)) ApplyMode();
+  if ((mode_ == Environment::WeatherMode::kNone) != (mode == Environment::WeatherMode::kNone)) ApplyMode();
   mode_ = mode;
 }
 
 void WeatherManager::ApplyMode() {
-  if (mode_ == WeatherMode::kNone) {
+  if (mode_ == Environment::WeatherMode::kNone) {
     host_.ApplyDrawEnvironments(true);
-  } else if (mode_ >= WeatherMode::kSingle && mode_ <= WeatherMode::kBlending) {
+  } else if (mode_ >= Environment::WeatherMode::kSingle && mode_ <= Environment::WeatherMode::kBlending) {
     host_.ApplyDrawEnvironments(false);
   }
   localLightsDirty_ = 1;
@@ -328,9 +330,9 @@ void WeatherManager::AddLayout(WeatherLayoutId id, IWeatherLayout* layout, std::
   RefreshNames();
   if (entries_.size() == 1) {
     pending_ = layout;
-    SetMode(WeatherMode::kSingle);
+    SetMode(Environment::WeatherMode::kSingle);
   } else {
-    SetMode(WeatherMode::kBlending);
+    SetMode(Environment::WeatherMode::kBlending);
   }
 }
 
@@ -355,9 +357,9 @@ void WeatherManager::RemoveEntry(std::size_t position, bool clearing) {
   }
   RefreshNames();
   if (entries_.empty()) {
-    SetMode(WeatherMode::kNone);
+    SetMode(Environment::WeatherMode::kNone);
   } else if (entries_.size() == 1) {
-    SetMode(WeatherMode::kSingle);
+    SetMode(Environment::WeatherMode::kSingle);
   }
 }
 
@@ -427,7 +429,7 @@ Vector WeatherManager::GetMainLightPosition() const {
   const WeatherOutputs::LightMap& lights = outputs_.GetLights();
   if (lights.empty()) return Vector{0.0f, 0.0f, 0.0f, 1.0f};
   for (const auto& [name, record] : lights) {
-    const LightNode* light = record[0].get();
+    const Weather::LightNode* light = record[0].get();
     if (light != nullptr && light->GetType() == Renderer::LightType::DIRECTIONAL) return light->GetPosition();
   }
   return Vector{0.0f, 0.0f, 0.0f, 0.0f};
@@ -519,7 +521,7 @@ std::size_t WeatherManager::ChooseLocalLights(const LocalLightQuery& query, Loca
     lightIndex_.Rebuild(localLights_);
     indexStale_ = false;
   }
-  return Weather::ChooseLocalLights(query, localLights_, &lightIndex_, out);
+  return Environment::ChooseLocalLights(query, localLights_, &lightIndex_, out);
 }
 
 void WeatherManager::SetLayoutValue(std::uint32_t layout, std::uint32_t object, const char* name,
@@ -556,21 +558,22 @@ void WeatherManager::RefreshNames() {
 
 void WeatherManager::SendEvents() {
   const auto clock = WriteEventTime(clock_);
-  host_.SendEvent(WeatherEvent::kClock, clock.data(), clock.size());
-  host_.SendEvent(WeatherEvent::kClockSpeed, &clockSpeed_, sizeof(clockSpeed_));
-  host_.SendEvent(WeatherEvent::kMode, &mode_, sizeof(mode_));
-  host_.SendEvent(WeatherEvent::kClockRunning, &clockRunning_, sizeof(clockRunning_));
-  host_.SendEvent(WeatherEvent::kLocalLightsEnabled, &localLightsEnabled_, sizeof(localLightsEnabled_));
+  host_.SendEvent(Environment::WeatherEvent::kClock, clock.data(), clock.size());
+  host_.SendEvent(Environment::WeatherEvent::kClockSpeed, &clockSpeed_, sizeof(clockSpeed_));
+  host_.SendEvent(Environment::WeatherEvent::kMode, &mode_, sizeof(mode_));
+  host_.SendEvent(Environment::WeatherEvent::kClockRunning, &clockRunning_, sizeof(clockRunning_));
+  host_.SendEvent(Environment::WeatherEvent::kLocalLightsEnabled, &localLightsEnabled_,
+                  sizeof(localLightsEnabled_));
   const auto elapsed = WriteEventTime(elapsed_);
-  host_.SendEvent(WeatherEvent::kTransitionElapsed, elapsed.data(), elapsed.size());
+  host_.SendEvent(Environment::WeatherEvent::kTransitionElapsed, elapsed.data(), elapsed.size());
   const auto duration = WriteEventTime(duration_);
-  host_.SendEvent(WeatherEvent::kTransitionDuration, duration.data(), duration.size());
-  host_.SendEvent(WeatherEvent::kCelestialStep, &celestialStep_, sizeof(celestialStep_));
-  host_.SendEvent(WeatherEvent::kCurrentWeatherName, currentName_.data(), currentName_.size());
-  host_.SendEvent(WeatherEvent::kNextWeatherName, nextName_.data(), nextName_.size());
-  host_.SendEvent(WeatherEvent::kCelestialVectorA, &celestialA_, sizeof(celestialA_));
-  host_.SendEvent(WeatherEvent::kCelestialVectorB, &celestialB_, sizeof(celestialB_));
-  host_.SendEvent(WeatherEvent::kCelestialFactor, &celestialFactor_, sizeof(celestialFactor_));
+  host_.SendEvent(Environment::WeatherEvent::kTransitionDuration, duration.data(), duration.size());
+  host_.SendEvent(Environment::WeatherEvent::kCelestialStep, &celestialStep_, sizeof(celestialStep_));
+  host_.SendEvent(Environment::WeatherEvent::kCurrentWeatherName, currentName_.data(), currentName_.size());
+  host_.SendEvent(Environment::WeatherEvent::kNextWeatherName, nextName_.data(), nextName_.size());
+  host_.SendEvent(Environment::WeatherEvent::kCelestialVectorA, &celestialA_, sizeof(celestialA_));
+  host_.SendEvent(Environment::WeatherEvent::kCelestialVectorB, &celestialB_, sizeof(celestialB_));
+  host_.SendEvent(Environment::WeatherEvent::kCelestialFactor, &celestialFactor_, sizeof(celestialFactor_));
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

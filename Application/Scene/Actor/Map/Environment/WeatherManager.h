@@ -25,7 +25,7 @@
 #include "Application/Scene/Environment/TalmereDrawEnvVfx.h"
 #include "Application/Scene/Environment/WeatherBlend.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
@@ -102,7 +102,7 @@ void DeviceEnvMapBlend(BaseTexture* destination, BaseTexture* a, BaseTexture* b,
 class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipServices,
                        public Application::Scene::Controllers::IScreenEnvWeather,
                        public Application::Scene::Actor::Map::Layout::IDrawEnvWeather,
-                       public IWeatherValueSink {
+                       public Weather::IWeatherValueSink {
  public:
   struct Entry {
     WeatherLayoutId id = 0;
@@ -292,14 +292,14 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   std::int32_t clockSpeed_ = 1;
   WeatherTime elapsed_;
   WeatherTime duration_{kDefaultTransitionSeconds, 0.0f};
-  std::int32_t mode_ = WeatherMode::kBlending;
+  std::int32_t mode_ = Environment::WeatherMode::kBlending;
   Vector celestialA_{1.0f, 1.0f, 1.0f, 1.0f};
   Vector celestialB_{1.0f, 1.0f, 1.0f, 1.0f};
   float celestialFactor_ = 0.2f;
   std::uint8_t localLightsEnabled_ = 1;
   std::uint8_t localLightsDirty_ = 0;
   std::uint8_t characterFlag_ = 1;
-  EnvMapTargetMaker envMapTargets_ = &CreateBlendTarget;
+  EnvMapTargetMaker envMapTargets_ = &Weather::CreateBlendTarget;
   FourWayTextureBlend envMapBlend_ = &DeviceEnvMapBlend;
   std::map<std::tuple<std::uint32_t, std::uint32_t, std::string, std::uint32_t>, Vector> layoutValues_;
   // The material clips both weathers have, paired once per weather change
@@ -320,4 +320,4 @@ class WeatherManager : public Application::Scene::Cut::Clip::IWeatherClipService
   MaterialPairing materialPairing_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

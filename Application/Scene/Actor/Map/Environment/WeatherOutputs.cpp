@@ -11,7 +11,9 @@
 #include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/SceneGraph/ResourceUid.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
@@ -30,22 +32,23 @@ void WeatherOutputs::Build(const WeatherLayoutRecords& records) {
     auto& out = lights_[name];
     for (int k = 0; k < 3; ++k) {
       const Renderer::LightNode* source = triple.lights[static_cast<std::size_t>(k)];
-      out[static_cast<std::size_t>(k)] = source != nullptr ? CloneLightNode(*source) : nullptr;
+      out[static_cast<std::size_t>(k)] = source != nullptr ? Weather::CloneLightNode(*source) : nullptr;
       if (out[static_cast<std::size_t>(k)]) out[static_cast<std::size_t>(k)]->SetName(name.c_str());
     }
   }
   for (const auto& [name, triple] : records.GetLightSets()) {
     auto& out = lightSets_[name];
-    out[0] = CloneLightSet(triple.source);
-    out[1] = CloneLightSet(triple.cloneA.get());
-    out[2] = CloneLightSet(triple.cloneB.get());
+    out[0] = Weather::CloneLightSet(triple.source);
+    out[1] = Weather::CloneLightSet(triple.cloneA.get());
+    out[2] = Weather::CloneLightSet(triple.cloneB.get());
   }
   for (const auto& [name, record] : records.GetDrawEnvironments()) {
     auto& out = drawEnvs_[name];
     for (int k = 0; k < kDrawEnvEntries; ++k) {
       const Renderer::DrawEnv* entry = record.Entry(k);
-      out.outputs[static_cast<std::size_t>(k)] = entry != nullptr ? CloneDrawEnvironment(*entry) : nullptr;
-      if (DrawEnv* env = out.outputs[static_cast<std::size_t>(k)].get()) OwnWindPowerSets(*env);
+      out.outputs[static_cast<std::size_t>(k)] =
+          entry != nullptr ? Weather::CloneDrawEnvironment(*entry) : nullptr;
+      if (Weather::DrawEnv* env = out.outputs[static_cast<std::size_t>(k)].get()) OwnWindPowerSets(*env);
     }
   }
 }
@@ -53,7 +56,7 @@ void WeatherOutputs::Build(const WeatherLayoutRecords& records) {
 // A clone shares its source's wind power sets, which go with the source's
 // layout while the outputs live on (and would be advanced once per sharing
 // output each frame): each output gets copies of its own, kept here.
-void WeatherOutputs::OwnWindPowerSets(DrawEnv& env) {
+void WeatherOutputs::OwnWindPowerSets(Weather::DrawEnv& env) {
   Renderer::WindParameter& wind = *env.GetWindParameter();
   if (wind.OwnsPowerSets()) return;
   for (std::uint32_t i = 0; i < wind.GetPowerSetCount(); ++i) {
@@ -82,7 +85,7 @@ void WeatherOutputs::Bind() {
   }
   for (auto& [name, record] : drawEnvs_) {
     for (int k = 0; k < 3; ++k) {
-      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      Weather::DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
       if (out == nullptr || out->GetLightSet() == nullptr) continue;
       if (auto it = lightSets_.find(out->GetLightSet()->GetName()); it != lightSets_.end()) {
         out->SetLightSet(it->second[static_cast<std::size_t>(k)].get());
@@ -93,7 +96,7 @@ void WeatherOutputs::Bind() {
     if (record.outputs[4] && record.outputs[1])
       record.outputs[4]->SetLightSet(record.outputs[1]->GetLightSet());
     for (int k = 0; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      Weather::DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
       if (out == nullptr) continue;
       const auto lightIndex = static_cast<std::size_t>(kOutputLightIndex[static_cast<std::size_t>(k)]);
       Renderer::LightEnv& env = *out->GetLightEnv();
@@ -160,7 +163,7 @@ void WeatherOutputs::ReplaceCubeMapsOf(const WeatherLayoutRecords& going,
     if (from == nullptr) continue;
     const DrawEnvRecord* to = staying != nullptr ? staying->FindDrawEnvironmentRecord(name.c_str()) : nullptr;
     for (int k = 0; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      Weather::DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
       const Renderer::DrawEnv* old = from->Entry(k);
       const Renderer::DrawEnv* next = to != nullptr ? to->Entry(k) : nullptr;
       if (out == nullptr || old == nullptr) continue;
@@ -205,7 +208,7 @@ std::size_t WeatherOutputs::BlendEnvironmentMaps(const EnvMapClips& newer, const
     std::vector<BaseTexture*>& targets = outputs[name];
     for (const auto& texture : textures) targets.push_back(TextureOfNode(texture.get()));
   }
-  return Weather::BlendEnvironmentMaps(outputs, SourcesOf(newer), SourcesOf(older), x, blend);
+  return Environment::BlendEnvironmentMaps(outputs, SourcesOf(newer), SourcesOf(older), x, blend);
 }
 
 void WeatherOutputs::Clear() {
@@ -233,7 +236,7 @@ WeatherOutputs::Pairing& WeatherOutputs::PairWith(const WeatherLayoutRecords& ne
     const DrawEnvRecord* b = older.FindDrawEnvironmentRecord(name.c_str());
     if (a == nullptr || b == nullptr) continue;
     for (int k = 0; k < kDrawEnvEntries; ++k) {
-      DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
+      Weather::DrawEnv* out = record.outputs[static_cast<std::size_t>(k)].get();
       const int entry = k < 3 ? k : k - 3;
       const Renderer::DrawEnv* first = a->Entry(entry);
       const Renderer::DrawEnv* second = b->Entry(entry);
@@ -277,21 +280,22 @@ void WeatherOutputs::BlendDrawEnvironments(const WeatherLayoutRecords& newer,
     }
   }
   for (const EnvPair& pair : PairWith(newer, older).envs)
-    BlendDrawEnvironment(*pair.out, *pair.newer, *pair.older, x, pair.zone && keepZoneFog,
-                         &BlendWindParameter);
+    Weather::BlendDrawEnvironment(*pair.out, *pair.newer, *pair.older, x, pair.zone && keepZoneFog,
+                                  &BlendWindParameter);
 }
 
 void WeatherOutputs::BlendZoneOutputs(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
                                       float x) {
   for (const EnvPair& pair : PairWith(newer, older).envs) {
-    if (pair.zone) BlendDrawEnvironment(*pair.out, *pair.newer, *pair.older, x, false, &BlendWindParameter);
+    if (pair.zone)
+      Weather::BlendDrawEnvironment(*pair.out, *pair.newer, *pair.older, x, false, &BlendWindParameter);
   }
 }
 
 void WeatherOutputs::BlendLights(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older,
                                  float x) {
   for (const LightPair& pair : PairWith(newer, older).lights)
-    BlendLight(*pair.out, *pair.newer, *pair.older, x);
+    Weather::BlendLight(*pair.out, *pair.newer, *pair.older, x);
 }
 
 void WeatherOutputs::BlendScreenEnvironments(const WeatherLayoutRecords& newer,
@@ -314,10 +318,10 @@ Renderer::DrawEnv* WeatherOutputs::FindDrawEnvironment(const char* name, int ind
   return it == drawEnvs_.end() ? nullptr : it->second.outputs[static_cast<std::size_t>(index)].get();
 }
 
-LightNode* WeatherOutputs::FindLight(const char* name, int k) const {
+Weather::LightNode* WeatherOutputs::FindLight(const char* name, int k) const {
   if (name == nullptr || k < 0 || k >= 3) return nullptr;
   auto it = lights_.find(name);
   return it == lights_.end() ? nullptr : it->second[static_cast<std::size_t>(k)].get();
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

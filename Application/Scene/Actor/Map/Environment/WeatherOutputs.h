@@ -21,7 +21,7 @@
 #include "src/Dw/Renderer/Context/WindPowerSet.h"
 #include "src/Dw/Renderer/Resources/TextureResourceNode.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 // Which of a record's three output lights and light sets each of the five
 // draw-environment outputs takes: the first for outputs 0 and 3, the second
@@ -37,20 +37,23 @@ struct OutputScreenEnv {
 
 // A blend target made for a clip's texture (a texture of the same kind and
 // size); `CreateBlendTarget` on the device.
-using EnvMapTargetMaker =
-    std::unique_ptr<Renderer::TextureResourceNode> (*)(const Renderer::TextureResourceNode& source);
+using EnvMapTargetMaker = std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode> (*)(
+    const YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode& source);
 
 struct OutputDrawEnvRecord {
-  std::array<std::unique_ptr<DrawEnv>, kDrawEnvEntries> outputs;
+  std::array<std::unique_ptr<Weather::DrawEnv>, kDrawEnvEntries> outputs;
 };
 
 class WeatherOutputs {
  public:
   using DrawEnvMap = std::map<std::string, OutputDrawEnvRecord>;
-  using LightMap = std::map<std::string, std::array<std::unique_ptr<LightNode>, 3>>;
-  using LightSetMap = std::map<std::string, std::array<std::unique_ptr<Renderer::LightSet>, 3>>;
+  using LightMap = std::map<std::string, std::array<std::unique_ptr<Weather::LightNode>, 3>>;
+  using LightSetMap =
+      std::map<std::string, std::array<std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::LightSet>, 3>>;
   using ScreenEnvMap = std::map<std::string, OutputScreenEnv>;
-  using EnvMapTable = std::map<std::string, std::vector<std::unique_ptr<Renderer::TextureResourceNode>>>;
+  using EnvMapTable =
+      std::map<std::string,
+               std::vector<std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode>>>;
   using EnvMapClips = std::map<std::string, IWeatherClip*>;
 
   // Environment maps: per clip, one target per texture of its first list
@@ -83,7 +86,7 @@ class WeatherOutputs {
   // The first array whose texture j has the identity of every non-empty
   // slot j (j within the array) replaces slots 0 to n - 1; else the slots
   // stay. Empty slots match any array.
-  void BindEnvironmentMapSlots(Renderer::DrawEnv& env) const;
+  void BindEnvironmentMapSlots(YORB::Ulka::Engine::Dw::Renderer::DrawEnv& env) const;
   // A weather goes: every output slot holding the texture the going
   // weather's entry of that record has in the same slot takes the staying
   // weather's (null without one), so that no slot outlives its texture.
@@ -112,9 +115,9 @@ class WeatherOutputs {
   const ScreenEnvMap& GetScreenEnvironments() const { return screenEnvs_; }
 
   // Output `index` (0 to 4) of the record of that name; null when none.
-  Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index) const;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv* FindDrawEnvironment(const char* name, int index) const;
   // Output light k (0 to 2) of that name; null when none.
-  LightNode* FindLight(const char* name, int k) const;
+  Weather::LightNode* FindLight(const char* name, int k) const;
 
   DrawEnvMap& GetDrawEnvironments() { return drawEnvs_; }
   const DrawEnvMap& GetDrawEnvironments() const { return drawEnvs_; }
@@ -128,17 +131,17 @@ class WeatherOutputs {
   // One output draw environment with the two entries it is blended from
   // (outputs 3 and 4 take entries 0 and 1), flat like the lights.
   struct EnvPair {
-    DrawEnv* out;
-    const Renderer::DrawEnv* newer;
-    const Renderer::DrawEnv* older;
+    Weather::DrawEnv* out;
+    const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* newer;
+    const YORB::Ulka::Engine::Dw::Renderer::DrawEnv* older;
     bool zone;  // output 3 or 4
   };
   // One output light with its two sources, flat, so that the blend walks
   // one array.
   struct LightPair {
-    Renderer::LightNode* out;
-    const Renderer::LightNode* newer;
-    const Renderer::LightNode* older;
+    YORB::Ulka::Engine::Dw::Renderer::LightNode* out;
+    const YORB::Ulka::Engine::Dw::Renderer::LightNode* newer;
+    const YORB::Ulka::Engine::Dw::Renderer::LightNode* older;
   };
   // One screen-environment output (the sky's object) with the two
   // weathers' objects of its name, each seen through its blocks.
@@ -159,16 +162,16 @@ class WeatherOutputs {
     std::vector<ScreenPair> screens;
   };
   Pairing& PairWith(const WeatherLayoutRecords& newer, const WeatherLayoutRecords& older);
-  void OwnWindPowerSets(DrawEnv& env);
+  void OwnWindPowerSets(Weather::DrawEnv& env);
 
   EnvMapTable envMaps_;
   Pairing pairing_;
   // The outputs' own wind power sets (the outputs do not own them).
-  std::vector<std::unique_ptr<Renderer::WindPowerSet>> windSets_;
+  std::vector<std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::WindPowerSet>> windSets_;
   LightMap lights_;
   LightSetMap lightSets_;
   DrawEnvMap drawEnvs_;
   ScreenEnvMap screenEnvs_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

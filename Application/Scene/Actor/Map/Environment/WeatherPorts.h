@@ -19,7 +19,7 @@ class ILayoutManager;
 class ScreenEnvBaseObject;
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 class WeatherLayoutRecords;
 class IWeatherClip;
@@ -99,4 +99,4 @@ class IWeatherMapHost {
                                    const YORB::Ulka::Engine::Math::Vector& colour) = 0;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

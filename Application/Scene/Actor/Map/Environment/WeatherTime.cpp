@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 void WeatherTime::AddFrames(float frames) {
   fraction += frames;
@@ -29,4 +29,4 @@ std::array<std::uint8_t, kEventTimeSize> WriteEventTime(const WeatherTime& time)
   return bytes;
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -10,7 +10,7 @@
 
 #include "src/Common/FrameTicks.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 inline constexpr std::uint64_t kSecondsPerDay = 86400;
 inline constexpr float kFramesPerSecond =
@@ -57,4 +57,4 @@ bool ReadCommandTime(const void* data, std::size_t size, WeatherTime& out);
 // The 16-byte event payload, zero-padded.
 std::array<std::uint8_t, kEventTimeSize> WriteEventTime(const WeatherTime& time);
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -5,7 +5,7 @@
 #include "Application/Scene/Environment/WeatherBlend.h"
 #include "src/Dw/Renderer/Context/WindPowerSet.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
@@ -13,18 +13,18 @@ namespace {
 
 void BlendPowerSet(Renderer::WindPowerSet& out, const Renderer::WindPowerSet& first,
                    const Renderer::WindPowerSet& second, float t) {
-  out.SetCurrentTime(Blend(first.GetCurrentTime(), second.GetCurrentTime(), t));
+  out.SetCurrentTime(Weather::Blend(first.GetCurrentTime(), second.GetCurrentTime(), t));
   const std::uint32_t keys =
       std::min({out.GetCurveKeyCount(), first.GetCurveKeyCount(), second.GetCurveKeyCount()});
   for (std::uint32_t i = 0; i < keys; ++i)
-    out.SetCurveKey(i, Blend(first.GetCurveKey(i), second.GetCurveKey(i), t));
+    out.SetCurveKey(i, Weather::Blend(first.GetCurveKey(i), second.GetCurveKey(i), t));
 }
 
 }  // namespace
 
 void BlendWindParameter(Renderer::WindParameter& out, const Renderer::WindParameter& first,
                         const Renderer::WindParameter& second, float t) {
-  BlendWindDirection(out, first, second, t);
+  Weather::BlendWindDirection(out, first, second, t);
   const std::uint32_t count = first.GetPowerSetCount();
   const std::uint32_t had = out.GetPowerSetCount();
   // Sets beyond the first's count go (deleted when owned) before the resize.
@@ -44,4 +44,4 @@ void BlendWindParameter(Renderer::WindParameter& out, const Renderer::WindParame
   }
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

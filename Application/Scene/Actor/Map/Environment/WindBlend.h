@@ -8,7 +8,7 @@
 
 #include "src/Dw/Renderer/Context/WindParameter.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 // Power sets the output gains are copies of the first's when the output
 // owns its sets (else the slot stays empty); sets it loses are deleted when
@@ -18,4 +18,4 @@ void BlendWindParameter(YORB::Ulka::Engine::Dw::Renderer::WindParameter& out,
                         const YORB::Ulka::Engine::Dw::Renderer::WindParameter& first,
                         const YORB::Ulka::Engine::Dw::Renderer::WindParameter& second, float t);
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

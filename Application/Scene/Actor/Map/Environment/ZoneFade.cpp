@@ -4,7 +4,9 @@
 
 #include "Application/Scene/Environment/WeatherBlend.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
@@ -27,9 +29,10 @@ bool IsInteriorZone(const std::string& name) {
 void FogFadeTable::Evaluate(float step, Renderer::DrawEnvFogSet& out) const {
   const float t = step / kZoneFadeFrames;
   out.count = base.count;
-  for (int i = 0; i < 4; ++i) out.header[i] = Blend(target.header[i], base.header[i], t);
+  for (int i = 0; i < 4; ++i) out.header[i] = Weather::Blend(target.header[i], base.header[i], t);
   const std::int32_t count = std::clamp(base.count, 0, Renderer::DrawEnvFogSet::kEntries);
-  for (std::int32_t i = 0; i < count; ++i) BlendFog(out.entries[i], target.entries[i], base.entries[i], t);
+  for (std::int32_t i = 0; i < count; ++i)
+    Weather::BlendFog(out.entries[i], target.entries[i], base.entries[i], t);
 }
 
 void ZoneFade::ChangeZone(const std::string& newName, const std::string& oldName,
@@ -51,7 +54,7 @@ void ZoneFade::ChangeZone(const std::string& newName, const std::string& oldName
   if (outdoor == records.end()) return;
   progress_ = 0.0f;
   for (const auto& [name, record] : records) {
-    const DrawEnv* source = record.outputs[0].get();
+    const Weather::DrawEnv* source = record.outputs[0].get();
     if (source == nullptr || source->GetName() == nullptr || !IsInteriorZone(source->GetName())) continue;
     const OutputDrawEnvRecord& target = direction_ == kIntoInterior ? record : outdoor->second;
     if (!record.outputs[3] || !record.outputs[4] || !target.outputs[0] || !target.outputs[1]) continue;
@@ -96,8 +99,8 @@ void ZoneFade::Step(WeatherOutputs& outputs, const WeatherLayoutRecords& newer,
           i >= b->copies[0]->GetFogCount()) {
         break;
       }
-      BlendFog(*record.outputs[3]->GetFog(i), *a->source->GetFog(i), *b->source->GetFog(i), x);
-      BlendFog(*record.outputs[4]->GetFog(i), *a->copies[0]->GetFog(i), *b->copies[0]->GetFog(i), x);
+      Weather::BlendFog(*record.outputs[3]->GetFog(i), *a->source->GetFog(i), *b->source->GetFog(i), x);
+      Weather::BlendFog(*record.outputs[4]->GetFog(i), *a->copies[0]->GetFog(i), *b->copies[0]->GetFog(i), x);
     }
   }
 }
@@ -107,4 +110,4 @@ void ZoneFade::UpdateInteriorFade(float frames) {
   interiorFade_ = std::clamp(interiorFade_, 0.0f, 1.0f);
 }
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -14,7 +14,7 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherTime.h"
 #include "src/Dw/Renderer/Context/DrawEnvFog.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 inline constexpr float kZoneFadeFrames = 60.0f;
 inline constexpr float kInteriorFadePerFrame = 0.05f;
@@ -22,9 +22,9 @@ inline constexpr float kInteriorFadePerFrame = 0.05f;
 // A fog block faded over 60 steps: value at step s is the base block moved
 // s / 60 of the way to the target, with the base's fog count.
 struct FogFadeTable {
-  Renderer::DrawEnvFogSet base{};
-  Renderer::DrawEnvFogSet target{};
-  void Evaluate(float step, Renderer::DrawEnvFogSet& out) const;
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnvFogSet base{};
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnvFogSet target{};
+  void Evaluate(float step, YORB::Ulka::Engine::Dw::Renderer::DrawEnvFogSet& out) const;
 };
 
 bool IsOutdoorZone(const std::string& name);
@@ -64,4 +64,4 @@ class ZoneFade {
   bool inInterior_ = false;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

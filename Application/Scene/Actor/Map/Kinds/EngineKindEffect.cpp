@@ -1,6 +1,6 @@
 #include "Application/Scene/Actor/Map/Kinds/EngineKindEffect.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
@@ -15,4 +15,4 @@ void EngineKindEffect::SetLightSet(const void* lightSet) {
   effect_.SetLightSet(static_cast<Renderer::LightSet*>(const_cast<void*>(lightSet)));
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

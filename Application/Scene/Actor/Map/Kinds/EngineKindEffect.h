@@ -11,7 +11,7 @@
 #include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 #include "src/Vfx/SceneObject/IEffect.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 class EngineKindEffect final : public IKindEffect, private IKindEffectDrawObject {
  public:
@@ -34,4 +34,4 @@ class EngineKindEffect final : public IKindEffect, private IKindEffectDrawObject
   IEffect& effect_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

@@ -15,11 +15,11 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class LightNode;
 }
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 class ILocalLightClient;
 }
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 using KindVector = YORB::Ulka::Engine::Math::Vector;
 
@@ -58,9 +58,9 @@ class IKindWeather {
   // The weather's set of lit instances, whose local lights its collection
   // chooses; `ChooseLocalLightsOf` runs one instance's choice at once. A
   // weather without lit instances ignores them.
-  virtual void AddLitInstance(Weather::ILocalLightClient* /*client*/) {}
-  virtual void RemoveLitInstance(Weather::ILocalLightClient* /*client*/) {}
-  virtual void ChooseLocalLightsOf(Weather::ILocalLightClient& /*client*/) {}
+  virtual void AddLitInstance(Environment::ILocalLightClient* /*client*/) {}
+  virtual void RemoveLitInstance(Environment::ILocalLightClient* /*client*/) {}
+  virtual void ChooseLocalLightsOf(Environment::ILocalLightClient& /*client*/) {}
 };
 
 // An effect's draw object: the draw environment and light set it draws
@@ -145,4 +145,4 @@ class IKindMaterialTimeLines {
 
 inline constexpr std::int32_t kSchedulerPlaying = 2;
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

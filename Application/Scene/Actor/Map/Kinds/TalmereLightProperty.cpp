@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
@@ -22,4 +22,4 @@ void TalmereLightInstanceObjectProperty::OnRelease(IKindWeather* weather) {
   if (IsRegisteringPointLight(weather)) weather->RemoveLocalLight(node_);
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

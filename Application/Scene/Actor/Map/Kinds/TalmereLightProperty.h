@@ -12,7 +12,7 @@
 #include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 struct LightFadeDistances {
   float fadeInStart = 0.0f;
@@ -102,4 +102,4 @@ class TalmereLightInstanceObjectProperty {
   float baseIntensity_ = 0.0f;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool TalmereWindApplyOnce::ApplyWind(const std::function<bool()>& engineApply) {
   return applied_;
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

@@ -13,7 +13,7 @@
 
 #include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 inline constexpr std::int32_t kCameraAnnounceEvent = 22;
 inline constexpr std::int32_t kCameraRemoveEvent = 23;
@@ -68,4 +68,4 @@ class TalmereWindApplyOnce {
   bool applied_ = false;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 ScheduleFrame ReadScheduleFrame(const IKindWeather* weather) {
   ScheduleFrame frame;
@@ -85,12 +85,12 @@ bool TalmereTimeLineInstanceObjectProperty::StopTimeLine() {
   bool ok = true;
   for (IKindScheduledProperty* property : collected_) {
     const std::uint32_t type = property->GetType();
-    if (type <= ScheduledType::kBGPartsLast) {
+    if (type <= Kinds::ScheduledType::kBGPartsLast) {
       manipulator_->Stop();
-    } else if (type == ScheduledType::kSoundEmitter) {
+    } else if (type == Kinds::ScheduledType::kSoundEmitter) {
       property->SetOwnerVisible(false);
       property->StopSound(kScheduleSoundFadeMilliseconds);
-    } else if (type == ScheduledType::kEffect) {
+    } else if (type == Kinds::ScheduledType::kEffect) {
       property->SetOwnerVisible(false);
       IKindEffectObject* effect = property->GetEffectObject();
       if (effect == nullptr) {
@@ -125,4 +125,4 @@ void TalmereTimeLineBaseObject::OnInstanceReleased(IKindTimeLineInstance& instan
   if (property != nullptr && property->HasManipulator()) property->Unregister(materials);
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

@@ -13,7 +13,7 @@
 #include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 #include "Application/Scene/Actor/Map/Kinds/TimeLineSchedule.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 // What a schedule stop hands the driven objects.
 inline constexpr std::uint32_t kScheduleSoundFadeMilliseconds = 2000;
@@ -128,4 +128,4 @@ class TalmereTimeLineBaseObject {
   static void OnInstanceReleased(IKindTimeLineInstance& instance, IKindMaterialTimeLines* materials);
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

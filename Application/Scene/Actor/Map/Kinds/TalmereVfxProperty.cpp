@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 namespace {
 
@@ -205,8 +205,8 @@ void TalmereVfxInstanceObjectProperty::BindOwnLightSet(
   (void)SetLightSet(&ownLightSet_);
 }
 
-bool TalmereVfxInstanceObjectProperty::PrepareLocalLightQuery(const Weather::WeatherManager&,
-                                                              Weather::LocalLightQuery& query) {
+bool TalmereVfxInstanceObjectProperty::PrepareLocalLightQuery(const Environment::WeatherManager&,
+                                                              Environment::LocalLightQuery& query) {
   if (!IsOwnLightSetBound() || !placeReader_) return false;
   const EffectLightPlace place = placeReader_();
   if (place.layoutKind == kWeatherLayoutKind || place.layoutKind == kSkyLayoutKind ||
@@ -241,4 +241,4 @@ void TalmereVfxBaseObject::OnInstanceReleased(IKindVfxInstance& instance) {
   if (TalmereVfxInstanceObjectProperty* property = instance.GetProperty()) property->Unbind();
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

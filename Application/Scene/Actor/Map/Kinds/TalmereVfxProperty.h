@@ -15,7 +15,7 @@
 #include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 inline constexpr std::string_view kInteriorBoundMarker = "cbind_";
 // Layout kind of the whole-map low layout.
@@ -112,7 +112,7 @@ struct EffectLightPlace {
 // The instance is one of the weather's lit instances while it is bound: when
 // its own light set is bound, the collection refills that set from the
 // weather environment's light set and adds the local lights chosen for it.
-class TalmereVfxInstanceObjectProperty : public Weather::ILocalLightClient {
+class TalmereVfxInstanceObjectProperty : public Environment::ILocalLightClient {
  public:
   // layoutKey names the owning layout for the weather manager.
   TalmereVfxInstanceObjectProperty(std::string_view instanceId, const void* layoutKey, IKindEffect* effect);
@@ -167,8 +167,8 @@ class TalmereVfxInstanceObjectProperty : public Weather::ILocalLightClient {
   // map layout (not weather, sky or the whole-map low layout): the own set
   // is refilled and is the target; filter mode 2 over the instance's layout,
   // its named lights first, as many lights as it names.
-  bool PrepareLocalLightQuery(const Weather::WeatherManager& weather,
-                              Weather::LocalLightQuery& query) override;
+  bool PrepareLocalLightQuery(const Environment::WeatherManager& weather,
+                              Environment::LocalLightQuery& query) override;
   const std::optional<EffectRangeRecord>& GetRange() const { return range_; }
 
   float GetWeatherAlpha() const { return weatherAlpha_; }
@@ -215,4 +215,4 @@ class TalmereVfxBaseObject {
   static void OnInstanceReleased(IKindVfxInstance& instance);
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

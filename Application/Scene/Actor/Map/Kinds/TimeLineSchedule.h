@@ -12,7 +12,7 @@
 
 #include "src/Lay/Interfaces/LayoutRecords.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 namespace TimeLineSchedule {
 // Offset of the schedule block's pointer slot in the definition record.
@@ -62,7 +62,7 @@ class ScheduleTable {
   std::uint16_t CodeAt(std::uint32_t index) const {
     std::uint16_t code = 0;
     if (index < count_)
-      std::memcpy(&code, entries_ + static_cast<std::size_t>(index) * TimeLineSchedule::kEntrySize,
+      std::memcpy(&code, entries_ + static_cast<std::size_t>(index) * Kinds::TimeLineSchedule::kEntrySize,
                   sizeof code);
     return code;
   }
@@ -71,8 +71,8 @@ class ScheduleTable {
   const std::uint8_t* FindFlags(std::int32_t weatherCode) const {
     for (std::uint32_t i = 0; i < count_; ++i) {
       if (static_cast<std::int32_t>(CodeAt(i)) == weatherCode)
-        return entries_ + static_cast<std::size_t>(i) * TimeLineSchedule::kEntrySize +
-               TimeLineSchedule::kFlagsOffset;
+        return entries_ + static_cast<std::size_t>(i) * Kinds::TimeLineSchedule::kEntrySize +
+               Kinds::TimeLineSchedule::kFlagsOffset;
     }
     return nullptr;
   }
@@ -83,4 +83,4 @@ class ScheduleTable {
   std::uint32_t count_ = 0;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

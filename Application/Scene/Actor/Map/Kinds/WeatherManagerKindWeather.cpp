@@ -2,7 +2,7 @@
 
 #include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 std::int32_t WeatherManagerKindWeather::GetWeatherCode() const {
   return weather_.GetWeatherCode();
@@ -33,7 +33,7 @@ int WeatherManagerKindWeather::FindWeatherLayout(const void* layoutKey) const {
 
 void WeatherManagerKindWeather::AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light,
                                               const KindVector& position, const KindLocalLightOwner& owner) {
-  Weather::LocalLight entry;
+  Environment::LocalLight entry;
   entry.light = light;
   entry.position = position;
   entry.flags = owner.selectionFlags;
@@ -47,18 +47,18 @@ void WeatherManagerKindWeather::RemoveLocalLight(const YORB::Ulka::Engine::Dw::R
   weather_.RemoveLocalLight(light);
 }
 
-void WeatherManagerKindWeather::AddLitInstance(Weather::ILocalLightClient* client) {
+void WeatherManagerKindWeather::AddLitInstance(Environment::ILocalLightClient* client) {
   weather_.AddLitClient(client);
 }
 
-void WeatherManagerKindWeather::RemoveLitInstance(Weather::ILocalLightClient* client) {
+void WeatherManagerKindWeather::RemoveLitInstance(Environment::ILocalLightClient* client) {
   weather_.RemoveLitClient(client);
 }
 
-void WeatherManagerKindWeather::ChooseLocalLightsOf(Weather::ILocalLightClient& client) {
-  Weather::LocalLightQuery query;
-  Weather::LocalLightChoice chosen{};
+void WeatherManagerKindWeather::ChooseLocalLightsOf(Environment::ILocalLightClient& client) {
+  Environment::LocalLightQuery query;
+  Environment::LocalLightChoice chosen{};
   if (client.PrepareLocalLightQuery(weather_, query)) (void)weather_.ChooseLocalLights(query, chosen);
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

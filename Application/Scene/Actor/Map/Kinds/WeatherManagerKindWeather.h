@@ -5,15 +5,15 @@
 
 #include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 class WeatherManager;
 }
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Kinds {
 
 class WeatherManagerKindWeather final : public IKindWeather {
  public:
-  explicit WeatherManagerKindWeather(Weather::WeatherManager& weather) : weather_(weather) {}
+  explicit WeatherManagerKindWeather(Environment::WeatherManager& weather) : weather_(weather) {}
 
   std::int32_t GetWeatherCode() const override;
   std::uint64_t GetLightingSeconds() const override;
@@ -26,12 +26,12 @@ class WeatherManagerKindWeather final : public IKindWeather {
   void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const KindVector& position,
                      const KindLocalLightOwner& owner) override;
   void RemoveLocalLight(const YORB::Ulka::Engine::Dw::Renderer::LightNode* light) override;
-  void AddLitInstance(Weather::ILocalLightClient* client) override;
-  void RemoveLitInstance(Weather::ILocalLightClient* client) override;
-  void ChooseLocalLightsOf(Weather::ILocalLightClient& client) override;
+  void AddLitInstance(Environment::ILocalLightClient* client) override;
+  void RemoveLitInstance(Environment::ILocalLightClient* client) override;
+  void ChooseLocalLightsOf(Environment::ILocalLightClient& client) override;
 
  private:
-  Weather::WeatherManager& weather_;
+  Environment::WeatherManager& weather_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Kinds

@@ -12,7 +12,7 @@
 #include "platform/Kernel/Debug.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
@@ -60,7 +60,7 @@ bool InstallApplicationLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engin
 MapLayoutSources ProgramLayoutSources(Component::Resource::ResourceModuleInterface& resources) {
   MapLayoutSources sources;
   sources.files = std::make_unique<Resource::ResourceModuleFileSource>(resources);
-  sources.graph = std::make_unique<Resource::MapMemoryGraph>();
+  sources.graph = std::make_unique<LayoutSystem::MapMemoryGraph>();
   sources.ticks = std::make_unique<SteadyTicks>();
   sources.log = std::make_unique<DebugOutputLog>();
   return sources;
@@ -75,13 +75,13 @@ void InstallSceneLayout(YORB::Ulka::Engine::Fw::SceneObject::IWorld* engineWorld
 }
 
 void ReleaseMapPackages() {
-  TalmereLayoutWorld* world = GetApplicationMapWorld();
+  Layout::TalmereLayoutWorld* world = GetApplicationMapWorld();
   if (world == nullptr) return;
   world->DestroyAllLayouts();
   Resource::ResourceLoader* loader = world->GetResourceLoader();
   if (loader == nullptr) return;
   loader->Flush(kReleaseUnheldNodes);
-  if (auto* graph = dynamic_cast<Resource::MapMemoryGraph*>(&loader->Graph())) graph->PurgeAll();
+  if (auto* graph = dynamic_cast<LayoutSystem::MapMemoryGraph*>(&loader->Graph())) graph->PurgeAll();
 }
 
 void RunMapQueuePasses(void*) {
@@ -91,4 +91,4 @@ void RunMapQueuePasses(void*) {
   }
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

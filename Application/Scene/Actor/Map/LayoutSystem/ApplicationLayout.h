@@ -18,7 +18,7 @@ namespace YORB::Ulka::Engine::Fw::SceneObject {
 class IWorld;
 }
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // False when one of the three could not be made (what was made stays
 // installed) or the world could not make its loader.
@@ -44,4 +44,4 @@ void RunMapQueuePasses(void* context);
 // the graph the packages were built in goes; nothing without a map world.
 void ReleaseMapPackages();
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

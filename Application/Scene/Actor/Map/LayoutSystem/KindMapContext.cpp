@@ -4,13 +4,13 @@
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
-TalmereLayoutManager* FindMapLayoutOf(
+Layout::TalmereLayoutManager* FindMapLayoutOf(
     const MapLayoutActor& map, const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* library) {
   if (library == nullptr) return nullptr;
   for (std::size_t i = 0; i < map.GetLayoutManagerCount(true); ++i) {
-    TalmereLayoutManager* layout = map.GetLayoutManager(i, true);
+    Layout::TalmereLayoutManager* layout = map.GetLayoutManager(i, true);
     const auto* content =
         layout != nullptr ? dynamic_cast<const LibraryLayoutContent*>(layout->FindContent()) : nullptr;
     if (content != nullptr && content->GetLayout() != nullptr &&
@@ -33,4 +33,4 @@ KindMapContext FindKindMapContext(const YORB::Ulka::Engine::Lay::Parvel::Layout:
   return context;
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

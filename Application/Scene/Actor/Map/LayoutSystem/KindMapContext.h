@@ -11,7 +11,7 @@
 
 namespace Application::Scene::Actor::Map {
 class MapLayoutActor;
-namespace Weather {
+namespace Environment {
 class WeatherManager;
 }
 namespace Layout {
@@ -19,7 +19,7 @@ class TalmereLayoutManager;
 }
 }  // namespace Application::Scene::Actor::Map
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // The kind of a layout no map holds.
 inline constexpr std::int32_t kNoMapLayoutKind = -1;
@@ -27,17 +27,17 @@ inline constexpr std::int32_t kNoMapLayoutKind = -1;
 struct KindMapContext {
   MapLayoutActor* map = nullptr;
   // The map layout (map, weather or sky) whose library layout it is.
-  TalmereLayoutManager* layout = nullptr;
+  Layout::TalmereLayoutManager* layout = nullptr;
   std::int32_t layoutKind = kNoMapLayoutKind;
-  Weather::WeatherManager* weather = nullptr;
+  Environment::WeatherManager* weather = nullptr;
 };
 
 // The map layout of `map` (weather and sky layouts included) whose content
 // set `library` up; null without one.
-TalmereLayoutManager* FindMapLayoutOf(const MapLayoutActor& map,
-                                      const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* library);
+Layout::TalmereLayoutManager* FindMapLayoutOf(
+    const MapLayoutActor& map, const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* library);
 
 // The current map layout actor's view of `library` (null: the map alone).
 KindMapContext FindKindMapContext(const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* library);
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -11,7 +11,7 @@
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
@@ -39,9 +39,10 @@ void EffectStopObject::RequestStop(std::uint32_t request) {
   effect_.RequestEnd(request);
 }
 
-IKindEffectObject* InstanceScheduledProperty::GetEffectObject() {
+Kinds::IKindEffectObject* InstanceScheduledProperty::GetEffectObject() {
   const auto* vfx = EngineLayout::Kinds::PropertyOf<EngineLayout::VfxInstanceObjectProperty>(instance_);
-  EffectStopObject::IEffect* effect = vfx != nullptr ? Kinds::CurrentLayoutEffect(vfx->GetEffect()) : nullptr;
+  EffectStopObject::IEffect* effect =
+      vfx != nullptr ? LayoutSystem::CurrentLayoutEffect(vfx->GetEffect()) : nullptr;
   if (effect == nullptr) return nullptr;
   if (!effect_.has_value() || &effect_->GetEffect() != effect) effect_.emplace(*effect);
   return &*effect_;
@@ -66,13 +67,13 @@ void LayTimeLineManipulator::RequestStart() {
   if (Target* target = GetTarget()) target->SetWaiting(true);
 }
 
-void LayTimeLineManipulator::SetLeader(IKindTimeLineManipulator* leader) {
+void LayTimeLineManipulator::SetLeader(Kinds::IKindTimeLineManipulator* leader) {
   leader_ = dynamic_cast<LayTimeLineManipulator*>(leader);
   if (Target* target = GetTarget())
     target->SetSyncMaster(leader_ != nullptr ? leader_->GetTarget() : nullptr);
 }
 
-void LayTimeLineManipulator::SetFollower(IKindTimeLineManipulator* follower) {
+void LayTimeLineManipulator::SetFollower(Kinds::IKindTimeLineManipulator* follower) {
   follower_ = dynamic_cast<LayTimeLineManipulator*>(follower);
   if (Target* target = GetTarget())
     target->SetSyncSlave(follower_ != nullptr ? follower_->GetTarget() : nullptr);
@@ -93,7 +94,7 @@ void LayTimeLineManipulator::Update() {
   if (Target* target = GetTarget()) target->Update();
 }
 
-void LayTimeLineManipulator::CollectDrivenProperties(std::vector<IKindScheduledProperty*>& out) const {
+void LayTimeLineManipulator::CollectDrivenProperties(std::vector<Kinds::IKindScheduledProperty*>& out) const {
   const Target* target = GetTarget();
   const YORB::Ulka::Engine::Cut::Scheduler::Scheduler* scheduler =
       target != nullptr ? target->GetScheduler() : nullptr;
@@ -113,4 +114,4 @@ void LayTimeLineManipulator::CollectDrivenProperties(std::vector<IKindScheduledP
   }
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

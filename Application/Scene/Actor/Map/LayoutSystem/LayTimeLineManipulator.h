@@ -22,11 +22,11 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class TimeLineInstanceObjectProperty;
 }
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // The stop of an effect a time line drives: the fade-out over the ticks, the
 // root control's mode and the end request (bit 0 ends the looping units).
-class EffectStopObject final : public IKindEffectObject {
+class EffectStopObject final : public Kinds::IKindEffectObject {
  public:
   using IEffect = YORB::Ulka::Engine::Common::ISceneObject::IEffect;
   explicit EffectStopObject(IEffect& effect) : effect_(effect) {}
@@ -42,7 +42,7 @@ class EffectStopObject final : public IKindEffectObject {
 // What a schedule stop reaches of a layout instance a time line drives: its
 // visibility, its sound (the fade in milliseconds, handed on in engine
 // ticks) and the effect its primary layout effect holds now.
-class InstanceScheduledProperty final : public IKindScheduledProperty {
+class InstanceScheduledProperty final : public Kinds::IKindScheduledProperty {
  public:
   explicit InstanceScheduledProperty(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& instance)
       : instance_(&instance) {}
@@ -55,7 +55,7 @@ class InstanceScheduledProperty final : public IKindScheduledProperty {
   void SetOwnerVisible(bool visible) override { instance_->SetVisible(visible); }
   void StopSound(std::uint32_t fadeMilliseconds) override;
   // Null without an effect property, a layout effect or its effect.
-  IKindEffectObject* GetEffectObject() override;
+  Kinds::IKindEffectObject* GetEffectObject() override;
 
  private:
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance_;
@@ -66,7 +66,7 @@ class InstanceScheduledProperty final : public IKindScheduledProperty {
 inline constexpr auto kTicksPerMillisecond =
     static_cast<std::uint32_t>(YORB::Ulka::Engine::Common::kTicksPerMillisecond);
 
-class LayTimeLineManipulator final : public IKindTimeLineManipulator {
+class LayTimeLineManipulator final : public Kinds::IKindTimeLineManipulator {
  public:
   using Target = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator;
 
@@ -84,13 +84,13 @@ class LayTimeLineManipulator final : public IKindTimeLineManipulator {
   std::int32_t GetSchedulerState() const override;
   void Stop() override;
   void RequestStart() override;
-  IKindTimeLineManipulator* GetLeader() const override { return leader_; }
-  IKindTimeLineManipulator* GetFollower() const override { return follower_; }
+  Kinds::IKindTimeLineManipulator* GetLeader() const override { return leader_; }
+  Kinds::IKindTimeLineManipulator* GetFollower() const override { return follower_; }
   // Partners that are no layout time lines are not linked.
-  void SetLeader(IKindTimeLineManipulator* leader) override;
-  void SetFollower(IKindTimeLineManipulator* follower) override;
+  void SetLeader(Kinds::IKindTimeLineManipulator* leader) override;
+  void SetFollower(Kinds::IKindTimeLineManipulator* follower) override;
   void Update() override;
-  void CollectDrivenProperties(std::vector<IKindScheduledProperty*>& out) const override;
+  void CollectDrivenProperties(std::vector<Kinds::IKindScheduledProperty*>& out) const override;
 
   // Both links dropped on both sides.
   void Unlink();
@@ -104,4 +104,4 @@ class LayTimeLineManipulator final : public IKindTimeLineManipulator {
   mutable std::vector<std::unique_ptr<InstanceScheduledProperty>> driven_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -7,7 +7,7 @@
 #include "src/Lay/Library/Kinds/LightKind.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace {
 
@@ -17,7 +17,7 @@ using YORB::Ulka::Engine::Dw::Renderer::LightNode;
 constexpr std::int32_t kLightKind = 4;
 constexpr std::int32_t kUnitTreeKind = 18;
 
-EngineLayout::ILayoutInstanceObject* LibraryInstanceOf(IMapInstance* instance) {
+EngineLayout::ILayoutInstanceObject* LibraryInstanceOf(Layout::IMapInstance* instance) {
   auto* view = dynamic_cast<LibraryInstanceView*>(instance);
   return view != nullptr ? &view->GetInstance() : nullptr;
 }
@@ -71,4 +71,4 @@ void AddNamedLightsToSet(YORB::Ulka::Engine::Dw::Renderer::LightSet& set,
   if (LightNode* light = FindLightNode(layout, second)) set.AddLight(light, false);
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -11,7 +11,7 @@
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // Paths are read up to this many characters.
 inline constexpr std::size_t kLightPathLimit = 255;
@@ -31,4 +31,4 @@ void AddNamedLightsToSet(YORB::Ulka::Engine::Dw::Renderer::LightSet& set,
                          const Instance::InstanceSearches* layout, int count, const char* first,
                          const char* second);
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_set>
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 class LayoutWorldNameTable {
  public:
@@ -19,4 +19,4 @@ class LayoutWorldNameTable {
   std::unordered_set<std::string> names_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

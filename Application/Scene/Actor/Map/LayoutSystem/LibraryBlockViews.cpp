@@ -15,12 +15,12 @@
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 #include "src/Lay/Library/LayoutTransform.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
-using EngineNode = Resource::MapMemoryGraph::EngineNode;
+using EngineNode = LayoutSystem::MapMemoryGraph::EngineNode;
 
 // The library's bind info over the nodes found in a package, by the library
 // object's resource index.
@@ -100,15 +100,15 @@ bool LibraryBaseObjectView::AreResourcesReady() const {
   return package_.empty() || object_.AreResourcesReady();
 }
 
-void LibraryBaseObjectView::ResolveResources(const IMapBindInfo& info, bool /*holdExtraReference*/) {
+void LibraryBaseObjectView::ResolveResources(const Layout::IMapBindInfo& info, bool /*holdExtraReference*/) {
   if (package_.empty() || info.IsReady() == 0) return;
   Resource::IMapResourceNode* package = info.GetResourceNode(0);
   // Each resource the library object names (the model first, or the
   // emitter's bank, which is the package itself), found in the package.
   std::vector<EngineNode*> nodes(object_.GetResourceCount(), nullptr);
   for (std::uint32_t i = 0; i < nodes.size(); ++i)
-    nodes[i] = Resource::MapMemoryGraph::PackageResource(package, object_.GetResourceType(i),
-                                                         object_.GetResourceId(i));
+    nodes[i] = LayoutSystem::MapMemoryGraph::PackageResource(package, object_.GetResourceType(i),
+                                                             object_.GetResourceId(i));
   if (nodes.empty() || nodes[0] == nullptr) return;
   PackageBindInfo bind(std::move(nodes));
   (void)object_.ResolveResources(&bind, true);
@@ -129,7 +129,7 @@ const char* LibraryInstanceView::GetId() const {
   return name != nullptr ? name : "";
 }
 
-bool LibraryInstanceView::BuildInstance(const MapVector& /*layoutPosition*/) {
+bool LibraryInstanceView::BuildInstance(const Layout::MapVector& /*layoutPosition*/) {
   if (built_) return false;
   built_ = true;
   EngineLayout::ILayoutBaseObject* base = instance_.GetBaseObject();
@@ -152,37 +152,37 @@ bool LibraryInstanceView::BuildInstance(const MapVector& /*layoutPosition*/) {
   return worked;
 }
 
-IMapInstanceProperty* LibraryInstanceView::GetProperty() const {
+Layout::IMapInstanceProperty* LibraryInstanceView::GetProperty() const {
   return instance_.GetInstanceProperty() != nullptr ? &property_ : nullptr;
 }
 
 bool LibraryInstanceView::SetPartVisible(const char* part, bool visible) {
   auto* property = instance_.GetInstanceProperty();
   if (property == nullptr || property->GetTypeObjectCount() == 0) return false;
-  auto* model = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0));
+  auto* model = dynamic_cast<Model::LayDefaultModelObject*>(property->GetTypeObject(0));
   if (model == nullptr) return false;
   model->SetPartVisible(visible, part);
   return true;
 }
 
 void LibraryInstanceView::ApplyDrawEnvironment(bool reset) {
-  if (auto* binding = dynamic_cast<TalmereDrawEnvInterface*>(instance_.GetInstanceProperty()))
+  if (auto* binding = dynamic_cast<Layout::TalmereDrawEnvInterface*>(instance_.GetInstanceProperty()))
     binding->ApplyDrawEnvironment(reset);
 }
 
-void LibraryInstanceView::SetLightSet(MapLightSet* lightSet) {
-  if (auto* binding = dynamic_cast<TalmereDrawEnvInterface*>(instance_.GetInstanceProperty()))
+void LibraryInstanceView::SetLightSet(Layout::MapLightSet* lightSet) {
+  if (auto* binding = dynamic_cast<Layout::TalmereDrawEnvInterface*>(instance_.GetInstanceProperty()))
     binding->SetLightSet(lightSet);
 }
 
-void LibraryInstanceView::AdaptEffectFade(const EffectFadeLayouts& layouts) {
-  auto* resource = dynamic_cast<IKindEffectResource*>(instance_.GetBaseObject());
+void LibraryInstanceView::AdaptEffectFade(const Layout::EffectFadeLayouts& layouts) {
+  auto* resource = dynamic_cast<Kinds::IKindEffectResource*>(instance_.GetBaseObject());
   if (resource == nullptr) return;
-  EffectRangeLayouts range;
+  Kinds::EffectRangeLayouts range;
   range.ownKind = layouts.layoutKind;
   range.ownFarDistance = layouts.ownFarDistance;
   range.currentFarDistance = layouts.currentFarDistance;
-  AdaptEffectFadeDistances(resource, range);
+  Kinds::AdaptEffectFadeDistances(resource, range);
 }
 
 void LibraryInstanceView::UpdateVisibility() {
@@ -193,10 +193,9 @@ void LibraryInstanceView::UpdateVisibility() {
   }
   // Not managed by distance (set up before the map had a view): an effect
   // still keeps to its range.
-  if (auto* effect =
-          YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::PropertyOf<Kinds::TalmereVfxInstanceObjectProperty>(
-              &instance_))
+  if (auto* effect = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::PropertyOf<
+          LayoutSystem::TalmereVfxInstanceObjectProperty>(&instance_))
     (void)effect->UpdateRangeVisibility();
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

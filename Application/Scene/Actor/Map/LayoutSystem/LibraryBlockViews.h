@@ -22,9 +22,9 @@
 #include "src/Lay/Interfaces/ILayoutBlock.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
-class LibraryBaseObjectView final : public IMapBaseObject {
+class LibraryBaseObjectView final : public Layout::IMapBaseObject {
  public:
   using LibraryObject = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject;
 
@@ -46,7 +46,7 @@ class LibraryBaseObjectView final : public IMapBaseObject {
   const char* GetResourceId(std::int32_t index) const override;
   std::uint32_t GetResourceType(std::int32_t index) const override;
   bool AreResourcesReady() const override;
-  void ResolveResources(const IMapBindInfo& info, bool holdExtraReference) override;
+  void ResolveResources(const Layout::IMapBindInfo& info, bool holdExtraReference) override;
   std::int32_t GetRefCount() const override { return object_.GetRefCount(); }
   void ReleaseResources() override;
 
@@ -56,7 +56,7 @@ class LibraryBaseObjectView final : public IMapBaseObject {
   std::uint32_t packageType_ = Resource::kTypeReferenceTable;
 };
 
-class LibraryInstanceView final : public IMapInstance {
+class LibraryInstanceView final : public Layout::IMapInstance {
  public:
   using LibraryInstance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject;
   using LibraryBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock;
@@ -68,9 +68,9 @@ class LibraryInstanceView final : public IMapInstance {
 
   LibraryInstance& GetInstance() const { return instance_; }
 
-  IMapBaseObject* GetBaseObject() const override { return base_; }
+  Layout::IMapBaseObject* GetBaseObject() const override { return base_; }
   const char* GetId() const override;
-  bool BuildInstance(const MapVector& layoutPosition) override;
+  bool BuildInstance(const Layout::MapVector& layoutPosition) override;
   // The library instance's own frame step (its property's global-time
   // update: light fades, time lines, effects), with the map's frame count.
   bool NeedsUpdate() const override { return instance_.NeedsUpdate(); }
@@ -82,36 +82,36 @@ class LibraryInstanceView final : public IMapInstance {
 
   // The unit tree this instance is a member of: the tree instance's view and
   // the member's id in the tree (set by the content with the block's views).
-  void SetUnitOwner(IMapInstance* owner, std::int32_t position) {
+  void SetUnitOwner(Layout::IMapInstance* owner, std::int32_t position) {
     unitOwner_ = owner;
     unitPosition_ = position;
   }
-  void AddUnitMember(IMapInstance* member) { unitMembers_.push_back(member); }
-  IMapInstance* GetUnitOwner() const override { return unitOwner_; }
+  void AddUnitMember(Layout::IMapInstance* member) { unitMembers_.push_back(member); }
+  Layout::IMapInstance* GetUnitOwner() const override { return unitOwner_; }
   std::int32_t GetUnitPosition() const override { return unitPosition_; }
-  void CollectUnitMembers(std::vector<IMapInstance*>& out) const override {
+  void CollectUnitMembers(std::vector<Layout::IMapInstance*>& out) const override {
     out.insert(out.end(), unitMembers_.begin(), unitMembers_.end());
   }
   bool HasTypeObject() const override { return property_.HasTypeObject(); }
-  IMapInstanceProperty* GetProperty() const override;
+  Layout::IMapInstanceProperty* GetProperty() const override;
   void SetVisible(bool visible) override { instance_.SetVisible(visible); }
   // Background parts: the part placement of that name in the model drawable.
   bool SetPartVisible(const char* part, bool visible) override;
   // Through the property's draw-environment binding, when it has one.
   void ApplyDrawEnvironment(bool reset) override;
-  void SetLightSet(MapLightSet* lightSet) override;
+  void SetLightSet(Layout::MapLightSet* lightSet) override;
   // An effect's fade block, kept on its application base object, fitted to
   // the layouts.
-  void AdaptEffectFade(const EffectFadeLayouts& layouts) override;
+  void AdaptEffectFade(const Layout::EffectFadeLayouts& layouts) override;
 
  private:
   LibraryInstance& instance_;
   mutable LibraryPropertyView property_{instance_};
-  IMapInstance* unitOwner_ = nullptr;
-  std::vector<IMapInstance*> unitMembers_;
+  Layout::IMapInstance* unitOwner_ = nullptr;
+  std::vector<Layout::IMapInstance*> unitMembers_;
   std::int32_t unitPosition_ = 0;
   LibraryBaseObjectView* base_;
   bool built_ = false;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -9,7 +9,7 @@
 #include "src/Lay/Parvel/LayoutApi.h"
 #include "yorb/Misc/InPlace.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
@@ -21,18 +21,18 @@ LibraryLayoutContent::~LibraryLayoutContent() {
   Clear();
 }
 
-TalmereMaterialManager* LibraryLayoutContent::GetMaterialManager() {
+Model::TalmereMaterialManager* LibraryLayoutContent::GetMaterialManager() {
   if (materials_ == nullptr && materialWorld_ != nullptr && layout_ != nullptr)
-    materials_ =
-        std::make_unique<TalmereMaterialManager>(*materialWorld_, FindKindMapContext(layout_).layoutKind);
+    materials_ = std::make_unique<Model::TalmereMaterialManager>(*materialWorld_,
+                                                                 FindKindMapContext(layout_).layoutKind);
   return materials_.get();
 }
 
 void LibraryLayoutContent::UpdateMaterialClips() {
-  if (TalmereMaterialManager* materials = GetMaterialManager()) materials->UpdateMaterialClips();
+  if (Model::TalmereMaterialManager* materials = GetMaterialManager()) materials->UpdateMaterialClips();
 }
 
-bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, LayoutSetup& out) {
+bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, Layout::LayoutSetup& out) {
   Clear();
   if (image == nullptr || size == 0) return false;
   // The bytes after the resource list are the layout's resource container
@@ -65,7 +65,7 @@ bool LibraryLayoutContent::Setup(const std::uint8_t* image, std::uint32_t size, 
   std::vector<Coordinate> coordinates;
   layout_->GetBlockRebuildCoordinates(coordinates);
   for (const Coordinate& coordinate : coordinates) {
-    DivideFolder folder;
+    Layout::DivideFolder folder;
     const char* name = layout_->GetBlockName(coordinate);
     if (name != nullptr && *name != '\0') {
       folder.name = name;
@@ -119,9 +119,9 @@ void LibraryLayoutContent::ForgetBlock(const Coordinate& coordinate) {
   if (hooks_.gone) hooks_.gone(block);
 }
 
-void LibraryLayoutContent::BlockContents(const DivideFolder& folder,
-                                         std::vector<IMapBaseObject*>& baseObjects,
-                                         std::vector<IMapInstance*>& instances) {
+void LibraryLayoutContent::BlockContents(const Layout::DivideFolder& folder,
+                                         std::vector<Layout::IMapBaseObject*>& baseObjects,
+                                         std::vector<Layout::IMapInstance*>& instances) {
   const auto found = coordinates_.find(folder.name);
   if (layout_ == nullptr || found == coordinates_.end()) return;
   const Coordinate coordinate = found->second;
@@ -171,13 +171,13 @@ void LibraryLayoutContent::AddUnitMemberViews(LibraryInstanceView& owner,
   }
 }
 
-void LibraryLayoutContent::SetUpShareGroups(const DivideFolder& folder) {
+void LibraryLayoutContent::SetUpShareGroups(const Layout::DivideFolder& folder) {
   const auto found = coordinates_.find(folder.name);
   if (layout_ == nullptr || found == coordinates_.end() || !hooks_.built) return;
   if (const LibraryBlock* block = layout_->GetBlockAt(found->second)) hooks_.built(block);
 }
 
-void LibraryLayoutContent::PropagateOwner(const DivideFolder& folder) {
+void LibraryLayoutContent::PropagateOwner(const Layout::DivideFolder& folder) {
   const auto found = coordinates_.find(folder.name);
   if (layout_ == nullptr || found == coordinates_.end()) return;
   if (LibraryBlock* block = layout_->GetBlockAt(found->second)) block->PropagateOwner(layout_);
@@ -199,4 +199,4 @@ void LibraryLayoutContent::Clear() {
   node_.Reset();
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -25,7 +25,7 @@
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Lay/Parvel/LayoutManager.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // The library layout of a map layout: what its base objects learn of the map
 // layout they belong to (the owner of their base-object manager).
@@ -53,7 +53,7 @@ struct LibraryBlockHooks {
   std::function<void(const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock*)> gone;
 };
 
-class LibraryLayoutContent : public IMapLayoutContent {
+class LibraryLayoutContent : public Layout::IMapLayoutContent {
  public:
   explicit LibraryLayoutContent(std::uint32_t fileKey = 0, LibraryBlockHooks hooks = {})
       : fileKey_(fileKey), hooks_(std::move(hooks)) {}
@@ -63,32 +63,34 @@ class LibraryLayoutContent : public IMapLayoutContent {
 
   // False for an image the library refuses (nothing is kept then). The image
   // must stay in place until Clear.
-  bool Setup(const std::uint8_t* image, std::uint32_t size, LayoutSetup& out) override;
+  bool Setup(const std::uint8_t* image, std::uint32_t size, Layout::LayoutSetup& out) override;
   // The library block of the folder, built anew: its instances and the base
   // objects they use.
-  void BlockContents(const DivideFolder& folder, std::vector<IMapBaseObject*>& baseObjects,
-                     std::vector<IMapInstance*>& instances) override;
+  void BlockContents(const Layout::DivideFolder& folder, std::vector<Layout::IMapBaseObject*>& baseObjects,
+                     std::vector<Layout::IMapInstance*>& instances) override;
   void Clear() override;
   // The library layout's post-update: pending instance and unit visibility.
   void ApplyPendingVisibility() override;
   // Tells the drawing side (`LibraryBlockHooks::built`) that the folder's
   // library block is built.
-  void SetUpShareGroups(const DivideFolder& folder) override;
+  void SetUpShareGroups(const Layout::DivideFolder& folder) override;
   // The library block's `PropagateOwner` with the library layout.
-  void PropagateOwner(const DivideFolder& folder) override;
+  void PropagateOwner(const Layout::DivideFolder& folder) override;
   // The material world the layout's material manager belongs to (null: no
   // manager); set before the layout is set up.
-  void SetMaterialWorld(IMaterialWorld* world) { materialWorld_ = world; }
+  void SetMaterialWorld(Model::IMaterialWorld* world) { materialWorld_ = world; }
   // Made at the first call once the layout is set up (with its map layout's
   // kind) and kept for the content's life: the drawables that registered
   // with it unregister when their blocks go, which may be after a Clear.
-  TalmereMaterialManager* GetMaterialManager() override;
+  Model::TalmereMaterialManager* GetMaterialManager() override;
   void UpdateMaterialClips() override;
   void OnMaterialNameReferenced(const std::string& name) override {
-    if (TalmereMaterialManager* materials = GetMaterialManager()) materials->OnParameterNameAdded(name);
+    if (Model::TalmereMaterialManager* materials = GetMaterialManager())
+      materials->OnParameterNameAdded(name);
   }
   void OnMaterialNameReleased(const std::string& name) override {
-    if (TalmereMaterialManager* materials = GetMaterialManager()) materials->OnParameterNameRemoved(name);
+    if (Model::TalmereMaterialManager* materials = GetMaterialManager())
+      materials->OnParameterNameRemoved(name);
   }
 
   // The engine layout while set up; null otherwise.
@@ -109,9 +111,9 @@ class LibraryLayoutContent : public IMapLayoutContent {
 
   std::uint32_t fileKey_;
   LibraryBlockHooks hooks_;
-  IMaterialWorld* materialWorld_ = nullptr;
+  Model::IMaterialWorld* materialWorld_ = nullptr;
   // Kept until the content goes, after Clear took the library layout down.
-  std::unique_ptr<TalmereMaterialManager> materials_;
+  std::unique_ptr<Model::TalmereMaterialManager> materials_;
   MapLibraryLayout* layout_ = nullptr;
   // The layout's resource node, whose image the library layout reads.
   YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node_;
@@ -122,4 +124,4 @@ class LibraryLayoutContent : public IMapLayoutContent {
   std::map<std::string, std::vector<std::unique_ptr<LibraryInstanceView>>> instanceViews_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

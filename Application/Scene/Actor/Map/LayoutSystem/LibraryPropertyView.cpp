@@ -5,7 +5,7 @@
 #include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/TimeLineKind.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace {
 
@@ -96,4 +96,4 @@ Instance::IMapTimeLine* LibraryPropertyView::GetSchedulerManipulator() const {
   return timeLine_.HasSchedule() ? &timeLine_ : nullptr;
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

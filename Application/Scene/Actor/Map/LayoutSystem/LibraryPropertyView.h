@@ -10,7 +10,7 @@
 #include "Application/Scene/Actor/Map/MapObject.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // The time line's layout scheduler, looked up at each call (the property
 // makes and drops it as its schedule comes and goes); nothing, state 0,
@@ -41,7 +41,7 @@ class LibraryTimeLine final : public Instance::IMapTimeLine {
   LibraryInstance& instance_;
 };
 
-class LibraryPropertyView final : public IMapInstanceProperty {
+class LibraryPropertyView final : public Layout::IMapInstanceProperty {
  public:
   using LibraryInstance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject;
 
@@ -57,4 +57,4 @@ class LibraryPropertyView final : public IMapInstanceProperty {
   mutable LibraryTimeLine timeLine_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

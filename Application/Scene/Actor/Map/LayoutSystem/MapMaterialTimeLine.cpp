@@ -5,7 +5,7 @@
 #include "src/Cut/Scheduler/Clip.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace {
 
@@ -47,18 +47,18 @@ const char* MapMaterialClip::GetParameterName() const {
   return material != nullptr ? material->GetBaseName() : "";
 }
 
-MaterialColour MapMaterialClip::GetColour() const {
+Model::MaterialColour MapMaterialClip::GetColour() const {
   const AppClip::TalmereMaterial2Clip* material = MaterialOf(clip_);
   if (material == nullptr) return {};
   const auto& value = material->GetValue();
-  return MaterialColour{value.x, value.y, value.z, value.w};
+  return Model::MaterialColour{value.x, value.y, value.z, value.w};
 }
 
 void MapMaterialClip::SetFrame(std::int32_t frame) {
   clip_.SetLocalTime(frame);
 }
 
-MapMaterialTimeLine::MapMaterialTimeLine(TalmereMaterialManager& manager, Manipulator& manipulator)
+MapMaterialTimeLine::MapMaterialTimeLine(Model::TalmereMaterialManager& manager, Manipulator& manipulator)
     : manager_(manager), manipulator_(manipulator) {
   const std::uint32_t count = manipulator.GetClipCount();
   clips_.reserve(count);
@@ -67,23 +67,23 @@ MapMaterialTimeLine::MapMaterialTimeLine(TalmereMaterialManager& manager, Manipu
       clips_.push_back(std::make_unique<MapMaterialClip>(*clip));
 }
 
-void MapMaterialTimeLine::RegisterTimeline(IKindTimeLineManipulator*) {
+void MapMaterialTimeLine::RegisterTimeline(Kinds::IKindTimeLineManipulator*) {
   if (registered_) return;
   registered_ = true;
   manager_.RegisterTimeline(this);
 }
 
-void MapMaterialTimeLine::UnregisterTimeline(IKindTimeLineManipulator*) {
+void MapMaterialTimeLine::UnregisterTimeline(Kinds::IKindTimeLineManipulator*) {
   if (!registered_) return;
   registered_ = false;
   manager_.UnregisterTimeline(this);
 }
 
 std::uint32_t MapMaterialTimeLine::GetInstanceType() const {
-  return TalmereMaterialManager::kTimeLineType;
+  return Model::TalmereMaterialManager::kTimeLineType;
 }
 
-IMaterialClip* MapMaterialTimeLine::GetClip(std::uint32_t index) {
+Model::IMaterialClip* MapMaterialTimeLine::GetClip(std::uint32_t index) {
   return index < clips_.size() ? clips_[index].get() : nullptr;
 }
 
@@ -103,4 +103,4 @@ void MapMaterialTimeLine::Play(std::int32_t from, std::int32_t to) {
   manipulator_.Play(from, to);
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -20,16 +20,18 @@ namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 class ILaySchedulerManipulator;
 }
 
-namespace Application::Scene::Actor::Map::Layout {
-
+namespace Application::Scene::Actor::Map::Model {
 class TalmereMaterialManager;
+}  // namespace Application::Scene::Actor::Map::Model
+
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // One clip of the schedule. The material clip's record keys are read as:
 // key A the run mode (1: always run), key B the target (0 the sky's layout,
 // 1 every layout), key C the group (0 to 4); its name is the group name and
 // its interned base name the parameter name. Other clips answer mode 0 and
 // no names.
-class MapMaterialClip final : public IMaterialClip {
+class MapMaterialClip final : public Model::IMaterialClip {
  public:
   explicit MapMaterialClip(YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip) : clip_(clip) {}
   const char* GetClassName() const override;
@@ -38,7 +40,7 @@ class MapMaterialClip final : public IMaterialClip {
   std::int32_t GetGroup() const override;
   const char* GetGroupName() const override;
   const char* GetParameterName() const override;
-  MaterialColour GetColour() const override;
+  Model::MaterialColour GetColour() const override;
   // The clip's local time, in schedule ticks (what the time line's length
   // counts).
   void SetFrame(std::int32_t frame) override;
@@ -48,26 +50,26 @@ class MapMaterialClip final : public IMaterialClip {
   YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip_;
 };
 
-class MapMaterialTimeLine final : public IMaterialTimeline, public IKindMaterialTimeLines {
+class MapMaterialTimeLine final : public Model::IMaterialTimeline, public Kinds::IKindMaterialTimeLines {
  public:
   using Manipulator = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator;
   // The clips are those the schedule has built now; both must outlive this.
-  MapMaterialTimeLine(TalmereMaterialManager& manager, Manipulator& manipulator);
+  MapMaterialTimeLine(Model::TalmereMaterialManager& manager, Manipulator& manipulator);
   MapMaterialTimeLine(const MapMaterialTimeLine&) = delete;
   MapMaterialTimeLine& operator=(const MapMaterialTimeLine&) = delete;
 
   // IKindMaterialTimeLines: this time line with its manager (the time-line
   // face handed in is the same time line).
-  void RegisterTimeline(IKindTimeLineManipulator*) override;
-  void UnregisterTimeline(IKindTimeLineManipulator*) override;
+  void RegisterTimeline(Kinds::IKindTimeLineManipulator*) override;
+  void UnregisterTimeline(Kinds::IKindTimeLineManipulator*) override;
   bool IsRegistered() const { return registered_; }
-  TalmereMaterialManager& GetManager() const { return manager_; }
+  Model::TalmereMaterialManager& GetManager() const { return manager_; }
   Manipulator& GetManipulator() const { return manipulator_; }
 
   // IMaterialTimeline.
   std::uint32_t GetInstanceType() const override;
   std::uint32_t GetClipCount() const override { return static_cast<std::uint32_t>(clips_.size()); }
-  IMaterialClip* GetClip(std::uint32_t index) override;
+  Model::IMaterialClip* GetClip(std::uint32_t index) override;
   // The schedule's length in ticks.
   float GetLengthInFrames() const override;
   void SetLoop(bool loop) override;
@@ -75,10 +77,10 @@ class MapMaterialTimeLine final : public IMaterialTimeline, public IKindMaterial
   void Play(std::int32_t from, std::int32_t to) override;
 
  private:
-  TalmereMaterialManager& manager_;
+  Model::TalmereMaterialManager& manager_;
   Manipulator& manipulator_;
   std::vector<std::unique_ptr<MapMaterialClip>> clips_;
   bool registered_ = false;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -8,12 +8,12 @@
 #include "Application/Scene/Actor/Map/RegionInfo.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace {
 
-TalmereMaterialManager* ManagerOf(TalmereLayoutManager* layout) {
-  IMapLayoutContent* content = layout != nullptr ? layout->FindContent() : nullptr;
+Model::TalmereMaterialManager* ManagerOf(Layout::TalmereLayoutManager* layout) {
+  Layout::IMapLayoutContent* content = layout != nullptr ? layout->FindContent() : nullptr;
   return content != nullptr ? content->GetMaterialManager() : nullptr;
 }
 
@@ -42,13 +42,13 @@ void MapMaterialWorld::UnregisterMaterialClip(const char* parameterName, std::in
 
 std::uint32_t MapMaterialWorld::GetMaterialManagerCount() const {
   std::uint32_t count = 0;
-  for (TalmereLayoutManager* layout : world_.Layouts()) count += ManagerOf(layout) != nullptr ? 1 : 0;
+  for (Layout::TalmereLayoutManager* layout : world_.Layouts()) count += ManagerOf(layout) != nullptr ? 1 : 0;
   return count;
 }
 
-TalmereMaterialManager* MapMaterialWorld::GetMaterialManager(std::uint32_t index) {
-  for (TalmereLayoutManager* layout : world_.Layouts()) {
-    TalmereMaterialManager* manager = ManagerOf(layout);
+Model::TalmereMaterialManager* MapMaterialWorld::GetMaterialManager(std::uint32_t index) {
+  for (Layout::TalmereLayoutManager* layout : world_.Layouts()) {
+    Model::TalmereMaterialManager* manager = ManagerOf(layout);
     if (manager == nullptr) continue;
     if (index == 0) return manager;
     --index;
@@ -56,8 +56,8 @@ TalmereMaterialManager* MapMaterialWorld::GetMaterialManager(std::uint32_t index
   return nullptr;
 }
 
-TalmereMaterialManager* MapMaterialWorld::GetSkyMaterialManager() {
-  for (TalmereLayoutManager* layout : world_.Layouts()) {
+Model::TalmereMaterialManager* MapMaterialWorld::GetSkyMaterialManager() {
+  for (Layout::TalmereLayoutManager* layout : world_.Layouts()) {
     if (layout->GetKind() == Resource::kKindSky) return ManagerOf(layout);
   }
   return nullptr;
@@ -68,4 +68,4 @@ float MapMaterialWorld::GetTimeOfDayFraction() const {
   return context.weather != nullptr ? context.weather->GetTimeOfDayFraction() : 0.0f;
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

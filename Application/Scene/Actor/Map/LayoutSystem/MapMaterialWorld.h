@@ -11,12 +11,14 @@
 #include "Application/Scene/Actor/Map/Model/MaterialPorts.h"
 
 namespace Application::Scene::Actor::Map::Layout {
-
 class TalmereLayoutWorld;
+}  // namespace Application::Scene::Actor::Map::Layout
 
-class MapMaterialWorld final : public IMaterialWorld {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+class MapMaterialWorld final : public Model::IMaterialWorld {
  public:
-  explicit MapMaterialWorld(TalmereLayoutWorld& world) : world_(world) {}
+  explicit MapMaterialWorld(Layout::TalmereLayoutWorld& world) : world_(world) {}
 
   std::uint32_t GetParameterNameCount() const override;
   // An empty name past the count.
@@ -29,14 +31,14 @@ class MapMaterialWorld final : public IMaterialWorld {
   // The managers of the world's layouts, in the world's layout order
   // (layouts without a manager are skipped).
   std::uint32_t GetMaterialManagerCount() const override;
-  TalmereMaterialManager* GetMaterialManager(std::uint32_t index) override;
-  TalmereMaterialManager* GetSkyMaterialManager() override;
+  Model::TalmereMaterialManager* GetMaterialManager(std::uint32_t index) override;
+  Model::TalmereMaterialManager* GetSkyMaterialManager() override;
   // The current map's weather clock as a fraction of the day; 0 without one.
   float GetTimeOfDayFraction() const override;
 
  private:
-  TalmereLayoutWorld& world_;
+  Layout::TalmereLayoutWorld& world_;
   std::string none_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -9,7 +9,7 @@
 #include "src/Fw/SceneObject/PhysicsResourceNode.h"
 #include "src/Fw/SceneObject/ResourceSceneGraph.h"
 
-namespace Application::Scene::Actor::Map::Resource {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace {
 using PhysicsNode = YORB::Ulka::Engine::Fw::SceneObject::Controllers::PhysicsResourceNode;
@@ -19,7 +19,8 @@ std::string NodeName(const char* name) {
 }
 }  // namespace
 
-IMapResourceNode* MapMemoryGraph::FindChild(MapRoot root, const char* name, std::uint32_t typeCode) {
+Resource::IMapResourceNode* MapMemoryGraph::FindChild(Resource::MapRoot root, const char* name,
+                                                      std::uint32_t typeCode) {
   const std::string wanted = NodeName(name);
   for (const auto& node : roots_[static_cast<std::size_t>(root)]) {
     if (node->GetRefCount() > 0 && node->GetTypeCode() == typeCode && node->Name() == wanted)
@@ -28,11 +29,13 @@ IMapResourceNode* MapMemoryGraph::FindChild(MapRoot root, const char* name, std:
   return nullptr;
 }
 
-IMapResourceNode* MapMemoryGraph::BuildFromMemory(MapRoot root, const char* name, std::uint32_t typeCode,
-                                                  const std::uint8_t* data, std::uint32_t size) {
-  if (data == nullptr || size == 0 || root >= MapRoot::kCount) return nullptr;
+Resource::IMapResourceNode* MapMemoryGraph::BuildFromMemory(Resource::MapRoot root, const char* name,
+                                                            std::uint32_t typeCode, const std::uint8_t* data,
+                                                            std::uint32_t size) {
+  if (data == nullptr || size == 0 || root >= Resource::MapRoot::kCount) return nullptr;
   auto node = std::make_unique<Node>(NodeName(name), typeCode);
-  if ((typeCode == kTypeReferenceTable || typeCode == kTypeSoundBank) && packages_ != nullptr) {
+  if ((typeCode == Resource::kTypeReferenceTable || typeCode == Resource::kTypeSoundBank) &&
+      packages_ != nullptr) {
     // The package's tree, built by the graph's factories (models bound,
     // textures created), or the bank's node (registered with the sound
     // system); a package the graph refuses makes no node.
@@ -42,7 +45,7 @@ IMapResourceNode* MapMemoryGraph::BuildFromMemory(MapRoot root, const char* name
         size, nullptr, nullptr);
     if (tree == nullptr) return nullptr;
     node->SetPackage(tree);
-  } else if (typeCode == kTypePhysics) {
+  } else if (typeCode == Resource::kTypePhysics) {
     // Physics data (what an attribute object places) is a file of its own:
     // the engine's physics node keeps a copy of its bytes.
     const std::string text = NodeName(name);
@@ -55,15 +58,15 @@ IMapResourceNode* MapMemoryGraph::BuildFromMemory(MapRoot root, const char* name
 }
 
 void MapMemoryGraph::PurgeAll() {
-  for (std::size_t root = 0; root < roots_.size(); ++root) PurgeRoot(static_cast<MapRoot>(root));
+  for (std::size_t root = 0; root < roots_.size(); ++root) PurgeRoot(static_cast<Resource::MapRoot>(root));
   // Nodes still counted by a holder keep their map node (their holders
   // release it) but not the package: the graph it was built in goes.
   for (Nodes& nodes : roots_)
     for (const auto& node : nodes) node->SetPackage(nullptr);
 }
 
-MapMemoryGraph::EngineNode* MapMemoryGraph::PackageResource(IMapResourceNode* node, std::uint32_t typeCode,
-                                                            const char* name) {
+MapMemoryGraph::EngineNode* MapMemoryGraph::PackageResource(Resource::IMapResourceNode* node,
+                                                            std::uint32_t typeCode, const char* name) {
   const auto* held = dynamic_cast<const Node*>(node);
   EngineNode* package = held != nullptr ? held->GetPackage() : nullptr;
   if (package == nullptr || name == nullptr) return nullptr;
@@ -72,7 +75,7 @@ MapMemoryGraph::EngineNode* MapMemoryGraph::PackageResource(IMapResourceNode* no
   // A background model is its package: the reference table whose tree holds
   // the model with its materials and textures.
   const char* packageName = package->GetName();
-  const bool wholePackage = typeCode == kTypeReferenceTable || package->GetType() == typeCode;
+  const bool wholePackage = typeCode == Resource::kTypeReferenceTable || package->GetType() == typeCode;
   if (wholePackage && packageName != nullptr && std::strncmp(packageName, wanted, 16) == 0) return package;
   for (auto* child = package->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
     auto* resource = dynamic_cast<EngineNode*>(child);
@@ -83,7 +86,7 @@ MapMemoryGraph::EngineNode* MapMemoryGraph::PackageResource(IMapResourceNode* no
   return nullptr;
 }
 
-void MapMemoryGraph::ReleaseNode(IMapResourceNode* node) {
+void MapMemoryGraph::ReleaseNode(Resource::IMapResourceNode* node) {
   if (node == nullptr) return;
   for (Nodes& nodes : roots_) {
     const auto it =
@@ -95,8 +98,8 @@ void MapMemoryGraph::ReleaseNode(IMapResourceNode* node) {
   }
 }
 
-void MapMemoryGraph::PurgeRoot(MapRoot root) {
-  if (root >= MapRoot::kCount) return;
+void MapMemoryGraph::PurgeRoot(Resource::MapRoot root) {
+  if (root >= Resource::MapRoot::kCount) return;
   // The root counts no reference of its own: a node's count is its holders'
   // alone (the one it is built with is its builder's). Releasing each node
   // here took a holder's reference and freed nodes still in use; the purge
@@ -111,4 +114,4 @@ void MapMemoryGraph::DropUnheld(Nodes& nodes) {
       nodes.end());
 }
 
-}  // namespace Application::Scene::Actor::Map::Resource
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

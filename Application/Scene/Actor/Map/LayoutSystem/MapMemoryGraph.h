@@ -26,9 +26,9 @@ namespace YORB::Ulka::Engine::Fw::SceneObject {
 class ResourceSceneGraph;
 }
 
-namespace Application::Scene::Actor::Map::Resource {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
-class MapMemoryGraph : public IMapResourceGraph {
+class MapMemoryGraph : public Resource::IMapResourceGraph {
  public:
   static constexpr std::size_t kNameLength = 15;
 
@@ -43,13 +43,15 @@ class MapMemoryGraph : public IMapResourceGraph {
   MapMemoryGraph(const MapMemoryGraph&) = delete;
   MapMemoryGraph& operator=(const MapMemoryGraph&) = delete;
 
-  IMapResourceNode* FindChild(MapRoot root, const char* name, std::uint32_t typeCode) override;
-  IMapResourceNode* BuildFromMemory(MapRoot root, const char* name, std::uint32_t typeCode,
-                                    const std::uint8_t* data, std::uint32_t size) override;
-  void ReleaseNode(IMapResourceNode* node) override;
+  Resource::IMapResourceNode* FindChild(Resource::MapRoot root, const char* name,
+                                        std::uint32_t typeCode) override;
+  Resource::IMapResourceNode* BuildFromMemory(Resource::MapRoot root, const char* name,
+                                              std::uint32_t typeCode, const std::uint8_t* data,
+                                              std::uint32_t size) override;
+  void ReleaseNode(Resource::IMapResourceNode* node) override;
   // Drops the root's nodes nobody holds; the graph takes no reference of its
   // own, so a node a holder still counts stays until that holder releases it.
-  void PurgeRoot(MapRoot root) override;
+  void PurgeRoot(Resource::MapRoot root) override;
   // Every root purged: the packages' engine nodes go, also those of nodes
   // still held.
   void PurgeAll();
@@ -58,11 +60,14 @@ class MapMemoryGraph : public IMapResourceGraph {
   // package, an "fcss" bank or "bhp" physics data) with the type code and the name's first 16
   // characters; null when the node holds no package or the package no such
   // resource.
-  static EngineNode* PackageResource(IMapResourceNode* node, std::uint32_t typeCode, const char* name);
-  std::size_t CountNodes(MapRoot root) const { return roots_[static_cast<std::size_t>(root)].size(); }
+  static EngineNode* PackageResource(Resource::IMapResourceNode* node, std::uint32_t typeCode,
+                                     const char* name);
+  std::size_t CountNodes(Resource::MapRoot root) const {
+    return roots_[static_cast<std::size_t>(root)].size();
+  }
 
  private:
-  class Node : public IMapResourceNode {
+  class Node : public Resource::IMapResourceNode {
    public:
     Node(std::string name, std::uint32_t type) : name_(std::move(name)), type_(type) {}
     void AddRef() override { ++refs_; }
@@ -89,7 +94,7 @@ class MapMemoryGraph : public IMapResourceGraph {
   void DropUnheld(Nodes& nodes);
 
   YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph* packages_ = nullptr;
-  std::array<Nodes, static_cast<std::size_t>(MapRoot::kCount)> roots_;
+  std::array<Nodes, static_cast<std::size_t>(Resource::MapRoot::kCount)> roots_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Resource
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -6,7 +6,9 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
 #include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
 constexpr std::int32_t kTimeLineKind = 7;
@@ -18,7 +20,7 @@ bool UnitTreeLacksTimeLines(const EngineLayout::ILayoutInstanceObject& instance,
   if (root == nullptr) return true;
   const EngineLayout::ILayoutInstanceObject* owner = root->GetOwner();
   if (owner == nullptr || blockLists == nullptr) return true;
-  std::vector<IMapInstance*> found;
+  std::vector<Layout::IMapInstance*> found;
   blockLists->CollectByTypeAndUnitOwner(found, owner->GetId(), kTimeLineKind, 0);
   return found.empty();
 }
@@ -26,9 +28,9 @@ bool UnitTreeLacksTimeLines(const EngineLayout::ILayoutInstanceObject& instance,
 void TalmereBGPartsInstanceObjectProperty::OnOwnerChanged(EngineLayout::ILayoutManager* manager,
                                                           EngineLayout::ILayoutBlock* block,
                                                           EngineLayout::ILayoutInstanceObject* instance) {
-  Layout::TalmereBGPartsInstanceObjectProperty::OnOwnerChanged(manager, block, instance);
+  Model::TalmereBGPartsInstanceObjectProperty::OnOwnerChanged(manager, block, instance);
   lacksTimeLines_ =
-      instance == nullptr || Kinds::UnitTreeLacksTimeLines(*instance, FindMapBlockOf(*instance));
+      instance == nullptr || LayoutSystem::UnitTreeLacksTimeLines(*instance, FindMapBlockOf(*instance));
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

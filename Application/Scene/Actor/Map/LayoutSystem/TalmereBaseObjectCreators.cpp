@@ -8,7 +8,9 @@
 #include "Application/Scene/Actor/Map/MapObjectManager.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
 
@@ -21,12 +23,12 @@ bool SendThroughMapActor(std::int32_t code, const void* payload, std::size_t siz
 
 }  // namespace
 
-Kinds::TalmereCameraBaseObject::~TalmereCameraBaseObject() {
+LayoutSystem::TalmereCameraBaseObject::~TalmereCameraBaseObject() {
   (void)announcer_.Withdraw(id_.c_str(), &SendThroughMapActor);
 }
 
-bool Kinds::TalmereCameraBaseObject::SetResourceBin(EngineLayout::Record record,
-                                                    const EngineLayout::ImageView& image) {
+bool LayoutSystem::TalmereCameraBaseObject::SetResourceBin(EngineLayout::Record record,
+                                                           const EngineLayout::ImageView& image) {
   CameraBaseObject::SetResourceBin(record, image);
   EngineLayout::ILayoutBaseObjectManager* manager = GetBaseObjectManager();
   const auto* layout =
@@ -43,11 +45,11 @@ bool Kinds::TalmereCameraBaseObject::SetResourceBin(EngineLayout::Record record,
   YORB::Ulka::Engine::Math::Vector origin{0.0f, 0.0f, 0.0f, 0.0f};
   if (layout != nullptr) layout->GetGridOrigin(origin);
   id_ = GetObjectId();
-  return announcer_.Announce(CameraOwnerId(fromNode, mapObject), id_.c_str(), GetFirstPoint(),
+  return announcer_.Announce(Kinds::CameraOwnerId(fromNode, mapObject), id_.c_str(), GetFirstPoint(),
                              GetSecondPoint(), origin, &SendThroughMapActor);
 }
 
-bool Kinds::TalmereWindBaseObject::ApplyWind(const EngineLayout::WindParameters& parameters) {
+bool LayoutSystem::TalmereWindBaseObject::ApplyWind(const EngineLayout::WindParameters& parameters) {
   return once_.ApplyWind([&] { return WindBaseObject::ApplyWind(parameters); });
 }
 
@@ -103,4 +105,4 @@ EngineLayout::ILayoutBaseObjectCreator* CreateApplicationCreator(std::int32_t ty
   }
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

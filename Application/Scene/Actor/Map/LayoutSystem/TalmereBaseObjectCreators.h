@@ -18,78 +18,87 @@
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "src/Lay/Library/Kinds/LayoutBaseObjectCreators.h"
 
-namespace Application::Scene::Actor::Map::Layout {
-
-namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // The application subclasses of the engine kinds. The light, time-line and
-// effect behaviour holders of the map kinds module carry the plain Talmere
-// names in the enclosing namespace, so the subclasses live in their own.
-namespace Kinds {
-class TalmereBGChipModelBaseObject : public EngineLayout::BGChipModelBaseObject {};
-class TalmereBGPartsModelBaseObject : public EngineLayout::BGPartsModelBaseObject {};
-class TalmereEnemyPathBaseObject : public EngineLayout::EnemyPathBaseObject {};
-class TalmereLightBaseObject : public EngineLayout::LightBaseObject {};
-class TalmerePositionMarkerBaseObject : public EngineLayout::PositionMarkerBaseObject {};
-class TalmereSEBaseObject : public EngineLayout::SEBaseObject {};
-class TalmereTriggerBoxBaseObject : public EngineLayout::TriggerBoxBaseObject {};
-class TalmereTriggerBoxInstanceObjectProperty : public EngineLayout::TriggerBoxInstanceObjectProperty {};
-class TalmereCollisionBoxBaseObject : public EngineLayout::CollisionBoxBaseObject {};
-class TalmereCollisionBoxInstanceObjectProperty : public EngineLayout::CollisionBoxInstanceObjectProperty {};
-class TalmereOcclusionBaseObject : public EngineLayout::OcclusionBaseObject {};
-class TalmereOcclusionInstanceObjectProperty : public EngineLayout::OcclusionInstanceObjectProperty {};
-class TalmereAttributeBaseObject : public EngineLayout::AttributeBaseObject {};
-class TalmereAttributeInstanceObjectProperty : public EngineLayout::AttributeInstanceObjectProperty {};
-class TalmereScreenEnvInstanceObjectProperty : public EngineLayout::ScreenEnvInstanceObjectProperty {};
-class TalmereCharacterBaseObject : public EngineLayout::CharacterBaseObject {};
-class TalmereCharacterInstanceObjectProperty : public EngineLayout::CharacterInstanceObjectProperty {};
-class TalmereNullBaseObject : public EngineLayout::NullBaseObject {};
+// effect behaviour holders of the map kinds module carry the same plain
+// Talmere names in the kinds' namespace.
+class TalmereBGChipModelBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::BGChipModelBaseObject {};
+class TalmereBGPartsModelBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::BGPartsModelBaseObject {
+};
+class TalmereEnemyPathBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::EnemyPathBaseObject {};
+class TalmereLightBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::LightBaseObject {};
+class TalmerePositionMarkerBaseObject
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::PositionMarkerBaseObject {};
+class TalmereSEBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::SEBaseObject {};
+class TalmereTriggerBoxBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::TriggerBoxBaseObject {};
+class TalmereTriggerBoxInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::TriggerBoxInstanceObjectProperty {};
+class TalmereCollisionBoxBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::CollisionBoxBaseObject {
+};
+class TalmereCollisionBoxInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::CollisionBoxInstanceObjectProperty {};
+class TalmereOcclusionBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::OcclusionBaseObject {};
+class TalmereOcclusionInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::OcclusionInstanceObjectProperty {};
+class TalmereAttributeBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::AttributeBaseObject {};
+class TalmereAttributeInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::AttributeInstanceObjectProperty {};
+class TalmereScreenEnvInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvInstanceObjectProperty {};
+class TalmereCharacterBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::CharacterBaseObject {};
+class TalmereCharacterInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::CharacterInstanceObjectProperty {};
+class TalmereNullBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::NullBaseObject {};
 // Announces itself to the main thread (event 22) when its record is set and
 // withdraws (event 23) when it goes, through the current map layout actor.
-class TalmereCameraBaseObject : public EngineLayout::CameraBaseObject {
+class TalmereCameraBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::CameraBaseObject {
  public:
   ~TalmereCameraBaseObject() override;
   // The engine's, then the announcement; answers whether it was sent.
-  bool SetResourceBin(EngineLayout::Record record, const EngineLayout::ImageView& image) override;
+  bool SetResourceBin(YORB::Ulka::Engine::Lay::Parvel::Layout::Record record,
+                      const YORB::Ulka::Engine::Lay::Parvel::Layout::ImageView& image) override;
   std::uint32_t GetOwner() const { return announcer_.GetOwner(); }
 
  private:
-  TalmereCameraAnnouncer announcer_;
+  Kinds::TalmereCameraAnnouncer announcer_;
   // The id as announced, for the withdrawal.
   std::string id_;
 };
-class TalmereUnitTreeBaseObject : public EngineLayout::UnitTreeBaseObject {};
-class TalmereWindBaseObject : public EngineLayout::WindBaseObject {
+class TalmereUnitTreeBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::UnitTreeBaseObject {};
+class TalmereWindBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::WindBaseObject {
  public:
   // Only the first successful application takes effect; later ones answer
   // true and change nothing.
-  bool ApplyWind(const EngineLayout::WindParameters& parameters) override;
+  bool ApplyWind(const YORB::Ulka::Engine::Lay::Parvel::Layout::WindParameters& parameters) override;
 
  private:
-  TalmereWindApplyOnce once_;
+  Kinds::TalmereWindApplyOnce once_;
 };
-class TalmereCubeMapBaseObject : public EngineLayout::CubeMapBaseObject {};
-}  // namespace Kinds
+class TalmereCubeMapBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::CubeMapBaseObject {};
 
 // Property = void for the kinds without an instance property.
 template <class EngineCreator, class BaseObject, class Property>
 class TTalmereBaseObjectCreator : public EngineCreator {
  public:
-  EngineLayout::ILayoutBaseObject* CreateBaseObject() override {
-    return new (EngineLayout::kBaseObjectCategory) BaseObject();
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* CreateBaseObject() override {
+    return new (YORB::Ulka::Engine::Lay::Parvel::Layout::kBaseObjectCategory) BaseObject();
   }
-  void DestroyBaseObject(EngineLayout::ILayoutBaseObject* object) override {
+  void DestroyBaseObject(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* object) override {
     // The object is of this creator's class; null is ignored.
     delete static_cast<BaseObject*>(object);
   }
-  EngineLayout::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty() override {
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty()
+      override {
     if constexpr (std::is_void_v<Property>) {
       return nullptr;
     } else {
-      return new (EngineLayout::LayoutInstanceObjectPropertyBase::kCategory) Property();
+      return new (YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutInstanceObjectPropertyBase::kCategory)
+          Property();
     }
   }
-  void DestroyInstanceObjectProperty(EngineLayout::ILayoutInstanceObjectProperty* property) override {
+  void DestroyInstanceObjectProperty(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObjectProperty* property) override {
     if constexpr (!std::is_void_v<Property>) delete static_cast<Property*>(property);
   }
 };
@@ -99,57 +108,74 @@ class TTalmereBaseObjectCreator : public EngineCreator {
 // draw-environment passes reach (the BGParts one also keeps its unit tree's
 // time-line flag).
 using TalmereBGChipBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::BGChipBaseObjectCreator, TalmereBGChipModelBaseObject,
-                              TalmereBGChipInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::BGChipBaseObjectCreator,
+                              Model::TalmereBGChipModelBaseObject,
+                              Model::TalmereBGChipInstanceObjectProperty>;
 using TalmereBGPartsBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::BGPartsBaseObjectCreator, TalmereBGPartsModelBaseObject,
-                              Kinds::TalmereBGPartsInstanceObjectProperty>;
-using TalmereEnemyPathBaseObjectCreator = TTalmereBaseObjectCreator<EngineLayout::EnemyPathBaseObjectCreator,
-                                                                    Kinds::TalmereEnemyPathBaseObject, void>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::BGPartsBaseObjectCreator,
+                              Model::TalmereBGPartsModelBaseObject,
+                              LayoutSystem::TalmereBGPartsInstanceObjectProperty>;
+using TalmereEnemyPathBaseObjectCreator =
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::EnemyPathBaseObjectCreator,
+                              LayoutSystem::TalmereEnemyPathBaseObject, void>;
 using TalmereLightBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::LightBaseObjectCreator, Kinds::TalmereLightBaseObject,
-                              Kinds::TalmereLightInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::LightBaseObjectCreator,
+                              LayoutSystem::TalmereLightBaseObject,
+                              LayoutSystem::TalmereLightInstanceObjectProperty>;
 using TalmerePositionMarkerBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::PositionMarkerBaseObjectCreator,
-                              Kinds::TalmerePositionMarkerBaseObject, void>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::PositionMarkerBaseObjectCreator,
+                              LayoutSystem::TalmerePositionMarkerBaseObject, void>;
 using TalmereSEBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::SEBaseObjectCreator, Kinds::TalmereSEBaseObject,
-                              Kinds::TalmereSEInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::SEBaseObjectCreator,
+                              LayoutSystem::TalmereSEBaseObject,
+                              LayoutSystem::TalmereSEInstanceObjectProperty>;
 using TalmereTimeLineBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::TimeLineBaseObjectCreator, Kinds::TalmereTimeLineBaseObject,
-                              Kinds::TalmereTimeLineInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::TimeLineBaseObjectCreator,
+                              LayoutSystem::TalmereTimeLineBaseObject,
+                              LayoutSystem::TalmereTimeLineInstanceObjectProperty>;
 using TalmereTriggerBoxBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::TriggerBoxBaseObjectCreator, Kinds::TalmereTriggerBoxBaseObject,
-                              Kinds::TalmereTriggerBoxInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::TriggerBoxBaseObjectCreator,
+                              LayoutSystem::TalmereTriggerBoxBaseObject,
+                              LayoutSystem::TalmereTriggerBoxInstanceObjectProperty>;
 using TalmereCollisionBoxBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::CollisionBoxBaseObjectCreator,
-                              Kinds::TalmereCollisionBoxBaseObject,
-                              Kinds::TalmereCollisionBoxInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::CollisionBoxBaseObjectCreator,
+                              LayoutSystem::TalmereCollisionBoxBaseObject,
+                              LayoutSystem::TalmereCollisionBoxInstanceObjectProperty>;
 using TalmereOcclusionBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::OcclusionBaseObjectCreator, Kinds::TalmereOcclusionBaseObject,
-                              Kinds::TalmereOcclusionInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::OcclusionBaseObjectCreator,
+                              LayoutSystem::TalmereOcclusionBaseObject,
+                              LayoutSystem::TalmereOcclusionInstanceObjectProperty>;
 using TalmereAttributeBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::AttributeBaseObjectCreator, Kinds::TalmereAttributeBaseObject,
-                              Kinds::TalmereAttributeInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::AttributeBaseObjectCreator,
+                              LayoutSystem::TalmereAttributeBaseObject,
+                              LayoutSystem::TalmereAttributeInstanceObjectProperty>;
 using TalmereScreenEnvBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::ScreenEnvBaseObjectCreator, Kinds::TalmereScreenEnvBaseObject,
-                              Kinds::TalmereScreenEnvInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObjectCreator,
+                              LayoutSystem::TalmereScreenEnvBaseObject,
+                              LayoutSystem::TalmereScreenEnvInstanceObjectProperty>;
 using TalmereCharacterBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::CharacterBaseObjectCreator, Kinds::TalmereCharacterBaseObject,
-                              Kinds::TalmereCharacterInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::CharacterBaseObjectCreator,
+                              LayoutSystem::TalmereCharacterBaseObject,
+                              LayoutSystem::TalmereCharacterInstanceObjectProperty>;
 using TalmereVfxBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::VfxBaseObjectCreator, Kinds::TalmereVfxBaseObject,
-                              Kinds::TalmereVfxInstanceObjectProperty>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::VfxBaseObjectCreator,
+                              LayoutSystem::TalmereVfxBaseObject,
+                              LayoutSystem::TalmereVfxInstanceObjectProperty>;
 using TalmereNullBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::NullBaseObjectCreator, Kinds::TalmereNullBaseObject, void>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::NullBaseObjectCreator,
+                              LayoutSystem::TalmereNullBaseObject, void>;
 using TalmereCameraBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::CameraBaseObjectCreator, Kinds::TalmereCameraBaseObject, void>;
-using TalmereUnitTreeBaseObjectCreator = TTalmereBaseObjectCreator<EngineLayout::UnitTreeBaseObjectCreator,
-                                                                   Kinds::TalmereUnitTreeBaseObject, void>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::CameraBaseObjectCreator,
+                              LayoutSystem::TalmereCameraBaseObject, void>;
+using TalmereUnitTreeBaseObjectCreator =
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::UnitTreeBaseObjectCreator,
+                              LayoutSystem::TalmereUnitTreeBaseObject, void>;
 using TalmereWindBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::WindBaseObjectCreator, Kinds::TalmereWindBaseObject, void>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::WindBaseObjectCreator,
+                              LayoutSystem::TalmereWindBaseObject, void>;
 using TalmereCubeMapBaseObjectCreator =
-    TTalmereBaseObjectCreator<EngineLayout::CubeMapBaseObjectCreator, Kinds::TalmereCubeMapBaseObject, void>;
+    TTalmereBaseObjectCreator<YORB::Ulka::Engine::Lay::Parvel::Layout::CubeMapBaseObjectCreator,
+                              LayoutSystem::TalmereCubeMapBaseObject, void>;
 
 // The kind types in the order the application files its creators.
 inline constexpr std::int32_t kApplicationCreatorOrder[] = {1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
@@ -157,6 +183,7 @@ inline constexpr std::int32_t kApplicationCreatorOrder[] = {1,  2,  3,  4,  5,  
 
 // A new application creator of a kind type; null for type 12, an unknown
 // type or without memory. Allocated under the creators' category.
-EngineLayout::ILayoutBaseObjectCreator* CreateApplicationCreator(std::int32_t type);
+YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObjectCreator* CreateApplicationCreator(
+    std::int32_t type);
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 void TalmereSEInstanceObjectProperty::Play(std::int32_t fadeInMilliseconds) {
   (void)CreateSoundObject(static_cast<std::uint32_t>(std::max(fadeInMilliseconds, 0)));
@@ -59,4 +61,4 @@ void TalmereScreenEnvBaseObject::SetGlareSetting(std::int32_t index, float value
   }
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -11,13 +11,11 @@
 #include "src/Lay/Library/Kinds/ScreenEnvKind.h"
 #include "src/Lay/Library/Kinds/SoundEmitterKind.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
-namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
-namespace ClipSeams = Application::Scene::Cut::Clip;
-
-class TalmereSEInstanceObjectProperty : public EngineLayout::SEInstanceObjectProperty,
-                                        public ClipSeams::ISEInstanceObjectProperty {
+class TalmereSEInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::SEInstanceObjectProperty,
+      public Application::Scene::Cut::Clip::ISEInstanceObjectProperty {
  public:
   // A new sound of the instance fading in (any sound it plays stops first).
   void Play(std::int32_t fadeInMilliseconds) override;
@@ -29,8 +27,8 @@ class TalmereSEInstanceObjectProperty : public EngineLayout::SEInstanceObjectPro
 // type, colour saturation, latitude minimum and maximum, multi-direction
 // latitude, the direction-table scalar, four direction-table settings and
 // the two extra scalars.
-class TalmereScreenEnvBaseObject : public EngineLayout::ScreenEnvBaseObject,
-                                   public ClipSeams::IScreenEnvGlare {
+class TalmereScreenEnvBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBaseObject,
+                                   public Application::Scene::Cut::Clip::IScreenEnvGlare {
  public:
   static constexpr std::int32_t kEnabled = 0;
   static constexpr std::int32_t kThreshold = 1;
@@ -41,10 +39,12 @@ class TalmereScreenEnvBaseObject : public EngineLayout::ScreenEnvBaseObject,
   static constexpr std::int32_t kLatitudeMaximum = 6;
   static constexpr std::int32_t kMultiDirectionLatitude = 7;
   static constexpr std::int32_t kDirectionScalar = 8;
-  static constexpr std::int32_t kExtraScalar1 = ClipSeams::IScreenEnvGlare::kFourteenth;
-  static constexpr std::int32_t kExtraScalar2 = ClipSeams::IScreenEnvGlare::kFifteenth;
+  static constexpr std::int32_t kExtraScalar1 = Application::Scene::Cut::Clip::IScreenEnvGlare::kFourteenth;
+  static constexpr std::int32_t kExtraScalar2 = Application::Scene::Cut::Clip::IScreenEnvGlare::kFifteenth;
 
-  bool HasGlare() const override { return HasBlock(EngineLayout::ScreenEnvBlock::kGlare); }
+  bool HasGlare() const override {
+    return HasBlock(YORB::Ulka::Engine::Lay::Parvel::Layout::ScreenEnvBlock::kGlare);
+  }
   void SetGlareType(std::uint8_t type) override { ScreenEnvBaseObject::SetGlareType(type); }
   void SetGlareThreshold(float value) override { ScreenEnvBaseObject::SetGlareThreshold(value); }
   void SetGlareBrightness(float value) override { ScreenEnvBaseObject::SetGlareBrightness(value); }
@@ -57,4 +57,4 @@ class TalmereScreenEnvBaseObject : public EngineLayout::ScreenEnvBaseObject,
   void SetGlareSetting(std::int32_t index, float value) override;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

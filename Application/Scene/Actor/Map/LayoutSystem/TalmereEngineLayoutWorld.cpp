@@ -4,30 +4,30 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutObjectFactory.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
-std::unique_ptr<IMapLayoutContent> MakeLibraryContent(std::uint32_t fileKey) {
+std::unique_ptr<Layout::IMapLayoutContent> MakeLibraryContent(std::uint32_t fileKey) {
   return std::make_unique<LibraryLayoutContent>(fileKey);
 }
 }  // namespace
 
 TalmereEngineLayoutWorld::TalmereEngineLayoutWorld(MapLayoutSources sources) : sources_(std::move(sources)) {
-  LayoutServices services;
+  Layout::LayoutServices services;
   services.ticks = sources_.ticks.get();
   services.log = sources_.log.get();
   // Library contents get the material world for their material managers.
-  std::function<std::unique_ptr<IMapLayoutContent>(std::uint32_t)> make =
+  std::function<std::unique_ptr<Layout::IMapLayoutContent>(std::uint32_t)> make =
       sources_.makeContent ? sources_.makeContent : &MakeLibraryContent;
   services.makeContent = [this, make](std::uint32_t fileKey) {
-    std::unique_ptr<IMapLayoutContent> content = make(fileKey);
+    std::unique_ptr<Layout::IMapLayoutContent> content = make(fileKey);
     if (auto* library = dynamic_cast<LibraryLayoutContent*>(content.get()))
       library->SetMaterialWorld(materials_.get());
     return content;
   };
-  map_ = std::make_unique<TalmereLayoutWorld>(services);
+  map_ = std::make_unique<Layout::TalmereLayoutWorld>(services);
   materials_ = std::make_unique<MapMaterialWorld>(*map_);
   // The installed factory makes every map layout by kind.
   map_->SetObjectFactory(&FindLayoutManagerFactory);
@@ -46,10 +46,10 @@ bool TalmereEngineLayoutWorld::Initialize(const EngineLayout::LayoutWorldConfig*
   return true;
 }
 
-TalmereLayoutWorld* GetApplicationMapWorld() {
+Layout::TalmereLayoutWorld* GetApplicationMapWorld() {
   auto* world =
       dynamic_cast<TalmereEngineLayoutWorld*>(YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutWorld());
   return world != nullptr ? &world->GetMapWorld() : nullptr;
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -18,7 +18,7 @@
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "src/Lay/Parvel/LayoutWorld.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // What the map's world loads through; the engine-facing world owns it.
 struct MapLayoutSources {
@@ -27,7 +27,7 @@ struct MapLayoutSources {
   std::unique_ptr<Resource::ITickSource> ticks;
   std::unique_ptr<Resource::IMapLoadLog> log;
   // Each map layout's content (unset: LibraryLayoutContent).
-  std::function<std::unique_ptr<IMapLayoutContent>(std::uint32_t fileKey)> makeContent;
+  std::function<std::unique_ptr<Layout::IMapLayoutContent>(std::uint32_t fileKey)> makeContent;
 };
 
 class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutWorld,
@@ -45,7 +45,7 @@ class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout:
   // Layouts are created only through the map world.
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* CreateLayoutManager() override { return nullptr; }
 
-  TalmereLayoutWorld& GetMapWorld() { return *map_; }
+  Layout::TalmereLayoutWorld& GetMapWorld() { return *map_; }
   // The map world's material side, which every library content's material
   // manager belongs to.
   MapMaterialWorld& GetMaterialWorld() { return *materials_; }
@@ -54,13 +54,13 @@ class TalmereEngineLayoutWorld : public YORB::Ulka::Engine::Lay::Parvel::Layout:
 
  private:
   MapLayoutSources sources_;
-  std::unique_ptr<TalmereLayoutWorld> map_;
+  std::unique_ptr<Layout::TalmereLayoutWorld> map_;
   std::unique_ptr<MapMaterialWorld> materials_;
   LayoutWorldNameTable names_;
 };
 
 // The map world of the installed engine-facing world; null when the global
 // layout world is not the application's.
-TalmereLayoutWorld* GetApplicationMapWorld();
+Layout::TalmereLayoutWorld* GetApplicationMapWorld();
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -20,7 +20,9 @@
 #include "src/Lay/Library/LayoutTransform.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
 
@@ -56,8 +58,8 @@ std::uint32_t TypeOf(const EngineLayout::ILayoutInstanceObject& instance) {
 }
 
 // The map block of the instance's library block (named alike) in the layout.
-const TalmereLayoutBlock* MapBlockIn(const TalmereLayoutManager& layout,
-                                     const EngineLayout::ILayoutInstanceObject& instance) {
+const Layout::TalmereLayoutBlock* MapBlockIn(const Layout::TalmereLayoutManager& layout,
+                                             const EngineLayout::ILayoutInstanceObject& instance) {
   const EngineLayout::ILayoutBlock* block = instance.GetBlock();
   const EngineLayout::ILayoutManager* library = instance.GetLayoutManager();
   const auto* coordinate = block != nullptr ? block->GetCoordinate() : nullptr;
@@ -68,7 +70,7 @@ const TalmereLayoutBlock* MapBlockIn(const TalmereLayoutManager& layout,
 
 }  // namespace
 
-const TalmereLayoutBlock* FindMapBlockOf(const EngineLayout::ILayoutInstanceObject& instance) {
+const Layout::TalmereLayoutBlock* FindMapBlockOf(const EngineLayout::ILayoutInstanceObject& instance) {
   const KindMapContext context = FindKindMapContext(instance.GetLayoutManager());
   return context.layout != nullptr ? MapBlockIn(*context.layout, instance) : nullptr;
 }
@@ -80,7 +82,7 @@ void TalmereLayoutInstanceObject::Reset() {
 }
 
 void TalmereLayoutInstanceObject::BindOnSetup(const EngineLayout::LayoutInstanceSetupInfo& info,
-                                              const Matrix& parent) {
+                                              const Model::Matrix& parent) {
   appFlags_ = 0;
   UpdateDistanceManagement();
   // An instance in a block is built when its block instantiates it (its
@@ -102,7 +104,7 @@ void TalmereLayoutInstanceObject::UpdateDistanceManagement() {
     return;
   }
   const InstanceMapState map = ReadMap();
-  DistanceManagement managed;
+  Layout::DistanceManagement managed;
   managed.kind = static_cast<std::int32_t>(type);
   managed.hasProperty = true;
   managed.streaming = map.streaming;
@@ -121,20 +123,20 @@ const char* TalmereLayoutInstanceObject::GetShareName() const {
   return name != nullptr && *name != '\0' ? name : nullptr;
 }
 
-MapVector TalmereLayoutInstanceObject::GetWorldPosition() const {
-  Matrix local;
+Layout::MapVector TalmereLayoutInstanceObject::GetWorldPosition() const {
+  Model::Matrix local;
   GetLocalMatrix(local);
-  Matrix world = local;
+  Model::Matrix world = local;
   if (const EngineLayout::ILayoutInstanceObjectProperty* property = GetInstanceProperty()) {
-    Matrix parent;
+    Model::Matrix parent;
     property->GetParentTransform(parent);
     parent.Multiply(world, local);
   }
   return {world.m[3][0], world.m[3][1], world.m[3][2]};
 }
 
-DistanceQuery TalmereLayoutInstanceObject::QueryOf(const InstanceMapState& map) const {
-  DistanceQuery query = map.distance;
+Layout::DistanceQuery TalmereLayoutInstanceObject::QueryOf(const InstanceMapState& map) const {
+  Layout::DistanceQuery query = map.distance;
   query.inBlock = GetBlock() != nullptr && !map.residentBlock;
   query.folderMin = map.folderMin;
   query.folderMax = map.folderMax;
@@ -145,16 +147,16 @@ DistanceQuery TalmereLayoutInstanceObject::QueryOf(const InstanceMapState& map) 
 bool TalmereLayoutInstanceObject::ShouldHideParts(const InstanceMapState& map) const {
   const auto* definition = dynamic_cast<const EngineLayout::IBGModelBaseObject*>(GetBaseObject());
   if (definition == nullptr) return false;
-  const DistanceQuery distance = QueryOf(map);
-  BgPartsQuery query;
-  query.lowLayout = map.layoutKind == kLowLayoutKind;
+  const Layout::DistanceQuery distance = QueryOf(map);
+  Layout::BgPartsQuery query;
+  query.lowLayout = map.layoutKind == Kinds::kLowLayoutKind;
   query.actorShowsLowParts = map.actorShowsLowParts;
   query.baseHidesOnLow = definition->IsHiddenInLowLayout();
   query.inBlock = distance.inBlock;
   query.divided = distance.divided;
   query.nearValue = definition->GetNearDistance();
   query.farValue = definition->GetFarDistance();
-  query.ownLayoutFar = distance.divided ? distance.farDistance : kUndividedFarDistance;
+  query.ownLayoutFar = distance.divided ? distance.farDistance : Layout::kUndividedFarDistance;
   query.currentLayoutFar = map.currentLayoutFar;
   // The actor keeps no per-layout limits of its own: near values stand as
   // they are, far values are raised by nothing.
@@ -171,19 +173,19 @@ bool TalmereLayoutInstanceObject::ShouldHideParts(const InstanceMapState& map) c
   const EngineLayout::ILayoutInstanceObjectProperty* property = GetInstanceProperty();
   if (const EngineLayout::ILayoutDrawable* drawable =
           property != nullptr && property->GetTypeObjectCount() != 0 ? property->GetTypeObject(0) : nullptr) {
-    Vector minimum, maximum;
+    Model::Vector minimum, maximum;
     if (drawable->GetBoundingBox(minimum, maximum)) {
       query.boundsMin = {minimum.x, minimum.y, minimum.z};
       query.boundsMax = {maximum.x, maximum.y, maximum.z};
     }
   }
-  return ShouldHideBgParts(query);
+  return Layout::ShouldHideBgParts(query);
 }
 
 bool TalmereLayoutInstanceObject::ShouldHide() const {
   const std::uint32_t type = TypeOf(*this);
   if (type == kVfx) {
-    const auto* effect = EngineLayout::Kinds::PropertyOf<Kinds::TalmereVfxInstanceObjectProperty>(
+    const auto* effect = EngineLayout::Kinds::PropertyOf<LayoutSystem::TalmereVfxInstanceObjectProperty>(
         const_cast<TalmereLayoutInstanceObject*>(this));
     return effect != nullptr && effect->IsHiddenByRange();
   }
@@ -191,7 +193,7 @@ bool TalmereLayoutInstanceObject::ShouldHide() const {
     return false;
   const InstanceMapState map = ReadMap();
   if (type == kBGParts) return ShouldHideParts(map);
-  return ShouldHideByKind(static_cast<std::int32_t>(type), QueryOf(map), false, false);
+  return Layout::ShouldHideByKind(static_cast<std::int32_t>(type), QueryOf(map), false, false);
 }
 
 bool TalmereLayoutInstanceObject::IsHidden() const {
@@ -216,21 +218,22 @@ bool TalmereLayoutInstanceObject::JoinsShareGroup() const {
   return ShouldHideShared();
 }
 
-void TalmereLayoutInstanceObject::BuildProperty(const Matrix& matrix) {
+void TalmereLayoutInstanceObject::BuildProperty(const Model::Matrix& matrix) {
   EngineLayout::ILayoutBaseObject* base = GetBaseObject();
   if (base != nullptr) base->OnInstanceBound(this, &matrix);
 }
 
-bool TalmereLayoutInstanceObject::Instantiate(EngineLayout::ILayoutBlock* block, const Matrix& matrix) {
+bool TalmereLayoutInstanceObject::Instantiate(EngineLayout::ILayoutBlock* block,
+                                              const Model::Matrix& matrix) {
   if (IsInstantiated()) return false;
   SetBlock(block);
   ApplyParentTransform(matrix);
   if (TypeOf(*this) == kUnitTree) {
     EngineLayout::ILayoutUnitInfo* root = GetUnitRoot();
     EngineLayout::UnitInfoUnderSetupScope scope(root);
-    Matrix local;
+    Model::Matrix local;
     GetLocalMatrix(local);
-    Matrix placed;
+    Model::Matrix placed;
     matrix.Multiply(placed, local);  // the local placement, then the block's
     if (root != nullptr) InstantiateUnit(root, placed);
   } else if (IsHidden()) {
@@ -244,11 +247,12 @@ bool TalmereLayoutInstanceObject::Instantiate(EngineLayout::ILayoutBlock* block,
   return true;
 }
 
-void TalmereLayoutInstanceObject::InstantiateUnit(EngineLayout::ILayoutUnitInfo* unit, const Matrix& matrix) {
+void TalmereLayoutInstanceObject::InstantiateUnit(EngineLayout::ILayoutUnitInfo* unit,
+                                                  const Model::Matrix& matrix) {
   if (unit == nullptr) return;
-  Matrix local;
+  Model::Matrix local;
   unit->GetLocalMatrix(local);
-  Matrix placed;
+  Model::Matrix placed;
   matrix.Multiply(placed, local);
   for (std::uint32_t i = 0; i < unit->GetInstanceObjectCount(); ++i) {
     EngineLayout::ILayoutInstanceObject* member = unit->GetInstanceObject(i);
@@ -273,7 +277,7 @@ void TalmereLayoutInstanceObject::AttachProperty() {
   if (!property->HasTypeObject()) {
     EngineLayout::UnitInfoUnderSetupScope unit(GetUnitRoot());
     YORB::Ulka::Engine::Lay::Parvel::LayoutSetupScope layout(GetLayoutManager());
-    Matrix parent;
+    Model::Matrix parent;
     property->GetParentTransform(parent);
     if (EngineLayout::ILayoutBaseObject* base = GetBaseObject()) (void)base->BuildInstance(this, &parent);
   }
@@ -293,7 +297,7 @@ void TalmereLayoutInstanceObject::UpdateInstanceVisibility() {
   if (!IsDistanceManaged() || GetInstanceProperty() == nullptr) return;
   if (TypeOf(*this) == kVfx) {
     // The effect shows and hides itself by its range.
-    if (auto* effect = EngineLayout::Kinds::PropertyOf<Kinds::TalmereVfxInstanceObjectProperty>(this))
+    if (auto* effect = EngineLayout::Kinds::PropertyOf<LayoutSystem::TalmereVfxInstanceObjectProperty>(this))
       detached_ = effect->UpdateRangeVisibility();
     return;
   }
@@ -311,7 +315,7 @@ void TalmereLayoutInstanceObject::Update(std::uint64_t time) {
 
 void TalmereLayoutInstanceObject::UpdateModelDrawEnvironment() {
   const InstanceMapState map = ReadMap();
-  if (map.layoutKind != kWeatherLayoutKind && map.layoutKind != kSkyLayoutKind) return;
+  if (map.layoutKind != Kinds::kWeatherLayoutKind && map.layoutKind != Kinds::kSkyLayoutKind) return;
   const bool weather = map.areaSwitchesDrawEnvironment;
   auto apply = [&](EngineLayout::ILayoutInstanceObject& instance, bool& switched) {
     if (switched != weather) {
@@ -345,9 +349,9 @@ void TalmereLayoutInstanceObject::UpdateModelDrawEnvironment() {
 void TalmereLayoutInstanceObject::ApplyModelDrawEnvironment(EngineLayout::ILayoutInstanceObject& model,
                                                             bool reset) {
   EngineLayout::ILayoutInstanceObjectProperty* property = model.GetInstanceProperty();
-  auto* binding = dynamic_cast<TalmereDrawEnvInterface*>(property);
+  auto* binding = dynamic_cast<Layout::TalmereDrawEnvInterface*>(property);
   if (binding == nullptr && property != nullptr && property->GetTypeObjectCount() != 0) {
-    if (auto* drawable = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0)))
+    if (auto* drawable = dynamic_cast<Model::LayDefaultModelObject*>(property->GetTypeObject(0)))
       binding = drawable->GetDrawEnvInterface();
   }
   if (binding != nullptr) binding->ApplyDrawEnvironment(reset);
@@ -358,28 +362,28 @@ InstanceMapState TalmereLayoutInstanceObject::ReadMap() const {
   const KindMapContext context = FindKindMapContext(GetLayoutManager());
   if (context.map == nullptr || context.layout == nullptr) return state;
   const MapLayoutActor& actor = *context.map;
-  const TalmereLayoutManager& layout = *context.layout;
+  const Layout::TalmereLayoutManager& layout = *context.layout;
   state.inMap = true;
   state.layoutKind = context.layoutKind;
   const std::size_t blocks = layout.Blocks().List().size();
-  state.streaming = IsStreamingLayout(state.layoutKind, blocks, actor.HasView());
-  DistanceQuery& q = state.distance;
+  state.streaming = Layout::IsStreamingLayout(state.layoutKind, blocks, actor.HasView());
+  Layout::DistanceQuery& q = state.distance;
   q.layoutKind = state.layoutKind;
   q.divided = layout.IsDivided();
   q.blockCount = blocks;
   q.farDistance = layout.GetFarDistance();
-  q.nearLoadDistance = TalmereLayoutManager::kNearLoadDistance;
+  q.nearLoadDistance = Layout::TalmereLayoutManager::kNearLoadDistance;
   q.radiusBias = actor.GetRadiusBias();
-  const MapVector camera = actor.GetCameraPosition();
-  const MapVector& origin = layout.GetPosition();
+  const Layout::MapVector camera = actor.GetCameraPosition();
+  const Layout::MapVector& origin = layout.GetPosition();
   q.camera = {camera.x - origin.x, camera.y - origin.y, camera.z - origin.z};
-  if (const TalmereLayoutManager* current = actor.GetCurrentLayout())
-    state.currentLayoutFar = current->IsDivided() ? current->GetFarDistance() : kUndividedFarDistance;
-  if (const DivideFolder* area = actor.GetCurrentArea())
+  if (const Layout::TalmereLayoutManager* current = actor.GetCurrentLayout())
+    state.currentLayoutFar = current->IsDivided() ? current->GetFarDistance() : Layout::kUndividedFarDistance;
+  if (const Layout::DivideFolder* area = actor.GetCurrentArea())
     state.areaSwitchesDrawEnvironment = (area->flags & kAreaSwitchesDrawEnvironment) != 0;
   state.hasWeather = context.weather != nullptr;
-  if (const TalmereLayoutBlock* mapBlock = MapBlockIn(layout, *this)) {
-    if (const DivideFolder* folder = mapBlock->GetFolder()) {
+  if (const Layout::TalmereLayoutBlock* mapBlock = MapBlockIn(layout, *this)) {
+    if (const Layout::DivideFolder* folder = mapBlock->GetFolder()) {
       state.residentBlock = folder->IsResident();
       state.folderMin = folder->boxMin;
       state.folderMax = folder->boxMax;
@@ -388,7 +392,8 @@ InstanceMapState TalmereLayoutInstanceObject::ReadMap() const {
   return state;
 }
 
-void TalmereLayoutUnitInfo::BindMember(EngineLayout::ILayoutInstanceObject* member, const Matrix& world) {
+void TalmereLayoutUnitInfo::BindMember(EngineLayout::ILayoutInstanceObject* member,
+                                       const Model::Matrix& world) {
   auto* application = dynamic_cast<TalmereLayoutInstanceObject*>(member);
   if (application != nullptr) application->UpdateDistanceManagement();
   // Members inside a block are built by their tree's instantiation.
@@ -397,4 +402,4 @@ void TalmereLayoutUnitInfo::BindMember(EngineLayout::ILayoutInstanceObject* memb
   if (application != nullptr) application->SetInstantiated();
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -14,8 +14,10 @@
 #include "src/Lay/Library/LayoutUnitInfo.h"
 
 namespace Application::Scene::Actor::Map::Layout {
+class TalmereLayoutBlock;
+}  // namespace Application::Scene::Actor::Map::Layout
 
-namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // What an instance object reads of the map it stands in.
 struct InstanceMapState {
@@ -26,9 +28,9 @@ struct InstanceMapState {
   bool streaming = false;
   // The distance rules' inputs; `inBlock`, `instancePosition` and the
   // folder box are the instance's own and filled by the instance object.
-  DistanceQuery distance;
+  Layout::DistanceQuery distance;
   // The far distance of the actor's current layout (far when divided, else 128).
-  float currentLayoutFar = kUndividedFarDistance;
+  float currentLayoutFar = Layout::kUndividedFarDistance;
   bool actorShowsLowParts = false;
   // The current area's folder switches weather and sky models to the
   // weather's draw environment (flag bit 2); the weather is there and the
@@ -38,11 +40,11 @@ struct InstanceMapState {
   std::string currentEnvironmentName;
   // The folder of the instance's map block: resident, bounds.
   bool residentBlock = false;
-  MapVector folderMin;
-  MapVector folderMax;
+  Layout::MapVector folderMin;
+  Layout::MapVector folderMax;
 };
 
-class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {
+class TalmereLayoutInstanceObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutInstanceObject {
  public:
   // Application flags.
   static constexpr std::uint8_t kInstantiated = 0x01;
@@ -57,9 +59,11 @@ class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {
   // Builds the property of an instance in a block (once: false when it was
   // already built). A unit tree builds its members; an instance that should
   // be hidden by distance is not built now, but when it is attached.
-  bool Instantiate(EngineLayout::ILayoutBlock* block, const YORB::Ulka::Engine::Math::Matrix& matrix);
+  bool Instantiate(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock* block,
+                   const YORB::Ulka::Engine::Math::Matrix& matrix);
   // Every member of the unit and of its child units, at the unit's place.
-  void InstantiateUnit(EngineLayout::ILayoutUnitInfo* unit, const YORB::Ulka::Engine::Math::Matrix& matrix);
+  void InstantiateUnit(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutUnitInfo* unit,
+                       const YORB::Ulka::Engine::Math::Matrix& matrix);
 
   // Decides whether the instance follows the distance rules (the engine's
   // spare flag) and whether it is a shared background part.
@@ -93,11 +97,11 @@ class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {
   void UpdateModelDrawEnvironment();
 
   // The instance's world position (its world matrix's translation).
-  MapVector GetWorldPosition() const;
+  Layout::MapVector GetWorldPosition() const;
 
  protected:
   // The build is left to Instantiate for an instance in a block.
-  void BindOnSetup(const EngineLayout::LayoutInstanceSetupInfo& info,
+  void BindOnSetup(const YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutInstanceSetupInfo& info,
                    const YORB::Ulka::Engine::Math::Matrix& parent) override;
   // What the instance reads of the map; tests replace it.
   virtual InstanceMapState ReadMap() const;
@@ -106,11 +110,12 @@ class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {
   virtual TalmereLayoutInstanceObject* FindShareGroupLeader(std::size_t& members) const;
   // Rebinds a model's draw environment (reset: its own, else the weather's
   // of its name) through its property's or its drawable's binding.
-  virtual void ApplyModelDrawEnvironment(EngineLayout::ILayoutInstanceObject& model, bool reset);
+  virtual void ApplyModelDrawEnvironment(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& model, bool reset);
 
  private:
   bool ShouldHideParts(const InstanceMapState& map) const;
-  DistanceQuery QueryOf(const InstanceMapState& map) const;
+  Layout::DistanceQuery QueryOf(const InstanceMapState& map) const;
   void BuildProperty(const YORB::Ulka::Engine::Math::Matrix& matrix);
 
   std::uint8_t appFlags_ = 0;
@@ -118,18 +123,17 @@ class TalmereLayoutInstanceObject : public EngineLayout::LayoutInstanceObject {
   bool weatherEnvironment_ = false;
 };
 
-class TalmereLayoutBlock;
-
 // The map block whose library block holds the instance (named alike), in the
 // map layout of the current map actor; null outside a map.
-const TalmereLayoutBlock* FindMapBlockOf(const EngineLayout::ILayoutInstanceObject& instance);
+const Layout::TalmereLayoutBlock* FindMapBlockOf(
+    const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& instance);
 
 // The application's unit info: a member inside a block is built by its
 // tree's instantiation, not by the unit's build.
-class TalmereLayoutUnitInfo : public EngineLayout::LayoutUnitInfo {
+class TalmereLayoutUnitInfo : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutUnitInfo {
  protected:
-  void BindMember(EngineLayout::ILayoutInstanceObject* member,
+  void BindMember(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* member,
                   const YORB::Ulka::Engine::Math::Matrix& world) override;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

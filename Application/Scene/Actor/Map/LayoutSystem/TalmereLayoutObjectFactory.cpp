@@ -10,7 +10,9 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 #include "src/Lay/Parvel/LayoutApi.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 EngineLayout::ILayoutInstanceObject* TalmereLayoutObjectFactoryCore::CreateInstanceObject(
     YORB::Ulka::Engine::Lay::Parvel::LayoutRecord) {
@@ -29,17 +31,16 @@ EngineLayout::ILayoutBaseObjectManager* TalmereLayoutObjectFactoryCore::CreateBa
   return new (EngineLayout::LayoutBaseObjectManager::kCategory) TalmereLayoutBaseObjectManager();
 }
 
-TalmereLayoutManager* TalmereLayoutObjectFactoryCore::CreateLayoutManager(TalmereLayoutWorld& world,
-                                                                          std::int32_t kind,
-                                                                          const LayoutServices& services,
-                                                                          std::int32_t layoutId) {
+Layout::TalmereLayoutManager* TalmereLayoutObjectFactoryCore::CreateLayoutManager(
+    Layout::TalmereLayoutWorld& world, std::int32_t kind, const Layout::LayoutServices& services,
+    std::int32_t layoutId) {
   if (Resource::IsWeatherKind(kind)) {
-    if (TalmereLayoutManager* own = world.MakeOwnKindLayout(services, layoutId, kind)) return own;
+    if (Layout::TalmereLayoutManager* own = world.MakeOwnKindLayout(services, layoutId, kind)) return own;
   }
-  return new (std::nothrow) TalmereLayoutManager(services, layoutId);
+  return new (std::nothrow) Layout::TalmereLayoutManager(services, layoutId);
 }
 
-void TalmereLayoutObjectFactoryCore::DestroyLayoutManager(TalmereLayoutManager* layout) {
+void TalmereLayoutObjectFactoryCore::DestroyLayoutManager(Layout::TalmereLayoutManager* layout) {
   delete layout;
 }
 
@@ -66,18 +67,17 @@ TalmereLayoutObjectFactory::TalmereLayoutObjectFactory() {
   }
 }
 
-TalmereLayoutManager* TalmereLayoutObjectFactory::CreateLayoutManager(TalmereLayoutWorld& world,
-                                                                      std::int32_t kind,
-                                                                      const LayoutServices& services,
-                                                                      std::int32_t layoutId) {
+Layout::TalmereLayoutManager* TalmereLayoutObjectFactory::CreateLayoutManager(
+    Layout::TalmereLayoutWorld& world, std::int32_t kind, const Layout::LayoutServices& services,
+    std::int32_t layoutId) {
   auto* core = dynamic_cast<TalmereLayoutObjectFactoryCore*>(GetCore());
   if (core == nullptr) return nullptr;
-  TalmereLayoutManager* layout = core->CreateLayoutManager(world, kind, services, layoutId);
+  Layout::TalmereLayoutManager* layout = core->CreateLayoutManager(world, kind, services, layoutId);
   if (layout != nullptr) CountCreated(EngineLayout::FactoryPart::kLayoutManager);
   return layout;
 }
 
-void TalmereLayoutObjectFactory::DestroyLayoutManager(TalmereLayoutManager* layout) {
+void TalmereLayoutObjectFactory::DestroyLayoutManager(Layout::TalmereLayoutManager* layout) {
   if (layout == nullptr) return;
   CountDestroyed(EngineLayout::FactoryPart::kLayoutManager);
   if (auto* core = dynamic_cast<TalmereLayoutObjectFactoryCore*>(GetCore()))
@@ -86,7 +86,7 @@ void TalmereLayoutObjectFactory::DestroyLayoutManager(TalmereLayoutManager* layo
     delete layout;
 }
 
-ILayoutManagerFactory* FindLayoutManagerFactory() {
+Layout::ILayoutManagerFactory* FindLayoutManagerFactory() {
   return dynamic_cast<TalmereLayoutObjectFactory*>(
       YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutObjectFactory());
 }
@@ -97,4 +97,4 @@ void TalmereLayoutObjectFactory::DestroyLayoutManager(EngineLayout::ILayoutManag
   GetCore()->DestroyLayoutManager(manager);
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -13,59 +13,66 @@
 #include "src/Lay/Library/LayoutInstanceSharedFolder.h"
 #include "src/Lay/Parvel/LayoutObjectFactory.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
-namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
-
-class TalmereLayoutInstanceSharedFolder : public EngineLayout::LayoutInstanceSharedFolder {};
+class TalmereLayoutInstanceSharedFolder
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutInstanceSharedFolder {};
 // In the map actor's cut mode, kinds on its disable list are not created.
-class TalmereLayoutBaseObjectManager : public EngineLayout::LayoutBaseObjectManager {
+class TalmereLayoutBaseObjectManager
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutBaseObjectManager {
  public:
-  EngineLayout::ILayoutBaseObject* CreateBaseObject(std::uint32_t type) override;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObject* CreateBaseObject(std::uint32_t type) override;
 };
 
-class TalmereLayoutObjectFactoryCore : public EngineLayout::DefaultLayoutObjectFactoryCore {
+class TalmereLayoutObjectFactoryCore
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::DefaultLayoutObjectFactoryCore {
  public:
   using DefaultLayoutObjectFactoryCore::DefaultLayoutObjectFactoryCore;
 
   // Each part is deleted through its virtual destructor by the default core.
-  EngineLayout::ILayoutInstanceObject* CreateInstanceObject(
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* CreateInstanceObject(
       YORB::Ulka::Engine::Lay::Parvel::LayoutRecord baseRecord) override;
-  EngineLayout::ILayoutUnitInfo* CreateUnitInfo() override;
-  EngineLayout::ILayoutInstanceSharedFolder* CreateSharedFolder() override;
-  EngineLayout::ILayoutBaseObjectManager* CreateBaseObjectManager() override;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutUnitInfo* CreateUnitInfo() override;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceSharedFolder* CreateSharedFolder() override;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBaseObjectManager* CreateBaseObjectManager() override;
   // Layouts come only from the map's layout world.
-  EngineLayout::ILayoutManager* CreateLayoutManager(EngineLayout::ILayoutWorld*) override { return nullptr; }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* CreateLayoutManager(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutWorld*) override {
+    return nullptr;
+  }
   // The map layout of a kind: the weather (0) and sky (1) layouts of the
   // world's weather binding (the weather module, which builds on this one,
   // gives their classes through the world's maker), a plain
   // TalmereLayoutManager for every other kind and for weather kinds without
   // a binding. Null when it cannot be made.
-  TalmereLayoutManager* CreateLayoutManager(TalmereLayoutWorld& world, std::int32_t kind,
-                                            const LayoutServices& services, std::int32_t layoutId);
-  void DestroyLayoutManager(TalmereLayoutManager* layout);
+  Layout::TalmereLayoutManager* CreateLayoutManager(Layout::TalmereLayoutWorld& world, std::int32_t kind,
+                                                    const Layout::LayoutServices& services,
+                                                    std::int32_t layoutId);
+  void DestroyLayoutManager(Layout::TalmereLayoutManager* layout);
   using DefaultLayoutObjectFactoryCore::DestroyLayoutManager;
 };
 
-class TalmereLayoutObjectFactory : public EngineLayout::LayoutObjectFactory, public ILayoutManagerFactory {
+class TalmereLayoutObjectFactory : public YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutObjectFactory,
+                                   public Layout::ILayoutManagerFactory {
  public:
   // The engine factory, then this factory's core in place of the default one
   // and the application creator of every kind in place of the engine's.
   TalmereLayoutObjectFactory();
 
   // Null is ignored; otherwise counted and handed to the core.
-  void DestroyLayoutManager(EngineLayout::ILayoutManager* manager) override;
+  void DestroyLayoutManager(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) override;
 
   // ILayoutManagerFactory: the core's layout of the kind, counted in the
   // factory's layout statistics ("LayoutMgr") as the engine's layouts are.
-  TalmereLayoutManager* CreateLayoutManager(TalmereLayoutWorld& world, std::int32_t kind,
-                                            const LayoutServices& services, std::int32_t layoutId) override;
-  void DestroyLayoutManager(TalmereLayoutManager* layout) override;
+  Layout::TalmereLayoutManager* CreateLayoutManager(Layout::TalmereLayoutWorld& world, std::int32_t kind,
+                                                    const Layout::LayoutServices& services,
+                                                    std::int32_t layoutId) override;
+  void DestroyLayoutManager(Layout::TalmereLayoutManager* layout) override;
   using LayoutObjectFactory::CreateLayoutManager;
 };
 
 // The installed object factory when it is the application's (null
 // otherwise): what the map's layout world asks for its layouts.
-ILayoutManagerFactory* FindLayoutManagerFactory();
+Layout::ILayoutManagerFactory* FindLayoutManagerFactory();
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

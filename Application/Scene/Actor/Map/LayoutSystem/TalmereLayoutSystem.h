@@ -6,7 +6,7 @@
 
 #include "src/Lay/Parvel/LayoutSystem.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 class TalmereLayoutSystem : public YORB::Ulka::Engine::Lay::Parvel::LayoutSystem {
  public:
@@ -14,4 +14,4 @@ class TalmereLayoutSystem : public YORB::Ulka::Engine::Lay::Parvel::LayoutSystem
   void Draw() override {}
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

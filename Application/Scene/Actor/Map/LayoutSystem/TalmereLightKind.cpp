@@ -3,7 +3,9 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
 constexpr std::uint32_t kSelectionFlagCount = 4;
@@ -15,7 +17,7 @@ TalmereLightInstanceObjectProperty::~TalmereLightInstanceObjectProperty() {
   const KindMapContext context =
       FindKindMapContext(GetOwner() != nullptr ? GetOwner()->GetLayoutManager() : nullptr);
   if (context.weather == nullptr) return;
-  WeatherManagerKindWeather weather(*context.weather);
+  Kinds::WeatherManagerKindWeather weather(*context.weather);
   LeaveLocalLights(&weather);
 }
 
@@ -32,31 +34,32 @@ LightMapView TalmereLightInstanceObjectProperty::ReadMap() {
     weather_.reset();
   }
   if (context.map != nullptr && context.map->HasView()) {
-    const MapVector camera = context.map->GetCameraPosition();
-    view.camera = KindVector{camera.x, camera.y, camera.z, 1.0f};
+    const Layout::MapVector camera = context.map->GetCameraPosition();
+    view.camera = Kinds::KindVector{camera.x, camera.y, camera.z, 1.0f};
   }
   return view;
 }
 
-Layout::TalmereLightInstanceObjectProperty* TalmereLightInstanceObjectProperty::MapPart(
+Kinds::TalmereLightInstanceObjectProperty* TalmereLightInstanceObjectProperty::MapPart(
     const LightMapView& view) {
   YORB::Ulka::Engine::Dw::Renderer::LightNode* node = GetLightNode();
   if (!mapPart_.has_value()) {
     // Outside a map layout the light has no map part.
     if (node == nullptr || view.layoutKey == nullptr) return nullptr;
-    KindLocalLightOwner owner;
+    Kinds::KindLocalLightOwner owner;
     owner.layout = view.layoutKey;
     owner.block = GetOwner() != nullptr ? static_cast<const void*>(GetOwner()->GetBlock()) : nullptr;
     for (std::uint32_t bit = 0; bit < kSelectionFlagCount; ++bit)
       if (GetSelectionFlag(bit)) owner.selectionFlags |= 1u << bit;
-    const LightFadeDistances fade{GetFadeInStart(), GetFadeInEnd(), GetFadeOutStart(), GetFadeOutEnd()};
+    const Kinds::LightFadeDistances fade{GetFadeInStart(), GetFadeInEnd(), GetFadeOutStart(),
+                                         GetFadeOutEnd()};
     mapPart_.emplace(node, fade, view.layoutKind, owner);
   }
   mapPart_->SetNode(node);
   return &*mapPart_;
 }
 
-void TalmereLightInstanceObjectProperty::LeaveLocalLights(IKindWeather* weather) {
+void TalmereLightInstanceObjectProperty::LeaveLocalLights(Kinds::IKindWeather* weather) {
   if (!mapPart_.has_value()) return;
   mapPart_->SetNode(GetLightNode());
   mapPart_->OnRelease(weather);
@@ -66,7 +69,7 @@ void TalmereLightInstanceObjectProperty::UpdateGlobalTime(std::uint64_t time) {
   LightInstanceObjectProperty::UpdateGlobalTime(time);
   const LightMapView view = ReadMap();
   if (!view.camera.has_value()) return;
-  if (Layout::TalmereLightInstanceObjectProperty* part = MapPart(view)) part->UpdateGlobalTime(*view.camera);
+  if (Kinds::TalmereLightInstanceObjectProperty* part = MapPart(view)) part->UpdateGlobalTime(*view.camera);
 }
 
 void TalmereLightInstanceObjectProperty::Release() {
@@ -80,11 +83,11 @@ void TalmereLightInstanceObjectProperty::UpdateLightTransform(
   const EngineLayout::ILayoutInstanceObject* owner = GetOwner();
   if (owner == nullptr) return;
   const LightMapView view = ReadMap();
-  Layout::TalmereLightInstanceObjectProperty* part = MapPart(view);
+  Kinds::TalmereLightInstanceObjectProperty* part = MapPart(view);
   if (part == nullptr) return;
-  KindVector translation;
+  Kinds::KindVector translation;
   owner->GetLocalTranslation(translation);
   (void)part->OnLightTransformUpdated(translation, view.weather);
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

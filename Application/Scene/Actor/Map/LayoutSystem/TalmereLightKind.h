@@ -14,23 +14,22 @@
 #include "Application/Scene/Actor/Map/Kinds/WeatherManagerKindWeather.h"
 #include "src/Lay/Library/Kinds/LightKind.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
-
-namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // What a light reads of the map each time it runs.
 struct LightMapView {
   // Null without a map or weather manager.
-  IKindWeather* weather = nullptr;
+  Kinds::IKindWeather* weather = nullptr;
   // The scene's current camera; none without a view.
-  std::optional<KindVector> camera;
+  std::optional<Kinds::KindVector> camera;
   // The owning map layout's kind (weather 0, sky 1); -1 outside a map.
   std::int32_t layoutKind = -1;
   // The owning map layout, the weather manager's key of the light's layout.
   const void* layoutKey = nullptr;
 };
 
-class TalmereLightInstanceObjectProperty : public EngineLayout::LightInstanceObjectProperty {
+class TalmereLightInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::LightInstanceObjectProperty {
  public:
   TalmereLightInstanceObjectProperty() = default;
   // Leaves the local lights (a light destroyed without release must not stay
@@ -48,7 +47,7 @@ class TalmereLightInstanceObjectProperty : public EngineLayout::LightInstanceObj
   void UpdateLightTransform(const YORB::Ulka::Engine::Math::Matrix& parent) override;
 
   // The map part; null until the light first ran with a node.
-  const Layout::TalmereLightInstanceObjectProperty* GetMapPart() const {
+  const Kinds::TalmereLightInstanceObjectProperty* GetMapPart() const {
     return mapPart_.has_value() ? &*mapPart_ : nullptr;
   }
 
@@ -59,12 +58,12 @@ class TalmereLightInstanceObjectProperty : public EngineLayout::LightInstanceObj
  private:
   // The map part with the current node; made at the first call with a node
   // (its fade distances, selection flags and layout are those of that time).
-  Layout::TalmereLightInstanceObjectProperty* MapPart(const LightMapView& view);
-  void LeaveLocalLights(IKindWeather* weather);
+  Kinds::TalmereLightInstanceObjectProperty* MapPart(const LightMapView& view);
+  void LeaveLocalLights(Kinds::IKindWeather* weather);
 
-  std::optional<Layout::TalmereLightInstanceObjectProperty> mapPart_;
+  std::optional<Kinds::TalmereLightInstanceObjectProperty> mapPart_;
   // The face of the current map's weather manager that ReadMap hands out.
-  std::optional<Layout::WeatherManagerKindWeather> weather_;
+  std::optional<Kinds::WeatherManagerKindWeather> weather_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -2,7 +2,7 @@
 
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 
@@ -36,7 +36,7 @@ TalmereTimeLineInstanceObjectProperty::GetScheduleManipulator() {
   return dynamic_cast<LayCut::ILaySchedulerManipulator*>(GetScheduler()) != nullptr ? &schedule_ : nullptr;
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem
 
 // The map part.
 
@@ -47,7 +47,7 @@ TalmereTimeLineInstanceObjectProperty::GetScheduleManipulator() {
 #include "src/Lay/Interfaces/ILayoutUnitInfo.h"
 #include "src/Lay/Library/Kinds/KindCommon.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
@@ -68,11 +68,11 @@ const char* UnitTreeNameOf(const EngineLayout::ILayoutInstanceObject* instance) 
 
 }  // namespace
 
-IKindTimeLineManipulator* MapRegionTimeLines::FindRegionPartner(const char* unitTreeName,
-                                                                std::uint32_t memberId) {
+Kinds::IKindTimeLineManipulator* MapRegionTimeLines::FindRegionPartner(const char* unitTreeName,
+                                                                       std::uint32_t memberId) {
   MapLayoutActor* map = MapLayoutActor::GetMapLayoutActor();
   if (map == nullptr || map->GetRegionManager() == nullptr || unitTreeName == nullptr) return nullptr;
-  const TalmereLayoutManager* current = map->GetCurrentLayout();
+  const Layout::TalmereLayoutManager* current = map->GetCurrentLayout();
   if (current == nullptr || current->GetLoadState() <= kLayoutLoadedPast || current->IsBusy()) return nullptr;
   const auto* content = dynamic_cast<const LibraryLayoutContent*>(current->FindContent());
   const EngineLayout::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
@@ -102,18 +102,18 @@ TimeLineMapView TalmereTimeLineInstanceObjectProperty::ReadMap() {
   return view;
 }
 
-TalmereMaterialManager* TalmereTimeLineInstanceObjectProperty::FindMaterialManager() {
+Model::TalmereMaterialManager* TalmereTimeLineInstanceObjectProperty::FindMaterialManager() {
   const KindMapContext context =
       FindKindMapContext(GetOwner() != nullptr ? GetOwner()->GetLayoutManager() : nullptr);
-  IMapLayoutContent* content = context.layout != nullptr ? context.layout->FindContent() : nullptr;
+  Layout::IMapLayoutContent* content = context.layout != nullptr ? context.layout->FindContent() : nullptr;
   return content != nullptr ? content->GetMaterialManager() : nullptr;
 }
 
-IKindMaterialTimeLines* TalmereTimeLineInstanceObjectProperty::FindMaterialRegistry() {
+Kinds::IKindMaterialTimeLines* TalmereTimeLineInstanceObjectProperty::FindMaterialRegistry() {
   if (materials_.has_value()) return &*materials_;
   LayTimeLineManipulator::Target* target = kindManipulator_.GetTarget();
   if (target == nullptr) return nullptr;
-  TalmereMaterialManager* manager = FindMaterialManager();
+  Model::TalmereMaterialManager* manager = FindMaterialManager();
   if (manager == nullptr) return nullptr;
   materials_.emplace(*manager, *target);
   return &*materials_;
@@ -124,8 +124,8 @@ bool TalmereTimeLineInstanceObjectProperty::Bind() {
   LayTimeLineManipulator* manipulator = GetKindManipulator();
   if (manipulator == nullptr) return false;
   const auto* definition = dynamic_cast<const TalmereTimeLineBaseObject*>(Base());
-  const Layout::ScheduleTable schedule =
-      definition != nullptr ? definition->ReadSchedule() : Layout::ScheduleTable();
+  const Kinds::ScheduleTable schedule =
+      definition != nullptr ? definition->ReadSchedule() : Kinds::ScheduleTable();
   const EngineLayout::ILayoutInstanceObject* owner = GetOwner();
   const char* treeName = UnitTreeNameOf(owner);
   const EngineLayout::ILayoutUnitInfo* root = owner != nullptr ? owner->GetUnitRoot() : nullptr;
@@ -152,11 +152,11 @@ void TalmereTimeLineInstanceObjectProperty::UpdateGlobalTime(std::uint64_t time)
     return;
   }
   if (!materials_.has_value()) {
-    if (IKindMaterialTimeLines* registry = FindMaterialRegistry())
+    if (Kinds::IKindMaterialTimeLines* registry = FindMaterialRegistry())
       registry->RegisterTimeline(GetKindManipulator());
   }
   const TimeLineMapView view = ReadMap();
-  mapPart_->UpdateGlobalTime(Layout::TimeLineFrameContext(view.weather, view.regionTimeLines));
+  mapPart_->UpdateGlobalTime(Kinds::TimeLineFrameContext(view.weather, view.regionTimeLines));
 }
 
 void TalmereTimeLineInstanceObjectProperty::Release() {
@@ -179,4 +179,4 @@ void TalmereTimeLineBaseObject::OnInstanceReleased(EngineLayout::ILayoutInstance
     property->Unbind();
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -24,7 +24,7 @@ namespace YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler {
 class ILaySchedulerManipulator;
 }
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 class TalmereTimeLineInstanceObjectProperty;
 
@@ -46,15 +46,16 @@ class TimeLineClipSchedule : public Application::Scene::Cut::Clip::ILayScheduler
 
 // What a time line reads of the map each frame.
 struct TimeLineMapView {
-  const IKindWeather* weather = nullptr;
-  IKindRegionTimeLines* regionTimeLines = nullptr;
+  const Kinds::IKindWeather* weather = nullptr;
+  Kinds::IKindRegionTimeLines* regionTimeLines = nullptr;
 };
 
 // The time lines of the region's current layout, found by unit-tree name and
 // member id (the map's IKindRegionTimeLines).
-class MapRegionTimeLines final : public IKindRegionTimeLines {
+class MapRegionTimeLines final : public Kinds::IKindRegionTimeLines {
  public:
-  IKindTimeLineManipulator* FindRegionPartner(const char* unitTreeName, std::uint32_t memberId) override;
+  Kinds::IKindTimeLineManipulator* FindRegionPartner(const char* unitTreeName,
+                                                     std::uint32_t memberId) override;
 };
 
 class TalmereTimeLineInstanceObjectProperty
@@ -87,7 +88,7 @@ class TalmereTimeLineInstanceObjectProperty
   // This time line as its layout's material manager knows it; null while
   // it is not registered there.
   MapMaterialTimeLine* GetMaterialTimeLine() { return materials_ ? &*materials_ : nullptr; }
-  Layout::TalmereTimeLineInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
+  Kinds::TalmereTimeLineInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
   // This time line's face for the map parts; null without a layout
   // scheduler manipulator.
   LayTimeLineManipulator* GetKindManipulator() {
@@ -99,17 +100,17 @@ class TalmereTimeLineInstanceObjectProperty
   virtual TimeLineMapView ReadMap();
   // The material manager of the map layout holding this time line; null
   // outside a map or before the layout's content has one.
-  virtual TalmereMaterialManager* FindMaterialManager();
+  virtual Model::TalmereMaterialManager* FindMaterialManager();
 
  private:
   TimeLineClipSchedule schedule_{*this};
   LayTimeLineManipulator kindManipulator_{*this};
   // The material registry the map part registered with, made once the
   // material manager is found.
-  IKindMaterialTimeLines* FindMaterialRegistry();
-  std::optional<Layout::TalmereTimeLineInstanceObjectProperty> mapPart_;
+  Kinds::IKindMaterialTimeLines* FindMaterialRegistry();
+  std::optional<Kinds::TalmereTimeLineInstanceObjectProperty> mapPart_;
   std::optional<MapMaterialTimeLine> materials_;
-  std::optional<Layout::WeatherManagerKindWeather> weather_;
+  std::optional<Kinds::WeatherManagerKindWeather> weather_;
   MapRegionTimeLines region_;
 };
 
@@ -125,9 +126,9 @@ class TalmereTimeLineBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout
                        const YORB::Ulka::Engine::Math::Matrix* parentTransform) override;
   void OnInstanceReleased(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance) override;
   // The definition's schedule block, read through the image's checked view.
-  Layout::ScheduleTable ReadSchedule() const {
-    return Layout::ScheduleTable::Read(GetImage(), GetResourceBin());
+  Kinds::ScheduleTable ReadSchedule() const {
+    return Kinds::ScheduleTable::Read(GetImage(), GetResourceBin());
   }
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

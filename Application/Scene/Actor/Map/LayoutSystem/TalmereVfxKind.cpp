@@ -14,7 +14,9 @@
 #include "src/Lay/Parvel/LayoutManager.h"
 #include "src/UlkaVfx/Vek/ILeafTableNode.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 namespace {
 std::string_view InstanceIdOf(const EngineLayout::ILayoutInstanceObject* instance) {
@@ -23,9 +25,9 @@ std::string_view InstanceIdOf(const EngineLayout::ILayoutInstanceObject* instanc
 }
 }  // namespace
 
-IKindEffectDrawObject* ManipulatorKindEffect::GetDrawObject() {
-  if (auto* own = dynamic_cast<IKindEffectDrawObject*>(&effect_)) return own;
-  EngineKindEffect::IEffect* effect = CurrentLayoutEffect(&effect_);
+Kinds::IKindEffectDrawObject* ManipulatorKindEffect::GetDrawObject() {
+  if (auto* own = dynamic_cast<Kinds::IKindEffectDrawObject*>(&effect_)) return own;
+  Kinds::EngineKindEffect::IEffect* effect = CurrentLayoutEffect(&effect_);
   if (effect == nullptr) {
     current_.reset();
     return nullptr;
@@ -35,7 +37,7 @@ IKindEffectDrawObject* ManipulatorKindEffect::GetDrawObject() {
 }
 
 bool TalmereVfxInstanceObjectProperty::NeedsGlobalTimeUpdate() const {
-  return InstanceIdOf(GetOwner()).find(kInteriorBoundMarker) != std::string_view::npos;
+  return InstanceIdOf(GetOwner()).find(Kinds::kInteriorBoundMarker) != std::string_view::npos;
 }
 
 VfxMapView TalmereVfxInstanceObjectProperty::ReadMap() {
@@ -49,7 +51,7 @@ VfxMapView TalmereVfxInstanceObjectProperty::ReadMap() {
     weather_.reset();
   }
   // The weather manager names its layouts by their weather-layout face.
-  view.weatherLayoutKey = dynamic_cast<const Weather::IWeatherLayout*>(context.layout);
+  view.weatherLayoutKey = dynamic_cast<const Environment::IWeatherLayout*>(context.layout);
   return view;
 }
 
@@ -61,22 +63,22 @@ VfxRangeView TalmereVfxInstanceObjectProperty::ReadRange() {
   if (context.layout != nullptr) {
     view.layouts.ownKind = context.layout->GetKind();
     view.layouts.ownFarDistance = context.layout->GetFarDistance();
-    const MapVector& origin = context.layout->GetPosition();
-    view.blockOrigin = KindVector{origin.x, origin.y, origin.z, 0.0f};
+    const Layout::MapVector& origin = context.layout->GetPosition();
+    view.blockOrigin = Kinds::KindVector{origin.x, origin.y, origin.z, 0.0f};
   }
   if (context.map != nullptr) {
-    if (const TalmereLayoutManager* current = context.map->GetCurrentLayout())
+    if (const Layout::TalmereLayoutManager* current = context.map->GetCurrentLayout())
       view.layouts.currentFarDistance = current->GetFarDistance();
-    MapVector focus;
+    Layout::MapVector focus;
     view.hasFocus = context.map->GetFocusPosition(focus);
-    view.focus = KindVector{focus.x, focus.y, focus.z, 1.0f};
+    view.focus = Kinds::KindVector{focus.x, focus.y, focus.z, 1.0f};
     view.radiusBias = context.map->GetRadiusBias();
   }
   // Instances are built when their block is; one without a block has no
   // block distance to keep.
   view.blockReady = owner->GetBlock() != nullptr;
-  view.reported = ReportEffectDistances(dynamic_cast<const TalmereVfxBaseObject*>(owner->GetBaseObject()),
-                                        GetStartWord());
+  view.reported = Kinds::ReportEffectDistances(
+      dynamic_cast<const TalmereVfxBaseObject*>(owner->GetBaseObject()), GetStartWord());
   return view;
 }
 
@@ -92,8 +94,8 @@ bool TalmereVfxInstanceObjectProperty::Bind() {
   if (view.weather != nullptr) mapPart_->JoinLitInstances(*view.weather);
   // The resource's fade distances fitted to the layout it is placed in.
   if (EngineLayout::ILayoutInstanceObject* owner = GetOwner())
-    AdaptEffectFadeDistances(dynamic_cast<TalmereVfxBaseObject*>(owner->GetBaseObject()),
-                             ReadRange().layouts);
+    Kinds::AdaptEffectFadeDistances(dynamic_cast<TalmereVfxBaseObject*>(owner->GetBaseObject()),
+                                    ReadRange().layouts);
   ApplyDrawEnvironment(false);
   return true;
 }
@@ -104,11 +106,11 @@ bool TalmereVfxInstanceObjectProperty::SetOption(std::int32_t value) {
   return true;
 }
 
-void TalmereVfxInstanceObjectProperty::ApplyDrawEnv(DrawEnv* drawEnv) {
+void TalmereVfxInstanceObjectProperty::ApplyDrawEnv(Layout::DrawEnv* drawEnv) {
   if (mapPart_.has_value()) (void)mapPart_->SetDrawEnvironment(drawEnv);
 }
 
-void TalmereVfxInstanceObjectProperty::SetLightSet(LightSet* lightSet) {
+void TalmereVfxInstanceObjectProperty::SetLightSet(Layout::LightSet* lightSet) {
   if (mapPart_.has_value()) {
     if (lightSet != nullptr && lightSet == &GetOwnLightSet())
       ApplyWeatherLights(lightSet);
@@ -118,7 +120,7 @@ void TalmereVfxInstanceObjectProperty::SetLightSet(LightSet* lightSet) {
   RecordLightSet(lightSet);
 }
 
-DrawEnv* TalmereVfxInstanceObjectProperty::ReadInstanceDrawEnvironment() {
+Layout::DrawEnv* TalmereVfxInstanceObjectProperty::ReadInstanceDrawEnvironment() {
   EngineLayout::ILayoutInstanceObject* owner = GetOwner();
   if (owner == nullptr) return nullptr;
   const char* name = EngineLayout::ResolveText(EngineLayout::Kinds::InstanceImage(owner),
@@ -132,12 +134,12 @@ DrawEnv* TalmereVfxInstanceObjectProperty::ReadInstanceDrawEnvironment() {
   return object != nullptr ? object->GetDrawEnv() : nullptr;
 }
 
-DrawEnv* TalmereVfxInstanceObjectProperty::ReadWeatherDrawEnvironment(const char* name) {
+Layout::DrawEnv* TalmereVfxInstanceObjectProperty::ReadWeatherDrawEnvironment(const char* name) {
   EngineLayout::ILayoutInstanceObject* owner = GetOwner();
   const KindMapContext context = FindKindMapContext(owner != nullptr ? owner->GetLayoutManager() : nullptr);
   if (context.weather == nullptr || name == nullptr) return nullptr;
-  return context.weather->FindDrawEnvironment(name, kWeatherEnvironmentVariant,
-                                              dynamic_cast<const Weather::IWeatherLayout*>(context.layout));
+  return context.weather->FindDrawEnvironment(
+      name, kWeatherEnvironmentVariant, dynamic_cast<const Environment::IWeatherLayout*>(context.layout));
 }
 
 bool TalmereVfxInstanceObjectProperty::ReadWeatherLighting() {
@@ -146,18 +148,18 @@ bool TalmereVfxInstanceObjectProperty::ReadWeatherLighting() {
   return context.weather != nullptr && context.weather->GetCharacterFlag() != 0;
 }
 
-EffectLightPlace TalmereVfxInstanceObjectProperty::ReadLightPlace() {
-  EffectLightPlace place;
+Kinds::EffectLightPlace TalmereVfxInstanceObjectProperty::ReadLightPlace() {
+  Kinds::EffectLightPlace place;
   EngineLayout::ILayoutInstanceObject* owner = GetOwner();
   if (owner == nullptr) return place;
   const KindMapContext context = FindKindMapContext(owner->GetLayoutManager());
-  place.layoutKind = context.layout != nullptr ? context.layout->GetKind() : kWeatherLayoutKind;
+  place.layoutKind = context.layout != nullptr ? context.layout->GetKind() : Kinds::kWeatherLayoutKind;
   place.layout = context.layout;
   place.block = owner->GetBlock();
   YORB::Ulka::Engine::Math::Matrix parent;
   GetParentTransform(parent);
   const YORB::Ulka::Engine::Math::Matrix world = EngineLayout::Kinds::InstanceWorld(owner, &parent);
-  place.position = KindVector{world.m[3][0], world.m[3][1], world.m[3][2], 1.0f};
+  place.position = Kinds::KindVector{world.m[3][0], world.m[3][1], world.m[3][2], 1.0f};
   return place;
 }
 
@@ -165,7 +167,7 @@ void TalmereVfxInstanceObjectProperty::ApplyWeatherLights(
     const YORB::Ulka::Engine::Dw::Renderer::LightSet* weatherLights) {
   if (!mapPart_.has_value()) return;
   mapPart_->BindOwnLightSet(weatherLights);
-  if (IKindWeather* weather = ReadMap().weather) weather->ChooseLocalLightsOf(*mapPart_);
+  if (Kinds::IKindWeather* weather = ReadMap().weather) weather->ChooseLocalLightsOf(*mapPart_);
 }
 
 bool TalmereVfxInstanceObjectProperty::UpdateRangeVisibility() {
@@ -173,11 +175,11 @@ bool TalmereVfxInstanceObjectProperty::UpdateRangeVisibility() {
   const VfxRangeView view = ReadRange();
   bool out = false;
   if (view.blockReady) {
-    std::optional<EffectResourceDistances> reported = view.reported;
-    EffectBox box;
+    std::optional<Kinds::EffectResourceDistances> reported = view.reported;
+    Kinds::EffectBox box;
     if (reported.has_value()) {
       box = reported->localBox;
-      for (KindVector* corner : {&box.minimum, &box.maximum}) {
+      for (Kinds::KindVector* corner : {&box.minimum, &box.maximum}) {
         corner->x += view.blockOrigin.x;
         corner->y += view.blockOrigin.y;
         corner->z += view.blockOrigin.z;
@@ -197,7 +199,7 @@ bool TalmereVfxInstanceObjectProperty::UpdateRangeVisibility() {
 void TalmereVfxInstanceObjectProperty::Unbind() {
   if (mapPart_.has_value() && mapPart_->IsLitInstance()) {
     // The weather is looked up again: it may have gone before the instance.
-    if (IKindWeather* weather = ReadMap().weather) mapPart_->LeaveLitInstances(*weather);
+    if (Kinds::IKindWeather* weather = ReadMap().weather) mapPart_->LeaveLitInstances(*weather);
   }
   if (mapPart_.has_value()) ClearDrawEnvironment();
   if (mapPart_.has_value()) mapPart_->Unbind();
@@ -260,15 +262,15 @@ Application::Scene::Cut::Clip::ILayEffectManipulator* TalmereVfxInstanceObjectPr
   return HandleOf(StartAdditionalEffect(startTicks));
 }
 
-bool TalmereVfxBaseObject::GetDistances(std::uint32_t item, EffectResourceDistances& out) const {
+bool TalmereVfxBaseObject::GetDistances(std::uint32_t item, Kinds::EffectResourceDistances& out) const {
   auto* table = dynamic_cast<YORB::Ulka::Engine::UlkaVfx::Vek::ILeafTableNode*>(GetInstanceResource());
   if (table == nullptr) return false;
   float box[2][4] = {};
   float a = 0.0f;
   float b = 0.0f;
   if (!table->QueryLeafValues(static_cast<std::int32_t>(item), box, a, b)) return false;
-  out.localBox.minimum = KindVector{box[0][0], box[0][1], box[0][2], 1.0f};
-  out.localBox.maximum = KindVector{box[1][0], box[1][1], box[1][2], 1.0f};
+  out.localBox.minimum = Kinds::KindVector{box[0][0], box[0][1], box[0][2], 1.0f};
+  out.localBox.maximum = Kinds::KindVector{box[1][0], box[1][1], box[1][2], 1.0f};
   out.nearDistance = near_;
   out.farDistance = far_;
   return true;
@@ -295,4 +297,4 @@ void TalmereVfxBaseObject::OnInstanceReleased(EngineLayout::ILayoutInstanceObjec
     property->Unbind();
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

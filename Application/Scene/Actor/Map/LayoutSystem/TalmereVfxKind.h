@@ -21,31 +21,31 @@
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Library/Kinds/EffectKind.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
-
-namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 // The map kinds' face of an engine layout effect: colour and option to the
 // manipulator (which keeps them for every effect it makes); the draw object
 // is the manipulator's own when it has one, else the effect the layout's
 // manipulator holds now (none while it holds none).
-class ManipulatorKindEffect final : public IKindEffect {
+class ManipulatorKindEffect final : public Kinds::IKindEffect {
  public:
-  explicit ManipulatorKindEffect(EngineLayout::Kinds::IKindEffectManipulator& effect) : effect_(effect) {}
-  void SetColor(const KindVector& rgba) override { effect_.SetColor(rgba); }
+  explicit ManipulatorKindEffect(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator& effect)
+      : effect_(effect) {}
+  void SetColor(const Kinds::KindVector& rgba) override { effect_.SetColor(rgba); }
   void SetOption(std::uint32_t option) override { effect_.SetOption(option); }
-  IKindEffectDrawObject* GetDrawObject() override;
+  Kinds::IKindEffectDrawObject* GetDrawObject() override;
 
  private:
-  EngineLayout::Kinds::IKindEffectManipulator& effect_;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator& effect_;
   // The face of the effect last asked for; made again when the manipulator
   // holds another one.
-  std::optional<EngineKindEffect> current_;
+  std::optional<Kinds::EngineKindEffect> current_;
 };
 
 // What an effect reads of the map.
 struct VfxMapView {
-  IKindWeather* weather = nullptr;
+  Kinds::IKindWeather* weather = nullptr;
   // The owning layout as the weather manager names weather layouts (null for
   // any other layout).
   const void* weatherLayoutKey = nullptr;
@@ -56,12 +56,12 @@ struct VfxMapView {
 // distances and the map's focus.
 struct VfxRangeView {
   bool blockReady = false;
-  std::optional<EffectResourceDistances> reported;
+  std::optional<Kinds::EffectResourceDistances> reported;
   // The block's transform (a translation: blocks are placed at their layout's origin).
-  KindVector blockOrigin{};
-  EffectRangeLayouts layouts;
+  Kinds::KindVector blockOrigin{};
+  Kinds::EffectRangeLayouts layouts;
   bool hasFocus = false;
-  KindVector focus{};
+  Kinds::KindVector focus{};
   float radiusBias = 0.0f;
 };
 
@@ -77,9 +77,10 @@ struct VfxRangeView {
 // part's own light set and has the instance's local lights chosen. Bound on
 // Bind, applied again by the map whenever the weather changes, cleared on
 // Unbind. Effects never take the scene world's default environment.
-class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectProperty,
-                                         public Application::Scene::Cut::Clip::IVfxInstanceObjectProperty,
-                                         public TalmereDrawEnvInterface {
+class TalmereVfxInstanceObjectProperty
+    : public YORB::Ulka::Engine::Lay::Parvel::Layout::VfxInstanceObjectProperty,
+      public Application::Scene::Cut::Clip::IVfxInstanceObjectProperty,
+      public Layout::TalmereDrawEnvInterface {
  public:
   // The weather's draw-environment sets have three variants; effects take the first.
   static constexpr int kWeatherEnvironmentVariant = 0;
@@ -103,11 +104,12 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   void Release() override;
   // The engine's; a primary effect made binds the map part (also when a map
   // block builds the instance without its base object's bind).
-  bool CreateEffect(EngineLayout::ResourceNode* instance, EngineLayout::ResourceNode* leaf,
+  bool CreateEffect(YORB::Ulka::Engine::Lay::Parvel::Layout::ResourceNode* instance,
+                    YORB::Ulka::Engine::Lay::Parvel::Layout::ResourceNode* leaf,
                     const YORB::Ulka::Engine::Math::Matrix& parent) override;
 
   // The clip face. The handles live until the effects are released.
-  using EngineLayout::VfxInstanceObjectProperty::GetEffect;
+  using YORB::Ulka::Engine::Lay::Parvel::Layout::VfxInstanceObjectProperty::GetEffect;
   // The primary effect's handle; null without a primary effect.
   Application::Scene::Cut::Clip::ILayEffectManipulator* GetEffect() override;
   // A further effect started at `startTicks` (its life frame; -1 the
@@ -117,26 +119,27 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   void RefreshDrawEnv(bool) override { ApplyDrawEnvironment(false); }
   // Each drops the handles of the manipulators it gives back.
   void ReleaseEffects() override;
-  void ReleaseAdditionalEffect(EngineLayout::Kinds::IKindEffectManipulator* effect) override;
+  void ReleaseAdditionalEffect(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator* effect) override;
 
   // The draw-environment binding: environments and light sets go to the
   // map part's effects (nothing without one); the option to every effect.
   bool IsBackground() const override { return false; }
   bool SetOption(std::int32_t value) override;
-  void ApplyDrawEnv(DrawEnv* drawEnv) override;
-  DrawEnv* FindDrawEnv(const char* name) override { return ReadWeatherDrawEnvironment(name); }
+  void ApplyDrawEnv(Layout::DrawEnv* drawEnv) override;
+  Layout::DrawEnv* FindDrawEnv(const char* name) override { return ReadWeatherDrawEnvironment(name); }
   // The own light set becomes the map part's own (its local lights chosen);
   // another set or none is handed over as it is; then recorded.
-  void SetLightSet(LightSet* lightSet) override;
+  void SetLightSet(Layout::LightSet* lightSet) override;
   // The environment the instance data names, as found in the layout's table; null without one.
-  DrawEnv* FindInstanceDrawEnvironment() { return ReadInstanceDrawEnvironment(); }
+  Layout::DrawEnv* FindInstanceDrawEnvironment() { return ReadInstanceDrawEnvironment(); }
 
   // The map part over the primary effect (none without one): a weather
   // layout's effect starts invisible, then the draw environment is bound.
   // Answers whether it bound.
   bool Bind();
   void Unbind();
-  Layout::TalmereVfxInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
+  Kinds::TalmereVfxInstanceObjectProperty* GetMapPart() { return mapPart_ ? &*mapPart_ : nullptr; }
 
   // The block's distance management: once the block is ready the range
   // record is made from the resource's report; while the map's focus lies
@@ -158,20 +161,20 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   // Where the instance stands for its local lights: its layout's kind, the
   // translation of its world matrix, the map layout and library block as
   // the local lights' owners name them; the effect names no lights.
-  virtual EffectLightPlace ReadLightPlace();
+  virtual Kinds::EffectLightPlace ReadLightPlace();
   // The draw-environment binding's reads: the instance's own environment,
   // the weather's environment of a name (for a weather layout its own
   // record's), and whether the weather lights the instances.
-  virtual DrawEnv* ReadInstanceDrawEnvironment();
-  virtual DrawEnv* ReadWeatherDrawEnvironment(const char* name);
+  virtual Layout::DrawEnv* ReadInstanceDrawEnvironment();
+  virtual Layout::DrawEnv* ReadWeatherDrawEnvironment(const char* name);
   virtual bool ReadWeatherLighting();
 
  private:
-  class BindingContext final : public IDrawEnvBindingContext {
+  class BindingContext final : public Layout::IDrawEnvBindingContext {
    public:
     explicit BindingContext(TalmereVfxInstanceObjectProperty& property) : property_(property) {}
-    DrawEnv* GetInstanceDrawEnvironment() override { return property_.ReadInstanceDrawEnvironment(); }
-    DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
+    Layout::DrawEnv* GetInstanceDrawEnvironment() override { return property_.ReadInstanceDrawEnvironment(); }
+    Layout::DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
     bool IsWeatherLightingOn() override { return property_.ReadWeatherLighting(); }
 
    private:
@@ -179,14 +182,15 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
   };
 
   // The clip face's handle of the manipulator, made on first use.
-  VfxClipEffectHandle* HandleOf(EngineLayout::Kinds::IKindEffectManipulator* effect);
+  VfxClipEffectHandle* HandleOf(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator* effect);
   void DropHandles() { handles_.clear(); }
-  void DropHandle(const EngineLayout::Kinds::IKindEffectManipulator* effect);
+  void DropHandle(const YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator* effect);
 
   std::vector<std::unique_ptr<VfxClipEffectHandle>> handles_;
   std::optional<ManipulatorKindEffect> primary_;
-  std::optional<Layout::TalmereVfxInstanceObjectProperty> mapPart_;
-  std::optional<Layout::WeatherManagerKindWeather> weather_;
+  std::optional<Kinds::TalmereVfxInstanceObjectProperty> mapPart_;
+  std::optional<Kinds::WeatherManagerKindWeather> weather_;
   bool hiddenByRange_ = false;
   BindingContext context_{*this};
 };
@@ -196,27 +200,28 @@ class TalmereVfxInstanceObjectProperty : public EngineLayout::VfxInstanceObjectP
 // bound effect-instance resource's placement query; the near and far
 // distances and the fade block are kept here (the resources carry none:
 // both distances 0, no limit of the resource's own, and a zero block).
-class TalmereVfxBaseObject : public EngineLayout::VfxBaseObject, public IKindEffectResource {
+class TalmereVfxBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::VfxBaseObject,
+                             public Kinds::IKindEffectResource {
  public:
-  bool GetDistances(std::uint32_t item, EffectResourceDistances& out) const override;
-  bool GetFadeParameters(EffectFadeBlock& out) const override {
+  bool GetDistances(std::uint32_t item, Kinds::EffectResourceDistances& out) const override;
+  bool GetFadeParameters(Kinds::EffectFadeBlock& out) const override {
     out = fade_;
     return true;
   }
-  void SetFadeParameters(const EffectFadeBlock& block) override { fade_ = block; }
+  void SetFadeParameters(const Kinds::EffectFadeBlock& block) override { fade_ = block; }
   void SetDistances(float nearDistance, float farDistance) {
     near_ = nearDistance;
     far_ = farDistance;
   }
 
-  void OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance,
+  void OnInstanceBound(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance,
                        const YORB::Ulka::Engine::Math::Matrix* parentTransform) override;
-  void OnInstanceReleased(EngineLayout::ILayoutInstanceObject* instance) override;
+  void OnInstanceReleased(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance) override;
 
  private:
-  EffectFadeBlock fade_;
+  Kinds::EffectFadeBlock fade_;
   float near_ = 0.0f;
   float far_ = 0.0f;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -3,7 +3,10 @@
 #include "src/Lay/Default/External/Vfx/ILayEffectManipulator.h"
 #include "src/Vfx/SceneObject/IEffect.h"
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
+namespace Application::Scene::Actor::Map::LayoutSystem {
+
+namespace ClipSeams = Application::Scene::Cut::Clip;
+namespace LayKinds = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
 
 namespace LayVfx = YORB::Ulka::Engine::Lay::Default::External::Vfx;
 
@@ -47,4 +50,4 @@ YORB::Ulka::Engine::Common::ISceneObject::IEffect* VfxClipEffectHandle::CurrentE
   return layoutManipulator_ != nullptr ? layoutManipulator_->GetEffect() : nullptr;
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

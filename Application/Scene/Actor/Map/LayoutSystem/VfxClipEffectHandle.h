@@ -19,21 +19,18 @@ namespace YORB::Ulka::Engine::Common::ISceneObject {
 class IEffect;
 }
 
-namespace Application::Scene::Actor::Map::Layout::Kinds {
-
-namespace ClipSeams = Application::Scene::Cut::Clip;
-namespace LayKinds = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
+namespace Application::Scene::Actor::Map::LayoutSystem {
 
 class VfxClipEffectHandle;
 
 // The effect object a layout effect manipulator holds now; null without
 // one, or for a manipulator of another effect manager.
 YORB::Ulka::Engine::Common::ISceneObject::IEffect* CurrentLayoutEffect(
-    LayKinds::IKindEffectManipulator* effect);
+    YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator* effect);
 
 // The effect the handle currently drives; the effect object may change at
 // each (re)start, so it is looked up at every call.
-class VfxClipEffect final : public ClipSeams::ILayoutEffect {
+class VfxClipEffect final : public Application::Scene::Cut::Clip::ILayoutEffect {
  public:
   explicit VfxClipEffect(const VfxClipEffectHandle& handle) : handle_(handle) {}
   void StartFadeOut(std::int32_t ticks) override;
@@ -47,33 +44,38 @@ class VfxClipEffect final : public ClipSeams::ILayoutEffect {
   const VfxClipEffectHandle& handle_;
 };
 
-class VfxClipEffectHandle final : public ClipSeams::ILayEffectManipulator {
+class VfxClipEffectHandle final : public Application::Scene::Cut::Clip::ILayEffectManipulator {
  public:
   // The bit of the effect's end request that stops its looping units.
   static constexpr std::uint32_t kLoopEndBit = 1;
 
-  explicit VfxClipEffectHandle(LayKinds::IKindEffectManipulator& effect);
+  explicit VfxClipEffectHandle(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator& effect);
   VfxClipEffectHandle(const VfxClipEffectHandle&) = delete;
   VfxClipEffectHandle& operator=(const VfxClipEffectHandle&) = delete;
 
-  LayKinds::IKindEffectManipulator& GetManipulator() const { return manipulator_; }
+  YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator& GetManipulator() const {
+    return manipulator_;
+  }
 
   void Start(std::int32_t startTicks) override { manipulator_.Restart(startTicks); }
   void SetEffectSwitch(bool on) override { manipulator_.SetVisible(on); }
   bool IsFinished() const override;
   void Stop() override { manipulator_.Kill(); }
   // Null while the manipulator holds no effect.
-  ClipSeams::ILayoutEffect* GetEffect() override;
-  void SetTransform(const ClipSeams::Matrix4& matrix) override { manipulator_.SetTransform(matrix); }
-  void SetVector(const ClipSeams::Vector4& value) override;
+  Application::Scene::Cut::Clip::ILayoutEffect* GetEffect() override;
+  void SetTransform(const Application::Scene::Cut::Clip::Matrix4& matrix) override {
+    manipulator_.SetTransform(matrix);
+  }
+  void SetVector(const Application::Scene::Cut::Clip::Vector4& value) override;
 
   // The effect object the manipulator holds now; null without one.
   YORB::Ulka::Engine::Common::ISceneObject::IEffect* CurrentEffect() const;
 
  private:
-  LayKinds::IKindEffectManipulator& manipulator_;
+  YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindEffectManipulator& manipulator_;
   YORB::Ulka::Engine::Lay::Default::External::Vfx::ILayEffectManipulator* layoutManipulator_;
   VfxClipEffect effect_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout::Kinds
+}  // namespace Application::Scene::Actor::Map::LayoutSystem

@@ -5,17 +5,19 @@
 
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
+
+namespace ClipSeams = Application::Scene::Cut::Clip;
 
 float* BgClipMaterial::FindParameter(const char* name) {
   IMapModel* model = model_.CurrentModel();
-  Layout::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
+  Model::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
   return materials != nullptr && name != nullptr ? materials->FindMaterialVector(index_, name) : nullptr;
 }
 
 bool BgClipMaterial::SetParameterComponent(const char* name, float value) {
   IMapModel* model = model_.CurrentModel();
-  Layout::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
+  Model::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
   if (materials == nullptr || name == nullptr || *name == '\0') return false;
   // The component's parameter ("NameR" is "Name") must be in the material.
   const std::string base(name, std::char_traits<char>::length(name) - 1);
@@ -40,7 +42,7 @@ bool BgClipModelObject::HasMaterialList() const {
 
 std::int32_t BgClipModelObject::GetMaterialCount() const {
   IMapModel* model = CurrentModel();
-  const Layout::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
+  const Model::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
   if (materials == nullptr) return 0;
   const std::uint32_t count = materials->GetMaterialCount();
   return count > static_cast<std::uint32_t>(INT32_MAX) ? INT32_MAX : static_cast<std::int32_t>(count);
@@ -53,4 +55,4 @@ ClipSeams::IClipMaterialInstance* BgClipModelObject::GetMaterial(std::int32_t in
   return &materials_[static_cast<std::size_t>(index)];
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

@@ -11,16 +11,14 @@
 #include "Application/Scene/Cut/Clip/Layout/LayoutClipSeams.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 class IMapModel;
-
-namespace ClipSeams = Application::Scene::Cut::Clip;
 
 class BgClipModelObject;
 
 // One material of the model, by position.
-class BgClipMaterial final : public ClipSeams::IClipMaterialInstance {
+class BgClipMaterial final : public Application::Scene::Cut::Clip::IClipMaterialInstance {
  public:
   BgClipMaterial(const BgClipModelObject& model, std::uint32_t index) : model_(model), index_(index) {}
   float* FindParameter(const char* name) override;
@@ -33,7 +31,7 @@ class BgClipMaterial final : public ClipSeams::IClipMaterialInstance {
   std::uint32_t index_;
 };
 
-class BgClipModelObject final : public ClipSeams::IClipModelObject {
+class BgClipModelObject final : public Application::Scene::Cut::Clip::IClipModelObject {
  public:
   explicit BgClipModelObject(
       const YORB::Ulka::Engine::Lay::Parvel::Layout::IModelInstanceObjectProperty& property)
@@ -41,10 +39,10 @@ class BgClipModelObject final : public ClipSeams::IClipModelObject {
   BgClipModelObject(const BgClipModelObject&) = delete;
   BgClipModelObject& operator=(const BgClipModelObject&) = delete;
 
-  void SetColorA(const ClipSeams::Vector4& value) override;
+  void SetColorA(const Application::Scene::Cut::Clip::Vector4& value) override;
   std::int32_t GetMaterialCount() const override;
   // Null past the count.
-  ClipSeams::IClipMaterialInstance* GetMaterial(std::int32_t index) override;
+  Application::Scene::Cut::Clip::IClipMaterialInstance* GetMaterial(std::int32_t index) override;
   bool HasMaterialList() const override;
 
   // The drawable's model: its own, else the share group's; null without.
@@ -58,13 +56,13 @@ class BgClipModelObject final : public ClipSeams::IClipModelObject {
 
 // The clips' face of a background instance property: whether it has a
 // drawable, and that drawable's model object (null while there is no model).
-class BgClipPropertyFace : public ClipSeams::IBGInstanceObjectProperty {
+class BgClipPropertyFace : public Application::Scene::Cut::Clip::IBGInstanceObjectProperty {
  public:
   explicit BgClipPropertyFace(
       const YORB::Ulka::Engine::Lay::Parvel::Layout::IModelInstanceObjectProperty& property)
       : property_(property), model_(property) {}
   bool HasDrawable() const override { return property_.GetDrawable() != nullptr; }
-  ClipSeams::IClipModelObject* GetModelObject() override {
+  Application::Scene::Cut::Clip::IClipModelObject* GetModelObject() override {
     return model_.CurrentModel() != nullptr ? &model_ : nullptr;
   }
 
@@ -73,4 +71,4 @@ class BgClipPropertyFace : public ClipSeams::IBGInstanceObjectProperty {
   BgClipModelObject model_;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

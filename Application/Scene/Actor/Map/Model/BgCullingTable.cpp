@@ -5,7 +5,7 @@
 
 #include "Application/Scene/Actor/Map/Model/BgModelActor.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 constexpr std::int32_t kWeatherLayoutKind = 0;
@@ -353,4 +353,4 @@ void BgCullingTable::Run(const BgCullingFrame& frame) {
   }
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

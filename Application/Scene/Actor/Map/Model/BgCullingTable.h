@@ -23,7 +23,7 @@
 
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 class BgModelActor;
 
@@ -122,4 +122,4 @@ class BgCullingTable {
   std::uint32_t noLayoutEpoch_ = 0;  // of entries without a layout
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

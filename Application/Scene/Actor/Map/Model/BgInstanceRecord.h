@@ -8,7 +8,7 @@
 
 #include "src/Lay/Interfaces/LayoutRecords.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 using ImageView = YORB::Ulka::Engine::Lay::Parvel::Layout::ImageView;
 using Record = YORB::Ulka::Engine::Lay::Parvel::Layout::Record;
@@ -55,7 +55,7 @@ class BgInstanceRecord {
   const char* GetShareName() const;
   // Group 1 to 4; null otherwise or when absent.
   const char* GetMaterialGroupName(std::uint32_t group) const;
-  bool HasPlacements() const { return (GetDrawFlags() & BgInstance::kHasPlacements) != 0; }
+  bool HasPlacements() const { return (GetDrawFlags() & Model::BgInstance::kHasPlacements) != 0; }
   // The number of placements whose entries lie wholly inside the image; 0
   // when the record has none or the table leaves the image.
   std::uint32_t GetPlacementCount() const;
@@ -74,4 +74,4 @@ class BgInstanceRecord {
   Record record_ = nullptr;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

@@ -6,7 +6,7 @@
 
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 constexpr std::int32_t kWeatherKind = 0;
@@ -272,4 +272,4 @@ bool BgModelActor::EvaluateLowDetailVisibility() {
                           [this, current] { return ComputeNearDistance(current); });
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

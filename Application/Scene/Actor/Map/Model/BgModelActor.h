@@ -12,7 +12,7 @@
 #include "Application/Scene/Actor/Map/Model/BgCullingTable.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 class BgModelActor;
 
@@ -151,4 +151,4 @@ class BgPlateActor final : public BgModelActor {
 // Range of a layout: its far distance, 128 when it is none.
 float LayoutRange(const IMapLayoutInfo* layout);
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

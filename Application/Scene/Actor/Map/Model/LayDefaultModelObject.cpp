@@ -5,7 +5,7 @@
 
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 constexpr std::int32_t kKindWeather = 0;
@@ -144,7 +144,7 @@ bool LayDefaultModelObject::Setup(ResourceNode* modelNode, IMapModelInstance* in
     inTree_ = true;
   }
   if (host_.HasWeatherManager()) host_.RegisterLitModel(this);
-  model.SetStateBit3(IsBgType() ? (record.GetDrawFlags() & BgInstance::kModelFlag) != 0 : true);
+  model.SetStateBit3(IsBgType() ? (record.GetDrawFlags() & Model::BgInstance::kModelFlag) != 0 : true);
   RefreshCulling();
   return true;
 }
@@ -152,7 +152,8 @@ bool LayDefaultModelObject::Setup(ResourceNode* modelNode, IMapModelInstance* in
 bool LayDefaultModelObject::IsTreeEligible() const {
   if (ownActor_ == nullptr || (flags_ & kFlagBgLayer) == 0) return false;
   if (!IsBgType()) return true;
-  return (instance_->GetRecord().GetDrawFlags() & (BgInstance::kDrawFlag2 | BgInstance::kDrawFlag4)) != 0;
+  return (instance_->GetRecord().GetDrawFlags() &
+          (Model::BgInstance::kDrawFlag2 | Model::BgInstance::kDrawFlag4)) != 0;
 }
 
 void LayDefaultModelObject::CachePlacements(std::uint32_t slots) {
@@ -188,14 +189,14 @@ void LayDefaultModelObject::Activate() {
       binding->ApplyDrawEnvironment(false);
     if (host_.HasWeatherManager()) host_.AssignLightSet(this);
   }
-  Layout::TalmereMaterialManager* materials = instance_->GetMaterialManager();
+  Model::TalmereMaterialManager* materials = instance_->GetMaterialManager();
   if (OwnModel() == nullptr || materials == nullptr || materialsRegistered_) return;
   materials->RegisterDrawable(this, GetMaterialGroupNames());
   materialsRegistered_ = true;
 }
 
-Layout::TalmereMaterialManager::GroupNames LayDefaultModelObject::GetMaterialGroupNames() const {
-  Layout::TalmereMaterialManager::GroupNames names;
+Model::TalmereMaterialManager::GroupNames LayDefaultModelObject::GetMaterialGroupNames() const {
+  Model::TalmereMaterialManager::GroupNames names;
   if (!IsBgType()) return names;
   if (const Layout::TalmereDrawEnvInterface* binding = instance_->GetDrawEnvInterface())
     if (const char* name = binding->GetInstanceDrawEnvironmentName()) names[0] = name;
@@ -208,7 +209,7 @@ Layout::TalmereMaterialManager::GroupNames LayDefaultModelObject::GetMaterialGro
 void LayDefaultModelObject::Release() {
   if (ownActor_ != nullptr) {
     if (materialsRegistered_ && instance_ != nullptr)
-      if (Layout::TalmereMaterialManager* materials = instance_->GetMaterialManager())
+      if (Model::TalmereMaterialManager* materials = instance_->GetMaterialManager())
         materials->UnregisterDrawable(this, GetMaterialGroupNames());
     materialsRegistered_ = false;
     // Whether or not a weather still lives: the host forgets the drawable
@@ -543,19 +544,19 @@ void LayDefaultModelObject::Setup(ResourceNode* model,
 
 std::uint32_t LayDefaultModelObject::GetMaterialCount() const {
   IMapModel* model = OwnModel();
-  Layout::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
+  Model::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
   return materials != nullptr ? materials->GetMaterialCount() : 0;
 }
 
 std::int32_t LayDefaultModelObject::FindMaterialParameter(std::uint32_t material, const char* name) const {
   IMapModel* model = OwnModel();
-  Layout::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
+  Model::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr;
   return materials != nullptr ? materials->FindMaterialParameter(material, name) : -1;
 }
 
 void LayDefaultModelObject::SetMaterialParameter(std::uint32_t material, const char* name, float value) {
   IMapModel* model = OwnModel();
-  if (Layout::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr)
+  if (Model::IMaterialDrawable* materials = model != nullptr ? model->GetMaterials() : nullptr)
     materials->SetMaterialParameter(material, name, value);
 }
 
@@ -563,4 +564,4 @@ YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutDrawable* LayDefaultModelObjectF
   return new (LayDefaultModelObject::kCategory) LayDefaultModelObject(host_);
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

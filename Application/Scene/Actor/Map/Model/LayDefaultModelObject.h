@@ -20,9 +20,7 @@
 #include "src/Lay/Library/Kinds/KindServices.h"
 #include "src/Memory/LayoutMemoryObject.h"
 
-namespace Application::Scene::Actor::Map {
-
-namespace LayoutKinds = YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds;
+namespace Application::Scene::Actor::Map::Model {
 
 // The draw layer of a model category.
 struct DrawLayerChoice {
@@ -34,9 +32,9 @@ struct DrawLayerChoice {
 DrawLayerChoice SelectDrawLayer(std::uint8_t category, std::int32_t layoutKind);
 
 class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemoryObject,
-                              public LayoutKinds::IKindModelDrawable,
+                              public YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds::IKindModelDrawable,
                               public IBgActorListener,
-                              public Layout::IMaterialDrawable {
+                              public Model::IMaterialDrawable {
  public:
   static constexpr const char* kCategory = "Ulka.Engine.Lay.Disp";
   static constexpr std::uint8_t kFlagVisible = 0x01;
@@ -108,7 +106,7 @@ class LayDefaultModelObject : public YORB::Ulka::Engine::Lay::Parvel::LayoutMemo
   std::uint8_t GetFlags() const { return flags_; }
   std::int32_t GetHideCounter() const { return hideCounter_; }
   // The five group names of the material manager.
-  Layout::TalmereMaterialManager::GroupNames GetMaterialGroupNames() const;
+  Model::TalmereMaterialManager::GroupNames GetMaterialGroupNames() const;
   // The block's share group has set up its instance array: fill this member's slot.
   void OnShareGroupReady();
 
@@ -174,4 +172,4 @@ class LayDefaultModelObjectFactory : public YORB::Ulka::Engine::Lay::Parvel::Lay
   IMapModelHost& host_;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

@@ -4,7 +4,7 @@
 #include "src/Lay/Library/Kinds/KindCommon.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 namespace LayKinds = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
@@ -63,4 +63,4 @@ BgInstanceRecord LayoutModelInstance::GetRecord() const {
   return BgInstanceRecord(LayKinds::Kinds::InstanceImage(&instance_), instance_.GetBaseTypeData());
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

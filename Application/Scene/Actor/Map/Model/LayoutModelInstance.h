@@ -15,7 +15,7 @@ class ILayoutInstanceObject;
 class IBGModelBaseObject;
 }  // namespace YORB::Ulka::Engine::Lay::Parvel::Layout
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 class LayoutModelInstance : public IMapModelInstance {
  public:
@@ -26,7 +26,7 @@ class LayoutModelInstance : public IMapModelInstance {
   void SetLayout(IMapLayoutInfo* layout) { layout_ = layout; }
   void SetBlock(IShareGroupBlock* block) { block_ = block; }
   void SetDrawEnvInterface(Layout::TalmereDrawEnvInterface* binding) { binding_ = binding; }
-  void SetMaterialManager(Layout::TalmereMaterialManager* manager) { materials_ = manager; }
+  void SetMaterialManager(Model::TalmereMaterialManager* manager) { materials_ = manager; }
 
   // 1 BGChip, 2 BGParts, 14 character, 0 otherwise.
   std::uint32_t GetType() const override;
@@ -46,7 +46,7 @@ class LayoutModelInstance : public IMapModelInstance {
   void SetWorldBox(const AABB&) override {}
   AABB GetWorldBox() const override { return AABB{}; }
   Layout::TalmereDrawEnvInterface* GetDrawEnvInterface() override { return binding_; }
-  Layout::TalmereMaterialManager* GetMaterialManager() override { return materials_; }
+  Model::TalmereMaterialManager* GetMaterialManager() override { return materials_; }
   // The layout library's instance it shows.
   LibraryInstance& GetLibraryInstance() const { return instance_; }
 
@@ -57,7 +57,7 @@ class LayoutModelInstance : public IMapModelInstance {
   IMapLayoutInfo* layout_ = nullptr;
   IShareGroupBlock* block_ = nullptr;
   Layout::TalmereDrawEnvInterface* binding_ = nullptr;
-  Layout::TalmereMaterialManager* materials_ = nullptr;
+  Model::TalmereMaterialManager* materials_ = nullptr;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

@@ -6,7 +6,7 @@
 
 #include "src/Dw/SceneGraph/ResourceNode.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 CompactTransform CompactTransform::FromMatrix(const Matrix& matrix) {
   CompactTransform out{};
@@ -131,4 +131,4 @@ bool MatchesResource(std::uint32_t typeCode, const ResourceKey& key,
   return node != nullptr && node->GetType() == typeCode && IsSameResourceKey(KeyOfName(node->GetName()), key);
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

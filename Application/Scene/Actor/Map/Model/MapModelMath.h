@@ -13,7 +13,7 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 using Matrix = YORB::Ulka::Engine::Math::Matrix;
 using Vector = YORB::Ulka::Engine::Math::Vector;
@@ -67,4 +67,4 @@ ResourceKey KeyOfName(const char* name);
 bool MatchesResource(std::uint32_t typeCode, const ResourceKey& key,
                      const YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node);
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

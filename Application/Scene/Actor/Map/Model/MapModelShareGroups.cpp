@@ -2,7 +2,7 @@
 
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 std::int32_t MapModelShareGroups::AddToShareGroup(const char* name, LayDefaultModelObject* member) {
   if (name == nullptr || member == nullptr) return -1;
@@ -44,4 +44,4 @@ void MapModelShareGroups::SetUpShareGroups() {
   for (auto& entry : groups_) SetUp(entry.second);
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

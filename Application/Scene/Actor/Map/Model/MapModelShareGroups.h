@@ -12,7 +12,7 @@
 
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 
 class MapModelShareGroups : public IShareGroupBlock {
  public:
@@ -34,4 +34,4 @@ class MapModelShareGroups : public IShareGroupBlock {
   std::map<std::string, std::vector<LayDefaultModelObject*>> groups_;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

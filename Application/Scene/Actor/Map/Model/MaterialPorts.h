@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Model {
 
 class TalmereMaterialManager;
 
@@ -80,4 +80,4 @@ class IMaterialWorld {
   virtual float GetTimeOfDayFraction() const = 0;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Model

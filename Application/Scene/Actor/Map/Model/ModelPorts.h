@@ -22,12 +22,13 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class ILayoutInstanceObject;
 }
 namespace Application::Scene::Actor::Map::Layout {
-class IMaterialDrawable;
 class TalmereDrawEnvInterface;
-class TalmereMaterialManager;
 }  // namespace Application::Scene::Actor::Map::Layout
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
+
+class IMaterialDrawable;
+class TalmereMaterialManager;
 
 using DrawEnv = YORB::Ulka::Engine::Dw::Renderer::DrawEnv;
 using LightSet = YORB::Ulka::Engine::Dw::Renderer::LightSet;
@@ -91,7 +92,7 @@ class IMapModel {
   // Null without one.
   virtual IMapMotionController* GetMotionController() = 0;
   // The renderer drawable's materials; null without a renderer drawable.
-  virtual Layout::IMaterialDrawable* GetMaterials() = 0;
+  virtual Model::IMaterialDrawable* GetMaterials() = 0;
   // Colour A of the model object: the model takes x, y and z and keeps its
   // own fourth value. A model without one ignores it.
   virtual void SetColorA(const Vector& value) { (void)value; }
@@ -148,7 +149,7 @@ class IMapModelInstance {
   // The application property's draw-environment binding (BG kinds), or null.
   virtual Layout::TalmereDrawEnvInterface* GetDrawEnvInterface() = 0;
   // The layout's material manager, or null.
-  virtual Layout::TalmereMaterialManager* GetMaterialManager() = 0;
+  virtual Model::TalmereMaterialManager* GetMaterialManager() = 0;
 };
 
 // The scene around the drawables.
@@ -208,4 +209,4 @@ class IBgCullingView {
   virtual BgCullingTable* GetCullingTable() { return nullptr; }
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

@@ -4,7 +4,9 @@
 #include "src/Lay/Interfaces/ILayoutManager.h"
 #include "src/Lay/Interfaces/LayoutRecords.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Model {
+
+namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace {
 
 // The engine's rule: the instance asks for its drawable on binding.
@@ -31,7 +33,7 @@ LayDefaultModelObject* TalmereBGInstanceObjectProperty<EngineProperty>::GetMapDr
 }
 
 template <class EngineProperty>
-DrawEnv* TalmereBGInstanceObjectProperty<EngineProperty>::Owner::GetInstanceDrawEnvironment() {
+Layout::DrawEnv* TalmereBGInstanceObjectProperty<EngineProperty>::Owner::GetInstanceDrawEnvironment() {
   if (environment == nullptr) return nullptr;
   const char* name = property_.GetDrawEnvironmentName();
   EngineLayout::ILayoutInstanceObject* instance = property_.GetOwner();
@@ -44,4 +46,4 @@ DrawEnv* TalmereBGInstanceObjectProperty<EngineProperty>::Owner::GetInstanceDraw
 template class TalmereBGInstanceObjectProperty<EngineLayout::BGChipInstanceObjectProperty>;
 template class TalmereBGInstanceObjectProperty<EngineLayout::BGPartsInstanceObjectProperty>;
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Model

@@ -15,9 +15,8 @@
 #include "Application/Scene/Actor/Map/Model/TalmereDrawEnvBG.h"
 #include "src/Lay/Library/Kinds/ModelKinds.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Model {
 
-namespace EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout;
 using KindMatrix = YORB::Ulka::Engine::Math::Matrix;
 
 // What the BG properties reach of the map for their binding.
@@ -25,31 +24,35 @@ class IBgKindEnvironment {
  public:
   virtual ~IBgKindEnvironment() = default;
   // The draw environment of an entry of a layout's draw-environment table.
-  virtual DrawEnv* DrawEnvOfEntry(const std::uint8_t* entry) = 0;
-  virtual DrawEnv* GetDefaultDrawEnvironment() = 0;
+  virtual Layout::DrawEnv* DrawEnvOfEntry(const std::uint8_t* entry) = 0;
+  virtual Layout::DrawEnv* GetDefaultDrawEnvironment() = 0;
   virtual bool IsWeatherLightingOn() = 0;
   // Null without a weather manager.
-  virtual DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index) = 0;
+  virtual Layout::DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index) = 0;
 };
 
-class TalmereBGPartsModelBaseObject : public EngineLayout::BGPartsModelBaseObject {
+class TalmereBGPartsModelBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::BGPartsModelBaseObject {
  public:
-  bool BuildInstance(EngineLayout::ILayoutInstanceObject* instance, const KindMatrix* parent) override {
+  bool BuildInstance(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance,
+                     const KindMatrix* parent) override {
     return BGPartsModelBaseObject::BuildInstance(instance, parent);
   }
   // Builds when the instance asks for it on binding; the drawable joins the
   // instance's share group (if it names one) from its Setup.
-  void OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance, const KindMatrix* parent) override;
-  void OnInstanceReleased(EngineLayout::ILayoutInstanceObject*) override {}
+  void OnInstanceBound(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance,
+                       const KindMatrix* parent) override;
+  void OnInstanceReleased(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*) override {}
 };
 
-class TalmereBGChipModelBaseObject : public EngineLayout::BGChipModelBaseObject {
+class TalmereBGChipModelBaseObject : public YORB::Ulka::Engine::Lay::Parvel::Layout::BGChipModelBaseObject {
  public:
-  bool BuildInstance(EngineLayout::ILayoutInstanceObject* instance, const KindMatrix* parent) override {
+  bool BuildInstance(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance,
+                     const KindMatrix* parent) override {
     return BGChipModelBaseObject::BuildInstance(instance, parent);
   }
-  void OnInstanceBound(EngineLayout::ILayoutInstanceObject* instance, const KindMatrix* parent) override;
-  void OnInstanceReleased(EngineLayout::ILayoutInstanceObject*) override {}
+  void OnInstanceBound(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance,
+                       const KindMatrix* parent) override;
+  void OnInstanceReleased(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject*) override {}
 };
 
 // A BG property with the binding of its drawable: the instance's own draw
@@ -75,16 +78,16 @@ class TalmereBGInstanceObjectProperty : public TalmereDrawEnvBG,
 
  private:
   // What the binding asks of the property.
-  class Owner : public IDrawEnvBGOwner, public IDrawEnvBindingContext {
+  class Owner : public IDrawEnvBGOwner, public Layout::IDrawEnvBindingContext {
    public:
     explicit Owner(TalmereBGInstanceObjectProperty& property) : property_(property) {}
     std::uint32_t GetInstanceType() const override { return EngineProperty::kType; }
     LayDefaultModelObject* GetDrawable() override { return property_.GetMapDrawable(); }
-    DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index) override {
+    Layout::DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index) override {
       return environment != nullptr ? environment->FindWeatherDrawEnvironment(name, index) : nullptr;
     }
-    DrawEnv* GetInstanceDrawEnvironment() override;
-    DrawEnv* GetDefaultDrawEnvironment() override {
+    Layout::DrawEnv* GetInstanceDrawEnvironment() override;
+    Layout::DrawEnv* GetDefaultDrawEnvironment() override {
       return environment != nullptr ? environment->GetDefaultDrawEnvironment() : nullptr;
     }
     bool IsWeatherLightingOn() override {
@@ -102,15 +105,19 @@ class TalmereBGInstanceObjectProperty : public TalmereDrawEnvBG,
 
 // Never asks for global-time updates.
 class TalmereBGChipInstanceObjectProperty
-    : public TalmereBGInstanceObjectProperty<EngineLayout::BGChipInstanceObjectProperty> {
+    : public TalmereBGInstanceObjectProperty<
+          YORB::Ulka::Engine::Lay::Parvel::Layout::BGChipInstanceObjectProperty> {
  public:
   bool NeedsGlobalTimeUpdate() const override { return false; }
 };
 
 class TalmereBGPartsInstanceObjectProperty
-    : public TalmereBGInstanceObjectProperty<EngineLayout::BGPartsInstanceObjectProperty> {};
+    : public TalmereBGInstanceObjectProperty<
+          YORB::Ulka::Engine::Lay::Parvel::Layout::BGPartsInstanceObjectProperty> {};
 
-extern template class TalmereBGInstanceObjectProperty<EngineLayout::BGChipInstanceObjectProperty>;
-extern template class TalmereBGInstanceObjectProperty<EngineLayout::BGPartsInstanceObjectProperty>;
+extern template class TalmereBGInstanceObjectProperty<
+    YORB::Ulka::Engine::Lay::Parvel::Layout::BGChipInstanceObjectProperty>;
+extern template class TalmereBGInstanceObjectProperty<
+    YORB::Ulka::Engine::Lay::Parvel::Layout::BGPartsInstanceObjectProperty>;
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Model

@@ -2,7 +2,7 @@
 
 #include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Model {
 
 LayDefaultModelObject* TalmereDrawEnvBG::BgDrawable() {
   const std::uint32_t type = owner_.GetInstanceType();
@@ -11,19 +11,19 @@ LayDefaultModelObject* TalmereDrawEnvBG::BgDrawable() {
   return owner_.GetDrawable();
 }
 
-void TalmereDrawEnvBG::SetDrawEnvironment(DrawEnv* drawEnv) {
+void TalmereDrawEnvBG::SetDrawEnvironment(Layout::DrawEnv* drawEnv) {
   if (LayDefaultModelObject* drawable = BgDrawable()) drawable->SetDrawEnvironment(drawEnv, 0, 0, 0.0f);
 }
 
-void TalmereDrawEnvBG::SetLightSet(LightSet* lightSet) {
+void TalmereDrawEnvBG::SetLightSet(Layout::LightSet* lightSet) {
   LayDefaultModelObject* drawable = BgDrawable();
   if (drawable == nullptr) return;
   drawable->SetLightSet(lightSet);
   RecordLightSet(lightSet);
 }
 
-DrawEnv* TalmereDrawEnvBG::FindWeatherDrawEnvironment(const char* name) {
+Layout::DrawEnv* TalmereDrawEnvBG::FindWeatherDrawEnvironment(const char* name) {
   return owner_.FindWeatherDrawEnvironment(name, kWeatherEnvironmentIndex);
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Model

@@ -8,11 +8,11 @@
 
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 class LayDefaultModelObject;
 }
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Model {
 
 // The BG instance property around the binding.
 class IDrawEnvBGOwner {
@@ -23,25 +23,25 @@ class IDrawEnvBGOwner {
   virtual LayDefaultModelObject* GetDrawable() = 0;
   // The weather manager's environment of that name and index in the
   // owner's layout; null without a weather manager.
-  virtual DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index) = 0;
+  virtual Layout::DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index) = 0;
 };
 
-class TalmereDrawEnvBG : public TalmereDrawEnvInterface {
+class TalmereDrawEnvBG : public Layout::TalmereDrawEnvInterface {
  public:
   static constexpr std::int32_t kWeatherEnvironmentIndex = 3;
 
   explicit TalmereDrawEnvBG(IDrawEnvBGOwner& owner) : owner_(owner) {}
 
   bool UsesDefaultDrawEnvironment() const override { return true; }
-  void SetDrawEnvironment(DrawEnv* drawEnv) override;
-  void SetLightSet(LightSet* lightSet) override;
-  DrawEnv* FindWeatherDrawEnvironment(const char* name) override;
+  void SetDrawEnvironment(Layout::DrawEnv* drawEnv) override;
+  void SetLightSet(Layout::LightSet* lightSet) override;
+  Layout::DrawEnv* FindWeatherDrawEnvironment(const char* name) override;
 
   // The effect mix-in's operations, answered for a background model.
   bool IsBackground() const override { return true; }
   bool SetOption(std::int32_t) override { return false; }
-  void ApplyDrawEnv(DrawEnv* drawEnv) override { SetDrawEnvironment(drawEnv); }
-  DrawEnv* FindDrawEnv(const char* name) override { return FindWeatherDrawEnvironment(name); }
+  void ApplyDrawEnv(Layout::DrawEnv* drawEnv) override { SetDrawEnvironment(drawEnv); }
+  Layout::DrawEnv* FindDrawEnv(const char* name) override { return FindWeatherDrawEnvironment(name); }
 
  private:
   LayDefaultModelObject* BgDrawable();
@@ -49,4 +49,4 @@ class TalmereDrawEnvBG : public TalmereDrawEnvInterface {
   IDrawEnvBGOwner& owner_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Model

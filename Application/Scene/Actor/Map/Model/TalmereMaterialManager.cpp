@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 // Material positions are kept as bytes.
@@ -175,4 +175,4 @@ void TalmereMaterialManager::UpdateMaterialClips() {
                 clip->GetColour());
 }
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Model

@@ -14,7 +14,7 @@
 
 #include "Application/Scene/Actor/Map/Model/MaterialPorts.h"
 
-namespace Application::Scene::Actor::Map::Layout {
+namespace Application::Scene::Actor::Map::Model {
 
 class TalmereMaterialManager {
  public:
@@ -68,4 +68,4 @@ class TalmereMaterialManager {
   std::set<IMaterialClip*> tracked_;
 };
 
-}  // namespace Application::Scene::Actor::Map::Layout
+}  // namespace Application::Scene::Actor::Map::Model

@@ -2,10 +2,10 @@
 
 #include "Application/Scene/Actor/TalmereActorFactory.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 
 BgSceneActor::BgSceneActor(const char* name, std::int32_t kind, TalmereActorContainer* container,
-                           std::uint32_t id, TalmereWorld* world, IBgCullingView& view)
+                           std::uint32_t id, TalmereWorld* world, Model::IBgCullingView& view)
     : TalmereActor(name, kind, container, id, world),
       bg_(std::make_unique<SceneBgModelActor>(kind, view, *this)) {}
 
@@ -15,7 +15,7 @@ BgSceneActor::~BgSceneActor() {
   bg_.reset();
 }
 
-void RegisterBgActorCreators(TalmereActorFactory& factory, IBgCullingView& view) {
+void RegisterBgActorCreators(TalmereActorFactory& factory, Model::IBgCullingView& view) {
   for (const std::int32_t kind : {TalmereActorFactory::kBgObj, TalmereActorFactory::kBgPlate}) {
     factory.RegisterCreator(kind,
                             [kind, &view](const char* name, TalmereActorContainer& container,
@@ -25,4 +25,4 @@ void RegisterBgActorCreators(TalmereActorFactory& factory, IBgCullingView& view)
   }
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

@@ -15,15 +15,15 @@ namespace Application::Scene::Actor {
 class TalmereActorFactory;
 }
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 
 class BgSceneActor;
 
 // The map's background actor of a scene actor.
-class SceneBgModelActor final : public BgModelActor {
+class SceneBgModelActor final : public Model::BgModelActor {
  public:
-  SceneBgModelActor(std::int32_t kind, IBgCullingView& view, BgSceneActor& scene)
-      : BgModelActor(kind, view), scene_(scene) {}
+  SceneBgModelActor(std::int32_t kind, Model::IBgCullingView& view, BgSceneActor& scene)
+      : Model::BgModelActor(kind, view), scene_(scene) {}
   BgSceneActor& GetSceneActor() const { return scene_; }
 
  private:
@@ -34,7 +34,7 @@ class BgSceneActor : public TalmereActor {
  public:
   // kind: 20 (BgObjActor), 21 (BgPlateActor) or 11 (a layout character's model).
   BgSceneActor(const char* name, std::int32_t kind, TalmereActorContainer* container, std::uint32_t id,
-               TalmereWorld* world, IBgCullingView& view);
+               TalmereWorld* world, Model::IBgCullingView& view);
   ~BgSceneActor() override;
 
   SceneBgModelActor& GetBgActor() { return *bg_; }
@@ -48,6 +48,6 @@ class BgSceneActor : public TalmereActor {
 };
 
 // Registers kinds 20 and 21 with the factory; the view must outlive the actors.
-void RegisterBgActorCreators(TalmereActorFactory& factory, IBgCullingView& view);
+void RegisterBgActorCreators(TalmereActorFactory& factory, Model::IBgCullingView& view);
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

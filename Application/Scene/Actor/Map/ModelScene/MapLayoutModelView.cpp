@@ -8,7 +8,7 @@
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutWorld.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr int kFar = 1;
 constexpr int kLowNear = 2;
 constexpr int kLowFar = 3;
 
-Vector Point(const Layout::MapVector& v) {
-  return Vector{v.x, v.y, v.z, 1.0f};
+Model::Vector Point(const Layout::MapVector& v) {
+  return Model::Vector{v.x, v.y, v.z, 1.0f};
 }
 
 }  // namespace
@@ -45,11 +45,12 @@ float MapLayoutInfoView::GetFarDistance() const {
 }
 
 const Layout::TalmereLayoutManager* LibraryLayoutInfoView::Find(const LibraryLayout* library) {
-  const Layout::TalmereLayoutWorld* world = Layout::GetApplicationMapWorld();
+  const Layout::TalmereLayoutWorld* world = LayoutSystem::GetApplicationMapWorld();
   if (world == nullptr || library == nullptr) return nullptr;
   for (const Layout::TalmereLayoutManager* layout : world->Layouts()) {
-    const auto* content =
-        layout != nullptr ? dynamic_cast<const Layout::LibraryLayoutContent*>(&layout->Content()) : nullptr;
+    const auto* content = layout != nullptr
+                              ? dynamic_cast<const LayoutSystem::LibraryLayoutContent*>(&layout->Content())
+                              : nullptr;
     if (content != nullptr && content->GetLayout() == library) return layout;
   }
   return nullptr;
@@ -58,13 +59,13 @@ const Layout::TalmereLayoutManager* LibraryLayoutInfoView::Find(const LibraryLay
 MapLayoutModelView::MapLayoutModelView(const MapLayoutActor* fixed)
     : fixed_(fixed), lit_([this] { return FindWeather(); }, &ReadMapModelLightPlace) {}
 
-Weather::WeatherManager* MapLayoutModelView::FindWeather() const {
+Environment::WeatherManager* MapLayoutModelView::FindWeather() const {
   const MapLayoutActor* map = Actor();
   IMapWeather* weather = map != nullptr ? map->GetManagers().weather : nullptr;
   return weather != nullptr ? weather->FindWeatherManager() : nullptr;
 }
 
-void MapLayoutModelView::DumpResourceTree(ResourceNode* node) {
+void MapLayoutModelView::DumpResourceTree(Model::ResourceNode* node) {
   if (const MapLayoutActor* map = Actor()) map->DumpResourceTree(node);
 }
 
@@ -72,8 +73,8 @@ const MapLayoutActor* MapLayoutModelView::Actor() const {
   return fixed_ != nullptr ? fixed_ : MapLayoutActor::GetMapLayoutActor();
 }
 
-const BgCullingFrame& MapLayoutModelView::GetCullingFrame() const {
-  frame_ = BgCullingFrame{};
+const Model::BgCullingFrame& MapLayoutModelView::GetCullingFrame() const {
+  frame_ = Model::BgCullingFrame{};
   current_.Assign(nullptr);
   const MapLayoutActor* map = Actor();
   if (map == nullptr) return frame_;
@@ -117,7 +118,7 @@ bool MapLayoutModelView::IsModelDisabled(const char* layout, std::uint32_t type,
 }
 
 const Layout::TalmereLayoutManager* LibraryLayoutInfoView::Target() const {
-  const Layout::TalmereLayoutWorld* world = Layout::GetApplicationMapWorld();
+  const Layout::TalmereLayoutWorld* world = LayoutSystem::GetApplicationMapWorld();
   if (world == nullptr) return nullptr;
   if (found_ != nullptr) {
     const auto& layouts = world->Layouts();
@@ -127,12 +128,12 @@ const Layout::TalmereLayoutManager* LibraryLayoutInfoView::Target() const {
       return found_;
   }
   found_ = Find(library_);
-  content_ =
-      found_ != nullptr ? dynamic_cast<const Layout::LibraryLayoutContent*>(&found_->Content()) : nullptr;
+  content_ = found_ != nullptr ? dynamic_cast<const LayoutSystem::LibraryLayoutContent*>(&found_->Content())
+                               : nullptr;
   return found_;
 }
 
-IMapLayoutInfo* MapLayoutModelView::FindLayout(
+Model::IMapLayoutInfo* MapLayoutModelView::FindLayout(
     YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) {
   const Layout::TalmereLayoutManager* layout = LibraryLayoutInfoView::Find(manager);
   if (layout == nullptr) return nullptr;
@@ -142,7 +143,7 @@ IMapLayoutInfo* MapLayoutModelView::FindLayout(
   return view.get();
 }
 
-Layout::TalmereMaterialManager* MapLayoutModelView::FindMaterialManager(
+Model::TalmereMaterialManager* MapLayoutModelView::FindMaterialManager(
     YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) {
   const Layout::TalmereLayoutManager* layout = LibraryLayoutInfoView::Find(manager);
   Layout::IMapLayoutContent* content = layout != nullptr ? layout->FindContent() : nullptr;
@@ -154,4 +155,4 @@ bool MapLayoutModelView::IsDistanceChanged() const {
   return map != nullptr && map->IsDistanceChanged();
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

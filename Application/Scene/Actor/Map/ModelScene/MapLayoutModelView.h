@@ -22,18 +22,21 @@
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"
 
 namespace Application::Scene::Actor::Map {
-
 class MapLayoutActor;
-
-namespace Layout {
-class LibraryLayoutContent;
+}  // namespace Application::Scene::Actor::Map
+namespace Application::Scene::Actor::Map::Layout {
 class TalmereLayoutManager;
-}  // namespace Layout
+}  // namespace Application::Scene::Actor::Map::Layout
+namespace Application::Scene::Actor::Map::LayoutSystem {
+class LibraryLayoutContent;
+}  // namespace Application::Scene::Actor::Map::LayoutSystem
+
+namespace Application::Scene::Actor::Map::ModelScene {
 
 // A map layout as the distance rules read it. Its far distance is the
 // layout's own (its settings record's, or what the map actor set), 128
 // without a layout.
-class MapLayoutInfoView : public IMapLayoutInfo {
+class MapLayoutInfoView : public Model::IMapLayoutInfo {
  public:
   void Assign(const Layout::TalmereLayoutManager* layout);
   std::int32_t GetKind() const override;
@@ -68,22 +71,22 @@ class LibraryLayoutInfoView final : public MapLayoutInfoView {
   // The layout last found and its content, trusted only while the map world
   // still holds that layout with that content over this library layout.
   mutable const Layout::TalmereLayoutManager* found_ = nullptr;
-  mutable const Layout::LibraryLayoutContent* content_ = nullptr;
+  mutable const LayoutSystem::LibraryLayoutContent* content_ = nullptr;
 };
 
-class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide {
+class MapLayoutModelView final : public Model::IBgCullingView, public IMapModelMapSide {
  public:
   // Null: the current map actor, looked up on every call.
   explicit MapLayoutModelView(const MapLayoutActor* fixed = nullptr);
 
   // IBgCullingView: the frame is taken again on every call and stays valid
   // until the next one.
-  const BgCullingFrame& GetCullingFrame() const override;
+  const Model::BgCullingFrame& GetCullingFrame() const override;
   // With the table on, actors made from then on are culled together by
   // RunCulling (once a frame, after the actors' late updates) instead of
   // each from its own late-update hook.
   void UseCullingTable() { tableOn_ = true; }
-  BgCullingTable* GetCullingTable() override { return tableOn_ ? &table_ : nullptr; }
+  Model::BgCullingTable* GetCullingTable() override { return tableOn_ ? &table_ : nullptr; }
   void RunCulling();
 
   // IMapModelMapSide
@@ -92,32 +95,33 @@ class MapLayoutModelView final : public IBgCullingView, public IMapModelMapSide 
   bool IsDistanceChanged() const override;
   // The map layout (weather and sky included) whose library layout is
   // `manager`; null for a library layout of no map layout.
-  IMapLayoutInfo* FindLayout(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) override;
+  Model::IMapLayoutInfo* FindLayout(
+      YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) override;
   // The material manager of the map layout whose content set the library
   // layout up; null for a layout no map holds.
-  Layout::TalmereMaterialManager* FindMaterialManager(
+  Model::TalmereMaterialManager* FindMaterialManager(
       YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager) override;
   // The map actor's weather manager lights the map models: each registered
   // drawable takes its local lights through the weather's choice.
   bool HasWeatherManager() const override { return lit_.HasWeatherManager(); }
-  void RegisterLitModel(LayDefaultModelObject* drawable) override { lit_.Register(drawable); }
-  void UnregisterLitModel(LayDefaultModelObject* drawable) override { lit_.Unregister(drawable); }
-  void AssignLightSet(LayDefaultModelObject* drawable) override { lit_.AssignLightSet(drawable); }
+  void RegisterLitModel(Model::LayDefaultModelObject* drawable) override { lit_.Register(drawable); }
+  void UnregisterLitModel(Model::LayDefaultModelObject* drawable) override { lit_.Unregister(drawable); }
+  void AssignLightSet(Model::LayDefaultModelObject* drawable) override { lit_.AssignLightSet(drawable); }
   const MapModelLitModels& GetLitModels() const { return lit_; }
   // Through the map actor to the world's debug line.
-  void DumpResourceTree(ResourceNode* node) override;
+  void DumpResourceTree(Model::ResourceNode* node) override;
 
  private:
   const MapLayoutActor* Actor() const;
-  Weather::WeatherManager* FindWeather() const;
+  Environment::WeatherManager* FindWeather() const;
 
   const MapLayoutActor* fixed_;
   bool tableOn_ = false;
-  BgCullingTable table_;
-  mutable BgCullingFrame frame_;
+  Model::BgCullingTable table_;
+  mutable Model::BgCullingFrame frame_;
   mutable MapLayoutInfoView current_;
   std::unordered_map<const void*, std::unique_ptr<LibraryLayoutInfoView>> layouts_;
   MapModelLitModels lit_;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

@@ -8,10 +8,10 @@
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 
-bool MapModelLightClient::PrepareLocalLightQuery(const Weather::WeatherManager&,
-                                                 Weather::LocalLightQuery& query) {
+bool MapModelLightClient::PrepareLocalLightQuery(const Environment::WeatherManager&,
+                                                 Environment::LocalLightQuery& query) {
   Layout::TalmereDrawEnvInterface* binding = drawable_.GetDrawEnvInterface();
   if (binding == nullptr || binding->GetLightSetMode() != Layout::TalmereDrawEnvInterface::kOwnLightSet)
     return false;
@@ -19,17 +19,18 @@ bool MapModelLightClient::PrepareLocalLightQuery(const Weather::WeatherManager&,
   if (place.layoutKind == kUnlitWeatherLayoutKind || place.layoutKind == kUnlitSkyLayoutKind ||
       place.layoutKind == kUnlitLowLayoutKind)
     return false;
-  AABB box{};
+  Model::AABB box{};
   if (!drawable_.GetWorldBoundingBox(box)) return false;
   // Refilled from the weather environment's set before the choice adds to it.
-  LightSet& own = binding->GetOwnLightSet();
+  Model::LightSet& own = binding->GetOwnLightSet();
   own.ClearLights();
-  const DrawEnv* weatherEnv = binding->GetWeatherDrawEnvironment();
-  if (const LightSet* weatherLights = weatherEnv != nullptr ? weatherEnv->GetLightSet() : nullptr)
+  const Model::DrawEnv* weatherEnv = binding->GetWeatherDrawEnvironment();
+  if (const Model::LightSet* weatherLights = weatherEnv != nullptr ? weatherEnv->GetLightSet() : nullptr)
     own.CopyFrom(*weatherLights);
   query.target = &own;
-  query.position = Vector{0.5f * (box.minimum.x + box.maximum.x), 0.5f * (box.minimum.y + box.maximum.y),
-                          0.5f * (box.minimum.z + box.maximum.z), 0.5f * (box.minimum.w + box.maximum.w)};
+  query.position =
+      Model::Vector{0.5f * (box.minimum.x + box.maximum.x), 0.5f * (box.minimum.y + box.maximum.y),
+                    0.5f * (box.minimum.z + box.maximum.z), 0.5f * (box.minimum.w + box.maximum.w)};
   query.filterMode = kModelFilterMode;
   query.layout = place.layout;
   query.block = place.block;
@@ -38,8 +39,8 @@ bool MapModelLightClient::PrepareLocalLightQuery(const Weather::WeatherManager&,
   return true;
 }
 
-MapModelLightPlace ReadMapModelLightPlace(const LayDefaultModelObject& drawable) {
-  const auto* instance = dynamic_cast<const LayoutModelInstance*>(drawable.GetInstance());
+MapModelLightPlace ReadMapModelLightPlace(const Model::LayDefaultModelObject& drawable) {
+  const auto* instance = dynamic_cast<const Model::LayoutModelInstance*>(drawable.GetInstance());
   return instance != nullptr ? ReadLibraryLightPlace(instance->GetLibraryInstance()) : MapModelLightPlace{};
 }
 
@@ -48,7 +49,7 @@ MapModelLightPlace ReadLibraryLightPlace(
   MapModelLightPlace place;
   // The same keys the light instances register with: the map layout and
   // the library block.
-  const Layout::KindMapContext context = Layout::FindKindMapContext(library.GetLayoutManager());
+  const LayoutSystem::KindMapContext context = LayoutSystem::FindKindMapContext(library.GetLayoutManager());
   place.layoutKind = context.layoutKind;
   place.layout = context.layout;
   place.block = library.GetBlock();
@@ -56,33 +57,33 @@ MapModelLightPlace ReadLibraryLightPlace(
 }
 
 MapModelLitModels::~MapModelLitModels() {
-  Weather::WeatherManager* weather = FindWeather();
+  Environment::WeatherManager* weather = FindWeather();
   if (weather == nullptr) return;
   for (auto& [drawable, client] : clients_) weather->RemoveLitClient(client.get());
 }
 
-void MapModelLitModels::Register(LayDefaultModelObject* drawable) {
+void MapModelLitModels::Register(Model::LayDefaultModelObject* drawable) {
   if (drawable == nullptr) return;
   Unregister(drawable);
   auto client = std::make_unique<MapModelLightClient>(*drawable, place_);
-  if (Weather::WeatherManager* weather = FindWeather()) weather->AddLitClient(client.get());
+  if (Environment::WeatherManager* weather = FindWeather()) weather->AddLitClient(client.get());
   clients_.emplace(drawable, std::move(client));
 }
 
-void MapModelLitModels::Unregister(LayDefaultModelObject* drawable) {
+void MapModelLitModels::Unregister(Model::LayDefaultModelObject* drawable) {
   auto it = clients_.find(drawable);
   if (it == clients_.end()) return;
-  if (Weather::WeatherManager* weather = FindWeather()) weather->RemoveLitClient(it->second.get());
+  if (Environment::WeatherManager* weather = FindWeather()) weather->RemoveLitClient(it->second.get());
   clients_.erase(it);
 }
 
-void MapModelLitModels::AssignLightSet(LayDefaultModelObject* drawable) {
-  Weather::WeatherManager* weather = FindWeather();
+void MapModelLitModels::AssignLightSet(Model::LayDefaultModelObject* drawable) {
+  Environment::WeatherManager* weather = FindWeather();
   auto it = clients_.find(drawable);
   if (weather == nullptr || it == clients_.end()) return;
-  Weather::LocalLightQuery query;
-  Weather::LocalLightChoice chosen{};
+  Environment::LocalLightQuery query;
+  Environment::LocalLightChoice chosen{};
   if (it->second->PrepareLocalLightQuery(*weather, query)) (void)weather->ChooseLocalLights(query, chosen);
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

@@ -20,9 +20,11 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class ILayoutInstanceObject;
 }
 
-namespace Application::Scene::Actor::Map {
-
+namespace Application::Scene::Actor::Map::Model {
 class LayDefaultModelObject;
+}  // namespace Application::Scene::Actor::Map::Model
+
+namespace Application::Scene::Actor::Map::ModelScene {
 
 // Where a map model stands among the local lights: the kind of its map
 // layout and the keys the local lights of that layout and block carry.
@@ -37,40 +39,40 @@ inline constexpr std::int32_t kUnlitWeatherLayoutKind = 0;
 inline constexpr std::int32_t kUnlitSkyLayoutKind = 1;
 inline constexpr std::int32_t kUnlitLowLayoutKind = 4096;
 
-class MapModelLightClient final : public Weather::ILocalLightClient {
+class MapModelLightClient final : public Environment::ILocalLightClient {
  public:
-  using PlaceReader = std::function<MapModelLightPlace(const LayDefaultModelObject&)>;
+  using PlaceReader = std::function<MapModelLightPlace(const Model::LayDefaultModelObject&)>;
   // Filter mode of a model's query: own-layout lights of its layout.
   static constexpr std::int32_t kModelFilterMode = 0;
   // A model names no lights (its resource carries no light names), so it
   // takes the two nearest.
   static constexpr std::int32_t kModelLightCount = 2;
 
-  MapModelLightClient(LayDefaultModelObject& drawable, PlaceReader place)
+  MapModelLightClient(Model::LayDefaultModelObject& drawable, PlaceReader place)
       : drawable_(drawable), place_(std::move(place)) {}
 
   // False (skipped) unless the drawable's binding has its own light set
   // bound, its layout is no weather, sky or low-detail layout and it has a
   // world box.
-  bool PrepareLocalLightQuery(const Weather::WeatherManager& weather,
-                              Weather::LocalLightQuery& query) override;
+  bool PrepareLocalLightQuery(const Environment::WeatherManager& weather,
+                              Environment::LocalLightQuery& query) override;
 
  private:
-  LayDefaultModelObject& drawable_;
+  Model::LayDefaultModelObject& drawable_;
   PlaceReader place_;
 };
 
 // The program's place of a drawable: the map layout (weather and sky
 // included) holding its instance's library layout, and its library block;
 // layout kind -1 and null keys for an instance of no map layout.
-MapModelLightPlace ReadMapModelLightPlace(const LayDefaultModelObject& drawable);
+MapModelLightPlace ReadMapModelLightPlace(const Model::LayDefaultModelObject& drawable);
 // The same of a library instance.
 MapModelLightPlace ReadLibraryLightPlace(
     const YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject& instance);
 
 class MapModelLitModels {
  public:
-  using WeatherFinder = std::function<Weather::WeatherManager*()>;
+  using WeatherFinder = std::function<Environment::WeatherManager*()>;
 
   MapModelLitModels(WeatherFinder weather, MapModelLightClient::PlaceReader place)
       : weather_(std::move(weather)), place_(std::move(place)) {}
@@ -79,22 +81,22 @@ class MapModelLitModels {
   MapModelLitModels(const MapModelLitModels&) = delete;
   MapModelLitModels& operator=(const MapModelLitModels&) = delete;
 
-  Weather::WeatherManager* FindWeather() const { return weather_ ? weather_() : nullptr; }
+  Environment::WeatherManager* FindWeather() const { return weather_ ? weather_() : nullptr; }
   bool HasWeatherManager() const { return FindWeather() != nullptr; }
   // The drawable's client joins the weather's lit models (made again when
   // the drawable was registered before).
-  void Register(LayDefaultModelObject* drawable);
+  void Register(Model::LayDefaultModelObject* drawable);
   // Leaves the weather (when there still is one) and is forgotten; nothing
   // for a drawable never registered.
-  void Unregister(LayDefaultModelObject* drawable);
+  void Unregister(Model::LayDefaultModelObject* drawable);
   // The drawable's local lights chosen at once.
-  void AssignLightSet(LayDefaultModelObject* drawable);
+  void AssignLightSet(Model::LayDefaultModelObject* drawable);
   std::size_t GetCount() const { return clients_.size(); }
 
  private:
   WeatherFinder weather_;
   MapModelLightClient::PlaceReader place_;
-  std::unordered_map<const LayDefaultModelObject*, std::unique_ptr<MapModelLightClient>> clients_;
+  std::unordered_map<const Model::LayDefaultModelObject*, std::unique_ptr<MapModelLightClient>> clients_;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

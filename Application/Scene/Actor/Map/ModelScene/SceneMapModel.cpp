@@ -10,7 +10,7 @@
 #include "src/Dw/Renderer/Materials/MaterialInstanceNode.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 namespace {
 
 // The layout's draw flags are bits 2 to 5, its state bit is bit 3.
@@ -19,7 +19,7 @@ constexpr std::uint8_t kMapStateBit = 0x08;
 
 }  // namespace
 
-void SceneMapModel::SetWorldMatrix(const Matrix& world) {
+void SceneMapModel::SetWorldMatrix(const Model::Matrix& world) {
   model_.SetWorldMatrix(world);
 }
 
@@ -36,11 +36,11 @@ std::size_t SceneMapModel::GetDrawTagCount() const {
   return drawable_.GetDrawTags().size();
 }
 
-bool SceneMapModel::GetWorldBoundingBox(AABB& box) const {
+bool SceneMapModel::GetWorldBoundingBox(Model::AABB& box) const {
   return drawable_.ComputeBounds(box.minimum, box.maximum);
 }
 
-bool SceneMapModel::GetResourceBoundingBox(AABB& box) const {
+bool SceneMapModel::GetResourceBoundingBox(Model::AABB& box) const {
   YORB::Ulka::Engine::Fw::SceneObject::IModelNode* node = model_.GetModelNode();
   return node != nullptr && node->GetLocalBounds(box.minimum, box.maximum);
 }
@@ -49,7 +49,7 @@ bool SceneMapModel::CreateInstanceArray(std::uint32_t count) {
   if (count > static_cast<std::uint32_t>(DrawableObject::kMaxGeometryInstances)) return false;
   if (!drawable_.EnableInstancing(static_cast<std::int32_t>(count))) return false;
   // The slots carry the whole placement: the node itself stays at the origin.
-  Matrix identity;
+  Model::Matrix identity;
   identity.SetIdentity();
   for (std::uint32_t i = 0; i < count; ++i)
     drawable_.SetInstanceMatrix(static_cast<std::int32_t>(i), identity);
@@ -61,19 +61,19 @@ std::uint32_t SceneMapModel::GetInstanceCount() const {
   return count > 0 ? static_cast<std::uint32_t>(count) : 0;
 }
 
-void SceneMapModel::SetInstanceMatrix(std::uint32_t slot, const Matrix& matrix) {
+void SceneMapModel::SetInstanceMatrix(std::uint32_t slot, const Model::Matrix& matrix) {
   if (slot < GetInstanceCount()) drawable_.SetInstanceMatrix(static_cast<std::int32_t>(slot), matrix);
 }
 
-void SceneMapModel::SetDrawEnvironment(DrawEnv* environment) {
+void SceneMapModel::SetDrawEnvironment(Model::DrawEnv* environment) {
   model_.SetDrawEnv(reinterpret_cast<std::uintptr_t>(environment));
 }
 
-DrawEnv* SceneMapModel::GetDrawEnvironment() const {
+Model::DrawEnv* SceneMapModel::GetDrawEnvironment() const {
   return drawable_.GetDrawEnv();
 }
 
-void SceneMapModel::SetLightSet(LightSet* lightSet) {
+void SceneMapModel::SetLightSet(Model::LightSet* lightSet) {
   model_.SetLightSet(reinterpret_cast<std::uintptr_t>(lightSet));
 }
 
@@ -122,9 +122,9 @@ bool SceneMapModel::SetModelInstanceFlag(const char* name, bool on) {
   return true;
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 
 namespace {
 // Values of a vector parameter the material clips write in one go.
@@ -162,13 +162,13 @@ float* SceneMapModel::FindMaterialVector(std::uint32_t material, const char* nam
   return found->GetParameterValue(index);
 }
 
-void SceneMapModel::SetColorA(const Vector& value) {
-  const Vector& own = model_.GetParameterA();
+void SceneMapModel::SetColorA(const Model::Vector& value) {
+  const Model::Vector& own = model_.GetParameterA();
   model_.SetParameterA({value.x, value.y, value.z, own.w});
 }
 
-void SceneMapModel::SetExAlpha(const Vector& value) {
+void SceneMapModel::SetExAlpha(const Model::Vector& value) {
   model_.SetParameterC(value);
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

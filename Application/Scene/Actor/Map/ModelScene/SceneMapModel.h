@@ -19,9 +19,9 @@ namespace YORB::Ulka::Engine::Dw::Renderer {
 class DrawableObject;
 }
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 
-class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
+class SceneMapModel final : public Model::IMapModel, public Model::IMaterialDrawable {
  public:
   using ModelObject = YORB::Ulka::Engine::Fw::SceneObject::ModelObject;
   using DrawableObject = YORB::Ulka::Engine::Dw::Renderer::DrawableObject;
@@ -36,18 +36,18 @@ class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
   std::uint8_t GetDrawMode() const { return drawMode_; }
   bool GetModelFlag() const { return modelFlag_; }
 
-  void SetWorldMatrix(const Matrix& world) override;
+  void SetWorldMatrix(const Model::Matrix& world) override;
   void UpdateModel() override;
   void RefreshBounds() override;
-  bool GetWorldBoundingBox(AABB& box) const override;
-  bool GetResourceBoundingBox(AABB& box) const override;
+  bool GetWorldBoundingBox(Model::AABB& box) const override;
+  bool GetResourceBoundingBox(Model::AABB& box) const override;
   bool CreateInstanceArray(std::uint32_t count) override;
   std::uint32_t GetInstanceCount() const override;
-  void SetInstanceMatrix(std::uint32_t slot, const Matrix& matrix) override;
+  void SetInstanceMatrix(std::uint32_t slot, const Model::Matrix& matrix) override;
   void SetSubPriority(std::int32_t priority) override { subPriority_ = priority; }
-  void SetDrawEnvironment(DrawEnv* environment) override;
-  DrawEnv* GetDrawEnvironment() const override;
-  void SetLightSet(LightSet* lightSet) override;
+  void SetDrawEnvironment(Model::DrawEnv* environment) override;
+  Model::DrawEnv* GetDrawEnvironment() const override;
+  void SetLightSet(Model::LightSet* lightSet) override;
   std::uint32_t GetDrawFlags() const override;
   void SetDrawFlags(std::uint32_t flags) override;
   std::uint8_t GetDrawGroup() const override { return drawGroup_; }
@@ -67,9 +67,9 @@ class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
   bool SetModelInstanceFlag(const char* name, bool on) override;
   bool SetDrawItemFlag(bool) override { return false; }
   // The model object's motions (its controller made with the first one).
-  IMapMotionController* GetMotionController() override { return &motions_; }
+  Model::IMapMotionController* GetMotionController() override { return &motions_; }
   // The drawable's material instances, by position.
-  Layout::IMaterialDrawable* GetMaterials() override { return this; }
+  Model::IMaterialDrawable* GetMaterials() override { return this; }
   std::uint32_t GetMaterialCount() const override;
   std::int32_t FindMaterialParameter(std::uint32_t material, const char* name) const override;
   // A component name ("NameR", "NameX") sets one value of the parameter.
@@ -77,8 +77,8 @@ class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
   // The material's own values, shared by every model drawn with it.
   float* FindMaterialVector(std::uint32_t material, const char* name) override;
   // The model object's colour A (x, y and z; its fourth value kept).
-  void SetColorA(const Vector& value) override;
-  void SetExAlpha(const Vector& value) override;
+  void SetColorA(const Model::Vector& value) override;
+  void SetExAlpha(const Model::Vector& value) override;
 
  private:
   ModelObject& model_;
@@ -91,4 +91,4 @@ class SceneMapModel final : public IMapModel, public Layout::IMaterialDrawable {
   bool drawSwitch_ = true;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

@@ -12,7 +12,7 @@
 #include "src/Lay/Interfaces/ILayoutDisplayManager.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 namespace {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
@@ -20,13 +20,13 @@ namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
 // The property's binding; a BG property of the application that has no map
 // services yet gets the host's.
 Layout::TalmereDrawEnvInterface* BindingOf(SceneMapModelHost::LibraryInstance& instance,
-                                           Layout::IBgKindEnvironment* environment) {
+                                           Model::IBgKindEnvironment* environment) {
   auto* property = instance.GetInstanceProperty();
-  if (auto* chip = dynamic_cast<Layout::TalmereBGChipInstanceObjectProperty*>(property)) {
+  if (auto* chip = dynamic_cast<Model::TalmereBGChipInstanceObjectProperty*>(property)) {
     if (chip->GetEnvironment() == nullptr) chip->SetEnvironment(environment);
     return chip;
   }
-  if (auto* parts = dynamic_cast<Layout::TalmereBGPartsInstanceObjectProperty*>(property)) {
+  if (auto* parts = dynamic_cast<Model::TalmereBGPartsInstanceObjectProperty*>(property)) {
     if (parts->GetEnvironment() == nullptr) parts->SetEnvironment(environment);
     return parts;
   }
@@ -41,22 +41,22 @@ SceneMapModelHost::SceneMapModelHost(const MapModelSceneSetup& setup)
 SceneMapModelHost::~SceneMapModelHost() = default;
 
 void SceneMapModelHost::SetUpShareGroups(const LibraryBlock* block) {
-  if (MapModelShareGroups* groups = FindShareGroups(block)) groups->SetUpShareGroups();
+  if (Model::MapModelShareGroups* groups = FindShareGroups(block)) groups->SetUpShareGroups();
 }
 
 void SceneMapModelHost::ForgetBlock(const LibraryBlock* block) {
   groups_.erase(block);
 }
 
-MapModelShareGroups* SceneMapModelHost::FindShareGroups(const LibraryBlock* block) {
+Model::MapModelShareGroups* SceneMapModelHost::FindShareGroups(const LibraryBlock* block) {
   auto found = groups_.find(block);
   return found != groups_.end() ? &found->second : nullptr;
 }
 
-IMapModelInstance* SceneMapModelHost::ViewInstance(LibraryInstance* instance) {
+Model::IMapModelInstance* SceneMapModelHost::ViewInstance(LibraryInstance* instance) {
   if (instance == nullptr) return nullptr;
-  std::unique_ptr<LayoutModelInstance>& view = views_[instance];
-  if (view == nullptr) view = std::make_unique<LayoutModelInstance>(*instance);
+  std::unique_ptr<Model::LayoutModelInstance>& view = views_[instance];
+  if (view == nullptr) view = std::make_unique<Model::LayoutModelInstance>(*instance);
   // The links are taken anew: a view outlives a move of its instance to
   // another block or layout.
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager* manager = instance->GetLayoutManager();
@@ -67,19 +67,19 @@ IMapModelInstance* SceneMapModelHost::ViewInstance(LibraryInstance* instance) {
   return view.get();
 }
 
-DrawEnv* SceneMapModelHost::DrawEnvOfEntry(const std::uint8_t* entry) {
+Model::DrawEnv* SceneMapModelHost::DrawEnvOfEntry(const std::uint8_t* entry) {
   return setup_.environment != nullptr && entry != nullptr ? setup_.environment->DrawEnvOfEntry(entry)
                                                            : nullptr;
 }
 
-BgModelActor* SceneMapModelHost::CreateActor(std::int32_t kind, const char* name) {
+Model::BgModelActor* SceneMapModelHost::CreateActor(std::int32_t kind, const char* name) {
   TalmereActor* actor = nullptr;
-  if (kind == BgObjActor::kKind || kind == BgPlateActor::kKind) {
+  if (kind == Model::BgObjActor::kKind || kind == Model::BgPlateActor::kKind) {
     actor = setup_.container->CreateActorWithId(kind, ActorIdPools::kAllocateId, name);
-  } else if (kind == LayDefaultModelObject::kActorKindOther) {
+  } else if (kind == Model::LayDefaultModelObject::kActorKindOther) {
     // A layout character's model: the factory's kind 11 is the common-resource
     // actor, so the model-carrying actor is made here, through the container.
-    IBgCullingView& view = *setup_.culling;
+    Model::IBgCullingView& view = *setup_.culling;
     actor = setup_.container->CreateActorThrough(
         kind, name,
         [kind, &view](const char* actorName, TalmereActorContainer& container, std::uint32_t id,
@@ -98,11 +98,11 @@ BgModelActor* SceneMapModelHost::CreateActor(std::int32_t kind, const char* name
   return &scene->GetBgActor();
 }
 
-void SceneMapModelHost::ReleaseActor(BgModelActor* actor) {
+void SceneMapModelHost::ReleaseActor(Model::BgModelActor* actor) {
   auto* bg = dynamic_cast<SceneBgModelActor*>(actor);
   if (bg == nullptr) return;
   // Not drawn from now on; the container deletes the actor at the end of the frame.
-  if (IMapModel* model = bg->GetModel()) model->SetDrawSwitch(false);
+  if (Model::IMapModel* model = bg->GetModel()) model->SetDrawSwitch(false);
   setup_.container->ReleaseActor(&bg->GetSceneActor());
 }
 
@@ -110,8 +110,10 @@ std::int32_t SceneMapModelHost::FindLayer(const char* name) const {
   return setup_.drawManager->FindLayer(name);
 }
 
-std::unique_ptr<IMapModel> SceneMapModelHost::CreateModel(BgModelActor& actor, ResourceNode* node,
-                                                          std::int32_t layer, bool /*distanceChanged*/) {
+std::unique_ptr<Model::IMapModel> SceneMapModelHost::CreateModel(Model::BgModelActor& actor,
+                                                                 Model::ResourceNode* node,
+                                                                 std::int32_t layer,
+                                                                 bool /*distanceChanged*/) {
   auto* bg = dynamic_cast<SceneBgModelActor*>(&actor);
   SO::ModelObject* model = bg != nullptr ? bg->GetSceneActor().GetModelObject() : nullptr;
   if (model == nullptr || node == nullptr) return nullptr;
@@ -138,8 +140,8 @@ std::unique_ptr<MapModelDrawables> InstallMapModelDrawables(
     const MapModelSceneSetup& setup) {
   if (setup.container == nullptr || setup.drawManager == nullptr || setup.culling == nullptr) return nullptr;
   auto drawables = std::make_unique<MapModelDrawables>(setup);
-  auto* factory =
-      new (LayDefaultModelObjectFactory::kCategory) LayDefaultModelObjectFactory(drawables->GetHost());
+  auto* factory = new (Model::LayDefaultModelObjectFactory::kCategory)
+      Model::LayDefaultModelObjectFactory(drawables->GetHost());
   if (factory == nullptr) return nullptr;
   if (!display.RegisterDrawableFactory(factory)) {
     delete factory;
@@ -149,4 +151,4 @@ std::unique_ptr<MapModelDrawables> InstallMapModelDrawables(
   return drawables;
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

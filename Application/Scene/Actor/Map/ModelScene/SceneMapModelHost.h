@@ -37,7 +37,7 @@ namespace Application::Scene::Actor {
 class TalmereActorContainer;
 }
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 
 class IMapModelMapSide {
  public:
@@ -48,34 +48,34 @@ class IMapModelMapSide {
   }
   virtual bool IsDistanceChanged() const { return false; }
   // Null: the instance's layout is unknown to the map (range 128, layer by category alone).
-  virtual IMapLayoutInfo* FindLayout(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager*) {
+  virtual Model::IMapLayoutInfo* FindLayout(YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager*) {
     return nullptr;
   }
-  virtual Layout::TalmereMaterialManager* FindMaterialManager(
+  virtual Model::TalmereMaterialManager* FindMaterialManager(
       YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutManager*) {
     return nullptr;
   }
   virtual bool HasWeatherManager() const { return false; }
-  virtual void RegisterLitModel(LayDefaultModelObject*) {}
-  virtual void UnregisterLitModel(LayDefaultModelObject*) {}
-  virtual void AssignLightSet(LayDefaultModelObject*) {}
-  virtual void AddToStaticTree(IMapModel*) {}
-  virtual void RemoveFromStaticTree(IMapModel*) {}
-  virtual void DumpResourceTree(ResourceNode*) {}
+  virtual void RegisterLitModel(Model::LayDefaultModelObject*) {}
+  virtual void UnregisterLitModel(Model::LayDefaultModelObject*) {}
+  virtual void AssignLightSet(Model::LayDefaultModelObject*) {}
+  virtual void AddToStaticTree(Model::IMapModel*) {}
+  virtual void RemoveFromStaticTree(Model::IMapModel*) {}
+  virtual void DumpResourceTree(Model::ResourceNode*) {}
 };
 
 struct MapModelSceneSetup {
   TalmereActorContainer* container = nullptr;
   // The renderer's draw manager whose layers the models are filed in.
   YORB::Ulka::Engine::Dw::Renderer::DrawManager* drawManager = nullptr;
-  IBgCullingView* culling = nullptr;
+  Model::IBgCullingView* culling = nullptr;
   // Optional: null stands for the defaults of IMapModelMapSide.
   IMapModelMapSide* map = nullptr;
   // Optional: draw environments of the layouts' tables and the weather.
-  Layout::IBgKindEnvironment* environment = nullptr;
+  Model::IBgKindEnvironment* environment = nullptr;
 };
 
-class SceneMapModelHost final : public IMapModelHost {
+class SceneMapModelHost final : public Model::IMapModelHost {
  public:
   using LibraryInstance = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject;
   using LibraryBlock = YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutBlock;
@@ -91,28 +91,30 @@ class SceneMapModelHost final : public IMapModelHost {
   // The block goes: its groups and the views of its instances are forgotten
   // (their drawables are released with the block).
   void ForgetBlock(const LibraryBlock* block);
-  MapModelShareGroups* FindShareGroups(const LibraryBlock* block);
+  Model::MapModelShareGroups* FindShareGroups(const LibraryBlock* block);
 
   // IMapModelHost
-  IMapModelInstance* ViewInstance(LibraryInstance* instance) override;
-  DrawEnv* DrawEnvOfEntry(const std::uint8_t* entry) override;
+  Model::IMapModelInstance* ViewInstance(LibraryInstance* instance) override;
+  Model::DrawEnv* DrawEnvOfEntry(const std::uint8_t* entry) override;
   Interfaces::MapLoadMode GetLoadMode() const override { return Map().GetLoadMode(); }
   bool IsModelDisabled(const char* layoutName, std::uint32_t type, const char* id) const override {
     return Map().IsModelDisabled(layoutName, type, id);
   }
-  BgModelActor* CreateActor(std::int32_t kind, const char* name) override;
-  void ReleaseActor(BgModelActor* actor) override;
+  Model::BgModelActor* CreateActor(std::int32_t kind, const char* name) override;
+  void ReleaseActor(Model::BgModelActor* actor) override;
   std::int32_t FindLayer(const char* name) const override;
-  std::unique_ptr<IMapModel> CreateModel(BgModelActor& actor, ResourceNode* node, std::int32_t layer,
-                                         bool distanceChanged) override;
+  std::unique_ptr<Model::IMapModel> CreateModel(Model::BgModelActor& actor, Model::ResourceNode* node,
+                                                std::int32_t layer, bool distanceChanged) override;
   bool IsDistanceChanged() const override { return Map().IsDistanceChanged(); }
-  void DumpResourceTree(ResourceNode* node) override { Map().DumpResourceTree(node); }
-  void AddToStaticTree(IMapModel* model) override { Map().AddToStaticTree(model); }
-  void RemoveFromStaticTree(IMapModel* model) override { Map().RemoveFromStaticTree(model); }
+  void DumpResourceTree(Model::ResourceNode* node) override { Map().DumpResourceTree(node); }
+  void AddToStaticTree(Model::IMapModel* model) override { Map().AddToStaticTree(model); }
+  void RemoveFromStaticTree(Model::IMapModel* model) override { Map().RemoveFromStaticTree(model); }
   bool HasWeatherManager() const override { return Map().HasWeatherManager(); }
-  void RegisterLitModel(LayDefaultModelObject* drawable) override { Map().RegisterLitModel(drawable); }
-  void UnregisterLitModel(LayDefaultModelObject* drawable) override { Map().UnregisterLitModel(drawable); }
-  void AssignLightSet(LayDefaultModelObject* drawable) override { Map().AssignLightSet(drawable); }
+  void RegisterLitModel(Model::LayDefaultModelObject* drawable) override { Map().RegisterLitModel(drawable); }
+  void UnregisterLitModel(Model::LayDefaultModelObject* drawable) override {
+    Map().UnregisterLitModel(drawable);
+  }
+  void AssignLightSet(Model::LayDefaultModelObject* drawable) override { Map().AssignLightSet(drawable); }
 
  private:
   IMapModelMapSide& Map() const { return *map_; }
@@ -120,8 +122,8 @@ class SceneMapModelHost final : public IMapModelHost {
   MapModelSceneSetup setup_;
   IMapModelMapSide defaults_;
   IMapModelMapSide* map_;
-  std::unordered_map<const LibraryInstance*, std::unique_ptr<LayoutModelInstance>> views_;
-  std::map<const LibraryBlock*, MapModelShareGroups> groups_;
+  std::unordered_map<const LibraryInstance*, std::unique_ptr<Model::LayoutModelInstance>> views_;
+  std::map<const LibraryBlock*, Model::MapModelShareGroups> groups_;
 };
 
 // What the scene thread installs: the host of the map drawables. The
@@ -147,4 +149,4 @@ std::unique_ptr<MapModelDrawables> InstallMapModelDrawables(
     YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayManager& display,
     const MapModelSceneSetup& setup);
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

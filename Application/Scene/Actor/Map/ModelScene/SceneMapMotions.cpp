@@ -7,7 +7,7 @@
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/MotionController.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 namespace {
 
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
@@ -40,7 +40,7 @@ std::int32_t SceneMapMotions::FindMotion(std::uint32_t typeCode, const char* nam
   return -1;
 }
 
-std::int32_t SceneMapMotions::AddMotion(ResourceNode* resource) {
+std::int32_t SceneMapMotions::AddMotion(Model::ResourceNode* resource) {
   if (resource == nullptr) return -1;
   MotionController* controller = model_.CreateMotionController(nullptr);
   if (controller == nullptr) return -1;
@@ -128,4 +128,4 @@ void SceneMapMotions::SetEnabled(bool enabled) {
   if (MotionController* controller = GetController()) controller->SetUpdateEnabled(enabled);
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

@@ -19,9 +19,9 @@ class MotionController;
 class MotionLayerController;
 }  // namespace YORB::Ulka::Engine::Fw::SceneObject
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 
-class SceneMapMotions final : public IMapMotionController {
+class SceneMapMotions final : public Model::IMapMotionController {
  public:
   using ModelObject = YORB::Ulka::Engine::Fw::SceneObject::ModelObject;
   using MotionController = YORB::Ulka::Engine::Fw::SceneObject::MotionController;
@@ -31,7 +31,7 @@ class SceneMapMotions final : public IMapMotionController {
 
   // IMotionContainer
   std::int32_t FindMotion(std::uint32_t typeCode, const char* name16) const override;
-  std::int32_t AddMotion(ResourceNode* resource) override;
+  std::int32_t AddMotion(Model::ResourceNode* resource) override;
   void SetLoop(std::int32_t index, std::uint32_t value) override;
   void SetSecondSetting(std::int32_t index, std::uint8_t value) override;
   void SetPosition(std::int32_t index, float frames) override;
@@ -60,7 +60,7 @@ class SceneMapMotions final : public IMapMotionController {
   YORB::Ulka::Engine::Fw::SceneObject::MotionLayerController* Layer(std::int32_t index) const;
 
   ModelObject& model_;
-  std::vector<std::pair<std::int32_t, ResourceNode*>> motions_;
+  std::vector<std::pair<std::int32_t, Model::ResourceNode*>> motions_;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

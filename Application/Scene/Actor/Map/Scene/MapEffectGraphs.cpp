@@ -7,7 +7,7 @@
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Scene {
 
 namespace {
 // The resource scene graph's type code of an effect node ("veff").
@@ -37,7 +37,7 @@ class MapEffectGraphs::FileRequest final : public Vfx::IGraphFileRequest {
 
 MapEffectGraphs::MapEffectGraphs(Resource::ResourceLoader* loader,
                                  YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph* sceneGraph,
-                                 const Weather::WeatherManager* weather, EffectMaker makeEffect)
+                                 const Environment::WeatherManager* weather, EffectMaker makeEffect)
     : loader_(loader), sceneGraph_(sceneGraph), weather_(weather), makeEffect_(std::move(makeEffect)) {
   manager_ = std::make_unique<Vfx::VfxGraphManager>(static_cast<Vfx::IVfxGraphHost&>(*this));
 }
@@ -97,4 +97,4 @@ double MapEffectGraphs::GetGameSeconds() const {
   return weather_ != nullptr ? static_cast<double>(weather_->GetClock().seconds) : 0.0;
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Scene

@@ -24,14 +24,14 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 
-namespace Application::Scene::Actor::Map {
-
-namespace Resource {
+namespace Application::Scene::Actor::Map::Resource {
 class ResourceLoader;
 }
-namespace Weather {
+namespace Application::Scene::Actor::Map::Environment {
 class WeatherManager;
 }
+
+namespace Application::Scene::Actor::Map::Scene {
 
 class MapEffectGraphs final : public IMapFrameUpdate, private Vfx::IVfxGraphHost {
  public:
@@ -45,7 +45,7 @@ class MapEffectGraphs final : public IMapFrameUpdate, private Vfx::IVfxGraphHost
   // the node built); those nodes go with this object.
   MapEffectGraphs(Resource::ResourceLoader* loader,
                   YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph* sceneGraph,
-                  const Weather::WeatherManager* weather, EffectMaker makeEffect = {});
+                  const Environment::WeatherManager* weather, EffectMaker makeEffect = {});
   ~MapEffectGraphs() override;
   MapEffectGraphs(const MapEffectGraphs&) = delete;
   MapEffectGraphs& operator=(const MapEffectGraphs&) = delete;
@@ -70,7 +70,7 @@ class MapEffectGraphs final : public IMapFrameUpdate, private Vfx::IVfxGraphHost
 
   Resource::ResourceLoader* loader_;
   YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph* sceneGraph_;
-  const Weather::WeatherManager* weather_;
+  const Environment::WeatherManager* weather_;
   EffectMaker makeEffect_;
   std::vector<std::unique_ptr<FileRequest>> requests_;
   std::vector<Node*> nodes_;
@@ -78,4 +78,4 @@ class MapEffectGraphs final : public IMapFrameUpdate, private Vfx::IVfxGraphHost
   std::unique_ptr<Vfx::VfxGraphManager> manager_;
 };
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Scene

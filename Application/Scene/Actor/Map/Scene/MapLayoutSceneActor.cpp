@@ -14,7 +14,7 @@
 #include "src/Fw/Base/RendererSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Scene {
 
 MapLayoutSceneActor::MapLayoutSceneActor(const char* name, TalmereActorContainer* container, std::uint32_t id,
                                          TalmereWorld* world, const MapSceneServices& services)
@@ -143,7 +143,7 @@ std::int32_t MapLayoutSceneActor::PlayObjectAction(const char* name, const char*
   return map_->ControlTimeLinesByName(objects, code, name, target);
 }
 
-Scene::Cut::Clip::IBackgroundMap::LoadResult MapLayoutSceneActor::GetLoadResult() const {
+Application::Scene::Cut::Clip::IBackgroundMap::LoadResult MapLayoutSceneActor::GetLoadResult() const {
   const MapLoadResult result = map_->GetLoadResult();
   switch (result.state) {
     case MapLoadResult::State::kReady:
@@ -210,11 +210,12 @@ TalmereActor* MapLayoutSceneActor::FindFocusActor() const {
 
 bool MapLayoutSceneActor::GetCutFocus(Layout::MapVector& out) const {
   if (map_ == nullptr || map_->GetLoadMode() != Interfaces::MapLoadMode::kCut) return false;
-  auto* links = dynamic_cast<Scene::Cut::Clip::ICutSceneWorld*>(GetWorld());
-  auto* focus = links != nullptr
-                    ? dynamic_cast<Scene::Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices())
-                    : nullptr;
-  Scene::Cut::Clip::BgVector position{};
+  auto* links = dynamic_cast<Application::Scene::Cut::Clip::ICutSceneWorld*>(GetWorld());
+  auto* focus =
+      links != nullptr
+          ? dynamic_cast<Application::Scene::Cut::Clip::IBackgroundFocus*>(links->GetCutManagerServices())
+          : nullptr;
+  Application::Scene::Cut::Clip::BgVector position{};
   if (focus == nullptr || !focus->GetBackgroundFocus(position)) return false;
   out = {position.x, position.y, position.z};
   return true;
@@ -279,4 +280,4 @@ void RegisterMapLayoutActorCreator(TalmereActorFactory& factory, const MapSceneS
                           });
 }
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Scene

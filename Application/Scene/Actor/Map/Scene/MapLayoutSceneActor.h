@@ -20,11 +20,11 @@ namespace Application::Scene::Actor {
 class TalmereActorFactory;
 }
 
-namespace Application::Scene::Actor::Map {
-
-namespace Weather {
+namespace Application::Scene::Actor::Map::Weather {
 class MapWeatherBinding;
-}  // namespace Weather
+}  // namespace Application::Scene::Actor::Map::Weather
+
+namespace Application::Scene::Actor::Map::Scene {
 
 // What the map needs from the scene thread's set-up; the world must outlive
 // the actors the factory makes.
@@ -60,7 +60,7 @@ struct MapSceneServices {
 class MapLayoutSceneActor : public TalmereActor,
                             public Interfaces::IMapLayoutActor,
                             public Weather::MapLayoutClipMap,
-                            public Scene::Cut::Clip::IBackgroundMap,
+                            public Application::Scene::Cut::Clip::IBackgroundMap,
                             private IMapActorHost {
  public:
   static constexpr std::int32_t kKind = 19;
@@ -109,7 +109,8 @@ class MapLayoutSceneActor : public TalmereActor,
   LoadResult GetLoadResult() const override;
   // The map has no named map objects of its own yet: the cut stays where it
   // is placed and the default distance is 0 (the clip's own distance).
-  bool GetObjectPosition(const char* /*name*/, Scene::Cut::Clip::BgVector& /*out*/) const override {
+  bool GetObjectPosition(const char* /*name*/,
+                         Application::Scene::Cut::Clip::BgVector& /*out*/) const override {
     return false;
   }
   float GetDefaultDistance(const char* /*name*/) const override { return 0.0f; }
@@ -193,4 +194,4 @@ class MapLayoutSceneActor : public TalmereActor,
 // factory makes nothing.
 void RegisterMapLayoutActorCreator(TalmereActorFactory& factory, const MapSceneServices& services);
 
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Scene

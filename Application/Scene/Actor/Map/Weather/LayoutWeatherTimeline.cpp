@@ -13,6 +13,8 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace AppClip = Application::Scene::Cut::Clip;
 
 namespace {
@@ -133,7 +135,7 @@ std::size_t CutWeatherClip::GetEnvMapDescriptorCount() const {
   return maps != nullptr && maps->GetBaseList() != nullptr ? maps->GetBaseList()->size() : 0;
 }
 
-const ResourceUid* CutWeatherClip::GetEnvMapDescriptor(std::size_t i) const {
+const Environment::ResourceUid* CutWeatherClip::GetEnvMapDescriptor(std::size_t i) const {
   const EnvMapClip* maps = EnvMapOf(clip_);
   const EnvMapClip::List* base = maps != nullptr ? maps->GetBaseList() : nullptr;
   if (base == nullptr || i >= base->size()) return nullptr;
@@ -181,7 +183,7 @@ void LayoutWeatherTimeline::SetClipsFrame(std::int32_t frame) {
   manipulator_.SetClipsLocalTime(frame);
 }
 
-IWeatherClip* LayoutWeatherTimeline::GetClip(std::int32_t index) {
+Environment::IWeatherClip* LayoutWeatherTimeline::GetClip(std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= clips_.size()) return nullptr;
   return clips_[static_cast<std::size_t>(index)].get();
 }

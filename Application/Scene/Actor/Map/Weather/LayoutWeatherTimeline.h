@@ -38,15 +38,15 @@ using TimelineManipulator =
 // slots hold), the weight the clip's position between its two keys. The
 // textures count as loaded once the clip has resolved its maps, which it
 // does only when every map of every key is bound.
-class CutWeatherClip : public IWeatherClip {
+class CutWeatherClip : public Environment::IWeatherClip {
  public:
   explicit CutWeatherClip(YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip) : clip_(clip) {}
 
   const char* GetClassName() const override;
   const char* GetName() const override;
-  Renderer::LightNode* GetTargetLight() const override;
-  Renderer::LightNode* GetSecondLight() const override;
-  Renderer::LightNode* GetThirdLight() const override;
+  YORB::Ulka::Engine::Dw::Renderer::LightNode* GetTargetLight() const override;
+  YORB::Ulka::Engine::Dw::Renderer::LightNode* GetSecondLight() const override;
+  YORB::Ulka::Engine::Dw::Renderer::LightNode* GetThirdLight() const override;
   std::int32_t GetFirstNumber() const override;
   std::int32_t GetSecondNumber() const override;
   const char* GetFourthKey() const override;
@@ -55,9 +55,10 @@ class CutWeatherClip : public IWeatherClip {
   bool GetExAlphaValue(YORB::Ulka::Engine::Math::Vector& out) const override;
   bool GetMaterialValue(YORB::Ulka::Engine::Math::Vector& out) const override;
   std::size_t GetEnvMapTextureCount(int list) const override;
-  Renderer::TextureResourceNode* GetEnvMapTexture(int list, std::size_t i) const override;
+  YORB::Ulka::Engine::Dw::Renderer::TextureResourceNode* GetEnvMapTexture(int list,
+                                                                          std::size_t i) const override;
   std::size_t GetEnvMapDescriptorCount() const override;
-  const ResourceUid* GetEnvMapDescriptor(std::size_t i) const override;
+  const Environment::ResourceUid* GetEnvMapDescriptor(std::size_t i) const override;
   float GetEnvMapWeight() const override;
   bool AreEnvMapTexturesLoaded() const override;
 
@@ -67,7 +68,7 @@ class CutWeatherClip : public IWeatherClip {
   YORB::Ulka::Engine::Cut::Scheduler::ClipBase& clip_;
 };
 
-class LayoutWeatherTimeline : public IWeatherTimeline {
+class LayoutWeatherTimeline : public Environment::IWeatherTimeline {
  public:
   explicit LayoutWeatherTimeline(TimelineManipulator& manipulator);
   ~LayoutWeatherTimeline() override;
@@ -82,7 +83,7 @@ class LayoutWeatherTimeline : public IWeatherTimeline {
   std::int32_t GetFrameCount() const override;
   void SetClipsFrame(std::int32_t frame) override;
   std::int32_t GetClipCount() const override { return static_cast<std::int32_t>(clips_.size()); }
-  IWeatherClip* GetClip(std::int32_t index) override;
+  Environment::IWeatherClip* GetClip(std::int32_t index) override;
 
   TimelineManipulator& GetManipulator() const { return manipulator_; }
 

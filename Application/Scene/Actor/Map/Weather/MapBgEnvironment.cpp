@@ -18,11 +18,11 @@ namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
 }  // namespace
 
 Layout::DrawEnv* MapBgEnvironment::DrawEnvOfEntry(const std::uint8_t* entry) {
-  Layout::TalmereLayoutWorld* world = world_ != nullptr ? world_ : Layout::GetApplicationMapWorld();
+  Layout::TalmereLayoutWorld* world = world_ != nullptr ? world_ : LayoutSystem::GetApplicationMapWorld();
   if (world == nullptr || entry == nullptr) return nullptr;
   for (Layout::TalmereLayoutManager* layout : world->Layouts()) {
     const auto* content = layout != nullptr
-                              ? dynamic_cast<const Layout::LibraryLayoutContent*>(layout->FindContent())
+                              ? dynamic_cast<const LayoutSystem::LibraryLayoutContent*>(layout->FindContent())
                               : nullptr;
     const L::LayoutManager* manager = content != nullptr ? content->GetLayout() : nullptr;
     const Parvel::LayoutDrawEnvContainer* container =
@@ -34,7 +34,7 @@ Layout::DrawEnv* MapBgEnvironment::DrawEnvOfEntry(const std::uint8_t* entry) {
 }
 
 bool MapBgEnvironment::IsWeatherLightingOn() {
-  const WeatherManager* weather = GetWeatherManager();
+  const Environment::WeatherManager* weather = GetWeatherManager();
   return weather != nullptr && weather->GetCharacterFlag() != 0;
 }
 

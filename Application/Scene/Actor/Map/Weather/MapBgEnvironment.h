@@ -18,7 +18,7 @@ class TalmereLayoutWorld;
 
 namespace Application::Scene::Actor::Map::Weather {
 
-class MapBgEnvironment final : public Layout::IBgKindEnvironment {
+class MapBgEnvironment final : public Model::IBgKindEnvironment {
  public:
   // Null: the application's map world as it is at each call.
   explicit MapBgEnvironment(Layout::TalmereLayoutWorld* world = nullptr) : world_(world) {}

@@ -29,7 +29,7 @@ namespace Dramo = YORB::Ulka::Engine::Lay::Default::External::Dramo;
 namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
-Sound::Vector Point(const Layout::MapVector& p) {
+Environment::Vector Point(const Layout::MapVector& p) {
   return {p.x, p.y, p.z, 1.0f};
 }
 
@@ -48,24 +48,24 @@ bool MapEnvSoundScene::HasLayout() const {
   return !world_.Layouts().empty();
 }
 
-Sound::Vector MapEnvSoundScene::GetCameraPosition() const {
+Environment::Vector MapEnvSoundScene::GetCameraPosition() const {
   Layout::MapVector at;
-  return host_.GetCameraPosition(at) ? Point(at) : Sound::Vector{0.0f, 0.0f, 0.0f, 1.0f};
+  return host_.GetCameraPosition(at) ? Point(at) : Environment::Vector{0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-bool MapEnvSoundScene::GetFocusPosition(Sound::Vector& out) const {
+bool MapEnvSoundScene::GetFocusPosition(Environment::Vector& out) const {
   Layout::MapVector at;
   if (!host_.GetFocusPosition(at)) return false;
   out = Point(at);
   return true;
 }
 
-bool MapEnvSoundScene::CastDown(const Sound::Vector& start, const Sound::Vector& end,
-                                Sound::EnvironmentHit& hit) {
+bool MapEnvSoundScene::CastDown(const Environment::Vector& start, const Environment::Vector& end,
+                                Environment::EnvironmentHit& hit) {
   const std::vector<Layout::TalmereLayoutManager*>& layouts = world_.Layouts();
   const auto* content =
       !layouts.empty() && layouts.front() != nullptr
-          ? dynamic_cast<const Layout::LibraryLayoutContent*>(layouts.front()->FindContent())
+          ? dynamic_cast<const LayoutSystem::LibraryLayoutContent*>(layouts.front()->FindContent())
           : nullptr;
   const L::ILayoutManager* first = content != nullptr ? content->GetLayout() : nullptr;
   if (first == nullptr) return false;
@@ -80,7 +80,7 @@ bool MapEnvSoundScene::CastDown(const Sound::Vector& start, const Sound::Vector&
   const Dramo::LayRigidBodyManipulator* body = found.GetHitBody();
   const L::ILayoutInstanceObject* owner = body != nullptr ? body->GetUserObject() : nullptr;
   if (owner == nullptr) return false;
-  hit = Sound::EnvironmentHit{};
+  hit = Environment::EnvironmentHit{};
   std::uint16_t word = 0;
   hit.hasAttribute =
       Application::Scene::Actor::Chara::Lighting::ReadTalmereAttribute(body->GetMeshData(), found.face, word);
@@ -109,8 +109,8 @@ bool MapEnvSoundScene::GetSkyHeader(const void* sky, std::uint32_t& flags, const
   const L::ILayoutManager* engine = layout != nullptr ? layout->GetEngineLayout() : nullptr;
   if (engine == nullptr) return false;
   const Yorb::Misc::InPlace& bytes = engine->GetImage();
-  Sound::SkyReverbHeader header;
-  if (!Sound::ReadSkyReverbHeader(std::span<const std::uint8_t>(bytes.Base(), bytes.Size()), header))
+  Environment::SkyReverbHeader header;
+  if (!Environment::ReadSkyReverbHeader(std::span<const std::uint8_t>(bytes.Base(), bytes.Size()), header))
     return false;
   flags = header.flags;
   image = bytes.Base();
@@ -121,7 +121,7 @@ bool MapEnvSoundScene::GetSkyHeader(const void* sky, std::uint32_t& flags, const
 }
 
 // An emitter's bank and name as its environment sound reads them.
-class MapEnvironmentEmitters::Source final : public Sound::IEnvSoundSource {
+class MapEnvironmentEmitters::Source final : public Environment::IEnvSoundSource {
  public:
   Source(const L::ISEBaseObject& emitter, const char* name)
       : emitter_(emitter), name_(name != nullptr ? name : "") {}
@@ -138,14 +138,15 @@ class MapEnvironmentEmitters::Source final : public Sound::IEnvSoundSource {
   std::string name_;
 };
 
-MapEnvironmentEmitters::MapEnvironmentEmitters(Sound::EnvironmentSoundManager& manager) : manager_(manager) {}
+MapEnvironmentEmitters::MapEnvironmentEmitters(Environment::EnvironmentSoundManager& manager)
+    : manager_(manager) {}
 
 MapEnvironmentEmitters::~MapEnvironmentEmitters() {
   for (const auto& [key, source] : sources_) manager_.RemoveSound(key);
 }
 
 void MapEnvironmentEmitters::Add(Layout::IMapInstance* sound) {
-  auto* view = dynamic_cast<Layout::LibraryInstanceView*>(sound);
+  auto* view = dynamic_cast<LayoutSystem::LibraryInstanceView*>(sound);
   if (view == nullptr) return;
   L::ILayoutInstanceObject& instance = view->GetInstance();
   const auto* emitter = dynamic_cast<const L::ISEBaseObject*>(instance.GetBaseObject());
@@ -157,7 +158,7 @@ void MapEnvironmentEmitters::Add(Layout::IMapInstance* sound) {
 }
 
 void MapEnvironmentEmitters::Remove(Layout::IMapInstance* sound) {
-  auto* view = dynamic_cast<Layout::LibraryInstanceView*>(sound);
+  auto* view = dynamic_cast<LayoutSystem::LibraryInstanceView*>(sound);
   if (view == nullptr) return;
   const void* key = &view->GetInstance();
   auto found = sources_.find(key);
@@ -166,7 +167,7 @@ void MapEnvironmentEmitters::Remove(Layout::IMapInstance* sound) {
   sources_.erase(found);
 }
 
-Sound::EnvironmentSoundManager* GetEnvironmentSoundManager() {
+Environment::EnvironmentSoundManager* GetEnvironmentSoundManager() {
   MapWeatherBinding* binding = GetWeatherBinding();
   return binding != nullptr ? &binding->GetEnvironmentSound().GetManager() : nullptr;
 }

@@ -17,14 +17,15 @@
 
 namespace Application::Scene::Actor::Map {
 class IMapActorHost;
+namespace Environment {
+class WeatherManager;
+}
 namespace Layout {
 class TalmereLayoutWorld;
 }
 }  // namespace Application::Scene::Actor::Map
 
 namespace Application::Scene::Actor::Map::Weather {
-
-class WeatherManager;
 
 // Ray constants of the environment look-up: the layout ray cast's filter
 // word, and every collision group (no collision filter).
@@ -35,21 +36,23 @@ inline constexpr std::uint32_t kFaceDrawEnvShift = 7;
 inline constexpr std::uint32_t kFaceDrawEnvMask = 0x1F;
 inline constexpr std::uint32_t kFaceZoneShift = 12;
 
-class MapEnvSoundScene final : public Sound::IEnvSoundScene {
+class MapEnvSoundScene final : public Environment::IEnvSoundScene {
  public:
-  MapEnvSoundScene(Layout::TalmereLayoutWorld& world, IMapActorHost& host, const WeatherManager& weather)
+  MapEnvSoundScene(Layout::TalmereLayoutWorld& world, IMapActorHost& host,
+                   const Environment::WeatherManager& weather)
       : world_(world), host_(host), weather_(weather) {}
 
   // The map's layout world has a layout.
   bool HasLayout() const override;
-  Sound::Vector GetCameraPosition() const override;
-  bool GetFocusPosition(Sound::Vector& out) const override;
+  Environment::Vector GetCameraPosition() const override;
+  bool GetFocusPosition(Environment::Vector& out) const override;
   // The layout ray cast against the world's first layout (the layout
   // library's layout it stands for); a hit face of a
   // mesh with the per-face word gives its zone bit and, when its slot names
   // a draw environment of the hit layout, that environment and the layout's
   // name.
-  bool CastDown(const Sound::Vector& start, const Sound::Vector& end, Sound::EnvironmentHit& hit) override;
+  bool CastDown(const Environment::Vector& start, const Environment::Vector& end,
+                Environment::EnvironmentHit& hit) override;
   const void* GetSky() const override;
   bool GetSkyHeader(const void* sky, std::uint32_t& flags, const std::uint8_t*& image, std::size_t& size,
                     std::uint32_t& count, std::uint32_t& tableOffset) const override;
@@ -57,7 +60,7 @@ class MapEnvSoundScene final : public Sound::IEnvSoundScene {
  private:
   Layout::TalmereLayoutWorld& world_;
   IMapActorHost& host_;
-  const WeatherManager& weather_;
+  const Environment::WeatherManager& weather_;
 };
 
 // The environment-sound emitters of the loaded blocks, as the map's
@@ -68,7 +71,7 @@ class MapEnvSoundScene final : public Sound::IEnvSoundScene {
 // this face's frame update does nothing.
 class MapEnvironmentEmitters final : public IMapEnvironmentSound {
  public:
-  explicit MapEnvironmentEmitters(Sound::EnvironmentSoundManager& manager);
+  explicit MapEnvironmentEmitters(Environment::EnvironmentSoundManager& manager);
   ~MapEnvironmentEmitters() override;
   MapEnvironmentEmitters(const MapEnvironmentEmitters&) = delete;
   MapEnvironmentEmitters& operator=(const MapEnvironmentEmitters&) = delete;
@@ -82,32 +85,32 @@ class MapEnvironmentEmitters final : public IMapEnvironmentSound {
 
  private:
   class Source;
-  Sound::EnvironmentSoundManager& manager_;
+  Environment::EnvironmentSoundManager& manager_;
   std::map<const void*, std::unique_ptr<Source>> sources_;
 };
 
 class MapEnvironmentSound {
  public:
   MapEnvironmentSound(std::int32_t sceneWorld, Layout::TalmereLayoutWorld& layouts, IMapActorHost& host,
-                      const WeatherManager& weather)
+                      const Environment::WeatherManager& weather)
       : scene_(layouts, host, weather), manager_(sceneWorld, scene_, sound_), emitters_(manager_) {}
 
-  Sound::EnvironmentSoundManager& GetManager() { return manager_; }
-  const Sound::EnvironmentSoundManager& GetManager() const { return manager_; }
+  Environment::EnvironmentSoundManager& GetManager() { return manager_; }
+  const Environment::EnvironmentSoundManager& GetManager() const { return manager_; }
   // What the map actor hands its environment-sound emitters to.
   MapEnvironmentEmitters& GetEmitters() { return emitters_; }
   void Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) { manager_.Update(elapsed); }
 
  private:
   MapEnvSoundScene scene_;
-  Sound::SdEnvSoundSystem sound_;
-  Sound::EnvironmentSoundManager manager_;
+  Environment::SdEnvSoundSystem sound_;
+  Environment::EnvironmentSoundManager manager_;
   // Goes first: it takes its sounds out of the manager.
   MapEnvironmentEmitters emitters_;
 };
 
 // The current map layout actor's environment sound manager; null when no
 // map is loaded.
-Sound::EnvironmentSoundManager* GetEnvironmentSoundManager();
+Environment::EnvironmentSoundManager* GetEnvironmentSoundManager();
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -15,7 +15,7 @@ Application::Scene::Cut::Clip::LayoutManagerApi* MapLayoutClipMap::GetLayoutMana
   if (map_ == nullptr || index < 0) return nullptr;
   Layout::TalmereLayoutManager* layout = map_->GetLayoutManager(static_cast<std::size_t>(index), true);
   if (layout == nullptr) return nullptr;
-  const auto* content = dynamic_cast<const Layout::LibraryLayoutContent*>(&layout->Content());
+  const auto* content = dynamic_cast<const LayoutSystem::LibraryLayoutContent*>(&layout->Content());
   return content != nullptr ? content->GetLayout() : nullptr;
 }
 

@@ -7,7 +7,7 @@
 namespace Application::Scene::Actor::Map::Weather {
 
 MapLayoutWeather::MapLayoutWeather(const Layout::LayoutServices& services, std::int32_t layoutId,
-                                   WeatherManager& weather)
+                                   Environment::WeatherManager& weather)
     : MapLayoutWeatherBase(services, layoutId, weather, &records_),
       clipTarget_(records_, GetStates(), nullptr) {}
 
@@ -17,7 +17,7 @@ MapLayoutWeather::~MapLayoutWeather() {
   records_.Clear();
 }
 
-WeatherLayoutClipTarget& MapLayoutWeather::GetClipTarget() {
+Environment::WeatherLayoutClipTarget& MapLayoutWeather::GetClipTarget() {
   clipTarget_.SetLayoutManager(GetEngineLayout());
   return clipTarget_;
 }
@@ -30,7 +30,7 @@ bool MapLayoutWeather::IsReady() const {
   return true;
 }
 
-ScreenEnvObject* MapLayoutWeather::FindScreenEnvironment(const char* name) {
+Environment::ScreenEnvObject* MapLayoutWeather::FindScreenEnvironment(const char* name) {
   return FindScreenEnvironmentIn(GetEngineLayout(), name);
 }
 

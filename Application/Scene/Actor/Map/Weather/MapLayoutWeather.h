@@ -15,16 +15,17 @@ namespace Application::Scene::Actor::Map::Weather {
 
 class MapLayoutWeather : public MapLayoutWeatherBase {
  public:
-  MapLayoutWeather(const Layout::LayoutServices& services, std::int32_t layoutId, WeatherManager& weather);
+  MapLayoutWeather(const Layout::LayoutServices& services, std::int32_t layoutId,
+                   Environment::WeatherManager& weather);
   ~MapLayoutWeather() override;
 
   // The clips registered and the textures of every environment-map clip
   // loaded.
   bool IsReady() const override;
-  const WeatherLayoutRecords* GetRecords() const override { return &records_; }
+  const Environment::WeatherLayoutRecords* GetRecords() const override { return &records_; }
   YORB::Ulka::Engine::Math::Vector GetSunPosition() const override { return {}; }
   void ApplyExAlpha(const char*, const YORB::Ulka::Engine::Math::Vector&) override {}
-  ScreenEnvObject* FindScreenEnvironment(const char* name) override;
+  Environment::ScreenEnvObject* FindScreenEnvironment(const char* name) override;
 
   // The draw-environment records from the layout's draw environments and
   // the screen environments from its base objects of kind 13.
@@ -34,14 +35,14 @@ class MapLayoutWeather : public MapLayoutWeatherBase {
   void OnClipsRegistered() override;
   void OnTimelinesPositioned() override { records_.OnTimelinesPositioned(); }
 
-  WeatherLayoutRecords& GetWeatherRecords() { return records_; }
+  Environment::WeatherLayoutRecords& GetWeatherRecords() { return records_; }
   // The layout as its fog, light and sun clips reach it (known by the
   // layout library's layout while set up).
-  WeatherLayoutClipTarget& GetClipTarget();
+  Environment::WeatherLayoutClipTarget& GetClipTarget();
 
  private:
-  WeatherLayoutRecords records_;
-  WeatherLayoutClipTarget clipTarget_;
+  Environment::WeatherLayoutRecords records_;
+  Environment::WeatherLayoutClipTarget clipTarget_;
 };
 
 }  // namespace Application::Scene::Actor::Map::Weather

@@ -8,7 +8,8 @@
 namespace Application::Scene::Actor::Map::Weather {
 
 MapLayoutWeatherBase::MapLayoutWeatherBase(const Layout::LayoutServices& services, std::int32_t layoutId,
-                                           WeatherManager& weather, WeatherLayoutRecords* records)
+                                           Environment::WeatherManager& weather,
+                                           Environment::WeatherLayoutRecords* records)
     : TalmereLayoutManager(services, layoutId), weather_(weather), states_(*this, records) {}
 
 MapLayoutWeatherBase::~MapLayoutWeatherBase() = default;
@@ -22,17 +23,17 @@ void MapLayoutWeatherBase::UpdateWeather() {
 }
 
 EngineLayout* MapLayoutWeatherBase::GetEngineLayout() const {
-  const auto* content = dynamic_cast<const Layout::LibraryLayoutContent*>(&Content());
+  const auto* content = dynamic_cast<const LayoutSystem::LibraryLayoutContent*>(&Content());
   return content != nullptr ? content->GetLayout() : nullptr;
 }
 
-LayoutManagerApi* MapLayoutWeatherBase::GetLayoutManager() {
+Environment::LayoutManagerApi* MapLayoutWeatherBase::GetLayoutManager() {
   return GetEngineLayout();
 }
 
-std::vector<IWeatherTimeline*> MapLayoutWeatherBase::FindTimelines() {
+std::vector<Environment::IWeatherTimeline*> MapLayoutWeatherBase::FindTimelines() {
   timelines_.clear();
-  std::vector<IWeatherTimeline*> out;
+  std::vector<Environment::IWeatherTimeline*> out;
   for (TimelineManipulator* manipulator : FindTimelineManipulators(GetEngineLayout())) {
     timelines_.push_back(std::make_unique<LayoutWeatherTimeline>(*manipulator));
     out.push_back(timelines_.back().get());

@@ -22,21 +22,24 @@ namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
 class LayoutManager;
 }
 
+namespace Application::Scene::Actor::Map::Environment {
+class WeatherManager;
+}  // namespace Application::Scene::Actor::Map::Environment
+
 namespace Application::Scene::Actor::Map::Weather {
 
-class WeatherManager;
 class LayoutWeatherTimeline;
 using EngineLayout = YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager;
 
 class MapLayoutWeatherBase : public Layout::TalmereLayoutManager,
-                             public IWeatherLayout,
-                             public IWeatherLayoutOwner {
+                             public Environment::IWeatherLayout,
+                             public Environment::IWeatherLayoutOwner {
  public:
   // `weather` gives the time of day and runs ApplyMode once a weather's
   // clips are registered; it outlives the layout. `records` is null for a
   // sky.
-  MapLayoutWeatherBase(const Layout::LayoutServices& services, std::int32_t layoutId, WeatherManager& weather,
-                       WeatherLayoutRecords* records);
+  MapLayoutWeatherBase(const Layout::LayoutServices& services, std::int32_t layoutId,
+                       Environment::WeatherManager& weather, Environment::WeatherLayoutRecords* records);
   ~MapLayoutWeatherBase() override;
 
   // IWeatherLayout.
@@ -46,40 +49,41 @@ class MapLayoutWeatherBase : public Layout::TalmereLayoutManager,
   bool AreTimelinesCollected() const override { return states_.AreTimelinesCollected(); }
   // One block-loading step under the usual tick budget.
   void LoadBlocks() override { UpdateBlocks(nullptr, 0); }
-  IWeatherClip* GetCelestialSphereClip() override { return states_.GetCelestialSphereClip(); }
-  const std::map<std::string, IWeatherClip*>* GetExAlphaClips() const override {
+  Environment::IWeatherClip* GetCelestialSphereClip() override { return states_.GetCelestialSphereClip(); }
+  const std::map<std::string, Environment::IWeatherClip*>* GetExAlphaClips() const override {
     return &states_.GetExAlphaClips();
   }
-  const std::map<std::string, IWeatherClip*>* GetEnvMapClips() const override {
+  const std::map<std::string, Environment::IWeatherClip*>* GetEnvMapClips() const override {
     return &states_.GetEnvMapClips();
   }
-  const std::map<WeatherLayoutStates::MaterialKey, IWeatherClip*>* GetMaterialClips() const override {
+  const std::map<Environment::WeatherLayoutStates::MaterialKey, Environment::IWeatherClip*>*
+  GetMaterialClips() const override {
     return &states_.GetMaterialClips();
   }
-  LayoutManagerApi* GetLayoutManager() override;
+  Environment::LayoutManagerApi* GetLayoutManager() override;
 
   // IWeatherLayoutOwner.
   bool IsBusy() const override { return TalmereLayoutManager::IsBusy(); }
   // The schedules of the layout's time-line objects (those the layout
   // scheduler made), each seen through a LayoutWeatherTimeline the layout
   // keeps.
-  std::vector<IWeatherTimeline*> FindTimelines() override;
+  std::vector<Environment::IWeatherTimeline*> FindTimelines() override;
   float GetTimeOfDayFraction() const override;
   void OnClipsRegistered() override {}
   void OnTimelinesPositioned() override {}
 
-  const WeatherLayoutStates& GetStates() const { return states_; }
-  WeatherLayoutStates& GetStates() { return states_; }
+  const Environment::WeatherLayoutStates& GetStates() const { return states_; }
+  Environment::WeatherLayoutStates& GetStates() { return states_; }
   // The layout library's layout while the layout is set up; null otherwise.
   EngineLayout* GetEngineLayout() const;
 
  protected:
-  WeatherManager& Manager() const { return weather_; }
+  Environment::WeatherManager& Manager() const { return weather_; }
 
  private:
-  WeatherManager& weather_;
+  Environment::WeatherManager& weather_;
   std::vector<std::unique_ptr<LayoutWeatherTimeline>> timelines_;
-  WeatherLayoutStates states_;
+  Environment::WeatherLayoutStates states_;
 };
 
 }  // namespace Application::Scene::Actor::Map::Weather

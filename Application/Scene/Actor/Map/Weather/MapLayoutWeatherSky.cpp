@@ -3,7 +3,7 @@
 namespace Application::Scene::Actor::Map::Weather {
 
 MapLayoutWeatherSky::MapLayoutWeatherSky(const Layout::LayoutServices& services, std::int32_t layoutId,
-                                         WeatherManager& weather)
+                                         Environment::WeatherManager& weather)
     : MapLayoutWeatherBase(services, layoutId, weather, nullptr) {}
 
 MapLayoutWeatherSky::~MapLayoutWeatherSky() {
@@ -24,7 +24,7 @@ void MapLayoutWeatherSky::ApplyExAlpha(const char* name, const YORB::Ulka::Engin
   ApplyExAlphaIn(GetEngineLayout(), name, value);
 }
 
-ScreenEnvObject* MapLayoutWeatherSky::FindScreenEnvironment(const char* name) {
+Environment::ScreenEnvObject* MapLayoutWeatherSky::FindScreenEnvironment(const char* name) {
   return FindScreenEnvironmentIn(GetEngineLayout(), name);
 }
 

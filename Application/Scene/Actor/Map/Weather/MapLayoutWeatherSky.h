@@ -16,12 +16,13 @@ class MapLayoutWeatherSky : public MapLayoutWeatherBase {
  public:
   using Instance = EngineInstance;
 
-  MapLayoutWeatherSky(const Layout::LayoutServices& services, std::int32_t layoutId, WeatherManager& weather);
+  MapLayoutWeatherSky(const Layout::LayoutServices& services, std::int32_t layoutId,
+                      Environment::WeatherManager& weather);
   ~MapLayoutWeatherSky() override;
 
   // Never asked of a sky; a sky has no records to blend.
   bool IsReady() const override { return true; }
-  const WeatherLayoutRecords* GetRecords() const override { return nullptr; }
+  const Environment::WeatherLayoutRecords* GetRecords() const override { return nullptr; }
   // The translation of the sun's world placement, w 1; (0, 0, 0, 0) without
   // a sun.
   YORB::Ulka::Engine::Math::Vector GetSunPosition() const override;
@@ -30,7 +31,7 @@ class MapLayoutWeatherSky : public MapLayoutWeatherBase {
   // Every instance of the sky's BGChip and BGParts objects of that name takes
   // the value as its model's extra alpha.
   void ApplyExAlpha(const char* name, const YORB::Ulka::Engine::Math::Vector& value) override;
-  ScreenEnvObject* FindScreenEnvironment(const char* name) override;
+  Environment::ScreenEnvObject* FindScreenEnvironment(const char* name) override;
 
   // Finds the sun: the last instance of the BGParts base object "sky0_sun".
   void CollectWeatherObjects() override;

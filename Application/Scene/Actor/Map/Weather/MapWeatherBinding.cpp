@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::uint64_t kMostKey = std::numeric_limits<std::uint32_t>::max();
 
-const Resource::RegionInfo* FindRegion(const MapLayoutActor* map, WeatherLayoutId region) {
+const Resource::RegionInfo* FindRegion(const MapLayoutActor* map, Environment::WeatherLayoutId region) {
   if (map == nullptr || region > kMostKey) return nullptr;
   const Resource::RegionInfoListener* listener = map->FindRegionListener();
   return listener != nullptr ? listener->FindRegion(static_cast<std::uint32_t>(region)) : nullptr;
@@ -46,10 +46,10 @@ MapWeatherBinding::MapWeatherBinding(Layout::TalmereLayoutWorld& world, IMapActo
       own.nameOfKey = &MapWeatherBinding::NameOfKey;
       own.nameUser = this;
     }
-    if (kind == kLayoutKindWeather)
+    if (kind == Environment::kLayoutKindWeather)
       return std::unique_ptr<Layout::TalmereLayoutManager>(new (std::nothrow)
                                                                MapLayoutWeather(own, layoutId, manager_));
-    if (kind == kLayoutKindSky)
+    if (kind == Environment::kLayoutKindSky)
       return std::unique_ptr<Layout::TalmereLayoutManager>(new (std::nothrow)
                                                                MapLayoutWeatherSky(own, layoutId, manager_));
     return nullptr;
@@ -100,8 +100,9 @@ MapLayoutWeatherBase* MapWeatherBinding::AsWeatherLayout(Layout::TalmereLayoutMa
   return dynamic_cast<MapLayoutWeatherBase*>(layout);
 }
 
-IWeatherLayout* MapWeatherBinding::Load(std::uint32_t fileKey, std::int32_t kind) {
-  if (fileKey == 0 || (kind != kLayoutKindWeather && kind != kLayoutKindSky)) return nullptr;
+Environment::IWeatherLayout* MapWeatherBinding::Load(std::uint32_t fileKey, std::int32_t kind) {
+  if (fileKey == 0 || (kind != Environment::kLayoutKindWeather && kind != Environment::kLayoutKindSky))
+    return nullptr;
   MapLayoutWeatherBase* layout = AsWeatherLayout(world_.CreateLayout(fileKey, kind));
   if (layout == nullptr) return nullptr;
   // The first step names the layout from the region table, so that the
@@ -110,13 +111,14 @@ IWeatherLayout* MapWeatherBinding::Load(std::uint32_t fileKey, std::int32_t kind
   return layout;
 }
 
-IWeatherLayout* MapWeatherBinding::LoadLayout(WeatherLayoutId id, std::int32_t kind) {
+Environment::IWeatherLayout* MapWeatherBinding::LoadLayout(Environment::WeatherLayoutId id,
+                                                           std::int32_t kind) {
   // Layout ids are the layouts' file keys.
   if (id > kMostKey) return nullptr;
   return Load(static_cast<std::uint32_t>(id), kind);
 }
 
-IWeatherLayout* MapWeatherBinding::LoadLayoutByName(const char* name, std::int32_t kind) {
+Environment::IWeatherLayout* MapWeatherBinding::LoadLayoutByName(const char* name, std::int32_t kind) {
   const Resource::RegionInfoListener* listener = map_ != nullptr ? map_->FindRegionListener() : nullptr;
   if (name == nullptr || listener == nullptr) return nullptr;
   for (const auto& [id, region] : listener->Table()) {
@@ -128,21 +130,23 @@ IWeatherLayout* MapWeatherBinding::LoadLayoutByName(const char* name, std::int32
   return nullptr;
 }
 
-void MapWeatherBinding::ReleaseLayout(IWeatherLayout* layout) {
+void MapWeatherBinding::ReleaseLayout(Environment::IWeatherLayout* layout) {
   if (auto* weather = dynamic_cast<MapLayoutWeatherBase*>(layout)) world_.DestroyLayoutManager(weather);
 }
 
-bool MapWeatherBinding::IsRegionKnown(WeatherLayoutId region) const {
+bool MapWeatherBinding::IsRegionKnown(Environment::WeatherLayoutId region) const {
   return FindRegion(map_, region) != nullptr;
 }
 
-WeatherLayoutId MapWeatherBinding::GetRegionWeatherLayout(WeatherLayoutId region, std::int32_t code) const {
+Environment::WeatherLayoutId MapWeatherBinding::GetRegionWeatherLayout(Environment::WeatherLayoutId region,
+                                                                       std::int32_t code) const {
   const Resource::RegionInfo* info = FindRegion(map_, region);
   if (info == nullptr || code < 0) return 0;
   return info->WeatherFileKey(static_cast<std::uint32_t>(code));
 }
 
-WeatherLayoutId MapWeatherBinding::GetRegionSkyLayout(WeatherLayoutId region) const {
+Environment::WeatherLayoutId MapWeatherBinding::GetRegionSkyLayout(
+    Environment::WeatherLayoutId region) const {
   const Resource::RegionInfo* info = FindRegion(map_, region);
   return info != nullptr ? info->SkyFileKey() : 0;
 }
@@ -181,10 +185,10 @@ void MapWeatherBinding::ApplyMaterialColour(std::int32_t target, std::int32_t gr
                                             const YORB::Ulka::Engine::Math::Vector& colour) {
   for (Layout::TalmereLayoutManager* layout : world_.Layouts()) {
     Layout::IMapLayoutContent* content = layout != nullptr ? layout->FindContent() : nullptr;
-    Layout::TalmereMaterialManager* materials = content != nullptr ? content->GetMaterialManager() : nullptr;
+    Model::TalmereMaterialManager* materials = content != nullptr ? content->GetMaterialManager() : nullptr;
     if (materials == nullptr) continue;
     materials->ApplyColour(target, group, groupName, parameterName,
-                           Layout::MaterialColour{colour.x, colour.y, colour.z, colour.w});
+                           Model::MaterialColour{colour.x, colour.y, colour.z, colour.w});
     return;
   }
 }
@@ -194,13 +198,13 @@ MapWeatherBinding* GetWeatherBinding() {
   return map != nullptr ? dynamic_cast<MapWeatherBinding*>(map->GetManagers().weather) : nullptr;
 }
 
-WeatherManager* GetWeatherManager() {
+Environment::WeatherManager* GetWeatherManager() {
   MapWeatherBinding* binding = GetWeatherBinding();
   return binding != nullptr ? &binding->GetManager() : nullptr;
 }
 
 Renderer::DrawEnv* FindWeatherDrawEnvironment(const char* name, std::int32_t index) {
-  WeatherManager* weather = GetWeatherManager();
+  Environment::WeatherManager* weather = GetWeatherManager();
   return weather != nullptr && name != nullptr ? weather->FindDrawEnvironment(name, index, nullptr) : nullptr;
 }
 

@@ -40,7 +40,7 @@ namespace Application::Scene::Actor::Map::Weather {
 class MapLayoutWeatherBase;
 
 class MapWeatherBinding final : public IMapWeather,
-                                public IWeatherMapHost,
+                                public Environment::IWeatherMapHost,
                                 public Application::Scene::Interfaces::IWeatherManager,
                                 public Application::Scene::Cut::Clip::IWeatherClipServices,
                                 public Application::Scene::Cut::Clip::IBackgroundWeather {
@@ -58,10 +58,10 @@ class MapWeatherBinding final : public IMapWeather,
   // Every weather and the sky go (while the map actor still exists).
   void ReleaseLayouts() { manager_.ClearAll(); }
 
-  WeatherManager& GetManager() { return manager_; }
-  WeatherManager* FindWeatherManager() override { return &manager_; }
-  const WeatherManager& GetManager() const { return manager_; }
-  WeatherCutState& GetCutState() { return cutState_; }
+  Environment::WeatherManager& GetManager() { return manager_; }
+  Environment::WeatherManager* FindWeatherManager() override { return &manager_; }
+  const Environment::WeatherManager& GetManager() const { return manager_; }
+  Environment::WeatherCutState& GetCutState() { return cutState_; }
   MapEnvironmentSound& GetEnvironmentSound() { return envSound_; }
 
   // IMapWeather: what the map actor asks.
@@ -102,12 +102,13 @@ class MapWeatherBinding final : public IMapWeather,
   void SetCelestialFactor(float factor) override { manager_.SetCelestialFactor(factor); }
 
   // IWeatherMapHost: what the manager asks of the map.
-  IWeatherLayout* LoadLayout(WeatherLayoutId id, std::int32_t kind) override;
-  IWeatherLayout* LoadLayoutByName(const char* name, std::int32_t kind) override;
-  void ReleaseLayout(IWeatherLayout* layout) override;
-  bool IsRegionKnown(WeatherLayoutId region) const override;
-  WeatherLayoutId GetRegionWeatherLayout(WeatherLayoutId region, std::int32_t code) const override;
-  WeatherLayoutId GetRegionSkyLayout(WeatherLayoutId region) const override;
+  Environment::IWeatherLayout* LoadLayout(Environment::WeatherLayoutId id, std::int32_t kind) override;
+  Environment::IWeatherLayout* LoadLayoutByName(const char* name, std::int32_t kind) override;
+  void ReleaseLayout(Environment::IWeatherLayout* layout) override;
+  bool IsRegionKnown(Environment::WeatherLayoutId region) const override;
+  Environment::WeatherLayoutId GetRegionWeatherLayout(Environment::WeatherLayoutId region,
+                                                      std::int32_t code) const override;
+  Environment::WeatherLayoutId GetRegionSkyLayout(Environment::WeatherLayoutId region) const override;
   // The map's effect graphs (the current graph manager, when one lives)
   // take the seconds of the day and the clock speed.
   void SetGraphTimeOfDay(float secondsOfDay) override;
@@ -153,7 +154,7 @@ class MapWeatherBinding final : public IMapWeather,
   static MapLayoutWeatherBase* AsWeatherLayout(Layout::TalmereLayoutManager* layout);
 
  private:
-  IWeatherLayout* Load(std::uint32_t fileKey, std::int32_t kind);
+  Environment::IWeatherLayout* Load(std::uint32_t fileKey, std::int32_t kind);
   // A weather or sky layout's name: the region table's name of its file
   // key, else the key's text.
   static std::string NameOfKey(std::uint32_t fileKey, void* user);
@@ -161,14 +162,14 @@ class MapWeatherBinding final : public IMapWeather,
   Layout::TalmereLayoutWorld& world_;
   IMapActorHost& host_;
   MapLayoutActor* map_ = nullptr;
-  WeatherManager manager_;
-  WeatherCutState cutState_{manager_};
+  Environment::WeatherManager manager_;
+  Environment::WeatherCutState cutState_{manager_};
   MapEnvironmentSound envSound_;
 };
 
 // The current map layout actor's weather manager; null when no map is
 // loaded or the map has no weather binding.
-WeatherManager* GetWeatherManager();
+Environment::WeatherManager* GetWeatherManager();
 // The current map's weather binding; null as above.
 MapWeatherBinding* GetWeatherBinding();
 // Output `index` (0 to 4) of the weather's draw environment of that name;

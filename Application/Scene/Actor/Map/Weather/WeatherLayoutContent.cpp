@@ -17,9 +17,11 @@
 
 namespace Application::Scene::Actor::Map::Weather {
 
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
+
 namespace Parvel = YORB::Ulka::Engine::Lay::Parvel;
 
-void CollectWeatherRecords(const EngineLayout* layout, WeatherLayoutRecords& records) {
+void CollectWeatherRecords(const EngineLayout* layout, Environment::WeatherLayoutRecords& records) {
   std::vector<Renderer::DrawEnv*> sources;
   if (layout != nullptr) {
     if (const Parvel::LayoutDrawEnvContainer* envs = layout->GetDrawEnvContainer()) {
@@ -34,15 +36,16 @@ void CollectWeatherRecords(const EngineLayout* layout, WeatherLayoutRecords& rec
   std::vector<Parvel::Layout::ILayoutBaseObject*> objects;
   layout->GetBaseObjectsOfKind(kScreenEnvKind, objects);
   for (Parvel::Layout::ILayoutBaseObject* object : objects) {
-    auto* screenEnv = dynamic_cast<ScreenEnvObject*>(object);
+    auto* screenEnv = dynamic_cast<Environment::ScreenEnvObject*>(object);
     if (screenEnv != nullptr && object->GetObjectId() != nullptr)
       records.SetScreenEnvironment(object->GetObjectId(), screenEnv);
   }
 }
 
-ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name) {
+Environment::ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name) {
   if (layout == nullptr || name == nullptr) return nullptr;
-  return dynamic_cast<ScreenEnvObject*>(layout->FindBaseObjectOfKindByName(kScreenEnvKind, name));
+  return dynamic_cast<Environment::ScreenEnvObject*>(
+      layout->FindBaseObjectOfKindByName(kScreenEnvKind, name));
 }
 
 std::vector<YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler::ILaySchedulerManipulator*>
@@ -97,9 +100,10 @@ bool ApplyExAlphaToInstance(EngineInstance* instance, const YORB::Ulka::Engine::
       instance != nullptr
           ? dynamic_cast<const Parvel::Layout::IModelInstanceObjectProperty*>(instance->GetInstanceProperty())
           : nullptr;
-  const auto* drawable =
-      property != nullptr ? dynamic_cast<const LayDefaultModelObject*>(property->GetDrawable()) : nullptr;
-  IMapModel* model = drawable != nullptr ? drawable->GetModelObject(true) : nullptr;
+  const auto* drawable = property != nullptr
+                             ? dynamic_cast<const Model::LayDefaultModelObject*>(property->GetDrawable())
+                             : nullptr;
+  Model::IMapModel* model = drawable != nullptr ? drawable->GetModelObject(true) : nullptr;
   if (model == nullptr) return false;
   model->SetExAlpha(value);
   return true;

@@ -34,9 +34,9 @@ inline constexpr std::int32_t kScreenEnvKind = 13;
 
 // The records rebuilt from the layout's draw environments, then its
 // screen-environment base objects (kind 13) by name. Null: empty records.
-void CollectWeatherRecords(const EngineLayout* layout, WeatherLayoutRecords& records);
+void CollectWeatherRecords(const EngineLayout* layout, Environment::WeatherLayoutRecords& records);
 // The layout's screen-environment base object of that name; null when none.
-ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name);
+Environment::ScreenEnvObject* FindScreenEnvironmentIn(const EngineLayout* layout, const char* name);
 // The last instance object of the BGParts object "sky0_sun"; null when none.
 EngineInstance* FindSunInstance(const EngineLayout* layout);
 // The BG instance's model (its drawable's own, else its share group's)

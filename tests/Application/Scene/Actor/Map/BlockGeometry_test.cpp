@@ -12,7 +12,10 @@
 #include "Application/Scene/Actor/Map/SeamlessBlocks.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace R = Application::Scene::Actor::Map::Resource;
 namespace {
 
 using L::BlockAABB;
@@ -251,9 +254,9 @@ TEST(DivideFolderRecord, WrittenFoldersReadBackAndDamagedOnesAreRefused) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
 namespace {
 
 TEST(BindInfo, EntriesNamesAndOrder) {
@@ -299,9 +302,9 @@ TEST(BindInfo, EntriesNamesAndOrder) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
 namespace {
 
 // Instances added in a random order of types keep the order a multimap from
@@ -478,4 +481,4 @@ TEST(InstanceContainers, UnitTreesBringTheirMembersAndAreSearchedByOwner) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
 namespace {
 
 namespace L = Application::Scene::Actor::Map::Layout;
@@ -265,4 +265,4 @@ TEST(DistanceVisibility, BackgroundPartsRanges) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -6,7 +6,10 @@
 #include "Application/Scene/Actor/Map/TalmereRegionManager.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace R = Application::Scene::Actor::Map::Resource;
 namespace {
 
 using L::TalmereLayoutBlock;
@@ -751,4 +754,4 @@ TEST(LoadOrder, CurrentLayoutFirstThenRank) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

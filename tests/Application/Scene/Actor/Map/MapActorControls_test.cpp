@@ -19,7 +19,11 @@
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 #include "tests/support/FrameUnitSteps.h"
 
-namespace MapTest::Controls {
+namespace Application::Scene::Actor::Map::Test::Controls {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace M = Application::Scene::Actor::Map;
+namespace R = Application::Scene::Actor::Map::Resource;
 namespace {
 
 using M::MapLayoutActor;
@@ -466,4 +470,4 @@ TEST_F(ControlsTest, TimeLineListsAndTheTimeLineCommand) {
 }
 
 }  // namespace
-}  // namespace MapTest::Controls
+}  // namespace Application::Scene::Actor::Map::Test::Controls

@@ -13,16 +13,14 @@
 #include "Application/Scene/Actor/Map/TriggerBoxEventManager.h"
 #include "tests/Application/Scene/Actor/Map/MapDoubles.h"
 
-namespace MapTest {
-
-namespace M = Application::Scene::Actor::Map;
+namespace Application::Scene::Actor::Map::Test {
 
 struct SentEvent {
   std::int32_t code;
   std::vector<std::uint8_t> payload;
 };
 
-class HostDouble : public M::IMapActorHost {
+class HostDouble : public Application::Scene::Actor::Map::IMapActorHost {
  public:
   bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override {
     if (!accept) return false;
@@ -31,12 +29,12 @@ class HostDouble : public M::IMapActorHost {
                                              : std::vector<std::uint8_t>{}});
     return true;
   }
-  bool GetCameraPosition(L::MapVector& out) const override {
+  bool GetCameraPosition(Application::Scene::Actor::Map::Layout::MapVector& out) const override {
     out = camera;
     return hasCamera;
   }
   float GetCameraViewAngle() const override { return viewAngle; }
-  bool GetFocusPosition(L::MapVector& out) const override {
+  bool GetFocusPosition(Application::Scene::Actor::Map::Layout::MapVector& out) const override {
     out = focus;
     return hasFocus;
   }
@@ -49,7 +47,8 @@ class HostDouble : public M::IMapActorHost {
   float cull[4] = {1.0f, 128.0f, 100.0f, 2000.0f};
   void SetLowNearDistance(float d) override { lowNear = d; }
   void RefreshResourceScene() override { ++refreshes; }
-  bool RunTimeLineCommand(L::TalmereLayoutManager& layout, const L::TalmereLayoutBlock* block,
+  bool RunTimeLineCommand(Application::Scene::Actor::Map::Layout::TalmereLayoutManager& layout,
+                          const Application::Scene::Actor::Map::Layout::TalmereLayoutBlock* block,
                           std::uint32_t handle, std::uint32_t code) override {
     timeLineCommands.push_back({&layout, block, handle, code});
     return answerTimeLines;
@@ -72,8 +71,8 @@ class HostDouble : public M::IMapActorHost {
     return nullptr;
   }
   struct TimeLineCall {
-    L::TalmereLayoutManager* layout;
-    const L::TalmereLayoutBlock* block;
+    Application::Scene::Actor::Map::Layout::TalmereLayoutManager* layout;
+    const Application::Scene::Actor::Map::Layout::TalmereLayoutBlock* block;
     std::uint32_t handle;
     std::uint32_t code;
   };
@@ -83,8 +82,8 @@ class HostDouble : public M::IMapActorHost {
   bool answerTimeLines = true;
   bool hasCamera = true;
   bool hasFocus = false;
-  L::MapVector camera;
-  L::MapVector focus;
+  Application::Scene::Actor::Map::Layout::MapVector camera;
+  Application::Scene::Actor::Map::Layout::MapVector focus;
   float viewAngle = 0.0f;
   std::int32_t focusLayoutId = -2;
   std::string focusName;
@@ -92,7 +91,7 @@ class HostDouble : public M::IMapActorHost {
   int refreshes = 0;
 };
 
-class WeatherDouble : public M::IMapWeather {
+class WeatherDouble : public Application::Scene::Actor::Map::IMapWeather {
  public:
   void SetRegion(std::uint32_t r, std::uint32_t w) override { Log("SetRegion", r, w); }
   void ChangeRegion(std::uint32_t r, std::uint32_t w) override { Log("ChangeRegion", r, w); }
@@ -107,11 +106,11 @@ class WeatherDouble : public M::IMapWeather {
   }
   void LateUpdate() override {}
   void SetUseFixedTime(std::uint32_t v) override { Log("SetUseFixedTime", v); }
-  void SetClock(const M::WeatherTime& t) override {
+  void SetClock(const Application::Scene::Actor::Map::WeatherTime& t) override {
     clock = t;
     Log("SetClock");
   }
-  void SetFixedTime(const M::WeatherTime& t) override {
+  void SetFixedTime(const Application::Scene::Actor::Map::WeatherTime& t) override {
     fixed = t;
     Log("SetFixedTime");
   }
@@ -119,7 +118,9 @@ class WeatherDouble : public M::IMapWeather {
   void SetMode(std::uint32_t v) override { Log("SetMode", v); }
   void SetClockRunning(bool v) override { Log("SetClockRunning", v ? 1u : 0u); }
   void SetLocalLightsEnabled(bool v) override { Log("SetLocalLightsEnabled", v ? 1u : 0u); }
-  void SetTransitionDuration(const M::WeatherTime&) override { Log("SetTransitionDuration"); }
+  void SetTransitionDuration(const Application::Scene::Actor::Map::WeatherTime&) override {
+    Log("SetTransitionDuration");
+  }
   void SetCelestialStep(std::uint32_t v) override { Log("SetCelestialStep", v); }
   void SetCelestialVectorA(const float (&v)[3]) override { vectorA = {v[0], v[1], v[2]}; }
   void SetCelestialVectorB(const float (&v)[3]) override { vectorB = {v[0], v[1], v[2]}; }
@@ -129,8 +130,8 @@ class WeatherDouble : public M::IMapWeather {
     calls.push_back(std::string(what) + "(" + std::to_string(a) + "," + std::to_string(b) + ")");
   }
   std::vector<std::string> calls;
-  M::WeatherTime clock;
-  M::WeatherTime fixed;
+  Application::Scene::Actor::Map::WeatherTime clock;
+  Application::Scene::Actor::Map::WeatherTime fixed;
   std::vector<float> vectorA;
   std::vector<float> vectorB;
   float factor = 0.0f;
@@ -138,30 +139,36 @@ class WeatherDouble : public M::IMapWeather {
 };
 
 // A trigger box: a map instance with the listener side of its property.
-class BoxDouble : public L::IMapInstance, public M::ITriggerBoxProperty {
+class BoxDouble : public Application::Scene::Actor::Map::Layout::IMapInstance,
+                  public Application::Scene::Actor::Map::ITriggerBoxProperty {
  public:
   explicit BoxDouble(std::string id) : id_(std::move(id)) {}
-  L::IMapBaseObject* GetBaseObject() const override { return nullptr; }
+  Application::Scene::Actor::Map::Layout::IMapBaseObject* GetBaseObject() const override { return nullptr; }
   const char* GetId() const override { return id_.c_str(); }
-  bool BuildInstance(const L::MapVector&) override { return false; }
+  bool BuildInstance(const Application::Scene::Actor::Map::Layout::MapVector&) override { return false; }
   bool NeedsUpdate() const override { return false; }
   void Update(std::uint32_t) override {}
   void UpdateVisibility() override {}
   void Detach() override {}
-  void AddEventListener(M::Listener::TriggerBoxEventListener* l) override { listeners.push_back(l); }
-  void RemoveEventListener(M::Listener::TriggerBoxEventListener* l) override { std::erase(listeners, l); }
+  void AddEventListener(Application::Scene::Actor::Map::Listener::TriggerBoxEventListener* l) override {
+    listeners.push_back(l);
+  }
+  void RemoveEventListener(Application::Scene::Actor::Map::Listener::TriggerBoxEventListener* l) override {
+    std::erase(listeners, l);
+  }
   std::size_t GetEventListenerCount() const override { return listeners.size(); }
-  M::Listener::TriggerBoxEventListener* GetEventListener(std::size_t i) const override {
+  Application::Scene::Actor::Map::Listener::TriggerBoxEventListener* GetEventListener(
+      std::size_t i) const override {
     return listeners[i];
   }
   void ClearEventListeners() override { listeners.clear(); }
-  std::vector<M::Listener::TriggerBoxEventListener*> listeners;
+  std::vector<Application::Scene::Actor::Map::Listener::TriggerBoxEventListener*> listeners;
 
  private:
   std::string id_;
 };
 
-class TimeLineDouble : public M::Instance::IMapTimeLine {
+class TimeLineDouble : public Application::Scene::Actor::Map::Instance::IMapTimeLine {
  public:
   void Stop() override {
     calls.push_back("Stop");
@@ -189,27 +196,30 @@ class TimeLineDouble : public M::Instance::IMapTimeLine {
 };
 
 // A unit tree "isgrp_..." with members, each with an optional time line.
-class ObjectSceneDouble : public M::Instance::IMapObjectScene {
+class ObjectSceneDouble : public Application::Scene::Actor::Map::Instance::IMapObjectScene {
  public:
-  L::IMapInstance* FindUnitTree(L::TalmereLayoutManager&, const L::TalmereLayoutBlock*,
-                                const std::string& id) override {
+  Application::Scene::Actor::Map::Layout::IMapInstance* FindUnitTree(
+      Application::Scene::Actor::Map::Layout::TalmereLayoutManager&,
+      const Application::Scene::Actor::Map::Layout::TalmereLayoutBlock*, const std::string& id) override {
     return id == treeId ? &tree : nullptr;
   }
-  bool CollectMembers(L::IMapInstance* unitTree,
-                      std::vector<M::Instance::MapObjectMemberInfo>& out) override {
+  bool CollectMembers(
+      Application::Scene::Actor::Map::Layout::IMapInstance* unitTree,
+      std::vector<Application::Scene::Actor::Map::Instance::MapObjectMemberInfo>& out) override {
     if (unitTree != &tree) return false;
     out = members;
     return true;
   }
-  M::Instance::IMapTimeLine* GetTimeLine(L::IMapInstance* instance) override {
+  Application::Scene::Actor::Map::Instance::IMapTimeLine* GetTimeLine(
+      Application::Scene::Actor::Map::Layout::IMapInstance* instance) override {
     for (std::size_t i = 0; i < members.size(); ++i)
       if (members[i].instance == instance && i < timeLines.size()) return timeLines[i];
     return nullptr;
   }
   BoxDouble tree{"isgrp_000042"};
   std::string treeId = "isgrp_000042";
-  std::vector<M::Instance::MapObjectMemberInfo> members;
-  std::vector<M::Instance::IMapTimeLine*> timeLines;
+  std::vector<Application::Scene::Actor::Map::Instance::MapObjectMemberInfo> members;
+  std::vector<Application::Scene::Actor::Map::Instance::IMapTimeLine*> timeLines;
 };
 
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -20,12 +20,9 @@
 #include "Application/Scene/Actor/Map/MapFormats.h"
 #include "Application/Scene/Actor/Map/ResourceNodeManager.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
 
-namespace R = Application::Scene::Actor::Map::Resource;
-namespace L = Application::Scene::Actor::Map::Layout;
-
-class FakeNode : public R::IMapResourceNode {
+class FakeNode : public Application::Scene::Actor::Map::Resource::IMapResourceNode {
  public:
   FakeNode(std::string name, std::uint32_t type) : name(std::move(name)), type(type) {}
   void AddRef() override { ++refs; }
@@ -42,9 +39,10 @@ class FakeNode : public R::IMapResourceNode {
   std::vector<std::pair<std::string, std::uint32_t>> references;
 };
 
-class FakeGraph : public R::IMapResourceGraph {
+class FakeGraph : public Application::Scene::Actor::Map::Resource::IMapResourceGraph {
  public:
-  R::IMapResourceNode* FindChild(R::MapRoot root, const char* name, std::uint32_t type) override {
+  Application::Scene::Actor::Map::Resource::IMapResourceNode* FindChild(
+      Application::Scene::Actor::Map::Resource::MapRoot root, const char* name, std::uint32_t type) override {
     for (auto& n : nodes) {
       if (std::get<0>(n) == root && std::get<1>(n)->name == std::string(name).substr(0, 15) &&
           std::get<1>(n)->type == type && std::get<1>(n)->refs > 0) {
@@ -53,33 +51,36 @@ class FakeGraph : public R::IMapResourceGraph {
     }
     return nullptr;
   }
-  R::IMapResourceNode* BuildFromMemory(R::MapRoot root, const char* name, std::uint32_t type,
-                                       const std::uint8_t* data, std::uint32_t size) override {
+  Application::Scene::Actor::Map::Resource::IMapResourceNode* BuildFromMemory(
+      Application::Scene::Actor::Map::Resource::MapRoot root, const char* name, std::uint32_t type,
+      const std::uint8_t* data, std::uint32_t size) override {
     ++builds;
     if (data == nullptr || size == 0 || failBuilds) return nullptr;
-    const std::uint32_t nodeType = layoutNodeType != 0 && type == R::kTypeLayout ? layoutNodeType : type;
+    const std::uint32_t nodeType =
+        layoutNodeType != 0 && type == Application::Scene::Actor::Map::Resource::kTypeLayout ? layoutNodeType
+                                                                                             : type;
     nodes.emplace_back(root, std::make_unique<FakeNode>(std::string(name).substr(0, 15), nodeType));
     FakeNode* built = std::get<1>(nodes.back()).get();
     if (const auto it = tableReferences.find(built->name); it != tableReferences.end())
       built->references = it->second;
     return built;
   }
-  bool AcceptReferenceTable(R::IMapResourceNode&) override {
+  bool AcceptReferenceTable(Application::Scene::Actor::Map::Resource::IMapResourceNode&) override {
     ++tablesOffered;
     return acceptTables;
   }
-  void ReleaseNode(R::IMapResourceNode* node) override {
+  void ReleaseNode(Application::Scene::Actor::Map::Resource::IMapResourceNode* node) override {
     released.push_back(static_cast<FakeNode*>(node)->name);
     node->Release();
   }
-  void PurgeRoot(R::MapRoot) override { ++purges; }
+  void PurgeRoot(Application::Scene::Actor::Map::Resource::MapRoot) override { ++purges; }
   FakeNode* Find(const std::string& name) {
     for (auto& n : nodes) {
       if (std::get<1>(n)->name == name) return std::get<1>(n).get();
     }
     return nullptr;
   }
-  std::vector<std::tuple<R::MapRoot, std::unique_ptr<FakeNode>>> nodes;
+  std::vector<std::tuple<Application::Scene::Actor::Map::Resource::MapRoot, std::unique_ptr<FakeNode>>> nodes;
   std::vector<std::string> released;
   int builds = 0;
   int purges = 0;
@@ -90,7 +91,7 @@ class FakeGraph : public R::IMapResourceGraph {
   std::map<std::string, std::vector<std::pair<std::string, std::uint32_t>>> tableReferences;
 };
 
-class FileReader : public R::IMapFileReader {
+class FileReader : public Application::Scene::Actor::Map::Resource::IMapFileReader {
  public:
   explicit FileReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
   std::uint64_t Size() const override { return bytes_.size(); }
@@ -122,13 +123,14 @@ inline void WriteFile(const std::filesystem::path& path, const std::vector<std::
 }
 
 // Serves "<key>.dat" files of a folder. Reads run on Pump.
-class FolderFileSource : public R::IMapFileSource {
+class FolderFileSource : public Application::Scene::Actor::Map::Resource::IMapFileSource {
  public:
   static constexpr std::int32_t kQueued = 1;
   static constexpr std::int32_t kFailed = 3;
 
   explicit FolderFileSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  Handle Start(std::uint32_t key, R::ResourceNodeManager* event) override {
+  Handle Start(std::uint32_t key,
+               Application::Scene::Actor::Map::Resource::ResourceNodeManager* event) override {
     ++starts;
     const Handle h = next_++;
     requests_[h] = {key, event, kQueued, {}};
@@ -140,7 +142,7 @@ class FolderFileSource : public R::IMapFileSource {
   }
   void Register(Handle h) override {
     ++registrations;
-    requests_[h].state = R::kFileStateReady;
+    requests_[h].state = Application::Scene::Actor::Map::Resource::kFileStateReady;
   }
   const std::uint8_t* GetData(Handle h) const override { return requests_.at(h).data.data(); }
   std::uint32_t GetSize(Handle h) const override {
@@ -189,7 +191,7 @@ class FolderFileSource : public R::IMapFileSource {
       } else {
         r.data = std::move(bytes);
       }
-      r.state = ok ? R::kFileStateAwaitingRegistration : kFailed;
+      r.state = ok ? Application::Scene::Actor::Map::Resource::kFileStateAwaitingRegistration : kFailed;
     }
   }
   std::size_t Outstanding() const { return requests_.size(); }
@@ -202,7 +204,7 @@ class FolderFileSource : public R::IMapFileSource {
  private:
   struct Request {
     std::uint32_t key;
-    R::ResourceNodeManager* event;
+    Application::Scene::Actor::Map::Resource::ResourceNodeManager* event;
     std::int32_t state;
     std::vector<std::uint8_t> data;
   };
@@ -211,7 +213,7 @@ class FolderFileSource : public R::IMapFileSource {
   Handle next_ = 1;
 };
 
-class Ticks : public R::ITickSource {
+class Ticks : public Application::Scene::Actor::Map::Resource::ITickSource {
  public:
   std::uint32_t NowMilliseconds() const override {
     now += step;
@@ -221,23 +223,27 @@ class Ticks : public R::ITickSource {
   std::uint32_t step = 0;
 };
 
-class Log : public R::IMapLoadLog {
+class Log : public Application::Scene::Actor::Map::Resource::IMapLoadLog {
  public:
   void Report(const std::string& message) override { messages.push_back(message); }
   std::vector<std::string> messages;
 };
 
-class FakeActor : public L::IMapActorView {
+class FakeActor : public Application::Scene::Actor::Map::Layout::IMapActorView {
  public:
   Application::Scene::Interfaces::MapLoadMode GetLoadMode() const override { return loadMode; }
   Application::Scene::Actor::Map::Instance::DisableObjectManager* GetDisableObjects() override {
     return &disabled;
   }
   bool IsMapReady() const override { return mapReady; }
-  void AddLayout(L::TalmereLayoutManager* l) override { layouts.push_back(l); }
-  void RemoveLayout(L::TalmereLayoutManager* l) override { std::erase(layouts, l); }
+  void AddLayout(Application::Scene::Actor::Map::Layout::TalmereLayoutManager* l) override {
+    layouts.push_back(l);
+  }
+  void RemoveLayout(Application::Scene::Actor::Map::Layout::TalmereLayoutManager* l) override {
+    std::erase(layouts, l);
+  }
   bool HasView() const override { return hasView; }
-  L::MapVector GetCameraPosition() const override { return camera; }
+  Application::Scene::Actor::Map::Layout::MapVector GetCameraPosition() const override { return camera; }
   std::int32_t GetCameraMode() const override { return 0; }
   std::int32_t GetStreamingMode() const override { return streamingMode; }
   bool IsAutoBlockLoading() const override { return autoBlocks; }
@@ -245,40 +251,53 @@ class FakeActor : public L::IMapActorView {
   bool IsUnlimitedLoad() const override { return unlimited; }
   std::uint32_t GetFrameCounter() const override { return frame; }
   float GetRadiusBias() const override { return radiusBias; }
-  const L::TalmereLayoutManager* GetCurrentLayout() const override { return nullptr; }
+  const Application::Scene::Actor::Map::Layout::TalmereLayoutManager* GetCurrentLayout() const override {
+    return nullptr;
+  }
   std::string GetBaseLayoutName() const override { return baseLayoutName; }
   std::string GetLowLayoutName() const override { return lowLayoutName; }
-  const L::DivideFolder* GetCurrentArea() const override { return currentArea; }
-  const L::DivideFolder* GetSecondArea() const override { return secondArea; }
-  std::vector<L::TrackedPoint> GetTrackedPoints() const override { return trackedPoints; }
+  const Application::Scene::Actor::Map::Layout::DivideFolder* GetCurrentArea() const override {
+    return currentArea;
+  }
+  const Application::Scene::Actor::Map::Layout::DivideFolder* GetSecondArea() const override {
+    return secondArea;
+  }
+  std::vector<Application::Scene::Actor::Map::Layout::TrackedPoint> GetTrackedPoints() const override {
+    return trackedPoints;
+  }
   std::string baseLayoutName;
   std::string lowLayoutName;
-  const L::DivideFolder* currentArea = nullptr;
-  const L::DivideFolder* secondArea = nullptr;
-  std::vector<L::TrackedPoint> trackedPoints;
+  const Application::Scene::Actor::Map::Layout::DivideFolder* currentArea = nullptr;
+  const Application::Scene::Actor::Map::Layout::DivideFolder* secondArea = nullptr;
+  std::vector<Application::Scene::Actor::Map::Layout::TrackedPoint> trackedPoints;
 
   void SendMarkerEvent(std::int32_t kind, const std::uint8_t* payload, std::size_t size) override {
     markerEvents.push_back({kind, std::vector<std::uint8_t>(payload, payload + size)});
   }
-  std::uint32_t RegisterTriggerBoxes(std::int32_t, std::int32_t,
-                                     const std::vector<L::IMapInstance*>& boxes) override {
+  std::uint32_t RegisterTriggerBoxes(
+      std::int32_t, std::int32_t,
+      const std::vector<Application::Scene::Actor::Map::Layout::IMapInstance*>& boxes) override {
     triggerLists.push_back(boxes.size());
     return static_cast<std::uint32_t>(triggerLists.size());
   }
   void UnregisterTriggerBoxes(std::uint32_t handle) override { unregistered.push_back(handle); }
-  void AddEnvironmentSound(L::IMapInstance* i) override { environmentSounds.push_back(i); }
-  void RemoveEnvironmentSound(L::IMapInstance* i) override { std::erase(environmentSounds, i); }
+  void AddEnvironmentSound(Application::Scene::Actor::Map::Layout::IMapInstance* i) override {
+    environmentSounds.push_back(i);
+  }
+  void RemoveEnvironmentSound(Application::Scene::Actor::Map::Layout::IMapInstance* i) override {
+    std::erase(environmentSounds, i);
+  }
   std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> markerEvents;
   std::vector<std::size_t> triggerLists;
   std::vector<std::uint32_t> unregistered;
-  std::vector<L::IMapInstance*> environmentSounds;
+  std::vector<Application::Scene::Actor::Map::Layout::IMapInstance*> environmentSounds;
 
   Application::Scene::Actor::Map::Instance::DisableObjectManager disabled;
-  std::vector<L::TalmereLayoutManager*> layouts;
+  std::vector<Application::Scene::Actor::Map::Layout::TalmereLayoutManager*> layouts;
   Application::Scene::Interfaces::MapLoadMode loadMode = Application::Scene::Interfaces::MapLoadMode::kRegion;
   bool mapReady = true;
   bool hasView = true;
-  L::MapVector camera;
+  Application::Scene::Actor::Map::Layout::MapVector camera;
   std::int32_t streamingMode = 4;
   bool autoBlocks = false;
   bool longBudget = true;
@@ -287,7 +306,7 @@ class FakeActor : public L::IMapActorView {
   float radiusBias = 0.0f;
 };
 
-class FakeBaseObject : public L::IMapBaseObject {
+class FakeBaseObject : public Application::Scene::Actor::Map::Layout::IMapBaseObject {
  public:
   struct Res {
     std::string id;
@@ -305,7 +324,8 @@ class FakeBaseObject : public L::IMapBaseObject {
     return resources[static_cast<std::size_t>(i)].type;
   }
   bool AreResourcesReady() const override { return false; }
-  void ResolveResources(const L::IMapBindInfo& info, bool extra) override {
+  void ResolveResources(const Application::Scene::Actor::Map::Layout::IMapBindInfo& info,
+                        bool extra) override {
     ++resolves;
     extraFlag = extra;
     resolvedNodes.clear();
@@ -321,15 +341,16 @@ class FakeBaseObject : public L::IMapBaseObject {
   int resolves = 0;
   int releases = 0;
   bool extraFlag = false;
-  std::vector<R::IMapResourceNode*> resolvedNodes;
+  std::vector<Application::Scene::Actor::Map::Resource::IMapResourceNode*> resolvedNodes;
 };
 
-class FakeInstance : public L::IMapInstance {
+class FakeInstance : public Application::Scene::Actor::Map::Layout::IMapInstance {
  public:
-  FakeInstance(L::IMapBaseObject* base, std::string id) : base(base), id(std::move(id)) {}
-  L::IMapBaseObject* GetBaseObject() const override { return base; }
+  FakeInstance(Application::Scene::Actor::Map::Layout::IMapBaseObject* base, std::string id)
+      : base(base), id(std::move(id)) {}
+  Application::Scene::Actor::Map::Layout::IMapBaseObject* GetBaseObject() const override { return base; }
   const char* GetId() const override { return id.c_str(); }
-  bool BuildInstance(const L::MapVector&) override {
+  bool BuildInstance(const Application::Scene::Actor::Map::Layout::MapVector&) override {
     if (built) return false;
     built = true;
     return true;
@@ -338,13 +359,15 @@ class FakeInstance : public L::IMapInstance {
   void Update(std::uint32_t) override {}
   void UpdateVisibility() override { ++visibilityUpdates; }
   void Detach() override { built = false; }
-  L::MapVector GetWorldPosition() const override { return position; }
+  Application::Scene::Actor::Map::Layout::MapVector GetWorldPosition() const override { return position; }
   void ApplyDrawEnvironment(bool reset) override { drawEnvironments.push_back(reset); }
-  void AdaptEffectFade(const L::EffectFadeLayouts& layouts) override { fades.push_back(layouts); }
+  void AdaptEffectFade(const Application::Scene::Actor::Map::Layout::EffectFadeLayouts& layouts) override {
+    fades.push_back(layouts);
+  }
   std::vector<bool> drawEnvironments;
-  std::vector<L::EffectFadeLayouts> fades;
-  L::MapVector position{1, 2, 3};
-  L::IMapBaseObject* base;
+  std::vector<Application::Scene::Actor::Map::Layout::EffectFadeLayouts> fades;
+  Application::Scene::Actor::Map::Layout::MapVector position{1, 2, 3};
+  Application::Scene::Actor::Map::Layout::IMapBaseObject* base;
   std::string id;
   bool built = false;
   int visibilityUpdates = 0;
@@ -352,19 +375,21 @@ class FakeInstance : public L::IMapInstance {
 
 // The test image: "FOLD", u32 divided, u32 count, count u32 offsets of folder
 // records (as the map data writer lays them out).
-class FakeContent : public L::IMapLayoutContent {
+class FakeContent : public Application::Scene::Actor::Map::Layout::IMapLayoutContent {
  public:
   void OnMaterialNameReferenced(const std::string& name) override { materialCalls.push_back("+" + name); }
   void OnMaterialNameReleased(const std::string& name) override { materialCalls.push_back("-" + name); }
   std::vector<std::string> materialCalls;
-  bool Setup(const std::uint8_t* image, std::uint32_t size, L::LayoutSetup& out) override {
+  bool Setup(const std::uint8_t* image, std::uint32_t size,
+             Application::Scene::Actor::Map::Layout::LayoutSetup& out) override {
     ++setups;
     if (size < 12 || std::memcmp(image, "FOLD", 4) != 0) return false;
-    out.divided = R::ReadU32(image + 4) != 0;
-    const std::uint32_t count = R::ReadU32(image + 8);
+    out.divided = Application::Scene::Actor::Map::Resource::ReadU32(image + 4) != 0;
+    const std::uint32_t count = Application::Scene::Actor::Map::Resource::ReadU32(image + 8);
     if (count > (size - 12) / 4) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-      auto folder = L::ReadDivideFolder(image, size, R::ReadU32(image + 12 + 4 * i));
+      auto folder = Application::Scene::Actor::Map::Layout::ReadDivideFolder(
+          image, size, Application::Scene::Actor::Map::Resource::ReadU32(image + 12 + 4 * i));
       if (!folder) return false;
       out.folders.push_back(*folder);
     }
@@ -372,8 +397,9 @@ class FakeContent : public L::IMapLayoutContent {
     for (auto& resident : residents) out.residentInstances.push_back(resident.get());
     return true;
   }
-  void BlockContents(const L::DivideFolder& folder, std::vector<L::IMapBaseObject*>& bases,
-                     std::vector<L::IMapInstance*>& instances) override {
+  void BlockContents(const Application::Scene::Actor::Map::Layout::DivideFolder& folder,
+                     std::vector<Application::Scene::Actor::Map::Layout::IMapBaseObject*>& bases,
+                     std::vector<Application::Scene::Actor::Map::Layout::IMapInstance*>& instances) override {
     for (auto& inst : blockInstances[folder.name]) {
       instances.push_back(inst.get());
       bases.push_back(inst->base);
@@ -382,8 +408,10 @@ class FakeContent : public L::IMapLayoutContent {
   void Clear() override { ++clears; }
   void ApplyPendingVisibility() override { ++visibilityApplied; }
   void UpdateMaterialClips() override { ++materialClipUpdates; }
-  void SetUpShareGroups(const L::DivideFolder& folder) override { shareGroupSetUps.push_back(folder.name); }
-  void PropagateOwner(const L::DivideFolder& folder) override {
+  void SetUpShareGroups(const Application::Scene::Actor::Map::Layout::DivideFolder& folder) override {
+    shareGroupSetUps.push_back(folder.name);
+  }
+  void PropagateOwner(const Application::Scene::Actor::Map::Layout::DivideFolder& folder) override {
     shareGroupSetUps.push_back("owner " + folder.name);
   }
   std::vector<std::string> shareGroupSetUps;
@@ -395,4 +423,4 @@ class FakeContent : public L::IMapLayoutContent {
   int clears = 0;
 };
 
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -11,7 +11,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/MapData/MapDataWriter.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
 
 inline std::vector<std::uint8_t> TestImage(const std::vector<Tools::MapData::DivideFolderRecord>& folders,
                                            bool divided) {
@@ -55,7 +55,7 @@ class MapFixture : public ::testing::Test {
     WriteFile(FileOfKey(folder.Path(), key), bytes);
   }
   // Steps load state and blocks like the map actor's frame, pumping the file thread.
-  void Frames(L::TalmereLayoutManager& layout, int count) {
+  void Frames(Application::Scene::Actor::Map::Layout::TalmereLayoutManager& layout, int count) {
     for (int i = 0; i < count; ++i) {
       files.Pump();
       layout.StepLoadState();
@@ -67,12 +67,12 @@ class MapFixture : public ::testing::Test {
   TestSupport::TempFolder folder{"corvane_map_"};
   FolderFileSource files;
   FakeGraph graph;
-  R::ResourceLoader loader;
+  Application::Scene::Actor::Map::Resource::ResourceLoader loader;
   FakeContent content;
   FakeActor actor;
   Ticks ticks;
   Log log;
-  L::LayoutServices services;
+  Application::Scene::Actor::Map::Layout::LayoutServices services;
 };
 
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -9,7 +9,11 @@
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 #include "tests/support/FrameUnitSteps.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace M = Application::Scene::Actor::Map;
+namespace R = Application::Scene::Actor::Map::Resource;
 namespace {
 
 using M::MapLayoutActor;
@@ -871,4 +875,4 @@ TEST_F(MapActorTest, FocusCameraDifference) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -27,7 +27,9 @@
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundBank/SoundBankFiles.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
+
+namespace R = Application::Scene::Actor::Map::Resource;
 namespace {
 
 namespace Sd = YORB::Ulka::Engine::Sd;
@@ -172,4 +174,4 @@ TEST_F(MapSoundLayoutTest, AMissingTextPlacesNothingAndAMissingBankFails) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

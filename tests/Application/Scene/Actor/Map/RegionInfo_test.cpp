@@ -3,7 +3,9 @@
 #include "Application/Scene/Actor/Map/RegionInfoListener.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
+
+namespace R = Application::Scene::Actor::Map::Resource;
 namespace {
 
 using R::LayoutKindOfName;
@@ -132,4 +134,4 @@ TEST_F(RegionListenerTest, MissingOrBrokenTableFailsWithTheFileNamed) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -3,7 +3,9 @@
 #include "Application/Scene/Actor/Map/ResourceList.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
+
+namespace R = Application::Scene::Actor::Map::Resource;
 namespace {
 
 class ResourceLoaderTest : public MapFixture {};
@@ -209,4 +211,4 @@ TEST(ResourceListParse, BlockNamesAreBounded) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -11,7 +11,10 @@
 #include "tests/support/ResourceTestFiles.h"
 #include "yorb/Thread/ThreadManager.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace R = Application::Scene::Actor::Map::Resource;
 namespace {
 
 using L::TalmereLayoutBlock;
@@ -88,9 +91,9 @@ TEST_F(ResourceModuleSourceTest, MissingFilesEndFailedThroughTheModule) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
 namespace {
 
 // The split reads and block reads run on the running file thread while the
@@ -165,4 +168,4 @@ TEST(ResourceModuleSourceThreaded, LayoutAndBlocksLoadWhileTheFileThreadRuns) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -4,7 +4,9 @@
 
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Test {
+
+namespace L = Application::Scene::Actor::Map::Layout;
 namespace {
 
 using L::TalmereLayoutBlock;
@@ -214,4 +216,4 @@ TEST_F(StreamingTest, ReleaseMarkedKeepsResidentAndRequestedBlocks) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Test

@@ -369,7 +369,7 @@ TEST(MapCutServices, TheFocusClipsChooseTheMapsCutFocus) {
 
 }  // namespace
 
-namespace mapcut_layout_scene_test {
+namespace Application::Scene::Actor::Map::Cut::mapcut_layout_scene_test {
 
 namespace MC = Application::Scene::Actor::Map::Cut;
 namespace AppClip = Application::Scene::Cut::Clip;
@@ -419,4 +419,4 @@ TEST(MapCutWorld, TheSceneContextSeesWithTheViewCamera) {
   EXPECT_EQ(std::memcmp(&view, &world.GetViewCamera().GetView(), sizeof view), 0);
 }
 
-}  // namespace mapcut_layout_scene_test
+}  // namespace Application::Scene::Actor::Map::Cut::mapcut_layout_scene_test

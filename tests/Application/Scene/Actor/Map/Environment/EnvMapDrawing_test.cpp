@@ -33,11 +33,12 @@
 #define WEATHER_UNDER_THREAD_SANITIZER 0
 #endif
 
-namespace YORB::Ulka::Engine::Dw::RenderInterface {
+namespace Application::Scene::Actor::Map::Environment {
 namespace {
 
+using namespace YORB::Ulka::Engine::Dw::RenderInterface;
 namespace D3D = Platform::D3D9;
-namespace W = Application::Scene::Actor::Map::Weather;
+namespace W = Application::Scene::Actor::Map::Environment;
 
 constexpr std::uint32_t kArgb = 4;
 constexpr std::uint32_t kRenderTarget = 1;
@@ -228,4 +229,4 @@ TEST_F(EnvMapDrawingTest, EveryFaceOfTheCubeTargetIsTheFourSourceMixOfThatFace) 
 }
 
 }  // namespace
-}  // namespace YORB::Ulka::Engine::Dw::RenderInterface
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -14,15 +14,15 @@
 #include "src/Dw/SceneGraph/ResourceUid.h"
 #include "tests/Application/Scene/Actor/Map/Environment/WeatherDoubles.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace {
 
-using Test::FakeHost;
-using Test::FakeLayout;
-using Test::Frames;
-using Test::FrameTicks;
+using Environment::Test::FakeHost;
+using Environment::Test::FakeLayout;
+using Environment::Test::Frames;
+using Environment::Test::FrameTicks;
 using Uid = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid;
 
 Uid IdOf(std::uint32_t n) {
@@ -116,7 +116,7 @@ TEST(EnvMapOutputsTest, SlotsTakeTheFirstArrayMatchingEveryFilledSlot) {
                         {"no filled slot takes the first array", {}, "a"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DrawEnv env;
+    Weather::DrawEnv env;
     std::vector<std::unique_ptr<Renderer::TextureResourceNode>> own;
     for (const auto& [slot, id] : c.slots) {
       own.push_back(std::make_unique<Renderer::TextureResourceNode>());
@@ -217,4 +217,4 @@ TEST(EnvMapOutputsTest, SlotsOfAGoingWeatherTakeTheStayingWeathersTextures) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

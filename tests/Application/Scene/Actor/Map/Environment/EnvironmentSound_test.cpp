@@ -13,7 +13,7 @@
 #include "Application/Scene/Actor/Map/Environment/SdEnvironmentSound.h"
 #include "tools/LayoutData/SkyReverbTableWriter.h"
 
-namespace Application::Scene::Actor::Map::Sound {
+namespace Application::Scene::Actor::Map::Environment {
 namespace {
 
 using YORB::Ulka::Engine::Common::FrameTicks;
@@ -321,9 +321,9 @@ TEST(EnvironmentSoundTest, ReverbTableIsReadWithinItsImage) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Sound
+}  // namespace Application::Scene::Actor::Map::Environment
 
-namespace Application::Scene::Actor::Map::Sound {
+namespace Application::Scene::Actor::Map::Environment {
 namespace {
 
 TEST(EnvironmentSoundTest, WrittenReverbTablesReadBack) {
@@ -364,4 +364,4 @@ TEST(EnvironmentSoundTest, ControllersComeFromTheLayoutSoundMemory) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Sound
+}  // namespace Application::Scene::Actor::Map::Environment

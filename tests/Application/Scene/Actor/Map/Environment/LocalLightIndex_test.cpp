@@ -13,7 +13,9 @@
 
 #include "Application/Scene/Actor/Map/Environment/LocalLights.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace {
 
 using Vector = YORB::Ulka::Engine::Math::Vector;
@@ -88,9 +90,9 @@ TEST(LocalLightIndexTest, TheIndexedSearchChoosesAsTheScanAndTheReference) {
       } else {
         light.position = Vector{coordinate(random), coordinate(random) * 0.1f, coordinate(random), 1.0f};
       }
-      light.flags = LocalLightFlag::kOwnLayout | LocalLightFlag::kAnyBlock;
-      if (flip(random) == 0) light.flags |= LocalLightFlag::kSkip;
-      if (flip(random) == 0) light.flags |= LocalLightFlag::kOwnBlock;
+      light.flags = Environment::LocalLightFlag::kOwnLayout | Environment::LocalLightFlag::kAnyBlock;
+      if (flip(random) == 0) light.flags |= Environment::LocalLightFlag::kSkip;
+      if (flip(random) == 0) light.flags |= Environment::LocalLightFlag::kOwnBlock;
       light.layout = flip(random) == 0 ? &layoutB : &layoutA;
       light.block = flip(random) == 0 ? &layoutB : &layoutA;
       lights.push_back(light);
@@ -136,8 +138,8 @@ TEST(LocalLightIndexTest, SharedCoordinatesAndFarQueriesChooseAsTheReference) {
       nodes.push_back(std::make_unique<Renderer::LightNode>());
       const auto x = static_cast<float>(plane(random) * 10);
       const auto z = static_cast<float>(plane(random) * 10);
-      lights.push_back({nodes.back().get(), Vector{x, along(random), z, 1.0f}, LocalLightFlag::kOwnLayout,
-                        nullptr, nullptr});
+      lights.push_back({nodes.back().get(), Vector{x, along(random), z, 1.0f},
+                        Environment::LocalLightFlag::kOwnLayout, nullptr, nullptr});
     }
     LocalLightIndex index;
     index.Rebuild(lights);
@@ -159,8 +161,8 @@ TEST(LocalLightIndexTest, SharedCoordinatesAndFarQueriesChooseAsTheReference) {
 TEST(LocalLightIndexTest, LightsWithoutAnOrderedPositionAreStillTried) {
   Renderer::LightNode a, b;
   std::vector<LocalLight> lights(2);
-  lights[0] = {&a, Vector{std::nanf(""), 0, 0, 1}, LocalLightFlag::kOwnLayout, nullptr, nullptr};
-  lights[1] = {&b, Vector{3, 0, 0, 1}, LocalLightFlag::kOwnLayout, nullptr, nullptr};
+  lights[0] = {&a, Vector{std::nanf(""), 0, 0, 1}, Environment::LocalLightFlag::kOwnLayout, nullptr, nullptr};
+  lights[1] = {&b, Vector{3, 0, 0, 1}, Environment::LocalLightFlag::kOwnLayout, nullptr, nullptr};
   LocalLightIndex index;
   index.Rebuild(lights);
   ASSERT_EQ(index.Unordered().size(), 1u);
@@ -174,4 +176,4 @@ TEST(LocalLightIndexTest, LightsWithoutAnOrderedPositionAreStillTried) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -13,7 +13,9 @@
 #include "Application/Scene/Actor/Map/Environment/EnvMapBlend.h"
 #include "Application/Scene/Actor/Map/Environment/ScreenEnvBlend.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace M = Application::Scene::Actor::Map;
 namespace {
 
 // A parameter set with the base object's block accessors over plain maps.
@@ -108,12 +110,12 @@ TEST(ScreenEnvBlendTest, GlareTypesSwitchesAndFloatsAgainstADoubleReference) {
 
 TEST(ScreenEnvBlendTest, ABlockIsWrittenOnlyWhenAllThreeHaveIt) {
   FakeScreenEnv target(kAll), newer(kAll), older({ScreenEnvBlock::kLatitude});
-  newer.SetFloat(ScreenEnvBlock::kGlare, ScreenEnvOffset::kGlareFirstFloat, 9.0f);
-  newer.SetFloat(ScreenEnvBlock::kLatitude, ScreenEnvOffset::kLatitudeMinimum, 4.0f);
-  target.SetFloat(ScreenEnvBlock::kGlare, ScreenEnvOffset::kGlareFirstFloat, -1.0f);
+  newer.SetFloat(ScreenEnvBlock::kGlare, Environment::ScreenEnvOffset::kGlareFirstFloat, 9.0f);
+  newer.SetFloat(ScreenEnvBlock::kLatitude, Environment::ScreenEnvOffset::kLatitudeMinimum, 4.0f);
+  target.SetFloat(ScreenEnvBlock::kGlare, Environment::ScreenEnvOffset::kGlareFirstFloat, -1.0f);
   BlendScreenEnvironment(target, newer, older, 0.5f);
-  EXPECT_EQ(target.GetFloat(ScreenEnvBlock::kGlare, ScreenEnvOffset::kGlareFirstFloat), -1.0f);
-  EXPECT_EQ(target.GetFloat(ScreenEnvBlock::kLatitude, ScreenEnvOffset::kLatitudeMinimum), 2.0f);
+  EXPECT_EQ(target.GetFloat(ScreenEnvBlock::kGlare, Environment::ScreenEnvOffset::kGlareFirstFloat), -1.0f);
+  EXPECT_EQ(target.GetFloat(ScreenEnvBlock::kLatitude, Environment::ScreenEnvOffset::kLatitudeMinimum), 2.0f);
 }
 
 const std::set<ScreenEnvBlock> kLater = {ScreenEnvBlock::kShadow,
@@ -333,4 +335,4 @@ TEST(EnvMapBlendTest, SourcesInOrderAndTheWalkStopsAtTheShortest) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -16,7 +16,7 @@
 #include "support/LayoutDoubles.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 namespace {
 
 namespace L = YORB::Ulka::Engine::Lay::Parvel::Layout;
@@ -145,4 +145,4 @@ TEST(ScreenEnvBlockViewTest, TheBlendWritesTheSameImageAsOverTheObjects) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -11,15 +11,15 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "tests/Application/Scene/Actor/Map/Environment/WeatherDoubles.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace {
 
-using Test::FakeHost;
-using Test::FakeLayout;
-using Test::Frames;
-using Test::FrameTicks;
+using Environment::Test::FakeHost;
+using Environment::Test::FakeLayout;
+using Environment::Test::Frames;
+using Environment::Test::FrameTicks;
 
 double Lerp(double oldValue, double newValue, double x) {
   return oldValue + (newValue - oldValue) * x;
@@ -62,7 +62,7 @@ TEST(WeatherBlendTest, TwoWeathersBlendForFifteenSecondsAgainstADoubleReference)
   // One weather blends with itself: the outputs follow it.
   EXPECT_EQ(out0->GetFog(0)->nearDistance, 10.0f);
   w.weather.AddLayout(2, &w.night, kLayoutKindWeather);
-  ASSERT_EQ(w.weather.GetMode(), WeatherMode::kBlending);
+  ASSERT_EQ(w.weather.GetMode(), Environment::WeatherMode::kBlending);
 
   int frames = 0;
   while (w.weather.GetWeatherCount() == 2 && frames < 1000) {
@@ -79,7 +79,7 @@ TEST(WeatherBlendTest, TwoWeathersBlendForFifteenSecondsAgainstADoubleReference)
       EXPECT_NEAR(out->GetVerticalFogMidColor()->y, Lerp(3.0, 7.0, x), 1e-5) << frames;
       EXPECT_EQ(out->GetFlags(), x < 0.5 ? 1 : 2) << frames;
     }
-    const LightNode* sun = w.weather.GetOutputs().FindLight("sun", 1);
+    const Weather::LightNode* sun = w.weather.GetOutputs().FindLight("sun", 1);
     ASSERT_NE(sun, nullptr);
     // The light triple of a name comes from the first draw environment
     // that has it ("dwev_0_field", intensity 1 and 5).
@@ -91,7 +91,7 @@ TEST(WeatherBlendTest, TwoWeathersBlendForFifteenSecondsAgainstADoubleReference)
   ASSERT_EQ(w.weather.GetWeatherCount(), 1u);
   EXPECT_EQ(w.weather.GetEntry(0).layout, &w.night);
   EXPECT_EQ(w.host.released.back(), &w.day);
-  EXPECT_EQ(w.weather.GetMode(), WeatherMode::kSingle);
+  EXPECT_EQ(w.weather.GetMode(), Environment::WeatherMode::kSingle);
   EXPECT_EQ(w.weather.FindDrawEnvironment("dwev_0_field", 0, nullptr), out0);
   EXPECT_EQ(out0->GetFog(0)->nearDistance, 50.0f);
   EXPECT_EQ(out0->GetFlags(), 2);
@@ -166,7 +166,7 @@ TEST(WeatherBlendTest, OutputsAreBoundToTheirOwnLightsAndLightSets) {
   const auto& record = outputs.GetDrawEnvironments().at("dwev_0_a");
   for (int k = 0; k < kDrawEnvEntries; ++k) {
     const int lightIndex = kOutputLightIndex[static_cast<std::size_t>(k)];
-    const DrawEnv& out = *record.outputs[static_cast<std::size_t>(k)];
+    const Weather::DrawEnv& out = *record.outputs[static_cast<std::size_t>(k)];
     ASSERT_NE(out.GetLightSet(), nullptr) << k;
     ASSERT_EQ(out.GetLightSet()->GetLightCount(), 1u) << k;
     EXPECT_EQ(out.GetLightSet()->GetLight(0), outputs.FindLight("lamp", lightIndex)) << k;
@@ -234,8 +234,8 @@ class SphereClip : public IWeatherClip {
   const char* GetFourthKey() const override { return ""; }
   const float* GetCelestialSource() const override { return source; }
   float* GetCelestialDrawn() override { return drawn; }
-  bool GetExAlphaValue(Test::Vector& out) const override {
-    out = Test::Vector{source[0], source[1], source[2], source[3]};
+  bool GetExAlphaValue(Environment::Test::Vector& out) const override {
+    out = Environment::Test::Vector{source[0], source[1], source[2], source[3]};
     return true;
   }
   float source[kCelestialFloats] = {};
@@ -287,12 +287,12 @@ TEST(WeatherBlendTest, ExtraAlphaClipsOfBothWeathersReachTheSkyBlended) {
 TEST(WeatherBlendTest, MaterialClipValuesBlendIntoTheManagersTable) {
   FakeHost host;
   WeatherManager weather(0, host);
-  LayoutValues day, night;
+  Weather::LayoutValues day, night;
   const char* name = "mat_water";
   day[1][2][name][3] = Vector{0, 10, 20, 30};
   night[1][2][name][3] = Vector{4, 14, 24, 34};
   night[1][2][name][9] = Vector{1, 1, 1, 1};  // only one side: skipped
-  BlendMaterialClips(weather, night, day, 0.25f);
+  Weather::BlendMaterialClips(weather, night, day, 0.25f);
   Vector out{};
   ASSERT_TRUE(weather.GetLayoutValue(1, 2, "mat_water", 3, out));
   EXPECT_NEAR(out.y, Lerp(10.0, 14.0, 0.25), 1e-6);
@@ -436,4 +436,4 @@ TEST(WeatherBlendTest, ALightClipRegisteredAfterPairingIsBlendedFromTheNextFrame
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -11,13 +11,13 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "tests/Application/Scene/Actor/Map/Environment/WeatherDoubles.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 namespace {
 
-using Test::FakeHost;
-using Test::FakeLayout;
-using Test::Frames;
-using Test::FrameTicks;
+using Environment::Test::FakeHost;
+using Environment::Test::FakeLayout;
+using Environment::Test::Frames;
+using Environment::Test::FrameTicks;
 
 std::vector<std::uint8_t> CommandTime(std::uint64_t seconds, float fraction) {
   std::vector<std::uint8_t> bytes(kCommandTimeSize);
@@ -73,7 +73,7 @@ TEST(WeatherManagerClockTest, ConstructedAndSetUpValues) {
   EXPECT_EQ(weather.GetClock(), WeatherTime());
   EXPECT_EQ(weather.GetClockSpeed(), 1);
   EXPECT_FALSE(weather.IsClockRunning());
-  EXPECT_EQ(weather.GetMode(), WeatherMode::kBlending);
+  EXPECT_EQ(weather.GetMode(), Environment::WeatherMode::kBlending);
   EXPECT_EQ(weather.GetTransitionDuration(), WeatherTime(15, 0.0f));
   EXPECT_EQ(weather.GetFixedTime(), WeatherTime());
   EXPECT_EQ(weather.GetCelestialStep(), -1);
@@ -84,7 +84,7 @@ TEST(WeatherManagerClockTest, ConstructedAndSetUpValues) {
 
   weather.SetUpForMap();
   EXPECT_EQ(weather.GetClock().seconds, 36000u);
-  EXPECT_EQ(weather.GetMode(), WeatherMode::kNone);
+  EXPECT_EQ(weather.GetMode(), Environment::WeatherMode::kNone);
   // Leaving mode 3 for 0 applied the draw environments as mode 3 does.
   ASSERT_EQ(host.applied.size(), 1u);
   EXPECT_FALSE(host.applied[0]);
@@ -179,17 +179,20 @@ TEST(WeatherManagerClockTest, CommandsStoreAndCheckTheirPayloads) {
   const float vector[4] = {1, 2, 3, 4};
   const auto clock = CommandTime(50000, 3.0f);
   const auto fixed = CommandTime(90000, 0.0f);
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetUseFixedTime, &one, sizeof(one)));
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetClock, clock.data(), clock.size()));
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetFixedTime, fixed.data(), fixed.size()));
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetClockSpeed, &four, sizeof(four)));
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetClockRunning, &on, sizeof(on)));
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetCelestialStep, &four, sizeof(four)));
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetCelestialVectorA, vector, sizeof(vector)));
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetCelestialVectorB, vector, sizeof(vector)));
-  EXPECT_TRUE(weather.HandleCommand(WeatherCommand::kSetCelestialFactor, &factor, sizeof(factor)));
-  EXPECT_FALSE(weather.HandleCommand(WeatherCommand::kSetClock, clock.data(), 8));
-  EXPECT_FALSE(weather.HandleCommand(WeatherCommand::kSetCelestialVectorA, vector, 12));
+  EXPECT_TRUE(weather.HandleCommand(Environment::WeatherCommand::kSetUseFixedTime, &one, sizeof(one)));
+  EXPECT_TRUE(weather.HandleCommand(Environment::WeatherCommand::kSetClock, clock.data(), clock.size()));
+  EXPECT_TRUE(weather.HandleCommand(Environment::WeatherCommand::kSetFixedTime, fixed.data(), fixed.size()));
+  EXPECT_TRUE(weather.HandleCommand(Environment::WeatherCommand::kSetClockSpeed, &four, sizeof(four)));
+  EXPECT_TRUE(weather.HandleCommand(Environment::WeatherCommand::kSetClockRunning, &on, sizeof(on)));
+  EXPECT_TRUE(weather.HandleCommand(Environment::WeatherCommand::kSetCelestialStep, &four, sizeof(four)));
+  EXPECT_TRUE(
+      weather.HandleCommand(Environment::WeatherCommand::kSetCelestialVectorA, vector, sizeof(vector)));
+  EXPECT_TRUE(
+      weather.HandleCommand(Environment::WeatherCommand::kSetCelestialVectorB, vector, sizeof(vector)));
+  EXPECT_TRUE(
+      weather.HandleCommand(Environment::WeatherCommand::kSetCelestialFactor, &factor, sizeof(factor)));
+  EXPECT_FALSE(weather.HandleCommand(Environment::WeatherCommand::kSetClock, clock.data(), 8));
+  EXPECT_FALSE(weather.HandleCommand(Environment::WeatherCommand::kSetCelestialVectorA, vector, 12));
   EXPECT_FALSE(weather.HandleCommand(42, &one, sizeof(one)));
 
   EXPECT_EQ(weather.GetClock(), WeatherTime(50000, 3.0f));
@@ -265,9 +268,9 @@ TEST(WeatherManagerClockTest, ModeTable) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 namespace {
 
 TEST(WeatherCutStateTest, ClockRecordRoundTripsAndKeepsTheLaterClock) {
@@ -291,4 +294,4 @@ TEST(WeatherCutStateTest, ClockRecordRoundTripsAndKeepsTheLaterClock) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

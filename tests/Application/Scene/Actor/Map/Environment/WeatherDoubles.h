@@ -17,7 +17,7 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherPorts.h"
 #include "src/Common/FrameTicks.h"
 
-namespace Application::Scene::Actor::Map::Weather::Test {
+namespace Application::Scene::Actor::Map::Environment::Test {
 
 using Vector = YORB::Ulka::Engine::Math::Vector;
 
@@ -28,16 +28,18 @@ constexpr FrameTicks Frames(std::int64_t frames) {
   return FrameTicks(frames * YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
 }
 
-inline std::unique_ptr<Renderer::DrawEnv> MakeDrawEnv(const char* name, float base, std::int32_t fogs,
-                                                      std::uint8_t flags) {
-  std::unique_ptr<Renderer::DrawEnv> env(new (Renderer::DrawEnv::kCategory) Renderer::DrawEnv(false));
+inline std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::DrawEnv> MakeDrawEnv(const char* name, float base,
+                                                                              std::int32_t fogs,
+                                                                              std::uint8_t flags) {
+  std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::DrawEnv> env(new (
+      YORB::Ulka::Engine::Dw::Renderer::DrawEnv::kCategory) YORB::Ulka::Engine::Dw::Renderer::DrawEnv(false));
   env->SetName(name);
   env->SetFlags(flags);
   env->SetFogCount(fogs);
-  Renderer::DrawEnvFogSet& set = *env->GetFogBlock();
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnvFogSet& set = *env->GetFogBlock();
   for (int i = 0; i < 4; ++i) set.header[i] = base + static_cast<float>(i);
-  for (int i = 0; i < Renderer::DrawEnvFogSet::kEntries; ++i) {
-    Renderer::DrawEnvFog& f = set.entries[i];
+  for (int i = 0; i < YORB::Ulka::Engine::Dw::Renderer::DrawEnvFogSet::kEntries; ++i) {
+    YORB::Ulka::Engine::Dw::Renderer::DrawEnvFog& f = set.entries[i];
     const float v = base * 10.0f + static_cast<float>(i);
     f.colour = Vector{v, v + 1, v + 2, v + 3};
     f.nearDistance = v + 4;
@@ -65,10 +67,10 @@ class FakeLayout : public IWeatherLayout {
   // A draw environment of that name; base sets every value, fog count and
   // flags as given. Its light environment holds one directional light
   // named "sun" of intensity base (kind 1).
-  Renderer::DrawEnv& AddDrawEnv(const char* envName, float base, std::int32_t fogs = 2,
-                                std::uint8_t flags = 1) {
+  YORB::Ulka::Engine::Dw::Renderer::DrawEnv& AddDrawEnv(const char* envName, float base,
+                                                        std::int32_t fogs = 2, std::uint8_t flags = 1) {
     envs_.push_back(MakeDrawEnv(envName, base, fogs, flags));
-    auto light = std::make_unique<Renderer::LightNode>();
+    auto light = std::make_unique<YORB::Ulka::Engine::Dw::Renderer::LightNode>();
     light->SetName("sun");
     light->SetIntensity(base);
     light->SetColor(Vector{base, base * 2, base * 3, 1});
@@ -77,7 +79,7 @@ class FakeLayout : public IWeatherLayout {
     return *envs_.back();
   }
   void Collect() {
-    std::vector<Renderer::DrawEnv*> sources;
+    std::vector<YORB::Ulka::Engine::Dw::Renderer::DrawEnv*> sources;
     for (auto& env : envs_) sources.push_back(env.get());
     records_.Collect(sources);
   }
@@ -117,8 +119,8 @@ class FakeLayout : public IWeatherLayout {
 
  private:
   std::string name_;
-  std::vector<std::unique_ptr<Renderer::DrawEnv>> envs_;
-  std::vector<std::unique_ptr<Renderer::LightNode>> lights_;
+  std::vector<std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::DrawEnv>> envs_;
+  std::vector<std::unique_ptr<YORB::Ulka::Engine::Dw::Renderer::LightNode>> lights_;
   WeatherLayoutRecords records_;
 };
 
@@ -182,4 +184,4 @@ class FakeHost : public IWeatherMapHost {
   std::int32_t lastKind = -1;
 };
 
-}  // namespace Application::Scene::Actor::Map::Weather::Test
+}  // namespace Application::Scene::Actor::Map::Environment::Test

@@ -11,7 +11,9 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherLayoutStates.h"
 #include "tests/Application/Scene/Actor/Map/Environment/WeatherDoubles.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
+
+namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace {
 
 class FakeClip : public IWeatherClip {
@@ -27,7 +29,7 @@ class FakeClip : public IWeatherClip {
   const char* GetFourthKey() const override { return "glowParam"; }
   const float* GetCelestialSource() const override { return nullptr; }
   float* GetCelestialDrawn() override { return nullptr; }
-  bool GetExAlphaValue(Weather::Test::Vector&) const override { return false; }
+  bool GetExAlphaValue(Environment::Test::Vector&) const override { return false; }
   Renderer::LightNode* target = nullptr;
   Renderer::LightNode* second = nullptr;
   Renderer::LightNode* third = nullptr;
@@ -112,7 +114,7 @@ TEST(WeatherLayoutStatesTest, StatesAndTimeOfDayPositioning) {
 }
 
 TEST(WeatherLayoutStatesTest, ClipsAreSortedByClassName) {
-  Weather::Test::FakeLayout layout("weather");
+  Environment::Test::FakeLayout layout("weather");
   layout.AddDrawEnv("dwev_0_a", 1.0f);
   layout.Collect();
   FakeOwner owner;
@@ -120,7 +122,7 @@ TEST(WeatherLayoutStatesTest, ClipsAreSortedByClassName) {
   Renderer::LightNode sun;
   sun.SetName("sun");
   Renderer::LightNode second, third;
-  second.SetColor(Weather::Test::Vector{0.5f, 0.5f, 0.5f, 1});
+  second.SetColor(Environment::Test::Vector{0.5f, 0.5f, 0.5f, 1});
   sun.SetIntensity(7.0f);
   FakeClip light("LayTalmereDirectionalLightClip", "l");
   light.target = &sun;
@@ -149,7 +151,7 @@ TEST(WeatherLayoutStatesTest, ClipsAreSortedByClassName) {
 }
 
 TEST(WeatherLayoutClipTargetTest, FogBiasBlocksBecomeTheCopiesFogsAndTheLockIsHeld) {
-  Weather::Test::FakeLayout layout("weather");
+  Environment::Test::FakeLayout layout("weather");
   layout.AddDrawEnv("dwev_0_a", 1.0f, 3);
   layout.Collect();
   FakeOwner owner;
@@ -176,4 +178,4 @@ TEST(WeatherLayoutClipTargetTest, FogBiasBlocksBecomeTheCopiesFogsAndTheLockIsHe
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

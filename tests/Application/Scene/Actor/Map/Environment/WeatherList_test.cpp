@@ -6,13 +6,13 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "tests/Application/Scene/Actor/Map/Environment/WeatherDoubles.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 namespace {
 
-using Test::FakeHost;
-using Test::FakeLayout;
-using Test::Frames;
-using Test::FrameTicks;
+using Environment::Test::FakeHost;
+using Environment::Test::FakeLayout;
+using Environment::Test::Frames;
+using Environment::Test::FrameTicks;
 
 TEST(WeatherListTest, RequestsLoadOnceAndAFailedLoadAddsNothing) {
   FakeHost host;
@@ -23,7 +23,7 @@ TEST(WeatherListTest, RequestsLoadOnceAndAFailedLoadAddsNothing) {
   weather.RequestLayout(11, kLayoutKindWeather);
   EXPECT_EQ(host.loadCalls, 1);
   EXPECT_EQ(weather.GetWeatherCount(), 1u);
-  EXPECT_EQ(weather.GetMode(), WeatherMode::kSingle);
+  EXPECT_EQ(weather.GetMode(), Environment::WeatherMode::kSingle);
   EXPECT_EQ(weather.GetPendingLayout(), &day);
   weather.RequestLayout(99, kLayoutKindWeather);
   EXPECT_EQ(weather.GetWeatherCount(), 1u);
@@ -120,7 +120,7 @@ TEST(WeatherListTest, ChangeRegionClearsWeathersAndLoadsTheSky) {
   weather.ClearAll();
   EXPECT_EQ(weather.GetWeatherCount(), 0u);
   EXPECT_EQ(weather.GetSky(), nullptr);
-  EXPECT_EQ(weather.GetMode(), WeatherMode::kNone);
+  EXPECT_EQ(weather.GetMode(), Environment::WeatherMode::kNone);
 }
 
 TEST(WeatherListTest, LateUpdateLoadsBlocksOfTheSkyAndEveryWeather) {
@@ -139,4 +139,4 @@ TEST(WeatherListTest, LateUpdateLoadsBlocksOfTheSkyAndEveryWeather) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

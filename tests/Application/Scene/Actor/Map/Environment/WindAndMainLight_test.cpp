@@ -13,15 +13,15 @@
 #include "src/Dw/Renderer/Context/WindPowerSet.h"
 #include "tests/Application/Scene/Actor/Map/Environment/WeatherDoubles.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace {
 
-using Test::FakeHost;
-using Test::FakeLayout;
-using Test::Frames;
-using Test::FrameTicks;
+using Environment::Test::FakeHost;
+using Environment::Test::FakeLayout;
+using Environment::Test::Frames;
+using Environment::Test::FrameTicks;
 
 double Mix(double a, double b, double t) {
   return b + (a - b) * t;
@@ -161,4 +161,4 @@ TEST(MainLightTest, TheFirstDirectionalOutputLightGivesThePosition) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -8,16 +8,16 @@
 #include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
 #include "tests/Application/Scene/Actor/Map/Environment/WeatherDoubles.h"
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 namespace {
 
-using Test::FakeHost;
-using Test::FakeLayout;
-using Test::Frames;
-using Test::FrameTicks;
-using Test::Vector;
+using Environment::Test::FakeHost;
+using Environment::Test::FakeLayout;
+using Environment::Test::Frames;
+using Environment::Test::FrameTicks;
+using Environment::Test::Vector;
 
 struct ZoneWorld {
   FakeHost host;
@@ -103,9 +103,9 @@ TEST(LocalLightsTest, NearestTwoOfThreeAndNamedLightsFirst) {
   int layout = 0;
   int block = 0;
   const std::vector<LocalLight> lights = {
-      {&l5, Vector{5, 0, 0, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
-      {&l1, Vector{0, 1, 0, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
-      {&l3, Vector{0, 0, 3, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
+      {&l5, Vector{5, 0, 0, 1}, Environment::LocalLightFlag::kOwnLayout, &layout, &block},
+      {&l1, Vector{0, 1, 0, 1}, Environment::LocalLightFlag::kOwnLayout, &layout, &block},
+      {&l3, Vector{0, 0, 3, 1}, Environment::LocalLightFlag::kOwnLayout, &layout, &block},
   };
   LocalLightQuery query;
   query.position = Vector{0, 0, 0, 1};
@@ -124,9 +124,9 @@ TEST(LocalLightsTest, NearestTwoOfThreeAndNamedLightsFirst) {
   // Equal distances keep the order the lights were registered in.
   Renderer::LightNode tieA, tieB, tieC;
   const std::vector<LocalLight> ties = {
-      {&tieA, Vector{2, 0, 0, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
-      {&tieB, Vector{0, 2, 0, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
-      {&tieC, Vector{0, 0, 2, 1}, LocalLightFlag::kOwnLayout, &layout, &block},
+      {&tieA, Vector{2, 0, 0, 1}, Environment::LocalLightFlag::kOwnLayout, &layout, &block},
+      {&tieB, Vector{0, 2, 0, 1}, Environment::LocalLightFlag::kOwnLayout, &layout, &block},
+      {&tieC, Vector{0, 0, 2, 1}, Environment::LocalLightFlag::kOwnLayout, &layout, &block},
   };
   query.named.clear();
   query.maximum = 2;
@@ -148,18 +148,21 @@ TEST(LocalLightsTest, FilterModes) {
     bool passes;
   };
   const Case cases[] = {
-      {"mode 0 own layout", LocalLightFlag::kOwnLayout, &layout, &block, 0, true},
-      {"mode 3 other layout", LocalLightFlag::kOwnLayout, &otherLayout, &block, 3, false},
+      {"mode 0 own layout", Environment::LocalLightFlag::kOwnLayout, &layout, &block, 0, true},
+      {"mode 3 other layout", Environment::LocalLightFlag::kOwnLayout, &otherLayout, &block, 3, false},
       {"mode 0 without bit 2", 0, &layout, &block, 0, false},
-      {"skip bit wins", LocalLightFlag::kOwnLayout | LocalLightFlag::kSkip, &layout, &block, 0, false},
-      {"mode 1 any block", LocalLightFlag::kAnyBlock, &otherLayout, &otherBlock, 1, true},
-      {"mode 4 block-bound elsewhere", LocalLightFlag::kAnyBlock | LocalLightFlag::kOwnBlock, &layout,
-       &otherBlock, 4, false},
-      {"mode 1 block-bound here", LocalLightFlag::kAnyBlock | LocalLightFlag::kOwnBlock, &layout, &block, 1,
+      {"skip bit wins", Environment::LocalLightFlag::kOwnLayout | Environment::LocalLightFlag::kSkip, &layout,
+       &block, 0, false},
+      {"mode 1 any block", Environment::LocalLightFlag::kAnyBlock, &otherLayout, &otherBlock, 1, true},
+      {"mode 4 block-bound elsewhere",
+       Environment::LocalLightFlag::kAnyBlock | Environment::LocalLightFlag::kOwnBlock, &layout, &otherBlock,
+       4, false},
+      {"mode 1 block-bound here",
+       Environment::LocalLightFlag::kAnyBlock | Environment::LocalLightFlag::kOwnBlock, &layout, &block, 1,
        true},
       {"mode 2 same layout", 0, &layout, &otherBlock, 2, true},
       {"mode 2 other layout", 0, &otherLayout, &block, 2, false},
-      {"unknown mode", LocalLightFlag::kOwnLayout, &layout, &block, 7, false},
+      {"unknown mode", Environment::LocalLightFlag::kOwnLayout, &layout, &block, 7, false},
   };
   for (const Case& c : cases) {
     Renderer::LightNode node;
@@ -210,7 +213,7 @@ TEST(LocalLightsTest, LateUpdateRefillsLitClientsWhenDirtyAndEnabled) {
   EXPECT_EQ(client.calls, 1);
   // Command 93 runs the choice at once whatever its value.
   const std::uint8_t off = 0;
-  weather.HandleCommand(WeatherCommand::kSetLocalLightsEnabled, &off, 1);
+  weather.HandleCommand(Environment::WeatherCommand::kSetLocalLightsEnabled, &off, 1);
   EXPECT_EQ(client.calls, 2);
   weather.RemoveLocalLight(&near);
   weather.LateUpdate();
@@ -219,9 +222,9 @@ TEST(LocalLightsTest, LateUpdateRefillsLitClientsWhenDirtyAndEnabled) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment
 
-namespace Application::Scene::Actor::Map::Weather {
+namespace Application::Scene::Actor::Map::Environment {
 namespace {
 
 TEST(WeatherSeamsTest, TheScreenEnvironmentAndEffectViewsReachTheZoneAndTheOutputs) {
@@ -240,4 +243,4 @@ TEST(WeatherSeamsTest, TheScreenEnvironmentAndEffectViewsReachTheZoneAndTheOutpu
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map::Weather
+}  // namespace Application::Scene::Actor::Map::Environment

@@ -12,7 +12,7 @@ namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoub
 
 namespace {
 
-namespace K = Application::Scene::Actor::Map::Layout;
+namespace K = Application::Scene::Actor::Map::Kinds;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 // An engine effect that keeps what the effect face stores.
@@ -57,7 +57,7 @@ TEST(EngineKindEffect, AnInstanceReachesItsEngineEffects) {
     EXPECT_EQ(e->option, 6u);
   }
   // A weather layout's effect starts invisible: alpha 0 in its colour.
-  MapKindsTest::FakeWeather raining;
+  Application::Scene::Actor::Map::Kinds::Test::FakeWeather raining;
   raining.weatherLayouts = {&layout};
   instance.ApplyInitialAlpha(&raining);
   EXPECT_EQ(primary.colour.w, 0.0f);

@@ -8,11 +8,9 @@
 
 #include "Application/Scene/Actor/Map/Kinds/MapKindPorts.h"
 
-namespace MapKindsTest {
+namespace Application::Scene::Actor::Map::Kinds::Test {
 
-namespace K = Application::Scene::Actor::Map::Layout;
-
-class FakeWeather final : public K::IKindWeather {
+class FakeWeather final : public Application::Scene::Actor::Map::Kinds::IKindWeather {
  public:
   std::int32_t code = -1;
   std::uint64_t seconds = 0;
@@ -21,7 +19,7 @@ class FakeWeather final : public K::IKindWeather {
   float interiorFade = 1.0f;
   std::vector<const void*> weatherLayouts;
   std::vector<const void*> added;
-  std::vector<K::KindLocalLightOwner> owners;  // of each added light
+  std::vector<Application::Scene::Actor::Map::Kinds::KindLocalLightOwner> owners;  // of each added light
   std::vector<const void*> removed;
 
   std::int32_t GetWeatherCode() const override { return code; }
@@ -34,8 +32,9 @@ class FakeWeather final : public K::IKindWeather {
       if (weatherLayouts[i] == key) return static_cast<int>(i);
     return -1;
   }
-  void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light, const K::KindVector&,
-                     const K::KindLocalLightOwner& owner) override {
+  void AddLocalLight(YORB::Ulka::Engine::Dw::Renderer::LightNode* light,
+                     const Application::Scene::Actor::Map::Kinds::KindVector&,
+                     const Application::Scene::Actor::Map::Kinds::KindLocalLightOwner& owner) override {
     added.push_back(light);
     owners.push_back(owner);
   }
@@ -47,7 +46,7 @@ class FakeWeather final : public K::IKindWeather {
 // Shared log of the calls of the effect objects, sounds and manipulators.
 using CallLog = std::vector<std::string>;
 
-class FakeEffectObject final : public K::IKindEffectObject {
+class FakeEffectObject final : public Application::Scene::Actor::Map::Kinds::IKindEffectObject {
  public:
   explicit FakeEffectObject(CallLog& log) : log_(log) {}
   void SetStopTicks(std::uint32_t v) override { log_.push_back("effect ticks " + std::to_string(v)); }
@@ -58,9 +57,10 @@ class FakeEffectObject final : public K::IKindEffectObject {
   CallLog& log_;
 };
 
-class FakeScheduled final : public K::IKindScheduledProperty {
+class FakeScheduled final : public Application::Scene::Actor::Map::Kinds::IKindScheduledProperty {
  public:
-  FakeScheduled(std::uint32_t type, CallLog& log, K::IKindEffectObject* effect = nullptr)
+  FakeScheduled(std::uint32_t type, CallLog& log,
+                Application::Scene::Actor::Map::Kinds::IKindEffectObject* effect = nullptr)
       : type_(type), log_(log), effect_(effect) {}
   std::uint32_t GetType() const override { return type_; }
   void SetOwnerVisible(bool v) override {
@@ -68,24 +68,24 @@ class FakeScheduled final : public K::IKindScheduledProperty {
     log_.push_back(std::string("visible ") + (v ? "1" : "0"));
   }
   void StopSound(std::uint32_t fade) override { log_.push_back("sound stop " + std::to_string(fade)); }
-  K::IKindEffectObject* GetEffectObject() override { return effect_; }
+  Application::Scene::Actor::Map::Kinds::IKindEffectObject* GetEffectObject() override { return effect_; }
   bool visible = true;
 
  private:
   std::uint32_t type_;
   CallLog& log_;
-  K::IKindEffectObject* effect_;
+  Application::Scene::Actor::Map::Kinds::IKindEffectObject* effect_;
 };
 
-class FakeManipulator final : public K::IKindTimeLineManipulator {
+class FakeManipulator final : public Application::Scene::Actor::Map::Kinds::IKindTimeLineManipulator {
  public:
   explicit FakeManipulator(CallLog& log, std::string name = "tl") : log_(log), name_(std::move(name)) {}
   std::int32_t state = 1;
   std::int32_t frame = 0;
   bool startRequested = false;
-  std::vector<K::IKindScheduledProperty*> driven;
-  K::IKindTimeLineManipulator* leader = nullptr;
-  K::IKindTimeLineManipulator* follower = nullptr;
+  std::vector<Application::Scene::Actor::Map::Kinds::IKindScheduledProperty*> driven;
+  Application::Scene::Actor::Map::Kinds::IKindTimeLineManipulator* leader = nullptr;
+  Application::Scene::Actor::Map::Kinds::IKindTimeLineManipulator* follower = nullptr;
 
   std::int32_t GetSchedulerState() const override { return state; }
   void Stop() override {
@@ -96,10 +96,16 @@ class FakeManipulator final : public K::IKindTimeLineManipulator {
     log_.push_back(name_ + " start");
     startRequested = true;
   }
-  K::IKindTimeLineManipulator* GetLeader() const override { return leader; }
-  K::IKindTimeLineManipulator* GetFollower() const override { return follower; }
-  void SetLeader(K::IKindTimeLineManipulator* m) override { leader = m; }
-  void SetFollower(K::IKindTimeLineManipulator* m) override { follower = m; }
+  Application::Scene::Actor::Map::Kinds::IKindTimeLineManipulator* GetLeader() const override {
+    return leader;
+  }
+  Application::Scene::Actor::Map::Kinds::IKindTimeLineManipulator* GetFollower() const override {
+    return follower;
+  }
+  void SetLeader(Application::Scene::Actor::Map::Kinds::IKindTimeLineManipulator* m) override { leader = m; }
+  void SetFollower(Application::Scene::Actor::Map::Kinds::IKindTimeLineManipulator* m) override {
+    follower = m;
+  }
   // What the external manager's update does with a start request and a
   // leader: play from the leader's frame (or 0).
   void Update() override {
@@ -113,7 +119,8 @@ class FakeManipulator final : public K::IKindTimeLineManipulator {
     if (leader != nullptr && static_cast<FakeManipulator*>(leader)->frame != frame)
       frame = static_cast<FakeManipulator*>(leader)->frame;
   }
-  void CollectDrivenProperties(std::vector<K::IKindScheduledProperty*>& out) const override {
+  void CollectDrivenProperties(
+      std::vector<Application::Scene::Actor::Map::Kinds::IKindScheduledProperty*>& out) const override {
     out.insert(out.end(), driven.begin(), driven.end());
   }
 
@@ -122,4 +129,4 @@ class FakeManipulator final : public K::IKindTimeLineManipulator {
   std::string name_;
 };
 
-}  // namespace MapKindsTest
+}  // namespace Application::Scene::Actor::Map::Kinds::Test

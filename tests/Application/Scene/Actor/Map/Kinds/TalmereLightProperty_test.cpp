@@ -9,9 +9,9 @@
 
 namespace {
 
-namespace K = Application::Scene::Actor::Map::Layout;
+namespace K = Application::Scene::Actor::Map::Kinds;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
-using MapKindsTest::FakeWeather;
+using Application::Scene::Actor::Map::Kinds::Test::FakeWeather;
 
 // The fade in double precision, written from the rule: rise over [a, b],
 // fall over [c, e], 0 beyond e, else the last value.

@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace K = Application::Scene::Actor::Map::Layout;
+namespace K = Application::Scene::Actor::Map::Kinds;
 
 struct Sent {
   std::int32_t event;

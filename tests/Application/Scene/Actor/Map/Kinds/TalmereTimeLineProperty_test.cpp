@@ -9,14 +9,14 @@
 
 namespace {
 
-namespace K = Application::Scene::Actor::Map::Layout;
+namespace K = Application::Scene::Actor::Map::Kinds;
 namespace Lay = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace LD = Tools::LayoutData;
-using MapKindsTest::CallLog;
-using MapKindsTest::FakeEffectObject;
-using MapKindsTest::FakeManipulator;
-using MapKindsTest::FakeScheduled;
-using MapKindsTest::FakeWeather;
+using Application::Scene::Actor::Map::Kinds::Test::CallLog;
+using Application::Scene::Actor::Map::Kinds::Test::FakeEffectObject;
+using Application::Scene::Actor::Map::Kinds::Test::FakeManipulator;
+using Application::Scene::Actor::Map::Kinds::Test::FakeScheduled;
+using Application::Scene::Actor::Map::Kinds::Test::FakeWeather;
 
 constexpr std::uint32_t kRecordSize = 0x20;
 

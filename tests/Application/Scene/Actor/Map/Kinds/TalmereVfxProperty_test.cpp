@@ -9,8 +9,8 @@
 
 namespace {
 
-namespace K = Application::Scene::Actor::Map::Layout;
-using MapKindsTest::FakeWeather;
+namespace K = Application::Scene::Actor::Map::Kinds;
+using Application::Scene::Actor::Map::Kinds::Test::FakeWeather;
 
 class DrawLog final : public K::IKindEffectDrawObject {
  public:

@@ -16,8 +16,9 @@
 
 namespace {
 
-namespace K = Application::Scene::Actor::Map::Layout;
+namespace K = Application::Scene::Actor::Map::Kinds;
 namespace W = Application::Scene::Actor::Map::Weather;
+namespace MapEnvironment = Application::Scene::Actor::Map::Environment;
 namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 constexpr YORB::Ulka::Engine::Common::FrameTicks kOneFrame(YORB::Ulka::Engine::Common::kTicksPerMotionFrame);
@@ -31,10 +32,10 @@ class PlainEffect final : public K::IKindEffect {
 };
 
 struct RealWeather : ::testing::Test {
-  W::Test::FakeHost host;
-  W::Test::FakeLayout day{"weather_day"};
-  W::Test::FakeLayout night{"weather_night"};
-  W::WeatherManager weather{0, host};
+  MapEnvironment::Test::FakeHost host;
+  MapEnvironment::Test::FakeLayout day{"weather_day"};
+  MapEnvironment::Test::FakeLayout night{"weather_night"};
+  MapEnvironment::WeatherManager weather{0, host};
   K::WeatherManagerKindWeather kinds{weather};
 
   RealWeather() {
@@ -46,10 +47,10 @@ struct RealWeather : ::testing::Test {
 };
 
 TEST_F(RealWeather, HalfwayThroughAWeatherChangeBothLayoutsEffectsHaveHalfAlpha) {
-  weather.AddLayout(1, &day, W::kLayoutKindWeather);
+  weather.AddLayout(1, &day, MapEnvironment::kLayoutKindWeather);
   weather.Update(kOneFrame);
-  weather.AddLayout(2, &night, W::kLayoutKindWeather);
-  ASSERT_EQ(kinds.GetMode(), W::WeatherMode::kBlending);
+  weather.AddLayout(2, &night, MapEnvironment::kLayoutKindWeather);
+  ASSERT_EQ(kinds.GetMode(), MapEnvironment::WeatherMode::kBlending);
   EXPECT_EQ(kinds.FindWeatherLayout(&day), 0);
   EXPECT_EQ(kinds.FindWeatherLayout(&night), 1);
   int mapLayout = 0;
@@ -85,13 +86,13 @@ TEST_F(RealWeather, AMapLampBecomesALocalLightThatFollowsItsMoves) {
   Renderer::LightNode other;
   other.SetType(Renderer::LightType::POINT);
   other.SetPosition({20, 0, 0, 1});
-  constexpr std::uint32_t kOwnLayout = W::LocalLightFlag::kOwnLayout;
+  constexpr std::uint32_t kOwnLayout = MapEnvironment::LocalLightFlag::kOwnLayout;
   K::TalmereLightInstanceObjectProperty lampKind(&lamp, {}, 8193, {&town, nullptr, kOwnLayout});
   K::TalmereLightInstanceObjectProperty otherKind(&other, {}, 8193, {&town, nullptr, kOwnLayout});
   ASSERT_TRUE(lampKind.OnLightTransformUpdated({10, 0, 0, 1}, &kinds));
   ASSERT_TRUE(otherKind.OnLightTransformUpdated({20, 0, 0, 1}, &kinds));
 
-  W::LocalLightQuery query;
+  MapEnvironment::LocalLightQuery query;
   query.position = {12, 0, 0, 1};
   query.filterMode = 0;  // own-layout lights of the query's layout
   query.layout = &town;

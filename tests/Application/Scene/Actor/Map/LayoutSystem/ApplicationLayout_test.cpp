@@ -52,12 +52,14 @@
 namespace {
 
 namespace L = Application::Scene::Actor::Map::Layout;
-namespace K = Application::Scene::Actor::Map::Layout::Kinds;
+namespace MapModel = Application::Scene::Actor::Map::Model;
+namespace K = Application::Scene::Actor::Map::LayoutSystem;
 namespace R = Application::Scene::Actor::Map::Resource;
 namespace M = Application::Scene::Actor::Map;
+namespace MapScene = Application::Scene::Actor::Map::Scene;
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
-using LayoutSystemTest::TestSources;
+using Application::Scene::Actor::Map::LayoutSystem::Test::TestSources;
 
 class RecordingListener : public EL::ILayoutWorldListener {
  public:
@@ -86,15 +88,16 @@ class ApplicationLayoutTest : public ::testing::Test {
 
 TEST_F(ApplicationLayoutTest, InstallReplacesSystemFactoryAndWorldAndTheFrameDoesNothing) {
   ASSERT_TRUE(created_);
-  EXPECT_EQ(L::GetApplicationMapWorld(), nullptr);  // the engine's world is not the application's
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 7, TestSources()));
-  EXPECT_NE(dynamic_cast<L::TalmereLayoutSystem*>(API::GetLayoutSystem()), nullptr);
-  auto* factory = dynamic_cast<L::TalmereLayoutObjectFactory*>(API::GetLayoutObjectFactory());
+  EXPECT_EQ(K::GetApplicationMapWorld(),
+            nullptr);  // the engine's world is not the application's
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 7, TestSources()));
+  EXPECT_NE(dynamic_cast<K::TalmereLayoutSystem*>(API::GetLayoutSystem()), nullptr);
+  auto* factory = dynamic_cast<K::TalmereLayoutObjectFactory*>(API::GetLayoutObjectFactory());
   ASSERT_NE(factory, nullptr);
-  EXPECT_NE(dynamic_cast<L::TalmereLayoutObjectFactoryCore*>(factory->GetCore()), nullptr);
-  auto* world = dynamic_cast<L::TalmereEngineLayoutWorld*>(API::GetLayoutWorld());
+  EXPECT_NE(dynamic_cast<K::TalmereLayoutObjectFactoryCore*>(factory->GetCore()), nullptr);
+  auto* world = dynamic_cast<K::TalmereEngineLayoutWorld*>(API::GetLayoutWorld());
   ASSERT_NE(world, nullptr);
-  EXPECT_EQ(L::GetApplicationMapWorld(), &world->GetMapWorld());
+  EXPECT_EQ(K::GetApplicationMapWorld(), &world->GetMapWorld());
   // The system's Initialize reached the application's world: its start value
   // and the map world's loader.
   EXPECT_EQ(world->GetStartValue(), 7);
@@ -132,13 +135,13 @@ class OwnKindLayout : public L::TalmereLayoutManager {
 // world destroys it; destroying the second of three leaves first, third.
 TEST_F(ApplicationLayoutTest, TheFactoryMakesEachKindsLayoutForTheMapWorld) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
-  auto* factory = dynamic_cast<L::TalmereLayoutObjectFactory*>(API::GetLayoutObjectFactory());
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
+  auto* factory = dynamic_cast<K::TalmereLayoutObjectFactory*>(API::GetLayoutObjectFactory());
   ASSERT_NE(factory, nullptr);
-  EXPECT_EQ(L::FindLayoutManagerFactory(), factory);
-  L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+  EXPECT_EQ(K::FindLayoutManagerFactory(), factory);
+  L::TalmereLayoutWorld* world = K::GetApplicationMapWorld();
   ASSERT_NE(world, nullptr);
-  MapTest::FakeActor actor;
+  Application::Scene::Actor::Map::Test::FakeActor actor;
   world->SetActorView(&actor);
   auto liveLayouts = [factory] {
     EL::FactoryStatistics statistics;
@@ -194,10 +197,10 @@ TEST_F(ApplicationLayoutTest, TheFactoryMakesEachKindsLayoutForTheMapWorld) {
 
 TEST_F(ApplicationLayoutTest, WithoutSourcesTheWorldMakesNoLoader) {
   ASSERT_TRUE(created_);
-  EXPECT_FALSE(L::InstallApplicationLayout(nullptr, 0, L::MapLayoutSources{}));
-  ASSERT_NE(L::GetApplicationMapWorld(), nullptr);
-  EXPECT_FALSE(L::GetApplicationMapWorld()->IsInitialized());
-  EXPECT_EQ(L::GetApplicationMapWorld()->CreateLayout(0x03C10000u, 8192), nullptr);
+  EXPECT_FALSE(K::InstallApplicationLayout(nullptr, 0, K::MapLayoutSources{}));
+  ASSERT_NE(K::GetApplicationMapWorld(), nullptr);
+  EXPECT_FALSE(K::GetApplicationMapWorld()->IsInitialized());
+  EXPECT_EQ(K::GetApplicationMapWorld()->CreateLayout(0x03C10000u, 8192), nullptr);
 }
 
 // Each kind's application classes, by their type names.
@@ -209,13 +212,14 @@ struct KindCase {
 
 TEST_F(ApplicationLayoutTest, EveryKindHasTheApplicationCreatorBuildingApplicationObjects) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   EL::ILayoutObjectFactory* factory = API::GetLayoutObjectFactory();
   const KindCase cases[] = {
       // The map model's BG kinds: their properties bind their drawables' draw environments
       // (the BGParts one, the map model's, also keeps its unit tree's time-line flag).
-      {1, typeid(L::TalmereBGChipModelBaseObject), &typeid(L::TalmereBGChipInstanceObjectProperty)},
-      {2, typeid(L::TalmereBGPartsModelBaseObject), &typeid(K::TalmereBGPartsInstanceObjectProperty)},
+      {1, typeid(MapModel::TalmereBGChipModelBaseObject),
+       &typeid(MapModel::TalmereBGChipInstanceObjectProperty)},
+      {2, typeid(MapModel::TalmereBGPartsModelBaseObject), &typeid(K::TalmereBGPartsInstanceObjectProperty)},
       {3, typeid(K::TalmereEnemyPathBaseObject), nullptr},
       {4, typeid(K::TalmereLightBaseObject), &typeid(K::TalmereLightInstanceObjectProperty)},
       {5, typeid(K::TalmerePositionMarkerBaseObject), nullptr},
@@ -256,19 +260,19 @@ TEST_F(ApplicationLayoutTest, EveryKindHasTheApplicationCreatorBuildingApplicati
     creator->DestroyInstanceObjectProperty(nullptr);
   }
   EXPECT_EQ(factory->FindCreatorByKind(12), nullptr);
-  EXPECT_EQ(L::CreateApplicationCreator(12), nullptr);
+  EXPECT_EQ(K::CreateApplicationCreator(12), nullptr);
   // The parts of a layout are the application's classes too.
   EL::ILayoutUnitInfo* unit = factory->CreateUnitInfo();
-  EXPECT_NE(dynamic_cast<L::TalmereLayoutUnitInfo*>(unit), nullptr);
+  EXPECT_NE(dynamic_cast<K::TalmereLayoutUnitInfo*>(unit), nullptr);
   factory->DestroyUnitInfo(unit);
   EL::ILayoutInstanceSharedFolder* folder = factory->CreateSharedFolder();
-  EXPECT_NE(dynamic_cast<L::TalmereLayoutInstanceSharedFolder*>(folder), nullptr);
+  EXPECT_NE(dynamic_cast<K::TalmereLayoutInstanceSharedFolder*>(folder), nullptr);
   factory->DestroySharedFolder(folder);
   EL::ILayoutBaseObjectManager* manager = factory->CreateBaseObjectManager();
-  EXPECT_NE(dynamic_cast<L::TalmereLayoutBaseObjectManager*>(manager), nullptr);
+  EXPECT_NE(dynamic_cast<K::TalmereLayoutBaseObjectManager*>(manager), nullptr);
   factory->DestroyBaseObjectManager(manager);
   EL::ILayoutInstanceObject* instance = factory->CreateInstanceObject(nullptr);
-  EXPECT_NE(dynamic_cast<L::TalmereLayoutInstanceObject*>(instance), nullptr);
+  EXPECT_NE(dynamic_cast<K::TalmereLayoutInstanceObject*>(instance), nullptr);
   factory->DestroyInstanceObject(instance);
   EXPECT_TRUE(dynamic_cast<EL::LayoutObjectFactory*>(factory)->AllCountsZero());
 }
@@ -292,9 +296,9 @@ std::vector<std::uint8_t> CameraAndNullImage() {
 
 TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   const std::vector<std::uint8_t> image = CameraAndNullImage();
-  L::LibraryLayoutContent content;
+  K::LibraryLayoutContent content;
   L::LayoutSetup setup;
   ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
   EL::LayoutManager* layout = content.GetLayout();
@@ -320,24 +324,24 @@ TEST_F(ApplicationLayoutTest, AWrittenImageSetsUpWithApplicationBaseObjects) {
 // world lists in layout order.
 TEST_F(ApplicationLayoutTest, TheMaterialWorldListsTheClipsNamesAndTheLayoutsManagers) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
-  auto* engineWorld = dynamic_cast<L::TalmereEngineLayoutWorld*>(API::GetLayoutWorld());
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
+  auto* engineWorld = dynamic_cast<K::TalmereEngineLayoutWorld*>(API::GetLayoutWorld());
   ASSERT_NE(engineWorld, nullptr);
   L::TalmereLayoutWorld& world = engineWorld->GetMapWorld();
-  L::MapMaterialWorld& materials = engineWorld->GetMaterialWorld();
-  MapTest::FakeActor actor;
+  K::MapMaterialWorld& materials = engineWorld->GetMaterialWorld();
+  Application::Scene::Actor::Map::Test::FakeActor actor;
   world.SetActorView(&actor);
   L::TalmereLayoutManager* field = world.CreateLayout(0x03C10000u, 8192);
   ASSERT_NE(world.CreateLayout(0x03C10001u, 8193), nullptr);
   ASSERT_NE(field, nullptr);
-  auto* content = dynamic_cast<L::LibraryLayoutContent*>(field->FindContent());
+  auto* content = dynamic_cast<K::LibraryLayoutContent*>(field->FindContent());
   ASSERT_NE(content, nullptr);
   EXPECT_EQ(content->GetMaterialManager(), nullptr) << "not set up yet";
   EXPECT_EQ(materials.GetMaterialManagerCount(), 0u);
   const std::vector<std::uint8_t> image = CameraAndNullImage();
   L::LayoutSetup setup;
   ASSERT_TRUE(content->Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
-  L::TalmereMaterialManager* manager = content->GetMaterialManager();
+  MapModel::TalmereMaterialManager* manager = content->GetMaterialManager();
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(materials.GetMaterialManagerCount(), 1u);
   EXPECT_EQ(materials.GetMaterialManager(0), manager);
@@ -383,7 +387,7 @@ TEST_F(ApplicationLayoutTest, TheMaterialWorldListsTheClipsNamesAndTheLayoutsMan
 // that gives none keeps the initial 128.
 TEST_F(ApplicationLayoutTest, TheSettingsRecordsFarDistanceIsTheLayoutsDrawDistance) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   struct Case {
     const char* name;
     float written;
@@ -402,7 +406,7 @@ TEST_F(ApplicationLayoutTest, TheSettingsRecordsFarDistanceIsTheLayoutsDrawDista
     writer.AddSettings(settings);
     const LayoutFiles::Bytes file = writer.Write();
     const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
-    L::LibraryLayoutContent content;
+    K::LibraryLayoutContent content;
     L::LayoutSetup setup;
     ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
     EXPECT_EQ(setup.hasSettings, c.given);
@@ -416,13 +420,13 @@ TEST_F(ApplicationLayoutTest, TheSettingsRecordsFarDistanceIsTheLayoutsDrawDista
 // the kinds use (each kind builds as without its manager).
 TEST_F(ApplicationLayoutTest, AnImageWithEveryKindSetsUpAndGoes) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   LayoutFiles::LayoutWriter writer;
   writer.AddSettings(LayoutFiles::Settings{});
   const std::vector<Tools::LayoutData::KindSample> samples = Tools::LayoutData::AddEveryKind(writer, 8.0f);
   const LayoutFiles::Bytes file = writer.Write();
   const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
-  L::LibraryLayoutContent content;
+  K::LibraryLayoutContent content;
   L::LayoutSetup setup;
   ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
   EL::LayoutManager* layout = content.GetLayout();
@@ -438,13 +442,13 @@ TEST_F(ApplicationLayoutTest, AnImageWithEveryKindSetsUpAndGoes) {
 
 TEST_F(ApplicationLayoutTest, InCutModeTheMapActorsDisabledKindsAreNotCreated) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   const std::vector<std::uint8_t> image = CameraAndNullImage();
   Application::Scene::Actor::TalmereActorContainer container;
-  M::MapSceneServices services;
-  services.findWorld = &L::GetApplicationMapWorld;
-  M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
-  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(container.CreateActorWithId(
+  MapScene::MapSceneServices services;
+  services.findWorld = &K::GetApplicationMapWorld;
+  MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+  auto* actor = dynamic_cast<MapScene::MapLayoutSceneActor*>(container.CreateActorWithId(
       Application::Scene::Actor::TalmereActorFactory::kMapLayout, 0xC3000001u, "map"));
   ASSERT_NE(actor, nullptr);
   M::MapLayoutActor& map = actor->GetMap();
@@ -461,7 +465,7 @@ TEST_F(ApplicationLayoutTest, InCutModeTheMapActorsDisabledKindsAreNotCreated) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     map.SetLoadMode(c.mode, 0);
-    L::LibraryLayoutContent content;
+    K::LibraryLayoutContent content;
     L::LayoutSetup setup;
     // An instance whose base object is not made is left out; the layout
     // still sets up.
@@ -500,20 +504,20 @@ class CountingBaseObject : public Kind {
 
 // The application instance object over a map that the test describes; the
 // models' draw-environment rebinding is recorded.
-class MapInstance : public L::TalmereLayoutInstanceObject {
+class MapInstance : public K::TalmereLayoutInstanceObject {
  public:
-  L::InstanceMapState map;
+  K::InstanceMapState map;
   std::vector<bool> rebinds;  // the reset value of each
 
  protected:
-  L::InstanceMapState ReadMap() const override { return map; }
+  K::InstanceMapState ReadMap() const override { return map; }
   void ApplyModelDrawEnvironment(EL::ILayoutInstanceObject&, bool reset) override {
     rebinds.push_back(reset);
   }
 };
 
-L::InstanceMapState StreamingMap() {
-  L::InstanceMapState map;
+K::InstanceMapState StreamingMap() {
+  K::InstanceMapState map;
   map.inMap = true;
   map.layoutKind = 8192;
   map.streaming = true;
@@ -537,7 +541,7 @@ YORB::Ulka::Engine::Math::Matrix At(float x) {
 // (no near value: the layout's 128) 128 + 10.
 TEST_F(ApplicationLayoutTest, InstanceObjectsBuildInTheirBlockAndFollowTheDistanceRules) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   EL::LayoutBlock block;
   struct Case {
     const char* what;
@@ -632,7 +636,7 @@ TEST_F(ApplicationLayoutTest, InstanceObjectsBuildInTheirBlockAndFollowTheDistan
 // models of other layouts never.
 TEST_F(ApplicationLayoutTest, WeatherModelsFollowTheAreasDrawEnvironmentSwitch) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   CountingBaseObject<EL::BGChipModelBaseObject> chip;
   struct Step {
     bool areaSwitches;
@@ -672,7 +676,7 @@ TEST_F(ApplicationLayoutTest, WeatherModelsFollowTheAreasDrawEnvironmentSwitch) 
 // hears of a block when its last instance is built and when it goes.
 TEST_F(ApplicationLayoutTest, GridBlocksAreFoldersWhoseModelsAskForTheirPackages) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   LayoutFiles::LayoutWriter writer;
   LayoutFiles::Settings settings;
   settings.origin = {-64.0f, 0.0f, -32.0f};
@@ -702,12 +706,12 @@ TEST_F(ApplicationLayoutTest, GridBlocksAreFoldersWhoseModelsAskForTheirPackages
   const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
 
   std::vector<std::string> heard;
-  L::LibraryBlockHooks hooks;
+  K::LibraryBlockHooks hooks;
   hooks.built = [&](const EL::ILayoutBlock* block) {
     heard.push_back("built " + std::to_string(block->GetCoordinate()->x));
   };
   hooks.gone = [&](const EL::ILayoutBlock*) { heard.push_back("gone"); };
-  L::LibraryLayoutContent content(0x03C10001, hooks);
+  K::LibraryLayoutContent content(0x03C10001, hooks);
   L::LayoutSetup setup;
   ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
   EXPECT_FALSE(setup.divided);
@@ -794,7 +798,7 @@ class OneNodeBindInfo final : public L::IMapBindInfo {
 // gets the block's base objects (none when the layout did not set up).
 template <class AddBase>
 std::vector<std::uint8_t> SetUpOneInstanceBlock(const char* name, AddBase addBase,
-                                                L::LibraryLayoutContent& content,
+                                                K::LibraryLayoutContent& content,
                                                 std::vector<L::IMapBaseObject*>& bases) {
   LayoutFiles::LayoutWriter writer;
   LayoutFiles::Settings settings;
@@ -824,14 +828,14 @@ std::vector<std::uint8_t> SetUpOneInstanceBlock(const char* name, AddBase addBas
 // nothing and the graph made engine nodes for "brt" packages only.
 TEST_F(ApplicationLayoutTest, ASoundEmittersBankIsBuiltAndBoundFromItsBlock) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   namespace Res = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
   Res::ResourceFactory::RegisterNodeFactory(R::kTypeSoundBank, new BankNodeFactory());
   Tools::LayoutData::SoundEmitterDescription wind;
   wind.bank = "amb_wind";
   wind.soundType = 1;
   wind.parameters.assign(80, 0);
-  L::LibraryLayoutContent content(0x03C10001, {});
+  K::LibraryLayoutContent content(0x03C10001, {});
   std::vector<L::IMapBaseObject*> bases;
   const std::vector<std::uint8_t> image = SetUpOneInstanceBlock(
       "wind",
@@ -849,19 +853,19 @@ TEST_F(ApplicationLayoutTest, ASoundEmittersBankIsBuiltAndBoundFromItsBlock) {
   // The bank file as the block loads it: a "KVDB" container tagged "SSCF".
   const std::vector<std::uint8_t> bank = {'K', 'V', 'D', 'B', 'S', 'S', 'C', 'F', 0, 0, 0, 0, 0, 0, 0, 0};
   YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph packages;
-  R::MapMemoryGraph graph(&packages);
+  K::MapMemoryGraph graph(&packages);
   R::IMapResourceNode* node = graph.BuildFromMemory(R::MapRoot::kBgSound, "amb_wind", R::kTypeSoundBank,
                                                     bank.data(), static_cast<std::uint32_t>(bank.size()));
   ASSERT_NE(node, nullptr);
-  R::MapMemoryGraph::EngineNode* built =
-      R::MapMemoryGraph::PackageResource(node, R::kTypeSoundBank, "amb_wind");
+  K::MapMemoryGraph::EngineNode* built =
+      K::MapMemoryGraph::PackageResource(node, R::kTypeSoundBank, "amb_wind");
   ASSERT_NE(built, nullptr) << "the bank became no engine node";
   EXPECT_EQ(built->GetType(), R::kTypeSoundBank);
-  EXPECT_EQ(R::MapMemoryGraph::PackageResource(node, R::kTypeSoundBank, "amb_crowd"), nullptr);
+  EXPECT_EQ(K::MapMemoryGraph::PackageResource(node, R::kTypeSoundBank, "amb_crowd"), nullptr);
 
   emitter.ResolveResources(OneNodeBindInfo(node), false);
   EXPECT_TRUE(emitter.AreResourcesReady());
-  auto* view = dynamic_cast<L::LibraryBaseObjectView*>(&emitter);
+  auto* view = dynamic_cast<K::LibraryBaseObjectView*>(&emitter);
   ASSERT_NE(view, nullptr);
   const auto* library = dynamic_cast<const EL::SEBaseObject*>(&view->GetObject());
   ASSERT_NE(library, nullptr);
@@ -880,8 +884,8 @@ TEST_F(ApplicationLayoutTest, ASoundEmittersBankIsBuiltAndBoundFromItsBlock) {
 // engine node for physics data, so the object never had its shape.
 TEST_F(ApplicationLayoutTest, AnAttributeObjectsPhysicsDataIsBuiltAndBoundFromItsBlock) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
-  L::LibraryLayoutContent content(0x03C10001, {});
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
+  K::LibraryLayoutContent content(0x03C10001, {});
   std::vector<L::IMapBaseObject*> bases;
   const std::vector<std::uint8_t> image = SetUpOneInstanceBlock(
       "ground",
@@ -898,12 +902,12 @@ TEST_F(ApplicationLayoutTest, AnAttributeObjectsPhysicsDataIsBuiltAndBoundFromIt
   // The physics data file as the block loads it (its bytes are not read here).
   const std::vector<std::uint8_t> data = {'p', 'h', 'y', 's', 1, 2, 3, 4, 5, 6, 7, 8};
   YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph packages;
-  R::MapMemoryGraph graph(&packages);
+  K::MapMemoryGraph graph(&packages);
   R::IMapResourceNode* node = graph.BuildFromMemory(R::MapRoot::kBgPhysics, "m0_gnd_0_0", R::kTypePhysics,
                                                     data.data(), static_cast<std::uint32_t>(data.size()));
   ASSERT_NE(node, nullptr);
-  R::MapMemoryGraph::EngineNode* built =
-      R::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_0");
+  K::MapMemoryGraph::EngineNode* built =
+      K::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_0");
   ASSERT_NE(built, nullptr) << "the physics data became no engine node";
   const auto* physics =
       dynamic_cast<const YORB::Ulka::Engine::Fw::SceneObject::Controllers::PhysicsResourceNode*>(built);
@@ -911,11 +915,11 @@ TEST_F(ApplicationLayoutTest, AnAttributeObjectsPhysicsDataIsBuiltAndBoundFromIt
   ASSERT_EQ(physics->GetSize(), data.size());
   EXPECT_EQ(std::memcmp(physics->GetData(), data.data(), data.size()), 0)
       << "the node holds the file's bytes";
-  EXPECT_EQ(R::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_1"), nullptr);
+  EXPECT_EQ(K::MapMemoryGraph::PackageResource(node, R::kTypePhysics, "m0_gnd_0_1"), nullptr);
 
   ground.ResolveResources(OneNodeBindInfo(node), false);
   EXPECT_TRUE(ground.AreResourcesReady());
-  auto* view = dynamic_cast<L::LibraryBaseObjectView*>(&ground);
+  auto* view = dynamic_cast<K::LibraryBaseObjectView*>(&ground);
   ASSERT_NE(view, nullptr);
   const auto* library = dynamic_cast<const EL::AttributeBaseObject*>(&view->GetObject());
   ASSERT_NE(library, nullptr);
@@ -943,7 +947,7 @@ TEST_F(ApplicationLayoutTest, APurgeLeavesANodeItsHoldersStillCount) {
   for (const PurgeCase& c : cases) {
     SCOPED_TRACE(c.name);
     YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph packages;
-    R::MapMemoryGraph graph(&packages);
+    K::MapMemoryGraph graph(&packages);
     R::IMapResourceNode* node = graph.BuildFromMemory(R::MapRoot::kBgSound, "amb_wind", R::kTypeSoundBank,
                                                       bank.data(), static_cast<std::uint32_t>(bank.size()));
     ASSERT_NE(node, nullptr);
@@ -957,7 +961,7 @@ TEST_F(ApplicationLayoutTest, APurgeLeavesANodeItsHoldersStillCount) {
       graph.PurgeAll();
     } else {
       graph.PurgeRoot(R::MapRoot::kBgSound);
-      EXPECT_NE(R::MapMemoryGraph::PackageResource(found, R::kTypeSoundBank, "amb_wind"), nullptr)
+      EXPECT_NE(K::MapMemoryGraph::PackageResource(found, R::kTypeSoundBank, "amb_wind"), nullptr)
           << "the purge took the package of a node still held";
     }
     ASSERT_EQ(graph.CountNodes(R::MapRoot::kBgSound), 1u) << "the purge dropped a node still held";
@@ -977,7 +981,7 @@ TEST_F(ApplicationLayoutTest, APurgeLeavesANodeItsHoldersStillCount) {
 // views answer the map's controls through the library instances.
 TEST_F(ApplicationLayoutTest, UnitTreeMembersOfABlockKnowTheirOwnerAndAnswerTheControls) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   LayoutFiles::LayoutWriter writer;
   LayoutFiles::Settings settings;
   settings.blockSize = {64.0f, 64.0f, 64.0f};
@@ -1010,7 +1014,7 @@ TEST_F(ApplicationLayoutTest, UnitTreeMembersOfABlockKnowTheirOwnerAndAnswerTheC
   const LayoutFiles::Bytes file = writer.Write();
   const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
 
-  L::LibraryLayoutContent content(0x03C10002, {});
+  K::LibraryLayoutContent content(0x03C10002, {});
   L::LayoutSetup setup;
   ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
   ASSERT_EQ(setup.folders.size(), 1u);
@@ -1033,8 +1037,8 @@ TEST_F(ApplicationLayoutTest, UnitTreeMembersOfABlockKnowTheirOwnerAndAnswerTheC
   // Set-up left the members of a block's tree unbuilt; the tree's
   // instantiation (the map block's step 5) builds every unit's members once.
   auto applicationOf = [](L::IMapInstance* instance) {
-    auto* view = dynamic_cast<L::LibraryInstanceView*>(instance);
-    return view != nullptr ? dynamic_cast<L::TalmereLayoutInstanceObject*>(&view->GetInstance()) : nullptr;
+    auto* view = dynamic_cast<K::LibraryInstanceView*>(instance);
+    return view != nullptr ? dynamic_cast<K::TalmereLayoutInstanceObject*>(&view->GetInstance()) : nullptr;
   };
   ASSERT_NE(applicationOf(tree), nullptr);
   for (L::IMapInstance* member : members) {
@@ -1061,7 +1065,7 @@ TEST_F(ApplicationLayoutTest, UnitTreeMembersOfABlockKnowTheirOwnerAndAnswerTheC
   EXPECT_STREQ(found[0]->GetId(), "bulb");
 
   // Visibility reaches the library instance; a light has no scheduler.
-  auto* view = dynamic_cast<L::LibraryInstanceView*>(members[1]);
+  auto* view = dynamic_cast<K::LibraryInstanceView*>(members[1]);
   ASSERT_NE(view, nullptr);
   view->SetVisible(false);
   EXPECT_FALSE(view->GetInstance().IsVisible());
@@ -1083,7 +1087,7 @@ namespace {
 // member's path in it (each further "/" goes into the first child unit).
 TEST_F(ApplicationLayoutTest, LightsNamedByPathAreFoundInInstancesAndUnitTrees) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   LayoutFiles::LayoutWriter writer;
   LayoutFiles::Settings settings;
   settings.blockSize = {64.0f, 64.0f, 64.0f};
@@ -1116,7 +1120,7 @@ TEST_F(ApplicationLayoutTest, LightsNamedByPathAreFoundInInstancesAndUnitTrees) 
   const LayoutFiles::Bytes file = writer.Write();
   const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
 
-  L::LibraryLayoutContent content(0x03C10003, {});
+  K::LibraryLayoutContent content(0x03C10003, {});
   L::LayoutSetup setup;
   ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
   ASSERT_EQ(setup.folders.size(), 1u);
@@ -1129,7 +1133,7 @@ TEST_F(ApplicationLayoutTest, LightsNamedByPathAreFoundInInstancesAndUnitTrees) 
 
   auto lightOf = [&](const char* id) -> YORB::Ulka::Engine::Dw::Renderer::LightNode* {
     L::IMapInstance* found = layout.FindInstanceByName(id);
-    auto* view = dynamic_cast<L::LibraryInstanceView*>(found);
+    auto* view = dynamic_cast<K::LibraryInstanceView*>(found);
     auto* light =
         view != nullptr
             ? dynamic_cast<EL::ILightInstanceObjectProperty*>(view->GetInstance().GetInstanceProperty())
@@ -1157,10 +1161,10 @@ TEST_F(ApplicationLayoutTest, LightsNamedByPathAreFoundInInstancesAndUnitTrees) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(L::FindLightNode(&layout, c.path), c.light != nullptr ? lightOf(c.light) : nullptr);
+    EXPECT_EQ(K::FindLightNode(&layout, c.path), c.light != nullptr ? lightOf(c.light) : nullptr);
   }
-  EXPECT_EQ(L::FindLightNode(&layout, nullptr), nullptr);
-  EXPECT_EQ(L::FindLightNode(nullptr, "street_lamp"), nullptr);
+  EXPECT_EQ(K::FindLightNode(&layout, nullptr), nullptr);
+  EXPECT_EQ(K::FindLightNode(nullptr, "street_lamp"), nullptr);
   content.Clear();
 }
 
@@ -1209,7 +1213,7 @@ class ListedInstance : public L::IMapInstance {
 // it has none.
 TEST_F(ApplicationLayoutTest, BackgroundPartsKnowWhetherTheirTreeHasATimeLine) {
   ASSERT_TRUE(created_);
-  ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, TestSources()));
+  ASSERT_TRUE(K::InstallApplicationLayout(nullptr, 0, TestSources()));
   LayoutFiles::LayoutWriter writer;
   LayoutFiles::Settings settings;
   settings.blockSize = {64.0f, 64.0f, 64.0f};
@@ -1234,7 +1238,7 @@ TEST_F(ApplicationLayoutTest, BackgroundPartsKnowWhetherTheirTreeHasATimeLine) {
   const LayoutFiles::Bytes file = writer.Write();
   const std::vector<std::uint8_t> image(file.begin() + LayoutFiles::kFileHeaderSize, file.end());
 
-  L::LibraryLayoutContent content(0x03C10004, {});
+  K::LibraryLayoutContent content(0x03C10004, {});
   L::LayoutSetup setup;
   ASSERT_TRUE(content.Setup(image.data(), static_cast<std::uint32_t>(image.size()), setup));
   std::vector<L::IMapBaseObject*> bases;
@@ -1243,7 +1247,7 @@ TEST_F(ApplicationLayoutTest, BackgroundPartsKnowWhetherTheirTreeHasATimeLine) {
   M::Instance::InstanceMapContainer lists;
   lists.AddBlockInstances(instances);
   auto libraryOf = [&](const char* id) -> EL::ILayoutInstanceObject* {
-    auto* view = dynamic_cast<L::LibraryInstanceView*>(lists.FindInstanceByName(id));
+    auto* view = dynamic_cast<K::LibraryInstanceView*>(lists.FindInstanceByName(id));
     return view != nullptr ? &view->GetInstance() : nullptr;
   };
   EL::ILayoutInstanceObject* member = libraryOf("column");

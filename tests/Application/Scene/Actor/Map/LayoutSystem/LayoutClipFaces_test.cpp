@@ -31,10 +31,10 @@
 
 namespace CorvaneTestDoubles = YORB::Ulka::Engine::UlkaVfx::Vek::CorvaneTestDoubles;
 
-namespace layout_clip_faces_test {
+namespace Application::Scene::Actor::Map::LayoutSystem::layout_clip_faces_test {
 
 namespace L = Application::Scene::Actor::Map::Layout;
-namespace K = Application::Scene::Actor::Map::Layout::Kinds;
+namespace K = Application::Scene::Actor::Map::LayoutSystem;
 namespace R = Application::Scene::Actor::Map::Resource;
 namespace C = Application::Scene::Cut::Clip;
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
@@ -152,7 +152,7 @@ TEST(VfxClipEffectHandle, DrivesTheLayoutManipulatorAndItsCurrentEffect) {
 // mode and ends their loops: the three calls reach the effect as they come.
 TEST(EffectStopObject, TheScheduleStopReachesTheEffect) {
   FadingEffect effect;
-  L::EffectStopObject stop(effect);
+  K::EffectStopObject stop(effect);
   stop.SetStopTicks(600000);
   stop.SetStopMode(4);
   stop.RequestStop(1);
@@ -240,7 +240,8 @@ class LayoutClipFaces : public ::testing::Test {
   }
 
   EL::LayoutManager* SetUpEveryKind() {
-    if (!created_ || !L::InstallApplicationLayout(nullptr, 0, LayoutSystemTest::TestSources()))
+    if (!created_ || !K::InstallApplicationLayout(
+                         nullptr, 0, Application::Scene::Actor::Map::LayoutSystem::Test::TestSources()))
       return nullptr;
     LayoutFiles::LayoutWriter writer;
     writer.AddSettings(LayoutFiles::Settings{});
@@ -255,7 +256,7 @@ class LayoutClipFaces : public ::testing::Test {
   LayoutTesting::LayoutMemoryScope memory_;
   bool created_ = false;
   std::vector<std::uint8_t> image_;
-  L::LibraryLayoutContent content_;
+  K::LibraryLayoutContent content_;
 };
 
 TEST_F(LayoutClipFaces, TheClipsTypeTestsFindTheApplicationKinds) {
@@ -283,7 +284,7 @@ TEST_F(LayoutClipFaces, TheClipsTypeTestsFindTheApplicationKinds) {
   }
   // A schedule stop finds no effect object where no layout effect was made.
   for (const auto& [kind, name] : {std::pair{15, "cbind_sample_effect_0"}, std::pair{6, "sample_sound_0"}}) {
-    L::InstanceScheduledProperty scheduled(*layout->FindInstanceObjectOfKindByName(kind, name));
+    K::InstanceScheduledProperty scheduled(*layout->FindInstanceObjectOfKindByName(kind, name));
     EXPECT_EQ(scheduled.GetEffectObject(), nullptr) << name;
   }
   auto* glare = dynamic_cast<C::IScreenEnvGlare*>(layout->FindBaseObjectOfKindByName(13, "sample_screen"));
@@ -374,4 +375,4 @@ TEST_F(LayoutClipFaces, GlareSettingsLandInTheGlareBlock) {
   EXPECT_FLOAT_EQ(env->GetGlareExtraScalar2(), -7.5f);
 }
 
-}  // namespace layout_clip_faces_test
+}  // namespace Application::Scene::Actor::Map::LayoutSystem::layout_clip_faces_test

@@ -10,13 +10,13 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereEngineLayoutWorld.h"
 
-namespace LayoutSystemTest {
+namespace Application::Scene::Actor::Map::LayoutSystem::Test {
 
-namespace MapResource = Application::Scene::Actor::Map::Resource;
-
-class NoFiles : public MapResource::IMapFileSource {
+class NoFiles : public Application::Scene::Actor::Map::Resource::IMapFileSource {
  public:
-  Handle Start(std::uint32_t, MapResource::ResourceNodeManager*) override { return 0; }
+  Handle Start(std::uint32_t, Application::Scene::Actor::Map::Resource::ResourceNodeManager*) override {
+    return 0;
+  }
   std::int32_t GetState(Handle) const override { return 0; }
   void Register(Handle) override {}
   const std::uint8_t* GetData(Handle) const override { return nullptr; }
@@ -24,11 +24,11 @@ class NoFiles : public MapResource::IMapFileSource {
   void Release(Handle, bool) override {}
 };
 
-inline Application::Scene::Actor::Map::Layout::MapLayoutSources TestSources() {
-  Application::Scene::Actor::Map::Layout::MapLayoutSources sources;
+inline Application::Scene::Actor::Map::LayoutSystem::MapLayoutSources TestSources() {
+  Application::Scene::Actor::Map::LayoutSystem::MapLayoutSources sources;
   sources.files = std::make_unique<NoFiles>();
-  sources.graph = std::make_unique<MapResource::MapMemoryGraph>();
+  sources.graph = std::make_unique<Application::Scene::Actor::Map::LayoutSystem::MapMemoryGraph>();
   return sources;
 }
 
-}  // namespace LayoutSystemTest
+}  // namespace Application::Scene::Actor::Map::LayoutSystem::Test

@@ -35,7 +35,9 @@
 namespace {
 
 namespace L = Application::Scene::Actor::Map::Layout;
+namespace MapLayoutSystem = Application::Scene::Actor::Map::LayoutSystem;
 namespace M = Application::Scene::Actor::Map;
+namespace MapScene = Application::Scene::Actor::Map::Scene;
 namespace R = Application::Scene::Actor::Map::Resource;
 using Application::Scene::SceneModule;
 using Application::Scene::SceneThreadImpl;
@@ -151,21 +153,22 @@ class SceneLayoutLoadTest : public SceneLayoutLoadFixture {
     SceneModule scene(config_, &window_, &fileThread_, 100);
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
     SceneThreadImpl::LayoutHooks hooks;
-    hooks.install = &L::InstallSceneLayout;
-    hooks.interval = &L::RunMapQueuePasses;
+    hooks.install = &MapLayoutSystem::InstallSceneLayout;
+    hooks.interval = &MapLayoutSystem::RunMapQueuePasses;
     hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
     impl.SetLayoutHooks(hooks);
     impl.Start();
-    EXPECT_NE(dynamic_cast<L::TalmereLayoutSystem*>(YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutSystem()),
+    EXPECT_NE(dynamic_cast<MapLayoutSystem::TalmereLayoutSystem*>(
+                  YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutSystem()),
               nullptr);
-    L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+    L::TalmereLayoutWorld* world = MapLayoutSystem::GetApplicationMapWorld();
     if (world != nullptr && world->IsInitialized()) {
       TalmereActorContainer container;
-      M::MapSceneServices services;
-      services.findWorld = &L::GetApplicationMapWorld;
-      M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+      MapScene::MapSceneServices services;
+      services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+      MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
       TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-      if (auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor)) {
+      if (auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor)) {
         map->SetEventSink(&outcome.events);
         // The element's command 5: the region in the low half, weather 0.
         const std::uint32_t command = kRegion;
@@ -273,10 +276,11 @@ TEST_F(SceneLayoutLoadFixture, TheBenchmarkPathsSceneLoadsARegionFromAMapCommand
   module.EnableBenchmarkPath();
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
   impl.Start();
-  EXPECT_NE(dynamic_cast<L::TalmereLayoutSystem*>(YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutSystem()),
+  EXPECT_NE(dynamic_cast<MapLayoutSystem::TalmereLayoutSystem*>(
+                YORB::Ulka::Engine::Lay::Parvel::API::GetLayoutSystem()),
             nullptr);
-  ASSERT_NE(L::GetApplicationMapWorld(), nullptr);
-  EXPECT_TRUE(L::GetApplicationMapWorld()->IsInitialized());
+  ASSERT_NE(MapLayoutSystem::GetApplicationMapWorld(), nullptr);
+  EXPECT_TRUE(MapLayoutSystem::GetApplicationMapWorld()->IsInitialized());
 
   Application::Main::BenchmarkPath* path = module.GetBenchmarkPath();
   ASSERT_NE(path, nullptr);
@@ -301,13 +305,13 @@ TEST_F(SceneLayoutLoadFixture, TheBenchmarkPathsSceneLoadsARegionFromAMapCommand
   EXPECT_EQ(result.state, M::MapLoadResult::State::kReady) << result.reason;
   EXPECT_LT(frames, kFrameLimit);
   bool loaded = false;
-  for (const L::TalmereLayoutManager* layout : L::GetApplicationMapWorld()->Layouts())
+  for (const L::TalmereLayoutManager* layout : MapLayoutSystem::GetApplicationMapWorld()->Layouts())
     loaded = loaded || (layout->GetFileKey() == kLayoutKey &&
                         layout->GetLoadState() >= L::TalmereLayoutManager::kAllBlocksRequested);
   EXPECT_TRUE(loaded);
   impl.Stop();
   PumpFiles();
-  EXPECT_EQ(L::GetApplicationMapWorld(), nullptr);
+  EXPECT_EQ(MapLayoutSystem::GetApplicationMapWorld(), nullptr);
   EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), nullptr);
 }
 

@@ -24,17 +24,18 @@
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 #include "tools/LayoutData/LayoutFiles.h"
 
-namespace talmere_light_kind_test {
+namespace Application::Scene::Actor::Map::LayoutSystem::talmere_light_kind_test {
 
 namespace L = Application::Scene::Actor::Map::Layout;
-namespace K = Application::Scene::Actor::Map::Layout::Kinds;
+namespace MapKinds = Application::Scene::Actor::Map::Kinds;
+namespace K = Application::Scene::Actor::Map::LayoutSystem;
 namespace R = Application::Scene::Actor::Map::Resource;
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
 
 // What the test's lights see of the map.
 struct LampScene {
-  MapKindsTest::FakeWeather weather;
+  Kinds::Test::FakeWeather weather;
   K::LightMapView view;
   int layoutKey = 0;
 };
@@ -55,7 +56,7 @@ class SceneLight final : public K::TalmereLightInstanceObjectProperty {
   LampScene& scene_;
 };
 
-class SceneLightCreator final : public L::TalmereLightBaseObjectCreator {
+class SceneLightCreator final : public K::TalmereLightBaseObjectCreator {
  public:
   explicit SceneLightCreator(LampScene& scene) : scene_(scene) {}
   EL::ILayoutInstanceObjectProperty* CreateInstanceObjectProperty() override {
@@ -113,7 +114,8 @@ class TalmereLightKindTest : public ::testing::Test {
     created_ =
         API::CreateLayoutSystem(&YORB::Ulka::Engine::Lay::Parvel::InitializeLayoutDefaults, nullptr) == 0;
     if (!created_) return;
-    installed_ = L::InstallApplicationLayout(nullptr, 0, LayoutSystemTest::TestSources());
+    installed_ = K::InstallApplicationLayout(
+        nullptr, 0, Application::Scene::Actor::Map::LayoutSystem::Test::TestSources());
     EL::ILayoutObjectFactory* factory = API::GetLayoutObjectFactory();
     if (!installed_ || factory == nullptr) return;
     replaced_ = factory->FindCreatorByKind(4);
@@ -133,7 +135,7 @@ class TalmereLightKindTest : public ::testing::Test {
   }
 
   // The lamp's block built: its one instance view.
-  L::LibraryInstanceView* BuildLamp(L::LibraryLayoutContent& content) {
+  K::LibraryInstanceView* BuildLamp(K::LibraryLayoutContent& content) {
     L::LayoutSetup setup;
     if (!content.Setup(image_.data(), static_cast<std::uint32_t>(image_.size()), setup) ||
         setup.folders.size() != 1)
@@ -142,11 +144,11 @@ class TalmereLightKindTest : public ::testing::Test {
     std::vector<L::IMapInstance*> instances;
     content.BlockContents(setup.folders[0], bases, instances);
     if (instances.size() != 1) return nullptr;
-    auto* view = dynamic_cast<L::LibraryInstanceView*>(instances[0]);
+    auto* view = dynamic_cast<K::LibraryInstanceView*>(instances[0]);
     if (view != nullptr) (void)view->BuildInstance({});
     return view;
   }
-  static SceneLight* LightOf(L::LibraryInstanceView& view) {
+  static SceneLight* LightOf(K::LibraryInstanceView& view) {
     return dynamic_cast<SceneLight*>(view.GetInstance().GetInstanceProperty());
   }
 
@@ -162,8 +164,8 @@ class TalmereLightKindTest : public ::testing::Test {
 TEST_F(TalmereLightKindTest, AMapLampRegistersFadesByDistanceAndLeavesWithItsLayout) {
   ASSERT_TRUE(installed_);
   scene.view.layoutKind = 8193;
-  L::LibraryLayoutContent content;
-  L::LibraryInstanceView* view = BuildLamp(content);
+  K::LibraryLayoutContent content;
+  K::LibraryInstanceView* view = BuildLamp(content);
   ASSERT_NE(view, nullptr);
   SceneLight* light = LightOf(*view);
   ASSERT_NE(light, nullptr);
@@ -185,7 +187,7 @@ TEST_F(TalmereLightKindTest, AMapLampRegistersFadesByDistanceAndLeavesWithItsLay
   std::uint32_t frame = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.distance);
-    scene.view.camera = L::KindVector{s.distance, 0.0f, 0.0f, 1.0f};
+    scene.view.camera = MapKinds::KindVector{s.distance, 0.0f, 0.0f, 1.0f};
     view->Update(++frame);
     EXPECT_FLOAT_EQ(node->GetIntensity(), s.intensity);
   }
@@ -207,8 +209,8 @@ TEST_F(TalmereLightKindTest, OnlyLampsOfMapLayoutsBecomeLocalLights) {
     std::int32_t layoutKind;
     bool registers;
   };
-  const Case cases[] = {{"weather layout", L::kWeatherLayoutKind, false},
-                        {"sky layout", L::kSkyLayoutKind, false},
+  const Case cases[] = {{"weather layout", MapKinds::kWeatherLayoutKind, false},
+                        {"sky layout", MapKinds::kSkyLayoutKind, false},
                         {"map layout", 8193, true},
                         {"whole-map low layout", 4096, true}};
   for (const Case& c : cases) {
@@ -216,14 +218,14 @@ TEST_F(TalmereLightKindTest, OnlyLampsOfMapLayoutsBecomeLocalLights) {
     scene.weather.added.clear();
     scene.weather.removed.clear();
     scene.view.layoutKind = c.layoutKind;
-    L::LibraryLayoutContent content;
-    L::LibraryInstanceView* view = BuildLamp(content);
+    K::LibraryLayoutContent content;
+    K::LibraryInstanceView* view = BuildLamp(content);
     ASSERT_NE(view, nullptr);
     SceneLight* light = LightOf(*view);
     ASSERT_NE(light, nullptr);
     EXPECT_EQ(scene.weather.added.size(), c.registers ? 1u : 0u);
     // A lamp that never registered keeps base 0: inside a fade range it goes dark.
-    scene.view.camera = L::KindVector{5.0f, 0.0f, 0.0f, 1.0f};
+    scene.view.camera = MapKinds::KindVector{5.0f, 0.0f, 0.0f, 1.0f};
     view->Update(1);
     EXPECT_FLOAT_EQ(light->GetLightNode()->GetIntensity(), c.registers ? 1.0f : 0.0f);
     content.Clear();
@@ -236,7 +238,7 @@ TEST_F(TalmereLightKindTest, OnlyLampsOfMapLayoutsBecomeLocalLights) {
 // only a lamp whose record says so and that is not skipped.
 TEST_F(TalmereLightKindTest, TheLampsSelectionFlagsDecideWhetherItsLayoutsModelsTakeIt) {
   ASSERT_TRUE(installed_);
-  namespace W = Application::Scene::Actor::Map::Weather;
+  namespace W = Application::Scene::Actor::Map::Environment;
   struct Case {
     const char* name;
     std::uint8_t flags;
@@ -254,11 +256,11 @@ TEST_F(TalmereLightKindTest, TheLampsSelectionFlagsDecideWhetherItsLayoutsModels
     image_ = LampImage(c.flags);
     scene.weather.added.clear();
     scene.weather.owners.clear();
-    L::LibraryLayoutContent content;
-    L::LibraryInstanceView* view = BuildLamp(content);
+    K::LibraryLayoutContent content;
+    K::LibraryInstanceView* view = BuildLamp(content);
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(scene.weather.owners.size(), 1u);
-    const L::KindLocalLightOwner& owner = scene.weather.owners[0];
+    const MapKinds::KindLocalLightOwner& owner = scene.weather.owners[0];
     EXPECT_EQ(owner.selectionFlags, c.flags & 0x0Fu);
     EXPECT_EQ(owner.layout, &scene.layoutKey);
     W::LocalLight registered;
@@ -277,4 +279,4 @@ TEST_F(TalmereLightKindTest, TheLampsSelectionFlagsDecideWhetherItsLayoutsModels
   }
 }
 
-}  // namespace talmere_light_kind_test
+}  // namespace Application::Scene::Actor::Map::LayoutSystem::talmere_light_kind_test

@@ -9,10 +9,11 @@
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 
-namespace talmere_time_line_kind_test {
+namespace Application::Scene::Actor::Map::LayoutSystem::talmere_time_line_kind_test {
 
-namespace K = Application::Scene::Actor::Map::Layout::Kinds;
+namespace K = Application::Scene::Actor::Map::LayoutSystem;
 namespace L = Application::Scene::Actor::Map::Layout;
+namespace MapKinds = Application::Scene::Actor::Map::Kinds;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
 
@@ -40,8 +41,8 @@ TEST_F(TimeLineLinkTest, PartnersLinkBothWaysAndUnlinkWhenEitherGoes) {
     SCOPED_TRACE(c.name);
     K::TalmereTimeLineInstanceObjectProperty* leader = NewTimeLine(true);
     K::TalmereTimeLineInstanceObjectProperty* follower = NewTimeLine(true);
-    L::LayTimeLineManipulator* lead = leader->GetKindManipulator();
-    L::LayTimeLineManipulator* follow = follower->GetKindManipulator();
+    K::LayTimeLineManipulator* lead = leader->GetKindManipulator();
+    K::LayTimeLineManipulator* follow = follower->GetKindManipulator();
     ASSERT_NE(lead, nullptr);
     ASSERT_NE(follow, nullptr);
     lead->SetFollower(follow);
@@ -54,7 +55,7 @@ TEST_F(TimeLineLinkTest, PartnersLinkBothWaysAndUnlinkWhenEitherGoes) {
     K::TalmereTimeLineInstanceObjectProperty* going = c.leaderGoes ? leader : follower;
     K::TalmereTimeLineInstanceObjectProperty* staying = c.leaderGoes ? follower : leader;
     delete going;
-    L::LayTimeLineManipulator* left = staying->GetKindManipulator();
+    K::LayTimeLineManipulator* left = staying->GetKindManipulator();
     EXPECT_EQ(left->GetLeader(), nullptr);
     EXPECT_EQ(left->GetFollower(), nullptr);
     EXPECT_EQ(left->GetTarget()->GetSyncMaster(), nullptr);
@@ -65,16 +66,16 @@ TEST_F(TimeLineLinkTest, PartnersLinkBothWaysAndUnlinkWhenEitherGoes) {
 
 TEST_F(TimeLineLinkTest, OnlyLayoutTimeLinesAreLinked) {
   K::TalmereTimeLineInstanceObjectProperty* line = NewTimeLine(true);
-  struct Other final : L::IKindTimeLineManipulator {
-    std::int32_t GetSchedulerState() const override { return L::kSchedulerPlaying; }
+  struct Other final : MapKinds::IKindTimeLineManipulator {
+    std::int32_t GetSchedulerState() const override { return MapKinds::kSchedulerPlaying; }
     void Stop() override {}
     void RequestStart() override {}
-    L::IKindTimeLineManipulator* GetLeader() const override { return nullptr; }
-    L::IKindTimeLineManipulator* GetFollower() const override { return nullptr; }
-    void SetLeader(L::IKindTimeLineManipulator*) override {}
-    void SetFollower(L::IKindTimeLineManipulator*) override {}
+    MapKinds::IKindTimeLineManipulator* GetLeader() const override { return nullptr; }
+    MapKinds::IKindTimeLineManipulator* GetFollower() const override { return nullptr; }
+    void SetLeader(MapKinds::IKindTimeLineManipulator*) override {}
+    void SetFollower(MapKinds::IKindTimeLineManipulator*) override {}
     void Update() override {}
-    void CollectDrivenProperties(std::vector<L::IKindScheduledProperty*>&) const override {}
+    void CollectDrivenProperties(std::vector<MapKinds::IKindScheduledProperty*>&) const override {}
   } other;
   line->GetKindManipulator()->SetLeader(&other);
   EXPECT_EQ(line->GetKindManipulator()->GetLeader(), nullptr);
@@ -113,4 +114,4 @@ TEST_F(TimeLineLinkTest, NoRegionPartnerOutsideAMap) {
   EXPECT_EQ(region.FindRegionPartner(nullptr, 1), nullptr);
 }
 
-}  // namespace talmere_time_line_kind_test
+}  // namespace Application::Scene::Actor::Map::LayoutSystem::talmere_time_line_kind_test

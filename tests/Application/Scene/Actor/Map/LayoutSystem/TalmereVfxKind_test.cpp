@@ -20,14 +20,15 @@
 #include "tests/src/Lay/Library/Kinds/KindDoubles.h"
 #include "tests/src/Lay/Parvel/LayoutMemoryScope.h"
 
-namespace talmere_vfx_kind_test {
+namespace Application::Scene::Actor::Map::LayoutSystem::talmere_vfx_kind_test {
 
-namespace K = Application::Scene::Actor::Map::Layout::Kinds;
+namespace K = Application::Scene::Actor::Map::LayoutSystem;
 namespace L = Application::Scene::Actor::Map::Layout;
+namespace MapKinds = Application::Scene::Actor::Map::Kinds;
 using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
 
 struct EffectScene {
-  MapKindsTest::FakeWeather weather;
+  Kinds::Test::FakeWeather weather;
   const void* key = nullptr;
 };
 
@@ -96,7 +97,7 @@ TEST_F(VfxKindTest, AWeatherLayoutsEffectStartsInvisibleAndFollowsTheTransition)
 
 // An effect whose draw object records what it is handed.
 // At its deletion it leaves the last environment it held where `lastHeld` points.
-class DrawnEffect final : public KindDoubles::RecordingEffect, public L::IKindEffectDrawObject {
+class DrawnEffect final : public KindDoubles::RecordingEffect, public MapKinds::IKindEffectDrawObject {
  public:
   explicit DrawnEffect(int* live) : RecordingEffect(live) {}
   ~DrawnEffect() override {
@@ -230,7 +231,7 @@ TEST_F(VfxKindTest, AnEffectOutOfItsRangeIsHiddenAndShownWhenItComesBack) {
   identity.SetIdentity();
   ASSERT_TRUE(vfx.CreateEffect(instance.Get(), leaf.Get(), identity));
   vfx.SetVisible(true);
-  L::EffectResourceDistances reported;
+  MapKinds::EffectResourceDistances reported;
   reported.localBox = {{-1, -1, -1, 1}, {1, 1, 1, 1}};
   vfx.range.reported = reported;  // near and far 0: far is the layout's
   vfx.range.blockOrigin = {100, 0, 0, 0};
@@ -290,7 +291,7 @@ class PlacedTable final : public ResourceNode, public YORB::Ulka::Engine::UlkaVf
 
 TEST_F(VfxKindTest, TheBaseObjectReportsItsResourcesBoxAndKeepsTheFadeBlock) {
   K::TalmereVfxBaseObject base;
-  L::EffectResourceDistances out;
+  MapKinds::EffectResourceDistances out;
   EXPECT_FALSE(base.GetDistances(7, out)) << "no resource";
   base.SetInstanceResource(instance.Get());
   EXPECT_FALSE(base.GetDistances(7, out)) << "not a leaf table";
@@ -306,12 +307,12 @@ TEST_F(VfxKindTest, TheBaseObjectReportsItsResourcesBoxAndKeepsTheFadeBlock) {
   EXPECT_EQ(out.farDistance, 30.0f);
 
   // A zero block on a map layout: the far fade ends at the layout's far distance.
-  L::AdaptEffectFadeDistances(&base, {8192, 300.0f, 128.0f});
-  L::EffectFadeBlock block;
+  MapKinds::AdaptEffectFadeDistances(&base, {8192, 300.0f, 128.0f});
+  MapKinds::EffectFadeBlock block;
   ASSERT_TRUE(base.GetFadeParameters(block));
   EXPECT_EQ(block.farFade.start, 300.0f);
   EXPECT_EQ(block.nearFade.start, 0.0f);
   base.SetInstanceResource(nullptr);
 }
 
-}  // namespace talmere_vfx_kind_test
+}  // namespace Application::Scene::Actor::Map::LayoutSystem::talmere_vfx_kind_test

@@ -13,7 +13,7 @@
 
 #include "tests/Application/Scene/Actor/Map/Model/ModelDoubles.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 using namespace TestDoubles;
@@ -203,4 +203,4 @@ TEST(BgCullingTable, ShareGroupBoxesFollowTheirMembers) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

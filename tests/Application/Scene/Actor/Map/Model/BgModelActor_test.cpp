@@ -5,7 +5,7 @@
 
 #include "tests/Application/Scene/Actor/Map/Model/ModelDoubles.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 using namespace TestDoubles;
@@ -136,4 +136,4 @@ TEST(BgModelActorDistance, ADestroyedActorLeavesTheDrawableWithoutAModel) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

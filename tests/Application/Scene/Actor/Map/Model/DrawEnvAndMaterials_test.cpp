@@ -10,12 +10,12 @@
 #include "Application/Scene/Actor/Map/Model/TalmereDrawEnvBG.h"
 #include "tests/Application/Scene/Actor/Map/Model/ModelDoubles.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 using namespace TestDoubles;
 using Layout::TalmereDrawEnvInterface;
-using Layout::TalmereMaterialManager;
+using Model::TalmereMaterialManager;
 
 std::unique_ptr<DrawEnv> MakeEnvironment(const char* name) {
   std::unique_ptr<DrawEnv> environment(new (DrawEnv::kCategory) DrawEnv(false));
@@ -23,7 +23,7 @@ std::unique_ptr<DrawEnv> MakeEnvironment(const char* name) {
   return environment;
 }
 
-struct BindingScene : Layout::IDrawEnvBGOwner, Layout::IDrawEnvBindingContext {
+struct BindingScene : Model::IDrawEnvBGOwner, Layout::IDrawEnvBindingContext {
   BindingScene() {
     instance.type = 1;
     instance.layout = &layout;
@@ -50,7 +50,7 @@ struct BindingScene : Layout::IDrawEnvBGOwner, Layout::IDrawEnvBindingContext {
   LayoutInfo layout;
   Instance instance;
   LayDefaultModelObject drawable{host};
-  Layout::TalmereDrawEnvBG binding{*this};
+  Model::TalmereDrawEnvBG binding{*this};
   std::unique_ptr<DrawEnv> layoutEnv = MakeEnvironment("forest");
   std::unique_ptr<DrawEnv> defaultEnv = MakeEnvironment("default");
   std::unique_ptr<DrawEnv> weatherEnv;
@@ -124,7 +124,7 @@ TEST(DrawEnvBinding, DefaultsOverridesAndRecordedLightSets) {
   EXPECT_EQ(scene.binding.GetLightSetMode(), TalmereDrawEnvInterface::kNone);
 }
 
-struct Clip : Layout::IMaterialClip {
+struct Clip : Model::IMaterialClip {
   Clip(const char* cls, std::int32_t mode, const char* parameter)
       : cls(cls), mode(mode), parameter(parameter) {}
   const char* GetClassName() const override { return cls.c_str(); }
@@ -133,32 +133,32 @@ struct Clip : Layout::IMaterialClip {
   std::int32_t GetGroup() const override { return group; }
   const char* GetGroupName() const override { return groupName.c_str(); }
   const char* GetParameterName() const override { return parameter.c_str(); }
-  Layout::MaterialColour GetColour() const override { return colour; }
+  Model::MaterialColour GetColour() const override { return colour; }
   void SetFrame(std::int32_t f) override { frame = f; }
   std::string cls;
   std::int32_t mode;
   std::string parameter;
   std::int32_t target = 1, group = 1;
   std::string groupName = "leaves";
-  Layout::MaterialColour colour{0.1f, 0.2f, 0.3f, 0.4f};
+  Model::MaterialColour colour{0.1f, 0.2f, 0.3f, 0.4f};
   std::int32_t frame = -1;
 };
 
-struct Timeline : Layout::IMaterialTimeline {
+struct Timeline : Model::IMaterialTimeline {
   std::uint32_t GetInstanceType() const override { return 7; }
   std::uint32_t GetClipCount() const override { return static_cast<std::uint32_t>(clips.size()); }
-  Layout::IMaterialClip* GetClip(std::uint32_t i) override { return clips[i]; }
+  Model::IMaterialClip* GetClip(std::uint32_t i) override { return clips[i]; }
   float GetLengthInFrames() const override { return 300.0f; }
   void SetLoop(bool on) override { calls.push_back(on ? "loop" : "once"); }
   void SetPlaySpeed(float s) override { calls.push_back("speed " + std::to_string(static_cast<int>(s))); }
   void Play(std::int32_t from, std::int32_t to) override {
     calls.push_back("play " + std::to_string(from) + " " + std::to_string(to));
   }
-  std::vector<Layout::IMaterialClip*> clips;
+  std::vector<Model::IMaterialClip*> clips;
   std::vector<std::string> calls;
 };
 
-struct World : Layout::IMaterialWorld {
+struct World : Model::IMaterialWorld {
   std::uint32_t GetParameterNameCount() const override { return static_cast<std::uint32_t>(names.size()); }
   const std::string& GetParameterName(std::uint32_t i) const override { return names[i]; }
   void RegisterMaterialClip(const char* name, std::int32_t) override {
@@ -224,7 +224,7 @@ TEST(MaterialManager, TargetsGroupsAndNameLengths) {
   field.parameters = sky.parameters = {{"Tint"}};
   manager.RegisterDrawable(&field, {"", "leaves", "", "", ""});
   skyManager.RegisterDrawable(&sky, {"", "leaves", "", "", ""});
-  const Layout::MaterialColour colour{1, 1, 1, 1};
+  const Model::MaterialColour colour{1, 1, 1, 1};
 
   EXPECT_TRUE(manager.ApplyColour(0, 1, "leaves", "Tint", colour));  // no sky layout: nothing
   EXPECT_TRUE(manager.ApplyColour(2, 1, "leaves", "Tint", colour));  // unknown target: nothing
@@ -269,9 +269,9 @@ TEST(MaterialManager, AlwaysRunTimelinesStartOnlyOnMapLayoutsAndFollowTheClock) 
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 using namespace TestDoubles;
@@ -285,18 +285,18 @@ TEST(MaterialManager, ActivationRegistersTheFiveGroupNames) {
   const std::uint32_t at = Tools::LayoutData::WriteBgInstanceRecord(writer, description);
   const std::vector<std::uint8_t> image = writer.Bytes();
 
-  struct World : Layout::IMaterialWorld {
+  struct World : Model::IMaterialWorld {
     std::uint32_t GetParameterNameCount() const override { return 0; }
     const std::string& GetParameterName(std::uint32_t) const override { return none; }
     void RegisterMaterialClip(const char*, std::int32_t) override {}
     void UnregisterMaterialClip(const char*, std::int32_t) override {}
     std::uint32_t GetMaterialManagerCount() const override { return 0; }
-    Layout::TalmereMaterialManager* GetMaterialManager(std::uint32_t) override { return nullptr; }
-    Layout::TalmereMaterialManager* GetSkyMaterialManager() override { return nullptr; }
+    Model::TalmereMaterialManager* GetMaterialManager(std::uint32_t) override { return nullptr; }
+    Model::TalmereMaterialManager* GetSkyMaterialManager() override { return nullptr; }
     float GetTimeOfDayFraction() const override { return 0.0f; }
     std::string none;
   } world;
-  Layout::TalmereMaterialManager manager(world, 8192);
+  Model::TalmereMaterialManager manager(world, 8192);
   BindingScene scene;
   scene.instance.image = &image;
   scene.instance.recordAt = at;
@@ -355,4 +355,4 @@ TEST(DrawEnvBinding, BindingsWithoutDefaultsBindNothingWithoutAnEnvironment) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

@@ -17,7 +17,7 @@
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
 
-namespace Application::Scene::Actor::Map::TestDoubles {
+namespace Application::Scene::Actor::Map::Model::TestDoubles {
 
 // A model node the doubles pass along and never read.
 inline ResourceNode* const kModelNode = reinterpret_cast<ResourceNode*>(alignof(std::max_align_t));
@@ -55,7 +55,7 @@ struct Motions : IMapMotionController {
   bool enabled = true;
 };
 
-struct Materials : Layout::IMaterialDrawable {
+struct Materials : Model::IMaterialDrawable {
   // Per material, the parameter names its shader has.
   std::vector<std::vector<std::string>> parameters;
   std::vector<std::tuple<std::uint32_t, std::string, float>> writes;
@@ -129,7 +129,7 @@ struct RecordingModel : IMapModel {
   bool SetModelInstanceFlag(const char*, bool) override { return true; }
   bool SetDrawItemFlag(bool) override { return true; }
   IMapMotionController* GetMotionController() override { return &motions; }
-  Layout::IMaterialDrawable* GetMaterials() override { return &materials; }
+  Model::IMaterialDrawable* GetMaterials() override { return &materials; }
 
   std::int32_t layer;
   Matrix world = Identity();
@@ -179,7 +179,7 @@ struct Instance : IMapModelInstance {
   void SetWorldBox(const AABB&) override {}
   AABB GetWorldBox() const override { return AABB{}; }
   Layout::TalmereDrawEnvInterface* GetDrawEnvInterface() override { return binding; }
-  Layout::TalmereMaterialManager* GetMaterialManager() override { return materialManager; }
+  Model::TalmereMaterialManager* GetMaterialManager() override { return materialManager; }
 
   std::uint32_t type = 2;
   std::string id = "inst";
@@ -192,7 +192,7 @@ struct Instance : IMapModelInstance {
   const std::vector<std::uint8_t>* image = nullptr;
   std::uint32_t recordAt = 0;
   Layout::TalmereDrawEnvInterface* binding = nullptr;
-  Layout::TalmereMaterialManager* materialManager = nullptr;
+  Model::TalmereMaterialManager* materialManager = nullptr;
 };
 
 struct CullingView : IBgCullingView, BgCullingFrame {
@@ -270,4 +270,4 @@ struct Host : IMapModelHost {
   int dumps = 0;
 };
 
-}  // namespace Application::Scene::Actor::Map::TestDoubles
+}  // namespace Application::Scene::Actor::Map::Model::TestDoubles

@@ -10,7 +10,7 @@
 #include "support/LayoutDoubles.h"
 #include "tests/Application/Scene/Actor/Map/Model/ModelDoubles.h"
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 using namespace TestDoubles;
@@ -429,17 +429,17 @@ TEST(TransformAABB, MatchesTheEightCornersTransformed) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::Model {
 namespace {
 
 // The factory hands out drawables from the layout memory space that are
 // deleted through the library's drawable interface.
 TEST(ModelDrawableFactory, MakesMapDrawablesOfKindZero) {
   LayoutDoubles::LayoutMemoryScope memory;
-  TestDoubles::CullingView view;
-  TestDoubles::Host host(view);
+  Model::TestDoubles::CullingView view;
+  Model::TestDoubles::Host host(view);
   LayDefaultModelObjectFactory factory(host);
   EXPECT_EQ(factory.GetKind(), 0u);
   YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutDrawable* drawable = factory.CreateDrawable();
@@ -452,4 +452,4 @@ TEST(ModelDrawableFactory, MakesMapDrawablesOfKindZero) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::Model

@@ -10,11 +10,16 @@
 #include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::ModelScene::Test {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace M = Application::Scene::Actor::Map;
+
+using namespace Application::Scene::Actor::Map::Test;
 namespace {
 
+using ::Application::Scene::Actor::Map::ModelScene::MapLayoutModelView;
 using M::MapLayoutActor;
-using M::MapLayoutModelView;
 
 class MapLayoutModelViewTest : public MapFixture {
  protected:
@@ -31,7 +36,7 @@ class MapLayoutModelViewTest : public MapFixture {
 TEST_F(MapLayoutModelViewTest, WithoutAMapActorTheViewAnswersAMapWithoutCameraOrLayouts) {
   ASSERT_EQ(MapLayoutActor::GetMapLayoutActor(), nullptr);
   const MapLayoutModelView view;
-  const M::BgCullingFrame& frame = view.GetCullingFrame();
+  const Model::BgCullingFrame& frame = view.GetCullingFrame();
   EXPECT_FALSE(frame.hasCamera);
   EXPECT_FALSE(frame.hasFocus);
   EXPECT_EQ(frame.current, nullptr);
@@ -50,7 +55,7 @@ TEST_F(MapLayoutModelViewTest, TheFrameFollowsTheCurrentMapActorsCameraFocusAndC
   const MapLayoutModelView view;
   {
     auto map = Make();
-    const M::BgCullingFrame& frame = view.GetCullingFrame();
+    const Model::BgCullingFrame& frame = view.GetCullingFrame();
     ASSERT_TRUE(frame.hasCamera);
     EXPECT_EQ(frame.camera.x, 1.0f);
     EXPECT_EQ(frame.camera.y, 2.0f);
@@ -103,4 +108,4 @@ TEST_F(MapLayoutModelViewTest, TheDisableListIsTheMapActorsModelList) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::ModelScene::Test

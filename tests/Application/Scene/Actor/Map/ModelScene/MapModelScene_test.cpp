@@ -55,7 +55,7 @@
 
 namespace RendererTest = YORB::Ulka::Engine::Dw::Renderer::RendererTest;
 
-namespace Application::Scene::Actor::Map {
+namespace Application::Scene::Actor::Map::ModelScene {
 namespace {
 
 namespace R = YORB::Ulka::Engine::Dw::Renderer;
@@ -128,22 +128,22 @@ class SceneResolver : public L::ILayoutSetupListener, public L::ILayoutResourceC
 };
 
 // The map actor's culling values: the camera alone, no layout known.
-struct CullingView : IBgCullingView {
-  const BgCullingFrame& GetCullingFrame() const override { return frame; }
-  BgCullingFrame frame;
+struct CullingView : Model::IBgCullingView {
+  const Model::BgCullingFrame& GetCullingFrame() const override { return frame; }
+  Model::BgCullingFrame frame;
 };
 
 // The map's draw environments: one entry of the layouts' tables and,
 // when asked for, the weather's environment of the same name.
-struct KindEnvironment : Layout::IBgKindEnvironment {
+struct KindEnvironment : Model::IBgKindEnvironment {
   KindEnvironment() {
     dusk.SetName("dusk");
     weatherDusk.SetName("dusk");
   }
-  DrawEnv* DrawEnvOfEntry(const std::uint8_t* at) override { return at == entry ? &dusk : nullptr; }
-  DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
+  Model::DrawEnv* DrawEnvOfEntry(const std::uint8_t* at) override { return at == entry ? &dusk : nullptr; }
+  Model::DrawEnv* GetDefaultDrawEnvironment() override { return nullptr; }
   bool IsWeatherLightingOn() override { return lighting; }
-  DrawEnv* FindWeatherDrawEnvironment(const char*, std::int32_t index) override {
+  Model::DrawEnv* FindWeatherDrawEnvironment(const char*, std::int32_t index) override {
     weatherIndex = index;
     return weather ? &weatherDusk : nullptr;
   }
@@ -157,15 +157,18 @@ struct KindEnvironment : Layout::IBgKindEnvironment {
 };
 
 // A weather manager's map side that loads nothing.
-struct NoMapHost : Weather::IWeatherMapHost {
-  Weather::IWeatherLayout* LoadLayout(Weather::WeatherLayoutId, std::int32_t) override { return nullptr; }
-  Weather::IWeatherLayout* LoadLayoutByName(const char*, std::int32_t) override { return nullptr; }
-  void ReleaseLayout(Weather::IWeatherLayout*) override {}
-  bool IsRegionKnown(Weather::WeatherLayoutId) const override { return false; }
-  Weather::WeatherLayoutId GetRegionWeatherLayout(Weather::WeatherLayoutId, std::int32_t) const override {
+struct NoMapHost : Environment::IWeatherMapHost {
+  Environment::IWeatherLayout* LoadLayout(Environment::WeatherLayoutId, std::int32_t) override {
+    return nullptr;
+  }
+  Environment::IWeatherLayout* LoadLayoutByName(const char*, std::int32_t) override { return nullptr; }
+  void ReleaseLayout(Environment::IWeatherLayout*) override {}
+  bool IsRegionKnown(Environment::WeatherLayoutId) const override { return false; }
+  Environment::WeatherLayoutId GetRegionWeatherLayout(Environment::WeatherLayoutId,
+                                                      std::int32_t) const override {
     return 0;
   }
-  Weather::WeatherLayoutId GetRegionSkyLayout(Weather::WeatherLayoutId) const override { return 0; }
+  Environment::WeatherLayoutId GetRegionSkyLayout(Environment::WeatherLayoutId) const override { return 0; }
   void SetGraphTimeOfDay(float) override {}
   void SetGraphTimeScale(std::int32_t) override {}
   void SendEvent(std::int32_t, const void*, std::size_t) override {}
@@ -178,13 +181,14 @@ struct NoMapHost : Weather::IWeatherMapHost {
 // hands in (none at first), each model standing in the place the test says.
 struct LitMapSide : IMapModelMapSide {
   bool HasWeatherManager() const override { return lit.HasWeatherManager(); }
-  void RegisterLitModel(LayDefaultModelObject* d) override { lit.Register(d); }
-  void UnregisterLitModel(LayDefaultModelObject* d) override { lit.Unregister(d); }
-  void AssignLightSet(LayDefaultModelObject* d) override { lit.AssignLightSet(d); }
+  void RegisterLitModel(Model::LayDefaultModelObject* d) override { lit.Register(d); }
+  void UnregisterLitModel(Model::LayDefaultModelObject* d) override { lit.Unregister(d); }
+  void AssignLightSet(Model::LayDefaultModelObject* d) override { lit.AssignLightSet(d); }
 
-  Weather::WeatherManager* weather = nullptr;
+  Environment::WeatherManager* weather = nullptr;
   MapModelLightPlace place;
-  MapModelLitModels lit{[this] { return weather; }, [this](const LayDefaultModelObject&) { return place; }};
+  MapModelLitModels lit{[this] { return weather; },
+                        [this](const Model::LayDefaultModelObject&) { return place; }};
 };
 
 // A layout whose draw-environment table has one entry.
@@ -250,11 +254,11 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
 
     // The application's BG kinds in place of the engine's.
     ReplaceCreator(1, new (L::kCreatorCategory)
-                          L::TLayoutBaseObjectCreator<Layout::TalmereBGChipModelBaseObject,
-                                                      Layout::TalmereBGChipInstanceObjectProperty, 0>());
+                          L::TLayoutBaseObjectCreator<Model::TalmereBGChipModelBaseObject,
+                                                      Model::TalmereBGChipInstanceObjectProperty, 0>());
     ReplaceCreator(2, new (L::kCreatorCategory)
-                          L::TLayoutBaseObjectCreator<Layout::TalmereBGPartsModelBaseObject,
-                                                      Layout::TalmereBGPartsInstanceObjectProperty, 1>());
+                          L::TLayoutBaseObjectCreator<Model::TalmereBGPartsModelBaseObject,
+                                                      Model::TalmereBGPartsInstanceObjectProperty, 1>());
     display = new YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultDisplayManager();
     P::API::SetLayoutDisplayManager(display);
     MapModelSceneSetup setup;
@@ -375,7 +379,7 @@ class MapModelSceneTest : public RendererTest::ResourceFixture {
     return instance;
   }
   template <class Property>
-  static LayDefaultModelObject* DrawableOf(L::ILayoutInstanceObject* instance) {
+  static Model::LayDefaultModelObject* DrawableOf(L::ILayoutInstanceObject* instance) {
     auto* property = dynamic_cast<Property*>(instance->GetInstanceProperty());
     return property != nullptr ? property->GetMapDrawable() : nullptr;
   }
@@ -428,9 +432,9 @@ TEST_F(MapModelSceneTest, ABgLayoutDrawsThroughSceneActorsAndRendererModels) {
   L::ILayoutInstanceObject* plate = Place(ground, chip);
 
   // One scene actor per own model: the group's first member (kind 20) and the chip (kind 21).
-  LayDefaultModelObject* first = DrawableOf<Layout::TalmereBGPartsInstanceObjectProperty>(fences[0]);
-  LayDefaultModelObject* third = DrawableOf<Layout::TalmereBGPartsInstanceObjectProperty>(fences[2]);
-  LayDefaultModelObject* chipDrawable = DrawableOf<Layout::TalmereBGChipInstanceObjectProperty>(plate);
+  Model::LayDefaultModelObject* first = DrawableOf<Model::TalmereBGPartsInstanceObjectProperty>(fences[0]);
+  Model::LayDefaultModelObject* third = DrawableOf<Model::TalmereBGPartsInstanceObjectProperty>(fences[2]);
+  Model::LayDefaultModelObject* chipDrawable = DrawableOf<Model::TalmereBGChipInstanceObjectProperty>(plate);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(third, nullptr);
   ASSERT_NE(chipDrawable, nullptr);
@@ -445,7 +449,7 @@ TEST_F(MapModelSceneTest, ABgLayoutDrawsThroughSceneActorsAndRendererModels) {
   EXPECT_EQ(third->GetSharedActor(), first->GetOwnActor());
   EXPECT_EQ(container->FindActorByName("Fence0"), &fenceActor->GetSceneActor());
   // Each member joined its group once (through its drawable's set-up only).
-  MapModelShareGroups* groups = drawables->GetHost().FindShareGroups(nullptr);
+  Model::MapModelShareGroups* groups = drawables->GetHost().FindShareGroups(nullptr);
   ASSERT_NE(groups, nullptr);
   EXPECT_EQ(groups->GetMemberCount("fence"), 3u);
 
@@ -548,11 +552,11 @@ TEST_F(MapModelSceneTest, LayoutCharactersCarryTheirModelAndPlayTheirGlobalTimeM
     L::ILayoutInstanceObject* instance = instances[i];
     L::ILayoutInstanceObjectProperty* property = instance->GetInstanceProperty();
     ASSERT_NE(property, nullptr);
-    auto* drawable = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0));
+    auto* drawable = dynamic_cast<Model::LayDefaultModelObject*>(property->GetTypeObject(0));
     ASSERT_NE(drawable, nullptr);
     auto* actor = dynamic_cast<SceneBgModelActor*>(drawable->GetOwnActor());
     ASSERT_NE(actor, nullptr) << "a layout character carries its model in an actor";
-    EXPECT_EQ(actor->GetSceneActor().GetKind(), LayDefaultModelObject::kActorKindOther);
+    EXPECT_EQ(actor->GetSceneActor().GetKind(), Model::LayDefaultModelObject::kActorKindOther);
     EXPECT_EQ(container->FindActorByName(instance->GetName()), &actor->GetSceneActor());
     auto* model = dynamic_cast<SceneMapModel*>(actor->GetModel());
     ASSERT_NE(model, nullptr);
@@ -643,13 +647,12 @@ TEST_F(MapModelSceneTest, ChipsNeverAskForGlobalTimeUpdates) {
     ASSERT_NE(binding, nullptr);
     EXPECT_TRUE(binding->IsBackground());
     // The drawable sees the property's binding through the host's view.
-    auto* map = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0));
+    auto* map = dynamic_cast<Model::LayDefaultModelObject*>(property->GetTypeObject(0));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetDrawEnvInterface(), binding);
   }
   // The global-time motion still exists on the chip's property.
-  auto* chipProperty =
-      dynamic_cast<Layout::TalmereBGChipInstanceObjectProperty*>(chip->GetInstanceProperty());
+  auto* chipProperty = dynamic_cast<Model::TalmereBGChipInstanceObjectProperty*>(chip->GetInstanceProperty());
   ASSERT_NE(chipProperty, nullptr);
   EXPECT_EQ(chipProperty->GetGlobalTimeMotionCount(), 1u);
 }
@@ -669,18 +672,18 @@ TEST_F(MapModelSceneTest, TheInstanceDrawEnvironmentReachesTheRendererModel) {
 
   L::ILayoutInstanceObject* instance = Place(rock, record);
   auto* property =
-      dynamic_cast<Layout::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
+      dynamic_cast<Model::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
   ASSERT_NE(property, nullptr);
   EXPECT_EQ(property->GetEnvironment(), &environment) << "the host hands its services to the property";
-  LayDefaultModelObject* drawable = property->GetMapDrawable();
+  Model::LayDefaultModelObject* drawable = property->GetMapDrawable();
   ASSERT_NE(drawable, nullptr);
   ASSERT_NE(drawable->GetOwnActor(), nullptr);
   auto* model = dynamic_cast<SceneMapModel*>(drawable->GetOwnActor()->GetModel());
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->GetDrawable().GetDrawEnv(), &environment.dusk);
   EXPECT_EQ(property->GetInstanceDrawEnvironment(), &environment.dusk);
-  EXPECT_EQ(environment.weatherIndex, Layout::TalmereDrawEnvBG::kWeatherEnvironmentIndex);
-  const Layout::TalmereMaterialManager::GroupNames names = drawable->GetMaterialGroupNames();
+  EXPECT_EQ(environment.weatherIndex, Model::TalmereDrawEnvBG::kWeatherEnvironmentIndex);
+  const Model::TalmereMaterialManager::GroupNames names = drawable->GetMaterialGroupNames();
   EXPECT_EQ(names[0], "dusk");
   EXPECT_EQ(names[1], "stone");
 
@@ -699,15 +702,16 @@ TEST_F(MapModelSceneTest, TheLayoutClipsReachTheModelsColourAndMaterials) {
   Open();
   L::ILayoutInstanceObject* instance = Place(rock, record);
   ASSERT_NE(instance, nullptr);
-  auto* face = dynamic_cast<Scene::Cut::Clip::IBGInstanceObjectProperty*>(instance->GetInstanceProperty());
+  auto* face = dynamic_cast<Application::Scene::Cut::Clip::IBGInstanceObjectProperty*>(
+      instance->GetInstanceProperty());
   ASSERT_NE(face, nullptr);
   ASSERT_TRUE(face->HasDrawable());
-  Scene::Cut::Clip::IClipModelObject* clipModel = face->GetModelObject();
+  Application::Scene::Cut::Clip::IClipModelObject* clipModel = face->GetModelObject();
   ASSERT_NE(clipModel, nullptr);
   ASSERT_TRUE(clipModel->HasMaterialList());
 
   auto* property =
-      dynamic_cast<Layout::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
+      dynamic_cast<Model::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
   ASSERT_NE(property, nullptr);
   auto* model = dynamic_cast<SceneMapModel*>(property->GetMapDrawable()->GetOwnActor()->GetModel());
   ASSERT_NE(model, nullptr);
@@ -717,7 +721,7 @@ TEST_F(MapModelSceneTest, TheLayoutClipsReachTheModelsColourAndMaterials) {
   EXPECT_EQ(clipModel->GetMaterial(count), nullptr);
   EXPECT_EQ(clipModel->GetMaterial(-1), nullptr);
 
-  Scene::Cut::Clip::IClipMaterialInstance* clipMaterial = clipModel->GetMaterial(0);
+  Application::Scene::Cut::Clip::IClipMaterialInstance* clipMaterial = clipModel->GetMaterial(0);
   ASSERT_NE(clipMaterial, nullptr);
   EXPECT_EQ(clipModel->GetMaterial(0), clipMaterial) << "one face per material";
   EXPECT_EQ(clipMaterial->FindParameter("missing"), nullptr);
@@ -765,7 +769,7 @@ TEST_F(MapModelSceneTest, TheLayoutClipsReachTheModelsColourAndMaterials) {
 // the release forgets the drawable.
 TEST_F(MapModelSceneTest, AMapModelTakesTheNearestLocalLightsOfItsLayout) {
   NoMapHost host;
-  Weather::WeatherManager weather(0, host);
+  Environment::WeatherManager weather(0, host);
   mapSide.weather = &weather;
   const int layoutKey = 0, otherLayout = 0;
   mapSide.place = MapModelLightPlace{7, &layoutKey, nullptr};
@@ -786,12 +790,12 @@ TEST_F(MapModelSceneTest, AMapModelTakesTheNearestLocalLightsOfItsLayout) {
   environment.entry = layout->GetImage().Base() + entryAt;
   L::ILayoutInstanceObject* instance = Place(rock, record);
   auto* property =
-      dynamic_cast<Layout::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
+      dynamic_cast<Model::TalmereBGPartsInstanceObjectProperty*>(instance->GetInstanceProperty());
   ASSERT_NE(property, nullptr);
-  LayDefaultModelObject* drawable = property->GetMapDrawable();
+  Model::LayDefaultModelObject* drawable = property->GetMapDrawable();
   ASSERT_NE(drawable, nullptr);
   EXPECT_EQ(mapSide.lit.GetCount(), 1u);
-  AABB box{};
+  Model::AABB box{};
   ASSERT_TRUE(drawable->GetWorldBoundingBox(box));
   const double centre[3] = {0.5 * (double(box.minimum.x) + box.maximum.x),
                             0.5 * (double(box.minimum.y) + box.maximum.y),
@@ -805,16 +809,16 @@ TEST_F(MapModelSceneTest, AMapModelTakesTheNearestLocalLightsOfItsLayout) {
     R::LightNode node;
   };
   Light lights[] = {
-      {"far", {6.0f, 0.0f, 0.0f}, Weather::LocalLightFlag::kOwnLayout, &layoutKey, {}},
-      {"above", {0.0f, 2.5f, 0.0f}, Weather::LocalLightFlag::kOwnLayout, &layoutKey, {}},
-      {"behind", {1.5f, 0.0f, -2.0f}, Weather::LocalLightFlag::kOwnLayout, &layoutKey, {}},
-      {"other layout", {0.5f, 0.0f, 0.0f}, Weather::LocalLightFlag::kOwnLayout, &otherLayout, {}},
+      {"far", {6.0f, 0.0f, 0.0f}, Environment::LocalLightFlag::kOwnLayout, &layoutKey, {}},
+      {"above", {0.0f, 2.5f, 0.0f}, Environment::LocalLightFlag::kOwnLayout, &layoutKey, {}},
+      {"behind", {1.5f, 0.0f, -2.0f}, Environment::LocalLightFlag::kOwnLayout, &layoutKey, {}},
+      {"other layout", {0.5f, 0.0f, 0.0f}, Environment::LocalLightFlag::kOwnLayout, &otherLayout, {}},
       {"skipped",
        {0.2f, 0.0f, 0.0f},
-       Weather::LocalLightFlag::kOwnLayout | Weather::LocalLightFlag::kSkip,
+       Environment::LocalLightFlag::kOwnLayout | Environment::LocalLightFlag::kSkip,
        &layoutKey,
        {}},
-      {"not own layout", {0.1f, 0.0f, 0.0f}, Weather::LocalLightFlag::kAnyBlock, &layoutKey, {}},
+      {"not own layout", {0.1f, 0.0f, 0.0f}, Environment::LocalLightFlag::kAnyBlock, &layoutKey, {}},
   };
   auto position = [&](const Light& l) {
     return YORB::Ulka::Engine::Math::Vector{static_cast<float>(centre[0] + l.offset[0]),
@@ -826,8 +830,8 @@ TEST_F(MapModelSceneTest, AMapModelTakesTheNearestLocalLightsOfItsLayout) {
   auto nearestTwo = [&](std::vector<Light*> candidates) {
     std::vector<std::pair<double, Light*>> byDistance;
     for (Light* l : candidates) {
-      if (l->layout != &layoutKey || (l->flags & Weather::LocalLightFlag::kSkip) != 0 ||
-          (l->flags & Weather::LocalLightFlag::kOwnLayout) == 0)
+      if (l->layout != &layoutKey || (l->flags & Environment::LocalLightFlag::kSkip) != 0 ||
+          (l->flags & Environment::LocalLightFlag::kOwnLayout) == 0)
         continue;
       const auto p = position(*l);
       const double d = std::sqrt(std::pow(p.x - centre[0], 2) + std::pow(p.y - centre[1], 2) +
@@ -870,14 +874,14 @@ TEST_F(MapModelSceneTest, AMapModelTakesTheNearestLocalLightsOfItsLayout) {
   EXPECT_EQ(nearestTwo(registered)[1], &lights[2].node);
 
   // Skipped: models of weather, sky and low-detail layouts keep what they had.
-  MapModelLightClient client(*drawable, [&](const LayDefaultModelObject&) { return mapSide.place; });
+  MapModelLightClient client(*drawable, [&](const Model::LayDefaultModelObject&) { return mapSide.place; });
   struct Kind {
     std::int32_t kind;
     bool lit;
   };
   for (const Kind k : {Kind{0, false}, Kind{1, false}, Kind{4096, false}, Kind{-1, true}, Kind{7, true}}) {
     mapSide.place.layoutKind = k.kind;
-    Weather::LocalLightQuery query;
+    Environment::LocalLightQuery query;
     EXPECT_EQ(client.PrepareLocalLightQuery(weather, query), k.lit) << k.kind;
     if (k.lit) {
       EXPECT_EQ(query.target, &property->GetOwnLightSet());
@@ -894,7 +898,7 @@ TEST_F(MapModelSceneTest, AMapModelTakesTheNearestLocalLightsOfItsLayout) {
   environment.lighting = false;
   drawable->Activate();
   EXPECT_NE(property->GetLightSetMode(), Layout::TalmereDrawEnvInterface::kOwnLightSet);
-  Weather::LocalLightQuery query;
+  Environment::LocalLightQuery query;
   EXPECT_FALSE(client.PrepareLocalLightQuery(weather, query));
 
   instance->Release();
@@ -904,4 +908,4 @@ TEST_F(MapModelSceneTest, AMapModelTakesTheNearestLocalLightsOfItsLayout) {
 }
 
 }  // namespace
-}  // namespace Application::Scene::Actor::Map
+}  // namespace Application::Scene::Actor::Map::ModelScene

@@ -54,20 +54,24 @@
 
 namespace RendererTest = YORB::Ulka::Engine::Dw::Renderer::RendererTest;
 
-namespace sample_crowd_scene_test {
+namespace Application::Scene::Actor::Map::ModelScene::sample_crowd_scene_test {
 
 namespace M = Application::Scene::Actor::Map;
+namespace MapModel = Application::Scene::Actor::Map::Model;
+namespace MapModelScene = Application::Scene::Actor::Map::ModelScene;
 namespace L = Application::Scene::Actor::Map::Layout;
+namespace MapLayoutSystem = Application::Scene::Actor::Map::LayoutSystem;
 namespace R = Application::Scene::Actor::Map::Resource;
+namespace MapLayoutSystem = Application::Scene::Actor::Map::LayoutSystem;
 using Application::Scene::Actor::TalmereActorContainer;
 using Application::Scene::Actor::TalmereActorContainerSetup;
 using L::IMapBaseObject;
 using L::IMapBindInfo;
 using L::IMapInstance;
-using M::LayDefaultModelObject;
-using M::SceneBgModelActor;
-using M::SceneMapModel;
-using M::SceneMapMotions;
+using MapModel::LayDefaultModelObject;
+using MapModelScene::SceneBgModelActor;
+using MapModelScene::SceneMapModel;
+using MapModelScene::SceneMapMotions;
 namespace API = YORB::Ulka::Engine::Lay::Parvel::API;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace SO = YORB::Ulka::Engine::Fw::SceneObject;
@@ -92,9 +96,9 @@ class PackageBind final : public IMapBindInfo {
   R::IMapResourceNode* node_;
 };
 
-struct CrowdCullingView : M::IBgCullingView {
-  const M::BgCullingFrame& GetCullingFrame() const override { return frame; }
-  M::BgCullingFrame frame;
+struct CrowdCullingView : MapModel::IBgCullingView {
+  const MapModel::BgCullingFrame& GetCullingFrame() const override { return frame; }
+  MapModel::BgCullingFrame frame;
 };
 
 // The layout image of a map layout file: behind the resource list and the
@@ -126,7 +130,7 @@ class SampleCrowdSceneTest : public RendererTest::ResourceFixture {
     YORB::Ulka::Engine::Dw::Animation::InitializeAnimation();
     ASSERT_EQ(API::CreateLayoutSystem(&YORB::Ulka::Engine::Lay::Parvel::InitializeLayoutDefaults, nullptr),
               0);
-    ASSERT_TRUE(L::InstallApplicationLayout(nullptr, 0, LayoutSystemTest::TestSources()));
+    ASSERT_TRUE(MapLayoutSystem::InstallApplicationLayout(nullptr, 0, LayoutSystem::Test::TestSources()));
     for (const char* name : {"SKY", "BGLOW", "BG", "WATER"}) drawManager.AddLayer(name, 0);
     world = std::make_unique<FwDraw::WorldDrawManager>(drawManager);
     TalmereActorContainerSetup containerSetup;
@@ -135,11 +139,11 @@ class SampleCrowdSceneTest : public RendererTest::ResourceFixture {
     container = std::make_unique<TalmereActorContainer>(containerSetup);
     display = new YORB::Ulka::Engine::Lay::Default::External::Dw::LayDefaultDisplayManager();
     API::SetLayoutDisplayManager(display);
-    M::MapModelSceneSetup setup;
+    MapModelScene::MapModelSceneSetup setup;
     setup.container = container.get();
     setup.drawManager = &drawManager;
     setup.culling = &culling;
-    drawables = M::InstallMapModelDrawables(*display, setup);
+    drawables = MapModelScene::InstallMapModelDrawables(*display, setup);
     ASSERT_NE(drawables, nullptr);
     culling.frame.hasCamera = true;
     culling.frame.camera = {0, 2, -20, 1};
@@ -168,11 +172,12 @@ class SampleCrowdSceneTest : public RendererTest::ResourceFixture {
   std::unique_ptr<TalmereActorContainer> container;
   CrowdCullingView culling;
   YORB::Ulka::Engine::Lay::Parvel::Display::ILayoutDisplayManager* display = nullptr;
-  std::unique_ptr<M::MapModelDrawables> drawables;
+  std::unique_ptr<MapModelScene::MapModelDrawables> drawables;
   std::unique_ptr<SO::ResourceSceneGraph> packages = std::make_unique<SO::ResourceSceneGraph>();
-  std::unique_ptr<R::MapMemoryGraph> graph = std::make_unique<R::MapMemoryGraph>(packages.get());
-  std::unique_ptr<L::LibraryLayoutContent> content =
-      std::make_unique<L::LibraryLayoutContent>(kMarketMainLayout);
+  std::unique_ptr<MapLayoutSystem::MapMemoryGraph> graph =
+      std::make_unique<MapLayoutSystem::MapMemoryGraph>(packages.get());
+  std::unique_ptr<MapLayoutSystem::LibraryLayoutContent> content =
+      std::make_unique<MapLayoutSystem::LibraryLayoutContent>(kMarketMainLayout);
   std::vector<IMapBaseObject*> bound;
 };
 
@@ -216,8 +221,8 @@ TEST_F(SampleCrowdSceneTest, TheMarketsCrowdCarriesItsFiguresAndPlaysItsMotionsE
         ASSERT_NE(node, nullptr) << "the figure's package does not build";
         // The motion the definition names is an animation of the package.
         auto* motion = dynamic_cast<YORB::Ulka::Engine::Dw::Animation::AnimationResourceNode*>(
-            R::MapMemoryGraph::PackageResource(node, EL::Kinds::ResourceType::kMotion,
-                                               motionOf.at(figure).c_str()));
+            MapLayoutSystem::MapMemoryGraph::PackageResource(node, EL::Kinds::ResourceType::kMotion,
+                                                             motionOf.at(figure).c_str()));
         ASSERT_NE(motion, nullptr) << "no motion " << motionOf.at(figure) << " in the package";
       }
       base->ResolveResources(PackageBind(node), false);
@@ -225,7 +230,7 @@ TEST_F(SampleCrowdSceneTest, TheMarketsCrowdCarriesItsFiguresAndPlaysItsMotionsE
       EXPECT_TRUE(base->AreResourcesReady()) << "the model and its motion are bound";
     }
     for (IMapInstance* instance : instances) {
-      const auto* view = dynamic_cast<const L::LibraryInstanceView*>(instance);
+      const auto* view = dynamic_cast<const MapLayoutSystem::LibraryInstanceView*>(instance);
       ASSERT_NE(view, nullptr);
       const EL::ILayoutBaseObject* base = view->GetInstance().GetBaseObject();
       if (base == nullptr || base->GetType() != kCharacterKind) continue;
@@ -238,7 +243,8 @@ TEST_F(SampleCrowdSceneTest, TheMarketsCrowdCarriesItsFiguresAndPlaysItsMotionsE
   std::vector<float> phases;
   for (IMapInstance* instance : characters) {
     SCOPED_TRACE(instance->GetId());
-    EL::ILayoutInstanceObject& library = dynamic_cast<L::LibraryInstanceView*>(instance)->GetInstance();
+    EL::ILayoutInstanceObject& library =
+        dynamic_cast<MapLayoutSystem::LibraryInstanceView*>(instance)->GetInstance();
     EL::ILayoutInstanceObjectProperty* property = library.GetInstanceProperty();
     ASSERT_NE(property, nullptr);
     auto* drawable = dynamic_cast<LayDefaultModelObject*>(property->GetTypeObject(0));
@@ -308,4 +314,4 @@ TEST_F(SampleCrowdSceneTest, TheMarketsCrowdCarriesItsFiguresAndPlaysItsMotionsE
   EXPECT_GE(distinct, 8) << "the crowd's offsets were not randomised";
 }
 
-}  // namespace sample_crowd_scene_test
+}  // namespace Application::Scene::Actor::Map::ModelScene::sample_crowd_scene_test

@@ -18,7 +18,12 @@
 #include "tests/Application/Scene/Vfx/GraphDoubles.h"
 #include "tests/support/FrameUnitSteps.h"
 
-namespace MapTest {
+namespace Application::Scene::Actor::Map::Scene::Test {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace R = Application::Scene::Actor::Map::Resource;
+
+using namespace Application::Scene::Actor::Map::Test;
 namespace {
 
 using Application::Scene::Actor::ActorEventSink;
@@ -26,6 +31,7 @@ using Application::Scene::Actor::TalmereActor;
 using Application::Scene::Actor::TalmereActorContainer;
 using Application::Scene::Actor::TalmereActorFactory;
 namespace M = Application::Scene::Actor::Map;
+namespace MapScene = Application::Scene::Actor::Map::Scene;
 
 class Sink : public ActorEventSink {
  public:
@@ -44,15 +50,15 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   L::TalmereLayoutWorld world(services);
   world.Initialize(files, graph);
   TalmereActorContainer container;
-  M::RegisterMapLayoutActorCreator(container.GetFactory(), {});
+  MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), {});
   EXPECT_EQ(container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000001, "map"), nullptr);
 
-  M::MapSceneServices services;
+  MapScene::MapSceneServices services;
   services.world = &world;
   services.log = &log;
-  M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+  MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
   TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000002, "map");
-  auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+  auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(container.GetFactory().GetMapLayoutActor(), actor);
   EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), &map->GetMap());
@@ -62,7 +68,7 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
     files.Pump();
     actor->Update(TestSupport::FrameUnitStep(1.0f));
     actor->OnUpdateEnd();
-    M::MapLayoutSceneActor::RunQueuePasses();
+    MapScene::MapLayoutSceneActor::RunQueuePasses();
   }
   ASSERT_FALSE(sink.events.empty());
   EXPECT_EQ(sink.events[0], std::make_pair(0xC3000002u, 35));
@@ -74,7 +80,7 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   cutMap->RunMapCommand(5, 7 | (2 << 16), Application::Scene::Interfaces::MapLoadMode::kCut);
   EXPECT_EQ(map->GetMap().GetLoadMode(), Application::Scene::Interfaces::MapLoadMode::kCut);
   EXPECT_EQ(map->GetMap().GetPendingRegion(), 7u);
-  M::MapLayoutSceneActor::RunQueuePasses();
+  MapScene::MapLayoutSceneActor::RunQueuePasses();
   EXPECT_EQ(map->GetMap().GetCurrentRegion(), 7u);
   std::int32_t command = 0;
   std::int32_t parameter = 0;
@@ -88,7 +94,7 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
   actor->Release();
   container.FlushReleasedActors();
   EXPECT_EQ(M::MapLayoutActor::GetMapLayoutActor(), nullptr);
-  M::MapLayoutSceneActor::RunQueuePasses();  // nothing without a map actor
+  MapScene::MapLayoutSceneActor::RunQueuePasses();  // nothing without a map actor
 }
 
 // A graph effect whose clock moves by what it is told to run forward, as
@@ -116,7 +122,7 @@ TEST_F(MapSceneActorTest, TheMapsEffectGraphsFollowTheWeathersTimeOfDay) {
   L::TalmereLayoutWorld world(services);
   world.Initialize(files, graph);
   TalmereActorContainer container;
-  M::MapSceneServices mapServices;
+  MapScene::MapSceneServices mapServices;
   mapServices.world = &world;
   mapServices.log = &log;
   std::vector<std::string> made;
@@ -128,8 +134,8 @@ TEST_F(MapSceneActorTest, TheMapsEffectGraphsFollowTheWeathersTimeOfDay) {
     effects.push_back(new MovingGraphEffect(kLength));
     return effects.back();
   };
-  M::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
-  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+  MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
+  auto* actor = dynamic_cast<MapScene::MapLayoutSceneActor*>(
       container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000004, "map"));
   ASSERT_NE(actor, nullptr);
   ASSERT_NE(actor->GetEffectGraphs(), nullptr);
@@ -200,11 +206,11 @@ TEST_F(MapSceneActorTest, TheSetUpClipSeesPendingThenTheFailureWithItsReason) {
     L::TalmereLayoutWorld world(services);
     world.Initialize(files, graph);
     TalmereActorContainer container;
-    M::MapSceneServices map;
+    MapScene::MapSceneServices map;
     map.world = &world;
     map.log = &log;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), map);
-    auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), map);
+    auto* actor = dynamic_cast<MapScene::MapLayoutSceneActor*>(
         container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000003, "map"));
     ASSERT_NE(actor, nullptr);
     auto* background = dynamic_cast<Application::Scene::Cut::Clip::IBackgroundMap*>(actor);
@@ -236,7 +242,7 @@ TEST_F(MapSceneActorTest, TheSetUpClipSeesPendingThenTheFailureWithItsReason) {
       files.Pump();
       actor->Update(TestSupport::FrameUnitStep(1.0f));
       actor->OnUpdateEnd();
-      M::MapLayoutSceneActor::RunQueuePasses();
+      MapScene::MapLayoutSceneActor::RunQueuePasses();
       actor->OnDraw3DEnd();
       const auto result = background->GetLoadResult();
       state = result.state;
@@ -258,18 +264,18 @@ TEST_F(MapSceneActorTest, AHeadlessSceneEndsTheMapsLoading) {
   L::TalmereLayoutWorld world(services);
   world.Initialize(files, graph);
   TalmereActorContainer container;
-  M::MapSceneServices map;
+  MapScene::MapSceneServices map;
   map.world = &world;
   map.log = &log;
-  M::RegisterMapLayoutActorCreator(container.GetFactory(), map);
-  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+  MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), map);
+  auto* actor = dynamic_cast<MapScene::MapLayoutSceneActor*>(
       container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000004, "map"));
   ASSERT_NE(actor, nullptr);
   auto frame = [&] {
     files.Pump();
     actor->Update(TestSupport::FrameUnitStep(1.0f));
     actor->OnUpdateEnd();
-    M::MapLayoutSceneActor::RunQueuePasses();
+    MapScene::MapLayoutSceneActor::RunQueuePasses();
   };
   for (int i = 0; i < 3; ++i) frame();
   actor->RunMapCommand(5, 7, Application::Scene::Interfaces::MapLoadMode::kCut);
@@ -295,18 +301,18 @@ TEST_F(MapSceneActorTest, CutObjectRequestsReachTheLayoutsInstances) {
   L::TalmereLayoutWorld world(services);
   world.Initialize(files, graph);
   TalmereActorContainer container;
-  M::MapSceneServices map;
+  MapScene::MapSceneServices map;
   map.world = &world;
   map.log = &log;
-  M::RegisterMapLayoutActorCreator(container.GetFactory(), map);
-  auto* actor = dynamic_cast<M::MapLayoutSceneActor*>(
+  MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), map);
+  auto* actor = dynamic_cast<MapScene::MapLayoutSceneActor*>(
       container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000005, "map"));
   ASSERT_NE(actor, nullptr);
   auto frame = [&] {
     files.Pump();
     actor->Update(TestSupport::FrameUnitStep(1.0f));
     actor->OnUpdateEnd();
-    M::MapLayoutSceneActor::RunQueuePasses();
+    MapScene::MapLayoutSceneActor::RunQueuePasses();
   };
   for (int i = 0; i < 3; ++i) frame();
   actor->RunMapCommand(5, 7, Application::Scene::Interfaces::MapLoadMode::kCut);
@@ -339,9 +345,11 @@ TEST_F(MapSceneActorTest, CutObjectRequestsReachTheLayoutsInstances) {
 }
 
 }  // namespace
-}  // namespace MapTest
+}  // namespace Application::Scene::Actor::Map::Scene::Test
 
-namespace MapTest::FocusCases {
+namespace Application::Scene::Actor::Map::Scene::Test::FocusCases {
+
+using namespace Application::Scene::Actor::Map::Test;
 
 class FocusActor : public TalmereActor {
  public:
@@ -368,11 +376,11 @@ TEST_F(MapSceneActorTest, TheMapFollowsTheScenesReadyFocusActor) {
                               return new FocusActor(name, kind, &owner, id);
                             });
   }
-  M::MapSceneServices mapServices;
+  MapScene::MapSceneServices mapServices;
   mapServices.world = &world;
   mapServices.log = &log;
-  M::RegisterMapLayoutActorCreator(factory, mapServices);
-  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+  MapScene::RegisterMapLayoutActorCreator(factory, mapServices);
+  auto* scene = dynamic_cast<MapScene::MapLayoutSceneActor*>(
       container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
   ASSERT_NE(scene, nullptr);
   const M::MapLayoutActor& map = scene->GetMap();
@@ -477,11 +485,11 @@ TEST_F(MapSceneActorTest, InCutModeTheMapFollowsTheCutsBackgroundFocus) {
                             return new Application::Scene::Actor::Chara::Core::CharaActor(name, &owner, id,
                                                                                           w);
                           });
-  M::MapSceneServices mapServices;
+  MapScene::MapSceneServices mapServices;
   mapServices.world = &layouts;
   mapServices.log = &log;
-  M::RegisterMapLayoutActorCreator(factory, mapServices);
-  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+  MapScene::RegisterMapLayoutActorCreator(factory, mapServices);
+  auto* scene = dynamic_cast<MapScene::MapLayoutSceneActor*>(
       container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(scene->GetWorld(), &world);
@@ -563,11 +571,11 @@ TEST_F(MapSceneActorTest, TheDefaultDrawEnvironmentIsTheWorldDrawManagers) {
   setup.drawManager = &draw;
   Application::Scene::Actor::TalmereWorld world(setup);
   TalmereActorContainer& container = *world.GetTalmereActorContainer();
-  M::MapSceneServices mapServices;
+  MapScene::MapSceneServices mapServices;
   mapServices.world = &layouts;
   mapServices.log = &log;
-  M::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
-  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+  MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
+  auto* scene = dynamic_cast<MapScene::MapLayoutSceneActor*>(
       container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000010, "map"));
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(world.GetDrawManager(), &draw);
@@ -586,11 +594,11 @@ TEST_F(MapSceneActorTest, AResourceTreeDumpReachesTheWorldsDebugLine) {
   setup.report = [&lines](const char* line) { lines.emplace_back(line); };
   Application::Scene::Actor::TalmereWorld world(setup);
   TalmereActorContainer& container = *world.GetTalmereActorContainer();
-  M::MapSceneServices mapServices;
+  MapScene::MapSceneServices mapServices;
   mapServices.world = &layouts;
   mapServices.log = &log;
-  M::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
-  auto* scene = dynamic_cast<M::MapLayoutSceneActor*>(
+  MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), mapServices);
+  auto* scene = dynamic_cast<MapScene::MapLayoutSceneActor*>(
       container.CreateActorWithId(TalmereActorFactory::kMapLayout, 0xC3000011, "map"));
   ASSERT_NE(scene, nullptr);
   auto* tree = new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("bgparts");
@@ -603,4 +611,4 @@ TEST_F(MapSceneActorTest, AResourceTreeDumpReachesTheWorldsDebugLine) {
   container.FlushReleasedActors();
 }
 
-}  // namespace MapTest::FocusCases
+}  // namespace Application::Scene::Actor::Map::Scene::Test::FocusCases

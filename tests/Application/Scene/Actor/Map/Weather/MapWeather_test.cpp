@@ -99,9 +99,16 @@
 namespace {
 
 namespace L = Application::Scene::Actor::Map::Layout;
+namespace MapLayoutSystem = Application::Scene::Actor::Map::LayoutSystem;
+namespace MapModel = Application::Scene::Actor::Map::Model;
 namespace M = Application::Scene::Actor::Map;
+namespace MapModel = Application::Scene::Actor::Map::Model;
+namespace MapModelScene = Application::Scene::Actor::Map::ModelScene;
+namespace MapScene = Application::Scene::Actor::Map::Scene;
 namespace R = Application::Scene::Actor::Map::Resource;
+namespace MapLayoutSystem = Application::Scene::Actor::Map::LayoutSystem;
 namespace W = Application::Scene::Actor::Map::Weather;
+namespace MapEnvironment = Application::Scene::Actor::Map::Environment;
 using Application::Scene::SceneModule;
 using Application::Scene::SceneThreadImpl;
 using Application::Scene::Actor::TalmereActor;
@@ -258,16 +265,16 @@ void InstallSceneLayoutWithPackages(YORB::Ulka::Engine::Fw::SceneObject::IWorld*
   auto* resources = static_cast<Component::Resource::ResourceModuleInterface*>(resourceModule);
   ASSERT_NE(resources, nullptr);
   ASSERT_NE(PackageGraph(), nullptr);
-  L::MapLayoutSources sources = L::ProgramLayoutSources(*resources);
-  sources.graph = std::make_unique<R::MapMemoryGraph>(PackageGraph());
-  ASSERT_TRUE(L::InstallApplicationLayout(engineWorld, startValue, std::move(sources)));
+  MapLayoutSystem::MapLayoutSources sources = MapLayoutSystem::ProgramLayoutSources(*resources);
+  sources.graph = std::make_unique<MapLayoutSystem::MapMemoryGraph>(PackageGraph());
+  ASSERT_TRUE(MapLayoutSystem::InstallApplicationLayout(engineWorld, startValue, std::move(sources)));
 }
 
 // The map's layouts and the packages built for them go, then the graph,
 // before the scene thread stops (as the benchmark world lets them go before
 // its graph).
 void ReleaseMapPackages() {
-  L::ReleaseMapPackages();
+  MapLayoutSystem::ReleaseMapPackages();
   delete PackageGraph();
   PackageGraph() = nullptr;
 }
@@ -279,8 +286,8 @@ void StartWithMapLayouts(SceneThreadImpl& impl, bool packages = false) {
   if (packages && PackageGraph() == nullptr)
     PackageGraph() = new (YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph::kCategory)
         YORB::Ulka::Engine::Fw::SceneObject::ResourceSceneGraph();
-  hooks.install = packages ? &InstallSceneLayoutWithPackages : &L::InstallSceneLayout;
-  hooks.interval = &L::RunMapQueuePasses;
+  hooks.install = packages ? &InstallSceneLayoutWithPackages : &MapLayoutSystem::InstallSceneLayout;
+  hooks.interval = &MapLayoutSystem::RunMapQueuePasses;
   hooks.context = static_cast<Component::Resource::ResourceModuleInterface*>(impl.GetResourceModule());
   impl.SetLayoutHooks(hooks);
   impl.Start();
@@ -321,7 +328,7 @@ class MapWeatherTest : public ::testing::Test {
     actor.OnDraw3DEnd();
   }
   // Frames until the weather manager's pending layout is adopted.
-  bool RunUntilAdopted(SceneThreadImpl& impl, TalmereActor& actor, W::WeatherManager& weather) {
+  bool RunUntilAdopted(SceneThreadImpl& impl, TalmereActor& actor, MapEnvironment::WeatherManager& weather) {
     for (int frame = 0; frame < kFrameLimit; ++frame) {
       Frame(impl, actor);
       if (weather.GetWeatherCount() > 0 && weather.GetPendingLayout() == nullptr &&
@@ -348,7 +355,7 @@ TEST_F(MapWeatherTest, AStartedSceneDroppedWithoutStoppingTearsDownCleanly) {
   StartWithMapLayouts(impl);
   impl.Idle();
   PumpFiles();
-  EXPECT_NE(L::GetApplicationMapWorld(), nullptr);
+  EXPECT_NE(MapLayoutSystem::GetApplicationMapWorld(), nullptr);
 }
 
 // The whole road: the region's day weather and sky are loaded as the map's
@@ -360,21 +367,21 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
   SceneModule scene(config_, &window_, &fileThread_, 100);
   SceneThreadImpl& impl = scene.GetThread().GetImpl();
   StartWithMapLayouts(impl);
-  L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+  L::TalmereLayoutWorld* world = MapLayoutSystem::GetApplicationMapWorld();
   ASSERT_NE(world, nullptr);
   {
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
     EventLog events;
     map->SetEventSink(&events);
 
     // The map actor's set-up: mode 0 with no weather, the clock at 10:00.
-    W::WeatherManager* weather = W::GetWeatherManager();
+    MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
     EXPECT_EQ(weather->GetMode(), 0);
     EXPECT_EQ(weather->GetClock().seconds, 36000u);
@@ -424,14 +431,14 @@ TEST_F(MapWeatherTest, ARegionsWeatherAndSkyLoadAndASecondWeatherBlendsIntoTheOu
     // weather by their own kinds; a layout whose settings give no far
     // distance keeps 128; a library layout of no map layout is none.
     {
-      Application::Scene::Actor::Map::MapLayoutModelView view;
-      Application::Scene::Actor::Map::IMapLayoutInfo* sky =
+      Application::Scene::Actor::Map::ModelScene::MapLayoutModelView view;
+      Application::Scene::Actor::Map::Model::IMapLayoutInfo* sky =
           view.FindLayout(weather->GetSky()->GetLayoutManager());
       ASSERT_NE(sky, nullptr);
       EXPECT_EQ(sky->GetKind(), 1);
       EXPECT_STREQ(sky->GetName(), "sky_a");
       EXPECT_EQ(sky->GetFarDistance(), 128.0f);
-      Application::Scene::Actor::Map::IMapLayoutInfo* day =
+      Application::Scene::Actor::Map::Model::IMapLayoutInfo* day =
           view.FindLayout(weather->GetEntry(0).layout->GetLayoutManager());
       ASSERT_NE(day, nullptr);
       EXPECT_EQ(day->GetKind(), 0);
@@ -494,15 +501,16 @@ TEST_F(MapWeatherTest, TheSkysReverbTableReachesTheMapsEnvironmentSound) {
   StartWithMapLayouts(impl);
   {
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
-    W::WeatherManager* weather = W::GetWeatherManager();
+    MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
-    Application::Scene::Actor::Map::Sound::EnvironmentSoundManager* sound = W::GetEnvironmentSoundManager();
+    Application::Scene::Actor::Map::Environment::EnvironmentSoundManager* sound =
+        W::GetEnvironmentSoundManager();
     ASSERT_NE(sound, nullptr);
     auto* clipMap = dynamic_cast<Application::Scene::Cut::Clip::ILayoutClipMap*>(
         static_cast<Application::Scene::Interfaces::IMapLayoutActor*>(map));
@@ -561,13 +569,13 @@ TEST_F(MapWeatherTest, EnvironmentSoundEmittersOfTheMapBecomeItsEnvironmentSound
   StartWithMapLayouts(impl);
   {
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
-    W::WeatherManager* weather = W::GetWeatherManager();
+    MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
     W::MapWeatherBinding* binding = W::GetWeatherBinding();
     ASSERT_NE(binding, nullptr);
@@ -642,13 +650,13 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
   StartWithMapLayouts(impl, true);
   {
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
-    W::WeatherManager* weather = W::GetWeatherManager();
+    MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
     const std::uint32_t command = region | (weatherCode << 16);
     map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
@@ -664,7 +672,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     // check of its sun waits for it as well.
     const auto skyReady = [&] {
       if (sunAt == nullptr) return true;
-      const W::IWeatherLayout* sky = weather->GetSky();
+      const MapEnvironment::IWeatherLayout* sky = weather->GetSky();
       return sky != nullptr && sky->AreTimelinesCollected();
     };
     bool adopted = false;
@@ -686,9 +694,9 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     // registered by class; the one of the extra alpha (a sample weather
     // also has its tint's).
     W::LayoutWeatherTimeline* timeline = nullptr;
-    for (W::IWeatherTimeline* line : day->GetStates().GetTimelines()) {
+    for (MapEnvironment::IWeatherTimeline* line : day->GetStates().GetTimelines()) {
       for (std::int32_t i = 0; line != nullptr && i < line->GetClipCount(); ++i) {
-        W::IWeatherClip* clip = line->GetClip(i);
+        MapEnvironment::IWeatherClip* clip = line->GetClip(i);
         if (clip != nullptr && std::strcmp(clip->GetClassName(), "LayTalmereExAlphaClip") == 0)
           timeline = dynamic_cast<W::LayoutWeatherTimeline*>(line);
       }
@@ -714,7 +722,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     const auto& alphaClips = day->GetStates().GetExAlphaClips();
     ASSERT_EQ(alphaClips.size(), 1u);
     ASSERT_EQ(alphaClips.begin()->first, expected.name);
-    W::IWeatherClip* alpha = alphaClips.begin()->second;
+    MapEnvironment::IWeatherClip* alpha = alphaClips.begin()->second;
     auto& clip = dynamic_cast<W::CutWeatherClip&>(*alpha).GetClip();
 
     // The clock held at times of day; each is positioned and sampled.
@@ -722,7 +730,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     std::vector<float> seen;
     for (std::uint32_t seconds : {0u, 21600u, 43200u, 64800u, 85000u}) {
       SCOPED_TRACE(seconds);
-      weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+      weather->SetFixedTime(MapEnvironment::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
       frame();
       const double fraction = weather->GetTimeOfDayFraction();
       EXPECT_NEAR(fraction, seconds / 86400.0, 1e-6);
@@ -800,7 +808,7 @@ void RunWeatherTimeLine(MapWeatherTest& test, std::uint32_t region, std::uint32_
     }
     EXPECT_EQ(seen.front() < seen.back(), expected.alpha[0].start < expected.alpha[0].end);
     if (reverbs != nullptr) {
-      const Application::Scene::Actor::Map::Sound::EnvironmentSoundManager* sound =
+      const Application::Scene::Actor::Map::Environment::EnvironmentSoundManager* sound =
           W::GetEnvironmentSoundManager();
       ASSERT_NE(sound, nullptr);
       const auto& entries = sound->GetReverbEntries();
@@ -942,8 +950,8 @@ class CubeMaps {
 std::unique_ptr<Renderer::TextureResourceNode> PlainBlendTarget(const Renderer::TextureResourceNode&) {
   return std::make_unique<Renderer::TextureResourceNode>();
 }
-void NoDeviceBlend(W::BaseTexture*, W::BaseTexture*, W::BaseTexture*, W::BaseTexture*, W::BaseTexture*, float,
-                   float, float) {}
+void NoDeviceBlend(MapEnvironment::BaseTexture*, MapEnvironment::BaseTexture*, MapEnvironment::BaseTexture*,
+                   MapEnvironment::BaseTexture*, MapEnvironment::BaseTexture*, float, float, float) {}
 
 TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay) {
   namespace Player = YORB::Ulka::Engine::Cut::CutScenePlayer;
@@ -969,13 +977,13 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
     StartWithMapLayouts(impl);
     {
       TalmereActorContainer container;
-      M::MapSceneServices services;
-      services.findWorld = &L::GetApplicationMapWorld;
-      M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+      MapScene::MapSceneServices services;
+      services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+      MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
       TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
       ASSERT_NE(map, nullptr);
-      W::WeatherManager* weather = W::GetWeatherManager();
+      MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
       ASSERT_NE(weather, nullptr);
       weather->SetEnvMapDevice(&PlainBlendTarget, &NoDeviceBlend);
       const std::uint32_t command = kRegion | (kDayWeather << 16);
@@ -992,7 +1000,7 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
       int framesWithObjects = 0;
       for (int i = 0; i < kFrameLimit && !adopted; ++i) {
         frame();
-        W::IWeatherLayout* pending = weather->GetPendingLayout();
+        MapEnvironment::IWeatherLayout* pending = weather->GetPendingLayout();
         if (pending != nullptr && CubeMaps::Made(pending->GetLayoutManager()) && ++framesWithObjects == 10) {
           EXPECT_TRUE(pending->AreTimelinesCollected());
           EXPECT_FALSE(pending->IsReady());
@@ -1005,17 +1013,17 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
       ASSERT_TRUE(adopted);
       auto* day = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
       ASSERT_NE(day, nullptr);
-      const W::WeatherLayoutStates& states = day->GetStates();
+      const MapEnvironment::WeatherLayoutStates& states = day->GetStates();
       // Every clip registered by its class.
       ASSERT_EQ(states.GetLightClips().count(kSunLight), 1u);
       ASSERT_NE(states.GetCelestialSphereClip(), nullptr);
       ASSERT_EQ(states.GetMaterialClips().size(), 1u);
       const auto& materialKey = states.GetMaterialClips().begin()->first;
       // Paired by key B (target), key C (group), the name and the base name.
-      EXPECT_EQ(materialKey, (W::WeatherLayoutStates::MaterialKey{kMaterial.second, kMaterial.fourth,
-                                                                  kMaterial.name, kMaterial.baseName}));
+      EXPECT_EQ(materialKey, (Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey{
+                                 kMaterial.second, kMaterial.fourth, kMaterial.name, kMaterial.baseName}));
       ASSERT_EQ(states.GetEnvMapClips().count(kEnvBase), 1u);
-      W::IWeatherClip* envMap = states.GetEnvMapClips().at(kEnvBase);
+      MapEnvironment::IWeatherClip* envMap = states.GetEnvMapClips().at(kEnvBase);
       // The output environment maps: one target named after the base map.
       const auto& outputs = weather->GetOutputs().GetEnvironmentMaps();
       ASSERT_EQ(outputs.count(kEnvBase), 1u);
@@ -1028,7 +1036,7 @@ TEST_F(MapWeatherTest, AWeathersLightCelestialMaterialAndEnvMapClipsFollowTheDay
       weather->SetUseFixedTime(1);
       for (std::uint32_t seconds : {0u, 10800u, 21600u, 43200u, 64800u, 85000u}) {
         SCOPED_TRACE(seconds);
-        weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+        weather->SetFixedTime(MapEnvironment::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
         // The first frame positions the clips and they sample; the second
         // blends what they sampled into the outputs.
         frame();
@@ -1179,18 +1187,19 @@ class SceneWindow {
 // What the environment-map blend was asked to render, in order; the
 // device blend runs after each record.
 struct RecordedEnvMapBlend {
-  W::BaseTexture* destination;
-  W::BaseTexture* sources[4];
+  MapEnvironment::BaseTexture* destination;
+  MapEnvironment::BaseTexture* sources[4];
   float weights[3];
 };
 std::vector<RecordedEnvMapBlend>& RecordedEnvMapBlends() {
   static std::vector<RecordedEnvMapBlend> blends;
   return blends;
 }
-void RecordingEnvMapBlend(W::BaseTexture* destination, W::BaseTexture* a, W::BaseTexture* b,
-                          W::BaseTexture* c, W::BaseTexture* d, float w1, float w2, float w3) {
+void RecordingEnvMapBlend(MapEnvironment::BaseTexture* destination, MapEnvironment::BaseTexture* a,
+                          MapEnvironment::BaseTexture* b, MapEnvironment::BaseTexture* c,
+                          MapEnvironment::BaseTexture* d, float w1, float w2, float w3) {
   RecordedEnvMapBlends().push_back({destination, {a, b, c, d}, {w1, w2, w3}});
-  W::DeviceEnvMapBlend(destination, a, b, c, d, w1, w2, w3);
+  MapEnvironment::DeviceEnvMapBlend(destination, a, b, c, d, w1, w2, w3);
 }
 
 // The sample data's weathers on the benchmark's path: the packages of the
@@ -1234,14 +1243,14 @@ TEST_F(MapWeatherTest, TheSampleWeathersEnvironmentMapClipBlendsItsCubeTextures)
       StartWithMapLayouts(impl, true);
       {
         TalmereActorContainer container;
-        M::MapSceneServices services;
-        services.findWorld = &L::GetApplicationMapWorld;
-        M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+        MapScene::MapSceneServices services;
+        services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+        MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
         TalmereActor* actor =
             container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-        auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+        auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
         ASSERT_NE(map, nullptr);
-        W::WeatherManager* weather = W::GetWeatherManager();
+        MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
         ASSERT_NE(weather, nullptr);
         weather->SetEnvMapDevice(&W::CreateBlendTarget, &RecordingEnvMapBlend);
         const std::uint32_t command = c.region | (c.weather << 16);
@@ -1260,7 +1269,8 @@ TEST_F(MapWeatherTest, TheSampleWeathersEnvironmentMapClipBlendsItsCubeTextures)
         auto* layout = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
         ASSERT_NE(layout, nullptr);
         ASSERT_EQ(layout->GetStates().GetEnvMapClips().count(Tools::MapData::kSampleEnvCube), 1u);
-        W::IWeatherClip* clip = layout->GetStates().GetEnvMapClips().at(Tools::MapData::kSampleEnvCube);
+        MapEnvironment::IWeatherClip* clip =
+            layout->GetStates().GetEnvMapClips().at(Tools::MapData::kSampleEnvCube);
         ASSERT_TRUE(clip->AreEnvMapTexturesLoaded());
         // The environment's map: the base object's texture, from its package.
         const std::string baseTexture = Tools::MapData::SampleCubeTexture(written.base);
@@ -1277,7 +1287,7 @@ TEST_F(MapWeatherTest, TheSampleWeathersEnvironmentMapClipBlendsItsCubeTextures)
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(target->GetResourceId(), *clip->GetEnvMapDescriptor(0));
         ASSERT_NE(target->GetRecord(), nullptr);
-        W::BaseTexture* targetTexture = target->GetRecord()->GetTexture();
+        MapEnvironment::BaseTexture* targetTexture = target->GetRecord()->GetTexture();
         ASSERT_NE(targetTexture, nullptr);
         EXPECT_NE(targetTexture->GetCubeTexture(), nullptr);
         // Every output draw environment of the map's name shows the target.
@@ -1291,7 +1301,7 @@ TEST_F(MapWeatherTest, TheSampleWeathersEnvironmentMapClipBlendsItsCubeTextures)
         weather->SetUseFixedTime(1);
         for (std::uint32_t seconds : {0u, 10800u, 21600u, 54000u, 75600u}) {
           SCOPED_TRACE(seconds);
-          weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+          weather->SetFixedTime(MapEnvironment::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
           // The first frame positions the clip, which samples; the second
           // blends what it sampled.
           frame();
@@ -1316,8 +1326,8 @@ TEST_F(MapWeatherTest, TheSampleWeathersEnvironmentMapClipBlendsItsCubeTextures)
           EXPECT_STREQ(toMap->GetName(), Tools::MapData::SampleCubeTexture(to).c_str());
           ASSERT_NE(fromMap->GetRecord(), nullptr);
           ASSERT_NE(toMap->GetRecord(), nullptr);
-          W::BaseTexture* fromTexture = fromMap->GetRecord()->GetTexture();
-          W::BaseTexture* toTexture = toMap->GetRecord()->GetTexture();
+          MapEnvironment::BaseTexture* fromTexture = fromMap->GetRecord()->GetTexture();
+          MapEnvironment::BaseTexture* toTexture = toMap->GetRecord()->GetTexture();
           ASSERT_NE(fromTexture, nullptr);
           ASSERT_NE(toTexture, nullptr);
           EXPECT_NE(fromTexture->GetCubeTexture(), nullptr);
@@ -1369,28 +1379,30 @@ TEST_F(MapWeatherTest, TheMapsBackgroundInstancesFindTheirOwnAndTheWeathersEnvir
   StartWithMapLayouts(impl, true);
   {
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
-    W::WeatherManager* weather = W::GetWeatherManager();
+    MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
     const std::uint32_t command = 1000u | (1u << 16);
     map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
     ASSERT_TRUE(RunUntilAdopted(impl, *actor, *weather));
     // The main layout (the world's first) and its table entry of the name.
-    L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+    L::TalmereLayoutWorld* world = MapLayoutSystem::GetApplicationMapWorld();
     ASSERT_NE(world, nullptr);
     const YORB::Ulka::Engine::Lay::Parvel::Layout::LayoutManager* main = nullptr;
     for (L::TalmereLayoutManager* layout : world->Layouts()) {
       const auto* content =
-          layout != nullptr ? dynamic_cast<const L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+          layout != nullptr
+              ? dynamic_cast<const MapLayoutSystem::LibraryLayoutContent*>(layout->FindContent())
+              : nullptr;
       if (content != nullptr && content->GetLayout() != nullptr &&
           content->GetLayout()->FindDrawEnvValue(
               YORB::Ulka::Engine::Lay::Parvel::Layout::IdCodeOf(kMeadowEnv)) != nullptr &&
-          !weather->IsWeatherLayout(dynamic_cast<W::IWeatherLayout*>(layout))) {
+          !weather->IsWeatherLayout(dynamic_cast<MapEnvironment::IWeatherLayout*>(layout))) {
         main = content->GetLayout();
         break;
       }
@@ -1484,13 +1496,13 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
   StartWithMapLayouts(impl);
   {
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
-    W::WeatherManager* weather = W::GetWeatherManager();
+    MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
     const std::uint32_t command = kRegion | (kDayWeather << 16);
     map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
@@ -1505,7 +1517,8 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
       if (rock == nullptr) Frame(impl, *actor);
     }
     ASSERT_NE(rock, nullptr);
-    auto* binding = dynamic_cast<L::TalmereBGPartsInstanceObjectProperty*>(rock->GetInstanceProperty());
+    auto* binding =
+        dynamic_cast<MapModel::TalmereBGPartsInstanceObjectProperty*>(rock->GetInstanceProperty());
     ASSERT_NE(binding, nullptr);
     W::MapBgEnvironment environment;
     binding->SetEnvironment(&environment);
@@ -1521,13 +1534,14 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
 
     // The model view the program hands the drawables lights them with the
     // map's weather.
-    const M::MapLayoutModelView modelView;
+    const MapModelScene::MapLayoutModelView modelView;
     EXPECT_TRUE(modelView.HasWeatherManager());
     // The model's place among the local lights carries the keys the light
     // instances register with: the map layout holding the main layout and
     // the library block.
-    const M::MapModelLightPlace place = M::ReadLibraryLightPlace(*rock);
-    const L::TalmereLayoutManager* mainLayout = M::LibraryLayoutInfoView::Find(rock->GetLayoutManager());
+    const MapModelScene::MapModelLightPlace place = MapModelScene::ReadLibraryLightPlace(*rock);
+    const L::TalmereLayoutManager* mainLayout =
+        MapModelScene::LibraryLayoutInfoView::Find(rock->GetLayoutManager());
     ASSERT_NE(mainLayout, nullptr);
     EXPECT_EQ(place.layout, mainLayout);
     EXPECT_EQ(place.layoutKind, mainLayout->GetKind());
@@ -1539,7 +1553,7 @@ TEST_F(MapWeatherTest, TheWeathersDrawEnvironmentsReachTheMapLayoutsInstances) {
     ASSERT_NE(weatherBinding, nullptr);
     weatherBinding->ApplyDrawEnvironments(false);
     const auto* output =
-        weather->FindDrawEnvironment(kEnvName, L::TalmereDrawEnvBG::kWeatherEnvironmentIndex, nullptr);
+        weather->FindDrawEnvironment(kEnvName, MapModel::TalmereDrawEnvBG::kWeatherEnvironmentIndex, nullptr);
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(binding->GetWeatherDrawEnvironment(), output);
     weatherBinding->ApplyDrawEnvironments(true);
@@ -1558,7 +1572,7 @@ namespace {
 
 // A map drawable as the material manager sees it: one material carrying
 // the parameter, every write kept in order.
-class RecordingMaterials final : public L::IMaterialDrawable {
+class RecordingMaterials final : public MapModel::IMaterialDrawable {
  public:
   explicit RecordingMaterials(std::string parameter) : parameter_(std::move(parameter)) {}
   std::uint32_t GetMaterialCount() const override { return 1; }
@@ -1608,13 +1622,13 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
     StartWithMapLayouts(impl);
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
-    W::WeatherManager* weather = W::GetWeatherManager();
+    MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
     const std::uint32_t command = 1000u | (1u << 16);
     map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
@@ -1625,16 +1639,17 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
     };
     // The stone's time line, once its tree's members are built and it has
     // found its layout's material manager.
-    L::Kinds::TalmereTimeLineInstanceObjectProperty* line = nullptr;
+    MapLayoutSystem::TalmereTimeLineInstanceObjectProperty* line = nullptr;
     EL::ILayoutInstanceObject* stone = nullptr;
-    L::LibraryLayoutContent* main = nullptr;
+    MapLayoutSystem::LibraryLayoutContent* main = nullptr;
     for (int i = 0; i < kFrameLimit && (line == nullptr || line->GetMaterialTimeLine() == nullptr); ++i) {
       frame();
-      L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+      L::TalmereLayoutWorld* world = MapLayoutSystem::GetApplicationMapWorld();
       for (L::TalmereLayoutManager* layout :
            world != nullptr ? world->Layouts() : std::vector<L::TalmereLayoutManager*>{}) {
-        auto* content =
-            layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+        auto* content = layout != nullptr
+                            ? dynamic_cast<MapLayoutSystem::LibraryLayoutContent*>(layout->FindContent())
+                            : nullptr;
         EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
         EL::ILayoutInstanceObject* tree =
             library != nullptr ? library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName)
@@ -1643,22 +1658,22 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
         if (unit == nullptr) continue;
         main = content;
         stone = unit->FindMember(Tools::MapData::kAnimatedModelMember);
-        line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(
+        line = EL::Kinds::PropertyOf<MapLayoutSystem::TalmereTimeLineInstanceObjectProperty>(
             unit->FindMember(Tools::MapData::kAnimatedTimeLineMember));
       }
     }
     ASSERT_NE(main, nullptr);
     ASSERT_NE(stone, nullptr);
     ASSERT_NE(line, nullptr);
-    L::MapMaterialTimeLine* materials = line->GetMaterialTimeLine();
+    MapLayoutSystem::MapMaterialTimeLine* materials = line->GetMaterialTimeLine();
     ASSERT_NE(materials, nullptr);
     EXPECT_TRUE(materials->IsRegistered());
-    L::TalmereMaterialManager* manager = main->GetMaterialManager();
+    MapModel::TalmereMaterialManager* manager = main->GetMaterialManager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(&materials->GetManager(), manager);
     EXPECT_TRUE(manager->IsStarted(materials)) << "an always-running clip in a main layout";
     ASSERT_EQ(materials->GetClipCount(), 1u);
-    L::IMaterialClip* clip = materials->GetClip(0);
+    MapModel::IMaterialClip* clip = materials->GetClip(0);
     EXPECT_FALSE(manager->IsTracked(clip));
     EXPECT_STREQ(clip->GetClassName(), "LayTalmereMaterial2Clip");
     EXPECT_EQ(clip->GetRunMode(), glow.first);
@@ -1667,11 +1682,12 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
     EXPECT_EQ(clip->GetGroupName(), glow.name);
     EXPECT_EQ(clip->GetParameterName(), glow.baseName);
     // The world knows the parameter, counted once for every layout.
-    L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+    L::TalmereLayoutWorld* world = MapLayoutSystem::GetApplicationMapWorld();
     ASSERT_NE(world, nullptr);
     ASSERT_EQ(world->MaterialEntries().count(glow.baseName), 1u);
     // (The weather's tint colours the same parameter: counted too.)
-    EXPECT_EQ(world->MaterialEntries().at(glow.baseName)[L::TalmereMaterialManager::kTargetAllLayouts], 2);
+    EXPECT_EQ(world->MaterialEntries().at(glow.baseName)[MapModel::TalmereMaterialManager::kTargetAllLayouts],
+              2);
     // The scheduler: played at speed 0 (the manager's loop stands until the
     // layout binds its blocks again, which sets it as the play mode says),
     // its member actor standing for the stone.
@@ -1680,7 +1696,7 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
     ASSERT_NE(manipulator, nullptr);
     EXPECT_EQ(&materials->GetManipulator(), manipulator) << "the clips are the current schedule's";
     EXPECT_EQ(manipulator->GetSpeed(), 0.0f);
-    auto& cutClip = dynamic_cast<L::MapMaterialClip&>(*clip).GetClip();
+    auto& cutClip = dynamic_cast<MapLayoutSystem::MapMaterialClip&>(*clip).GetClip();
     auto* member = dynamic_cast<LayCut::Actor::LaySchedulerUnitMemberActor*>(
         manipulator->GetScheduler()->GetActor(cutClip.GetActorIndex()));
     ASSERT_NE(member, nullptr) << "the clip's actor is the stone's member actor";
@@ -1688,7 +1704,7 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
 
     // A model of the clip's group.
     RecordingMaterials path(glow.baseName);
-    L::TalmereMaterialManager::GroupNames names;
+    MapModel::TalmereMaterialManager::GroupNames names;
     names[static_cast<std::size_t>(glow.fourth)] = glow.name;
     manager->RegisterDrawable(&path, names);
     weather->SetUseFixedTime(1);
@@ -1697,13 +1713,13 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipRegistersAndFollowsTheWeathers
                        Tools::WeatherData::kTicksPerFrame);
     for (std::uint32_t seconds : {0u, 10800u, 43200u, 64800u, 85000u}) {
       SCOPED_TRACE(seconds);
-      weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+      weather->SetFixedTime(MapEnvironment::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
       frame();
       path.writes.clear();
       frame();
       const double expected = std::floor(end * static_cast<double>(seconds) / 86400.0);
       EXPECT_NEAR(cutClip.GetLocalTime(), expected, 1.0);
-      const L::MaterialColour colour = clip->GetColour();
+      const MapModel::MaterialColour colour = clip->GetColour();
       const float components[4] = {colour.r, colour.g, colour.b, colour.a};
       ASSERT_EQ(path.writes.size(), 4u);
       const char channels[4] = {'R', 'G', 'B', 'A'};
@@ -1729,11 +1745,11 @@ namespace {
 // their layout, material manager and draw-environment binding) whose
 // renderer models are recording doubles: the test has no renderer, and the
 // doubles keep every material write.
-class RecordingModelHost final : public M::TestDoubles::Host {
+class RecordingModelHost final : public MapModel::TestDoubles::Host {
  public:
-  RecordingModelHost(M::SceneMapModelHost& program, M::IBgCullingView& view)
+  RecordingModelHost(MapModelScene::SceneMapModelHost& program, MapModel::IBgCullingView& view)
       : Host(view), program_(program) {}
-  M::IMapModelInstance* ViewInstance(
+  MapModel::IMapModelInstance* ViewInstance(
       YORB::Ulka::Engine::Lay::Parvel::Layout::ILayoutInstanceObject* instance) override {
     return program_.ViewInstance(instance);
   }
@@ -1742,7 +1758,7 @@ class RecordingModelHost final : public M::TestDoubles::Host {
   }
 
  private:
-  M::SceneMapModelHost& program_;
+  MapModelScene::SceneMapModelHost& program_;
 };
 
 }  // namespace
@@ -1773,22 +1789,23 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
     StartWithMapLayouts(impl);
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     // The map model drawables, as the cut world installs them.
     YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
-    M::MapLayoutModelView modelView;
+    MapModelScene::MapLayoutModelView modelView;
     W::MapBgEnvironment environment;
-    M::MapModelSceneSetup setup;
+    MapModelScene::MapModelSceneSetup setup;
     setup.container = &container;
     setup.drawManager = &drawManager;
     setup.culling = &modelView;
     setup.map = &modelView;
     setup.environment = &environment;
-    M::SceneMapModelHost program(setup);
+    MapModelScene::SceneMapModelHost program(setup);
     RecordingModelHost host(program, modelView);
-    auto* factory = new (M::LayDefaultModelObjectFactory::kCategory) M::LayDefaultModelObjectFactory(host);
+    auto* factory =
+        new (MapModel::LayDefaultModelObjectFactory::kCategory) MapModel::LayDefaultModelObjectFactory(host);
     ASSERT_NE(factory, nullptr);
     if (!LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory)) {
       LayApi::SetLayoutDisplayManager(
@@ -1797,9 +1814,9 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
     }
     {
       TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
       ASSERT_NE(map, nullptr);
-      W::WeatherManager* weather = W::GetWeatherManager();
+      MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
       ASSERT_NE(weather, nullptr);
       const std::uint32_t command = 1000u | (1u << 16);
       map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
@@ -1810,16 +1827,17 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
       };
       // The stone's time line once it has found its layout's material
       // manager, and the layout holding it.
-      L::Kinds::TalmereTimeLineInstanceObjectProperty* line = nullptr;
+      MapLayoutSystem::TalmereTimeLineInstanceObjectProperty* line = nullptr;
       EL::ILayoutInstanceObject* stoneInstance = nullptr;
       EL::LayoutManager* library = nullptr;
       for (int i = 0; i < kFrameLimit && (line == nullptr || line->GetMaterialTimeLine() == nullptr); ++i) {
         frame();
-        L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+        L::TalmereLayoutWorld* world = MapLayoutSystem::GetApplicationMapWorld();
         if (world == nullptr) continue;
         for (L::TalmereLayoutManager* layout : world->Layouts()) {
-          auto* content =
-              layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+          auto* content = layout != nullptr
+                              ? dynamic_cast<MapLayoutSystem::LibraryLayoutContent*>(layout->FindContent())
+                              : nullptr;
           EL::LayoutManager* candidate = content != nullptr ? content->GetLayout() : nullptr;
           EL::ILayoutInstanceObject* tree =
               candidate != nullptr ? candidate->FindInstanceObjectByName(Tools::MapData::kSampleStoneName)
@@ -1828,7 +1846,7 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
           if (unit == nullptr) continue;
           library = candidate;
           stoneInstance = unit->FindMember(Tools::MapData::kAnimatedModelMember);
-          line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(
+          line = EL::Kinds::PropertyOf<MapLayoutSystem::TalmereTimeLineInstanceObjectProperty>(
               unit->FindMember(Tools::MapData::kAnimatedTimeLineMember));
         }
       }
@@ -1840,7 +1858,7 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
       // built again, as a block builds them once its resources are bound.
       YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode>
           node{new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
-      const YORB::Ulka::Engine::Math::Matrix identity = M::TestDoubles::Identity();
+      const YORB::Ulka::Engine::Math::Matrix identity = MapModel::TestDoubles::Identity();
       for (const char* name : {"rock_a", "rock_b"}) {
         auto* definition =
             dynamic_cast<EL::IBGModelBaseObject*>(library->FindBaseObjectOfKindByName(W::kBgPartsKind, name));
@@ -1855,31 +1873,32 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
       ASSERT_TRUE(stoneInstance->GetBaseObject() != nullptr);
       stoneInstance->GetBaseObject()->BuildInstance(stoneInstance, &identity);
       auto* parts =
-          dynamic_cast<L::TalmereBGPartsInstanceObjectProperty*>(stoneInstance->GetInstanceProperty());
+          dynamic_cast<MapModel::TalmereBGPartsInstanceObjectProperty*>(stoneInstance->GetInstanceProperty());
       ASSERT_NE(parts, nullptr);
-      M::LayDefaultModelObject* stoneDrawable = parts->GetMapDrawable();
+      MapModel::LayDefaultModelObject* stoneDrawable = parts->GetMapDrawable();
       ASSERT_NE(stoneDrawable, nullptr);
-      auto* stone = dynamic_cast<M::TestDoubles::RecordingModel*>(stoneDrawable->GetModelObject(false));
+      auto* stone =
+          dynamic_cast<MapModel::TestDoubles::RecordingModel*>(stoneDrawable->GetModelObject(false));
       // The path stones' group: its drawing model is the one registered
       // under the material group.
-      M::TestDoubles::RecordingModel* path = nullptr;
+      MapModel::TestDoubles::RecordingModel* path = nullptr;
       for (const auto& owned : host.actors) {
-        M::LayDefaultModelObject* drawable = owned->GetDrawable();
+        MapModel::LayDefaultModelObject* drawable = owned->GetDrawable();
         if (drawable != nullptr && drawable->GetMaterialGroupNames()[1] == glow.name)
-          path = dynamic_cast<M::TestDoubles::RecordingModel*>(drawable->GetModelObject(false));
+          path = dynamic_cast<MapModel::TestDoubles::RecordingModel*>(drawable->GetModelObject(false));
       }
       ASSERT_NE(line, nullptr);
       ASSERT_NE(line->GetMaterialTimeLine(), nullptr);
       ASSERT_NE(stone, nullptr) << "the stone's drawable has a model";
       ASSERT_NE(path, nullptr) << "a path stone draws the group";
-      L::IMaterialClip* clip = line->GetMaterialTimeLine()->GetClip(0);
+      MapModel::IMaterialClip* clip = line->GetMaterialTimeLine()->GetClip(0);
       ASSERT_NE(clip, nullptr);
       // Every material of the test's models has the parameter.
       stone->materials.parameters = {{glow.baseName}};
       path->materials.parameters = {{"other"}, {glow.baseName}};
       // The path's drawable indexed its materials when it registered; the
       // name is known to the world, so a registration again reads them anew.
-      L::TalmereMaterialManager* manager =
+      MapModel::TalmereMaterialManager* manager =
           line->GetMaterialTimeLine()->GetManager().IsStarted(line->GetMaterialTimeLine())
               ? &line->GetMaterialTimeLine()->GetManager()
               : nullptr;
@@ -1890,7 +1909,7 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
       const std::int32_t dayFrames = Tools::WeatherData::DayTimeLineDescription{}.dayFrames;
       for (std::uint32_t seconds : {0u, 10800u, 43200u, 64800u, 85000u}) {
         SCOPED_TRACE(seconds);
-        weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+        weather->SetFixedTime(MapEnvironment::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
         frame();
         stone->materials.writes.clear();
         path->materials.writes.clear();
@@ -1900,7 +1919,7 @@ TEST_F(MapWeatherTest, TheMeadowStonesMaterialClipColoursTheModelsOverTheDay) {
         const double ticks = std::floor(end * static_cast<double>(seconds) / 86400.0);
         const double dayFrame = ticks / Tools::WeatherData::kTicksPerFrame;
         const char channels[4] = {'R', 'G', 'B', 'A'};
-        const L::MaterialColour colour = clip->GetColour();
+        const MapModel::MaterialColour colour = clip->GetColour();
         const float components[4] = {colour.r, colour.g, colour.b, colour.a};
         for (std::size_t c = 0; c < 4; ++c)
           EXPECT_NEAR(components[c], glow.value[c].At(dayFrame, dayFrames), 1e-4) << channels[c];
@@ -1971,13 +1990,13 @@ TEST_F(MapWeatherTest, TheSampleMeadowsEnvironmentSoundIsBoundToItsWeathersTimeL
     StartWithMapLayouts(impl, true);
     {
       TalmereActorContainer container;
-      M::MapSceneServices services;
-      services.findWorld = &L::GetApplicationMapWorld;
-      M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+      MapScene::MapSceneServices services;
+      services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+      MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
       TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
       ASSERT_NE(map, nullptr);
-      W::WeatherManager* weather = W::GetWeatherManager();
+      MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
       ASSERT_NE(weather, nullptr);
       W::MapWeatherBinding* binding = W::GetWeatherBinding();
       ASSERT_NE(binding, nullptr);
@@ -1998,12 +2017,12 @@ TEST_F(MapWeatherTest, TheSampleMeadowsEnvironmentSoundIsBoundToItsWeathersTimeL
       // The checks, in a function of their own so that a failed one still
       // releases the map.
       const auto check = [&] {
-        const Application::Scene::Actor::Map::Sound::EnvironmentSoundManager& sound =
+        const Application::Scene::Actor::Map::Environment::EnvironmentSoundManager& sound =
             binding->GetEnvironmentSound().GetManager();
         EXPECT_EQ(sound.GetEnvironmentName(), c.environment);
         // The emitter and, outside the tree, the instance that binds its bank.
         EXPECT_EQ(binding->GetEnvironmentSound().GetEmitters().GetCount(), 2 * c.sounds);
-        const Application::Scene::Actor::Map::Sound::EnvironmentSound* meadow =
+        const Application::Scene::Actor::Map::Environment::EnvironmentSound* meadow =
             sound.FindSoundByName(wind.name);
         auto* layout = dynamic_cast<W::MapLayoutWeather*>(weather->GetEntry(0).layout);
         ASSERT_NE(layout, nullptr);
@@ -2080,21 +2099,22 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
     StartWithMapLayouts(impl, true);
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
-    M::MapLayoutModelView modelView;
+    MapModelScene::MapLayoutModelView modelView;
     W::MapBgEnvironment environment;
-    M::MapModelSceneSetup setup;
+    MapModelScene::MapModelSceneSetup setup;
     setup.container = &container;
     setup.drawManager = &drawManager;
     setup.culling = &modelView;
     setup.map = &modelView;
     setup.environment = &environment;
-    M::SceneMapModelHost program(setup);
+    MapModelScene::SceneMapModelHost program(setup);
     RecordingModelHost host(program, modelView);
-    auto* factory = new (M::LayDefaultModelObjectFactory::kCategory) M::LayDefaultModelObjectFactory(host);
+    auto* factory =
+        new (MapModel::LayDefaultModelObjectFactory::kCategory) MapModel::LayDefaultModelObjectFactory(host);
     ASSERT_NE(factory, nullptr);
     if (!LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory)) {
       LayApi::SetLayoutDisplayManager(
@@ -2103,9 +2123,9 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
     }
     {
       TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
       ASSERT_NE(map, nullptr);
-      W::WeatherManager* weather = W::GetWeatherManager();
+      MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
       ASSERT_NE(weather, nullptr);
       const std::uint32_t command = 1000u | (1u << 16);
       map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
@@ -2117,7 +2137,7 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
       // The adopted day weather with its tint stone, and the main layout.
       W::MapLayoutWeather* day = nullptr;
       EL::ILayoutInstanceObject* tintStone = nullptr;
-      L::LibraryLayoutContent* main = nullptr;
+      MapLayoutSystem::LibraryLayoutContent* main = nullptr;
       for (int i = 0; i < kFrameLimit && (tintStone == nullptr || main == nullptr); ++i) {
         frame();
         day = weather->GetWeatherCount() > 0 && weather->GetPendingLayout() == nullptr
@@ -2128,11 +2148,12 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
             engine != nullptr ? engine->FindInstanceObjectByName(tintTree.c_str()) : nullptr;
         EL::ILayoutUnitInfo* unit = tree != nullptr ? tree->GetUnitInfo() : nullptr;
         tintStone = unit != nullptr ? unit->FindMember(Tools::MapData::kAnimatedModelMember) : nullptr;
-        L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+        L::TalmereLayoutWorld* world = MapLayoutSystem::GetApplicationMapWorld();
         for (L::TalmereLayoutManager* layout :
              world != nullptr ? world->Layouts() : std::vector<L::TalmereLayoutManager*>{}) {
-          auto* content =
-              layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+          auto* content = layout != nullptr
+                              ? dynamic_cast<MapLayoutSystem::LibraryLayoutContent*>(layout->FindContent())
+                              : nullptr;
           EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
           if (library != nullptr &&
               library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
@@ -2147,7 +2168,7 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
       // stand-in model node and its instances are built again.
       YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode>
           node{new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
-      const YORB::Ulka::Engine::Math::Matrix identity = M::TestDoubles::Identity();
+      const YORB::Ulka::Engine::Math::Matrix identity = MapModel::TestDoubles::Identity();
       auto* definition = dynamic_cast<EL::IBGModelBaseObject*>(
           day->GetEngineLayout()->FindBaseObjectOfKindByName(W::kBgPartsKind, "rock_a"));
       ASSERT_NE(definition, nullptr);
@@ -2159,13 +2180,14 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
           definition->BuildInstance(instance, &identity);
       // The weather holds the clip by target, group, group name and base name.
       const auto& clips = day->GetStates().GetMaterialClips();
-      const W::WeatherLayoutStates::MaterialKey key{tint.second, tint.fourth, tint.name, tint.baseName};
+      const Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey key{
+          tint.second, tint.fourth, tint.name, tint.baseName};
       ASSERT_EQ(clips.count(key), 1u);
-      W::IWeatherClip* clip = clips.at(key);
+      MapEnvironment::IWeatherClip* clip = clips.at(key);
       ASSERT_NE(clip, nullptr);
       // A model of the tint's group, as the main layout's models register.
       RecordingMaterials model(tint.baseName);
-      L::TalmereMaterialManager::GroupNames names;
+      MapModel::TalmereMaterialManager::GroupNames names;
       names[static_cast<std::size_t>(tint.fourth)] = tint.name;
       main->GetMaterialManager()->RegisterDrawable(&model, names);
       weather->SetUseFixedTime(1);
@@ -2173,7 +2195,7 @@ TEST_F(MapWeatherTest, TheSampleWeathersTintReachesTheMapsModelsThroughTheMateri
       const char channels[4] = {'R', 'G', 'B', 'A'};
       for (std::uint32_t seconds : {0u, 10800u, 43200u, 64800u, 85000u}) {
         SCOPED_TRACE(seconds);
-        weather->SetFixedTime(W::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
+        weather->SetFixedTime(MapEnvironment::WeatherTime{static_cast<std::uint64_t>(seconds), 0.0f});
         frame();
         model.writes.clear();
         frame();
@@ -2297,21 +2319,22 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
     StartWithMapLayouts(impl, true);
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     YORB::Ulka::Engine::Dw::Renderer::DrawManager drawManager;
-    M::MapLayoutModelView modelView;
+    MapModelScene::MapLayoutModelView modelView;
     W::MapBgEnvironment environment;
-    M::MapModelSceneSetup setup;
+    MapModelScene::MapModelSceneSetup setup;
     setup.container = &container;
     setup.drawManager = &drawManager;
     setup.culling = &modelView;
     setup.map = &modelView;
     setup.environment = &environment;
-    M::SceneMapModelHost program(setup);
+    MapModelScene::SceneMapModelHost program(setup);
     RecordingModelHost host(program, modelView);
-    auto* factory = new (M::LayDefaultModelObjectFactory::kCategory) M::LayDefaultModelObjectFactory(host);
+    auto* factory =
+        new (MapModel::LayDefaultModelObjectFactory::kCategory) MapModel::LayDefaultModelObjectFactory(host);
     ASSERT_NE(factory, nullptr);
     if (!LayApi::GetLayoutDisplayManager()->RegisterDrawableFactory(factory)) {
       LayApi::SetLayoutDisplayManager(
@@ -2320,11 +2343,11 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
     }
     YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode> node{
         new YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode("stand_in_model")};
-    const YORB::Ulka::Engine::Math::Matrix identity = M::TestDoubles::Identity();
+    const YORB::Ulka::Engine::Math::Matrix identity = MapModel::TestDoubles::Identity();
     // No renderer builds a weather's stone: its definition takes a stand-in
     // model node and its instances are built again (once).
     std::set<EL::LayoutManager*> built;
-    const auto buildStone = [&](W::IWeatherLayout* layout) {
+    const auto buildStone = [&](MapEnvironment::IWeatherLayout* layout) {
       auto* weatherLayout = dynamic_cast<W::MapLayoutWeatherBase*>(layout);
       EL::LayoutManager* engine = weatherLayout != nullptr ? weatherLayout->GetEngineLayout() : nullptr;
       if (engine == nullptr || built.count(engine) != 0) return;
@@ -2340,9 +2363,9 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
     };
     {
       TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-      auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+      auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
       ASSERT_NE(map, nullptr);
-      W::WeatherManager* weather = W::GetWeatherManager();
+      MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
       ASSERT_NE(weather, nullptr);
       const std::uint32_t command = kRegion | (kDayWeather << 16);
       map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
@@ -2362,10 +2385,11 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
                   !weather->GetOutputs().IsEmpty();
       }
       ASSERT_TRUE(adopted);
-      L::LibraryLayoutContent* main = nullptr;
-      for (L::TalmereLayoutManager* layout : L::GetApplicationMapWorld()->Layouts()) {
-        auto* content =
-            layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+      MapLayoutSystem::LibraryLayoutContent* main = nullptr;
+      for (L::TalmereLayoutManager* layout : MapLayoutSystem::GetApplicationMapWorld()->Layouts()) {
+        auto* content = layout != nullptr
+                            ? dynamic_cast<MapLayoutSystem::LibraryLayoutContent*>(layout->FindContent())
+                            : nullptr;
         EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
         if (library != nullptr &&
             library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
@@ -2374,19 +2398,19 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
       ASSERT_NE(main, nullptr);
       ASSERT_NE(main->GetMaterialManager(), nullptr);
       RecordingMaterials model(dayTint.baseName);
-      L::TalmereMaterialManager::GroupNames names;
+      MapModel::TalmereMaterialManager::GroupNames names;
       names[static_cast<std::size_t>(dayTint.fourth)] = dayTint.name;
       main->GetMaterialManager()->RegisterDrawable(&model, names);
       weather->SetUseFixedTime(1);
-      weather->SetFixedTime(W::WeatherTime{43200u, 0.0f});
+      weather->SetFixedTime(MapEnvironment::WeatherTime{43200u, 0.0f});
       for (int i = 0; i < 3; ++i) frame();
       const std::int32_t dayFrames = Tools::WeatherData::DayTimeLineDescription{}.dayFrames;
       const double fraction = weather->GetTimeOfDayFraction();
       const auto set = static_cast<std::int32_t>(
           static_cast<float>(dayFrames * Tools::WeatherData::kTicksPerFrame) * static_cast<float>(fraction));
       const double t = static_cast<double>(set) / Tools::WeatherData::kTicksPerFrame;
-      const W::WeatherLayoutStates::MaterialKey key{dayTint.second, dayTint.fourth, dayTint.name,
-                                                    dayTint.baseName};
+      const Application::Scene::Actor::Map::Environment::WeatherLayoutStates::MaterialKey key{
+          dayTint.second, dayTint.fourth, dayTint.name, dayTint.baseName};
       const char channels[4] = {'R', 'G', 'B', 'A'};
 
       // A two-second transition, then command 9 selects the night weather.
@@ -2493,13 +2517,13 @@ TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
     StartWithMapLayouts(impl);
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
-    W::WeatherManager* weather = W::GetWeatherManager();
+    MapEnvironment::WeatherManager* weather = W::GetWeatherManager();
     ASSERT_NE(weather, nullptr);
     const std::uint32_t command = 1020u | (2u << 16);
     map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);
@@ -2512,18 +2536,19 @@ TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
     EL::ILayoutInstanceObject* flicker = nullptr;
     EL::LayoutInstanceObject* fire = nullptr;
     const auto ready = [&] {
-      auto* line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(flicker);
+      auto* line = EL::Kinds::PropertyOf<MapLayoutSystem::TalmereTimeLineInstanceObjectProperty>(flicker);
       return fire != nullptr && fire->GetLightProperty() != nullptr &&
              fire->GetLightProperty()->GetLightNode() != nullptr && line != nullptr &&
              line->GetKindManipulator() != nullptr;
     };
     for (int i = 0; i < kFrameLimit && !ready(); ++i) {
       frame();
-      L::TalmereLayoutWorld* world = L::GetApplicationMapWorld();
+      L::TalmereLayoutWorld* world = MapLayoutSystem::GetApplicationMapWorld();
       for (L::TalmereLayoutManager* layout :
            world != nullptr ? world->Layouts() : std::vector<L::TalmereLayoutManager*>{}) {
-        auto* content =
-            layout != nullptr ? dynamic_cast<L::LibraryLayoutContent*>(layout->FindContent()) : nullptr;
+        auto* content = layout != nullptr
+                            ? dynamic_cast<MapLayoutSystem::LibraryLayoutContent*>(layout->FindContent())
+                            : nullptr;
         EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
         if (library == nullptr) continue;
         if (EL::ILayoutInstanceObject* found =
@@ -2539,7 +2564,7 @@ TEST_F(MapWeatherTest, TheCampsFireLightFollowsItsFlickerClip) {
     ASSERT_NE(fire->GetLightProperty(), nullptr);
     const Renderer::LightNode* node = fire->GetLightProperty()->GetLightNode();
     ASSERT_NE(node, nullptr);
-    auto* line = EL::Kinds::PropertyOf<L::Kinds::TalmereTimeLineInstanceObjectProperty>(flicker);
+    auto* line = EL::Kinds::PropertyOf<MapLayoutSystem::TalmereTimeLineInstanceObjectProperty>(flicker);
     ASSERT_NE(line, nullptr);
     ASSERT_NE(line->GetKindManipulator(), nullptr);
     auto* manipulator =
@@ -2602,11 +2627,11 @@ TEST_F(MapWeatherTest, TheCampsWindSourcesReadBackAndTheChainsWindFollowsTheFedS
     SceneThreadImpl& impl = scene.GetThread().GetImpl();
     StartWithMapLayouts(impl);
     TalmereActorContainer container;
-    M::MapSceneServices services;
-    services.findWorld = &L::GetApplicationMapWorld;
-    M::RegisterMapLayoutActorCreator(container.GetFactory(), services);
+    MapScene::MapSceneServices services;
+    services.findWorld = &MapLayoutSystem::GetApplicationMapWorld;
+    MapScene::RegisterMapLayoutActorCreator(container.GetFactory(), services);
     TalmereActor* actor = container.CreateActorWithId(TalmereActorFactory::kMapLayout, kMapActorId, "map");
-    auto* map = dynamic_cast<M::MapLayoutSceneActor*>(actor);
+    auto* map = dynamic_cast<MapScene::MapLayoutSceneActor*>(actor);
     ASSERT_NE(map, nullptr);
     const std::uint32_t command = 1020u | (2u << 16);
     map->OnReceiveEvent(M::MapLayoutActor::kChangeRegion, &command, sizeof command);

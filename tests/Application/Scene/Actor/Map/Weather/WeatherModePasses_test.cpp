@@ -17,10 +17,17 @@
 #include "tests/Application/Scene/Actor/Map/MapFixture.h"
 #include "tests/support/FrameUnitSteps.h"
 
-namespace MapTest::WeatherPasses {
+namespace Application::Scene::Actor::Map::Weather::WeatherPasses {
+
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace M = Application::Scene::Actor::Map;
+namespace R = Application::Scene::Actor::Map::Resource;
+
+using namespace Application::Scene::Actor::Map::Test;
 namespace {
 
 namespace W = Application::Scene::Actor::Map::Weather;
+namespace MapEnvironment = Application::Scene::Actor::Map::Environment;
 
 constexpr std::uint32_t kRegion = 7;
 constexpr std::uint32_t kFieldKey = 0x100;
@@ -107,7 +114,7 @@ TEST_F(WeatherModePassesTest, ModeChangesApplyOrResetTheMapsModelAndEffectLists)
   Add(15, "fire", "fire_1");
   Add(4, "lamp", "lamp_1");
   ASSERT_NO_FATAL_FAILURE(Load());
-  W::WeatherManager& weather = binding->GetManager();
+  MapEnvironment::WeatherManager& weather = binding->GetManager();
   struct Case {
     const char* name;
     bool reset;
@@ -126,7 +133,7 @@ TEST_F(WeatherModePassesTest, ModeChangesApplyOrResetTheMapsModelAndEffectLists)
     EXPECT_EQ(log, c.log) << c.name;
   }
   // The manager's own mode application: the map starts without weather.
-  ASSERT_EQ(weather.GetMode(), W::WeatherMode::kNone);
+  ASSERT_EQ(weather.GetMode(), MapEnvironment::WeatherMode::kNone);
   log.clear();
   weather.ApplyMode();
   EXPECT_EQ(log, cases[0].log) << "the manager's mode without weather";
@@ -138,4 +145,4 @@ TEST_F(WeatherModePassesTest, ModeChangesApplyOrResetTheMapsModelAndEffectLists)
 }
 
 }  // namespace
-}  // namespace MapTest::WeatherPasses
+}  // namespace Application::Scene::Actor::Map::Weather::WeatherPasses
