@@ -6,7 +6,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereLayoutInstanceObject.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObjectProperty.h"
 #include "src/Lay/Library/Kinds/AttributeKind.h"

@@ -7,7 +7,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/TalmereVfxKind.h"
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutBlock.h"
 #include "Application/Scene/Actor/Map/TalmereLayoutManager.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"

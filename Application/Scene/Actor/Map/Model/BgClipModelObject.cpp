@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 
 namespace Application::Scene::Actor::Map::Model {
 

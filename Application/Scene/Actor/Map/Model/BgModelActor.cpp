@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 
 namespace Application::Scene::Actor::Map::Model {
 namespace {

@@ -1,6 +1,6 @@
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "src/Lay/Interfaces/ILayoutManager.h"
 #include "src/Lay/Interfaces/LayoutRecords.h"
 

@@ -1,6 +1,6 @@
 #include "Application/Scene/Actor/Map/Model/TalmereDrawEnvBG.h"
 
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 
 namespace Application::Scene::Actor::Map::Model {
 

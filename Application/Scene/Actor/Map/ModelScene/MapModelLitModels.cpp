@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "Application/Scene/Actor/Map/LayoutSystem/KindMapContext.h"
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "Application/Scene/Environment/TalmereDrawEnvInterface.h"
 #include "src/Lay/Interfaces/ILayoutInstanceObject.h"
 

@@ -16,8 +16,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/LayoutModelInstance.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/MapModelShareGroups.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"

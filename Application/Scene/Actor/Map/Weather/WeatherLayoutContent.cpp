@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 #include "src/Lay/CutScheduler/LaySchedulerManipulator.h"
 #include "src/Lay/Interfaces/ILayoutBaseObject.h"

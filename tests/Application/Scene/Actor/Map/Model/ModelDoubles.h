@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Application/Scene/Actor/Map/Model/BgModelActor.h"
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/MapModelShareGroups.h"
 #include "Application/Scene/Actor/Map/Model/ModelPorts.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"

@@ -15,7 +15,7 @@
 
 #include "Application/Scene/Actor/ActorIdPools.h"
 #include "Application/Scene/Actor/Map/Environment/WeatherManager.h"
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/Model/TalmereBGModelKinds.h"
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
 #include "Application/Scene/Actor/Map/ModelScene/MapModelLitModels.h"

@@ -20,7 +20,7 @@
 #include "Application/Scene/Actor/Map/LayoutSystem/LibraryLayoutContent.h"
 #include "Application/Scene/Actor/Map/LayoutSystem/MapMemoryGraph.h"
 #include "Application/Scene/Actor/Map/MapFormats.h"
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 #include "Application/Scene/Actor/Map/ModelScene/BgSceneActor.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModel.h"
 #include "Application/Scene/Actor/Map/ModelScene/SceneMapModelHost.h"

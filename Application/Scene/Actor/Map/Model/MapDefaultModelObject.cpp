@@ -1,4 +1,4 @@
-#include "Application/Scene/Actor/Map/Model/LayDefaultModelObject.h"
+#include "Application/Scene/Actor/Map/Model/MapDefaultModelObject.h"
 
 #include <algorithm>
 #include <cstring>
