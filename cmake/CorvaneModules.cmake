@@ -41,7 +41,8 @@ set(CORVANE_UNITY_BATCH 8 CACHE STRING "Files per unity batch; 0 puts a whole fo
 # benchmark program links only its own objects instead of copying most of
 # its layer's libraries (with the sanitizers, one such copy was up to 300 MB
 # and 30 seconds of linking). Off by default: the plain build and the
-# shipped program stay static (figures in docs/build-times.md).
+# shipped program stay static; the test command (scripts/run-tests.sh)
+# turns it on for its AddressSanitizer build (figures in docs/build-times.md).
 option(CORVANE_SHARED_LIBS "Build the modules as shared libraries" OFF)
 # One CTest test per test program: a sanitizer build pays its start-up cost
 # once per program, not once per test (783 processes took 18 minutes of
