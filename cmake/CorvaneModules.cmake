@@ -1,7 +1,8 @@
 # Helpers shared by every module.
 #
 #   corvane_module(<target> [DEPS <targets>...] [PUBLIC_DEPS <targets>...] [UNITY_EXCLUDE <files>...])
-#       A static library made of every .cpp in the calling folder. Headers are
+#       A static library (a shared one with CORVANE_SHARED_LIBS) made of every
+#       .cpp in the calling folder. Headers are
 #       included by their path from the repository root ("yorb/Misc/Utf8String.h",
 #       "src/Memory/MemorySpace.h"), which keeps equally named folders of
 #       different layers (yorb/Misc, Application/Misc) apart.
@@ -36,6 +37,13 @@ option(CORVANE_PCH "Use precompiled headers" ON)
 # test command (scripts/run-tests.sh) turns it on for the sanitizer builds.
 option(CORVANE_UNITY "Compile the modules and test programs as unity builds" OFF)
 set(CORVANE_UNITY_BATCH 8 CACHE STRING "Files per unity batch; 0 puts a whole folder in one file")
+# Shared libraries: every module is a shared library, so that each test and
+# benchmark program links only its own objects instead of copying most of
+# its layer's libraries (with the sanitizers, one such copy was up to 300 MB
+# and 30 seconds of linking). Off by default: the plain build and the
+# shipped program stay static; the test command (scripts/run-tests.sh)
+# turns it on for its AddressSanitizer build (figures in docs/build-times.md).
+option(CORVANE_SHARED_LIBS "Build the modules as shared libraries" OFF)
 # One CTest test per test program: a sanitizer build pays its start-up cost
 # once per program, not once per test (783 processes took 18 minutes of
 # processor time, the 17 programs 1.5). ON registers every test on its own.
@@ -73,7 +81,12 @@ function(corvane_module target)
   endif()
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(sources)
-    add_library(${target} STATIC ${sources} ${headers})
+    if(CORVANE_SHARED_LIBS)
+      add_library(${target} SHARED ${sources} ${headers})
+      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    else()
+      add_library(${target} STATIC ${sources} ${headers})
+    endif()
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
@@ -164,6 +177,32 @@ function(corvane_bench target)
     target_link_options(${target} PRIVATE LINKER:--strip-debug)
   endif()
   set_property(GLOBAL APPEND PROPERTY CORVANE_BENCHMARKS ${target})
+endfunction()
+
+# With CORVANE_SHARED_LIBS a program links each module's private
+# dependencies too (any library a folder linked to its module), as it links a
+# static library's: a test that reaches a lower module or a system library
+# through an inline function of a header links the same libraries either way.
+# Called once the whole tree is added.
+function(corvane_link_private_deps_through)
+  if(NOT CORVANE_SHARED_LIBS)
+    return()
+  endif()
+  get_property(modules GLOBAL PROPERTY CORVANE_MODULES)
+  foreach(m IN LISTS modules)
+    get_target_property(kind ${m} TYPE)
+    if(NOT kind STREQUAL "SHARED_LIBRARY")
+      continue()
+    endif()
+    get_property(linked TARGET ${m} PROPERTY LINK_LIBRARIES)
+    get_property(passed TARGET ${m} PROPERTY INTERFACE_LINK_LIBRARIES)
+    foreach(dep IN LISTS linked)
+      # Entries "::@..." only mark links made from another folder's list file.
+      if(NOT dep IN_LIST passed AND NOT dep MATCHES "^::@")
+        set_property(TARGET ${m} APPEND PROPERTY INTERFACE_LINK_LIBRARIES "$<LINK_ONLY:${dep}>")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 macro(corvane_add_subdirectories)
