@@ -32,12 +32,7 @@ bash "$root/scripts/install-deps.sh"
 #     common headers);
 #   - test sources without UBSan's pointer checks and benchmark sources
 #     without instrumentation (the top CMakeLists.txt says why); the
-#     libraries the tests call keep every check;
-#   - in the AddressSanitizer build, the modules as shared libraries
-#     (CORVANE_SHARED_LIBS): each test, benchmark and tool program links its
-#     own objects only, not a copy of most of its layer's libraries: an
-#     application test's link takes a sixth of the processor time and the
-#     build folder a seventh of the disk, and the tests run as fast.
+#     libraries the tests call keep every check.
 # CORVANE_CC / CORVANE_CXX choose other compilers (g++ builds the same tree).
 cc=${CORVANE_CC:-clang}
 cxx=${CORVANE_CXX:-clang++}
@@ -45,10 +40,10 @@ cxx=${CORVANE_CXX:-clang++}
 # without running it, so that none falls behind the code it measures; the
 # programs and their timings belong to the plain optimised build
 # (scripts/run-benchmarks.sh).
-configure() {  # <folder> <sanitizers> <benchmarks ON/OFF> <shared libraries ON/OFF>
+configure() {  # <folder> <sanitizers> <benchmarks ON/OFF>
   CC=$cc CXX=$cxx cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
-    -DCORVANE_LINKER=lld -DCORVANE_BUILD_BENCH="$3" -DCORVANE_UNITY=ON -DCORVANE_SHARED_LIBS="$4" >/dev/null
+    -DCORVANE_LINKER=lld -DCORVANE_BUILD_BENCH="$3" -DCORVANE_UNITY=ON >/dev/null
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
@@ -61,14 +56,14 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 start=$SECONDS
 failed=()
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-if configure "$build-asan" "address,undefined" ON ON && cmake --build "$build-asan" -j "$jobs"; then
+if configure "$build-asan" "address,undefined" ON && cmake --build "$build-asan" -j "$jobs"; then
   ctest --test-dir "$build-asan" --output-on-failure -j "$jobs" --timeout 600 || failed+=("asan+ubsan tests")
 else
   failed+=("asan+ubsan build")
 fi
 
 echo "== ThreadSanitizer: the concurrent modules' tests"
-if configure "$build-tsan" "thread" OFF OFF && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
+if configure "$build-tsan" "thread" OFF && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
   ctest --test-dir "$build-tsan" --output-on-failure -j "$jobs" --timeout 600 -L concurrency || failed+=("tsan tests")
 else
   failed+=("tsan build")
