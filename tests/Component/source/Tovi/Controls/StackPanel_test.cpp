@@ -155,10 +155,24 @@ TEST_F(StackPanelTest, DesiresItsWholeStackBeyondTheAvailableSize) {
   ExpectSameRect({0, 100, 80, 50}, PlacedRect(c), "c below the window");
 }
 
+// Tells a shared log when it is measured.
+class LoggingLeaf final : public ProbeElement {
+ public:
+  LoggingLeaf(Size size, std::vector<const FrameworkElement*>& log) : log_(log) { content = size; }
+  Size MeasureOverride(const Size& constraint) override {
+    log_.push_back(this);
+    return ProbeElement::MeasureOverride(constraint);
+  }
+
+ private:
+  std::vector<const FrameworkElement*>& log_;
+};
+
 TEST_F(StackPanelTest, ArrangesByItemIndexButMeasuresInAddedOrder) {
+  std::vector<const FrameworkElement*> measured;
   StackPanel panel;
-  StackLeaf a{{10, 10}}, b{{10, 20}}, c{{10, 30}};
-  for (StackLeaf* leaf : {&a, &b, &c}) {
+  LoggingLeaf a{{10, 10}, measured}, b{{10, 20}, measured}, c{{10, 30}, measured};
+  for (LoggingLeaf* leaf : {&a, &b, &c}) {
     panel.GetChildren().Add(*leaf);
   }
   StackPanel::SetItemIndex(a, 2);
@@ -167,7 +181,7 @@ TEST_F(StackPanelTest, ArrangesByItemIndexButMeasuresInAddedOrder) {
   ExpectSameRect({0, 0, 50, 30}, PlacedRect(c), "c: no index sorts as 0");
   ExpectSameRect({0, 30, 50, 20}, PlacedRect(b), "b: index 1");
   ExpectSameRect({0, 50, 50, 10}, PlacedRect(a), "a: index 2");
-  EXPECT_EQ((std::vector<FrameworkElement*>{&a, &b, &c}), panel.GetVisualChildrenList());
+  EXPECT_EQ((std::vector<const FrameworkElement*>{&a, &b, &c}), measured);
 }
 
 TEST_F(StackPanelTest, OrientationTextAndChangeRelayout) {
