@@ -204,6 +204,34 @@ TEST_F(StackPanelTest, OrientationTextAndChangeRelayout) {
   EXPECT_STREQ("StackPanel", panel.GetToviStyleControlName().GetBuffer());
 }
 
+// A child growing from 20 to 35 high moves the children after it at the
+// next pass, whether the panel sizes itself or not.
+TEST_F(StackPanelTest, AGrowingChildMovesTheLaterOnes) {
+  const struct {
+    const char* name;
+    bool fixedSize;
+  } cases[] = {{"panel of a fixed size", true}, {"panel sized by its children", false}};
+  for (const auto& item : cases) {
+    StackPanel panel;
+    StackLeaf a{{10, 20}}, b{{10, 20}};
+    panel.GetChildren().Add(a);
+    panel.GetChildren().Add(b);
+    Show(panel, {100, 100});
+    if (!item.fixedSize) {
+      panel.SetWidth(Tovi::kAutoLength);
+      panel.SetHeight(Tovi::kAutoLength);
+      Tovi::UpdateFrame();
+    }
+    ExpectSameRect({0, 20, item.fixedSize ? 100.0f : 10.0f, 20}, PlacedRect(b),
+                   std::string(item.name) + ": before");
+    a.content = Size{10, 35};
+    a.InvalidateMeasure();
+    Tovi::UpdateFrame();
+    ExpectSameRect({0, 35, item.fixedSize ? 100.0f : 10.0f, 20}, PlacedRect(b),
+                   std::string(item.name) + ": after");
+  }
+}
+
 // --- scroll information ---
 
 using Move = void (StackPanel::*)();
