@@ -17,6 +17,8 @@ void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
   // element known to both keeps this thread's record.
   dockSides.merge(from.dockSides);
   from.dockSides.clear();
+  gridPositions.merge(from.gridPositions);
+  from.gridPositions.clear();
   itemIndexes.merge(from.itemIndexes);
   from.itemIndexes.clear();
   itemOffsets.merge(from.itemOffsets);
@@ -27,6 +29,7 @@ void ControlsThreadState::ForgetElement(const UIElement& element) {
   // Records outliving their element would be read for a new element made
   // at the same address.
   dockSides.erase(&element);
+  gridPositions.erase(&element);
   itemIndexes.erase(&element);
   itemOffsets.erase(&element);
 }

@@ -14,9 +14,20 @@ namespace Tovi::Controls {
 class ContentControl;
 class TextLayout;
 
+// Where a grid places an element: its start cell and how many columns and
+// rows it spans.
+struct GridPosition {
+  std::int32_t column = 0;
+  std::int32_t row = 0;
+  std::int32_t columnSpan = 1;
+  std::int32_t rowSpan = 1;
+  bool operator==(const GridPosition&) const = default;
+};
+
 // What the controls keep per thread in its context: which content control
 // shows which element, the text layout the labels use, and the panels'
-// per-element records (dock sides, item indexes and offsets).
+// per-element records (dock sides, grid positions, item indexes and
+// offsets).
 class ControlsThreadState final : public ThreadContextSlot {
  public:
   void MergeFrom(ThreadContextSlot& other) override;
@@ -29,6 +40,7 @@ class ControlsThreadState final : public ThreadContextSlot {
   std::map<const UIElement*, ContentControl*> contentOwners;
   TextLayout* textLayout = nullptr;
   std::map<const UIElement*, std::uint8_t> dockSides;
+  std::map<const UIElement*, GridPosition> gridPositions;
   std::map<const UIElement*, std::int32_t> itemIndexes;
   std::map<const UIElement*, float> itemOffsets;
 };
