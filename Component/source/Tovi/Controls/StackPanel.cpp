@@ -10,8 +10,8 @@ namespace Tovi::Controls {
 
 namespace {
 
-const DependencyProperty kOrientation{"StackPanel.Orientation", StackPanel::kOrientationId, 0};
-const DependencyProperty* const kStackPanelRecords[] = {&kOrientation};
+const DependencyProperty kStackOrientation{"StackPanel.Orientation", StackPanel::kOrientationId, 0};
+const DependencyProperty* const kStackPanelRecords[] = {&kStackOrientation};
 
 const DependencyPropertyInfo<StackPanel>& StackPanelTable(DependencyPropertyInfo<StackPanel>::Getter getter,
                                                           DependencyPropertyInfo<StackPanel>::Setter setter) {
@@ -34,7 +34,7 @@ float ClampOffset(float offset, float extent, float viewport) {
 }  // namespace
 
 StackPanel::StackPanel()
-    : orientation_(*this, kOrientation, static_cast<std::uint8_t>(Orientation::Vertical)) {
+    : orientation_(*this, kStackOrientation, static_cast<std::uint8_t>(Orientation::Vertical)) {
   BuildTypePath<StackPanel>("StackPanel");
   AddPropertyData(this, StackPanelTable(&StackPanel::GetOwnValue, &StackPanel::SetOwnValue));
   SetToviStyleControlName(Yorb::Misc::Utf8String("StackPanel"));
@@ -103,7 +103,7 @@ void StackPanel::OnChildLayoutPropertyChanged(UIElement& child) {
 
 void StackPanel::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
   Panel::OnPropertyChanged(args);
-  if (args.property == &kOrientation) {
+  if (args.property == &kStackOrientation) {
     InvalidateMeasure();
     // The children move even when the panel's own size stays (a fixed
     // Width and Height), and a measure that changes no size arranges
