@@ -140,13 +140,13 @@ void ContentControl::OnTemplateChanged(Templates::FrameworkTemplate* previous,
   }
 }
 
-void ContentControl::AddChildOwned(UIElement* element) {
+void ContentControl::AddChild(UIElement* element) {
   if (contentTemplate_ == nullptr) {
     SetContentOwned(element);
   }
 }
 
-void ContentControl::AddChild(UIElement* element) {
+void ContentControl::AddChildUnowned(UIElement* element) {
   if (contentTemplate_ == nullptr) {
     SetContent(element);
   }

@@ -46,8 +46,8 @@ class ContentControl : public Control, public Markup::IAddChild {
 
   // Markup children: the element operations set the content only while no
   // ContentTemplate is set; a text always sets the content text.
-  void AddChildOwned(UIElement* element) override;
   void AddChild(UIElement* element) override;
+  void AddChildUnowned(UIElement* element) override;
   void AddText(const Yorb::Misc::Utf8String& text) override;
 
   // The content text, or the empty text.

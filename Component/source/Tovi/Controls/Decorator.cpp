@@ -72,13 +72,13 @@ void Decorator::SetChild(FrameworkElement* child, bool owned) {
   InvalidateMeasure();
 }
 
-void Decorator::AddChildOwned(UIElement* element) {
+void Decorator::AddChild(UIElement* element) {
   if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
     SetChild(child, true);
   }
 }
 
-void Decorator::AddChild(UIElement* element) {
+void Decorator::AddChildUnowned(UIElement* element) {
   if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
     SetChild(child, false);
   }

@@ -230,7 +230,7 @@ InputElement* DesktopWindow::InputHitTest(const Point& point) {
 
 // --- children ---
 
-void DesktopWindow::AddChildOwned(UIElement* element) {
+void DesktopWindow::AddChild(UIElement* element) {
   if (element == nullptr) {
     return;
   }
@@ -244,7 +244,7 @@ void DesktopWindow::AddChildOwned(UIElement* element) {
   }
 }
 
-void DesktopWindow::AddChild(UIElement* element) {
+void DesktopWindow::AddChildUnowned(UIElement* element) {
   if (element == nullptr) {
     return;
   }
@@ -258,7 +258,7 @@ void DesktopWindow::AddChild(UIElement* element) {
 }
 
 void DesktopWindow::AddWindowChild(Window& window) {
-  AddChild(&window);
+  AddChildUnowned(&window);
   // Routes and the focus table find a window through its input parent.
   if (window.GetInputParent() != static_cast<InputElement*>(this)) {
     AddInputChild(&window);

@@ -78,13 +78,13 @@ bool Panel::OwnsChild(const FrameworkElement& child) const {
   return std::find(ownedChildren_.begin(), ownedChildren_.end(), &child) != ownedChildren_.end();
 }
 
-void Panel::AddChildOwned(UIElement* element) {
+void Panel::AddChild(UIElement* element) {
   if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
     children_.AddOwned(*child);
   }
 }
 
-void Panel::AddChild(UIElement* element) {
+void Panel::AddChildUnowned(UIElement* element) {
   if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
     children_.Add(*child);
   }

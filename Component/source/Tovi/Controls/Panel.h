@@ -42,8 +42,8 @@ class Panel : public FrameworkElement, public Markup::IAddChild {
 
   // Markup's nested elements: both join as visual and logical children; a
   // non-framework element is not placed. Text is ignored.
-  void AddChildOwned(UIElement* element) override;
   void AddChild(UIElement* element) override;
+  void AddChildUnowned(UIElement* element) override;
   void AddText(const Yorb::Misc::Utf8String& text) override { static_cast<void>(text); }
 
   const char* GetContentPropertyName() const override { return "Children"; }

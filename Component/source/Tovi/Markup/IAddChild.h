@@ -18,9 +18,9 @@ class IAddChild {
   virtual ~IAddChild() = default;
 
   // A nested element the receiver owns from now on.
-  virtual void AddChildOwned(UIElement* element) = 0;
-  // A nested element the receiver shows without owning it.
   virtual void AddChild(UIElement* element) = 0;
+  // A nested element the receiver shows without owning it.
+  virtual void AddChildUnowned(UIElement* element) = 0;
   // Text written inside the element.
   virtual void AddText(const Yorb::Misc::Utf8String& text) = 0;
 };

@@ -83,12 +83,12 @@ TEST_F(ContentControlTest, ContentTemplateNameRules) {
 TEST_F(ContentControlTest, MarkupChildrenWaitForNoContentTemplateButTextIsAlwaysTaken) {
   ProbeElement child;
   ASSERT_TRUE(control_.SetValueFromString("ContentTemplate", Utf8String("Row"), Tovi::Local));
-  control_.AddChild(&child);
+  control_.AddChildUnowned(&child);
   EXPECT_EQ(control_.GetContent().GetElement(), nullptr);
   control_.AddText(Utf8String("text"));
   EXPECT_STREQ(control_.GetCategoryName().GetBuffer(), "text");
   ASSERT_TRUE(control_.SetValueFromString("ContentTemplate", Utf8String(""), Tovi::Local));
-  control_.AddChild(&child);
+  control_.AddChildUnowned(&child);
   EXPECT_EQ(control_.GetContent().GetElement(), &child);
   control_.SetContentOwned(nullptr);
 }

@@ -480,7 +480,7 @@ TEST_F(GridTest, BulletDecoratorWithAnotherChildKeepsItsParts) {
   Leaf other{{10, 10}};
   {
     BulletDecorator bullet;
-    bullet.AddChild(&other);
+    bullet.AddChildUnowned(&other);
     EXPECT_EQ(&other, bullet.GetChild());
     EXPECT_EQ(nullptr, bullet.GetGrid().GetVisualParent()) << "the grid is no longer shown";
     EXPECT_EQ(2, bullet.GetGrid().GetChildren().Count());

@@ -170,7 +170,7 @@ TEST_F(PanelsTest, BorderLaysItsChildOverItsAreaAndDrawsNothingOfItsOwn) {
   Border border;
   Leaf child{{20, 10}};
   child.SetMargin(Tovi::Thickness{2, 3, 4, 5});
-  border.AddChild(&child);
+  border.AddChildUnowned(&child);
   Show(border, {60, 40});
   ExpectRect({2, 3, 54, 32}, Placed(child), "child inside its margins");
 
@@ -340,8 +340,8 @@ TEST_F(PanelsTest, OwnedChildrenAreDeletedWithThePanel) {
   Leaf plain({}, &plainGone);
   {
     Panel panel;
-    panel.AddChildOwned(owned);
-    panel.AddChild(&plain);
+    panel.AddChild(owned);
+    panel.AddChildUnowned(&plain);
     EXPECT_TRUE(panel.OwnsChild(*owned));
     EXPECT_FALSE(panel.OwnsChild(plain));
   }
@@ -414,11 +414,11 @@ TEST_F(PanelsTest, DecoratorChildReplacementAndOwnership) {
   Decorator decorator;
   Leaf* first = new Leaf({}, &firstGone);
   Leaf second({}, &secondGone);
-  decorator.AddChildOwned(first);
+  decorator.AddChild(first);
   EXPECT_EQ(first, decorator.GetChild());
   EXPECT_EQ(&decorator, first->GetVisualParent());
 
-  decorator.AddChild(&second);
+  decorator.AddChildUnowned(&second);
   EXPECT_TRUE(firstGone) << "an owned child is deleted when replaced";
   EXPECT_EQ(&decorator, second.GetLogicalParent());
   EXPECT_EQ(1, decorator.GetLogicalChildCount());
@@ -437,7 +437,7 @@ TEST_F(PanelsTest, DecoratorChildFromItsPointerText) {
   {
     Decorator second;
     Decorator first;
-    first.AddChild(child);
+    first.AddChildUnowned(child);
     Utf8String text;
     ASSERT_TRUE(first.GetValueAsString("Child", text));
     EXPECT_TRUE(second.SetValueFromString("Child", text, Tovi::Local)) << "a shown child is registered";
