@@ -1,6 +1,7 @@
 #include "tools/SceneKit/KitNoise.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace SceneKit {
 

@@ -9,6 +9,9 @@
 
 namespace {
 
+namespace P = YORB::Ulka::Engine::Cut::Plugins;
+namespace Sch = YORB::Ulka::Engine::Cut::Scheduler;
+
 namespace Records = CutDataFiles::LibraryClips;
 
 using namespace YORB::Ulka::Engine::Cut::Plugins::LibraryClipTest;

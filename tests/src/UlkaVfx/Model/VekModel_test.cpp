@@ -18,6 +18,7 @@
 #include "platform/D3D9/Direct3D9.h"
 #include "src/Dw/Device/RenderDevice.h"
 #include "src/UlkaVfx/Draw/ShaderManager.h"
+#include "src/UlkaVfx/Draw/VfxDrawState.h"
 #include "src/UlkaVfx/Model/SpriteSource.h"
 #include "src/UlkaVfx/Model/StandardModels.h"
 #include "src/UlkaVfx/Model/VfxAnimationResource.h"

@@ -12,7 +12,6 @@
 namespace Application::Scene::Actor::Map::LayoutSystem::talmere_time_line_kind_test {
 
 namespace K = Application::Scene::Actor::Map::LayoutSystem;
-namespace L = Application::Scene::Actor::Map::Layout;
 namespace MapKinds = Application::Scene::Actor::Map::Kinds;
 namespace EL = YORB::Ulka::Engine::Lay::Parvel::Layout;
 namespace LayCut = YORB::Ulka::Engine::Lay::Default::External::Cut::Scheduler;
