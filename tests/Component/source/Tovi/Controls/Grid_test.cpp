@@ -16,7 +16,7 @@
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 #include "tests/Component/source/Tovi/VisualTestDoubles.h"
 
-namespace grid_test {
+namespace Tovi::grid_test {
 
 using Tovi::FrameworkElement;
 using Tovi::GridLength;
@@ -488,4 +488,4 @@ TEST_F(GridTest, BulletDecoratorWithAnotherChildKeepsItsParts) {
   EXPECT_EQ(nullptr, other.GetLogicalParent());
 }
 
-}  // namespace grid_test
+}  // namespace Tovi::grid_test
