@@ -454,6 +454,16 @@ TEST_F(ContentPresenterTest, ContentAlignmentsTakeInheritedValuesUntilSetLocally
       << "the source is no inherited value";
 }
 
+TEST_F(ContentPresenterTest, AContentControlsAlignmentsReachItsPresenter) {
+  Tovi::Controls::ContentControl control;
+  ContentPresenter* presenter = control.FindContentPresenter();
+  ASSERT_NE(nullptr, presenter);
+  ASSERT_TRUE(control.SetValueFromString("HorizontalContentAlignment", Utf8String("Center"), Tovi::Local));
+  ASSERT_TRUE(control.SetValueFromString("VerticalContentAlignment", Utf8String("Bottom"), Tovi::Local));
+  EXPECT_EQ(HorizontalAlignment::Center, presenter->GetHorizontalContentAlignment());
+  EXPECT_EQ(VerticalAlignment::Bottom, presenter->GetVerticalContentAlignment());
+}
+
 TEST_F(ContentPresenterTest, FindsAPresenterByItsContentSource) {
   ProbeElement root, group;
   ContentPresenter content, header, hidden;
