@@ -154,6 +154,19 @@ bool FrameworkElement::RemoveLogicalChild(FrameworkElement& child) {
   return true;
 }
 
+bool FrameworkElement::DetachChild(FrameworkElement* child) {
+  if (child == nullptr || ContainsLogicalChild(child) == nullptr) {
+    return false;
+  }
+  if (child->GetVisualParent() == this) {
+    RemoveVisualChild(*child);
+  }
+  if (child->GetLogicalParent() == this) {
+    RemoveLogicalChild(*child);
+  }
+  return true;
+}
+
 void FrameworkElement::RemoveAllLogicalChildren() {
   const std::vector<FrameworkElement*> leaving = children_;
   for (FrameworkElement* child : leaving) {

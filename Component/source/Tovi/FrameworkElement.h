@@ -404,6 +404,11 @@ class FrameworkElement : public UIElement {
   // The element's event triggers; true when one handled the event.
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
 
+  // Takes `child` out of this element's visual and logical children. False,
+  // touching nothing, when it is no logical child any more (it moved on, or
+  // was destroyed: a dying element leaves its parent's vector), so a stale
+  // address is never followed; the caller then skips its own clean-up too.
+  bool DetachChild(FrameworkElement* child);
   // Final: the hit searches rely on every hit lying inside the actual size.
   void HitTestCore(const Point& point, Media::Visual*& result) final;
   // For containers that are never themselves found at a point (only their

@@ -22,6 +22,9 @@ class DataTemplate : public Templates::FrameworkTemplate {
  public:
   DataTemplate(FrameworkElement* owner, const Yorb::Misc::Utf8String& name)
       : FrameworkTemplate(owner, name, Yorb::Misc::Utf8String()) {}
+  // A template whose tree is already built around `root` (not owned).
+  DataTemplate(FrameworkElement* owner, FrameworkElement* root)
+      : FrameworkTemplate(owner, root, Yorb::Misc::Utf8String()) {}
 };
 
 }  // namespace Tovi::Controls

@@ -34,22 +34,10 @@ void Decorator::Release() {
   const bool owned = owned_;
   child_ = nullptr;
   owned_ = false;
-  if (old == nullptr) {
-    return;
-  }
-  // A child that left meanwhile (moved, or destroyed: a dying element leaves
-  // its parent's children) is not touched any more, not even through its
-  // address.
-  if (ContainsLogicalChild(old) == nullptr) {
+  if (!DetachChild(old)) {
     return;
   }
   ReleaseReference(old);
-  if (old->GetVisualParent() == this) {
-    RemoveVisualChild(*old);
-  }
-  if (old->GetLogicalParent() == this) {
-    RemoveLogicalChild(*old);
-  }
   if (owned) {
     delete old;
   }
