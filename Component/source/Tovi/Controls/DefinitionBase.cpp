@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/Controls/DefinitionBase.h"
 
 #include "Component/source/Tovi/Controls/Grid.h"
+#include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi::Controls {
 
@@ -20,6 +21,7 @@ DefinitionBase::DefinitionBase(const DefinitionBase& other)
   if (!other.GetName().IsEmpty()) {
     SetName(other.GetName(), Local, false);
   }
+  CarryPendingLength(other);
 }
 
 DefinitionBase::~DefinitionBase() = default;
@@ -37,7 +39,21 @@ DefinitionBase& DefinitionBase::operator=(const DefinitionBase& other) {
   }
   // Last, so the grid told of the change sees the copied sizes.
   length_.Set(other.GetLength(), Local);
+  CarryPendingLength(other);
   return *this;
+}
+
+void DefinitionBase::CarryPendingLength(const DefinitionBase& other) {
+  if ((other.length_.GetState() & kStatePendingReference) == 0 || other.IsInitialized()) {
+    return;
+  }
+  ThreadContext* context = ThreadContext::Get();
+  const Yorb::Misc::Utf8String* text =
+      context != nullptr ? context->GetChangeMap().Find(&other, &other.GetLengthProperty()) : nullptr;
+  if (text != nullptr) {
+    const Yorb::Misc::Utf8String reference = *text;
+    length_.SetFromText(reference, Local, false);
+  }
 }
 
 bool DefinitionBase::SetLength(const GridLength& length) {

@@ -67,6 +67,12 @@ class DefinitionBase : public FrameworkContentElement {
   // its grid out), the four sizes and the name; keeps the owning grid.
   DefinitionBase& operator=(const DefinitionBase& other);
 
+  // A length whose '@' reference still waits for the frame (an object not
+  // yet initialised, as markup builds it) waits in the copy as well: the
+  // reference is recorded under the original's address, which a copy would
+  // otherwise lose when the original goes.
+  void CarryPendingLength(const DefinitionBase& other);
+
   // The class tables' text functions (the length is the only property).
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
