@@ -102,11 +102,15 @@ Grid::Grid()
 Grid::~Grid() = default;
 
 std::int32_t Grid::AddColumnDefinition(const ColumnDefinition& definition) {
-  return columns_.Add(definition);
+  const std::int32_t index = columns_.Add(definition);
+  AdoptDefinitions();
+  return index;
 }
 
 std::int32_t Grid::AddRowDefinition(const RowDefinition& definition) {
-  return rows_.Add(definition);
+  const std::int32_t index = rows_.Add(definition);
+  AdoptDefinitions();
+  return index;
 }
 
 ColumnDefinition& Grid::GetColumnDefinition(std::int32_t index) {
@@ -193,10 +197,30 @@ void Grid::OnDefinitionsChanged(std::int32_t first, std::int32_t last) {
   InvalidateArrange();
 }
 
+void Grid::OnDefinitionChanged(const DefinitionBase& definition) {
+  static_cast<void>(definition);
+  // A new length moves the cells even when no content desires a different
+  // size.
+  InvalidateMeasure();
+  InvalidateArrange();
+}
+
+void Grid::AdoptDefinitions() {
+  for (std::int32_t index = 0; index < columns_.Count(); ++index) {
+    columns_[index].SetOwnerGrid(this);
+  }
+  for (std::int32_t index = 0; index < rows_.Count(); ++index) {
+    rows_[index].SetOwnerGrid(this);
+  }
+}
+
 void Grid::EnsureDefinitions() {
   // The default definition joins the grid's own list quietly (this runs
   // inside layout), and the list keeps its owner: a definition added later
   // still re-measures the grid.
+  if (columns_.Count() != 0 && rows_.Count() != 0) {
+    return;
+  }
   if (columns_.Count() == 0) {
     columns_.SetOwner(nullptr);
     columns_.Add(ColumnDefinition{});
@@ -207,6 +231,7 @@ void Grid::EnsureDefinitions() {
     rows_.Add(RowDefinition{});
     rows_.SetOwner(this);
   }
+  AdoptDefinitions();
 }
 
 std::vector<DefinitionBase*> Grid::Columns() {
@@ -303,6 +328,26 @@ void Grid::ComputeSizes(const std::vector<DefinitionBase*>& definitions, float a
   }
 }
 
+void Grid::ComputeColumnSizes(float available) {
+  EnsureDefinitions();
+  ComputeColumnSizes(available, Cells());
+}
+
+void Grid::ComputeRowSizes(float available) {
+  EnsureDefinitions();
+  ComputeRowSizes(available, Cells());
+}
+
+void Grid::ComputeColumnSizes(float available, const std::vector<Cell>& cells) {
+  ComputeSizes(Columns(), available, GetHorizontalAlignment() == HorizontalAlignment::Stretch, columnDesired_,
+               cells, true);
+}
+
+void Grid::ComputeRowSizes(float available, const std::vector<Cell>& cells) {
+  ComputeSizes(Rows(), available, GetVerticalAlignment() == VerticalAlignment::Stretch, rowDesired_, cells,
+               false);
+}
+
 Size Grid::MeasureOverride(const Size& available) {
   EnsureDefinitions();
   const std::vector<DefinitionBase*> columns = Columns();
@@ -324,10 +369,8 @@ Size Grid::MeasureOverride(const Size& available) {
   previousRowDesired_ = rowDesired_;
   columnDesired_.assign(columns.size(), 0.0f);
   rowDesired_.assign(rows.size(), 0.0f);
-  ComputeSizes(columns, available.width, GetHorizontalAlignment() == HorizontalAlignment::Stretch,
-               columnDesired_, cells, true);
-  ComputeSizes(rows, available.height, GetVerticalAlignment() == VerticalAlignment::Stretch, rowDesired_,
-               cells, false);
+  ComputeColumnSizes(available.width, cells);
+  ComputeRowSizes(available.height, cells);
   for (const Cell& cell : cells) {
     cell.child->Measure(Size{SpanSum(columns, cell.column.start, cell.column.count),
                              SpanSum(rows, cell.row.start, cell.row.count)});
@@ -375,10 +418,8 @@ Size Grid::ArrangeOverride(const Size& finalSize) {
   const std::vector<DefinitionBase*> columns = Columns();
   const std::vector<DefinitionBase*> rows = Rows();
   const std::vector<Cell> cells = Cells();
-  ComputeSizes(columns, finalSize.width, GetHorizontalAlignment() == HorizontalAlignment::Stretch,
-               columnDesired_, cells, true);
-  ComputeSizes(rows, finalSize.height, GetVerticalAlignment() == VerticalAlignment::Stretch, rowDesired_,
-               cells, false);
+  ComputeColumnSizes(finalSize.width, cells);
+  ComputeRowSizes(finalSize.height, cells);
   for (const Cell& cell : cells) {
     cell.child->Arrange(RectTemplate<float>{columns[static_cast<std::size_t>(cell.column.start)]->offset,
                                             rows[static_cast<std::size_t>(cell.row.start)]->offset,

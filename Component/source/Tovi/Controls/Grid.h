@@ -33,7 +33,8 @@ class Grid : public Panel {
   Grid();
   ~Grid() override;
 
-  // Appends a copy; answers its index. The grid re-measures.
+  // Appends a copy; answers its index. The grid re-measures. The copy is
+  // the grid's own: a later change of its length lays the grid out again.
   std::int32_t AddColumnDefinition(const ColumnDefinition& definition);
   std::int32_t AddRowDefinition(const RowDefinition& definition);
   void ClearColumnDefinitions() { columns_.Clear(); }
@@ -65,6 +66,16 @@ class Grid : public Panel {
   static Color GetGridLineColor();
   static void SetGridLineBrushFactory(LineBrushFactory factory);
 
+  // One axis's sizes from `available` and the children's latest desired
+  // sizes: each column's (row's) actualSize and offset. Star shares are
+  // capped by the last measure's content sizes unless the grid stretches
+  // on that axis.
+  void ComputeColumnSizes(float available);
+  void ComputeRowSizes(float available);
+
+  // Told by a definition of this grid whose length changed.
+  void OnDefinitionChanged(const DefinitionBase& definition);
+
   Size MeasureOverride(const Size& available) override;
   Size ArrangeOverride(const Size& finalSize) override;
   void OnRender(DrawingContext& context) override;
@@ -84,6 +95,11 @@ class Grid : public Panel {
  private:
   void OnDefinitionsChanged(std::int32_t first, std::int32_t last);
   void EnsureDefinitions();
+  // Names this grid as the owner of every definition in its lists (after
+  // an append, which may have moved them all).
+  void AdoptDefinitions();
+  void ComputeColumnSizes(float available, const std::vector<Cell>& cells);
+  void ComputeRowSizes(float available, const std::vector<Cell>& cells);
   std::vector<DefinitionBase*> Columns();
   std::vector<DefinitionBase*> Rows();
   // The non-collapsed children with their cells.
