@@ -8,8 +8,9 @@ class DrawingContext;
 
 namespace Tovi::Media {
 
-// How the host fills what elements draw; a solid-colour brush draws its
-// colour. Brushes belong to the host: nothing in the toolkit deletes one.
+// How what elements draw is filled. The base draws nothing, so a pen or a
+// control handed a plain brush stays quiet; `SolidColorBrush` draws one
+// colour. Whoever makes a brush keeps it: pens and controls only borrow it.
 class Brush {
  public:
   Brush() = default;
@@ -17,8 +18,10 @@ class Brush {
   Brush& operator=(const Brush&) = delete;
   virtual ~Brush() = default;
 
+  // The rectangle (x, y, width, height) filled.
+  virtual void FillRectangle(DrawingContext& context, const RectTemplate<float>& rect);
   // A line from `from` to `to`, `thickness` wide.
-  virtual void DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness) = 0;
+  virtual void DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness);
 };
 
 }  // namespace Tovi::Media

@@ -1,0 +1,23 @@
+#include "Component/source/Tovi/Media/SolidColorBrush.h"
+
+#include "Component/source/Tovi/DrawingContext.h"
+
+namespace Tovi::Media {
+
+namespace {
+
+DrawingContext::ColorComponents ComponentsOf(const Color& color) {
+  return {color.a, color.r, color.g, color.b};
+}
+
+}  // namespace
+
+void SolidColorBrush::FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) {
+  context.DrawRectangle(ComponentsOf(color_), rect);
+}
+
+void SolidColorBrush::DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness) {
+  context.DrawLine(from, to, thickness, ComponentsOf(color_));
+}
+
+}  // namespace Tovi::Media
