@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include "Component/source/Tovi/Media/Color.h"
 #include "Component/source/Tovi/ValueTypes.h"
 
 namespace Tovi {
@@ -22,6 +25,13 @@ class Brush {
   virtual void FillRectangle(DrawingContext& context, const RectTemplate<float>& rect);
   // A line from `from` to `to`, `thickness` wide.
   virtual void DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness);
+
+ protected:
+  // A colour as the drawing context takes it: the components in the
+  // colour's own order (alpha, red, green, blue).
+  static std::array<float, 4> ComponentsOf(const Color& color) {
+    return {color.a, color.r, color.g, color.b};
+  }
 };
 
 }  // namespace Tovi::Media

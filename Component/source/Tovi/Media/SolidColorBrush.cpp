@@ -4,14 +4,6 @@
 
 namespace Tovi::Media {
 
-namespace {
-
-DrawingContext::ColorComponents ComponentsOf(const Color& color) {
-  return {color.a, color.r, color.g, color.b};
-}
-
-}  // namespace
-
 void SolidColorBrush::FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) {
   context.DrawRectangle(ComponentsOf(color_), rect);
 }
