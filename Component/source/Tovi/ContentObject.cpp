@@ -53,4 +53,23 @@ bool ContentObject::Equals(const ContentObject& incoming) const {
   return mine == theirs;
 }
 
+bool ContentObject::EqualsText(const Yorb::Misc::Utf8String& text) const {
+  if (!text_) {
+    return text.GetByteLength() == 0;
+  }
+  return *text_ == text;
+}
+
+void ContentObject::SetText(const Yorb::Misc::Utf8String* text) {
+  if (text == nullptr) {
+    text_.reset();
+    return;
+  }
+  if (!text_) {
+    text_ = std::make_unique<Yorb::Misc::Utf8String>(*text);
+    return;
+  }
+  text_->Assign(*text);
+}
+
 }  // namespace Tovi

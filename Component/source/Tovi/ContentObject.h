@@ -42,6 +42,15 @@ class ContentObject {
   // Whether writing `incoming` over this value changes nothing: a different
   // element changes it; without text it is equal; else the texts decide.
   bool Equals(const ContentObject& incoming) const;
+  // Whether the value shows `text`: the element is not looked at, a missing
+  // text reads as the empty text, and bytes compare exactly (letter case
+  // counts). Lets a caller skip writing a text that is already shown.
+  bool EqualsText(const Yorb::Misc::Utf8String& text) const;
+
+  // Copies `text` into the value's own string (made on first use); null
+  // frees the string, so the value holds no text. The kind flags are left
+  // to the caller.
+  void SetText(const Yorb::Misc::Utf8String* text);
 
  private:
   UIElement* element_ = nullptr;

@@ -61,6 +61,20 @@ class DrawingContext {
     static_cast<void>(edge);
   }
 
+  // What brushes draw, in one colour (alpha, red, green, blue, as the brush
+  // holds it): a line from `from` to `to`, `thickness` wide, and a filled
+  // rectangle. Hosts that draw no shapes ignore them.
+  virtual void DrawLine(const Point& from, const Point& to, float thickness, const ColorComponents& color) {
+    static_cast<void>(from);
+    static_cast<void>(to);
+    static_cast<void>(thickness);
+    static_cast<void>(color);
+  }
+  virtual void DrawRectangle(const ColorComponents& color, const RectTemplate<float>& rect) {
+    static_cast<void>(color);
+    static_cast<void>(rect);
+  }
+
  private:
   LayoutScale layoutScale_{1.0F, 1.0F};
 };

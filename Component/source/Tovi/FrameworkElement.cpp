@@ -207,6 +207,24 @@ bool FrameworkElement::HasLogicalAncestor(const FrameworkElement* element) const
   return false;
 }
 
+void FrameworkElement::SetBaseContentSize(float width, float height) {
+  SetSkinSize(Size{width, height});
+}
+
+void FrameworkElement::InvalidateTree() {
+  // Walked with a list of its own, so a deep tree does not deepen the call
+  // stack; the requests run no handlers, so the child vectors hold still.
+  std::vector<FrameworkElement*> pending{this};
+  while (!pending.empty()) {
+    FrameworkElement* element = pending.back();
+    pending.pop_back();
+    element->InvalidateMeasure();
+    element->InvalidateArrange();
+    element->InvalidateVisual();
+    pending.insert(pending.end(), element->children_.rbegin(), element->children_.rend());
+  }
+}
+
 void FrameworkElement::OnLogicalChildrenChanged(FrameworkElement*, FrameworkElement*) {}
 
 void FrameworkElement::OnParentChanged(FrameworkElement*) {}

@@ -268,6 +268,12 @@ class FrameworkElement : public UIElement {
   virtual void UpdateScaledSizes();
   // New scaled sizes here, and a new layout of the whole subtree.
   void InvalidateLayoutTree();
+  // The skin's base size (the least room the element's content starts
+  // from, before padding and scale): a changed size measures again.
+  void SetBaseContentSize(float width, float height);
+  // The element and every logical descendant measure, arrange and draw
+  // again at the next frame; their scaled sizes stay as they are.
+  void InvalidateTree();
 
   // --- layout ---
   Size MeasureCore(const Size& available) override;

@@ -165,10 +165,7 @@ void Grid::ClearLayoutPosition(const UIElement& element) {
 void Grid::SetShowGridLines(bool on) {
   GridLineSettings::Get().show = on;
   if (Window* desktop = DesktopState::Get().desktop) {
-    desktop->InvalidateMeasure();
-    desktop->InvalidateArrange();
-    desktop->InvalidateVisual();
-    desktop->InvalidateLayoutTree();
+    desktop->InvalidateTree();
   }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+
+#include "Component/source/Tovi/Media/Color.h"
 #include "Component/source/Tovi/ValueTypes.h"
 
 namespace Tovi {
@@ -8,8 +11,9 @@ class DrawingContext;
 
 namespace Tovi::Media {
 
-// How the host fills what elements draw; a solid-colour brush draws its
-// colour. Brushes belong to the host: nothing in the toolkit deletes one.
+// How what elements draw is filled. The base draws nothing, so a pen or a
+// control handed a plain brush stays quiet; `SolidColorBrush` draws one
+// colour. Whoever makes a brush keeps it: pens and controls only borrow it.
 class Brush {
  public:
   Brush() = default;
@@ -17,8 +21,17 @@ class Brush {
   Brush& operator=(const Brush&) = delete;
   virtual ~Brush() = default;
 
+  // The rectangle (x, y, width, height) filled.
+  virtual void FillRectangle(DrawingContext& context, const RectTemplate<float>& rect);
   // A line from `from` to `to`, `thickness` wide.
-  virtual void DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness) = 0;
+  virtual void DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness);
+
+ protected:
+  // A colour as the drawing context takes it: the components in the
+  // colour's own order (alpha, red, green, blue).
+  static std::array<float, 4> ComponentsOf(const Color& color) {
+    return {color.a, color.r, color.g, color.b};
+  }
 };
 
 }  // namespace Tovi::Media

@@ -62,8 +62,20 @@ class RecordingContext final : public Tovi::DrawingContext {
     const auto* recording = dynamic_cast<const RecordingContext*>(parent);
     Record("logical", recording != nullptr ? recording->GetName() : "none");
   }
+  void DrawLine(const Tovi::Point& from, const Tovi::Point& to, float thickness,
+                const ColorComponents& color) override {
+    Record("line", FormatFloats({from.x, from.y}) + " -> " + FormatFloats({to.x, to.y}) + " / " +
+                       FormatFloats({thickness}) + " colour " + FormatColor(color));
+  }
+  void DrawRectangle(const ColorComponents& color, const Tovi::RectTemplate<float>& rect) override {
+    Record("rectangle",
+           FormatFloats({rect.x, rect.y, rect.width, rect.height}) + " colour " + FormatColor(color));
+  }
 
  private:
+  static std::string FormatColor(const ColorComponents& color) {
+    return FormatFloats({color[0], color[1], color[2], color[3]});
+  }
   void Record(const char* op, const std::string& values) {
     log_.push_back(name_ + " " + op + (values.empty() ? "" : " " + values));
   }

@@ -1,0 +1,17 @@
+#include "Component/source/Tovi/Media/Brush.h"
+
+namespace Tovi::Media {
+
+void Brush::FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) {
+  static_cast<void>(context);
+  static_cast<void>(rect);
+}
+
+void Brush::DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness) {
+  static_cast<void>(context);
+  static_cast<void>(from);
+  static_cast<void>(to);
+  static_cast<void>(thickness);
+}
+
+}  // namespace Tovi::Media

@@ -1,0 +1,15 @@
+#include "Component/source/Tovi/Media/SolidColorBrush.h"
+
+#include "Component/source/Tovi/DrawingContext.h"
+
+namespace Tovi::Media {
+
+void SolidColorBrush::FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) {
+  context.DrawRectangle(ComponentsOf(color_), rect);
+}
+
+void SolidColorBrush::DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness) {
+  context.DrawLine(from, to, thickness, ComponentsOf(color_));
+}
+
+}  // namespace Tovi::Media
