@@ -96,7 +96,7 @@ Size DockPanel::MeasureOverride(const Size& available) {
 
 Size DockPanel::ArrangeOverride(const Size& finalSize) {
   RectTemplate<float> free{0.0f, 0.0f, finalSize.width, finalSize.height};
-  const std::vector<FrameworkElement*> children = LayoutChildren();
+  const ChildSnapshot children = LayoutChildren();
   for (std::size_t index = 0; index < children.size(); ++index) {
     FrameworkElement& child = *children[index];
     const float width = child.GetDesiredSize().width;

@@ -70,9 +70,8 @@ Size StackPanel::MeasureOverride(const Size& available) {
 }
 
 Size StackPanel::ArrangeOverride(const Size& finalSize) {
-  SortChildrenByItemIndex();
   // A copy: arranging a child may run handlers that change the children.
-  const std::vector<FrameworkElement*> children = GetArrangeOrder();
+  const ChildSnapshot children = SortedArrangeChildren();
   const bool vertical = GetOrientation() == Orientation::Vertical;
   Point at{};
   for (FrameworkElement* child : children) {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace Tovi::Controls {
+
+// A list for one layout walk that holds up to N values in place and moves
+// to the heap only beyond them: most panels and grids hold a few children
+// and definitions, and their layout runs every frame something changes.
+// Not copied (a walk owns its list).
+template <class T, std::size_t N>
+class InlineList {
+ public:
+  InlineList() = default;
+  explicit InlineList(const std::vector<T>& values) {
+    if (values.size() > N) {
+      heap_ = values;
+    } else {
+      std::copy(values.begin(), values.end(), inline_.begin());
+    }
+    size_ = values.size();
+  }
+  InlineList(const InlineList&) = delete;
+  InlineList& operator=(const InlineList&) = delete;
+
+  void clear() {
+    size_ = 0;
+    heap_.clear();
+  }
+  void assign(std::size_t count, const T& value) {
+    clear();
+    for (std::size_t index = 0; index < count; ++index) {
+      push_back(value);
+    }
+  }
+  void push_back(const T& value) {
+    if (size_ < N) {
+      inline_[size_++] = value;
+      return;
+    }
+    if (size_ == N) {
+      heap_.assign(inline_.begin(), inline_.end());
+    }
+    heap_.push_back(value);
+    ++size_;
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T* data() { return size_ <= N ? inline_.data() : heap_.data(); }
+  const T* data() const { return size_ <= N ? inline_.data() : heap_.data(); }
+  T& operator[](std::size_t index) { return data()[index]; }
+  const T& operator[](std::size_t index) const { return data()[index]; }
+  T* begin() { return data(); }
+  T* end() { return data() + size_; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size_; }
+
+ private:
+  std::array<T, N> inline_{};
+  std::vector<T> heap_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace Tovi::Controls
