@@ -9,7 +9,10 @@
 // are checked against the plain tree once, after the first pass and after a
 // leaf grew and shrank again; the program aborts with a message when they
 // differ. Reports the first full pass, the re-layout after one leaf's width
-// changed and an idle frame, each over the plain full pass. Run with
+// changed and an idle frame, each over the plain full pass; before the
+// timed frames of the last two, the set-up frame's drawing list is drawn,
+// as the host draws after every frame (the recording host makes no drawing
+// contexts, so nothing is drawn, but the list is emptied). Run with
 // --benchmark_repetitions=N (medians are used). For instruction counts run
 // under callgrind with --toggle-collect='Tovi::UpdateFrame()' (the plain pass:
 // '*PlainFullPass*') and a filter to one benchmark.
@@ -857,6 +860,7 @@ void CheckSameLayout() {
   }
   trees.Plain().element->InvalidateMeasure();
   Tovi::UpdateFrame();
+  Tovi::RenderQueuedVisuals();
   PlainFullPass(trees.Plain());
   if (!Trees::Matches(trees.Plain(), "first pass")) {
     std::fprintf(stderr, "the frame pass and the plain pass laid the panels out differently\n");
@@ -903,6 +907,7 @@ void BM_Tovi_PanelsRelayoutOneLeaf(benchmark::State& state) {
   Trees trees;
   trees.Plain().element->InvalidateMeasure();
   Tovi::UpdateFrame();
+  Tovi::RenderQueuedVisuals();
   PlainNode& leaf = trees.MiddleLeaf();
   const float narrow = leaf.fixed.width;
   bool toggle = false;
@@ -918,6 +923,7 @@ void BM_Tovi_PanelsIdleFrame(benchmark::State& state) {
   Trees trees;
   trees.Plain().element->InvalidateMeasure();
   Tovi::UpdateFrame();
+  Tovi::RenderQueuedVisuals();
   for (auto _ : state) {
     benchmark::DoNotOptimize(Tovi::UpdateFrame());
   }

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <algorithm>
 
+#include "Component/source/Tovi/Controls/ChildLayout.h"
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
 #include "Component/source/Tovi/ValueText.h"
 
@@ -79,8 +80,8 @@ Size DockPanel::MeasureOverride(const Size& available) {
   float neededWidth = 0.0f;
   float neededHeight = 0.0f;
   for (FrameworkElement* child : LayoutChildren()) {
-    child->Measure(
-        Size{std::max(0.0f, available.width - usedWidth), std::max(0.0f, available.height - usedHeight)});
+    MeasureChild(*child, Size{std::max(0.0f, available.width - usedWidth),
+                              std::max(0.0f, available.height - usedHeight)});
     const Size& outer = child->GetDesiredSize();
     const Dock dock = GetDock(*child);
     if (DocksSideways(dock)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Component/source/Tovi/Controls/ChildLayout.h"
 #include "Component/source/Tovi/Controls/DesktopState.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/DrawingContext.h"
@@ -40,6 +41,11 @@ std::int32_t ClampSpan(std::int32_t value) {
 }
 
 float SpanSum(const GridDefinitionList& definitions, std::int32_t start, std::int32_t count) {
+  // Most children span one definition: the sum's single step without the
+  // loop (adding to 0 as the loop does, so a -0 still reads as 0).
+  if (count == 1) {
+    return 0.0f + definitions[static_cast<std::size_t>(start)]->actualSize;
+  }
   float sum = 0.0f;
   for (std::int32_t index = start; index < start + count; ++index) {
     sum += definitions[static_cast<std::size_t>(index)]->actualSize;
@@ -333,12 +339,13 @@ Size Grid::MeasureOverride(const Size& available) {
     const bool autoColumn = isAuto(columns, cell.column);
     const bool autoRow = isAuto(rows, cell.row);
     if (autoColumn || autoRow) {
-      cell.child->Measure(
-          Size{autoColumn ? kUnbounded : available.width, autoRow ? kUnbounded : available.height});
+      MeasureChild(*cell.child,
+                   Size{autoColumn ? kUnbounded : available.width, autoRow ? kUnbounded : available.height});
     }
   }
-  previousColumnDesired_ = columnDesired_;
-  previousRowDesired_ = rowDesired_;
+  // The last measure's sizes become the previous ones without a copy.
+  previousColumnDesired_.swap(columnDesired_);
+  previousRowDesired_.swap(rowDesired_);
   columnDesired_.assign(columns.size(), 0.0f);
   rowDesired_.assign(rows.size(), 0.0f);
   ComputeSizes(columns, available.width, GetHorizontalAlignment() == HorizontalAlignment::Stretch,
@@ -346,8 +353,8 @@ Size Grid::MeasureOverride(const Size& available) {
   ComputeSizes(rows, available.height, GetVerticalAlignment() == VerticalAlignment::Stretch, rowDesired_,
                cells, false);
   for (const Cell& cell : cells) {
-    cell.child->Measure(Size{SpanSum(columns, cell.column.start, cell.column.count),
-                             SpanSum(rows, cell.row.start, cell.row.count)});
+    MeasureChild(*cell.child, Size{SpanSum(columns, cell.column.start, cell.column.count),
+                                   SpanSum(rows, cell.row.start, cell.row.count)});
   }
   for (const Cell& cell : cells) {
     const Size& desired = cell.child->GetDesiredSize();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Component/source/Tovi/Controls/ChildLayout.h"
 #include "Component/source/Tovi/Controls/IScrollOwner.h"
 #include "Component/source/Tovi/FocusNavigation.h"
 
@@ -48,7 +49,7 @@ Size StackPanel::MeasureOverride(const Size& available) {
       vertical ? Size{available.width, kInfiniteLength} : Size{kInfiniteLength, available.height};
   Size desired{};
   for (FrameworkElement* child : LayoutChildren()) {
-    child->Measure(offered);
+    MeasureChild(*child, offered);
     const Size& size = child->GetDesiredSize();
     if (vertical) {
       desired.height += size.height;

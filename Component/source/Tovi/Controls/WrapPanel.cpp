@@ -3,6 +3,8 @@
 #include <strings.h>
 #include <algorithm>
 
+#include "Component/source/Tovi/Controls/ChildLayout.h"
+
 namespace Tovi::Controls {
 
 namespace {
@@ -84,7 +86,7 @@ Size WrapPanel::MeasureOverride(const Size& available) {
   const ChildSnapshot children = LayoutChildren();
   for (FrameworkElement* child : children) {
     if (child->GetVisibility() != Visibility::Collapsed) {
-      child->Measure(offered);
+      MeasureChild(*child, offered);
     }
   }
   const bool horizontal = GetOrientation() == Orientation::Horizontal;
