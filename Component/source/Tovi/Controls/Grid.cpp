@@ -108,8 +108,9 @@ void ComputeSizes(const GridDefinitionList& definitions, float available, bool s
   starWeight.assign(count, 0.0f);
   InlineList<float, 8> autoSize;
   autoSize.assign(count, 0.0f);
+  DefinitionBase* const* const list = definitions.data();
   for (std::size_t index = 0; index < count; ++index) {
-    DefinitionBase& definition = *definitions[index];
+    DefinitionBase& definition = *list[index];
     const GridLength& length = definition.GetLength();
     if (length.unit == GridUnit::kPixel) {
       definition.actualSize = definition.Clamp(length.value);
@@ -121,10 +122,15 @@ void ComputeSizes(const GridDefinitionList& definitions, float available, bool s
       starWeight[index] = length.value;
     }
   }
+  bool anySpan = false;
   for (const Grid::Cell& cell : cells) {
     const Grid::Span& span = columns ? cell.column : cell.row;
-    DefinitionBase& definition = *definitions[static_cast<std::size_t>(span.start)];
-    if (definition.GetLength().unit != GridUnit::kAuto || span.count != 1) {
+    DefinitionBase& definition = *list[static_cast<std::size_t>(span.start)];
+    if (span.count != 1) {
+      anySpan = true;
+      continue;
+    }
+    if (definition.GetLength().unit != GridUnit::kAuto) {
       continue;
     }
     const Size& desired = cell.child->GetDesiredSize();
@@ -140,7 +146,7 @@ void ComputeSizes(const GridDefinitionList& definitions, float available, bool s
   }
   if (available > 0.0f && starSum != 0.0f) {
     for (std::size_t index = 0; index < count; ++index) {
-      DefinitionBase& definition = *definitions[index];
+      DefinitionBase& definition = *list[index];
       if (definition.GetLength().unit != GridUnit::kStar || starWeight[index] == 0.0f) {
         continue;
       }
@@ -151,14 +157,16 @@ void ComputeSizes(const GridDefinitionList& definitions, float available, bool s
       definition.actualSize = definition.Clamp(share);
     }
   }
-  for (const Grid::Cell& cell : cells) {
+  // What spanning children still need goes to their definitions last.
+  for (std::size_t index = 0; anySpan && index < cells.size(); ++index) {
+    const Grid::Cell& cell = cells[index];
     const Grid::Span& span = columns ? cell.column : cell.row;
     if (span.count <= 1) {
       continue;
     }
     const Size& desired = cell.child->GetDesiredSize();
     SpreadRemaining(definitions, span.start, span.count, columns ? desired.width : desired.height,
-                    [&](std::size_t index, float share) { definitions[index]->actualSize += share; });
+                    [&](std::size_t at, float share) { definitions[at]->actualSize += share; });
   }
   float offset = 0.0f;
   for (DefinitionBase* definition : definitions) {
@@ -313,7 +321,9 @@ void Grid::Cells(CellList& out) const {
   // One look-up of the thread's records for all children; a child without
   // a record sits at the default position (no record is made for it).
   const ControlsThreadState* state = ControlsThreadState::Find(false);
-  for (FrameworkElement* child : LayoutChildren()) {
+  // The cells are the walk's own copy: building them runs no handlers, so
+  // the children are read in place.
+  for (FrameworkElement* child : GetVisualChildrenList()) {
     if (child->GetVisibility() == Visibility::Collapsed) {
       continue;
     }

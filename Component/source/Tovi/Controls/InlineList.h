@@ -34,10 +34,13 @@ class InlineList {
     heap_.clear();
   }
   void assign(std::size_t count, const T& value) {
-    clear();
-    for (std::size_t index = 0; index < count; ++index) {
-      push_back(value);
+    if (count > N) {
+      heap_.assign(count, value);
+    } else {
+      heap_.clear();
+      std::fill_n(inline_.values, count, value);
     }
+    size_ = count;
   }
   void push_back(const T& value) {
     if (size_ < N) {
