@@ -518,8 +518,9 @@ int CountOf(const PlainNode& node) {
   return count;
 }
 
-// Makes a container of `kind` (a border also gets the container it
-// frames), at `depth`; `serial` tells the containers apart.
+// Adds a container of `kind` to `parent` and answers it (a border gets the
+// horizontal stack panel it frames, which is answered); `serial` counts the
+// containers and varies their grids' columns and wrap panels' orientation.
 PlainNode& AddContainer(PlainNode& parent, Kind kind, int& serial) {
   PlainNode& added = parent.children.emplace_back();
   PlainNode* node = &added;
