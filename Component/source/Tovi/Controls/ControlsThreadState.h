@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "Component/source/Tovi/ThreadContextSlot.h"
 
@@ -39,8 +40,10 @@ class ControlsThreadState final : public ThreadContextSlot {
 
   std::map<const UIElement*, ContentControl*> contentOwners;
   TextLayout* textLayout = nullptr;
-  std::map<const UIElement*, std::uint8_t> dockSides;
-  std::map<const UIElement*, GridPosition> gridPositions;
+  // Hashed: the dock panels and grids look their children up on every
+  // measure and arrange.
+  std::unordered_map<const UIElement*, std::uint8_t> dockSides;
+  std::unordered_map<const UIElement*, GridPosition> gridPositions;
   std::map<const UIElement*, std::int32_t> itemIndexes;
   std::map<const UIElement*, float> itemOffsets;
 };

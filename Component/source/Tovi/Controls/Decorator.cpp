@@ -1,5 +1,9 @@
 #include "Component/source/Tovi/Controls/Decorator.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "Component/source/Tovi/Controls/ChildLayout.h"
 #include "Component/source/Tovi/ObjectReferences.h"
 
 namespace Tovi::Controls {
@@ -58,6 +62,19 @@ void Decorator::SetChild(FrameworkElement* child, bool owned) {
     AddLogicalChild(*child);
   }
   InvalidateMeasure();
+}
+
+Size Decorator::MeasureOverride(const Size& constraint) {
+  const std::vector<FrameworkElement*>& children = GetLogicalChildVector();
+  if (child_ == nullptr || children.size() != 1 || children.front() != child_) {
+    return FrameworkElement::MeasureOverride(constraint);
+  }
+  Size desired = GetSkinContentSize();
+  MeasureChild(*child_, constraint);
+  const Size& childSize = child_->GetDesiredSize();
+  desired.width = std::max(desired.width, childSize.width);
+  desired.height = std::max(desired.height, childSize.height);
+  return desired;
 }
 
 void Decorator::AddChild(UIElement* element) {

@@ -32,6 +32,10 @@ class Decorator : public FrameworkElement, public Markup::IAddChild {
   void AddText(const Yorb::Misc::Utf8String& text) override { static_cast<void>(text); }
   const char* GetContentPropertyName() const override { return "Child"; }
 
+  // The element default over the child, which keeps its desired size when
+  // nothing about it changed (see MeasureChild).
+  Size MeasureOverride(const Size& constraint) override;
+
  private:
   void Release();
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;

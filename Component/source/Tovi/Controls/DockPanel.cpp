@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <algorithm>
 
+#include "Component/source/Tovi/Controls/ChildLayout.h"
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
 #include "Component/source/Tovi/ValueText.h"
 
@@ -79,8 +80,8 @@ Size DockPanel::MeasureOverride(const Size& available) {
   float neededWidth = 0.0f;
   float neededHeight = 0.0f;
   for (FrameworkElement* child : LayoutChildren()) {
-    child->Measure(
-        Size{std::max(0.0f, available.width - usedWidth), std::max(0.0f, available.height - usedHeight)});
+    MeasureChild(*child, Size{std::max(0.0f, available.width - usedWidth),
+                              std::max(0.0f, available.height - usedHeight)});
     const Size& outer = child->GetDesiredSize();
     const Dock dock = GetDock(*child);
     if (DocksSideways(dock)) {
@@ -96,7 +97,7 @@ Size DockPanel::MeasureOverride(const Size& available) {
 
 Size DockPanel::ArrangeOverride(const Size& finalSize) {
   RectTemplate<float> free{0.0f, 0.0f, finalSize.width, finalSize.height};
-  const std::vector<FrameworkElement*> children = LayoutChildren();
+  const ChildSnapshot children = LayoutChildren();
   for (std::size_t index = 0; index < children.size(); ++index) {
     FrameworkElement& child = *children[index];
     const float width = child.GetDesiredSize().width;

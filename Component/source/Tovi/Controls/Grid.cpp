@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Component/source/Tovi/Controls/ChildLayout.h"
 #include "Component/source/Tovi/Controls/DesktopState.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/DrawingContext.h"
@@ -39,7 +40,12 @@ std::int32_t ClampSpan(std::int32_t value) {
   return std::clamp(value, 1, Grid::kMaxSpan);
 }
 
-float SpanSum(const std::vector<DefinitionBase*>& definitions, std::int32_t start, std::int32_t count) {
+float SpanSum(const GridDefinitionList& definitions, std::int32_t start, std::int32_t count) {
+  // Most children span one definition: the sum's single step without the
+  // loop (adding to 0 as the loop does, so a -0 still reads as 0).
+  if (count == 1) {
+    return 0.0f + definitions[static_cast<std::size_t>(start)]->actualSize;
+  }
   float sum = 0.0f;
   for (std::int32_t index = start; index < start + count; ++index) {
     sum += definitions[static_cast<std::size_t>(index)]->actualSize;
@@ -49,8 +55,8 @@ float SpanSum(const std::vector<DefinitionBase*>& definitions, std::int32_t star
 
 // The unit that takes what a spanning child needs beyond its cells: Star
 // when any spanned definition is Star, else Pixel when any is, else Auto.
-GridUnit ReceivingUnit(const std::vector<DefinitionBase*>& definitions, std::int32_t start,
-                       std::int32_t count, std::int32_t& receivers) {
+GridUnit ReceivingUnit(const GridDefinitionList& definitions, std::int32_t start, std::int32_t count,
+                       std::int32_t& receivers) {
   std::int32_t perUnit[3] = {0, 0, 0};
   for (std::int32_t index = start; index < start + count; ++index) {
     ++perUnit[static_cast<std::size_t>(definitions[static_cast<std::size_t>(index)]->GetLength().unit)];
@@ -67,7 +73,7 @@ GridUnit ReceivingUnit(const std::vector<DefinitionBase*>& definitions, std::int
 // Adds what the span still needs to the receiving definitions, into
 // `target` (their sizes or their desired sizes).
 template <class Add>
-void SpreadRemaining(const std::vector<DefinitionBase*>& definitions, std::int32_t start, std::int32_t count,
+void SpreadRemaining(const GridDefinitionList& definitions, std::int32_t start, std::int32_t count,
                      float needed, Add add) {
   const float remaining = needed - SpanSum(definitions, start, count);
   std::int32_t receivers = 0;
@@ -89,6 +95,93 @@ Grid::Span CutSpan(std::int32_t start, std::int32_t span, std::int32_t count) {
   result.start = start < 0 ? 0 : std::min(start, count - 1);
   result.count = std::min(span, count - result.start);
   return result;
+}
+
+// Sizes and places the definitions along one axis: Pixel ones take their
+// value, Auto ones their widest single-span child, Star ones their weight's
+// share of what is left (capped by `desiredCaps` unless `stretched`); what a
+// spanning child still needs goes to its receiving definitions.
+void ComputeSizes(const GridDefinitionList& definitions, float available, bool stretched,
+                  const std::vector<float>& desiredCaps, const Grid::CellList& cells, bool columns) {
+  const std::size_t count = definitions.size();
+  InlineList<float, 8> starWeight;
+  starWeight.assign(count, 0.0f);
+  InlineList<float, 8> autoSize;
+  autoSize.assign(count, 0.0f);
+  DefinitionBase* const* const list = definitions.data();
+  for (std::size_t index = 0; index < count; ++index) {
+    DefinitionBase& definition = *list[index];
+    const GridLength& length = definition.GetLength();
+    if (length.unit == GridUnit::kPixel) {
+      definition.actualSize = definition.Clamp(length.value);
+      available -= definition.actualSize;
+    } else {
+      definition.actualSize = definition.minSize;
+    }
+    if (length.unit == GridUnit::kStar) {
+      starWeight[index] = length.value;
+    }
+  }
+  bool anySpan = false;
+  for (const Grid::Cell& cell : cells) {
+    const Grid::Span& span = columns ? cell.column : cell.row;
+    DefinitionBase& definition = *list[static_cast<std::size_t>(span.start)];
+    if (span.count != 1) {
+      anySpan = true;
+      continue;
+    }
+    if (definition.GetLength().unit != GridUnit::kAuto) {
+      continue;
+    }
+    const Size& desired = cell.child->GetDesiredSize();
+    const float content = columns ? desired.width : desired.height;
+    definition.actualSize = std::max(definition.actualSize, std::min(content, definition.maxSize));
+    float& autoEntry = autoSize[static_cast<std::size_t>(span.start)];
+    autoEntry = std::max(autoEntry, definition.actualSize);
+  }
+  float starSum = 0.0f;
+  for (std::size_t index = 0; index < count; ++index) {
+    available -= autoSize[index];
+    starSum += starWeight[index];
+  }
+  if (available > 0.0f && starSum != 0.0f) {
+    for (std::size_t index = 0; index < count; ++index) {
+      DefinitionBase& definition = *list[index];
+      if (definition.GetLength().unit != GridUnit::kStar || starWeight[index] == 0.0f) {
+        continue;
+      }
+      float share = starWeight[index] / starSum * available;
+      if (!stretched) {
+        share = std::min(share, index < desiredCaps.size() ? desiredCaps[index] : 0.0f);
+      }
+      definition.actualSize = definition.Clamp(share);
+    }
+  }
+  // What spanning children still need goes to their definitions last.
+  for (std::size_t index = 0; anySpan && index < cells.size(); ++index) {
+    const Grid::Cell& cell = cells[index];
+    const Grid::Span& span = columns ? cell.column : cell.row;
+    if (span.count <= 1) {
+      continue;
+    }
+    const Size& desired = cell.child->GetDesiredSize();
+    SpreadRemaining(definitions, span.start, span.count, columns ? desired.width : desired.height,
+                    [&](std::size_t at, float share) { definitions[at]->actualSize += share; });
+  }
+  float offset = 0.0f;
+  for (DefinitionBase* definition : definitions) {
+    definition->offset = offset;
+    offset += definition->actualSize;
+  }
+}
+
+// A child's grid position, without making a record for it.
+GridPosition FindPosition(const ControlsThreadState* state, const UIElement& element) {
+  if (state == nullptr) {
+    return GridPosition{};
+  }
+  const auto found = state->gridPositions.find(&element);
+  return found == state->gridPositions.end() ? GridPosition{} : found->second;
 }
 
 }  // namespace
@@ -231,126 +324,74 @@ void Grid::EnsureDefinitions() {
   AdoptDefinitions();
 }
 
-std::vector<DefinitionBase*> Grid::Columns() {
-  std::vector<DefinitionBase*> result;
+void Grid::Columns(GridDefinitionList& out) {
+  out.clear();
   for (std::int32_t index = 0; index < columns_.Count(); ++index) {
-    result.push_back(&columns_[index]);
+    out.push_back(&columns_[index]);
   }
-  return result;
 }
 
-std::vector<DefinitionBase*> Grid::Rows() {
-  std::vector<DefinitionBase*> result;
+void Grid::Rows(GridDefinitionList& out) {
+  out.clear();
   for (std::int32_t index = 0; index < rows_.Count(); ++index) {
-    result.push_back(&rows_[index]);
+    out.push_back(&rows_[index]);
   }
-  return result;
 }
 
-std::vector<Grid::Cell> Grid::Cells() {
-  std::vector<Cell> cells;
-  for (FrameworkElement* child : LayoutChildren()) {
+void Grid::Cells(CellList& out) const {
+  out.clear();
+  // One look-up of the thread's records for all children; a child without
+  // a record sits at the default position (no record is made for it).
+  const ControlsThreadState* state = ControlsThreadState::Find(false);
+  // The cells are the walk's own copy: building them runs no handlers, so
+  // the children are read in place.
+  for (FrameworkElement* child : GetVisualChildrenList()) {
     if (child->GetVisibility() == Visibility::Collapsed) {
       continue;
     }
-    const GridPosition position = GetLayoutPosition(*child);
-    cells.push_back(Cell{child, CutSpan(position.column, position.columnSpan, columns_.Count()),
-                         CutSpan(position.row, position.rowSpan, rows_.Count())});
-  }
-  return cells;
-}
-
-void Grid::ComputeSizes(const std::vector<DefinitionBase*>& definitions, float available, bool stretched,
-                        const std::vector<float>& desiredCaps, const std::vector<Cell>& cells,
-                        bool columns) const {
-  const std::size_t count = definitions.size();
-  std::vector<float> starWeight(count, 0.0f);
-  std::vector<float> autoSize(count, 0.0f);
-  for (std::size_t index = 0; index < count; ++index) {
-    DefinitionBase& definition = *definitions[index];
-    const GridLength& length = definition.GetLength();
-    if (length.unit == GridUnit::kPixel) {
-      definition.actualSize = definition.Clamp(length.value);
-      available -= definition.actualSize;
-    } else {
-      definition.actualSize = definition.minSize;
-    }
-    if (length.unit == GridUnit::kStar) {
-      starWeight[index] = length.value;
-    }
-  }
-  for (const Cell& cell : cells) {
-    const Span& span = columns ? cell.column : cell.row;
-    DefinitionBase& definition = *definitions[static_cast<std::size_t>(span.start)];
-    if (definition.GetLength().unit != GridUnit::kAuto || span.count != 1) {
-      continue;
-    }
-    const Size& desired = cell.child->GetDesiredSize();
-    const float content = columns ? desired.width : desired.height;
-    definition.actualSize = std::max(definition.actualSize, std::min(content, definition.maxSize));
-    float& autoEntry = autoSize[static_cast<std::size_t>(span.start)];
-    autoEntry = std::max(autoEntry, definition.actualSize);
-  }
-  float starSum = 0.0f;
-  for (std::size_t index = 0; index < count; ++index) {
-    available -= autoSize[index];
-    starSum += starWeight[index];
-  }
-  if (available > 0.0f && starSum != 0.0f) {
-    for (std::size_t index = 0; index < count; ++index) {
-      DefinitionBase& definition = *definitions[index];
-      if (definition.GetLength().unit != GridUnit::kStar || starWeight[index] == 0.0f) {
-        continue;
-      }
-      float share = starWeight[index] / starSum * available;
-      if (!stretched) {
-        share = std::min(share, index < desiredCaps.size() ? desiredCaps[index] : 0.0f);
-      }
-      definition.actualSize = definition.Clamp(share);
-    }
-  }
-  for (const Cell& cell : cells) {
-    const Span& span = columns ? cell.column : cell.row;
-    if (span.count <= 1) {
-      continue;
-    }
-    const Size& desired = cell.child->GetDesiredSize();
-    SpreadRemaining(definitions, span.start, span.count, columns ? desired.width : desired.height,
-                    [&](std::size_t index, float share) { definitions[index]->actualSize += share; });
-  }
-  float offset = 0.0f;
-  for (DefinitionBase* definition : definitions) {
-    definition->offset = offset;
-    offset += definition->actualSize;
+    const GridPosition position = FindPosition(state, *child);
+    out.push_back(Cell{child, CutSpan(position.column, position.columnSpan, columns_.Count()),
+                       CutSpan(position.row, position.rowSpan, rows_.Count())});
   }
 }
 
 void Grid::ComputeColumnSizes(float available) {
   EnsureDefinitions();
-  ComputeColumnSizes(available, Cells());
+  CellList cells;
+  Cells(cells);
+  ComputeColumnSizes(available, cells);
 }
 
 void Grid::ComputeRowSizes(float available) {
   EnsureDefinitions();
-  ComputeRowSizes(available, Cells());
+  CellList cells;
+  Cells(cells);
+  ComputeRowSizes(available, cells);
 }
 
-void Grid::ComputeColumnSizes(float available, const std::vector<Cell>& cells) {
-  ComputeSizes(Columns(), available, GetHorizontalAlignment() == HorizontalAlignment::Stretch, columnDesired_,
+void Grid::ComputeColumnSizes(float available, const CellList& cells) {
+  GridDefinitionList columns;
+  Columns(columns);
+  ComputeSizes(columns, available, GetHorizontalAlignment() == HorizontalAlignment::Stretch, columnDesired_,
                cells, true);
 }
 
-void Grid::ComputeRowSizes(float available, const std::vector<Cell>& cells) {
-  ComputeSizes(Rows(), available, GetVerticalAlignment() == VerticalAlignment::Stretch, rowDesired_, cells,
+void Grid::ComputeRowSizes(float available, const CellList& cells) {
+  GridDefinitionList rows;
+  Rows(rows);
+  ComputeSizes(rows, available, GetVerticalAlignment() == VerticalAlignment::Stretch, rowDesired_, cells,
                false);
 }
 
 Size Grid::MeasureOverride(const Size& available) {
   EnsureDefinitions();
-  const std::vector<DefinitionBase*> columns = Columns();
-  const std::vector<DefinitionBase*> rows = Rows();
-  const std::vector<Cell> cells = Cells();
-  auto isAuto = [](const std::vector<DefinitionBase*>& definitions, const Span& span) {
+  GridDefinitionList columns;
+  Columns(columns);
+  GridDefinitionList rows;
+  Rows(rows);
+  CellList cells;
+  Cells(cells);
+  auto isAuto = [](const GridDefinitionList& definitions, const Span& span) {
     return definitions[static_cast<std::size_t>(span.start)]->GetLength().unit == GridUnit::kAuto;
   };
   // Auto cells first, so their sizes come from content.
@@ -358,19 +399,20 @@ Size Grid::MeasureOverride(const Size& available) {
     const bool autoColumn = isAuto(columns, cell.column);
     const bool autoRow = isAuto(rows, cell.row);
     if (autoColumn || autoRow) {
-      cell.child->Measure(
-          Size{autoColumn ? kUnbounded : available.width, autoRow ? kUnbounded : available.height});
+      MeasureChild(*cell.child,
+                   Size{autoColumn ? kUnbounded : available.width, autoRow ? kUnbounded : available.height});
     }
   }
-  previousColumnDesired_ = columnDesired_;
-  previousRowDesired_ = rowDesired_;
+  // The last measure's sizes become the previous ones without a copy.
+  previousColumnDesired_.swap(columnDesired_);
+  previousRowDesired_.swap(rowDesired_);
   columnDesired_.assign(columns.size(), 0.0f);
   rowDesired_.assign(rows.size(), 0.0f);
   ComputeColumnSizes(available.width, cells);
   ComputeRowSizes(available.height, cells);
   for (const Cell& cell : cells) {
-    cell.child->Measure(Size{SpanSum(columns, cell.column.start, cell.column.count),
-                             SpanSum(rows, cell.row.start, cell.row.count)});
+    MeasureChild(*cell.child, Size{SpanSum(columns, cell.column.start, cell.column.count),
+                                   SpanSum(rows, cell.row.start, cell.row.count)});
   }
   for (const Cell& cell : cells) {
     const Size& desired = cell.child->GetDesiredSize();
@@ -412,9 +454,12 @@ Size Grid::MeasureOverride(const Size& available) {
 
 Size Grid::ArrangeOverride(const Size& finalSize) {
   EnsureDefinitions();
-  const std::vector<DefinitionBase*> columns = Columns();
-  const std::vector<DefinitionBase*> rows = Rows();
-  const std::vector<Cell> cells = Cells();
+  GridDefinitionList columns;
+  Columns(columns);
+  GridDefinitionList rows;
+  Rows(rows);
+  CellList cells;
+  Cells(cells);
   ComputeColumnSizes(finalSize.width, cells);
   ComputeRowSizes(finalSize.height, cells);
   for (const Cell& cell : cells) {
@@ -454,7 +499,7 @@ void Grid::OnRender(DrawingContext& context) {
 
 void Grid::OnChildDesiredSizeChanged(UIElement& child) {
   EnsureDefinitions();
-  const GridPosition position = GetLayoutPosition(child);
+  const GridPosition position = FindPosition(ControlsThreadState::Find(false), child);
   const Span column = CutSpan(position.column, position.columnSpan, columns_.Count());
   const Span row = CutSpan(position.row, position.rowSpan, rows_.Count());
   if (columns_[column.start].GetLength().unit == GridUnit::kAuto ||

@@ -8,12 +8,16 @@
 
 #include "Component/source/Tovi/Controls/ColumnDefinition.h"
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
+#include "Component/source/Tovi/Controls/InlineList.h"
 #include "Component/source/Tovi/Controls/Panel.h"
 #include "Component/source/Tovi/Controls/RowDefinition.h"
 #include "Component/source/Tovi/Media/Brush.h"
 #include "Component/source/Tovi/TList.h"
 
 namespace Tovi::Controls {
+
+// A grid's columns or rows for one layout walk.
+using GridDefinitionList = InlineList<DefinitionBase*, 8>;
 
 // The table panel: columns and rows sized by their content (Auto), by pixels
 // or as weighted shares of the room left (Star); each child sits in the
@@ -91,6 +95,7 @@ class Grid : public Panel {
     Span column;
     Span row;
   };
+  using CellList = InlineList<Cell, 16>;
 
  private:
   void OnDefinitionsChanged(std::int32_t first, std::int32_t last);
@@ -98,15 +103,12 @@ class Grid : public Panel {
   // Names this grid as the owner of every definition in its lists (after
   // an append, which may have moved them all).
   void AdoptDefinitions();
-  void ComputeColumnSizes(float available, const std::vector<Cell>& cells);
-  void ComputeRowSizes(float available, const std::vector<Cell>& cells);
-  std::vector<DefinitionBase*> Columns();
-  std::vector<DefinitionBase*> Rows();
+  void ComputeColumnSizes(float available, const CellList& cells);
+  void ComputeRowSizes(float available, const CellList& cells);
+  void Columns(GridDefinitionList& out);
+  void Rows(GridDefinitionList& out);
   // The non-collapsed children with their cells.
-  std::vector<Cell> Cells();
-  void ComputeSizes(const std::vector<DefinitionBase*>& definitions, float available, bool stretched,
-                    const std::vector<float>& desiredCaps, const std::vector<Cell>& cells,
-                    bool columns) const;
+  void Cells(CellList& out) const;
 
   ColumnList columns_;
   RowList rows_;

@@ -184,10 +184,21 @@ void Panel::ClearItemInfo(const UIElement& element) {
 }
 
 void Panel::SortChildrenByItemIndex() {
-  std::sort(arrangeOrder_.begin(), arrangeOrder_.end(),
-            [](const FrameworkElement* left, const FrameworkElement* right) {
-              return GetItemIndex(*left) < GetItemIndex(*right);
-            });
+  // Without item records every index is 0 and the order stays as it is.
+  const ControlsThreadState* state = ControlsThreadState::Find(false);
+  if (state == nullptr || state->itemIndexes.empty() || arrangeOrder_.size() < 2) {
+    return;
+  }
+  // Stable: children of equal indexes keep the order in which they joined.
+  std::stable_sort(arrangeOrder_.begin(), arrangeOrder_.end(),
+                   [state](const FrameworkElement* left, const FrameworkElement* right) {
+                     return FindRecord(state->itemIndexes, *left) < FindRecord(state->itemIndexes, *right);
+                   });
+}
+
+ChildSnapshot Panel::SortedArrangeChildren() {
+  SortChildrenByItemIndex();
+  return ChildSnapshot(arrangeOrder_);
 }
 
 void Panel::AddItemsOwner(FrameworkElement& itemsControl) {

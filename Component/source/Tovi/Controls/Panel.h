@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Component/source/Tovi/Controls/InlineList.h"
 #include "Component/source/Tovi/Enumerations.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Markup/IAddChild.h"
@@ -10,6 +11,10 @@
 #include "Component/source/Tovi/TCollection.h"
 
 namespace Tovi::Controls {
+
+// A copy of a panel's children for one layout walk: laying out a child may
+// run handlers that change the children, so the walk reads its own copy.
+using ChildSnapshot = InlineList<FrameworkElement*, 16>;
 
 // The base of the layout containers: the public "Children" collection, the
 // visual children in the order they joined (and a copy re-sorted by item
@@ -77,7 +82,9 @@ class Panel : public FrameworkElement, public Markup::IAddChild {
 
   // The children a layout walks: the visual-children list, copied, since
   // laying out a child may run handlers that change the children.
-  std::vector<FrameworkElement*> LayoutChildren() const { return visualChildren_; }
+  ChildSnapshot LayoutChildren() const { return ChildSnapshot(visualChildren_); }
+  // The arrange order, re-sorted by item index, copied likewise.
+  ChildSnapshot SortedArrangeChildren();
 
  private:
   void OnChildAdded(FrameworkElement& child);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Component/source/Tovi/Controls/ChildLayout.h"
 #include "Component/source/Tovi/Controls/IScrollOwner.h"
 #include "Component/source/Tovi/FocusNavigation.h"
 
@@ -48,7 +49,7 @@ Size StackPanel::MeasureOverride(const Size& available) {
       vertical ? Size{available.width, kInfiniteLength} : Size{kInfiniteLength, available.height};
   Size desired{};
   for (FrameworkElement* child : LayoutChildren()) {
-    child->Measure(offered);
+    MeasureChild(*child, offered);
     const Size& size = child->GetDesiredSize();
     if (vertical) {
       desired.height += size.height;
@@ -70,9 +71,8 @@ Size StackPanel::MeasureOverride(const Size& available) {
 }
 
 Size StackPanel::ArrangeOverride(const Size& finalSize) {
-  SortChildrenByItemIndex();
   // A copy: arranging a child may run handlers that change the children.
-  const std::vector<FrameworkElement*> children = GetArrangeOrder();
+  const ChildSnapshot children = SortedArrangeChildren();
   const bool vertical = GetOrientation() == Orientation::Vertical;
   Point at{};
   for (FrameworkElement* child : children) {

@@ -3,6 +3,8 @@
 #include <strings.h>
 #include <algorithm>
 
+#include "Component/source/Tovi/Controls/ChildLayout.h"
+
 namespace Tovi::Controls {
 
 namespace {
@@ -52,8 +54,8 @@ Size WrapPanel::ItemSize(const FrameworkElement& child) const {
   return size;
 }
 
-std::size_t WrapPanel::MeasureLine(const std::vector<FrameworkElement*>& children, std::size_t start,
-                                   const Size& extent, Size& line) const {
+std::size_t WrapPanel::MeasureLine(const ChildSnapshot& children, std::size_t start, const Size& extent,
+                                   Size& line) const {
   line = Size{};
   const bool horizontal = GetOrientation() == Orientation::Horizontal;
   for (std::size_t index = start; index < children.size(); ++index) {
@@ -81,10 +83,10 @@ std::size_t WrapPanel::MeasureLine(const std::vector<FrameworkElement*>& childre
 Size WrapPanel::MeasureOverride(const Size& available) {
   const Size offered{IsSet(GetItemWidth()) ? GetItemWidth() : available.width,
                      IsSet(GetItemHeight()) ? GetItemHeight() : available.height};
-  const std::vector<FrameworkElement*> children = LayoutChildren();
+  const ChildSnapshot children = LayoutChildren();
   for (FrameworkElement* child : children) {
     if (child->GetVisibility() != Visibility::Collapsed) {
-      child->Measure(offered);
+      MeasureChild(*child, offered);
     }
   }
   const bool horizontal = GetOrientation() == Orientation::Horizontal;
@@ -104,7 +106,7 @@ Size WrapPanel::MeasureOverride(const Size& available) {
 }
 
 Size WrapPanel::ArrangeOverride(const Size& finalSize) {
-  const std::vector<FrameworkElement*> children = LayoutChildren();
+  const ChildSnapshot children = LayoutChildren();
   const bool horizontal = GetOrientation() == Orientation::Horizontal;
   float x = 0.0f;
   float y = 0.0f;

@@ -41,8 +41,8 @@ class WrapPanel : public Panel {
   // One line from child `start` within `extent`: answers the index the next
   // line starts at and leaves the line's size in `line`. A line always
   // takes at least one child.
-  std::size_t MeasureLine(const std::vector<FrameworkElement*>& children, std::size_t start,
-                          const Size& extent, Size& line) const;
+  std::size_t MeasureLine(const ChildSnapshot& children, std::size_t start, const Size& extent,
+                          Size& line) const;
   // The child's size on a line: its desired size with the item sizes that
   // are set.
   Size ItemSize(const FrameworkElement& child) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
 #include "Component/source/Tovi/Controls/Decorator.h"
 #include "Component/source/Tovi/Controls/DockPanel.h"
+#include "Component/source/Tovi/Controls/Grid.h"
 #include "Component/source/Tovi/Controls/Panel.h"
+#include "Component/source/Tovi/Controls/StackPanel.h"
 #include "Component/source/Tovi/Controls/WrapPanel.h"
 #include "Component/source/Tovi/Exceptions.h"
 #include "Component/source/Tovi/FramePass.h"
@@ -164,6 +167,87 @@ TEST_F(PanelsTest, CanvasPlacesChildrenByTheirAttachedEdges) {
   empty.lastArrangeSize = Size{};
   canvas.ArrangeOverride(Size{200, 200});
   EXPECT_FLOAT_EQ(0.0f, empty.lastArrangeSize.height) << "a zero-width child is not arranged";
+}
+
+// A leaf that counts its measures.
+class CountingLeaf final : public ProbeElement {
+ public:
+  explicit CountingLeaf(Size size) { content = size; }
+  Size MeasureOverride(const Size& constraint) override {
+    ++measures;
+    return ProbeElement::MeasureOverride(constraint);
+  }
+  int measures = 0;
+};
+
+// One child grows: the panels measure it again and keep their unchanged
+// children's sizes without measuring them (nothing about them changed and
+// they are offered what they had), and the layout still follows the change.
+TEST_F(PanelsTest, AGrowingChildIsMeasuredAgainItsUnchangedSiblingsAreNot) {
+  enum class Inner { kStack, kDock, kWrap, kGrid, kBorder };
+  const struct {
+    const char* name;
+    Inner inner;
+  } cases[] = {
+      {"stack panel", Inner::kStack}, {"dock panel", Inner::kDock}, {"wrap panel", Inner::kWrap},
+      {"grid", Inner::kGrid},         {"border", Inner::kBorder},
+  };
+  for (const auto& item : cases) {
+    Tovi::Controls::StackPanel outer;
+    std::unique_ptr<FrameworkElement> inner;
+    switch (item.inner) {
+      case Inner::kStack:
+        inner = std::make_unique<Tovi::Controls::StackPanel>();
+        break;
+      case Inner::kDock:
+        inner = std::make_unique<DockPanel>();
+        break;
+      case Inner::kWrap:
+        inner = std::make_unique<WrapPanel>();
+        break;
+      case Inner::kGrid:
+        inner = std::make_unique<Tovi::Controls::Grid>();
+        break;
+      case Inner::kBorder:
+        inner = std::make_unique<Border>();
+        break;
+    }
+    CountingLeaf grows{{30, 20}}, steady{{40, 10}}, below{{50, 10}};
+    if (item.inner == Inner::kBorder) {
+      static_cast<Border&>(*inner).AddChildUnowned(&grows);
+    } else {
+      auto& panel = static_cast<Panel&>(*inner);
+      panel.GetChildren().Add(grows);
+      panel.GetChildren().Add(steady);
+      if (item.inner == Inner::kDock) {
+        // Two Left strips, so the growing height changes no offer.
+        DockPanel::SetDock(steady, Dock::Left);
+        static_cast<DockPanel&>(panel).SetLastChildFill(false);
+      }
+    }
+    outer.GetChildren().Add(*inner);
+    outer.GetChildren().Add(below);
+    Show(outer, {200, 300});
+    const float heightBefore = inner->GetDesiredSize().height;
+    const int growsBefore = grows.measures;
+    const int steadyBefore = steady.measures;
+    const int belowBefore = below.measures;
+
+    grows.content.height = 30;
+    grows.InvalidateMeasure();
+    Tovi::UpdateFrame();
+
+    EXPECT_GT(grows.measures, growsBefore) << item.name;
+    EXPECT_EQ(steadyBefore, steady.measures) << item.name << ": the unchanged sibling";
+    EXPECT_EQ(belowBefore, below.measures) << item.name << ": the unchanged child of the outer panel";
+    EXPECT_FLOAT_EQ(heightBefore + 10.0f, inner->GetDesiredSize().height) << item.name;
+    EXPECT_FLOAT_EQ(inner->GetDesiredSize().height, below.GetVisualOffset().y) << item.name << ": moved down";
+    EXPECT_FLOAT_EQ(30.0f, grows.GetActualHeight()) << item.name;
+    Reset();
+    context_->GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
+      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
+    };
+  }
 }
 
 TEST_F(PanelsTest, BorderLaysItsChildOverItsAreaAndDrawsNothingOfItsOwn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,46 @@ TEST_F(StackPanelTest, ArrangesByItemIndexButMeasuresInAddedOrder) {
   ExpectSameRect({0, 30, 50, 20}, PlacedRect(b), "b: index 1");
   ExpectSameRect({0, 50, 50, 10}, PlacedRect(a), "a: index 2");
   EXPECT_EQ((std::vector<const FrameworkElement*>{&a, &b, &c}), measured);
+}
+
+// Children of equal item index keep the order in which they joined, however
+// many there are (beyond the few a layout walk copies in place too).
+TEST_F(StackPanelTest, ChildrenOfEqualIndexStackInTheOrderTheyJoined) {
+  const struct {
+    const char* name;
+    int count;
+    int lastIndex;  // the item index of the last child; the others have none
+  } cases[] = {
+      {"three, no item records", 3, 0},
+      {"sixteen, no item records", 16, 0},
+      {"forty, no item records", 40, 0},
+      {"forty, the last indexed first of all", 40, -1},
+      {"forty, the last indexed after the rest", 40, 1},
+  };
+  for (const auto& item : cases) {
+    StackPanel panel;
+    std::vector<std::unique_ptr<StackLeaf>> leaves;
+    for (int index = 0; index < item.count; ++index) {
+      leaves.push_back(std::make_unique<StackLeaf>(Size{10.0f, static_cast<float>(1 + index % 3)}));
+      panel.GetChildren().Add(*leaves.back());
+    }
+    StackLeaf& last = *leaves.back();
+    if (item.lastIndex != 0) {
+      StackPanel::SetItemIndex(last, item.lastIndex);
+    }
+    Show(panel, {50, 500});
+    float top = item.lastIndex < 0 ? last.content.height : 0.0f;
+    for (int index = 0; index + 1 < item.count; ++index) {
+      const StackLeaf& leaf = *leaves[static_cast<std::size_t>(index)];
+      ExpectSameRect({0, top, 50, leaf.content.height}, PlacedRect(leaf),
+                     std::string(item.name) + ": child " + std::to_string(index));
+      top += leaf.content.height;
+    }
+    const float lastTop = item.lastIndex < 0 ? 0.0f : top;
+    ExpectSameRect({0, lastTop, 50, last.content.height}, PlacedRect(last),
+                   std::string(item.name) + ": last");
+    StackPanel::ClearItemInfo(last);
+  }
 }
 
 TEST_F(StackPanelTest, OrientationTextAndChangeRelayout) {
