@@ -84,33 +84,19 @@ void ProcessRequeuedElements(ThreadContext& context) {
   }
 }
 
-// Takes the front element of a layout queue through `step` (which removes
-// it when it was queued by the element's own requests); an entry the step
-// left in front (one pushed past the element's requests) leaves the queue
-// here. Answers false when the step refused: the element was taken in this
-// pass already and queued itself again, so it waits for the next pass.
-template <class Step>
-bool TakeFront(LayoutQueue& queue, Step step) {
-  // Only elements enter the layout queues.
-  auto* element = static_cast<UIElement*>(queue.front());
-  if (!step(*element)) {
-    return false;
-  }
-  if (!queue.empty() && queue.front() == element) {
-    queue.erase(queue.begin());
-  }
-  return true;
-}
-
 // Measures the queue's elements from the front until it is empty or its
 // front element was measured in this pass already (a self-invalidating
-// layout still counts passes).
+// layout still counts passes). A measured element left the queue (its
+// measure takes it out); should it still be in front (queued again behind
+// its own requests), it leaves here.
 void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
-  LayoutQueue& queue = context.GetMeasureQueue();
+  MeasureQueue& queue = context.GetMeasureQueue();
   while (!queue.empty()) {
-    if (!TakeFront(queue, [pass](UIElement& element) { return element.MeasureFromQueue(pass); })) {
+    UIElement& element = queue.Front();
+    if (!element.MeasureFromQueue(pass)) {
       return;
     }
+    queue.PopFrontIf(element);
   }
 }
 
@@ -132,9 +118,7 @@ void DrainArrangeQueue(ThreadContext& context, std::uint32_t pass) {
     if (!taken) {
       return;
     }
-    if (!queue.empty() && &queue.Front() == &element) {
-      queue.PopFront();
-    }
+    queue.PopFrontIf(element);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "Component/source/Tovi/FramePass.h"
@@ -168,13 +170,40 @@ TEST_F(LayoutRequestTest, ADestroyedElementLeavesEveryQueue) {
 }
 
 TEST_F(LayoutRequestTest, AMergeAppendsTheWorkersRequestsOnce) {
-  Tovi::ThreadContext worker;
   child_.InvalidateMeasure();
-  worker.GetMeasureQueue() = {&parent_, &child_};
-  context_->MergeFrom(worker);
+  child_.InvalidateArrange();
+  // The worker's requests wait in its own context, handed back before its
+  // thread ends.
+  std::unique_ptr<Tovi::ThreadContext> worker;
+  std::thread thread([&] {
+    Tovi::InstallThreadContext();
+    for (Tovi::UIElement* element :
+         {static_cast<Tovi::UIElement*>(&parent_), static_cast<Tovi::UIElement*>(&child_)}) {
+      element->InvalidateMeasure();
+      element->InvalidateArrange();
+    }
+    worker = Tovi::ThreadContext::Uninstall();
+  });
+  thread.join();
+  ASSERT_NE(worker, nullptr);
+  const std::vector<Tovi::DependencyObject*> workerOrder = {&parent_, &child_};
+  ASSERT_EQ(worker->GetMeasureQueue(), workerOrder);
+  context_->MergeFrom(*worker);
+  // Appended behind what waited here, not ordered against it.
   const std::vector<Tovi::DependencyObject*> expected = {&child_, &parent_};
   EXPECT_EQ(context_->GetMeasureQueue(), expected);
-  EXPECT_TRUE(worker.GetMeasureQueue().empty());
+  EXPECT_EQ(context_->GetArrangeQueue(), expected);
+  EXPECT_TRUE(worker->GetMeasureQueue().empty());
+  EXPECT_TRUE(worker->GetArrangeQueue().empty());
+  for (Tovi::UIElement* element :
+       {static_cast<Tovi::UIElement*>(&parent_), static_cast<Tovi::UIElement*>(&child_)}) {
+    EXPECT_TRUE(element->IsMeasureQueued());
+    EXPECT_TRUE(element->IsArrangeQueued());
+  }
+  // A request after the merge finds each element where it waits.
+  child_.InvalidateMeasure();
+  parent_.InvalidateMeasure();
+  EXPECT_EQ(context_->GetMeasureQueue(), expected);
 }
 
 }  // namespace

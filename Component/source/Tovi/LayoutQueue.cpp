@@ -1,4 +1,4 @@
-#include "Component/source/Tovi/ArrangeQueue.h"
+#include "Component/source/Tovi/LayoutQueue.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,23 +16,28 @@ std::atomic<std::uint64_t> lastOrdering{0};
 
 }  // namespace
 
-ArrangeQueueLink& ArrangeQueue::LinkOf(UIElement& element) {
-  return element.arrangeLink_;
-}
-
-inline UIElement* ArrangeQueue::ParentOf(const UIElement& element) {
-  return element.elementParent_ != nullptr ? element.elementParent_ : ParentAbovePlainVisual(element);
-}
-
-// Below a visual that is no element (rare), the chain goes on above it.
-UIElement* ArrangeQueue::ParentAbovePlainVisual(const UIElement& element) {
-  for (Media::Visual* at = element.GetVisualParent(); at != nullptr; at = at->GetVisualParent()) {
-    if (auto* above = dynamic_cast<UIElement*>(at)) {
-      return above;
-    }
+// Visual parents: the element parent kept by OnVisualParentChanged; below a
+// visual that is no element (rare), the chain goes on above it.
+struct VisualChain {
+  static LayoutQueueLink& LinkOf(UIElement& element) { return element.arrangeLink_; }
+  static UIElement* ParentOf(const UIElement& element) {
+    return element.elementParent_ != nullptr ? element.elementParent_ : ParentAbovePlainVisual(element);
   }
-  return nullptr;
-}
+  static UIElement* ParentAbovePlainVisual(const UIElement& element) {
+    for (Media::Visual* at = element.GetVisualParent(); at != nullptr; at = at->GetVisualParent()) {
+      if (auto* above = dynamic_cast<UIElement*>(at)) {
+        return above;
+      }
+    }
+    return nullptr;
+  }
+};
+
+// Logical parents, as the element answers them.
+struct LogicalChain {
+  static LayoutQueueLink& LinkOf(UIElement& element) { return element.measureLink_; }
+  static UIElement* ParentOf(const UIElement& element) { return element.GetLogicalParent(); }
+};
 
 // Every element already in order (and every request nothing queued below it
 // precedes) leads a group: it and the requests that go ahead of it. The walk
@@ -45,7 +50,8 @@ UIElement* ArrangeQueue::ParentAbovePlainVisual(const UIElement& element) {
 // request goes before the members below it, i.e. those nearer the leader.
 // The scratch arrays only grow, and are written through plain pointers:
 // every changed element passes here once per frame.
-void ArrangeQueue::Order() const {
+template <class Chain>
+void LayoutQueue<Chain>::Order() const {
   const std::uint64_t ordering = lastOrdering.fetch_add(1, std::memory_order_relaxed) + 1;
   if (groups_.size() < count_) {
     groups_.resize(count_);
@@ -59,14 +65,15 @@ void ArrangeQueue::Order() const {
     const std::uint32_t group = groupCount++;
     groups[group] = Group{element, -1};
     std::uint32_t distance = 0;
-    for (UIElement* at = element; at != nullptr && at->arrangeLink_.mark != ordering; at = ParentOf(*at)) {
-      ArrangeQueueLink& link = at->arrangeLink_;
+    for (UIElement* at = element; at != nullptr && Chain::LinkOf(*at).mark != ordering;
+         at = Chain::ParentOf(*at)) {
+      LayoutQueueLink& link = Chain::LinkOf(*at);
       link.mark = ordering;
       link.rank = group;
       link.distance = distance++;
     }
   };
-  const auto join = [&](UIElement* element, const ArrangeQueueLink& link) {
+  const auto join = [&](UIElement* element, const LayoutQueueLink& link) {
     std::int32_t* next = &groups[link.rank].firstJoiner;
     while (*next >= 0 && joiners[*next].distance > link.distance) {
       next = &joiners[*next].next;
@@ -87,7 +94,7 @@ void ArrangeQueue::Order() const {
     if (element == nullptr) {
       continue;
     }
-    const ArrangeQueueLink& link = element->arrangeLink_;
+    const LayoutQueueLink& link = Chain::LinkOf(*element);
     if (link.mark == ordering) {
       join(element, link);
     } else {
@@ -98,7 +105,7 @@ void ArrangeQueue::Order() const {
   UIElement** out = ordered_.data();
   std::uint32_t slot = 0;
   const auto place = [&out, &slot](UIElement* element) {
-    element->arrangeLink_.slot = slot++;
+    Chain::LinkOf(*element).slot = slot++;
     *out++ = element;
   };
   for (std::uint32_t group = 0; group < groupCount; ++group) {
@@ -112,7 +119,8 @@ void ArrangeQueue::Order() const {
   settled_ = items_.size();
 }
 
-void ArrangeQueue::MakeRoom() {
+template <class Chain>
+void LayoutQueue<Chain>::MakeRoom() {
   if (items_.size() >= kMinCompacted && count_ * 2 < items_.size() - head_) {
     Compact();
   } else {
@@ -120,7 +128,8 @@ void ArrangeQueue::MakeRoom() {
   }
 }
 
-void ArrangeQueue::Compact() const {
+template <class Chain>
+void LayoutQueue<Chain>::Compact() const {
   std::size_t kept = 0;
   std::size_t settled = 0;
   for (std::size_t index = head_; index < items_.size(); ++index) {
@@ -128,7 +137,7 @@ void ArrangeQueue::Compact() const {
     if (element == nullptr) {
       continue;
     }
-    LinkOf(*element).slot = static_cast<std::uint32_t>(kept);
+    Chain::LinkOf(*element).slot = static_cast<std::uint32_t>(kept);
     items_[kept++] = element;
     if (index < settled_) {
       settled = kept;
@@ -139,12 +148,14 @@ void ArrangeQueue::Compact() const {
   settled_ = settled;
 }
 
-void ArrangeQueue::PopFront() {
+template <class Chain>
+void LayoutQueue<Chain>::PopFront() {
   UIElement& element = Front();
-  Remove(&element, LinkOf(element));
+  Remove(&element, Chain::LinkOf(element));
 }
 
-void ArrangeQueue::Remove(const DependencyObject* object) {
+template <class Chain>
+void LayoutQueue<Chain>::Remove(const DependencyObject* object) {
   if (count_ == 0) {
     return;
   }
@@ -162,21 +173,60 @@ void ArrangeQueue::Remove(const DependencyObject* object) {
   }
 }
 
-void ArrangeQueue::MergeFrom(ArrangeQueue& other) {
+template <class Chain>
+void LayoutQueue<Chain>::PopFrontIf(const UIElement& element) {
+  // An element that waits nowhere here is no front; most have left by the
+  // time the drain asks.
+  if (Holds(&element, Chain::LinkOf(const_cast<UIElement&>(element))) && &Front() == &element) {
+    PopFront();
+  }
+}
+
+template <class Chain>
+void LayoutQueue<Chain>::TakeAllOut() {
+  for (std::size_t index = head_; index < items_.size(); ++index) {
+    if (UIElement* element = items_[index]) {
+      Chain::LinkOf(*element).queued = false;
+    }
+  }
+  Reset();
+}
+
+template <class Chain>
+void LayoutQueue<Chain>::MergeFrom(LayoutQueue& other) {
+  // The requests waiting here are placed first, against what waits here.
+  if (settled_ != items_.size()) {
+    Order();
+  }
+  // The entries are searched for: an element that waited in both queues
+  // carries the link of the one it joined last.
+  const std::size_t waiting = items_.size();
+  // Room first: no entry moves while the loop searches.
+  items_.reserve(waiting + other.size());
   for (UIElement* element : other) {
-    ArrangeQueueLink& link = LinkOf(*element);
-    if (!Holds(element, link)) {
+    LayoutQueueLink& link = Chain::LinkOf(*element);
+    const auto first = items_.begin() + static_cast<std::ptrdiff_t>(head_);
+    const auto last = items_.begin() + static_cast<std::ptrdiff_t>(waiting);
+    if (const auto found = std::find(first, last, element); found != last) {
+      link.slot = static_cast<std::uint32_t>(found - items_.begin());
+      link.queued = true;
+    } else {
       Append(element, link, true);
     }
   }
+  settled_ = items_.size();
   other.Reset();
 }
 
-bool operator==(const ArrangeQueue& queue, const std::vector<DependencyObject*>& entries) {
-  return std::equal(queue.begin(), queue.end(), entries.begin(), entries.end(),
+template <class Chain>
+bool LayoutQueue<Chain>::Equals(const std::vector<DependencyObject*>& entries) const {
+  return std::equal(begin(), end(), entries.begin(), entries.end(),
                     [](const UIElement* element, const DependencyObject* entry) {
                       return static_cast<const DependencyObject*>(element) == entry;
                     });
 }
+
+template class LayoutQueue<LogicalChain>;
+template class LayoutQueue<VisualChain>;
 
 }  // namespace Tovi
