@@ -96,7 +96,9 @@ void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
     if (!element.MeasureFromQueue(pass)) {
       return;
     }
-    queue.PopFrontIf(element);
+    if (element.IsMeasureQueued()) {
+      queue.PopFrontIf(element);
+    }
   }
 }
 
@@ -118,7 +120,9 @@ void DrainArrangeQueue(ThreadContext& context, std::uint32_t pass) {
     if (!taken) {
       return;
     }
-    queue.PopFrontIf(element);
+    if (element.IsArrangeQueued()) {
+      queue.PopFrontIf(element);
+    }
   }
 }
 
@@ -131,17 +135,33 @@ int UpdateFrame() {
   int passes = 0;
   for (;;) {
     const std::uint32_t pass = context.NextLayoutPass();
-    ProcessDeferredDeletes();
-    DependencyObject::RunInitializedQueue();
-    // Resolves the pending references first.
-    DependencyObject::RunInitializeQueue();
+    // A step whose queues are empty does nothing, so it is not called: a
+    // frame that lays out a few elements runs two or three passes, most of
+    // them with every queue but one empty.
+    if (!context.GetDeferredDeleteQueue().empty()) {
+      ProcessDeferredDeletes();
+    }
+    if (!context.GetInitializedQueue().empty()) {
+      DependencyObject::RunInitializedQueue();
+    }
+    // Resolves the pending references first (only a host resolves them).
+    if (!context.GetInitializeQueue().empty() ||
+        (ToviInterface::GetInstance() != nullptr && !context.GetChangeMap().empty())) {
+      DependencyObject::RunInitializeQueue();
+    }
     if (ToviInterface* host = ToviInterface::GetInstance()) {
       host->OnFrame();
     }
-    FrameworkElement::ProcessStyleQueue();
+    if (!context.GetStyleQueue().empty()) {
+      FrameworkElement::ProcessStyleQueue();
+    }
     RunHook(hooks.processLocationQueue);
-    FrameworkElement::ProcessSizeQueues();
-    ProcessRequeuedElements(context);
+    if (!context.GetRenderSizeQueue().empty() || !context.GetChildSizeQueue().empty()) {
+      FrameworkElement::ProcessSizeQueues();
+    }
+    if (!context.GetDeferredQueue().empty()) {
+      ProcessRequeuedElements(context);
+    }
     if (!context.GetMeasureQueue().empty()) {
       DrainMeasureQueue(context, pass);
     } else {

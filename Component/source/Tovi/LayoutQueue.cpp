@@ -101,8 +101,10 @@ void LayoutQueue<Chain>::Order() const {
       lead(element);
     }
   }
-  ordered_.resize(count_);
-  UIElement** out = ordered_.data();
+  // Every waiting element is a leader or a joiner now, so the entries are
+  // written over in their new order.
+  items_.resize(count_);
+  UIElement** out = items_.data();
   std::uint32_t slot = 0;
   const auto place = [&out, &slot](UIElement* element) {
     Chain::LinkOf(*element).slot = slot++;
@@ -114,7 +116,6 @@ void LayoutQueue<Chain>::Order() const {
     }
     place(groups[group].leader);
   }
-  items_.swap(ordered_);
   head_ = 0;
   settled_ = items_.size();
 }

@@ -39,7 +39,7 @@ struct VisualChain;
 // ancestor an earlier one reached, so no request searches the queue and no
 // element counts its queued descendants. A removed entry is left empty in
 // place; the front skips empty entries. A request of an element without
-// children, or one into an empty queue, while nothing waits to be ordered is
+// children (or one into an empty queue) while nothing waits to be ordered is
 // in order already (it goes to the end).
 template <class Chain>
 class LayoutQueue {
@@ -60,7 +60,9 @@ class LayoutQueue {
     return link.queued && link.slot < items_.size() && items_[link.slot] == element;
   }
   // Appends a request of an element that does not wait here yet.
-  // `mayHaveDescendants` is false for an element without children.
+  // `mayHaveDescendants` is false for an element without children, and may
+  // be false for any request while the queue is empty (nothing waits below
+  // it then).
   // Every changed element asks: kept inline with the growth out of line.
   [[gnu::always_inline]] void Append(UIElement* element, LayoutQueueLink& link, bool mayHaveDescendants) {
     if (items_.size() == items_.capacity()) {
@@ -70,13 +72,10 @@ class LayoutQueue {
     link.slot = static_cast<std::uint32_t>(slot);
     link.queued = true;
     items_.push_back(element);
-    // Nothing waits below an element without children, nor in a queue
-    // that held nothing (an empty queue has no entries left, so the slot
-    // is the first).
-    if ((!mayHaveDescendants || count_ == 0) && settled_ == slot) {
+    ++count_;
+    if (!mayHaveDescendants && settled_ == slot) {
       settled_ = slot + 1;
     }
-    ++count_;
   }
   // Takes `element` out; false when it did not wait here.
   bool Remove(const UIElement* element, LayoutQueueLink& link) {
@@ -184,7 +183,6 @@ class LayoutQueue {
   };
   mutable std::vector<Group> groups_;
   mutable std::vector<Joiner> joiners_;
-  mutable std::vector<UIElement*> ordered_;
 };
 
 // The measure requests follow the logical parents, the arrange requests

@@ -134,8 +134,11 @@ class UIElement : public Media::Visual, public InputElement {
   // Copies the input part's anchor-within state into IsAnchorWithin.
   virtual void UpdateIsAnchorWithin(const DependencyPropertyChangedEventArgs& args);
 
-  bool IsMeasureQueued() const;
-  bool IsArrangeQueued() const;
+  // Whether the element waits in the thread's measure (arrange) queue.
+  // Panels ask this of every child they lay out; most wait nowhere, which
+  // the element's own link answers inline.
+  bool IsMeasureQueued() const { return measureLink_.queued && IsHeldByMeasureQueue(); }
+  bool IsArrangeQueued() const { return arrangeLink_.queued && IsHeldByArrangeQueue(); }
   // Whether the element waits in the render queue.
   bool IsVisualInvalid() const;
   // False from DeferDelete until the deletion: the object is on its way
@@ -342,6 +345,11 @@ class UIElement : public Media::Visual, public InputElement {
 
   // InvalidateArrange's body.
   void RequestArrange();
+  // InvalidateMeasure past its common case.
+  [[gnu::noinline]] void QueueMeasure();
+  // The queues' answers for an element whose link says it waits.
+  bool IsHeldByMeasureQueue() const;
+  bool IsHeldByArrangeQueue() const;
   // Measure and Arrange past their inline test.
   void RunMeasure(const Size& available);
   void RunArrange(const RectTemplate<float>& finalRect);

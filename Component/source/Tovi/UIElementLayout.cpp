@@ -32,7 +32,27 @@ constexpr RectTemplate<float> kHitTestArea{0.0f, 0.0f, 99999.0f, 99999.0f};
 
 // --- requests ---
 
+// A parent whose child's size changed asks this while the frame measures:
+// the common request (the thread has a context, the element hangs in the
+// tree, the queue is empty or holds it already) stays free of the calls
+// and the saved registers of the rest.
 void UIElement::InvalidateMeasure() {
+  ThreadContext* context = ThreadContext::Get();
+  if (context != nullptr && GetVisualParent() != nullptr) {
+    MeasureQueue& queue = context->GetMeasureQueue();
+    if (queue.Holds(this, measureLink_)) {
+      return;
+    }
+    if (queue.empty()) {
+      // In order whatever the element holds: nothing waits below it.
+      queue.Append(this, measureLink_, false);
+      return;
+    }
+  }
+  QueueMeasure();
+}
+
+void UIElement::QueueMeasure() {
   ThreadContext& context = CurrentContext();
   MeasureQueue& queue = context.GetMeasureQueue();
   if (GetVisualParent() == nullptr) {
@@ -42,9 +62,8 @@ void UIElement::InvalidateMeasure() {
   }
   if (!queue.Holds(this, measureLink_)) {
     // The generic tree's children are the logical ones where an element
-    // has a logical tree of its own. Into an empty queue a request goes in
-    // order whatever it holds, so the children are not asked then.
-    queue.Append(this, measureLink_, !queue.empty() && GetChildrenCount() != 0);
+    // has a logical tree of its own.
+    queue.Append(this, measureLink_, GetChildrenCount() != 0);
   }
 }
 
@@ -73,20 +92,12 @@ void UIElement::InvalidateVisual() {
   }
 }
 
-// Panels ask this of every child they measure: the flag answers "not
-// queued" before the thread's context is looked up.
-bool UIElement::IsMeasureQueued() const {
-  if (!measureLink_.queued) {
-    return false;
-  }
+bool UIElement::IsHeldByMeasureQueue() const {
   ThreadContext* context = ThreadContext::Get();
   return context != nullptr && context->GetMeasureQueue().Holds(this, measureLink_);
 }
 
-bool UIElement::IsArrangeQueued() const {
-  if (!arrangeLink_.queued) {
-    return false;
-  }
+bool UIElement::IsHeldByArrangeQueue() const {
   ThreadContext* context = ThreadContext::Get();
   return context != nullptr && context->GetArrangeQueue().Holds(this, arrangeLink_);
 }
