@@ -160,17 +160,33 @@ void LayoutQueue<Chain>::Remove(const DependencyObject* object) {
   if (count_ == 0) {
     return;
   }
-  for (std::size_t index = head_; index < items_.size(); ++index) {
-    if (items_[index] != nullptr && static_cast<const DependencyObject*>(items_[index]) == object) {
-      // The element's link is not read: the object may be on its way out.
-      items_[index] = nullptr;
-      if (count_ == 1) {
-        Reset();
-      } else {
-        --count_;
+  const auto find = [this, object] {
+    for (std::size_t index = head_; index < items_.size(); ++index) {
+      if (items_[index] != nullptr && static_cast<const DependencyObject*>(items_[index]) == object) {
+        return index;
       }
-      return;
     }
+    return items_.size();
+  };
+  std::size_t index = find();
+  if (index == items_.size()) {
+    return;
+  }
+  // A request placed ahead of the element keeps that place after it
+  // leaves, so the waiting requests are ordered while it still waits. Only
+  // a framework element's destructor takes a waiting element out this way,
+  // while its element part is whole (the element's own destructor takes it
+  // out by its link before any other part goes).
+  if (settled_ != items_.size()) {
+    Order();
+    index = find();
+  }
+  // The element's link is not written: the object is on its way out.
+  items_[index] = nullptr;
+  if (count_ == 1) {
+    Reset();
+  } else {
+    --count_;
   }
 }
 

@@ -109,8 +109,8 @@ class LayoutQueue {
   void PopFront();
   // Takes `element` out when it waits at the front.
   void PopFrontIf(const UIElement& element);
-  // Takes out an entry by identity alone (the object may be partly
-  // destroyed: it is only compared).
+  // Takes out an entry by identity (the object is on its way out: its link
+  // is not written). A waiting element must still be whole as an element.
   void Remove(const DependencyObject* object);
   // Empties the queue. The elements' links are not touched (an entry may
   // outlive its element when the queue is dropped wholesale); a link that

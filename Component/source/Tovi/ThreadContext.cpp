@@ -192,8 +192,17 @@ bool ThreadContext::IsDeferredDelete(const Object* object) const {
 }
 
 void ThreadContext::LeaveLayoutQueues(UIElement& element) {
-  measureQueue_.Remove(&element, element.measureLink_);
-  arrangeQueue_.Remove(&element, element.arrangeLink_);
+  // A link that says queued but names no slot here (the element last
+  // joined another thread's queue) leaves the search to find the entry while
+  // the element is whole.
+  const bool measureQueued = element.measureLink_.queued;
+  if (!measureQueue_.Remove(&element, element.measureLink_) && measureQueued) {
+    measureQueue_.Remove(static_cast<const DependencyObject*>(&element));
+  }
+  const bool arrangeQueued = element.arrangeLink_.queued;
+  if (!arrangeQueue_.Remove(&element, element.arrangeLink_) && arrangeQueued) {
+    arrangeQueue_.Remove(static_cast<const DependencyObject*>(&element));
+  }
   std::erase(deferredDeleteQueue_, static_cast<const Object*>(&element));
   renderQueue_.Remove(&element);
   if (activeRenderList_ != nullptr) {

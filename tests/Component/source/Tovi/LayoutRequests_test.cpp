@@ -169,6 +169,40 @@ TEST_F(LayoutRequestTest, ADestroyedElementLeavesEveryQueue) {
   EXPECT_TRUE(context_->GetChildSizeQueue().empty());
 }
 
+// A parent's request waits to be ordered ahead of its queued child, which
+// stands ahead of an unrelated element; the child's destruction leaves the
+// parent where the request put it.
+TEST_F(LayoutRequestTest, ARequestKeepsItsPlaceWhenTheElementBelowItIsDestroyed) {
+  FlaggedElement unrelated;
+  root_.AddVisualChild(unrelated);
+  for (const bool measure : {true, false}) {
+    SCOPED_TRACE(measure ? "measure" : "arrange");
+    ClearQueues();
+    {
+      FlaggedElement transient;
+      parent_.AddVisualChild(transient);
+      parent_.AddLogicalChild(transient);
+      ClearQueues();
+      for (Tovi::UIElement* element :
+           {static_cast<Tovi::UIElement*>(&transient), static_cast<Tovi::UIElement*>(&unrelated),
+            static_cast<Tovi::UIElement*>(&parent_)}) {
+        if (measure) {
+          element->InvalidateMeasure();
+        } else {
+          element->InvalidateArrange();
+        }
+      }
+    }
+    const std::vector<Tovi::DependencyObject*> expected = {&parent_, &unrelated};
+    if (measure) {
+      EXPECT_EQ(context_->GetMeasureQueue(), expected);
+    } else {
+      EXPECT_EQ(context_->GetArrangeQueue(), expected);
+    }
+  }
+  ClearQueues();
+}
+
 TEST_F(LayoutRequestTest, AMergeAppendsTheWorkersRequestsOnce) {
   child_.InvalidateMeasure();
   child_.InvalidateArrange();
