@@ -84,32 +84,20 @@ void ProcessRequeuedElements(ThreadContext& context) {
   }
 }
 
-// Takes the front element of a layout queue through `step` (which removes
-// it when it was queued by the element's own requests); an entry the step
-// left in front (one pushed past the element's requests) leaves the queue
-// here. Answers false when the step refused: the element was taken in this
-// pass already and queued itself again, so it waits for the next pass.
-template <class Step>
-bool TakeFront(LayoutQueue& queue, Step step) {
-  // Only elements enter the layout queues.
-  auto* element = static_cast<UIElement*>(queue.front());
-  if (!step(*element)) {
-    return false;
-  }
-  if (!queue.empty() && queue.front() == element) {
-    queue.erase(queue.begin());
-  }
-  return true;
-}
-
 // Measures the queue's elements from the front until it is empty or its
 // front element was measured in this pass already (a self-invalidating
-// layout still counts passes).
+// layout still counts passes). A measured element left the queue (its
+// measure takes it out); should it still be in front (queued again behind
+// its own requests), it leaves here.
 void DrainMeasureQueue(ThreadContext& context, std::uint32_t pass) {
-  LayoutQueue& queue = context.GetMeasureQueue();
+  MeasureQueue& queue = context.GetMeasureQueue();
   while (!queue.empty()) {
-    if (!TakeFront(queue, [pass](UIElement& element) { return element.MeasureFromQueue(pass); })) {
+    UIElement& element = queue.Front();
+    if (!element.MeasureFromQueue(pass)) {
       return;
+    }
+    if (element.IsMeasureQueued()) {
+      queue.PopFrontIf(element);
     }
   }
 }
@@ -132,8 +120,8 @@ void DrainArrangeQueue(ThreadContext& context, std::uint32_t pass) {
     if (!taken) {
       return;
     }
-    if (!queue.empty() && &queue.Front() == &element) {
-      queue.PopFront();
+    if (element.IsArrangeQueued()) {
+      queue.PopFrontIf(element);
     }
   }
 }
@@ -147,17 +135,33 @@ int UpdateFrame() {
   int passes = 0;
   for (;;) {
     const std::uint32_t pass = context.NextLayoutPass();
-    ProcessDeferredDeletes();
-    DependencyObject::RunInitializedQueue();
-    // Resolves the pending references first.
-    DependencyObject::RunInitializeQueue();
+    // A step whose queues are empty does nothing, so it is not called: a
+    // frame that lays out a few elements runs two or three passes, most of
+    // them with every queue but one empty.
+    if (!context.GetDeferredDeleteQueue().empty()) {
+      ProcessDeferredDeletes();
+    }
+    if (!context.GetInitializedQueue().empty()) {
+      DependencyObject::RunInitializedQueue();
+    }
+    // Resolves the pending references first (only a host resolves them).
+    if (!context.GetInitializeQueue().empty() ||
+        (ToviInterface::GetInstance() != nullptr && !context.GetChangeMap().empty())) {
+      DependencyObject::RunInitializeQueue();
+    }
     if (ToviInterface* host = ToviInterface::GetInstance()) {
       host->OnFrame();
     }
-    FrameworkElement::ProcessStyleQueue();
+    if (!context.GetStyleQueue().empty()) {
+      FrameworkElement::ProcessStyleQueue();
+    }
     RunHook(hooks.processLocationQueue);
-    FrameworkElement::ProcessSizeQueues();
-    ProcessRequeuedElements(context);
+    if (!context.GetRenderSizeQueue().empty() || !context.GetChildSizeQueue().empty()) {
+      FrameworkElement::ProcessSizeQueues();
+    }
+    if (!context.GetDeferredQueue().empty()) {
+      ProcessRequeuedElements(context);
+    }
     if (!context.GetMeasureQueue().empty()) {
       DrainMeasureQueue(context, pass);
     } else {

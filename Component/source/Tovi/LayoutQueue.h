@@ -1,110 +1,196 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <initializer_list>
+#include <cstdint>
 #include <vector>
 
 namespace Tovi {
 
 class DependencyObject;
+class UIElement;
 
-// The order of a thread's measure requests (the arrange requests have an
-// ArrangeQueue). The layout pass takes entries from the front one after
-// another (a measured parent takes its queued children in turn), so the
-// front is a moving head index:
-// taking it costs nothing, where moving the rest up would cost the whole
-// queue each time. Entries elsewhere are inserted and erased in place.
+// What a layout queue keeps on each element: whether and where it waits,
+// and the scratch of the queue's last ordering.
+struct LayoutQueueLink {
+  std::uint32_t slot = 0;
+  bool queued = false;
+  // Set by an ordering: the first group (by queue position) holding a
+  // queued element below or at the element, and its distance above that
+  // group's last element; `mark` names the ordering that set them.
+  std::uint32_t rank = 0;
+  std::uint32_t distance = 0;
+  std::uint64_t mark = 0;
+};
+
+// The chains the two queues order along: the measure queue follows the
+// logical parents, the arrange queue the visual ones. Each names the
+// element's link for its queue and the next element up.
+struct LogicalChain;
+struct VisualChain;
+
+// A thread's layout requests along one chain of parents. The pass takes an
+// element ahead of its queued descendants: a request goes before the first
+// queued element below it, else to the end; an element waits at most once.
+// Requests are appended as they come and put in that order when the queue
+// is next read (its front, its entries, or a removal while requests wait,
+// since a request placed ahead of an element keeps that place after the
+// element leaves). An ordering costs one pass over the entries and a walk
+// up from each element that went to the end, which stops at the first
+// ancestor an earlier one reached, so no request searches the queue and no
+// element counts its queued descendants. A removed entry is left empty in
+// place; the front skips empty entries. A request of an element without
+// children (or one into an empty queue) while nothing waits to be ordered is
+// in order already (it goes to the end).
+template <class Chain>
 class LayoutQueue {
  public:
-  using value_type = DependencyObject*;
-  using iterator = DependencyObject**;
-  using const_iterator = DependencyObject* const*;
+  using value_type = UIElement*;
+  using iterator = UIElement* const*;
+  using const_iterator = UIElement* const*;
 
   LayoutQueue() = default;
-  LayoutQueue(std::initializer_list<DependencyObject*> entries) : items_(entries) {}
-  LayoutQueue& operator=(std::initializer_list<DependencyObject*> entries) {
-    items_ = entries;
-    head_ = 0;
-    return *this;
-  }
+  LayoutQueue(const LayoutQueue&) = delete;
+  LayoutQueue& operator=(const LayoutQueue&) = delete;
 
-  std::size_t size() const { return items_.size() - head_; }
-  bool empty() const { return head_ == items_.size(); }
-  DependencyObject* front() const { return items_[head_]; }
-  iterator begin() { return items_.data() + head_; }
-  iterator end() { return items_.data() + items_.size(); }
-  const_iterator begin() const { return items_.data() + head_; }
-  const_iterator end() const { return items_.data() + items_.size(); }
+  bool empty() const { return count_ == 0; }
+  std::size_t size() const { return count_; }
 
-  void clear() {
-    items_.clear();
-    head_ = 0;
+  // Whether `element` (with its link) waits in this queue.
+  bool Holds(const UIElement* element, const LayoutQueueLink& link) const {
+    return link.queued && link.slot < items_.size() && items_[link.slot] == element;
   }
-  void push_back(DependencyObject* entry) { items_.push_back(entry); }
-  // Puts `entry` before `position`; answers where it now stands.
-  iterator insert(const_iterator position, DependencyObject* entry) {
-    if (position == end()) {
-      items_.push_back(entry);
-      return end() - 1;
+  // Appends a request of an element that does not wait here yet.
+  // `mayHaveDescendants` is false for an element without children, and may
+  // be false for any request while the queue is empty (nothing waits below
+  // it then).
+  // Every changed element asks: kept inline with the growth out of line.
+  [[gnu::always_inline]] void Append(UIElement* element, LayoutQueueLink& link, bool mayHaveDescendants) {
+    if (items_.size() == items_.capacity()) {
+      MakeRoom();
     }
-    const auto offset = static_cast<std::size_t>(position - begin());
-    if (offset == 0 && head_ != 0) {
-      items_[--head_] = entry;
-      return begin();
+    const std::size_t slot = items_.size();
+    link.slot = static_cast<std::uint32_t>(slot);
+    link.queued = true;
+    items_.push_back(element);
+    ++count_;
+    if (!mayHaveDescendants && settled_ == slot) {
+      settled_ = slot + 1;
     }
-    // The vector grows by one at its end, the entries from the position on
-    // move up by one, and the entry takes the freed place (nothing moves for
-    // an insertion at the end).
-    items_.push_back(entry);
-    const iterator at = begin() + offset;
-    std::move_backward(at, end() - 1, end());
-    *at = entry;
-    return at;
   }
-  // Answers the entry that followed the erased one.
-  iterator erase(const_iterator position) {
-    const auto offset = static_cast<std::size_t>(position - begin());
-    if (offset == 0) {
+  // Takes `element` out; false when it did not wait here.
+  bool Remove(const UIElement* element, LayoutQueueLink& link) {
+    if (!Holds(element, link)) {
+      link.queued = false;
+      return false;
+    }
+    if (settled_ != items_.size()) {
+      Order();
+    }
+    items_[link.slot] = nullptr;
+    link.queued = false;
+    if (count_ == 1) {
+      Reset();
+    } else {
+      --count_;
+    }
+    return true;
+  }
+  // The first waiting element; the queue must not be empty.
+  UIElement& Front() {
+    if (settled_ != items_.size()) {
+      Order();
+    }
+    while (items_[head_] == nullptr) {
       ++head_;
-      Settle();
-      return begin();
     }
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(head_ + offset));
-    return begin() + offset;
+    return *items_[head_];
   }
-  // Erases every entry equal to `entry`; answers how many there were.
-  std::size_t Remove(const DependencyObject* entry) {
-    const auto kept = std::remove(begin(), end(), entry);
-    const auto removed = static_cast<std::size_t>(end() - kept);
-    items_.resize(items_.size() - removed);
-    Settle();
-    return removed;
+  // Takes the first waiting element out.
+  void PopFront();
+  // Takes `element` out when it waits at the front.
+  void PopFrontIf(const UIElement& element);
+  // Takes out an entry by identity (the object is on its way out: its link
+  // is not written). A waiting element must still be whole as an element.
+  void Remove(const DependencyObject* object);
+  // Empties the queue. The elements' links are not touched (an entry may
+  // outlive its element when the queue is dropped wholesale); a link that
+  // still says queued is answered by Holds.
+  void clear() { Reset(); }
+  // Empties the queue and tells each waiting element it left.
+  void TakeAllOut();
+  // Appends `other`'s entries in its order, each unless it waits here
+  // already, behind everything that waits here (they are not ordered
+  // against the entries here); `other` is left empty.
+  void MergeFrom(LayoutQueue& other);
+
+  // The waiting elements in queue order.
+  const_iterator begin() const {
+    Normalize();
+    return items_.data() + head_;
+  }
+  const_iterator end() const {
+    Normalize();
+    return items_.data() + items_.size();
   }
 
   friend bool operator==(const LayoutQueue& queue, const std::vector<DependencyObject*>& entries) {
-    return std::equal(queue.begin(), queue.end(), entries.begin(), entries.end());
-  }
-  friend bool operator==(const LayoutQueue& a, const LayoutQueue& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    return queue.Equals(entries);
   }
 
  private:
-  // Taken entries at the front are dropped once they are the larger part,
-  // so a queue that never runs empty stays in proportion to its entries.
-  static constexpr std::size_t kMinDropped = 64;
+  // Below this many entries empty ones are left for the front to skip.
+  static constexpr std::size_t kMinCompacted = 64;
 
-  void Settle() {
-    if (head_ == items_.size()) {
-      clear();
-    } else if (head_ >= kMinDropped && head_ * 2 >= items_.size()) {
-      items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-      head_ = 0;
+  bool Equals(const std::vector<DependencyObject*>& entries) const;
+  // The storage is full: empty entries are dropped when they are the
+  // larger part, else it grows.
+  void MakeRoom();
+
+  void Reset() {
+    items_.clear();
+    head_ = 0;
+    settled_ = 0;
+    count_ = 0;
+  }
+  // Puts the waiting requests in order (and drops empty entries).
+  void Order() const;
+  // Drops empty entries, keeping the order and what waits to be ordered.
+  void Compact() const;
+  void Normalize() const {
+    if (settled_ != items_.size() || items_.size() - head_ != count_) {
+      Order();
     }
   }
 
-  std::vector<DependencyObject*> items_;
-  std::size_t head_ = 0;
+  // Reading the queue in order re-arranges its storage, which is no change
+  // of what it holds.
+  // [head_, settled_) is in order (with empty entries); the entries from
+  // settled_ on are requests in the order they came.
+  mutable std::vector<UIElement*> items_;
+  mutable std::size_t head_ = 0;
+  mutable std::size_t settled_ = 0;
+  std::size_t count_ = 0;
+
+  // The ordering's scratch, kept for its capacity.
+  struct Group {
+    UIElement* leader;
+    std::int32_t firstJoiner;
+  };
+  struct Joiner {
+    UIElement* element;
+    std::uint32_t distance;
+    std::int32_t next;
+  };
+  mutable std::vector<Group> groups_;
+  mutable std::vector<Joiner> joiners_;
 };
+
+// The measure requests follow the logical parents, the arrange requests
+// the visual ones (above a visual that is no element, the next element).
+using MeasureQueue = LayoutQueue<LogicalChain>;
+using ArrangeQueue = LayoutQueue<VisualChain>;
+
+extern template class LayoutQueue<LogicalChain>;
+extern template class LayoutQueue<VisualChain>;
 
 }  // namespace Tovi

@@ -103,12 +103,7 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
                            other.initializedQueue_.end());
   other.initializeQueue_.clear();
   other.initializedQueue_.clear();
-  for (DependencyObject* object : other.measureQueue_) {
-    if (std::find(measureQueue_.begin(), measureQueue_.end(), object) == measureQueue_.end()) {
-      measureQueue_.push_back(object);
-    }
-  }
-  other.measureQueue_.clear();
+  measureQueue_.MergeFrom(other.measureQueue_);
   arrangeQueue_.MergeFrom(other.arrangeQueue_);
   for (auto queue : {&ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_,
                      &ThreadContext::styleQueue_, &ThreadContext::renderSizeQueue_}) {
@@ -116,10 +111,6 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
       Enqueue(this->*queue, *object);
     }
     (other.*queue).clear();
-  }
-  // Only elements enter the layout queues; they know they are queued.
-  for (DependencyObject* object : measureQueue_) {
-    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForMeasure, true);
   }
   for (UIElement* element : other.renderQueue_) {
     if (!renderQueue_.Contains(element)) {
@@ -191,14 +182,8 @@ void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
 }
 
 void ThreadContext::ClearLayoutQueues() {
-  for (DependencyObject* object : measureQueue_) {
-    static_cast<UIElement*>(object)->SetQueueFlag(UIElement::kQueuedForMeasure, false);
-  }
-  for (UIElement* element : arrangeQueue_) {
-    element->arrangeLink_.queued = false;
-  }
-  measureQueue_.clear();
-  arrangeQueue_.clear();
+  measureQueue_.TakeAllOut();
+  arrangeQueue_.TakeAllOut();
 }
 
 bool ThreadContext::IsDeferredDelete(const Object* object) const {
@@ -207,9 +192,17 @@ bool ThreadContext::IsDeferredDelete(const Object* object) const {
 }
 
 void ThreadContext::LeaveLayoutQueues(UIElement& element) {
-  const DependencyObject* object = &element;
-  measureQueue_.Remove(object);
-  arrangeQueue_.Remove(&element, element.arrangeLink_);
+  // A link that says queued but names no slot here (the element last
+  // joined another thread's queue) leaves the search to find the entry while
+  // the element is whole.
+  const bool measureQueued = element.measureLink_.queued;
+  if (!measureQueue_.Remove(&element, element.measureLink_) && measureQueued) {
+    measureQueue_.Remove(static_cast<const DependencyObject*>(&element));
+  }
+  const bool arrangeQueued = element.arrangeLink_.queued;
+  if (!arrangeQueue_.Remove(&element, element.arrangeLink_) && arrangeQueued) {
+    arrangeQueue_.Remove(static_cast<const DependencyObject*>(&element));
+  }
   std::erase(deferredDeleteQueue_, static_cast<const Object*>(&element));
   renderQueue_.Remove(&element);
   if (activeRenderList_ != nullptr) {

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "Component/source/Tovi/ArrangeQueue.h"
 #include "Component/source/Tovi/ChangeMap.h"
 #include "Component/source/Tovi/FramePassHooks.h"
 #include "Component/source/Tovi/InputBindingHooks.h"
@@ -84,7 +83,7 @@ class ThreadContext {
 
   // Layout requests, each element at most once per queue, ancestors ahead
   // of their descendants; the layout pass takes them from here.
-  LayoutQueue& GetMeasureQueue() { return measureQueue_; }
+  MeasureQueue& GetMeasureQueue() { return measureQueue_; }
   ArrangeQueue& GetArrangeQueue() { return arrangeQueue_; }
   // Elements whose change asks for another look after the frame (style and
   // visibility changes), and parents to be told a child's size may differ.
@@ -221,7 +220,7 @@ class ThreadContext {
 
   std::deque<DependencyObject*> initializeQueue_;
   std::vector<DependencyObject*> initializedQueue_;
-  LayoutQueue measureQueue_;
+  MeasureQueue measureQueue_;
   ArrangeQueue arrangeQueue_;
   std::vector<DependencyObject*> deferredQueue_;
   std::vector<DependencyObject*> childSizeQueue_;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "Component/source/Tovi/ArrangeQueue.h"
 #include "Component/source/Tovi/Enumerations.h"
 #include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/InputElement.h"
@@ -84,7 +83,7 @@ class UIElement : public Media::Visual, public InputElement {
   // rectangle) keeps its layout, which the inline test settles without a
   // call.
   void Measure(const Size& available) {
-    if ((queueFlags_ & kQueuedForMeasure) == 0 && GetDesiredSize() == available) {
+    if (!measureLink_.queued && GetDesiredSize() == available) {
       lastAvailableSize_ = available;
       layoutFlags_ &= static_cast<std::uint8_t>(~kMeasureInProgress);
       return;
@@ -135,8 +134,11 @@ class UIElement : public Media::Visual, public InputElement {
   // Copies the input part's anchor-within state into IsAnchorWithin.
   virtual void UpdateIsAnchorWithin(const DependencyPropertyChangedEventArgs& args);
 
-  bool IsMeasureQueued() const;
-  bool IsArrangeQueued() const;
+  // Whether the element waits in the thread's measure (arrange) queue.
+  // Panels ask this of every child they lay out; most wait nowhere, which
+  // the element's own link answers inline.
+  bool IsMeasureQueued() const { return measureLink_.queued && IsHeldByMeasureQueue(); }
+  bool IsArrangeQueued() const { return arrangeLink_.queued && IsHeldByArrangeQueue(); }
   // Whether the element waits in the render queue.
   bool IsVisualInvalid() const;
   // False from DeferDelete until the deletion: the object is on its way
@@ -334,15 +336,20 @@ class UIElement : public Media::Visual, public InputElement {
   };
 
   friend class ThreadContext;
-  friend class ArrangeQueue;
+  friend struct LogicalChain;
+  friend struct VisualChain;
 
-  static constexpr std::uint8_t kQueuedForMeasure = 0x01;
   static constexpr std::uint8_t kVisibleCached = 0x01;
   static constexpr std::uint8_t kMeasureInProgress = 0x02;
   static constexpr std::uint8_t kArrangeInProgress = 0x04;
 
   // InvalidateArrange's body.
   void RequestArrange();
+  // InvalidateMeasure past its common case.
+  [[gnu::noinline]] void QueueMeasure();
+  // The queues' answers for an element whose link says it waits.
+  bool IsHeldByMeasureQueue() const;
+  bool IsHeldByArrangeQueue() const;
   // Measure and Arrange past their inline test.
   void RunMeasure(const Size& available);
   void RunArrange(const RectTemplate<float>& finalRect);
@@ -353,10 +360,6 @@ class UIElement : public Media::Visual, public InputElement {
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);
   void OnOwnPropertyChanged(PropertyIndex index);
-  // The measure queue search behind the flag above.
-  bool IsQueuedIn(const LayoutQueue& queue, std::uint8_t flag) const;
-  bool TakeOutOf(LayoutQueue& queue, std::uint8_t flag);
-  void SetQueueFlag(std::uint8_t flag, bool set);
   // Carries a change of one of the element's attached values to the
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
@@ -415,18 +418,14 @@ class UIElement : public Media::Visual, public InputElement {
   Size lastArrangedSize_{};
   Size lastAvailableSize_{};
   std::uint8_t layoutFlags_ = 0;
-  // Whether the element entered the measure queue and has not been taken
-  // out by the element's own code since. Clear means "not queued" for
-  // certain; set is confirmed in the queue (the vector may be cleared from
-  // outside), so the common requests skip the queue search.
-  std::uint8_t queueFlags_ = 0;
   // The visual parent when it is an element (kept by OnVisualParentChanged):
   // the arrange queue orders its requests along these links.
   UIElement* elementParent_ = nullptr;
-  // The element's place in the arrange queue; `queued` clear means "not
-  // queued" for certain, set is confirmed by the queue (see
-  // ArrangeQueue::Holds).
-  ArrangeQueueLink arrangeLink_;
+  // The element's places in the measure and arrange queues; `queued` clear
+  // means "not queued" for certain, set is confirmed by the queue (see
+  // LayoutQueue::Holds).
+  LayoutQueueLink measureLink_;
+  LayoutQueueLink arrangeLink_;
   // The frame pass that last measured (arranged) the element from its
   // queue; see ThreadContext::NextLayoutPass.
   std::uint32_t measuredInPass_ = 0;

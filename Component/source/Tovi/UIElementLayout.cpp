@@ -9,24 +9,6 @@ namespace Tovi {
 
 namespace {
 
-bool RemoveQueued(LayoutQueue& queue, const DependencyObject* object) {
-  // The drains take elements from the front: no search for those.
-  if (!queue.empty() && queue.front() == object) {
-    queue.erase(queue.begin());
-    return true;
-  }
-  const auto found = std::find(queue.begin(), queue.end(), object);
-  if (found == queue.end()) {
-    return false;
-  }
-  queue.erase(found);
-  return true;
-}
-
-bool Contains(const LayoutQueue& queue, const DependencyObject* object) {
-  return std::find(queue.begin(), queue.end(), object) != queue.end();
-}
-
 // The thread's context, made on first need.
 ThreadContext& CurrentContext() {
   ThreadContext* context = ThreadContext::Get();
@@ -36,31 +18,6 @@ ThreadContext& CurrentContext() {
 // Sizes are whole numbers: the float goes through a 32-bit integer.
 float Truncated(float value) {
   return static_cast<float>(static_cast<std::int32_t>(value));
-}
-
-bool HasLogicalAncestor(const UIElement& element, const UIElement* ancestor) {
-  for (const UIElement* at = element.GetLogicalParent(); at != nullptr; at = at->GetLogicalParent()) {
-    if (at == ancestor) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Puts `element` ahead of the first queued element `isDescendant` accepts,
-// else at the end. Only elements enter the layout queues (through
-// InvalidateMeasure and InvalidateArrange), so the entries are read as
-// elements. An element without children has no descendants to look for.
-template <class IsDescendant>
-void InsertAheadOfDescendants(LayoutQueue& queue, UIElement& element, bool mayHaveDescendants,
-                              IsDescendant isDescendant) {
-  auto position = queue.end();
-  if (mayHaveDescendants) {
-    position = std::find_if(queue.begin(), queue.end(), [&isDescendant](const DependencyObject* queued) {
-      return isDescendant(*static_cast<const UIElement*>(queued));
-    });
-  }
-  queue.insert(position, &element);
 }
 
 bool Inside(const Point& point, const RectTemplate<float>& rect) {
@@ -75,37 +32,39 @@ constexpr RectTemplate<float> kHitTestArea{0.0f, 0.0f, 99999.0f, 99999.0f};
 
 // --- requests ---
 
-bool UIElement::IsQueuedIn(const LayoutQueue& queue, std::uint8_t flag) const {
-  return (queueFlags_ & flag) != 0 && Contains(queue, this);
-}
-
-bool UIElement::TakeOutOf(LayoutQueue& queue, std::uint8_t flag) {
-  if ((queueFlags_ & flag) == 0) {
-    return false;
-  }
-  queueFlags_ = static_cast<std::uint8_t>(queueFlags_ & ~flag);
-  return RemoveQueued(queue, this);
-}
-
-void UIElement::SetQueueFlag(std::uint8_t flag, bool set) {
-  queueFlags_ = static_cast<std::uint8_t>(set ? (queueFlags_ | flag) : (queueFlags_ & ~flag));
-}
-
+// A parent whose child's size changed asks this while the frame measures:
+// the common request (the thread has a context, the element hangs in the
+// tree, the queue is empty or holds it already) stays free of the calls
+// and the saved registers of the rest.
 void UIElement::InvalidateMeasure() {
+  ThreadContext* context = ThreadContext::Get();
+  if (context != nullptr && GetVisualParent() != nullptr) {
+    MeasureQueue& queue = context->GetMeasureQueue();
+    if (queue.Holds(this, measureLink_)) {
+      return;
+    }
+    if (queue.empty()) {
+      // In order whatever the element holds: nothing waits below it.
+      queue.Append(this, measureLink_, false);
+      return;
+    }
+  }
+  QueueMeasure();
+}
+
+void UIElement::QueueMeasure() {
   ThreadContext& context = CurrentContext();
+  MeasureQueue& queue = context.GetMeasureQueue();
   if (GetVisualParent() == nullptr) {
-    TakeOutOf(context.GetMeasureQueue(), kQueuedForMeasure);
+    queue.Remove(this, measureLink_);
     context.GetArrangeQueue().Remove(this, arrangeLink_);
     return;
   }
-  if (IsQueuedIn(context.GetMeasureQueue(), kQueuedForMeasure)) {
-    return;
+  if (!queue.Holds(this, measureLink_)) {
+    // The generic tree's children are the logical ones where an element
+    // has a logical tree of its own.
+    queue.Append(this, measureLink_, GetChildrenCount() != 0);
   }
-  SetQueueFlag(kQueuedForMeasure, true);
-  // The generic tree's children are the logical ones where an element has
-  // a logical tree of its own.
-  InsertAheadOfDescendants(context.GetMeasureQueue(), *this, GetChildrenCount() != 0,
-                           [this](const UIElement& queued) { return HasLogicalAncestor(queued, this); });
 }
 
 // Every element whose measured size changes asks: the measure takes it
@@ -133,20 +92,12 @@ void UIElement::InvalidateVisual() {
   }
 }
 
-// Panels ask this of every child they measure: the flag answers "not
-// queued" before the thread's context is looked up.
-bool UIElement::IsMeasureQueued() const {
-  if ((queueFlags_ & kQueuedForMeasure) == 0) {
-    return false;
-  }
+bool UIElement::IsHeldByMeasureQueue() const {
   ThreadContext* context = ThreadContext::Get();
-  return context != nullptr && IsQueuedIn(context->GetMeasureQueue(), kQueuedForMeasure);
+  return context != nullptr && context->GetMeasureQueue().Holds(this, measureLink_);
 }
 
-bool UIElement::IsArrangeQueued() const {
-  if (!arrangeLink_.queued) {
-    return false;
-  }
+bool UIElement::IsHeldByArrangeQueue() const {
   ThreadContext* context = ThreadContext::Get();
   return context != nullptr && context->GetArrangeQueue().Holds(this, arrangeLink_);
 }
@@ -184,8 +135,7 @@ void UIElement::TakeMeasuredSize(const Size& measured) {
 void UIElement::RunMeasure(const Size& available) {
   layoutFlags_ |= kMeasureInProgress;
   lastAvailableSize_ = available;
-  const bool queued = (queueFlags_ & kQueuedForMeasure) != 0 &&
-                      TakeOutOf(CurrentContext().GetMeasureQueue(), kQueuedForMeasure);
+  const bool queued = measureLink_.queued && CurrentContext().GetMeasureQueue().Remove(this, measureLink_);
   if (queued || !(GetDesiredSize() == available)) {
     Size measured = GetVisibility() == Visibility::Collapsed ? Size{} : MeasureCore(available);
     measured = Size{Truncated(measured.width), Truncated(measured.height)};

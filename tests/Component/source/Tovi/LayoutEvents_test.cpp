@@ -9,7 +9,6 @@
 #include "Component/source/Tovi/BindingExpressionFactory.h"
 #include "Component/source/Tovi/CorePropertyRecords.h"
 #include "Component/source/Tovi/EventHandlerCollection.h"
-#include "Component/source/Tovi/LayoutQueue.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -198,72 +197,6 @@ TEST(LayoutEventsCount, TheCountFollowsTheCollectionsLifetimes) {
     EXPECT_TRUE(EventHandlerCollection::AnyExist());
   }
   EXPECT_EQ(EventHandlerCollection::AnyExist(), before);
-}
-
-TEST(LayoutQueueTest, TheFrontMovesWithoutDisturbingTheOrder) {
-  TestDesktop elements[3];
-  DependencyObject* a = &elements[0];
-  DependencyObject* b = &elements[1];
-  DependencyObject* c = &elements[2];
-  struct Case {
-    const char* name;
-    std::function<void(LayoutQueue&)> change;
-    std::vector<DependencyObject*> expected;
-  };
-  const Case cases[] = {
-      {"the front taken", [](LayoutQueue& q) { q.erase(q.begin()); }, {b, c}},
-      {"a new front takes the freed place",
-       [a](LayoutQueue& q) {
-         q.erase(q.begin());
-         q.insert(q.begin(), a);
-       },
-       {a, b, c}},
-      {"an entry in the middle", [](LayoutQueue& q) { q.erase(q.begin() + 1); }, {a, c}},
-      {"an insertion in the middle", [c](LayoutQueue& q) { q.insert(q.begin() + 1, c); }, {a, c, b, c}},
-      {"an insertion at the end", [a](LayoutQueue& q) { EXPECT_EQ(*q.insert(q.end(), a), a); }, {a, b, c, a}},
-      {"an insertion at the end after the front moved",
-       [a](LayoutQueue& q) {
-         q.erase(q.begin());
-         const auto at = q.insert(q.end(), a);
-         EXPECT_EQ(at, q.end() - 1);
-       },
-       {b, c, a}},
-      {"removal after the front moved",
-       [c](LayoutQueue& q) {
-         q.erase(q.begin());
-         q.Remove(c);
-       },
-       {b}},
-      {"every entry taken",
-       [](LayoutQueue& q) {
-         while (!q.empty()) {
-           q.erase(q.begin());
-         }
-       },
-       {}},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    LayoutQueue queue = {a, b, c};
-    k.change(queue);
-    EXPECT_EQ(queue, k.expected);
-    EXPECT_EQ(queue.size(), k.expected.size());
-    EXPECT_EQ(queue.empty(), k.expected.empty());
-  }
-}
-
-// A queue that never runs empty drops what it took, in order.
-TEST(LayoutQueueTest, ALongRunningQueueKeepsItsOrderWhenItDropsTakenEntries) {
-  constexpr int kRounds = 500;
-  TestDesktop elements[2];
-  LayoutQueue queue = {&elements[0]};
-  for (int round = 0; round < kRounds; ++round) {
-    DependencyObject* next = &elements[(round + 1) % 2];
-    queue.push_back(next);
-    queue.erase(queue.begin());
-    ASSERT_EQ(queue.size(), 1u);
-    ASSERT_EQ(queue.front(), next);
-  }
 }
 
 }  // namespace

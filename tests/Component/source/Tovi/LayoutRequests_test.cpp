@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "Component/source/Tovi/FramePass.h"
@@ -167,14 +169,75 @@ TEST_F(LayoutRequestTest, ADestroyedElementLeavesEveryQueue) {
   EXPECT_TRUE(context_->GetChildSizeQueue().empty());
 }
 
+// A parent's request waits to be ordered ahead of its queued child, which
+// stands ahead of an unrelated element; the child's destruction leaves the
+// parent where the request put it.
+TEST_F(LayoutRequestTest, ARequestKeepsItsPlaceWhenTheElementBelowItIsDestroyed) {
+  FlaggedElement unrelated;
+  root_.AddVisualChild(unrelated);
+  for (const bool measure : {true, false}) {
+    SCOPED_TRACE(measure ? "measure" : "arrange");
+    ClearQueues();
+    {
+      FlaggedElement transient;
+      parent_.AddVisualChild(transient);
+      parent_.AddLogicalChild(transient);
+      ClearQueues();
+      for (Tovi::UIElement* element :
+           {static_cast<Tovi::UIElement*>(&transient), static_cast<Tovi::UIElement*>(&unrelated),
+            static_cast<Tovi::UIElement*>(&parent_)}) {
+        if (measure) {
+          element->InvalidateMeasure();
+        } else {
+          element->InvalidateArrange();
+        }
+      }
+    }
+    const std::vector<Tovi::DependencyObject*> expected = {&parent_, &unrelated};
+    if (measure) {
+      EXPECT_EQ(context_->GetMeasureQueue(), expected);
+    } else {
+      EXPECT_EQ(context_->GetArrangeQueue(), expected);
+    }
+  }
+  ClearQueues();
+}
+
 TEST_F(LayoutRequestTest, AMergeAppendsTheWorkersRequestsOnce) {
-  Tovi::ThreadContext worker;
   child_.InvalidateMeasure();
-  worker.GetMeasureQueue() = {&parent_, &child_};
-  context_->MergeFrom(worker);
+  child_.InvalidateArrange();
+  // The worker's requests wait in its own context, handed back before its
+  // thread ends.
+  std::unique_ptr<Tovi::ThreadContext> worker;
+  std::thread thread([&] {
+    Tovi::InstallThreadContext();
+    for (Tovi::UIElement* element :
+         {static_cast<Tovi::UIElement*>(&parent_), static_cast<Tovi::UIElement*>(&child_)}) {
+      element->InvalidateMeasure();
+      element->InvalidateArrange();
+    }
+    worker = Tovi::ThreadContext::Uninstall();
+  });
+  thread.join();
+  ASSERT_NE(worker, nullptr);
+  const std::vector<Tovi::DependencyObject*> workerOrder = {&parent_, &child_};
+  ASSERT_EQ(worker->GetMeasureQueue(), workerOrder);
+  context_->MergeFrom(*worker);
+  // Appended behind what waited here, not ordered against it.
   const std::vector<Tovi::DependencyObject*> expected = {&child_, &parent_};
   EXPECT_EQ(context_->GetMeasureQueue(), expected);
-  EXPECT_TRUE(worker.GetMeasureQueue().empty());
+  EXPECT_EQ(context_->GetArrangeQueue(), expected);
+  EXPECT_TRUE(worker->GetMeasureQueue().empty());
+  EXPECT_TRUE(worker->GetArrangeQueue().empty());
+  for (Tovi::UIElement* element :
+       {static_cast<Tovi::UIElement*>(&parent_), static_cast<Tovi::UIElement*>(&child_)}) {
+    EXPECT_TRUE(element->IsMeasureQueued());
+    EXPECT_TRUE(element->IsArrangeQueued());
+  }
+  // A request after the merge finds each element where it waits.
+  child_.InvalidateMeasure();
+  parent_.InvalidateMeasure();
+  EXPECT_EQ(context_->GetMeasureQueue(), expected);
 }
 
 }  // namespace

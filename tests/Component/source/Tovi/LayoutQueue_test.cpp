@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Component/source/Tovi/ThreadContext.h"
+#include "LayoutTestElements.h"
+
+namespace Tovi::Test {
+namespace {
+
+bool IsVisualAncestor(const UIElement* ancestor, const UIElement* element) {
+  for (const Media::Visual* at = element->GetVisualParent(); at != nullptr; at = at->GetVisualParent()) {
+    if (at == ancestor) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsLogicalAncestor(const UIElement* ancestor, const UIElement* element) {
+  for (const UIElement* at = element->GetLogicalParent(); at != nullptr; at = at->GetLogicalParent()) {
+    if (at == ancestor) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Measures to the size it has: a measure takes it out of the measure queue
+// and asks nothing of anyone.
+class SettledElement final : public LayoutElement {
+ public:
+  using LayoutElement::LayoutElement;
+  Size MeasureCore(const Size&) override {
+    ++measures;
+    return GetDesiredSize();
+  }
+};
+
+// The queue as the requests build it one at a time: a request goes before
+// the first queued element below it, else to the end.
+class ReferenceQueue {
+ public:
+  explicit ReferenceQueue(bool (*isAncestor)(const UIElement*, const UIElement*)) : isAncestor_(isAncestor) {}
+  void Request(UIElement* element) {
+    if (std::find(entries_.begin(), entries_.end(), element) != entries_.end()) {
+      return;
+    }
+    const auto below =
+        std::find_if(entries_.begin(), entries_.end(), [this, element](const DependencyObject* queued) {
+          return isAncestor_(element, static_cast<const UIElement*>(queued));
+        });
+    entries_.insert(below, element);
+  }
+  void Remove(const UIElement* element) {
+    std::erase(entries_, static_cast<const DependencyObject*>(element));
+  }
+  void PopFront() { entries_.erase(entries_.begin()); }
+  bool Empty() const { return entries_.empty(); }
+  const std::vector<DependencyObject*>& Entries() const { return entries_; }
+
+ private:
+  bool (*isAncestor_)(const UIElement*, const UIElement*);
+  std::vector<DependencyObject*> entries_;
+};
+
+// One of the two queues, with the element calls that use it.
+struct QueueKind {
+  const char* name;
+  bool (*isAncestor)(const UIElement*, const UIElement*);
+  std::function<void(UIElement&)> request;
+  // Takes the element out by its own layout step.
+  std::function<void(UIElement&)> layOut;
+  std::function<bool(const UIElement&)> isQueued;
+  std::function<void(ThreadContext&)> popFront;
+  std::function<UIElement&(ThreadContext&)> front;
+  // The entries in queue order.
+  std::function<std::vector<DependencyObject*>(ThreadContext&)> entries;
+  std::function<std::size_t(ThreadContext&)> size;
+};
+
+const QueueKind kMeasureKind{
+    "measure",
+    IsLogicalAncestor,
+    [](UIElement& element) { element.InvalidateMeasure(); },
+    [](UIElement& element) { element.Measure(element.GetLastAvailableSize()); },
+    [](const UIElement& element) { return element.IsMeasureQueued(); },
+    [](ThreadContext& context) { context.GetMeasureQueue().PopFront(); },
+    [](ThreadContext& context) -> UIElement& { return context.GetMeasureQueue().Front(); },
+    [](ThreadContext& context) {
+      return std::vector<DependencyObject*>(context.GetMeasureQueue().begin(),
+                                            context.GetMeasureQueue().end());
+    },
+    [](ThreadContext& context) { return context.GetMeasureQueue().size(); },
+};
+
+const QueueKind kArrangeKind{
+    "arrange",
+    IsVisualAncestor,
+    [](UIElement& element) { element.InvalidateArrange(); },
+    [](UIElement& element) { element.Arrange(element.GetLastArrangeRect()); },
+    [](const UIElement& element) { return element.IsArrangeQueued(); },
+    [](ThreadContext& context) { context.GetArrangeQueue().PopFront(); },
+    [](ThreadContext& context) -> UIElement& { return context.GetArrangeQueue().Front(); },
+    [](ThreadContext& context) {
+      return std::vector<DependencyObject*>(context.GetArrangeQueue().begin(),
+                                            context.GetArrangeQueue().end());
+    },
+    [](ThreadContext& context) { return context.GetArrangeQueue().size(); },
+};
+
+class LayoutQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = &InstallThreadContext();
+    context_->ClearLayoutQueues();
+  }
+  void TearDown() override { context_->ClearLayoutQueues(); }
+
+  // A random tree: element 0 is the root (below a desktop, so that its
+  // requests count), each other one hangs below an earlier one. Its
+  // elements measure to the size they have and arrange only themselves,
+  // so taking one out of a queue by its own layout step takes out nothing
+  // else and asks for nothing.
+  void BuildTree(std::mt19937& random, std::size_t count) {
+    elements_.clear();
+    for (std::size_t index = 0; index < count; ++index) {
+      elements_.push_back(std::make_unique<SettledElement>("e" + std::to_string(index)));
+      if (index == 0) {
+        desktop_.AddVisualChild(*elements_[0]);
+      } else {
+        std::uniform_int_distribution<std::size_t> parent(0, index - 1);
+        elements_[parent(random)]->AddVisualChild(*elements_[index]);
+      }
+    }
+  }
+  // Children before their parents.
+  void DropTree() {
+    while (!elements_.empty()) {
+      elements_.pop_back();
+    }
+  }
+  SettledElement& Pick(std::mt19937& random) {
+    std::uniform_int_distribution<std::size_t> pick(0, elements_.size() - 1);
+    return *elements_[pick(random)];
+  }
+
+  // Requests, layout steps, front removals and reads in random order give
+  // the order of requests placed one at a time, with the requests placed
+  // against the elements that waited when they came (one that leaves later
+  // keeps the places it gave).
+  void RunRandomRequests(const QueueKind& kind) {
+    constexpr int kRounds = 300;
+    constexpr int kSteps = 40;
+    constexpr std::size_t kElements = 24;
+    std::mt19937 random(20261217);
+    for (int round = 0; round < kRounds; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      BuildTree(random, kElements);
+      ReferenceQueue reference(kind.isAncestor);
+      for (int step = 0; step < kSteps; ++step) {
+        std::uniform_int_distribution<int> action(0, 9);
+        const int chosen = action(random);
+        if (chosen < 6) {
+          SettledElement& element = Pick(random);
+          kind.request(element);
+          reference.Request(&element);
+        } else if (chosen == 6) {
+          SettledElement& element = Pick(random);
+          kind.layOut(element);
+          reference.Remove(&element);
+        } else if (chosen == 7) {
+          if (!reference.Empty()) {
+            kind.popFront(*context_);
+            reference.PopFront();
+          }
+        } else if (chosen == 8) {
+          ASSERT_EQ(kind.entries(*context_), reference.Entries());
+          // Once read, the order stands: a move changes only where later
+          // requests go.
+          SettledElement& moved = Pick(random);
+          SettledElement& parent = Pick(random);
+          if (moved.GetVisualChildrenCount() == 0 && &moved != &parent && &moved != elements_[0].get()) {
+            parent.AddVisualChild(moved);
+          }
+        } else {
+          // An element outside the visual tree leaves both queues.
+          desktop_.RemoveVisualChild(*elements_[0]);
+          elements_[0]->InvalidateMeasure();
+          reference.Remove(elements_[0].get());
+          desktop_.AddVisualChild(*elements_[0]);
+        }
+        ASSERT_EQ(kind.size(*context_), reference.Entries().size());
+      }
+      ASSERT_EQ(kind.entries(*context_), reference.Entries());
+      for (const auto& element : elements_) {
+        const bool waits =
+            std::find(reference.Entries().begin(), reference.Entries().end(),
+                      static_cast<DependencyObject*>(element.get())) != reference.Entries().end();
+        ASSERT_EQ(kind.isQueued(*element), waits);
+      }
+      context_->ClearLayoutQueues();
+      DropTree();
+    }
+  }
+
+  ThreadContext* context_ = nullptr;
+  TestDesktop desktop_;
+  std::vector<std::unique_ptr<SettledElement>> elements_;
+};
+
+TEST_F(LayoutQueueTest, RandomMeasureRequestsAndRemovalsKeepTheOrderOfPlacedRequests) {
+  RunRandomRequests(kMeasureKind);
+}
+
+TEST_F(LayoutQueueTest, RandomArrangeRequestsAndRemovalsKeepTheOrderOfPlacedRequests) {
+  RunRandomRequests(kArrangeKind);
+}
+
+TEST_F(LayoutQueueTest, EntriesLeaveWithTheirElements) {
+  struct Case {
+    const char* name;
+    const QueueKind* kind;
+    bool readFirst;
+  };
+  const Case cases[] = {
+      {"measure, destroyed while requests wait to be ordered", &kMeasureKind, false},
+      {"measure, destroyed after the queue was read", &kMeasureKind, true},
+      {"arrange, destroyed while requests wait to be ordered", &kArrangeKind, false},
+      {"arrange, destroyed after the queue was read", &kArrangeKind, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(7);
+    BuildTree(random, 8);
+    for (const auto& element : elements_) {
+      c.kind->request(*element);
+    }
+    if (c.readFirst) {
+      EXPECT_EQ(&c.kind->front(*context_), elements_[0].get())
+          << "the root goes ahead of everything below it";
+    }
+    // The last element has no children.
+    elements_.pop_back();
+    EXPECT_EQ(c.kind->entries(*context_).size(), elements_.size());
+    EXPECT_EQ(c.kind->size(*context_), elements_.size());
+    for (const auto& element : elements_) {
+      EXPECT_TRUE(c.kind->isQueued(*element));
+    }
+    context_->ClearLayoutQueues();
+    for (const auto& element : elements_) {
+      EXPECT_FALSE(c.kind->isQueued(*element)) << "the queue was emptied";
+    }
+    DropTree();
+  }
+}
+
+TEST_F(LayoutQueueTest, ManyLayoutStepsWithoutAFrameKeepTheQueueInOrder) {
+  for (const QueueKind* kind : {&kMeasureKind, &kArrangeKind}) {
+    SCOPED_TRACE(kind->name);
+    SettledElement waiting;
+    SettledElement restless;
+    desktop_.AddVisualChild(waiting);
+    desktop_.AddVisualChild(restless);
+    kind->request(waiting);
+    // Each step empties the entry of the request before; the emptied
+    // entries are dropped along the way.
+    for (int round = 0; round < 10000; ++round) {
+      kind->request(restless);
+      kind->layOut(restless);
+    }
+    kind->request(restless);
+    EXPECT_EQ(kind->size(*context_), 2u);
+    EXPECT_EQ(kind->entries(*context_), (std::vector<DependencyObject*>{&waiting, &restless}));
+    EXPECT_EQ(kind == &kMeasureKind ? restless.measures : restless.arranges, 10000);
+    context_->ClearLayoutQueues();
+  }
+}
+
+// The measure queue's front and entries: three unrelated siblings a, b, c
+// requested in that order below their parent.
+TEST_F(LayoutQueueTest, TheFrontMovesWithoutDisturbingTheOrder) {
+  SettledElement parent{"parent"};
+  SettledElement a{"a"};
+  SettledElement b{"b"};
+  SettledElement c{"c"};
+  desktop_.AddVisualChild(parent);
+  parent.AddVisualChild(a);
+  parent.AddVisualChild(b);
+  parent.AddVisualChild(c);
+  MeasureQueue& queue = context_->GetMeasureQueue();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<DependencyObject*> expected;
+  };
+  const Case cases[] = {
+      {"the front taken", [&] { queue.PopFront(); }, {&b, &c}},
+      {"a taken front that asks again goes to the end",
+       [&] {
+         queue.PopFront();
+         a.InvalidateMeasure();
+       },
+       {&b, &c, &a}},
+      {"an entry in the middle measured", [&] { b.Measure(b.GetLastAvailableSize()); }, {&a, &c}},
+      {"their parent goes ahead of the first of them",
+       [&] { parent.InvalidateMeasure(); },
+       {&parent, &a, &b, &c}},
+      {"a second request keeps the first place", [&] { c.InvalidateMeasure(); }, {&a, &b, &c}},
+      {"an entry taken after the front moved",
+       [&] {
+         queue.PopFront();
+         c.Measure(c.GetLastAvailableSize());
+       },
+       {&b}},
+      {"every entry taken",
+       [&] {
+         while (!queue.empty()) {
+           queue.PopFront();
+         }
+       },
+       {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    context_->ClearLayoutQueues();
+    a.InvalidateMeasure();
+    b.InvalidateMeasure();
+    c.InvalidateMeasure();
+    k.change();
+    EXPECT_EQ(queue, k.expected);
+    EXPECT_EQ(queue.size(), k.expected.size());
+    EXPECT_EQ(queue.empty(), k.expected.empty());
+    for (SettledElement* element : {&parent, &a, &b, &c}) {
+      const bool waits = std::find(k.expected.begin(), k.expected.end(), element) != k.expected.end();
+      EXPECT_EQ(element->IsMeasureQueued(), waits) << element->GetLabel();
+    }
+  }
+  context_->ClearLayoutQueues();
+}
+
+// A queue that never runs empty drops what it took, in order.
+TEST_F(LayoutQueueTest, ALongRunningQueueKeepsItsOrderWhenItDropsTakenEntries) {
+  constexpr int kRounds = 500;
+  SettledElement elements[2];
+  for (SettledElement& element : elements) {
+    desktop_.AddVisualChild(element);
+  }
+  MeasureQueue& queue = context_->GetMeasureQueue();
+  elements[0].InvalidateMeasure();
+  for (int round = 0; round < kRounds; ++round) {
+    SettledElement& next = elements[(round + 1) % 2];
+    next.InvalidateMeasure();
+    queue.PopFront();
+    ASSERT_EQ(queue.size(), 1u);
+    ASSERT_EQ(&queue.Front(), &next);
+  }
+  context_->ClearLayoutQueues();
+}
+
+}  // namespace
+}  // namespace Tovi::Test
