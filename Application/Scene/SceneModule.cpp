@@ -22,7 +22,11 @@ void SceneModule::Stop(Yorb::Thread::ThreadManager& threads) {
 }
 
 bool SceneModule::Send(ScenePacket& packet) {
+  // The main thread's ticks come 30 times a second and only carry time: a
+  // held picture's wait does not end for them, but does for any event.
+  const bool event = packet.GetType() != ScenePacket::kTypeFrameTick;
   thread_.GetImpl().GetQueue().Push(std::move(packet));
+  if (event) thread_.Wake();
   return true;
 }
 
