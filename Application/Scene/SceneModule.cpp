@@ -25,7 +25,13 @@ bool SceneModule::Send(ScenePacket& packet) {
   // The main thread's ticks come 30 times a second and only carry time: a
   // held picture's wait does not end for them, but does for any event.
   const bool event = packet.GetType() != ScenePacket::kTypeFrameTick;
-  thread_.GetImpl().GetQueue().Push(std::move(packet));
+  SceneThreadImpl::Queue& queue = thread_.GetImpl().GetQueue();
+  if (!queue.TryPush(std::move(packet))) {
+    // A full ring waits for the scene thread to take packets: one waiting
+    // out a held step must take them now, not after it.
+    thread_.Wake();
+    queue.Push(std::move(packet));
+  }
   if (event) thread_.Wake();
   return true;
 }

@@ -397,4 +397,37 @@ TEST_F(SceneModuleTest, EventPacketsWakeAHeldWaitAndTicksDoNot) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "the event did not wake the wait";
 }
 
+// A full ring wakes a held wait, so the step takes the packets the main
+// thread waits to hand over (the bounds are far above the wait a wake ends).
+TEST_F(SceneModuleTest, AFullQueueWakesAHeldWait) {
+  SceneModule scene(config_, &window_, &fileThread_, 1);
+  SceneThread& thread = scene.GetThread();
+  ScenePacket first(0, ScenePacket::kTypeFrameTick, nullptr, 0);
+  scene.Send(first);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration waited{};
+  std::thread step([&] {
+    const Clock::time_point start = Clock::now();
+    thread.WaitHeld(60'000);
+    waited = Clock::now() - start;
+    // What the step does next: it takes the queued packets.
+    SceneThreadImpl::Queue& queue = thread.GetImpl().GetQueue();
+    for (int taken = 0; taken < 2 && scene.GetQueueCount() != 0;) {
+      std::int32_t index = 0;
+      if (ScenePacket* packet = queue.TryPop(index)) {
+        packet->FreePayload();
+        queue.Release(index);
+        ++taken;
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ScenePacket second(0, ScenePacket::kTypeFrameTick, nullptr, 0);
+  scene.Send(second);
+  step.join();
+  EXPECT_LT(waited, std::chrono::seconds(20)) << "the full ring did not wake the wait";
+}
+
 }  // namespace
