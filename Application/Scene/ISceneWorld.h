@@ -6,6 +6,7 @@
 // through SceneModule::SetWorldFactory.
 
 #include <cstdint>
+#include <optional>
 
 #include "src/Common/FrameTicks.h"
 
@@ -61,6 +62,12 @@ class ISceneWorld {
   // in full over an opaque background, between its fades): the scene thread
   // may hold the picture instead of drawing it again.
   virtual bool IsScreenStill() const { return false; }
+  // While the screen is still: how long it stays so with no event arriving,
+  // in milliseconds (0: it changes now; kNoTimedChange: only an event
+  // changes it). Empty when the world does not know: the scene thread then
+  // looks again after a short wait.
+  static constexpr std::uint32_t kNoTimedChange = 0xFFFFFFFFu;
+  virtual std::optional<std::uint32_t> GetStillTimeMs() const { return std::nullopt; }
   // The scene actor of a scene object id (what effects attached to an
   // owner id find their actor through); null for none.
   virtual YORB::Ulka::Engine::Fw::SceneObject::Actor* FindActorById(std::uint32_t id) {

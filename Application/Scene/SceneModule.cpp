@@ -22,7 +22,17 @@ void SceneModule::Stop(Yorb::Thread::ThreadManager& threads) {
 }
 
 bool SceneModule::Send(ScenePacket& packet) {
-  thread_.GetImpl().GetQueue().Push(std::move(packet));
+  // The main thread's ticks come 30 times a second and only carry time: a
+  // held picture's wait does not end for them, but does for any event.
+  const bool event = packet.GetType() != ScenePacket::kTypeFrameTick;
+  SceneThreadImpl::Queue& queue = thread_.GetImpl().GetQueue();
+  if (!queue.TryPush(std::move(packet))) {
+    // A full ring waits for the scene thread to take packets: one waiting
+    // out a held step must take them now, not after it.
+    thread_.Wake();
+    queue.Push(std::move(packet));
+  }
+  if (event) thread_.Wake();
   return true;
 }
 

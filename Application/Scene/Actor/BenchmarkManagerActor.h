@@ -216,6 +216,12 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   // The result screen is shown in full between its fades over a background
   // that covers the display: nothing it shows changes from frame to frame.
   bool IsResultScreenStill() const;
+  // On the result screen between its fades: the milliseconds until its own
+  // timer starts the fade-out (0 once due, or while an input event waits for
+  // the next tick: one frame unit then), kNoTimedChange when only input ends
+  // it. kNoTimedChange in every other state, which does not hold still.
+  static constexpr std::uint32_t kNoTimedChange = 0xFFFFFFFFu;
+  std::uint32_t ResultScreenUnchangedMs() const;
   const Utf8String& GetLogoPath() const { return logoPath_; }
   const Utf8String& GetBackgroundPath() const { return backgroundPath_; }
   bool IsLogoPresent() const { return logoPresent_; }

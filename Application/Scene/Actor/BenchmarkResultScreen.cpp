@@ -220,6 +220,18 @@ bool BenchmarkManagerActor::IsResultScreenStill() const {
          background->GetHeight() >= DisplayHeight();
 }
 
+std::uint32_t BenchmarkManagerActor::ResultScreenUnchangedMs() const {
+  if (state_ != BenchmarkState::kResults || fadingIn_ || fadingOut_) return kNoTimedChange;
+  const double msPerUnit = 1000.0 / static_cast<double>(kUnitsPerSecond);
+  // An input event acts on the tick that follows its arrival.
+  if (abort_ || keyPressed_ || clicked_) return static_cast<std::uint32_t>(std::ceil(msPerUnit));
+  if (!loop_ && services_.inputDevices) return kNoTimedChange;
+  const float limit = loop_ ? kLoopResultTime : kResultTimeWithoutInput;
+  const double left = static_cast<double>(limit) - static_cast<double>(resultsTimer_);
+  if (left <= 0.0) return 0;
+  return static_cast<std::uint32_t>(std::ceil(left * msPerUnit));
+}
+
 void BenchmarkManagerActor::DrawResultScreen() {
   const float width = static_cast<float>(DisplayWidth());
   const float height = static_cast<float>(DisplayHeight());

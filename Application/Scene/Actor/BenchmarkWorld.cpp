@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "Application/Scene/Actor/BenchmarkFontSource.h"
@@ -69,6 +70,11 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
   setup.screenStill = [](const TalmereWorld& world) {
     const BenchmarkManagerActor* actor = FindBenchmarkActor(world);
     return actor != nullptr && actor->IsResultScreenStill();
+  };
+  setup.stillTimeMs = [](const TalmereWorld& world) -> std::optional<std::uint32_t> {
+    const BenchmarkManagerActor* actor = FindBenchmarkActor(world);
+    if (actor == nullptr) return std::nullopt;
+    return actor->ResultScreenUnchangedMs();
   };
   return setup;
 }

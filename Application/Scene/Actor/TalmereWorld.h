@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Application/Scene/Actor/CutManagerServices.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
@@ -142,6 +143,9 @@ struct TalmereWorldSetup {
   std::function<bool(const TalmereWorld& world)> resultScreenComplete;
   // Whether nothing on the screen changes now; unset: never.
   std::function<bool(const TalmereWorld& world)> screenStill;
+  // How long the still screen stays so with no event (ISceneWorld::
+  // GetStillTimeMs); unset: not known.
+  std::function<std::optional<std::uint32_t>(const TalmereWorld& world)> stillTimeMs;
   // A frame handed without elapsed time is measured by the world's own clock
   // (a framework whose frame timer does not run would stop every timer).
   bool measureIdleFrames = false;
@@ -279,6 +283,9 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
     return setup_.resultScreenComplete && setup_.resultScreenComplete(*this);
   }
   bool IsScreenStill() const override { return setup_.screenStill && setup_.screenStill(*this); }
+  std::optional<std::uint32_t> GetStillTimeMs() const override {
+    return setup_.stillTimeMs ? setup_.stillTimeMs(*this) : std::nullopt;
+  }
 
   // Cut::Clip::ICutResultScene: the container's cut manager actor.
   Cut::Clip::ICutResultControl* GetCutResultControl() override;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +37,7 @@ namespace {
 using Application::Scene::ISceneWorld;
 using Application::Scene::SceneModule;
 using Application::Scene::ScenePacket;
+using Application::Scene::SceneThread;
 using Application::Scene::SceneThreadImpl;
 
 // Records what the frame task asks of the world.
@@ -327,6 +330,104 @@ TEST_F(SceneModuleTest, SceneThreadRunsFramesAndDrainsTheQueueBeforeItStops) {
   EXPECT_GT(scene.GetThread().GetFrameCount(), 0u);
   EXPECT_FALSE(scene.IsReady());  // the thread has ended
   EXPECT_FALSE(threads_.Contains(&scene.GetThread()));
+}
+
+// A held step waits until the still screen's next timed change, within
+// bounds; a world that does not say keeps the short wait.
+TEST(SceneThreadHeldWait, TheWaitFollowsTheScreensNextTimedChange) {
+  struct Case {
+    const char* name;
+    std::optional<std::uint32_t> stillMs;
+    std::uint32_t waitMs;
+  };
+  const Case cases[] = {
+      {"not known", std::nullopt, SceneThread::kHeldFrameMs},
+      {"due now", 0u, 1u},
+      {"one frame unit", 34u, 34u},
+      {"a quarter second", 250u, 250u},
+      {"at the limit", SceneThread::kHeldWaitLimitMs, SceneThread::kHeldWaitLimitMs},
+      {"past the limit", 9000u, SceneThread::kHeldWaitLimitMs},
+      {"only events change it", ISceneWorld::kNoTimedChange, SceneThread::kHeldWaitLimitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SceneThread::HeldWaitMs(c.stillMs), c.waitMs);
+  }
+}
+
+// An event for the world ends a held wait: one that came first at once, one
+// that comes during it then (the bounds are far above either).
+TEST_F(SceneModuleTest, AWakeEndsAHeldWait) {
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThread& thread = scene.GetThread();
+  using Clock = std::chrono::steady_clock;
+  thread.Wake();
+  Clock::time_point start = Clock::now();
+  thread.WaitHeld(60'000);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "a wake before the wait";
+  // The wake was used up: a short wait runs its course.
+  start = Clock::now();
+  thread.WaitHeld(20);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
+  std::thread waker([&thread] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    thread.Wake();
+  });
+  start = Clock::now();
+  thread.WaitHeld(60'000);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "a wake during the wait";
+  waker.join();
+}
+
+// An event packet sent to the scene wakes a held wait; the main thread's
+// ticks do not.
+TEST_F(SceneModuleTest, EventPacketsWakeAHeldWaitAndTicksDoNot) {
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThread& thread = scene.GetThread();
+  using Clock = std::chrono::steady_clock;
+  ScenePacket tick(0, ScenePacket::kTypeFrameTick, nullptr, 0);
+  scene.Send(tick);
+  Clock::time_point start = Clock::now();
+  thread.WaitHeld(30);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30)) << "a tick woke the wait";
+  ScenePacket event(0, ScenePacket::kTypeFlag, nullptr, 0);
+  scene.Send(event);
+  start = Clock::now();
+  thread.WaitHeld(60'000);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "the event did not wake the wait";
+}
+
+// A full ring wakes a held wait, so the step takes the packets the main
+// thread waits to hand over (the bounds are far above the wait a wake ends).
+TEST_F(SceneModuleTest, AFullQueueWakesAHeldWait) {
+  SceneModule scene(config_, &window_, &fileThread_, 1);
+  SceneThread& thread = scene.GetThread();
+  ScenePacket first(0, ScenePacket::kTypeFrameTick, nullptr, 0);
+  scene.Send(first);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration waited{};
+  std::thread step([&] {
+    const Clock::time_point start = Clock::now();
+    thread.WaitHeld(60'000);
+    waited = Clock::now() - start;
+    // What the step does next: it takes the queued packets.
+    SceneThreadImpl::Queue& queue = thread.GetImpl().GetQueue();
+    for (int taken = 0; taken < 2 && scene.GetQueueCount() != 0;) {
+      std::int32_t index = 0;
+      if (ScenePacket* packet = queue.TryPop(index)) {
+        packet->FreePayload();
+        queue.Release(index);
+        ++taken;
+      } else {
+        std::this_thread::yield();
+      }
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ScenePacket second(0, ScenePacket::kTypeFrameTick, nullptr, 0);
+  scene.Send(second);
+  step.join();
+  EXPECT_LT(waited, std::chrono::seconds(20)) << "the full ring did not wake the wait";
 }
 
 }  // namespace

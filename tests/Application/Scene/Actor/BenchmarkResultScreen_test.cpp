@@ -268,6 +268,72 @@ TEST_P(BenchmarkScreenTest, WithoutABackgroundTheResultScreenIsNeverStill) {
   EXPECT_GT(resultTicks, 300) << "the result screen was shown through its fades";
 }
 
+// Between its fades the result screen names the time until its own timer
+// starts the fade-out (what a held picture may wait for): the loop's 30 s or,
+// without input devices, 10 s from the end of the fade-in; an input event
+// waits one frame unit for its tick; with input devices and no loop only
+// input ends it.
+TEST_P(BenchmarkScreenTest, TheResultScreenNamesTheTimeUntilItsFadeOut) {
+  struct Case {
+    const char* name;
+    bool loop;
+    bool inputDevices;
+    double firstMs;  // after the fade-in and 60 more units
+  };
+  const Case cases[] = {
+      {"no input devices", false, false, (300.0 - 60.0) * 1000.0 / 30.0},
+      {"loop", true, false, (900.0 - 60.0) * 1000.0 / 30.0},
+      {"loop with input devices", true, true, (900.0 - 60.0) * 1000.0 / 30.0},
+      {"input devices", false, true, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cuts_.scripts = {{2, 95}};
+    services_.inputDevices = c.inputDevices;
+    Create();
+    EXPECT_EQ(actor_->ResultScreenUnchangedMs(), BenchmarkManagerActor::kNoTimedChange) << "before the run";
+    Event(BenchmarkManagerCommand::kStart, c.loop ? BenchmarkManagerCommand::kStartLoopBit : 0);
+    for (int i = 0; i < 20000 && actor_->GetState() != BenchmarkState::kResults; ++i) {
+      Tick(1.0f);
+      ASSERT_EQ(actor_->ResultScreenUnchangedMs(), BenchmarkManagerActor::kNoTimedChange) << "tick " << i;
+    }
+    ASSERT_EQ(actor_->GetState(), BenchmarkState::kResults);
+    for (int i = 0; i < 100 && actor_->IsFadingIn(); ++i) {
+      EXPECT_EQ(actor_->ResultScreenUnchangedMs(), BenchmarkManagerActor::kNoTimedChange) << "fading in";
+      Tick(1.0f);
+    }
+    ASSERT_FALSE(actor_->IsFadingIn());
+    for (int i = 0; i < 60; ++i) Tick(1.0f);
+    if (c.firstMs < 0.0) {
+      EXPECT_EQ(actor_->ResultScreenUnchangedMs(), BenchmarkManagerActor::kNoTimedChange);
+    } else {
+      EXPECT_NEAR(static_cast<double>(actor_->ResultScreenUnchangedMs()), c.firstMs, 1.0);
+      Tick(30.0f);
+      EXPECT_NEAR(static_cast<double>(actor_->ResultScreenUnchangedMs()), c.firstMs - 1000.0, 1.0);
+    }
+    Event(BenchmarkManagerCommand::kKeyPressed);
+    EXPECT_EQ(actor_->ResultScreenUnchangedMs(), 34u) << "a key waits for its tick";
+    Tick(1.0f);
+    EXPECT_TRUE(actor_->IsFadingOut());
+    EXPECT_EQ(actor_->ResultScreenUnchangedMs(), BenchmarkManagerActor::kNoTimedChange) << "fading out";
+  }
+}
+
+// Without input the timer's end is named as due, not passed over.
+TEST_P(BenchmarkScreenTest, TheResultTimerAtItsEndIsDueNow) {
+  cuts_.scripts = {{2, 95}};
+  Create();
+  Event(BenchmarkManagerCommand::kStart, 0);
+  for (int i = 0; i < 20000 && actor_->GetState() != BenchmarkState::kResults; ++i) Tick(1.0f);
+  for (int i = 0; i < 100 && actor_->IsFadingIn(); ++i) Tick(1.0f);
+  ASSERT_FALSE(actor_->IsFadingIn());
+  Tick(299.0f);
+  EXPECT_NEAR(static_cast<double>(actor_->ResultScreenUnchangedMs()), 1000.0 / 30.0, 1.0);
+  ASSERT_FALSE(actor_->IsFadingOut());
+  Tick(1.0f);
+  EXPECT_TRUE(actor_->IsFadingOut()) << "the fade-out starts once the named time has passed";
+}
+
 TEST_P(BenchmarkScreenTest, TheBackgroundIsChosenByTheDisplayWidth) {
   Create();
   // The files are not there: nothing is present or waited for.
