@@ -275,6 +275,7 @@ void BenchmarkManagerActor::TickLoadMap(float x) {
   }
   refusedTime_ = 0.0f;
   mapLoadTime_ = 0.0f;
+  mapLoadStartMs_ = LoadTimeMilliseconds();
   StartReadRecording();
   // The count was set to 0 above: what the last map's loading saw must not
   // hide a rise on the first tick of this one.
@@ -290,7 +291,10 @@ void BenchmarkManagerActor::TickLoading(float x) {
     state_ = BenchmarkState::kRunning;
     StopReadRecording(true);
     if (mapIndex_ > 0 && mapIndex_ <= kMapCount)
-      mapLoadMs_[static_cast<std::size_t>(mapIndex_ - 1)] = UnitsToMilliseconds(mapLoadTime_);
+      // Read off the whole loading time, not the map's own sum of the same
+      // ticks: two single-precision sums part by rounding, and the maps'
+      // figures could then add up to more than the whole.
+      mapLoadMs_[static_cast<std::size_t>(mapIndex_ - 1)] = LoadTimeMilliseconds() - mapLoadStartMs_;
   } else if (blocks == 0 && cutManager_ != nullptr && !cutManager_->IsPlaying()) {
     // The cut ended before its first block (no file, or data that builds no
     // cut): nothing will load, so waiting out the limit would only stall.

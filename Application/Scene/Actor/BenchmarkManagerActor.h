@@ -294,6 +294,8 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   bool resourceWaitReported_ = false;
   float refusedTime_ = 0.0f;
   float mapLoadTime_ = 0.0f;
+  // The whole loading time when the current map's loading began.
+  std::int32_t mapLoadStartMs_ = 0;
   float stopWait_ = 0.0f;
 };
 

@@ -474,6 +474,28 @@ TEST_F(BenchmarkResultLinesTest, AFinishedRunReportsScoreLoadingTimeAndEachMapsF
   EXPECT_EQ(static_cast<int>(actor_->GetScore()), static_cast<int>(ReferenceScore(176, 1.0f)));
 }
 
+// Long loads in uneven ticks: a map's own single-precision sum of its ticks
+// parts from the run's sum of the same ticks by rounding, so each map's
+// figure is read off the run's; the maps then add up to the whole exactly.
+TEST_F(BenchmarkResultLinesTest, LongLoadsInUnevenTicksAddUpToTheWholeLoadingTime) {
+  cuts_.scripts = {{2101, 20}, {1703, 20}, {2909, 20}, {1207, 20}};
+  Create();
+  Event(BenchmarkManagerCommand::kStart, 0);
+  constexpr float kUnevenStep = 1.37f;
+  ASSERT_TRUE(TickUntil(BenchmarkState::kResults, 100000, kUnevenStep));
+  const std::vector<std::int32_t>& maps = actor_->GetMapLoadMilliseconds();
+  ASSERT_EQ(maps.size(), 4u);
+  std::int32_t sum = 0;
+  for (std::size_t map = 0; map < maps.size(); ++map) {
+    // The ticks' own length (ticks x 1.37 units of 1/30 s), within the
+    // rounding of single-precision sums of thousands of ticks.
+    const double exact = (cuts_.scripts[map].loadSteps - 1) * kUnevenStep * 1000.0 / 30.0;
+    EXPECT_NEAR(maps[map], exact, exact * 1e-3) << "map " << map;
+    sum += maps[map];
+  }
+  EXPECT_EQ(sum, actor_->LoadTimeMilliseconds());
+}
+
 TEST_F(BenchmarkResultLinesTest, ARunThatGaveUpReportsWhatItHad) {
   cuts_.refuse = true;
   Create();
