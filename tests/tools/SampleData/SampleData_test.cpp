@@ -12,6 +12,7 @@
 #include "tools/CharaData/EquipParamFile.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
+#include "tools/SampleData/SampleFileRead.h"
 #include "tools/SampleData/SampleManifest.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 #include "tools/SampleData/SampleSound.h"
@@ -23,8 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  ReadWholeFile(path, &text);
+  return text;
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
