@@ -12,7 +12,6 @@
 #include "tools/CharaData/EquipParamFile.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
-#include "tools/SampleData/SampleFileRead.h"
 #include "tools/SampleData/SampleManifest.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 #include "tools/SampleData/SampleSound.h"
@@ -24,9 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadText(const fs::path& path) {
-  std::string text;
-  ReadWholeFile(path, &text);
-  return text;
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteText(const fs::path& path, const std::string& text) {

@@ -17,7 +17,6 @@
 #include "src/Sd/Layout/Objects/LayoutObject.h"
 #include "tools/AudioCodec/OggVorbisEncoder.h"
 #include "tools/MapData/SampleMaps.h"
-#include "tools/SampleData/SampleFileRead.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
@@ -55,9 +54,8 @@ bool SampleSoundTest::made_ = false;
 std::string SampleSoundTest::error_;
 
 Bytes ReadFile(const std::string& path) {
-  Bytes bytes;
-  ReadWholeFile(path, &bytes);
-  return bytes;
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // How alike two signals are (1: the same shape).
