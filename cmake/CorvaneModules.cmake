@@ -23,9 +23,12 @@
 #       of a module with its own threads, locks, task pools or queues: they
 #       also run in the ThreadSanitizer build (label "concurrency").
 #   corvane_bench(<target> SOURCES ... [LIBS ...])
-#       A Google Benchmark program; built, never run by the tests (the test
-#       command builds them in its AddressSanitizer build, without debug
-#       information).
+#       A Google Benchmark program; built, never run by the tests. In a
+#       sanitizer build (the test command's) it is an object library instead:
+#       its sources are compiled against the current headers, without debug
+#       information, and corvane_bench_link_check (top CMakeLists.txt) links
+#       every benchmark's objects and libraries in one program, so that none
+#       falls behind the code without 73 links of sanitized programs.
 #   corvane_add_subdirectories()
 #       Adds every direct subfolder that has a CMakeLists.txt.
 
@@ -165,17 +168,18 @@ endfunction()
 
 function(corvane_bench target)
   cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
-  add_executable(${target} ${ARG_SOURCES})
+  if(CORVANE_SANITIZE)
+    # A sanitizer build (the test command's) only checks that the benchmarks
+    # still build; their figures mean nothing there. The objects carry no
+    # debug information, and the one link of corvane_bench_link_check stands
+    # for the programs' links.
+    add_library(${target} OBJECT ${ARG_SOURCES})
+    target_compile_options(${target} PRIVATE -g0 ${CORVANE_BENCH_SANITIZE_OPTIONS})
+  else()
+    add_executable(${target} ${ARG_SOURCES})
+  endif()
   target_compile_options(${target} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
-  if(CORVANE_SANITIZE)
-    # A sanitizer build (the test command's) only builds the benchmarks, so
-    # that none falls behind the code; their figures mean nothing there.
-    # Without debug information they link sooner and take a fraction of the
-    # disk (the libraries' line tables are left out of the program).
-    target_compile_options(${target} PRIVATE -g0 ${CORVANE_BENCH_SANITIZE_OPTIONS})
-    target_link_options(${target} PRIVATE LINKER:--strip-debug)
-  endif()
   set_property(GLOBAL APPEND PROPERTY CORVANE_BENCHMARKS ${target})
 endfunction()
 

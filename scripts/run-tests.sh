@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tree once with AddressSanitizer + UndefinedBehaviorSanitizer
-# (the benchmark programs included, built but not run) and runs every test
+# (the benchmarks' sources included, compiled and linked together in one
+# program, never run) and runs every test
 # in that build (any undefined-behaviour finding fails its test); then
 # builds only the test programs of the modules with their own threads,
 # locks, task pools and queues (corvane_test(... CONCURRENT)) with
@@ -36,9 +37,10 @@ bash "$root/scripts/install-deps.sh"
 # CORVANE_CC / CORVANE_CXX choose other compilers (g++ builds the same tree).
 cc=${CORVANE_CC:-clang}
 cxx=${CORVANE_CXX:-clang++}
-# The AddressSanitizer build also builds every benchmark program (bench/),
-# without running it, so that none falls behind the code it measures; the
-# programs and their timings belong to the plain optimised build
+# The AddressSanitizer build also compiles every benchmark (bench/) and links
+# all their objects in one program (corvane_bench_link_check), without
+# running it, so that none falls behind the code it measures; the programs
+# and their timings belong to the plain optimised build
 # (scripts/run-benchmarks.sh).
 configure() {  # <folder> <sanitizers> <benchmarks ON/OFF>
   CC=$cc CXX=$cxx cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \

@@ -26,6 +26,7 @@
 #include "tools/SampleData/SampleCutClips.h"
 #include "tools/SampleData/SampleCutScript.h"
 #include "tools/SampleData/SampleCuts.h"
+#include "tools/SampleData/SampleFileRead.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 
 namespace SampleData {
@@ -72,10 +73,9 @@ bool IsActionSetMotion(SceneKit::CharaMotion motion) {
 }
 
 Bytes ReadMotionFile(const std::string& path, bool* ok) {
-  std::ifstream in(path, std::ios::binary);
-  *ok = static_cast<bool>(in);
-  if (!in) return {};
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Bytes bytes;
+  *ok = ReadWholeFile(path, &bytes);
+  return bytes;
 }
 
 // Whether the motion package at `path` under `root` holds a motion named

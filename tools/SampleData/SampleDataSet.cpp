@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tools/SampleData/SampleContent.h"
+#include "tools/SampleData/SampleFileRead.h"
 #include "tools/SampleData/SampleManifest.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 #include "tools/SampleData/SampleSound.h"
@@ -35,9 +36,9 @@ bool WriteWhole(const fs::path& path, const Bytes& bytes) {
 }
 
 std::string ReadText(const fs::path& path, bool* ok) {
-  std::ifstream in(path, std::ios::binary);
-  *ok = static_cast<bool>(in);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  *ok = ReadWholeFile(path, &text);
+  return text;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tools/PhysicsKit/PhysicsKitCheck.h"
 #include "tools/SampleData/SampleCutCharacter.h"
 #include "tools/SampleData/SampleCutClips.h"
+#include "tools/SampleData/SampleFileRead.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/SceneKit/KitCatalog.h"
 
@@ -137,9 +138,8 @@ bool CutOfPackagePath(const std::string& path, std::size_t* cut) {
 // made into its effects resource by its tag; the leaf table built with what
 // it names and every item making an effect that emits.
 std::string CheckEffectPackage(const std::string& path, const std::string& root, std::uint32_t leafFile) {
-  std::ifstream in(std::filesystem::path(root) / path, std::ios::binary);
-  if (!in) return "cannot be read";
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(std::filesystem::path(root) / path, &bytes)) return "cannot be read";
   YORB::Ulka::Engine::Dw::ResourceLoader::ResourceData tree(bytes.data(), bytes.size());
   if (!tree.IsValid()) return "is not a resource file the tree builder reads";
   EK::KitPlayback playback;
@@ -290,10 +290,7 @@ std::string CheckEffectResource(const std::string& path, const std::string& root
   if (CutOfPackagePath(path, &cut)) return CheckEffectPackage(path, root, kCutLeafFiles[cut]);
   if (!EffectFileOfPath(path, &fileId)) return "is not a file of the effect kit";
   const EK::ReadKitFile read = [&root](std::uint32_t id, std::vector<std::uint8_t>* bytes) {
-    std::ifstream in(std::filesystem::path(root) / DataFilePath(id), std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return ReadWholeFile(std::filesystem::path(root) / DataFilePath(id), bytes);
   };
   return EK::CheckKitFile(fileId, read, textureImage);
 }

@@ -46,6 +46,7 @@
 #include "tools/PhysicsKit/PhysicsKitCheck.h"
 #include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleCutMotion.h"
+#include "tools/SampleData/SampleFileRead.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
@@ -74,10 +75,9 @@ constexpr std::size_t kGraphListHeaderBytes = 64;
 constexpr char kSettingsSection[] = "GORVA_BENCHMARK";
 
 Bytes ReadWhole(const std::string& path, bool* ok) {
-  std::ifstream in(path, std::ios::binary);
-  *ok = static_cast<bool>(in);
-  if (!in) return {};
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  Bytes bytes;
+  *ok = ReadWholeFile(path, &bytes);
+  return bytes;
 }
 
 std::uint32_t Get32(const Bytes& bytes, std::size_t at) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tools/AudioCodec/OggVorbisEncoder.h"
+#include "tools/SampleData/SampleFileRead.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundBank/SoundBankFiles.h"
@@ -83,10 +84,7 @@ std::uint32_t LittleEndian32(const std::uint8_t* at) {
 }
 
 bool ReadFile(const std::string& path, Bytes* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return static_cast<bool>(in) || in.eof();
+  return ReadWholeFile(path, out);
 }
 
 SoundBankFiles::Bank OneSoundBank(std::uint16_t number, std::uint8_t bus, bool loops, std::uint32_t lengthMs,

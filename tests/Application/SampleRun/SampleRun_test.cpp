@@ -1257,10 +1257,11 @@ TEST_F(SampleRunOnTheAudioDevice, TheRunPlaysWithoutUnderruns) {
 }
 
 // A data file taken away: the run says which cut could not start and still
-// ends by itself.
+// ends by itself. Nothing of it is about drawing, so it runs on the
+// recording device (a sixth of a drawing run's time under the sanitizers).
 TEST_F(SampleRunEndToEnd, ARemovedCutFileEndsTheRunInOrder) {
   fs::remove(data_ / "client/cut/man0l020/man0l020.bin");
-  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Run(nullptr, "off", "recording"), 0);
   const auto report = ReadReport(folder_.Path() / "report.txt");
   ASSERT_TRUE(report.count("benchmark_maps"));
   EXPECT_EQ(report.at("benchmark_maps"), "3") << "the third map is the one that could not load";
@@ -1271,7 +1272,9 @@ TEST_F(SampleRunEndToEnd, ARemovedCutFileEndsTheRunInOrder) {
 
 // Loop mode: after the result screen the next round starts from zero (its
 // report counts its own four maps again) and the program goes on until it
-// is stopped.
+// is stopped. The rounds' flow and figures do not depend on what is drawn:
+// the two rounds run on the recording device (the drawing device's whole run
+// is the four-cut test's).
 TEST_F(SampleRunEndToEnd, LoopModeStartsTheNextRoundWithZeroedFigures) {
   std::ofstream(data_ / "config.ini", std::ios::trunc)
       << "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=0\r\nRESOLUTION=1\r\nLOOP=1\r\n";
@@ -1279,7 +1282,8 @@ TEST_F(SampleRunEndToEnd, LoopModeStartsTheNextRoundWithZeroedFigures) {
   // The second round's result screen is the event waited for, however long
   // the two rounds take.
   runLimit_ = kLoopRunLimit;
-  const int code = Run([&] { return ReportValues(reportFile, "benchmark_results_shown").size() >= 2; });
+  const int code = Run([&] { return ReportValues(reportFile, "benchmark_results_shown").size() >= 2; }, "off",
+                       "recording");
   EXPECT_EQ(code, -1) << "loop mode does not end by itself";
   const std::vector<std::string> maps = ReportValues(reportFile, "benchmark_maps");
   const std::vector<std::string> frames = ReportValues(reportFile, "benchmark_map_frames");
