@@ -30,7 +30,8 @@ bool SceneModule::Send(ScenePacket& packet) {
     // A full ring waits for the scene thread to take packets: one waiting
     // out a held step must take them now, not after it.
     thread_.Wake();
-    queue.Push(std::move(packet));
+    // TryPush moves from an accepted packet only; this one was refused.
+    queue.Push(std::move(packet));  // NOLINT(bugprone-use-after-move)
   }
   if (event) thread_.Wake();
   return true;
