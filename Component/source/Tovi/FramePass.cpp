@@ -205,7 +205,7 @@ void RenderQueuedVisuals() {
   }
   RenderQueue pending;
   pending.Append(context->GetRenderQueue());
-  context->GetRenderQueue().clear();
+  context->TakeRenderQueue();
   const ActiveRenderListScope active(*context, pending);
   for (std::size_t index = 0; index < pending.size(); ++index) {
     UIElement* element = pending[index];

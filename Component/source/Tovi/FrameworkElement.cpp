@@ -58,6 +58,8 @@ FrameworkElement::~FrameworkElement() {
   // Only plain bookkeeping here: the element is half gone, so neither it nor
   // its children run change handling that could queue or reach it again.
   if (ThreadContext* context = ThreadContext::Get()) {
+    context->GetRenderSizeQueue().Remove(*this);
+    context->GetStyleQueue().Remove(*this);
     context->RemoveFromQueues(this);
   }
   ClearResources();
@@ -65,12 +67,14 @@ FrameworkElement::~FrameworkElement() {
   for (FrameworkElement* child : children_) {
     if (child->parent_ == this) {
       child->parent_ = nullptr;
+      InvalidateLayoutScales();
     }
   }
   children_.clear();
   if (parent_ != nullptr) {
     FrameworkElement* parent = parent_;
     parent_ = nullptr;
+    InvalidateLayoutScales();
     if (std::erase(parent->children_, this) != 0) {
       parent->InvalidateMeasure();
     }
@@ -124,6 +128,7 @@ void FrameworkElement::AddLogicalChild(FrameworkElement& child) {
   }
   FrameworkElement* const previous = child.parent_;
   child.parent_ = this;
+  InvalidateLayoutScales();
   children_.push_back(&child);
   child.InheritValuesFromParent();
   child.NotifyParentChanged(previous);
@@ -147,6 +152,7 @@ bool FrameworkElement::RemoveLogicalChild(FrameworkElement& child) {
   // A child appended raw may belong to another parent: that slot stays.
   if (child.parent_ == this) {
     child.parent_ = nullptr;
+    InvalidateLayoutScales();
     child.NotifyParentChanged(this);
   }
   InvalidateMeasure();
@@ -181,6 +187,7 @@ void FrameworkElement::RemoveAllLogicalChildren() {
   for (FrameworkElement* child : children_) {
     if (child->parent_ == this) {
       child->parent_ = nullptr;
+      InvalidateLayoutScales();
     }
   }
   children_.clear();
@@ -498,7 +505,7 @@ void FrameworkElement::OnFrameworkPropertyChanged(PropertyId id) {
   switch (id) {
     case kActualHeightId:
     case kActualWidthId:
-      ThreadContext::Enqueue(InstallThreadContext().GetRenderSizeQueue(), *this);
+      InstallThreadContext().GetRenderSizeQueue().Push(*this);
       InvalidateVisual();
       SetVisualBounds(RectTemplate<float>{0.0f, 0.0f, GetActualWidth(), GetActualHeight()}, Local, true);
       break;

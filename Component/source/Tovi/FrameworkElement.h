@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -250,10 +251,15 @@ class FrameworkElement : public UIElement {
                                   std::string_view path = {});
 
   // --- scales and sizes ---
-  // The parent's answers; windows set their own for their subtree.
+  // The parent's answers; windows set their own for their subtree. The
+  // layout scale is asked on every measure and arrange, so the element keeps
+  // its parent's answer until InvalidateLayoutScales.
   virtual float GetLayoutScale() const;
   virtual float GetSkinScale() const;
   virtual float GetMarginScale() const;
+  // Every kept layout scale is asked again: called when a parent link, a
+  // window's own scale or the desktop's factors change (any thread).
+  static void InvalidateLayoutScales() { layoutScaleGeneration_.fetch_add(1, std::memory_order_relaxed); }
   // The scale the element's content is laid out with.
   float GetContentScale() const { return GetLayoutScale(); }
   // Margin times the margin scale, each side truncated toward zero.
@@ -507,6 +513,27 @@ class FrameworkElement : public UIElement {
   InputElement* pendingFocus_ = nullptr;
   std::uint8_t frameworkFlags_ = 0;
   bool unusualSkinPieces_ = false;
+  // The parent's layout scale as last asked, valid while the generation is
+  // the one it was asked in.
+  static inline std::atomic<std::uint64_t> layoutScaleGeneration_{1};
+  mutable std::uint64_t layoutScaleStamp_ = 0;
+  mutable float keptLayoutScale_ = kRootLayoutScale;
+  // The element's places in the thread's render-size and style lists.
+  ElementSlot renderSizeLink_;
+  ElementSlot styleLink_;
+
+  friend struct RenderSizeLink;
+  friend struct StyleLink;
+};
+
+struct RenderSizeLink {
+  static ElementSlot& Of(FrameworkElement& element) { return element.renderSizeLink_; }
+  static const ElementSlot& Of(const FrameworkElement& element) { return element.renderSizeLink_; }
+};
+
+struct StyleLink {
+  static ElementSlot& Of(FrameworkElement& element) { return element.styleLink_; }
+  static const ElementSlot& Of(const FrameworkElement& element) { return element.styleLink_; }
 };
 
 }  // namespace Tovi

@@ -37,7 +37,12 @@ struct Limits {
 // --- scales ---
 
 float FrameworkElement::GetLayoutScale() const {
-  return parent_ != nullptr ? parent_->GetLayoutScale() : kRootLayoutScale;
+  const std::uint64_t generation = layoutScaleGeneration_.load(std::memory_order_relaxed);
+  if (layoutScaleStamp_ != generation) {
+    keptLayoutScale_ = parent_ != nullptr ? parent_->GetLayoutScale() : kRootLayoutScale;
+    layoutScaleStamp_ = generation;
+  }
+  return keptLayoutScale_;
 }
 
 float FrameworkElement::GetSkinScale() const {
@@ -283,13 +288,10 @@ void FrameworkElement::QueueChildSizeNotification() {
 
 bool FrameworkElement::ProcessSizeQueues() {
   ThreadContext& context = InstallThreadContext();
-  std::vector<DependencyObject*>& renderSizes = context.GetRenderSizeQueue();
+  RenderSizeQueue& renderSizes = context.GetRenderSizeQueue();
   while (!renderSizes.empty()) {
-    DependencyObject* object = renderSizes.front();
-    renderSizes.erase(renderSizes.begin());
-    if (auto* element = dynamic_cast<FrameworkElement*>(object)) {
-      element->SetRenderSize(Size{element->GetActualWidth(), element->GetActualHeight()}, Internal, true);
-    }
+    FrameworkElement& element = renderSizes.TakeFront();
+    element.SetRenderSize(Size{element.GetActualWidth(), element.GetActualHeight()}, Internal, true);
   }
   // Each entry is taken before its parent is told, so a destroyed element
   // (which leaves the queue) is never reached, and one queued again by the

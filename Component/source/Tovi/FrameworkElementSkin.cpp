@@ -33,20 +33,17 @@ constexpr std::string_view kAutoSetSkinName = "ToviIsAutoSetSkin";
 // --- style application ---
 
 void FrameworkElement::QueueStyleApplication() {
-  ThreadContext::Enqueue(InstallThreadContext().GetStyleQueue(), *this);
+  InstallThreadContext().GetStyleQueue().Push(*this);
 }
 
 void FrameworkElement::ProcessStyleQueue() {
-  std::vector<DependencyObject*>& queue = InstallThreadContext().GetStyleQueue();
+  StyleQueue& queue = InstallThreadContext().GetStyleQueue();
   // Taken one at a time from the front: applying a style may queue other
   // elements (or destroy them, which takes them out).
   while (!queue.empty()) {
-    DependencyObject* object = queue.front();
-    queue.erase(queue.begin());
-    if (auto* element = dynamic_cast<FrameworkElement*>(object)) {
-      element->ApplyStyle();
-      element->ReleaseStyleSet();
-    }
+    FrameworkElement& element = queue.TakeFront();
+    element.ApplyStyle();
+    element.ReleaseStyleSet();
   }
 }
 

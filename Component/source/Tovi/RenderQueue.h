@@ -55,6 +55,12 @@ class InlinePointerVector {
     size_ = kept;
     return removed;
   }
+  // Removes the entry at `index`; the later ones move up.
+  void Erase(std::size_t index) {
+    T** data = Data();
+    std::memmove(data + index, data + index + 1, (size_ - index - 1) * sizeof(T*));
+    --size_;
+  }
   // Puts `replacement` in the place of every entry equal to `item`.
   void Replace(const T* item, T* replacement) {
     T** data = Data();

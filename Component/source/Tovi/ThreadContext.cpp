@@ -4,6 +4,7 @@
 
 #include "Component/source/Tovi/AttachedPropertyRegister.h"
 #include "Component/source/Tovi/AttachedPropertyTable.h"
+#include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/UIElement.h"
 
 namespace Tovi {
@@ -84,6 +85,22 @@ std::unique_ptr<ThreadContext> ThreadContext::Uninstall() {
   return std::move(tCurrentContext.context);
 }
 
+namespace {
+
+// Appends `other`'s waiting elements to `queue`, each unless it waits there
+// already; `other` is left empty.
+template <class Queue>
+void MergeElementQueue(Queue& queue, Queue& other) {
+  for (FrameworkElement* element : other) {
+    if (element != nullptr && std::find(queue.begin(), queue.end(), element) == queue.end()) {
+      queue.Push(*element);
+    }
+  }
+  other.clear();
+}
+
+}  // namespace
+
 void ThreadContext::MergeFrom(ThreadContext& other) {
   // The worker's element bindings arrive below with its slots: whatever
   // forgets them must come too.
@@ -105,15 +122,21 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
   other.initializedQueue_.clear();
   measureQueue_.MergeFrom(other.measureQueue_);
   arrangeQueue_.MergeFrom(other.arrangeQueue_);
-  for (auto queue : {&ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_,
-                     &ThreadContext::styleQueue_, &ThreadContext::renderSizeQueue_}) {
+  for (auto queue : {&ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_}) {
     for (DependencyObject* object : other.*queue) {
       Enqueue(this->*queue, *object);
     }
     (other.*queue).clear();
   }
+  // The merged elements' links name the other context's places: whether one
+  // waits here already is searched for, and each appended one is told its
+  // place here.
+  MergeElementQueue(styleQueue_, other.styleQueue_);
+  MergeElementQueue(renderSizeQueue_, other.renderSizeQueue_);
   for (UIElement* element : other.renderQueue_) {
     if (!renderQueue_.Contains(element)) {
+      element->renderLink_.slot = static_cast<std::uint32_t>(renderQueue_.size());
+      element->renderLink_.queued = true;
       renderQueue_.push_back(element);
     }
   }
@@ -177,8 +200,8 @@ void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
   arrangeQueue_.Remove(object);
   std::erase(deferredQueue_, object);
   std::erase(childSizeQueue_, object);
-  std::erase(styleQueue_, object);
-  std::erase(renderSizeQueue_, object);
+  styleQueue_.RemoveObject(object);
+  renderSizeQueue_.RemoveObject(object);
 }
 
 void ThreadContext::ClearLayoutQueues() {
@@ -204,9 +227,52 @@ void ThreadContext::LeaveLayoutQueues(UIElement& element) {
     arrangeQueue_.Remove(static_cast<const DependencyObject*>(&element));
   }
   std::erase(deferredDeleteQueue_, static_cast<const Object*>(&element));
-  renderQueue_.Remove(&element);
+  LeaveRenderQueue(element);
   if (activeRenderList_ != nullptr) {
     activeRenderList_->Replace(&element, nullptr);
+  }
+}
+
+bool ThreadContext::HoldsForRender(const UIElement& element) const {
+  const ElementSlot& link = element.renderLink_;
+  return link.queued && link.slot < renderQueue_.size() && renderQueue_[link.slot] == &element;
+}
+
+void ThreadContext::QueueForRender(UIElement& element, bool first) {
+  ElementSlot& link = element.renderLink_;
+  link.queued = true;
+  if (!first) {
+    link.slot = static_cast<std::uint32_t>(renderQueue_.size());
+    renderQueue_.push_back(&element);
+    return;
+  }
+  renderQueue_.push_front(&element);
+  RenumberRenderQueue(0);
+}
+
+void ThreadContext::TakeRenderQueue() {
+  for (UIElement* element : renderQueue_) {
+    element->renderLink_.queued = false;
+  }
+  renderQueue_.clear();
+}
+
+void ThreadContext::LeaveRenderQueue(UIElement& element) {
+  ElementSlot& link = element.renderLink_;
+  if (HoldsForRender(element)) {
+    renderQueue_.Erase(link.slot);
+    RenumberRenderQueue(link.slot);
+  } else if (link.queued && renderQueue_.Remove(&element)) {
+    // The link named no place here (the element last joined another
+    // thread's list): the search found it.
+    RenumberRenderQueue(0);
+  }
+  link.queued = false;
+}
+
+void ThreadContext::RenumberRenderQueue(std::size_t from) {
+  for (std::size_t index = from; index < renderQueue_.size(); ++index) {
+    renderQueue_[index]->renderLink_.slot = static_cast<std::uint32_t>(index);
   }
 }
 

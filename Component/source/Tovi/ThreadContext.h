@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/ChangeMap.h"
+#include "Component/source/Tovi/ElementQueue.h"
 #include "Component/source/Tovi/FramePassHooks.h"
 #include "Component/source/Tovi/InputBindingHooks.h"
 #include "Component/source/Tovi/LayoutQueue.h"
@@ -27,11 +28,21 @@ class AttachedPropertyRegisterBase;
 class BindingExpressionFactory;
 class DependencyPropertyInfoBase;
 class DependencyObject;
+class FrameworkElement;
 class NamedElementSet;
 class Object;
 class StyleSetLoader;
 class UIElement;
 struct DependencyProperty;
+
+// The render-size and style lists' places on each framework element
+// (defined with the element).
+struct RenderSizeLink;
+struct StyleLink;
+// Framework elements whose actual size changed, in the order they changed,
+// and those waiting for their style, in the order they asked.
+using RenderSizeQueue = ElementQueue<FrameworkElement, RenderSizeLink>;
+using StyleQueue = ElementQueue<FrameworkElement, StyleLink>;
 
 // Everything of the toolkit that belongs to one thread and not to an
 // element: the initialisation and layout queues, the reference-count map,
@@ -91,8 +102,8 @@ class ThreadContext {
   std::vector<DependencyObject*>& GetChildSizeQueue() { return childSizeQueue_; }
   // Framework elements waiting for their style to be applied, and those
   // whose actual size changed and whose render size follows at the frame.
-  std::vector<DependencyObject*>& GetStyleQueue() { return styleQueue_; }
-  std::vector<DependencyObject*>& GetRenderSizeQueue() { return renderSizeQueue_; }
+  StyleQueue& GetStyleQueue() { return styleQueue_; }
+  RenderSizeQueue& GetRenderSizeQueue() { return renderSizeQueue_; }
   // Where elements load the style sets their style files name; null until
   // the style readers install one (elements then apply no style).
   StyleSetLoader* GetStyleSetLoader() const { return styleSetLoader_; }
@@ -129,9 +140,21 @@ class ThreadContext {
   // element destroyed meanwhile leaves it as a null entry.
   RenderQueue* GetActiveRenderList() const { return activeRenderList_; }
   void SetActiveRenderList(RenderQueue* list) { activeRenderList_ = list; }
+  // The drawing list by the elements' links: whether `element` waits in
+  // it, and its request (at the front for the desktop, else at the end),
+  // which must not wait already. Each entry's link names its place, so a
+  // request and the test look at one entry rather than searching the list.
+  bool HoldsForRender(const UIElement& element) const;
+  void QueueForRender(UIElement& element, bool first);
+  // Empties the drawing list for a drawing pass: each element is told it
+  // left, so none is searched for when it is destroyed.
+  void TakeRenderQueue();
   // Takes an element out of the measure, arrange, render and
   // deferred-delete queues.
   void LeaveLayoutQueues(UIElement& element);
+  // Takes the element out of the drawing list; the later entries move up
+  // and are told their new places.
+  void LeaveRenderQueue(UIElement& element);
   // Lets every library slot drop what it keeps about a dying element.
   void ForgetElement(const UIElement& element);
   // Empties the measure and arrange queues (the frame loop's give-up).
@@ -212,6 +235,9 @@ class ThreadContext {
   }
 
  private:
+  // Tells the drawing list's entries from `from` on their places.
+  void RenumberRenderQueue(std::size_t from);
+
   // The installed context of the thread as a plain pointer beside the slot
   // that owns it: set by Install, cleared by Uninstall and when the context
   // is destroyed (the slot lets go of it before that, so Get answers null
@@ -224,8 +250,8 @@ class ThreadContext {
   ArrangeQueue arrangeQueue_;
   std::vector<DependencyObject*> deferredQueue_;
   std::vector<DependencyObject*> childSizeQueue_;
-  std::vector<DependencyObject*> styleQueue_;
-  std::vector<DependencyObject*> renderSizeQueue_;
+  StyleQueue styleQueue_;
+  RenderSizeQueue renderSizeQueue_;
   StyleSetLoader* styleSetLoader_ = nullptr;
   RenderQueue renderQueue_;
   std::vector<Object*> deferredDeleteQueue_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Component/source/Tovi/ElementQueue.h"
 #include "Component/source/Tovi/Enumerations.h"
 #include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/InputElement.h"
@@ -426,6 +427,9 @@ class UIElement : public Media::Visual, public InputElement {
   // LayoutQueue::Holds).
   LayoutQueueLink measureLink_;
   LayoutQueueLink arrangeLink_;
+  // The element's place in the thread's drawing list (see
+  // ThreadContext::HoldsForRender).
+  ElementSlot renderLink_;
   // The frame pass that last measured (arranged) the element from its
   // queue; see ThreadContext::NextLayoutPass.
   std::uint32_t measuredInPass_ = 0;

@@ -81,14 +81,9 @@ void UIElement::InvalidateArrange() {
 }
 
 void UIElement::InvalidateVisual() {
-  RenderQueue& queue = CurrentContext().GetRenderQueue();
-  if (queue.Contains(this)) {
-    return;
-  }
-  if (IsSearchRoot()) {
-    queue.push_front(this);
-  } else {
-    queue.push_back(this);
+  ThreadContext& context = CurrentContext();
+  if (!context.HoldsForRender(*this)) {
+    context.QueueForRender(*this, IsSearchRoot());
   }
 }
 
@@ -104,7 +99,7 @@ bool UIElement::IsHeldByArrangeQueue() const {
 
 bool UIElement::IsVisualInvalid() const {
   ThreadContext* context = ThreadContext::Get();
-  return context != nullptr && context->GetRenderQueue().Contains(this);
+  return context != nullptr && context->HoldsForRender(*this);
 }
 
 bool UIElement::IsAlive() const {

@@ -1,5 +1,7 @@
 #include "Component/source/Tovi/Controls/DesktopState.h"
 
+#include "Component/source/Tovi/FrameworkElement.h"
+
 namespace Tovi::Controls {
 
 DesktopState& DesktopState::Get() {
@@ -9,6 +11,8 @@ DesktopState& DesktopState::Get() {
 
 void DesktopState::Reset() {
   *this = DesktopState{};
+  // The windows' layout scales read the factors.
+  FrameworkElement::InvalidateLayoutScales();
 }
 
 }  // namespace Tovi::Controls

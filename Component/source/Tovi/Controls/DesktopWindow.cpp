@@ -164,6 +164,7 @@ void ReapplyFonts(FrameworkElement& element) {
 
 void DesktopWindow::SetLayoutScale(float first, float second, float third) {
   DesktopState::Get().scaleFactors = {first, second, third};
+  InvalidateLayoutScales();
   if (HasDrawingContext()) {
     GetDrawingContext()->SetLayoutScale(second, first);
   }

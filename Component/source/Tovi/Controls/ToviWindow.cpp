@@ -285,6 +285,7 @@ void Window::OnWindowPropertyChanged(PropertyId id) {
       RebuildConsumedCommands();
       return;
     case kToviLayoutScaleId:
+      InvalidateLayoutScales();
       if (IsInitialized()) {
         InvalidateLayoutTree();
       }

@@ -149,7 +149,9 @@ class Window : public ContentControl {
     return enableInput_.Set(value, source, notify);
   }
   bool SetToviLayoutScale(float value, ValueSource source = Local, bool notify = true) {
-    return layoutScale_.Set(value, source, notify);
+    const bool written = layoutScale_.Set(value, source, notify);
+    InvalidateLayoutScales();
+    return written;
   }
   bool SetToviModalGroup(std::int32_t value, ValueSource source = Local, bool notify = true) {
     return modalGroup_.Set(value, source, notify);

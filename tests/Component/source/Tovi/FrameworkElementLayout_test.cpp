@@ -28,7 +28,8 @@ using Tovi::Test::ProbeElement;
 constexpr float kAuto = Tovi::kAutoLength;
 constexpr float kUnbounded = Tovi::kInfiniteLength;
 
-bool IsQueuedIn(const std::vector<Tovi::DependencyObject*>& queue, const Tovi::DependencyObject& object) {
+template <class Queue, class Object>
+bool IsQueuedIn(const Queue& queue, const Object& object) {
   return std::find(queue.begin(), queue.end(), &object) != queue.end();
 }
 

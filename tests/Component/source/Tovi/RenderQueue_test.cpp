@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Tovi/FramePass.h"
@@ -89,6 +93,83 @@ TEST_F(RenderQueueTest, AnElementDestroyedWhileTheFrameDrawsIsSkipped) {
   killer.AddVisualChild(*killer.victim);
   RenderQueuedVisuals();
   EXPECT_EQ(DrawingCalls(log), (CallLog{"create c0", "c0 close", "create c1", "draw k", "c1 close"}));
+}
+
+std::vector<UIElement*> Queued() {
+  const RenderQueue& queue = InstallThreadContext().GetRenderQueue();
+  return {queue.begin(), queue.end()};
+}
+
+// Each element waits once, the desktop at the front; an element destroyed
+// leaves the list and those behind it keep waiting once; a list emptied from
+// outside holds nothing, whatever its elements remember.
+TEST_F(RenderQueueTest, EachElementWaitsOnceTheDesktopFirstAndTheDestroyedLeave) {
+  TestDesktop desktop;
+  LayoutElement first("a");
+  auto second = std::make_unique<LayoutElement>("b");
+  LayoutElement third("c");
+  RenderQueuedVisuals();
+  ASSERT_TRUE(Queued().empty());
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<UIElement*> expected;
+  };
+  const Step steps[] = {
+      {"in request order",
+       [&] {
+         second->InvalidateVisual();
+         first.InvalidateVisual();
+       },
+       {second.get(), &first}},
+      {"asked twice",
+       [&] {
+         first.InvalidateVisual();
+         second->InvalidateVisual();
+       },
+       {second.get(), &first}},
+      {"the desktop first", [&] { desktop.InvalidateVisual(); }, {&desktop, second.get(), &first}},
+      {"asked again after the desktop",
+       [&] {
+         second->InvalidateVisual();
+         first.InvalidateVisual();
+       },
+       {&desktop, second.get(), &first}},
+      {"a waiting element destroyed", [&] { second.reset(); }, {&desktop, &first}},
+      {"those behind it still once",
+       [&] {
+         first.InvalidateVisual();
+         third.InvalidateVisual();
+       },
+       {&desktop, &first, &third}},
+      {"the front taken out", [&] { InstallThreadContext().LeaveRenderQueue(desktop); }, {&first, &third}},
+      {"still once",
+       [&] {
+         third.InvalidateVisual();
+         first.InvalidateVisual();
+       },
+       {&first, &third}},
+      {"emptied from outside", [] { InstallThreadContext().GetRenderQueue().clear(); }, {}},
+      {"asked after that",
+       [&] {
+         third.InvalidateVisual();
+         first.InvalidateVisual();
+         third.InvalidateVisual();
+       },
+       {&third, &first}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_EQ(Queued(), step.expected);
+    const std::pair<const char*, UIElement*> elements[] = {
+        {"desktop", &desktop}, {"a", &first}, {"c", &third}};
+    for (const auto& [name, element] : elements) {
+      const bool waits =
+          std::find(step.expected.begin(), step.expected.end(), element) != step.expected.end();
+      EXPECT_EQ(element->IsVisualInvalid(), waits) << name;
+    }
+  }
 }
 
 TEST(InlinePointerVectorTest, StaysInlineUpToItsBlockThenMovesToTheHeapInOrder) {

@@ -496,6 +496,27 @@ TEST(DesktopWindowShutdownTest, ShutdownTearsTheToolkitDownFromTheDesktop) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// An element below the desktop keeps its layout scale between asks and sees
+// the desktop's new factors, and their reset, at the next ask.
+TEST(DesktopWindowScaleTest, AnElementsLayoutScaleFollowsTheDesktopFactors) {
+  RoutedEventsInstalled events;
+  {
+    DesktopWindow desktop;
+    Tovi::Test::ProbeElement middle;
+    Tovi::Test::ProbeElement inner;
+    desktop.AddLogicalChild(middle);
+    middle.AddLogicalChild(inner);
+    EXPECT_FLOAT_EQ(inner.GetLayoutScale(), 1.0f);
+    desktop.SetLayoutScale(2.0f, 1.6f, 2.0f);
+    EXPECT_FLOAT_EQ(inner.GetLayoutScale(), 2.0f);
+    EXPECT_FLOAT_EQ(middle.GetLayoutScale(), 2.0f);
+    DesktopState::Get().Reset();
+    EXPECT_FLOAT_EQ(inner.GetLayoutScale(), 1.0f);
+    desktop.RemoveLogicalChild(middle);
+  }
+  DesktopState::Get().Reset();
+}
+
 // The logical size follows the layout scale: the desktop's own until it has
 // a drawing context, then the factors it handed to the process.
 TEST(DesktopWindowScaleTest, LogicalSizeOverTheLayoutScale) {

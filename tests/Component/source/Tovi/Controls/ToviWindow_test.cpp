@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -694,3 +695,40 @@ TEST_F(WindowTest, StartupAlignmentPlacesTheWindowOnce) {
 }
 
 }  // namespace
+
+// An element keeps its layout scale between asks; every change it depends
+// on is seen at the next ask: the window's own scale (by property and by
+// text, notified or not), and a move to another window or out of any.
+TEST_F(WindowTest, AnElementsLayoutScaleFollowsItsWindowAndTheDesktopFactors) {
+  Window outer;
+  Window other;
+  ProbeElement middle;
+  ProbeElement inner;
+  outer.AddLogicalChild(middle);
+  middle.AddLogicalChild(inner);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    float expected;
+  };
+  const Step steps[] = {
+      {"defaults", [] {}, 1.0f},
+      {"the window's scale", [&] { outer.SetToviLayoutScale(2.0f); }, 2.0f},
+      {"unnotified", [&] { outer.SetToviLayoutScale(3.0f, Tovi::Local, false); }, 3.0f},
+      {"by text", [&] { outer.SetValueFromString("ToviLayoutScale", Utf8String("1.5"), Tovi::Local); }, 1.5f},
+      {"moved to another window",
+       [&] {
+         other.SetToviLayoutScale(4.0f);
+         other.AddLogicalChild(middle);
+       },
+       4.0f},
+      {"taken out of any window", [&] { other.RemoveLogicalChild(middle); }, 1.0f},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    static_cast<void>(inner.GetLayoutScale());
+    step.change();
+    EXPECT_FLOAT_EQ(inner.GetLayoutScale(), step.expected);
+    EXPECT_FLOAT_EQ(middle.GetLayoutScale(), step.expected);
+  }
+}
