@@ -9,6 +9,7 @@
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/Exceptions.h"
 #include "Component/source/Tovi/Media/Pen.h"
+#include "Component/source/Tovi/Media/SolidColorBrush.h"
 
 namespace Tovi::Controls {
 
@@ -21,7 +22,6 @@ constexpr float kUnbounded = 100000.0f;
 struct GridLineSettings {
   bool show = false;
   Grid::Color color{1.0f, 1.0f, 1.0f, 1.0f};
-  Grid::LineBrushFactory brushFactory;
 
   static GridLineSettings& Get() {
     static GridLineSettings settings;
@@ -274,10 +274,6 @@ Grid::Color Grid::GetGridLineColor() {
   return GridLineSettings::Get().color;
 }
 
-void Grid::SetGridLineBrushFactory(LineBrushFactory factory) {
-  GridLineSettings::Get().brushFactory = std::move(factory);
-}
-
 void Grid::OnDefinitionsChanged(std::int32_t first, std::int32_t last) {
   static_cast<void>(first);
   static_cast<void>(last);
@@ -477,10 +473,10 @@ void Grid::OnRender(DrawingContext& context) {
     return;
   }
   EnsureDefinitions();
-  // Without the host's brush there is nothing to draw the lines with.
-  std::unique_ptr<Media::Brush> brush =
-      settings.brushFactory ? settings.brushFactory(settings.color) : nullptr;
-  const Media::Pen pen(brush.get(), kLineThickness);
+  // The line colour's components go to the brush in the order they were set.
+  Media::SolidColorBrush brush(
+      Media::Color{settings.color[0], settings.color[1], settings.color[2], settings.color[3]});
+  const Media::Pen pen(&brush, kLineThickness);
   const float width = GetActualWidth();
   const float height = GetActualHeight();
   Media::Pen::DrawLine(&pen, context, Point{0.0f, 0.0f}, Point{width, 0.0f});

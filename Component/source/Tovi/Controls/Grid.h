@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "Component/source/Tovi/Controls/ColumnDefinition.h"
@@ -11,7 +9,6 @@
 #include "Component/source/Tovi/Controls/InlineList.h"
 #include "Component/source/Tovi/Controls/Panel.h"
 #include "Component/source/Tovi/Controls/RowDefinition.h"
-#include "Component/source/Tovi/Media/Brush.h"
 #include "Component/source/Tovi/TList.h"
 
 namespace Tovi::Controls {
@@ -28,8 +25,6 @@ class Grid : public Panel {
   using ColumnList = TList<Grid, ColumnDefinition>;
   using RowList = TList<Grid, RowDefinition>;
   using Color = std::array<float, 4>;
-  // The host's solid-colour brush for the grid lines.
-  using LineBrushFactory = std::function<std::unique_ptr<Media::Brush>(const Color& color)>;
 
   static constexpr std::int32_t kMaxSpan = 100000;
   static constexpr float kLineThickness = 1.0f;
@@ -68,7 +63,6 @@ class Grid : public Panel {
   static bool GetShowGridLines();
   static void SetGridLineColor(const Color& color);
   static Color GetGridLineColor();
-  static void SetGridLineBrushFactory(LineBrushFactory factory);
 
   // One axis's sizes from `available` and the children's latest desired
   // sizes: each column's (row's) actualSize and offset. Star shares are

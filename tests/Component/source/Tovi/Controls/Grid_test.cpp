@@ -21,7 +21,6 @@ namespace Tovi::grid_test {
 using Tovi::FrameworkElement;
 using Tovi::GridLength;
 using Tovi::GridUnit;
-using Tovi::Point;
 using Tovi::Size;
 using Tovi::Controls::BulletDecorator;
 using Tovi::Controls::ColumnDefinition;
@@ -75,7 +74,6 @@ class GridTest : public ::testing::Test {
   }
   void TearDown() override {
     Grid::SetShowGridLines(false);
-    Grid::SetGridLineBrushFactory(nullptr);
     Grid::SetGridLineColor({1.0f, 1.0f, 1.0f, 1.0f});
     Reset();
   }
@@ -410,24 +408,9 @@ TEST_F(GridTest, ChangingAnAddedDefinitionDoesNotRelayTheGrid) {
 
 // --- grid lines ---
 
-// A brush that writes each line it draws, with its colour, into a list.
-class LineBrush final : public Tovi::Media::Brush {
- public:
-  LineBrush(const Grid::Color& color, std::vector<std::string>& lines) : color_(color), lines_(lines) {}
-  void DrawLine(Tovi::DrawingContext&, const Point& from, const Point& to, float thickness) override {
-    lines_.push_back(Tovi::Test::FormatFloats({from.x, from.y, to.x, to.y, thickness}) + " colour " +
-                     Tovi::Test::FormatFloats({color_[0], color_[1], color_[2], color_[3]}));
-  }
-
- private:
-  Grid::Color color_;
-  std::vector<std::string>& lines_;
-};
-
+// The lines reach the drawing context through a solid brush of the line
+// colour, its components handed on in the order they were set.
 TEST_F(GridTest, GridLinesDrawEdgesThenColumnAndRowEnds) {
-  std::vector<std::string> lines;
-  Grid::SetGridLineBrushFactory(
-      [&lines](const Grid::Color& color) { return std::make_unique<LineBrush>(color, lines); });
   Grid grid;
   grid.AddColumnDefinition(ColumnDefinition{Pixel(30)});
   grid.AddColumnDefinition(ColumnDefinition{Star(1)});
@@ -437,21 +420,21 @@ TEST_F(GridTest, GridLinesDrawEdgesThenColumnAndRowEnds) {
   Tovi::Test::CallLog log;
   Tovi::Test::RecordingContext context("grid", log);
   grid.OnRender(context);
-  EXPECT_TRUE(lines.empty()) << "lines are off by default";
+  EXPECT_TRUE(log.empty()) << "lines are off by default";
 
   Grid::SetGridLineColor({0.5f, 0.25f, 1.0f, 0.75f});
   Grid::SetShowGridLines(true);
   EXPECT_TRUE(Grid::GetShowGridLines());
   grid.OnRender(context);
-  const std::string colour = " colour 0.5,0.25,1,0.75";
-  const std::vector<std::string> expected = {
-      "0,0,100,0,1" + colour,     // top edge
-      "0,0,0,40,1" + colour,      // left edge
-      "30,0,30,40,1" + colour,    // after column 0
-      "100,0,100,40,1" + colour,  // after column 1
-      "0,40,100,40,1" + colour,   // after row 0
+  const std::string colour = " / 1 colour 0.5,0.25,1,0.75";
+  const Tovi::Test::CallLog expected = {
+      "grid line 0,0 -> 100,0" + colour,     // top edge
+      "grid line 0,0 -> 0,40" + colour,      // left edge
+      "grid line 30,0 -> 30,40" + colour,    // after column 0
+      "grid line 100,0 -> 100,40" + colour,  // after column 1
+      "grid line 0,40 -> 100,40" + colour,   // after row 0
   };
-  EXPECT_EQ(expected, lines);
+  EXPECT_EQ(expected, log);
 }
 
 // --- bullet decorator ---

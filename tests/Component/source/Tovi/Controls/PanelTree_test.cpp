@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,6 @@
 #include "Component/source/Tovi/Controls/StackPanel.h"
 #include "Component/source/Tovi/Controls/WrapPanel.h"
 #include "Component/source/Tovi/FramePass.h"
-#include "Component/source/Tovi/Media/Brush.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 #include "tests/Component/source/Tovi/VisualTestDoubles.h"
@@ -30,7 +28,6 @@ namespace Tovi::Controls::panel_tree_test {
 using Tovi::FrameworkElement;
 using Tovi::GridLength;
 using Tovi::GridUnit;
-using Tovi::Point;
 using Tovi::Size;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
@@ -46,18 +43,6 @@ Rect Placed(const FrameworkElement& element) {
               element.GetActualHeight()};
 }
 
-// Records each grid line as "x0,y0,x1,y1,thickness".
-class LineBrush final : public Tovi::Media::Brush {
- public:
-  explicit LineBrush(std::vector<std::string>& lines) : lines_(lines) {}
-  void DrawLine(Tovi::DrawingContext&, const Point& from, const Point& to, float thickness) override {
-    lines_.push_back(Tovi::Test::FormatFloats({from.x, from.y, to.x, to.y, thickness}));
-  }
-
- private:
-  std::vector<std::string>& lines_;
-};
-
 class PanelTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,7 +54,6 @@ class PanelTreeTest : public ::testing::Test {
   }
   void TearDown() override {
     Grid::SetShowGridLines(false);
-    Grid::SetGridLineBrushFactory(nullptr);
     Reset();
   }
   void Reset() {
@@ -225,21 +209,20 @@ TEST_F(PanelTreeTest, EveryPanelInOneTreeLaidOutByTheFramePass) {
 
   // Drawing: the grid's lines over its laid-out columns (edges, then the
   // end of each column and of the row); the border draws nothing itself.
-  std::vector<std::string> lines;
-  Grid::SetGridLineBrushFactory([&lines](const Grid::Color&) { return std::make_unique<LineBrush>(lines); });
   Grid::SetShowGridLines(true);
   Tovi::Test::CallLog log;
   Tovi::Test::RecordingContext gridContext("grid", log);
   grid.OnRender(gridContext);
-  const std::vector<std::string> expectedLines = {
-      "0,0,400,0,1",     // top edge
-      "0,0,0,50,1",      // left edge
-      "100,0,100,50,1",  // after the Pixel column
-      "175,0,175,50,1",  // after Star 1
-      "400,0,400,50,1",  // after Star 3
-      "0,50,400,50,1",   // after the one row
+  const std::string white = " / 1 colour 1,1,1,1";
+  const Tovi::Test::CallLog expectedLines = {
+      "grid line 0,0 -> 400,0" + white,     // top edge
+      "grid line 0,0 -> 0,50" + white,      // left edge
+      "grid line 100,0 -> 100,50" + white,  // after the Pixel column
+      "grid line 175,0 -> 175,50" + white,  // after Star 1
+      "grid line 400,0 -> 400,50" + white,  // after Star 3
+      "grid line 0,50 -> 400,50" + white,   // after the one row
   };
-  EXPECT_EQ(expectedLines, lines);
+  EXPECT_EQ(expectedLines, log);
   Tovi::Test::CallLog borderLog;
   Tovi::Test::RecordingContext borderContext("border", borderLog);
   border.OnRender(borderContext);
