@@ -505,9 +505,10 @@ void FrameworkElement::OnFrameworkPropertyChanged(PropertyId id) {
   switch (id) {
     case kActualHeightId:
     case kActualWidthId:
-      InstallThreadContext().GetRenderSizeQueue().Push(*this);
-      InvalidateVisual();
-      SetVisualBounds(RectTemplate<float>{0.0f, 0.0f, GetActualWidth(), GetActualHeight()}, Local, true);
+      OnActualSizeChanged();
+      if ((frameworkFlags_ & kWritingActualSize) == 0) {
+        SetVisualBounds(RectTemplate<float>{0.0f, 0.0f, GetActualWidth(), GetActualHeight()}, Local, true);
+      }
       break;
     case kMarginId:
       UpdateScaledMargin();

@@ -450,6 +450,9 @@ class FrameworkElement : public UIElement {
   void UpdateLogicalContextLink();
   // The arrange step's write of the actual size, past the read-only guard.
   void SetActualSize(float width, float height);
+  // What a new actual size asks of the element once both values are
+  // written: the render-size entry, a redraw and the visual bounds.
+  void OnActualSizeChanged();
   void UpdateScaledMargin();
   void UpdateSkinContentSize();
   void LoadStyleSet();
@@ -464,6 +467,9 @@ class FrameworkElement : public UIElement {
   static constexpr std::uint8_t kPressed = 0x01;
   static constexpr std::uint8_t kInitialized = 0x02;
   static constexpr std::uint8_t kHasFocusPart = 0x04;
+  // Set while SetActualSize writes both values: their change handling
+  // leaves the visual bounds to it, which writes them once.
+  static constexpr std::uint8_t kWritingActualSize = 0x08;
 
   struct Resource {
     DependencyObject* object = nullptr;

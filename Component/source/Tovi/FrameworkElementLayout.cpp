@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Component/source/Tovi/EventHandlerCollection.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
@@ -248,10 +249,41 @@ Size FrameworkElement::ArrangeOverride(const Size& size) {
   return size;
 }
 
+// The element classes' OnPropertyChanged does nothing with the actual size
+// itself; what hears its change is a binding, a flag override or a handler
+// of DependencyPropertyChanged. While the element has none of them (and no
+// handler collection exists) the writes skip that chain and the class's own
+// handling runs once for both values. Either way the visual bounds are
+// written once, with both new values, rather than once per value with the
+// new width beside the old height in between.
 void FrameworkElement::SetActualSize(float width, float height) {
   // The arrange step owns these read-only values.
-  actualWidth_.Set(width, Internal);
-  actualHeight_.Set(height, Internal);
+  constexpr std::uint8_t kObserved = kObjectHasBindings | kObjectHasFlagOverrides;
+  const float oldWidth = actualWidth_.Get();
+  const float oldHeight = actualHeight_.Get();
+  if ((GetObjectFlags() & kObserved) != 0 || actualWidth_.GetProperty().flags != 0 ||
+      actualHeight_.GetProperty().flags != 0 || EventHandlerCollection::AnyExist()) {
+    const std::uint8_t writing = frameworkFlags_ & kWritingActualSize;
+    frameworkFlags_ |= kWritingActualSize;
+    actualWidth_.Set(width, Internal);
+    actualHeight_.Set(height, Internal);
+    frameworkFlags_ = static_cast<std::uint8_t>((frameworkFlags_ & ~kWritingActualSize) | writing);
+    if (!(actualWidth_.Get() == oldWidth) || !(actualHeight_.Get() == oldHeight)) {
+      SetVisualBounds(RectTemplate<float>{0.0f, 0.0f, GetActualWidth(), GetActualHeight()}, Local, true);
+    }
+    return;
+  }
+  actualWidth_.Set(width, Internal, false);
+  actualHeight_.Set(height, Internal, false);
+  if (!(actualWidth_.Get() == oldWidth) || !(actualHeight_.Get() == oldHeight)) {
+    OnActualSizeChanged();
+    SetVisualBounds(RectTemplate<float>{0.0f, 0.0f, GetActualWidth(), GetActualHeight()}, Local, true);
+  }
+}
+
+void FrameworkElement::OnActualSizeChanged() {
+  InstallThreadContext().GetRenderSizeQueue().Push(*this);
+  InvalidateVisual();
 }
 
 void FrameworkElement::OnChildDesiredSizeChanged(UIElement&) {
@@ -291,7 +323,7 @@ bool FrameworkElement::ProcessSizeQueues() {
   RenderSizeQueue& renderSizes = context.GetRenderSizeQueue();
   while (!renderSizes.empty()) {
     FrameworkElement& element = renderSizes.TakeFront();
-    element.SetRenderSize(Size{element.GetActualWidth(), element.GetActualHeight()}, Internal, true);
+    element.TakeRenderSize(Size{element.GetActualWidth(), element.GetActualHeight()});
   }
   // Each entry is taken before its parent is told, so a destroyed element
   // (which leaves the queue) is never reached, and one queued again by the

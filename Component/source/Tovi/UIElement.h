@@ -261,6 +261,9 @@ class UIElement : public Media::Visual, public InputElement {
   const Yorb::Misc::Utf8String& GetLastCommandRequest() const { return lastCommandRequest_; }
 
  protected:
+  // Stores the render size the frame takes from the actual size, with the
+  // change handling someone can see (the size's own consequences always).
+  void TakeRenderSize(const Size& size);
   // Never hits: the framework element decides its own hits.
   void HitTestCore(const Point& point, Media::Visual*& result) override;
   void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
@@ -357,6 +360,7 @@ class UIElement : public Media::Visual, public InputElement {
   // Stores a new measured size (it differs from the desired size) with the
   // change handling someone can see.
   void TakeMeasuredSize(const Size& measured);
+
   // The class's change callback: the virtual OnPropertyChanged, then the
   // property's own consequences.
   void RaiseOwnChange(const PropertyValueCore& slot);

@@ -127,6 +127,24 @@ void UIElement::TakeMeasuredSize(const Size& measured) {
   }
 }
 
+// As with the measured size: the element classes' OnPropertyChanged does
+// nothing with RenderSize itself, so while nothing can hear that chain the
+// write runs the size's own consequences (the clip, OnRenderSizeChanged, the
+// event, the transform centres) without it.
+void UIElement::TakeRenderSize(const Size& size) {
+  constexpr std::uint8_t kObserved = kObjectHasBindings | kObjectHasFlagOverrides;
+  if ((GetObjectFlags() & kObserved) != 0 || renderSize_.GetProperty().flags != 0 ||
+      EventHandlerCollection::AnyExist()) {
+    renderSize_.Set(size, Internal, true);
+    return;
+  }
+  const Size before = renderSize_.Get();
+  renderSize_.Set(size, Internal, false);
+  if (!renderSize_.Equals(before)) {
+    OnOwnPropertyChanged(kRenderSize);
+  }
+}
+
 void UIElement::RunMeasure(const Size& available) {
   layoutFlags_ |= kMeasureInProgress;
   lastAvailableSize_ = available;

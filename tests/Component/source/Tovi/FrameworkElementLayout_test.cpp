@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/UIElementEventArgs.h"
 #include "FrameworkElementTestSupport.h"
+#include "VisualTestDoubles.h"
 #include "tests/Component/source/Tovi/WindowDouble.h"
 
 namespace {
@@ -279,6 +287,157 @@ TEST_F(FrameworkLayoutTest, ActualSizesRefuseLocalWritesAndFollowTheArrangement)
   Tovi::FrameworkElement::ProcessSizeQueues();
   EXPECT_EQ(element.GetRenderSize(), (Size{200, 100}));
   EXPECT_TRUE(context_->GetRenderSizeQueue().empty());
+}
+
+// A handler over a function.
+class FnHandler final : public Tovi::Delegate {
+ public:
+  explicit FnHandler(std::function<void(Tovi::RoutedEventArgs&)> fn) : fn_(std::move(fn)) {}
+  void Invoke(Tovi::Object*, Tovi::RoutedEventArgs& args) override { fn_(args); }
+
+ private:
+  std::function<void(Tovi::RoutedEventArgs&)> fn_;
+};
+
+// The host sees one bounds write with both new values (none when nothing
+// changed), whether or not anything hears the actual sizes; a handler of
+// DependencyPropertyChanged hears each value that changed, the width first,
+// and reads the element's sizes as they stand at that point.
+TEST_F(FrameworkLayoutTest, ANewActualSizeReachesTheHostAsOneBoundsWrite) {
+  Tovi::StartupList events;
+  Tovi::RegisterRoutedEvents(events);
+  struct Case {
+    const char* name;
+    bool heard;
+    float width;
+    float height;
+    std::vector<std::string> bounds;
+    std::vector<std::string> changes;
+  };
+  const Case cases[] = {
+      {"both change", false, 120, 80, {"c0 bounds 0,0,120,80"}, {}},
+      {"only the width changes", false, 120, 100, {"c0 bounds 0,0,120,100"}, {}},
+      {"only the height changes", false, 200, 80, {"c0 bounds 0,0,200,80"}, {}},
+      {"nothing changes", false, 200, 100, {}, {}},
+      {"both change, heard",
+       true,
+       120,
+       80,
+       {"c0 bounds 0,0,120,80"},
+       {"ActualWidth 120,100", "ActualHeight 120,80"}},
+      {"only the height changes, heard", true, 200, 80, {"c0 bounds 0,0,200,80"}, {"ActualHeight 200,80"}},
+      {"nothing changes, heard", true, 200, 100, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tovi::Test::CallLog log;
+    Tovi::Test::ContextHost host(log);
+    ProbeElement element;
+    element.content = {30, 20};
+    element.Measure(Size{200, 100});
+    element.ArrangeCore(RectTemplate<float>{0, 0, 200, 100});
+    ASSERT_NE(element.GetDrawingContext(), nullptr);
+    std::vector<std::string> changes;
+    FnHandler handler([&](Tovi::RoutedEventArgs& args) {
+      const auto& changed = static_cast<const Tovi::DependencyPropertyChangedRoutedEventArgs&>(args);
+      const std::string name = changed.property != nullptr ? changed.property->name : "";
+      if (name.rfind("Actual", 0) == 0) {
+        changes.push_back(name + " " +
+                          Tovi::Test::FormatFloats({element.GetActualWidth(), element.GetActualHeight()}));
+      }
+    });
+    if (c.heard) {
+      element.AddHandler(*Tovi::RoutedEvents::Get(Tovi::RoutedEventId::DependencyPropertyChanged), handler);
+    }
+    ClearQueues();
+    context_->GetRenderQueue().clear();
+    log.clear();
+    element.ArrangeCore(RectTemplate<float>{0, 0, c.width, c.height});
+    std::vector<std::string> bounds;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(bounds),
+                 [](const std::string& line) { return line.find(" bounds ") != std::string::npos; });
+    EXPECT_EQ(bounds, c.bounds);
+    EXPECT_EQ(changes, c.changes);
+    EXPECT_EQ(element.GetVisualBounds(), (RectTemplate<float>{0, 0, c.width, c.height}));
+    const bool changed = c.width != 200 || c.height != 100;
+    EXPECT_EQ(IsQueuedIn(context_->GetRenderSizeQueue(), element), changed);
+    EXPECT_EQ(element.IsVisualInvalid(), changed);
+    if (c.heard) {
+      element.RemoveHandler(&handler);
+    }
+    element.ReleaseDrawingContexts();
+    ClearQueues();
+    context_->GetRenderQueue().clear();
+  }
+}
+
+// An element that records what its render-size hook is told.
+class RenderSizeProbe final : public ProbeElement {
+ public:
+  void OnRenderSizeChanged(const Tovi::SizeChangedInfo& info) override {
+    told.push_back(Tovi::Test::FormatFloats({info.newWidth, info.newHeight}));
+    ProbeElement::OnRenderSizeChanged(info);
+  }
+  std::vector<std::string> told;
+};
+
+// The frame's render-size write tells the class's hook of a new size whether
+// or not a handler exists, raises RenderSizeChanged and DependencyPropertyChanged
+// for a handler, and does nothing for an unchanged size.
+TEST_F(FrameworkLayoutTest, TheFramesRenderSizeWriteTellsTheHookAndAnyHandler) {
+  Tovi::StartupList events;
+  Tovi::RegisterRoutedEvents(events);
+  struct Case {
+    const char* name;
+    bool heard;
+    float width;
+    std::vector<std::string> told;
+    std::vector<std::string> heardEvents;
+  };
+  const Case cases[] = {
+      {"a new size", false, 120, {"120,100"}, {}},
+      {"the same size", false, 200, {}, {}},
+      {"a new size, heard",
+       true,
+       120,
+       {"120,100"},
+       {"DependencyPropertyChanged RenderSize", "RenderSizeChanged"}},
+      {"the same size, heard", true, 200, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderSizeProbe element;
+    element.content = {30, 20};
+    element.Measure(Size{200, 100});
+    element.ArrangeCore(RectTemplate<float>{0, 0, 200, 100});
+    Tovi::FrameworkElement::ProcessSizeQueues();
+    element.told.clear();
+    std::vector<std::string> heard;
+    FnHandler propertyHandler([&](Tovi::RoutedEventArgs& args) {
+      const auto& changed = static_cast<const Tovi::DependencyPropertyChangedRoutedEventArgs&>(args);
+      const std::string name = changed.property != nullptr ? changed.property->name : "";
+      if (name == "RenderSize") {
+        heard.push_back(std::string(args.routedEvent->GetName()) + " " + name);
+      }
+    });
+    FnHandler sizeHandler([&](Tovi::RoutedEventArgs& args) { heard.push_back(args.routedEvent->GetName()); });
+    if (c.heard) {
+      element.AddHandler(*Tovi::RoutedEvents::Get(Tovi::RoutedEventId::DependencyPropertyChanged),
+                         propertyHandler);
+      element.AddHandler(*Tovi::RoutedEvents::Get(Tovi::RoutedEventId::RenderSizeChanged), sizeHandler);
+    }
+    element.ArrangeCore(RectTemplate<float>{0, 0, c.width, 100});
+    Tovi::FrameworkElement::ProcessSizeQueues();
+    EXPECT_EQ(element.GetRenderSize(), (Size{c.width, 100}));
+    EXPECT_EQ(element.told, c.told);
+    EXPECT_EQ(heard, c.heardEvents);
+    if (c.heard) {
+      element.RemoveHandler(&propertyHandler);
+      element.RemoveHandler(&sizeHandler);
+    }
+    ClearQueues();
+    context_->GetRenderQueue().clear();
+  }
 }
 
 TEST_F(FrameworkLayoutTest, AChildDesiredSizeChangeMeasuresAgainUnlessBothSizesAreSet) {
