@@ -379,14 +379,18 @@ void Grid::ComputeRowSizes(float available, const CellList& cells) {
                false);
 }
 
-Size Grid::MeasureOverride(const Size& available) {
+void Grid::Collect(GridDefinitionList& columns, GridDefinitionList& rows, CellList& cells) {
   EnsureDefinitions();
-  GridDefinitionList columns;
   Columns(columns);
-  GridDefinitionList rows;
   Rows(rows);
-  CellList cells;
   Cells(cells);
+}
+
+Size Grid::MeasureOverride(const Size& available) {
+  GridDefinitionList columns;
+  GridDefinitionList rows;
+  CellList cells;
+  Collect(columns, rows, cells);
   auto isAuto = [](const GridDefinitionList& definitions, const Span& span) {
     return definitions[static_cast<std::size_t>(span.start)]->GetLength().unit == GridUnit::kAuto;
   };
@@ -449,13 +453,10 @@ Size Grid::MeasureOverride(const Size& available) {
 }
 
 Size Grid::ArrangeOverride(const Size& finalSize) {
-  EnsureDefinitions();
   GridDefinitionList columns;
-  Columns(columns);
   GridDefinitionList rows;
-  Rows(rows);
   CellList cells;
-  Cells(cells);
+  Collect(columns, rows, cells);
   ComputeColumnSizes(finalSize.width, cells);
   ComputeRowSizes(finalSize.height, cells);
   for (const Cell& cell : cells) {

@@ -103,6 +103,8 @@ class Grid : public Panel {
   void Rows(GridDefinitionList& out);
   // The non-collapsed children with their cells.
   void Cells(CellList& out) const;
+  // The definitions (made first when there are none) and the cells, for one layout walk.
+  void Collect(GridDefinitionList& columns, GridDefinitionList& rows, CellList& cells);
 
   ColumnList columns_;
   RowList rows_;
