@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "platform/Kernel/Debug.h"
 #include "platform/Kernel/KernelThread.h"
@@ -29,12 +31,19 @@ TEST(EngineThread, IdealProcessorCountsTheProcessorsOfTheMask) {
 
 struct Probe {
   std::atomic<int> calls{0};
+  // While false the thread waits before it returns, so that the test can
+  // read what a live thread answers (a finished thread has no name).
+  std::atomic<bool> released{true};
   std::string name;
   std::int32_t priority = 0;
   void Run() {
     ++calls;
     name = Platform::GetThreadName(Platform::GetCurrentThreadId());
     priority = Platform::GetThreadPriority(Platform::GetCurrentThread());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!released.load() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+    }
   }
 };
 
@@ -49,10 +58,12 @@ TEST(EngineThread, NamedThreadRunsItsMemberAndJoins) {
   EXPECT_EQ(parameters.idealProcessor, -1);
   parameters.name = "UlkaSd MSECHandler";
   parameters.priority = Platform::THREAD_PRIORITY_BELOW_NORMAL;
+  probe.released = false;
   ASSERT_TRUE(thread.Start(parameters));
   EXPECT_TRUE(thread.HasThread());
   // The start handshake is over, so the name is already given.
   EXPECT_EQ(Platform::GetThreadName(thread.GetThreadId()), "UlkaSd MSECHandler");
+  probe.released = true;
   EXPECT_EQ(thread.Join(), 1);
   EXPECT_FALSE(thread.HasThread());
   EXPECT_EQ(probe.calls, 1);
