@@ -53,20 +53,55 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_supp
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
+# Runs a build's tests. LeakSanitizer's stop-the-world tracer now and then
+# crashes at a program's exit after every test in it passed ("Tracer caught
+# signal 11", then "LeakSanitizer has encountered a fatal error"): a fault of
+# the sanitizer's own step, seen in about one run of the command in three on
+# a loaded machine and not again in many runs of the same program. When every
+# failed test failed that way and no other, each runs once more on its own;
+# any other failure stands as it is.
+run_tests() {  # <build folder> <more ctest arguments...>
+  local dir=$1 out status name
+  shift
+  out=$(mktemp)
+  set +e
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 "$@" 2>&1 | tee "$out"
+  status=${PIPESTATUS[0]}
+  set -e
+  if ((status == 0)); then
+    rm -f "$out"
+    return 0
+  fi
+  local crashed failedNames
+  mapfile -t crashed < <(awk '
+    /Test +#[0-9]+: / { name = $0; sub(/.*Test +#[0-9]+: /, "", name); sub(/ .*/, "", name);
+                        failed = ($0 ~ /\*\*\*Failed/); next }
+    failed && /LeakSanitizer has encountered a fatal error/ { print name }' "$out" | sort -u)
+  mapfile -t failedNames < <(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | sort -u)
+  rm -f "$out"
+  if ((${#crashed[@]} == 0)) || [ "${crashed[*]}" != "${failedNames[*]}" ]; then
+    return "$status"
+  fi
+  for name in "${crashed[@]}"; do
+    echo "== $name: LeakSanitizer's tracer crashed after its tests passed; running it once more"
+    ctest --test-dir "$dir" --output-on-failure --timeout 600 -R "^${name}\$" "$@" || return 1
+  done
+}
+
 # Both stages run even when the first one fails, so one run reports every
 # failure; a build failure stops its own stage only.
 start=$SECONDS
 failed=()
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
 if configure "$build-asan" "address,undefined" ON && cmake --build "$build-asan" -j "$jobs"; then
-  ctest --test-dir "$build-asan" --output-on-failure -j "$jobs" --timeout 600 || failed+=("asan+ubsan tests")
+  run_tests "$build-asan" || failed+=("asan+ubsan tests")
 else
   failed+=("asan+ubsan build")
 fi
 
 echo "== ThreadSanitizer: the concurrent modules' tests"
 if configure "$build-tsan" "thread" OFF && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
-  ctest --test-dir "$build-tsan" --output-on-failure -j "$jobs" --timeout 600 -L concurrency || failed+=("tsan tests")
+  run_tests "$build-tsan" -L concurrency || failed+=("tsan tests")
 else
   failed+=("tsan build")
 fi
