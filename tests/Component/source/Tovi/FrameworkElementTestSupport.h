@@ -5,6 +5,8 @@
 // below, a style set over skin parts, and a command that records what the
 // element did with it.
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +76,21 @@ class ProbeDesktop final : public ProbeElement {
 inline void Nest(Tovi::FrameworkElement& parent, Tovi::FrameworkElement& child) {
   parent.AddLogicalChild(child);
   parent.AddVisualChild(child);
+}
+
+// Where layout put an element inside its parent: its visual offset and its
+// actual size.
+inline Tovi::RectTemplate<float> Placed(const Tovi::FrameworkElement& element) {
+  return Tovi::RectTemplate<float>{element.GetVisualOffset().x, element.GetVisualOffset().y,
+                                   element.GetActualWidth(), element.GetActualHeight()};
+}
+
+inline void ExpectRect(const Tovi::RectTemplate<float>& expected, const Tovi::RectTemplate<float>& actual,
+                       const std::string& name) {
+  EXPECT_FLOAT_EQ(expected.x, actual.x) << name;
+  EXPECT_FLOAT_EQ(expected.y, actual.y) << name;
+  EXPECT_FLOAT_EQ(expected.width, actual.width) << name;
+  EXPECT_FLOAT_EQ(expected.height, actual.height) << name;
 }
 
 // A style set whose skins are skin parts: style records by name in sets by

@@ -29,6 +29,8 @@ using Tovi::Controls::GridPosition;
 using Tovi::Controls::RowDefinition;
 using Tovi::Test::ProbeElement;
 using Rect = Tovi::RectTemplate<float>;
+using Tovi::Test::ExpectRect;
+using Tovi::Test::Placed;
 
 constexpr GridLength kAuto{GridUnit::kAuto, 0.0f};
 constexpr GridLength Pixel(float value) {
@@ -42,18 +44,6 @@ class Leaf final : public ProbeElement {
  public:
   explicit Leaf(Size size = {}) { content = size; }
 };
-
-Rect Placed(const FrameworkElement& element) {
-  return Rect{element.GetVisualOffset().x, element.GetVisualOffset().y, element.GetActualWidth(),
-              element.GetActualHeight()};
-}
-
-void ExpectRect(const Rect& expected, const Rect& actual, const std::string& name) {
-  EXPECT_FLOAT_EQ(expected.x, actual.x) << name;
-  EXPECT_FLOAT_EQ(expected.y, actual.y) << name;
-  EXPECT_FLOAT_EQ(expected.width, actual.width) << name;
-  EXPECT_FLOAT_EQ(expected.height, actual.height) << name;
-}
 
 // A grid's columns and rows, and where each child goes.
 struct Placement {

@@ -23,6 +23,8 @@ using Tovi::Controls::StackPanel;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
 using Rect = Tovi::RectTemplate<float>;
+using Tovi::Test::ExpectRect;
+using Tovi::Test::Placed;
 
 // Every byte of text is 8 wide and 10 high.
 class FixedTextLayout final : public Tovi::Controls::TextLayout {
@@ -38,18 +40,6 @@ class Leaf final : public ProbeElement {
  public:
   explicit Leaf(Size size) { content = size; }
 };
-
-Rect Placed(const FrameworkElement& element) {
-  return Rect{element.GetVisualOffset().x, element.GetVisualOffset().y, element.GetActualWidth(),
-              element.GetActualHeight()};
-}
-
-void ExpectRect(const Rect& expected, const Rect& actual, const std::string& name) {
-  EXPECT_FLOAT_EQ(expected.x, actual.x) << name;
-  EXPECT_FLOAT_EQ(expected.y, actual.y) << name;
-  EXPECT_FLOAT_EQ(expected.width, actual.width) << name;
-  EXPECT_FLOAT_EQ(expected.height, actual.height) << name;
-}
 
 std::string TargetText(const Label& label) {
   Utf8String out;

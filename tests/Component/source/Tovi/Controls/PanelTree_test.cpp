@@ -32,16 +32,13 @@ using Tovi::Size;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
 using Rect = Tovi::RectTemplate<float>;
+using Tovi::Test::ExpectRect;
+using Tovi::Test::Placed;
 
 class Leaf final : public ProbeElement {
  public:
   explicit Leaf(Size size = {}) { content = size; }
 };
-
-Rect Placed(const FrameworkElement& element) {
-  return Rect{element.GetVisualOffset().x, element.GetVisualOffset().y, element.GetActualWidth(),
-              element.GetActualHeight()};
-}
 
 class PanelTreeTest : public ::testing::Test {
  protected:
@@ -195,11 +192,7 @@ TEST_F(PanelTreeTest, EveryPanelInOneTreeLaidOutByTheFramePass) {
       {"bullet's content", bullet.GetPresenter(), {bulletWidth, 0, 60, 20}},
   };
   for (const auto& item : cases) {
-    const Rect actual = Placed(item.element);
-    EXPECT_FLOAT_EQ(item.expected.x, actual.x) << item.name;
-    EXPECT_FLOAT_EQ(item.expected.y, actual.y) << item.name;
-    EXPECT_FLOAT_EQ(item.expected.width, actual.width) << item.name;
-    EXPECT_FLOAT_EQ(item.expected.height, actual.height) << item.name;
+    ExpectRect(item.expected, Placed(item.element), item.name);
   }
   EXPECT_GT(bulletWidth, 0.0f);
   // The presenter's scroll figures: the panel's full height is the extent.

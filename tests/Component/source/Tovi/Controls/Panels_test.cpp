@@ -35,6 +35,8 @@ using Tovi::Controls::WrapPanel;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
 using Rect = Tovi::RectTemplate<float>;
+using Tovi::Test::ExpectRect;
+using Tovi::Test::Placed;
 
 // A leaf of a fixed content size that tells when it is destroyed.
 class Leaf final : public ProbeElement {
@@ -49,19 +51,6 @@ class Leaf final : public ProbeElement {
  private:
   bool* destroyed_;
 };
-
-// Where layout put an element inside its parent.
-Rect Placed(const FrameworkElement& element) {
-  return Rect{element.GetVisualOffset().x, element.GetVisualOffset().y, element.GetActualWidth(),
-              element.GetActualHeight()};
-}
-
-void ExpectRect(const Rect& expected, const Rect& actual, const std::string& name) {
-  EXPECT_FLOAT_EQ(expected.x, actual.x) << name;
-  EXPECT_FLOAT_EQ(expected.y, actual.y) << name;
-  EXPECT_FLOAT_EQ(expected.width, actual.width) << name;
-  EXPECT_FLOAT_EQ(expected.height, actual.height) << name;
-}
 
 class PanelsTest : public ::testing::Test {
  protected:

@@ -21,6 +21,8 @@ using Tovi::Controls::StackPanel;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
 using Rect = Tovi::RectTemplate<float>;
+using Tovi::Test::ExpectRect;
+using Tovi::Test::Placed;
 
 class ScrolledLeaf final : public ProbeElement {
  public:
@@ -31,18 +33,6 @@ class ScrolledLeaf final : public ProbeElement {
   }
   int measures = 0;
 };
-
-Rect Placed(const FrameworkElement& element) {
-  return Rect{element.GetVisualOffset().x, element.GetVisualOffset().y, element.GetActualWidth(),
-              element.GetActualHeight()};
-}
-
-void ExpectRect(const Rect& expected, const Rect& actual, const std::string& name) {
-  EXPECT_FLOAT_EQ(expected.x, actual.x) << name;
-  EXPECT_FLOAT_EQ(expected.y, actual.y) << name;
-  EXPECT_FLOAT_EQ(expected.width, actual.width) << name;
-  EXPECT_FLOAT_EQ(expected.height, actual.height) << name;
-}
 
 // The viewer side: how often it was asked to refresh (its own viewport is
 // not what the presenter clamps against).
