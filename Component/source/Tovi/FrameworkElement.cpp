@@ -214,6 +214,18 @@ bool FrameworkElement::HasLogicalAncestor(const FrameworkElement* element) const
   return false;
 }
 
+FrameworkElement* FrameworkElement::FindLogicalAncestor(const InputElement* element) const {
+  if (element == nullptr) {
+    return nullptr;
+  }
+  for (FrameworkElement* at = parent_; at != nullptr; at = at->parent_) {
+    if (static_cast<const InputElement*>(at) == element) {
+      return at;
+    }
+  }
+  return nullptr;
+}
+
 void FrameworkElement::SetBaseContentSize(float width, float height) {
   SetSkinSize(Size{width, height});
 }

@@ -131,6 +131,9 @@ class FrameworkElement : public UIElement {
   bool IsLogicalDescendant(const FrameworkElement* element) const;
   // On the parent chain (not this element).
   bool HasLogicalAncestor(const FrameworkElement* element) const;
+  // The first element up this element's parent chain (this one excluded)
+  // that is `element`'s input element, else null.
+  FrameworkElement* FindLogicalAncestor(const InputElement* element) const;
   FrameworkElement* GetLogicalParent() const override { return parent_; }
 
   // Tells the element about a child that joined (added) or left (removed).

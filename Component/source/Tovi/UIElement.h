@@ -441,4 +441,8 @@ class UIElement : public Media::Visual, public InputElement {
   Yorb::Misc::Utf8String lastCommandRequest_;
 };
 
+// The thread's desktop's drawing context (made when first asked for); null
+// without a desktop or once the host is released.
+DrawingContext* GetRootDrawingContext();
+
 }  // namespace Tovi

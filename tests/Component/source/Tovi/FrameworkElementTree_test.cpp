@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,47 @@ TEST_F(FrameworkElementTreeTest, ALargerChildWinsOverTheBaseContentSize) {
   const Size desired = parent.MeasureOverride(Size{500, 500});
   EXPECT_FLOAT_EQ(30.0f, desired.width);
   EXPECT_FLOAT_EQ(20.0f * Tovi::FrameworkElement::kRootSkinScale, desired.height);
+}
+
+}  // namespace Tovi::framework_element_tree_test
+
+namespace Tovi::framework_element_tree_test {
+
+// Up the parent chain only: the element itself and elements off the chain
+// are not its ancestors.
+TEST(LogicalAncestor, FindsTheInputElementOnTheParentChain) {
+  ProbeElement top, middle, leaf, aside;
+  Tovi::Test::Nest(top, middle);
+  Tovi::Test::Nest(middle, leaf);
+  const struct {
+    const char* name;
+    const Tovi::InputElement* sought;
+    const Tovi::FrameworkElement* expected;
+  } cases[] = {
+      {"the parent", &middle, &middle},       {"the parent's parent", &top, &top},
+      {"the element itself", &leaf, nullptr}, {"an element off the chain", &aside, nullptr},
+      {"nothing", nullptr, nullptr},
+  };
+  for (const auto& item : cases) {
+    EXPECT_EQ(item.expected, leaf.FindLogicalAncestor(item.sought)) << item.name;
+  }
+}
+
+// The desktop's context, made through the host on first use; none without a
+// desktop.
+TEST(RootDrawingContext, IsTheDesktopsContextMadeWhenFirstAskedFor) {
+  CallLog log;
+  Tovi::Test::ContextHost host(log);
+  Tovi::InputElement::SetThreadDesktop(nullptr);
+  EXPECT_EQ(nullptr, Tovi::GetRootDrawingContext());
+  Tovi::Test::ProbeDesktop desktop;
+  Tovi::InputElement::SetThreadDesktop(&desktop);
+  Tovi::DrawingContext* context = Tovi::GetRootDrawingContext();
+  ASSERT_NE(nullptr, context);
+  EXPECT_EQ(context, desktop.GetDrawingContext());
+  EXPECT_EQ(context, Tovi::GetRootDrawingContext()) << "made once";
+  EXPECT_EQ(1, std::count(log.begin(), log.end(), std::string("create c0")));
+  Tovi::InputElement::SetThreadDesktop(nullptr);
 }
 
 }  // namespace Tovi::framework_element_tree_test
