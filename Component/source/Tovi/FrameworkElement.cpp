@@ -1,8 +1,11 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/FocusManager.h"
@@ -221,6 +224,49 @@ FrameworkElement* FrameworkElement::FindLogicalAncestor(const InputElement* elem
   for (FrameworkElement* at = parent_; at != nullptr; at = at->parent_) {
     if (static_cast<const InputElement*>(at) == element) {
       return at;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+
+char FoldCapital(char letter) {
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+bool SameSourceName(const Yorb::Misc::Utf8String& source, std::string_view name) {
+  if (source.GetByteLength() != name.size()) {
+    return false;
+  }
+  const char* text = source.GetBuffer();
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if (FoldCapital(text[at]) != FoldCapital(name[at])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+FrameworkElement* FrameworkElement::FindContentPresenter(std::string_view name) const {
+  const std::string_view wanted = name.empty() ? std::string_view(kDefaultContentSource) : name;
+  // Depth first with a list of its own, so a deep tree does not deepen the
+  // call stack; reading names runs no handlers, so the vectors hold still.
+  std::vector<const FrameworkElement*> pending{this};
+  while (!pending.empty()) {
+    const FrameworkElement* element = pending.back();
+    pending.pop_back();
+    if (const Yorb::Misc::Utf8String* source = element->GetContentSourceName();
+        source != nullptr && SameSourceName(*source, wanted)) {
+      return const_cast<FrameworkElement*>(element);
+    }
+    // Reversed, so the first child is taken next.
+    for (auto child = element->children_.rbegin(); child != element->children_.rend(); ++child) {
+      if (!(*child)->IsContentControl()) {
+        pending.push_back(*child);
+      }
     }
   }
   return nullptr;

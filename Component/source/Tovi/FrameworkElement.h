@@ -136,6 +136,20 @@ class FrameworkElement : public UIElement {
   FrameworkElement* FindLogicalAncestor(const InputElement* element) const;
   FrameworkElement* GetLogicalParent() const override { return parent_; }
 
+  // The name a content presenter is found by when none is given.
+  static constexpr const char* kDefaultContentSource = "Content";
+  // The content presenter whose content-source name is `name` (ASCII case
+  // ignored; empty stands for kDefaultContentSource): this element when it
+  // is one, else the first one depth-first among the logical children in
+  // order. A content control below this element is not looked into: its
+  // presenters show its own content. Null when there is none.
+  FrameworkElement* FindContentPresenter(std::string_view name = {}) const;
+  // A content presenter's content-source name; null for other elements.
+  virtual const Yorb::Misc::Utf8String* GetContentSourceName() const { return nullptr; }
+  // Whether the element shows content of its own through the presenters
+  // of its subtree (a content control).
+  virtual bool IsContentControl() const { return false; }
+
   // Tells the element about a child that joined (added) or left (removed).
   virtual void OnLogicalChildrenChanged(FrameworkElement* added, FrameworkElement* removed);
   // Runs on the element after its parent changed.

@@ -38,11 +38,6 @@ const DependencyPropertyInfoBase& ContentControl::BuildTable(StartupList& list, 
                                          &ContentControl::SetOwnValue);
 }
 
-ContentPresenter* ContentControl::FindContentPresenter() const {
-  Templates::FrameworkTemplate* applied = GetAppliedTemplate();
-  return applied == nullptr ? nullptr : dynamic_cast<ContentPresenter*>(applied->GetRoot());
-}
-
 ContentControl* ContentControl::GetContentOwner(const UIElement* element) {
   auto* owners = FindOwners(false);
   if (owners == nullptr || element == nullptr) {
@@ -128,7 +123,8 @@ void ContentControl::OnTemplateChanged(Templates::FrameworkTemplate* previous,
                                        Templates::FrameworkTemplate* next) {
   Control::OnTemplateChanged(previous, next);
   auto* element = dynamic_cast<FrameworkElement*>(content_.GetElement());
-  auto* presenter = next == nullptr ? nullptr : dynamic_cast<ContentPresenter*>(next->GetRoot());
+  // The new tree is a child of the control by now, the old one no more.
+  ContentPresenter* presenter = next == nullptr ? nullptr : FindContentPresenter();
   if (element == nullptr || presenter == nullptr) {
     return;
   }

@@ -15,7 +15,8 @@ class DataTemplate;
 // The base of controls that show one piece of content, an element or a
 // text. A text is shown by a ContentLabel the control makes on the first
 // text and keeps; an element goes to the ContentPresenter of the control's
-// template, which the control builds itself.
+// template whose source is "Content" (the control builds a template of one
+// such presenter itself).
 class ContentControl : public Control, public Markup::IAddChild {
  public:
   static constexpr std::int32_t kContentId = 0;
@@ -29,8 +30,9 @@ class ContentControl : public Control, public Markup::IAddChild {
   const ContentObject& GetContent() const { return content_; }
   DataTemplate* GetContentTemplate() const { return contentTemplate_.get(); }
   ContentLabel* GetContentLabel() const { return label_; }
-  // The presenter at the root of the control's own template.
-  ContentPresenter* FindContentPresenter() const;
+  // The presenters below a content control show its content, not that of
+  // a control further up.
+  bool IsContentControl() const override { return true; }
 
   // The content as an element, not owned / owned by the presenter.
   void SetContent(UIElement* element, bool notify = true);

@@ -1,10 +1,8 @@
 #include "Component/source/Tovi/Controls/ContentPresenter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
-#include "Component/source/Tovi/Controls/ContentControl.h"
 #include "Component/source/Tovi/Controls/ControlTemplates.h"
 #include "Component/source/Tovi/ObjectReferences.h"
 
@@ -35,19 +33,6 @@ const DependencyPropertyInfo<ContentPresenter>& ContentPresenterTable(
   return table;
 }
 
-bool ContentSourcesMatch(const char* left, const char* right) {
-  for (; *left != '\0' && *right != '\0'; ++left, ++right) {
-    const auto a = static_cast<unsigned char>(*left);
-    const auto b = static_cast<unsigned char>(*right);
-    const auto lowerA = static_cast<unsigned char>(a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a);
-    const auto lowerB = static_cast<unsigned char>(b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-    if (lowerA != lowerB) {
-      return false;
-    }
-  }
-  return *left == *right;
-}
-
 bool IsAutoContentLength(float length) {
   return length == kAutoLength;
 }
@@ -60,7 +45,9 @@ float ScaledContentMaximum(float value, float scale) {
 }  // namespace
 
 ContentPresenter::ContentPresenter()
-    : contentSource_(*this, kContentSource, Yorb::Misc::Utf8String(kDefaultContentSource)),
+    : content_(*this, kContent),
+      contentTemplate_(*this, kContentTemplate),
+      contentSource_(*this, kContentSource, Yorb::Misc::Utf8String(kDefaultContentSource)),
       horizontalContentAlignment_(*this, kHorizontalContentAlignment,
                                   static_cast<std::uint8_t>(HorizontalAlignment::Left)),
       verticalContentAlignment_(*this, kVerticalContentAlignment,
@@ -75,120 +62,120 @@ ContentPresenter::ContentPresenter()
 }
 
 ContentPresenter::~ContentPresenter() {
-  Release();
+  // The value lets go of its counted reference while the element surely
+  // lives; then the shown element leaves (deleted when owned).
+  owned_ = false;
+  content_.Set(nullptr, Internal, false);
+  DetachShown();
 }
 
-ContentPresenter* ContentPresenter::Find(const FrameworkElement& root, const Yorb::Misc::Utf8String& source) {
-  const char* wanted = source.IsEmpty() ? kDefaultContentSource : source.GetBuffer();
-  // Breadth first over a copy of each level, so the nearest presenter wins.
-  std::vector<const FrameworkElement*> level{&root};
-  while (!level.empty()) {
-    std::vector<const FrameworkElement*> next;
-    for (const FrameworkElement* element : level) {
-      for (FrameworkElement* child : element->GetLogicalChildVector()) {
-        if (auto* presenter = dynamic_cast<ContentPresenter*>(child)) {
-          if (ContentSourcesMatch(presenter->GetContentSource().GetBuffer(), wanted)) {
-            return presenter;
-          }
-        }
-        // A content control below the root shows content of its own.
-        if (dynamic_cast<const ContentControl*>(child) == nullptr) {
-          next.push_back(child);
-        }
-      }
+bool ContentPresenter::SetContent(FrameworkElement* element, bool owned, ValueSource source, bool notify) {
+  const bool nextOwned = element != nullptr && owned;
+  if (element == content_.Get()) {
+    owned_ = nextOwned;
+    if (element == shown_) {
+      shownOwned_ = nextOwned;
     }
-    level = std::move(next);
+    return true;
   }
-  return nullptr;
+  // Set first: the change handling reads the ownership of the new value.
+  const bool previousOwned = owned_;
+  owned_ = nextOwned;
+  if (!content_.Set(element, source, notify)) {
+    owned_ = previousOwned;
+    return false;
+  }
+  return true;
 }
 
-void ContentPresenter::Release() {
-  FrameworkElement* old = content_;
-  const bool owned = owned_;
+void ContentPresenter::ShowContent() {
+  FrameworkElement* next = content_.Get();
+  if (next == shown_) {
+    shownOwned_ = owned_;
+    return;
+  }
+  DetachShown();
+  if (next != nullptr) {
+    shown_ = next;
+    shownOwned_ = owned_;
+    AddVisualChild(*next);
+    AddLogicalChild(*next);
+    OnContentAttached(*next);
+  }
+  InvalidateMeasure();
+  InvalidateArrange();
+  ReleaseUnusedTemplates();
+}
+
+void ContentPresenter::DetachShown() {
+  FrameworkElement* old = shown_;
+  const bool owned = shownOwned_;
   if (old != nullptr && ContainsLogicalChild(old) != nullptr) {
     OnContentDetaching(*old);
   }
-  content_ = nullptr;
-  owned_ = false;
+  // Cleared before the removals, whose notifications come back here.
+  shown_ = nullptr;
+  shownOwned_ = false;
   if (!DetachChild(old)) {
     return;
   }
-  ReleaseReference(old);
   if (owned) {
     delete old;
   }
 }
 
-void ContentPresenter::SetContent(FrameworkElement* element, bool owned) {
-  if (element == content_) {
-    owned_ = element != nullptr && owned;
-    return;
-  }
-  Release();
-  content_ = element;
-  owned_ = element != nullptr && owned;
-  if (element != nullptr) {
-    // Counted, so the content's pointer text names it while it is shown.
-    AddReference(element);
-    AddVisualChild(*element);
-    AddLogicalChild(*element);
-    OnContentAttached(*element);
-  }
-  InvalidateMeasure();
-  InvalidateArrange();
-}
-
 void ContentPresenter::LetContentGo(FrameworkElement& old) {
   OnContentDetaching(old);
-  content_ = nullptr;
-  owned_ = false;
-  ReleaseReference(&old);
-  // Each removal calls back here with a Content that is already null.
+  shown_ = nullptr;
+  shownOwned_ = false;
+  // Each removal calls back here with nothing shown any more.
   if (old.GetVisualParent() == this) {
     RemoveVisualChild(old);
   }
   if (old.GetLogicalParent() == this) {
     RemoveLogicalChild(old);
   }
+  if (content_.Get() == &old) {
+    owned_ = false;
+    content_.Set(nullptr, Internal);
+  }
   InvalidateMeasure();
 }
 
-void ContentPresenter::SetContentTemplate(DataTemplate* value) {
-  if (value == contentTemplate_) {
-    return;
-  }
-  contentTemplate_ = value;
-  if (ownedTemplate_ != nullptr && ownedTemplate_.get() != value) {
-    // The Content may be the old template's root: let it go first.
-    if (content_ != nullptr && content_ == ownedTemplate_->GetRoot()) {
-      SetContent(nullptr, false);
-    }
-    ownedTemplate_.reset();
-  }
-  ShowTemplateRoot();
+bool ContentPresenter::SetContentTemplate(DataTemplate* value, ValueSource source, bool notify) {
+  const bool accepted = contentTemplate_.Set(value, source, notify);
+  ReleaseUnusedTemplates();
+  return accepted;
 }
 
 void ContentPresenter::ShowTemplateRoot() {
-  FrameworkElement* root = contentTemplate_ != nullptr ? contentTemplate_->GetRoot() : nullptr;
+  DataTemplate* shown = contentTemplate_.Get();
+  FrameworkElement* root = shown != nullptr ? shown->GetRoot() : nullptr;
   // The root belongs to the template.
-  SetContent(root, false);
+  SetContent(root, false, Internal);
 }
 
-bool ContentPresenter::SetContentTemplateName(const Yorb::Misc::Utf8String& name) {
+void ContentPresenter::ReleaseUnusedTemplates() {
+  std::erase_if(ownedTemplates_, [this](const std::unique_ptr<DataTemplate>& made) {
+    FrameworkElement* root = made->GetRoot();
+    const bool showsRoot = root != nullptr && (root == content_.Get() || root == shown_);
+    return made.get() != contentTemplate_.Get() && !showsRoot;
+  });
+}
+
+bool ContentPresenter::SetContentTemplateName(const Yorb::Misc::Utf8String& name, ValueSource source) {
   if (name.IsEmpty()) {
-    SetContentTemplate(nullptr);
+    return SetContentTemplate(nullptr, source);
+  }
+  DataTemplate* current = contentTemplate_.Get();
+  const bool madeHere = std::any_of(ownedTemplates_.begin(), ownedTemplates_.end(),
+                                    [current](const auto& made) { return made.get() == current; });
+  if (current != nullptr && madeHere && current->GetResourceName() == name) {
     return true;
   }
-  if (ownedTemplate_ != nullptr && contentTemplate_ == ownedTemplate_.get() &&
-      ownedTemplate_->GetResourceName() == name) {
-    return true;
-  }
-  auto made = std::make_unique<DataTemplate>(this, name);
-  DataTemplate* raw = made.get();
-  SetContentTemplate(nullptr);
-  ownedTemplate_ = std::move(made);
-  SetContentTemplate(raw);
-  return true;
+  ownedTemplates_.push_back(std::make_unique<DataTemplate>(this, name));
+  // A refused write leaves the new template unused, and it goes again.
+  return SetContentTemplate(ownedTemplates_.back().get(), source);
 }
 
 void ContentPresenter::AddChild(UIElement* element) {
@@ -205,37 +192,48 @@ void ContentPresenter::AddChildUnowned(UIElement* element) {
 
 void ContentPresenter::ApplyTemplateTree() {
   FrameworkElement::ApplyTemplateTree();
-  if (contentTemplate_ != nullptr && contentTemplate_->GetRoot() != nullptr &&
-      content_ != contentTemplate_->GetRoot()) {
+  const DataTemplate* shown = contentTemplate_.Get();
+  if (shown != nullptr && shown->GetRoot() != nullptr && content_.Get() != shown->GetRoot()) {
     ShowTemplateRoot();
   }
 }
 
 void ContentPresenter::OnVisualChildrenChanged(Media::Visual* added, Media::Visual* removed) {
   FrameworkElement::OnVisualChildrenChanged(added, removed);
-  if (content_ == nullptr || removed != static_cast<Media::Visual*>(content_)) {
+  if (shown_ == nullptr || removed != static_cast<Media::Visual*>(shown_)) {
     return;
   }
-  if (ContainsLogicalChild(content_) == nullptr) {
+  if (ContainsLogicalChild(shown_) == nullptr) {
     // Destroyed while shown (a dying element leaves the logical children
-    // first): only the value goes, the element is not touched.
-    content_ = nullptr;
-    owned_ = false;
+    // first): the element is not touched, only the value goes.
+    FrameworkElement* dying = shown_;
+    shown_ = nullptr;
+    shownOwned_ = false;
+    if (content_.Get() == dying) {
+      owned_ = false;
+      content_.Set(nullptr, Internal);
+    }
     return;
   }
-  LetContentGo(*content_);
+  LetContentGo(*shown_);
 }
 
 void ContentPresenter::OnLogicalChildrenChanged(FrameworkElement* added, FrameworkElement* removed) {
   FrameworkElement::OnLogicalChildrenChanged(added, removed);
-  if (content_ != nullptr && removed == content_) {
-    LetContentGo(*content_);
+  if (shown_ != nullptr && removed == shown_) {
+    LetContentGo(*shown_);
   }
 }
 
 void ContentPresenter::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
+  // Handlers and bindings first: they still find the previous content
+  // among the children.
   FrameworkElement::OnPropertyChanged(args);
-  if (args.property == &kHorizontalContentAlignment || args.property == &kVerticalContentAlignment) {
+  if (args.property == &kContent) {
+    ShowContent();
+  } else if (args.property == &kContentTemplate) {
+    ShowTemplateRoot();
+  } else if (args.property == &kHorizontalContentAlignment || args.property == &kVerticalContentAlignment) {
     InvalidateArrange();
   }
 }
@@ -315,7 +313,7 @@ Size ContentPresenter::ArrangeOverride(const Size& size) {
     if (ContainsLogicalChild(child) == nullptr) {
       continue;
     }
-    if (child == content_) {
+    if (child == shown_) {
       ArrangeChild(*child, ContentRect(*child, size));
     } else {
       ArrangeChild(*child, RectTemplate<float>{0.0f, 0.0f, size.width, size.height});
@@ -332,11 +330,11 @@ bool ContentPresenter::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out)
   out.Clear();
   switch (id) {
     case kContentId:
-      FormatObjectReference(content_, out);
+      content_.GetText(out);
       return true;
     case kContentTemplateId:
-      if (contentTemplate_ != nullptr) {
-        out = contentTemplate_->GetResourceName();
+      if (const DataTemplate* shown = contentTemplate_.Get()) {
+        out = shown->GetResourceName();
       }
       return true;
     case kContentSourceId:
@@ -356,27 +354,19 @@ bool ContentPresenter::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out)
 bool ContentPresenter::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source) {
   switch (id) {
     case kContentId: {
-      if (source != Local && source < Internal) {
-        return false;
-      }
       if (text.IsEmpty()) {
-        SetContent(nullptr, false);
-        return true;
+        return SetContent(nullptr, false, source);
       }
       // Only an element the thread has registered is taken; it stays its
       // maker's (not owned), so it is never deleted twice.
-      auto* element = dynamic_cast<FrameworkElement*>(ObjectFromText(text.GetBuffer()));
+      auto* element = ObjectFromTextAs<FrameworkElement>(text.GetBuffer());
       if (element == nullptr) {
         return false;
       }
-      SetContent(element, false);
-      return true;
+      return SetContent(element, false, source);
     }
     case kContentTemplateId:
-      if (source != Local && source < Internal) {
-        return false;
-      }
-      return SetContentTemplateName(text);
+      return SetContentTemplateName(text, source);
     case kContentSourceId:
       return contentSource_.SetFromText(text, source);
     case kHorizontalContentAlignmentId:

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Markup/IAddChild.h"
+#include "Component/source/Tovi/PropertyPointer.h"
 
 namespace Tovi::Controls {
 
@@ -13,8 +15,9 @@ class DataTemplate;
 // The place in a control's template where one element, its "Content", is
 // shown: the element becomes its logical and visual child and is placed by
 // the content alignments. An element handed over as owned is deleted with
-// the presenter; replacing the content only detaches the previous one.
-// Templates tell presenters apart by their "ContentSource". The presenter
+// the presenter, or when another content replaces it; one handed over
+// unowned is only detached. Templates tell presenters apart by their
+// "ContentSource" (FrameworkElement::FindContentPresenter). The presenter
 // itself is never hit nor focused; its content may be.
 class ContentPresenter : public FrameworkElement, public Markup::IAddChild {
  public:
@@ -23,30 +26,30 @@ class ContentPresenter : public FrameworkElement, public Markup::IAddChild {
   static constexpr std::int32_t kContentSourceId = 2;
   static constexpr std::int32_t kHorizontalContentAlignmentId = 3;
   static constexpr std::int32_t kVerticalContentAlignmentId = 4;
-  // The ContentSource a presenter starts with, and the one an empty name
-  // stands for when searching.
-  static constexpr const char* kDefaultContentSource = "Content";
 
   ContentPresenter();
   ~ContentPresenter() override;
   ContentPresenter(const ContentPresenter&) = delete;
   ContentPresenter& operator=(const ContentPresenter&) = delete;
 
-  // The presenter whose ContentSource equals `source` (ASCII case ignored;
-  // empty means "Content") among `root`'s logical descendants, without
-  // looking into content controls below `root`; null when none.
-  static ContentPresenter* Find(const FrameworkElement& root, const Yorb::Misc::Utf8String& source);
+  // Controls find the presenter that shows their content by this name.
+  const Yorb::Misc::Utf8String* GetContentSourceName() const override { return &contentSource_.Get(); }
 
-  FrameworkElement* GetContent() const { return content_; }
+  FrameworkElement* GetContent() const { return content_.Get(); }
   bool OwnsContent() const { return owned_; }
-  // Shows `element` (null: nothing); the previous content is detached, and
-  // deleted only when it was owned and is a different element.
-  void SetContent(FrameworkElement* element, bool owned);
+  // Shows `element` (null: nothing), owned or not; true when the write was
+  // accepted. The change handling detaches the previous content (deleting
+  // it when it was owned) and then attaches the new one, so a change
+  // handler still finds the previous content among the children. An
+  // inherited write never replaces the content. Writing the content it
+  // already has only changes the ownership.
+  bool SetContent(FrameworkElement* element, bool owned, ValueSource source = Local, bool notify = true);
 
-  DataTemplate* GetContentTemplate() const { return contentTemplate_; }
-  // A template the presenter does not own: its built root becomes the
-  // Content (not owned); a template without a root clears the Content.
-  void SetContentTemplate(DataTemplate* value);
+  DataTemplate* GetContentTemplate() const { return contentTemplate_.Get(); }
+  // A template the presenter does not own: the change handling makes its
+  // built root the Content (not owned); a template without a root clears
+  // the Content.
+  bool SetContentTemplate(DataTemplate* value, ValueSource source = Local, bool notify = true);
 
   const Yorb::Misc::Utf8String& GetContentSource() const { return contentSource_.Get(); }
   bool SetContentSource(const Yorb::Misc::Utf8String& value, ValueSource source = Local, bool notify = true) {
@@ -96,23 +99,35 @@ class ContentPresenter : public FrameworkElement, public Markup::IAddChild {
   virtual void OnContentDetaching(FrameworkElement& content) { static_cast<void>(content); }
 
  private:
-  // Detaches the Content, deleting it when owned; the value becomes null.
-  void Release();
-  // The Content left by another path: the value becomes null and the
-  // element is not deleted.
+  // The Content's change handling: the element shown so far leaves (and
+  // is deleted when it was owned), the new value becomes a child.
+  void ShowContent();
+  // Detaches the element shown so far, deleting it when owned.
+  void DetachShown();
+  // The shown element left by another path (or died): it is not deleted,
+  // and the Content becomes null.
   void LetContentGo(FrameworkElement& old);
   // The rectangle of the Content within `size` (see ArrangeOverride).
   RectTemplate<float> ContentRect(const FrameworkElement& content, const Size& size) const;
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
-  bool SetContentTemplateName(const Yorb::Misc::Utf8String& name);
+  bool SetContentTemplateName(const Yorb::Misc::Utf8String& name, ValueSource source);
+  // The ContentTemplate's change handling.
   void ShowTemplateRoot();
+  // Deletes the templates made here that are neither the ContentTemplate
+  // nor the maker of the Content or the shown element.
+  void ReleaseUnusedTemplates();
 
-  FrameworkElement* content_ = nullptr;
+  // Counted while it is the value, so the content's pointer text names it.
+  PropertyPointer<FrameworkElement> content_;
   bool owned_ = false;
-  DataTemplate* contentTemplate_ = nullptr;
-  // A template made from markup text belongs to the presenter.
-  std::unique_ptr<DataTemplate> ownedTemplate_;
+  // The element the change handling made a child, and whether it was
+  // owned then: a write without notification changes the value only.
+  FrameworkElement* shown_ = nullptr;
+  bool shownOwned_ = false;
+  PropertyPointer3<DataTemplate> contentTemplate_;
+  // Templates made from markup text belong to the presenter.
+  std::vector<std::unique_ptr<DataTemplate>> ownedTemplates_;
   PropertyString contentSource_;
   PropertyHorizontalAlignment horizontalContentAlignment_;
   PropertyVerticalAlignment verticalContentAlignment_;

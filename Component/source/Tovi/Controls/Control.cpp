@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/Controls/Control.h"
 
+#include "Component/source/Tovi/Controls/ContentPresenter.h"
 #include "Component/source/Tovi/Controls/ControlTemplates.h"
 
 #include <algorithm>
@@ -180,6 +181,10 @@ void Control::ReleaseUnusedTemplates() {
   std::erase_if(ownedTemplates_, [this](const std::unique_ptr<Templates::FrameworkTemplate>& owned) {
     return owned.get() != template_.Get() && owned.get() != applied_;
   });
+}
+
+ContentPresenter* Control::FindContentPresenter(std::string_view name) const {
+  return dynamic_cast<ContentPresenter*>(FrameworkElement::FindContentPresenter(name));
 }
 
 void Control::ApplyTemplate() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 
 namespace Tovi::Controls {
 
+class ContentPresenter;
 class ControlTemplate;
 
 // The base of every templated control: the appearance values controls share
@@ -92,6 +94,10 @@ class Control : public FrameworkElement {
   Templates::FrameworkTemplate* GetTemplate() const { return template_.Get(); }
   // The template whose tree is attached now (null before the first).
   Templates::FrameworkTemplate* GetAppliedTemplate() const { return applied_; }
+  // FrameworkElement::FindContentPresenter with the presenter's own type:
+  // the presenter showing `name` ("Content" when empty) in the control's
+  // tree.
+  ContentPresenter* FindContentPresenter(std::string_view name = {}) const;
   // The state byte of a property's value.
   std::uint8_t GetPropertyState(PropertyId id) const;
 

@@ -476,7 +476,7 @@ TEST_F(ContentPresenterTest, FindsAPresenterByItsContentSource) {
       {"none", "Missing", nullptr},
   };
   for (const auto& item : cases) {
-    EXPECT_EQ(item.expected, ContentPresenter::Find(root, Utf8String(item.source))) << item.name;
+    EXPECT_EQ(item.expected, root.FindContentPresenter(item.source)) << item.name;
   }
   inner.RemoveLogicalChild(hidden);
   inner.RemoveVisualChild(hidden);
