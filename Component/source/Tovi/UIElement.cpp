@@ -339,7 +339,11 @@ void UIElement::RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs
   routed.source = static_cast<Object*>(this);
   routed.originalSource = static_cast<Object*>(this);
   routed.property = args.property;
-  GetValueAsString(args.property->name, routed.newValue);
+  // A class's record may carry its class in its name ("Label.Target"); only
+  // an attached record is read by its dotted name.
+  const DependencyProperty& record = *args.property;
+  GetValueAsString(IsAttachedRecord(record) ? std::string_view(record.name) : record.GetShortName(),
+                   routed.newValue);
   RaiseEvent(routed, this);
 }
 

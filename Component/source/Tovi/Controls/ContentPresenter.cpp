@@ -75,6 +75,10 @@ bool ContentPresenter::SetContent(FrameworkElement* element, bool owned, ValueSo
     owned_ = nextOwned;
     if (element == shown_) {
       shownOwned_ = nextOwned;
+    } else if (notify) {
+      // The value came by a write without notification: the children
+      // follow it now.
+      ShowContent();
     }
     return true;
   }

@@ -42,7 +42,8 @@ class ContentPresenter : public FrameworkElement, public Markup::IAddChild {
   // it when it was owned) and then attaches the new one, so a change
   // handler still finds the previous content among the children. An
   // inherited write never replaces the content. Writing the content it
-  // already has only changes the ownership.
+  // already has changes the ownership only (and, with notification, shows
+  // a value an earlier write without notification left unshown).
   bool SetContent(FrameworkElement* element, bool owned, ValueSource source = Local, bool notify = true);
 
   DataTemplate* GetContentTemplate() const { return contentTemplate_.Get(); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "Component/source/Tovi/Controls/ContentLabel.h"
 #include "Component/source/Tovi/Controls/ContentPresenter.h"
 #include "Component/source/Tovi/Controls/ControlTemplates.h"
@@ -12,6 +14,8 @@ namespace {
 
 using Tovi::Controls::ContentControl;
 using Tovi::Controls::ContentLabel;
+using Tovi::Controls::ContentPresenter;
+using Tovi::Controls::ControlTemplate;
 using Tovi::Test::ProbeDesktop;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
@@ -91,6 +95,77 @@ TEST_F(ContentControlTest, MarkupChildrenWaitForNoContentTemplateButTextIsAlways
   control_.AddChildUnowned(&child);
   EXPECT_EQ(control_.GetContent().GetElement(), &child);
   control_.SetContentOwned(nullptr);
+}
+
+// The control's template is a panel holding, in order: a group with the
+// "Header" presenter, a nested content control (whose own presenter and a
+// "Footer" presenter below it show that control's content), the "Content"
+// presenter, and a second "header" presenter nearer the root than the
+// first one but later in order.
+TEST_F(ContentControlTest, FindsItsPresenterByContentSourceInsideItsTemplate) {
+  ProbeElement group;
+  ContentControl inner;
+  ContentPresenter header, footer, content, lateHeader;
+  header.SetContentSource(Utf8String("Header"));
+  lateHeader.SetContentSource(Utf8String("header"));
+  footer.SetContentSource(Utf8String("Footer"));
+  auto* panel = new ProbeElement();
+  Tovi::Test::Nest(*panel, group);
+  Tovi::Test::Nest(group, header);
+  Tovi::Test::Nest(*panel, inner);
+  Tovi::Test::Nest(inner, footer);
+  Tovi::Test::Nest(*panel, content);
+  Tovi::Test::Nest(*panel, lateHeader);
+  ASSERT_TRUE(control_.SetTemplate(std::make_unique<ControlTemplate>(&control_, panel)));
+  ASSERT_EQ(&control_, panel->GetLogicalParent());
+
+  const struct {
+    const char* name;
+    const char* source;
+    const ContentPresenter* expected;
+  } cases[] = {
+      {"empty name means Content; the nested control's own presenter is passed by", "", &content},
+      {"by name", "Content", &content},
+      {"case ignored", "cONTENT", &content},
+      {"a second source, nested in a panel of the template; depth first, first in order wins", "Header",
+       &header},
+      {"case ignored on the second source", "hEaDeR", &header},
+      {"inside a nested content control: not found", "Footer", nullptr},
+      {"no presenter of that source", "Missing", nullptr},
+      {"a prefix is no match", "Head", nullptr},
+  };
+  for (const auto& item : cases) {
+    EXPECT_EQ(item.expected, control_.FindContentPresenter(item.source)) << item.name;
+  }
+  EXPECT_EQ(&footer, footer.FindContentPresenter("footer")) << "a presenter of the source answers itself";
+  ASSERT_NE(nullptr, inner.GetAppliedTemplate());
+  EXPECT_EQ(inner.GetAppliedTemplate()->GetRoot(), inner.FindContentPresenter())
+      << "the search starts at the nested control itself";
+  EXPECT_EQ(&footer, inner.FindContentPresenter("Footer"));
+
+  ProbeElement shown;
+  control_.SetContent(&shown);
+  EXPECT_EQ(&content, shown.GetLogicalParent()) << "the content goes to the presenter found";
+  EXPECT_EQ(&shown, content.GetContent());
+  control_.SetContent(nullptr);
+  EXPECT_EQ(nullptr, content.GetContent());
+}
+
+// A new template whose presenter sits inside a panel takes the content
+// the previous template showed.
+TEST_F(ContentControlTest, ANewTemplateHandsTheContentToItsNestedPresenter) {
+  ContentPresenter nested;
+  ProbeElement shown;
+  control_.SetContent(&shown);
+  ContentPresenter* first = control_.FindContentPresenter();
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(first, shown.GetLogicalParent());
+  auto* panel = new ProbeElement();
+  Tovi::Test::Nest(*panel, nested);
+  ASSERT_TRUE(control_.SetTemplate(std::make_unique<ControlTemplate>(&control_, panel)));
+  EXPECT_EQ(&nested, control_.FindContentPresenter());
+  EXPECT_EQ(&nested, shown.GetLogicalParent());
+  EXPECT_EQ(&shown, nested.GetContent());
 }
 
 TEST_F(ContentControlTest, CategoryNameIsEmptyWithoutText) {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Component/source/Tovi/Controls/ContentControl.h"
 #include "Component/source/Tovi/Controls/ControlTemplates.h"
+#include "Component/source/Tovi/Delegate.h"
 #include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/UIElementEventArgs.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 
 namespace Tovi::content_presenter_test {
@@ -351,6 +356,153 @@ TEST_F(ContentPresenterTest, MarkupContentAndContentText) {
   EXPECT_EQ(&unowned, presenter.GetContent());
   EXPECT_FALSE(presenter.OwnsContent());
   presenter.SetContent(nullptr, false);
+}
+
+// --- the content as a value ---
+
+// Collects what a "DependencyPropertyChanged" handler sees of the content.
+class ContentChangeWatch final : public Tovi::Delegate {
+ public:
+  struct Seen {
+    FrameworkElement* value;  // the presenter's Content
+    std::string text;         // the event's new value text
+    FrameworkElement* child;  // the presenter's first logical child
+  };
+
+  explicit ContentChangeWatch(ContentPresenter& presenter) : presenter_(presenter) {
+    presenter_.AddHandler(*Tovi::RoutedEvents::Get(Tovi::RoutedEventId::DependencyPropertyChanged), *this);
+  }
+  ~ContentChangeWatch() override { presenter_.RemoveHandler(this); }
+  ContentChangeWatch(const ContentChangeWatch&) = delete;
+  ContentChangeWatch& operator=(const ContentChangeWatch&) = delete;
+
+  void Invoke(Tovi::Object*, Tovi::RoutedEventArgs& args) override {
+    const auto& changed = static_cast<const Tovi::DependencyPropertyChangedRoutedEventArgs&>(args);
+    if (changed.property != nullptr && changed.property->GetShortName() == "Content") {
+      seen.push_back({presenter_.GetContent(), changed.newValue.GetBuffer(), presenter_.GetLogicalChild(0)});
+    }
+  }
+
+  std::vector<Seen> seen;
+
+ private:
+  ContentPresenter& presenter_;
+};
+
+std::string TextOf(const FrameworkElement* element) {
+  Utf8String text;
+  Tovi::FormatObjectReference(element, text);
+  return text.GetBuffer();
+}
+
+// The handler runs before the presenter's own change handling: the new
+// content is the value already, the previous one is still the child.
+TEST_F(ContentPresenterTest, AChangeHandlerSeesThePreviousAndTheNewContent) {
+  ContentPresenter presenter;
+  ShownLeaf first, second;
+  const struct {
+    const char* name;
+    FrameworkElement* write;
+    FrameworkElement* childSeen;  // the previous content, still shown
+  } steps[] = {
+      {"first content: nothing shown before", &first, nullptr},
+      {"replaced: the handler still finds the first as the child", &second, &first},
+      {"cleared: the handler still finds the second", nullptr, &second},
+  };
+  ContentChangeWatch watch(presenter);
+  for (const auto& step : steps) {
+    watch.seen.clear();
+    EXPECT_TRUE(presenter.SetContent(step.write, false)) << step.name;
+    ASSERT_EQ(1u, watch.seen.size()) << step.name;
+    EXPECT_EQ(step.write, watch.seen[0].value) << step.name;
+    EXPECT_EQ(TextOf(step.write), watch.seen[0].text) << step.name;
+    EXPECT_EQ(step.childSeen, watch.seen[0].child) << step.name;
+    EXPECT_EQ(step.write, presenter.GetLogicalChild(0)) << step.name << ": shown after the handler";
+  }
+  watch.seen.clear();
+  presenter.SetContent(&first, false);
+  watch.seen.clear();
+  EXPECT_TRUE(presenter.SetContent(&first, false)) << "the same content again";
+  EXPECT_TRUE(watch.seen.empty()) << "no change, no notification";
+  EXPECT_TRUE(presenter.SetContent(&second, false, Tovi::Local, false));
+  EXPECT_TRUE(watch.seen.empty()) << "a write without notification";
+  presenter.SetContent(nullptr, false);
+}
+
+// A local content is replaced by local and toolkit writes, never by an
+// inherited one, whether typed or by text.
+TEST_F(ContentPresenterTest, AnInheritedWriteDoesNotReplaceALocalContent) {
+  const struct {
+    const char* name;
+    Tovi::ValueSource source;
+    bool byText;
+    bool accepted;
+  } cases[] = {
+      {"inherited, typed", Tovi::Inherited, false, false},
+      {"inherited, by text", Tovi::Inherited, true, false},
+      {"local, typed", Tovi::Local, false, true},
+      {"local, by text", Tovi::Local, true, true},
+      {"the toolkit's own write", Tovi::Internal, false, true},
+  };
+  for (const auto& item : cases) {
+    ContentPresenter presenter;
+    ShownLeaf local, other;
+    Tovi::AddReference(&other);  // so its pointer text names it
+    ASSERT_TRUE(presenter.SetContent(&local, false, Tovi::Local)) << item.name;
+    const bool written =
+        item.byText ? presenter.SetValueFromString("Content", Utf8String(TextOf(&other).c_str()), item.source)
+                    : presenter.SetContent(&other, false, item.source);
+    EXPECT_EQ(item.accepted, written) << item.name;
+    FrameworkElement* expected = item.accepted ? static_cast<FrameworkElement*>(&other) : &local;
+    EXPECT_EQ(expected, presenter.GetContent()) << item.name;
+    EXPECT_EQ(&presenter, expected->GetLogicalParent()) << item.name;
+    EXPECT_EQ(1, presenter.GetLogicalChildCount()) << item.name;
+    presenter.SetContent(nullptr, false);
+    Tovi::ReleaseReference(&other);
+  }
+  ContentPresenter presenter;
+  ShownLeaf root;
+  DataTemplate built(&presenter, &root);
+  EXPECT_FALSE(presenter.SetContentTemplate(&built, Tovi::Inherited)) << "nor an inherited template";
+  EXPECT_EQ(nullptr, presenter.GetContentTemplate());
+  EXPECT_EQ(nullptr, presenter.GetContent());
+}
+
+// An owned content stays owned through a refused write; a write without
+// notification changes the value alone, and the owned element shown so far
+// is deleted when the tree follows the value. The value holds one counted
+// reference on its element.
+TEST_F(ContentPresenterTest, OwnershipAndTheCountedReferenceFollowTheValue) {
+  bool deleted = false;
+  auto* owned = new ShownLeaf({}, &deleted);
+  ShownLeaf other;
+  ContentPresenter presenter;
+  const auto count = [this](const FrameworkElement* element) { return context_->GetReferenceCount(element); };
+
+  presenter.SetContent(owned, true);
+  EXPECT_EQ(1u, count(owned));
+  EXPECT_FALSE(presenter.SetContent(&other, false, Tovi::Inherited));
+  EXPECT_TRUE(presenter.OwnsContent()) << "a refused write keeps the ownership";
+  EXPECT_EQ(owned, presenter.GetContent());
+  EXPECT_EQ(0u, count(&other));
+
+  EXPECT_TRUE(presenter.SetContent(&other, false, Tovi::Local, false));
+  EXPECT_EQ(&other, presenter.GetContent()) << "the value changed";
+  EXPECT_FALSE(presenter.OwnsContent());
+  EXPECT_EQ(1u, count(&other));
+  EXPECT_EQ(0u, count(owned)) << "the value no longer refers to it";
+  EXPECT_FALSE(deleted) << "still shown";
+  EXPECT_EQ(&presenter, owned->GetLogicalParent());
+  EXPECT_EQ(nullptr, other.GetLogicalParent());
+
+  EXPECT_TRUE(presenter.SetContent(&other, false)) << "the same value, now with notification";
+  EXPECT_TRUE(deleted) << "the owned element shown so far went";
+  EXPECT_EQ(&presenter, other.GetLogicalParent());
+  EXPECT_EQ(1, presenter.GetLogicalChildCount());
+
+  presenter.SetContent(nullptr, false);
+  EXPECT_EQ(0u, count(&other));
+  EXPECT_EQ(nullptr, other.GetLogicalParent());
 }
 
 // --- templates ---
