@@ -7,6 +7,7 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Markup/IAddChild.h"
 #include "Component/source/Tovi/PropertyPointer.h"
+#include "Component/source/Tovi/PropertyValue.h"
 
 namespace Tovi::Controls {
 
@@ -126,7 +127,12 @@ class ContentPresenter : public FrameworkElement, public Markup::IAddChild {
   // owned then: a write without notification changes the value only.
   FrameworkElement* shown_ = nullptr;
   bool shownOwned_ = false;
-  PropertyPointer3<DataTemplate> contentTemplate_;
+  // The template's text is its name, which the presenter reads and writes
+  // itself; it is no object reference.
+  struct TemplateSlotTraits {
+    static constexpr const char* kTypeName = "DataTemplate";
+  };
+  PropertyValue<DataTemplate*, TemplateSlotTraits> contentTemplate_;
   // Templates made from markup text belong to the presenter.
   std::vector<std::unique_ptr<DataTemplate>> ownedTemplates_;
   PropertyString contentSource_;

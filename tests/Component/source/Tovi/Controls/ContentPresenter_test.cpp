@@ -505,6 +505,33 @@ TEST_F(ContentPresenterTest, OwnershipAndTheCountedReferenceFollowTheValue) {
   EXPECT_EQ(nullptr, other.GetLogicalParent());
 }
 
+// A command's property write refuses object references the thread has not
+// registered; a template's text is a name, no reference.
+TEST_F(ContentPresenterTest, CommandWritesTellReferencesFromTemplateNames) {
+  ContentPresenter presenter;
+  ShownLeaf shown;
+  Tovi::AddReference(&shown);
+  const struct {
+    const char* name;
+    const char* property;
+    std::string text;
+    bool accepted;
+  } cases[] = {
+      {"a template by name", "ContentTemplate", "Row", true},
+      {"an unregistered content", "Content", "0x1234", false},
+      {"a registered content", "Content", TextOf(&shown), true},
+      {"no content", "Content", "", true},
+  };
+  for (const auto& item : cases) {
+    EXPECT_EQ(item.accepted, presenter.SetPropertyFromCommand(item.property, Utf8String(item.text.c_str())))
+        << item.name;
+  }
+  ASSERT_NE(nullptr, presenter.GetContentTemplate());
+  EXPECT_EQ(Utf8String("Row"), presenter.GetContentTemplate()->GetResourceName());
+  EXPECT_EQ(nullptr, presenter.GetContent());
+  Tovi::ReleaseReference(&shown);
+}
+
 // --- templates ---
 
 TEST_F(ContentPresenterTest, ContentTemplateShowsItsBuiltRoot) {
