@@ -55,25 +55,25 @@ ButtonBase::ButtonBase()
 }
 
 ButtonBase::~ButtonBase() {
-  if (clickGuard_ != nullptr) {
-    *clickGuard_ = 1;
+  for (ClickGuard* guard = clickGuard_; guard != nullptr; guard = guard->outer) {
+    guard->destroyed = 1;
+    if (guard->stopArgs != nullptr) {
+      guard->stopArgs->stop = true;
+    }
   }
 }
 
 template <class Step>
-bool ButtonBase::Guarded(Step&& step) {
-  std::uint8_t destroyed = 0;
-  std::uint8_t* const outer = clickGuard_;
-  clickGuard_ = &destroyed;
+bool ButtonBase::Guarded(RoutedEventArgs* stopArgs, Step&& step) {
+  ClickGuard guard{clickGuard_, stopArgs};
+  clickGuard_ = &guard;
   step();
-  if (destroyed != 0) {
-    // `this` is gone: only the stack is touched from here on.
-    if (outer != nullptr) {
-      *outer = 1;
-    }
+  if (guard.destroyed != 0) {
+    // `this` is gone (the destructor marked the enclosing guards too): only
+    // the stack is touched from here on.
     return false;
   }
-  clickGuard_ = outer;
+  clickGuard_ = guard.outer;
   return true;
 }
 
@@ -85,7 +85,7 @@ bool ButtonBase::RaiseClick(RoutedEventArgs& input) {
   RoutedEventArgs args(click);
   args.source = static_cast<Object*>(this);
   args.originalSource = static_cast<Object*>(this);
-  const bool alive = Guarded([&] { InputElement::RaiseEvent(args, this); });
+  const bool alive = Guarded(nullptr, [&] { InputElement::RaiseEvent(args, this); });
   CopyFlags(args, input);
   if (!alive) {
     input.stop = true;
@@ -101,7 +101,7 @@ bool ButtonBase::InvokeClickHere(RoutedEventArgs& input) {
   RoutedEventArgs args(click);
   args.source = static_cast<Object*>(this);
   args.originalSource = static_cast<Object*>(this);
-  const bool alive = Guarded([&] { InvokeEvent(args); });
+  const bool alive = Guarded(nullptr, [&] { InvokeEvent(args); });
   CopyFlags(args, input);
   if (!alive) {
     input.stop = true;
@@ -116,14 +116,14 @@ void ButtonBase::InvokeEvent(RoutedEventArgs& args) {
   }
   // Each step may destroy the button: the next one runs only while it
   // lives, so the command is never read from a destroyed button.
-  if (!Guarded([this] { OnClick(); }) || !Guarded([&] { ExecuteCommand(args); })) {
+  if (!Guarded(nullptr, [this] { OnClick(); }) || !Guarded(nullptr, [&] { ExecuteCommand(args); })) {
     args.handled = 1;
     return;
   }
-  // The handlers on the button may destroy it too: the element's dispatch
-  // then stops the route, and a raise of this button learns of it through
-  // its own guard.
-  ContentControl::InvokeEvent(args);
+  // The handlers on the button may destroy it too, also from inside a click
+  // they raise on it again: the route then stops here, since the element's
+  // dispatch below goes on using the button unless its route is stopped.
+  Guarded(&args, [&] { ContentControl::InvokeEvent(args); });
 }
 
 void ButtonBase::ExecuteCommand(RoutedEventArgs& clickArgs) {
@@ -131,14 +131,12 @@ void ButtonBase::ExecuteCommand(RoutedEventArgs& clickArgs) {
   if (command == nullptr) {
     return;
   }
-  FrameworkElement* target = GetCommandTarget(*this);
+  InputElement* target = GetCommandTarget(*this);
   if (target == nullptr) {
     // Without a target the command goes to the keyboard focus; when the
     // focus is outside the button's window, the button itself takes it.
     const FrameworkElement* window = GetContainingWindow();
-    if (window != nullptr && !window->IsKeyboardFocusWithin()) {
-      target = this;
-    }
+    target = window != nullptr && !window->IsKeyboardFocusWithin() ? this : GetFocusedElement();
   }
   if (target == nullptr) {
     command->Execute(GetCommandParameter(), nullptr, &clickArgs);

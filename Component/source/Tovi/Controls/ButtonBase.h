@@ -17,8 +17,10 @@ namespace Tovi::Controls {
 // not captured; a press, a move out and a release raise no click.
 //
 // A click may destroy the button (a handler, `OnClick` or the command):
-// the click guard, a byte on the stack of the running dispatch, is set by
-// the destructor, and nothing of the button is touched after it.
+// the click guards, records on the stack of the running dispatches, are
+// marked by the destructor, and nothing of the button is touched after it;
+// a click nested in a click of the same button that destroys it ends the
+// outer dispatch as well.
 class ButtonBase : public ContentControl, public Input::ICommandSource {
  public:
   static constexpr std::int32_t kClickModeId = 0;
@@ -69,11 +71,19 @@ class ButtonBase : public ContentControl, public Input::ICommandSource {
   bool InvokeClickHere(RoutedEventArgs& input);
 
  private:
-  // Runs `step` with the click guard pointing at a fresh byte; false when
-  // the button was destroyed meanwhile (an enclosing guard then learns of
-  // it too), and the button must not be touched again.
+  // One running step of a click, on the stack: the destructor marks every
+  // guard of the chain destroyed and stops the route of those that name
+  // their arguments (a dispatch whose callers still use the button).
+  struct ClickGuard {
+    ClickGuard* outer;
+    RoutedEventArgs* stopArgs;
+    std::uint8_t destroyed = 0;
+  };
+
+  // Runs `step` under a fresh guard; false when the button was destroyed
+  // meanwhile, and the button must not be touched again.
   template <class Step>
-  bool Guarded(Step&& step);
+  bool Guarded(RoutedEventArgs* stopArgs, Step&& step);
   // The command with its target, for a click with `clickArgs`.
   void ExecuteCommand(RoutedEventArgs& clickArgs);
   void WritePressed(bool pressed);
@@ -82,9 +92,8 @@ class ButtonBase : public ContentControl, public Input::ICommandSource {
 
   PropertyEnum<kClickModeText> clickMode_;
   PropertyBoolReadOnly isPressed_;
-  // Set while a click dispatch of this button runs: the destructor writes 1
-  // into the byte.
-  std::uint8_t* clickGuard_ = nullptr;
+  // The innermost guard while a click of this button runs.
+  ClickGuard* clickGuard_ = nullptr;
 };
 
 }  // namespace Tovi::Controls

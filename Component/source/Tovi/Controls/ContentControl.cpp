@@ -39,8 +39,20 @@ const DependencyPropertyInfoBase& ContentControl::BuildTable(StartupList& list, 
 }
 
 ContentPresenter* ContentControl::FindContentPresenter() const {
-  Templates::FrameworkTemplate* applied = GetAppliedTemplate();
-  return applied == nullptr ? nullptr : dynamic_cast<ContentPresenter*>(applied->GetRoot());
+  return FindContentPresenter(GetAppliedTemplate());
+}
+
+ContentPresenter* ContentControl::FindContentPresenter(const Templates::FrameworkTemplate* tree) {
+  FrameworkElement* root = tree == nullptr ? nullptr : tree->GetRoot();
+  if (root == nullptr) {
+    return nullptr;
+  }
+  if (auto* presenter = dynamic_cast<ContentPresenter*>(root)) {
+    return presenter;
+  }
+  // A template whose root is not the presenter (a bullet beside the
+  // content, say) names it by its content source, "Content".
+  return ContentPresenter::Find(*root, Yorb::Misc::Utf8String());
 }
 
 ContentControl* ContentControl::GetContentOwner(const UIElement* element) {
@@ -128,7 +140,7 @@ void ContentControl::OnTemplateChanged(Templates::FrameworkTemplate* previous,
                                        Templates::FrameworkTemplate* next) {
   Control::OnTemplateChanged(previous, next);
   auto* element = dynamic_cast<FrameworkElement*>(content_.GetElement());
-  auto* presenter = next == nullptr ? nullptr : dynamic_cast<ContentPresenter*>(next->GetRoot());
+  ContentPresenter* presenter = FindContentPresenter(next);
   if (element == nullptr || presenter == nullptr) {
     return;
   }

@@ -29,8 +29,11 @@ class ContentControl : public Control, public Markup::IAddChild {
   const ContentObject& GetContent() const { return content_; }
   DataTemplate* GetContentTemplate() const { return contentTemplate_.get(); }
   ContentLabel* GetContentLabel() const { return label_; }
-  // The presenter at the root of the control's own template.
+  // The presenter that shows the content: the applied template's root when
+  // it is one, else the nearest presenter below that root whose content
+  // source is "Content" (not inside another content control).
   ContentPresenter* FindContentPresenter() const;
+  static ContentPresenter* FindContentPresenter(const Templates::FrameworkTemplate* tree);
 
   // The content as an element, not owned / owned by the presenter.
   void SetContent(UIElement* element, bool notify = true);
