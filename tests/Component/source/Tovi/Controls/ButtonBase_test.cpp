@@ -322,6 +322,16 @@ TEST_F(ButtonBaseTest, ACommandThatDeletesTheButtonEndsTheClick) {
   desk_.Tick(ButtonDesk::kOutside);
 }
 
+TEST_F(ButtonBaseTest, AnOperateCommandWhoseClickDeletesTheButton) {
+  RoutedCommand operate(Utf8String(std::string(kOperate).c_str()));
+  auto* button = new Button();
+  desk_.Hold(*button);
+  button->AddOwnedHandler(*EventOf(RoutedEventId::Click),
+                          new FunctionDelegate([button](Tovi::RoutedEventArgs&) { delete button; }));
+  EXPECT_TRUE(Tovi::Input::ExecuteOnElement(kOperate, 0, *button)) << "the command counts as handled";
+  EXPECT_EQ(desk_.window.GetLogicalChildCount(), 0);
+}
+
 // An enclosing button's part of the click destroys it and, with it, the
 // button the click started at: both dispatches end untouched.
 TEST_F(ButtonBaseTest, NestedButtonsDestroyedByTheEnclosingOnesClick) {
