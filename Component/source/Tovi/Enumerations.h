@@ -31,6 +31,9 @@ enum class KeyboardNavigationMode : std::uint8_t { Continue = 0, Cycle = 1 };
 enum class TextAlignment : std::uint8_t { Left = 0, Right = 1, Center = 2, Justify = 3 };
 // The easing of key frames ("Liner" is the toolkit's own spelling).
 enum class AccelType : std::uint8_t { Liner = 0, SpeedUp = 1, SlowDown = 2 };
+// When a button's mouse input raises its click: Press on the press, Release
+// on the release that follows a press on it; Hover raises none from the mouse.
+enum class ClickMode : std::uint8_t { Hover = 0, Press = 1, Release = 2 };
 // The comparison of a trigger condition: "==", "!=", ">", ">=", "<", "<=".
 enum class ToviOperator : std::uint8_t {
   Equal = 0,
@@ -63,6 +66,7 @@ TOVI_ENUM_TABLE(PlacementMode);
 TOVI_ENUM_TABLE(KeyboardNavigationMode);
 TOVI_ENUM_TABLE(TextAlignment);
 TOVI_ENUM_TABLE(AccelType);
+TOVI_ENUM_TABLE(ClickMode);
 TOVI_ENUM_TABLE(ToviOperator);
 #undef TOVI_ENUM_TABLE
 

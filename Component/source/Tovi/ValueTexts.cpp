@@ -43,6 +43,9 @@ constexpr EnumWord kToviOperatorWords[] = {{"==", 0}, {"!=", 1}, {">", 2}, {">="
 constexpr EnumWord kTextAlignmentWords[] = {
     {"Left", 0}, {"Right", 1}, {"Center", 2}, {"Justify", 3}, {"Stretch", 0}};
 constexpr EnumWord kAccelTypeWords[] = {{"Liner", 0}, {"SpeedUp", 1}, {"SlowDown", 2}};
+// Any word but Hover and Release reads as Press.
+constexpr EnumWord kClickModeParse[] = {{"Hover", 0}, {"Release", 2}};
+constexpr EnumWord kClickModeFormat[] = {{"Hover", 0}, {"Press", 1}, {"Release", 2}};
 
 // FontStretch rows 1 to 9 as percentages.
 constexpr float kFontStretchPercent[] = {50.0f, 62.5f, 75.0f, 87.5f, 100.0f, 112.5f, 125.0f, 150.0f, 200.0f};
@@ -121,6 +124,7 @@ const EnumText kToviOperatorText{kToviOperatorWords, 0, kToviOperatorWords, "=="
 const EnumText kTextAlignmentText{kTextAlignmentWords, 0, kTextAlignmentWords,
                                   "Tovi::Controls::TextAlignment::Left"};
 const EnumText kAccelTypeText{kAccelTypeWords, 0, kAccelTypeWords, "Liner"};
+const EnumText kClickModeText{kClickModeParse, 1, kClickModeFormat, "Press"};
 
 std::int32_t ParseEnum(const EnumText& table, const char* text) {
   for (const EnumWord& row : table.parseWords) {

@@ -49,6 +49,7 @@ extern const EnumText kFontStretchText;
 extern const EnumText kToviOperatorText;
 extern const EnumText kTextAlignmentText;
 extern const EnumText kAccelTypeText;
+extern const EnumText kClickModeText;
 
 // FontStretch: a stretch name gives its percentage (Medium 100), any other
 // text a float; the result is at least 0.5 unless it is the automatic length.

@@ -169,10 +169,18 @@ void Control::DetachTemplateRoot(Templates::FrameworkTemplate& old) {
   if (root == nullptr) {
     return;
   }
-  if (root->GetVisualParent() == this) {
+  // Asked of this control's own lists, not of the root: a template whose
+  // root was detached already (its value cleared) stays the applied one, and
+  // a root the control's class keeps as a member is gone by the time this
+  // destructor runs.
+  bool visualChild = false;
+  for (int i = 0; i < GetVisualChildrenCount() && !visualChild; ++i) {
+    visualChild = GetVisualChild(i) == root;
+  }
+  if (visualChild) {
     RemoveVisualChild(*root);
   }
-  if (root->GetLogicalParent() == this) {
+  if (ContainsLogicalChild(root) != nullptr) {
     RemoveLogicalChild(*root);
   }
 }

@@ -14,6 +14,10 @@ class ControlTemplate : public Templates::FrameworkTemplate {
       : FrameworkTemplate(owner, OwnedRoot{ownedRoot}, Yorb::Misc::Utf8String()) {}
   ControlTemplate(FrameworkElement* owner, const Yorb::Misc::Utf8String& markupText)
       : FrameworkTemplate(owner, OwnedRoot{nullptr}, markupText) {}
+  // A template around a root its owner keeps as a member: the template
+  // never deletes it.
+  ControlTemplate(FrameworkElement* owner, FrameworkElement& keptRoot)
+      : FrameworkTemplate(owner, &keptRoot, Yorb::Misc::Utf8String()) {}
 };
 
 // A template identified by its name; its tree is built from the markup of

@@ -29,6 +29,9 @@ TEST(EnumerationsTest, EachEnumerationReadsAndWritesThroughItsOwnTable) {
   ExpectEnum("navigation default", "Once", KeyboardNavigationMode::Continue, "Continue");
   ExpectEnum("easing speeds up", "speedup", AccelType::SpeedUp, "SpeedUp");
   ExpectEnum("easing default", "EaseIn", AccelType::Liner, "Liner");
+  ExpectEnum("click on hover", "HOVER", ClickMode::Hover, "Hover");
+  ExpectEnum("click on release", "release", ClickMode::Release, "Release");
+  ExpectEnum("click default", "Clicked", ClickMode::Press, "Press");
   ExpectEnum("greater or equal", ">=", ToviOperator::GreaterOrEqual, ">=");
   ExpectEnum("not equal", "!=", ToviOperator::NotEqual, "!=");
   ExpectEnum("operator default", "=<", ToviOperator::Equal, "==");

@@ -172,6 +172,32 @@ TEST_F(ContentControlTest, CategoryNameIsEmptyWithoutText) {
   EXPECT_STREQ(control_.GetCategoryName().GetBuffer(), "");
 }
 
+// A template whose root is not the presenter: the content goes to the
+// presenter named "Content" below it, in any case, not to one of another name.
+TEST_F(ContentControlTest, ContentGoesToThePresenterNamedContentBelowTheRoot) {
+  auto* root = new ProbeElement();
+  auto* header = new Tovi::Controls::ContentPresenter();
+  auto* body = new Tovi::Controls::ContentPresenter();
+  ASSERT_TRUE(header->SetContentSource(Utf8String("Header")));
+  ASSERT_TRUE(body->SetContentSource(Utf8String("content")));
+  Tovi::Test::Nest(*root, *header);
+  Tovi::Test::Nest(*root, *body);
+  ProbeElement shown;
+  control_.SetContent(&shown);
+  control_.SetTemplate(std::make_unique<Tovi::Controls::ControlTemplate>(&control_, root));
+  EXPECT_EQ(control_.FindContentPresenter(), body);
+  EXPECT_EQ(shown.GetLogicalParent(), body) << "the content moved into the new template";
+  EXPECT_EQ(header->GetContent(), nullptr);
+  control_.SetTemplate(nullptr);
+  root->RemoveLogicalChild(*header);
+  root->RemoveVisualChild(*header);
+  root->RemoveLogicalChild(*body);
+  root->RemoveVisualChild(*body);
+  body->SetContent(nullptr, false);
+  delete header;
+  delete body;
+}
+
 }  // namespace
 
 namespace {
