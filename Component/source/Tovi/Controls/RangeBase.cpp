@@ -201,7 +201,11 @@ void RangeBase<T>::RaiseValueChanged(T oldValue, T newValue) {
     return;
   }
   RoutedPropertyChangedEventArgs<T> args(event, newValue, oldValue);
+  // Known by address when it arrives here, so its kind needs no look-up.
+  const RoutedPropertyChangedEventArgs<T>* const outer = raising_;
+  raising_ = &args;
   InputElement::RaiseEvent(args, this);
+  raising_ = outer;
 }
 
 template <class T>
@@ -211,7 +215,9 @@ void RangeBase<T>::InvokeEvent(RoutedEventArgs& args) {
   if (args.routedEvent != nullptr &&
       args.routedEvent->GetId() == static_cast<std::uint8_t>(RoutedEventId::ValueChanged) &&
       args.source == static_cast<Object*>(this)) {
-    if (auto* changed = dynamic_cast<RoutedPropertyChangedEventArgs<T>*>(&args)) {
+    const auto* changed =
+        &args == raising_ ? raising_ : dynamic_cast<RoutedPropertyChangedEventArgs<T>*>(&args);
+    if (changed != nullptr) {
       OnValueChanged(changed->oldValue, changed->newValue);
     }
   }

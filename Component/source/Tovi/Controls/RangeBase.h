@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Component/source/Tovi/Controls/Control.h"
+#include "Component/source/Tovi/Controls/RoutedPropertyChangedEventArgs.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 
 namespace Tovi::Controls {
@@ -94,6 +95,8 @@ class RangeBase : public Control {
   T reportedMaximum_;
   T reportedMinimum_;
   T reportedValue_;
+  // The ValueChanged arguments the control is raising now, if any.
+  const RoutedPropertyChangedEventArgs<T>* raising_ = nullptr;
 };
 
 extern template class RangeBase<float>;
