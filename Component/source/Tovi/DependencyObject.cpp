@@ -299,12 +299,17 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
 }
 
 [[gnu::noinline]] void DependencyObject::HandDownValue(const DependencyProperty& property) {
+  // Without children there is nobody to hand the text to: the look-up by
+  // name and the formatting would be all of the cost.
+  const int count = GetChildrenCount();
+  if (count == 0) {
+    return;
+  }
   Utf8String text;
   const std::string_view name = property.GetShortName();
   if (!GetValueAsString(name, text, kReadOwn)) {
     return;
   }
-  const int count = GetChildrenCount();
   for (int i = 0; i < count; ++i) {
     if (DependencyObject* child = GetChild(i)) {
       child->SetValueFromString(name, text, Inherited);
