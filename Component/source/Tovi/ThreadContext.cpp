@@ -331,7 +331,12 @@ const std::uint32_t* ThreadContext::FindFlagOverride(const DependencyObject* obj
 }
 
 void ThreadContext::RemoveFlagOverrides(const DependencyObject* object) {
-  std::erase_if(flagOverrides_, [object](const auto& entry) { return entry.first.first == object; });
+  // The entries are ordered by object first: one object's are one range, so
+  // a destroyed object looks at its own rather than at every object's.
+  auto it = flagOverrides_.lower_bound(FlagKey{object, nullptr});
+  while (it != flagOverrides_.end() && it->first.first == object) {
+    it = flagOverrides_.erase(it);
+  }
 }
 
 bool ThreadContext::RegisterAttachedProperty(AttachedPropertyRegisterBase& attached) {

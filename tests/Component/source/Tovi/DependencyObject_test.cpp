@@ -213,6 +213,39 @@ TEST(DependencyObjectTest, FlagOverridesReplaceTheRecordsFlagsForOneObject) {
   EXPECT_EQ(root.GetEffectiveFlags(TestElement::kWidthProperty), TestElement::kWidthProperty.flags);
 }
 
+// One object's overrides go, by its own call or with the object; its
+// neighbours' (made before and after it) stay.
+TEST(DependencyObjectTest, AnObjectsFlagOverridesLeaveWithoutTouchingOtherObjects) {
+  struct Case {
+    const char* name;
+    bool destroyed;
+  };
+  const Case cases[] = {{"removed by the object", false}, {"removed with the object", true}};
+  const Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto before = std::make_unique<TestElement>();
+    auto middle = std::make_unique<TestElement>();
+    auto after = std::make_unique<TestElement>();
+    for (TestElement* element : {before.get(), middle.get(), after.get()}) {
+      element->SetPropertyFlagOverride(TestElement::kWidthProperty, Tovi::MetaInheritable);
+      element->SetPropertyFlagOverride(TestElement::kTextProperty, Tovi::MetaAffectsRender);
+    }
+    const Tovi::DependencyObject* gone = middle.get();
+    if (c.destroyed) {
+      middle.reset();
+    } else {
+      middle->RemovePropertyFlagOverrides();
+    }
+    EXPECT_EQ(context.FindFlagOverride(gone, &TestElement::kWidthProperty), nullptr);
+    EXPECT_EQ(context.FindFlagOverride(gone, &TestElement::kTextProperty), nullptr);
+    for (TestElement* element : {before.get(), after.get()}) {
+      EXPECT_EQ(element->GetPropertyFlagOverride(TestElement::kWidthProperty), Tovi::MetaInheritable);
+      EXPECT_EQ(element->GetPropertyFlagOverride(TestElement::kTextProperty), Tovi::MetaAffectsRender);
+    }
+  }
+}
+
 // '@' texts of objects not yet initialised wait for the next frame.
 class ResourceReferenceTest : public ::testing::Test {
  protected:
