@@ -216,10 +216,9 @@ void LayoutQueue<Chain>::Remove(const DependencyObject* object) {
     return;
   }
   // A request placed ahead of the element keeps that place after it
-  // leaves, so the waiting requests are ordered while it still waits. Only
-  // a framework element's destructor takes a waiting element out this way,
-  // while its element part is whole (the element's own destructor takes it
-  // out by its link before any other part goes).
+  // leaves, so the waiting requests are ordered while it still waits. A
+  // dying element comes here only when its link names no slot of this queue
+  // (it last joined another thread's), while it is still whole.
   if (settled_ != items_.size()) {
     Order();
     index = find();
