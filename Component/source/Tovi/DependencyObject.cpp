@@ -49,6 +49,7 @@ DependencyObject::DependencyObject() : name_(*this, NameRecord()) {
   ThreadContext& context = ThreadContext::Install();
   context.GetInitializeQueue().push_back(this);
   context.GetInitializedQueue().push_back(this);
+  objectFlags_ |= kObjectAwaitsInitialize | kObjectAwaitsInitialized;
 }
 
 DependencyObject::~DependencyObject() {
@@ -120,7 +121,10 @@ void DependencyObject::Unregister() {
     }
   }
   context->RemoveFlagOverrides(this);
-  context->RemoveFromQueues(this);
+  if ((objectFlags_ & (kObjectAwaitsInitialize | kObjectAwaitsInitialized)) != 0) {
+    context->LeaveInitializeQueues(this, (objectFlags_ & kObjectAwaitsInitialize) != 0,
+                                   (objectFlags_ & kObjectAwaitsInitialized) != 0);
+  }
   context->ForgetReference(this);
 }
 
@@ -489,6 +493,7 @@ bool DependencyObject::RunInitializeQueue() {
   while (!queue.empty()) {
     DependencyObject* object = queue.front();
     queue.pop_front();
+    object->objectFlags_ &= static_cast<std::uint8_t>(~kObjectAwaitsInitialize);
     object->Initialize();
   }
   return any;
@@ -503,6 +508,7 @@ void DependencyObject::RunInitializedQueue() {
   while (!queue.empty()) {
     DependencyObject* object = queue.back();
     queue.pop_back();
+    object->objectFlags_ &= static_cast<std::uint8_t>(~kObjectAwaitsInitialized);
     object->OnInitialized();
   }
 }

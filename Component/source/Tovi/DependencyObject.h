@@ -31,6 +31,11 @@ inline constexpr std::uint8_t kObjectAttachedHolder = 0x08;
 // Bindings know the object (as target, source or with pending ones): its
 // changes, initialisation and destruction are told to the binding factory.
 inline constexpr std::uint8_t kObjectHasBindings = 0x10;
+// The object may still wait in the thread's initialisation queue, and in
+// the queue of its OnInitialized calls: cleared when the frame takes it
+// from there, so a destroyed object that was taken searches neither.
+inline constexpr std::uint8_t kObjectAwaitsInitialize = 0x20;
+inline constexpr std::uint8_t kObjectAwaitsInitialized = 0x40;
 
 // Reads of GetValueAsString.
 inline constexpr int kReadOwn = 0;        // the object's own property

@@ -65,6 +65,15 @@ class ElementQueue {
     }
     return held;
   }
+  // Takes `element` out wherever it may wait: one look at its entry, and a
+  // search only when the link says queued but names no entry here (the
+  // element last joined another thread's list meanwhile). An element that
+  // never waited, or left, costs one test.
+  void Leave(T& element) {
+    if (LinkOf::Of(element).queued && !Remove(element)) {
+      RemoveObject(static_cast<const T*>(&element));
+    }
+  }
   // Takes out the entry of the object at `object` by identity (a search):
   // `Base` is a base of T, and the object may be on its way out, so its link
   // is not read or written.

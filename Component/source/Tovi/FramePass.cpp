@@ -70,16 +70,11 @@ RectTemplate<float> DesktopRect(ThreadContext& context, const UIElement& desktop
 // The elements whose requeueing property changed: each one's logical
 // parent looks at its layout again.
 void ProcessRequeuedElements(ThreadContext& context) {
-  std::vector<DependencyObject*>& queue = context.GetDeferredQueue();
+  DeferredQueue& queue = context.GetDeferredQueue();
   while (!queue.empty()) {
-    DependencyObject* object = queue.front();
-    queue.erase(queue.begin());
-    auto* element = dynamic_cast<UIElement*>(object);
-    if (element == nullptr) {
-      continue;
-    }
-    if (UIElement* parent = element->GetLogicalParent()) {
-      parent->OnChildLayoutPropertyChanged(*element);
+    UIElement& element = queue.TakeFront();
+    if (UIElement* parent = element.GetLogicalParent()) {
+      parent->OnChildLayoutPropertyChanged(element);
     }
   }
 }
@@ -223,10 +218,7 @@ void DeferDelete(Object* object) {
   if (object == nullptr) {
     return;
   }
-  ThreadContext& context = InstallThreadContext();
-  if (!context.IsDeferredDelete(object)) {
-    context.GetDeferredDeleteQueue().push_back(object);
-  }
+  InstallThreadContext().GetDeferredDeleteQueue().Push(*object);
 }
 
 void ProcessDeferredDeletes() {
@@ -234,11 +226,9 @@ void ProcessDeferredDeletes() {
   if (context == nullptr) {
     return;
   }
-  std::vector<Object*>& queue = context->GetDeferredDeleteQueue();
+  DeferredDeleteQueue& queue = context->GetDeferredDeleteQueue();
   while (!queue.empty()) {
-    Object* object = queue.front();
-    queue.erase(queue.begin());
-    delete object;
+    delete &queue.TakeFront();
   }
 }
 

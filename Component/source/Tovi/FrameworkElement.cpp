@@ -61,9 +61,12 @@ FrameworkElement::~FrameworkElement() {
   // Only plain bookkeeping here: the element is half gone, so neither it nor
   // its children run change handling that could queue or reach it again.
   if (ThreadContext* context = ThreadContext::Get()) {
-    context->GetRenderSizeQueue().Remove(*this);
-    context->GetStyleQueue().Remove(*this);
-    context->RemoveFromQueues(this);
+    context->GetRenderSizeQueue().Leave(*this);
+    context->GetStyleQueue().Leave(*this);
+    // The layout lists too, while the element is whole: requests still
+    // waiting to be ordered are placed along the logical parents this class
+    // answers before the element's entry goes.
+    context->LeaveLayoutQueues(*this);
   }
   ClearResources();
   styleSet_.reset();

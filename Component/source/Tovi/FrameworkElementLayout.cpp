@@ -315,7 +315,7 @@ void FrameworkElement::QueueChildSizeNotification() {
       static_cast<InputElement*>(parent_) == InputElement::GetDesktopRoot()) {
     return;
   }
-  ThreadContext::Enqueue(InstallThreadContext().GetChildSizeQueue(), *this);
+  InstallThreadContext().GetChildSizeQueue().Push(*this);
 }
 
 bool FrameworkElement::ProcessSizeQueues() {
@@ -328,12 +328,10 @@ bool FrameworkElement::ProcessSizeQueues() {
   // Each entry is taken before its parent is told, so a destroyed element
   // (which leaves the queue) is never reached, and one queued again by the
   // handler waits for its new turn.
-  std::vector<DependencyObject*>& childSizes = context.GetChildSizeQueue();
+  ChildSizeQueue& childSizes = context.GetChildSizeQueue();
   const bool wasEmpty = childSizes.empty();
   while (!childSizes.empty()) {
-    DependencyObject* object = childSizes.front();
-    childSizes.erase(childSizes.begin());
-    auto* child = dynamic_cast<FrameworkElement*>(object);
+    auto* child = dynamic_cast<FrameworkElement*>(&childSizes.TakeFront());
     if (child != nullptr && child->parent_ != nullptr) {
       child->parent_->OnLogicalChildSizeChanged(*child);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "Component/source/Tovi/UIElement.h"
 
@@ -39,6 +40,45 @@ struct LogicalChain {
   static UIElement* ParentOf(const UIElement& element) { return element.GetLogicalParent(); }
 };
 
+// The common shape of a re-layout's requests: one element in order and,
+// behind it, its parent, that one's parent and so on (each measured element
+// whose size changed asks after its child did). Each request then goes
+// ahead of the one before it, so the order is the reverse of the entries:
+// answered without marking the chain. False (nothing changed) for any
+// other shape.
+template <class Chain>
+bool LayoutQueue<Chain>::OrderParentChain() const {
+  if (settled_ != head_ + 1) {
+    return false;
+  }
+  UIElement** const items = items_.data();
+  const std::size_t size = items_.size();
+  const UIElement* below = items[head_];
+  if (below == nullptr) {
+    return false;
+  }
+  for (std::size_t index = settled_; index < size; ++index) {
+    UIElement* element = items[index];
+    if (element == nullptr || Chain::ParentOf(*below) != element) {
+      return false;
+    }
+    below = element;
+  }
+  // Reversed in place, each entry told its new place as it moves.
+  std::size_t low = head_;
+  std::size_t high = size - 1;
+  for (; low < high; ++low, --high) {
+    std::swap(items[low], items[high]);
+    Chain::LinkOf(*items[low]).slot = static_cast<std::uint32_t>(low);
+    Chain::LinkOf(*items[high]).slot = static_cast<std::uint32_t>(high);
+  }
+  if (low == high) {
+    Chain::LinkOf(*items[low]).slot = static_cast<std::uint32_t>(low);
+  }
+  settled_ = size;
+  return true;
+}
+
 // Every element already in order (and every request nothing queued below it
 // precedes) leads a group: it and the requests that go ahead of it. The walk
 // up from a leader marks its ancestors with the group and their distance
@@ -52,6 +92,9 @@ struct LogicalChain {
 // every changed element passes here once per frame.
 template <class Chain>
 void LayoutQueue<Chain>::Order() const {
+  if (OrderParentChain()) {
+    return;
+  }
   const std::uint64_t ordering = lastOrdering.fetch_add(1, std::memory_order_relaxed) + 1;
   if (groups_.size() < count_) {
     groups_.resize(count_);
@@ -173,10 +216,9 @@ void LayoutQueue<Chain>::Remove(const DependencyObject* object) {
     return;
   }
   // A request placed ahead of the element keeps that place after it
-  // leaves, so the waiting requests are ordered while it still waits. Only
-  // a framework element's destructor takes a waiting element out this way,
-  // while its element part is whole (the element's own destructor takes it
-  // out by its link before any other part goes).
+  // leaves, so the waiting requests are ordered while it still waits. A
+  // dying element comes here only when its link names no slot of this queue
+  // (it last joined another thread's), while it is still whole.
   if (settled_ != items_.size()) {
     Order();
     index = find();

@@ -37,7 +37,9 @@ struct VisualChain;
 // element leaves). An ordering costs one pass over the entries and a walk
 // up from each element that went to the end, which stops at the first
 // ancestor an earlier one reached, so no request searches the queue and no
-// element counts its queued descendants. A removed entry is left empty in
+// element counts its queued descendants; requests that climb one parent
+// chain from the only element in order (a re-layout's usual shape) are
+// reversed without the walk. A removed entry is left empty in
 // place; the front skips empty entries. A request of an element without
 // children (or one into an empty queue) while nothing waits to be ordered is
 // in order already (it goes to the end).
@@ -154,6 +156,9 @@ class LayoutQueue {
   }
   // Puts the waiting requests in order (and drops empty entries).
   void Order() const;
+  // Order's short way for requests that climb one parent chain from the
+  // one element in order; false when the entries have another shape.
+  bool OrderParentChain() const;
   // Drops empty entries, keeping the order and what waits to be ordered.
   void Compact() const;
   void Normalize() const {

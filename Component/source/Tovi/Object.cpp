@@ -1,5 +1,7 @@
 #include "Component/source/Tovi/Object.h"
 
+#include "Component/source/Tovi/ThreadContext.h"
+
 namespace Tovi {
 
 namespace {
@@ -13,6 +15,15 @@ const Yorb::Misc::Utf8String& CategoryText() {
 
 Object::Object() {
   BuildTypePath<Object>("Object");
+}
+
+Object::~Object() {
+  // An entry left behind would be deleted a second time at the next pass.
+  if (deferredDeleteLink_.queued) {
+    if (ThreadContext* context = ThreadContext::Get()) {
+      context->GetDeferredDeleteQueue().Leave(*this);
+    }
+  }
 }
 
 const Yorb::Misc::Utf8String& Object::GetCategoryName() const {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "Component/source/Tovi/ElementQueue.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
@@ -29,7 +30,8 @@ class AllocatorBase {
 class Object : public AllocatorBase {
  public:
   Object();
-  ~Object() override = default;
+  // Leaves the thread's deferred-delete list when it still waits there.
+  ~Object() override;
 
   // "Tovi.Object" for every object.
   virtual const Yorb::Misc::Utf8String& GetCategoryName() const;
@@ -56,6 +58,15 @@ class Object : public AllocatorBase {
   static TypePath MakeTypePath(const TypePath* base, const char* name);
 
   const TypePath* typePath_ = nullptr;
+  // The object's place in the thread's deferred-delete list.
+  ElementSlot deferredDeleteLink_;
+
+  friend struct DeferredDeleteLink;
+};
+
+struct DeferredDeleteLink {
+  static ElementSlot& Of(Object& object) { return object.deferredDeleteLink_; }
+  static const ElementSlot& Of(const Object& object) { return object.deferredDeleteLink_; }
 };
 
 }  // namespace Tovi

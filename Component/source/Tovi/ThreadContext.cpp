@@ -91,7 +91,7 @@ namespace {
 // already; `other` is left empty.
 template <class Queue>
 void MergeElementQueue(Queue& queue, Queue& other) {
-  for (FrameworkElement* element : other) {
+  for (typename Queue::value_type element : other) {
     if (element != nullptr && std::find(queue.begin(), queue.end(), element) == queue.end()) {
       queue.Push(*element);
     }
@@ -122,15 +122,11 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
   other.initializedQueue_.clear();
   measureQueue_.MergeFrom(other.measureQueue_);
   arrangeQueue_.MergeFrom(other.arrangeQueue_);
-  for (auto queue : {&ThreadContext::deferredQueue_, &ThreadContext::childSizeQueue_}) {
-    for (DependencyObject* object : other.*queue) {
-      Enqueue(this->*queue, *object);
-    }
-    (other.*queue).clear();
-  }
   // The merged elements' links name the other context's places: whether one
   // waits here already is searched for, and each appended one is told its
   // place here.
+  MergeElementQueue(deferredQueue_, other.deferredQueue_);
+  MergeElementQueue(childSizeQueue_, other.childSizeQueue_);
   MergeElementQueue(styleQueue_, other.styleQueue_);
   MergeElementQueue(renderSizeQueue_, other.renderSizeQueue_);
   for (UIElement* element : other.renderQueue_) {
@@ -141,12 +137,7 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
     }
   }
   other.renderQueue_.clear();
-  for (Object* object : other.deferredDeleteQueue_) {
-    if (!IsDeferredDelete(object)) {
-      deferredDeleteQueue_.push_back(object);
-    }
-  }
-  other.deferredDeleteQueue_.clear();
+  MergeElementQueue(deferredDeleteQueue_, other.deferredDeleteQueue_);
   for (const auto& [address, counted] : other.references_) {
     auto [it, inserted] = references_.try_emplace(address, counted);
     if (!inserted) {
@@ -193,15 +184,13 @@ std::size_t ThreadContext::ReleaseShutdownQueue() {
   return released;
 }
 
-void ThreadContext::RemoveFromQueues(const DependencyObject* object) {
-  std::erase(initializeQueue_, object);
-  std::erase(initializedQueue_, object);
-  measureQueue_.Remove(object);
-  arrangeQueue_.Remove(object);
-  std::erase(deferredQueue_, object);
-  std::erase(childSizeQueue_, object);
-  styleQueue_.RemoveObject(object);
-  renderSizeQueue_.RemoveObject(object);
+void ThreadContext::LeaveInitializeQueues(const DependencyObject* object, bool initialize, bool initialized) {
+  if (initialize) {
+    std::erase(initializeQueue_, object);
+  }
+  if (initialized) {
+    std::erase(initializedQueue_, object);
+  }
 }
 
 void ThreadContext::ClearLayoutQueues() {
@@ -210,8 +199,7 @@ void ThreadContext::ClearLayoutQueues() {
 }
 
 bool ThreadContext::IsDeferredDelete(const Object* object) const {
-  return std::find(deferredDeleteQueue_.begin(), deferredDeleteQueue_.end(), object) !=
-         deferredDeleteQueue_.end();
+  return object != nullptr && deferredDeleteQueue_.Holds(*object);
 }
 
 void ThreadContext::LeaveLayoutQueues(UIElement& element) {
@@ -226,7 +214,9 @@ void ThreadContext::LeaveLayoutQueues(UIElement& element) {
   if (!arrangeQueue_.Remove(&element, element.arrangeLink_) && arrangeQueued) {
     arrangeQueue_.Remove(static_cast<const DependencyObject*>(&element));
   }
-  std::erase(deferredDeleteQueue_, static_cast<const Object*>(&element));
+  deferredQueue_.Leave(element);
+  childSizeQueue_.Leave(element);
+  deferredDeleteQueue_.Leave(element);
   LeaveRenderQueue(element);
   if (activeRenderList_ != nullptr) {
     activeRenderList_->Replace(&element, nullptr);
@@ -284,10 +274,8 @@ void ThreadContext::ForgetElement(const UIElement& element) {
   }
 }
 
-void ThreadContext::Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object) {
-  if (std::find(queue.begin(), queue.end(), &object) == queue.end()) {
-    queue.push_back(&object);
-  }
+void ThreadContext::RequeueElement(UIElement& element) {
+  deferredQueue_.Push(element);
 }
 
 void ThreadContext::AddReference(Object* object) {
@@ -343,7 +331,12 @@ const std::uint32_t* ThreadContext::FindFlagOverride(const DependencyObject* obj
 }
 
 void ThreadContext::RemoveFlagOverrides(const DependencyObject* object) {
-  std::erase_if(flagOverrides_, [object](const auto& entry) { return entry.first.first == object; });
+  // The entries are ordered by object first: one object's are one range, so
+  // a destroyed object looks at its own rather than at every object's.
+  auto it = flagOverrides_.lower_bound(FlagKey{object, nullptr});
+  while (it != flagOverrides_.end() && it->first.first == object) {
+    it = flagOverrides_.erase(it);
+  }
 }
 
 bool ThreadContext::RegisterAttachedProperty(AttachedPropertyRegisterBase& attached) {

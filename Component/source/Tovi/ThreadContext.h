@@ -43,6 +43,18 @@ struct StyleLink;
 // and those waiting for their style, in the order they asked.
 using RenderSizeQueue = ElementQueue<FrameworkElement, RenderSizeLink>;
 using StyleQueue = ElementQueue<FrameworkElement, StyleLink>;
+// The deferred and child-size lists' places on each element (defined with
+// the element), and the deferred-delete list's on each object.
+struct DeferredLink;
+struct ChildSizeLink;
+struct DeferredDeleteLink;
+// Elements whose change asks for another look after the frame, and those
+// whose parent is to be told their size may differ, in the order they
+// asked; objects to delete at the next pass, in the order they were handed
+// over.
+using DeferredQueue = ElementQueue<UIElement, DeferredLink>;
+using ChildSizeQueue = ElementQueue<UIElement, ChildSizeLink>;
+using DeferredDeleteQueue = ElementQueue<Object, DeferredDeleteLink>;
 
 // Everything of the toolkit that belongs to one thread and not to an
 // element: the initialisation and layout queues, the reference-count map,
@@ -90,7 +102,10 @@ class ThreadContext {
 
   std::deque<DependencyObject*>& GetInitializeQueue() { return initializeQueue_; }
   std::vector<DependencyObject*>& GetInitializedQueue() { return initializedQueue_; }
-  void RemoveFromQueues(const DependencyObject* object);
+  // Takes a dying object out of the initialisation queues it may wait in
+  // (the element lists are left by the element's own destructors, by their
+  // links).
+  void LeaveInitializeQueues(const DependencyObject* object, bool initialize, bool initialized);
 
   // Layout requests, each element at most once per queue, ancestors ahead
   // of their descendants; the layout pass takes them from here.
@@ -98,8 +113,8 @@ class ThreadContext {
   ArrangeQueue& GetArrangeQueue() { return arrangeQueue_; }
   // Elements whose change asks for another look after the frame (style and
   // visibility changes), and parents to be told a child's size may differ.
-  std::vector<DependencyObject*>& GetDeferredQueue() { return deferredQueue_; }
-  std::vector<DependencyObject*>& GetChildSizeQueue() { return childSizeQueue_; }
+  DeferredQueue& GetDeferredQueue() { return deferredQueue_; }
+  ChildSizeQueue& GetChildSizeQueue() { return childSizeQueue_; }
   // Framework elements waiting for their style to be applied, and those
   // whose actual size changed and whose render size follows at the frame.
   StyleQueue& GetStyleQueue() { return styleQueue_; }
@@ -108,15 +123,14 @@ class ThreadContext {
   // the style readers install one (elements then apply no style).
   StyleSetLoader* GetStyleSetLoader() const { return styleSetLoader_; }
   void SetStyleSetLoader(StyleSetLoader* loader) { styleSetLoader_ = loader; }
-  // Appends `object` to the queue unless it is there already.
-  static void Enqueue(std::vector<DependencyObject*>& queue, DependencyObject& object);
-  void RequeueElement(DependencyObject& element) { Enqueue(deferredQueue_, element); }
+  // Appends `element` to the deferred list unless it waits there already.
+  void RequeueElement(UIElement& element);
 
   // --- The frame pass's own state ---
   // Elements waiting to be drawn (the desktop first), each once.
   RenderQueue& GetRenderQueue() { return renderQueue_; }
   // Objects to delete at the start of the next pass of the frame loop.
-  std::vector<Object*>& GetDeferredDeleteQueue() { return deferredDeleteQueue_; }
+  DeferredDeleteQueue& GetDeferredDeleteQueue() { return deferredDeleteQueue_; }
   bool IsDeferredDelete(const Object* object) const;
   // Objects handed to the toolkit to delete at its teardown (a null one is
   // dropped), and their deletion in the order they were handed over; one
@@ -149,8 +163,8 @@ class ThreadContext {
   // Empties the drawing list for a drawing pass: each element is told it
   // left, so none is searched for when it is destroyed.
   void TakeRenderQueue();
-  // Takes an element out of the measure, arrange, render and
-  // deferred-delete queues.
+  // Takes an element out of the measure, arrange, render, deferred,
+  // child-size and deferred-delete queues, each by the element's link.
   void LeaveLayoutQueues(UIElement& element);
   // Takes the element out of the drawing list; the later entries move up
   // and are told their new places.
@@ -248,13 +262,13 @@ class ThreadContext {
   std::vector<DependencyObject*> initializedQueue_;
   MeasureQueue measureQueue_;
   ArrangeQueue arrangeQueue_;
-  std::vector<DependencyObject*> deferredQueue_;
-  std::vector<DependencyObject*> childSizeQueue_;
+  DeferredQueue deferredQueue_;
+  ChildSizeQueue childSizeQueue_;
   StyleQueue styleQueue_;
   RenderSizeQueue renderSizeQueue_;
   StyleSetLoader* styleSetLoader_ = nullptr;
   RenderQueue renderQueue_;
-  std::vector<Object*> deferredDeleteQueue_;
+  DeferredDeleteQueue deferredDeleteQueue_;
   std::vector<std::unique_ptr<Object>> shutdownQueue_;
   int updateDepth_ = 0;
   std::uint32_t layoutPass_ = 0;

@@ -342,6 +342,8 @@ class UIElement : public Media::Visual, public InputElement {
   friend class ThreadContext;
   friend struct LogicalChain;
   friend struct VisualChain;
+  friend struct DeferredLink;
+  friend struct ChildSizeLink;
 
   static constexpr std::uint8_t kVisibleCached = 0x01;
   static constexpr std::uint8_t kMeasureInProgress = 0x02;
@@ -434,11 +436,24 @@ class UIElement : public Media::Visual, public InputElement {
   // The element's place in the thread's drawing list (see
   // ThreadContext::HoldsForRender).
   ElementSlot renderLink_;
+  // The element's places in the thread's deferred and child-size lists.
+  ElementSlot deferredLink_;
+  ElementSlot childSizeLink_;
   // The frame pass that last measured (arranged) the element from its
   // queue; see ThreadContext::NextLayoutPass.
   std::uint32_t measuredInPass_ = 0;
   std::uint32_t arrangedInPass_ = 0;
   Yorb::Misc::Utf8String lastCommandRequest_;
+};
+
+struct DeferredLink {
+  static ElementSlot& Of(UIElement& element) { return element.deferredLink_; }
+  static const ElementSlot& Of(const UIElement& element) { return element.deferredLink_; }
+};
+
+struct ChildSizeLink {
+  static ElementSlot& Of(UIElement& element) { return element.childSizeLink_; }
+  static const ElementSlot& Of(const UIElement& element) { return element.childSizeLink_; }
 };
 
 // The thread's desktop's drawing context (made when first asked for); null

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "Component/source/Tovi/BindingExpressionFactory.h"
 #include "Component/source/Tovi/ObjectReferences.h"
@@ -208,6 +211,39 @@ TEST(DependencyObjectTest, FlagOverridesReplaceTheRecordsFlagsForOneObject) {
   EXPECT_EQ(root.GetPropertyFlagOverride(TestElement::kTextProperty), 0u);
   root.RemovePropertyFlagOverrides();
   EXPECT_EQ(root.GetEffectiveFlags(TestElement::kWidthProperty), TestElement::kWidthProperty.flags);
+}
+
+// One object's overrides go, by its own call or with the object; its
+// neighbours' (made before and after it) stay.
+TEST(DependencyObjectTest, AnObjectsFlagOverridesLeaveWithoutTouchingOtherObjects) {
+  struct Case {
+    const char* name;
+    bool destroyed;
+  };
+  const Case cases[] = {{"removed by the object", false}, {"removed with the object", true}};
+  const Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto before = std::make_unique<TestElement>();
+    auto middle = std::make_unique<TestElement>();
+    auto after = std::make_unique<TestElement>();
+    for (TestElement* element : {before.get(), middle.get(), after.get()}) {
+      element->SetPropertyFlagOverride(TestElement::kWidthProperty, Tovi::MetaInheritable);
+      element->SetPropertyFlagOverride(TestElement::kTextProperty, Tovi::MetaAffectsRender);
+    }
+    const Tovi::DependencyObject* gone = middle.get();
+    if (c.destroyed) {
+      middle.reset();
+    } else {
+      middle->RemovePropertyFlagOverrides();
+    }
+    EXPECT_EQ(context.FindFlagOverride(gone, &TestElement::kWidthProperty), nullptr);
+    EXPECT_EQ(context.FindFlagOverride(gone, &TestElement::kTextProperty), nullptr);
+    for (TestElement* element : {before.get(), after.get()}) {
+      EXPECT_EQ(element->GetPropertyFlagOverride(TestElement::kWidthProperty), Tovi::MetaInheritable);
+      EXPECT_EQ(element->GetPropertyFlagOverride(TestElement::kTextProperty), Tovi::MetaAffectsRender);
+    }
+  }
 }
 
 // '@' texts of objects not yet initialised wait for the next frame.
@@ -452,6 +488,56 @@ TEST(DependencyObjectTest, InitialisedCallsRunFromTheBackAndSkipDestroyedObjects
   Tovi::DependencyObject::RunInitializedQueue();
   EXPECT_EQ(order, (std::vector<int>{3, 1}));
   EXPECT_TRUE(first.IsInitialized());
+}
+
+// Where an object is destroyed relative to the two initialisation queues:
+// it leaves whichever still holds it, and the others are initialised once.
+TEST(DependencyObjectTest, AnObjectLeavesTheInitialisationQueuesThatStillHoldIt) {
+  enum class When { kBeforeBoth, kBetween, kAfterBoth, kAfterTheQueuesWereEmptied };
+  struct Case {
+    const char* name;
+    When when;
+    std::vector<int> initialised;  // the OnInitialized calls, in order
+  };
+  const Case cases[] = {
+      {"before either queue ran", When::kBeforeBoth, {3, 1}},
+      {"after the initialisation, before OnInitialized", When::kBetween, {3, 1}},
+      {"after both", When::kAfterBoth, {3, 2, 1}},
+      {"after the queues were emptied from outside", When::kAfterTheQueuesWereEmptied, {}},
+  };
+  Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tovi::DependencyObject::RunInitializeQueue();
+    Tovi::DependencyObject::RunInitializedQueue();
+    std::vector<int> order;
+    auto first = std::make_unique<InitOrder>(order, 1);
+    auto doomed = std::make_unique<InitOrder>(order, 2);
+    auto last = std::make_unique<InitOrder>(order, 3);
+    const auto holds = [&context](const void* object) {
+      const auto& initialize = context.GetInitializeQueue();
+      const auto& initialized = context.GetInitializedQueue();
+      return std::count(initialize.begin(), initialize.end(), object) +
+             std::count(initialized.begin(), initialized.end(), object);
+    };
+    if (c.when == When::kAfterTheQueuesWereEmptied) {
+      context.GetInitializeQueue().clear();
+      context.GetInitializedQueue().clear();
+    }
+    if (c.when == When::kBetween || c.when == When::kAfterBoth) {
+      Tovi::DependencyObject::RunInitializeQueue();
+    }
+    if (c.when == When::kAfterBoth) {
+      Tovi::DependencyObject::RunInitializedQueue();
+    }
+    const void* gone = doomed.get();
+    doomed.reset();
+    EXPECT_EQ(holds(gone), 0);
+    Tovi::DependencyObject::RunInitializeQueue();
+    Tovi::DependencyObject::RunInitializedQueue();
+    EXPECT_EQ(order, c.initialised);
+    EXPECT_EQ(holds(first.get()) + holds(last.get()), 0);
+  }
 }
 
 }  // namespace

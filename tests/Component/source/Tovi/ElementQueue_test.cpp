@@ -99,5 +99,72 @@ TEST(ElementQueueTest, DroppingEmptyEntriesKeepsEveryPlace) {
   EXPECT_TRUE(queue.empty());
 }
 
+// Leaving on the way out: the element's link decides whether the list is
+// looked at, and only a link naming no entry here makes it search.
+TEST(ElementQueueTest, AnElementLeavesTheListWhereverItsLinkPoints) {
+  struct Case {
+    const char* name;
+    // Puts items[1] (and the others) where the case wants them.
+    void (*arrange)(ItemQueue& queue, ItemQueue& other, std::array<Item, 3>& items);
+    std::vector<std::size_t> left;  // what waits here afterwards, by index
+  };
+  const Case cases[] = {
+      {"never queued",
+       [](ItemQueue& queue, ItemQueue&, std::array<Item, 3>& items) { queue.Push(items[0]); },
+       {0}},
+      {"waits between two others",
+       [](ItemQueue& queue, ItemQueue&, std::array<Item, 3>& items) {
+         queue.Push(items[0]);
+         queue.Push(items[1]);
+         queue.Push(items[2]);
+       },
+       {0, 2}},
+      {"taken from the front before",
+       [](ItemQueue& queue, ItemQueue&, std::array<Item, 3>& items) {
+         queue.Push(items[1]);
+         queue.Push(items[0]);
+         queue.TakeFront();
+       },
+       {0}},
+      {"its link names a place in another list",
+       [](ItemQueue& queue, ItemQueue& other, std::array<Item, 3>& items) {
+         queue.Push(items[0]);
+         queue.Push(items[1]);
+         queue.Push(items[2]);
+         // Its link now names the other list's first place, which here
+         // holds another item.
+         other.Push(items[1]);
+       },
+       {0, 2}},
+      {"the list was emptied from outside",
+       [](ItemQueue& queue, ItemQueue&, std::array<Item, 3>& items) {
+         queue.Push(items[1]);
+         queue.clear();
+         queue.Push(items[0]);
+       },
+       {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::array<Item, 3> items;
+    ItemQueue queue;
+    ItemQueue other;
+    c.arrange(queue, other, items);
+    queue.Leave(items[1]);
+    std::vector<Item*> expected;
+    for (std::size_t index : c.left) {
+      expected.push_back(&items[index]);
+    }
+    EXPECT_EQ(Waiting(queue), expected);
+    EXPECT_FALSE(queue.Holds(items[1]));
+    EXPECT_FALSE(items[1].link.queued) << "the link says it waits nowhere";
+    EXPECT_EQ(queue.size(), expected.size());
+    // A request after the departure goes to the end.
+    EXPECT_TRUE(queue.Push(items[1]));
+    expected.push_back(&items[1]);
+    EXPECT_EQ(Waiting(queue), expected);
+  }
+}
+
 }  // namespace
 }  // namespace Tovi::Test

@@ -352,7 +352,7 @@ TEST_F(LayoutPassTest, ALayoutThatNeverSettlesIsGivenUpAfterAThousandPasses) {
   root_.Add(restless);
   int fontReleases = 0;
   context_->GetFramePassHooks().releaseUnusedFonts = [&fontReleases] { ++fontReleases; };
-  context_->GetChildSizeQueue().push_back(&root_);
+  context_->GetChildSizeQueue().Push(root_);
   EXPECT_EQ(UpdateFrame(), kMaxFramePasses);
   // Each pass measures it from the queue and once more from its parent,
   // which its new size queued ahead of it; its re-request ends the pass.
@@ -439,6 +439,41 @@ TEST_F(LayoutPassTest, DeferredDeletionsHappenAtTheNextPass) {
   UpdateFrame();
   EXPECT_TRUE(context_->GetDeferredDeleteQueue().empty());
   EXPECT_EQ(sub_.GetVisualChildrenCount(), 2);
+}
+
+// An object handed over for deletion and then deleted by its owner leaves
+// the list: the next pass deletes only what still waits.
+TEST_F(LayoutPassTest, AnObjectDeletedBeforeItsTurnLeavesTheDeferredDeletions) {
+  struct Case {
+    const char* name;
+    Object* (*make)();
+  };
+  const Case cases[] = {
+      {"a plain object", []() -> Object* { return new Object(); }},
+      {"an element",
+       []() -> Object* {
+         return new FixedLeaf(Size{1.0f, 1.0f});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Object* first = c.make();
+    Object* doomed = c.make();
+    Object* last = c.make();
+    DeferDelete(first);
+    DeferDelete(doomed);
+    DeferDelete(last);
+    delete doomed;
+    EXPECT_EQ(context_->GetDeferredDeleteQueue().size(), 2u);
+    EXPECT_TRUE(IsDeferredDelete(first));
+    EXPECT_TRUE(IsDeferredDelete(last));
+    // A request after the deletion goes to the end.
+    Object* later = c.make();
+    DeferDelete(later);
+    EXPECT_EQ(context_->GetDeferredDeleteQueue(), (std::vector<Object*>{first, last, later}));
+    UpdateFrame();
+    EXPECT_TRUE(context_->GetDeferredDeleteQueue().empty());
+  }
 }
 
 TEST_F(LayoutPassTest, TheRenderQueueKeepsTheDesktopFirstAndEachElementOnce) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Tovi/ThreadContext.h"
@@ -340,6 +341,78 @@ TEST_F(LayoutQueueTest, TheFrontMovesWithoutDisturbingTheOrder) {
     for (SettledElement* element : {&parent, &a, &b, &c}) {
       const bool waits = std::find(k.expected.begin(), k.expected.end(), element) != k.expected.end();
       EXPECT_EQ(element->IsMeasureQueued(), waits) << element->GetLabel();
+    }
+  }
+  context_->ClearLayoutQueues();
+}
+
+// Requests that climb a parent chain (a re-layout's usual shape) and the
+// shapes next to it, in both queues, against the queue built one request
+// at a time. The tree: root > a > b > leaf, a > other, root > twig.
+TEST_F(LayoutQueueTest, RequestsUpAParentChainAndTheShapesBesideItKeepTheirOrder) {
+  enum class Step { kRequest, kLayOut, kRead };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Step, int>> steps;  // element: root 0, a 1, b 2, leaf 3, other 4, twig 5
+  };
+  const auto request = [](int element) { return std::pair{Step::kRequest, element}; };
+  const Case cases[] = {
+      {"each parent after its child", {request(3), request(2), request(1), request(0)}},
+      {"a parent skipped", {request(3), request(1), request(0)}},
+      {"two in order before the chain", {request(4), request(3), request(2)}},
+      {"the chain, then an unrelated element", {request(3), request(2), request(1), request(5)}},
+      {"the chain, then a sibling below it", {request(3), request(2), request(4)}},
+      {"a chain member laid out before the read",
+       {request(3), request(2), request(1), {Step::kLayOut, 2}, request(0)}},
+      {"the chain's first element laid out", {request(3), request(2), {Step::kLayOut, 3}, request(1)}},
+      {"the chain from an element with children", {request(2), request(1), request(0)}},
+      {"the chain read, then climbing on",
+       {request(3), request(2), {Step::kRead, 0}, request(1), request(0), {Step::kRead, 0}, request(5)}},
+      {"the front taken, then the chain",
+       {request(4), {Step::kLayOut, 4}, request(3), request(2), request(1)}},
+  };
+  SettledElement root{"root"};
+  SettledElement a{"a"};
+  SettledElement b{"b"};
+  SettledElement leaf{"leaf"};
+  SettledElement other{"other"};
+  SettledElement twig{"twig"};
+  desktop_.AddVisualChild(root);
+  root.AddVisualChild(a);
+  a.AddVisualChild(b);
+  b.AddVisualChild(leaf);
+  a.AddVisualChild(other);
+  root.AddVisualChild(twig);
+  SettledElement* const elements[] = {&root, &a, &b, &leaf, &other, &twig};
+  for (const QueueKind* kind : {&kMeasureKind, &kArrangeKind}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind->name) + ": " + c.name);
+      context_->ClearLayoutQueues();
+      ReferenceQueue reference(kind->isAncestor);
+      for (const auto& [step, index] : c.steps) {
+        SettledElement& element = *elements[index];
+        if (step == Step::kRequest) {
+          kind->request(element);
+          reference.Request(&element);
+        } else if (step == Step::kLayOut) {
+          kind->layOut(element);
+          reference.Remove(&element);
+        } else {
+          ASSERT_EQ(kind->entries(*context_), reference.Entries());
+        }
+      }
+      EXPECT_EQ(kind->entries(*context_), reference.Entries());
+      EXPECT_EQ(kind->size(*context_), reference.Entries().size());
+      for (SettledElement* element : elements) {
+        const bool waits = std::find(reference.Entries().begin(), reference.Entries().end(),
+                                     static_cast<DependencyObject*>(element)) != reference.Entries().end();
+        EXPECT_EQ(kind->isQueued(*element), waits) << element->GetLabel();
+      }
+      // Taken from the front in that order.
+      for (DependencyObject* expected : reference.Entries()) {
+        ASSERT_EQ(&kind->front(*context_), expected);
+        kind->popFront(*context_);
+      }
     }
   }
   context_->ClearLayoutQueues();

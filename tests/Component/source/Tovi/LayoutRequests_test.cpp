@@ -55,7 +55,8 @@ class FlaggedElement : public Tovi::FrameworkElement {
                                                 {*this, kPositionProperty}, {*this, kPlainProperty}};
 };
 
-bool Holds(const std::vector<Tovi::DependencyObject*>& queue, const Tovi::DependencyObject& object) {
+template <class Queue>
+bool Holds(const Queue& queue, const Tovi::DependencyObject& object) {
   return std::find(queue.begin(), queue.end(), &object) != queue.end();
 }
 
@@ -167,6 +168,108 @@ TEST_F(LayoutRequestTest, ADestroyedElementLeavesEveryQueue) {
   EXPECT_TRUE(context_->GetArrangeQueue().empty());
   EXPECT_TRUE(context_->GetDeferredQueue().empty());
   EXPECT_TRUE(context_->GetChildSizeQueue().empty());
+}
+
+// The entries of one of the thread's lists, empty ones skipped.
+template <class List>
+std::vector<const void*> EntriesOf(const List& list) {
+  std::vector<const void*> entries;
+  for (const auto* entry : list) {
+    if (entry != nullptr) {
+      entries.push_back(static_cast<const Tovi::DependencyObject*>(entry));
+    }
+  }
+  return entries;
+}
+
+// One of the thread's lists: how an element joins it and what waits there.
+struct ListKind {
+  const char* name;
+  void (*enter)(Tovi::ThreadContext& context, FlaggedElement& element);
+  std::vector<const void*> (*entries)(Tovi::ThreadContext& context);
+};
+
+const ListKind kListKinds[] = {
+    {"measure", [](Tovi::ThreadContext&, FlaggedElement& element) { element.InvalidateMeasure(); },
+     [](Tovi::ThreadContext& context) { return EntriesOf(context.GetMeasureQueue()); }},
+    {"arrange", [](Tovi::ThreadContext&, FlaggedElement& element) { element.InvalidateArrange(); },
+     [](Tovi::ThreadContext& context) { return EntriesOf(context.GetArrangeQueue()); }},
+    {"drawing",
+     [](Tovi::ThreadContext&, FlaggedElement& element) {
+       if (!element.IsVisualInvalid()) {
+         element.InvalidateVisual();
+       }
+     },
+     [](Tovi::ThreadContext& context) { return EntriesOf(context.GetRenderQueue()); }},
+    {"deferred",
+     [](Tovi::ThreadContext& context, FlaggedElement& element) { context.RequeueElement(element); },
+     [](Tovi::ThreadContext& context) { return EntriesOf(context.GetDeferredQueue()); }},
+    {"child size",
+     [](Tovi::ThreadContext& context, FlaggedElement& element) { context.GetChildSizeQueue().Push(element); },
+     [](Tovi::ThreadContext& context) { return EntriesOf(context.GetChildSizeQueue()); }},
+    {"deferred delete", [](Tovi::ThreadContext&, FlaggedElement& element) { Tovi::DeferDelete(&element); },
+     [](Tovi::ThreadContext& context) { return EntriesOf(context.GetDeferredDeleteQueue()); }},
+    {"style",
+     [](Tovi::ThreadContext& context, FlaggedElement& element) { context.GetStyleQueue().Push(element); },
+     [](Tovi::ThreadContext& context) { return EntriesOf(context.GetStyleQueue()); }},
+    {"render size",
+     [](Tovi::ThreadContext& context, FlaggedElement& element) {
+       context.GetRenderSizeQueue().Push(element);
+     },
+     [](Tovi::ThreadContext& context) { return EntriesOf(context.GetRenderSizeQueue()); }},
+};
+
+// An element destroyed while it waits between two siblings leaves each list
+// without disturbing them; the siblings and a later element ask again and
+// wait once each, in the order they came. (Losing a child queues the
+// parent as well; only the four elements' entries are compared.)
+TEST_F(LayoutRequestTest, AnElementDestroyedWhileQueuedLeavesEachListAndTheOthersKeepTheirPlaces) {
+  for (const ListKind& kind : kListKinds) {
+    SCOPED_TRACE(kind.name);
+    ClearQueues();
+    context_->GetStyleQueue().clear();
+    context_->GetRenderSizeQueue().clear();
+    context_->GetDeferredDeleteQueue().clear();
+    auto before = std::make_unique<FlaggedElement>();
+    auto doomed = std::make_unique<FlaggedElement>();
+    auto after = std::make_unique<FlaggedElement>();
+    // Made before the destruction, so it cannot take the destroyed one's
+    // address.
+    auto late = std::make_unique<FlaggedElement>();
+    for (FlaggedElement* element : {before.get(), doomed.get(), after.get(), late.get()}) {
+      parent_.AddVisualChild(*element);
+      parent_.AddLogicalChild(*element);
+    }
+    ClearQueues();
+    const std::vector<const void*> mine = {before.get(), doomed.get(), after.get(), late.get()};
+    const auto waiting = [&] {
+      std::vector<const void*> entries = kind.entries(*context_);
+      std::erase_if(entries, [&](const void* entry) {
+        return std::find(mine.begin(), mine.end(), entry) == mine.end();
+      });
+      return entries;
+    };
+    for (FlaggedElement* element : {before.get(), doomed.get(), after.get()}) {
+      kind.enter(*context_, *element);
+    }
+    ASSERT_EQ(waiting(), (std::vector<const void*>{before.get(), doomed.get(), after.get()}));
+    doomed.reset();
+    EXPECT_EQ(waiting(), (std::vector<const void*>{before.get(), after.get()}));
+    // Requests after the sibling's destruction: the waiting ones stay where
+    // they are, the new one goes to the end.
+    kind.enter(*context_, *after);
+    kind.enter(*context_, *late);
+    kind.enter(*context_, *before);
+    EXPECT_EQ(waiting(), (std::vector<const void*>{before.get(), after.get(), late.get()}));
+    // Each leaves again with its destruction.
+    late.reset();
+    before.reset();
+    after.reset();
+    EXPECT_TRUE(waiting().empty());
+  }
+  ClearQueues();
+  context_->GetStyleQueue().clear();
+  context_->GetRenderSizeQueue().clear();
 }
 
 // A parent's request waits to be ordered ahead of its queued child, which
