@@ -160,7 +160,8 @@ void ScrollContentPresenter::OnContentDetaching(FrameworkElement& content) {
 }
 
 void ScrollContentPresenter::OnContentScrollChanged() {
-  if (IScrollInfo* info = GetScrollingContent()) {
+  IScrollInfo* info = GetScrollingContent();
+  if (info != nullptr && !placedByOwner_) {
     horizontalOffset_.Set(PlacementOf(info->GetHorizontalOffset()), Local);
     verticalOffset_.Set(PlacementOf(info->GetVerticalOffset()), Local);
   }
@@ -207,12 +208,18 @@ float ScrollContentPresenter::GetExtentWidth() const {
 
 float ScrollContentPresenter::GetHorizontalOffset() const {
   const IScrollInfo* info = GetScrollingContent();
-  return info != nullptr ? info->GetHorizontalOffset() : PlacementOf(horizontalOffset_.Get());
+  if (info != nullptr) {
+    return info->GetHorizontalOffset();
+  }
+  return placedByOwner_ ? ownHorizontalPosition_ : PlacementOf(horizontalOffset_.Get());
 }
 
 float ScrollContentPresenter::GetVerticalOffset() const {
   const IScrollInfo* info = GetScrollingContent();
-  return info != nullptr ? info->GetVerticalOffset() : PlacementOf(verticalOffset_.Get());
+  if (info != nullptr) {
+    return info->GetVerticalOffset();
+  }
+  return placedByOwner_ ? ownVerticalPosition_ : PlacementOf(verticalOffset_.Get());
 }
 
 void ScrollContentPresenter::LineDown() {
@@ -329,7 +336,11 @@ void ScrollContentPresenter::SetHorizontalOffset(float offset) {
   }
   const float clamped = ClampScrollPosition(offset, extentWidth_.Get(), viewportWidth_.Get());
   if (clamped != GetHorizontalOffset()) {
-    horizontalOffset_.Set(PlacementOf(clamped), Local);
+    if (placedByOwner_) {
+      ownHorizontalPosition_ = clamped;
+    } else {
+      horizontalOffset_.Set(PlacementOf(clamped), Local);
+    }
     TellOwner();
   }
 }
@@ -341,7 +352,11 @@ void ScrollContentPresenter::SetVerticalOffset(float offset) {
   }
   const float clamped = ClampScrollPosition(offset, extentHeight_.Get(), viewportHeight_.Get());
   if (clamped != GetVerticalOffset()) {
-    verticalOffset_.Set(PlacementOf(clamped), Local);
+    if (placedByOwner_) {
+      ownVerticalPosition_ = clamped;
+    } else {
+      verticalOffset_.Set(PlacementOf(clamped), Local);
+    }
     TellOwner();
   }
 }
