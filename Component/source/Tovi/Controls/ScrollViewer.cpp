@@ -288,14 +288,14 @@ void ScrollViewer::UpdateScrollState() {
   scrollableWidth_.Set(width < extentWidth ? extentWidth - width : 0.0f, Inherited);
 
   horizontalBar.SetVisibility(horizontal, Local, true);
-  horizontalBar.SetMaximum(GetScrollableWidth(), Local, true);
+  horizontalBar.SetMaximum(GetScrollableWidth(), Local);
   horizontalBar.SetViewportSize(width, Local, true);
-  horizontalBar.SetValue(x, Local, true);
+  horizontalBar.SetValue(x, Local);
   verticalBar.SetVisibility(vertical, Local, true);
-  verticalBar.SetMaximum(GetScrollableHeight(), Local, true);
+  verticalBar.SetMaximum(GetScrollableHeight(), Local);
   verticalBar.SetViewportSize(height, Local, true);
   const float barBefore = verticalBar.GetValue();
-  verticalBar.SetValue(y, Local, true);
+  verticalBar.SetValue(y, Local);
   if (verticalBar.GetValue() != barBefore || (animation_ == nullptr && GetVerticalOffset() != barBefore)) {
     if (animation_ != nullptr) {
       animation_->Start(verticalBar.GetValue());
