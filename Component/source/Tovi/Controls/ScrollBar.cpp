@@ -212,7 +212,21 @@ void ScrollBar::SetPartNames(const PartNames& names) {
   }
 }
 
+void ScrollBar::PassRangeToTrack() {
+  if (track_ == nullptr) {
+    return;
+  }
+  // What later changes hand down by inheritance, given once as the track
+  // joins (a value the track holds locally stays).
+  track_->SetOrientation(GetOrientation(), Inherited, true);
+  track_->SetMinimum(GetMinimum(), Inherited, true);
+  track_->SetMaximum(GetMaximum(), Inherited, true);
+  track_->SetViewportSize(GetViewportSize(), Inherited, true);
+  track_->SetValue(GetValue(), Inherited, true);
+}
+
 void ScrollBar::AttachTrackHandlers() {
+  PassRangeToTrack();
   if (track_ == nullptr || track_ == handledTrack_) {
     return;
   }

@@ -81,6 +81,7 @@ class ScrollBar : public RangeBase<float> {
   void DestroyDefaultParts();
   void ApplyDefaultPartSettings();
   void AttachTrackHandlers();
+  void PassRangeToTrack();
   void AddPart(FrameworkElement& part);
   // Raises "Scroll" on the bar alone; answers whether a handler marked it.
   bool RaiseScroll(std::uint8_t type, float newValue);
