@@ -115,7 +115,9 @@ Environment& TheEnvironment() {
 void Frame() {
   TheEnvironment().host.milliseconds += kFrameMilliseconds;
   Tovi::UpdateFrame();
-  Tovi::RenderQueuedVisuals();
+  // Neither side draws: the recording host makes no drawing contexts, and
+  // the queue of elements to redraw is emptied as a host's drawing would.
+  Tovi::InstallThreadContext().GetRenderQueue().clear();
 }
 
 // The toolkit's side: the viewer, its panel and the rows, laid out once.

@@ -99,6 +99,7 @@ ScrollBar::ScrollBar()
   BuildTypePath<ScrollBar>("ScrollBar");
   AddPropertyData(this, ScrollBarTable(&ScrollBar::GetBarValue, &ScrollBar::SetBarValue));
   CreateDefaultParts();
+  HandValuesToTrackOnly(true);
 }
 
 ScrollBar::~ScrollBar() {
@@ -225,6 +226,26 @@ void ScrollBar::PassRangeToTrack() {
   track_->SetValue(GetValue(), Inherited, true);
 }
 
+void ScrollBar::HandValuesToTrackOnly(bool only) {
+  static constexpr std::string_view kNames[] = {"LargeChange", "Maximum",     "Minimum",     "SmallChange",
+                                                "Value",       "Orientation", "ViewportSize"};
+  for (const std::string_view name : kNames) {
+    const DependencyProperty* record = nullptr;
+    if (FindProperty(name, record) != nullptr && record != nullptr) {
+      SetPropertyFlagOverride(*record, only ? record->flags & ~MetaInherits : record->flags);
+    }
+  }
+  // The default track's only child is its thumb, which holds none of them.
+  if (only && track_ != nullptr) {
+    for (const std::string_view name : {"Maximum", "Minimum", "Orientation", "Value", "ViewportSize"}) {
+      const DependencyProperty* record = nullptr;
+      if (track_->FindProperty(name, record) != nullptr && record != nullptr) {
+        track_->SetPropertyFlagOverride(*record, record->flags & ~MetaInherits);
+      }
+    }
+  }
+}
+
 void ScrollBar::AttachTrackHandlers() {
   PassRangeToTrack();
   if (track_ == nullptr || track_ == handledTrack_) {
@@ -254,6 +275,7 @@ void ScrollBar::OnTemplateChanged(Templates::FrameworkTemplate* previous,
     track_ = nullptr;
     DestroyDefaultParts();
     flags_ &= static_cast<std::uint8_t>(~kDefaultPartsFlag);
+    HandValuesToTrackOnly(false);
   }
   decreaseButton_ = FindPart<RepeatButton>(root, "PART_DecreaseButton");
   increaseButton_ = FindPart<RepeatButton>(root, "PART_IncreaseButton");
@@ -319,7 +341,24 @@ Size ScrollBar::ArrangeOverride(const Size& size) {
 
 void ScrollBar::OnMaximumChanged(float oldValue, float newValue) {
   SetIsEnabled(newValue != 0.0f, Local, true);
+  if (HasDefaultParts() && track_ != nullptr) {
+    track_->SetMaximum(newValue, Inherited, true);
+  }
   RangeBase<float>::OnMaximumChanged(oldValue, newValue);
+}
+
+void ScrollBar::OnMinimumChanged(float oldValue, float newValue) {
+  if (HasDefaultParts() && track_ != nullptr) {
+    track_->SetMinimum(newValue, Inherited, true);
+  }
+  RangeBase<float>::OnMinimumChanged(oldValue, newValue);
+}
+
+void ScrollBar::OnValueChanged(float oldValue, float newValue) {
+  if (HasDefaultParts() && track_ != nullptr) {
+    track_->SetValue(newValue, Inherited, true);
+  }
+  RangeBase<float>::OnValueChanged(oldValue, newValue);
 }
 
 // --- commands and events ---
@@ -428,6 +467,13 @@ void ScrollBar::OnThumbDragDelta(Object* sender, DragDeltaEventArgs& args) {
 }
 
 void ScrollBar::OnScrollBarPropertyChanged(ScrollBarPropertyId id) {
+  if (HasDefaultParts() && track_ != nullptr) {
+    if (id == kOrientationId) {
+      track_->SetOrientation(GetOrientation(), Inherited, true);
+    } else {
+      track_->SetViewportSize(GetViewportSize(), Inherited, true);
+    }
+  }
   if (id == kOrientationId) {
     ApplyDefaultPartSettings();
   }

@@ -62,6 +62,8 @@ class ScrollBar : public RangeBase<float> {
   Size ArrangeOverride(const Size& size) override;
   // A Maximum of 0 disables the bar, any other enables it.
   void OnMaximumChanged(float oldValue, float newValue) override;
+  void OnMinimumChanged(float oldValue, float newValue) override;
+  void OnValueChanged(float oldValue, float newValue) override;
   void OnExecuted(RoutedEventArgs& args) override;
   // A template's "PART_DecreaseButton", "PART_IncreaseButton" and
   // "PART_Track" replace the default parts.
@@ -82,6 +84,11 @@ class ScrollBar : public RangeBase<float> {
   void ApplyDefaultPartSettings();
   void AttachTrackHandlers();
   void PassRangeToTrack();
+  // With the default parts only the track takes the range, the orientation
+  // and the viewport size: they are handed to it as typed inherited writes
+  // instead of as texts down the whole subtree (the buttons hold none of
+  // them). A template's parts get the texts again.
+  void HandValuesToTrackOnly(bool only);
   void AddPart(FrameworkElement& part);
   // Raises "Scroll" on the bar alone; answers whether a handler marked it.
   bool RaiseScroll(std::uint8_t type, float newValue);
