@@ -82,7 +82,13 @@ IScrollInfo* ScrollContentPresenter::GetScrollingContent() const {
   if (content == nullptr || ContainsLogicalChild(content) == nullptr) {
     return nullptr;
   }
-  return dynamic_cast<IScrollInfo*>(content);
+  // Asked by every scroll query and move: the cross cast is made once per
+  // content (a new content is attached, which forgets the last answer).
+  if (content != castContent_) {
+    castContent_ = content;
+    castScrolling_ = dynamic_cast<IScrollInfo*>(content);
+  }
+  return castScrolling_;
 }
 
 // --- layout ---
@@ -141,6 +147,8 @@ void ScrollContentPresenter::ArrangeChild(FrameworkElement& child, const RectTem
 }
 
 void ScrollContentPresenter::OnContentAttached(FrameworkElement& content) {
+  castContent_ = nullptr;
+  castScrolling_ = nullptr;
   ContentPresenter::OnContentAttached(content);
   if (auto* info = dynamic_cast<IScrollInfo*>(&content)) {
     info->SetScrollOwner(&contentOwner_);

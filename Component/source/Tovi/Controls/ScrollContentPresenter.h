@@ -140,6 +140,10 @@ class ScrollContentPresenter : public ContentPresenter, public IScrollInfo {
   // The size the last measure desired, before a fixed Width or Height of
   // the presenter replaced it: the content is arranged at no less.
   Size measured_{};
+  // The content the last scrolling-content answer was made for, and the
+  // answer.
+  mutable FrameworkElement* castContent_ = nullptr;
+  mutable IScrollInfo* castScrolling_ = nullptr;
   // A plain content's scroll position while the owner places it.
   float ownHorizontalPosition_ = 0.0f;
   float ownVerticalPosition_ = 0.0f;
