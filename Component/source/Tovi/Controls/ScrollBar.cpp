@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "Component/source/Tovi/Controls/DesktopInputEventArgs.h"
 #include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/ElementCommandTarget.h"
@@ -436,6 +437,8 @@ void ScrollBar::OnTrackMouseDown(Object* sender, RoutedEventArgs& args) {
   const Input::MouseDevice* device = nullptr;
   if (const auto* mouse = dynamic_cast<const Input::MouseInputEventArgs*>(&args)) {
     device = mouse->device;
+  } else if (const auto* button = dynamic_cast<const MouseButtonInputEventArgs*>(&args)) {
+    device = button->device;
   }
   if (device == nullptr) {
     device = Input::Mouse::GetMouseDevice();

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Tovi/Controls/DesktopInputEventArgs.h"
 #include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/Input/RoutedCommands.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -36,6 +38,7 @@ class ScrollBarTest : public ::testing::Test {
   void SetUp() override {
     context_ = &Tovi::InstallThreadContext();
     Tovi::RegisterRoutedEvents(events_);
+    Tovi::Input::RegisterRoutedCommands(events_);
   }
   void TearDown() override {
     context_->ClearLayoutQueues();
@@ -256,6 +259,56 @@ TEST_F(ScrollBarTest, TheRangeFlowsDownToTheTrack) {
   EXPECT_FLOAT_EQ(12.0f, track.GetViewportSize());
   EXPECT_FLOAT_EQ(20.0f, track.GetValue());
   EXPECT_EQ(Orientation::Horizontal, track.GetOrientation());
+}
+
+// A press on the track pages towards the point: the point is read in the
+// track's own coordinates (those its value conversion uses), so a press just
+// before the thumb pages back even though, counted from the bar's top, it
+// lies past the thumb's start. A press on the thumb does not page.
+TEST_F(ScrollBarTest, APressOnTheTrackPagesTowardsThePoint) {
+  ScrollBar bar;
+  bar.SetMaximum(100.0f);
+  bar.SetLargeChange(10.0f);
+  bar.SetViewportSize(20.0f);
+  bar.SetValue(50.0f);
+  bar.Measure(Tovi::Size{20.0f, 300.0f});
+  bar.Arrange(Tovi::RectTemplate<float>{0.0f, 0.0f, 20.0f, 300.0f});
+  Tovi::UpdateFrame();
+  Tovi::Controls::Track& track = *bar.GetTrack();
+  const float trackTop = track.GetVisualOffset().y;
+  const float thumbTop = track.GetThumb()->GetVisualOffset().y;
+  const float thumbBottom = thumbTop + track.GetThumb()->GetActualHeight();
+  ASSERT_GT(trackTop, 2.0f) << "the decrease button takes room above the track";
+  ASSERT_GT(thumbTop, 4.0f);
+  const struct {
+    const char* name;
+    float trackY;
+    bool onThumb;
+    std::uint8_t type;  // 0: none
+  } cases[] = {
+      {"just before the thumb: page up", thumbTop - 2.0f, false, ScrollEventArgs::kPageBack},
+      {"just past the thumb: page down", thumbBottom + 2.0f, false, ScrollEventArgs::kPageForward},
+      {"on the thumb: nothing", thumbTop + 2.0f, true, 0},
+  };
+  // Cancelled, so the Value and the thumb stay where they are.
+  auto seen = Listen(bar, true);
+  for (const auto& item : cases) {
+    seen->clear();
+    Tovi::Test::PointerDouble pointer;
+    pointer.position = Tovi::Point{5.0f, trackTop + item.trackY};
+    Tovi::Controls::MouseButtonInputEventArgs args(EventOf(RoutedEventId::MouseLeftButtonDown), pointer, 0, 1,
+                                                   true);
+    args.originalSource = item.onThumb ? static_cast<Tovi::Object*>(track.GetThumb()) : &track;
+    args.source = args.originalSource;
+    track.InvokeEvent(args);
+    if (item.type == 0) {
+      EXPECT_TRUE(seen->empty()) << item.name;
+      continue;
+    }
+    EXPECT_TRUE(args.IsHandled()) << item.name;
+    ASSERT_EQ(1u, seen->size()) << item.name;
+    EXPECT_EQ(item.type, (*seen)[0].type) << item.name;
+  }
 }
 
 }  // namespace Tovi::scroll_bar_test

@@ -402,6 +402,45 @@ TEST_F(ScrollViewerTest, ConstructionNamesTheViewerAndItsParts) {
   EXPECT_EQ(Tovi::Orientation::Vertical, viewer.GetVerticalScrollBar().GetOrientation());
 }
 
+// The viewer's names for its bars' parts hold for both bars: the horizontal
+// bar's orientation is set first, so its re-applied default settings do not
+// put the bar's generic style names back.
+TEST_F(ScrollViewerTest, TheBarsPartsCarryTheViewersNames) {
+  ScrollViewer viewer;
+  const struct {
+    const char* name;
+    Tovi::Controls::ScrollBar* bar;
+    const char* decreaseName;
+    const char* decreaseStyle;
+    const char* increaseName;
+    const char* increaseStyle;
+    const char* trackStyle;
+    const char* thumbStyle;
+  } cases[] = {
+      {"vertical", &viewer.GetVerticalScrollBar(), "PART_UpButton", "ScrollViewer:VerticalScrollBar:UpButton",
+       "PART_DownButton", "ScrollViewer:VerticalScrollBar:DownButton",
+       "ScrollViewer:VerticalScrollBar:VerticalBackground",
+       "ScrollViewer:VerticalScrollBar:VerticalSlidingThumb"},
+      {"horizontal", &viewer.GetHorizontalScrollBar(), "PART_LeftButton",
+       "ScrollViewer:HorizontalScrollBar:LeftButton", "PART_RightButton",
+       "ScrollViewer:HorizontalScrollBar:RightButton",
+       "ScrollViewer:HorizontalScrollBar:HorizontalBackground",
+       "ScrollViewer:HorizontalScrollBar:HorizontalSlidingThumb"},
+  };
+  for (const auto& item : cases) {
+    EXPECT_STREQ(item.decreaseName, item.bar->GetDecreaseButton()->GetName().GetBuffer()) << item.name;
+    EXPECT_STREQ(item.decreaseStyle, item.bar->GetDecreaseButton()->GetToviStyleControlName().GetBuffer())
+        << item.name;
+    EXPECT_STREQ(item.increaseName, item.bar->GetIncreaseButton()->GetName().GetBuffer()) << item.name;
+    EXPECT_STREQ(item.increaseStyle, item.bar->GetIncreaseButton()->GetToviStyleControlName().GetBuffer())
+        << item.name;
+    EXPECT_STREQ("PART_Track", item.bar->GetTrack()->GetName().GetBuffer()) << item.name;
+    EXPECT_STREQ(item.trackStyle, item.bar->GetTrack()->GetToviStyleControlName().GetBuffer()) << item.name;
+    EXPECT_STREQ(item.thumbStyle, item.bar->GetTrack()->GetThumb()->GetToviStyleControlName().GetBuffer())
+        << item.name;
+  }
+}
+
 TEST_F(ScrollViewerTest, TextsOfTheValues) {
   ScrollViewer viewer;
   const struct {
