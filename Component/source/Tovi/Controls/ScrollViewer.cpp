@@ -256,9 +256,11 @@ bool ScrollViewer::UpdateQueuedViewers() {
   if (queue == nullptr || queue->empty()) {
     return false;
   }
-  // One at a time from the front: an update may queue viewers (its own
-  // included) or destroy them, which takes them out of the queue.
-  while (!queue->empty()) {
+  // One at a time from the front: an update may queue viewers or destroy
+  // them (which takes them out). At most as many as were waiting: one that
+  // queues itself again waits for the pass's next round, so an update that
+  // always asks for another cannot hold the frame here.
+  for (std::size_t remaining = queue->size(); remaining > 0 && !queue->empty(); --remaining) {
     ScrollViewer* viewer = queue->front();
     queue->pop_front();
     viewer->queued_ = false;

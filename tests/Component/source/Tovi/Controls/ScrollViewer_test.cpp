@@ -339,6 +339,31 @@ TEST_F(ScrollViewerTest, TheBarsVisibilityFollowsTheModeAndWhetherTheContentFits
   }
 }
 
+// A "ScrollChanged" handler that always scrolls again queues the viewer
+// from inside its own update: the update takes only the viewers that were
+// waiting, so the frame ends (its passes are bounded) instead of spinning.
+TEST_F(ScrollViewerTest, AViewerThatQueuesItselfFromItsUpdateDoesNotHoldTheFrame) {
+  ScrollViewer viewer;
+  TallContent content(kRows, kRowHeight);
+  for (ProbeElement& leaf : content.leaves) {
+    leaf.content = Size{900.0f, kRowHeight};
+  }
+  Show(viewer, &content.panel);
+  int changes = 0;
+  viewer.AddOwnedHandler(*EventOf(RoutedEventId::ScrollChanged),
+                         new FunctionDelegate([&viewer, &changes](Tovi::RoutedEventArgs& args) {
+                           const auto& changed = static_cast<ScrollChangedEventArgs&>(args);
+                           if (changed.horizontalChange != 0.0f) {
+                             ++changes;
+                             viewer.ScrollToHorizontalOffset(changed.horizontalOffset == 0.0f ? 8.0f : 0.0f);
+                           }
+                         }));
+  viewer.ScrollToHorizontalOffset(8.0f);
+  Frame();
+  EXPECT_GT(changes, 1);
+  EXPECT_LE(changes, Tovi::kMaxFramePasses) << "bounded by the frame's passes";
+}
+
 TEST_F(ScrollViewerTest, ChangingAVisibilityModeQueuesAnUpdate) {
   ScrollViewer viewer;
   TallContent content;
