@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Tovi/Controls/ControlTemplates.h"
 #include "Component/source/Tovi/Controls/DesktopInputEventArgs.h"
+#include "Component/source/Tovi/Controls/Grid.h"
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
 #include "Component/source/Tovi/RoutedEvents.h"
@@ -308,6 +310,43 @@ TEST_F(ScrollBarTest, APressOnTheTrackPagesTowardsThePoint) {
     EXPECT_TRUE(args.IsHandled()) << item.name;
     ASSERT_EQ(1u, seen->size()) << item.name;
     EXPECT_EQ(item.type, (*seen)[0].type) << item.name;
+  }
+}
+
+// A template's named parts replace the default ones; the orientation then
+// leaves them as the template made them, and the commands still work.
+TEST_F(ScrollBarTest, ATemplatesPartsReplaceTheDefaultOnes) {
+  const struct {
+    const char* name;
+    bool withTrack;
+  } cases[] = {
+      {"buttons and track", true},
+      {"no track", false},
+  };
+  for (const auto& item : cases) {
+    ScrollBar bar;
+    Prepare(bar);
+    auto* grid = new Tovi::Controls::Grid();
+    auto* decrease = new Tovi::Controls::RepeatButton();
+    decrease->SetName(Yorb::Misc::Utf8String("PART_DecreaseButton"));
+    grid->GetChildren().AddOwned(*decrease);
+    Tovi::Controls::Track* track = nullptr;
+    if (item.withTrack) {
+      track = new Tovi::Controls::Track();
+      track->SetName(Yorb::Misc::Utf8String("PART_Track"));
+      grid->GetChildren().AddOwned(*track);
+    }
+    bar.SetTemplate(std::make_unique<Tovi::Controls::ControlTemplate>(&bar, grid));
+    EXPECT_FALSE(bar.HasDefaultParts()) << item.name;
+    EXPECT_EQ(decrease, bar.GetDecreaseButton()) << item.name;
+    EXPECT_EQ(nullptr, bar.GetIncreaseButton()) << item.name;
+    EXPECT_EQ(track, bar.GetTrack()) << item.name;
+    const Yorb::Misc::Utf8String style = decrease->GetToviStyleControlName();
+    bar.SetOrientation(Orientation::Horizontal);
+    EXPECT_STREQ(style.GetBuffer(), decrease->GetToviStyleControlName().GetBuffer())
+        << item.name << ": the template's parts keep their names";
+    EXPECT_TRUE(Execute(bar, "ScrollBar.LineDownCommand", "")) << item.name;
+    EXPECT_FLOAT_EQ(6.0f, bar.GetValue()) << item.name;
   }
 }
 
