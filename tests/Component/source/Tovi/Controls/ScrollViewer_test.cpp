@@ -364,6 +364,36 @@ TEST_F(ScrollViewerTest, AViewerThatQueuesItselfFromItsUpdateDoesNotHoldTheFrame
   EXPECT_LE(changes, Tovi::kMaxFramePasses) << "bounded by the frame's passes";
 }
 
+// A rectangle (in the viewer's coordinates) outside the view or smaller
+// than it is scrolled just into view; a larger one that is partly visible
+// stays.
+TEST_F(ScrollViewerTest, BringingARectangleIntoView) {
+  const struct {
+    const char* name;
+    float y;
+    float height;  // negative: the viewport's height plus its magnitude
+    float expected;
+  } cases[] = {
+      {"inside: nothing", 10, 20, 100},
+      {"below the view: its bottom to the view's", 1000, 20, -1},
+      {"above the view: its top to the view's", -30, 20, 70},
+      {"larger than the view, partly visible: nothing", -10, -100, 100},
+  };
+  for (const auto& item : cases) {
+    ScrollViewer viewer;
+    TallContent content;
+    Show(viewer, &content.panel);
+    viewer.ScrollToVerticalOffset(100.0f);
+    Settle(viewer);
+    const float view = viewer.GetScrollInfo().GetViewportHeight();
+    const float height = item.height < 0 ? view - item.height : item.height;
+    const float y = item.y == 1000 ? view + 40.0f : item.y;
+    const float expected = item.expected < 0 ? 100.0f + y + height - view : item.expected;
+    viewer.BringIntoView(Tovi::RectTemplate<float>{0.0f, y, 50.0f, height});
+    EXPECT_FLOAT_EQ(expected, viewer.GetScrollInfo().GetVerticalOffset()) << item.name;
+  }
+}
+
 TEST_F(ScrollViewerTest, ChangingAVisibilityModeQueuesAnUpdate) {
   ScrollViewer viewer;
   TallContent content;
