@@ -23,6 +23,10 @@ void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
   from.itemIndexes.clear();
   itemOffsets.merge(from.itemOffsets);
   from.itemOffsets.clear();
+  // A worker's viewers are updated by this thread's frames from now on.
+  queuedScrollViewers.insert(queuedScrollViewers.end(), from.queuedScrollViewers.begin(),
+                             from.queuedScrollViewers.end());
+  from.queuedScrollViewers.clear();
 }
 
 void ControlsThreadState::ForgetElement(const UIElement& element) {

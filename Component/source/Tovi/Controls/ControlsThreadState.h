@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@ class UIElement;
 namespace Tovi::Controls {
 
 class ContentControl;
+class ScrollViewer;
 class TextLayout;
 
 // Where a grid places an element: its start cell and how many columns and
@@ -46,6 +48,9 @@ class ControlsThreadState final : public ThreadContextSlot {
   std::unordered_map<const UIElement*, GridPosition> gridPositions;
   std::map<const UIElement*, std::int32_t> itemIndexes;
   std::map<const UIElement*, float> itemOffsets;
+  // The scroll viewers waiting for the frame's update, each once, in the
+  // order they asked.
+  std::deque<ScrollViewer*> queuedScrollViewers;
 };
 
 }  // namespace Tovi::Controls

@@ -82,7 +82,13 @@ IScrollInfo* ScrollContentPresenter::GetScrollingContent() const {
   if (content == nullptr || ContainsLogicalChild(content) == nullptr) {
     return nullptr;
   }
-  return dynamic_cast<IScrollInfo*>(content);
+  // Asked by every scroll query and move: the cross cast is made once per
+  // content (a new content is attached, which forgets the last answer).
+  if (content != castContent_) {
+    castContent_ = content;
+    castScrolling_ = dynamic_cast<IScrollInfo*>(content);
+  }
+  return castScrolling_;
 }
 
 // --- layout ---
@@ -141,6 +147,8 @@ void ScrollContentPresenter::ArrangeChild(FrameworkElement& child, const RectTem
 }
 
 void ScrollContentPresenter::OnContentAttached(FrameworkElement& content) {
+  castContent_ = nullptr;
+  castScrolling_ = nullptr;
   ContentPresenter::OnContentAttached(content);
   if (auto* info = dynamic_cast<IScrollInfo*>(&content)) {
     info->SetScrollOwner(&contentOwner_);
@@ -160,7 +168,8 @@ void ScrollContentPresenter::OnContentDetaching(FrameworkElement& content) {
 }
 
 void ScrollContentPresenter::OnContentScrollChanged() {
-  if (IScrollInfo* info = GetScrollingContent()) {
+  IScrollInfo* info = GetScrollingContent();
+  if (info != nullptr && !placedByOwner_) {
     horizontalOffset_.Set(PlacementOf(info->GetHorizontalOffset()), Local);
     verticalOffset_.Set(PlacementOf(info->GetVerticalOffset()), Local);
   }
@@ -207,12 +216,18 @@ float ScrollContentPresenter::GetExtentWidth() const {
 
 float ScrollContentPresenter::GetHorizontalOffset() const {
   const IScrollInfo* info = GetScrollingContent();
-  return info != nullptr ? info->GetHorizontalOffset() : PlacementOf(horizontalOffset_.Get());
+  if (info != nullptr) {
+    return info->GetHorizontalOffset();
+  }
+  return placedByOwner_ ? ownHorizontalPosition_ : PlacementOf(horizontalOffset_.Get());
 }
 
 float ScrollContentPresenter::GetVerticalOffset() const {
   const IScrollInfo* info = GetScrollingContent();
-  return info != nullptr ? info->GetVerticalOffset() : PlacementOf(verticalOffset_.Get());
+  if (info != nullptr) {
+    return info->GetVerticalOffset();
+  }
+  return placedByOwner_ ? ownVerticalPosition_ : PlacementOf(verticalOffset_.Get());
 }
 
 void ScrollContentPresenter::LineDown() {
@@ -329,7 +344,11 @@ void ScrollContentPresenter::SetHorizontalOffset(float offset) {
   }
   const float clamped = ClampScrollPosition(offset, extentWidth_.Get(), viewportWidth_.Get());
   if (clamped != GetHorizontalOffset()) {
-    horizontalOffset_.Set(PlacementOf(clamped), Local);
+    if (placedByOwner_) {
+      ownHorizontalPosition_ = clamped;
+    } else {
+      horizontalOffset_.Set(PlacementOf(clamped), Local);
+    }
     TellOwner();
   }
 }
@@ -341,7 +360,11 @@ void ScrollContentPresenter::SetVerticalOffset(float offset) {
   }
   const float clamped = ClampScrollPosition(offset, extentHeight_.Get(), viewportHeight_.Get());
   if (clamped != GetVerticalOffset()) {
-    verticalOffset_.Set(PlacementOf(clamped), Local);
+    if (placedByOwner_) {
+      ownVerticalPosition_ = clamped;
+    } else {
+      verticalOffset_.Set(PlacementOf(clamped), Local);
+    }
     TellOwner();
   }
 }

@@ -48,6 +48,12 @@ class ScrollContentPresenter : public ContentPresenter, public IScrollInfo {
   float GetExtentHeightValue() const { return extentHeight_.Get(); }
   // The content scrolling itself, or null when the presenter does.
   IScrollInfo* GetScrollingContent() const;
+  // With `placed` the owner places the content (a viewer that animates its
+  // offsets): the presenter keeps a plain content's scroll position apart
+  // from the placing offsets and writes no placing offset itself, so a
+  // placement between two positions never becomes the scroll position.
+  void SetPlacedByOwner(bool placed) { placedByOwner_ = placed; }
+  bool IsPlacedByOwner() const { return placedByOwner_; }
 
   // Measures the content without a limit it does not fit and records its
   // desired size as the extent.
@@ -134,8 +140,16 @@ class ScrollContentPresenter : public ContentPresenter, public IScrollInfo {
   // The size the last measure desired, before a fixed Width or Height of
   // the presenter replaced it: the content is arranged at no less.
   Size measured_{};
+  // The content the last scrolling-content answer was made for, and the
+  // answer.
+  mutable FrameworkElement* castContent_ = nullptr;
+  mutable IScrollInfo* castScrolling_ = nullptr;
+  // A plain content's scroll position while the owner places it.
+  float ownHorizontalPosition_ = 0.0f;
+  float ownVerticalPosition_ = 0.0f;
   bool canHorizontallyScroll_ = true;
   bool canVerticallyScroll_ = true;
+  bool placedByOwner_ = false;
 };
 
 }  // namespace Tovi::Controls
