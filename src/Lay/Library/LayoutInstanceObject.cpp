@@ -28,6 +28,66 @@ constexpr std::uint32_t kFollowVectorIndex = 1;
 Math::Vector Point(float x, float y, float z) {
   return Math::Vector{x, y, z, 1.0f};
 }
+
+// Where an instance's local values come from: the manager's override entry
+// when the instance has one, else the record's default (the translation
+// embedded in the record, rotation and scale behind pointer slots), else
+// (0, 0, 0), as GetLocalTranslation, GetLocalRotation and GetLocalScale
+// answer them. The local matrices ask for them on every move of a parent,
+// so the image and the record's place in it are looked up once for all of
+// them, and each value's fields are known when it is read.
+class LocalValueSource {
+ public:
+  LocalValueSource(const ILayoutManager* manager, const std::int16_t (&overrides)[3], Record record,
+                   Record memberRecord)
+      : manager_(manager), overrides_(overrides), record_(record), memberRecord_(memberRecord) {}
+
+  template <std::int32_t kKind>
+  Math::Vector Read() {
+    static_assert(kKind >= kTranslation && kKind <= kScale);
+    const std::int16_t index = overrides_[kKind];
+    const float* slot =
+        index >= 0 && manager_ != nullptr ? manager_->GetTransformEntry(kKind, index) : nullptr;
+    if (slot != nullptr) return Point(slot[0], slot[1], slot[2]);
+    const Record values = Default<kKind>();
+    if (values == nullptr) return Point(0, 0, 0);
+    float v[3];
+    std::memcpy(v, values, sizeof v);
+    return Point(v[0], v[1], v[2]);
+  }
+
+ private:
+  template <std::int32_t kKind>
+  Record Default() {
+    constexpr std::uint32_t kRecordFields[3] = {InstanceRecord::kTranslation, InstanceRecord::kRotation,
+                                                InstanceRecord::kScale};
+    constexpr std::uint32_t kMemberFields[3] = {UnitMemberRecord::kTranslation, UnitMemberRecord::kRotation,
+                                                UnitMemberRecord::kScale};
+    const Record source = record_ != nullptr ? record_ : memberRecord_;
+    if (source == nullptr) return nullptr;
+    if (image_ == nullptr) {
+      image_ = manager_ != nullptr ? &manager_->GetImage() : &kNoImage;
+      placed_ = image_->OffsetOf(source, offset_);
+    }
+    const std::uint32_t field = record_ != nullptr ? kRecordFields[kKind] : kMemberFields[kKind];
+    if (!placed_ || offset_ + field < offset_) return nullptr;
+    if constexpr (kKind == kTranslation) {
+      return image_->Bytes(offset_ + field, 3 * sizeof(float));
+    } else {
+      std::uint32_t target = 0;
+      if (!image_->Read(offset_ + field, target) || target == 0) return nullptr;
+      return image_->Bytes(target, 3 * sizeof(float));
+    }
+  }
+
+  const ILayoutManager* manager_;
+  const std::int16_t (&overrides_)[3];
+  Record record_;
+  Record memberRecord_;
+  const ImageView* image_ = nullptr;
+  std::uint32_t offset_ = 0;
+  bool placed_ = false;
+};
 }  // namespace
 
 UnitInfoUnderSetupScope::UnitInfoUnderSetupScope(ILayoutUnitInfo* unitInfo) : previous_(tUnitInfoUnderSetup) {
@@ -246,13 +306,18 @@ std::int16_t LayoutInstanceObject::GetTransformOverrideIndex(std::int32_t kind) 
 }
 
 Math::Matrix& LayoutInstanceObject::GetLocalMatrix(Math::Matrix& out) const {
-  Math::Vector t, r, s;
-  return localMatrix_.ComposeLocal(out, GetLocalTranslation(t), GetLocalRotation(r), GetLocalScale(s));
+  LocalValueSource source(manager_, overrides_, record_, memberRecord_);
+  const Math::Vector t = source.Read<kTranslation>();
+  const Math::Vector r = source.Read<kRotation>();
+  const Math::Vector s = source.Read<kScale>();
+  return localMatrix_.ComposeLocal(out, t, r, s);
 }
 
 Math::Matrix& LayoutInstanceObject::GetLocalRotationTranslationMatrix(Math::Matrix& out) const {
-  Math::Vector t, r;
-  return localMatrix_.ComposeRotationTranslation(out, GetLocalTranslation(t), GetLocalRotation(r));
+  LocalValueSource source(manager_, overrides_, record_, memberRecord_);
+  const Math::Vector t = source.Read<kTranslation>();
+  const Math::Vector r = source.Read<kRotation>();
+  return localMatrix_.ComposeRotationTranslation(out, t, r);
 }
 
 void LayoutInstanceObject::SetTransformChanged(bool changed) {

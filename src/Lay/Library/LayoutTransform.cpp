@@ -53,10 +53,17 @@ const Math::Matrix& LocalMatrixMemo::Rotation(const Math::Vector& angles) {
 
 Math::Matrix& LocalMatrixMemo::ComposeRotationTranslation(Math::Matrix& out, const Math::Vector& translation,
                                                           const Math::Vector& rotation) {
-  // As the free function: rotation x translation.
-  Math::Matrix t;
-  t.SetTranslation(translation);
-  return MultiplyMatrices(out, Rotation(rotation), t);
+  const std::array<float, 6> values = {translation.x, translation.y, translation.z,
+                                       rotation.x,    rotation.y,    rotation.z};
+  if (!Keep(rotationTranslationValues_, values) || !rotationTranslationKept_) {
+    // As the free function: rotation x translation.
+    Math::Matrix t;
+    t.SetTranslation(translation);
+    MultiplyMatrices(rotationTranslation_, Rotation(rotation), t);
+    rotationTranslationKept_ = true;
+  }
+  out = rotationTranslation_;
+  return out;
 }
 
 Math::Matrix& LocalMatrixMemo::ComposeLocal(Math::Matrix& out, const Math::Vector& translation,

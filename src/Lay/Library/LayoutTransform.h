@@ -21,9 +21,10 @@ Math::Matrix IdentityMatrix();
 
 // ComposeLocalMatrix and ComposeRotationTranslation that keep their last
 // results: the rotation is made again only when one of its three angles
-// differs, the local matrix only when one of its nine values (translation,
-// rotation, scale) does, each compared bit for bit. Making the rotation takes
-// three sines and cosines, the local matrix two products more; checking the
+// differs, the rotation x translation only when one of its six values does,
+// the local matrix only when one of its nine values (translation, rotation,
+// scale) does, each compared bit for bit. Making the rotation takes three
+// sines and cosines, each of the others a product or two more; checking the
 // values takes a few compares. The answers are always what the two functions
 // give for the values handed in.
 class LocalMatrixMemo {
@@ -37,10 +38,13 @@ class LocalMatrixMemo {
   const Math::Matrix& Rotation(const Math::Vector& angles);
 
   std::array<float, 3> angles_{};
+  std::array<float, 6> rotationTranslationValues_{};
   std::array<float, 9> values_{};
   Math::Matrix rotation_{};
+  Math::Matrix rotationTranslation_{};
   Math::Matrix local_{};
   bool rotationKept_ = false;
+  bool rotationTranslationKept_ = false;
   bool localKept_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "src/Lay/Interfaces/ILayExternalObjectManager.h"
 #include "src/Lay/Interfaces/ILayoutDisplayManager.h"
 #include "src/Lay/Interfaces/LayoutGlobals.h"
+#include "src/Lay/Library/Kinds/KeptCast.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout::Kinds {
 
@@ -14,27 +15,27 @@ External::ILayExternalObjectManager* Hub() {
 
 IKindPhysicsManager* PhysicsManager() {
   External::ILayExternalObjectManager* hub = Hub();
-  return hub != nullptr ? dynamic_cast<IKindPhysicsManager*>(hub->GetPhysicsManager()) : nullptr;
+  return hub != nullptr ? KeptCast<IKindPhysicsManager>(hub->GetPhysicsManager()) : nullptr;
 }
 
 IKindSoundManager* SoundManager() {
   External::ILayExternalObjectManager* hub = Hub();
-  return hub != nullptr ? dynamic_cast<IKindSoundManager*>(hub->GetSoundManager()) : nullptr;
+  return hub != nullptr ? KeptCast<IKindSoundManager>(hub->GetSoundManager()) : nullptr;
 }
 
 IKindSchedulerManager* SchedulerManager() {
   External::ILayExternalObjectManager* hub = Hub();
-  return hub != nullptr ? dynamic_cast<IKindSchedulerManager*>(hub->GetSchedulerManager()) : nullptr;
+  return hub != nullptr ? KeptCast<IKindSchedulerManager>(hub->GetSchedulerManager()) : nullptr;
 }
 
 IKindDrawManager* DrawManager() {
   External::ILayExternalObjectManager* hub = Hub();
-  return hub != nullptr ? dynamic_cast<IKindDrawManager*>(hub->GetDrawManager()) : nullptr;
+  return hub != nullptr ? KeptCast<IKindDrawManager>(hub->GetDrawManager()) : nullptr;
 }
 
 IKindEffectManager* EffectManager() {
   External::ILayExternalObjectManager* hub = Hub();
-  return hub != nullptr ? dynamic_cast<IKindEffectManager*>(hub->GetEffectManager()) : nullptr;
+  return hub != nullptr ? KeptCast<IKindEffectManager>(hub->GetEffectManager()) : nullptr;
 }
 
 IKindModelDrawable* CreateModelDrawable() {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "src/Lay/Library/Kinds/KeptCast.h"
 #include "src/Lay/Library/LayoutInstanceObject.h"
 
 namespace YORB::Ulka::Engine::Lay::Parvel::Layout {
@@ -77,7 +78,7 @@ LightInstanceObjectProperty::~LightInstanceObjectProperty() = default;
 const LightBaseObject* LightInstanceObjectProperty::Definition() const {
   const ILayoutBaseObject* base = Base();
   return base != nullptr && base->GetType() == LightBaseObject::kType
-             ? dynamic_cast<const LightBaseObject*>(base)
+             ? Kinds::KeptCast<const LightBaseObject>(base)
              : nullptr;
 }
 

@@ -283,11 +283,15 @@ class RecordingDraw : public YORB::Ulka::Engine::Lay::Parvel::External::ILayDraw
   }
   void ReleaseOccluder(std::int32_t id) override { released.push_back(id); }
   void SetOccluderMatrix(std::int32_t id, const YORB::Ulka::Engine::Math::Matrix& m) override {
-    if (id >= 0) matrices[id] = m;
+    if (id < 0) return;
+    if (static_cast<std::size_t>(id) >= matrices.size()) matrices.resize(static_cast<std::size_t>(id) + 1);
+    matrices[static_cast<std::size_t>(id)] = m;
   }
   std::vector<bool> modes;
   std::vector<std::int32_t> released;
-  std::map<std::int32_t, YORB::Ulka::Engine::Math::Matrix> matrices;
+  // The last matrix of each occluder, by id (the ids handed out are small
+  // and in order, so a flat record; an id never set holds a default matrix).
+  std::vector<YORB::Ulka::Engine::Math::Matrix> matrices;
   std::int32_t next = 7;
 };
 
