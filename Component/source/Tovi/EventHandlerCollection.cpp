@@ -69,4 +69,15 @@ bool EventHandlerCollection::Skips(const Delegate& handler, const RoutedEventArg
   return !handler.GetHandledEventsToo() && (args.IsHandled() || args.WasHandledBefore());
 }
 
+bool EventHandlerCollection::Hears(const RoutedEvent& event) const {
+  // The same test as Skips' event part, for arguments not yet handled.
+  for (const Delegate* handler : GetHandlers().GetItems()) {
+    const RoutedEvent* wanted = handler != nullptr ? handler->GetRoutedEvent() : nullptr;
+    if (wanted != nullptr && (wanted == &event || wanted->GetId() == RoutedEvent::kApplicationEventId)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace Tovi

@@ -61,6 +61,11 @@ class EventHandlerCollection : public EventHandlerCollectionBase {
 
   // Whether the filtering dispatch passes the handler by.
   static bool Skips(const Delegate& handler, const RoutedEventArgs& args);
+  // Whether a dispatch of `event` would call any handler here: one added
+  // for that event or for the application event. Raises that only exist
+  // for handlers (layout and property changes) ask this before building
+  // their arguments.
+  bool Hears(const RoutedEvent& event) const;
 
  private:
   static inline std::atomic<std::uint32_t> liveCount_{0};

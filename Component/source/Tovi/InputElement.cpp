@@ -631,8 +631,25 @@ void InputElement::RaiseEventCore(RoutedEventArgs& args, InputElement* element, 
     return;
   }
   InputState& state = InputState::Get();
+  InputElement* const root = state.desktopRoot;
+  // A route of the element alone (no input parent, no root to append) is
+  // walked without building and registering it: after the element's own
+  // dispatch nothing of the route is read, so an element a handler
+  // destroys leaves nothing to null out. A control's changes raised before
+  // it joins a tree take this way.
+  if (element->inputParent_ == nullptr && element != root && (!appendRoot || root == nullptr) &&
+      (routeAll || element->IsRoutedInputEventInactive())) {
+    if (args.originalSource == nullptr) {
+      args.originalSource = element->owner_;
+    }
+    if (args.source == nullptr) {
+      args.source = element->eventSource_;
+    }
+    element->InvokeEvent(args);
+    return;
+  }
   LiveElements route(state);
-  RaiseAlong(args, element, routeAll, appendRoot, state.desktopRoot, route.elements);
+  RaiseAlong(args, element, routeAll, appendRoot, root, route.elements);
 }
 
 void InputElement::RaiseAlong(RoutedEventArgs& args, InputElement* element, bool routeAll, bool appendRoot,

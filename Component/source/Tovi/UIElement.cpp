@@ -275,9 +275,12 @@ bool UIElement::CanObserve(const RoutedEvent& event) const {
   if (!EventHandlerCollection::AnyExist()) {
     return false;
   }
-  const auto hasHandlers = [](const InputElement* element) {
+  // Per event: a handler of another event on the route does not make this
+  // one worth raising. None of these events has a class handler, and the
+  // element classes' InvokeEvent overrides pass them to the handlers only.
+  const auto hasHandlers = [&event](const InputElement* element) {
     const EventHandlerCollection* handlers = element->GetHandlers();
-    return handlers != nullptr && handlers->GetHandlers().Size() != 0;
+    return handlers != nullptr && handlers->Hears(event);
   };
   const InputElement* self = this;
   if (event.GetStrategy() == RoutingStrategy::Direct) {

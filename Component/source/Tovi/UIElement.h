@@ -394,9 +394,10 @@ class UIElement : public Media::Visual, public InputElement {
     }
   }
   void RaiseSeenSimpleEvent(std::uint8_t eventId);
-  // Whether raising `event` here could reach a handler: layout raises
-  // events on every element whose size changes, and a raise nobody can see
-  // is skipped with its route and arguments.
+  // Whether raising `event` here could reach a handler of it: layout raises
+  // events on every element whose size changes, and every notified change
+  // raises DependencyPropertyChanged; a raise nobody can see is skipped
+  // with its route and arguments (and the value text it would format).
   bool CanObserve(const RoutedEvent& event) const;
 
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;

@@ -213,6 +213,40 @@ TEST(EventHandlerCollection, FilteringByEventWithTheApplicationWildcard) {
   }
 }
 
+// Whether a dispatch of an event would call anybody: the same event test as
+// the filtering dispatch.
+TEST(EventHandlerCollection, HearsOnlyTheEventsItsHandlersWereAddedFor) {
+  struct Case {
+    const char* name;
+    std::vector<const RoutedEvent*> handlers;  // null: a handler without an event
+    bool hearsClick;
+  };
+  const Case cases[] = {
+      {"no handlers", {}, false},
+      {"a handler of the event", {&kClick}, true},
+      {"a handler of another event", {&kKeyDown}, false},
+      {"the application event hears every event", {&kOwnEvent}, true},
+      {"a handler without an event is never called", {nullptr}, false},
+      {"one of several", {&kKeyDown, nullptr, &kClick}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EventHandlerCollection collection;
+    std::vector<Probe> probes(c.handlers.size());
+    for (std::size_t i = 0; i < c.handlers.size(); ++i) {
+      AddProbe(collection, probes[i], c.handlers[i]);
+    }
+    EXPECT_EQ(collection.Hears(kClick), c.hearsClick);
+    RoutedEventArgs args(&kClick);
+    collection.Invoke(nullptr, args);
+    int calls = 0;
+    for (const Probe& probe : probes) {
+      calls += probe.calls;
+    }
+    EXPECT_EQ(calls != 0, c.hearsClick) << "the dispatch agrees";
+  }
+}
+
 TEST(EventHandlerCollection, HandlerRemovingItself) {
   struct Case {
     const char* name;

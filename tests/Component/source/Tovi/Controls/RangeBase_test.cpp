@@ -9,6 +9,8 @@
 
 #include "Component/source/Tovi/Controls/RoutedPropertyChangedEventArgs.h"
 #include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/UIElement.h"
+#include "Component/source/Tovi/UIElementEventArgs.h"
 #include "tests/Component/source/Tovi/Controls/WindowTestSupport.h"
 
 namespace {
@@ -206,6 +208,121 @@ TEST(RangeBase, TheHookHearsOnlyTheControlsOwnChanges) {
   EXPECT_EQ(outer.log, (std::vector<std::string>{"event 0->0.5"}));
   outer.RemoveInputChild(&inner);
   outer.RemoveLogicalChild(inner);
+}
+
+// An element that logs the name of every event its route brings it, heard
+// or not: a raise that happens at all passes here.
+class RouteWitness final : public Tovi::UIElement {
+ public:
+  void InvokeEvent(Tovi::RoutedEventArgs& args) override {
+    passed.emplace_back(args.routedEvent->GetName() != nullptr ? args.routedEvent->GetName() : "?");
+    Tovi::UIElement::InvokeEvent(args);
+  }
+  std::vector<std::string> passed;
+};
+
+// A value change raises DependencyPropertyChanged only for a handler that
+// can hear it (one of that event, or of the application event, on the
+// range or an element of its route), with the value's text and the range as
+// its source; a handler of another event does not make it raise. The
+// ValueChanged event reaches the route either way.
+TEST(RangeBase, TheChangeEventIsRaisedForItsOwnListenersOnly) {
+  const Tovi::RoutedEvent application(Tovi::RoutingStrategy::Bubble, Tovi::RoutedEvent::kApplicationEventId,
+                                      nullptr);
+  const Tovi::RoutedEvent* property = Tovi::RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged);
+  const Tovi::RoutedEvent* other = Tovi::RoutedEvents::Get(RoutedEventId::DesiredSizeChanged);
+  const std::string change = "DependencyPropertyChanged RangeBase.Value=0.500000 from the range";
+  enum class Holder { kNone, kRange, kParent };
+  struct Case {
+    const char* name;
+    bool inTree;
+    Holder holder;
+    const Tovi::RoutedEvent* event;
+    std::vector<std::string> heard;
+    std::vector<std::string> passedParent;
+  };
+  const Case cases[] = {
+      {"nobody listens", true, Holder::kNone, property, {}, {"ValueChanged"}},
+      {"a handler of it on the range",
+       true,
+       Holder::kRange,
+       property,
+       {change},
+       {"DependencyPropertyChanged", "ValueChanged"}},
+      {"a handler of it on an ancestor",
+       true,
+       Holder::kParent,
+       property,
+       {change},
+       {"DependencyPropertyChanged", "ValueChanged"}},
+      {"a handler of another event on the range", true, Holder::kRange, other, {}, {"ValueChanged"}},
+      {"a handler of another event on an ancestor", true, Holder::kParent, other, {}, {"ValueChanged"}},
+      {"an application handler on an ancestor hears both",
+       true,
+       Holder::kParent,
+       &application,
+       {change, "ValueChanged"},
+       {"DependencyPropertyChanged", "ValueChanged"}},
+      {"the range alone with a handler of it", false, Holder::kRange, property, {change}, {}},
+      {"the range alone with a handler of another event", false, Holder::kRange, other, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RouteWitness parent;
+    RangeBase<float> range;
+    if (c.inTree) {
+      parent.AddInputChild(&range);
+    }
+    std::vector<std::string> heard;
+    FunctionDelegate handler([&](Tovi::RoutedEventArgs& args) {
+      std::string entry = args.routedEvent->GetName() != nullptr ? args.routedEvent->GetName() : "?";
+      if (args.routedEvent == property) {
+        const auto& changed = static_cast<Tovi::DependencyPropertyChangedRoutedEventArgs&>(args);
+        entry += std::string(" ") + changed.property->name + "=" + changed.newValue.GetBuffer();
+        const bool fromRange = args.source == static_cast<Tovi::Object*>(&range) &&
+                               args.originalSource == static_cast<Tovi::Object*>(&range);
+        entry += fromRange ? " from the range" : " from elsewhere";
+      }
+      heard.push_back(entry);
+    });
+    Tovi::InputElement* holder = c.holder == Holder::kRange    ? static_cast<Tovi::InputElement*>(&range)
+                                 : c.holder == Holder::kParent ? static_cast<Tovi::InputElement*>(&parent)
+                                                               : nullptr;
+    if (holder != nullptr) {
+      holder->AddHandler(*c.event, handler);
+    }
+    range.SetValue(0.5f);
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(parent.passed, c.passedParent);
+    if (holder != nullptr) {
+      holder->RemoveHandler(&handler);
+    }
+    if (c.inTree) {
+      parent.RemoveInputChild(&range);
+    }
+  }
+}
+
+// A range outside any tree raises ValueChanged to itself alone: the hook,
+// then its handlers, with the range as source; a handler that marks it
+// handled ends the dispatch there.
+TEST(RangeBase, ARangeAloneStillRaisesItsValueChangedToItself) {
+  LoggingRange<float> range;
+  std::vector<std::string> seen;
+  range.AddOwnedHandler(*Tovi::RoutedEvents::Get(RoutedEventId::ValueChanged),
+                        new FunctionDelegate([&](Tovi::RoutedEventArgs& args) {
+                          seen.push_back(args.source == static_cast<Tovi::Object*>(&range) &&
+                                                 args.originalSource == static_cast<Tovi::Object*>(&range)
+                                             ? "second handler, from the range"
+                                             : "second handler, from elsewhere");
+                          args.handled = 1;
+                        }));
+  range.AddOwnedHandler(
+      *Tovi::RoutedEvents::Get(RoutedEventId::ValueChanged),
+      new FunctionDelegate([&](Tovi::RoutedEventArgs&) { seen.emplace_back("third handler"); }));
+  range.SetValue(0.25f);
+  EXPECT_EQ(range.log, (std::vector<std::string>{"hook 0->0.25", "event 0->0.25"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"second handler, from the range"}));
 }
 
 }  // namespace
