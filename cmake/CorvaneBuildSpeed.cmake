@@ -43,6 +43,22 @@ endfunction()
 # corvane_test call, and compiles on its own. -DCORVANE_UNITY_BATCH=0 puts
 # each folder in one file: a build with it shows every collision at once,
 # whatever the batches later become as files are added.
+# Files that share a batch share one anonymous namespace and see each other's
+# using-directives, so a name that is file-local in the plain build is not
+# file-local here. New files keep batches compiling by these rules:
+#   - a test file puts everything it defines (constants, aliases, doubles,
+#     fixtures, helper functions, its TESTs) in a namespace named after the
+#     file inside its folder's namespace, e.g. Tovi::grid_test for
+#     Grid_test.cpp or YORB::Ulka::Engine::Sd::sound_playback_test for
+#     SoundPlayback_test.cpp, never in an anonymous namespace or at global
+#     scope; a using-directive goes inside that namespace;
+#   - a library source gives the names of its anonymous namespace (constants,
+#     record offsets, small helpers, lock aliases) names that no other file of
+#     its folder defines, and adds no using-directive at namespace scope that
+#     would bring in a name another file of the folder also uses.
+# A batch holds up to CORVANE_UNITY_BATCH files (16), so a clash can appear
+# when a file is added anywhere in its folder: -DCORVANE_UNITY_BATCH=0 checks
+# a folder as a whole.
 include(CorvaneUnityExclusions)
 
 # Ends the batch being filled in corvane_apply_unity: a batch of one file

@@ -38,8 +38,12 @@ option(CORVANE_PCH "Use precompiled headers" ON)
 # of CORVANE_UNITY_BATCH (0: the whole folder in one file). Off by default, so
 # that the developers' incremental builds recompile one file per edit; the
 # test command (scripts/run-tests.sh) turns it on for the sanitizer builds.
+# 16 files a batch: a batch parses the project's headers once, and a folder
+# of more than 8 files compiles in about 30 % less processor time than with
+# batches of 8 (8 % over the libraries and tests of the application and the
+# components; docs/build-times.md).
 option(CORVANE_UNITY "Compile the modules and test programs as unity builds" OFF)
-set(CORVANE_UNITY_BATCH 8 CACHE STRING "Files per unity batch; 0 puts a whole folder in one file")
+set(CORVANE_UNITY_BATCH 16 CACHE STRING "Files per unity batch; 0 puts a whole folder in one file")
 # Shared libraries: every module is a shared library, so that each test and
 # benchmark program links only its own objects instead of copying most of
 # its layer's libraries (with the sanitizers, one such copy was up to 300 MB

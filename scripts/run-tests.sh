@@ -29,8 +29,9 @@ bash "$root/scripts/install-deps.sh"
 #     minutes, and the sanitizers find the same faults;
 #   - line tables only (-g1): reports keep file and line;
 #   - lld links the test programs in a quarter of the time of GNU ld;
-#   - unity builds (CORVANE_UNITY: a batch of files shares one parse of their
-#     common headers);
+#   - unity builds (CORVANE_UNITY: a batch of up to 16 files shares one parse
+#     of their common headers; the batch size is given here, so that a build
+#     folder configured before with another size follows it);
 #   - test sources without UBSan's pointer checks and benchmark sources
 #     without instrumentation (the top CMakeLists.txt says why); the
 #     libraries the tests call keep every check.
@@ -45,7 +46,7 @@ cxx=${CORVANE_CXX:-clang++}
 configure() {  # <folder> <sanitizers> <benchmarks ON/OFF>
   CC=$cc CXX=$cxx cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
-    -DCORVANE_LINKER=lld -DCORVANE_BUILD_BENCH="$3" -DCORVANE_UNITY=ON >/dev/null
+    -DCORVANE_LINKER=lld -DCORVANE_BUILD_BENCH="$3" -DCORVANE_UNITY=ON -DCORVANE_UNITY_BATCH=16 >/dev/null
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"

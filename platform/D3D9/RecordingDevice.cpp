@@ -15,7 +15,7 @@ namespace Platform::D3D9 {
 
 namespace {
 
-using Guard = std::lock_guard<DeviceLock>;
+using LockGuard = std::lock_guard<DeviceLock>;
 
 DWORD FloatBits(float f) {
   DWORD d;
@@ -171,7 +171,7 @@ RecordingSwapChain::~RecordingSwapChain() {
 HRESULT RecordingSwapChain::Present(const RECT* source, const RECT* dest, HWND, const void*, DWORD flags) {
   RecordingDevice* device = Device();
   if (!device) return D3DERR_INVALIDCALL;
-  Guard guard(device->Lock());
+  LockGuard guard(device->Lock());
   device->NoteCall(DeviceMethod::SwapChainPresent,
                    [&](CallArguments& a) { a.Object(this).Rect(source).Rect(dest).Hex(flags); });
   return Show(device);
@@ -234,7 +234,7 @@ RecordingDevice::RecordingDevice(RecordingDirect3D9* d3d, UINT adapter, D3DDEVTY
 
 RecordingDevice::~RecordingDevice() {
   {
-    Guard guard(lock_);
+    LockGuard guard(lock_);
     tearingDown_ = true;
     ReleaseImplicitObjects();
     for (RecordingResource* r : live_) r->Orphan();
@@ -248,7 +248,7 @@ void RecordingDevice::Count(DeviceMethod method) {
 }
 
 std::uint32_t RecordingDevice::NextCreationIndex() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return ++creations_;
 }
 
@@ -328,24 +328,24 @@ void RecordingDevice::ResetStates() {
 }
 
 void RecordingDevice::Track(RecordingResource* resource) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   live_.insert(resource);
 }
 
 void RecordingDevice::Forget(RecordingResource* resource) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   live_.erase(resource);
   Unbind(resource);
   if (releaseObserver_) releaseObserver_(resource);
 }
 
 void RecordingDevice::SetReleaseObserver(std::function<void(RecordingResource*)> observer) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   releaseObserver_ = std::move(observer);
 }
 
 void RecordingDevice::SetSurfacesDrawnElsewhere(std::function<void(RecordingSurface*)> beforeLock) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   beforeLock_ = std::move(beforeLock);
   if (!beforeLock_) return;
   const auto drawn = [](RecordingSurface* surface) {
@@ -365,12 +365,12 @@ void RecordingDevice::SetSurfacesDrawnElsewhere(std::function<void(RecordingSurf
 }
 
 void RecordingDevice::BeforeSurfaceLock(RecordingSurface* surface) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   if (beforeLock_) beforeLock_(surface);
 }
 
 void RecordingDevice::Account(RecordingResource* resource, std::ptrdiff_t bytes) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   if (resource->GetPool() != D3DPOOL_DEFAULT) return;
   defaultPoolBytes_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(defaultPoolBytes_) + bytes);
 }
@@ -403,7 +403,7 @@ void RecordingDevice::Unbind(RecordingResource* resource) {
 // ---- Life and presentation ----
 
 HRESULT RecordingDevice::TestCooperativeLevel() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   Count(DeviceMethod::TestCooperativeLevel);
   switch (condition_) {
     case Condition::Lost:
@@ -418,7 +418,7 @@ HRESULT RecordingDevice::TestCooperativeLevel() {
 }
 
 int RecordingDevice::LiveDefaultPoolObjects() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   int count = 0;
   for (RecordingResource* r : live_) {
     if (r->GetPool() != D3DPOOL_DEFAULT) continue;
@@ -433,12 +433,12 @@ int RecordingDevice::LiveDefaultPoolObjects() {
 }
 
 int RecordingDevice::LiveObjects() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return static_cast<int>(live_.size());
 }
 
 HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::Reset, [&](CallArguments& a) {
     if (params)
       a.Int(params->BackBufferWidth)
@@ -478,7 +478,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
 }
 
 HRESULT RecordingDevice::Present(const RECT* source, const RECT* dest, HWND, const void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::Present, [&](CallArguments& a) { a.Rect(source).Rect(dest); });
   if (!implicitSwapChain_) return D3DERR_INVALIDCALL;
   // One call, one log record; the count of the swap chain's presentations
@@ -499,7 +499,7 @@ HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps) const {
 }
 
 UINT RecordingDevice::GetAvailableTextureMem() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   Count(DeviceMethod::GetAvailableTextureMem);
   const AdapterDescription* adapter = d3d_->Adapter(adapter_);
   const std::uint64_t total = adapter ? adapter->textureMemoryBytes : 0;
@@ -508,7 +508,7 @@ UINT RecordingDevice::GetAvailableTextureMem() {
 }
 
 HRESULT RecordingDevice::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChain) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::GetSwapChain, [&](CallArguments& a) { a.Int(index); });
   if (!swapChain || index != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
   implicitSwapChain_->AddRef();
@@ -518,7 +518,7 @@ HRESULT RecordingDevice::GetSwapChain(UINT index, IDirect3DSwapChain9** swapChai
 
 HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params,
                                                    IDirect3DSwapChain9** swapChain) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateAdditionalSwapChain, [&](CallArguments& a) {
     if (params)
       a.Int(params->BackBufferWidth).Int(params->BackBufferHeight).Int(params->BackBufferFormat);
@@ -537,14 +537,14 @@ HRESULT RecordingDevice::CreateAdditionalSwapChain(D3DPRESENT_PARAMETERS* params
 
 HRESULT RecordingDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                                        IDirect3DSurface9** surface) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::GetBackBuffer, [&](CallArguments& a) { a.Int(swapChain).Int(index).Int(type); });
   if (swapChain != 0 || !implicitSwapChain_) return D3DERR_INVALIDCALL;
   return implicitSwapChain_->GetBackBuffer(index, type, surface);
 }
 
 HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   Count(DeviceMethod::GetDepthStencilSurface);
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = state_.depthStencil;
@@ -554,7 +554,7 @@ HRESULT RecordingDevice::GetDepthStencilSurface(IDirect3DSurface9** surface) {
 }
 
 HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surface) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::GetRenderTarget, [&](CallArguments& a) { a.Int(index); });
   if (!surface || index >= DeviceState::kRenderTargets) return D3DERR_INVALIDCALL;
   *surface = state_.renderTargets[index];
@@ -567,7 +567,7 @@ HRESULT RecordingDevice::GetRenderTarget(DWORD index, IDirect3DSurface9** surfac
 
 HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                        D3DPOOL pool, IDirect3DTexture9** texture, void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateTexture,
            [&](CallArguments& a) { a.Int(width).Int(height).Int(levels).Hex(usage).Int(format).Int(pool); });
   if (!texture || width == 0 || height == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
@@ -583,7 +583,7 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
 HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage,
                                              D3DFORMAT format, D3DPOOL pool,
                                              IDirect3DVolumeTexture9** texture, void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateVolumeTexture, [&](CallArguments& a) {
     a.Int(width).Int(height).Int(depth).Int(levels).Hex(usage).Int(format).Int(pool);
   });
@@ -598,7 +598,7 @@ HRESULT RecordingDevice::CreateVolumeTexture(UINT width, UINT height, UINT depth
 
 HRESULT RecordingDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                                            D3DPOOL pool, IDirect3DCubeTexture9** texture, void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateCubeTexture,
            [&](CallArguments& a) { a.Int(edge).Int(levels).Hex(usage).Int(format).Int(pool); });
   if (!texture || edge == 0 || !IsSupportedFormat(format)) return D3DERR_INVALIDCALL;
@@ -612,7 +612,7 @@ HRESULT RecordingDevice::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, 
 
 HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                             IDirect3DVertexBuffer9** buffer, void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateVertexBuffer,
            [&](CallArguments& a) { a.Int(length).Hex(usage).Hex(fvf).Int(pool); });
   if (!buffer || length == 0) return D3DERR_INVALIDCALL;
@@ -623,7 +623,7 @@ HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
 
 HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                            IDirect3DIndexBuffer9** buffer, void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateIndexBuffer,
            [&](CallArguments& a) { a.Int(length).Hex(usage).Int(format).Int(pool); });
   if (!buffer || length == 0 || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
@@ -636,7 +636,7 @@ HRESULT RecordingDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT f
 HRESULT RecordingDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
                                             D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
                                             IDirect3DSurface9** surface, void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateRenderTarget, [&](CallArguments& a) {
     a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(lockable);
   });
@@ -653,7 +653,7 @@ HRESULT RecordingDevice::CreateRenderTarget(UINT width, UINT height, D3DFORMAT f
 HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
                                                    D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
                                                    BOOL discard, IDirect3DSurface9** surface, void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateDepthStencilSurface, [&](CallArguments& a) {
     a.Int(width).Int(height).Int(format).Int(multiSample).Int(quality).Int(discard);
   });
@@ -667,7 +667,7 @@ HRESULT RecordingDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DF
 
 HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
                                                      IDirect3DSurface9** surface, void*) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateOffscreenPlainSurface,
            [&](CallArguments& a) { a.Int(width).Int(height).Int(format).Int(pool); });
   if (!surface || width == 0 || height == 0 || !IsSupportedFormat(format) || pool == D3DPOOL_MANAGED)
@@ -680,7 +680,7 @@ HRESULT RecordingDevice::CreateOffscreenPlainSurface(UINT width, UINT height, D3
 
 HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                                  IDirect3DVertexDeclaration9** declaration) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateVertexDeclaration, [&](CallArguments& a) { DescribeElements(a, elements); });
   if (!elements || !declaration) return D3DERR_INVALIDCALL;
   std::vector<D3DVERTEXELEMENT9> list;
@@ -696,7 +696,7 @@ HRESULT RecordingDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elemen
 }
 
 HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVertexShader9** shader) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateVertexShader,
            [&](CallArguments& a) { DescribeShader(a, function, 0xFFFE0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFE0000u ||
@@ -708,7 +708,7 @@ HRESULT RecordingDevice::CreateVertexShader(const DWORD* function, IDirect3DVert
 }
 
 HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixelShader9** shader) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreatePixelShader,
            [&](CallArguments& a) { DescribeShader(a, function, 0xFFFF0000u); });
   if (!function || !shader || (function[0] & 0xFFFF0000u) != 0xFFFF0000u ||
@@ -720,7 +720,7 @@ HRESULT RecordingDevice::CreatePixelShader(const DWORD* function, IDirect3DPixel
 }
 
 HRESULT RecordingDevice::CreateQuery(D3DQUERYTYPE type, IDirect3DQuery9** query) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::CreateQuery, [&](CallArguments& a) { a.Int(type).TextOrNull(query, "query"); });
   if (type != D3DQUERYTYPE_EVENT && type != D3DQUERYTYPE_OCCLUSION) return D3DERR_NOTAVAILABLE;
   if (!query) return S_OK;  // asking whether the type is supported
@@ -855,7 +855,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
                                      D3DTEXTUREFILTERTYPE filter) {
   RecordingSurface* source = AsRecording(sourceObject);
   RecordingSurface* target = AsRecording(targetObject);
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::StretchRect, [&](CallArguments& a) {
     a.Object(sourceObject).Rect(sourceRect).Object(targetObject).Rect(targetRect).Int(filter);
   });
@@ -979,7 +979,7 @@ HRESULT RecordingDevice::StretchRect(IDirect3DSurface9* sourceObject, const RECT
 
 HRESULT RecordingDevice::GetRenderTargetData(IDirect3DSurface9* renderTargetObject,
                                              IDirect3DSurface9* destinationObject) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::GetRenderTargetData,
            [&](CallArguments& a) { a.Object(renderTargetObject).Object(destinationObject); });
   RecordingSurface* renderTarget = AsRecording(renderTargetObject);
@@ -1108,7 +1108,7 @@ D3DCOLOR SrgbEncodedColor(D3DCOLOR color) {
 
 HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                                DWORD stencil) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::Clear, [&](CallArguments& a) {
     a.Int(count).Rects(rects, count).Hex(flags).Hex(color).Float(z).Int(stencil);
   });
@@ -1155,7 +1155,7 @@ bool Store(T& slot, const T& value) {
 }  // namespace
 
 HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetRenderState, [&](CallArguments& a) { a.Int(state).Int(value); });
   // Numbers beyond the last render state name nothing: accepted and dropped.
   if (state < static_cast<DWORD>(DeviceState::kRenderStateCount) && Store(state_.renderStates[state], value))
@@ -1164,7 +1164,7 @@ HRESULT RecordingDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 }
 
 HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::GetRenderState, [&](CallArguments& a) { a.Int(state); });
   if (!value) return D3DERR_INVALIDCALL;
   *value = state_.RenderState(state);
@@ -1172,7 +1172,7 @@ HRESULT RecordingDevice::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) 
 }
 
 HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetSamplerState, [&](CallArguments& a) { a.Int(sampler).Int(type).Int(value); });
   const int slot = DeviceState::SamplerSlot(sampler);
   if (slot < 0) return D3DERR_INVALIDCALL;
@@ -1183,7 +1183,7 @@ HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
 }
 
 HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::GetSamplerState, [&](CallArguments& a) { a.Int(sampler).Int(type); });
   if (!value || DeviceState::SamplerSlot(sampler) < 0) return D3DERR_INVALIDCALL;
   *value = state_.SamplerState(sampler, type);
@@ -1191,7 +1191,7 @@ HRESULT RecordingDevice::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
 }
 
 HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetTexture, [&](CallArguments& a) { a.Int(stage).Object(texture); });
   const int slot = DeviceState::SamplerSlot(stage);
   if (slot < 0) return D3DERR_INVALIDCALL;
@@ -1200,7 +1200,7 @@ HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture)
 }
 
 HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetScissorRect, [&](CallArguments& a) { a.Rect(rect); });
   if (!rect) return D3DERR_INVALIDCALL;
   if (Store(state_.scissor, *rect)) changes_.viewport = true;
@@ -1208,7 +1208,7 @@ HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
 }
 
 HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetViewport, [&](CallArguments& a) { a.Viewport(viewport); });
   if (!viewport) return D3DERR_INVALIDCALL;
   if (Store(state_.viewport, *viewport)) changes_.viewport = true;
@@ -1216,7 +1216,7 @@ HRESULT RecordingDevice::SetViewport(const D3DVIEWPORT9* viewport) {
 }
 
 HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   Count(DeviceMethod::GetViewport);
   if (!viewport) return D3DERR_INVALIDCALL;
   *viewport = state_.viewport;
@@ -1224,7 +1224,7 @@ HRESULT RecordingDevice::GetViewport(D3DVIEWPORT9* viewport) {
 }
 
 HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetVertexDeclaration, [&](CallArguments& a) { a.Object(declaration); });
   // Both stores run: the declaration replaces any flexible format.
   const bool declarationChanged = Store(state_.declaration, declaration);
@@ -1234,7 +1234,7 @@ HRESULT RecordingDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* decla
 }
 
 HRESULT RecordingDevice::SetFVF(DWORD fvf) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetFVF, [&](CallArguments& a) { a.Hex(fvf); });
   // Both stores run: the format replaces any declaration.
   const bool formatChanged = Store(state_.fvf, fvf);
@@ -1245,14 +1245,14 @@ HRESULT RecordingDevice::SetFVF(DWORD fvf) {
 }
 
 HRESULT RecordingDevice::GetFVF(DWORD* fvf) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   if (!fvf) return D3DERR_INVALIDCALL;
   *fvf = state_.fvf;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetTransform,
            [&](CallArguments& a) { a.Int(state).Bytes(matrix, matrix ? sizeof *matrix : 0); });
   const int slot = DeviceState::TransformSlot(state);
@@ -1262,14 +1262,14 @@ HRESULT RecordingDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATR
 }
 
 HRESULT RecordingDevice::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   if (!matrix || DeviceState::TransformSlot(state) < 0) return D3DERR_INVALIDCALL;
   *matrix = state_.Transform(state);
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetTextureStageState, [&](CallArguments& a) { a.Int(stage).Int(type).Int(value); });
   if (stage >= static_cast<DWORD>(DeviceState::kStages)) return D3DERR_INVALIDCALL;
   if (type < static_cast<DWORD>(DeviceState::kStageStateCount) &&
@@ -1279,7 +1279,7 @@ HRESULT RecordingDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATET
 }
 
 HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   if (!value || stage >= static_cast<DWORD>(DeviceState::kStages)) return D3DERR_INVALIDCALL;
   *value = state_.StageState(stage, type);
   return S_OK;
@@ -1287,7 +1287,7 @@ HRESULT RecordingDevice::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATET
 
 HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                                          UINT stride) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetStreamSource,
            [&](CallArguments& a) { a.Int(stream).Object(buffer).Int(offset).Int(stride); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
@@ -1296,7 +1296,7 @@ HRESULT RecordingDevice::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* bu
 }
 
 HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetStreamSourceFreq, [&](CallArguments& a) { a.Int(stream).Int(setting); });
   if (stream >= DeviceState::kStreams) return D3DERR_INVALIDCALL;
   if (Store(state_.streamFrequencies[stream], setting)) changes_.vertexInput = changes_.frequencies = true;
@@ -1304,28 +1304,28 @@ HRESULT RecordingDevice::SetStreamSourceFreq(UINT stream, UINT setting) {
 }
 
 HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* buffer) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetIndices, [&](CallArguments& a) { a.Object(buffer); });
   if (Store(state_.indices, buffer)) changes_.vertexInput = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetVertexShader(IDirect3DVertexShader9* shader) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetVertexShader, [&](CallArguments& a) { a.Object(shader); });
   if (Store(state_.vertexShader, shader)) changes_.shaders = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetPixelShader(IDirect3DPixelShader9* shader) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetPixelShader, [&](CallArguments& a) { a.Object(shader); });
   if (Store(state_.pixelShader, shader)) changes_.shaders = true;
   return S_OK;
 }
 
 HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetRenderTarget, [&](CallArguments& a) { a.Int(index).Object(surface); });
   if (index >= DeviceState::kRenderTargets || (index == 0 && !surface)) return D3DERR_INVALIDCALL;
   RecordingSurface* recorded = AsRecording(surface);
@@ -1341,7 +1341,7 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface
 }
 
 HRESULT RecordingDevice::SetDepthStencilSurface(IDirect3DSurface9* surface) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetDepthStencilSurface, [&](CallArguments& a) { a.Object(surface); });
   RecordingSurface* recorded = AsRecording(surface);
   if (surface && (!recorded || !(recorded->Desc().Usage & D3DUSAGE_DEPTHSTENCIL))) return D3DERR_INVALIDCALL;
@@ -1379,42 +1379,42 @@ HRESULT StoreBools(BOOL (&rows)[Rows], UINT start, const BOOL* data, UINT count,
 }  // namespace
 
 HRESULT RecordingDevice::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetVertexShaderConstantF,
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
   return StoreConstants(state_.vertexFloat, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetVertexShaderConstantI,
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
   return StoreConstants(state_.vertexInt, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetVertexShaderConstantB(UINT start, const BOOL* data, UINT count) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetVertexShaderConstantB,
            [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
   return StoreBools(state_.vertexBool, start, data, count, &changes_.vertexConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetPixelShaderConstantF,
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kFloatRegisters); });
   return StoreConstants(state_.pixelFloat, start, data, count, &changes_.pixelConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantI(UINT start, const std::int32_t* data, UINT count) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetPixelShaderConstantI,
            [&](CallArguments& a) { DescribeConstants(a, start, data, count, DeviceState::kIntRegisters); });
   return StoreConstants(state_.pixelInt, start, data, count, &changes_.pixelConstants);
 }
 
 HRESULT RecordingDevice::SetPixelShaderConstantB(UINT start, const BOOL* data, UINT count) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::SetPixelShaderConstantB,
            [&](CallArguments& a) { DescribeBools(a, start, data, count, DeviceState::kBoolRegisters); });
   return StoreBools(state_.pixelBool, start, data, count, &changes_.pixelConstants);
@@ -1423,7 +1423,7 @@ HRESULT RecordingDevice::SetPixelShaderConstantB(UINT start, const BOOL* data, U
 // ---- Scenes and draws ----
 
 HRESULT RecordingDevice::BeginScene() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   Count(DeviceMethod::BeginScene);
   if (state_.inScene) return D3DERR_INVALIDCALL;
   state_.inScene = true;
@@ -1431,7 +1431,7 @@ HRESULT RecordingDevice::BeginScene() {
 }
 
 HRESULT RecordingDevice::EndScene() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   Count(DeviceMethod::EndScene);
   if (!state_.inScene) return D3DERR_INVALIDCALL;
   state_.inScene = false;
@@ -1448,7 +1448,7 @@ void RecordingDevice::RecordDraw(DrawRecord record) {
 }
 
 HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::DrawPrimitive,
            [&](CallArguments& a) { a.Int(type).Int(startVertex).Int(primitiveCount); });
   if (VerticesFor(type, 1) == 0) return D3DERR_INVALIDCALL;
@@ -1465,7 +1465,7 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
 HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_t baseVertexIndex,
                                               UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                               UINT primitiveCount) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::DrawIndexedPrimitive, [&](CallArguments& a) {
     a.Int(type).Int(baseVertexIndex).Int(minVertexIndex).Int(numVertices).Int(startIndex).Int(primitiveCount);
   });
@@ -1485,7 +1485,7 @@ HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, std::int32_
 
 HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                                          UINT stride) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::DrawPrimitiveUP, [&](CallArguments& a) {
     a.Int(type)
         .Int(primitiveCount)
@@ -1510,7 +1510,7 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCo
 HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
                                                 UINT primitiveCount, const void* indexData,
                                                 D3DFORMAT indexFormat, const void* vertexData, UINT stride) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   NoteCall(DeviceMethod::DrawIndexedPrimitiveUP, [&](CallArguments& a) {
     DescribeIndexedUP(a, type, minVertexIndex, numVertices, primitiveCount, indexData, indexFormat,
                       vertexData, stride);
@@ -1540,52 +1540,52 @@ HRESULT RecordingDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minV
 // ---- Stand-in controls ----
 
 void RecordingDevice::SetCondition(Condition condition) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   condition_ = condition;
 }
 
 RecordingDevice::Condition RecordingDevice::GetCondition() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return condition_;
 }
 
 void RecordingDevice::FailNextReset(HRESULT result) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   nextResetFailure_ = result;
 }
 
 void RecordingDevice::FailNextCreations(int count) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   failCreations_ = count;
 }
 
 void RecordingDevice::SetQueryCompletionDelay(int polls) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   queryDelay_ = std::max(0, polls);
 }
 
 int RecordingDevice::GetQueryCompletionDelay() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return queryDelay_;
 }
 
 void RecordingDevice::SetOcclusionResult(DWORD pixels) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   occlusionResult_ = pixels;
 }
 
 DWORD RecordingDevice::GetOcclusionResult() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return occlusionResult_;
 }
 
 DeviceState RecordingDevice::GetState() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return state_;
 }
 
 void RecordingDevice::KeepRecords(bool keep) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   keepRecords_ = keep;
   if (!keep) {
     draws_.clear();
@@ -1595,65 +1595,65 @@ void RecordingDevice::KeepRecords(bool keep) {
 }
 
 std::vector<DrawRecord> RecordingDevice::GetDraws() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return draws_;
 }
 
 std::vector<ClearRecord> RecordingDevice::GetClears() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return clears_;
 }
 
 std::vector<StretchRecord> RecordingDevice::GetStretches() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return stretches_;
 }
 
 void RecordingDevice::ClearRecords() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   draws_.clear();
   clears_.clear();
   stretches_.clear();
 }
 
 int RecordingDevice::CallCount(DeviceMethod method) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   const auto index = static_cast<std::size_t>(method);
   return index < calls_.size() ? calls_[index] : 0;
 }
 
 void RecordingDevice::ResetCallCounts() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   calls_.fill(0);
 }
 
 void RecordingDevice::EnableCallLog(bool enable) {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   logging_ = enable;
 }
 
 bool RecordingDevice::CallLogEnabled() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return logging_;
 }
 
 CallRecords RecordingDevice::CallLog() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return CallRecords(log_);
 }
 
 void RecordingDevice::ClearCallLog() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   log_.clear();
 }
 
 std::uint32_t RecordingDevice::PresentCount() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return presents_;
 }
 
 std::uint32_t RecordingDevice::ResetCount() {
-  Guard guard(lock_);
+  LockGuard guard(lock_);
   return resets_;
 }
 

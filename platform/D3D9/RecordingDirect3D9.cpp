@@ -9,7 +9,7 @@ namespace Platform::D3D9 {
 
 namespace {
 
-void CopyText(char* out, std::size_t room, const std::string& text) {
+void CopyAdapterText(char* out, std::size_t room, const std::string& text) {
   const std::size_t n = std::min(room - 1, text.size());
   std::memcpy(out, text.data(), n);
   out[n] = '\0';
@@ -33,9 +33,9 @@ HRESULT RecordingDirect3D9::GetAdapterIdentifier(UINT adapter, DWORD,
   const AdapterDescription* a = Adapter(adapter);
   if (!a || !identifier) return D3DERR_INVALIDCALL;
   *identifier = D3DADAPTER_IDENTIFIER9{};
-  CopyText(identifier->Driver, sizeof identifier->Driver, a->driver);
-  CopyText(identifier->Description, sizeof identifier->Description, a->description);
-  CopyText(identifier->DeviceName, sizeof identifier->DeviceName, a->deviceName);
+  CopyAdapterText(identifier->Driver, sizeof identifier->Driver, a->driver);
+  CopyAdapterText(identifier->Description, sizeof identifier->Description, a->description);
+  CopyAdapterText(identifier->DeviceName, sizeof identifier->DeviceName, a->deviceName);
   identifier->VendorId = a->vendorId;
   identifier->DeviceId = a->deviceId;
   return S_OK;

@@ -22,7 +22,7 @@ constexpr std::uint32_t kMainLayoutKeys[4] = {0x03C10001u, 0x03C10101u, 0x03C102
 constexpr std::int32_t kAmbientObjectId = 1;
 constexpr std::int32_t kPointObjectId = 2;
 // The fire sits on the forest's ground at the camp's centre.
-constexpr int kForestScene = 2;
+constexpr int kForestMap = 2;
 constexpr float kFireHeight = 0.5f;
 
 // Ambient loops carry no position: their 3D flag is off.
@@ -82,7 +82,7 @@ std::vector<Tools::MapData::SampleSoundEmitter> MakeSoundEmitters() {
     pointRecord.range.volume = row.pointVolume;
     point.parameters = SL::WriteRecord(pointRecord);
     const float ground =
-        map == kForestScene ? SceneKit::GroundHeight(kForestScene, row.point[0], row.point[2]) : 0;
+        map == kForestMap ? SceneKit::GroundHeight(kForestMap, row.point[0], row.point[2]) : 0;
     point.position[0] = row.point[0];
     point.position[1] = ground + row.point[1] + kFireHeight;
     point.position[2] = row.point[2];
@@ -118,7 +118,7 @@ std::string MakeSoundLayoutText(std::uint32_t map) {
     point.header.bankId = static_cast<std::int32_t>(row.pointFileId);
     point.header.localId = 0;
     const float ground =
-        map == kForestScene ? SceneKit::GroundHeight(kForestScene, row.point[0], row.point[2]) : 0;
+        map == kForestMap ? SceneKit::GroundHeight(kForestMap, row.point[0], row.point[2]) : 0;
     point.position = {row.point[0], ground + row.point[1] + kFireHeight, row.point[2]};
     point.range.inner = row.inner;
     point.range.outer = row.outer;

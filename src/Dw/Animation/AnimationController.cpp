@@ -28,7 +28,7 @@ AnimationController::~AnimationController() {
 }
 
 MotionControlLayer* AnimationController::AddLayer() {
-  auto* layer = new (std::nothrow) MotionControlLayer(&table_);
+  auto* layer = new (std::nothrow) MotionControlLayer();
   if (layer != nullptr) layers_.push_back(layer);
   return layer;
 }

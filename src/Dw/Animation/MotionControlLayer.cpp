@@ -14,7 +14,7 @@ constexpr std::size_t kInitialRoom = 16;
 constexpr float kFullFade = 0.99f;
 }  // namespace
 
-MotionControlLayer::MotionControlLayer(JointBindingTable* bindings) : bindings_(bindings) {
+MotionControlLayer::MotionControlLayer() {
   components_.reserve(kInitialRoom);
   weights_.reserve(kInitialRoom);
   fadeWeights_.reserve(kInitialRoom);

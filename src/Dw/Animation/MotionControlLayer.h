@@ -71,7 +71,7 @@ class MotionControlLayer : public IMotionLayer {
   static constexpr std::uint8_t kFlagActive = 1u << 2;
   static constexpr std::uint8_t kFlagFreshStart = 1u << 3;
 
-  explicit MotionControlLayer(JointBindingTable* bindings);
+  MotionControlLayer();
   ~MotionControlLayer() override;
   MotionControlLayer(const MotionControlLayer&) = delete;
   MotionControlLayer& operator=(const MotionControlLayer&) = delete;
@@ -128,7 +128,6 @@ class MotionControlLayer : public IMotionLayer {
   std::vector<float> fadeWeights_;
   std::vector<FadeEntry> fades_;
   SceneGraph::Resource::ResourceNode* node_ = nullptr;
-  JointBindingTable* bindings_;
   MotionCurveContainer* container_ = nullptr;
   std::uint8_t flags_ = 0;
   float step_ = 1.0f;

@@ -29,7 +29,7 @@ constexpr std::int32_t kNoBus = -1;
 constexpr double kDopplerReference = 11.333333333333334;
 constexpr double kDopplerStep = 5.0;
 constexpr float kSpreadLift = 0.1f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kQuarterTurn = 1.5707964f;
 constexpr const char* kEndOfObjectText = "[EndOfSoundObject]\n\n";
 
 float Length(const Vec4& v, bool useHeight) {
@@ -279,7 +279,7 @@ float SoundObject::ComputeSpread(Vec4& direction, const Vec4& p, float gain, flo
   } else if (proximity <= 0.0f) {
     direction = normalised();
   } else {
-    const float angle = proximity * kHalfPi;
+    const float angle = proximity * kQuarterTurn;
     const Vec4 unit = normalised();
     const float c = std::cos(angle);
     direction = Vec4{unit.x * c, unit.y * c, unit.z * c, 1.0f};

@@ -9,7 +9,7 @@
 #include "src/Sd/Layout/SoundObject.h"
 #include "src/Sd/Layout/SoundPage.h"
 
-namespace {
+namespace YORB::Ulka::Engine::Sd::sound_layout_test {
 
 namespace Layout = YORB::Ulka::Engine::Sd::Layout;
 using Layout::LayoutManager;
@@ -321,9 +321,9 @@ TEST_F(SoundLayoutTest, TheKindFactoryAndAutomaticIds) {
   Layout::FreeLayoutSoundObject(block);
 }
 
-}  // namespace
+}  // namespace YORB::Ulka::Engine::Sd::sound_layout_test
 
-namespace {
+namespace YORB::Ulka::Engine::Sd::sound_layout_test {
 
 // Tool records in the tool's byte order (big-endian unless said otherwise).
 class ToolRecords {
@@ -463,4 +463,4 @@ TEST_F(SoundLayoutTest, ToolListenerRecordsRefuseCycles) {
   EXPECT_EQ(listeners.FindListener(11), nullptr);
 }
 
-}  // namespace
+}  // namespace YORB::Ulka::Engine::Sd::sound_layout_test

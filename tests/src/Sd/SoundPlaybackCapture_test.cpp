@@ -26,7 +26,7 @@
 namespace SdTransferTest = YORB::Ulka::Engine::Sd::SdTransferTest;
 namespace SdPlaybackTest = YORB::Ulka::Engine::Sd::SdPlaybackTest;
 
-namespace {
+namespace YORB::Ulka::Engine::Sd::sound_playback_capture_test {
 
 namespace Sd = YORB::Ulka::Engine::Sd;
 namespace XAudio2 = Platform::XAudio2;
@@ -380,4 +380,4 @@ TEST_F(PlaybackCaptureTest, StreamedOggVorbisVoicePlaysTheRingsData) {
   EXPECT_EQ(host.stops, 0);
 }
 
-}  // namespace
+}  // namespace YORB::Ulka::Engine::Sd::sound_playback_capture_test

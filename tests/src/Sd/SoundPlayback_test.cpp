@@ -23,7 +23,7 @@
 
 namespace SdPlaybackTest = YORB::Ulka::Engine::Sd::SdPlaybackTest;
 
-namespace {
+namespace YORB::Ulka::Engine::Sd::sound_playback_test {
 
 namespace Sd = YORB::Ulka::Engine::Sd;
 using Sd::Container::RootSound;
@@ -698,9 +698,9 @@ TEST_F(PlaybackTest, ReleasingABankWithPlayingSoundsReturnsAfterTheNextUpdate) {
   EXPECT_FALSE(Sd::IsSoundPlaying(b));
 }
 
-}  // namespace
+}  // namespace YORB::Ulka::Engine::Sd::sound_playback_test
 
-namespace {
+namespace YORB::Ulka::Engine::Sd::sound_playback_test {
 
 // The timer thread advances the tracks while the scene thread creates,
 // starts, fades and stops sounds through their handles and updates the
@@ -739,9 +739,9 @@ TEST_F(PlaybackTest, TimerThreadAndSceneThreadDriveTheSameSounds) {
   EXPECT_EQ(Sd::GetSoundDriver()->GetSoundCount(), 0);
 }
 
-}  // namespace
+}  // namespace YORB::Ulka::Engine::Sd::sound_playback_test
 
-namespace {
+namespace YORB::Ulka::Engine::Sd::sound_playback_test {
 
 // A cycle sound picks and plays again a gap after each element ends, until
 // it is stopped; the first gap alone when its span is 0.
@@ -767,4 +767,4 @@ TEST_F(PlaybackTest, CycleSoundRestartsAGapAfterEachElementUntilStopped) {
   EXPECT_FALSE(Sd::IsSoundPlaying(handle));
 }
 
-}  // namespace
+}  // namespace YORB::Ulka::Engine::Sd::sound_playback_test

@@ -14,7 +14,7 @@ constexpr std::int32_t kCreate = 29;
 constexpr std::int32_t kDelete = 30;
 constexpr std::int32_t kTrigger = 33;
 constexpr std::int32_t kCommand = 34;
-constexpr std::int32_t kUnitTreeType = 18;
+constexpr std::int32_t kUnitTreeInstanceType = 18;
 constexpr std::size_t kCreateNameOffset = 8;
 constexpr std::size_t kCreateNameSize = 32;
 
@@ -90,8 +90,9 @@ void MapObjectManager::CreateMapObject(const std::uint8_t* record) {
   Layout::TalmereLayoutManager* layout = actor_.FindLayoutByName(name);
   if (layout == nullptr || layout->GetLoadState() < Layout::TalmereLayoutManager::kWaitForActor) return;
   if (layout->GetLoadState() >= Layout::TalmereLayoutManager::kRefused) return;
-  if (layout->FindInstance(kUnitTreeType, created->GetGroupName().c_str()) == nullptr) return;
-  const char* blockName = layout->FindBlockNameOfInstance(kUnitTreeType, created->GetGroupName().c_str());
+  if (layout->FindInstance(kUnitTreeInstanceType, created->GetGroupName().c_str()) == nullptr) return;
+  const char* blockName =
+      layout->FindBlockNameOfInstance(kUnitTreeInstanceType, created->GetGroupName().c_str());
   const Layout::TalmereLayoutBlock* block =
       blockName != nullptr && blockName[0] != '\0' ? layout->GetBlockByName(blockName) : nullptr;
   created->Bind(*layout, block);

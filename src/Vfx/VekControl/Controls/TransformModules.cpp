@@ -11,7 +11,7 @@
 namespace YORB::Ulka::Engine::Vfx::VekControl::Controls {
 namespace {
 
-constexpr std::size_t kValueSlots[] = {offsetof(VectorValueData, slot)};
+constexpr std::size_t kVectorValueSlots[] = {offsetof(VectorValueData, slot)};
 
 constexpr std::size_t kMatrixRootLinks[] = {offsetof(MatrixRootData, position),
                                             offsetof(MatrixRootData, angle), offsetof(MatrixRootData, scale),
@@ -59,7 +59,7 @@ ControlModuleDescriptor ValueDescriptor(const char* path, std::int32_t number) {
   d.instanceSize = sizeof(VectorValueData);
   d.classPath = path;
   d.moduleNumber = number;
-  d.valueSlotTable = {kValueSlots, 1};
+  d.valueSlotTable = {kVectorValueSlots, 1};
   d.functions.initialize = InitValue<kStart>;
   d.functions.update = UpdateValue;
   d.functions.command = VectorValueCommand;

@@ -21,7 +21,7 @@
 #include "src/Dramo/World/PhysicsScene.h"
 
 namespace YORB::Ulka::Engine::Dramo::RigidDynamics {
-namespace {
+namespace sphere_cast_mesh_test {
 
 namespace Cm = ::YORB::Ulka::Engine::Dramo::CollisionMesh;
 
@@ -278,5 +278,5 @@ TEST(SphereCastMesh, RandomCastsIntoAScaledTurnedBlockMatchTheWholeBoxWalk) {
   EXPECT_GE(filteredHits, 40);
 }
 
-}  // namespace
+}  // namespace sphere_cast_mesh_test
 }  // namespace YORB::Ulka::Engine::Dramo::RigidDynamics

@@ -305,7 +305,7 @@ TEST(PackedMotion, StructuresSharingBytesAreRefused) {
 }
 
 TEST(MotionLayer, AdvanceWrapsAndEnds) {
-  A::MotionControlLayer layer(nullptr);
+  A::MotionControlLayer layer;
   layer.SetRange(0, 30, 30, 30);
   layer.SetTime({0, 28});
   layer.Advance({0, 5});
@@ -333,7 +333,7 @@ TEST(MotionLayer, AdvanceWrapsAndEnds) {
 }
 
 TEST(MotionLayer, ZeroLengthLoopEnds) {
-  A::MotionControlLayer layer(nullptr);
+  A::MotionControlLayer layer;
   layer.SetRange(10, 10, 30, 30);
   layer.Advance({0, 5});
   EXPECT_FLOAT_EQ(layer.GetTime().amount, 10);

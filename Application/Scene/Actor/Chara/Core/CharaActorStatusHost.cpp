@@ -25,7 +25,7 @@ namespace {
 
 namespace EngineCut = YORB::Ulka::Engine::Cut;
 using CutHandle = EngineCut::CutScenePlayer::CutSceneObject;
-constexpr std::int32_t kCutStopped = 4;
+constexpr std::int32_t kStatusCutStopped = 4;
 
 // A death cut of the character's cut-scene creator. Its parameter names the
 // character as caster and target. A cut the player has stopped or let go
@@ -78,7 +78,7 @@ class ActorStatusCut final : public CharaStatusCut {
   EngineCut::Scheduler::Scheduler* Scheduler() const {
     return handle_->IsValid() ? handle_->GetScheduler() : nullptr;
   }
-  bool Ended() const { return !handle_->IsValid() || handle_->GetState() == kCutStopped; }
+  bool Ended() const { return !handle_->IsValid() || handle_->GetState() == kStatusCutStopped; }
 
   Cut::Scheduler::CutSceneCreator& creator_;
   CutHandle* handle_;

@@ -10,7 +10,7 @@
 #include "tests/Application/Scene/Actor/Chara/CharaTestHarness.h"
 #include "tests/support/FrameUnitSteps.h"
 
-namespace {
+namespace Application::Scene::Actor::Chara::Core::chara_actor_commands_test {
 
 using namespace Application::Scene::Actor::Chara::CharaTest;
 using Application::Scene::Actor::Chara::Core::CharaColorController;
@@ -458,4 +458,4 @@ TEST(CharaActorCommands, TheVoiceWordLoadsItsSoundTableAtTheRebuild) {
   EXPECT_EQ(h.chara->GetSound().GetSoundTable(), 0x27D8FFFFu + 3u);
 }
 
-}  // namespace
+}  // namespace Application::Scene::Actor::Chara::Core::chara_actor_commands_test
