@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Component/source/Tovi/Controls/TextLayout.h"
@@ -27,6 +28,15 @@ void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
   queuedScrollViewers.insert(queuedScrollViewers.end(), from.queuedScrollViewers.begin(),
                              from.queuedScrollViewers.end());
   from.queuedScrollViewers.clear();
+  itemOwners.merge(from.itemOwners);
+  from.itemOwners.clear();
+  for (ItemsControl* control : from.pendingRealizations) {
+    if (std::find(pendingRealizations.begin(), pendingRealizations.end(), control) ==
+        pendingRealizations.end()) {
+      pendingRealizations.push_back(control);
+    }
+  }
+  from.pendingRealizations.clear();
 }
 
 void ControlsThreadState::ForgetElement(const UIElement& element) {
@@ -36,6 +46,7 @@ void ControlsThreadState::ForgetElement(const UIElement& element) {
   gridPositions.erase(&element);
   itemIndexes.erase(&element);
   itemOffsets.erase(&element);
+  itemOwners.erase(&element);
 }
 
 ControlsThreadState* ControlsThreadState::Find(bool create) {

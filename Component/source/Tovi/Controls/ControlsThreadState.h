@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "Component/source/Tovi/ThreadContextSlot.h"
 
@@ -14,6 +15,7 @@ class UIElement;
 namespace Tovi::Controls {
 
 class ContentControl;
+class ItemsControl;
 class ScrollViewer;
 class TextLayout;
 
@@ -51,6 +53,10 @@ class ControlsThreadState final : public ThreadContextSlot {
   // The scroll viewers waiting for the frame's update, each once, in the
   // order they asked.
   std::deque<ScrollViewer*> queuedScrollViewers;
+  // Which items control an element is an item of.
+  std::map<const UIElement*, ItemsControl*> itemOwners;
+  // The items controls waiting for their containers, each once, in order.
+  std::vector<ItemsControl*> pendingRealizations;
 };
 
 }  // namespace Tovi::Controls
