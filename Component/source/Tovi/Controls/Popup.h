@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Component/source/Tovi/Enumerations.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Markup/IAddChild.h"
 #include "Component/source/Tovi/PropertyKinds.h"
@@ -18,9 +19,6 @@ class CustomPopupPlacementCallbackBase : public Object {
   CustomPopupPlacementCallbackBase(const CustomPopupPlacementCallbackBase&) = delete;
   CustomPopupPlacementCallbackBase& operator=(const CustomPopupPlacementCallbackBase&) = delete;
 };
-
-// Which side of its target a popup is placed on.
-enum class PlacementMode : std::uint8_t { Bottom = 0, Top = 1 };
 
 // One element ("Child") shown above the desktop's windows, below or above a
 // target element. The popup stays where it was declared and also joins the

@@ -16,7 +16,7 @@ namespace Tovi::popup_test {
 
 using Tovi::FrameworkElement;
 using Tovi::Size;
-using Tovi::Controls::PlacementMode;
+using Tovi::PlacementMode;
 using Tovi::Controls::Popup;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
