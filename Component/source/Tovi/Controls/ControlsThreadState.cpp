@@ -27,6 +27,10 @@ void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
   queuedScrollViewers.insert(queuedScrollViewers.end(), from.queuedScrollViewers.begin(),
                              from.queuedScrollViewers.end());
   from.queuedScrollViewers.clear();
+  selectorItems.merge(from.selectorItems);
+  from.selectorItems.clear();
+  selectors.insert(selectors.end(), from.selectors.begin(), from.selectors.end());
+  from.selectors.clear();
 }
 
 void ControlsThreadState::ForgetElement(const UIElement& element) {

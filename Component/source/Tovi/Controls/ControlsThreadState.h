@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "Component/source/Tovi/ThreadContextSlot.h"
 
@@ -15,6 +16,7 @@ namespace Tovi::Controls {
 
 class ContentControl;
 class ScrollViewer;
+class Selector;
 class TextLayout;
 
 // Where a grid places an element: its start cell and how many columns and
@@ -51,6 +53,10 @@ class ControlsThreadState final : public ThreadContextSlot {
   // The scroll viewers waiting for the frame's update, each once, in the
   // order they asked.
   std::deque<ScrollViewer*> queuedScrollViewers;
+  // Which selector each item (a container) belongs to, and the thread's
+  // selectors, which forget a selected item that is destroyed.
+  std::unordered_map<const void*, Selector*> selectorItems;
+  std::vector<Selector*> selectors;
 };
 
 }  // namespace Tovi::Controls
