@@ -1,7 +1,9 @@
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "Component/source/Tovi/Controls/Selector.h"
 #include "Component/source/Tovi/Controls/TextLayout.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
@@ -31,6 +33,15 @@ void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
   from.selectorItems.clear();
   selectors.insert(selectors.end(), from.selectors.begin(), from.selectors.end());
   from.selectors.clear();
+  itemOwners.merge(from.itemOwners);
+  from.itemOwners.clear();
+  for (ItemsControl* control : from.pendingRealizations) {
+    if (std::find(pendingRealizations.begin(), pendingRealizations.end(), control) ==
+        pendingRealizations.end()) {
+      pendingRealizations.push_back(control);
+    }
+  }
+  from.pendingRealizations.clear();
 }
 
 void ControlsThreadState::ForgetElement(const UIElement& element) {
@@ -40,6 +51,9 @@ void ControlsThreadState::ForgetElement(const UIElement& element) {
   gridPositions.erase(&element);
   itemIndexes.erase(&element);
   itemOffsets.erase(&element);
+  itemOwners.erase(&element);
+  // No selector keeps a destroyed container as its item or selected item.
+  Selector::ClearItem(&element);
 }
 
 ControlsThreadState* ControlsThreadState::Find(bool create) {

@@ -15,6 +15,7 @@ class UIElement;
 namespace Tovi::Controls {
 
 class ContentControl;
+class ItemsControl;
 class ScrollViewer;
 class Selector;
 class TextLayout;
@@ -57,6 +58,10 @@ class ControlsThreadState final : public ThreadContextSlot {
   // selectors, which forget a selected item that is destroyed.
   std::unordered_map<const void*, Selector*> selectorItems;
   std::vector<Selector*> selectors;
+  // Which items control an element is an item of.
+  std::map<const UIElement*, ItemsControl*> itemOwners;
+  // The items controls waiting for their containers, each once, in order.
+  std::vector<ItemsControl*> pendingRealizations;
 };
 
 }  // namespace Tovi::Controls
