@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Component/source/Tovi/Controls/Selector.h"
 #include "Component/source/Tovi/Controls/TextLayout.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
@@ -28,6 +29,10 @@ void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
   queuedScrollViewers.insert(queuedScrollViewers.end(), from.queuedScrollViewers.begin(),
                              from.queuedScrollViewers.end());
   from.queuedScrollViewers.clear();
+  selectorItems.merge(from.selectorItems);
+  from.selectorItems.clear();
+  selectors.insert(selectors.end(), from.selectors.begin(), from.selectors.end());
+  from.selectors.clear();
   itemOwners.merge(from.itemOwners);
   from.itemOwners.clear();
   for (ItemsControl* control : from.pendingRealizations) {
@@ -47,6 +52,8 @@ void ControlsThreadState::ForgetElement(const UIElement& element) {
   itemIndexes.erase(&element);
   itemOffsets.erase(&element);
   itemOwners.erase(&element);
+  // No selector keeps a destroyed container as its item or selected item.
+  Selector::ClearItem(&element);
 }
 
 ControlsThreadState* ControlsThreadState::Find(bool create) {

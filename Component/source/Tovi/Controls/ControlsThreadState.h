@@ -17,6 +17,7 @@ namespace Tovi::Controls {
 class ContentControl;
 class ItemsControl;
 class ScrollViewer;
+class Selector;
 class TextLayout;
 
 // Where a grid places an element: its start cell and how many columns and
@@ -53,6 +54,10 @@ class ControlsThreadState final : public ThreadContextSlot {
   // The scroll viewers waiting for the frame's update, each once, in the
   // order they asked.
   std::deque<ScrollViewer*> queuedScrollViewers;
+  // Which selector each item (a container) belongs to, and the thread's
+  // selectors, which forget a selected item that is destroyed.
+  std::unordered_map<const void*, Selector*> selectorItems;
+  std::vector<Selector*> selectors;
   // Which items control an element is an item of.
   std::map<const UIElement*, ItemsControl*> itemOwners;
   // The items controls waiting for their containers, each once, in order.
