@@ -7,6 +7,7 @@
 #include "Component/source/Tovi/Controls/SelectionState.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/PropertyPointer.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Component::Xml {
 class DOM_Element;
