@@ -8,10 +8,11 @@ namespace Tovi::Controls {
 
 namespace {
 
-const DependencyProperty kHasHeader{"HeaderedContentControl.HasHeader", HeaderedContentControl::kHasHeaderId,
-                                    0};
-const DependencyProperty kHeader{"HeaderedContentControl.Header", HeaderedContentControl::kHeaderId, 0};
-const DependencyProperty* const kHeaderedRecords[] = {&kHasHeader, &kHeader};
+const DependencyProperty kHeaderedHasHeader{"HeaderedContentControl.HasHeader",
+                                            HeaderedContentControl::kHasHeaderId, 0};
+const DependencyProperty kHeaderedHeader{"HeaderedContentControl.Header", HeaderedContentControl::kHeaderId,
+                                         0};
+const DependencyProperty* const kHeaderedRecords[] = {&kHeaderedHasHeader, &kHeaderedHeader};
 
 const DependencyPropertyInfo<HeaderedContentControl>& HeaderedTable(
     DependencyPropertyInfo<HeaderedContentControl>::Getter getter,
@@ -33,7 +34,7 @@ const Yorb::Misc::Utf8String* HeaderText(const ContentObject& header) {
 }  // namespace
 
 HeaderedContentControl::HeaderedContentControl()
-    : hasHeader_(*this, kHasHeader, false), header_(*this, kHeader, ContentObject()) {
+    : hasHeader_(*this, kHeaderedHasHeader, false), header_(*this, kHeaderedHeader, ContentObject()) {
   BuildTypePath<HeaderedContentControl>("HeaderedContentControl");
   AddPropertyData(this,
                   HeaderedTable(&HeaderedContentControl::GetOwnValue, &HeaderedContentControl::SetOwnValue));
@@ -76,7 +77,7 @@ void HeaderedContentControl::PresentHeader(ContentPresenter& presenter) {
 
 void HeaderedContentControl::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
   ContentControl::OnPropertyChanged(args);
-  if (args.property != &kHeader) {
+  if (args.property != &kHeaderedHeader) {
     return;
   }
   const ContentObject& header = GetHeader();

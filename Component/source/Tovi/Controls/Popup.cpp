@@ -10,18 +10,20 @@ namespace Tovi::Controls {
 
 namespace {
 
-const DependencyProperty kChild{"Popup.Child", Popup::kChildId, 0};
-const DependencyProperty kHorizontalOffset{"Popup.HorizontalOffset", Popup::kHorizontalOffsetId, 0};
-const DependencyProperty kVerticalOffset{"Popup.VerticalOffset", Popup::kVerticalOffsetId, 0};
-const DependencyProperty kStaysOpen{"Popup.StaysOpen", Popup::kStaysOpenId, 0};
-const DependencyProperty kPlacementTarget{"Popup.PlacementTarget", Popup::kPlacementTargetId, 0};
-const DependencyProperty kPlacement{"Popup.Placement", Popup::kPlacementId, 0};
-const DependencyProperty kIsOpen{"Popup.IsOpen", Popup::kIsOpenId, MetaAffectsArrange};
-const DependencyProperty kCustomPopupPlacementCallback{"Popup.CustomPopupPlacementCallback",
-                                                       Popup::kCustomPopupPlacementCallbackId, 0};
+const DependencyProperty kPopupChild{"Popup.Child", Popup::kChildId, 0};
+const DependencyProperty kPopupHorizontalOffset{"Popup.HorizontalOffset", Popup::kHorizontalOffsetId, 0};
+const DependencyProperty kPopupVerticalOffset{"Popup.VerticalOffset", Popup::kVerticalOffsetId, 0};
+const DependencyProperty kPopupStaysOpen{"Popup.StaysOpen", Popup::kStaysOpenId, 0};
+const DependencyProperty kPopupPlacementTarget{"Popup.PlacementTarget", Popup::kPlacementTargetId, 0};
+const DependencyProperty kPopupPlacement{"Popup.Placement", Popup::kPlacementId, 0};
+const DependencyProperty kPopupIsOpen{"Popup.IsOpen", Popup::kIsOpenId, MetaAffectsArrange};
+const DependencyProperty kPopupCustomPopupPlacementCallback{"Popup.CustomPopupPlacementCallback",
+                                                            Popup::kCustomPopupPlacementCallbackId, 0};
 const DependencyProperty* const kPopupRecords[] = {
-    &kChild,           &kHorizontalOffset, &kVerticalOffset, &kStaysOpen,
-    &kPlacementTarget, &kPlacement,        &kIsOpen,         &kCustomPopupPlacementCallback};
+    &kPopupChild,           &kPopupHorizontalOffset,
+    &kPopupVerticalOffset,  &kPopupStaysOpen,
+    &kPopupPlacementTarget, &kPopupPlacement,
+    &kPopupIsOpen,          &kPopupCustomPopupPlacementCallback};
 
 const DependencyPropertyInfo<Popup>& PopupTable(DependencyPropertyInfo<Popup>::Getter getter,
                                                 DependencyPropertyInfo<Popup>::Setter setter) {
@@ -41,14 +43,14 @@ Window* Desktop() {
 }  // namespace
 
 Popup::Popup()
-    : child_(*this, kChild),
-      horizontalOffset_(*this, kHorizontalOffset, 0.0f),
-      verticalOffset_(*this, kVerticalOffset, 0.0f),
-      staysOpen_(*this, kStaysOpen, true),
-      placementTarget_(*this, kPlacementTarget),
-      placement_(*this, kPlacement, static_cast<std::uint8_t>(PlacementMode::Bottom)),
-      isOpen_(*this, kIsOpen, false),
-      callback_(*this, kCustomPopupPlacementCallback) {
+    : child_(*this, kPopupChild),
+      horizontalOffset_(*this, kPopupHorizontalOffset, 0.0f),
+      verticalOffset_(*this, kPopupVerticalOffset, 0.0f),
+      staysOpen_(*this, kPopupStaysOpen, true),
+      placementTarget_(*this, kPopupPlacementTarget),
+      placement_(*this, kPopupPlacement, static_cast<std::uint8_t>(PlacementMode::Bottom)),
+      isOpen_(*this, kPopupIsOpen, false),
+      callback_(*this, kPopupCustomPopupPlacementCallback) {
   BuildTypePath<Popup>("Popup");
   AddPropertyData(this, PopupTable(&Popup::GetOwnValue, &Popup::SetOwnValue));
   SetVisibility(GetIsOpen() ? Visibility::Visible : Visibility::Hidden, Local);
@@ -119,9 +121,9 @@ void Popup::AddChildUnowned(UIElement* element) {
 
 void Popup::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
   FrameworkElement::OnPropertyChanged(args);
-  if (args.property == &kChild) {
+  if (args.property == &kPopupChild) {
     ShowChild();
-  } else if (args.property == &kIsOpen) {
+  } else if (args.property == &kPopupIsOpen) {
     SetVisibility(GetIsOpen() ? Visibility::Visible : Visibility::Hidden, Local);
   }
 }

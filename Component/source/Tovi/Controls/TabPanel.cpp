@@ -9,9 +9,9 @@ namespace Tovi::Controls {
 
 namespace {
 
-const DependencyProperty kTabStripPlacement{"TabPanel.TabStripPlacement", TabPanel::kTabStripPlacementId,
+const DependencyProperty kTabPanelPlacement{"TabPanel.TabStripPlacement", TabPanel::kTabStripPlacementId,
                                             MetaAffectsMeasure | MetaInheritable};
-const DependencyProperty* const kTabPanelRecords[] = {&kTabStripPlacement};
+const DependencyProperty* const kTabPanelRecords[] = {&kTabPanelPlacement};
 
 const DependencyPropertyInfo<TabPanel>& TabPanelTable(DependencyPropertyInfo<TabPanel>::Getter getter,
                                                       DependencyPropertyInfo<TabPanel>::Setter setter) {
@@ -21,7 +21,7 @@ const DependencyPropertyInfo<TabPanel>& TabPanelTable(DependencyPropertyInfo<Tab
 
 }  // namespace
 
-TabPanel::TabPanel() : placement_(*this, kTabStripPlacement, static_cast<std::uint8_t>(Dock::Top)) {
+TabPanel::TabPanel() : placement_(*this, kTabPanelPlacement, static_cast<std::uint8_t>(Dock::Top)) {
   BuildTypePath<TabPanel>("TabPanel");
   AddPropertyData(this, TabPanelTable(&TabPanel::GetOwnValue, &TabPanel::SetOwnValue));
   SetStyleControlName(*this, Yorb::Misc::Utf8String("TabPanel"));
