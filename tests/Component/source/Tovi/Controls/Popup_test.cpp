@@ -15,8 +15,8 @@
 namespace Tovi::popup_test {
 
 using Tovi::FrameworkElement;
-using Tovi::Size;
 using Tovi::PlacementMode;
+using Tovi::Size;
 using Tovi::Controls::Popup;
 using Tovi::Test::ProbeElement;
 using Yorb::Misc::Utf8String;
