@@ -9,6 +9,7 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "tests/Component/source/Tovi/Controls/ButtonTestSupport.h"
 #include "tests/Component/source/Tovi/Controls/WindowTestSupport.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 
@@ -375,6 +376,53 @@ TEST_F(PopupOnDesktopTest, JoinsTheDesktopAndTakesItsWindowsDrawOrder) {
   window.RemoveVisualChild(panel);
   desktop_.RemoveLogicalChild(window);
   desktop_.RemoveVisualChild(window);
+}
+
+// desktop - window - popup (input child) - inside (focusable)
+//                   - elsewhere (focusable)
+TEST(PopupFocusTest, MovingTheFocusOutClosesItUnlessItStaysOpen) {
+  const struct {
+    const char* name;
+    bool staysOpen;
+    bool openAfter;
+  } cases[] = {
+      {"stays open", true, true},
+      {"closes when the focus moves out", false, false},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    Tovi::Test::ButtonDesk desk;
+    Popup popup;
+    ProbeElement inside;
+    ProbeElement elsewhere;
+    desk.window.AddLogicalChild(popup);
+    desk.window.AddInputChild(&popup);
+    popup.SetChild(&inside, false);
+    popup.AddInputChild(&inside);
+    inside.SetFocusable(true);
+    desk.Hold(elsewhere);
+    elsewhere.SetFocusable(true);
+    popup.SetStaysOpen(item.staysOpen);
+    popup.SetIsOpen(true);
+
+    ASSERT_TRUE(inside.Focus());
+    EXPECT_TRUE(popup.GetIsKeyboardFocusWithin());
+    EXPECT_TRUE(popup.GetIsOpen());
+    ASSERT_TRUE(elsewhere.Focus());
+    EXPECT_FALSE(popup.GetIsKeyboardFocusWithin());
+    EXPECT_EQ(item.openAfter, popup.GetIsOpen());
+
+    desk.window.RemoveInputChild(&elsewhere);
+    desk.window.RemoveVisualChild(elsewhere);
+    desk.window.RemoveLogicalChild(elsewhere);
+    popup.RemoveInputChild(&inside);
+    popup.SetChild(nullptr, false);
+    desk.window.RemoveInputChild(&popup);
+    desk.window.RemoveLogicalChild(popup);
+    if (popup.GetVisualParent() != nullptr) {
+      desk.desktop.RemoveVisualChild(popup);
+    }
+  }
 }
 
 }  // namespace Tovi::popup_test

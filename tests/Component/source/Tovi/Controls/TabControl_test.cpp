@@ -268,4 +268,62 @@ TEST_F(TabControlTest, ChangingTheContentOfTabs) {
   EXPECT_EQ(nullptr, second->GetBorder().GetContent()) << "a text content is not put into the border";
 }
 
+// Records the selection hooks it hears.
+class HookedTab final : public TabItem {
+ public:
+  std::vector<std::string> heard;
+
+ protected:
+  void OnSelected(Tovi::RoutedEventArgs& args) override { Record("Selected", args); }
+  void OnUnselected(Tovi::RoutedEventArgs& args) override { Record("Unselected", args); }
+
+ private:
+  void Record(const char* name, const Tovi::RoutedEventArgs& args) {
+    heard.push_back(std::string(name) +
+                    (args.source == static_cast<Tovi::Object*>(this) ? "" : " (other source)"));
+  }
+};
+
+TEST_F(TabControlTest, IsSelectedReportsToTheSelectorAndRunsTheHooks) {
+  TabControl control;
+  AddTab(control, contents_[0]);
+  auto* tab = new HookedTab();
+  tab->SetContent(&contents_[1]);
+  control.AddItem(tab);
+  ASSERT_EQ(0, control.GetSelectedIndex());
+
+  const struct {
+    const char* name;
+    bool write;
+    std::int32_t selectedIndex;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"true: the selector's item becomes the tab", true, 1, {"Selected"}},
+      {"false: the selector has no item", false, -1, {"Unselected"}},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    tab->heard.clear();
+    tab->SetIsSelected(item.write);
+    EXPECT_EQ(item.selectedIndex, control.GetSelectedIndex());
+    EXPECT_EQ(item.heard, tab->heard);
+  }
+}
+
+TEST_F(TabControlTest, TabItemTextForms) {
+  TabItem tab;
+  EXPECT_EQ("TabItem", tab.GetTypeName());
+  EXPECT_STREQ("TabItem:Background_Header", tab.GetToviStyleControlName().GetBuffer());
+  EXPECT_FALSE(tab.GetBorder().GetFocusable());
+  Utf8String out;
+  EXPECT_TRUE(tab.SetValueFromString("IsSelected", Utf8String("tRuE"), Tovi::Local));
+  EXPECT_TRUE(tab.GetValueAsString("IsSelected", out));
+  EXPECT_STREQ("True", out.GetBuffer());
+  EXPECT_FALSE(tab.SetValueFromString("TabStripPlacement", Utf8String("Bottom"), Tovi::Local))
+      << "read-only: only inherited writes";
+  EXPECT_TRUE(tab.SetTabStripPlacement(Dock::Bottom));
+  EXPECT_TRUE(tab.GetValueAsString("TabStripPlacement", out));
+  EXPECT_STREQ("Bottom", out.GetBuffer());
+}
+
 }  // namespace Tovi::tab_control_test
