@@ -93,6 +93,7 @@ ItemsControl::ItemsControl()
 ItemsControl::~ItemsControl() {
   if (ControlsThreadState* state = ItemsState(false)) {
     std::erase(state->pendingRealizations, this);
+    std::erase(state->xmlItemsControls, this);
   }
   DetachScrollHandler();
   if (itemsSource_.Get() == nullptr) {
@@ -124,6 +125,12 @@ ItemsControl::~ItemsControl() {
 
 void ItemsControl::SetItemsSource(DOM_Element* source) {
   itemsSource_.Set(source, Local);
+  if (ControlsThreadState* state = ItemsState(source != nullptr)) {
+    std::erase(state->xmlItemsControls, this);
+    if (source != nullptr) {
+      state->xmlItemsControls.push_back(this);
+    }
+  }
   if (virtualPanel_ != nullptr) {
     virtualPanel_->SetItemContainerGenerator(generator_.Get());
   }
@@ -343,6 +350,42 @@ ItemsControl* ItemsControl::ItemsControlFromItem(const UIElement* element) {
   }
   const auto found = state->itemOwners.find(element);
   return found == state->itemOwners.end() ? nullptr : found->second;
+}
+
+void ItemsControl::ForgetXmlNode(const DOM_Node& node) {
+  ControlsThreadState* state = ItemsState(false);
+  if (state == nullptr) {
+    return;
+  }
+  // A copy: dropping a source takes the control off the thread's list.
+  const std::vector<ItemsControl*> controls = state->xmlItemsControls;
+  for (ItemsControl* control : controls) {
+    const DOM_Element* source = control->itemsSource_.Get();
+    bool inside = false;
+    for (const DOM_Node* at = source; at != nullptr; at = at->GetParent()) {
+      if (at == &node) {
+        inside = true;
+        break;
+      }
+    }
+    if (inside) {
+      control->SetItemsSource(nullptr);
+      continue;
+    }
+    bool shown = false;
+    for (XmlPair& pair : control->realized_) {
+      if (pair.second == &node) {
+        pair.second = nullptr;
+        shown = true;
+      }
+    }
+    if (shown) {
+      // The items after it moved up: sizes, offsets and the count are read
+      // again.
+      control->ResetXmlItems();
+      control->RefreshItemCount();
+    }
+  }
 }
 
 void ItemsControl::RemoveFromItemsOwner(UIElement* element) {

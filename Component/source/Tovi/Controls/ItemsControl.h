@@ -16,6 +16,7 @@
 
 namespace Component::Xml {
 class DOM_Element;
+class DOM_Node;
 }  // namespace Component::Xml
 
 namespace Tovi::Controls {
@@ -110,6 +111,10 @@ class ItemsControl : public Control, public Markup::IAddChild {
   // The XML element a realised container shows, or null.
   Component::Xml::DOM_Element* GetContainerXmlItem(const UIElement& container) const;
   static ItemsControl* ItemsControlFromItem(const UIElement* element);
+  // An XML node is being destroyed: every items control of the thread whose
+  // source is the node or lies inside it drops the source, and one showing
+  // the node as an item forgets it, so no control keeps a freed node.
+  static void ForgetXmlNode(const Component::Xml::DOM_Node& node);
   // An element being detached: its items control (one without a source)
   // removes it.
   static void RemoveFromItemsOwner(UIElement* element);

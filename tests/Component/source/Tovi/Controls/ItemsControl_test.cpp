@@ -283,6 +283,34 @@ TEST_F(ItemsControlTest, TextNodesCountAsItemsButGetNoContainerOrSize) {
   EXPECT_EQ(list.panel->GetChildren().Count(), 0) << "the containers are deleted with the source";
 }
 
+TEST_F(ItemsControlTest, DestroyedXmlNodesAreForgotten) {
+  XmlList items(30);
+  VirtualList list;
+  Show(list.control, Size{kListWidth, kListHeight});
+  list.control.SetItemsSource(items.root);
+  list.Frames();
+  ASSERT_NE(list.control.GetRealizedContainer(3), nullptr);
+
+  // A shown item goes: the list is read again without it (the sanitizer
+  // build sees any read of the freed element).
+  Component::Xml::DOM_Node* third = items.root->RemoveChild(items.root->GetChildAt(3));
+  ItemsControl::ForgetXmlNode(*third);
+  delete third;
+  list.Frames();
+  EXPECT_EQ(list.control.GetItemCountValue(), 29);
+  for (const int i : list.Realized()) {
+    EXPECT_EQ(list.control.GetContainerXmlItem(*list.control.GetRealizedContainer(i)),
+              items.root->GetChildAt(static_cast<std::size_t>(i)))
+        << i;
+  }
+
+  // The source itself goes: the control drops it and its containers.
+  ItemsControl::ForgetXmlNode(*items.root);
+  EXPECT_EQ(list.control.GetItemsSource(), nullptr);
+  EXPECT_EQ(list.control.GetRealizedCount(), 0);
+  list.Frames();
+}
+
 TEST_F(ItemsControlTest, ItemsSourceTextNamesOnlyElementsOfListedDocuments) {
   XmlList items(3);
   VirtualList list;
