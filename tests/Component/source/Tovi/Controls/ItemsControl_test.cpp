@@ -253,6 +253,42 @@ TEST_F(ItemsControlTest, AnXmlSourceRealisesOnlyTheKeptItemsAndScrollingRecycles
   EXPECT_FALSE(list.control.IsNotMeasuringContainer(list.generator.ContainerFromIndex(0)));
 }
 
+// A viewer that reported its values in place of their changes said 0 for
+// a return to offset 0; the first visible item must follow the offset
+// whatever the change says.
+TEST_F(ItemsControlTest, TheFirstVisibleItemFollowsTheOffsetNotTheReportedChange) {
+  XmlList items(100);
+  VirtualList list;
+  Show(list.control, Size{kListWidth, kListHeight});
+  list.control.SetItemsSource(items.root);
+  list.Frames();
+  list.viewer->ScrollToVerticalOffset(30 * kItemHeight);
+  list.Frames();
+  ASSERT_EQ(list.control.GetFirstVisible(), 29);
+
+  const struct {
+    const char* name;
+    float offset;
+    float change;
+    int firstVisible;
+  } cases[] = {
+      {"back to 0, told as no change", 0.0f, 0.0f, 0},
+      {"to item 40, told as the value itself", 40 * kItemHeight, 40 * kItemHeight, 39},
+      {"back to 0, told as the value itself", 0.0f, 0.0f, 0},
+  };
+  for (const auto& item : cases) {
+    Tovi::Controls::ScrollChangedEventArgs args(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::ScrollChanged));
+    args.verticalOffset = item.offset;
+    args.verticalChange = item.change;
+    args.viewportHeight = kListHeight;
+    args.extentHeight = 100 * kItemHeight;
+    Tovi::InputElement::RaiseEvent(args, list.viewer);
+    EXPECT_EQ(list.control.GetFirstVisible(), item.firstVisible) << item.name;
+    list.Frames(1);
+    EXPECT_NE(list.control.GetRealizedContainer(item.firstVisible + 1), nullptr) << item.name;
+  }
+}
+
 TEST_F(ItemsControlTest, TextNodesCountAsItemsButGetNoContainerOrSize) {
   XmlList items(5, {2});
   auto* trailing = new DOM_Text();
