@@ -188,6 +188,9 @@ class ItemsControl : public Control, public Markup::IAddChild {
   std::int32_t FocusedRealizedItem() const;
   std::int32_t NodeCount() const;
   Size LimitSize(Size size) const;
+  const std::vector<float>& Offsets() const;
+  float TotalSize() const { return Offsets().back(); }
+  void SetExtent(float total);
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
 
@@ -205,6 +208,13 @@ class ItemsControl : public Control, public Markup::IAddChild {
   // Each item's extent along the panel's orientation; never shrinks.
   std::vector<float> itemSizes_;
   std::vector<XmlPair> realized_;
+  // The items whose pair holds a container, ascending: the walks over the
+  // realised items cost the realised part, not the list's length.
+  std::vector<std::int32_t> live_;
+  // offsets_[i] is the sum of the sizes before item i (one more entry than
+  // sizes); rebuilt on the first read after a size changed.
+  mutable std::vector<float> offsets_;
+  mutable bool offsetsValid_ = false;
   std::vector<FrameworkElement*> pool_;
   // The panel this control is an items owner of (the last "ItemsPanel").
   Panel* host_ = nullptr;

@@ -304,6 +304,20 @@ TEST_F(ItemsControlTest, TextNodesCountAsItemsButGetNoContainerOrSize) {
   EXPECT_EQ(sizes, (std::vector<float>{20, 20, 0, 20, 20, 20, 0}));
   EXPECT_EQ(list.Realized(), (std::vector<int>{0, 1, 3, 4, 5}))
       << "no container for a text node, last one included";
+  const struct {
+    float offset;
+    int item;
+  } atOffsets[] = {{-1.0f, 0}, {19.0f, 0}, {20.0f, 1}, {39.0f, 1}, {40.0f, 3}, {99.0f, 5}, {1000.0f, 5}};
+  for (const auto& at : atOffsets) {
+    EXPECT_EQ(list.control.ItemAtOffset(at.offset), at.item) << "item at " << at.offset;
+  }
+  const struct {
+    int item;
+    float offset;
+  } offsets[] = {{-2, 0.0f}, {0, 0.0f}, {3, 40.0f}, {6, 100.0f}, {7, 100.0f}, {100, 100.0f}};
+  for (const auto& of : offsets) {
+    EXPECT_FLOAT_EQ(list.control.OffsetOfItem(of.item), of.offset) << "offset of " << of.item;
+  }
   EXPECT_THROW(list.control.GetXmlItem(2), Tovi::InvalidOperationException);
   EXPECT_THROW(list.control.GetXmlItem(7), Tovi::InvalidOperationException);
   EXPECT_EQ(list.control.GetXmlItem(3), items.root->GetChildAt(3));
@@ -334,6 +348,12 @@ TEST_F(ItemsControlTest, DestroyedXmlNodesAreForgotten) {
   delete third;
   list.Frames();
   EXPECT_EQ(list.control.GetItemCountValue(), 29);
+  int shown = 0;
+  for (int i = 0; i < list.panel->GetChildren().Count(); ++i) {
+    shown += list.panel->GetChildren().At(i)->GetVisibility() == Visibility::Visible ? 1 : 0;
+  }
+  EXPECT_EQ(static_cast<std::size_t>(shown), list.Realized().size())
+      << "the container of the item past the shorter list's end is pooled, not left shown";
   for (const int i : list.Realized()) {
     EXPECT_EQ(list.control.GetContainerXmlItem(*list.control.GetRealizedContainer(i)),
               items.root->GetChildAt(static_cast<std::size_t>(i)))
