@@ -93,6 +93,7 @@ ItemsControl::ItemsControl()
 ItemsControl::~ItemsControl() {
   if (ControlsThreadState* state = ItemsState(false)) {
     std::erase(state->pendingRealizations, this);
+    std::erase(state->realizingNow, this);
     std::erase(state->xmlItemsControls, this);
   }
   DetachScrollHandler();
@@ -475,14 +476,15 @@ bool ItemsControl::ProcessPendingRealizations() {
   if (state == nullptr || state->pendingRealizations.empty()) {
     return true;
   }
-  std::vector<ItemsControl*> waiting;
-  waiting.swap(state->pendingRealizations);
-  for (std::size_t i = 0; i < waiting.size(); ++i) {
-    ItemsControl* control = waiting[i];
+  // The pass's list lives in the thread's state: a control deleted by a
+  // handler during another's realisation leaves it as it leaves the
+  // pending list.
+  state->realizingNow.swap(state->pendingRealizations);
+  state->pendingRealizations.clear();
+  while (!state->realizingNow.empty()) {
+    ItemsControl* control = state->realizingNow.front();
+    state->realizingNow.erase(state->realizingNow.begin());
     control->RealizeContainers();
-    // A control deleted by another's realisation leaves the rest of the
-    // list as it leaves the thread's.
-    static_cast<void>(control);
   }
   return false;
 }
