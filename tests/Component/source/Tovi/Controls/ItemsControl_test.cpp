@@ -51,6 +51,7 @@ class FixedHeightGenerator final : public ItemContainerGenerator {
     auto* item = new ListBoxItem();
     item->SetContentText(text);
     item->SetHeight(kItemHeight);
+    item->SetWidth(kItemHeight);
     if (!visible) {
       item->SetVisibility(Visibility::Collapsed);
     }
@@ -251,6 +252,26 @@ TEST_F(ItemsControlTest, AnXmlSourceRealisesOnlyTheKeptItemsAndScrollingRecycles
     EXPECT_EQ(pooled->GetVisibility(), Visibility::Collapsed);
   }
   EXPECT_FALSE(list.control.IsNotMeasuringContainer(list.generator.ContainerFromIndex(0)));
+}
+
+TEST_F(ItemsControlTest, AHorizontalPanelCountsWidths) {
+  XmlList items(100);
+  VirtualList list;
+  list.panel->SetOrientation(Tovi::Orientation::Horizontal);
+  list.viewer->SetVerticalScrollBarVisibility(Tovi::ScrollBarVisibility::Disabled);
+  list.viewer->SetHorizontalScrollBarVisibility(Tovi::ScrollBarVisibility::Hidden);
+  Show(list.control, Size{kListHeight, kListWidth});
+  list.control.SetItemsSource(items.root);
+  list.Frames();
+  ASSERT_FLOAT_EQ(list.viewer->GetViewportWidth(), kListHeight);
+  EXPECT_FLOAT_EQ(list.panel->GetExtentWidth(), 100 * kItemHeight);
+  EXPECT_EQ(list.Realized(), Range(0, 11, {99}));
+  list.viewer->ScrollToHorizontalOffset(20 * kItemHeight);
+  list.Frames();
+  EXPECT_EQ(list.control.GetFirstVisible(), 19);
+  EXPECT_EQ(list.Realized(), Range(19, 31, {0, 99}));
+  const auto* container = static_cast<const Tovi::FrameworkElement*>(list.control.GetRealizedContainer(25));
+  EXPECT_FLOAT_EQ(container->GetVisualOffset().x, 25 * kItemHeight);
 }
 
 // A viewer that reported its values in place of their changes said 0 for
