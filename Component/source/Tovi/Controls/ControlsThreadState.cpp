@@ -42,6 +42,8 @@ void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
     }
   }
   from.pendingRealizations.clear();
+  xmlItemsControls.insert(xmlItemsControls.end(), from.xmlItemsControls.begin(), from.xmlItemsControls.end());
+  from.xmlItemsControls.clear();
 }
 
 void ControlsThreadState::ForgetElement(const UIElement& element) {
