@@ -13,7 +13,6 @@
 #include "Component/source/Tovi/Controls/ListBox.h"
 #include "Component/source/Tovi/Controls/ListBoxItem.h"
 #include "Component/source/Tovi/Controls/SelectionChangedEventArgs.h"
-#include "Component/source/Tovi/XmlData/LiveXmlDocuments.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
 #include "tests/Component/source/Tovi/Controls/ButtonTestSupport.h"
