@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "Component/source/Tovi/Controls/ItemsControl.h"
+#include "Component/source/Tovi/Controls/Panel.h"
 #include "Component/source/Tovi/Controls/SelectionChangedEventArgs.h"
 #include "Component/source/Tovi/Controls/SelectionState.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/PropertyPointer.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Component::Xml {
 class DOM_Element;
