@@ -62,6 +62,10 @@ class ControlsThreadState final : public ThreadContextSlot {
   std::map<const UIElement*, ItemsControl*> itemOwners;
   // The items controls waiting for their containers, each once, in order.
   std::vector<ItemsControl*> pendingRealizations;
+  // The ones taken from that list and not yet realised in this pass.
+  std::vector<ItemsControl*> realizingNow;
+  // The items controls showing an XML source.
+  std::vector<ItemsControl*> xmlItemsControls;
 };
 
 }  // namespace Tovi::Controls

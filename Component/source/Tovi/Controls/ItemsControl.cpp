@@ -93,6 +93,8 @@ ItemsControl::ItemsControl()
 ItemsControl::~ItemsControl() {
   if (ControlsThreadState* state = ItemsState(false)) {
     std::erase(state->pendingRealizations, this);
+    std::erase(state->realizingNow, this);
+    std::erase(state->xmlItemsControls, this);
   }
   DetachScrollHandler();
   if (itemsSource_.Get() == nullptr) {
@@ -124,6 +126,12 @@ ItemsControl::~ItemsControl() {
 
 void ItemsControl::SetItemsSource(DOM_Element* source) {
   itemsSource_.Set(source, Local);
+  if (ControlsThreadState* state = ItemsState(source != nullptr)) {
+    std::erase(state->xmlItemsControls, this);
+    if (source != nullptr) {
+      state->xmlItemsControls.push_back(this);
+    }
+  }
   if (virtualPanel_ != nullptr) {
     virtualPanel_->SetItemContainerGenerator(generator_.Get());
   }
@@ -301,10 +309,10 @@ std::int32_t ItemsControl::IndexOf(const UIElement* element) const {
     const IItemContainerGenerator* generator = generator_.Get();
     return generator == nullptr ? -1 : generator->IndexFromContainer(element);
   }
-  for (std::size_t i = 0; i < realized_.size(); ++i) {
-    const FrameworkElement* container = realized_[i].first;
+  for (const std::int32_t i : live_) {
+    const FrameworkElement* container = realized_[static_cast<std::size_t>(i)].first;
     if (container != nullptr && IsWithinContainer(element, *container)) {
-      return static_cast<std::int32_t>(i);
+      return i;
     }
   }
   return -1;
@@ -321,7 +329,8 @@ std::int32_t ItemsControl::IndexOfXmlElement(const DOM_Element* element) const {
 }
 
 DOM_Element* ItemsControl::GetContainerXmlItem(const UIElement& container) const {
-  for (const XmlPair& pair : realized_) {
+  for (const std::int32_t i : live_) {
+    const XmlPair& pair = realized_[static_cast<std::size_t>(i)];
     if (pair.first == &container) {
       return pair.second;
     }
@@ -343,6 +352,43 @@ ItemsControl* ItemsControl::ItemsControlFromItem(const UIElement* element) {
   }
   const auto found = state->itemOwners.find(element);
   return found == state->itemOwners.end() ? nullptr : found->second;
+}
+
+void ItemsControl::ForgetXmlNode(const DOM_Node& node) {
+  ControlsThreadState* state = ItemsState(false);
+  if (state == nullptr) {
+    return;
+  }
+  // A copy: dropping a source takes the control off the thread's list.
+  const std::vector<ItemsControl*> controls = state->xmlItemsControls;
+  for (ItemsControl* control : controls) {
+    const DOM_Element* source = control->itemsSource_.Get();
+    bool inside = false;
+    for (const DOM_Node* at = source; at != nullptr; at = at->GetParent()) {
+      if (at == &node) {
+        inside = true;
+        break;
+      }
+    }
+    if (inside) {
+      control->SetItemsSource(nullptr);
+      continue;
+    }
+    bool shown = false;
+    for (const std::int32_t i : control->live_) {
+      XmlPair& pair = control->realized_[static_cast<std::size_t>(i)];
+      if (pair.second == &node) {
+        pair.second = nullptr;
+        shown = true;
+      }
+    }
+    if (shown) {
+      // The items after it moved up: sizes, offsets and the count are read
+      // again.
+      control->ResetXmlItems();
+      control->RefreshItemCount();
+    }
+  }
 }
 
 void ItemsControl::RemoveFromItemsOwner(UIElement* element) {
@@ -401,11 +447,14 @@ void ItemsControl::OnItemsChanged(const NotifyCollectionChangedEventArgs& args) 
 }
 
 void ItemsControl::ForgetContainer(const UIElement* container) {
-  for (XmlPair& pair : realized_) {
-    if (pair.first == container) {
-      pair = XmlPair{};
+  std::erase_if(live_, [this, container](std::int32_t i) {
+    XmlPair& pair = realized_[static_cast<std::size_t>(i)];
+    if (pair.first != container) {
+      return false;
     }
-  }
+    pair = XmlPair{};
+    return true;
+  });
   std::erase(pool_, container);
 }
 
@@ -427,14 +476,15 @@ bool ItemsControl::ProcessPendingRealizations() {
   if (state == nullptr || state->pendingRealizations.empty()) {
     return true;
   }
-  std::vector<ItemsControl*> waiting;
-  waiting.swap(state->pendingRealizations);
-  for (std::size_t i = 0; i < waiting.size(); ++i) {
-    ItemsControl* control = waiting[i];
+  // The pass's list lives in the thread's state: a control deleted by a
+  // handler during another's realisation leaves it as it leaves the
+  // pending list.
+  state->realizingNow.swap(state->pendingRealizations);
+  state->pendingRealizations.clear();
+  while (!state->realizingNow.empty()) {
+    ItemsControl* control = state->realizingNow.front();
+    state->realizingNow.erase(state->realizingNow.begin());
     control->RealizeContainers();
-    // A control deleted by another's realisation leaves the rest of the
-    // list as it leaves the thread's.
-    static_cast<void>(control);
   }
   return false;
 }
@@ -450,11 +500,10 @@ void ItemsControl::RealizeContainers() {
   }
   DOM_Element* source = itemsSource_.Get();
   if (source == nullptr) {
-    for (const XmlPair& pair : realized_) {
-      if (pair.first != nullptr) {
-        pool_.push_back(pair.first);
-      }
+    for (const std::int32_t i : live_) {
+      pool_.push_back(realized_[static_cast<std::size_t>(i)].first);
     }
+    live_.clear();
     realized_.clear();
     for (FrameworkElement* container : pool_) {
       container->SetVisibility(Visibility::Collapsed);
@@ -474,19 +523,22 @@ void ItemsControl::RealizeContainers() {
   };
 
   // Recycling: only the kept items keep their containers.
-  for (std::size_t i = 0; i < realized_.size(); ++i) {
-    XmlPair& pair = realized_[i];
-    if (pair.first == nullptr) {
-      continue;
-    }
-    const auto index = static_cast<std::int32_t>(i);
-    const bool keep = count > 0 && sizeOf(index) != 0.0f &&
+  // An item past the end of a shorter list loses its container too, or the
+  // container would stay shown for no item.
+  std::vector<std::int32_t> kept;
+  kept.reserve(live_.size());
+  for (const std::int32_t index : live_) {
+    XmlPair& pair = realized_[static_cast<std::size_t>(index)];
+    const bool keep = index < count && sizeOf(index) != 0.0f &&
                       (index == focused || index == 0 || index == count - 1 || isVisible(index));
-    if (!keep) {
+    if (keep) {
+      kept.push_back(index);
+    } else {
       pool_.push_back(pair.first);
       pair = XmlPair{};
     }
   }
+  live_.swap(kept);
   realized_.resize(static_cast<std::size_t>(count));
 
   std::int32_t before = -1;
@@ -518,6 +570,7 @@ void ItemsControl::RealizeContainers() {
       // again.
       XmlPair& slot = realized_[static_cast<std::size_t>(i)];
       slot = XmlPair{container, element};
+      live_.push_back(i);
       container->SetVisibility(Visibility::Visible);
       BindContainer(*container, *element, i);
       container->SetPressed(selected_.contains(i));
@@ -542,6 +595,7 @@ void ItemsControl::RealizeContainers() {
   for (const std::int32_t i : indices) {
     realize(i);
   }
+  std::sort(live_.begin(), live_.end());
   for (FrameworkElement* container : pool_) {
     container->SetVisibility(Visibility::Collapsed);
   }
@@ -574,11 +628,12 @@ void ItemsControl::BindContainer(FrameworkElement& container, DOM_Element& eleme
 std::int32_t ItemsControl::FocusedRealizedItem() const {
   const std::int32_t count = NodeCount();
   std::int32_t focused = -1;
-  for (std::size_t i = 0; i < realized_.size() && static_cast<std::int32_t>(i) < count; ++i) {
-    const FrameworkElement* container = realized_[i].first;
-    if (container != nullptr && i < itemSizes_.size() && itemSizes_[i] != 0.0f &&
+  for (const std::int32_t i : live_) {
+    const auto at = static_cast<std::size_t>(i);
+    const FrameworkElement* container = realized_[at].first;
+    if (i < count && container != nullptr && at < itemSizes_.size() && itemSizes_[at] != 0.0f &&
         container->IsKeyboardFocusWithin()) {
-      focused = static_cast<std::int32_t>(i);
+      focused = i;
     }
   }
   return focused;
@@ -641,6 +696,7 @@ void ItemsControl::MeasureXmlItem(DOM_Element& element, std::int32_t index) {
   container->Measure(vertical ? Size{viewportWidth, kInfiniteLength} : Size{kInfiniteLength, viewportHeight});
   const Size& desired = container->GetDesiredSize();
   itemSizes_[static_cast<std::size_t>(index)] = vertical ? desired.height : desired.width;
+  offsetsValid_ = false;
   container->SetVisibility(Visibility::Collapsed);
 }
 
@@ -664,19 +720,12 @@ void ItemsControl::BuildXmlItemSizes() {
     for (std::size_t i = static_cast<std::size_t>(count); i < itemSizes_.size(); ++i) {
       itemSizes_[i] = 0.0f;
     }
+    offsetsValid_ = false;
   }
   if (virtualPanel_ != nullptr) {
     virtualPanel_->InvalidateMeasure();
     virtualPanel_->InvalidateArrange();
-    float total = 0.0f;
-    for (const float size : itemSizes_) {
-      total += size;
-    }
-    if (virtualPanel_->GetOrientation() == Orientation::Vertical) {
-      virtualPanel_->SetExtentHeight(total);
-    } else {
-      virtualPanel_->SetExtentWidth(total);
-    }
+    SetExtent(TotalSize());
     if (!scrollHandler_) {
       // The panel may have entered its viewer after it became the host.
       AttachScrollHandler();
@@ -688,8 +737,8 @@ void ItemsControl::BuildXmlItemSizes() {
 void ItemsControl::ResetXmlItems() {
   sizesBuilt_ = false;
   BuildXmlItemSizes();
-  for (XmlPair& pair : realized_) {
-    pair.second = nullptr;
+  for (const std::int32_t i : live_) {
+    realized_[static_cast<std::size_t>(i)].second = nullptr;
   }
   QueueRealization();
   if (virtualPanel_ != nullptr) {
@@ -712,6 +761,7 @@ void ItemsControl::ClearXmlItems() {
     }
   }
   pool_.clear();
+  live_.clear();
   realized_.clear();
 }
 
@@ -723,28 +773,51 @@ void ItemsControl::UpdateLayout(bool visible) {
   }
 }
 
-float ItemsControl::OffsetOfItem(std::int32_t index) const {
-  float offset = 0.0f;
-  const auto end = std::min(static_cast<std::size_t>(std::max(index, 0)), itemSizes_.size());
-  for (std::size_t i = 0; i < end; ++i) {
-    offset += itemSizes_[i];
+const std::vector<float>& ItemsControl::Offsets() const {
+  if (!offsetsValid_ || offsets_.size() != itemSizes_.size() + 1) {
+    offsets_.resize(itemSizes_.size() + 1);
+    offsets_[0] = 0.0f;
+    for (std::size_t i = 0; i < itemSizes_.size(); ++i) {
+      offsets_[i + 1] = offsets_[i] + itemSizes_[i];
+    }
+    offsetsValid_ = true;
   }
-  return offset;
+  return offsets_;
+}
+
+void ItemsControl::SetExtent(float total) {
+  if (virtualPanel_ == nullptr) {
+    return;
+  }
+  if (virtualPanel_->GetOrientation() == Orientation::Vertical) {
+    virtualPanel_->SetExtentHeight(total);
+  } else {
+    virtualPanel_->SetExtentWidth(total);
+  }
+}
+
+float ItemsControl::OffsetOfItem(std::int32_t index) const {
+  const std::vector<float>& sums = Offsets();
+  const auto at = std::min(static_cast<std::size_t>(std::max(index, 0)), itemSizes_.size());
+  return sums[at];
 }
 
 std::int32_t ItemsControl::ItemAtOffset(float offset) const {
-  float sum = 0.0f;
-  std::int32_t last = 0;
-  for (std::size_t i = 0; i < itemSizes_.size(); ++i) {
-    sum += itemSizes_[i];
+  if (itemSizes_.empty()) {
+    return 0;
+  }
+  // The first item whose running sum passes the offset (the last item when
+  // none does), then back to the last item of non-zero size up to it.
+  const std::vector<float>& sums = Offsets();
+  const auto passed = std::upper_bound(sums.begin() + 1, sums.end(), offset);
+  std::size_t item =
+      passed == sums.end() ? itemSizes_.size() - 1 : static_cast<std::size_t>(passed - sums.begin() - 1);
+  for (std::size_t i = item + 1; i-- > 0;) {
     if (itemSizes_[i] != 0.0f) {
-      last = static_cast<std::int32_t>(i);
-    }
-    if (sum > offset) {
-      break;
+      return static_cast<std::int32_t>(i);
     }
   }
-  return last;
+  return 0;
 }
 
 void ItemsControl::AttachScrollHandler() {
@@ -812,24 +885,10 @@ void ItemsControl::RepositionXmlItem(UIElement& container) {
     return;
   }
   MeasureXmlItem(*element, index);
-  float running = 0.0f;
-  for (std::size_t i = 0; i < realized_.size(); ++i) {
-    if (realized_[i].first != nullptr) {
-      Panel::SetItemOffset(*realized_[i].first, running);
-    }
-    running += i < itemSizes_.size() ? itemSizes_[i] : 0.0f;
+  for (const std::int32_t i : live_) {
+    Panel::SetItemOffset(*realized_[static_cast<std::size_t>(i)].first, OffsetOfItem(i));
   }
-  float total = 0.0f;
-  for (const float size : itemSizes_) {
-    total += size;
-  }
-  if (virtualPanel_ != nullptr) {
-    if (virtualPanel_->GetOrientation() == Orientation::Vertical) {
-      virtualPanel_->SetExtentHeight(total);
-    } else {
-      virtualPanel_->SetExtentWidth(total);
-    }
-  }
+  SetExtent(TotalSize());
   FocusXmlItem(focusedIndex_.Get());
 }
 

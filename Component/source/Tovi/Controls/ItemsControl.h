@@ -16,6 +16,7 @@
 
 namespace Component::Xml {
 class DOM_Element;
+class DOM_Node;
 }  // namespace Component::Xml
 
 namespace Tovi::Controls {
@@ -110,6 +111,10 @@ class ItemsControl : public Control, public Markup::IAddChild {
   // The XML element a realised container shows, or null.
   Component::Xml::DOM_Element* GetContainerXmlItem(const UIElement& container) const;
   static ItemsControl* ItemsControlFromItem(const UIElement* element);
+  // An XML node is being destroyed: every items control of the thread whose
+  // source is the node or lies inside it drops the source, and one showing
+  // the node as an item forgets it, so no control keeps a freed node.
+  static void ForgetXmlNode(const Component::Xml::DOM_Node& node);
   // An element being detached: its items control (one without a source)
   // removes it.
   static void RemoveFromItemsOwner(UIElement* element);
@@ -183,6 +188,9 @@ class ItemsControl : public Control, public Markup::IAddChild {
   std::int32_t FocusedRealizedItem() const;
   std::int32_t NodeCount() const;
   Size LimitSize(Size size) const;
+  const std::vector<float>& Offsets() const;
+  float TotalSize() const { return Offsets().back(); }
+  void SetExtent(float total);
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
 
@@ -200,6 +208,13 @@ class ItemsControl : public Control, public Markup::IAddChild {
   // Each item's extent along the panel's orientation; never shrinks.
   std::vector<float> itemSizes_;
   std::vector<XmlPair> realized_;
+  // The items whose pair holds a container, ascending: the walks over the
+  // realised items cost the realised part, not the list's length.
+  std::vector<std::int32_t> live_;
+  // offsets_[i] is the sum of the sizes before item i (one more entry than
+  // sizes); rebuilt on the first read after a size changed.
+  mutable std::vector<float> offsets_;
+  mutable bool offsetsValid_ = false;
   std::vector<FrameworkElement*> pool_;
   // The panel this control is an items owner of (the last "ItemsPanel").
   Panel* host_ = nullptr;

@@ -10,11 +10,13 @@
 #include "Component/source/Tovi/Controls/ListBoxItemGenerator.h"
 #include "Component/source/Tovi/Controls/StackPanel.h"
 #include "Component/source/Tovi/Exceptions.h"
+#include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 
 namespace Tovi::item_container_generator_test {
 
+using Tovi::Size;
 using Tovi::UIElement;
 using Tovi::Controls::ComboBoxItem;
 using Tovi::Controls::ComboBoxItemGenerator;
@@ -268,6 +270,46 @@ TEST_F(ItemContainerGeneratorTest, ListAndComboGeneratorsMakeTheirContainers) {
   EXPECT_NE(dynamic_cast<ComboBoxItem*>(host.GetChildren().At(2)), nullptr);
   list.SetOwner(nullptr);
   combo.SetOwner(nullptr);
+}
+
+// Records the rectangles its descendants ask to see, in its own coordinates.
+class ViewerDouble final : public ProbeElement {
+ public:
+  void BringIntoView(const Tovi::RectTemplate<float>& rect) override { requests.push_back(rect); }
+  std::vector<Tovi::RectTemplate<float>> requests;
+};
+
+TEST_F(ItemContainerGeneratorTest, AListBoxItemGettingTheFocusShowsItselfWhileTheAnchorIsShown) {
+  Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+  const struct {
+    const char* name;
+    bool anchorShown;
+    std::size_t requests;
+  } cases[] = {{"anchor shown: its own bounds", true, 1U}, {"anchor hidden: nothing", false, 0U}};
+  for (const auto& item : cases) {
+    ViewerDouble viewer;
+    ListBoxItem listItem;
+    Tovi::Test::Nest(viewer, listItem);
+    listItem.SetWidth(30.0f);
+    listItem.SetHeight(20.0f);
+    listItem.Measure(Size{30.0f, 20.0f});
+    listItem.Arrange(Tovi::RectTemplate<float>{0.0f, 0.0f, 30.0f, 20.0f});
+    const bool shown = item.anchorShown;
+    Tovi::FocusAnchorHooks hooks;
+    hooks.isAnchorShown = [shown] { return shown; };
+    Tovi::InstallFocusAnchorHooks(context, std::move(hooks));
+    listItem.SetIsKeyboardFocusWithin(true, Tovi::Internal);
+    ASSERT_EQ(viewer.requests.size(), item.requests) << item.name;
+    if (item.requests != 0U) {
+      EXPECT_FLOAT_EQ(viewer.requests[0].x, 0.0f) << item.name;
+      EXPECT_FLOAT_EQ(viewer.requests[0].y, 0.0f) << item.name;
+      EXPECT_FLOAT_EQ(viewer.requests[0].width, listItem.GetActualWidth()) << item.name;
+      EXPECT_FLOAT_EQ(viewer.requests[0].height, listItem.GetActualHeight()) << item.name;
+    }
+    Tovi::InstallFocusAnchorHooks(context, Tovi::FocusAnchorHooks{});
+    viewer.RemoveVisualChild(listItem);
+    viewer.RemoveLogicalChild(listItem);
+  }
 }
 
 }  // namespace Tovi::item_container_generator_test
