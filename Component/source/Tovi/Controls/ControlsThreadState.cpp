@@ -3,11 +3,24 @@
 #include <algorithm>
 #include <memory>
 
+#include "Component/source/Tovi/Controls/ItemsControl.h"
 #include "Component/source/Tovi/Controls/Selector.h"
 #include "Component/source/Tovi/Controls/TextLayout.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Xml/NodeDestruction.h"
 
 namespace Tovi::Controls {
+
+namespace {
+
+// Every control that keeps XML nodes (a source, shown items, a selected
+// item) lets go of one about to be destroyed.
+void ForgetDestroyedXmlNode(const Component::Xml::DOM_Node& node) {
+  ItemsControl::ForgetXmlNode(node);
+  Selector::ForgetXmlNode(node);
+}
+
+}  // namespace
 
 void ControlsThreadState::MergeFrom(ThreadContextSlot& other) {
   // A worker's shown elements join this thread's map; its text layout
@@ -65,6 +78,10 @@ ControlsThreadState* ControlsThreadState::Find(bool create) {
   }
   auto* state = static_cast<ControlsThreadState*>(context->GetSlot(ThreadContextSlotId::kControls));
   if (state == nullptr && create) {
+    // The controls of any thread hear of destroyed XML nodes from now on.
+    if (Component::Xml::GetNodeDestructionListener() == nullptr) {
+      Component::Xml::SetNodeDestructionListener(&ForgetDestroyedXmlNode);
+    }
     auto made = std::make_unique<ControlsThreadState>();
     state = made.get();
     context->SetSlot(ThreadContextSlotId::kControls, std::move(made));

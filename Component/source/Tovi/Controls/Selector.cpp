@@ -11,7 +11,6 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/XmlData/LiveXmlDocuments.h"
 #include "Component/source/Xml/DOM_Node.h"
-#include "Component/source/Xml/NodeDestruction.h"
 
 namespace Tovi::Controls {
 
@@ -93,9 +92,6 @@ Selector::Selector()
       anchoredIndex_(*this, kAnchoredIndex, SelectionState::kNone) {
   BuildTypePath<Selector>("Selector");
   AddPropertyData(this, SelectorTable(&Selector::GetOwnValue, &Selector::SetOwnValue));
-  if (Component::Xml::GetNodeDestructionListener() == nullptr) {
-    Component::Xml::SetNodeDestructionListener(&Selector::OnXmlNodeDestroyed);
-  }
   if (ControlsThreadState* state = ControlsThreadState::Find(true)) {
     state->selectors.push_back(this);
   }
@@ -195,7 +191,7 @@ void Selector::ClearItem(const void* item) {
   }
 }
 
-void Selector::OnXmlNodeDestroyed(const Component::Xml::DOM_Node& node) {
+void Selector::ForgetXmlNode(const Component::Xml::DOM_Node& node) {
   ControlsThreadState* state = ControlsThreadState::Find(false);
   if (state == nullptr) {
     return;

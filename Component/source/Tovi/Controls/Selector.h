@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Component/source/Tovi/Controls/ItemsControl.h"
+#include "Component/source/Tovi/Controls/Panel.h"
 #include "Component/source/Tovi/Controls/SelectionChangedEventArgs.h"
 #include "Component/source/Tovi/Controls/SelectionState.h"
 #include "Component/source/Tovi/PropertyKinds.h"
@@ -60,6 +61,9 @@ class Selector : public ItemsControl {
   static void ClearItem(const void* item);
   // The selector whose item the element is, or null.
   static Selector* SelectorFromItem(const void* item);
+  // An XML element or document about to go: a selected XML item goes with
+  // it (a document takes every element of its tree).
+  static void ForgetXmlNode(const Component::Xml::DOM_Node& node);
 
   virtual void OnSelectionChanged(SelectionChangedEventArgs& args);
 
@@ -79,9 +83,6 @@ class Selector : public ItemsControl {
   class Items;
   friend class Items;
 
-  // An XML element or document about to go: the selected XML item goes
-  // with it (a document takes every element of its tree).
-  static void OnXmlNodeDestroyed(const Component::Xml::DOM_Node& node);
   void ForgetSelectedItem();
   // Writes the item at `index` (none for a negative one) as selected.
   void WriteSelectedItemAt(std::int32_t index);

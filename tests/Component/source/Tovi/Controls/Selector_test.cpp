@@ -13,7 +13,6 @@
 #include "Component/source/Tovi/Controls/ListBox.h"
 #include "Component/source/Tovi/Controls/ListBoxItem.h"
 #include "Component/source/Tovi/Controls/SelectionChangedEventArgs.h"
-#include "Component/source/Tovi/XmlData/LiveXmlDocuments.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
 #include "tests/Component/source/Tovi/Controls/ButtonTestSupport.h"
@@ -314,6 +313,21 @@ TEST_F(SelectorXmlTest, DestroyingTheDocumentClearsASelectionInsideIt) {
     // takes it.
   }
   EXPECT_EQ(box.GetSelectedXmlItem(), nullptr);
+}
+
+TEST_F(SelectorXmlTest, DestroyingTheSourcesDocumentDropsTheSourceAndTheSelection) {
+  ListBox box;
+  {
+    Component::Xml::DOMParser own;
+    static constexpr char kText[] = "<list><r/><r/><r/></list>";
+    ASSERT_GE(own.Parse(kText, static_cast<std::int32_t>(sizeof(kText) - 1)), 0);
+    box.SetItemsSource(own.GetDocument()->GetDocumentElement());
+    box.SetSelectedIndex(2);
+    ASSERT_NE(box.GetSelectedXmlItem(), nullptr);
+  }
+  EXPECT_EQ(box.GetItemsSource(), nullptr);
+  EXPECT_EQ(box.GetSelectedXmlItem(), nullptr);
+  EXPECT_EQ(box.GetItemCount(), 0);
 }
 
 TEST_F(SelectorXmlTest, ASelectorOfAnotherDocumentKeepsItsSelection) {
