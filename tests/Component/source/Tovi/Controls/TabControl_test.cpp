@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "Component/source/Tovi/Controls/TabItem.h"
+#include "Component/source/Tovi/FocusManager.h"
+#include "Component/source/Tovi/Input/AnchorElement.h"
 #include "tests/Component/source/Tovi/Controls/ButtonTestSupport.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 
@@ -324,6 +326,51 @@ TEST_F(TabControlTest, TabItemTextForms) {
   EXPECT_TRUE(tab.SetTabStripPlacement(Dock::Bottom));
   EXPECT_TRUE(tab.GetValueAsString("TabStripPlacement", out));
   EXPECT_STREQ("Bottom", out.GetBuffer());
+}
+
+// desktop - window - tab control - strip - tab (a focus scope) ... border - field
+TEST(TabItemFocusTest, TheFocusPassesIntoTheContentWhenTheAnchorIsOnTheTab) {
+  const struct {
+    const char* name;
+    bool focusScope;
+    bool intoContent;
+  } cases[] = {
+      {"a focus scope under the anchor: into the content", true, true},
+      {"no focus scope: the tab keeps it", false, false},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    Tovi::Test::ButtonDesk desk;
+    ProbeElement field;
+    ProbeElement elsewhere;
+    field.SetFocusable(true);
+    {
+      TabControl control;
+      desk.Hold(control);
+      desk.Hold(elsewhere);
+      elsewhere.SetFocusable(true);
+      auto* tab = new TabItem();
+      tab->SetContent(&field);
+      control.AddItem(tab);
+      control.AddInputChild(tab);
+      tab->AddInputChild(&tab->GetBorder());
+      tab->GetBorder().AddInputChild(&field);
+      tab->SetFocusable(true);
+      Tovi::FocusManager::SetIsFocusScope(tab, item.focusScope);
+      ASSERT_TRUE(elsewhere.Focus());
+      // The focus move carries the anchor along to the tab.
+      tab->Focus();
+      EXPECT_EQ(item.intoContent, field.IsKeyboardFocusWithin());
+      Tovi::Input::AnchorElement::SetFocusTarget(nullptr);
+      tab->GetBorder().RemoveInputChild(&field);
+      desk.window.RemoveInputChild(&elsewhere);
+      desk.window.RemoveVisualChild(elsewhere);
+      desk.window.RemoveLogicalChild(elsewhere);
+      desk.window.RemoveInputChild(&control);
+      desk.window.RemoveVisualChild(control);
+      desk.window.RemoveLogicalChild(control);
+    }
+  }
 }
 
 }  // namespace Tovi::tab_control_test
