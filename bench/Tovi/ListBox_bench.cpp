@@ -159,13 +159,19 @@ class BenchList {
   std::unique_ptr<Tovi::Controls::ListBox> list_;
 };
 
-__attribute__((noinline)) void PageFrames(BenchList& bench) {
+void PageLoop(BenchList& bench) {
   Tovi::Controls::ScrollViewer& viewer = bench.Viewer();
   for (int frame = 0; frame < kFrames; ++frame) {
     const float next = viewer.GetVerticalOffset() + kViewerHeight;
     viewer.ScrollToVerticalOffset(next + kViewerHeight > viewer.GetExtentHeight() ? 0.0f : next);
     Frame();
   }
+}
+
+// What the benchmarks time (and callgrind collects); the checks run the
+// same loop outside it.
+__attribute__((noinline)) void PageFrames(BenchList& bench) {
+  PageLoop(bench);
 }
 
 // The visible items that have a container.
@@ -182,7 +188,7 @@ int RealizedVisible(BenchList& bench) {
 
 void CheckPaging(int records) {
   BenchList bench(records);
-  PageFrames(bench);
+  PageLoop(bench);
   if (bench.List().GetItemsHost().GetExtentHeight() <= kViewerHeight ||
       RealizedVisible(bench) < kPageItems - 2) {
     std::fprintf(stderr, "%d records: extent %g, %d visible items realised\n", records,

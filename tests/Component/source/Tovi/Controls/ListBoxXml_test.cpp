@@ -18,6 +18,7 @@
 #include "Component/source/Xml/DOM_Node.h"
 #include "tests/Component/source/Tovi/Controls/ButtonTestSupport.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/VisualTestDoubles.h"
 
 namespace Tovi::list_box_xml_test {
 
@@ -112,6 +113,10 @@ class ListBoxXmlTest : public ::testing::Test {
     return more;
   }
 
+  // A host whose drawing contexts record every call, made before the
+  // elements so that each gets one.
+  Tovi::Test::CallLog drawing_;
+  Tovi::Test::ContextHost host_{drawing_};
   Tovi::ThreadContext* context_ = nullptr;
   Tovi::Test::ProbeDesktop desktop_;
   Component::Xml::DOMParser parser_;
@@ -170,6 +175,44 @@ TEST_F(ListBoxXmlTest, TheFocusedIndexBringsItsItemInAndRealisesItsNeighbours) {
   const std::set<int> items = Realized();
   EXPECT_TRUE(items.contains(50));
   EXPECT_GT(list_.GetScrollViewer().GetVerticalOffset(), 0.0f);
+}
+
+// Each container's drawing context is shown exactly while the container shows a
+// realised item.
+TEST_F(ListBoxXmlTest, AFrameShowsTheRealisedContainersOnly) {
+  const auto shown = [this](UIElement& container) {
+    const auto* context = dynamic_cast<const Tovi::Test::RecordingContext*>(container.GetDrawingContext());
+    if (context == nullptr) {
+      return std::string("no context");
+    }
+    // A new context shows until told otherwise.
+    std::string last = "true";
+    const std::string prefix = context->GetName() + " visibility ";
+    for (const std::string& line : drawing_) {
+      if (line.rfind(prefix, 0) == 0) {
+        last = line.substr(prefix.size());
+      }
+    }
+    return last;
+  };
+  for (const float offset : {0.0f, 3 * kViewerHeight, 0.0f}) {
+    list_.GetScrollViewer().ScrollToVerticalOffset(offset);
+    Frames();
+    const std::set<int> items = Realized();
+    int shownContainers = 0;
+    Tovi::Controls::Panel::ChildCollection& children = list_.GetItemsHost().GetChildren();
+    for (std::int32_t i = 0; i < children.Count(); ++i) {
+      FrameworkElement* container = children.At(i);
+      ASSERT_NE(container, nullptr);
+      const std::int32_t item = list_.IndexOf(container);
+      const bool realised =
+          item >= 0 && items.contains(item) && list_.GetRealizedContainer(item) == container;
+      const std::string last = shown(*container);
+      EXPECT_EQ(last, realised ? "true" : "false") << "offset " << offset << ", child " << i;
+      shownContainers += last == "true" ? 1 : 0;
+    }
+    EXPECT_EQ(shownContainers, static_cast<int>(items.size())) << "offset " << offset;
+  }
 }
 
 TEST_F(ListBoxXmlTest, SelectingAnXmlItemShowsItsContainerSelected) {
