@@ -6,6 +6,8 @@
 #include <memory>
 #include <new>
 
+#include "Component/source/Xml/NodeDestruction.h"
+
 namespace Component::Xml {
 
 namespace {
@@ -144,6 +146,7 @@ const DOM_String& DOM_Node::GetText() const {
 }
 
 DOM_Element::~DOM_Element() {
+  NotifyNodeDestruction(*this);
   DOM_AttrList* nodes = nodes_.load(std::memory_order_relaxed);
   if (nodes == nullptr) return;
   for (DOM_Attr* attribute : *nodes) delete attribute;
@@ -258,6 +261,7 @@ void DOM_Element::RemoveAttribute(const Yorb::Misc::Utf8String& name) {
 }
 
 DOM_Document::~DOM_Document() {
+  NotifyNodeDestruction(*this);
   if (arena_.Untouched()) {
     // Every node of the tree was cut from the arena by the parser and owns
     // nothing beyond it (texts, lists and attribute records are arena

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "Component/source/Tovi/ThreadContextSlot.h"
 
@@ -14,7 +15,9 @@ class UIElement;
 namespace Tovi::Controls {
 
 class ContentControl;
+class ItemsControl;
 class ScrollViewer;
+class Selector;
 class TextLayout;
 
 // Where a grid places an element: its start cell and how many columns and
@@ -51,6 +54,18 @@ class ControlsThreadState final : public ThreadContextSlot {
   // The scroll viewers waiting for the frame's update, each once, in the
   // order they asked.
   std::deque<ScrollViewer*> queuedScrollViewers;
+  // Which selector each item (a container) belongs to, and the thread's
+  // selectors, which forget a selected item that is destroyed.
+  std::unordered_map<const void*, Selector*> selectorItems;
+  std::vector<Selector*> selectors;
+  // Which items control an element is an item of.
+  std::map<const UIElement*, ItemsControl*> itemOwners;
+  // The items controls waiting for their containers, each once, in order.
+  std::vector<ItemsControl*> pendingRealizations;
+  // The ones taken from that list and not yet realised in this pass.
+  std::vector<ItemsControl*> realizingNow;
+  // The items controls showing an XML source.
+  std::vector<ItemsControl*> xmlItemsControls;
 };
 
 }  // namespace Tovi::Controls

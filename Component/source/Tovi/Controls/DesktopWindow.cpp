@@ -60,6 +60,7 @@ DesktopWindow::~DesktopWindow() {
   anchors_.reset();
   cursors_.reset();
   order_.clear();
+  popupOrder_.clear();
   topFirst_.clear();
   DesktopState& state = DesktopState::Get();
   if (state.desktop == this) {
@@ -202,6 +203,20 @@ void DesktopWindow::RemoveWindow(const Window& window) {
     if (at->second == &window) {
       order_.erase(at);
       RebuildTopFirst();
+      return;
+    }
+  }
+}
+
+void DesktopWindow::EnterPopupOrder(FrameworkElement& popup, float order) {
+  LeavePopupOrder(popup);
+  popupOrder_.emplace(order, &popup);
+}
+
+void DesktopWindow::LeavePopupOrder(const FrameworkElement& popup) {
+  for (auto at = popupOrder_.begin(); at != popupOrder_.end(); ++at) {
+    if (at->second == &popup) {
+      popupOrder_.erase(at);
       return;
     }
   }

@@ -73,6 +73,11 @@ class DesktopWindow : public Window {
   void SetWindowOrder(Window& window, float key);
   void RemoveWindow(const Window& window);
   const std::multimap<float, Window*>& GetWindowOrder() const { return order_; }
+  // Popups by the draw order of the window each belongs to (equal keys
+  // keep every popup).
+  void EnterPopupOrder(FrameworkElement& popup, float order) override;
+  void LeavePopupOrder(const FrameworkElement& popup) override;
+  const std::multimap<float, FrameworkElement*>& GetPopupOrder() const { return popupOrder_; }
 
   // The per-tick entry.
   void Update(float time);
@@ -125,6 +130,7 @@ class DesktopWindow : public Window {
   Size logicalSize_ = kDefaultLogicalSize;
   RectTemplate<float> viewport_{};
   std::multimap<float, Window*> order_;
+  std::multimap<float, FrameworkElement*> popupOrder_;
   // The same windows highest key first, as hit testing asks them: every
   // mouse move walks this flat copy instead of the tree.
   std::vector<Window*> topFirst_;

@@ -41,6 +41,9 @@ class Panel : public FrameworkElement, public Markup::IAddChild {
   const std::vector<FrameworkElement*>& GetArrangeOrder() const { return arrangeOrder_; }
   // Whether the panel deletes `child` when it goes.
   bool OwnsChild(const FrameworkElement& child) const;
+  // The panel no longer deletes `child` (which stays its child): for a
+  // child already being destroyed that leaves the panel on its own.
+  void DisownChild(const FrameworkElement& child) { std::erase(ownedChildren_, &child); }
 
   bool GetIsItemsHost() const { return isItemsHost_.Get(); }
   bool SetIsItemsHost(bool value, ValueSource source = Local) { return isItemsHost_.Set(value, source); }

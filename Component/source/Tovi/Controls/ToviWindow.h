@@ -250,6 +250,13 @@ class Window : public ContentControl {
     static_cast<void>(order);
   }
   virtual void LeaveWindowOrder(Window& window) { static_cast<void>(window); }
+  // The same for top-level content that is no window (a popup): entered
+  // again under its new order each time it moves, left when it goes.
+  virtual void EnterPopupOrder(FrameworkElement& popup, float order) {
+    static_cast<void>(popup);
+    static_cast<void>(order);
+  }
+  virtual void LeavePopupOrder(const FrameworkElement& popup) { static_cast<void>(popup); }
 
  protected:
   virtual void OnActivated();
