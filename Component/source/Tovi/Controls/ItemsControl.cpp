@@ -106,8 +106,9 @@ ItemsControl::~ItemsControl() {
       }
     }
   }
-  if (IItemContainerGenerator* generator = generator_.Get()) {
-    generator->SetOwner(nullptr);
+  if (ownedGenerator_ != nullptr) {
+    ownedGenerator_->SetOwner(nullptr);
+    ownedGenerator_ = nullptr;
   }
   if (virtualPanel_ != nullptr) {
     virtualPanel_->SetItemsOwner(nullptr);
@@ -152,10 +153,7 @@ void ItemsControl::OnPropertyChanged(const DependencyPropertyChangedEventArgs& a
   if (args.property == &kItemsPanelRecord) {
     OnItemsPanelChanged();
   } else if (args.property == &kItemsGeneratorRecord) {
-    if (IItemContainerGenerator* generator = generator_.Get()) {
-      generator->SetItemsHost(itemsPanel_.Get());
-      generator->SetOwner(this);
-    }
+    OnGeneratorChanged();
   } else if (args.property == &kFocusedIndexRecord) {
     OnFocusedIndexChanged();
   }
@@ -183,6 +181,23 @@ void ItemsControl::OnItemsPanelChanged() {
     virtualPanel_ = stack;
     stack->SetItemsOwner(this);
     AttachScrollHandler();
+  }
+}
+
+void ItemsControl::OnGeneratorChanged() {
+  IItemContainerGenerator* generator = generator_.Get();
+  if (ownedGenerator_ != nullptr && ownedGenerator_ != generator) {
+    // The replaced generator works for no control any more: it keeps
+    // neither this control nor its host, either of which may go first.
+    IItemContainerGenerator* previous = ownedGenerator_;
+    ownedGenerator_ = nullptr;
+    previous->SetOwner(nullptr);
+    previous->SetItemsHost(nullptr);
+  }
+  if (generator != nullptr) {
+    generator->SetItemsHost(itemsPanel_.Get());
+    generator->SetOwner(this);
+    ownedGenerator_ = generator;
   }
 }
 
@@ -684,20 +699,58 @@ void ItemsControl::MeasureXmlItem(DOM_Element& element, std::int32_t index) {
   if (container == nullptr || index < 0) {
     return;
   }
-  container->SetVisibility(Visibility::Visible);
-  container->SetDataContext(nullptr);
-  ApplyItemTemplate(element, *container);
+  if (measuringItem_) {
+    // Showing the measuring container can run a layout pass whose size
+    // changes come back here; measuring now would share the container
+    // with the item in progress and leave it collapsed under it.
+    deferredMeasures_.push_back(index);
+    return;
+  }
+  MeasureWithContainer(*container, element, index);
+  // Each round measures what the last one deferred; the bound keeps a
+  // layout that never settles from holding the thread.
+  constexpr int kDeferredRounds = 8;
+  for (int round = 0; round < kDeferredRounds && !deferredMeasures_.empty(); ++round) {
+    std::vector<std::int32_t> waiting;
+    waiting.swap(deferredMeasures_);
+    std::sort(waiting.begin(), waiting.end());
+    waiting.erase(std::unique(waiting.begin(), waiting.end()), waiting.end());
+    const DOM_Element* source = itemsSource_.Get();
+    for (const std::int32_t i : waiting) {
+      FrameworkElement* measuring = MeasuringContainer();
+      DOM_Node* node =
+          source != nullptr && i < NodeCount() ? source->GetChildAt(static_cast<std::size_t>(i)) : nullptr;
+      if (measuring != nullptr && node != nullptr && node->IsElement()) {
+        MeasureWithContainer(*measuring, *static_cast<DOM_Element*>(node), i);
+      }
+    }
+  }
+  deferredMeasures_.clear();
+}
+
+void ItemsControl::MeasureWithContainer(FrameworkElement& container, DOM_Element& element,
+                                        std::int32_t index) {
+  struct Busy {
+    explicit Busy(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Busy() { flag_ = false; }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+    bool& flag_;
+  } busy(measuringItem_);
+  container.SetVisibility(Visibility::Visible);
+  container.SetDataContext(nullptr);
+  ApplyItemTemplate(element, container);
   if (itemSizes_.size() < static_cast<std::size_t>(index) + 1) {
     itemSizes_.resize(static_cast<std::size_t>(index) + 1, 0.0f);
   }
   const bool vertical = virtualPanel_ == nullptr || virtualPanel_->GetOrientation() == Orientation::Vertical;
   const float viewportWidth = virtualPanel_ != nullptr ? virtualPanel_->GetViewportWidth() : 0.0f;
   const float viewportHeight = virtualPanel_ != nullptr ? virtualPanel_->GetViewportHeight() : 0.0f;
-  container->Measure(vertical ? Size{viewportWidth, kInfiniteLength} : Size{kInfiniteLength, viewportHeight});
-  const Size& desired = container->GetDesiredSize();
+  container.Measure(vertical ? Size{viewportWidth, kInfiniteLength} : Size{kInfiniteLength, viewportHeight});
+  const Size& desired = container.GetDesiredSize();
   itemSizes_[static_cast<std::size_t>(index)] = vertical ? desired.height : desired.width;
   offsetsValid_ = false;
-  container->SetVisibility(Visibility::Collapsed);
+  container.SetVisibility(Visibility::Collapsed);
 }
 
 void ItemsControl::BuildXmlItemSizes() {

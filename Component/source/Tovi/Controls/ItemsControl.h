@@ -8,6 +8,7 @@
 
 #include "Component/source/Tovi/Controls/Control.h"
 #include "Component/source/Tovi/Controls/IItemContainerGenerator.h"
+#include "Component/source/Tovi/Controls/Panel.h"
 #include "Component/source/Tovi/Controls/ScrollEventArgs.h"
 #include "Component/source/Tovi/Delegate.h"
 #include "Component/source/Tovi/Markup/IAddChild.h"
@@ -21,7 +22,6 @@ class DOM_Node;
 
 namespace Tovi::Controls {
 
-class Panel;
 class VirtualizingStackPanel;
 
 // The base of the list-like controls: a sequence of items shown in an
@@ -171,6 +171,7 @@ class ItemsControl : public Control, public Markup::IAddChild {
   using ScrollHandler = MemberDelegate<ItemsControl, ScrollChangedEventArgs>;
 
   void OnItemsPanelChanged();
+  void OnGeneratorChanged();
   void OnFocusedIndexChanged();
   void AttachScrollHandler();
   void DetachScrollHandler();
@@ -179,6 +180,8 @@ class ItemsControl : public Control, public Markup::IAddChild {
   void ClearXmlItems();
   void BuildXmlItemSizes();
   void MeasureXmlItem(Component::Xml::DOM_Element& element, std::int32_t index);
+  void MeasureWithContainer(FrameworkElement& container, Component::Xml::DOM_Element& element,
+                            std::int32_t index);
   void ApplyItemTemplate(const Component::Xml::DOM_Element& element, FrameworkElement& container);
   void BindContainer(FrameworkElement& container, Component::Xml::DOM_Element& element, std::int32_t index);
   FrameworkElement* MeasuringContainer();
@@ -216,6 +219,13 @@ class ItemsControl : public Control, public Markup::IAddChild {
   mutable std::vector<float> offsets_;
   mutable bool offsetsValid_ = false;
   std::vector<FrameworkElement*> pool_;
+  // Items asked to be measured while the measuring container was busy with
+  // another (showing it may run a layout pass that reports size changes).
+  std::vector<std::int32_t> deferredMeasures_;
+  bool measuringItem_ = false;
+  // The generator this control made itself the owner of: a replaced one is
+  // let go, so it never reaches back into this control.
+  IItemContainerGenerator* ownedGenerator_ = nullptr;
   // The panel this control is an items owner of (the last "ItemsPanel").
   Panel* host_ = nullptr;
   VirtualizingStackPanel* virtualPanel_ = nullptr;

@@ -118,9 +118,6 @@ ListBox::~ListBox() {
   // The items control lets go of the embedded parts before they go.
   SetItemsPanel(nullptr);
   SetItemContainerGenerator(nullptr);
-  // Also when another generator replaced it: it must not reach back into
-  // this list box once the list box is going.
-  generator_.SetOwner(nullptr);
 }
 
 void ListBox::OnSelectionChanged(SelectionChangedEventArgs& args) {

@@ -434,6 +434,28 @@ TEST_F(ItemsControlTest, AddingElementsChecksThemFirst) {
   // The remaining owned items are removed (and deleted) with the control.
 }
 
+// A generator that outlives the control it was replaced in no longer names
+// it, so its destructor does not reach into the freed control.
+TEST_F(ItemsControlTest, AReplacedGeneratorLetsGoOfTheControl) {
+  FixedHeightGenerator replaced;
+  {
+    ItemsControl control;
+    StackPanel* host = new StackPanel();
+    control.SetTemplate(std::make_unique<ControlTemplate>(&control, host));
+    control.SetItemsPanel(host);
+    control.SetItemContainerGenerator(&replaced);
+    ASSERT_EQ(replaced.GetOwner(), &control);
+    FixedHeightGenerator current;
+    control.SetItemContainerGenerator(&current);
+    EXPECT_EQ(replaced.GetOwner(), nullptr);
+    EXPECT_EQ(current.GetOwner(), &control);
+    // Items added now go through the current generator only.
+    EXPECT_EQ(control.AddItem(new Row()), 0);
+    EXPECT_EQ(current.ContainerFromIndex(0), host->GetChildren().At(0));
+    EXPECT_EQ(replaced.ContainerFromIndex(0), nullptr);
+  }
+}
+
 TEST_F(ItemsControlTest, VisibleItemLimitsCutOrStretchTheLength) {
   const struct {
     const char* name;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Component/source/Tovi/Controls/ListBox.h"
 #include "Component/source/Tovi/Controls/ListBoxItemGenerator.h"
@@ -76,8 +77,6 @@ class ListBoxXmlTest : public ::testing::Test {
   void TearDown() override {
     list_.SetItemsSource(nullptr);
     list_.SetItemContainerGenerator(nullptr);
-    // A generator that was replaced still names its former owner.
-    generator_.SetOwner(nullptr);
     Reset();
   }
   void ClearQueues() {
@@ -124,14 +123,36 @@ class ListBoxXmlTest : public ::testing::Test {
   FixedHeightGenerator generator_;
 };
 
+// Showing the measuring container for one record runs a layout pass whose
+// size changes ask for other records to be measured: each record still
+// measures its own fixed height, at the load and after every page.
+TEST_F(ListBoxXmlTest, EveryRecordMeasuresItsHeightWhileTheListPages) {
+  const struct {
+    const char* name;
+    float offset;
+  } steps[] = {{"after the load", -1.0f},
+               {"one page down", kViewerHeight},
+               {"two pages down", 2 * kViewerHeight},
+               {"far down", 70 * kItemHeight},
+               {"back to the top", 0.0f}};
+  for (const auto& step : steps) {
+    if (step.offset >= 0.0f) {
+      list_.GetScrollViewer().ScrollToVerticalOffset(step.offset);
+      Frames();
+    }
+    const std::vector<float>& sizes = list_.GetItemSizes();
+    ASSERT_EQ(sizes.size(), static_cast<std::size_t>(kRecords)) << step.name;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      EXPECT_FLOAT_EQ(sizes[i], kItemHeight) << step.name << ": record " << i;
+    }
+    EXPECT_FLOAT_EQ(list_.GetItemsHost().GetExtentHeight(), kRecords * kItemHeight) << step.name;
+    EXPECT_FLOAT_EQ(list_.OffsetOfItem(kRecords - 1), (kRecords - 1) * kItemHeight) << step.name;
+  }
+}
+
 TEST_F(ListBoxXmlTest, OnlyTheEndsAndTheVisibleItemsAreRealisedAndScrollingReusesThem) {
   ASSERT_TRUE(list_.AreSizesBuilt());
   EXPECT_EQ(list_.GetItemCount(), kRecords);
-  float total = 0.0f;
-  for (const float size : list_.GetItemSizes()) {
-    total += size;
-  }
-  EXPECT_FLOAT_EQ(list_.GetItemsHost().GetExtentHeight(), total);
   const int madeAfterLoad = generator_.made;
 
   // Each step: the visible window starts at the item at the offset and
@@ -152,11 +173,8 @@ TEST_F(ListBoxXmlTest, OnlyTheEndsAndTheVisibleItemsAreRealisedAndScrollingReuse
     const int first = list_.ItemAtOffset(step.offset - 1.0f);
     EXPECT_EQ(list_.GetFirstVisible(), first) << step.name;
     const std::set<int> items = Realized();
-    // An item measured at no size has no container to show.
-    for (const int expected : {0, first + 1, first + 8, kRecords - 1}) {
-      if (list_.GetItemSizes()[static_cast<std::size_t>(expected)] > 0.0f) {
-        EXPECT_TRUE(items.contains(expected)) << step.name << ": item " << expected;
-      }
+    for (const int expected : {0, first + 1, first + 2, first + 8, kRecords - 1}) {
+      EXPECT_TRUE(items.contains(expected)) << step.name << ": item " << expected;
     }
     for (const int idle : {first - 5, first + 15}) {
       if (idle > 0 && idle < kRecords - 1) {
