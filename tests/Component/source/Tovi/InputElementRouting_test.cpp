@@ -12,7 +12,7 @@
 #include "Component/source/Tovi/StartupList.h"
 #include "ToviTestElements.h"
 
-namespace {
+namespace Tovi::input_element_routing_test {
 
 using Tovi::Delegate;
 using Tovi::InputElement;
@@ -684,4 +684,4 @@ TEST(InputElementOwner, ElementsRaiseOnBehalfOfTheirOwner) {
   EXPECT_EQ(first.GetEventSource(), first.GetOwner());
 }
 
-}  // namespace
+}  // namespace Tovi::input_element_routing_test

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace Tovi::startup_list_test {
 
 struct Recorder {
   Recorder(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {
@@ -42,4 +42,4 @@ TEST(StartupList, ClearEmptiesAndTheListCanBeFilledAgain) {
   EXPECT_EQ(log, (std::vector<std::string>{"+a", "-a", "+b", "-b"}));
 }
 
-}  // namespace
+}  // namespace Tovi::startup_list_test

@@ -11,7 +11,7 @@
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "tests/Component/source/Tovi/Controls/ButtonTestSupport.h"
 
-namespace {
+namespace Tovi::repeat_button_test {
 
 using Tovi::RoutedEventId;
 using Tovi::Controls::RepeatButton;
@@ -116,4 +116,4 @@ TEST(RepeatButtonDestroyedTest, ARepeatWhoseClickDeletesTheButton) {
   desk.Tick(ButtonDesk::kInside, 0, kLeft);
 }
 
-}  // namespace
+}  // namespace Tovi::repeat_button_test
