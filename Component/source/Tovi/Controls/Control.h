@@ -203,7 +203,8 @@ class Control : public FrameworkElement {
   virtual void CreateDefaultTemplate() {}
   // Text controls lay their text out again.
   virtual void OnFontChanged(const EventArgs& args) { static_cast<void>(args); }
-  virtual bool HandlesScrolling() const { return false; }
+  // Whether this control is a scroll viewer (only the viewer says yes).
+  virtual bool IsScrollViewer() const { return false; }
 
  protected:
   void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;

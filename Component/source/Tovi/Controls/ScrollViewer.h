@@ -146,6 +146,7 @@ class ScrollViewer : private ScrollViewerParts, public ContentControl, public IS
   Size ArrangeOverride(const Size& size) override;
   void BringIntoView(const RectTemplate<float>& rect) override;
   FrameworkElement* GetScrollOwner() const override { return const_cast<ScrollViewer*>(this); }
+  bool IsScrollViewer() const override { return true; }
   void InvokeEvent(RoutedEventArgs& args) override;
   void OnExecuted(RoutedEventArgs& args) override;
   // A "ScrollChanged" from the viewer itself places the content.

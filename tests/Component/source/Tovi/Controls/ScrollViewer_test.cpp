@@ -141,6 +141,10 @@ TEST_F(ScrollViewerTest, TheUpdateCopiesTheScrollStateIntoTheValuesAndTheBars) {
   EXPECT_TRUE(content.panel.GetIsScrollContentPanel()) << "CanContentScroll reaches the content";
   viewer.SetCanContentScroll(false);
   EXPECT_FALSE(content.panel.GetIsScrollContentPanel());
+  // The viewer is the one control that says it is a scroll viewer; its own
+  // bars do not.
+  EXPECT_TRUE(static_cast<const Tovi::Controls::Control&>(viewer).IsScrollViewer());
+  EXPECT_FALSE(static_cast<const Tovi::Controls::Control&>(viewer.GetVerticalScrollBar()).IsScrollViewer());
 }
 
 // The wheel reaches the viewer as "ScrollViewer.LineUpCommand" with the
