@@ -245,7 +245,8 @@ void DOM_Element::AppendAttribute(const Yorb::Misc::Utf8String& name, const Yorb
   attribute->SetName(name);
   attribute->SetValue(value);
   nodes.push_back(attribute.get());
-  attribute.release();
+  // The list owns it now; the holder only covered a failing push_back.
+  static_cast<void>(attribute.release());
 }
 
 void DOM_Element::RemoveAttribute(const Yorb::Misc::Utf8String& name) {
