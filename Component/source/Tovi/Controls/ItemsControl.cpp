@@ -737,6 +737,9 @@ void ItemsControl::MeasureWithContainer(FrameworkElement& container, DOM_Element
     Busy& operator=(const Busy&) = delete;
     bool& flag_;
   } busy(measuringItem_);
+  // A base size left from the item measured before would otherwise count
+  // in this item's size.
+  container.SetBaseContentSize(0.0f, 0.0f);
   container.SetVisibility(Visibility::Visible);
   container.SetDataContext(nullptr);
   ApplyItemTemplate(element, container);

@@ -434,6 +434,44 @@ TEST_F(ItemsControlTest, AddingElementsChecksThemFirst) {
   // The remaining owned items are removed (and deleted) with the control.
 }
 
+// Measuring an item starts the measuring container from a base content
+// size of 0 by 0, whatever the item before left on it, and leaves it
+// collapsed and without a data context, along either orientation.
+TEST_F(ItemsControlTest, MeasuringAnItemStartsTheContainerFromNoBaseSize) {
+  struct Case {
+    const char* name;
+    Tovi::Orientation orientation;
+    Size leftOver;
+  };
+  const Case cases[] = {
+      {"vertical", Tovi::Orientation::Vertical, Size{50.0f, 70.0f}},
+      {"horizontal", Tovi::Orientation::Horizontal, Size{70.0f, 50.0f}},
+      {"width only", Tovi::Orientation::Vertical, Size{40.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XmlList items(5);
+    VirtualList list;
+    list.panel->SetOrientation(c.orientation);
+    Show(list.control, Size{kListWidth, kListHeight});
+    list.control.SetItemsSource(items.root);
+    list.Frames();
+    auto* measuring = dynamic_cast<Tovi::FrameworkElement*>(list.generator.ContainerFromIndex(0));
+    ASSERT_NE(measuring, nullptr);
+    ASSERT_FALSE(list.control.IsNotMeasuringContainer(measuring));
+    measuring->SetBaseContentSize(c.leftOver.width, c.leftOver.height);
+    ASSERT_EQ(measuring->GetSkinSize(), c.leftOver);
+    // A new source measures every item again with the same container.
+    list.control.SetItemsSource(items.root);
+    list.Frames();
+    EXPECT_EQ(list.generator.ContainerFromIndex(0), measuring);
+    EXPECT_EQ(measuring->GetSkinSize(), (Size{0.0f, 0.0f}));
+    EXPECT_EQ(measuring->GetVisibility(), Visibility::Collapsed);
+    EXPECT_EQ(measuring->GetDataContext(), nullptr);
+    Reset();
+  }
+}
+
 // A generator that outlives the control it was replaced in no longer names
 // it, so its destructor does not reach into the freed control.
 TEST_F(ItemsControlTest, AReplacedGeneratorLetsGoOfTheControl) {
