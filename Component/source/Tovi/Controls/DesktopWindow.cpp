@@ -211,12 +211,14 @@ void DesktopWindow::RemoveWindow(const Window& window) {
 void DesktopWindow::EnterPopupOrder(FrameworkElement& popup, float order) {
   LeavePopupOrder(popup);
   popupOrder_.emplace(order, &popup);
+  RebuildTopFirst();
 }
 
 void DesktopWindow::LeavePopupOrder(const FrameworkElement& popup) {
   for (auto at = popupOrder_.begin(); at != popupOrder_.end(); ++at) {
     if (at->second == &popup) {
       popupOrder_.erase(at);
+      RebuildTopFirst();
       return;
     }
   }
@@ -224,16 +226,37 @@ void DesktopWindow::LeavePopupOrder(const FrameworkElement& popup) {
 
 void DesktopWindow::RebuildTopFirst() {
   topFirst_.clear();
-  for (auto at = order_.rbegin(); at != order_.rend(); ++at) {
-    topFirst_.push_back(at->second);
+  auto window = order_.rbegin();
+  auto popup = popupOrder_.rbegin();
+  // Both maps from the highest key down; at equal keys the popups come
+  // first, as a popup is drawn over the window it belongs to.
+  while (window != order_.rend() || popup != popupOrder_.rend()) {
+    if (popup != popupOrder_.rend() && (window == order_.rend() || popup->first >= window->first)) {
+      topFirst_.push_back(HitTarget{nullptr, popup->second});
+      ++popup;
+    } else {
+      topFirst_.push_back(HitTarget{window->second, nullptr});
+      ++window;
+    }
   }
 }
 
 InputElement* DesktopWindow::InputHitTest(const Point& point) {
   // By index: the list is read afresh at each step.
   for (std::size_t i = 0; i < topFirst_.size(); ++i) {
+    const HitTarget target = topFirst_[i];
+    if (target.popup != nullptr) {
+      // A closed popup is hidden and takes no pointer.
+      if (target.popup->GetVisibility() != Visibility::Visible) {
+        continue;
+      }
+      if (InputElement* hit = target.popup->InputHitTest(point)) {
+        return hit;
+      }
+      continue;
+    }
     bool stop = false;
-    InputElement* hit = topFirst_[i]->InputHitTest(point, stop);
+    InputElement* hit = target.window->InputHitTest(point, stop);
     if (stop) {
       return nullptr;
     }

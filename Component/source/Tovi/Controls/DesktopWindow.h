@@ -74,7 +74,8 @@ class DesktopWindow : public Window {
   void RemoveWindow(const Window& window);
   const std::multimap<float, Window*>& GetWindowOrder() const { return order_; }
   // Popups by the draw order of the window each belongs to (equal keys
-  // keep every popup).
+  // keep every popup). Hit testing asks an open popup before the windows
+  // of its key and below: it is drawn over the window it belongs to.
   void EnterPopupOrder(FrameworkElement& popup, float order) override;
   void LeavePopupOrder(const FrameworkElement& popup) override;
   const std::multimap<float, FrameworkElement*>& GetPopupOrder() const { return popupOrder_; }
@@ -131,9 +132,14 @@ class DesktopWindow : public Window {
   RectTemplate<float> viewport_{};
   std::multimap<float, Window*> order_;
   std::multimap<float, FrameworkElement*> popupOrder_;
-  // The same windows highest key first, as hit testing asks them: every
-  // mouse move walks this flat copy instead of the tree.
-  std::vector<Window*> topFirst_;
+  // One step of the hit test: a window, or else a popup.
+  struct HitTarget {
+    Window* window = nullptr;
+    FrameworkElement* popup = nullptr;
+  };
+  // The windows and popups highest key first, as hit testing asks them:
+  // every mouse move walks this flat copy instead of the tree.
+  std::vector<HitTarget> topFirst_;
   void RebuildTopFirst();
 };
 

@@ -336,6 +336,22 @@ class PopupOnDesktopTest : public ::testing::Test {
  protected:
   void TearDown() override { Tovi::InstallThreadContext().ClearLayoutQueues(); }
 
+  // A window without a template (its own area takes the hits) at the
+  // desktop's origin, 300 by 300, shown under the given order.
+  static void Show(Tovi::Controls::Window& window, float order) {
+    window.SetTemplate(nullptr);
+    window.SetSkinPadding(Tovi::Thickness{});
+    window.SetLeft(0);
+    window.SetTop(0);
+    window.SetWidth(300);
+    window.SetHeight(300);
+    window.Initialize();
+    window.Show(false);
+    window.SetToviModalOrder(order);
+    window.Measure(Size{1000.0f, 1000.0f});
+    window.Arrange(Rect{0.0f, 0.0f, 1000.0f, 1000.0f});
+  }
+
   RoutedEventsInstalled events_;
   Tovi::Test::ModalHost host_;
   Tovi::Controls::DesktopWindow desktop_;
@@ -376,6 +392,61 @@ TEST_F(PopupOnDesktopTest, JoinsTheDesktopAndTakesItsWindowsDrawOrder) {
   window.RemoveVisualChild(panel);
   desktop_.RemoveLogicalChild(window);
   desktop_.RemoveVisualChild(window);
+}
+
+TEST_F(PopupOnDesktopTest, AnOpenPopupTakesThePointerBeforeItsWindow) {
+  struct Case {
+    const char* name;
+    bool open;
+    bool coveredByUpperWindow;
+    Tovi::Point point;
+    bool expectChild;  // else the window under the point
+  };
+  const Case cases[] = {
+      {"inside an open popup", true, false, {20, 20}, true},
+      {"inside a closed popup", false, false, {20, 20}, false},
+      {"outside an open popup", true, false, {150, 150}, false},
+      {"an open popup under a higher window", true, true, {20, 20}, false},
+  };
+  for (const Case& item : cases) {
+    SCOPED_TRACE(item.name);
+    Tovi::Controls::Window window;
+    Show(window, 0.0f);
+    Tovi::Controls::Window upper;
+    if (item.coveredByUpperWindow) {
+      Show(upper, 1.0f);
+    }
+    ProbeElement child;
+    child.SetWidth(50);
+    child.SetHeight(50);
+    {
+      Popup popup;
+      popup.SetChild(&child, false);
+      window.AddLogicalChild(popup);
+      ASSERT_EQ(&desktop_, popup.GetVisualParent());
+      popup.UpdateLayout(true);
+      ASSERT_EQ(1u, desktop_.GetPopupOrder().size());
+      popup.SetIsOpen(item.open);
+      popup.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
+      popup.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
+      popup.Measure(Size{50, 50});
+      popup.Arrange(Rect{0, 0, 50, 50});
+      ASSERT_FLOAT_EQ(50.0f, child.GetActualWidth());
+
+      Tovi::InputElement* const expected =
+          item.expectChild ? static_cast<Tovi::InputElement*>(&child)
+                           : static_cast<Tovi::InputElement*>(item.coveredByUpperWindow ? &upper : &window);
+      EXPECT_EQ(expected, desktop_.InputHitTest(item.point));
+
+      window.RemoveLogicalChild(popup);
+      desktop_.RemoveVisualChild(popup);
+      popup.SetChild(nullptr, false);
+    }
+    EXPECT_TRUE(desktop_.GetPopupOrder().empty());
+    Tovi::InputElement* const under = item.coveredByUpperWindow ? static_cast<Tovi::InputElement*>(&upper)
+                                                                : static_cast<Tovi::InputElement*>(&window);
+    EXPECT_EQ(under, desktop_.InputHitTest(Tovi::Point{20, 20})) << "a destroyed popup is no longer asked";
+  }
 }
 
 // desktop - window - popup (input child) - inside (focusable)
