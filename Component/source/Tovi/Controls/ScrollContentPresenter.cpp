@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Component/source/Tovi/Controls/ScrollState.h"
+
 namespace Tovi::Controls {
 
 namespace {
@@ -28,19 +30,6 @@ const DependencyPropertyInfo<ScrollContentPresenter>& ScrollContentPresenterTabl
   static const DependencyPropertyInfo<ScrollContentPresenter> table(kScrollContentPresenterRecords, getter,
                                                                     setter);
   return table;
-}
-
-// A scroll position kept inside 0 .. extent - viewport. A viewport of 0
-// (not arranged yet) or one that holds the whole extent leaves nothing to
-// scroll.
-float ClampScrollPosition(float offset, float extent, float viewport) {
-  if (offset < 0.0f || extent <= viewport || viewport == 0.0f) {
-    return 0.0f;
-  }
-  if (extent <= offset + viewport) {
-    return extent - viewport;
-  }
-  return offset;
 }
 
 // The placing offset of a scroll position: its negative, with 0 kept as +0
@@ -342,7 +331,7 @@ void ScrollContentPresenter::SetHorizontalOffset(float offset) {
     info->SetHorizontalOffset(offset);
     return;
   }
-  const float clamped = ClampScrollPosition(offset, extentWidth_.Get(), viewportWidth_.Get());
+  const float clamped = ClampScrollOffset(offset, extentWidth_.Get(), viewportWidth_.Get());
   if (clamped != GetHorizontalOffset()) {
     if (placedByOwner_) {
       ownHorizontalPosition_ = clamped;
@@ -358,7 +347,7 @@ void ScrollContentPresenter::SetVerticalOffset(float offset) {
     info->SetVerticalOffset(offset);
     return;
   }
-  const float clamped = ClampScrollPosition(offset, extentHeight_.Get(), viewportHeight_.Get());
+  const float clamped = ClampScrollOffset(offset, extentHeight_.Get(), viewportHeight_.Get());
   if (clamped != GetVerticalOffset()) {
     if (placedByOwner_) {
       ownVerticalPosition_ = clamped;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Component/source/Tovi/Controls/ChildLayout.h"
-#include "Component/source/Tovi/Controls/IScrollOwner.h"
 #include "Component/source/Tovi/FocusNavigation.h"
 
 namespace Tovi::Controls {
@@ -18,18 +17,6 @@ const DependencyPropertyInfo<StackPanel>& StackPanelTable(DependencyPropertyInfo
                                                           DependencyPropertyInfo<StackPanel>::Setter setter) {
   static const DependencyPropertyInfo<StackPanel> table(kStackPanelRecords, getter, setter);
   return table;
-}
-
-// An offset kept inside 0 .. extent - viewport. A viewport of 0 (not laid
-// out yet) or one that holds the whole extent leaves nothing to scroll.
-float ClampOffset(float offset, float extent, float viewport) {
-  if (offset < 0.0f || extent <= viewport || viewport == 0.0f) {
-    return 0.0f;
-  }
-  if (extent <= offset + viewport) {
-    return extent - viewport;
-  }
-  return offset;
 }
 
 }  // namespace
@@ -59,14 +46,8 @@ Size StackPanel::MeasureOverride(const Size& available) {
       desired.height = std::max(desired.height, size.height);
     }
   }
-  if (desired.height != extent_.height) {
-    extent_.height = desired.height;
-    TellOwner();
-  }
-  if (desired.width != extent_.width) {
-    extent_.width = desired.width;
-    TellOwner();
-  }
+  SetExtentHeight(desired.height);
+  SetExtentWidth(desired.width);
   return desired;
 }
 
@@ -126,52 +107,6 @@ void StackPanel::OnIsKeyboardFocusWithinChanged(bool within) {
   if (focused != nullptr && IsKeyboardAnchorShown()) {
     const Size& size = focused->GetRenderSize();
     focused->BringIntoView(RectTemplate<float>{0.0f, 0.0f, size.width, size.height});
-  }
-}
-
-RectTemplate<float> StackPanel::MakeVisible(const Media::Visual* visual, const RectTemplate<float>& rect) {
-  static_cast<void>(visual);
-  static_cast<void>(rect);
-  return RectTemplate<float>{};
-}
-
-void StackPanel::SetHorizontalOffset(float offset) {
-  if (scrollOwner_ != nullptr) {
-    offset = ClampOffset(offset, extent_.width, scrollOwner_->GetViewportWidth());
-  }
-  if (offset != offset_.x) {
-    offset_.x = offset;
-    TellOwner();
-  }
-}
-
-void StackPanel::SetVerticalOffset(float offset) {
-  if (scrollOwner_ != nullptr) {
-    offset = ClampOffset(offset, extent_.height, scrollOwner_->GetViewportHeight());
-  }
-  if (offset != offset_.y) {
-    offset_.y = offset;
-    TellOwner();
-  }
-}
-
-void StackPanel::SetViewportHeight(float height) {
-  if (height != viewport_.height) {
-    viewport_.height = height;
-    TellOwner();
-  }
-}
-
-void StackPanel::SetViewportWidth(float width) {
-  if (width != viewport_.width) {
-    viewport_.width = width;
-    TellOwner();
-  }
-}
-
-void StackPanel::TellOwner() {
-  if (scrollOwner_ != nullptr) {
-    scrollOwner_->InvalidateScrollInfo();
   }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Component/source/Tovi/Controls/ChildLayout.h"
-#include "Component/source/Tovi/Controls/IScrollOwner.h"
 #include "Component/source/Tovi/Controls/ItemsControl.h"
 
 namespace Tovi::Controls {
@@ -20,18 +19,6 @@ const DependencyPropertyInfo<VirtualizingStackPanel>& VirtualizingStackTable(
   static const DependencyPropertyInfo<VirtualizingStackPanel> table(kVirtualizingStackRecords, getter,
                                                                     setter);
   return table;
-}
-
-// An offset kept inside 0 .. extent - viewport; a viewport of 0 (not laid
-// out yet) or one that holds the whole extent leaves nothing to scroll.
-float ClampVirtualizingOffset(float offset, float extent, float viewport) {
-  if (offset < 0.0f || extent <= viewport || viewport == 0.0f) {
-    return 0.0f;
-  }
-  if (extent <= offset + viewport) {
-    return extent - viewport;
-  }
-  return offset;
 }
 
 }  // namespace
@@ -51,20 +38,6 @@ VirtualizingStackPanel::~VirtualizingStackPanel() {
     if (owner->GetItemsPanel() == this) {
       owner->SetItemsPanel(nullptr);
     }
-  }
-}
-
-void VirtualizingStackPanel::SetExtentHeight(float height) {
-  if (height != extent_.height) {
-    extent_.height = height;
-    TellOwner();
-  }
-}
-
-void VirtualizingStackPanel::SetExtentWidth(float width) {
-  if (width != extent_.width) {
-    extent_.width = width;
-    TellOwner();
   }
 }
 
@@ -88,19 +61,13 @@ Size VirtualizingStackPanel::MeasureOverride(const Size& available) {
   // keeps the extent of them all.
   if (GetItemContainerGenerator() != nullptr) {
     if (vertical) {
-      desired.height = extent_.height;
+      desired.height = GetExtentHeight();
     } else {
-      desired.width = extent_.width;
+      desired.width = GetExtentWidth();
     }
   }
-  if (desired.height != extent_.height) {
-    extent_.height = desired.height;
-    TellOwner();
-  }
-  if (desired.width != extent_.width) {
-    extent_.width = desired.width;
-    TellOwner();
-  }
+  SetExtentHeight(desired.height);
+  SetExtentWidth(desired.width);
   return desired;
 }
 
@@ -154,53 +121,6 @@ void VirtualizingStackPanel::OnPropertyChanged(const DependencyPropertyChangedEv
   if (args.property == &kVirtualizingOrientationRecord) {
     InvalidateMeasure();
     InvalidateArrange();
-  }
-}
-
-RectTemplate<float> VirtualizingStackPanel::MakeVisible(const Media::Visual* visual,
-                                                        const RectTemplate<float>& rect) {
-  static_cast<void>(visual);
-  static_cast<void>(rect);
-  return RectTemplate<float>{};
-}
-
-void VirtualizingStackPanel::SetHorizontalOffset(float offset) {
-  if (scrollOwner_ != nullptr) {
-    offset = ClampVirtualizingOffset(offset, extent_.width, scrollOwner_->GetViewportWidth());
-  }
-  if (offset != offset_.x) {
-    offset_.x = offset;
-    TellOwner();
-  }
-}
-
-void VirtualizingStackPanel::SetVerticalOffset(float offset) {
-  if (scrollOwner_ != nullptr) {
-    offset = ClampVirtualizingOffset(offset, extent_.height, scrollOwner_->GetViewportHeight());
-  }
-  if (offset != offset_.y) {
-    offset_.y = offset;
-    TellOwner();
-  }
-}
-
-void VirtualizingStackPanel::SetViewportHeight(float height) {
-  if (height != viewport_.height) {
-    viewport_.height = height;
-    TellOwner();
-  }
-}
-
-void VirtualizingStackPanel::SetViewportWidth(float width) {
-  if (width != viewport_.width) {
-    viewport_.width = width;
-    TellOwner();
-  }
-}
-
-void VirtualizingStackPanel::TellOwner() {
-  if (scrollOwner_ != nullptr) {
-    scrollOwner_->InvalidateScrollInfo();
   }
 }
 
