@@ -78,22 +78,14 @@ bool ButtonBase::Guarded(RoutedEventArgs* stopArgs, Step&& step) {
 }
 
 bool ButtonBase::RaiseClick(RoutedEventArgs& input) {
-  const RoutedEvent* click = RoutedEvents::Get(RoutedEventId::Click);
-  if (click == nullptr) {
-    return true;
-  }
-  RoutedEventArgs args(click);
-  args.source = static_cast<Object*>(this);
-  args.originalSource = static_cast<Object*>(this);
-  const bool alive = Guarded(nullptr, [&] { InputElement::RaiseEvent(args, this); });
-  CopyFlags(args, input);
-  if (!alive) {
-    input.stop = true;
-  }
-  return alive;
+  return DeliverClick(input, ClickReach::kRoute);
 }
 
 bool ButtonBase::InvokeClickHere(RoutedEventArgs& input) {
+  return DeliverClick(input, ClickReach::kHere);
+}
+
+bool ButtonBase::DeliverClick(RoutedEventArgs& input, ClickReach reach) {
   const RoutedEvent* click = RoutedEvents::Get(RoutedEventId::Click);
   if (click == nullptr) {
     return true;
@@ -101,7 +93,13 @@ bool ButtonBase::InvokeClickHere(RoutedEventArgs& input) {
   RoutedEventArgs args(click);
   args.source = static_cast<Object*>(this);
   args.originalSource = static_cast<Object*>(this);
-  const bool alive = Guarded(nullptr, [&] { InvokeEvent(args); });
+  const bool alive = Guarded(nullptr, [&] {
+    if (reach == ClickReach::kRoute) {
+      InputElement::RaiseEvent(args, this);
+    } else {
+      InvokeEvent(args);
+    }
+  });
   CopyFlags(args, input);
   if (!alive) {
     input.stop = true;

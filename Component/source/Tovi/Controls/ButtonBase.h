@@ -80,6 +80,14 @@ class ButtonBase : public ContentControl, public Input::ICommandSource {
     std::uint8_t destroyed = 0;
   };
 
+  // Where a click goes: along its route from the button, or to the button
+  // alone.
+  enum class ClickReach { kRoute, kHere };
+
+  // Raises "Click" (both sources the button) as `reach` says and sets on
+  // `input` the flags the click ended with; false when it destroyed the
+  // button (`input` is then stopped).
+  bool DeliverClick(RoutedEventArgs& input, ClickReach reach);
   // Runs `step` under a fresh guard; false when the button was destroyed
   // meanwhile, and the button must not be touched again.
   template <class Step>
