@@ -15,7 +15,6 @@
 
 namespace Tovi::virtualizing_stack_panel_test {
 
-using Tovi::FrameworkElement;
 using Tovi::Size;
 using Tovi::Controls::IScrollOwner;
 using Tovi::Controls::ItemsControl;
