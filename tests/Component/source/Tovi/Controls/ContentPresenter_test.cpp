@@ -14,6 +14,7 @@
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/UIElementEventArgs.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/LayoutFixture.h"
 
 namespace Tovi::content_presenter_test {
 
@@ -45,37 +46,7 @@ class ShownLeaf final : public ProbeElement {
   bool* destroyed_;
 };
 
-class ContentPresenterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    context_ = &Tovi::InstallThreadContext();
-    Reset();
-    context_->GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
-      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
-    };
-  }
-  void TearDown() override { Reset(); }
-  void Reset() {
-    context_->ClearLayoutQueues();
-    context_->GetChildSizeQueue().clear();
-    context_->GetDeferredQueue().clear();
-    context_->GetRenderQueue().clear();
-    context_->GetFramePassHooks() = Tovi::FramePassHooks{};
-  }
-  // Hangs `element` below the desktop at a fixed size and lays it out.
-  void Show(FrameworkElement& element, Size size) {
-    element.SetWidth(size.width);
-    element.SetHeight(size.height);
-    element.SetHorizontalAlignment(HorizontalAlignment::Left);
-    element.SetVerticalAlignment(VerticalAlignment::Top);
-    Tovi::Test::Nest(desktop_, element);
-    element.InvalidateMeasure();
-    Tovi::UpdateFrame();
-  }
-
-  Tovi::ThreadContext* context_ = nullptr;
-  Tovi::Test::ProbeDesktop desktop_;
-};
+class ContentPresenterTest : public Tovi::Test::LayoutFixture {};
 
 // --- arranging, laid out by the frame pass ---
 

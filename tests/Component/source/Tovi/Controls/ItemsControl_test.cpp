@@ -20,6 +20,7 @@
 #include "Component/source/Tovi/XmlData/LiveXmlDocuments.h"
 #include "Component/source/Xml/DOM_Node.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/LayoutFixture.h"
 
 namespace Tovi::items_control_test {
 
@@ -90,37 +91,14 @@ struct XmlList {
   DOM_Element* root = nullptr;
 };
 
-class ItemsControlTest : public ::testing::Test {
+class ItemsControlTest : public Tovi::Test::LayoutFixture {
  protected:
   void SetUp() override {
-    context_ = &Tovi::InstallThreadContext();
-    Reset();
+    LayoutFixture::SetUp();
     Tovi::RegisterRoutedEvents(events_);
-    context_->GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
-      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
-    };
-  }
-  void TearDown() override { Reset(); }
-  void Reset() {
-    context_->ClearLayoutQueues();
-    context_->GetChildSizeQueue().clear();
-    context_->GetDeferredQueue().clear();
-    context_->GetRenderQueue().clear();
-    context_->GetFramePassHooks() = Tovi::FramePassHooks{};
-  }
-  void Show(Tovi::FrameworkElement& element, Size size) {
-    element.SetWidth(size.width);
-    element.SetHeight(size.height);
-    element.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
-    element.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
-    Tovi::Test::Nest(desktop_, element);
-    element.InvalidateMeasure();
-    Tovi::UpdateFrame();
   }
 
-  Tovi::ThreadContext* context_ = nullptr;
   Tovi::StartupList events_;
-  Tovi::Test::ProbeDesktop desktop_;
 };
 
 // Makes the desktop the thread's input root and links an element below it

@@ -18,6 +18,7 @@
 #include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/LayoutFixture.h"
 #include "tests/Component/source/Tovi/VisualTestDoubles.h"
 
 namespace {
@@ -52,37 +53,7 @@ class Leaf final : public ProbeElement {
   bool* destroyed_;
 };
 
-class PanelsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    context_ = &Tovi::InstallThreadContext();
-    Reset();
-    context_->GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
-      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
-    };
-  }
-  void TearDown() override { Reset(); }
-  void Reset() {
-    context_->ClearLayoutQueues();
-    context_->GetChildSizeQueue().clear();
-    context_->GetDeferredQueue().clear();
-    context_->GetRenderQueue().clear();
-    context_->GetFramePassHooks() = Tovi::FramePassHooks{};
-  }
-  // Hangs `element` below the desktop at a fixed size and lays it out.
-  void Show(FrameworkElement& element, Size size) {
-    element.SetWidth(size.width);
-    element.SetHeight(size.height);
-    element.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
-    element.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
-    Tovi::Test::Nest(desktop_, element);
-    element.InvalidateMeasure();
-    Tovi::UpdateFrame();
-  }
-
-  Tovi::ThreadContext* context_ = nullptr;
-  Tovi::Test::ProbeDesktop desktop_;
-};
+class PanelsTest : public Tovi::Test::LayoutFixture {};
 
 // --- one tree laid out by the frame pass ---
 

@@ -9,6 +9,7 @@
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/LayoutFixture.h"
 
 namespace Tovi::scroll_content_presenter_test {
 
@@ -44,37 +45,7 @@ class OwnerDouble final : public Tovi::Controls::IScrollOwner {
   int invalidations = 0;
 };
 
-class ScrollContentPresenterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    context_ = &Tovi::InstallThreadContext();
-    Reset();
-    context_->GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
-      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
-    };
-  }
-  void TearDown() override { Reset(); }
-  void Reset() {
-    context_->ClearLayoutQueues();
-    context_->GetChildSizeQueue().clear();
-    context_->GetDeferredQueue().clear();
-    context_->GetRenderQueue().clear();
-    context_->GetFramePassHooks() = Tovi::FramePassHooks{};
-  }
-  // Hangs `element` below the desktop at a fixed size and lays it out.
-  void Show(FrameworkElement& element, Size size) {
-    element.SetWidth(size.width);
-    element.SetHeight(size.height);
-    element.SetHorizontalAlignment(HorizontalAlignment::Left);
-    element.SetVerticalAlignment(VerticalAlignment::Top);
-    Tovi::Test::Nest(desktop_, element);
-    element.InvalidateMeasure();
-    Tovi::UpdateFrame();
-  }
-
-  Tovi::ThreadContext* context_ = nullptr;
-  Tovi::Test::ProbeDesktop desktop_;
-};
+class ScrollContentPresenterTest : public Tovi::Test::LayoutFixture {};
 
 // --- a plain content, scrolled by the presenter ---
 

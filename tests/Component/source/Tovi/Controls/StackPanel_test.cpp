@@ -10,6 +10,7 @@
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/LayoutFixture.h"
 
 namespace {
 
@@ -58,39 +59,12 @@ class ViewerDouble final : public ProbeElement {
   std::vector<Rect> requests;
 };
 
-class StackPanelTest : public ::testing::Test {
+class StackPanelTest : public Tovi::Test::LayoutFixture {
  protected:
-  void SetUp() override {
-    context_ = &Tovi::InstallThreadContext();
-    Reset();
-    context_->GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
-      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
-    };
-  }
   void TearDown() override {
     Tovi::InstallFocusAnchorHooks(*context_, Tovi::FocusAnchorHooks{});
-    Reset();
+    LayoutFixture::TearDown();
   }
-  void Reset() {
-    context_->ClearLayoutQueues();
-    context_->GetChildSizeQueue().clear();
-    context_->GetDeferredQueue().clear();
-    context_->GetRenderQueue().clear();
-    context_->GetFramePassHooks() = Tovi::FramePassHooks{};
-  }
-  // Hangs `element` below the desktop at a fixed size and lays it out.
-  void Show(FrameworkElement& element, Size size) {
-    element.SetWidth(size.width);
-    element.SetHeight(size.height);
-    element.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
-    element.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
-    Tovi::Test::Nest(desktop_, element);
-    element.InvalidateMeasure();
-    Tovi::UpdateFrame();
-  }
-
-  Tovi::ThreadContext* context_ = nullptr;
-  Tovi::Test::ProbeDesktop desktop_;
 };
 
 // --- layout by the frame pass ---

@@ -11,10 +11,10 @@
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/LayoutFixture.h"
 
 namespace Tovi::virtualizing_stack_panel_test {
 
-using Tovi::FrameworkElement;
 using Tovi::Size;
 using Tovi::Controls::IScrollOwner;
 using Tovi::Controls::ItemsControl;
@@ -38,36 +38,7 @@ class OwnerDouble final : public IScrollOwner {
   int invalidations = 0;
 };
 
-class VirtualizingStackPanelTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    context_ = &Tovi::InstallThreadContext();
-    Reset();
-    context_->GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
-      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
-    };
-  }
-  void TearDown() override { Reset(); }
-  void Reset() {
-    context_->ClearLayoutQueues();
-    context_->GetChildSizeQueue().clear();
-    context_->GetDeferredQueue().clear();
-    context_->GetRenderQueue().clear();
-    context_->GetFramePassHooks() = Tovi::FramePassHooks{};
-  }
-  void Show(FrameworkElement& element, Size size) {
-    element.SetWidth(size.width);
-    element.SetHeight(size.height);
-    element.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
-    element.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
-    Tovi::Test::Nest(desktop_, element);
-    element.InvalidateMeasure();
-    Tovi::UpdateFrame();
-  }
-
-  Tovi::ThreadContext* context_ = nullptr;
-  Tovi::Test::ProbeDesktop desktop_;
-};
+class VirtualizingStackPanelTest : public Tovi::Test::LayoutFixture {};
 
 TEST_F(VirtualizingStackPanelTest, WithoutAGeneratorItStacksLikeAStackPanel) {
   VirtualizingStackPanel panel;
