@@ -37,7 +37,9 @@ Yorb::Misc::Utf8String WithoutEndMarkers(const Yorb::Misc::Utf8String& text) {
 
 }  // namespace
 
-Media::TextFormat LineTextDocument::GetDefaultFormat() { return Media::TextFormat(Media::FontFamily(), 0, 144, 5.0f, 0); }
+Media::TextFormat LineTextDocument::GetDefaultFormat() {
+  return Media::TextFormat(Media::FontFamily(), 0, 144, 5.0f, 0);
+}
 
 LineTextDocument::LineTextDocument()
     : container_(&ownContainer_), widths_{kLineDocumentWidth}, format_(GetDefaultFormat()) {
@@ -59,7 +61,9 @@ float LineTextDocument::GetLineWidth(std::uint32_t line) {
   return element != nullptr ? element->GetWidth() : 0.0f;
 }
 
-float LineTextDocument::GetLayoutWidth() { return kLineDocumentWidth; }
+float LineTextDocument::GetLayoutWidth() {
+  return kLineDocumentWidth;
+}
 
 void LineTextDocument::SetLayoutWidth(float width) {
   if (!widths_.empty() && widths_.front() == width) {
@@ -144,13 +148,14 @@ void LineTextDocument::DeleteText(std::uint32_t from, std::uint32_t to) {
   const auto lastIndex = static_cast<std::uint32_t>(lastLine);
   const auto firstStart = static_cast<std::uint32_t>(container_->GetStart(firstIndex));
   const Yorb::Misc::Utf8String& firstText = container_->GetElement(firstIndex)->GetText();
-  Yorb::Misc::Utf8String joined =
-      firstText.SubStringBytes(0, static_cast<int>(GetByteOffset(firstText, static_cast<std::int32_t>(from - firstStart), format_)));
+  Yorb::Misc::Utf8String joined = firstText.SubStringBytes(
+      0, static_cast<int>(GetByteOffset(firstText, static_cast<std::int32_t>(from - firstStart), format_)));
   const auto lastStart = static_cast<std::uint32_t>(container_->GetStart(lastIndex));
   const LineTextElement* lastElement = container_->GetElement(lastIndex);
   const std::int32_t lastLength = lastElement->GetLength();
   const Yorb::Misc::Utf8String& lastText = lastElement->GetText();
-  joined.Append(lastText.SubStringBytes(GetByteOffset(lastText, static_cast<std::int32_t>(to - lastStart), format_)));
+  joined.Append(
+      lastText.SubStringBytes(GetByteOffset(lastText, static_cast<std::int32_t>(to - lastStart), format_)));
 
   Media::FormattedText2 layout(joined, format_, nullptr, true);
   EnsureOneLine(layout, joined.GetLength());
@@ -201,22 +206,34 @@ std::int32_t LineTextDocument::GetLineFromPosition(std::uint32_t position) {
   return container_->FindIndexByOffset(position);
 }
 
-std::uint32_t LineTextDocument::GetLineCount() { return container_->GetCount(); }
+std::uint32_t LineTextDocument::GetLineCount() {
+  return container_->GetCount();
+}
 
-std::int32_t LineTextDocument::GetLineStart(std::uint32_t line) { return container_->GetStart(line); }
+std::int32_t LineTextDocument::GetLineStart(std::uint32_t line) {
+  return container_->GetStart(line);
+}
 
 std::int32_t LineTextDocument::GetLineLength(std::uint32_t line) {
   const LineTextElement* element = container_->GetElement(line);
   return element != nullptr ? element->GetLength() : 0;
 }
 
-std::int32_t LineTextDocument::GetLineFromY(float y) { return container_->FindIndexByY(y); }
+std::int32_t LineTextDocument::GetLineFromY(float y) {
+  return container_->FindIndexByY(y);
+}
 
-float LineTextDocument::GetLineTop(std::uint32_t line) { return container_->GetTop(line); }
+float LineTextDocument::GetLineTop(std::uint32_t line) {
+  return container_->GetTop(line);
+}
 
-RectTemplate<float> LineTextDocument::GetCaretRect(std::uint32_t) { return RectTemplate<float>{}; }
+RectTemplate<float> LineTextDocument::GetCaretRect(std::uint32_t) {
+  return RectTemplate<float>{};
+}
 
-float LineTextDocument::GetMaxLineWidth() { return container_->GetMaxWidth(); }
+float LineTextDocument::GetMaxLineWidth() {
+  return container_->GetMaxWidth();
+}
 
 float LineTextDocument::GetTextHeight() {
   return container_->GetTotalHeight() - static_cast<float>(format_.GetLineSpacing());
@@ -243,9 +260,12 @@ Yorb::Misc::Utf8String LineTextDocument::GetLineText(std::uint32_t line) {
   return text;
 }
 
-AutoPtr<FontAttribute>* LineTextDocument::GetLineFontAttribute(std::uint32_t) { return nullptr; }
+AutoPtr<FontAttribute>* LineTextDocument::GetLineFontAttribute(std::uint32_t) {
+  return nullptr;
+}
 
-void LineTextDocument::Reflow(bool, std::uint32_t, std::uint32_t, Media::FormattedText2&, const std::vector<float>*) {}
+void LineTextDocument::Reflow(bool, std::uint32_t, std::uint32_t, Media::FormattedText2&,
+                              const std::vector<float>*) {}
 
 void LineTextDocument::SetListener(TextDocument* listener, bool replay) {
   listener_ = listener;
@@ -254,6 +274,8 @@ void LineTextDocument::SetListener(TextDocument* listener, bool replay) {
   }
 }
 
-TextDocument* LineTextDocument::GetSourceDocument() { return nullptr; }
+TextDocument* LineTextDocument::GetSourceDocument() {
+  return nullptr;
+}
 
 }  // namespace Tovi::DocumentModel

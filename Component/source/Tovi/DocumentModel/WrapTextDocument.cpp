@@ -26,7 +26,9 @@ float WrapTextDocument::GetLineWidth(std::uint32_t line) {
   return element != nullptr ? element->GetWidth() : 0.0f;
 }
 
-float WrapTextDocument::GetLayoutWidth() { return width_; }
+float WrapTextDocument::GetLayoutWidth() {
+  return width_;
+}
 
 void WrapTextDocument::SetLayoutWidth(float width) {
   if (width == width_) {
@@ -46,10 +48,12 @@ std::int32_t WrapTextDocument::InsertText(const Yorb::Misc::Utf8String& text, st
   return source_->InsertText(text, position);
 }
 
-void WrapTextDocument::DeleteText(std::uint32_t from, std::uint32_t to) { source_->DeleteText(from, to); }
+void WrapTextDocument::DeleteText(std::uint32_t from, std::uint32_t to) {
+  source_->DeleteText(from, to);
+}
 
-void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t end, Media::FormattedText2& text,
-                              const std::vector<float>* widths) {
+void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t end,
+                              Media::FormattedText2& text, const std::vector<float>* widths) {
   std::uint32_t index = 0;
   const std::uint32_t count = container_.GetCount();
   if (count != 0) {
@@ -97,12 +101,25 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
     wrap.GetWidthList() = lineWidths;
     EnsureOneLine(wrap, record.characterCount);
     std::int32_t charOffset = 0;
+    bool inserted = false;
     for (Media::LineRecord& line : wrap.GetLines()) {
+      // A layout closes a text that ends in a line break with an empty
+      // line; the break already ends the wrapped line before it.
+      if (line.byteLength <= 0 && line.characterCount == 0) {
+        continue;
+      }
       const std::int32_t characters = line.characterCount;
       container_.Insert(WrapTextElement(line, charOffset), index);
       attribute = container_.GetElement(index)->GetFontAttribute().GetTyped();
       ++index;
       charOffset += characters;
+      inserted = true;
+    }
+    if (!inserted) {
+      // Nothing but empty lines for a line with bytes: it stays one line, so
+      // that its characters keep their positions.
+      Media::LineRecord whole(0, record.byteLength, 0.0f, record.height, record.characterCount);
+      container_.Insert(WrapTextElement(whole, 0), index++);
     }
   }
 }
@@ -115,20 +132,30 @@ std::int32_t WrapTextDocument::GetLineFromPosition(std::uint32_t position) {
   return container_.FindIndexByOffset(position);
 }
 
-std::uint32_t WrapTextDocument::GetLineCount() { return container_.GetCount(); }
+std::uint32_t WrapTextDocument::GetLineCount() {
+  return container_.GetCount();
+}
 
-std::int32_t WrapTextDocument::GetLineStart(std::uint32_t line) { return container_.GetStart(line); }
+std::int32_t WrapTextDocument::GetLineStart(std::uint32_t line) {
+  return container_.GetStart(line);
+}
 
 std::int32_t WrapTextDocument::GetLineLength(std::uint32_t line) {
   const WrapTextElement* element = container_.GetElement(line);
   return element != nullptr ? element->GetLength() : 0;
 }
 
-std::int32_t WrapTextDocument::GetLineFromY(float y) { return container_.FindIndexByY(y); }
+std::int32_t WrapTextDocument::GetLineFromY(float y) {
+  return container_.FindIndexByY(y);
+}
 
-float WrapTextDocument::GetLineTop(std::uint32_t line) { return container_.GetTop(line); }
+float WrapTextDocument::GetLineTop(std::uint32_t line) {
+  return container_.GetTop(line);
+}
 
-float WrapTextDocument::GetMaxLineWidth() { return container_.GetMaxWidth(); }
+float WrapTextDocument::GetMaxLineWidth() {
+  return container_.GetMaxWidth();
+}
 
 float WrapTextDocument::GetTextHeight() {
   return container_.GetTotalHeight() - static_cast<float>(format_.GetLineSpacing());
@@ -184,6 +211,8 @@ AutoPtr<FontAttribute>* WrapTextDocument::GetLineFontAttribute(std::uint32_t lin
 
 void WrapTextDocument::SetListener(TextDocument*, bool) {}
 
-TextDocument* WrapTextDocument::GetSourceDocument() { return source_.get(); }
+TextDocument* WrapTextDocument::GetSourceDocument() {
+  return source_.get();
+}
 
 }  // namespace Tovi::DocumentModel
