@@ -15,6 +15,7 @@
 #include "Component/source/Tovi/Markup/ToolkitShutdownSteps.h"
 #include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/Media/Color.h"
+#include "Component/source/Tovi/Media/FontFamily.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToolkitShutdown.h"
 
@@ -53,6 +54,8 @@ DesktopWindow::DesktopWindow() {
     return DesktopExtent{desktop->GetWidth(), desktop->GetHeight(), desktop->GetLayoutScale()};
   };
   InstallFramePassHook();
+  // Every frame pass drops the font stores no family uses any more.
+  Media::InstallFramePassFonts();
 }
 
 DesktopWindow::~DesktopWindow() {
@@ -336,7 +339,9 @@ void DesktopWindow::Update(float time) {
 }
 
 void DesktopWindow::Shutdown() {
-  ShutdownToolkit(this, Markup::GetToolkitShutdownHooks());
+  ToolkitShutdownHooks hooks = Markup::GetToolkitShutdownHooks();
+  hooks.clearFontFamilies = [] { Media::PurgeFontStores(true); };
+  ShutdownToolkit(this, hooks);
 }
 
 }  // namespace Tovi::Controls
