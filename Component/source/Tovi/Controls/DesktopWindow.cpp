@@ -1,5 +1,7 @@
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
 
+#include <array>
+
 #include "Component/source/Tovi/Controls/DesktopState.h"
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
 #include "Component/source/Tovi/DrawingContext.h"
@@ -167,7 +169,13 @@ void ReapplyFonts(FrameworkElement& element) {
 }  // namespace
 
 void DesktopWindow::SetLayoutScale(float first, float second, float third) {
-  DesktopState::Get().scaleFactors = {first, second, third};
+  const std::array<float, 3> factors{first, second, third};
+  const bool changed = DesktopState::Get().scaleFactors != factors;
+  DesktopState::Get().scaleFactors = factors;
+  if (changed) {
+    // The host makes its fonts for the display's scale.
+    Media::RecreateAllFonts();
+  }
   InvalidateLayoutScales();
   if (HasDrawingContext()) {
     GetDrawingContext()->SetLayoutScale(second, first);
