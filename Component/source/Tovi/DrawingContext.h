@@ -9,6 +9,10 @@
 
 namespace Tovi {
 
+namespace Media {
+class FormattedText;
+}  // namespace Media
+
 // The host's drawing of one visual: the toolkit makes one per visual
 // through the host interface, hangs it under its parent's, pushes the
 // visual's properties to it as they change and lets the element record its
@@ -73,6 +77,18 @@ class DrawingContext {
   virtual void DrawRectangle(const ColorComponents& color, const RectTemplate<float>& rect) {
     static_cast<void>(color);
     static_cast<void>(rect);
+  }
+
+  // One run of text with its top left at `position`, wrapped in `extent`
+  // (width, height), in the text colour with its edge colour. Hosts that
+  // draw no text ignore it.
+  virtual void DrawText(const Media::FormattedText& run, const Point& position, const Size& extent,
+                        const ColorComponents& color, const ColorComponents& edge) {
+    static_cast<void>(run);
+    static_cast<void>(position);
+    static_cast<void>(extent);
+    static_cast<void>(color);
+    static_cast<void>(edge);
   }
 
  private:
