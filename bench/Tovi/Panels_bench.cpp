@@ -646,8 +646,8 @@ class RecordingHost final : public Tovi::ToviInterface {
   }
   void ReleaseDrawingContext(Tovi::DrawingContext*) override {}
   void AttachDrawingContext(Tovi::DrawingContext*, Tovi::DrawingContext*) override {}
-  Tovi::FontHandle CreateFont(std::int32_t, float) override { return 0; }
-  void ReleaseFont(Tovi::FontHandle) override {}
+  Tovi::Media::FontInterface* CreateFont(std::int32_t, float) override { return nullptr; }
+  void ReleaseFont(Tovi::Media::FontInterface*) override {}
   bool RunModalStep() override { return false; }
   Tovi::ResolvedReference ResolveReference(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String&,
                                            Tovi::DependencyObject&) override {

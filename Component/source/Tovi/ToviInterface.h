@@ -12,15 +12,16 @@ class DependencyObject;
 class DrawingContext;
 class InputElement;
 
+namespace Media {
+class FontInterface;
+}  // namespace Media
+
 // What the host answers for a resource reference: the text to use, or
 // "pending" when it keeps the reference and applies it later itself.
 struct ResolvedReference {
   bool pending = false;
   Yorb::Misc::Utf8String text;
 };
-
-// A font the host made for a (font type, size) pair; 0 is none.
-using FontHandle = std::uintptr_t;
 
 // The host application's side of the toolkit: clock, drawing, fonts,
 // sound, the modal loop, input-method state and resource values. The host
@@ -36,8 +37,10 @@ class ToviInterface {
   virtual DrawingContext* CreateDrawingContext(InputElement* owner) = 0;
   virtual void ReleaseDrawingContext(DrawingContext* context) = 0;
   virtual void AttachDrawingContext(DrawingContext* child, DrawingContext* parent) = 0;
-  virtual FontHandle CreateFont(std::int32_t fontType, float size) = 0;
-  virtual void ReleaseFont(FontHandle font) = 0;
+  // The host's font for a (font type, size) pair, which the toolkit hands
+  // back through ReleaseFont; null when the host has none.
+  virtual Media::FontInterface* CreateFont(std::int32_t fontType, float size) = 0;
+  virtual void ReleaseFont(Media::FontInterface* font) = 0;
   // One turn of a modal loop; false ends it.
   virtual bool RunModalStep() = 0;
   virtual ResolvedReference ResolveReference(const Yorb::Misc::Utf8String& text,

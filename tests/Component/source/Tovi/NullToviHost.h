@@ -13,8 +13,8 @@ class NullToviHost : public ToviInterface {
   DrawingContext* CreateDrawingContext(InputElement*) override { return nullptr; }
   void ReleaseDrawingContext(DrawingContext*) override {}
   void AttachDrawingContext(DrawingContext*, DrawingContext*) override {}
-  FontHandle CreateFont(std::int32_t, float) override { return 0; }
-  void ReleaseFont(FontHandle) override {}
+  Media::FontInterface* CreateFont(std::int32_t, float) override { return nullptr; }
+  void ReleaseFont(Media::FontInterface*) override {}
   bool RunModalStep() override { return false; }
   ResolvedReference ResolveReference(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String&,
                                      DependencyObject&) override {

@@ -106,8 +106,8 @@ class ContextHost final : public Tovi::ToviInterface {
   void AttachDrawingContext(Tovi::DrawingContext* child, Tovi::DrawingContext* parent) override {
     log_.push_back("attach " + NameOf(child) + " under " + NameOf(parent));
   }
-  Tovi::FontHandle CreateFont(std::int32_t, float) override { return 0; }
-  void ReleaseFont(Tovi::FontHandle) override {}
+  Tovi::Media::FontInterface* CreateFont(std::int32_t, float) override { return nullptr; }
+  void ReleaseFont(Tovi::Media::FontInterface*) override {}
   bool RunModalStep() override { return false; }
   Tovi::ResolvedReference ResolveReference(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String&,
                                            Tovi::DependencyObject&) override {
