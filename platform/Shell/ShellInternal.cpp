@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <vector>
 
+#include "platform/Kernel/Debug.h"
 #include "platform/Kernel/KernelThread.h"
 #include "platform/Kernel/TextConversion.h"
 #include "platform/Kernel/Time.h"
@@ -101,6 +104,19 @@ std::string Narrow(const char16_t* text) {
 
 std::u16string Widen(std::string_view text) {
   return Platform::Utf8ToUtf16(text);
+}
+
+void ReportNotBuilt(const char* what) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  const std::string text =
+      std::string(what != nullptr ? what : "?") + ": not implemented by the shell stand-in\n";
+  bool first = false;
+  {
+    std::lock_guard guard(mutex);
+    first = reported.insert(text).second;
+  }
+  if (first) Platform::OutputDebugStringA(text.c_str());
 }
 
 }  // namespace Platform::ShellDetail

@@ -94,11 +94,14 @@ constexpr WORD HIWORD(std::uintptr_t value) {
 
 // Error numbers of the user/shell calls that the kernel stand-in does not
 // declare (the common ones come from platform/Kernel/ErrorMap.h).
+constexpr DWORD ERROR_DISCARDED = 157;
+constexpr DWORD ERROR_NOT_LOCKED = 158;
 constexpr DWORD ERROR_MORE_DATA = 234;
 constexpr DWORD ERROR_NOT_OWNER = 288;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
 constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
+constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 constexpr DWORD ERROR_INVALID_THREAD_ID = 1444;
 constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
 constexpr DWORD ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
