@@ -8,6 +8,10 @@
 #include "Component/source/Tovi/Transform.h"
 #include "Component/source/Tovi/ValueTypes.h"
 
+namespace Tovi::Media {
+class FormattedText;
+}  // namespace Tovi::Media
+
 namespace Tovi {
 
 // The host's drawing of one visual: the toolkit makes one per visual
@@ -74,6 +78,18 @@ class DrawingContext {
   virtual void DrawRectangle(const ColorComponents& color, const RectTemplate<float>& rect) {
     static_cast<void>(color);
     static_cast<void>(rect);
+  }
+
+  // One laid-out run of text at `position`, within `wrap` (the wrap width
+  // and height), in the text colour with its edge colour. Hosts that draw no
+  // text ignore it.
+  virtual void DrawText(const Media::FormattedText& run, const Point& position, const Size& wrap,
+                        const ColorComponents& color, const ColorComponents& edge) {
+    static_cast<void>(run);
+    static_cast<void>(position);
+    static_cast<void>(wrap);
+    static_cast<void>(color);
+    static_cast<void>(edge);
   }
 
   // Drawing groups and colour stacks: a colour pushed tints what follows

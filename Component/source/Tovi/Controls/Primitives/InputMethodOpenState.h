@@ -19,9 +19,11 @@ class InputMethodOpenState {
   virtual void SetOpen(bool open) = 0;
 };
 
-// The process's input-method state (null: none, the boxes leave it alone).
+// The process's input-method state: the installed one, else the main
+// window's ("TALMERE") through the input-method calls.
 InputMethodOpenState* GetInputMethodOpenState();
-// Installs (null removes) it; the caller keeps it alive while installed.
+// Installs (null goes back to the main window's) one; the caller keeps it
+// alive while installed.
 void SetInputMethodOpenState(InputMethodOpenState* state);
 
 }  // namespace Tovi::Controls::Primitives
