@@ -9,7 +9,10 @@
 #include "Component/source/Tovi/Controls/TextBoxClipboard.h"
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/Input/ElementInputBindings.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
+#include "Component/source/Tovi/Input/KeyboardDevice.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
 #include "Component/source/Tovi/Media/FormattedText.h"
 #include "Component/source/Tovi/RoutedEvents.h"
@@ -17,6 +20,7 @@
 #include "Component/source/Tovi/ThreadContext.h"
 #include "platform/Shell/Clipboard.h"
 #include "platform/Shell/GlobalMemory.h"
+#include "tests/Component/source/Tovi/Controls/ButtonTestSupport.h"
 #include "tests/Component/source/Tovi/Controls/WindowTestSupport.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 #include "tests/Component/source/Tovi/Media/FixedAdvanceFont.h"
@@ -62,10 +66,13 @@ class TextBoxTest : public ::testing::Test {
     context_ = &Tovi::InstallThreadContext();
     Tovi::RegisterRoutedEvents(events_);
     Tovi::Input::RegisterRoutedCommands(events_);
+    Tovi::Input::InstallInputBindingTranslation();
     Tovi::Controls::DesktopState::Get().modifierKeys = 0;
     Platform::ResetClipboard();
   }
   void TearDown() override {
+    // The translation stays this fixture's: other tests raise keys without it.
+    context_->GetInputBindingHooks().translate = nullptr;
     Platform::ResetClipboard();
     context_->ClearLayoutQueues();
     context_->GetChildSizeQueue().clear();
@@ -103,6 +110,40 @@ class TextBoxTest : public ::testing::Test {
   Tovi::ThreadContext* context_ = nullptr;
   Tovi::StartupList events_;
 };
+
+// A keyboard whose modifier state the test sets (Shift 4, Control 2).
+class ModifierKeyboard final : public Tovi::Input::KeyboardDevice {
+ public:
+  bool IsKeyDown(std::int32_t) const override { return false; }
+  std::uint32_t GetModifierBit1() const override { return modifiers & 2u; }
+  std::uint32_t GetModifierBit8() const override { return 0; }
+  std::uint32_t GetModifierBit4() const override { return modifiers & 4u; }
+  Utf8String GetText() const override { return Utf8String(); }
+
+  std::uint32_t modifiers = 0;
+};
+
+TEST_F(TextBoxTest, TheKeyBindingsRaiseTheTextCommands) {
+  ModifierKeyboard keyboard;
+  TextBox box;
+  Prepare(box, "abcdef");
+  box.SetCaretIndex(4);
+  keyboard.modifiers = 4;
+  Key(box, 37);  // Shift+Left
+  Key(box, 37);
+  EXPECT_EQ(box.GetSelectionStart(), 4);
+  EXPECT_EQ(box.GetSelectionLength(), -2);
+  keyboard.modifiers = 0;
+  Key(box, 39);  // Right
+  EXPECT_EQ(box.GetSelectionStart(), -1);
+  EXPECT_EQ(box.GetCaretIndex(), 3);
+  Key(box, 46);  // Delete
+  EXPECT_EQ(TextOf(box), "abcef");
+  keyboard.modifiers = 2;
+  Key(box, 65);  // Control+A
+  EXPECT_EQ(box.GetSelectionStart(), 0);
+  EXPECT_EQ(box.GetSelectionLength(), 5);
+}
 
 TEST_F(TextBoxTest, TypingWithAndWithoutAcceptsReturn) {
   TextBox multi;
@@ -402,3 +443,106 @@ TEST_F(TextBoxTest, TextFormsAndAlignmentFollowTheContentAlignment) {
 }
 
 }  // namespace Tovi::text_box_test
+
+namespace Tovi::text_box_layout_test {
+
+using Tovi::RoutedEventId;
+using Tovi::Controls::TextBox;
+using Tovi::Controls::Primitives::CompositionInputEventArgs;
+using Tovi::Test::EventOf;
+using Yorb::Misc::Utf8String;
+
+// A text box laid out below a desktop, frame by frame.
+class TextBoxLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = &Tovi::InstallThreadContext();
+    Reset();
+    Tovi::RegisterRoutedEvents(events_);
+    Tovi::Input::RegisterRoutedCommands(events_);
+    context_->GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
+      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
+    };
+  }
+  void TearDown() override { Reset(); }
+  void Reset() {
+    context_->ClearLayoutQueues();
+    context_->GetChildSizeQueue().clear();
+    context_->GetDeferredQueue().clear();
+    context_->GetRenderQueue().clear();
+    context_->GetFramePassHooks() = Tovi::FramePassHooks{};
+  }
+  void Show(TextBox& box) {
+    box.SetWidth(200.0f);
+    box.SetHeight(64.0f);
+    box.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
+    box.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
+    Tovi::Test::Nest(desktop_, box);
+    box.InvalidateMeasure();
+    Frames(3);
+  }
+  static void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      Tovi::UpdateFrame();
+    }
+  }
+
+  Tovi::Test::FixedAdvanceFontHost host_;
+  Tovi::ThreadContext* context_ = nullptr;
+  Tovi::StartupList events_;
+  Tovi::Test::ProbeDesktop desktop_;
+};
+
+TEST_F(TextBoxLayoutTest, TheViewportFollowsTheLayoutAndTheCaretScrollsIntoView) {
+  TextBox box;
+  box.SetAcceptsReturn(true);
+  Show(box);
+  EXPECT_EQ(box.GetLineHeight(), 16.0f);
+  EXPECT_GT(box.GetViewportHeight(), 0.0f);
+  EXPECT_EQ(box.GetVisibleLines(), static_cast<std::int32_t>(box.GetViewportHeight() / 16.0f));
+
+  box.SetText(Utf8String("1\n2\n3\n4\n5\n6\n7\n8\n9\n10"));
+  Frames(3);
+  // The caret after the text: its line is in view.
+  EXPECT_GT(box.GetScrollInfo().GetVerticalOffset(), 0.0f);
+  EXPECT_EQ(box.GetFirstVisibleLineIndex(), static_cast<std::int32_t>(box.GetVerticalOffset() / 16.0f));
+  EXPECT_EQ(box.GetExtentHeight(), 160.0f);
+
+  box.SetCaretIndex(0);
+  Frames(3);
+  EXPECT_EQ(box.GetScrollInfo().GetVerticalOffset(), 0.0f);
+  EXPECT_EQ(box.GetFirstVisibleLineIndex(), 0);
+}
+
+TEST_F(TextBoxLayoutTest, FocusShowsTheCaretAndKeepsTheCompositionRecords) {
+  Tovi::Test::ButtonDesk desk;
+  TextBox box;
+  Tovi::Test::ProbeElement elsewhere;
+  desk.Hold(box);
+  desk.Hold(elsewhere);
+  elsewhere.SetFocusable(true);
+  Tovi::DependencyObject::RunInitializeQueue();
+  Tovi::DependencyObject::RunInitializedQueue();
+  ASSERT_TRUE(box.Focus());
+  EXPECT_TRUE(box.IsKeyboardFocusWithin());
+  EXPECT_TRUE(TextBox::IsTextBoxFocused());
+  EXPECT_EQ(box.GetScrollInfo().GetCaret().GetVisibility(), Tovi::Visibility::Visible);
+
+  CompositionInputEventArgs args(EventOf(RoutedEventId::TextInput), Utf8String(), Utf8String("xyz"),
+                                 {0, 1, 1});
+  box.InvokeEvent(args);
+  EXPECT_EQ(std::string(box.GetText().GetBuffer()), "xyz");
+  ASSERT_EQ(box.GetCompositionRecords().size(), 3u);
+  EXPECT_EQ(box.GetCompositionRecords()[1].attribute, 1);
+  EXPECT_EQ(box.GetCompositionRecords()[2].position, 2);
+  // The caret stands at the first target character.
+  EXPECT_EQ(box.GetCaretIndex(), 1);
+
+  ASSERT_TRUE(elsewhere.Focus());
+  EXPECT_FALSE(TextBox::IsTextBoxFocused());
+  EXPECT_TRUE(box.GetCompositionRecords().empty());
+  EXPECT_EQ(box.GetCompositionStart(), -1);
+  EXPECT_EQ(box.GetScrollInfo().GetCaret().GetVisibility(), Tovi::Visibility::Hidden);
+}
+
+}  // namespace Tovi::text_box_layout_test
