@@ -8,11 +8,11 @@
 #include "Component/source/Tovi/Transform.h"
 #include "Component/source/Tovi/ValueTypes.h"
 
-namespace Tovi::Media {
-class FormattedText;
-}  // namespace Tovi::Media
-
 namespace Tovi {
+
+namespace Media {
+class FormattedText;
+}  // namespace Media
 
 // The host's drawing of one visual: the toolkit makes one per visual
 // through the host interface, hangs it under its parent's, pushes the
@@ -80,14 +80,14 @@ class DrawingContext {
     static_cast<void>(rect);
   }
 
-  // One laid-out run of text at `position`, within `wrap` (the wrap width
-  // and height), in the text colour with its edge colour. Hosts that draw no
-  // text ignore it.
-  virtual void DrawText(const Media::FormattedText& run, const Point& position, const Size& wrap,
+  // One run of text with its top left at `position`, wrapped in `extent`
+  // (width, height), in the text colour with its edge colour. Hosts that
+  // draw no text ignore it.
+  virtual void DrawText(const Media::FormattedText& run, const Point& position, const Size& extent,
                         const ColorComponents& color, const ColorComponents& edge) {
     static_cast<void>(run);
     static_cast<void>(position);
-    static_cast<void>(wrap);
+    static_cast<void>(extent);
     static_cast<void>(color);
     static_cast<void>(edge);
   }

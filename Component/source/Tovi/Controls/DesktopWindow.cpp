@@ -1,5 +1,7 @@
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
 
+#include <array>
+
 #include "Component/source/Tovi/Controls/DesktopState.h"
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
 #include "Component/source/Tovi/DrawingContext.h"
@@ -15,6 +17,7 @@
 #include "Component/source/Tovi/Markup/ToolkitShutdownSteps.h"
 #include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/Media/Color.h"
+#include "Component/source/Tovi/Media/FontFamily.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToolkitShutdown.h"
 
@@ -53,6 +56,8 @@ DesktopWindow::DesktopWindow() {
     return DesktopExtent{desktop->GetWidth(), desktop->GetHeight(), desktop->GetLayoutScale()};
   };
   InstallFramePassHook();
+  // Every frame pass drops the font stores no family uses any more.
+  Media::InstallFramePassFonts();
 }
 
 DesktopWindow::~DesktopWindow() {
@@ -164,7 +169,13 @@ void ReapplyFonts(FrameworkElement& element) {
 }  // namespace
 
 void DesktopWindow::SetLayoutScale(float first, float second, float third) {
-  DesktopState::Get().scaleFactors = {first, second, third};
+  const std::array<float, 3> factors{first, second, third};
+  const bool changed = DesktopState::Get().scaleFactors != factors;
+  DesktopState::Get().scaleFactors = factors;
+  if (changed) {
+    // The host makes its fonts for the display's scale.
+    Media::RecreateAllFonts();
+  }
   InvalidateLayoutScales();
   if (HasDrawingContext()) {
     GetDrawingContext()->SetLayoutScale(second, first);
@@ -336,7 +347,9 @@ void DesktopWindow::Update(float time) {
 }
 
 void DesktopWindow::Shutdown() {
-  ShutdownToolkit(this, Markup::GetToolkitShutdownHooks());
+  ToolkitShutdownHooks hooks = Markup::GetToolkitShutdownHooks();
+  hooks.clearFontFamilies = [] { Media::PurgeFontStores(true); };
+  ShutdownToolkit(this, hooks);
 }
 
 }  // namespace Tovi::Controls

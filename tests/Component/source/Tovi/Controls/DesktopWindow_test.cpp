@@ -20,6 +20,7 @@
 #include "Component/source/Tovi/ToolkitShutdown.h"
 #include "tests/Component/source/Tovi/Controls/WindowTestSupport.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/Media/FixedAdvanceFont.h"
 #include "tests/Component/source/Tovi/VisualTestDoubles.h"
 
 namespace {
@@ -513,6 +514,26 @@ TEST(DesktopWindowScaleTest, AnElementsLayoutScaleFollowsTheDesktopFactors) {
     DesktopState::Get().Reset();
     EXPECT_FLOAT_EQ(inner.GetLayoutScale(), 1.0f);
     desktop.RemoveLogicalChild(middle);
+  }
+  DesktopState::Get().Reset();
+}
+
+// A new display scale has the host make every font again; the same factors
+// again do not.
+TEST(DesktopWindowScaleTest, ANewScaleRecreatesTheHostFonts) {
+  RoutedEventsInstalled events;
+  Tovi::Test::FixedAdvanceFontHost host;
+  {
+    DesktopWindow desktop;
+    const Tovi::Media::FontFamily family(2, 18);
+    family.Attach();
+    ASSERT_EQ(host.created, 1);
+    desktop.SetLayoutScale(2.0f, 1.6f, 2.0f);
+    EXPECT_EQ(host.created, 2);
+    EXPECT_EQ(host.released, 1);
+    desktop.SetLayoutScale(2.0f, 1.6f, 2.0f);
+    EXPECT_EQ(host.created, 2);
+    EXPECT_NE(family.GetHostFont(), nullptr);
   }
   DesktopState::Get().Reset();
 }
