@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "Component/source/Tovi/Controls/CandidateWindow.h"
 #include "Component/source/Tovi/Controls/TextBoxClipboard.h"
 #include "Component/source/Tovi/DocumentModel/LineTextDocument.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
@@ -120,6 +121,9 @@ std::unique_ptr<DocumentModel::TextDocument> MakeDefaultTextDocument() {
       std::make_unique<DocumentModel::LineTextDocument>(), nullptr);
 }
 
+// The candidate list the boxes place.
+CandidateListInterface* gCandidateList = nullptr;
+
 }  // namespace
 
 const DependencyProperty& TextBox::RecordOf(PropertyId id) {
@@ -145,6 +149,26 @@ TextBox::TextBox(std::unique_ptr<DocumentModel::TextDocument> document)
 TextBox::~TextBox() = default;
 
 // --- attached input-method values ---
+
+void TextBox::SetCandidateList(CandidateListInterface* list) {
+  gCandidateList = list;
+}
+
+CandidateListInterface* TextBox::GetCandidateList() {
+  return gCandidateList;
+}
+
+void TextBox::PlaceCandidateList(RectTemplate<float> rect) const {
+  if (gCandidateList == nullptr) {
+    return;
+  }
+  for (const Media::Visual* visual = &GetScrollInfo(); visual != nullptr;
+       visual = visual->GetVisualParent()) {
+    rect.x += visual->GetVisualOffset().x;
+    rect.y += visual->GetVisualOffset().y;
+  }
+  gCandidateList->SetPosition(rect);
+}
 
 bool TextBox::GetIsInputMethodEnabled(const DependencyObject& element) {
   ThreadContext* context = ThreadContext::Get();
@@ -911,6 +935,7 @@ void TextBox::UpdateComposition(std::int32_t start, const std::vector<std::uint8
     const auto target = std::find(attributes.begin(), attributes.end(), std::uint8_t{1});
     const auto index = static_cast<std::int32_t>(target - attributes.begin());
     SetCaretIndex(start + index);
+    PlaceCandidateList(CaretRectOf(start + index));
     const Utf8String text = GetDocumentText();
     const auto count = static_cast<std::int32_t>(attributes.size());
     for (std::int32_t i = 0; i < count; ++i) {
@@ -1019,8 +1044,13 @@ void TextBox::RenderText(DrawingContext& context) {
     }
     DrawLine(context, line, format_, Point{x, y}, GetForeground(), GetFontEdgeColor());
   }
+  bool placed = false;
   for (const CompositionRecord& record : compositions_) {
     const RectTemplate<float> at = CaretRectOf(record.position);
+    if (record.attribute == 1 && !placed) {
+      PlaceCandidateList(RectTemplate<float>{at.x, at.y, record.width, record.height});
+      placed = true;
+    }
     if (record.attribute == 1) {
       Media::Color fill = GetForeground();
       fill.a = 0.5f;

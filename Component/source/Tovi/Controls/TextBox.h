@@ -14,9 +14,9 @@
 #include "Component/source/Tovi/ValueTexts.h"
 #include "yorb/Misc/Utf8String.h"
 
-namespace Tovi::Media {
-class Brush;
-}  // namespace Tovi::Media
+namespace Tovi {
+class CandidateListInterface;
+}  // namespace Tovi
 
 namespace Tovi::Controls {
 
@@ -135,6 +135,12 @@ class TextBox : public Primitives::TextBoxBase {
   // The document's text: its lines joined.
   Yorb::Misc::Utf8String GetDocumentText() const;
 
+  // The input method's candidate list that boxes place under their
+  // composition (null: none). Not owned; the caller removes it before it
+  // goes.
+  static void SetCandidateList(CandidateListInterface* list);
+  static CandidateListInterface* GetCandidateList();
+
   // Attached input-method values on any element.
   static bool GetIsInputMethodEnabled(const DependencyObject& element);
   static void SetIsInputMethodEnabled(const DependencyObject& element, bool enabled);
@@ -212,6 +218,9 @@ class TextBox : public Primitives::TextBoxBase {
   // Places the caret element at the caret's rectangle.
   void RefreshCaret();
   RectTemplate<float> CaretRectOf(std::int32_t position) const;
+  // Tells the candidate list where the composition is: `rect` in the text
+  // area, moved by the offsets of the area and its visual parents.
+  void PlaceCandidateList(RectTemplate<float> rect) const;
   float LineSpacing() const { return static_cast<float>(format_.GetLineSpacing()); }
   float EmptyLineHeight() const;
   float AlignmentOffset(std::uint32_t line) const;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Tovi/Controls/CandidateWindow.h"
 #include "Component/source/Tovi/Controls/DesktopState.h"
 #include "Component/source/Tovi/Controls/TextBoxClipboard.h"
 #include "Component/source/Tovi/DrawingContext.h"
@@ -464,7 +465,10 @@ class TextBoxLayoutTest : public ::testing::Test {
       return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
     };
   }
-  void TearDown() override { Reset(); }
+  void TearDown() override {
+    TextBox::SetCandidateList(nullptr);
+    Reset();
+  }
   void Reset() {
     context_->ClearLayoutQueues();
     context_->GetChildSizeQueue().clear();
@@ -514,7 +518,23 @@ TEST_F(TextBoxLayoutTest, TheViewportFollowsTheLayoutAndTheCaretScrollsIntoView)
   EXPECT_EQ(box.GetFirstVisibleLineIndex(), 0);
 }
 
+// Records where the boxes place the candidate list.
+class CandidateListDouble final : public Tovi::CandidateListInterface {
+ public:
+  void Notify(Tovi::RoutedEventArgs&) override {}
+  void Show(Tovi::Input::CandidateEventArgs&) override {}
+  void Update(Tovi::Input::CandidateEventArgs&) override {}
+  void Close(Tovi::Input::CandidateEventArgs&) override {}
+  void SetPosition(const Tovi::RectTemplate<float>& composition) override {
+    positions.push_back(composition);
+  }
+
+  std::vector<Tovi::RectTemplate<float>> positions;
+};
+
 TEST_F(TextBoxLayoutTest, FocusShowsTheCaretAndKeepsTheCompositionRecords) {
+  CandidateListDouble candidates;
+  TextBox::SetCandidateList(&candidates);
   Tovi::Test::ButtonDesk desk;
   TextBox box;
   Tovi::Test::ProbeElement elsewhere;
@@ -535,8 +555,14 @@ TEST_F(TextBoxLayoutTest, FocusShowsTheCaretAndKeepsTheCompositionRecords) {
   ASSERT_EQ(box.GetCompositionRecords().size(), 3u);
   EXPECT_EQ(box.GetCompositionRecords()[1].attribute, 1);
   EXPECT_EQ(box.GetCompositionRecords()[2].position, 2);
-  // The caret stands at the first target character.
+  // The caret stands at the first target character, and the candidate
+  // list opens there (the box's offset in the window included).
   EXPECT_EQ(box.GetCaretIndex(), 1);
+  ASSERT_FALSE(candidates.positions.empty());
+  const Tovi::RectTemplate<float> caret = box.GetScrollInfo().GetCaretRect();
+  EXPECT_GE(candidates.positions.back().x, caret.x);
+  EXPECT_EQ(candidates.positions.back().width, caret.width);
+  TextBox::SetCandidateList(nullptr);
 
   ASSERT_TRUE(elsewhere.Focus());
   EXPECT_FALSE(TextBox::IsTextBoxFocused());
