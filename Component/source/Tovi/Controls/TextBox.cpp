@@ -973,8 +973,7 @@ Size TextBox::ArrangeOverride(const Size& size) {
   const Thickness padding = GetScaledPadding();
   const Thickness border = GetScaledBorderThickness();
   const float width = size.width - padding.left - padding.right - border.left - border.right;
-  const float innerHeight =
-      std::min(height, size.height) - padding.top - padding.bottom - border.top - border.bottom;
+  const float innerHeight = height - padding.top - padding.bottom - border.top - border.bottom;
   const RectTemplate<float> rect{padding.left + border.left, (size.height - innerHeight) / 2.0f, width,
                                  innerHeight};
   viewer.Arrange(rect);

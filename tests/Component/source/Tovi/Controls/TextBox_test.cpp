@@ -343,6 +343,35 @@ TEST_F(TextBoxTest, CaretUpAndDownKeepTheColumn) {
   EXPECT_EQ(box.GetSelectionLength(), -4);
 }
 
+TEST_F(TextBoxTest, PointerPositionsHitCharacters) {
+  TextBox box;
+  Prepare(box);
+  box.SetAcceptsReturn(true);
+  box.SetText(Utf8String("abc\ndef"));
+  const struct {
+    const char* name;
+    float x;
+    float y;
+    std::int32_t position;
+  } cases[] = {
+      {"inside the first character", 3, 4, 0},
+      {"past two characters", 17, 4, 2},
+      {"past the end of the first line: before its break", 60, 4, 3},
+      {"second line", 9, 20, 5},
+      {"below the last line", 9, 200, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(box.HitTest(Tovi::Point{c.x, c.y}), c.position);
+  }
+  // A press puts the caret there, a drag selects from it.
+  box.MoveCaretToPoint(Tovi::Point{17, 4});
+  EXPECT_EQ(box.GetCaretIndex(), 2);
+  box.SelectToPoint(Tovi::Point{9, 20});
+  EXPECT_EQ(box.GetSelectionStart(), 2);
+  EXPECT_EQ(box.GetSelectionLength(), 3);
+}
+
 TEST_F(TextBoxTest, ACompositionReplacedTwiceLeavesOnlyTheLatest) {
   TextBox box;
   Prepare(box, "ab");
