@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -482,6 +483,31 @@ using Tovi::Controls::Primitives::CompositionInputEventArgs;
 using Tovi::Test::EventOf;
 using Yorb::Misc::Utf8String;
 
+// A font host whose drawing contexts record what the text draws, one per
+// element that draws.
+class DrawingFontHost final : public Tovi::Test::FixedAdvanceFontHost {
+ public:
+  Tovi::DrawingContext* CreateDrawingContext(Tovi::InputElement* owner) override {
+    contexts_.push_back(std::make_unique<Tovi::text_box_test::TextRecordingContext>());
+    owners_.push_back(owner);
+    return contexts_.back().get();
+  }
+  // The calls recorded for `owner` (empty when it has no context).
+  std::vector<std::string> CallsOf(const Tovi::InputElement* owner) const {
+    std::vector<std::string> calls;
+    for (std::size_t i = 0; i < owners_.size(); ++i) {
+      if (owners_[i] == owner) {
+        calls.insert(calls.end(), contexts_[i]->calls.begin(), contexts_[i]->calls.end());
+      }
+    }
+    return calls;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Tovi::text_box_test::TextRecordingContext>> contexts_;
+  std::vector<const Tovi::InputElement*> owners_;
+};
+
 // A text box laid out below a desktop, frame by frame.
 class TextBoxLayoutTest : public ::testing::Test {
  protected:
@@ -520,11 +546,28 @@ class TextBoxLayoutTest : public ::testing::Test {
     }
   }
 
-  Tovi::Test::FixedAdvanceFontHost host_;
+  DrawingFontHost host_;
   Tovi::ThreadContext* context_ = nullptr;
   Tovi::StartupList events_;
   Tovi::Test::ProbeDesktop desktop_;
 };
+
+TEST_F(TextBoxLayoutTest, AFrameDrawsTheTextThroughTheTextArea) {
+  TextBox box;
+  box.SetAcceptsReturn(true);
+  Show(box);
+  box.SetText(Utf8String("ab\ncd"));
+  box.Select(0, 1);
+  Frames(2);
+  // The host draws the frame's queued visuals.
+  Tovi::RenderQueuedVisuals();
+  const std::vector<std::string> calls = host_.CallsOf(&box.GetScrollInfo());
+  const std::vector<std::string> expected = {"fill 0,0 8x16 alpha 10", "text \"ab\n\" at 0,0",
+                                             "text \"cd\" at 0,16"};
+  ASSERT_GE(calls.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(calls.end() - static_cast<std::ptrdiff_t>(expected.size()), calls.end()),
+            expected);
+}
 
 TEST_F(TextBoxLayoutTest, TheViewportFollowsTheLayoutAndTheCaretScrollsIntoView) {
   TextBox box;
