@@ -20,8 +20,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Font/BitmapFont.h"
@@ -45,6 +48,8 @@ constexpr std::int32_t kPixelSize = 16;
 constexpr std::uint32_t kFontFileId = 0x000C0004;
 constexpr float kColumnWidth = 300.0f;
 constexpr std::size_t kTextLength = 20000;
+// Widths from here on are "no limit".
+constexpr float kUnbounded = 1e9f;
 
 // Words of varied length joined by spaces, with a comma or a full stop now
 // and then, from a fixed linear congruential sequence.
@@ -86,15 +91,17 @@ struct PlainLine {
 };
 
 // The greedy break both sides use, over ASCII text, with `advance` giving a
-// byte's advance: a word goes on the line when it fits or the line is empty,
-// the spaces after it hang, a word wider than the column breaks by character.
-template <class Advance, class Emit>
-void GreedyWrap(const char* bytes, std::int32_t length, float limit, const Advance& advance,
+// byte's advance (in whatever unit the side measures: whole pixels for the
+// font module, fractional ones for FreeType): a word goes on the line when
+// it fits or the line is empty, the spaces after it hang, a word wider than
+// the column breaks by character.
+template <class Unit, class Advance, class Emit>
+void GreedyWrap(const char* bytes, std::int32_t length, Unit limit, const Advance& advance,
                 const Emit& emit) {
   std::int32_t index = 0;
   do {
     const std::int32_t first = index;
-    float width = 0.0f;
+    Unit width = 0;
     while (index < length) {
       if (bytes[index] == ' ') {
         width += advance(' ');
@@ -102,7 +109,7 @@ void GreedyWrap(const char* bytes, std::int32_t length, float limit, const Advan
         continue;
       }
       std::int32_t end = index;
-      float wordWidth = 0.0f;
+      Unit wordWidth = 0;
       while (end < length && bytes[end] != ' ') {
         wordWidth += advance(static_cast<unsigned char>(bytes[end]));
         ++end;
@@ -121,7 +128,7 @@ void GreedyWrap(const char* bytes, std::int32_t length, float limit, const Advan
       } while (index < end && width + advance(static_cast<unsigned char>(bytes[index])) <= limit);
       break;
     }
-    emit(first, index - first, width);
+    emit(first, index - first, static_cast<float>(width));
   } while (index < length);
 }
 
@@ -177,7 +184,7 @@ const FontTool::BuiltFont& WrittenFont() {
 
 // The toolkit's host font over one bitmap font of the module: the module's
 // whole-pixel advances, kept per character as the program's font interface
-// keeps them, and the greedy break.
+// keeps them, summed as integers, and the greedy break.
 class ModuleTextFont final : public Tovi::Media::FontInterface {
  public:
   explicit ModuleTextFont(Component::Font::BitmapFont& font) : font_(font) {
@@ -191,7 +198,10 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
   void Layout(Tovi::Size& size, const Utf8String& text, std::int32_t& characterLimit,
               const std::vector<float>& widths, float, const Tovi::Media::TextFormat&, Tovi::FontAttribute*,
               std::vector<Tovi::Media::LineRecord>& lines) override {
-    const float limit = widths.empty() ? 1e30f : widths.front();
+    // Whole pixels: a line fits when its integer width is within the limit.
+    const float given = widths.empty() ? kUnbounded : widths.front();
+    const std::int32_t limit =
+        given >= kUnbounded ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(given);
     characterLimit = 0;
     float widest = 0.0f;
     const auto advance = [this](unsigned char code) { return advances_[code]; };
@@ -209,17 +219,16 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
     float width = 0.0f;
     const auto length = static_cast<std::int32_t>(text.GetByteLength());
     for (std::int32_t i = 0; i < length && i < count; ++i) {
-      width += advances_[static_cast<unsigned char>(text.GetByteAt(static_cast<std::uint32_t>(i)))];
+      width += static_cast<float>(
+          advances_[static_cast<unsigned char>(text.GetByteAt(static_cast<std::uint32_t>(i)))]);
     }
     return width;
   }
   float GetLineHeight(const Tovi::Media::TextFormat&) override { return lineHeight_; }
 
-  float AdvanceOf(unsigned char code) const { return advances_[code]; }
-
  private:
   Component::Font::BitmapFont& font_;
-  std::array<float, 256> advances_{};
+  std::array<std::int32_t, 256> advances_{};
   float lineHeight_ = 0.0f;
 };
 
@@ -367,6 +376,24 @@ void CompareBreaks(const std::vector<Tovi::Media::LineRecord>& toolkit, const st
   std::printf("\n");
 }
 
+// The whole text's width on one line by each side's advances.
+void CompareWidths(Tovi::Media::FontInterface& font, const FreeTypeAdvances& peer) {
+  static bool printed = false;
+  if (printed) {
+    return;
+  }
+  printed = true;
+  float peerWidth = 0.0f;
+  for (const char c : BenchText()) {
+    peerWidth += peer.AdvanceOf(static_cast<unsigned char>(c));
+  }
+  const float moduleWidth =
+      font.MeasureWidth(Utf8String(BenchText().c_str()), 2147483647, Tovi::Media::TextFormat(), nullptr);
+  std::printf("one-line width: font module %.0f px, FreeType %.1f px (%.2f%%)\n",
+              static_cast<double>(moduleWidth), static_cast<double>(peerWidth),
+              static_cast<double>((moduleWidth / peerWidth - 1.0f) * 100.0f));
+}
+
 void BM_TextLayout_FormattedText2(benchmark::State& state) {
   ModuleFontHost host;
   const FreeTypeAdvances peer;
@@ -379,6 +406,7 @@ void BM_TextLayout_FormattedText2(benchmark::State& state) {
   {
     Tovi::Media::FormattedText2 check(text, format, kColumnWidth, 100000.0f, nullptr, true);
     CompareBreaks(check.GetLines(), peer.Wrap(BenchText(), kColumnWidth));
+    CompareWidths(*format.GetFontFamily().GetHostFont(), peer);
   }
   std::size_t lines = 0;
   for (auto _ : state) {
@@ -405,12 +433,20 @@ void BM_TextLayout_FreeTypeDirect(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 
-BENCHMARK(BM_TextLayout_FormattedText2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TextLayout_FreeTypeDirect)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
+// TEXT_LAYOUT_ITERATIONS=N runs each side exactly N times (for instruction
+// counts under callgrind: a run of N less a run of 1).
 int main(int argc, char** argv) {
+  const char* fixed = std::getenv("TEXT_LAYOUT_ITERATIONS");
+  for (auto [name, function] : {std::pair{"BM_TextLayout_FormattedText2", &BM_TextLayout_FormattedText2},
+                                std::pair{"BM_TextLayout_FreeTypeDirect", &BM_TextLayout_FreeTypeDirect}}) {
+    benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, function);
+    registered->Unit(benchmark::kMicrosecond);
+    if (fixed != nullptr) {
+      registered->Iterations(std::strtoll(fixed, nullptr, 10));
+    }
+  }
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);

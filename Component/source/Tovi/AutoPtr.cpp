@@ -1,20 +1,11 @@
 #include "Component/source/Tovi/AutoPtr.h"
 
-#include <algorithm>
-
 namespace Tovi {
 
-AutoPtrBase::AutoPtrBase(AutoPtrRegistry& registry) : registry_(registry) {
-  registry_.Add(this);
-}
-
-AutoPtrBase::~AutoPtrBase() {
-  registry_.Remove(this);
-}
-
-AutoPtrRegistry& AutoPtrRegistry::GetProcessRegistry() {
-  static AutoPtrRegistry registry;
-  return registry;
+void AutoPtrBase::Enlist() {
+  if (!listed_) {
+    registry_.Add(this);
+  }
 }
 
 void ReleaseAllAutoPtrs() {
@@ -23,26 +14,48 @@ void ReleaseAllAutoPtrs() {
 
 void AutoPtrRegistry::Add(AutoPtrBase* pointer) {
   const std::lock_guard lock(mutex_);
-  pointers_.push_back(pointer);
+  if (pointer->listed_) {
+    return;
+  }
+  pointer->previous_ = last_;
+  pointer->next_ = nullptr;
+  if (last_ != nullptr) {
+    last_->next_ = pointer;
+  } else {
+    first_ = pointer;
+  }
+  last_ = pointer;
+  pointer->listed_ = true;
+  ++count_;
 }
 
 void AutoPtrRegistry::Remove(AutoPtrBase* pointer) {
   const std::lock_guard lock(mutex_);
-  const auto it = std::find(pointers_.begin(), pointers_.end(), pointer);
-  if (it != pointers_.end()) {
-    pointers_.erase(it);
+  if (!pointer->listed_) {
+    return;
   }
+  if (pointer->previous_ != nullptr) {
+    pointer->previous_->next_ = pointer->next_;
+  } else {
+    first_ = pointer->next_;
+  }
+  if (pointer->next_ != nullptr) {
+    pointer->next_->previous_ = pointer->previous_;
+  } else {
+    last_ = pointer->previous_;
+  }
+  pointer->previous_ = nullptr;
+  pointer->next_ = nullptr;
+  pointer->listed_ = false;
+  --count_;
 }
 
 void AutoPtrRegistry::ReleaseAll() {
   const std::lock_guard lock(mutex_);
   for (;;) {
-    AutoPtrBase* owner = nullptr;
-    for (AutoPtrBase* pointer : pointers_) {
-      if (pointer->Get() != nullptr) {
-        owner = pointer;
-        break;
-      }
+    AutoPtrBase* owner = first_;
+    while (owner != nullptr && owner->Get() == nullptr) {
+      owner = owner->next_;
     }
     if (owner == nullptr) {
       return;
@@ -53,7 +66,7 @@ void AutoPtrRegistry::ReleaseAll() {
 
 std::size_t AutoPtrRegistry::GetCount() const {
   const std::lock_guard lock(mutex_);
-  return pointers_.size();
+  return count_;
 }
 
 }  // namespace Tovi

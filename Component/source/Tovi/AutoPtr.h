@@ -1,19 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
-#include <vector>
 
 #include "Component/source/Tovi/Object.h"
 
 namespace Tovi {
 
 // An owning pointer that a registry lists, so that the toolkit's teardown
-// can delete every object still owned (ReleaseAllAutoPtrs).
+// can delete every object still owned (ReleaseAllAutoPtrs). A pointer joins
+// the list the first time it owns something and stays until it is
+// destroyed; one that never owns anything costs the registry nothing.
 class AutoPtrBase {
  public:
-  explicit AutoPtrBase(class AutoPtrRegistry& registry);
+  explicit AutoPtrBase(class AutoPtrRegistry& registry) : registry_(registry) {}
   AutoPtrBase(const AutoPtrBase&) = delete;
   AutoPtrBase& operator=(const AutoPtrBase&) = delete;
+  // Leaves the registry's list when it joined it (defined below the
+  // registry, inline: line records make and drop many empty pointers).
   virtual ~AutoPtrBase();
 
   // Deletes the owned object and owns nothing.
@@ -22,17 +26,36 @@ class AutoPtrBase {
   virtual void Release() = 0;
   virtual Object* Get() const = 0;
 
+ protected:
+  // Joins the registry's list unless already there.
+  void Enlist();
+
  private:
+  friend class AutoPtrRegistry;
+
   AutoPtrRegistry& registry_;
+  // The place in the registry's list (guarded by its lock).
+  AutoPtrBase* previous_ = nullptr;
+  AutoPtrBase* next_ = nullptr;
+  bool listed_ = false;
 };
 
-// The list of live auto pointers. Re-entrant: an object deleted by
-// ReleaseAll may create or destroy auto pointers on the same thread.
+// The list of the auto pointers that have owned something, in the order
+// they joined; adding and removing are constant time. Re-entrant: an object
+// deleted by ReleaseAll may create or destroy auto pointers on the same
+// thread.
 class AutoPtrRegistry {
  public:
+  AutoPtrRegistry() = default;
+  AutoPtrRegistry(const AutoPtrRegistry&) = delete;
+  AutoPtrRegistry& operator=(const AutoPtrRegistry&) = delete;
+
   // The registry of the process, which the desktop's teardown empties; it
   // is built with the first auto pointer that uses it and lives until exit.
-  static AutoPtrRegistry& GetProcessRegistry();
+  static AutoPtrRegistry& GetProcessRegistry() {
+    static AutoPtrRegistry registry;
+    return registry;
+  }
 
   void Add(AutoPtrBase* pointer);
   void Remove(AutoPtrBase* pointer);
@@ -43,14 +66,26 @@ class AutoPtrRegistry {
 
  private:
   mutable std::recursive_mutex mutex_;
-  std::vector<AutoPtrBase*> pointers_;
+  AutoPtrBase* first_ = nullptr;
+  AutoPtrBase* last_ = nullptr;
+  std::size_t count_ = 0;
 };
+
+inline AutoPtrBase::~AutoPtrBase() {
+  if (listed_) {
+    registry_.Remove(this);
+  }
+}
 
 template <class T>
 class AutoPtr final : public AutoPtrBase {
  public:
   explicit AutoPtr(T* object = nullptr) : AutoPtr(AutoPtrRegistry::GetProcessRegistry(), object) {}
-  explicit AutoPtr(AutoPtrRegistry& registry, T* object = nullptr) : AutoPtrBase(registry), object_(object) {}
+  explicit AutoPtr(AutoPtrRegistry& registry, T* object = nullptr) : AutoPtrBase(registry), object_(object) {
+    if (object_ != nullptr) {
+      Enlist();
+    }
+  }
   ~AutoPtr() override { delete object_; }
 
   void Reset() override { Reset(nullptr); }
@@ -61,6 +96,9 @@ class AutoPtr final : public AutoPtrBase {
     }
     T* old = object_;
     object_ = object;
+    if (object_ != nullptr) {
+      Enlist();
+    }
     delete old;
   }
   void Release() override { object_ = nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -90,6 +91,18 @@ class DrawingContext {
     static_cast<void>(color);
     static_cast<void>(edge);
   }
+
+  // Drawing groups and colour stacks: a colour pushed tints what follows
+  // until popped, a parameter block is handed to the host unchanged (its
+  // bytes mean what the host makes of them) and a group ends what the
+  // calls since the last group drew. Hosts without them ignore them.
+  virtual void PushColor(const ColorComponents& color) { static_cast<void>(color); }
+  virtual void PopColor() {}
+  virtual void SetParameterBlock(const void* bytes, std::size_t count) {
+    static_cast<void>(bytes);
+    static_cast<void>(count);
+  }
+  virtual void EndGroup() {}
 
  private:
   LayoutScale layoutScale_{1.0F, 1.0F};

@@ -91,11 +91,15 @@ TEST(AutoPtrTest, ResetReleaseAndReleaseAll) {
   auto* inner = new Tovi::AutoPtr<Tracked>(registry, new Tracked(deaths));
   Tovi::AutoPtr<Tracked> outer(registry, new Tracked(deaths, inner));
   Tovi::AutoPtr<Tracked> empty(registry);
-  EXPECT_EQ(registry.GetCount(), 3u);
+  EXPECT_EQ(registry.GetCount(), 2u) << "a pointer that never owned anything is not listed";
   registry.ReleaseAll();
   EXPECT_EQ(deaths, 2);
   EXPECT_EQ(outer.Get(), nullptr);
-  EXPECT_EQ(registry.GetCount(), 2u) << "the emptied pointers stay registered";
+  EXPECT_EQ(registry.GetCount(), 1u) << "the emptied pointer stays registered, the destroyed one left";
+  empty.Reset(new Tracked(deaths));
+  EXPECT_EQ(registry.GetCount(), 2u) << "owning something lists it";
+  registry.ReleaseAll();
+  EXPECT_EQ(deaths, 3);
 }
 
 TEST(AutoPtrTest, PointersWithoutARegistryJoinTheProcessRegistry) {
@@ -106,7 +110,7 @@ TEST(AutoPtrTest, PointersWithoutARegistryJoinTheProcessRegistry) {
   Tovi::AutoPtr<Tracked> owned(new Tracked(deaths));
   {
     Tovi::AutoPtr<Tracked> empty;
-    EXPECT_EQ(process.GetCount(), before + 2);
+    EXPECT_EQ(process.GetCount(), before + 1);
   }
   EXPECT_EQ(process.GetCount(), before + 1);
   Tovi::ReleaseAllAutoPtrs();
