@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "Component/source/Tovi/AutoPtr.h"
 #include "Component/source/Tovi/MutexContainer.h"
 #include "Component/source/Tovi/UIElement.h"
@@ -100,6 +103,39 @@ TEST(AutoPtrTest, ResetReleaseAndReleaseAll) {
   EXPECT_EQ(registry.GetCount(), 2u) << "owning something lists it";
   registry.ReleaseAll();
   EXPECT_EQ(deaths, 3);
+}
+
+// Deletes log their names, so the teardown's order can be read.
+class Named : public Tovi::Object {
+ public:
+  Named(std::string name, std::string& log) : name_(std::move(name)), log_(log) {}
+  ~Named() override { log_ += name_; }
+
+ private:
+  std::string name_;
+  std::string& log_;
+};
+
+// The list keeps the order in which pointers first owned something, and a
+// pointer destroyed from the middle, the front or the back leaves it whole.
+TEST(AutoPtrTest, ReleaseAllFollowsTheOrderOfFirstOwnership) {
+  Tovi::AutoPtrRegistry registry;
+  std::string log;
+  Tovi::AutoPtr<Named> late(registry);
+  auto* first = new Tovi::AutoPtr<Named>(registry, new Named("F", log));
+  Tovi::AutoPtr<Named> a(registry, new Named("a", log));
+  auto* middle = new Tovi::AutoPtr<Named>(registry, new Named("M", log));
+  Tovi::AutoPtr<Named> b(registry, new Named("b", log));
+  auto* last = new Tovi::AutoPtr<Named>(registry, new Named("L", log));
+  late.Reset(new Named("c", log));
+  delete middle;
+  delete first;
+  EXPECT_EQ(log, "MF");
+  delete last;
+  EXPECT_EQ(registry.GetCount(), 3u);
+  log.clear();
+  registry.ReleaseAll();
+  EXPECT_EQ(log, "abc");
 }
 
 TEST(AutoPtrTest, PointersWithoutARegistryJoinTheProcessRegistry) {

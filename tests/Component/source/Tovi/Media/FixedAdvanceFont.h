@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,7 +57,6 @@ class FixedAdvanceFont : public Media::FontInterface {
               FontAttribute*, std::vector<Media::LineRecord>& lines) override {
     static_cast<void>(maxHeight);
     ++layoutCalls;
-    lastWidths = widths;
     const float scale = format.GetScale();
     const std::vector<Glyph> glyphs = Decode(text, characterLimit);
     characterLimit = 0;
@@ -133,9 +133,9 @@ class FixedAdvanceFont : public Media::FontInterface {
 
   float GetLineHeight(const Media::TextFormat&) override { return kLineHeight; }
 
-  int layoutCalls = 0;
-  int measureCalls = 0;
-  std::vector<float> lastWidths;
+  // Counted from every thread that lays text out with this font.
+  std::atomic<int> layoutCalls{0};
+  std::atomic<int> measureCalls{0};
 
  private:
   struct Glyph {
