@@ -425,6 +425,13 @@ void InputElement::TranslateInputBindings(RoutedEventArgs& args) {
 TOVI_INPUT_CLASS_HANDLERS(TOVI_INPUT_CLASS_HANDLER_DEF)
 #undef TOVI_INPUT_CLASS_HANDLER_DEF
 
+// g++ sees the guard's address left in `dispatches_` on the return after the
+// element's destruction; there is no element left to hold it then, and on
+// every other path the link is taken back before the guard goes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
 void InputElement::ClaimExecuted(RoutedEventArgs& args) {
   if (commands_ == nullptr || commands_->IsEmpty()) {
     InvokeHandlers(args);
@@ -443,6 +450,9 @@ void InputElement::ClaimExecuted(RoutedEventArgs& args) {
     args.handled = 1;
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 const SharedItemContainer<SharedItem>& InputElement::GetCommands() {
   if (commands_ == nullptr) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Component/source/Tovi/Controls/DesktopState.h"
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
 #include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/RoutedEvents.h"
@@ -392,6 +393,48 @@ TEST_F(PopupOnDesktopTest, JoinsTheDesktopAndTakesItsWindowsDrawOrder) {
   window.RemoveVisualChild(panel);
   desktop_.RemoveLogicalChild(window);
   desktop_.RemoveVisualChild(window);
+}
+
+// The popup's scale is its declaring element's: below a desktop at scale 2
+// the offsets move it twice as far and the child may grow to twice the
+// maxima, while the target's own position and height are already pixels.
+TEST_F(PopupOnDesktopTest, TheOffsetsAndTheChildsMaximaFollowTheLayoutScale) {
+  ProbeElement panel;
+  Tovi::Test::Nest(desktop_, panel);
+  ProbeElement target;
+  target.Arrange(Rect{40, 20, 40, 20});
+  desktop_.SetLayoutScale(2.0f, 1.6f, 2.0f);
+  {
+    Popup popup;
+    panel.AddLogicalChild(popup);
+    ASSERT_FLOAT_EQ(2.0f, popup.GetLayoutScale());
+    ProbeElement child;
+    child.content = Size{80, 30};
+    popup.SetChild(&child, false);
+    popup.SetSkinSize(Size{});
+    popup.SetMaxWidth(120);
+    popup.SetMaxHeight(90);
+    popup.SetPlacementTarget(&target);
+    popup.SetHorizontalOffset(7);
+    popup.SetVerticalOffset(5);
+    // At the offered rectangle's corner: narrower than the offer (MaxWidth),
+    // it would otherwise be centred in it.
+    popup.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
+    popup.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
+    popup.Measure(Size{200, 200});
+    EXPECT_FLOAT_EQ(240, child.lastConstraint.width) << "MaxWidth x scale";
+    EXPECT_FLOAT_EQ(180, child.lastConstraint.height) << "MaxHeight x scale";
+    popup.Arrange(Rect{0, 0, 200, 200});
+    const Rect placed = Tovi::Test::Placed(popup);
+    EXPECT_FLOAT_EQ(40 + 7 * 2, placed.x) << "target x + horizontal offset x scale";
+    EXPECT_FLOAT_EQ(20 + 5 * 2 + 20, placed.y) << "target y + vertical offset x scale + target height";
+    popup.SetChild(nullptr, false);
+    panel.RemoveLogicalChild(popup);
+    desktop_.RemoveVisualChild(popup);
+  }
+  Tovi::Controls::DesktopState::Get().Reset();
+  desktop_.RemoveLogicalChild(panel);
+  desktop_.RemoveVisualChild(panel);
 }
 
 TEST_F(PopupOnDesktopTest, AnOpenPopupTakesThePointerBeforeItsWindow) {
