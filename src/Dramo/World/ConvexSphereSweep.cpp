@@ -66,10 +66,13 @@ struct Simplex {
 // The point of the affine hull of the subset nearest the origin, when its
 // weights are all positive (it then lies in the subset's hull).
 bool NearestInSubset(const Simplex& simplex, unsigned subset, D3& out) {
-  int index[4];
+  int index[4] = {};
   int k = 0;
   for (int i = 0; i < simplex.count; ++i)
     if ((subset >> i) & 1u) index[k++] = i;
+  if (k == 0) {
+    return false;  // an empty subset has no hull to be nearest in
+  }
   const D3& y0 = simplex.y[index[0]];
   if (k == 1) {
     out = y0;
