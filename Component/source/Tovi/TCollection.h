@@ -34,6 +34,15 @@ class TCollection {
     Notify(removed_, element);
   }
 
+  // Takes the element out without telling the owner: for an element being
+  // destroyed, which no callback may reach any more. Only its address is read.
+  void Forget(const Element& element) {
+    const auto found = std::find(items_.begin(), items_.end(), &element);
+    if (found != items_.end()) {
+      items_.erase(found);
+    }
+  }
+
   bool Contains(const Element& element) const {
     return std::find(items_.begin(), items_.end(), &element) != items_.end();
   }

@@ -63,6 +63,19 @@ Panel::~Panel() {
     }
     delete child;
   }
+  // The other children belong to someone else and leave now, whole, as on
+  // any removal. Left for the visual base's teardown they would be stripped
+  // of every visual below them (a content control of its presenter and the
+  // label or element it shows), which nothing deletes afterwards. A removal
+  // handler may remove or destroy a later one: only those still in the list
+  // are touched.
+  const std::vector<FrameworkElement*> unowned = visualChildren_;
+  for (FrameworkElement* child : unowned) {
+    if (std::find(visualChildren_.begin(), visualChildren_.end(), child) != visualChildren_.end() &&
+        child->GetVisualParent() == this) {
+      RemoveVisualChild(*child);
+    }
+  }
   children_.SetOwner(nullptr);
 }
 
@@ -125,13 +138,29 @@ void Panel::OnVisualChildrenChanged(Visual* added, Visual* removed) {
     std::erase(arrangeOrder_, child);
     arrangeOrder_.push_back(child);
   }
-  if (auto* child = dynamic_cast<FrameworkElement*>(removed)) {
-    std::erase(visualChildren_, child);
-    std::erase(arrangeOrder_, child);
-    // Removing the visual child through the element removes it from
-    // Children too (the removed callback then finds it no visual child).
-    children_.Remove(*child);
+  if (removed == nullptr) {
+    return;
   }
+  // Found by address: a child being destroyed reaches here from its visual
+  // base, when it is no framework element any more, and must leave every
+  // list all the same (layout would walk it, and an owned one would be
+  // deleted twice).
+  const auto found = std::find_if(visualChildren_.begin(), visualChildren_.end(),
+                                  [removed](FrameworkElement* child) { return child == removed; });
+  if (found == visualChildren_.end()) {
+    return;
+  }
+  FrameworkElement* const child = *found;
+  visualChildren_.erase(found);
+  std::erase(arrangeOrder_, child);
+  if (dynamic_cast<FrameworkElement*>(removed) == nullptr) {
+    std::erase(ownedChildren_, child);
+    children_.Forget(*child);
+    return;
+  }
+  // Removing the visual child through the element removes it from
+  // Children too (the removed callback then finds it no visual child).
+  children_.Remove(*child);
 }
 
 void Panel::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {

@@ -19,8 +19,9 @@ using ChildSnapshot = InlineList<FrameworkElement*, 16>;
 // The base of the layout containers: the public "Children" collection, the
 // visual children in the order they joined (and a copy re-sorted by item
 // index for stacking panels), and the items controls hosting their items in
-// it. Children handed over as owned are deleted with the panel. On its own
-// a panel lays every child over its whole area.
+// it. Children handed over as owned are deleted with the panel, the others
+// only removed, whole. On its own a panel lays every child over its whole
+// area.
 class Panel : public FrameworkElement, public Markup::IAddChild {
  public:
   using ChildCollection = TCollection<Panel, FrameworkElement>;
