@@ -58,6 +58,10 @@ TalmereActor::~TalmereActor() {
 }
 
 ActorEventSink* TalmereActor::GetMainLink() const {
+  // An actor's own sink belongs to the main module as the world's link does:
+  // once the module has left (the program's end frees it while this thread
+  // still runs its last updates) neither is used.
+  if (world_ != nullptr && world_->HasMainModuleLeft()) return nullptr;
   if (events_ != nullptr) return events_;
   return world_ != nullptr ? world_->GetMainLink() : nullptr;
 }

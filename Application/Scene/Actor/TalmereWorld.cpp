@@ -305,6 +305,8 @@ void TalmereWorld::DumpResourceTree(YORB::Ulka::Engine::Dw::SceneGraph::Resource
 void TalmereWorld::SetMainModule(Main::MainModule* mainModule) {
   // Without a main module the link would outlive its receiver.
   mainLink_ = mainModule != nullptr ? setup_.mainLink : nullptr;
+  mainModuleLeft_ = mainModule == nullptr && hadMainModule_;
+  hadMainModule_ = hadMainModule_ || mainModule != nullptr;
 }
 
 void TalmereWorld::OnScenePacket(std::uint16_t type, std::uint32_t id, const void* payload,

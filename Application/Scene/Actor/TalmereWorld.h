@@ -242,6 +242,9 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
 
   // The main-thread link; null: events are refused.
   ActorEventSink* GetMainLink() const { return mainLink_; }
+  // True once a main module was set and has since been taken away: its
+  // receivers are gone, also those an actor was given as its own sink.
+  bool HasMainModuleLeft() const { return mainModuleLeft_; }
   void SetMainLink(ActorEventSink* link) { mainLink_ = link; }
 
   // The world's own operations.
@@ -333,6 +336,8 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
 
   TalmereWorldSetup setup_;
   ActorEventSink* mainLink_ = nullptr;
+  bool hadMainModule_ = false;
+  bool mainModuleLeft_ = false;
   std::unique_ptr<Misc::TalmereTextureManager> textures_;
   std::unique_ptr<Misc::TalmereSoundModule> sound_;
   std::unique_ptr<TalmereActorSoundPlayer> soundPlayer_;

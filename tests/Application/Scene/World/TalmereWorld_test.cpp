@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../Actor/RecordingActor.h"
+#include "Application/Scene/Actor/ActorEventSink.h"
 #include "Application/Scene/Actor/CutManagerInterface.h"
+#include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/World/LogoTextureRequests.h"
 #include "Application/Scene/World/SceneWorldPhysics.h"
@@ -171,6 +175,66 @@ TEST(TalmereWorld, TheScenePassesRunInTheFrameOrder) {
                                                   "24--1056964607:resetPhysics", "24--1056964607:modifyJoint",
                                                   "24--1056964607:updateEnd"}));
   EXPECT_EQ(log.destroyed.size(), 1u) << "deleted at the frame step";
+}
+
+// Records what reaches the main thread.
+class CountingSink final : public Application::Scene::Actor::ActorEventSink {
+ public:
+  bool SendActorEvent(std::uint32_t, std::int32_t code, const void*, std::uint32_t) override {
+    codes.push_back(code);
+    return true;
+  }
+  std::vector<std::int32_t> codes;
+};
+
+// At the program's end the main module (and every receiver it owns) is freed
+// while the scene thread still runs its last updates: an actor that was
+// given a sink of its own must stop using it once the world hears the module
+// left, as the world's own link does; before any module was set it sends.
+TEST(TalmereWorld, AnActorsOwnSinkIsDroppedOnceTheMainModuleLeft) {
+  SceneActorTest::HookLog log;
+  CountingSink worldSink;
+  TalmereWorldSetup setup;
+  setup.mainLink = &worldSink;
+  setup.registerCreators = [&log](TalmereWorld&, SceneActorTest::TalmereActorFactory& factory) {
+    SceneActorTest::RegisterRecording(factory, 24, &log);
+  };
+  TalmereWorld world(setup);
+  const std::uint32_t kind = 24;
+  world.DispatchPacket(12, 0xC1000001, &kind, 4);
+  Application::Scene::Actor::TalmereActor* actor = world.GetTalmereActorContainer()->FindActor(0xC1000001u);
+  ASSERT_NE(actor, nullptr);
+  CountingSink ownSink;
+  actor->SetEventSink(&ownSink);
+  // Only told apart from null, never followed.
+  alignas(16) static std::byte moduleStandIn[16];
+  auto* const module = reinterpret_cast<Application::Main::MainModule*>(moduleStandIn);
+  const std::int32_t value = 0;
+  const struct {
+    const char* name;
+    bool setModule;
+    Application::Main::MainModule* module;
+    bool sends;
+  } steps[] = {
+      {"no module set yet: its own sink", false, nullptr, true},
+      {"no module told yet: its own sink", true, nullptr, true},
+      {"a module present", true, module, true},
+      {"the module left", true, nullptr, false},
+      {"still gone on the next update", true, nullptr, false},
+      {"a module again", true, module, true},
+  };
+  std::int32_t code = 0;
+  std::vector<std::int32_t> expected;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.setModule) world.SetMainModule(step.module);
+    ++code;
+    EXPECT_EQ(actor->SendEvent(code, &value, sizeof value), step.sends);
+    if (step.sends) expected.push_back(code);
+  }
+  EXPECT_EQ(ownSink.codes, expected);
+  EXPECT_TRUE(worldSink.codes.empty()) << "the actor's own sink takes its events";
+  actor->SetEventSink(nullptr);
 }
 
 }  // namespace
