@@ -21,6 +21,14 @@ ToviInterface::~ToviInterface() {
   gCurrentHost.store(nullptr);
 }
 
+Yorb::Misc::Utf8String ToviInterface::ResolveText(const Yorb::Misc::Utf8String& text,
+                                                  const Yorb::Misc::Utf8String& propertyName,
+                                                  DependencyObject& element) {
+  static_cast<void>(propertyName);
+  static_cast<void>(element);
+  return text;
+}
+
 ToviInterface* ToviInterface::GetInstance() {
   return gCurrentHost.load();
 }

@@ -47,6 +47,13 @@ class ToviInterface {
                                              const Yorb::Misc::Utf8String& propertyName,
                                              DependencyObject& object) = 0;
   virtual void CancelReference(DependencyObject& object, const Yorb::Misc::Utf8String& propertyName) = 0;
+  // The text to show for a property whose current text begins with '@', on
+  // an element whose texts the host manages: controls store a different
+  // answer as the property's value and lay out and draw again. A host that
+  // manages no texts answers the text unchanged.
+  virtual Yorb::Misc::Utf8String ResolveText(const Yorb::Misc::Utf8String& text,
+                                             const Yorb::Misc::Utf8String& propertyName,
+                                             DependencyObject& element);
   virtual void ObjectDestroyed(DependencyObject& object) = 0;
   virtual void PlaySound(std::int32_t sound, std::int32_t option, float volume, const Vector& position) = 0;
   virtual void StopSound(std::int32_t sound) = 0;

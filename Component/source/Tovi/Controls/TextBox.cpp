@@ -17,6 +17,7 @@
 #include "Component/source/Tovi/Media/SolidColorBrush.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/ToviInterface.h"
 #include "Component/source/Tovi/ValueText.h"
 
 namespace Tovi::Controls {
@@ -213,7 +214,10 @@ void TextBox::OnInitialized() {
   GetScrollInfo().SetExtentHeight(EmptyLineHeight());
   GetScrollInfo().SetExtentWidth(GetScrollInfo().IsCaretEnabled() ? caretWidth_ : 0.0f);
   initialized_ = true;
-  if (!GetText().IsEmpty()) {
+  // A host-managed text arrives as the host's answer, which loads itself;
+  // any other text (or an answer equal to it) is loaded as it is, so the
+  // document always holds what "Text" says.
+  if (!GetText().IsEmpty() && !ResolveTextReference()) {
     LoadText();
   }
   UpdateWrapWidth();
@@ -315,6 +319,32 @@ void TextBox::LoadText() {
   CoreInsert(text, caret);
   RaiseTextChanged();
   SetCaretIndex(caret);
+}
+
+bool TextBox::ResolveTextReference() {
+  const Utf8String current = GetText();
+  if (resolvingText_ || current.GetByteAt(0) != '@') {
+    return false;
+  }
+  ToviInterface* host = ToviInterface::GetInstance();
+  if (host == nullptr || ToviInterface::IsHostReleased()) {
+    return false;
+  }
+  // Storing the answer reloads the document through "Text"'s own handling;
+  // an answer that again begins with '@' is shown as it is rather than asked
+  // about again, so one change asks the host once.
+  struct ResolvingReset {
+    bool& flag;
+    ~ResolvingReset() { flag = false; }
+  } reset{resolvingText_};
+  resolvingText_ = true;
+  const Utf8String answer = host->ResolveText(current, Utf8String("Text"), *this);
+  if (answer.Equals(current) || !SetText(answer)) {
+    return false;
+  }
+  InvalidateMeasure();
+  InvalidateVisual();
+  return true;
 }
 
 void TextBox::RaiseTextChanged() {
@@ -620,6 +650,7 @@ void TextBox::OnTextBoxPropertyChanged(PropertyId id) {
     case kTextId:
       if (initialized_ && !storingText_) {
         LoadText();
+        ResolveTextReference();
       }
       break;
     case kTextWrappingId:

@@ -208,7 +208,9 @@ class TextBox : public Primitives::TextBoxBase {
   std::int32_t LastPosition() const;
   EditResult CoreInsert(const Yorb::Misc::Utf8String& text, std::int32_t& caret);
   void LoadText();
-  void ResolveTextReference();
+  // Asks the host for the text to show when "Text" begins with '@' and
+  // stores a different answer (which loads it); true when it stored one.
+  bool ResolveTextReference();
   void RaiseTextChanged();
   void RefreshTextFormat();
   void UpdateLineMetrics();
@@ -263,6 +265,8 @@ class TextBox : public Primitives::TextBoxBase {
   // Set while an edit stores the document's text in "Text", so the value's
   // own handling does not load it back.
   bool storingText_ = false;
+  // Set while the host's answer for an '@' text is asked for and stored.
+  bool resolvingText_ = false;
   // Set while one of the alignment pairs hands its value to the other.
   bool syncingAlignment_ = false;
 };
