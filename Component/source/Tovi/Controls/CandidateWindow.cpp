@@ -32,14 +32,9 @@ CandidateWindow::CandidateWindow(CandidateProvider* provider) : provider_(provid
   }
 }
 
-CandidateWindow::~CandidateWindow() {
-  // The panel dies first (members go in reverse order); a panel that dies
-  // with unowned children still attached leaves each button's text label
-  // undeleted, so the buttons leave it beforehand.
-  for (CandidateButton& button : buttons_) {
-    panel_.GetChildren().Remove(button);
-  }
-}
+// The panel dies first (members go in reverse order) and lets go of the
+// buttons whole, so nothing is left to do here.
+CandidateWindow::~CandidateWindow() = default;
 
 void CandidateWindow::Notify(RoutedEventArgs& args) {
   InvokeEvent(args);
