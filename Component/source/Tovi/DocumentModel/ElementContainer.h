@@ -3,14 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
-#include <set>
+#include <map>
 #include <utility>
 
 namespace Tovi::DocumentModel {
 
 // The ordered lines of one document with their running totals, a cursor that
-// makes line-after-line access cost one list step, and the multiset of line
-// widths that answers the widest line at once.
+// makes line-after-line access cost one list step, and the count of lines per
+// width that answers the widest line at once (lines share a few widths, so
+// adding or removing a line seldom adds or removes an entry).
 //
 // Every query moves the cursor, also those that only read, so a container is
 // used by one thread at a time. Offsets and indices are unsigned; an index of
@@ -30,7 +31,7 @@ class ElementContainer {
   std::uint32_t GetCount() const { return static_cast<std::uint32_t>(elements_.size()); }
   std::int32_t GetTotalLength() const { return totalLength_; }
   float GetTotalHeight() const { return totalHeight_; }
-  float GetMaxWidth() const { return widths_.empty() ? 0.0f : *widths_.rbegin(); }
+  float GetMaxWidth() const { return widths_.empty() ? 0.0f : widths_.rbegin()->first; }
 
   // The offset of the first character of the element at index; -1 at or past
   // the count, 0 for an empty container.
@@ -150,7 +151,7 @@ class ElementContainer {
     }
     totalLength_ += length;
     totalHeight_ += height;
-    widths_.insert(WidthKey(width));
+    ++widths_[WidthKey(width)];
     return length;
   }
 
@@ -168,7 +169,7 @@ class ElementContainer {
         removed += it->GetLength();
         totalHeight_ -= it->GetHeight();
         const auto width = widths_.find(WidthKey(it->GetWidth()));
-        if (width != widths_.end()) {
+        if (width != widths_.end() && --width->second == 0) {
           widths_.erase(width);
         }
         it = elements_.erase(it);
@@ -185,8 +186,8 @@ class ElementContainer {
   }
 
  private:
-  // A width as the multiset keeps it: an unordered value would break its
-  // order, so it counts as 0.
+  // A width as the count keeps it: an unordered value would break its order,
+  // so it counts as 0.
   static float WidthKey(float width) { return std::isnan(width) ? 0.0f : width; }
 
   bool HoldsOffset(std::uint32_t offset) const {
@@ -216,7 +217,7 @@ class ElementContainer {
     cursorTop_ -= cursor_->GetHeight();
   }
 
-  std::multiset<float> widths_;
+  std::map<float, std::uint32_t> widths_;
   std::list<T> elements_;
   typename std::list<T>::iterator cursor_;
   std::uint32_t cursorOffset_ = 0;
