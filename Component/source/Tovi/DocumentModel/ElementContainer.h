@@ -4,14 +4,21 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory_resource>
 #include <utility>
+
+#include "Component/source/Tovi/DocumentModel/NodePool.h"
 
 namespace Tovi::DocumentModel {
 
 // The ordered lines of one document with their running totals, a cursor that
 // makes line-after-line access cost one list step, and the count of lines per
 // width that answers the widest line at once (lines share a few widths, so
-// adding or removing a line seldom adds or removes an entry).
+// adding or removing a line seldom adds or removes an entry). The list's and
+// the count's nodes come from a pool of the container's own: a re-wrap frees
+// and makes hundreds of lines, and the pool hands the freed nodes out again
+// without the general allocator (its memory goes back when the container
+// does).
 //
 // Every query moves the cursor, also those that only read, so a container is
 // used by one thread at a time. Offsets and indices are unsigned; an index of
@@ -217,9 +224,11 @@ class ElementContainer {
     cursorTop_ -= cursor_->GetHeight();
   }
 
-  std::map<float, std::uint32_t> widths_;
-  std::list<T> elements_;
-  typename std::list<T>::iterator cursor_;
+  // Declared first: the list and the count give their nodes back to it.
+  NodePool pool_;
+  std::pmr::map<float, std::uint32_t> widths_{&pool_};
+  std::pmr::list<T> elements_{&pool_};
+  typename std::pmr::list<T>::iterator cursor_;
   std::uint32_t cursorOffset_ = 0;
   std::uint32_t cursorIndex_ = 0;
   std::int32_t totalLength_ = 0;
