@@ -1,15 +1,24 @@
-// Wrapping a long text through the toolkit's laid-out text: 20,000 generated
-// Latin characters broken into lines of a 300-pixel column in DejaVu Sans at
-// 16 px, as a multi-line FormattedText2 (width 300) over a host font that
-// sits on the font module (a bitmap font written from the TTF with the font
-// file writer in the set-up). The peer measures with FreeType directly
+// Wrapping a long text through the toolkit's laid-out text and documents:
+// 20,000 generated Latin characters broken into lines of a 300-pixel column
+// in DejaVu Sans at 16 px, over a host font that sits on the font module (a
+// bitmap font written from the TTF with the font file writer in the set-up,
+// bench/Tovi/ModuleTextFont.h). The peer measures with FreeType directly
 // (FT_Get_Advance on the same TTF and size, advances cached) and breaks with
 // the same greedy rule into a plain list of lines: the floor of the work.
-// Both break after spaces (which hang past the column) and break a word
-// wider than the column by character. The set-up compares both line lists
-// and prints where they differ: the written font keeps whole-pixel advances,
-// FreeType's are fractional. Ends with the ratio; run with
-// --benchmark_repetitions=N (medians are used).
+// Both break after spaces (which hang past the column), at '\n' and by
+// character inside a word wider than the column.
+//
+// Side by side:
+// - one paragraph as a multi-line FormattedText2 (width 300) against the peer;
+// - the same text in paragraphs of 300 to 700 characters, as typed text
+//   has them, in a text box's documents (a WrapTextDocument over a
+//   LineTextDocument): the full wrap (a new layout width) against the peer
+//   over the same text, and one character typed mid-text (typed and taken
+//   out again, so that every iteration starts from the same text; one edit
+//   is half of that) against the full wrap.
+// The set-up compares the line lists and prints where they differ: the
+// written font keeps whole-pixel advances, FreeType's are fractional. Ends
+// with the ratios; run with --benchmark_repetitions=N (medians are used).
 
 #include <benchmark/benchmark.h>
 
@@ -21,66 +30,39 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "Component/source/Font/BitmapFont.h"
-#include "Component/source/Font/FontData.h"
-#include "Component/source/Font/FontSource.h"
+#include "Component/source/Tovi/DocumentModel/LineTextDocument.h"
+#include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
 #include "Component/source/Tovi/Media/FontFamily.h"
 #include "Component/source/Tovi/Media/FontInterface.h"
 #include "Component/source/Tovi/Media/FormattedText2.h"
 #include "Component/source/Tovi/Media/LineRecord.h"
 #include "Component/source/Tovi/Media/TextFormat.h"
-#include "Component/source/Tovi/ToviInterface.h"
 #include "bench/Misc/RatioSummary.h"
-#include "tools/Font/FontWriter.h"
+#include "bench/Tovi/ModuleTextFont.h"
 
 namespace {
 
+using BenchSupport::ToviText::GreedyWrap;
+using BenchSupport::ToviText::kColumnWidth;
+using BenchSupport::ToviText::kDejaVuSans;
+using BenchSupport::ToviText::kPixelSize;
+using BenchSupport::ToviText::ModuleFontHost;
+using Tovi::DocumentModel::LineTextDocument;
+using Tovi::DocumentModel::WrapTextDocument;
 using Yorb::Misc::Utf8String;
 
-constexpr const char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr std::int32_t kPixelSize = 16;
-constexpr std::uint32_t kFontFileId = 0x000C0004;
-constexpr float kColumnWidth = 300.0f;
-constexpr std::size_t kTextLength = 20000;
-// Widths from here on are "no limit".
-constexpr float kUnbounded = 1e9f;
-
-// Words of varied length joined by spaces, with a comma or a full stop now
-// and then, from a fixed linear congruential sequence.
-std::string GenerateText() {
-  static const char* const kWords[] = {
-      "lorem",     "ipsum",   "dolor",     "sit",     "amet",   "consectetur", "adipiscing",
-      "elit",      "sed",     "do",        "eiusmod", "tempor", "ut",          "labore",
-      "et",        "magna",   "aliqua",    "enim",    "ad",     "minim",       "veniam",
-      "quis",      "nostrud", "ullamco",   "laboris", "nisi",   "aliquip",     "ex",
-      "ea",        "commodo", "consequat", "Duis",    "aute",   "irure",       "reprehenderit",
-      "voluptate", "velit",   "esse",      "cillum",  "fugiat"};
-  constexpr std::size_t kWordCount = sizeof kWords / sizeof kWords[0];
-  std::string text;
-  std::uint32_t state = 12345;
-  while (text.size() < kTextLength) {
-    state = state * 1103515245u + 12345u;
-    text += kWords[(state >> 8) % kWordCount];
-    const std::uint32_t mark = (state >> 20) % 16;
-    if (mark == 0) {
-      text += ".";
-    } else if (mark == 1) {
-      text += ",";
-    }
-    text += ' ';
-  }
-  text.resize(kTextLength);
+const std::string& PlainText() {
+  static const std::string text = BenchSupport::ToviText::GenerateText(false);
   return text;
 }
 
-const std::string& BenchText() {
-  static const std::string text = GenerateText();
+const std::string& ParagraphText() {
+  static const std::string text = BenchSupport::ToviText::GenerateText(true);
   return text;
 }
 
@@ -88,208 +70,6 @@ struct PlainLine {
   std::int32_t byteStart;
   std::int32_t byteLength;
   float width;
-};
-
-// The greedy break both sides use, over ASCII text, with `advance` giving a
-// byte's advance (in whatever unit the side measures: whole pixels for the
-// font module, fractional ones for FreeType): a word goes on the line when
-// it fits or the line is empty, the spaces after it hang, a word wider than
-// the column breaks by character.
-template <class Unit, class Advance, class Emit>
-void GreedyWrap(const char* bytes, std::int32_t length, Unit limit, const Advance& advance,
-                const Emit& emit) {
-  std::int32_t index = 0;
-  do {
-    const std::int32_t first = index;
-    Unit width = 0;
-    while (index < length) {
-      if (bytes[index] == ' ') {
-        width += advance(' ');
-        ++index;
-        continue;
-      }
-      std::int32_t end = index;
-      Unit wordWidth = 0;
-      while (end < length && bytes[end] != ' ') {
-        wordWidth += advance(static_cast<unsigned char>(bytes[end]));
-        ++end;
-      }
-      if (width + wordWidth <= limit) {
-        width += wordWidth;
-        index = end;
-        continue;
-      }
-      if (index != first) {
-        break;
-      }
-      do {
-        width += advance(static_cast<unsigned char>(bytes[index]));
-        ++index;
-      } while (index < end && width + advance(static_cast<unsigned char>(bytes[index])) <= limit);
-      break;
-    }
-    emit(first, index - first, static_cast<float>(width));
-  } while (index < length);
-}
-
-// --- the toolkit side: a host font over the font module ---
-
-// Answers the written font's one file request from memory.
-class MemoryFontSource : public Component::Font::FontSource {
- public:
-  explicit MemoryFontSource(const std::vector<std::uint8_t>& file) : file_(file) {}
-  bool RequestFile(std::uint32_t, Component::Font::FontData* listener) override {
-    listener_ = listener;
-    return true;
-  }
-  void ReleaseFile(std::uint32_t, Component::Font::FontData*) override {}
-  void Answer() {
-    if (listener_ != nullptr) {
-      listener_->OnReadDone(true, file_.data(), static_cast<std::uint32_t>(file_.size()));
-    }
-    listener_ = nullptr;
-  }
-
- private:
-  const std::vector<std::uint8_t>& file_;
-  Component::Font::FontData* listener_ = nullptr;
-};
-
-class StandInTextures : public Component::Font::FontTextureMaker {
- public:
-  Component::Draw::TextureObject* CreateTexture(const std::uint8_t*, std::uint32_t) override {
-    return reinterpret_cast<Component::Draw::TextureObject*>(&slot_);
-  }
-  void DestroyTexture(Component::Draw::TextureObject*) override {}
-
- private:
-  char slot_ = 0;
-};
-
-const FontTool::BuiltFont& WrittenFont() {
-  static const FontTool::BuiltFont built = [] {
-    FontTool::FontBuildOptions options;
-    options.fontPath = kDejaVuSans;
-    options.designSize = kPixelSize;
-    options.codes = FontTool::DefaultCharacterSet();
-    FontTool::BuiltFont font;
-    std::string error;
-    if (!FontTool::BuildFontFile(options, &font, &error)) {
-      font.file.clear();
-    }
-    return font;
-  }();
-  return built;
-}
-
-// The toolkit's host font over one bitmap font of the module: the module's
-// whole-pixel advances, kept per character as the program's font interface
-// keeps them, summed as integers, and the greedy break.
-class ModuleTextFont final : public Tovi::Media::FontInterface {
- public:
-  explicit ModuleTextFont(Component::Font::BitmapFont& font) : font_(font) {
-    for (std::size_t code = 0; code < advances_.size(); ++code) {
-      advances_[code] =
-          static_cast<float>(font_.GetGlyphAdvance(static_cast<std::uint32_t>(code), 0, 1.0f, 1.0f));
-    }
-    lineHeight_ = static_cast<float>(font_.GetLineHeight());
-  }
-
-  void Layout(Tovi::Size& size, const Utf8String& text, std::int32_t& characterLimit,
-              const std::vector<float>& widths, float, const Tovi::Media::TextFormat&, Tovi::FontAttribute*,
-              std::vector<Tovi::Media::LineRecord>& lines) override {
-    // Whole pixels: a line fits when its integer width is within the limit.
-    const float given = widths.empty() ? kUnbounded : widths.front();
-    const std::int32_t limit =
-        given >= kUnbounded ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(given);
-    characterLimit = 0;
-    float widest = 0.0f;
-    const auto advance = [this](unsigned char code) { return advances_[code]; };
-    lines.reserve(lines.size() + text.GetByteLength() / 32 + 1);
-    GreedyWrap(text.GetBuffer(), static_cast<std::int32_t>(text.GetByteLength()), limit, advance,
-               [&](std::int32_t start, std::int32_t length, float width) {
-                 lines.emplace_back(start, length, width, lineHeight_, length);
-                 characterLimit += length;
-                 widest = width > widest ? width : widest;
-               });
-    size = Tovi::Size{widest, lineHeight_ * static_cast<float>(lines.size())};
-  }
-  float MeasureWidth(const Utf8String& text, std::int32_t count, const Tovi::Media::TextFormat&,
-                     const Tovi::Media::FormattedText*) override {
-    float width = 0.0f;
-    const auto length = static_cast<std::int32_t>(text.GetByteLength());
-    for (std::int32_t i = 0; i < length && i < count; ++i) {
-      width += static_cast<float>(
-          advances_[static_cast<unsigned char>(text.GetByteAt(static_cast<std::uint32_t>(i)))]);
-    }
-    return width;
-  }
-  float GetLineHeight(const Tovi::Media::TextFormat&) override { return lineHeight_; }
-
- private:
-  Component::Font::BitmapFont& font_;
-  std::array<std::int32_t, 256> advances_{};
-  float lineHeight_ = 0.0f;
-};
-
-// The host: one module font for every family.
-class ModuleFontHost final : public Tovi::ToviInterface {
- public:
-  ModuleFontHost() {
-    const FontTool::BuiltFont& built = WrittenFont();
-    if (built.file.empty()) {
-      return;
-    }
-    data_ = new Component::Font::FontData(kFontFileId, false, &textures_);
-    MemoryFontSource source(built.file);
-    data_->Update(&source);
-    source.Answer();
-    data_->Prepare(true);
-    if (data_->GetState() != Component::Font::FontData::kReady) {
-      return;
-    }
-    data_->AddReference();
-    bitmap_ = std::make_unique<Component::Font::BitmapFont>(data_, kPixelSize);
-    bitmap_->IsReady(false);
-    font_ = std::make_unique<ModuleTextFont>(*bitmap_);
-  }
-  ~ModuleFontHost() override {
-    Tovi::Media::PurgeFontStores(false);
-    font_.reset();
-    bitmap_.reset();
-    if (data_ != nullptr) {
-      data_->RemoveReference();
-      delete data_;
-    }
-  }
-  bool Ready() const { return font_ != nullptr; }
-  const ModuleTextFont& Font() const { return *font_; }
-
-  Tovi::Media::FontInterface* CreateFont(std::int32_t, float) override { return font_.get(); }
-  void ReleaseFont(Tovi::Media::FontInterface*) override {}
-  Tovi::DrawingContext* CreateDrawingContext(Tovi::InputElement*) override { return nullptr; }
-  void ReleaseDrawingContext(Tovi::DrawingContext*) override {}
-  void AttachDrawingContext(Tovi::DrawingContext*, Tovi::DrawingContext*) override {}
-  bool RunModalStep() override { return false; }
-  Tovi::ResolvedReference ResolveReference(const Utf8String&, const Utf8String&,
-                                           Tovi::DependencyObject&) override {
-    return {};
-  }
-  void CancelReference(Tovi::DependencyObject&, const Utf8String&) override {}
-  void ObjectDestroyed(Tovi::DependencyObject&) override {}
-  void PlaySound(std::int32_t, std::int32_t, float, const Tovi::Vector&) override {}
-  void StopSound(std::int32_t) override {}
-  void SetInputMethodState(const std::uint8_t*) override {}
-  std::uint8_t* GetTextServiceState(std::uint8_t* state) override { return state; }
-  void SetTextServiceState(bool) override {}
-  void OnFrame() override {}
-  YORB::Ulka::Engine::Common::FrameTicks GetTime() override { return {}; }
-
- private:
-  StandInTextures textures_;
-  Component::Font::FontData* data_ = nullptr;
-  std::unique_ptr<Component::Font::BitmapFont> bitmap_;
-  std::unique_ptr<ModuleTextFont> font_;
 };
 
 // --- the peer: FreeType directly ---
@@ -306,7 +86,7 @@ class FreeTypeAdvances {
     for (std::size_t code = 0; code < advances_.size(); ++code) {
       FT_Fixed advance = 0;
       const FT_UInt glyph = FT_Get_Char_Index(face_, static_cast<FT_ULong>(code));
-      if (glyph != 0 && FT_Get_Advance(face_, glyph, FT_LOAD_NO_HINTING, &advance) == 0) {
+      if (code >= 0x20 && glyph != 0 && FT_Get_Advance(face_, glyph, FT_LOAD_NO_HINTING, &advance) == 0) {
         advances_[code] = static_cast<float>(advance) / 65536.0f;
       }
     }
@@ -326,13 +106,20 @@ class FreeTypeAdvances {
   bool Ready() const { return ready_; }
   float AdvanceOf(unsigned char code) const { return advances_[code]; }
 
+  // The ASCII text's lines (one byte a character), the greedy break.
   std::vector<PlainLine> Wrap(const std::string& text, float limit) const {
     std::vector<PlainLine> lines;
-    const auto advance = [this](unsigned char code) { return advances_[code]; };
-    GreedyWrap(text.data(), static_cast<std::int32_t>(text.size()), limit, advance,
-               [&lines](std::int32_t start, std::int32_t length, float width) {
-                 lines.push_back(PlainLine{start, length, width});
-               });
+    lines.reserve(text.size() / 32 + 1);
+    GreedyWrap<float>(
+        reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::int32_t>(text.size()),
+        [this](const unsigned char* bytes, std::int32_t at, std::int32_t, std::int32_t& next) {
+          next = at + 1;
+          return advances_[bytes[at]];
+        },
+        [limit](std::size_t) { return limit; },
+        [&lines](std::int32_t start, std::int32_t length, float width, std::int32_t) {
+          lines.push_back(PlainLine{start, length, width});
+        });
     return lines;
   }
 
@@ -343,32 +130,35 @@ class FreeTypeAdvances {
   bool ready_ = false;
 };
 
-// Prints how the two line lists differ (once per program run).
-void CompareBreaks(const std::vector<Tovi::Media::LineRecord>& toolkit, const std::vector<PlainLine>& peer) {
-  static bool printed = false;
-  if (printed) {
-    return;
-  }
-  printed = true;
+// A line as both sides' lists give it: where it starts in the whole text and
+// its length (the documents' last line holds the end-of-text marker too).
+struct Break {
+  std::int32_t start;
+  std::int32_t length;
+  float width;
+};
+
+// Prints how two line lists differ (once per label and program run).
+void CompareBreaks(const char* label, const std::string& text, const std::vector<Break>& toolkit,
+                   const std::vector<PlainLine>& peer) {
   std::size_t same = 0;
   const std::size_t common = toolkit.size() < peer.size() ? toolkit.size() : peer.size();
   std::size_t firstDifference = common;
   for (std::size_t i = 0; i < common; ++i) {
-    if (toolkit[i].byteStart == peer[i].byteStart && toolkit[i].byteLength == peer[i].byteLength) {
+    if (toolkit[i].start == peer[i].byteStart && toolkit[i].length == peer[i].byteLength) {
       ++same;
     } else if (firstDifference == common) {
       firstDifference = i;
     }
   }
-  std::printf("line breaks: toolkit %zu lines, FreeType %zu lines, %zu identical", toolkit.size(),
+  std::printf("line breaks, %s: toolkit %zu lines, FreeType %zu lines, %zu identical", label, toolkit.size(),
               peer.size(), same);
   if (firstDifference < common) {
-    const std::string& text = BenchText();
-    const auto& a = toolkit[firstDifference];
-    const auto& b = peer[firstDifference];
+    const Break& a = toolkit[firstDifference];
+    const PlainLine& b = peer[firstDifference];
     std::printf(
         "; first difference at line %zu: toolkit [%s] %.1f px, FreeType [%s] %.2f px", firstDifference,
-        text.substr(static_cast<std::size_t>(a.byteStart), static_cast<std::size_t>(a.byteLength)).c_str(),
+        text.substr(static_cast<std::size_t>(a.start), static_cast<std::size_t>(a.length)).c_str(),
         static_cast<double>(a.width),
         text.substr(static_cast<std::size_t>(b.byteStart), static_cast<std::size_t>(b.byteLength)).c_str(),
         static_cast<double>(b.width));
@@ -378,21 +168,38 @@ void CompareBreaks(const std::vector<Tovi::Media::LineRecord>& toolkit, const st
 
 // The whole text's width on one line by each side's advances.
 void CompareWidths(Tovi::Media::FontInterface& font, const FreeTypeAdvances& peer) {
-  static bool printed = false;
-  if (printed) {
-    return;
-  }
-  printed = true;
   float peerWidth = 0.0f;
-  for (const char c : BenchText()) {
+  for (const char c : PlainText()) {
     peerWidth += peer.AdvanceOf(static_cast<unsigned char>(c));
   }
   const float moduleWidth =
-      font.MeasureWidth(Utf8String(BenchText().c_str()), 2147483647, Tovi::Media::TextFormat(), nullptr);
+      font.MeasureWidth(Utf8String(PlainText().c_str()), 2147483647, Tovi::Media::TextFormat(), nullptr);
   std::printf("one-line width: font module %.0f px, FreeType %.1f px (%.2f%%)\n",
               static_cast<double>(moduleWidth), static_cast<double>(peerWidth),
               static_cast<double>((moduleWidth / peerWidth - 1.0f) * 100.0f));
 }
+
+Tovi::Media::TextFormat BenchFormat() {
+  return Tovi::Media::TextFormat(Tovi::Media::FontFamily(0, kPixelSize), 0, 144, 1.0f, 0);
+}
+
+// A text box's documents holding the paragraph text, wrapped to the column.
+struct Documents {
+  Documents() : wrap(std::make_unique<LineTextDocument>(), nullptr) {
+    wrap.SetTextFormat(BenchFormat());
+    wrap.SetLayoutWidth(kColumnWidth);
+    const std::string& text = ParagraphText();
+    wrap.InsertText(Utf8String(text.data(), static_cast<int>(text.size())), 0);
+  }
+  std::vector<Break> Lines() {
+    std::vector<Break> lines;
+    for (std::uint32_t line = 0; line < wrap.GetLineCount(); ++line) {
+      lines.push_back(Break{wrap.GetLineStart(line), wrap.GetLineLength(line), wrap.GetLineWidth(line)});
+    }
+    return lines;
+  }
+  WrapTextDocument wrap;
+};
 
 void BM_TextLayout_FormattedText2(benchmark::State& state) {
   ModuleFontHost host;
@@ -401,12 +208,18 @@ void BM_TextLayout_FormattedText2(benchmark::State& state) {
     state.SkipWithError("the font was not written, did not load or FreeType could not open it");
     return;
   }
-  const Utf8String text(BenchText().c_str());
-  const Tovi::Media::TextFormat format(Tovi::Media::FontFamily(0, kPixelSize), 0, 144, 1.0f, 0);
-  {
+  const Utf8String text(PlainText().c_str());
+  const Tovi::Media::TextFormat format = BenchFormat();
+  static bool compared = false;
+  if (!compared) {
+    compared = true;
     Tovi::Media::FormattedText2 check(text, format, kColumnWidth, 100000.0f, nullptr, true);
-    CompareBreaks(check.GetLines(), peer.Wrap(BenchText(), kColumnWidth));
-    CompareWidths(*format.GetFontFamily().GetHostFont(), peer);
+    std::vector<Break> lines;
+    for (const Tovi::Media::LineRecord& record : check.GetLines()) {
+      lines.push_back(Break{record.byteStart, record.byteLength, record.width});
+    }
+    CompareBreaks("one paragraph, FormattedText2", PlainText(), lines, peer.Wrap(PlainText(), kColumnWidth));
+    CompareWidths(host.Font(), peer);
   }
   std::size_t lines = 0;
   for (auto _ : state) {
@@ -417,13 +230,12 @@ void BM_TextLayout_FormattedText2(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 
-void BM_TextLayout_FreeTypeDirect(benchmark::State& state) {
+void RunFreeType(benchmark::State& state, const std::string& text) {
   const FreeTypeAdvances peer;
   if (!peer.Ready()) {
     state.SkipWithError("FreeType could not open the font");
     return;
   }
-  const std::string& text = BenchText();
   std::size_t lines = 0;
   for (auto _ : state) {
     const std::vector<PlainLine> wrapped = peer.Wrap(text, kColumnWidth);
@@ -433,14 +245,68 @@ void BM_TextLayout_FreeTypeDirect(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 
+void BM_TextLayout_FreeTypeDirect(benchmark::State& state) {
+  RunFreeType(state, PlainText());
+}
+
+void BM_TextLayout_FreeTypeDirectParagraphs(benchmark::State& state) {
+  RunFreeType(state, ParagraphText());
+}
+
+void BM_TextLayout_DocumentFullWrap(benchmark::State& state) {
+  ModuleFontHost host;
+  const FreeTypeAdvances peer;
+  if (!host.Ready() || !peer.Ready()) {
+    state.SkipWithError("the font was not written, did not load or FreeType could not open it");
+    return;
+  }
+  Documents documents;
+  static bool compared = false;
+  if (!compared) {
+    compared = true;
+    CompareBreaks("paragraphs, WrapTextDocument", ParagraphText(), documents.Lines(),
+                  peer.Wrap(ParagraphText(), kColumnWidth));
+  }
+  bool wider = false;
+  for (auto _ : state) {
+    // Half a pixel wider or back: every line is measured and wrapped again
+    // (to the same whole-pixel breaks).
+    wider = !wider;
+    documents.wrap.SetLayoutWidth(wider ? kColumnWidth + 0.5f : kColumnWidth);
+  }
+  benchmark::DoNotOptimize(documents.wrap.GetLineCount());
+  state.counters["lines"] = static_cast<double>(documents.wrap.GetLineCount());
+}
+
+void BM_TextLayout_DocumentTypeOneCharacter(benchmark::State& state) {
+  ModuleFontHost host;
+  if (!host.Ready()) {
+    state.SkipWithError("the font was not written or did not load");
+    return;
+  }
+  Documents documents;
+  const auto middle = static_cast<std::uint32_t>(documents.wrap.GetLastPosition() / 2);
+  const Utf8String typed("x");
+  for (auto _ : state) {
+    documents.wrap.InsertText(typed, middle);
+    documents.wrap.DeleteText(middle, middle + 1);
+  }
+  benchmark::DoNotOptimize(documents.wrap.GetLineCount());
+  state.counters["lines"] = static_cast<double>(documents.wrap.GetLineCount());
+}
+
 }  // namespace
 
-// TEXT_LAYOUT_ITERATIONS=N runs each side exactly N times (for instruction
-// counts under callgrind: a run of N less a run of 1).
+// TEXT_LAYOUT_ITERATIONS=N runs each benchmark exactly N times (for
+// instruction counts under callgrind: a run of N less a run of 1).
 int main(int argc, char** argv) {
   const char* fixed = std::getenv("TEXT_LAYOUT_ITERATIONS");
-  for (auto [name, function] : {std::pair{"BM_TextLayout_FormattedText2", &BM_TextLayout_FormattedText2},
-                                std::pair{"BM_TextLayout_FreeTypeDirect", &BM_TextLayout_FreeTypeDirect}}) {
+  for (auto [name, function] :
+       {std::pair{"BM_TextLayout_FormattedText2", &BM_TextLayout_FormattedText2},
+        std::pair{"BM_TextLayout_FreeTypeDirect", &BM_TextLayout_FreeTypeDirect},
+        std::pair{"BM_TextLayout_DocumentFullWrap", &BM_TextLayout_DocumentFullWrap},
+        std::pair{"BM_TextLayout_FreeTypeDirectParagraphs", &BM_TextLayout_FreeTypeDirectParagraphs},
+        std::pair{"BM_TextLayout_DocumentTypeOneCharacter", &BM_TextLayout_DocumentTypeOneCharacter}}) {
     benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, function);
     registered->Unit(benchmark::kMicrosecond);
     if (fixed != nullptr) {
@@ -453,6 +319,13 @@ int main(int argc, char** argv) {
   summary.PrintHeading("Wrapping 20,000 characters into a 300-pixel column");
   summary.PrintRatio("FormattedText2 over the font module / FreeType directly",
                      "BM_TextLayout_FormattedText2", "BM_TextLayout_FreeTypeDirect");
+  summary.PrintRatio("WrapTextDocument full wrap / FreeType directly", "BM_TextLayout_DocumentFullWrap",
+                     "BM_TextLayout_FreeTypeDirectParagraphs");
+  const double edit = summary.TimeOf("BM_TextLayout_DocumentTypeOneCharacter") / 2.0;
+  const double full = summary.TimeOf("BM_TextLayout_DocumentFullWrap");
+  if (edit > 0.0 && full > 0.0) {
+    std::printf("  %-64s %6.3f\n", "one character typed mid-text, re-wrapped / full wrap", edit / full);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -3,14 +3,22 @@
 #include <cmath>
 #include <cstdint>
 #include <list>
-#include <set>
+#include <map>
+#include <memory_resource>
 #include <utility>
+
+#include "Component/source/Tovi/DocumentModel/NodePool.h"
 
 namespace Tovi::DocumentModel {
 
 // The ordered lines of one document with their running totals, a cursor that
-// makes line-after-line access cost one list step, and the multiset of line
-// widths that answers the widest line at once.
+// makes line-after-line access cost one list step, and the count of lines per
+// width that answers the widest line at once (lines share a few widths, so
+// adding or removing a line seldom adds or removes an entry). The list's and
+// the count's nodes come from a pool of the container's own: a re-wrap frees
+// and makes hundreds of lines, and the pool hands the freed nodes out again
+// without the general allocator (its memory goes back when the container
+// does).
 //
 // Every query moves the cursor, also those that only read, so a container is
 // used by one thread at a time. Offsets and indices are unsigned; an index of
@@ -30,7 +38,7 @@ class ElementContainer {
   std::uint32_t GetCount() const { return static_cast<std::uint32_t>(elements_.size()); }
   std::int32_t GetTotalLength() const { return totalLength_; }
   float GetTotalHeight() const { return totalHeight_; }
-  float GetMaxWidth() const { return widths_.empty() ? 0.0f : *widths_.rbegin(); }
+  float GetMaxWidth() const { return widths_.empty() ? 0.0f : widths_.rbegin()->first; }
 
   // The offset of the first character of the element at index; -1 at or past
   // the count, 0 for an empty container.
@@ -150,7 +158,7 @@ class ElementContainer {
     }
     totalLength_ += length;
     totalHeight_ += height;
-    widths_.insert(WidthKey(width));
+    ++widths_[WidthKey(width)];
     return length;
   }
 
@@ -168,7 +176,7 @@ class ElementContainer {
         removed += it->GetLength();
         totalHeight_ -= it->GetHeight();
         const auto width = widths_.find(WidthKey(it->GetWidth()));
-        if (width != widths_.end()) {
+        if (width != widths_.end() && --width->second == 0) {
           widths_.erase(width);
         }
         it = elements_.erase(it);
@@ -185,8 +193,8 @@ class ElementContainer {
   }
 
  private:
-  // A width as the multiset keeps it: an unordered value would break its
-  // order, so it counts as 0.
+  // A width as the count keeps it: an unordered value would break its order,
+  // so it counts as 0.
   static float WidthKey(float width) { return std::isnan(width) ? 0.0f : width; }
 
   bool HoldsOffset(std::uint32_t offset) const {
@@ -216,9 +224,11 @@ class ElementContainer {
     cursorTop_ -= cursor_->GetHeight();
   }
 
-  std::multiset<float> widths_;
-  std::list<T> elements_;
-  typename std::list<T>::iterator cursor_;
+  // Declared first: the list and the count give their nodes back to it.
+  NodePool pool_;
+  std::pmr::map<float, std::uint32_t> widths_{&pool_};
+  std::pmr::list<T> elements_{&pool_};
+  typename std::pmr::list<T>::iterator cursor_;
   std::uint32_t cursorOffset_ = 0;
   std::uint32_t cursorIndex_ = 0;
   std::int32_t totalLength_ = 0;

@@ -70,7 +70,9 @@ void LineTextDocument::SetLayoutWidth(float width) {
     return;
   }
   widths_.assign(1, width);
-  Relayout();
+  // The lines are measured without a width limit: a new width changes none
+  // of them, only the listener's wrap.
+  Replay();
 }
 
 void LineTextDocument::SetTextFormat(const Media::TextFormat& format) {
@@ -169,6 +171,32 @@ void LineTextDocument::DeleteText(std::uint32_t from, std::uint32_t to) {
   }
   if (container_->GetCount() == 0) {
     AppendEndMarkerLine();
+  }
+}
+
+void LineTextDocument::Replay() {
+  if (listener_ == nullptr) {
+    return;
+  }
+  {
+    Media::FormattedText2 nothing(Yorb::Misc::Utf8String(), format_, nullptr, true);
+    EnsureOneLine(nothing, 0);
+    listener_->Reflow(true, 0, static_cast<std::uint32_t>(container_->GetTotalLength()), nothing, nullptr);
+  }
+  // Every line as it was measured: one record of its bytes, width, height
+  // (without the spacing the element adds) and characters.
+  const float spacing = static_cast<float>(format_.GetLineSpacing());
+  std::uint32_t position = 0;
+  const std::uint32_t count = container_->GetCount();
+  for (std::uint32_t index = 0; index < count; ++index) {
+    const LineTextElement* element = container_->GetElement(index);
+    Media::FormattedText2 layout(element->GetText(), format_, nullptr, true);
+    std::vector<Media::LineRecord> measured;
+    measured.emplace_back(0, static_cast<std::int32_t>(element->GetText().GetByteLength()),
+                          element->GetWidth(), element->GetHeight() - spacing, element->GetLength());
+    layout.AdoptLines(std::move(measured));
+    listener_->Reflow(false, position, position + 1, layout, nullptr);
+    position += static_cast<std::uint32_t>(element->GetLength());
   }
 }
 

@@ -52,6 +52,9 @@ class LineTextDocument final : public TextDocument {
   // dropping change, then one appending change per line. Nothing without a
   // listener.
   void Relayout();
+  // Sends the listener the lines as they are measured, as Relayout does
+  // after measuring them again.
+  void Replay();
   void AppendEndMarkerLine();
   // The stored bytes of a line, its ending character included; empty for a
   // line at or past the count.

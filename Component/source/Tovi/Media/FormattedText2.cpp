@@ -60,6 +60,23 @@ void FormattedText2::Layout() {
   laidOut_ = true;
 }
 
+void FormattedText2::AdoptLines(std::vector<LineRecord>&& lines) {
+  lines_ = std::move(lines);
+  width_ = 0.0f;
+  height_ = 0.0f;
+  for (const LineRecord& line : lines_) {
+    width_ = line.width > width_ ? line.width : width_;
+    height_ += line.height;
+  }
+  if (lines_.size() >= 2) {
+    height_ += static_cast<float>(lines_.size() - 1) * static_cast<float>(format_.GetLineSpacing());
+  }
+  if (!multiLine_) {
+    MergeLines();
+  }
+  laidOut_ = true;
+}
+
 std::vector<LineRecord>& FormattedText2::GetLines() {
   if (!laidOut_) {
     Layout();

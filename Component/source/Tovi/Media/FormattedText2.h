@@ -31,6 +31,9 @@ class FormattedText2 {
   virtual ~FormattedText2();
 
   void Layout();
+  // Takes lines the host font laid out before (of this text, format and
+  // width list) as the layout, without asking the font again.
+  void AdoptLines(std::vector<LineRecord>&& lines);
   bool IsLaidOut() const { return laidOut_; }
   // The lines, laid out on the first call.
   std::vector<LineRecord>& GetLines();

@@ -163,6 +163,31 @@ TEST_F(LineTextDocumentTest, TheSameWidthTwiceIsSentOnceAndAFormatAlways) {
   EXPECT_EQ(2 * once, listener.calls.size()) << "an equal format still resends";
 }
 
+TEST_F(LineTextDocumentTest, ANewWidthSendsTheMeasuredLinesWithoutMeasuringAgain) {
+  // Lines are measured without a width limit, so a new width re-measures
+  // none of them: the listener gets the changes a measuring replay sends,
+  // each line as the one record it was measured as (a measure may add an
+  // empty closing record after a break, which listeners skip).
+  LineTextDocument document;
+  Fill(document,
+       "ab cd\n\n\xc3\xa9"
+       "f\ng");
+  RecordingDocument measured;
+  document.SetListener(&measured, true);
+  RecordingDocument replayed;
+  document.SetListener(&replayed, false);
+  const int layouts = TestSupport::DefaultFont()->layoutCalls;
+  document.SetLayoutWidth(24.0f);
+  EXPECT_EQ(layouts + 1, TestSupport::DefaultFont()->layoutCalls) << "only the dropping change's empty text";
+  ASSERT_EQ(5u, replayed.calls.size());
+  ASSERT_EQ(measured.calls.size(), replayed.calls.size());
+  for (std::size_t i = 1; i < replayed.calls.size(); ++i) {
+    EXPECT_EQ(1u, replayed.calls[i].lines) << i;
+    replayed.calls[i].lines = measured.calls[i].lines;
+  }
+  EXPECT_EQ(measured.calls, replayed.calls);
+}
+
 TEST_F(LineTextDocumentTest, AReplayDropsEverythingThenAppendsLineByLine) {
   LineTextDocument document;
   Fill(document, "ab\n\ncd");
