@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Component/source/Tovi/Controls/ListBoxItem.h"
 #include "Component/source/Tovi/Data/BindingFactory.h"
@@ -23,6 +24,7 @@
 #include "tests/Component/source/Tovi/Controls/ButtonTestSupport.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
 #include "tests/Component/source/Tovi/Input/PadInputTestSupport.h"
+#include "tests/Component/source/Tovi/NullToviHost.h"
 
 namespace Tovi::combo_box_test {
 
@@ -42,6 +44,17 @@ std::string Read(const Tovi::DependencyObject& element, const char* name) {
   EXPECT_TRUE(element.GetValueAsString(name, out)) << name;
   return out.GetBuffer();
 }
+
+// Answers "@greeting" with "Hello" and records every ask.
+class GreetingHost final : public Tovi::Test::NullToviHost {
+ public:
+  Utf8String ResolveText(const Utf8String& text, const Utf8String& propertyName,
+                         Tovi::DependencyObject&) override {
+    asks.push_back(std::string(text.GetBuffer()) + " " + propertyName.GetBuffer());
+    return std::string(text.GetBuffer()) == "@greeting" ? Utf8String("Hello") : text;
+  }
+  std::vector<std::string> asks;
+};
 
 class ComboBoxTest : public ::testing::Test {
  protected:
@@ -273,6 +286,28 @@ TEST_F(ComboBoxTest, LayoutInsetsTheRootByThePadding) {
   EXPECT_FLOAT_EQ(3.0f, root->GetVisualOffset().y);
   EXPECT_FLOAT_EQ(114.0f, root->lastArrangeSize.width);
   EXPECT_FLOAT_EQ(32.0f, root->lastArrangeSize.height);
+}
+
+TEST_F(ComboBoxTest, AHostManagedTextIsAskedOnceAndShown) {
+  GreetingHost host;
+  ComboBox combo;
+  Build(combo, 0);
+  combo.SetText(Utf8String("@greeting"));
+  EXPECT_EQ("Hello", Read(combo, "Text"));
+  EXPECT_EQ("Hello", std::string(combo.GetDefaultTree()->GetTextBox().GetText().GetBuffer()));
+  combo.SetText(Utf8String("plain"));
+  EXPECT_EQ((std::vector<std::string>{"@greeting Text"}), host.asks) << "only '@' texts are asked about";
+}
+
+TEST_F(ComboBoxTest, ASelectionBoxTemplateFromTextGoesToTheContentPresenter) {
+  ComboBox combo;
+  Build(combo, 0);
+  combo.SetValueFromString("SelectionBoxItemTemplate", Utf8String("ChoiceRow"));
+  ASSERT_NE(nullptr, combo.GetSelectionBoxItemTemplate());
+  EXPECT_EQ("ChoiceRow", Read(combo, "SelectionBoxItemTemplate"));
+  EXPECT_EQ(combo.GetSelectionBoxItemTemplate(), combo.GetDefaultTree()->GetPresenter().GetContentTemplate());
+  combo.SetValueFromString("SelectionBoxItemTemplate", Utf8String(""));
+  EXPECT_EQ(nullptr, combo.GetDefaultTree()->GetPresenter().GetContentTemplate());
 }
 
 }  // namespace Tovi::combo_box_test
