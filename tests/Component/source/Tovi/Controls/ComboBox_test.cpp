@@ -288,6 +288,32 @@ TEST_F(ComboBoxTest, LayoutInsetsTheRootByThePadding) {
   EXPECT_FLOAT_EQ(32.0f, root->lastArrangeSize.height);
 }
 
+TEST_F(ComboBoxTest, ALeftReleaseOnAnItemAndLosingTheFocusClose) {
+  ComboBox combo;
+  Build(combo, 2);
+  ProbeElement outside;
+  const struct {
+    const char* name;
+    bool onItem;  // else the release comes from an element outside the items
+    bool closes;
+  } releases[] = {{"on an item", true, true}, {"elsewhere", false, false}};
+  for (const auto& item : releases) {
+    combo.SetIsDropDownOpen(true);
+    Tovi::RoutedEventArgs args(EventOf(RoutedEventId::MouseLeftButtonUp));
+    Tovi::Object* source = item.onItem ? static_cast<Tovi::Object*>(combo.GetItemAt(1)) : &outside;
+    args.source = source;
+    args.originalSource = source;
+    combo.OnMouseLeftButtonUp(args);
+    EXPECT_EQ(!item.closes, combo.GetIsDropDownOpen()) << item.name;
+  }
+  combo.SetIsDropDownOpen(true);
+  Tovi::RoutedEventArgs lost(EventOf(RoutedEventId::LostKeyboardFocus));
+  lost.source = &combo;
+  lost.originalSource = &combo;
+  combo.OnLostKeyboardFocus(lost);
+  EXPECT_FALSE(combo.GetIsDropDownOpen()) << "the focus is nowhere inside the combo box";
+}
+
 TEST_F(ComboBoxTest, AHostManagedTextIsAskedOnceAndShown) {
   GreetingHost host;
   ComboBox combo;
