@@ -1359,6 +1359,15 @@ void EffectSectionSeeds() {
 void WindowSeeds() {
   namespace Cmd = Application::Scene::Command::Window;
   Write("sparkle_file", "sample.spk", SparkleData::SampleAnimation());
+  {
+    SparkleData::SparkleWriter sized;
+    sized.width = 64;
+    sized.height = 32;
+    sized.Add(SparkleData::Timeline{});
+    const SparkleData::Bytes bytes = sized.Build();
+    Write("tovi_sparkle_control", "sized.spk", bytes);
+    Write("tovi_sparkle_control", "cut_header.spk", SparkleData::Bytes(bytes.begin(), bytes.begin() + 11));
+  }
   Write("effect_record", "sample.vins",
         Corvane::Tools::EffectData::WriteInstanceRecord(Corvane::Tools::EffectData::SampleEffect()));
   Write("effect_record", "driven.vins",

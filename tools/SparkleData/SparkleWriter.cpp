@@ -7,6 +7,8 @@ namespace SparkleData {
 namespace {
 
 constexpr std::size_t kHeaderSize = 20;
+constexpr std::size_t kWidthOffset = 8;
+constexpr std::size_t kHeightOffset = 10;
 constexpr std::size_t kFramesPerSecondOffset = 12;
 constexpr std::uint16_t kShapeKind = 1;
 constexpr std::uint16_t kTimelineKind = 2;
@@ -136,6 +138,8 @@ std::uint32_t SparkleWriter::Add(Object object) {
 
 Bytes SparkleWriter::Build() const {
   Bytes out(kHeaderSize, 0);
+  PutAt(out, kWidthOffset, width);
+  PutAt(out, kHeightOffset, height);
   PutAt(out, kFramesPerSecondOffset, framesPerSecond);
   const std::size_t tableAt = out.size();
   out.resize(out.size() + objects_.size() * 4);

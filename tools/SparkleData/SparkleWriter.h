@@ -68,6 +68,9 @@ using Object = std::variant<Timeline, Shape, Region>;
 class SparkleWriter {
  public:
   std::uint16_t framesPerSecond = 30;
+  // The header's size of the animation in pixels (bytes 8-9 and 10-11).
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
 
   // The object's index.
   std::uint32_t Add(Object object);

@@ -35,6 +35,7 @@ enum class ThreadContextSlotId : std::size_t {
   kControls,              // content owners and the text layout of the controls (Tovi::Controls)
   kMouse,                 // the mouse element and the current mouse device (Tovi::Input)
   kAnchorElement,         // the anchor element, its focus target and the text-entry flag (Tovi::Input)
+  kFileData,              // whole files shared by use count (Tovi::Utility::FileDataCache)
   kCount,
 };
 
