@@ -42,6 +42,10 @@ class UlkaActorSetup {
 
 class UlkaActor : public TalmereActor, public Scene::ActorResourceOwner {
  public:
+  // Both bases name the node type; one name here keeps lookup in this class
+  // and its subclasses unambiguous.
+  using ResourceNode = YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode;
+
   static constexpr const char* kRootCategory = "Tal.UlkaActor";
   static constexpr const char* kRootName = "ResourceRoot";
 

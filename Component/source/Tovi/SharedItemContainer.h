@@ -21,9 +21,7 @@ class SharedItemContainer : public SharedItemContainerBase {
   // touches nothing of it). Walks nest: each lives on its caller's stack.
   class Walk {
    public:
-    explicit Walk(SharedItemContainer& container) : container_(&container), outer_(container.walks_) {
-      container.walks_ = this;
-    }
+    explicit Walk(SharedItemContainer& container);
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
     ~Walk() {
@@ -155,5 +153,21 @@ class SharedItemContainer : public SharedItemContainerBase {
   std::vector<Item*> items_;
   Walk* walks_ = nullptr;
 };
+
+// g++ flags the walk's address left in `walks_` where the walk lives on a
+// caller's stack; the destructor takes it back (or the container is gone by
+// then), so it never outlives the walk.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
+template <class Item>
+SharedItemContainer<Item>::Walk::Walk(SharedItemContainer& container)
+    : container_(&container), outer_(container.walks_) {
+  container.walks_ = this;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace Tovi

@@ -81,10 +81,14 @@ void FormatChecked(Value value, Utf8String& inOut, const char* defaultFormat, Fo
   buffer[0] = '\0';
   const bool useOwn = !inOut.IsEmpty() && IsSingleConversionFormat(inOut.GetBuffer(), kind, lengthModifier);
   const char* format = useOwn ? inOut.GetBuffer() : defaultFormat;
+#if defined(__clang__)
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wformat-nonliteral"
+#endif
   FormatBounded(buffer, sizeof buffer, format, value);
+#if defined(__clang__)
 #pragma clang diagnostic pop
+#endif
   inOut.Assign(buffer);
 }
 

@@ -35,6 +35,9 @@ class AnchorElement : public FrameworkElement {
   // Shows one appearance on the thread's anchor element (nothing without it).
   using FrameworkElement::SetAnchor;
   static void SetAnchor(UIElement* appearance);
+  // A bare null clears the appearance; without this overload it would match
+  // the inherited property setter just as well.
+  static void SetAnchor(std::nullptr_t) { SetAnchor(static_cast<UIElement*>(nullptr)); }
   void ShowAppearance(UIElement* appearance);
 
   // Called by each anchor on construction and destruction.
