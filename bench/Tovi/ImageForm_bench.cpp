@@ -26,6 +26,8 @@
 #include "Component/source/Tovi/Controls/ProgressBar.h"
 #include "Component/source/Tovi/Controls/ProgressBarTrack.h"
 #include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/FramePassHooks.h"
 #include "Component/source/Tovi/InputElement.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviInterface.h"
@@ -138,65 +140,90 @@ float BarValueOf(int element, int frame) {
   return static_cast<float>((element * 7 + frame * 13) % 100 + 1);
 }
 
-// The form made of toolkit elements below a desktop.
+// The desktop the form hangs below: the root of the frame's layout.
+class FormDesktop final : public Tovi::FrameworkElement {
+ public:
+  bool IsSearchRoot() const override { return true; }
+};
+
+// Hangs `element` below the desktop at a fixed size in its top left corner.
+void Place(Tovi::FrameworkElement& desktop, Tovi::FrameworkElement& element, float width, float height) {
+  element.SetWidth(width);
+  element.SetHeight(height);
+  element.SetHorizontalAlignment(Tovi::HorizontalAlignment::Left);
+  element.SetVerticalAlignment(Tovi::VerticalAlignment::Top);
+  desktop.AddLogicalChild(element);
+  desktop.AddVisualChild(element);
+  element.InvalidateMeasure();
+}
+
+// The form made of toolkit elements below a desktop, laid out and drawn by
+// the frame pass.
 struct ToviForm {
   explicit ToviForm(CountingContext& context) : host(context) {
-    Tovi::InstallThreadContext();
+    Tovi::ThreadContext& thread = Tovi::InstallThreadContext();
+    thread.GetFramePassHooks().desktopExtent = [](const Tovi::DependencyObject&) {
+      return Tovi::DesktopExtent{800.0f, 600.0f, 1.0f};
+    };
     Tovi::InputElement::SetThreadDesktop(&desktop);
     for (int i = 0; i < kImages; ++i) {
       images.push_back(std::make_unique<Tovi::Controls::Image>());
       images.back()->OnInitialized();
-      images.back()->Arrange(Tovi::RectTemplate<float>{0.0f, 0.0f, 32.0f, 32.0f});
+      Place(desktop, *images.back(), 32.0f, 32.0f);
     }
     for (int i = 0; i < kIcons; ++i) {
       icons.push_back(std::make_unique<Tovi::Controls::IconControl>());
-      icons.back()->GetDrawingContext();
+      Place(desktop, *icons.back(), 32.0f, 32.0f);
     }
     for (int i = 0; i < kBars; ++i) {
       bars.push_back(std::make_unique<Tovi::Controls::ProgressBar>());
       Tovi::Controls::ProgressBar& bar = *bars.back();
-      bar.CreateDefaultTemplate();
-      Tovi::Controls::ProgressBarTrack& track = *bar.GetDefaultTrack();
       bar.SetSkinSize(Tovi::Size{});
+      Place(desktop, bar, kTrackLength, 8.0f);
+    }
+    Tovi::UpdateFrame();
+    Tovi::RenderQueuedVisuals();
+    for (const auto& bar : bars) {
+      Tovi::Controls::ProgressBarTrack& track = *bar->GetDefaultTrack();
       track.SetSkinSize(Tovi::Size{});
       track.GetIndicator().SetSkinSize(Tovi::Size{});
-      bar.Measure(Tovi::Size{kTrackLength, 8.0f});
-      bar.Arrange(Tovi::RectTemplate<float>{0.0f, 0.0f, kTrackLength, 8.0f});
-      track.GetIndicator().GetDrawingContext();
     }
-    Tovi::FrameworkElement::ProcessSizeQueues();
+    Tovi::UpdateFrame();
+    Tovi::RenderQueuedVisuals();
   }
   ~ToviForm() {
     images.clear();
+    icons.clear();
+    bars.clear();
     Tovi::InputElement::SetThreadDesktop(nullptr);
-    Tovi::InstallThreadContext().GetMeasureQueue().clear();
-    Tovi::InstallThreadContext().GetArrangeQueue().clear();
+    Tovi::ThreadContext& thread = Tovi::InstallThreadContext();
+    thread.ClearLayoutQueues();
+    thread.GetChildSizeQueue().clear();
+    thread.GetDeferredQueue().clear();
+    thread.GetRenderQueue().clear();
+    thread.GetFramePassHooks() = Tovi::FramePassHooks{};
   }
 
   CountingHost host;
-  Tovi::FrameworkElement desktop;
+  FormDesktop desktop;
   std::vector<std::unique_ptr<Tovi::Controls::Image>> images;
   std::vector<std::unique_ptr<Tovi::Controls::IconControl>> icons;
   std::vector<std::unique_ptr<Tovi::Controls::ProgressBar>> bars;
 };
 
-[[gnu::noinline]] void ToviFormFrame(ToviForm& form, CountingContext& context, int frame) {
+[[gnu::noinline]] void ToviFormFrame(ToviForm& form, int frame) {
   for (int i = 0; i < kImages; ++i) {
-    Tovi::Controls::Image& image = *form.images[static_cast<std::size_t>(i)];
-    image.SetTextureId(TextureOf(i, frame));
-    image.OnRender(context);
+    form.images[static_cast<std::size_t>(i)]->SetTextureId(TextureOf(i, frame));
   }
   const IconFrame& icons = IconFrames()[static_cast<std::size_t>(frame % kFrameKinds)];
   for (const auto& icon : form.icons) {
     icon->SetIconDatas(icons.text);
   }
   for (int i = 0; i < kBars; ++i) {
-    Tovi::Controls::ProgressBar& bar = *form.bars[static_cast<std::size_t>(i)];
-    bar.SetValue(BarValueOf(i, frame));
-    Tovi::Controls::ProgressBarTrack& track = *bar.GetDefaultTrack();
-    track.Arrange(track.GetLastArrangeRect());
+    form.bars[static_cast<std::size_t>(i)]->SetValue(BarValueOf(i, frame));
   }
-  Tovi::FrameworkElement::ProcessSizeQueues();
+  Tovi::UpdateFrame();
+  Tovi::RenderQueuedVisuals();
 }
 
 // The peer: the same host calls from plain numbers.
@@ -239,7 +266,7 @@ void BM_Tovi_ImageForm(benchmark::State& state) {
   ToviForm form(context);
   int frame = 0;
   for (auto _ : state) {
-    ToviFormFrame(form, context, ++frame);
+    ToviFormFrame(form, ++frame);
   }
   benchmark::DoNotOptimize(context.sum);
 }
@@ -260,18 +287,16 @@ BENCHMARK(BM_Plain_ImageFormCalls)->Unit(benchmark::kMicrosecond);
 void CheckSameCalls() {
   CountingContext tovi;
   CountingContext plain;
-  {
-    ToviForm form(tovi);
-    PlainForm plainForm;
-    // The first frame sets up what later frames change.
-    ToviFormFrame(form, tovi, 0);
-    PlainFormFrame(plainForm, plain, 0);
-    tovi = CountingContext();
-    plain = CountingContext();
-    for (int frame = 1; frame <= 4; ++frame) {
-      ToviFormFrame(form, tovi, frame);
-      PlainFormFrame(plainForm, plain, frame);
-    }
+  ToviForm form(tovi);
+  PlainForm plainForm;
+  // The first frame sets up what later frames change.
+  ToviFormFrame(form, 0);
+  PlainFormFrame(plainForm, plain, 0);
+  tovi = CountingContext();
+  plain = CountingContext();
+  for (int frame = 1; frame <= 4; ++frame) {
+    ToviFormFrame(form, frame);
+    PlainFormFrame(plainForm, plain, frame);
   }
   if (tovi.acquired != plain.acquired || tovi.released != plain.released || tovi.images != plain.images ||
       tovi.iconLists != plain.iconLists || tovi.bounds_ != plain.bounds_) {

@@ -10,6 +10,7 @@
 #include "Component/source/Tovi/Controls/ProgressBarTrack.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
+#include "tests/Component/source/Tovi/LayoutFixture.h"
 
 namespace Tovi::Controls::progress_bar_test {
 
@@ -129,6 +130,26 @@ TEST_F(ProgressBarTest, ATemplateFromAStyleDropsTheTreeBuiltInCode) {
   EXPECT_EQ(nullptr, bar.GetDefaultTrack());
   bar.SetValue(60.0f);
   EXPECT_FLOAT_EQ(60.0f, bar.GetValue()) << "later changes touch nothing of the dropped tree";
+}
+
+// Below a desktop, the frame lays the bar out again after every change.
+class ProgressBarFrameTest : public ::Tovi::Test::LayoutFixture {};
+
+TEST_F(ProgressBarFrameTest, EachFrameShowsTheCurrentValue) {
+  ProgressBar bar;
+  bar.SetSkinSize(Size{});
+  Show(bar, Size{200, 10});
+  ProgressBarTrack& track = *bar.GetDefaultTrack();
+  EXPECT_EQ(Visibility::Collapsed, track.GetIndicator().GetVisibility());
+  struct Step {
+    float value;
+    float width;
+  } steps[] = {{25, 50}, {75, 150}, {100, 200}, {10, 20}};
+  for (const Step& step : steps) {
+    bar.SetValue(step.value);
+    UpdateFrame();
+    EXPECT_FLOAT_EQ(step.width, track.GetIndicator().GetActualWidth()) << step.value;
+  }
 }
 
 }  // namespace Tovi::Controls::progress_bar_test
