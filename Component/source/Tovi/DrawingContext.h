@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "Component/source/Tovi/Transform.h"
@@ -13,6 +14,9 @@ namespace Tovi {
 namespace Media {
 class FormattedText;
 }  // namespace Media
+namespace Controls {
+class ImageSource;
+}  // namespace Controls
 
 // The host's drawing of one visual: the toolkit makes one per visual
 // through the host interface, hangs it under its parent's, pushes the
@@ -103,6 +107,44 @@ class DrawingContext {
     static_cast<void>(count);
   }
   virtual void EndGroup() {}
+
+  // Textures named by integer ids, which the host loads and keeps while
+  // they are held: the toolkit asks the desktop's context to hold an id an
+  // image source starts naming and to let go of one it stops naming. An
+  // image draws its source's texture into `destination` from `source` (in
+  // the texture's pixels), or through a mask texture tinted by `color`.
+  virtual void AcquireTexture(std::int32_t textureId) { static_cast<void>(textureId); }
+  virtual void ReleaseTexture(std::int32_t textureId) { static_cast<void>(textureId); }
+  virtual void DrawImage(const Controls::ImageSource& image, const RectTemplate<float>& destination,
+                         const RectTemplate<float>& source, bool flag) {
+    static_cast<void>(image);
+    static_cast<void>(destination);
+    static_cast<void>(source);
+    static_cast<void>(flag);
+  }
+  virtual void DrawImageWithMask(const Controls::ImageSource& image, const RectTemplate<float>& destination,
+                                 const RectTemplate<float>& source, bool flag,
+                                 const Controls::ImageSource& mask, const RectTemplate<float>& maskRect,
+                                 const ColorComponents& color) {
+    static_cast<void>(image);
+    static_cast<void>(destination);
+    static_cast<void>(source);
+    static_cast<void>(flag);
+    static_cast<void>(mask);
+    static_cast<void>(maskRect);
+    static_cast<void>(color);
+  }
+
+  // The icons an icon control shows: up to five integers whose meaning is
+  // the host's.
+  virtual void SetIconData(std::span<const std::int32_t> icons) { static_cast<void>(icons); }
+
+  // The element's sparkle animation: a file name starts it (the empty name
+  // stops it), then the sequence, play state and blend choose what runs.
+  virtual void SetSparkleSource(std::string_view file) { static_cast<void>(file); }
+  virtual void SetSparkleSequence(std::string_view sequence) { static_cast<void>(sequence); }
+  virtual void SetSparklePlay(bool play) { static_cast<void>(play); }
+  virtual void SetSparkleBlend(std::int32_t blend) { static_cast<void>(blend); }
 
  private:
   LayoutScale layoutScale_{1.0F, 1.0F};

@@ -395,8 +395,11 @@ void ParseIntegerList(const char* text, int maxCount, std::vector<std::int32_t>&
       list[static_cast<std::size_t>(position)] =
           static_cast<std::int32_t>(wide > INT32_MAX ? INT32_MAX : (wide < INT32_MIN ? INT32_MIN : wide));
     }
-    const char* comma = std::strchr(p, ',');
-    const char* space = std::strchr(p, ' ');
+    // The separator after the number, not one of the blanks before it: "1, 2"
+    // is two numbers, not "2" read twice.
+    const char* rest = end != p ? end : p;
+    const char* comma = std::strchr(rest, ',');
+    const char* space = std::strchr(rest, ' ');
     p = comma != nullptr ? comma + 1 : (space != nullptr ? space + 1 : nullptr);
   }
   out.Clear();

@@ -169,6 +169,9 @@ TEST(ValueTextsTest, IntegerListsGrowKeepUnreadPositionsAndRebuildTheirText) {
   Tovi::ParseIntegerList("4 5", 5, list, out);
   EXPECT_STREQ(out.GetBuffer(), "4,5,16");
   list.clear();
+  Tovi::ParseIntegerList("1, 2, 3", 5, list, out);
+  EXPECT_STREQ(out.GetBuffer(), "1,2,3") << "a blank after a comma starts no further number";
+  list.clear();
   Tovi::ParseIntegerList("", 4, list, out);
   EXPECT_STREQ(out.GetBuffer(), "");
 }

@@ -1,0 +1,40 @@
+#include "Component/source/Tovi/Controls/ImageSource.h"
+
+#include <cstdio>
+
+#include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/UIElement.h"
+
+namespace Tovi::Controls {
+
+ImageSource::~ImageSource() {
+  // The texture is the source's to hold only while it exists.
+  if (held_) {
+    if (DrawingContext* root = GetRootDrawingContext()) {
+      root->ReleaseTexture(textureId_);
+    }
+  }
+}
+
+void ImageSource::SetTextureId(std::int32_t id) {
+  if (id == textureId_) {
+    return;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(id));
+  name_ = Yorb::Misc::Utf8String(text);
+  DrawingContext* root = GetRootDrawingContext();
+  if (root != nullptr) {
+    if (id != -1) {
+      root->AcquireTexture(id);
+    }
+    if (held_) {
+      root->ReleaseTexture(textureId_);
+    }
+  }
+  // Without a desktop nothing is held, and nothing is let go later.
+  held_ = root != nullptr && id != -1;
+  textureId_ = id;
+}
+
+}  // namespace Tovi::Controls

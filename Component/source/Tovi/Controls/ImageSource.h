@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "yorb/Misc/Utf8String.h"
+
+namespace Tovi::Controls {
+
+// A texture the host loads, named by an integer id (-1: none). While a
+// source names an id, the desktop's drawing context holds that texture for
+// it; changing or dropping the id lets the old one go, so every hold is
+// matched by one release.
+class ImageSource {
+ public:
+  ImageSource() = default;
+  ~ImageSource();
+  ImageSource(const ImageSource&) = delete;
+  ImageSource& operator=(const ImageSource&) = delete;
+
+  // Nothing for the id held already. Otherwise the new id is held first,
+  // then the previous one let go, and the name becomes the id's decimal
+  // text.
+  void SetTextureId(std::int32_t id);
+  std::int32_t GetTextureId() const { return textureId_; }
+  const Yorb::Misc::Utf8String& GetName() const { return name_; }
+
+ private:
+  Yorb::Misc::Utf8String name_;
+  std::int32_t textureId_ = -1;
+  // Whether the desktop's context holds textureId_ for this source.
+  bool held_ = false;
+};
+
+}  // namespace Tovi::Controls
