@@ -3,6 +3,7 @@
 #include <span>
 
 #include "Component/source/Tovi/Common.h"
+#include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/Utility/FileDataCache.h"
 
 namespace Tovi::Controls {
@@ -48,30 +49,36 @@ SparkleControl::~SparkleControl() {
   LoadSource(Yorb::Misc::Utf8String());
 }
 
-void SparkleControl::OnTemplateRootAttached(SparkleTemplateRoot& root) {
-  templateRoot_ = &root;
-  if (!currentSource_.IsEmpty()) {
-    root.SetSparkleSource(currentSource_);
+DrawingContext* SparkleControl::AttachedContext() {
+  return HasDrawingContext() ? GetDrawingContext() : nullptr;
+}
+
+void SparkleControl::OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) {
+  if (context != nullptr) {
+    if (!currentSource_.IsEmpty()) {
+      context->SetSparkleSource(currentSource_.GetBuffer());
+    }
+    if (!currentSequence_.IsEmpty()) {
+      context->SetSparkleSequence(currentSequence_.GetBuffer());
+    }
+    if (SparkleValueWasWritten(play_)) {
+      context->SetSparklePlay(GetPlay());
+    }
+    if (SparkleValueWasWritten(blend_)) {
+      context->SetSparkleBlend(GetBlend());
+    }
   }
-  if (!currentSequence_.IsEmpty()) {
-    root.SetSparkleSequence(currentSequence_);
-  }
-  if (SparkleValueWasWritten(play_)) {
-    root.SetSparklePlay(GetPlay());
-  }
-  if (SparkleValueWasWritten(blend_)) {
-    root.SetSparkleBlend(GetBlend());
-  }
+  FrameworkElement::OnDrawingContextAttached(context, previous);
 }
 
 void SparkleControl::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
   FrameworkElement::OnPropertyChanged(args);
-  SparkleTemplateRoot* root = EnsureTemplateRoot();
+  DrawingContext* root = AttachedContext();
   if (args.property == &kSparkleSource) {
     LoadSource(GetSource());
   } else if (args.property == &kSparkleSequence) {
     if (root != nullptr) {
-      root->SetSparkleSequence(GetSequence());
+      root->SetSparkleSequence(GetSequence().GetBuffer());
     }
     currentSequence_ = GetSequence();
   } else if (args.property == &kSparklePlay) {
@@ -97,9 +104,9 @@ void SparkleControl::LoadSource(const Yorb::Misc::Utf8String& name) {
   if (!heldFile_.IsEmpty()) {
     Utility::FileDataCache::Release(heldFile_);
   }
-  SparkleTemplateRoot* root = EnsureTemplateRoot();
+  DrawingContext* root = AttachedContext();
   if (!currentSource_.IsEmpty() && root != nullptr) {
-    root->SetSparkleSource(Yorb::Misc::Utf8String());
+    root->SetSparkleSource("");
   }
   width_ = 0.0f;
   height_ = 0.0f;
@@ -122,7 +129,7 @@ void SparkleControl::LoadSource(const Yorb::Misc::Utf8String& name) {
     heldFile_ = name;
     currentSource_ = name;
     if (root != nullptr) {
-      root->SetSparkleSource(name);
+      root->SetSparkleSource(name.GetBuffer());
     }
   }
   InvalidateMeasure();

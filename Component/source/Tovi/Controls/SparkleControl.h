@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Component/source/Tovi/Controls/SparkleTemplateRoot.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/ValueTexts.h"
@@ -55,16 +54,6 @@ class SparkleControl : public FrameworkElement {
   // The source the template root was told of (empty: none).
   const Yorb::Misc::Utf8String& GetCurrentSource() const { return currentSource_; }
 
-  // The host's drawing object, null until the host attaches one (a run
-  // without template roots never does).
-  SparkleTemplateRoot* EnsureTemplateRoot() const { return templateRoot_; }
-  // The host has just made the control's drawing object: it learns the
-  // current source and sequence, and the play flag and blend value once
-  // they were ever written.
-  virtual void OnTemplateRootAttached(SparkleTemplateRoot& root);
-  // The host is about to destroy it; nothing is told to it any more.
-  void OnTemplateRootDetached() { templateRoot_ = nullptr; }
-
   void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) override;
   // The size is only needed for the first layout: the bytes go back to the
   // cache once the frame has initialised the control.
@@ -72,7 +61,16 @@ class SparkleControl : public FrameworkElement {
   Size MeasureOverride(const Size& constraint) override;
   Size ArrangeOverride(const Size& finalSize) override;
 
+ protected:
+  // The host has just made the control's drawing context: it learns the
+  // current source and sequence, and the play flag and blend value once
+  // they were ever written.
+  void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;
+
  private:
+  // The host's drawing context when it has made one; asking never makes one
+  // (a run without a host context plays nothing).
+  DrawingContext* AttachedContext();
   void LoadSource(const Yorb::Misc::Utf8String& name);
   Size ScaledSize() const;
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
@@ -87,7 +85,6 @@ class SparkleControl : public FrameworkElement {
   Yorb::Misc::Utf8String currentSequence_;
   float width_ = 0.0f;
   float height_ = 0.0f;
-  SparkleTemplateRoot* templateRoot_ = nullptr;
 };
 
 }  // namespace Tovi::Controls

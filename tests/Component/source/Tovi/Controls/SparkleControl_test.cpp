@@ -4,10 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/Utility/FileDataCache.h"
+#include "tests/Component/source/Tovi/NullToviHost.h"
 #include "tests/Component/source/Tovi/Utility/ToolkitFileFixture.h"
 
 namespace Tovi::Controls::sparkle_control_test {
@@ -15,18 +19,33 @@ namespace Tovi::Controls::sparkle_control_test {
 using Utility::FileDataCache;
 using Yorb::Misc::Utf8String;
 
-// Every call the host's drawing object received, as text.
-class RecordingSparkleRoot final : public SparkleTemplateRoot {
+// Every sparkle call the host's drawing context received, as text.
+class RecordingSparkleRoot final : public DrawingContext {
  public:
-  void SetSparkleSource(const Utf8String& name) override { calls.push_back("source " + Text(name)); }
-  void SetSparkleSequence(const Utf8String& name) override { calls.push_back("sequence " + Text(name)); }
+  void Close() override {}
+  void SetVisibility(bool) override {}
+  void SetTransform(const Media::Matrix&) override {}
+  void SetOffset(const Point&) override {}
+  void SetOpacity(float, float, float, float) override {}
+  void SetClip(const RectTemplate<float>&) override {}
+  void SetBounds(const RectTemplate<float>&) override {}
+  void SetDrawOrder(float) override {}
+  void SetSparkleSource(std::string_view name) override { calls.push_back("source " + std::string(name)); }
+  void SetSparkleSequence(std::string_view name) override {
+    calls.push_back("sequence " + std::string(name));
+  }
   void SetSparklePlay(bool play) override { calls.push_back(play ? "play 1" : "play 0"); }
   void SetSparkleBlend(std::int32_t blend) override { calls.push_back("blend " + std::to_string(blend)); }
 
   std::vector<std::string> calls;
+};
 
- private:
-  static std::string Text(const Utf8String& text) { return text.GetBuffer(); }
+// Hands out the drawing context the test names next; the test owns it and
+// keeps it alive past the control.
+class SparkleHost final : public Test::NullToviHost {
+ public:
+  DrawingContext* CreateDrawingContext(InputElement*) override { return std::exchange(next, nullptr); }
+  DrawingContext* next = nullptr;
 };
 
 // A sparkle file of `size` bytes whose header holds the width and height.
@@ -47,6 +66,13 @@ class ScaledSparkle final : public SparkleControl {
 
 class SparkleControlTest : public Utility::ToolkitFileTest {
  protected:
+  // The host makes `root` the control's drawing context, as it does when the
+  // control is first drawn.
+  void Attach(SparkleControl& control, RecordingSparkleRoot& root) {
+    host_.next = &root;
+    ASSERT_EQ(control.GetDrawingContext(), &root);
+  }
+
   void SetUp() override {
     ToolkitFileTest::SetUp();
     InstallThreadContext();
@@ -63,6 +89,8 @@ class SparkleControlTest : public Utility::ToolkitFileTest {
     control.Measure(Size{1000.0f, 1000.0f});
     return control.GetDesiredSize();
   }
+
+  SparkleHost host_;
 };
 
 struct SizeCase {
@@ -90,7 +118,7 @@ TEST_F(SparkleControlTest, TakesItsSizeFromTheHeaderOnlyWhenTheHeaderIsWhole) {
     }
     RecordingSparkleRoot root;
     SparkleControl control;
-    control.OnTemplateRootAttached(root);
+    Attach(control, root);
     root.calls.clear();
     control.SetSource(Utf8String(name.c_str()));
     const Size desired = Desired(control);
@@ -128,7 +156,7 @@ TEST_F(SparkleControlTest, AnEmptySourceClearsTheSizeAndStopsTheHost) {
   WriteToolkit("fx.spk", SparkleHeader(64, 32));
   RecordingSparkleRoot root;
   SparkleControl control;
-  control.OnTemplateRootAttached(root);
+  Attach(control, root);
   control.SetSource(Utf8String("fx.spk"));
   control.SetSource(Utf8String());
   EXPECT_EQ(Desired(control).width, 0.0f);
@@ -141,7 +169,7 @@ TEST_F(SparkleControlTest, AMissingFileAfterAGoodOneStopsTheHostOnce) {
   WriteToolkit("fx.spk", SparkleHeader(64, 32));
   RecordingSparkleRoot root;
   SparkleControl control;
-  control.OnTemplateRootAttached(root);
+  Attach(control, root);
   control.SetSource(Utf8String("fx.spk"));
   root.calls.clear();
   control.SetSource(Utf8String("gone.spk"));
@@ -156,7 +184,7 @@ TEST_F(SparkleControlTest, WhatWasSetBeforeTheHostAttachedReachesItThen) {
   RecordingSparkleRoot freshRoot;
   RecordingSparkleRoot root;
   SparkleControl fresh;
-  fresh.OnTemplateRootAttached(freshRoot);
+  Attach(fresh, freshRoot);
   // "Play" is written at construction; "Blend" never was.
   EXPECT_EQ(freshRoot.calls, std::vector<std::string>{"play 1"});
   EXPECT_TRUE(fresh.GetPlay());
@@ -166,7 +194,7 @@ TEST_F(SparkleControlTest, WhatWasSetBeforeTheHostAttachedReachesItThen) {
   control.SetSequence(Utf8String("loop"));
   control.SetPlay(false);
   control.SetBlend(7);
-  control.OnTemplateRootAttached(root);
+  Attach(control, root);
   EXPECT_EQ(root.calls, (std::vector<std::string>{"source fx.spk", "sequence loop", "play 0", "blend 7"}));
 
   root.calls.clear();
@@ -195,7 +223,7 @@ TEST_F(SparkleControlTest, DestructionGivesTheBytesBackAndStopsTheHost) {
   RecordingSparkleRoot root;
   {
     SparkleControl control;
-    control.OnTemplateRootAttached(root);
+    Attach(control, root);
     control.SetSource(Utf8String("fx.spk"));
     EXPECT_EQ(control.GetTypeName(), "SparkleControl");
     root.calls.clear();
