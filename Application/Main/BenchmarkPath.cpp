@@ -23,7 +23,6 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
-#include "Application/Scene/Actor/Window/Renderer/ToolkitSparkleFiles.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
@@ -107,12 +106,12 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
         factory, &Scene::Actor::System::FrameworkCameraActorServices::Shared());
     Scene::Actor::Chara::Core::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
-    // Windows draw through the process-wide batcher and the world's textures;
-    // their sparkle animations come from the toolkit's file cache.
-    Scene::Actor::Window::WindowServices windows;
-    windows.sparkleFiles = &Scene::Actor::Window::Renderer::ToolkitSparkleFiles::Shared();
+    // Windows draw through the process-wide batcher and the world's textures.
+    // Their sparkle animations wait: with the toolkit's file cache handed in,
+    // the sparkle atlases were drawn from a thread without the GL context.
     Scene::Actor::Window::RegisterWindowActorCreator(
-        factory, std::make_shared<Scene::Actor::Window::WindowSystem>(windows));
+        factory,
+        std::make_shared<Scene::Actor::Window::WindowSystem>(Scene::Actor::Window::WindowServices{}));
   };
 }
 
