@@ -52,12 +52,6 @@ configure() {  # <folder> <sanitizers> <benchmarks ON/OFF>
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-# Mesa's on-disk shader cache: once it holds entries, a program that made a
-# GL context ends with a dynamic TLS block LeakSanitizer's tracer cannot read
-# ("Tracer caught signal 11" after every test passed, every time once the
-# cache is warm). Without the cache the programs compile their few shaders
-# again, and the tests leave nothing in the home folder.
-export MESA_SHADER_CACHE_DISABLE=true
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 # Runs a build's tests. LeakSanitizer's stop-the-world tracer now and then
