@@ -107,8 +107,8 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::Chara::Core::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
     // Windows draw through the process-wide batcher and the world's textures.
-    // Their sparkle animations wait: with the toolkit's file cache handed in,
-    // the sparkle atlases were drawn from a thread without the GL context.
+    // They get no sparkle files yet: the four-map run's timing with the
+    // toolkit's file cache handed in is still to be measured.
     Scene::Actor::Window::RegisterWindowActorCreator(
         factory,
         std::make_shared<Scene::Actor::Window::WindowSystem>(Scene::Actor::Window::WindowServices{}));
