@@ -23,6 +23,7 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/Window/Renderer/ToolkitSparkleFiles.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
@@ -106,12 +107,12 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
         factory, &Scene::Actor::System::FrameworkCameraActorServices::Shared());
     Scene::Actor::Chara::Core::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
-    // Windows draw through the process-wide batcher and the world's textures.
-    // They get no sparkle files yet: the four-map run's timing with the
-    // toolkit's file cache handed in is still to be measured.
+    // Windows draw through the process-wide batcher and the world's textures;
+    // their sparkle animations come from the toolkit's file cache.
+    Scene::Actor::Window::WindowServices windows;
+    windows.sparkleFiles = &Scene::Actor::Window::Renderer::ToolkitSparkleFiles::Shared();
     Scene::Actor::Window::RegisterWindowActorCreator(
-        factory,
-        std::make_shared<Scene::Actor::Window::WindowSystem>(Scene::Actor::Window::WindowServices{}));
+        factory, std::make_shared<Scene::Actor::Window::WindowSystem>(windows));
   };
 }
 
