@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -2385,15 +2387,28 @@ TEST_F(MapWeatherTest, TwoWeathersTintsBlendIntoTheMapsModelsOverTheTransition) 
                   !weather->GetOutputs().IsEmpty();
       }
       ASSERT_TRUE(adopted);
-      MapLayoutSystem::LibraryLayoutContent* main = nullptr;
-      for (L::TalmereLayoutManager* layout : MapLayoutSystem::GetApplicationMapWorld()->Layouts()) {
-        auto* content = layout != nullptr
-                            ? dynamic_cast<MapLayoutSystem::LibraryLayoutContent*>(layout->FindContent())
-                            : nullptr;
-        EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
-        if (library != nullptr &&
-            library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
-          main = content;
+      const auto findMain = [] {
+        MapLayoutSystem::LibraryLayoutContent* found = nullptr;
+        for (L::TalmereLayoutManager* layout : MapLayoutSystem::GetApplicationMapWorld()->Layouts()) {
+          auto* content = layout != nullptr
+                              ? dynamic_cast<MapLayoutSystem::LibraryLayoutContent*>(layout->FindContent())
+                              : nullptr;
+          EL::LayoutManager* library = content != nullptr ? content->GetLayout() : nullptr;
+          if (library != nullptr &&
+              library->FindInstanceObjectByName(Tools::MapData::kSampleStoneName) != nullptr)
+            found = content;
+        }
+        return found;
+      };
+      // The weather can be adopted before the region's own layout has its
+      // content: on a loaded machine that layout arrives some frames later.
+      MapLayoutSystem::LibraryLayoutContent* main = findMain();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      for (int i = 0; i < kFrameLimit && main == nullptr && std::chrono::steady_clock::now() < deadline;
+           ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        frame();
+        main = findMain();
       }
       ASSERT_NE(main, nullptr);
       ASSERT_NE(main->GetMaterialManager(), nullptr);
