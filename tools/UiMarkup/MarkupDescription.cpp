@@ -45,6 +45,7 @@ class DescriptionReader {
       start = end + 1;
     }
     if (!root) {
+      lineNumber_ = 0;
       return Fail("the description has no element");
     }
     return true;
