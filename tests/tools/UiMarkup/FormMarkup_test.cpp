@@ -12,13 +12,6 @@
 
 namespace Tools::UiMarkup::form_markup_test {
 
-std::string Written(const MarkupElement& root) {
-  std::string text;
-  std::string error;
-  EXPECT_TRUE(WriteMarkupDocument(root, &text, &error)) << error;
-  return text;
-}
-
 const std::string kHead =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
     "<Window xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
@@ -43,7 +36,7 @@ TEST(FormMarkupTest, AFormWithResourcesBindingsGridTemplateAndIcons) {
   SetTemplateResource(button, "OkButtonTemplate");
   button.Add("TextBlock").SetText("@1001/i5");
   SetIconDatas(grid.Add("IconControl"), {"3", "5", "9"});
-  const std::string text = Written(window);
+  const std::string text = test_support::WriteChecked(window);
   EXPECT_EQ(text,
             kHead +
                 " Name=\"ErrorDialogOk\" Width=\"400\">\n"
@@ -83,7 +76,6 @@ TEST(FormMarkupTest, AFormWithResourcesBindingsGridTemplateAndIcons) {
                 "    </IconControl>\n"
                 "  </Grid>\n"
                 "</Window>\n");
-  test_support::ExpectWellFormed("form", text);
 }
 
 TEST(FormMarkupTest, ADictionaryOfTemplatesAndStyles) {
@@ -94,7 +86,7 @@ TEST(FormMarkupTest, ADictionaryOfTemplatesAndStyles) {
   MarkupElement& style = AddStyle(dictionary, "DialogButton", "Button");
   style.Add("Setter").Set("Property", "Width").Set("Value", "120");
   AddStyle(dictionary, "Untyped", "");
-  const std::string text = Written(dictionary);
+  const std::string text = test_support::WriteChecked(dictionary);
   EXPECT_EQ(text,
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
             "<ResourceDictionary xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
@@ -112,7 +104,6 @@ TEST(FormMarkupTest, ADictionaryOfTemplatesAndStyles) {
             "  </Style>\n"
             "  <Style x:Key=\"Untyped\"/>\n"
             "</ResourceDictionary>\n");
-  test_support::ExpectWellFormed("dictionary", text);
   // The keys are in the "x" namespace the root declares.
   const auto document = test_support::ParseWithLibxml2(text);
   ASSERT_NE(document, nullptr);
@@ -143,7 +134,7 @@ TEST(FormMarkupTest, PropertyElementsAreSharedAndNamespacesKept) {
   ASSERT_EQ(root.Attributes().size(), 3u);
   EXPECT_EQ(root.Attributes()[0].name, "xmlns:x");
   EXPECT_EQ(*root.Find("xmlns"), "urn:own");
-  test_support::ExpectWellFormed("own_namespace", Written(root));
+  test_support::WriteChecked(root);
 }
 
 }  // namespace Tools::UiMarkup::form_markup_test

@@ -47,16 +47,12 @@ TEST(MarkupDescriptionTest, DescriptionsAndWhatTheyWrite) {
        "<Window" + kNamespaces +
            ">\n  <StackPanel>\n    <Button/>\n  </StackPanel>\n  <Label/>\n</Window>\n"},
   };
-  int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MarkupElement root("none");
     std::string error;
     ASSERT_TRUE(ReadMarkupDescription(c.description, &root, &error)) << error;
-    std::string text;
-    ASSERT_TRUE(WriteMarkupDocument(root, &text, &error)) << error;
-    EXPECT_EQ(text, kDeclaration + c.body);
-    test_support::ExpectWellFormed("description_" + std::to_string(index++), text);
+    EXPECT_EQ(test_support::WriteChecked(root), kDeclaration + c.body);
   }
 }
 
@@ -69,9 +65,7 @@ TEST(MarkupDescriptionTest, ADictionaryWithKeysAndTypes) {
                             "    Border\n",
                             &root, &error))
       << error;
-  std::string text;
-  ASSERT_TRUE(WriteMarkupDocument(root, &text, &error)) << error;
-  EXPECT_EQ(text,
+  EXPECT_EQ(test_support::WriteChecked(root),
             kDeclaration +
                 "<ResourceDictionary xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
                 "xmlns:x=\"urn:mine\">\n"
@@ -79,7 +73,6 @@ TEST(MarkupDescriptionTest, ADictionaryWithKeysAndTypes) {
                 "    <Border/>\n"
                 "  </ControlTemplate>\n"
                 "</ResourceDictionary>\n");
-  test_support::ExpectWellFormed("description_dictionary", text);
 }
 
 TEST(MarkupDescriptionTest, RefusedLinesAreNamed) {
@@ -127,8 +120,7 @@ TEST(MarkupDescriptionTest, NestingIsBounded) {
   description.resize(
       description.rfind(std::string(static_cast<std::size_t>(kMaxMarkupDepth), ' ') + "Level"));
   ASSERT_TRUE(ReadMarkupDescription(description, &root, &error)) << error;
-  std::string text;
-  EXPECT_TRUE(WriteMarkupDocument(root, &text, &error)) << error;
+  test_support::WriteChecked(root);
 }
 
 }  // namespace Tools::UiMarkup::markup_description_test

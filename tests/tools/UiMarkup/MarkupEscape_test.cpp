@@ -63,16 +63,12 @@ std::string WriteCases(const std::vector<EscapeCase>& cases) {
   for (const EscapeCase& c : cases) {
     root.Add("Case").Set("v", c.input).SetText(c.input);
   }
-  std::string text;
-  std::string error;
-  EXPECT_TRUE(WriteMarkupDocument(root, &text, &error)) << error;
-  return text;
+  return test_support::WriteChecked(root);
 }
 
 TEST(MarkupEscapeTest, ValuesAndTextsComeBackFromLibxml2) {
   const std::vector<EscapeCase> cases = Cases();
   const std::string text = WriteCases(cases);
-  test_support::ExpectWellFormed("escape_cases", text);
   const auto document = test_support::ParseWithLibxml2(text);
   ASSERT_NE(document, nullptr);
   const std::vector<xmlNode*> elements = ElementsOf(xmlDocGetRootElement(document.get()));
@@ -90,7 +86,7 @@ TEST(MarkupEscapeTest, EachCaseAloneIsWellFormed) {
   const std::vector<EscapeCase> cases = Cases();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    test_support::ExpectWellFormed("escape_case_" + std::to_string(i), WriteCases({cases[i]}));
+    WriteCases({cases[i]});
   }
 }
 

@@ -12,13 +12,6 @@
 
 namespace Tools::UiMarkup::markup_writer_test {
 
-std::string Written(const MarkupElement& root) {
-  std::string text;
-  std::string error;
-  EXPECT_TRUE(WriteMarkupDocument(root, &text, &error)) << error;
-  return text;
-}
-
 TEST(MarkupWriterTest, LayoutOfADocument) {
   MarkupElement root("StackPanel");
   root.Set("Name", "Panel");
@@ -29,7 +22,7 @@ TEST(MarkupWriterTest, LayoutOfADocument) {
   mixed.Add("Run").SetText("inner");
   MarkupElement& nested = root.Add("Border");
   nested.Add("Canvas").Add("Image").Set("Source", "a.gtex");
-  const std::string text = Written(root);
+  const std::string text = test_support::WriteChecked(root);
   EXPECT_EQ(text,
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
             "<StackPanel Name=\"Panel\">\n"
@@ -42,7 +35,6 @@ TEST(MarkupWriterTest, LayoutOfADocument) {
             "    </Canvas>\n"
             "  </Border>\n"
             "</StackPanel>\n");
-  test_support::ExpectWellFormed("writer_layout", text);
   // The text of an element with children comes back without indentation.
   const auto document = test_support::ParseWithLibxml2(text);
   ASSERT_NE(document, nullptr);
@@ -61,7 +53,7 @@ TEST(MarkupWriterTest, AttributesKeepTheOrderTheyWereFirstSetIn) {
   EXPECT_EQ(element.Attributes()[1].value, "20");
   EXPECT_EQ(element.Attributes()[2].name, "Name");
   EXPECT_EQ(element.Attributes()[2].value, "C");
-  EXPECT_EQ(Written(element),
+  EXPECT_EQ(test_support::WriteChecked(element),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
             "<Button Height=\"5\" Width=\"20\" Name=\"C\"/>\n");
 }
@@ -189,13 +181,9 @@ TEST(MarkupWriterTest, TreesAtTheLimitsAreWritten) {
          return root;
        }},
   };
-  int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string text;
-    std::string error;
-    ASSERT_TRUE(WriteMarkupDocument(c.build(), &text, &error)) << error;
-    test_support::ExpectWellFormed("writer_limit_" + std::to_string(index++), text);
+    test_support::WriteChecked(c.build());
   }
 }
 

@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "tools/UiMarkup/MarkupWriter.h"
+
 extern char** environ;
 
 namespace Tools::UiMarkup::test_support {
@@ -111,6 +113,23 @@ inline void ExpectWellFormed(const std::string& name, const std::string& text) {
   EXPECT_NE(ParseWithLibxml2(text), nullptr) << name << " is not well-formed for libxml2:\n" << text;
   std::string message;
   EXPECT_TRUE(XmllintAccepts(name, text, &message)) << name << ": " << message;
+}
+
+// Writes `root` (expecting the writer to accept it) and checks the document
+// as a fixture named after the running test: every document the tests
+// write goes through here.
+inline std::string WriteChecked(const MarkupElement& root) {
+  std::string text;
+  std::string error;
+  EXPECT_TRUE(WriteMarkupDocument(root, &text, &error)) << error;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  static std::string lastTest;
+  static int count = 0;
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  count = name == lastTest ? count + 1 : 0;
+  lastTest = name;
+  ExpectWellFormed(name + "_" + std::to_string(count), text);
+  return text;
 }
 
 }  // namespace Tools::UiMarkup::test_support
