@@ -439,7 +439,7 @@ class FrameworkElement : public UIElement {
   // address is never followed; the caller then skips its own clean-up too.
   bool DetachChild(FrameworkElement* child);
   // Final: the hit searches rely on every hit lying inside the actual size.
-  void HitTestCore(const Point& point, Media::Visual*& result) final;
+  void HitTestCore(const Media::PointHitTestParameters& parameters, Media::PointHitTestResult& result) final;
   // For containers that are never themselves found at a point (only their
   // children are).
   void SetHitsOwnArea(bool hits) { hitsOwnArea_ = hits; }

@@ -341,7 +341,9 @@ bool FrameworkElement::ProcessSizeQueues() {
 
 // --- hit test and geometry ---
 
-void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
+void FrameworkElement::HitTestCore(const Media::PointHitTestParameters& parameters,
+                                   Media::PointHitTestResult& result) {
+  const Point point = parameters.point;
   // A search passes many elements to hit one: the actual size first (every
   // hit lies inside it), then the clip, then the state (the visibility asks
   // every logical ancestor).
@@ -365,7 +367,8 @@ void FrameworkElement::HitTestCore(const Point& point, Media::Visual*& result) {
   }
   if (point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
       point.y < rect.y + rect.height && IsHitTestVisible() && IsVisible()) {
-    result = this;
+    result.visualHit = this;
+    result.point = point;
   }
 }
 

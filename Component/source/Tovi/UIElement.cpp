@@ -487,7 +487,7 @@ void UIElement::OnDrawingContextAttached(DrawingContext* context, DrawingContext
   }
 }
 
-void UIElement::HitTestCore(const Point&, Media::Visual*&) {}
+void UIElement::HitTestCore(const Media::PointHitTestParameters&, Media::PointHitTestResult&) {}
 
 // --- input ---
 

@@ -236,10 +236,6 @@ class UIElement : public Media::Visual, public InputElement {
   void OnLostAnchor(RoutedEventArgs& args) override;
   void OnAnchorVisibleChanged(RoutedEventArgs& args) override;
 
-  // The visual hit test below this element: `point` and the search
-  // rectangle in this element's coordinates.
-  void HitTestVisualTree(const Point& point, PointHitTestResult& result);
-
   // The element's change handling: attached values, layout requests by the
   // metadata flags, the DependencyPropertyChanged event, then the base's.
   void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) override;
@@ -265,7 +261,8 @@ class UIElement : public Media::Visual, public InputElement {
   // change handling someone can see (the size's own consequences always).
   void TakeRenderSize(const Size& size);
   // Never hits: the framework element decides its own hits.
-  void HitTestCore(const Point& point, Media::Visual*& result) override;
+  void HitTestCore(const Media::PointHitTestParameters& parameters,
+                   Media::PointHitTestResult& result) override;
   void OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) override;
   void OnVisualOffsetChanged() override;
   void OnDrawingContextAttached(DrawingContext* context, DrawingContext* previous) override;

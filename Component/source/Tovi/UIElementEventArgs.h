@@ -6,10 +6,6 @@
 
 namespace Tovi {
 
-namespace Media {
-class Visual;
-}
-
 // The new render size an element's OnRenderSizeChanged receives.
 struct SizeChangedInfo {
   SizeChangedInfo() = default;
@@ -20,18 +16,6 @@ struct SizeChangedInfo {
 
   float newWidth = 0.0f;
   float newHeight = 0.0f;
-};
-
-// What a point hit test of the visual tree found: the visual hit (null for
-// none) and the point in that visual's coordinates.
-struct PointHitTestResult {
-  PointHitTestResult() = default;
-  virtual ~PointHitTestResult() = default;
-  PointHitTestResult(const PointHitTestResult&) = default;
-  PointHitTestResult& operator=(const PointHitTestResult&) = default;
-
-  Media::Visual* visualHit = nullptr;
-  Point point;
 };
 
 // A routed change of a value from `oldValue` to `newValue`.

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Component/source/Tovi/FramePass.h"
+#include "Component/source/Tovi/HitTestVisual.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/UIElement.h"
 
@@ -19,14 +20,6 @@ ThreadContext& CurrentContext() {
 float Truncated(float value) {
   return static_cast<float>(static_cast<std::int32_t>(value));
 }
-
-bool Inside(const Point& point, const RectTemplate<float>& rect) {
-  return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width &&
-         point.y < rect.y + rect.height;
-}
-
-// The search rectangle of a hit test before any clip.
-constexpr RectTemplate<float> kHitTestArea{0.0f, 0.0f, 99999.0f, 99999.0f};
 
 }  // namespace
 
@@ -240,73 +233,9 @@ InputElement* UIElement::InputHitTest(const Point& point) {
     local.x -= node->GetVisualOffset().x;
     local.y -= node->GetVisualOffset().y;
   }
-  PointHitTestResult result;
-  HitTestVisualTree(local, result);
+  Media::PointHitTestResult result;
+  Media::HitTestVisual(*this, local, result);
   return result.visualHit != nullptr ? result.visualHit->GetOwnerInputElement() : nullptr;
-}
-
-namespace {
-
-// Only elements decide their own hits; a plain visual passes the search on
-// to its children.
-bool HitOwnArea(Media::Visual& visual, const Point& point, PointHitTestResult& result) {
-  Media::Visual* hit = nullptr;
-  visual.HitTestOwnArea(point, hit);
-  if (hit == nullptr) {
-    return false;
-  }
-  result.visualHit = hit;
-  result.point = point;
-  return true;
-}
-
-// Depth first, the child drawn on top first; offsets move the point and the
-// area into each child, transforms do not take part. A child whose area (the
-// search area cut by its own and its ancestors' clips) misses the point is
-// skipped with its whole subtree: every area below it lies inside that one.
-// A leaf whose size bounds its own hits is passed on the size alone, before
-// the area and without the virtual test: most leaves of a wide tree miss.
-bool HitVisual(Media::Visual& visual, const Point& point, const RectTemplate<float>& area,
-               PointHitTestResult& result) {
-  // Local copies: the loop reads them for every child, and the calls in it
-  // would otherwise make the compiler load them again each time.
-  const Point at = point;
-  const RectTemplate<float> within = area;
-  for (int index = visual.GetVisualChildrenCount() - 1; index >= 0; --index) {
-    Media::Visual* child = visual.GetVisualChild(index);
-    if (child == nullptr) {
-      continue;
-    }
-    const Point offset = child->GetVisualOffset();
-    const Point childPoint{at.x - offset.x, at.y - offset.y};
-    const bool leaf = child->GetVisualChildrenCount() == 0;
-    if (leaf && !child->MayHitOwnArea(childPoint)) {
-      continue;
-    }
-    RectTemplate<float> childArea{within.x - offset.x, within.y - offset.y, within.width, within.height};
-    if (child->HasVisualClip()) {
-      childArea = IntersectRects(childArea, child->GetVisualClip());
-    }
-    if (!Inside(childPoint, childArea)) {
-      continue;
-    }
-    // Most children of a wide tree are leaves: their own area is all there
-    // is to test.
-    if (leaf ? HitOwnArea(*child, childPoint, result) : HitVisual(*child, childPoint, childArea, result)) {
-      return true;
-    }
-  }
-  return visual.MayHitOwnArea(at) && Inside(at, within) && HitOwnArea(visual, at, result);
-}
-
-}  // namespace
-
-void UIElement::HitTestVisualTree(const Point& point, PointHitTestResult& result) {
-  RectTemplate<float> area = kHitTestArea;
-  if (HasVisualClip()) {
-    area = IntersectRects(area, GetVisualClip());
-  }
-  HitVisual(*this, point, area, result);
 }
 
 RectTemplate<float> UIElement::GetVisibleRect(const Media::Visual* ancestor, bool keepLastClip) const {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Component/source/Tovi/DependencyObject.h"
+#include "Component/source/Tovi/HitTestParameters.h"
+#include "Component/source/Tovi/PointHitTestResult.h"
 #include "Component/source/Tovi/Transform.h"
 #include "Component/source/Tovi/ValueTypes.h"
 
@@ -108,10 +110,14 @@ class Visual : public DependencyObject {
   void ReleaseDrawingContextTree();
   InputElement* GetOwnerInputElement() const { return owner_; }
 
-  // The hit test of this visual's own area, its children aside: `result`
-  // becomes the visual hit at `point` (in this visual's space). A plain
-  // visual never hits; elements decide by their size, clip and state.
-  void HitTestOwnArea(const Point& point, Visual*& result) { HitTestCore(point, result); }
+  // The hit test of this visual's own area, its children aside: when the
+  // parameters' point (in this visual's space) hits, `result` takes this
+  // visual and the point. A plain visual never hits; elements decide by
+  // their size, clip and state.
+  virtual void HitTestCore(const PointHitTestParameters& parameters, PointHitTestResult& result) {
+    static_cast<void>(parameters);
+    static_cast<void>(result);
+  }
   // Whether the own-area test could hit at `point`: false only where the
   // class bounds every own hit to [0, width) x [0, height) of its live size
   // and the point lies outside, so a search can pass it without the
@@ -169,10 +175,6 @@ class Visual : public DependencyObject {
   }
 
  protected:
-  virtual void HitTestCore(const Point& point, Visual*& result) {
-    static_cast<void>(point);
-    static_cast<void>(result);
-  }
   // For a class whose every own hit lies inside its size: the size values
   // the search reads (they live as long as the visual does).
   void BoundOwnHits(const float& width, const float& height) {

@@ -584,21 +584,25 @@ TEST_F(FrameworkLayoutTest, HitTestingCoversTheActualSizeWithinTheClip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     element.SetVisualClip(c.clipped ? RectTemplate<float>{10, 10, 20, 20} : RectTemplate<float>{});
-    Tovi::Media::Visual* result = nullptr;
-    element.HitTestCore(c.point, result);
-    EXPECT_EQ(result, c.hit ? &element : nullptr);
+    Tovi::Media::PointHitTestResult result;
+    element.HitTestCore(Tovi::Media::PointHitTestParameters(c.point), result);
+    EXPECT_EQ(result.visualHit, c.hit ? &element : nullptr);
+    if (c.hit) {
+      EXPECT_EQ(result.point.x, c.point.x);
+      EXPECT_EQ(result.point.y, c.point.y);
+    }
   }
   // An element no desktop reaches is not visible: no hits.
   desktop_.RemoveLogicalChild(element);
-  Tovi::Media::Visual* hidden = nullptr;
-  element.HitTestCore(Point{15, 15}, hidden);
-  EXPECT_EQ(hidden, nullptr) << "outside the desktop's tree";
+  Tovi::Media::PointHitTestResult hidden;
+  element.HitTestCore(Tovi::Media::PointHitTestParameters(Point{15, 15}), hidden);
+  EXPECT_EQ(hidden.visualHit, nullptr) << "outside the desktop's tree";
 
   ProbeElement empty;
   Nest(desktop_, empty);
-  Tovi::Media::Visual* result = nullptr;
-  empty.HitTestCore(Point{0, 0}, result);
-  EXPECT_EQ(result, nullptr) << "an empty element never hits";
+  Tovi::Media::PointHitTestResult result;
+  empty.HitTestCore(Tovi::Media::PointHitTestParameters(Point{0, 0}), result);
+  EXPECT_EQ(result.visualHit, nullptr) << "an empty element never hits";
 }
 
 // Lays `element` out at (x, y) with the size `size`.

@@ -39,10 +39,13 @@ class LayoutElement : public UIElement {
   bool hits = false;
 
  protected:
-  void HitTestCore(const Point& point, Media::Visual*& result) override {
+  void HitTestCore(const Media::PointHitTestParameters& parameters,
+                   Media::PointHitTestResult& result) override {
+    const Point& point = parameters.point;
     const Size& size = GetLastArrangedSize();
     if (hits && point.x >= 0.0f && point.y >= 0.0f && point.x < size.width && point.y < size.height) {
-      result = this;
+      result.visualHit = this;
+      result.point = point;
     }
   }
 
