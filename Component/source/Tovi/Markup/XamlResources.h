@@ -44,9 +44,9 @@ class XamlResourceDictionary : public MarkupObject {
  public:
   // `type` and `tagFilter` belong to the requester and outlive this object;
   // the requester may learn the entry's type through `type`.
-  XamlResourceDictionary(MarkupObject& parent, const Yorb::Misc::Utf8String& key, Yorb::Misc::Utf8String* type,
-                         const Yorb::Misc::Utf8String* tagFilter, FrameworkElement* element,
-                         Templates::FrameworkTemplate* templ);
+  XamlResourceDictionary(MarkupObject& parent, const Yorb::Misc::Utf8String& key,
+                         Yorb::Misc::Utf8String* type, const Yorb::Misc::Utf8String* tagFilter,
+                         FrameworkElement* element, Templates::FrameworkTemplate* templ);
   // A dictionary no element took is deleted here.
   ~XamlResourceDictionary() override;
 

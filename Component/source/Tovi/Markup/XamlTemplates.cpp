@@ -34,13 +34,14 @@ const Utf8String& TextOrEmpty(const Utf8String* text) {
 
 XamlFrameworkTemplate::XamlFrameworkTemplate(MarkupObject& dictionaryMarkup, const Utf8String* wantedKey,
                                              Utf8String* wantedType, Templates::FrameworkTemplate* templ)
-    : MarkupObject(dictionaryMarkup, nullptr, dictionaryMarkup.GetAddChild(), dictionaryMarkup.GetAttributeTarget(),
-                   Utf8String()),
+    : MarkupObject(dictionaryMarkup, nullptr, dictionaryMarkup.GetAddChild(),
+                   dictionaryMarkup.GetAttributeTarget(), Utf8String()),
       wantedKey_(wantedKey),
       wantedType_(wantedType),
       template_(templ) {}
 
-bool XamlFrameworkTemplate::SetAttribute(const DOM_Node& node, const Utf8String& name, const Utf8String& value) {
+bool XamlFrameworkTemplate::SetAttribute(const DOM_Node& node, const Utf8String& name,
+                                         const Utf8String& value) {
   if (IsName(name, "x:Key")) {
     key_ = value;
     return true;
@@ -89,8 +90,8 @@ XamlTemplate::XamlTemplate(MarkupObject& parent, FrameworkElement* control, cons
 
 bool XamlTemplate::CreateChild(const DOM_Node& node, const Utf8String& tag) {
   if (IsName(tag, "StaticResource")) {
-    XamlStaticResource resource(*this, control_, Utf8String(), TextOrEmpty(typeName_), Utf8String("ControlTemplate"),
-                                nullptr);
+    XamlStaticResource resource(*this, control_, Utf8String(), TextOrEmpty(typeName_),
+                                Utf8String("ControlTemplate"), nullptr);
     resource.ProcessChildren(node);
   }
   return true;
@@ -108,7 +109,8 @@ XamlStaticResource::XamlStaticResource(MarkupObject& parent, FrameworkElement* c
       control_(control),
       template_(templ) {}
 
-bool XamlStaticResource::SetAttribute(const DOM_Node& /*node*/, const Utf8String& name, const Utf8String& value) {
+bool XamlStaticResource::SetAttribute(const DOM_Node& /*node*/, const Utf8String& name,
+                                      const Utf8String& value) {
   if (IsName(name, "ResourceKey")) {
     key_ = value;
     if (control_ != nullptr) {
@@ -160,7 +162,8 @@ bool MatchEntry(MarkupObject& markup, const DOM_Node& document, const Utf8String
 }
 
 XmlData::ResourceDictionary* SearchElement(MarkupObject& markup, const FrameworkElement& element,
-                                           const Utf8String& tag, const Utf8String& key, Utf8String& outType) {
+                                           const Utf8String& tag, const Utf8String& key,
+                                           Utf8String& outType) {
   const std::size_t count = XmlData::GetResourceDictionaryCount(element);
   for (std::size_t i = 0; i < count; ++i) {
     XmlData::ResourceDictionary* dictionary = XmlData::GetResourceDictionary(element, i);
@@ -175,7 +178,8 @@ XmlData::ResourceDictionary* SearchElement(MarkupObject& markup, const Framework
 }  // namespace
 
 XmlData::ResourceDictionary* XamlStaticResource::FindResourceDictionary(MarkupObject& startMarkup,
-                                                                         const Utf8String& key, Utf8String& outType) {
+                                                                        const Utf8String& key,
+                                                                        Utf8String& outType) {
   for (MarkupObject* markup = &startMarkup; markup != nullptr; markup = markup->GetParent()) {
     if (const FrameworkElement* element = markup->GetElement()) {
       if (XmlData::ResourceDictionary* found = SearchElement(*this, *element, tag_, key, outType)) {

@@ -79,7 +79,8 @@ class XamlStaticResource : public MarkupObject {
   // document holds an entry of this look-up's tag with `key` (compared
   // byte for byte); `outType` takes that entry's TargetType when it has
   // one. Null when none does.
-  XmlData::ResourceDictionary* FindResourceDictionary(MarkupObject& startMarkup, const Yorb::Misc::Utf8String& key,
+  XmlData::ResourceDictionary* FindResourceDictionary(MarkupObject& startMarkup,
+                                                      const Yorb::Misc::Utf8String& key,
                                                       Yorb::Misc::Utf8String& outType);
 
   const Yorb::Misc::Utf8String& GetKey() const { return key_; }
@@ -98,7 +99,8 @@ class XamlStaticResource : public MarkupObject {
 // later form; the control is forgotten before that.
 class TemplateMarkupObject : public MarkupObject {
  public:
-  TemplateMarkupObject(XamlReader* reader, XamlControlContainer& container, FrameworkElement* templatedControl);
+  TemplateMarkupObject(XamlReader* reader, XamlControlContainer& container,
+                       FrameworkElement* templatedControl);
   ~TemplateMarkupObject() override;
 };
 

@@ -62,8 +62,8 @@ Markup::XamlControlContainer& FrameworkTemplate::BuildTree(std::int32_t mode, Te
     loaded_ = false;
     return container_;
   }
-  const TemplateLoadRequest request{container_, owner_, resourceName_, className, markupText_,
-                                    *this,      mode != 0, GetEntryTag()};
+  const TemplateLoadRequest request{container_,  owner_, resourceName_, className,
+                                    markupText_, *this,  mode != 0,     GetEntryTag()};
   loaded_ = loader.Load(request);
   if (loaded_ && root_ == nullptr) {
     root_ = container_.GetFirstElement();

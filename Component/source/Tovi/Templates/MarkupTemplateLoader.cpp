@@ -25,7 +25,8 @@ TemplateLoader* TemplateLoader::SetDefault(TemplateLoader* loader) {
 bool MarkupTemplateLoader::Load(const TemplateLoadRequest& request) {
   // A template made from a text is named by that text; one made from a
   // name by its resource name.
-  const Yorb::Misc::Utf8String& key = request.resourceName.IsEmpty() ? request.markupText : request.resourceName;
+  const Yorb::Misc::Utf8String& key =
+      request.resourceName.IsEmpty() ? request.markupText : request.resourceName;
   const Yorb::Misc::Utf8String type(request.className.c_str());
   if (key.IsEmpty() && type.IsEmpty()) {
     return false;

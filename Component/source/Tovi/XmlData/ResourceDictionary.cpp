@@ -24,7 +24,7 @@ const DependencyProperty kXPath{"XPath", Dictionary::kXPathId, 0};
 const DependencyProperty kXPathNode{"XPathNode", Dictionary::kXPathNodeId, 0};
 const DependencyProperty kSource{"Source", Dictionary::kSourceId, 0};
 const DependencyProperty kIsReadOnly{"IsReadOnly", Dictionary::kIsReadOnlyId, 0};
-const DependencyProperty* const kDictionaryRecords[] = {&kDocument, &kKey,    &kXPath,
+const DependencyProperty* const kDictionaryRecords[] = {&kDocument,  &kKey,    &kXPath,
                                                         &kXPathNode, &kSource, &kIsReadOnly};
 
 const DependencyPropertyInfo<Dictionary>& DictionaryTable(DependencyPropertyInfo<Dictionary>::Getter getter,

@@ -102,7 +102,8 @@ class ResourceDictionary : public DependencyObject, public SharedItem {
   // XPathNode was selected again (base: nothing).
   virtual void OnXPathNodeChanged() {}
   // A new XmlElement named `name`, appended as the last child of `parent`.
-  virtual Xml::XmlElement* CreateElement(const Yorb::Misc::Utf8String& name, Component::Xml::DOM_Node& parent);
+  virtual Xml::XmlElement* CreateElement(const Yorb::Misc::Utf8String& name,
+                                         Component::Xml::DOM_Node& parent);
   // Data sources that edit their document set it writable.
   void SetReadOnly(bool readOnly) { isReadOnly_.Set(readOnly, Internal); }
 
