@@ -161,14 +161,30 @@ bool MatchEntry(MarkupObject& markup, const DOM_Node& document, const Utf8String
   return false;
 }
 
+// One element's dictionaries in list order. A shared document answers from
+// the index made when it was loaded (the same answer as the search, which
+// runs for every other document).
 XmlData::ResourceDictionary* SearchElement(MarkupObject& markup, const FrameworkElement& element,
                                            const Utf8String& tag, const Utf8String& key,
+                                           const XmlData::ResourceEntryIndex::Query& query,
                                            Utf8String& outType) {
   const std::size_t count = XmlData::GetResourceDictionaryCount(element);
   for (std::size_t i = 0; i < count; ++i) {
     XmlData::ResourceDictionary* dictionary = XmlData::GetResourceDictionary(element, i);
-    if (dictionary != nullptr && dictionary->GetDocument() != nullptr &&
-        MatchEntry(markup, *dictionary->GetDocument(), tag, key, outType)) {
+    if (dictionary == nullptr || dictionary->GetDocument() == nullptr) {
+      continue;
+    }
+    const XmlData::ResourceEntryIndex* index = dictionary->GetEntryIndex();
+    if (index != nullptr && query.IsCovered()) {
+      if (const XmlData::ResourceEntryIndex::Entry* entry = index->Find(query)) {
+        if (entry->hasType) {
+          outType = entry->type;
+        }
+        return dictionary;
+      }
+      continue;
+    }
+    if (MatchEntry(markup, *dictionary->GetDocument(), tag, key, outType)) {
       return dictionary;
     }
   }
@@ -180,9 +196,11 @@ XmlData::ResourceDictionary* SearchElement(MarkupObject& markup, const Framework
 XmlData::ResourceDictionary* XamlStaticResource::FindResourceDictionary(MarkupObject& startMarkup,
                                                                         const Utf8String& key,
                                                                         Utf8String& outType) {
+  const XmlData::ResourceEntryIndex::Query query(std::string_view(tag_.GetBuffer(), tag_.GetByteLength()),
+                                                 std::string_view(key.GetBuffer(), key.GetByteLength()));
   for (MarkupObject* markup = &startMarkup; markup != nullptr; markup = markup->GetParent()) {
     if (const FrameworkElement* element = markup->GetElement()) {
-      if (XmlData::ResourceDictionary* found = SearchElement(*this, *element, tag_, key, outType)) {
+      if (XmlData::ResourceDictionary* found = SearchElement(*this, *element, tag_, key, query, outType)) {
         return found;
       }
     }
@@ -190,7 +208,7 @@ XmlData::ResourceDictionary* XamlStaticResource::FindResourceDictionary(MarkupOb
   const FrameworkElement* outermost = startMarkup.FindOutermost().GetElement();
   for (const FrameworkElement* element = outermost != nullptr ? outermost->GetLogicalParent() : nullptr;
        element != nullptr; element = element->GetLogicalParent()) {
-    if (XmlData::ResourceDictionary* found = SearchElement(*this, *element, tag_, key, outType)) {
+    if (XmlData::ResourceDictionary* found = SearchElement(*this, *element, tag_, key, query, outType)) {
       return found;
     }
   }

@@ -37,6 +37,8 @@ const DependencyPropertyInfo<Dictionary>& DictionaryTable(DependencyPropertyInfo
 struct SharedDocument {
   Xml::XmlDocument document;
   std::uint32_t useCount = 1;
+  // Made once the document is parsed, before any other dictionary sees it.
+  ResourceEntryIndex index;
 };
 
 // The process's shared documents by path, paths compared byte for byte.
@@ -194,17 +196,21 @@ void ResourceDictionary::LoadShared(const Utf8String& path) {
   if (found != cache.end()) {
     ++found->second.useCount;
     sharedDocument_ = &found->second.document;
+    sharedIndex_ = &found->second.index;
     sharedKey_.assign(PathView(path));
     document_.Set(sharedDocument_, Local);
     return;
   }
   SharedDocument& entry = cache.try_emplace(std::string(PathView(path))).first->second;
+  entry.document.MarkShared();
   sharedDocument_ = &entry.document;
+  sharedIndex_ = &entry.index;
   sharedKey_.assign(PathView(path));
   Utility::File file;
   if (file.Load(path) != nullptr && file.GetSize() != 0) {
     Component::Xml::DOMParser parser(&entry.document);
     parser.Parse(file.GetBuffer(), static_cast<std::int32_t>(file.GetSize()));
+    entry.index = ResourceEntryIndex(entry.document);
     document_.Set(sharedDocument_, Local);
   }
 }
@@ -223,6 +229,7 @@ void ResourceDictionary::ReleaseShared() {
   // sees a document that is already deleted.
   Xml::XmlDocument* held = sharedDocument_;
   sharedDocument_ = nullptr;
+  sharedIndex_ = nullptr;
   sharedKey_.clear();
   if (document_.Get() == held) {
     document_.Set(nullptr, Local);
@@ -244,6 +251,10 @@ void ResourceDictionary::UpdateXPathNode() {
 }
 
 Xml::XmlElement* ResourceDictionary::FindByPath(std::string_view path, DOM_Node& node, bool create) {
+  if (const auto* document = dynamic_cast<const Xml::XmlDocument*>(&node);
+      document != nullptr && document->IsShared()) {
+    create = false;
+  }
   DOM_Node* current = &node;
   // Iterative: a path from data may have any number of segments.
   while (true) {

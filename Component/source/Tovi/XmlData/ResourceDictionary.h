@@ -6,6 +6,7 @@
 #include "Component/source/Tovi/DependencyObject.h"
 #include "Component/source/Tovi/PropertyPointer.h"
 #include "Component/source/Tovi/SharedItem.h"
+#include "Component/source/Tovi/XmlData/ResourceEntryIndex.h"
 #include "Component/source/Tovi/XmlData/XmlNodes.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -73,6 +74,11 @@ class ResourceDictionary : public DependencyObject, public SharedItem {
   const std::string& GetSharedKey() const { return sharedKey_; }
   Xml::XmlDocument* GetSharedDocument() const { return sharedDocument_; }
   Xml::XmlDocument* GetPrivateDocument() const { return privateDocument_; }
+  // The keyed entries of the Document while it is the shared one (made
+  // when the file was loaded); null otherwise.
+  const ResourceEntryIndex* GetEntryIndex() const {
+    return sharedDocument_ != nullptr && document_.Get() == sharedDocument_ ? sharedIndex_ : nullptr;
+  }
 
   // Holds the shared document of `path` (read and parsed on its first use)
   // and makes it the Document when it has content. Gives back a shared
@@ -88,7 +94,8 @@ class ResourceDictionary : public DependencyObject, public SharedItem {
   // `node` itself when it is an XmlElement; otherwise each '/'-separated
   // segment takes the first child of that name (bytes compared), the last
   // one only when it is an XmlElement. With `create`, a missing segment is
-  // made by CreateElement. Null for an empty path or one not starting '/'.
+  // made by CreateElement, except below a shared document, which is never
+  // edited. Null for an empty path or one not starting '/'.
   Xml::XmlElement* FindByPath(std::string_view path, Component::Xml::DOM_Node& node, bool create);
 
   // The use count of the shared document of `path`; 0 when not cached.
@@ -128,6 +135,7 @@ class ResourceDictionary : public DependencyObject, public SharedItem {
   PropertyValue<bool> isReadOnly_;
   std::string sharedKey_;
   Xml::XmlDocument* sharedDocument_ = nullptr;
+  const ResourceEntryIndex* sharedIndex_ = nullptr;
   Xml::XmlDocument* privateDocument_ = nullptr;
   // The Document the last change notice saw (the "previous" of the next).
   Xml::XmlDocument* seenDocument_ = nullptr;

@@ -22,8 +22,14 @@ class XmlDocument : public Object, public Component::Xml::DOM_Document {
 
   const Yorb::Misc::Utf8String& GetCategoryName() const override;
 
+  // A document of the shared cache: read by every dictionary of its path on
+  // any thread, so nothing may edit it.
+  bool IsShared() const { return shared_; }
+  void MarkShared() { shared_ = true; }
+
  private:
   mutable Yorb::Misc::Utf8String valueText_;
+  bool shared_ = false;
 };
 
 // An element node that is also a toolkit object (see XmlDocument). The data

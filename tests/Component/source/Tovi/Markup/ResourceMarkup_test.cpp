@@ -15,6 +15,7 @@
 #include "Component/source/Tovi/Templates/FrameworkTemplate.h"
 #include "Component/source/Tovi/Templates/TemplateLoader.h"
 #include "Component/source/Tovi/XmlData/ResourceDictionary.h"
+#include "Component/source/Tovi/XmlData/ResourceEntryIndex.h"
 #include "Component/source/Tovi/XmlData/ToviXmlDataMaker.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
@@ -195,6 +196,53 @@ TEST_P(TemplateLookupTest, TheElementsDictionariesAreSearchedInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Lookups, TemplateLookupTest, testing::ValuesIn(kLookupCases),
                          [](const testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+// The index of a shared document answers what the search of any other
+// document finds: the same file attached shared and as a private copy.
+TEST_P(TemplateLookupTest, ASharedDocumentsIndexAnswersAsTheSearch) {
+  const LookupCase& c = GetParam();
+  FrameworkElement sharedHolder;
+  FrameworkElement privateHolder;
+  ReadResourcesOf(sharedHolder, R"(<Button.Resources><ResourceDictionary Source="title.xml"/>)"
+                                R"(<ResourceDictionary Source="second.xml"/></Button.Resources>)");
+  ReadResourcesOf(privateHolder, R"(<Button.Resources><ToviXmlDataMaker Source="title.xml"/>)"
+                                 R"(<ToviXmlDataMaker Source="second.xml"/></Button.Resources>)");
+  ASSERT_NE(GetResourceDictionary(sharedHolder, 0)->GetEntryIndex(), nullptr);
+  ASSERT_EQ(GetResourceDictionary(privateHolder, 0)->GetEntryIndex(), nullptr);
+  std::vector<int> answers;
+  std::vector<Utf8String> types;
+  for (FrameworkElement* holder : {&sharedHolder, &privateHolder}) {
+    TemplateMarkupObject root(nullptr, container_, holder);
+    XamlStaticResource lookup(root, holder, Utf8String(c.key), Utf8String(c.type), Utf8String(c.tag),
+                              nullptr);
+    Utf8String outType;
+    ResourceDictionary* found = lookup.FindResourceDictionary(lookup, Utf8String(c.key), outType);
+    answers.push_back(found == nullptr ? 0 : found == GetResourceDictionary(*holder, 0) ? 1 : 2);
+    types.push_back(outType);
+  }
+  EXPECT_EQ(answers[0], c.found);
+  EXPECT_EQ(answers[1], c.found);
+  EXPECT_EQ(types[0], types[1]);
+}
+
+TEST(TypeKeyTest, TheIndexReadsTargetTypesAsTheExtensionReaderDoes) {
+  XamlControlContainer container;
+  MarkupObject root(nullptr, container, Utf8String());
+  for (const char* text : {"{x:Type Button}", "{x:type Button}", "Button", "{x:Type}", "{x:Type A B}",
+                           "{x:Type A, a}", "{x:Type A,B}", "{x:Type A=1 B=2}", "{x:Type ElementName=X}",
+                           "{x:Type RelativeSource {RelativeSource TemplatedParent}}",
+                           "{x:Type RelativeSource {RelativeSource TemplatedParent} Label}",
+                           "{Binding Button}", "{x:TypeButton}", "", "{x:Type  Button  }"}) {
+    FrameworkElement* source = nullptr;
+    ExtensionMap map;
+    const bool single = root.ParseExtension("{x:Type", Utf8String(text), source, map) && map.size() == 1;
+    Utf8String indexed;
+    EXPECT_EQ(XmlData::ResourceEntryIndex::SingleTypeKey(text, indexed), single) << text;
+    if (single) {
+      EXPECT_EQ(indexed, map.begin()->first) << text;
+    }
+  }
+}
 
 struct FilterCase {
   const char* name;
