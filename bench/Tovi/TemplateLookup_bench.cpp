@@ -4,7 +4,8 @@
 // control at the bottom), 25 keyed entries each; every look-up names one of
 // the 500 keys in turn, so on average half the dictionaries are passed. Side
 // by side with its plainest peer: one std::unordered_map from the same keys
-// to the dictionary and type. Ends with the ratio; run with
+// to the dictionary and type; and the look-up over private copies, which are
+// searched entry by entry. Ends with the ratios; run with
 // --benchmark_repetitions=N (medians are used).
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "Component/source/Tovi/Markup/XamlTemplates.h"
 #include "Component/source/Tovi/Utility/ToolkitRoots.h"
 #include "Component/source/Tovi/XmlData/ResourceDictionary.h"
+#include "Component/source/Tovi/XmlData/ToviXmlDataMaker.h"
 #include "bench/Misc/RatioSummary.h"
 #include "tests/support/TempFolder.h"
 #include "yorb/File/DataPath.h"
@@ -41,7 +43,9 @@ std::string TypeOf(int dictionary) {
 }
 
 struct Fixture {
-  Fixture() {
+  // `privateCopies`: every dictionary reads its own writable copy, which has
+  // no index and is searched.
+  explicit Fixture(bool privateCopies = false) {
     Yorb::File::SetDataRoot(Utf8String(folder.String().c_str()));
     Tovi::Utility::SetRelativeRootPath(Utf8String("\\client\\tovi"));
     Tovi::Utility::SetCurrentDirectory(Utf8String());
@@ -63,7 +67,15 @@ struct Fixture {
         xml += "</ResourceDictionary>";
         const std::string name = "dictionary" + std::to_string(dictionary) + ".xml";
         TestSupport::TempFolder::Write(folder / "client" / "tovi" / name, xml);
-        ResourceDictionary* loaded = Tovi::XmlData::LoadResourceDictionary(Utf8String(("\\" + name).c_str()));
+        const Utf8String path(("\\" + name).c_str());
+        ResourceDictionary* loaded = nullptr;
+        if (privateCopies) {
+          auto* copy = new Tovi::XmlData::ToviXmlDataMaker();
+          copy->SetSource(path);
+          loaded = copy;
+        } else {
+          loaded = Tovi::XmlData::LoadResourceDictionary(path);
+        }
         Tovi::XmlData::AddResourceDictionary(*elements[e], loaded);
         for (int i = 0; i < kEntries; ++i) {
           keys.emplace_back(KeyOf(dictionary, i).c_str());
@@ -101,8 +113,8 @@ struct Fixture {
   std::unordered_map<std::string, PeerEntry> peer;
 };
 
-void BM_Tovi_TemplateLookup(benchmark::State& state) {
-  Fixture fixture;
+void Lookups(benchmark::State& state, bool privateCopies) {
+  Fixture fixture(privateCopies);
   Tovi::Markup::XamlControlContainer container;
   Tovi::FrameworkElement* control = fixture.elements.back().get();
   Tovi::Markup::TemplateMarkupObject root(nullptr, container, control);
@@ -122,6 +134,14 @@ void BM_Tovi_TemplateLookup(benchmark::State& state) {
     state.SkipWithError("a key was not found");
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Tovi_TemplateLookup(benchmark::State& state) {
+  Lookups(state, false);
+}
+
+void BM_Tovi_TemplateLookupSearched(benchmark::State& state) {
+  Lookups(state, true);
 }
 
 void BM_Peer_UnorderedMapLookup(benchmark::State& state) {
@@ -146,6 +166,7 @@ void BM_Peer_UnorderedMapLookup(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Tovi_TemplateLookup);
+BENCHMARK(BM_Tovi_TemplateLookupSearched);
 BENCHMARK(BM_Peer_UnorderedMapLookup);
 
 }  // namespace
@@ -157,6 +178,8 @@ int main(int argc, char** argv) {
   summary.PrintHeading("Template look-up");
   summary.PrintRatio("a ControlTemplate key over 20 dictionaries / one unordered_map of the same keys",
                      "BM_Tovi_TemplateLookup", "BM_Peer_UnorderedMapLookup");
+  summary.PrintRatio("the same with every document searched (private copies) / one unordered_map",
+                     "BM_Tovi_TemplateLookupSearched", "BM_Peer_UnorderedMapLookup");
   benchmark::Shutdown();
   return 0;
 }
