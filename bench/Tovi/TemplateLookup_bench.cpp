@@ -59,7 +59,7 @@ struct Fixture {
     int dictionary = 0;
     for (int e = kElements - 1; e >= 0; --e) {
       for (int d = 0; d < kDictionariesPerElement; ++d, ++dictionary) {
-        std::string xml = "<ResourceDictionary>";
+        std::string xml = "<ResourceDictionary xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">";
         for (int i = 0; i < kEntries; ++i) {
           xml += "<ControlTemplate x:Key=\"" + KeyOf(dictionary, i) + "\" TargetType=\"{x:Type " +
                  TypeOf(dictionary) + "}\"><Grid><Border/></Grid></ControlTemplate>";

@@ -669,9 +669,9 @@ void FrameworkElement::ClearResources() {
   }
 }
 
-void FrameworkElement::AddResourceDictionary(SharedItem& dictionary) {
+void FrameworkElement::AddResourceDictionary(ResourceDictionaryItem& dictionary) {
   if (dictionaries_ == nullptr) {
-    dictionaries_ = std::make_unique<SharedItemContainer<SharedItem>>();
+    dictionaries_ = std::make_unique<SharedItemContainer<ResourceDictionaryItem>>();
   }
   dictionaries_->AddOwned(&dictionary);
 }

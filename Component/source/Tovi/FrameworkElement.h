@@ -367,9 +367,11 @@ class FrameworkElement : public UIElement {
   // Appends a resource dictionary (a shared item), which the list owns from
   // then on; the list is made on first use. Template look-ups search the
   // dictionaries of an element and its ancestors in list order.
-  void AddResourceDictionary(SharedItem& dictionary);
+  void AddResourceDictionary(ResourceDictionaryItem& dictionary);
   // The element's dictionaries; null before the first was added.
-  const SharedItemContainer<SharedItem>* GetResourceDictionaries() const { return dictionaries_.get(); }
+  const SharedItemContainer<ResourceDictionaryItem>* GetResourceDictionaries() const {
+    return dictionaries_.get();
+  }
 
   // The root of the markup that made this element (set by the markup
   // container); null for elements made in code.
@@ -541,7 +543,7 @@ class FrameworkElement : public UIElement {
   std::shared_ptr<const StyleSet> styleSet_;
   Thickness scaledMargin_{};
   std::unique_ptr<std::vector<Resource>> resources_;
-  std::unique_ptr<SharedItemContainer<SharedItem>> dictionaries_;
+  std::unique_ptr<SharedItemContainer<ResourceDictionaryItem>> dictionaries_;
   DependencyObject* markupRoot_ = nullptr;
   InputElement* pendingFocus_ = nullptr;
   std::uint8_t frameworkFlags_ = 0;

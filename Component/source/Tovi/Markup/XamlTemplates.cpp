@@ -168,10 +168,14 @@ XmlData::ResourceDictionary* SearchElement(MarkupObject& markup, const Framework
                                            const Utf8String& tag, const Utf8String& key,
                                            const XmlData::ResourceEntryIndex::Query& query,
                                            Utf8String& outType) {
-  const std::size_t count = XmlData::GetResourceDictionaryCount(element);
-  for (std::size_t i = 0; i < count; ++i) {
-    XmlData::ResourceDictionary* dictionary = XmlData::GetResourceDictionary(element, i);
-    if (dictionary == nullptr || dictionary->GetDocument() == nullptr) {
+  const SharedItemContainer<ResourceDictionaryItem>* list = element.GetResourceDictionaries();
+  if (list == nullptr) {
+    return nullptr;
+  }
+  for (ResourceDictionaryItem* item : list->GetItems()) {
+    // Only dictionaries are built on the item class.
+    auto* dictionary = static_cast<XmlData::ResourceDictionary*>(item);
+    if (dictionary->GetDocument() == nullptr) {
       continue;
     }
     const XmlData::ResourceEntryIndex* index = dictionary->GetEntryIndex();

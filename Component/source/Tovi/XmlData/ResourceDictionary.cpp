@@ -322,13 +322,15 @@ void AddResourceDictionary(FrameworkElement& element, ResourceDictionary* dictio
 }
 
 std::size_t GetResourceDictionaryCount(const FrameworkElement& element) {
-  const SharedItemContainer<SharedItem>* list = element.GetResourceDictionaries();
+  const SharedItemContainer<ResourceDictionaryItem>* list = element.GetResourceDictionaries();
   return list != nullptr ? list->Size() : 0;
 }
 
 ResourceDictionary* GetResourceDictionary(const FrameworkElement& element, std::size_t index) {
-  const SharedItemContainer<SharedItem>* list = element.GetResourceDictionaries();
-  return list != nullptr ? dynamic_cast<ResourceDictionary*>(list->At(index)) : nullptr;
+  const SharedItemContainer<ResourceDictionaryItem>* list = element.GetResourceDictionaries();
+  // Only dictionaries are built on the item class.
+  ResourceDictionaryItem* item = list != nullptr ? list->At(index) : nullptr;
+  return item != nullptr ? static_cast<ResourceDictionary*>(item) : nullptr;
 }
 
 }  // namespace Tovi::XmlData

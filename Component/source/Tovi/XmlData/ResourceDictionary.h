@@ -30,7 +30,7 @@ namespace Tovi::XmlData {
 // Dictionaries hang on elements (AddResourceDictionary): the element's list
 // is one of the dictionary's holders, and an owned dictionary dies with its
 // last holder.
-class ResourceDictionary : public DependencyObject, public SharedItem {
+class ResourceDictionary : public DependencyObject, public ResourceDictionaryItem {
  public:
   enum PropertyId : std::int32_t {
     kDocumentId = 0,

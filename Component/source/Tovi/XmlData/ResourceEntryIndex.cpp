@@ -58,17 +58,44 @@ ResourceEntryIndex::Query::Query(std::string_view tag, std::string_view key)
 }
 
 void ResourceEntryIndex::Mark(std::array<std::uint64_t, kFilterWords>& filter, std::size_t hash) {
-  const std::size_t first = hash & 255u;
-  const std::size_t second = (hash >> 8) & 255u;
+  const std::size_t first = hash & 1023u;
+  const std::size_t second = (hash >> 10) & 1023u;
   filter[first >> 6] |= std::uint64_t{1} << (first & 63u);
   filter[second >> 6] |= std::uint64_t{1} << (second & 63u);
 }
 
 bool ResourceEntryIndex::MayHold(const std::array<std::uint64_t, kFilterWords>& filter, std::size_t hash) {
-  const std::size_t first = hash & 255u;
-  const std::size_t second = (hash >> 8) & 255u;
+  const std::size_t first = hash & 1023u;
+  const std::size_t second = (hash >> 10) & 1023u;
   return (filter[first >> 6] & (std::uint64_t{1} << (first & 63u))) != 0 &&
          (filter[second >> 6] & (std::uint64_t{1} << (second & 63u))) != 0;
+}
+
+void ResourceEntryIndex::Insert(Table& table, std::string_view key, std::size_t hash, Entry entry) {
+  if ((table.entries.size() + 1) * 2 > table.slots.size()) {
+    // Grow to twice the size and place every entry again.
+    std::vector<Slot> grown(table.slots.empty() ? 16 : table.slots.size() * 2);
+    const std::size_t mask = grown.size() - 1;
+    for (const Slot& slot : table.slots) {
+      if (slot.entry != 0) {
+        std::size_t i = slot.hash & mask;
+        while (grown[i].entry != 0) {
+          i = (i + 1) & mask;
+        }
+        grown[i] = slot;
+      }
+    }
+    table.slots.swap(grown);
+  }
+  const std::size_t mask = table.slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (table.slots[i].entry != 0) {
+    i = (i + 1) & mask;
+  }
+  table.keys.emplace_back(key);
+  table.entries.push_back(std::move(entry));
+  table.slots[i] = Slot{hash, static_cast<std::uint32_t>(table.entries.size())};
+  Mark(table.filter, hash);
 }
 
 ResourceEntryIndex::ResourceEntryIndex(const DOM_Node& document) {
@@ -85,13 +112,14 @@ ResourceEntryIndex::ResourceEntryIndex(const DOM_Node& document) {
       if (node->IsElement() && node->GetName().Equals(tag.data(), static_cast<std::uint32_t>(tag.size()))) {
         const Component::Xml::DOM_String& key = node->GetAttribute(kKeyName);
         const std::string_view keyText(key.GetBuffer(), key.GetByteLength());
-        auto [it, inserted] = table.entries.try_emplace(std::string(keyText));
-        if (inserted) {
-          it->second.element = node;
+        const Query query(tag, keyText);
+        if (Find(query) == nullptr) {
+          // The first entry of a key is the one found.
+          Entry entry;
+          entry.element = node;
           const Component::Xml::DOM_String& type = node->GetAttribute(kTargetTypeName);
-          it->second.hasType =
-              SingleTypeKey(std::string_view(type.GetBuffer(), type.GetByteLength()), it->second.type);
-          Mark(table.filter, std::hash<std::string_view>{}(keyText));
+          entry.hasType = SingleTypeKey(std::string_view(type.GetBuffer(), type.GetByteLength()), entry.type);
+          Insert(table, keyText, query.hash_, std::move(entry));
         }
         continue;
       }
@@ -108,8 +136,16 @@ const ResourceEntryIndex::Entry* ResourceEntryIndex::Find(const Query& query) co
   if (!MayHold(table.filter, query.hash_)) {
     return nullptr;
   }
-  const auto it = table.entries.find(query.key_);
-  return it == table.entries.end() ? nullptr : &it->second;
+  const std::size_t mask = table.slots.size() - 1;
+  for (std::size_t i = query.hash_ & mask;; i = (i + 1) & mask) {
+    const Slot& slot = table.slots[i];
+    if (slot.entry == 0) {
+      return nullptr;
+    }
+    if (slot.hash == query.hash_ && table.keys[slot.entry - 1] == query.key_) {
+      return &table.entries[slot.entry - 1];
+    }
+  }
 }
 
 bool ResourceEntryIndex::SingleTypeKey(std::string_view text, Yorb::Misc::Utf8String& out) {

@@ -3,10 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "yorb/Misc/Utf8String.h"
 
@@ -22,8 +21,8 @@ namespace Tovi::XmlData {
 // first element of that tag in document order, among those not inside
 // another element of the tag, whose "x:Key" equals the key byte for byte
 // (a missing key is the empty one). A look-up over many dictionaries
-// computes its key's hash once (Query) and passes a dictionary whose filter
-// lacks the key without probing its table.
+// computes its key's hash once (Query) and passes a dictionary whose
+// 1,024-bit filter lacks the key without probing its table.
 class ResourceEntryIndex {
  public:
   struct Entry {
@@ -60,17 +59,24 @@ class ResourceEntryIndex {
 
  private:
   static constexpr int kTagCount = 3;
-  static constexpr std::size_t kFilterWords = 4;
+  static constexpr std::size_t kFilterWords = 16;
 
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  // The entries of one tag: an open-addressed table of their keys' hashes
+  // (a power of two, at most half full), so a query probes with the hash it
+  // has and compares the key only on an equal hash.
+  struct Slot {
+    std::size_t hash = 0;
+    // 1 + the entry's place; 0 for an empty slot.
+    std::uint32_t entry = 0;
   };
   struct Table {
     std::array<std::uint64_t, kFilterWords> filter{};
-    std::unordered_map<std::string, Entry, Hash, std::equal_to<>> entries;
+    std::vector<Slot> slots;
+    std::vector<std::string> keys;
+    std::vector<Entry> entries;
   };
 
+  static void Insert(Table& table, std::string_view key, std::size_t hash, Entry entry);
   static void Mark(std::array<std::uint64_t, kFilterWords>& filter, std::size_t hash);
   static bool MayHold(const std::array<std::uint64_t, kFilterWords>& filter, std::size_t hash);
 

@@ -31,19 +31,20 @@ using Yorb::Misc::Utf8String;
 
 // Dictionary files (each well-formed: xmllint --noout accepts it).
 constexpr const char* kTitleXml =
-    R"(<ResourceDictionary>)"
+    R"(<ResourceDictionary xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">)"
     R"(<ControlTemplate x:Key="Title" TargetType="{x:Type Button}"><Grid/></ControlTemplate>)"
     R"(<ControlTemplate x:Key="Loose" TargetType="Button"><Grid/></ControlTemplate>)"
     R"(<Style x:Key="Heading"/>)"
     R"(</ResourceDictionary>)";
 constexpr const char* kSecondXml =
-    R"(<ResourceDictionary>)"
+    R"(<ResourceDictionary xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">)"
     R"(<ControlTemplate x:Key="Title"><Grid/></ControlTemplate>)"
     R"(<ControlTemplate x:Key="OnlyHere" TargetType="{x:Type Label}"><Grid/></ControlTemplate>)"
     R"(<ControlTemplate TargetType="{x:Type Label}"><Grid/></ControlTemplate>)"
     R"(</ResourceDictionary>)";
 constexpr const char* kWithSourceXml =
-    R"(<ResourceDictionary Source="second.xml"><ControlTemplate x:Key="Title"/></ResourceDictionary>)";
+    R"(<ResourceDictionary xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml" Source="second.xml">)"
+    R"(<ControlTemplate x:Key="Title"/></ResourceDictionary>)";
 constexpr const char* kRecordsXml = R"(<save><party><member name="Ayla"/></party></save>)";
 
 // A root markup object standing for an element already made (its tag is
@@ -109,7 +110,8 @@ TEST_F(ResourceMarkupTest, OnlySourceFilesAreLoadedAndInlineEntriesAreNotRead) {
 TEST_F(ResourceMarkupTest, DictionariesAttachInDocumentOrderAndShareTheirDocuments) {
   FrameworkElement first;
   FrameworkElement second;
-  const char* xml = R"(<Button.Resources><ResourceDictionary Source="title.xml" x:Key="Main"/>)"
+  const char* xml = R"(<Button.Resources xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">)"
+                    R"(<ResourceDictionary Source="title.xml" x:Key="Main"/>)"
                     R"(<ResourceDictionary.MergedDictionaries><ResourceDictionary Source="second.xml"/>)"
                     R"(</ResourceDictionary.MergedDictionaries></Button.Resources>)";
   ReadResourcesOf(first, xml);
@@ -131,7 +133,8 @@ TEST_F(ResourceMarkupTest, DictionariesAttachInDocumentOrderAndShareTheirDocumen
 
 TEST_F(ResourceMarkupTest, ADataMakerIsMadeWithOrWithoutSourceAndCopiesItsFile) {
   FrameworkElement element;
-  ReadResourcesOf(element, R"(<Button.Resources><ToviXmlDataMaker Source="records.xml" XPath="/save/party"/>)"
+  ReadResourcesOf(element, R"(<Button.Resources xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">)"
+                           R"(<ToviXmlDataMaker Source="records.xml" XPath="/save/party"/>)"
                            R"(<ToviXmlDataMaker x:Key="Empty"/></Button.Resources>)");
   ASSERT_EQ(GetResourceDictionaryCount(element), 2u);
   auto* maker = dynamic_cast<XmlData::ToviXmlDataMaker*>(GetResourceDictionary(element, 0));
@@ -191,6 +194,7 @@ TEST_P(TemplateLookupTest, TheElementsDictionariesAreSearchedInOrder) {
   EXPECT_EQ(found, expected);
   EXPECT_EQ(outType, Utf8String(c.outType));
   EXPECT_EQ(lookup.Resolve(), c.found != 0);
+  EXPECT_EQ(lookup.GetType(), Utf8String(c.outType)) << "the walk tells the requester the entry's type";
   parent.RemoveLogicalChild(child);
 }
 

@@ -28,7 +28,8 @@ using Yorb::Misc::Utf8String;
 
 // Well-formed fixtures (xmllint --noout accepts each).
 constexpr const char* kTemplatesXml =
-    R"(<ResourceDictionary><ControlTemplate x:Key="Plain"><Grid/></ControlTemplate></ResourceDictionary>)";
+    R"(<ResourceDictionary xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">)"
+    R"(<ControlTemplate x:Key="Plain"><Grid/></ControlTemplate></ResourceDictionary>)";
 constexpr const char* kPartyXml = R"(<save><party><member name="Ayla"/></party></save>)";
 
 std::string Text(const Utf8String& text) {
