@@ -292,6 +292,22 @@ TEST_P(TemplateEntryFilterTest, EndAttributesDecidesWhetherTheEntryIsBuilt) {
 INSTANTIATE_TEST_SUITE_P(Entries, TemplateEntryFilterTest, testing::ValuesIn(kFilterCases),
                          [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
+TEST_F(ResourceMarkupTest, ADictionaryNoElementTakesIsDeletedWithItsMarkup) {
+  FrameworkElement holder;
+  ReadResourcesOf(holder,
+                  R"(<Button.Resources><ResourceDictionary Source="withsource.xml"/></Button.Resources>)");
+  const Utf8String second("\\second.xml");
+  ASSERT_EQ(ResourceDictionary::GetSharedUseCount(second), 0u);
+  // A look-up without a control: the found document's root names a Source,
+  // whose dictionary no element holds.
+  ElementMarkup root(container_, &holder, "Button");
+  XamlStaticResource lookup(root, nullptr, Utf8String("Title"), Utf8String(), Utf8String("ControlTemplate"),
+                            nullptr);
+  EXPECT_TRUE(lookup.Resolve());
+  EXPECT_EQ(ResourceDictionary::GetSharedUseCount(second), 0u) << "its use was given back, nothing leaked";
+  EXPECT_EQ(GetResourceDictionaryCount(holder), 1u);
+}
+
 TEST_F(ResourceMarkupTest, ATemplatesStaticResourceSetsTheControlsTemplateAtOnce) {
   Tovi::Controls::Control control;
   ElementMarkup markup(container_, &control, "Button");
