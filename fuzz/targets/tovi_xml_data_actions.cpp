@@ -12,6 +12,7 @@
 
 #include "Component/source/Tovi/XmlData/LiveXmlDocuments.h"
 #include "Component/source/Tovi/XmlData/ToviXmlDataMaker.h"
+#include "Component/source/Tovi/XmlData/XmlNodes.h"
 #include "Component/source/Tovi/XmlData/XmlTextWriter.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
@@ -61,7 +62,8 @@ std::size_t CheckElements(const DOM_Node& node, std::size_t checked = 0) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ToviXmlDataMaker maker;
-  Component::Xml::DOMParser parser(maker.GetDocument());
+  // As the data source's own copies are parsed: its elements are XmlElements.
+  Tovi::Xml::ToviDOMParser parser(*maker.GetDocument());
   Check(parser.Parse(kDocument, -1) == Component::Xml::DOMParser::kOk);
   maker.SetXPath(Utf8String("/save/party"));
 

@@ -69,6 +69,8 @@ FrameworkElement::~FrameworkElement() {
     context->LeaveLayoutQueues(*this);
   }
   ClearResources();
+  // The owned dictionaries die with the list.
+  dictionaries_.reset();
   styleSet_.reset();
   for (FrameworkElement* child : children_) {
     if (child->parent_ == this) {
@@ -665,6 +667,13 @@ void FrameworkElement::ClearResources() {
       delete resource.object;
     }
   }
+}
+
+void FrameworkElement::AddResourceDictionary(ResourceDictionaryItem& dictionary) {
+  if (dictionaries_ == nullptr) {
+    dictionaries_ = std::make_unique<SharedItemContainer<ResourceDictionaryItem>>();
+  }
+  dictionaries_->AddOwned(&dictionary);
 }
 
 bool FrameworkElement::RemoveResource(const DependencyObject* resource) {

@@ -11,6 +11,7 @@
 #include "Component/source/Tovi/ClassValueSlot.h"
 #include "Component/source/Tovi/IEnumerator.h"
 #include "Component/source/Tovi/PropertyKinds.h"
+#include "Component/source/Tovi/SharedItemContainer.h"
 #include "Component/source/Tovi/SkinParts.h"
 #include "Component/source/Tovi/UIElement.h"
 #include "Component/source/Tovi/ValueText.h"
@@ -362,6 +363,16 @@ class FrameworkElement : public UIElement {
   // False when the element does not hold it; an owned one is deleted.
   bool RemoveResource(const DependencyObject* resource);
 
+  // --- resource dictionaries ---
+  // Appends a resource dictionary (a shared item), which the list owns from
+  // then on; the list is made on first use. Template look-ups search the
+  // dictionaries of an element and its ancestors in list order.
+  void AddResourceDictionary(ResourceDictionaryItem& dictionary);
+  // The element's dictionaries; null before the first was added.
+  const SharedItemContainer<ResourceDictionaryItem>* GetResourceDictionaries() const {
+    return dictionaries_.get();
+  }
+
   // The root of the markup that made this element (set by the markup
   // container); null for elements made in code.
   DependencyObject* GetTemplatedParent() const override { return markupRoot_; }
@@ -532,6 +543,7 @@ class FrameworkElement : public UIElement {
   std::shared_ptr<const StyleSet> styleSet_;
   Thickness scaledMargin_{};
   std::unique_ptr<std::vector<Resource>> resources_;
+  std::unique_ptr<SharedItemContainer<ResourceDictionaryItem>> dictionaries_;
   DependencyObject* markupRoot_ = nullptr;
   InputElement* pendingFocus_ = nullptr;
   std::uint8_t frameworkFlags_ = 0;

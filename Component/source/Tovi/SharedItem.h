@@ -39,6 +39,23 @@ class SharedItem {
   std::uint16_t flags_;
 };
 
+}  // namespace Tovi
+
+namespace Tovi::XmlData {
+class ResourceDictionary;
+}  // namespace Tovi::XmlData
+
+namespace Tovi {
+
+// The shared-item side of a resource dictionary, the only class built on
+// it: an element's dictionary list holds these, and a look-up turns them
+// back into dictionaries without a run-time type check.
+class ResourceDictionaryItem : public SharedItem {
+ private:
+  ResourceDictionaryItem() = default;
+  friend class XmlData::ResourceDictionary;
+};
+
 // The base of every container of shared items: an item being destroyed
 // asks each container still holding it to forget it. A container carries a
 // context word given by its owner and a flag byte: clearing (set while it

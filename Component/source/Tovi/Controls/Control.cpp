@@ -161,7 +161,22 @@ void Control::OnTemplateValueChanged(Templates::FrameworkTemplate* previous) {
   if (previous != nullptr && previous == applied_) {
     DetachTemplateRoot(*previous);
   }
+  // A control still being read from markup builds its tree when it is
+  // initialised: a look-up now would run inside the walk that made it.
+  if (IsInitialized()) {
+    BuildTemplateTree();
+  }
   ApplyTemplate();
+}
+
+void Control::BuildTemplateTree() {
+  Templates::FrameworkTemplate* value = template_.Get();
+  if (value == nullptr || value->GetRoot() != nullptr || value->IsBuildTried()) {
+    return;
+  }
+  if (Templates::TemplateLoader* loader = Templates::TemplateLoader::GetDefault()) {
+    value->BuildTree(0, *loader);
+  }
 }
 
 void Control::DetachTemplateRoot(Templates::FrameworkTemplate& old) {
@@ -200,8 +215,7 @@ void Control::ApplyTemplate() {
   if (value == nullptr) {
     return;
   }
-  // Building a template's tree from its markup belongs to the markup front
-  // end; a template without a root attaches nothing.
+  // A template whose tree is not built (or found nothing) attaches nothing.
   FrameworkElement* root = value->GetRoot();
   if (root == nullptr || root->GetLogicalParent() != nullptr) {
     return;
@@ -319,6 +333,10 @@ void Control::OnInitialized() {
   FrameworkElement::OnInitialized();
   if (GetTemplate() == nullptr) {
     CreateDefaultTemplate();
+  }
+  if (Templates::FrameworkTemplate* value = GetTemplate(); value != nullptr && value->GetRoot() == nullptr) {
+    BuildTemplateTree();
+    ApplyTemplate();
   }
 }
 

@@ -164,6 +164,9 @@ class Control : public FrameworkElement {
 
   // Attaches the Template's tree when it has one that is not placed yet.
   void ApplyTemplate();
+  // Builds the Template's tree through the installed template loader when
+  // it has no root and no build was tried yet.
+  void BuildTemplateTree();
   // BorderThickness times the skin scale and Padding times the margin
   // scale, each side truncated toward zero.
   Thickness GetScaledBorderThickness() const;

@@ -29,6 +29,8 @@ class DataTemplate : public Templates::FrameworkTemplate {
   // A template whose tree is already built around `root` (not owned).
   DataTemplate(FrameworkElement* owner, FrameworkElement* root)
       : FrameworkTemplate(owner, root, Yorb::Misc::Utf8String()) {}
+
+  const char* GetEntryTag() const override { return "DataTemplate"; }
 };
 
 }  // namespace Tovi::Controls

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -49,10 +50,18 @@ class MarkupThreadState final : public ThreadContextSlot {
   std::size_t FlushReleaseQueue();
   std::size_t GetReleaseQueueSize() const { return releaseQueue_.size(); }
 
+  // The markup walk's counter: every element walked advances it, and an
+  // element without a name is registered under its value. A new root resets
+  // it, so it never travels with a merge.
+  std::uint32_t GetNameCounter() const { return nameCounter_; }
+  void AdvanceNameCounter() { ++nameCounter_; }
+  void ResetNameCounter() { nameCounter_ = 0; }
+
  private:
   std::vector<XamlControlContainer*> containers_;
   std::unordered_map<const FrameworkElement*, XamlControlContainer*> owners_;
   std::vector<std::unique_ptr<FrameworkElement>> releaseQueue_;
+  std::uint32_t nameCounter_ = 0;
 };
 
 }  // namespace Tovi::Markup

@@ -131,15 +131,16 @@ void XamlReader::Parse(const char* text, std::uint32_t length, XamlControlContai
   Component::Xml::DOMParser parser;
   // A text the parser stops in keeps what was built before the error.
   parser.Parse(text, static_cast<std::int32_t>(length));
-  if (const Component::Xml::DOM_Element* element = parser.GetDocument()->GetDocumentElement()) {
-    ProcessDocument(*element, container, markup, reader);
+  const Component::Xml::DOM_Document& document = *parser.GetDocument();
+  if (document.GetDocumentElement() != nullptr) {
+    ProcessDocument(document, container, markup, reader);
   }
 }
 
-void XamlReader::ProcessDocument(const Component::Xml::DOM_Element& element, XamlControlContainer& container,
+void XamlReader::ProcessDocument(const Component::Xml::DOM_Node& document, XamlControlContainer& container,
                                  MarkupObject* markup, XamlReader* reader) {
   if (markup != nullptr) {
-    markup->Process(element);
+    markup->Process(document);
     return;
   }
   MarkupObjectFactory* factory = MarkupObjectFactory::GetDefault();
@@ -147,7 +148,7 @@ void XamlReader::ProcessDocument(const Component::Xml::DOM_Element& element, Xam
     return;
   }
   if (std::unique_ptr<MarkupObject> object = factory->Create(reader, container)) {
-    object->Process(element);
+    object->Process(document);
   }
 }
 

@@ -16,7 +16,7 @@
 #include "yorb/Misc/Utf8String.h"
 
 namespace Component::Xml {
-class DOM_Element;
+class DOM_Node;
 }
 
 namespace Tovi {
@@ -50,12 +50,13 @@ class XamlReader : public Object {
   static std::unique_ptr<XamlControlContainer> LoadFromMemory(const char* data, std::uint32_t size);
   // The whole file loaded the same way; empty when it cannot be read.
   static std::unique_ptr<XamlControlContainer> LoadFromFile(const Yorb::Misc::Utf8String& path);
-  // Parses the text and hands its document element to ProcessDocument.
+  // Parses the text and hands the document to ProcessDocument when it has a
+  // document element.
   static void Parse(const char* text, std::uint32_t length, XamlControlContainer& container,
                     MarkupObject* markup, XamlReader* reader = nullptr);
-  // The markup object's walk over the element; without one, the factory's
-  // object for (reader, container) does it.
-  static void ProcessDocument(const Component::Xml::DOM_Element& element, XamlControlContainer& container,
+  // The markup object's walk over the document node; without one, the
+  // factory's object for (reader, container) does it.
+  static void ProcessDocument(const Component::Xml::DOM_Node& document, XamlControlContainer& container,
                               MarkupObject* markup, XamlReader* reader = nullptr);
 
   // Starts a background load of the file into a new result container.

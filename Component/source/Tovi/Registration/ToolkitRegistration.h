@@ -6,6 +6,7 @@
 #include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/Registration/ToolkitDefaults.h"
 #include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/Templates/TemplateLoader.h"
 
 namespace Tovi::Registration {
 
@@ -35,7 +36,8 @@ struct ToolkitSteps {
 // call before the program's first toolkit object, and destroyed in reverse
 // when this object dies (the teardown): the application's statics, the
 // routed events, the routed commands, the property tables of the core and
-// markup classes in their start-up order, then the default objects. The
+// markup classes in their start-up order, then the default objects. It
+// installs the markup's template loader for its life. The
 // current keyboard device is the null device until a device is built, and
 // again after the teardown.
 class ToolkitRegistration {
@@ -56,6 +58,9 @@ class ToolkitRegistration {
   void BuildPropertyTables();
 
   PropertyRegistry& registry_;
+  // Templates build their trees from the markup's dictionaries while the
+  // toolkit is registered.
+  Templates::ScopedMarkupTemplateLoader templateLoader_;
   StartupList list_;
   const ToolkitDefaults* defaults_ = nullptr;
 };

@@ -57,13 +57,17 @@ int FrameworkTemplate::GetChildrenCount() const {
 Markup::XamlControlContainer& FrameworkTemplate::BuildTree(std::int32_t mode, TemplateLoader& loader) {
   static const std::string kNoClass;
   const std::string& className = owner_ != nullptr ? owner_->GetTypeName() : kNoClass;
+  buildTried_ = true;
   if (resourceName_.IsEmpty() && className.empty()) {
     loaded_ = false;
     return container_;
   }
   const TemplateLoadRequest request{container_,  owner_, resourceName_, className,
-                                    markupText_, *this,  mode != 0};
+                                    markupText_, *this,  mode != 0,     GetEntryTag()};
   loaded_ = loader.Load(request);
+  if (loaded_ && root_ == nullptr) {
+    root_ = container_.GetFirstElement();
+  }
   return container_;
 }
 

@@ -50,11 +50,17 @@ class FrameworkTemplate : public DependencyObject {
   Markup::XamlControlContainer& GetContainer() { return container_; }
   // The result of the last build.
   bool IsLoaded() const { return loaded_; }
+  // Whether a build was asked for (successful or not).
+  bool IsBuildTried() const { return buildTried_; }
+  // The tag of the dictionary entries that hold this kind of template.
+  virtual const char* GetEntryTag() const { return "ControlTemplate"; }
 
   // Builds the tree into the container through the loader (mode not 0: the
   // template's markup object is the loader's parent markup) and answers the
   // container. Fails at once, without asking the loader, when both the
-  // resource name and the owner's class name are empty.
+  // resource name and the owner's class name are empty. A template without
+  // a root takes the container's first element (kept by the container) as
+  // its root once the tree is built.
   Markup::XamlControlContainer& BuildTree(std::int32_t mode, TemplateLoader& loader);
 
  private:
@@ -66,6 +72,7 @@ class FrameworkTemplate : public DependencyObject {
   FrameworkElement* owner_;
   FrameworkElement* root_;
   bool loaded_ = false;
+  bool buildTried_ = false;
   bool ownsRoot_;
 };
 

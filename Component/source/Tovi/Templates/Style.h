@@ -19,6 +19,8 @@ class Style : public FrameworkTemplate {
         const Yorb::Misc::Utf8String& markupText);
   ~Style() override;
 
+  const char* GetEntryTag() const override { return "Style"; }
+
   // The class's table, built by the toolkit's registration.
   static const DependencyPropertyInfoBase& BuildTable(StartupList& list, PropertyRegistry& registry);
 

@@ -29,6 +29,9 @@ struct TemplateLoadRequest {
   FrameworkTemplate& source;
   // The template's markup object is the loader's parent markup.
   bool asParentMarkup;
+  // The dictionary entry tag the template's markup is written under
+  // ("ControlTemplate", "DataTemplate", "Style").
+  const char* entryTag;
 };
 
 // The markup loading front end as a template sees it: it makes the reader
@@ -42,6 +45,36 @@ class TemplateLoader {
 
   // True when the tree was built.
   virtual bool Load(const TemplateLoadRequest& request) = 0;
+
+  // The loader templates build through when their owner asks (the markup
+  // front end installs one at the toolkit's start), or null. One serves the
+  // process; it must outlive every build.
+  static TemplateLoader* GetDefault();
+  // Installs `loader` (null removes it); answers the one it replaces.
+  static TemplateLoader* SetDefault(TemplateLoader* loader);
+};
+
+// The markup front end's loader: looks the template's entry up in the
+// dictionaries of its owner and the owner's ancestors (by the template's
+// resource name, else its markup text, and the owner's class name) and
+// builds the entry's tree into the template's container.
+class MarkupTemplateLoader final : public TemplateLoader {
+ public:
+  bool Load(const TemplateLoadRequest& request) override;
+};
+
+// Installs a markup loader as the default for the life of this object and
+// puts the previous default back after it.
+class ScopedMarkupTemplateLoader {
+ public:
+  ScopedMarkupTemplateLoader() : previous_(TemplateLoader::SetDefault(&loader_)) {}
+  ScopedMarkupTemplateLoader(const ScopedMarkupTemplateLoader&) = delete;
+  ScopedMarkupTemplateLoader& operator=(const ScopedMarkupTemplateLoader&) = delete;
+  ~ScopedMarkupTemplateLoader() { TemplateLoader::SetDefault(previous_); }
+
+ private:
+  MarkupTemplateLoader loader_;
+  TemplateLoader* previous_;
 };
 
 }  // namespace Tovi::Templates

@@ -13,7 +13,6 @@ namespace Tovi::XmlData {
 
 namespace {
 
-using Component::Xml::DOM_Document;
 using Component::Xml::DOM_Element;
 using Component::Xml::DOM_Node;
 using Yorb::Misc::Utf8String;
@@ -82,7 +81,7 @@ std::int32_t ReadDecimal(const char* text, const char*& end) {
 }  // namespace
 
 ToviXmlDataMaker::ToviXmlDataMaker()
-    : document_(std::make_unique<DOM_Document>()),
+    : document_(std::make_unique<Xml::XmlDocument>()),
       live_(*document_),
       sortedIndex_(*this, kSortedIndex, -1),
       index_(*this, kIndex, -1),
@@ -93,11 +92,13 @@ ToviXmlDataMaker::ToviXmlDataMaker()
       action_(*this, kAction) {
   BuildTypePath<ToviXmlDataMaker>("ToviXmlDataMaker");
   AddPropertyData(this, MakerTable(&Maker::GetOwnValue, &Maker::SetOwnValue));
-  SetDocument(document_.get());
+  // It edits its data: a Source gives it a private copy.
+  SetReadOnly(false);
+  SetDocument(document_.get(), Internal);
 }
 
 ToviXmlDataMaker::~ToviXmlDataMaker() {
-  SetDocument(nullptr);
+  SetDocument(nullptr, Internal);
 }
 
 bool ToviXmlDataMaker::GetOwnValue(std::int32_t id, Utf8String& out) const {
@@ -169,7 +170,7 @@ void ToviXmlDataMaker::OnPropertyChanged(const DependencyPropertyChangedEventArg
   }
 }
 
-void ToviXmlDataMaker::TakeXPathNode() {
+void ToviXmlDataMaker::OnXPathNodeChanged() {
   list_ = GetXPathNode();
   // The selection follows the new list: a record of the old one must not
   // stay the target of the edits.
@@ -177,8 +178,8 @@ void ToviXmlDataMaker::TakeXPathNode() {
 }
 
 void ToviXmlDataMaker::OnIndexChanged() {
-  if (list_ == nullptr) {
-    list_ = SelectPath(true);
+  if (list_ == nullptr && GetDocument() != nullptr) {
+    list_ = FindByPath(View(GetXPath()), *GetDocument(), true);
   }
   if (list_ == nullptr) {
     ClearSelection();
@@ -218,9 +219,7 @@ void ToviXmlDataMaker::GrowList(std::int32_t count) {
   const std::string_view name = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
   const Utf8String recordName(name.data(), static_cast<int>(name.size()));
   while (ChildCount(*list_) < count) {
-    auto* record = new DOM_Element();
-    record->SetName(recordName);
-    list_->AppendChild(record);
+    CreateElement(recordName, *list_);
   }
 }
 
@@ -248,7 +247,7 @@ void ToviXmlDataMaker::OnActionChanged() {
   const Utf8String action = action_.Get();
   const std::string_view text = View(action);
   if (text == kUpdate) {
-    EvaluateXPath();
+    UpdateXPathNode();
     remembered_ = GetXPathNode();
   } else if (text.starts_with(kRemoveRange)) {
     if (list_ != nullptr) {
@@ -330,7 +329,7 @@ void ToviXmlDataMaker::RemoveSelectedRecord() {
   Refresh();
   if (selectAgain) {
     remembered_ = nullptr;
-    EvaluateXPath();
+    UpdateXPathNode();
     remembered_ = GetXPathNode();
   }
   delete taken;
@@ -340,7 +339,7 @@ void ToviXmlDataMaker::InsertRecord() {
   if (list_ == nullptr) {
     return;
   }
-  list_->InsertBefore(new DOM_Element(), record_);
+  list_->InsertBefore(new Xml::XmlElement(), record_);
   Refresh();
 }
 

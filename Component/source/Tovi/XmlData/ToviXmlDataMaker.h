@@ -13,7 +13,7 @@ class DOM_Element;
 
 namespace Tovi::XmlData {
 
-// A resource dictionary that owns an XML document and lets markup and
+// A resource dictionary that edits its XML document and lets markup and
 // bindings edit a list of records in it through properties alone: Index
 // selects a record (a child of the element the XPath selects, the list),
 // AttributeName shows one of its attributes as StringValue and IntValue,
@@ -21,6 +21,8 @@ namespace Tovi::XmlData {
 // "SetText", "SetAttr", "RemoveAttr", "RemoveIndex", "InsertIndex"). Every
 // reaction writes the properties it adjusts without notifying; Action is
 // emptied after each edit, so the same edit written again is a change.
+// Until a Source names a file (parsed into a private, writable copy) the
+// document is the data source's own empty one.
 class ToviXmlDataMaker : public ResourceDictionary {
  public:
   enum PropertyId : std::int32_t {
@@ -63,7 +65,8 @@ class ToviXmlDataMaker : public ResourceDictionary {
   void OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) override;
 
  protected:
-  void TakeXPathNode() override;
+  // The list follows the dictionary's node.
+  void OnXPathNodeChanged() override;
 
  private:
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
@@ -83,7 +86,7 @@ class ToviXmlDataMaker : public ResourceDictionary {
   void RemoveSelectedRecord();
   void InsertRecord();
 
-  std::unique_ptr<Component::Xml::DOM_Document> document_;
+  std::unique_ptr<Xml::XmlDocument> document_;
   LiveXmlDocument live_;
   PropertyValue<std::int32_t> sortedIndex_;
   PropertyValue<std::int32_t> index_;

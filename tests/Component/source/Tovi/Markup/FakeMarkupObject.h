@@ -49,18 +49,30 @@ class FakeMarkupObject final : public Tovi::Markup::MarkupObject {
  public:
   FakeMarkupObject(Tovi::Markup::XamlControlContainer& container, std::vector<BuiltElement>* built,
                    std::mutex* lock)
-      : container_(container), built_(built), lock_(lock) {}
+      : MarkupObject(nullptr, container, Yorb::Misc::Utf8String()),
+        container_(container),
+        built_(built),
+        lock_(lock) {}
 
-  void Process(const Component::Xml::DOM_Element& element) override {
-    std::unique_ptr<Tovi::FrameworkElement> root = Build(element);
-    if (root == nullptr) {
-      return;
+  // Takes the whole document at once and stops the base walk.
+  bool ProcessNode(const Component::Xml::DOM_Node& node) override {
+    const Component::Xml::DOM_Node* root = nullptr;
+    for (const Component::Xml::DOM_Node* child : node.GetChildren()) {
+      if (child->IsElement()) {
+        root = child;
+        break;
+      }
     }
-    if (auto* window = dynamic_cast<Tovi::Test::WindowDouble*>(root.get())) {
+    if (root == nullptr) {
+      return false;
+    }
+    std::unique_ptr<Tovi::FrameworkElement> built = Build(*root);
+    if (auto* window = dynamic_cast<Tovi::Test::WindowDouble*>(built.get())) {
       container_.SetRootWindow(window);
     }
     // From here the container owns it (it is the first element).
-    root.release();
+    built.release();
+    return false;
   }
 
  private:

@@ -133,6 +133,45 @@ TEST(FrameworkTemplateTest, BuildTreeHandsTheLoaderTheOwnersClassAndKeepsTheResu
   EXPECT_FALSE(named.IsLoaded());
 }
 
+// Builds one element into the container, as the markup does.
+class BuildingLoader final : public TemplateLoader {
+ public:
+  explicit BuildingLoader(bool& deleted) : deleted_(deleted) {}
+  bool Load(const TemplateLoadRequest& request) override {
+    entryTag = request.entryTag;
+    built = new TrackedElement(deleted_);
+    request.container.AdoptElement(*built);
+    return true;
+  }
+  std::string entryTag;
+  FrameworkElement* built = nullptr;
+
+ private:
+  bool& deleted_;
+};
+
+TEST(FrameworkTemplateTest, ABuiltTreesFirstElementBecomesTheRootTheContainerKeeps) {
+  bool deleted = false;
+  BuildingLoader loader(deleted);
+  FrameworkElement owner;
+  {
+    FrameworkTemplate tree(&owner, FrameworkTemplate::OwnedRoot{nullptr}, Utf8String("Title"));
+    EXPECT_FALSE(tree.IsBuildTried());
+    tree.BuildTree(0, loader);
+    EXPECT_TRUE(tree.IsBuildTried());
+    EXPECT_EQ(tree.GetRoot(), loader.built);
+    EXPECT_FALSE(tree.OwnsRoot());
+    EXPECT_EQ(loader.entryTag, "ControlTemplate");
+  }
+  Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
+  EXPECT_TRUE(deleted) << "the container released the tree";
+
+  deleted = false;
+  Tovi::Templates::Style style(&owner, Utf8String("Heading"), Utf8String());
+  style.BuildTree(0, loader);
+  EXPECT_EQ(loader.entryTag, "Style");
+}
+
 TEST(StyleTest, ToviIsAutoSetSkinReadsAndWritesBooleanTexts) {
   Tovi::Templates::Style style(nullptr, Utf8String("Default"), Utf8String());
   Utf8String text;
