@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(parsed.Equals(parsed));
 
   const Yorb::Misc::Utf8String written = parsed.ToString();
-  if (parsed.kind >= CommandParameter::kKindOneInteger && parsed.kind <= CommandParameter::kKindThreeIntegers) {
+  if (parsed.kind >= CommandParameter::kKindOneInteger &&
+      parsed.kind <= CommandParameter::kKindThreeIntegers) {
     Check(Bytes(written).starts_with("{CommandParameter Int,"));
   }
   CommandParameter once;

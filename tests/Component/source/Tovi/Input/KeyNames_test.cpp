@@ -14,7 +14,10 @@
 
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/Input/GestureTexts.h"
-#include "WinuserVirtualKeys.inc"
+
+// Generated in the build folder from winuser.h (see CMakeLists.txt), so
+// not a file of the checkout.
+#include <WinuserVirtualKeys.inc>
 
 namespace Tovi::Input::key_names_test {
 
