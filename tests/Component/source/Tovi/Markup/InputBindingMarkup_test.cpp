@@ -230,6 +230,17 @@ TEST(InputBindingMarkupTest, CommandTargetsResolveNowOrAtTheEndOfTheForm) {
   EXPECT_NE(form.Find("Later"), nullptr);
 }
 
+// Value markup has no element to name, but each of its elements counts in
+// the walk: the document is 0, then every element read in order.
+TEST(InputBindingMarkupTest, ValueElementsAdvanceTheWalkCounter) {
+  Form form(
+      "<Panel Name=\"Host\"><Panel.InputBindings><KeyBinding Key=\"A\"/><Other/></Panel.InputBindings>"
+      "<Binding Path=\"Title\"/><RoutedCommand Name=\"Counted\"/><Panel/></Panel>");
+  // Host 1, .InputBindings 2, KeyBinding 3 (Other is not read), Binding 4,
+  // RoutedCommand 5, the unnamed panel 6.
+  EXPECT_NE(form.Find("       6"), nullptr);
+}
+
 // A command made by name dies with the last binding holding it; the
 // container that made it must not touch it afterwards.
 TEST(InputBindingMarkupTest, ElementsReleasedBeforeTheirContainerTakeTheCommandsAlong) {
