@@ -10,7 +10,7 @@ packages=(
   imagemagick
   libgtk-3-dev xvfb fonts-ipafont-gothic
   libfreetype-dev fonts-dejavu-core sound-theme-freedesktop
-  libpugixml-dev libxml2-utils libxml2-dev
+  libpugixml-dev libxml2-utils libxml2-dev mingw-w64-common
   libmimalloc-dev libjemalloc-dev libeigen3-dev libglm-dev libccd-dev libbullet-dev
   libboost-dev libabsl-dev libnanoflann-dev
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libopenal-dev

@@ -150,13 +150,11 @@ bool CommandParameter::Equals(const CommandParameter& other) const {
     case kKindTwoIntegers:
       return value1 == other.value1 && value2 == other.value2;
     case kKindThreeIntegers:
-      return value1 == other.value1 && value2 == other.value2 && value3 == other.value3 &&
-             value4 == other.value4;
+      return value1 == other.value1 && value2 == other.value2 && value3 == other.value3;
     case kKindString:
       return text == other.text;
     default:
-      return text == other.text && value1 == other.value1 && value2 == other.value2 &&
-             value3 == other.value3 && value4 == other.value4;
+      return text == other.text && value1 == other.value1 && value2 == other.value2 && value3 == other.value3;
   }
 }
 

@@ -20,18 +20,20 @@ struct CommandParameter {
   std::int32_t value1 = 0;
   std::int32_t value2 = 0;
   std::int32_t value3 = 0;
-  // Written only by gestures (a mouse gesture's fourth number, a pad
-  // gesture's repeated buttons); the text forms do not carry it.
+  // Written only by gestures (a key gesture's repeat flag, a mouse
+  // gesture's fourth number, a pad gesture's repeated buttons); neither the
+  // text forms nor the equality read it.
   std::int32_t value4 = 0;
 
   // Reads "{CommandParameter Int,a[,b[,c]]}", "{CommandParameter
   // String,word}", a plain decimal number (one integer) or any other text
   // (a string). The empty text is kind none and keeps the stored text.
   void Parse(const char* source);
+  void Parse(const Yorb::Misc::Utf8String& source) { Parse(source.GetBuffer()); }
   // The form Parse reads back to the same value; kind none gives the text.
   Yorb::Misc::Utf8String ToString() const;
-  // Same kind and the fields that kind uses (three integers: with the fourth
-  // number; kind none: text and all four numbers).
+  // Same kind and the fields that kind uses (kind none: the text and all
+  // three numbers).
   bool Equals(const CommandParameter& other) const;
 };
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "Component/source/Tovi/Common.h"
+
 namespace Tovi::Input {
 
 namespace {
@@ -105,6 +107,16 @@ std::optional<std::uint32_t> ParsePadAction(std::string_view text) {
     text.remove_prefix(comma + 1);
   }
   return any ? std::optional<std::uint32_t>(bits) : std::nullopt;
+}
+
+std::uint32_t FindPadActionNames(const char* text) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < kPadActionNames.size(); ++i) {
+    if (FindNoCase(text, kPadActionNames[i]) != nullptr) {
+      bits |= std::uint32_t{1} << i;
+    }
+  }
+  return bits;
 }
 
 Yorb::Misc::Utf8String FormatPadAction(std::uint32_t bits) {

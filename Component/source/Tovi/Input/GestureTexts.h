@@ -60,6 +60,11 @@ std::uint32_t GetMouseActionButtons(MouseAction action);
 // case) or several joined by ',' (blanks around a name allowed), as the
 // bits together; no value for an empty text, an empty name or an unknown one.
 std::optional<std::uint32_t> ParsePadAction(std::string_view text);
+// The markup binding's reading of a "PadAction" text: the bits of every
+// name that occurs anywhere in it, ignoring ASCII case, whatever stands
+// between them ("L1R1", "L1|R1" and "L1 R1" are all L1 and R1); 0 when no
+// name occurs. A null text is 0.
+std::uint32_t FindPadActionNames(const char* text);
 // The names of the set bits in bit order joined by ','; bits without a name
 // are left out.
 Yorb::Misc::Utf8String FormatPadAction(std::uint32_t bits);

@@ -24,7 +24,16 @@ namespace Tovi::Input {
 // destroyed.
 class InputBinding : public SharedItem {
  public:
+  // The three flags a binding is made with, in the order the markup names
+  // them: HandledEventsToo, ToviShowAnchor and ToviIsUpdate. The last makes
+  // the binding global.
+  static constexpr std::uint32_t kFlagHandledEventsToo = 0x1;
+  static constexpr std::uint32_t kFlagShowAnchor = 0x2;
   static constexpr std::uint32_t kFlagGlobal = 0x4;
+  static constexpr std::uint32_t MakeFlags(bool handledEventsToo, bool showAnchor, bool isUpdate) {
+    return (handledEventsToo ? kFlagHandledEventsToo : 0U) | (showAnchor ? kFlagShowAnchor : 0U) |
+           (isUpdate ? kFlagGlobal : 0U);
+  }
 
   InputBinding(RoutedCommand* command, InputGesture* gesture, const CommandParameter& parameter,
                InputElement* target, std::uint32_t flags);
@@ -41,6 +50,8 @@ class InputBinding : public SharedItem {
   void SetParameter(const CommandParameter& parameter) { parameter_ = parameter; }
   // The element the command runs on; null: the element the input reached.
   InputElement* GetCommandTarget() const { return target_; }
+  // Markup fills the target in once an element named later exists.
+  void SetCommandTarget(InputElement* target) { target_ = target; }
   std::uint32_t GetFlags() const { return flags_; }
   bool IsGlobal() const { return (flags_ & kFlagGlobal) != 0; }
 

@@ -15,6 +15,7 @@ constexpr ThreadContextSlotId kSlot = ThreadContextSlotId::kMarkup;
 
 MarkupThreadState::~MarkupThreadState() {
   FlushReleaseQueue();
+  pendingTargets_.Clear();
 }
 
 MarkupThreadState& MarkupThreadState::Get() {
@@ -44,6 +45,7 @@ void MarkupThreadState::MergeFrom(ThreadContextSlot& other) {
     releaseQueue_.push_back(std::move(element));
   }
   worker.releaseQueue_.clear();
+  pendingTargets_.TakeFrom(worker.pendingTargets_);
 }
 
 void MarkupThreadState::AddContainer(XamlControlContainer& container) {

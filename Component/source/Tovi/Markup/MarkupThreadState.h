@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Component/source/Tovi/Markup/PendingCommandTargets.h"
 #include "Component/source/Tovi/ThreadContextSlot.h"
 
 namespace Tovi {
@@ -17,13 +18,15 @@ class XamlControlContainer;
 
 // The markup's per-thread state, kept in the thread's toolkit context: the
 // containers that have names registered, the container each named element
-// is registered in, and the elements released by containers that a later
-// frame pass deletes. A background load fills the worker's own state; the
+// is registered in, the elements released by containers that a later
+// frame pass deletes, and the input bindings whose command target waits for
+// an element named later. A background load fills the worker's own state; the
 // merge of the worker's context hands it to the UI thread.
 class MarkupThreadState final : public ThreadContextSlot {
  public:
   MarkupThreadState() = default;
-  // Deletes the elements still waiting for release.
+  // Deletes the elements still waiting for release and lets go of the
+  // bindings still waiting for a target.
   ~MarkupThreadState() override;
 
   // The calling thread's state, made (with the context) on first use.
@@ -57,11 +60,17 @@ class MarkupThreadState final : public ThreadContextSlot {
   void AdvanceNameCounter() { ++nameCounter_; }
   void ResetNameCounter() { nameCounter_ = 0; }
 
+  // The input bindings whose command target names an element not made yet.
+  // A template lookup may leave records for the next end of markup on the
+  // thread; a merge appends the worker's.
+  PendingCommandTargetList& GetPendingTargets() { return pendingTargets_; }
+
  private:
   std::vector<XamlControlContainer*> containers_;
   std::unordered_map<const FrameworkElement*, XamlControlContainer*> owners_;
   std::vector<std::unique_ptr<FrameworkElement>> releaseQueue_;
   std::uint32_t nameCounter_ = 0;
+  PendingCommandTargetList pendingTargets_;
 };
 
 }  // namespace Tovi::Markup

@@ -35,10 +35,12 @@ XamlControlContainer::XamlControlContainer(void* owner) : owner_(owner) {
 XamlControlContainer::~XamlControlContainer() {
   ReleaseAll();
   for (const HeldCommand& held : commands_) {
-    if (held.counted) {
-      // The name is copied: the last use deletes the command and its name.
-      const Utf8String name = held.command->GetCommandName();
-      Input::RoutedCommand::Release(name);
+    // A command made by name also dies with the last input binding or
+    // command source holding it, uses or not: only a command still alive
+    // under its name is read or given back.
+    if (held.counted && Input::RoutedCommand::IsAlive(held.command) &&
+        Input::RoutedCommand::Find(held.name) == held.command) {
+      Input::RoutedCommand::Release(held.name);
     }
   }
 }
@@ -202,7 +204,7 @@ Input::RoutedCommand* XamlControlContainer::GetCommand(const Utf8String& name) {
   Input::RoutedCommand* command = Input::RoutedCommand::Find(name);
   if (command == nullptr) {
     command = Input::RoutedCommand::GetOrCreate(name);
-    commands_.push_back({command, true});
+    commands_.push_back({command, true, name});
     return command;
   }
   const bool held = std::any_of(commands_.begin(), commands_.end(),
@@ -214,9 +216,9 @@ Input::RoutedCommand* XamlControlContainer::GetCommand(const Utf8String& name) {
     // A use of our own keeps a command made at run time alive while the
     // markup refers to it.
     command = Input::RoutedCommand::GetOrCreate(name);
-    commands_.push_back({command, true});
+    commands_.push_back({command, true, name});
   } else {
-    commands_.push_back({command, false});
+    commands_.push_back({command, false, name});
   }
   return command;
 }

@@ -116,6 +116,8 @@ class XamlControlContainer : public Object {
     Input::RoutedCommand* command;
     // A use was taken (a command made by name): given back at the end.
     bool counted;
+    // Its name, kept here: the command may be gone by then.
+    Yorb::Misc::Utf8String name;
   };
 
   FrameworkElement* Find(const Yorb::Misc::Utf8String& name) const;

@@ -32,6 +32,12 @@ TEST(CommandParameterTest, ParsesEveryForm) {
       {"blanks and sign", "  -7", 1, -7, 0, 0, ""},
       {"only a sign", "-", 1, 0, 0, 0, ""},
       {"number then letters is a string", " 12ab", 4, 0, 0, 0, " 12ab"},
+      {"two numbers are a string", "1 2", 4, 0, 0, 0, "1 2"},
+      {"a trailing blank makes a string", "-5 ", 4, 0, 0, 0, "-5 "},
+      {"only blanks", "   ", 1, 0, 0, 0, ""},
+      {"two integers", "{CommandParameter Int,1,2}", 2, 1, 2, 0, ""},
+      {"four integers keep three", "{CommandParameter Int,1,2,3,4}", 3, 1, 2, 3, ""},
+      {"string hello", "{CommandParameter String,Hello}", 4, 0, 0, 0, "Hello"},
       {"above int32 saturates", "99999999999", 1, 2147483647, 0, 0, ""},
       {"below int32 saturates", "-99999999999", 1, -2147483647 - 1, 0, 0, ""},
       {"one integer", "{CommandParameter Int,5}", 1, 5, 0, 0, ""},
@@ -54,6 +60,29 @@ TEST(CommandParameterTest, ParsesEveryForm) {
   }
 }
 
+TEST(CommandParameterTest, ExtensionsWithoutAKindWordChangeNothing) {
+  const char* const texts[] = {"{CommandParameter}", "{", "{}", "{CommandParameter ,}", "{Other Int,1}"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    CommandParameter p = Parsed("{CommandParameter Int,5,6}");
+    p.Parse(text);
+    EXPECT_EQ(p.kind, CommandParameter::kKindTwoIntegers);
+    EXPECT_EQ(p.value1, 5);
+    EXPECT_EQ(p.value2, 6);
+  }
+  // An integer kind keeps the numbers it was not given.
+  CommandParameter p = Parsed("{CommandParameter Int,5,6,7}");
+  p.Parse("{CommandParameter Int}");
+  EXPECT_EQ(p.kind, CommandParameter::kKindOneInteger);
+  EXPECT_EQ(p.value1, 5);
+  EXPECT_EQ(p.value3, 7);
+  // The empty text keeps the stored text.
+  p = Parsed("Fire");
+  p.Parse("");
+  EXPECT_EQ(p.kind, CommandParameter::kKindNone);
+  EXPECT_STREQ(p.text.GetBuffer(), "Fire");
+}
+
 TEST(CommandParameterTest, TextFormsReadBackToAnEqualValue) {
   const char* const texts[] = {"",
                                "42",
@@ -72,6 +101,12 @@ TEST(CommandParameterTest, TextFormsReadBackToAnEqualValue) {
   EXPECT_EQ(std::string(Parsed("{CommandParameter Int,1,-2,3}").ToString().GetBuffer()),
             "{CommandParameter Int,1,-2,3}");
   EXPECT_EQ(std::string(Parsed("Fire").ToString().GetBuffer()), "{CommandParameter String,Fire}");
+  CommandParameter two;
+  two.kind = CommandParameter::kKindTwoIntegers;
+  two.value1 = 3;
+  two.value2 = 4;
+  EXPECT_EQ(std::string(two.ToString().GetBuffer()), "{CommandParameter Int,3,4}");
+  EXPECT_TRUE(Parsed(two.ToString().GetBuffer()).Equals(two));
 }
 
 TEST(CommandParameterTest, EqualityComparesTheFieldsOfTheKind) {
@@ -79,6 +114,11 @@ TEST(CommandParameterTest, EqualityComparesTheFieldsOfTheKind) {
   oneWithLeftovers.kind = CommandParameter::kKindOneInteger;
   CommandParameter noneWithNumber;
   noneWithNumber.value3 = 4;
+  // The gestures' fourth number is no part of the value.
+  CommandParameter threeWithRepeat = Parsed("{CommandParameter Int,1,2,3}");
+  threeWithRepeat.value4 = 1;
+  CommandParameter noneWithRepeat;
+  noneWithRepeat.value4 = 1;
   struct Case {
     const char* name;
     CommandParameter a;
@@ -92,6 +132,8 @@ TEST(CommandParameterTest, EqualityComparesTheFieldsOfTheKind) {
       {"strings by bytes", Parsed("Fire"), Parsed("fire"), false},
       {"none compares the numbers", noneWithNumber, CommandParameter{}, false},
       {"none equal", CommandParameter{}, CommandParameter{}, true},
+      {"three integers ignore the fourth", threeWithRepeat, Parsed("{CommandParameter Int,1,2,3}"), true},
+      {"none ignores the fourth", noneWithRepeat, CommandParameter{}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
