@@ -135,6 +135,9 @@ class FrameworkElement : public UIElement {
   // that is `element`'s input element, else null.
   FrameworkElement* FindLogicalAncestor(const InputElement* element) const;
   FrameworkElement* GetLogicalParent() const override { return parent_; }
+  // Looks down a few levels of logical children; a larger subtree answers
+  // true.
+  bool MayHaveMeasureRequestsBelow(const MeasureQueue& queue) const override;
 
   // The name a content presenter is found by when none is given.
   static constexpr const char* kDefaultContentSource = "Content";

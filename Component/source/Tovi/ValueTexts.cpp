@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/ValueTexts.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -402,11 +403,16 @@ void ParseIntegerList(const char* text, int maxCount, std::vector<std::int32_t>&
     const char* space = std::strchr(rest, ' ');
     p = comma != nullptr ? comma + 1 : (space != nullptr ? space + 1 : nullptr);
   }
+  // The normal form: decimal numbers joined by commas. Written digit by
+  // digit, since a list is formatted on every write.
   out.Clear();
-  char buffer[kTextBufferBytes];
   for (std::size_t i = 0; i < list.size(); ++i) {
-    FormatBounded(buffer, sizeof buffer, i + 1 < list.size() ? "%d," : "%d", list[i]);
-    out += buffer;
+    char buffer[16];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, list[i]).ptr;
+    if (i + 1 < list.size()) {
+      *end++ = ',';
+    }
+    out.AppendBytes(buffer, static_cast<std::uint32_t>(end - buffer));
   }
 }
 

@@ -1,6 +1,6 @@
 #include "Component/source/Tovi/Controls/ImageSource.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/UIElement.h"
@@ -20,8 +20,10 @@ void ImageSource::SetTextureId(std::int32_t id) {
   if (id == textureId_) {
     return;
   }
+  // The name is the id in decimal, written without the formatter: every
+  // texture change passes here.
   char text[16];
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(id));
+  *std::to_chars(text, text + sizeof text - 1, id).ptr = '\0';
   name_ = Yorb::Misc::Utf8String(text);
   DrawingContext* root = GetRootDrawingContext();
   if (root != nullptr) {
