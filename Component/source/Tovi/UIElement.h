@@ -134,6 +134,7 @@ class UIElement : public Media::Visual, public InputElement {
   // The element's logical parent (null here; framework elements answer
   // their parent).
   virtual UIElement* GetLogicalParent() const { return nullptr; }
+  UIElement* AsUIElement() override { return this; }
   // Records the element's drawing into its context; draws nothing here.
   virtual void OnRender(DrawingContext& context) { static_cast<void>(context); }
   // The render size changed: the clip follows it (see ClipToBounds).
