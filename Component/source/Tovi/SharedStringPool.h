@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "yorb/Misc/Utf8String.h"
 
@@ -88,6 +89,12 @@ class SharedString {
   SharedString& operator=(const SharedString& other) {
     SharedString copy(other);
     std::swap(pooled_, copy.pooled_);
+    return *this;
+  }
+  // A written temporary hands its copy over: the old one goes with the
+  // temporary, one pool visit instead of two.
+  SharedString& operator=(SharedString&& other) noexcept {
+    std::swap(pooled_, other.pooled_);
     return *this;
   }
   ~SharedString() { GetSharedStringPool().Release(pooled_); }

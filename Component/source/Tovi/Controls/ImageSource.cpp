@@ -16,15 +16,21 @@ ImageSource::~ImageSource() {
   }
 }
 
+const Yorb::Misc::Utf8String& ImageSource::GetName() const {
+  if (nameStale_) {
+    char text[16];
+    *std::to_chars(text, text + sizeof text - 1, textureId_).ptr = '\0';
+    name_ = Yorb::Misc::Utf8String(text);
+    nameStale_ = false;
+  }
+  return name_;
+}
+
 void ImageSource::SetTextureId(std::int32_t id) {
   if (id == textureId_) {
     return;
   }
-  // The name is the id in decimal, written without the formatter: every
-  // texture change passes here.
-  char text[16];
-  *std::to_chars(text, text + sizeof text - 1, id).ptr = '\0';
-  name_ = Yorb::Misc::Utf8String(text);
+  nameStale_ = true;
   DrawingContext* root = GetRootDrawingContext();
   if (root != nullptr) {
     if (id != -1) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -174,6 +175,32 @@ TEST(ValueTextsTest, IntegerListsGrowKeepUnreadPositionsAndRebuildTheirText) {
   list.clear();
   Tovi::ParseIntegerList("", 4, list, out);
   EXPECT_STREQ(out.GetBuffer(), "");
+}
+
+TEST(ValueTextsTest, IntegerListNumbersReadAsCNumbers) {
+  struct Case {
+    const char* text;
+    std::vector<std::int32_t> numbers;
+    const char* normal;
+  };
+  const Case cases[] = {
+      {"12,-3,0", {12, -3, 0}, "12,-3,0"},
+      {"2147483647,-2147483648", {INT32_MAX, INT32_MIN}, "2147483647,-2147483648"},
+      {"99999999999,-99999999999", {INT32_MAX, INT32_MIN}, "2147483647,-2147483648"},
+      {"123456789012345678901234,5", {INT32_MAX, 5}, "2147483647,5"},
+      {"010,0x1F,+4", {8, 31, 4}, "8,31,4"},
+      {"-0,08", {0, 0}, "0,0"},
+      {" 7,-", {7}, "7"},
+      {"0x,3", {0, 3}, "0,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::int32_t> list;
+    Utf8String out;
+    Tovi::ParseIntegerList(c.text, 5, list, out);
+    EXPECT_EQ(list, c.numbers);
+    EXPECT_STREQ(out.GetBuffer(), c.normal);
+  }
 }
 
 }  // namespace
