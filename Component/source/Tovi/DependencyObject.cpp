@@ -309,8 +309,13 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
   if (count == 0) {
     return;
   }
-  Utf8String text;
   const std::string_view name = property.GetShortName();
+  // The text is made only for a descendant that takes it: most values (a
+  // bar's changing value above its track) have nobody below to read them.
+  if (!HasInheritedWriteTaker(name)) {
+    return;
+  }
+  Utf8String text;
   if (!GetValueAsString(name, text, kReadOwn)) {
     return;
   }
@@ -319,6 +324,28 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
       child->SetValueFromString(name, text, Inherited);
     }
   }
+}
+
+// Follows an inherited write of `name` without making it: it goes to every
+// child and on below each child that has no property of that name. An
+// attached name is written through the thread's registers, so it counts as
+// taken.
+bool DependencyObject::HasInheritedWriteTaker(std::string_view name) const {
+  if (IsDotted(name)) {
+    return true;
+  }
+  const int count = GetChildrenCount();
+  for (int i = 0; i < count; ++i) {
+    const DependencyObject* child = GetChild(i);
+    if (child == nullptr) {
+      continue;
+    }
+    const DependencyProperty* property = nullptr;
+    if (child->FindProperty(name, property) != nullptr || child->HasInheritedWriteTaker(name)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void DependencyObject::InheritValuesFromParent() {

@@ -195,6 +195,9 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   void ApplyFocusScope(const DependencyProperty& property);
   void TellBindings(const DependencyPropertyChangedEventArgs& args);
   void HandDownValue(const DependencyProperty& property);
+  // Whether an inherited write of `name` would reach an object below this
+  // one that has the property.
+  bool HasInheritedWriteTaker(std::string_view name) const;
 
   void Unregister();
   bool WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,

@@ -24,6 +24,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The bit of a name length in a table's length set.
+std::uint64_t LengthBit(std::size_t length) {
+  constexpr std::size_t kLongest = 63;
+  return std::uint64_t{1} << std::min(length, kLongest);
+}
+
 }  // namespace
 
 DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const DependencyProperty* const> records,
@@ -35,6 +41,7 @@ DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const Dependenc
   shortNames_.reserve(records_.size());
   for (const DependencyProperty* record : records_) {
     shortNames_.push_back(record->GetShortName());
+    nameLengths_ |= LengthBit(shortNames_.back().size());
   }
 }
 
@@ -45,6 +52,9 @@ DependencyPropertyInfoBase::~DependencyPropertyInfoBase() {
 }
 
 int DependencyPropertyInfoBase::FindIndex(std::string_view name) const {
+  if ((nameLengths_ & LengthBit(name.size())) == 0) {
+    return -1;
+  }
   for (std::size_t i = 0; i < shortNames_.size(); ++i) {
     if (EqualsIgnoringCase(shortNames_[i], name)) {
       return static_cast<int>(i);

@@ -64,6 +64,10 @@ class DependencyPropertyInfoBase {
   // The records' short names, found once: lookups by name compare lengths
   // first and fold case only on equal lengths.
   std::vector<std::string_view> shortNames_;
+  // One bit per short-name length below 64 (bit 63 for every longer one):
+  // a name of a length no record has is answered without the scan, as an
+  // inherited value handed down passes many tables that lack it.
+  std::uint64_t nameLengths_ = 0;
 };
 
 // The table of one owner class, its text functions being typed member

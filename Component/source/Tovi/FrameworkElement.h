@@ -135,7 +135,12 @@ class FrameworkElement : public UIElement {
   // The first element up this element's parent chain (this one excluded)
   // that is `element`'s input element, else null.
   FrameworkElement* FindLogicalAncestor(const InputElement* element) const;
-  FrameworkElement* GetLogicalParent() const override { return parent_; }
+  // Final: the measure queue's look down the children relies on the
+  // parent slot being the logical parent.
+  FrameworkElement* GetLogicalParent() const final { return parent_; }
+  // Looks down a few levels of logical children; a larger subtree answers
+  // true.
+  bool MayHaveMeasureRequestsBelow(const MeasureQueue& queue) const override;
 
   // The name a content presenter is found by when none is given.
   static constexpr const char* kDefaultContentSource = "Content";

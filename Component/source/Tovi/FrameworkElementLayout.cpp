@@ -54,6 +54,39 @@ float FrameworkElement::GetMarginScale() const {
   return parent_ != nullptr ? parent_->GetMarginScale() : kRootMarginScale;
 }
 
+// A re-layout's requests climb from a changed element through parents with
+// few descendants (a control and its template parts), so a short look down
+// answers most of them; past the bound the queue's ordering decides.
+bool FrameworkElement::MayHaveMeasureRequestsBelow(const MeasureQueue& queue) const {
+  constexpr int kMostLooked = 32;
+  const FrameworkElement* pending[kMostLooked];
+  int pendingCount = 0;
+  int looked = 0;
+  pending[pendingCount++] = this;
+  while (pendingCount > 0) {
+    const FrameworkElement* at = pending[--pendingCount];
+    for (const FrameworkElement* child : at->children_) {
+      // A child appended raw with another parent is not below this one.
+      if (child->parent_ != at) {
+        continue;
+      }
+      if (child->WaitsInMeasureQueue(queue)) {
+        return true;
+      }
+      if (++looked > kMostLooked) {
+        return true;
+      }
+      if (!child->children_.empty()) {
+        if (pendingCount == kMostLooked) {
+          return true;
+        }
+        pending[pendingCount++] = child;
+      }
+    }
+  }
+  return false;
+}
+
 void FrameworkElement::UpdateScaledMargin() {
   const float scale = GetMarginScale();
   const Thickness& margin = GetMargin();

@@ -19,6 +19,8 @@ class InputBindingCollection;
 
 namespace Tovi {
 
+class UIElement;
+
 // Expands X(Event) for each routed event whose id selects a class handler
 // of `InputElement`, `On<Event>`: the rows of the routed-event table marked
 // so, in its order.
@@ -49,6 +51,10 @@ class InputElement : public IInputElement {
   // Stops a route that is dispatching to this element, leaves the input
   // tree, the focus and every live route.
   ~InputElement() override;
+
+  // The element this input part belongs to, when it is one; answered
+  // without a cast where the desktop's drawing root is looked up often.
+  virtual UIElement* AsUIElement() { return nullptr; }
 
   bool IsFocusable() const override { return (flags_ & kFocusableFlag) != 0; }
   bool SetFocusable(bool value) override;

@@ -61,6 +61,9 @@ class LayoutQueue {
   bool Holds(const UIElement* element, const LayoutQueueLink& link) const {
     return link.queued && link.slot < items_.size() && items_[link.slot] == element;
   }
+  // Whether every waiting request is in order: a request appended now
+  // with no waiting element below it stays in order (at the end).
+  bool IsInOrder() const { return settled_ == items_.size(); }
   // Appends a request of an element that does not wait here yet.
   // `mayHaveDescendants` is false for an element without children, and may
   // be false for any request while the queue is empty (nothing waits below

@@ -86,7 +86,10 @@ class InlinePointerVector {
     heapCapacity_ = wanted;
   }
 
-  std::array<T*, kInline> inline_{};
+  // Left unwritten: only the first size_ entries are ever read, and a
+  // frame's drawing list is made anew every frame (zeroing it cost more
+  // than filling it).
+  std::array<T*, kInline> inline_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   std::unique_ptr<T*[]> heap_;
   std::size_t heapCapacity_ = 0;
   std::size_t size_ = 0;

@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "yorb/Misc/Utf8String.h"
 
@@ -49,9 +50,16 @@ class SmallSharedStringPool final : public SharedStringPool {
     std::unique_ptr<Yorb::Misc::Utf8String> copy;
     std::uint32_t uses = 0;
   };
+  // Looked up by a view of the text without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
   ShutdownQuery shuttingDown_;
   mutable std::mutex mutex_;
-  std::map<std::string, Entry, std::less<>> entries_;
+  // Every changed string value passes here twice (the new text acquired,
+  // the old released): a hashed look-up is one comparison.
+  std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries_;
 };
 
 // The pool of the process.
@@ -81,6 +89,12 @@ class SharedString {
   SharedString& operator=(const SharedString& other) {
     SharedString copy(other);
     std::swap(pooled_, copy.pooled_);
+    return *this;
+  }
+  // A written temporary hands its copy over: the old one goes with the
+  // temporary, one pool visit instead of two.
+  SharedString& operator=(SharedString&& other) noexcept {
+    std::swap(pooled_, other.pooled_);
     return *this;
   }
   ~SharedString() { GetSharedStringPool().Release(pooled_); }

@@ -657,7 +657,8 @@ bool UIElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text,
 DrawingContext* GetRootDrawingContext() {
   // The desktop is a visual as every element is; a root that is not one has
   // nothing to draw into.
-  auto* desktop = dynamic_cast<UIElement*>(InputElement::GetDesktopRoot());
+  InputElement* root = InputElement::GetDesktopRoot();
+  UIElement* desktop = root != nullptr ? root->AsUIElement() : nullptr;
   return desktop != nullptr ? desktop->GetDrawingContext() : nullptr;
 }
 

@@ -114,6 +114,14 @@ class UIElement : public Media::Visual, public InputElement {
   // A requeued child's layout property changed (the frame pass tells the
   // child's logical parent): measure again.
   virtual void OnChildLayoutPropertyChanged(UIElement& child);
+  // Whether an element whose logical parent chain reaches this one may
+  // wait in `queue` (true when unsure): a request of an element with none
+  // below it keeps an ordered queue in order. Elements here have no
+  // logical children of their own.
+  virtual bool MayHaveMeasureRequestsBelow(const MeasureQueue& queue) const {
+    static_cast<void>(queue);
+    return GetChildrenCount() != 0;
+  }
   // Runs a frame pass at once when `visible` is true, no pass is running
   // on this thread and the element waits for measure or arrange.
   virtual void UpdateLayout(bool visible);
@@ -126,6 +134,7 @@ class UIElement : public Media::Visual, public InputElement {
   // The element's logical parent (null here; framework elements answer
   // their parent).
   virtual UIElement* GetLogicalParent() const { return nullptr; }
+  UIElement* AsUIElement() override { return this; }
   // Records the element's drawing into its context; draws nothing here.
   virtual void OnRender(DrawingContext& context) { static_cast<void>(context); }
   // The render size changed: the clip follows it (see ClipToBounds).
@@ -140,6 +149,8 @@ class UIElement : public Media::Visual, public InputElement {
   // the element's own link answers inline.
   bool IsMeasureQueued() const { return measureLink_.queued && IsHeldByMeasureQueue(); }
   bool IsArrangeQueued() const { return arrangeLink_.queued && IsHeldByArrangeQueue(); }
+  // Whether the element waits in `queue`, by its own link.
+  bool WaitsInMeasureQueue(const MeasureQueue& queue) const { return queue.Holds(this, measureLink_); }
   // Whether the element waits in the render queue.
   bool IsVisualInvalid() const;
   // False from DeferDelete until the deletion: the object is on its way

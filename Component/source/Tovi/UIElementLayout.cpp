@@ -54,9 +54,9 @@ void UIElement::QueueMeasure() {
     return;
   }
   if (!queue.Holds(this, measureLink_)) {
-    // The generic tree's children are the logical ones where an element
-    // has a logical tree of its own.
-    queue.Append(this, measureLink_, GetChildrenCount() != 0);
+    // Only an ordered queue lets a request without waiting descendants
+    // skip the ordering; otherwise the answer is not asked for.
+    queue.Append(this, measureLink_, !queue.IsInOrder() || MayHaveMeasureRequestsBelow(queue));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/ValueTexts.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -383,11 +384,50 @@ void FormatRepeatBehavior(const RepeatBehavior& value, Utf8String& out) {
   AssignFormatted(out, buffer);
 }
 
+namespace {
+
+bool IsDecimalDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// strtoll with base 0, read digit by digit for the usual plain decimal
+// number ("12", "-3", "0"); any other text (blanks, a plus sign, a hex or
+// octal prefix, a number too long to read safely) goes to strtoll.
+long long ReadListInteger(const char* text, const char** end) {
+  const char* at = text;
+  const bool negative = *at == '-';
+  if (negative) {
+    ++at;
+  }
+  const bool plain =
+      (*at >= '1' && *at <= '9') || (*at == '0' && !IsDecimalDigit(at[1]) && at[1] != 'x' && at[1] != 'X');
+  if (plain) {
+    constexpr int kMostDigits = 18;
+    long long value = 0;
+    int digits = 0;
+    while (IsDecimalDigit(*at) && digits < kMostDigits) {
+      value = value * 10 + (*at - '0');
+      ++at;
+      ++digits;
+    }
+    if (!IsDecimalDigit(*at)) {
+      *end = at;
+      return negative ? -value : value;
+    }
+  }
+  char* parsed = nullptr;
+  const long long value = std::strtoll(text, &parsed, 0);
+  *end = parsed;
+  return value;
+}
+
+}  // namespace
+
 void ParseIntegerList(const char* text, int maxCount, std::vector<std::int32_t>& list, Utf8String& out) {
   const char* p = text;
   for (int position = 0; position < maxCount && p != nullptr && *p != '\0'; ++position) {
-    char* end = nullptr;
-    const long long wide = std::strtoll(p, &end, 0);
+    const char* end = nullptr;
+    const long long wide = ReadListInteger(p, &end);
     if (end != p) {
       if (list.size() <= static_cast<std::size_t>(position)) {
         list.resize(static_cast<std::size_t>(position) + 1, 0);
@@ -402,11 +442,16 @@ void ParseIntegerList(const char* text, int maxCount, std::vector<std::int32_t>&
     const char* space = std::strchr(rest, ' ');
     p = comma != nullptr ? comma + 1 : (space != nullptr ? space + 1 : nullptr);
   }
+  // The normal form: decimal numbers joined by commas. Written digit by
+  // digit, since a list is formatted on every write.
   out.Clear();
-  char buffer[kTextBufferBytes];
   for (std::size_t i = 0; i < list.size(); ++i) {
-    FormatBounded(buffer, sizeof buffer, i + 1 < list.size() ? "%d," : "%d", list[i]);
-    out += buffer;
+    char buffer[16];
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, list[i]).ptr;
+    if (i + 1 < list.size()) {
+      *end++ = ',';
+    }
+    out.AppendBytes(buffer, static_cast<std::uint32_t>(end - buffer));
   }
 }
 

@@ -4,6 +4,7 @@
 #include "Component/source/Tovi/Controls/ControlTemplates.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "Component/source/Tovi/Common.h"
@@ -14,6 +15,33 @@
 namespace Tovi::Controls {
 
 namespace {
+
+// A copy of a control's children taken before its layout loop (a child's
+// layout may change the list). Controls have a few children, so the copy
+// stays on the stack unless the list is long.
+class ControlChildrenCopy {
+ public:
+  explicit ControlChildrenCopy(const std::vector<FrameworkElement*>& children) : size_(children.size()) {
+    if (size_ <= local_.size()) {
+      std::copy(children.begin(), children.end(), local_.begin());
+      data_ = local_.data();
+    } else {
+      heap_ = children;
+      data_ = heap_.data();
+    }
+  }
+  ControlChildrenCopy(const ControlChildrenCopy&) = delete;
+  ControlChildrenCopy& operator=(const ControlChildrenCopy&) = delete;
+
+  FrameworkElement* const* begin() const { return data_; }
+  FrameworkElement* const* end() const { return data_ + size_; }
+
+ private:
+  std::array<FrameworkElement*, 8> local_{};
+  std::vector<FrameworkElement*> heap_;
+  FrameworkElement* const* data_ = nullptr;
+  std::size_t size_;
+};
 
 float Truncated(float value) {
   return static_cast<float>(static_cast<std::int32_t>(value));
@@ -252,7 +280,7 @@ Size Control::MeasureOverride(const Size& constraint) {
   // available size hand the children a negative size.
   const Size inner{constraint.width - horizontal, constraint.height - vertical};
   Size largest{};
-  for (FrameworkElement* child : std::vector<FrameworkElement*>(GetLogicalChildVector())) {
+  for (FrameworkElement* child : ControlChildrenCopy(GetLogicalChildVector())) {
     child->Measure(inner);
     largest.width = std::max(largest.width, child->GetDesiredSize().width);
     largest.height = std::max(largest.height, child->GetDesiredSize().height);
@@ -267,7 +295,7 @@ Size Control::ArrangeOverride(const Size& size) {
   const float top = border.top + padding.top;
   const RectTemplate<float> inner{left, top, size.width - (left + border.right + padding.right),
                                   size.height - (top + border.bottom + padding.bottom)};
-  for (FrameworkElement* child : std::vector<FrameworkElement*>(GetLogicalChildVector())) {
+  for (FrameworkElement* child : ControlChildrenCopy(GetLogicalChildVector())) {
     child->Arrange(inner);
   }
   return size;

@@ -1,6 +1,6 @@
 #include "Component/source/Tovi/Controls/ImageSource.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/UIElement.h"
@@ -16,13 +16,21 @@ ImageSource::~ImageSource() {
   }
 }
 
+const Yorb::Misc::Utf8String& ImageSource::GetName() const {
+  if (nameStale_) {
+    char text[16];
+    *std::to_chars(text, text + sizeof text - 1, textureId_).ptr = '\0';
+    name_ = Yorb::Misc::Utf8String(text);
+    nameStale_ = false;
+  }
+  return name_;
+}
+
 void ImageSource::SetTextureId(std::int32_t id) {
   if (id == textureId_) {
     return;
   }
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(id));
-  name_ = Yorb::Misc::Utf8String(text);
+  nameStale_ = true;
   DrawingContext* root = GetRootDrawingContext();
   if (root != nullptr) {
     if (id != -1) {

@@ -22,10 +22,14 @@ class ImageSource {
   // text.
   void SetTextureId(std::int32_t id);
   std::int32_t GetTextureId() const { return textureId_; }
-  const Yorb::Misc::Utf8String& GetName() const { return name_; }
+  // Empty until the id first changes.
+  const Yorb::Misc::Utf8String& GetName() const;
 
  private:
-  Yorb::Misc::Utf8String name_;
+  // The name is written when it is read: a source whose id changes every
+  // frame is drawn by its id, and its name is rarely asked for.
+  mutable Yorb::Misc::Utf8String name_;
+  mutable bool nameStale_ = false;
   std::int32_t textureId_ = -1;
   // Whether the desktop's context holds textureId_ for this source.
   bool held_ = false;

@@ -49,7 +49,18 @@ void ProgressBarTrack::SetFraction(float fraction) {
     return;
   }
   fraction_ = fraction;
+  if (arranged_) {
+    WriteIndicatorLength(lastInner_);
+  }
   InvalidateArrange();
+}
+
+void ProgressBarTrack::WriteIndicatorLength(const Size& inner) {
+  if (vertical_) {
+    indicator_.SetHeight(fraction_ * inner.height, Local, true);
+  } else {
+    indicator_.SetWidth(fraction_ * inner.width, Local, true);
+  }
 }
 
 void ProgressBarTrack::UpdateAlignment() {
@@ -71,11 +82,9 @@ Size ProgressBarTrack::ArrangeOverride(const Size& finalSize) {
   const float top = padding.top + border.top;
   const RectTemplate<float> inner{left, top, finalSize.width - left - (padding.right + border.right),
                                   finalSize.height - top - (padding.bottom + border.bottom)};
-  if (vertical_) {
-    indicator_.SetHeight(fraction_ * inner.height, Local, true);
-  } else {
-    indicator_.SetWidth(fraction_ * inner.width, Local, true);
-  }
+  lastInner_ = Size{inner.width, inner.height};
+  arranged_ = true;
+  WriteIndicatorLength(lastInner_);
   indicator_.Arrange(inner);
   return finalSize;
 }

@@ -25,7 +25,12 @@ class ProgressBarTrack : public Control {
   // The style names of both parts and the alignment follow the direction;
   // the track measures and arranges again.
   void SetVertical(bool vertical);
-  // Each queues an arrange when it changes something.
+  // Each queues an arrange when it changes something. Once the track was
+  // arranged, a new fraction also gives the indicator its new length along
+  // the last inner length at once, so the indicator is measured ahead of
+  // the track's arrangement rather than after it (which laid the bar out a
+  // second time); the arrangement writes the length again from the inner
+  // length it finds.
   void SetReversed(bool reversed);
   void SetFraction(float fraction);
 
@@ -33,8 +38,13 @@ class ProgressBarTrack : public Control {
 
  private:
   void UpdateAlignment();
+  // The indicator's length along the bar: the fraction of `inner`.
+  void WriteIndicatorLength(const Size& inner);
 
   FrameworkElement indicator_;
+  // The inner size of the last arrangement (valid once `arranged_`).
+  Size lastInner_{};
+  bool arranged_ = false;
   float fraction_ = 0.0f;
   bool vertical_ = false;
   bool reversed_ = false;

@@ -194,6 +194,29 @@ TEST(DependencyObjectTest, InheritingValuesFlowDownUntilALocalValueStopsThem) {
   EXPECT_EQ(late.changes["FontSize"], 1);
 }
 
+// An inheriting value passes objects without the property and reaches the
+// ones below them that have it, at any depth and after a sibling without it.
+TEST(DependencyObjectTest, InheritingValuesPassObjectsWithoutTheProperty) {
+  TestElement root;
+  Tovi::FrameworkElement bare;
+  Tovi::FrameworkElement plain;
+  Tovi::FrameworkElement deeper;
+  TestElement reached;
+  root.AddLogicalChild(bare);
+  root.AddLogicalChild(plain);
+  plain.AddLogicalChild(deeper);
+  deeper.AddLogicalChild(reached);
+
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("22"), Local));
+  EXPECT_EQ(reached.fontSize.Get(), 22.0f);
+  EXPECT_EQ(reached.changes["FontSize"], 1);
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("22"), Local));
+  EXPECT_EQ(reached.changes["FontSize"], 1) << "an equal value tells nobody";
+  deeper.RemoveLogicalChild(reached);
+  ASSERT_TRUE(root.SetValueFromString("FontSize", Utf8String("24"), Local));
+  EXPECT_EQ(reached.fontSize.Get(), 22.0f) << "a detached element hears nothing";
+}
+
 TEST(DependencyObjectTest, FlagOverridesReplaceTheRecordsFlagsForOneObject) {
   TestElement root;
   TestElement child;

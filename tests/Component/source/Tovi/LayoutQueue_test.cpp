@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "LayoutTestElements.h"
 
@@ -435,6 +436,67 @@ TEST_F(LayoutQueueTest, ALongRunningQueueKeepsItsOrderWhenItDropsTakenEntries) {
     ASSERT_EQ(&queue.Front(), &next);
   }
   context_->ClearLayoutQueues();
+}
+
+// Framework elements place their own measure requests into an ordered queue
+// by looking down their logical children, a few levels deep; a request of an
+// element with more below it is left to the queue's ordering. Random
+// requests, front removals and reads over trees with wide parts (subtrees
+// past that look), long chains and a child appended raw to an element that
+// is not its parent give the order of requests placed one at a time.
+TEST_F(LayoutQueueTest, FrameworkElementRequestsKeepTheOrderOfPlacedRequests) {
+  constexpr int kRounds = 120;
+  constexpr int kSteps = 80;
+  constexpr std::size_t kElements = 90;
+  constexpr std::size_t kWide = 45;
+  std::mt19937 random(20261218);
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<std::unique_ptr<FrameworkElement>> tree;
+    for (std::size_t index = 0; index < kElements; ++index) {
+      tree.push_back(std::make_unique<FrameworkElement>());
+      if (index == 0) {
+        desktop_.AddVisualChild(*tree[0]);
+        continue;
+      }
+      // The first elements hang below one of three, so those have wide
+      // subtrees; the rest below any earlier one.
+      const std::size_t last = index < kWide ? std::min<std::size_t>(index - 1, 2) : index - 1;
+      std::uniform_int_distribution<std::size_t> parent(0, last);
+      FrameworkElement& chosen = *tree[parent(random)];
+      chosen.AddLogicalChild(*tree[index]);
+      chosen.AddVisualChild(*tree[index]);
+    }
+    // The last element goes first on teardown, so its raw entry never
+    // outlives the child it names.
+    tree.back()->AppendLogicalChildRaw(*tree[1]);
+    context_->ClearLayoutQueues();
+    ReferenceQueue reference(IsLogicalAncestor);
+    MeasureQueue& queue = context_->GetMeasureQueue();
+    std::uniform_int_distribution<std::size_t> pick(0, kElements - 1);
+    for (int step = 0; step < kSteps; ++step) {
+      std::uniform_int_distribution<int> action(0, 9);
+      const int chosen = action(random);
+      if (chosen < 7) {
+        FrameworkElement& element = *tree[pick(random)];
+        element.InvalidateMeasure();
+        reference.Request(&element);
+      } else if (chosen == 7) {
+        if (!reference.Empty()) {
+          queue.PopFront();
+          reference.PopFront();
+        }
+      } else {
+        ASSERT_EQ(std::vector<DependencyObject*>(queue.begin(), queue.end()), reference.Entries());
+      }
+      ASSERT_EQ(queue.size(), reference.Entries().size());
+    }
+    ASSERT_EQ(std::vector<DependencyObject*>(queue.begin(), queue.end()), reference.Entries());
+    context_->ClearLayoutQueues();
+    while (!tree.empty()) {
+      tree.pop_back();
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/SharedStringPool.h"
 
@@ -53,6 +55,27 @@ TEST(SharedStringPoolTest, StringPropertiesHoldPooledCopiesAndReleaseTheOldText)
   EXPECT_EQ(pool.GetUseCount(kText), before + 1);
   Tovi::ReleaseSharedString(acquired);
   EXPECT_EQ(pool.GetUseCount(kText), before);
+}
+
+TEST(SharedStringPoolTest, AssignedCopiesAndTemporariesKeepTheUseCounts) {
+  auto& pool = dynamic_cast<Tovi::SmallSharedStringPool&>(Tovi::GetSharedStringPool());
+  const char* const kOld = "SharedStringPoolTest.Old";
+  const char* const kNew = "SharedStringPoolTest.New";
+  {
+    Tovi::SharedString value(Utf8String{kOld});
+    value = Tovi::SharedString(Utf8String{kNew});
+    EXPECT_EQ(pool.GetUseCount(kOld), 0u) << "the old text went with the temporary";
+    EXPECT_EQ(pool.GetUseCount(kNew), 1u);
+    const Tovi::SharedString copy(value);
+    Tovi::SharedString other(Utf8String{kOld});
+    other = copy;
+    EXPECT_EQ(pool.GetUseCount(kNew), 3u);
+    EXPECT_EQ(pool.GetUseCount(kOld), 0u);
+    value = std::move(other);
+    EXPECT_EQ(pool.GetUseCount(kNew), 3u) << "the moved-from string holds the old copy until it goes";
+    EXPECT_STREQ(value.Get().GetBuffer(), kNew);
+  }
+  EXPECT_EQ(pool.GetUseCount(kNew), 0u);
 }
 
 TEST(SharedStringPoolTest, ReleasesChangeNothingWhileTheToolkitShutsDown) {

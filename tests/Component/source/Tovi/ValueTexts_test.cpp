@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -174,6 +180,73 @@ TEST(ValueTextsTest, IntegerListsGrowKeepUnreadPositionsAndRebuildTheirText) {
   list.clear();
   Tovi::ParseIntegerList("", 4, list, out);
   EXPECT_STREQ(out.GetBuffer(), "");
+}
+
+TEST(ValueTextsTest, IntegerListNumbersReadAsCNumbers) {
+  struct Case {
+    const char* text;
+    std::vector<std::int32_t> numbers;
+    const char* normal;
+  };
+  const Case cases[] = {
+      {"12,-3,0", {12, -3, 0}, "12,-3,0"},
+      {"2147483647,-2147483648", {INT32_MAX, INT32_MIN}, "2147483647,-2147483648"},
+      {"99999999999,-99999999999", {INT32_MAX, INT32_MIN}, "2147483647,-2147483648"},
+      {"123456789012345678901234,5", {INT32_MAX, 5}, "2147483647,5"},
+      {"010,0x1F,+4", {8, 31, 4}, "8,31,4"},
+      {"-0,08", {0, 0}, "0,0"},
+      {" 7,-", {7}, "7"},
+      {"0x,3", {0, 3}, "0,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::int32_t> list;
+    Utf8String out;
+    Tovi::ParseIntegerList(c.text, 5, list, out);
+    EXPECT_EQ(list, c.numbers);
+    EXPECT_STREQ(out.GetBuffer(), c.normal);
+  }
+}
+
+// The list reader against the C library's rules on random short texts made of
+// digits, signs, blanks, commas and hex prefixes: every position strtoll reads
+// (base 0, clamped to 32 bits) is taken, the rest keep their values.
+TEST(ValueTextsTest, IntegerListsReadEveryTextAsStrtollDoes) {
+  const auto reference = [](const char* text, int maxCount, std::vector<std::int32_t>& list) {
+    const char* p = text;
+    for (int position = 0; position < maxCount && p != nullptr && *p != '\0'; ++position) {
+      char* end = nullptr;
+      const long long wide = std::strtoll(p, &end, 0);
+      if (end != p) {
+        if (list.size() <= static_cast<std::size_t>(position)) {
+          list.resize(static_cast<std::size_t>(position) + 1, 0);
+        }
+        list[static_cast<std::size_t>(position)] =
+            static_cast<std::int32_t>(std::clamp<long long>(wide, INT32_MIN, INT32_MAX));
+      }
+      const char* rest = end != p ? end : p;
+      const char* comma = std::strchr(rest, ',');
+      const char* space = std::strchr(rest, ' ');
+      p = comma != nullptr ? comma + 1 : (space != nullptr ? space + 1 : nullptr);
+    }
+  };
+  constexpr char kAlphabet[] = "0123456789000999--+ ,,xX";
+  std::mt19937 random(1217);
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kAlphabet - 2);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int i = length(random); i > 0; --i) {
+      text += kAlphabet[letter(random)];
+    }
+    SCOPED_TRACE(text);
+    std::vector<std::int32_t> list{5, 6};
+    std::vector<std::int32_t> expected{5, 6};
+    Utf8String out;
+    Tovi::ParseIntegerList(text.c_str(), 5, list, out);
+    reference(text.c_str(), 5, expected);
+    ASSERT_EQ(list, expected);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,18 @@ TEST_F(ImageTest, SourceHoldsEachIdOnceAndLetsItGo) {
   EXPECT_EQ(expected, Root().calls);
 }
 
+TEST_F(ImageTest, SourceNameIsTheLatestIdInDecimal) {
+  ImageSource source;
+  EXPECT_STREQ(source.GetName().GetBuffer(), "") << "no name before the id first changes";
+  source.SetTextureId(12);
+  source.SetTextureId(-40);
+  EXPECT_STREQ(source.GetName().GetBuffer(), "-40");
+  source.SetTextureId(2147483647);
+  EXPECT_STREQ(source.GetName().GetBuffer(), "2147483647");
+  source.SetTextureId(-1);
+  EXPECT_STREQ(source.GetName().GetBuffer(), "-1");
+}
+
 TEST_F(ImageTest, TexturesAreAskedForOnlyOnceInitialised) {
   Image image;
   image.SetTextureId(3);

@@ -152,4 +152,56 @@ TEST_F(ProgressBarFrameTest, EachFrameShowsTheCurrentValue) {
   }
 }
 
+// A value change and a new bar size in the same frame end where a bar laid
+// out afresh at that size and value does: the indicator's length, its
+// measured size and the track's (the length is written when the value
+// changes, along the track's previous size, and again when it is arranged).
+TEST_F(ProgressBarFrameTest, ChangesInOneFrameEndAsAFreshBarDoes) {
+  struct Case {
+    const char* name;
+    Size size;
+    float value;
+    bool vertical;
+  };
+  const Case cases[] = {
+      {"value only", {200, 10}, 40, false},
+      {"value and a wider bar", {300, 10}, 40, false},
+      {"value and a narrower bar", {120, 10}, 90, false},
+      {"vertical, value and a taller bar", {10, 250}, 30, true},
+      {"back to the minimum", {150, 10}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Size start = c.vertical ? Size{10, 200} : Size{200, 10};
+    ProgressBar changed;
+    changed.SetSkinSize(Size{});
+    changed.SetOrientation(c.vertical ? Orientation::Vertical : Orientation::Horizontal);
+    Show(changed, start);
+    changed.SetValue(10.0f);
+    UpdateFrame();
+    changed.SetValue(c.value);
+    changed.SetWidth(c.size.width);
+    changed.SetHeight(c.size.height);
+    UpdateFrame();
+
+    ProgressBar fresh;
+    fresh.SetSkinSize(Size{});
+    fresh.SetOrientation(c.vertical ? Orientation::Vertical : Orientation::Horizontal);
+    fresh.SetValue(c.value);
+    Show(fresh, c.size);
+    UpdateFrame();
+
+    const FrameworkElement& indicator = changed.GetDefaultTrack()->GetIndicator();
+    const FrameworkElement& expected = fresh.GetDefaultTrack()->GetIndicator();
+    EXPECT_FLOAT_EQ(indicator.GetActualWidth(), expected.GetActualWidth());
+    EXPECT_FLOAT_EQ(indicator.GetActualHeight(), expected.GetActualHeight());
+    EXPECT_TRUE(indicator.GetDesiredSize() == expected.GetDesiredSize());
+    EXPECT_TRUE(changed.GetDefaultTrack()->GetDesiredSize() == fresh.GetDefaultTrack()->GetDesiredSize());
+    EXPECT_EQ(indicator.GetVisibility(), expected.GetVisibility());
+    EXPECT_FALSE(changed.IsMeasureQueued() || changed.GetDefaultTrack()->IsArrangeQueued() ||
+                 indicator.IsMeasureQueued() || indicator.IsArrangeQueued())
+        << "the frame left nothing to lay out";
+  }
+}
+
 }  // namespace Tovi::Controls::progress_bar_test
