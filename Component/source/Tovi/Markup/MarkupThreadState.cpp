@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi::Markup {
@@ -36,8 +37,8 @@ void MarkupThreadState::MergeFrom(ThreadContextSlot& other) {
     AddContainer(*container);
   }
   worker.containers_.clear();
-  for (const auto& [element, container] : worker.owners_) {
-    owners_[element] = container;
+  for (const auto& [element, owner] : worker.owners_) {
+    owners_[element] = owner;
   }
   worker.owners_.clear();
   for (auto& element : worker.releaseQueue_) {
@@ -57,16 +58,27 @@ void MarkupThreadState::RemoveContainer(const XamlControlContainer& container) {
 }
 
 XamlControlContainer* MarkupThreadState::FindOwner(const FrameworkElement& element) const {
-  const auto found = owners_.find(&element);
-  return found == owners_.end() ? nullptr : found->second;
+  const auto found = owners_.find(static_cast<const UIElement*>(&element));
+  return found == owners_.end() ? nullptr : found->second.container;
 }
 
 void MarkupThreadState::SetOwner(const FrameworkElement& element, XamlControlContainer* container) {
   if (container == nullptr) {
-    owners_.erase(&element);
+    owners_.erase(static_cast<const UIElement*>(&element));
   } else {
-    owners_[&element] = container;
+    owners_[static_cast<const UIElement*>(&element)] = Owner{&element, container};
   }
+}
+
+void MarkupThreadState::ForgetElement(const UIElement& element) {
+  const auto found = owners_.find(&element);
+  if (found == owners_.end()) {
+    return;
+  }
+  const Owner owner = found->second;
+  owners_.erase(found);
+  // Only the address is used from here: the element is half destroyed.
+  owner.container->ForgetDestroyed(owner.element);
 }
 
 void MarkupThreadState::QueueRelease(std::unique_ptr<FrameworkElement> element) {

@@ -9,6 +9,7 @@
 
 namespace Tovi {
 class FrameworkElement;
+class UIElement;
 }
 
 namespace Tovi::Markup {
@@ -32,6 +33,10 @@ class MarkupThreadState final : public ThreadContextSlot {
   static MarkupThreadState* Find();
 
   void MergeFrom(ThreadContextSlot& other) override;
+  // An element being destroyed leaves the container it is registered in:
+  // a parent that deletes a child it owns (a replaced content) would
+  // otherwise leave the container a dangling name.
+  void ForgetElement(const UIElement& element) override;
 
   // The containers with names, in the order they got their first name.
   std::vector<XamlControlContainer*>& GetContainers() { return containers_; }
@@ -59,7 +64,13 @@ class MarkupThreadState final : public ThreadContextSlot {
 
  private:
   std::vector<XamlControlContainer*> containers_;
-  std::unordered_map<const FrameworkElement*, XamlControlContainer*> owners_;
+  struct Owner {
+    const FrameworkElement* element;
+    XamlControlContainer* container;
+  };
+  // Keyed by the element's UIElement part: the destruction reports only
+  // that part, and the address is taken while the element is whole.
+  std::unordered_map<const UIElement*, Owner> owners_;
   std::vector<std::unique_ptr<FrameworkElement>> releaseQueue_;
   std::uint32_t nameCounter_ = 0;
 };

@@ -73,6 +73,10 @@ class XamlControlContainer : public Object {
   // element); the container leaves its thread's list with its last name.
   void Unregister(FrameworkElement* element);
   void UnregisterAll();
+  // An element being destroyed (its owner's state reports it): its names,
+  // its ownership and its places as root window and first element go. Only
+  // the address is compared; the element is not touched.
+  void ForgetDestroyed(const FrameworkElement* element);
   // Hands the top-level elements the container owns to the release queue,
   // then unregisters every name. The desktop is never released.
   void ReleaseAll();
