@@ -10,7 +10,7 @@
 namespace Tovi {
 class FrameworkElement;
 class UIElement;
-}
+}  // namespace Tovi
 
 namespace Tovi::Markup {
 

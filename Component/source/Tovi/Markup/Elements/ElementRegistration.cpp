@@ -71,8 +71,8 @@ void ReadGrid(MarkupObject& parent, FrameworkElement* element, IAddChild* addChi
   markup.ProcessChildren(node);
 }
 
-void ReadIconControl(MarkupObject& parent, FrameworkElement* element, IAddChild* addChild, const DOM_Node& node,
-                     const Utf8String& tag) {
+void ReadIconControl(MarkupObject& parent, FrameworkElement* element, IAddChild* addChild,
+                     const DOM_Node& node, const Utf8String& tag) {
   auto* iconControl = dynamic_cast<Controls::IconControl*>(element);
   if (iconControl == nullptr) {
     ReadPlain(parent, element, addChild, node, tag);

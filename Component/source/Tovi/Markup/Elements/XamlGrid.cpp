@@ -51,7 +51,8 @@ bool XamlGridColumnDefinitions::CreateChild(const DOM_Node& node, const Utf8Stri
     return MarkupObject::CreateChild(node, tag);
   }
   ReadDefinition<Controls::ColumnDefinition>(
-      *this, node, tag, [this](const Controls::ColumnDefinition& column) { grid_.AddColumnDefinition(column); });
+      *this, node, tag,
+      [this](const Controls::ColumnDefinition& column) { grid_.AddColumnDefinition(column); });
   return true;
 }
 
@@ -62,8 +63,8 @@ bool XamlGridRowDefinitions::CreateChild(const DOM_Node& node, const Utf8String&
   if (!EqualsNoCase(tag.GetBuffer(), "RowDefinition")) {
     return MarkupObject::CreateChild(node, tag);
   }
-  ReadDefinition<Controls::RowDefinition>(*this, node, tag,
-                                          [this](const Controls::RowDefinition& row) { grid_.AddRowDefinition(row); });
+  ReadDefinition<Controls::RowDefinition>(
+      *this, node, tag, [this](const Controls::RowDefinition& row) { grid_.AddRowDefinition(row); });
   return true;
 }
 

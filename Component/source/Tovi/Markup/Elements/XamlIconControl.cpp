@@ -23,7 +23,8 @@ bool XamlIconControl::CreateChild(const DOM_Node& node, const Utf8String& tag) {
 }
 
 XamlIconDatas::XamlIconDatas(MarkupObject& parent, Controls::IconControl& iconControl)
-    : MarkupObject(parent, &iconControl, nullptr, nullptr, Utf8String("IconDatas")), iconControl_(iconControl) {}
+    : MarkupObject(parent, &iconControl, nullptr, nullptr, Utf8String("IconDatas")),
+      iconControl_(iconControl) {}
 
 bool XamlIconDatas::CreateChild(const DOM_Node& node, const Utf8String& tag) {
   if (!EqualsNoCase(tag.GetBuffer(), "IconData")) {

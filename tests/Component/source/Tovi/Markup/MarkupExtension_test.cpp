@@ -28,7 +28,8 @@ class RecordingMarkupObject final : public MarkupObject {
   RecordingMarkupObject(MarkupObject& parent, std::vector<std::string>& names)
       : MarkupObject(parent, nullptr, nullptr, nullptr, Utf8String("Probe")), names_(names) {}
 
-  bool SetAttribute(const Component::Xml::DOM_Node& node, const Utf8String& name, const Utf8String& value) override {
+  bool SetAttribute(const Component::Xml::DOM_Node& node, const Utf8String& name,
+                    const Utf8String& value) override {
     names_.emplace_back(name.GetBuffer());
     return MarkupObject::SetAttribute(node, name, value);
   }

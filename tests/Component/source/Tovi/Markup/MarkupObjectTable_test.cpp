@@ -63,10 +63,10 @@ TEST(ElementRowTest, TagsTakeTheFirstRowTheyMatch) {
 }
 
 TEST_F(ElementTableTest, AFormBuildsTheToolkitsElementsAndAttachesThemToTheirParents) {
-  auto container = LoadForm(
-      R"(<Window Name="Window_Main"><StackPanel Name="Panel"><button Name="Ok">Fine</button>)"
-      R"(<Slider Name="Amount"/><UnknownThing Name="Lost"><Button Name="AlsoLost"/></UnknownThing>)"
-      R"(</StackPanel></Window>)");
+  auto container =
+      LoadForm(R"(<Window Name="Window_Main"><StackPanel Name="Panel"><button Name="Ok">Fine</button>)"
+               R"(<Slider Name="Amount"/><UnknownThing Name="Lost"><Button Name="AlsoLost"/></UnknownThing>)"
+               R"(</StackPanel></Window>)");
   auto* window = Named<Controls::Window>(*container, "Window_Main");
   auto* panel = Named<Controls::StackPanel>(*container, "Panel");
   auto* button = Named<Controls::Button>(*container, "Ok");
@@ -88,9 +88,9 @@ TEST_F(ElementTableTest, AFormBuildsTheToolkitsElementsAndAttachesThemToTheirPar
 TEST_F(ElementTableTest, UnnamedElementsTakeTheCounterOfTheirOwnWalk) {
   // The document's walk takes 0; every walked element counts, named ones
   // and property elements too.
-  auto container = LoadForm(
-      R"(<StackPanel><Button/><Button Name="Ok"><Button.RenderTransform><RotateTransform/>)"
-      R"(</Button.RenderTransform></Button><TextBlock/></StackPanel>)");
+  auto container =
+      LoadForm(R"(<StackPanel><Button/><Button Name="Ok"><Button.RenderTransform><RotateTransform/>)"
+               R"(</Button.RenderTransform></Button><TextBlock/></StackPanel>)");
   EXPECT_NE(Named<Controls::StackPanel>(*container, AutomaticName(1)), nullptr);
   EXPECT_NE(Named<Controls::Button>(*container, AutomaticName(2)), nullptr);
   EXPECT_NE(Named<Controls::Button>(*container, "Ok"), nullptr);
@@ -122,7 +122,7 @@ TEST_F(ElementTableTest, DockValuesIgnoreCaseAndUnknownSidesDockLeft) {
     Controls::Dock dock;
   };
   const Case cases[] = {
-      {"bottom", Controls::Dock::Bottom}, {"Top", Controls::Dock::Top},   {"RIGHT", Controls::Dock::Right},
+      {"bottom", Controls::Dock::Bottom}, {"Top", Controls::Dock::Top},     {"RIGHT", Controls::Dock::Right},
       {"Left", Controls::Dock::Left},     {"Middle", Controls::Dock::Left}, {"", Controls::Dock::Left},
   };
   for (const Case& c : cases) {
@@ -142,10 +142,10 @@ TEST_F(ElementTableTest, GridPositionsSkipLeadingZerosBeforeTheAutomaticBase) {
     Controls::GridPosition position;
   };
   const Case cases[] = {
-      {"Grid.Row", "010", {0, 10, 1, 1}},       {"Grid.Row", "0x10", {0, 16, 1, 1}},
-      {"grid.row", "7", {0, 7, 1, 1}},          {"Grid.Column", "-3", {-3, 0, 1, 1}},
-      {"Grid.Column", "two", {0, 0, 1, 1}},     {"Grid.ColumnSpan", "0", {0, 0, 1, 1}},
-      {"GRID.ROWSPAN", "4", {0, 0, 1, 4}},      {"Grid.ColumnSpan", "999999", {0, 0, 100000, 1}},
+      {"Grid.Row", "010", {0, 10, 1, 1}},   {"Grid.Row", "0x10", {0, 16, 1, 1}},
+      {"grid.row", "7", {0, 7, 1, 1}},      {"Grid.Column", "-3", {-3, 0, 1, 1}},
+      {"Grid.Column", "two", {0, 0, 1, 1}}, {"Grid.ColumnSpan", "0", {0, 0, 1, 1}},
+      {"GRID.ROWSPAN", "4", {0, 0, 1, 4}},  {"Grid.ColumnSpan", "999999", {0, 0, 100000, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.attribute) + "=" + c.value);

@@ -18,9 +18,9 @@ using Test::Named;
 using Test::Read;
 
 TEST_F(RenderTransformMarkupObjectTest, ARotateTransformChildSetsTheTransformAndItsAngle) {
-  auto container = LoadForm(
-      R"(<Button Name="B"><Button.RenderTransform Ignored="1"><RotateTransform AngleZ="90">)"
-      R"(<Button Name="NotRead"/></RotateTransform></Button.RenderTransform></Button>)");
+  auto container =
+      LoadForm(R"(<Button Name="B"><Button.RenderTransform Ignored="1"><RotateTransform AngleZ="90">)"
+               R"(<Button Name="NotRead"/></RotateTransform></Button.RenderTransform></Button>)");
   auto* button = Named<Controls::Button>(*container, "B");
   ASSERT_NE(button, nullptr);
   auto* rotation = dynamic_cast<Media::RotateTransform*>(button->GetRenderTransform());
@@ -31,9 +31,8 @@ TEST_F(RenderTransformMarkupObjectTest, ARotateTransformChildSetsTheTransformAnd
 }
 
 TEST_F(RenderTransformMarkupObjectTest, TheLastChildWins) {
-  auto container = LoadForm(
-      R"(<Button Name="B"><Button.RenderTransform><RotateTransform AngleZ="45"/>)"
-      R"(<ScaleTransform ScaleX="2"/></Button.RenderTransform></Button>)");
+  auto container = LoadForm(R"(<Button Name="B"><Button.RenderTransform><RotateTransform AngleZ="45"/>)"
+                            R"(<ScaleTransform ScaleX="2"/></Button.RenderTransform></Button>)");
   auto* button = Named<Controls::Button>(*container, "B");
   ASSERT_NE(button, nullptr);
   auto* scale = dynamic_cast<Media::ScaleTransform*>(button->GetRenderTransform());

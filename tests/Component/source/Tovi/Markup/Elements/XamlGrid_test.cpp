@@ -14,17 +14,17 @@ namespace Tovi::Markup::Elements::xaml_grid_test {
 
 using Test::AutomaticName;
 using Test::LoadForm;
-using Test::Release;
 using Test::Named;
 using Test::Read;
+using Test::Release;
 using XamlGridTest = Test::ReleasePassTest;
 
 TEST_F(XamlGridTest, ThreeColumnDefinitionsGiveThreeColumnsInDocumentOrder) {
-  auto container = LoadForm(
-      R"(<Grid Name="G" Width="300"><Grid.ColumnDefinitions><ColumnDefinition Width="40"/>)"
-      R"(<columndefinition/><ColumnDefinition Width="2*"/></Grid.ColumnDefinitions>)"
-      R"(<grid.rowdefinitions><RowDefinition Height="Auto"/></grid.rowdefinitions>)"
-      R"(<Button Name="A" Grid.Column="2"/><Button Name="B"/></Grid>)");
+  auto container =
+      LoadForm(R"(<Grid Name="G" Width="300"><Grid.ColumnDefinitions><ColumnDefinition Width="40"/>)"
+               R"(<columndefinition/><ColumnDefinition Width="2*"/></Grid.ColumnDefinitions>)"
+               R"(<grid.rowdefinitions><RowDefinition Height="Auto"/></grid.rowdefinitions>)"
+               R"(<Button Name="A" Grid.Column="2"/><Button Name="B"/></Grid>)");
   auto* grid = Named<Controls::Grid>(*container, "G");
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(grid->GetColumnCount(), 3);
@@ -43,9 +43,9 @@ TEST_F(XamlGridTest, ThreeColumnDefinitionsGiveThreeColumnsInDocumentOrder) {
 }
 
 TEST_F(XamlGridTest, OtherElementsInsideTheDefinitionsAreMadeButAttachedToNothing) {
-  auto container = LoadForm(
-      R"(<Grid Name="G"><Grid.ColumnDefinitions><ColumnDefinition><Button Name="InDefinition"/>)"
-      R"(</ColumnDefinition><Button Name="InList"/></Grid.ColumnDefinitions></Grid>)");
+  auto container =
+      LoadForm(R"(<Grid Name="G"><Grid.ColumnDefinitions><ColumnDefinition><Button Name="InDefinition"/>)"
+               R"(</ColumnDefinition><Button Name="InList"/></Grid.ColumnDefinitions></Grid>)");
   auto* grid = Named<Controls::Grid>(*container, "G");
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->GetColumnCount(), 1);

@@ -24,8 +24,8 @@ TEST_F(XamlIconControlTest, TheIconDataIdsBecomeTheIconList) {
   const Case cases[] = {
       {"three ids", R"(<IconData IconID="3"/><IconData IconID="5"/><IconData IconID="9"/>)", "3,5,9"},
       {"any case", R"(<icondata iconid="7"/><ICONDATA IconId="8"/>)", "7,8"},
-      {"an entry without id adds nothing", R"(<IconData IconID="4"/><IconData Other="1"/><IconData IconID="6"/>)",
-       "4,6"},
+      {"an entry without id adds nothing",
+       R"(<IconData IconID="4"/><IconData Other="1"/><IconData IconID="6"/>)", "4,6"},
       {"the last id of an entry counts", R"(<IconData IconID="1" iconid="2"/>)", "2"},
       {"other children are ignored", R"(<Button Name="B" IconID="5"/><IconData IconID="3"/>)", "3"},
   };
@@ -41,9 +41,8 @@ TEST_F(XamlIconControlTest, TheIconDataIdsBecomeTheIconList) {
 }
 
 TEST_F(XamlIconControlTest, WithoutAnIconListNothingIsSetAndNestedElementsAreNotMade) {
-  auto container = LoadForm(
-      R"(<StackPanel><IconControl Name="I" Width="24"><Button Name="Inside"/>)"
-      R"(<IconControl.IconDatas/></IconControl></StackPanel>)");
+  auto container = LoadForm(R"(<StackPanel><IconControl Name="I" Width="24"><Button Name="Inside"/>)"
+                            R"(<IconControl.IconDatas/></IconControl></StackPanel>)");
   auto* icon = Named<Controls::IconControl>(*container, "I");
   ASSERT_NE(icon, nullptr);
   EXPECT_TRUE(icon->GetIconDatas().IsEmpty());
@@ -53,9 +52,9 @@ TEST_F(XamlIconControlTest, WithoutAnIconListNothingIsSetAndNestedElementsAreNot
 }
 
 TEST_F(XamlIconControlTest, AttributesOfTheIconListApplyToTheIconControl) {
-  auto container = LoadForm(
-      R"(<IconControl Name="I"><IconControl.IconDatas Height="12"><IconData IconID="2"/>)"
-      R"(</IconControl.IconDatas></IconControl>)");
+  auto container =
+      LoadForm(R"(<IconControl Name="I"><IconControl.IconDatas Height="12"><IconData IconID="2"/>)"
+               R"(</IconControl.IconDatas></IconControl>)");
   auto* icon = Named<Controls::IconControl>(*container, "I");
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(Read(*icon, "Height"), "12.000000");
