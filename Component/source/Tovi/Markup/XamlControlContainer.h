@@ -96,6 +96,9 @@ class XamlControlContainer : public Object {
   // The markup's element: the container owns it from now on. The first one
   // is the first element.
   void AdoptElement(FrameworkElement& element);
+  // The element was handed to an owner of its own (a parent's add-child
+  // operation): the container keeps its names but never releases it.
+  void DisownElement(const FrameworkElement& element) { adopted_.erase(&element); }
   bool Owns(const FrameworkElement* element) const { return adopted_.contains(element); }
   FrameworkElement* GetRootWindow() const { return rootWindow_; }
   void SetRootWindow(FrameworkElement* window) { rootWindow_ = window; }

@@ -194,6 +194,29 @@ TEST_F(ElementTableTest, AReplacedContentLeavesTheContainer) {
   EXPECT_EQ(Release(container), 1u);
 }
 
+TEST_F(ElementTableTest, ElementsAnotherElementOwnsAreDeletedOnceWhateverTheOrderOfTheirNames) {
+  // The release pass deletes the container's loose elements; what a parent
+  // took (also an items control's items that wait for their panel) goes
+  // with the parent, never on its own as well.
+  struct Case {
+    const char* form;
+    std::size_t released;
+  };
+  const Case cases[] = {
+      {R"(<Window Name="z"><ComboBox><Grid Name="a"/></ComboBox></Window>)", 1},
+      {R"(<TextBlock Name="t"><ComboBox Name="z"><Grid Name="a"><Button Name="b"/></Grid></ComboBox></TextBlock>)",
+       2},
+      {R"(<StackPanel Name="z"><ListBox><ListBoxItem Name="a">x</ListBoxItem></ListBox><Window Name="b"/></StackPanel>)",
+       1},
+      {R"(<Label Name="z"><Button Name="a"/><Button Name="b"><Button Name="c"/></Button></Label>)", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    auto container = LoadForm(c.form);
+    EXPECT_EQ(Release(container), c.released);
+  }
+}
+
 TEST_F(ElementTableTest, ADesktopRowWithoutADesktopReadsItsSubtreeWithoutAnElement) {
   auto container = LoadForm(R"(<DesktopWindow Width="3"><Button Name="B"/></DesktopWindow>)");
   auto* button = Named<Controls::Button>(*container, "B");
