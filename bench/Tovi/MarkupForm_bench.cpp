@@ -2,10 +2,14 @@
 // a container with the toolkit's element classes, side by side with the
 // plainest peer: pugixml's parse of the same text plus a walk that reads
 // every element's name and every attribute. The container and its elements
-// are destroyed outside the timed part. Goal: within 2x. Run with
-// --benchmark_repetitions=N (medians are used). For instruction counts run
-// under callgrind with --toggle-collect='*LoadForm*' or '*PugiWalk*' and a
-// filter to one benchmark.
+// are destroyed outside the timed part. Goal: within 2x. Two more runs take
+// the load apart: the DOM parse alone, and the same walk with every element
+// row making a plain panel (naming, attributes, attaching, no control
+// templates). The property registration is closed first, as the desktop
+// window closes it in the program. Run with --benchmark_repetitions=N
+// (medians are used). For instruction counts run under callgrind with
+// --toggle-collect='Tovi::Markup::XamlReader::LoadFromMemory*' (or
+// '*BM_Pugi_ParseAndWalk*') and a filter to one benchmark.
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +21,13 @@
 #include <memory>
 #include <string>
 
+#include "Component/source/Tovi/Controls/Panel.h"
+#include "Component/source/Tovi/Markup/ElementTable.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/Markup/XamlReader.h"
+#include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/Registration/ToolkitRegistration.h"
+#include "Component/source/Xml/DOMParser.h"
 #include "bench/Misc/RatioSummary.h"
 
 namespace {
@@ -72,9 +80,40 @@ const std::string& FormText() {
 }
 
 void EnsureRegistration() {
-  static const auto registration = Tovi::Registration::RegisterToolkit({});
+  static const auto registration = [] {
+    auto made = Tovi::Registration::RegisterToolkit({});
+    Tovi::PropertyRegistry::Get().Close();
+    return made;
+  }();
   static_cast<void>(registration);
 }
+
+Tovi::FrameworkElement* MakePanel() {
+  return new Tovi::Controls::Panel();
+}
+
+// Every element row makes a plain panel while it lives.
+class PlainPanels {
+ public:
+  PlainPanels() {
+    for (const Tovi::Markup::ElementRow& row : Tovi::Markup::GetElementRows()) {
+      if (row.kind == Tovi::Markup::RowKind::kElement) {
+        creators_.Register(row.tag, Tovi::Markup::ElementCreator{&MakePanel, nullptr});
+      }
+    }
+    const Tovi::Markup::ElementCreators* installed = Tovi::Markup::ElementCreators::GetInstalled();
+    creators_.gridPosition = installed->gridPosition;
+    creators_.dock = installed->dock;
+    previous_ = Tovi::Markup::ElementCreators::Install(&creators_);
+  }
+  PlainPanels(const PlainPanels&) = delete;
+  PlainPanels& operator=(const PlainPanels&) = delete;
+  ~PlainPanels() { Tovi::Markup::ElementCreators::Install(previous_); }
+
+ private:
+  Tovi::Markup::ElementCreators creators_;
+  const Tovi::Markup::ElementCreators* previous_ = nullptr;
+};
 
 std::unique_ptr<Tovi::Markup::XamlControlContainer> LoadForm(const std::string& text) {
   return Tovi::Markup::XamlReader::LoadFromMemory(text.data(), static_cast<std::uint32_t>(text.size()));
@@ -126,6 +165,31 @@ void BM_Tovi_LoadForm(benchmark::State& state) {
 }
 BENCHMARK(BM_Tovi_LoadForm)->Unit(benchmark::kMicrosecond);
 
+void BM_Tovi_LoadFormPlainPanels(benchmark::State& state) {
+  EnsureRegistration();
+  PlainPanels panels;
+  const std::string& text = FormText();
+  for (auto _ : state) {
+    std::unique_ptr<Tovi::Markup::XamlControlContainer> container = LoadForm(text);
+    benchmark::DoNotOptimize(container->GetNameCount());
+    state.PauseTiming();
+    container.reset();
+    Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Tovi_LoadFormPlainPanels)->Unit(benchmark::kMicrosecond);
+
+void BM_Dom_Parse(benchmark::State& state) {
+  const std::string& text = FormText();
+  for (auto _ : state) {
+    Component::Xml::DOMParser parser;
+    parser.Parse(text.data(), static_cast<std::int32_t>(text.size()));
+    benchmark::DoNotOptimize(parser.GetDocument());
+  }
+}
+BENCHMARK(BM_Dom_Parse)->Unit(benchmark::kMicrosecond);
+
 void BM_Pugi_ParseAndWalk(benchmark::State& state) {
   const std::string& text = FormText();
   for (auto _ : state) {
@@ -160,6 +224,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&summary);
   summary.PrintHeading("Loading a form of 500 elements (goal: 2)");
   summary.PrintRatio("toolkit load / pugixml parse and walk", "BM_Tovi_LoadForm", "BM_Pugi_ParseAndWalk");
+  summary.PrintRatio("load making plain panels / pugixml parse and walk", "BM_Tovi_LoadFormPlainPanels",
+                     "BM_Pugi_ParseAndWalk");
+  summary.PrintRatio("DOM parse alone / pugixml parse and walk", "BM_Dom_Parse", "BM_Pugi_ParseAndWalk");
   benchmark::Shutdown();
   return 0;
 }
