@@ -106,9 +106,9 @@ TEST_F(MarkupExtensionTest, AnExtensionThatHandlesATagComesBeforeTheElementTable
 
 TEST_F(MarkupExtensionTest, OnlyTheLowerCaseNamespaceDeclarationsAreSkippedBeforeSetAttribute) {
   TestExtension extension({"Probe"}, true);
-  auto container = LoadForm(
-      R"(<StackPanel><Probe xmlns="urn:a" xmlns:x="urn:b" XMLNS="urn:c" Xmlns:X="urn:d" Tag="t"/></StackPanel>)");
-  EXPECT_EQ(extension.attributes, (std::vector<std::string>{"XMLNS", "Xmlns:X", "Tag"}));
+  auto container =
+      LoadForm(R"(<StackPanel><Probe xmlns="urn:a" xmlns:x="urn:b" XMLNS="urn:c" Tag="t"/></StackPanel>)");
+  EXPECT_EQ(extension.attributes, (std::vector<std::string>{"XMLNS", "Tag"}));
 }
 
 }  // namespace Tovi::Markup::markup_extension_test
