@@ -6,6 +6,8 @@
 #include <string>
 
 #include "Component/source/Tovi/Controls/Button.h"
+#include "Component/source/Tovi/Controls/ContentControl.h"
+#include "Component/source/Tovi/Controls/ControlTemplates.h"
 #include "Component/source/Tovi/Controls/DockPanel.h"
 #include "Component/source/Tovi/Controls/Grid.h"
 #include "Component/source/Tovi/Controls/Slider.h"
@@ -214,6 +216,28 @@ TEST_F(ElementTableTest, ElementsAnotherElementOwnsAreDeletedOnceWhateverTheOrde
     SCOPED_TRACE(c.form);
     auto container = LoadForm(c.form);
     EXPECT_EQ(Release(container), c.released);
+  }
+}
+
+TEST_F(ElementTableTest, AStaticResourceTemplateValueNamesItsFirstKey) {
+  struct Case {
+    const char* value;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"{StaticResource Title}", "Title"},
+      {"{staticresource a b}", "a"},
+      {"{StaticResource}", "{StaticResource}"},
+      {"Plain", "Plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    auto container =
+        LoadForm(std::string(R"(<ContentControl Name="C" ContentTemplate=")") + c.value + R"("/>)");
+    auto* control = Named<Controls::ContentControl>(*container, "C");
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->GetContentTemplate(), nullptr);
+    EXPECT_EQ(std::string(control->GetContentTemplate()->GetResourceName().GetBuffer()), c.name);
   }
 }
 
