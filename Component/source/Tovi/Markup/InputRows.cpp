@@ -1,4 +1,4 @@
-#include "Component/source/Tovi/Markup/InputRows.h"
+#include "Component/source/Tovi/Markup/PropertyElementRows.h"
 
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Input/ElementInputBindings.h"
@@ -10,8 +10,10 @@ namespace Tovi::Markup {
 
 bool ReadInputBindings(MarkupObject& parent, const Component::Xml::DOM_Node& node) {
   FrameworkElement* element = parent.GetElement();
+  // The table asks only for a parent with an element; without one the
+  // element is taken whole, as an unknown tag is.
   if (element == nullptr) {
-    return false;
+    return true;
   }
   InputBindingsMarkupObject bindings(parent, Input::GetInputBindings(*element));
   bindings.ProcessChildren(node);
@@ -20,8 +22,10 @@ bool ReadInputBindings(MarkupObject& parent, const Component::Xml::DOM_Node& nod
 
 bool ReadDataBinding(MarkupObject& parent, const Component::Xml::DOM_Node& node) {
   FrameworkElement* element = parent.GetElement();
+  // The table asks only for a parent with an element; without one the
+  // element is taken whole, as an unknown tag is.
   if (element == nullptr) {
-    return false;
+    return true;
   }
   XamlDataBinding binding(parent, *element);
   binding.ProcessChildren(node);

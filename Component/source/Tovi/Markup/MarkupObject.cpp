@@ -200,8 +200,12 @@ bool MarkupObject::SetAttribute(const DOM_Node& /*node*/, const Utf8String& name
 }
 
 void MarkupObject::AddChild(FrameworkElement* element) {
-  if (addChild_ != nullptr) {
+  if (addChild_ != nullptr && element != nullptr) {
     addChild_->AddChild(element);
+    // The receiver owns it from now on, also where it keeps it outside its
+    // logical children (an items control's waiting items): the container
+    // deleting it as well would delete it twice.
+    container_->DisownElement(*element);
   }
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
+#include "Component/source/Tovi/Markup/MarkupObject.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
@@ -13,5 +17,16 @@ namespace Tovi::Markup {
 // `name` is one of them; the position is set when `element` is not null.
 bool SetLayoutAttribute(FrameworkElement* element, const Yorb::Misc::Utf8String& name,
                         const Yorb::Misc::Utf8String& value);
+
+// A dock side from its name in any case: "Left" 0, "Top" 1, "Right" 2,
+// "Bottom" 3; anything else is 0.
+std::int32_t ParseDock(const char* text);
+
+// The factory of loads without a markup object of their own: a plain root
+// object that reads the document through the element table.
+class PlainMarkupObjectFactory final : public MarkupObjectFactory {
+ public:
+  std::unique_ptr<MarkupObject> Create(XamlReader* reader, XamlControlContainer& container) override;
+};
 
 }  // namespace Tovi::Markup

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi::Markup {
@@ -37,12 +38,12 @@ void MarkupThreadState::MergeFrom(ThreadContextSlot& other) {
     AddContainer(*container);
   }
   worker.containers_.clear();
-  for (const auto& [element, container] : worker.owners_) {
-    owners_[element] = container;
+  for (const auto& [element, owner] : worker.owners_) {
+    owners_[element] = owner;
   }
   worker.owners_.clear();
-  for (auto& element : worker.releaseQueue_) {
-    releaseQueue_.push_back(std::move(element));
+  for (QueuedElement& entry : worker.releaseQueue_) {
+    releaseQueue_.push_back(std::move(entry));
   }
   worker.releaseQueue_.clear();
   pendingTargets_.TakeFrom(worker.pendingTargets_);
@@ -59,28 +60,46 @@ void MarkupThreadState::RemoveContainer(const XamlControlContainer& container) {
 }
 
 XamlControlContainer* MarkupThreadState::FindOwner(const FrameworkElement& element) const {
-  const auto found = owners_.find(&element);
-  return found == owners_.end() ? nullptr : found->second;
+  const auto found = owners_.find(static_cast<const UIElement*>(&element));
+  return found == owners_.end() ? nullptr : found->second.container;
 }
 
 void MarkupThreadState::SetOwner(const FrameworkElement& element, XamlControlContainer* container) {
   if (container == nullptr) {
-    owners_.erase(&element);
+    owners_.erase(static_cast<const UIElement*>(&element));
   } else {
-    owners_[&element] = container;
+    owners_[static_cast<const UIElement*>(&element)] = Owner{&element, container};
   }
 }
 
+void MarkupThreadState::ForgetElement(const UIElement& element) {
+  // Only addresses are compared from here: the element is half destroyed.
+  const auto queued = std::find_if(releaseQueue_.begin(), releaseQueue_.end(),
+                                   [&](const QueuedElement& entry) { return entry.base == &element; });
+  if (queued != releaseQueue_.end()) {
+    // Its owner deletes it now; the queue must not do it again.
+    (void)queued->element.release();
+    releaseQueue_.erase(queued);
+  }
+  const auto found = owners_.find(&element);
+  if (found == owners_.end()) {
+    return;
+  }
+  const Owner owner = found->second;
+  owners_.erase(found);
+  owner.container->ForgetDestroyed(owner.element);
+}
+
 void MarkupThreadState::QueueRelease(std::unique_ptr<FrameworkElement> element) {
-  const bool listed =
-      std::any_of(releaseQueue_.begin(), releaseQueue_.end(),
-                  [&](const std::unique_ptr<FrameworkElement>& queued) { return queued == element; });
+  const bool listed = std::any_of(releaseQueue_.begin(), releaseQueue_.end(),
+                                  [&](const QueuedElement& queued) { return queued.element == element; });
   if (listed) {
     // Already owned by the queue: the caller's pointer is the same object.
     (void)element.release();
     return;
   }
-  releaseQueue_.push_back(std::move(element));
+  const UIElement* base = element.get();
+  releaseQueue_.push_back(QueuedElement{std::move(element), base});
 }
 
 std::size_t MarkupThreadState::FlushReleaseQueue() {
@@ -88,7 +107,7 @@ std::size_t MarkupThreadState::FlushReleaseQueue() {
   // An element's teardown may queue more (its own children's containers):
   // take one at a time from the front until none is left.
   while (!releaseQueue_.empty()) {
-    std::unique_ptr<FrameworkElement> element = std::move(releaseQueue_.front());
+    std::unique_ptr<FrameworkElement> element = std::move(releaseQueue_.front().element);
     releaseQueue_.erase(releaseQueue_.begin());
     element.reset();
     ++deleted;

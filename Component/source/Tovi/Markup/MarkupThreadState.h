@@ -10,7 +10,8 @@
 
 namespace Tovi {
 class FrameworkElement;
-}
+class UIElement;
+}  // namespace Tovi
 
 namespace Tovi::Markup {
 
@@ -35,6 +36,11 @@ class MarkupThreadState final : public ThreadContextSlot {
   static MarkupThreadState* Find();
 
   void MergeFrom(ThreadContextSlot& other) override;
+  // An element being destroyed leaves the container it is registered in
+  // and the release queue: a parent that deletes a child it owns (a
+  // replaced content, an item) would otherwise leave the container a
+  // dangling name and the queue a second delete.
+  void ForgetElement(const UIElement& element) override;
 
   // The containers with names, in the order they got their first name.
   std::vector<XamlControlContainer*>& GetContainers() { return containers_; }
@@ -67,8 +73,21 @@ class MarkupThreadState final : public ThreadContextSlot {
 
  private:
   std::vector<XamlControlContainer*> containers_;
-  std::unordered_map<const FrameworkElement*, XamlControlContainer*> owners_;
-  std::vector<std::unique_ptr<FrameworkElement>> releaseQueue_;
+  struct Owner {
+    const FrameworkElement* element;
+    XamlControlContainer* container;
+  };
+  // Keyed by the element's UIElement part: the destruction reports only
+  // that part, and the address is taken while the element is whole.
+  std::unordered_map<const UIElement*, Owner> owners_;
+  struct QueuedElement {
+    std::unique_ptr<FrameworkElement> element;
+    // Its UIElement part, taken while whole: an element another owner
+    // deletes first (an item its items control owned) leaves the queue by
+    // this address.
+    const UIElement* base;
+  };
+  std::vector<QueuedElement> releaseQueue_;
   std::uint32_t nameCounter_ = 0;
   PendingCommandTargetList pendingTargets_;
 };

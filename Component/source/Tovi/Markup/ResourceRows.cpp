@@ -1,4 +1,4 @@
-#include "Component/source/Tovi/Markup/ResourceRows.h"
+#include "Component/source/Tovi/Markup/PropertyElementRows.h"
 
 #include "Component/source/Tovi/Markup/MarkupObject.h"
 #include "Component/source/Tovi/Markup/XamlResources.h"

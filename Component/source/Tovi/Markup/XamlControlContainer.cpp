@@ -139,6 +139,22 @@ void XamlControlContainer::UnregisterAll() {
   }
 }
 
+void XamlControlContainer::ForgetDestroyed(const FrameworkElement* element) {
+  std::erase_if(names_, [&](const auto& entry) { return entry.second == element; });
+  adopted_.erase(element);
+  if (rootWindow_ == element) {
+    rootWindow_ = nullptr;
+  }
+  if (firstElement_ == element) {
+    firstElement_ = nullptr;
+  }
+  if (names_.empty()) {
+    if (MarkupThreadState* state = MarkupThreadState::Find()) {
+      state->RemoveContainer(*this);
+    }
+  }
+}
+
 void XamlControlContainer::ReleaseAll() {
   // The elements to hand over, each once: the named ones the markup made,
   // and the root window and first element even when they carry no name.
@@ -167,6 +183,18 @@ void XamlControlContainer::ReleaseAll() {
       released.push_back(element);
     }
   }
+  // A root window or first element inside another released element goes
+  // with it: deleting it on its own as well would delete it twice.
+  const std::vector<FrameworkElement*> all = released;
+  std::erase_if(released, [&](const FrameworkElement* element) {
+    for (const FrameworkElement* above = element->GetLogicalParent(); above != nullptr;
+         above = above->GetLogicalParent()) {
+      if (std::find(all.begin(), all.end(), above) != all.end()) {
+        return true;
+      }
+    }
+    return false;
+  });
   UnregisterAll();
   rootWindow_ = nullptr;
   firstElement_ = nullptr;

@@ -73,6 +73,10 @@ class XamlControlContainer : public Object {
   // element); the container leaves its thread's list with its last name.
   void Unregister(FrameworkElement* element);
   void UnregisterAll();
+  // An element being destroyed (its owner's state reports it): its names,
+  // its ownership and its places as root window and first element go. Only
+  // the address is compared; the element is not touched.
+  void ForgetDestroyed(const FrameworkElement* element);
   // Hands the top-level elements the container owns to the release queue,
   // then unregisters every name. The desktop is never released.
   void ReleaseAll();
@@ -92,6 +96,9 @@ class XamlControlContainer : public Object {
   // The markup's element: the container owns it from now on. The first one
   // is the first element.
   void AdoptElement(FrameworkElement& element);
+  // The element was handed to an owner of its own (a parent's add-child
+  // operation): the container keeps its names but never releases it.
+  void DisownElement(const FrameworkElement& element) { adopted_.erase(&element); }
   bool Owns(const FrameworkElement* element) const { return adopted_.contains(element); }
   FrameworkElement* GetRootWindow() const { return rootWindow_; }
   void SetRootWindow(FrameworkElement* window) { rootWindow_ = window; }

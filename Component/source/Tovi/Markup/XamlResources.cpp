@@ -43,6 +43,11 @@ XamlResources::XamlResources(MarkupObject& parent, FrameworkElement* element)
       target_(element) {}
 
 bool XamlResources::CreateChild(const DOM_Node& node, const Utf8String& tag) {
+  // An extension that registered the tag may make the resource itself.
+  if (MarkupExtension* extension = MarkupExtension::FindByTag(tag);
+      extension != nullptr && extension->CreateResource(*this, node, target_)) {
+    return true;
+  }
   const Utf8String empty;
   if (IsTag(tag, "ResourceDictionary")) {
     XamlResourceDictionary dictionary(*this, empty, nullptr, &empty, target_, nullptr);

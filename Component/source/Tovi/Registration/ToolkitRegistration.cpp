@@ -10,6 +10,7 @@
 #include "Component/source/Tovi/DependencyObject.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Input/KeyboardDevice.h"
+#include "Component/source/Tovi/Markup/Elements/ElementRegistration.h"
 #include "Component/source/Tovi/Registration/PropertyTableOrder.h"
 #include "Component/source/Tovi/Templates/Condition.h"
 #include "Component/source/Tovi/Templates/Style.h"
@@ -108,6 +109,9 @@ void ToolkitRegistration::Build(const ToolkitSteps& steps) {
 
   defaults_ = &list_.Make<ToolkitDefaults>();
   RunStep(steps.valueConverters, list_, "value converters");
+  // The markup reader's element classes and its factory: from here a load
+  // builds the toolkit's elements.
+  list_.Make<Markup::Elements::ElementRegistration>();
   // The pointer itself needs no construction: the null device answers until
   // a device is built. The teardown leaves no device behind.
   list_.AtTeardown([] { Input::KeyboardDevice::ResetCurrent(); });

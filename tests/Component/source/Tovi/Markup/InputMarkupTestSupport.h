@@ -17,7 +17,7 @@
 #include "Component/source/Tovi/Input/ElementInputBindings.h"
 #include "Component/source/Tovi/Input/InputBinding.h"
 #include "Component/source/Tovi/Markup/IAddChild.h"
-#include "Component/source/Tovi/Markup/InputRows.h"
+#include "Component/source/Tovi/Markup/PropertyElementRows.h"
 #include "Component/source/Tovi/Markup/MarkupObject.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/Markup/XamlReader.h"

@@ -8,7 +8,7 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Markup/MarkupObject.h"
 #include "Component/source/Tovi/Markup/MarkupThreadState.h"
-#include "Component/source/Tovi/Markup/ResourceRows.h"
+#include "Component/source/Tovi/Markup/PropertyElementRows.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/Markup/XamlResources.h"
 #include "Component/source/Tovi/Markup/XamlTemplates.h"

@@ -83,7 +83,10 @@ TEST(XamlReaderTest, AGivenMarkupObjectDoesTheWalkInsteadOfTheFactory) {
 }
 
 TEST(XamlReaderTest, WithoutAFactoryNothingIsBuilt) {
+  // The toolkit's registration installs one; take it away for this test.
+  Tovi::Markup::MarkupObjectFactory* installed = Tovi::Markup::MarkupObjectFactory::SetDefault(nullptr);
   std::unique_ptr<XamlControlContainer> container = XamlReader::LoadFromMemory(kMarkup, Length(kMarkup));
+  Tovi::Markup::MarkupObjectFactory::SetDefault(installed);
   EXPECT_EQ(container->GetFirstElement(), nullptr);
 }
 
