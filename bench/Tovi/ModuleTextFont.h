@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -243,8 +244,10 @@ inline const FontTool::BuiltFont& WrittenFont() {
 // font interface keeps them (others asked of the module), and the greedy
 // break. A line fits when its whole-pixel width is within the whole part of
 // its limit. The sums are of whole numbers in float, exact far past any
-// line, so a text of one-byte characters takes the very loop of the FreeType
-// peer; other texts decode UTF-8 as they go.
+// line. A text of one-byte characters takes a loop of its own (one byte is
+// one character, so counts are byte distances, and a word ends at the first
+// byte not above the space); other texts decode UTF-8 as they go through the
+// general greedy loop. Both give the same lines.
 class ModuleTextFont final : public Tovi::Media::FontInterface {
  public:
   explicit ModuleTextFont(Component::Font::BitmapFont& font) : font_(font) {
@@ -278,14 +281,7 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
       ++made;
     };
     if (oneByte) {
-      const float* const advances = advances_.data();
-      GreedyWrap<float>(
-          bytes, length,
-          [advances](const unsigned char* at, std::int32_t index, std::int32_t, std::int32_t& next) {
-            next = index + 1;
-            return advances[at[index]];
-          },
-          limitOf, emit);
+      WrapOneByte(bytes, length, widths, emit);
     } else {
       GreedyWrap<float>(
           bytes, length,
@@ -313,11 +309,134 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
 
  private:
   static bool IsOneByteText(const unsigned char* bytes, std::int32_t length) {
-    unsigned char any = 0;
-    for (std::int32_t i = 0; i < length; ++i) {
+    // Eight bytes at a time: a lead or continuation byte has its top bit set.
+    std::uint64_t any = 0;
+    std::int32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      any |= word;
+    }
+    for (; i < length; ++i) {
       any |= bytes[i];
     }
-    return any < 0x80;
+    return (any & 0x8080808080808080ull) == 0;
+  }
+
+  // Adds the advances of the bytes from `at` on that lie above the space and
+  // answers the first byte that does not (or `length`): the run of a word.
+  static std::int32_t ScanRun(const unsigned char* bytes, std::int32_t at, std::int32_t length,
+                              const float* advances, float& width) {
+    const unsigned char* p = bytes + at;
+    const unsigned char* const end = bytes + length;
+    float sum = width;
+    for (; end - p >= 4; p += 4) {
+      if (p[0] <= ' ') {
+        width = sum;
+        return static_cast<std::int32_t>(p - bytes);
+      }
+      sum += advances[p[0]];
+      if (p[1] <= ' ') {
+        width = sum;
+        return static_cast<std::int32_t>(p + 1 - bytes);
+      }
+      sum += advances[p[1]];
+      if (p[2] <= ' ') {
+        width = sum;
+        return static_cast<std::int32_t>(p + 2 - bytes);
+      }
+      sum += advances[p[2]];
+      if (p[3] <= ' ') {
+        width = sum;
+        return static_cast<std::int32_t>(p + 3 - bytes);
+      }
+      sum += advances[p[3]];
+    }
+    for (; p<end&& * p> ' '; ++p) {
+      sum += advances[*p];
+    }
+    width = sum;
+    return static_cast<std::int32_t>(p - bytes);
+  }
+
+  // The greedy break of GreedyWrap for a text of one-byte characters, with
+  // the same lines. One byte is one character, so counts are byte distances.
+  // The line's width runs on through each word and is held against the limit
+  // only where the word ends: advances are not negative, so a word fits
+  // exactly when the line is within the limit at its end, and the sums are
+  // of whole pixels, so adding a word character by character to the line
+  // gives the width GreedyWrap gets by adding the word's sum. A word that
+  // does not fit ends the line before it, or, alone on its line, breaks by
+  // character.
+  template <class Emit>
+  void WrapOneByte(const unsigned char* bytes, std::int32_t length, const std::vector<float>& widths,
+                   const Emit& emit) const {
+    const float* const advances = advances_.data();
+    const float spaceAdvance = advances[static_cast<unsigned char>(' ')];
+    const std::size_t listed = widths.empty() ? 0 : widths.size() - 1;
+    const float lastLimit = WholeLimit(widths, listed);
+    std::int32_t index = 0;
+    std::size_t line = 0;
+    for (;;) {
+      const float limit = line < listed ? WholeLimit(widths, line) : lastLimit;
+      const std::int32_t first = index;
+      float width = 0.0f;
+      // Where the current word starts and the line's width before it.
+      std::int32_t wordStart = index;
+      float widthBeforeWord = 0.0f;
+      bool hardBreak = false;
+      for (;;) {
+        index = ScanRun(bytes, index, length, advances, width);
+        const bool atEnd = index >= length;
+        const unsigned char code = atEnd ? 0 : bytes[index];
+        if (!atEnd && code != ' ' && code != '\n') {
+          // A control character is part of its word.
+          width += advances[code];
+          ++index;
+          continue;
+        }
+        if (index > wordStart && width > limit) {
+          if (wordStart != first) {
+            width = widthBeforeWord;
+            index = wordStart;
+          } else {
+            // A word wider than the whole line: as many characters as fit.
+            const std::int32_t end = index;
+            width = advances[bytes[first]];
+            index = first + 1;
+            for (; index < end; ++index) {
+              const float step = advances[bytes[index]];
+              if (width + step > limit) {
+                break;
+              }
+              width += step;
+            }
+          }
+          break;
+        }
+        if (atEnd) {
+          break;
+        }
+        ++index;
+        if (code == '\n') {
+          hardBreak = true;
+          break;
+        }
+        // The space hangs past the limit; the next word starts after it.
+        width += spaceAdvance;
+        wordStart = index;
+        widthBeforeWord = width;
+      }
+      emit(first, index - first, width, index - first);
+      ++line;
+      if (index >= length) {
+        if (hardBreak) {
+          // The empty last line after a final '\n'.
+          emit(length, 0, 0.0f, 0);
+        }
+        return;
+      }
+    }
   }
 
   float AdvanceAt(const unsigned char* bytes, std::int32_t at, std::int32_t length,

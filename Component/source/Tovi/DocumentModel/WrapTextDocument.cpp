@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Component/source/Tovi/DocumentModel/LineTextDocument.h"
-#include "Component/source/Tovi/DocumentModel/TextMeasure.h"
 #include "Component/source/Tovi/Media/FontFamily.h"
 #include "Component/source/Tovi/Media/FormattedText2.h"
 #include "Component/source/Tovi/Media/LineRecord.h"
@@ -59,6 +58,11 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
   if (count != 0) {
     if (!replace && start == static_cast<std::uint32_t>(container_.GetTotalLength())) {
       index = count;
+    } else if (replace && start == 0 && end >= static_cast<std::uint32_t>(container_.GetTotalLength()) &&
+               container_.GetFront()->GetLength() > 0 && container_.GetBack()->GetLength() > 0) {
+      // The whole text (its first and last lines hold offsets, so the
+      // search by offset would find them): no search through every line.
+      container_.EraseRange(0, count);
     } else {
       const std::int32_t first = container_.FindIndexByOffset(start);
       if (first < 0) {
@@ -76,7 +80,11 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
   if (text.GetText().GetByteLength() == 0) {
     return;
   }
-  std::vector<float> lineWidths = widths != nullptr ? *widths : widths_;
+  // The first width serves only the first wrapped line of the first logical
+  // line: the later logical lines take the list without it.
+  const std::vector<float>& given = widths != nullptr ? *widths : widths_;
+  std::vector<float> rest;
+  const std::vector<float>* lineWidths = &given;
   // Each logical line starts from the state the text before it ended in, as
   // when the lines are appended one by one, so a re-wrapped range ends up as
   // a full wrap would have made it.
@@ -87,40 +95,57 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
   const Yorb::Misc::Utf8String& source = text.GetText();
   std::size_t k = 0;
   for (const Media::LineRecord& record : text.GetLines()) {
-    if (k++ == 1 && lineWidths.size() >= 2) {
-      // The first width serves only the first wrapped line of the first
-      // logical line.
-      lineWidths.erase(lineWidths.begin());
+    if (k++ == 1 && given.size() >= 2) {
+      rest.assign(given.begin() + 1, given.end());
+      lineWidths = &rest;
     }
     if (record.byteLength <= 0) {
       continue;
     }
-    const Yorb::Misc::Utf8String sub =
-        source.SubStringBytes(static_cast<std::uint32_t>(record.byteStart), record.byteLength);
-    Media::FormattedText2 wrap(sub, format_, width_, Media::FormattedText2::kUnbounded, attribute, true);
-    wrap.GetWidthList() = lineWidths;
-    EnsureOneLine(wrap, record.characterCount);
+    // The logical line wrapped by the host font, as a multi-line laid-out
+    // text of its bytes would ask it, into records kept between lines (a
+    // logical line that is the whole text is laid out without a copy).
+    std::int32_t noLimit = -1;
+    const bool whole =
+        record.byteStart == 0 && static_cast<std::uint32_t>(record.byteLength) == source.GetByteLength();
+    if (whole) {
+      format_.GetFontFamily().Layout(source, noLimit, *lineWidths, Media::FormattedText2::kUnbounded, format_,
+                                     attribute, wrapLines_);
+    } else {
+      const Yorb::Misc::Utf8String bytes =
+          source.SubStringBytes(static_cast<std::uint32_t>(record.byteStart), record.byteLength);
+      format_.GetFontFamily().Layout(bytes, noLimit, *lineWidths, Media::FormattedText2::kUnbounded, format_,
+                                     attribute, wrapLines_);
+    }
+    if (wrapLines_.empty()) {
+      // No host font: the line stays one line of no size.
+      wrapLines_.emplace_back(0, record.byteLength, 0.0f, 0.0f, record.characterCount);
+    }
     std::int32_t charOffset = 0;
     bool inserted = false;
-    for (Media::LineRecord& line : wrap.GetLines()) {
+    for (Media::LineRecord& line : wrapLines_) {
       // A layout closes a text that ends in a line break with an empty
       // line; the break already ends the wrapped line before it.
       if (line.byteLength <= 0 && line.characterCount == 0) {
         continue;
       }
-      const std::int32_t characters = line.characterCount;
-      container_.Insert(WrapTextElement(line, charOffset), index);
-      attribute = container_.GetElement(index)->GetFontAttribute().GetTyped();
-      ++index;
+      // The element takes the record's attribute over; the next line starts
+      // from it.
+      FontAttribute* const lineEnd = line.attribute.GetTyped();
+      const std::int32_t characters = container_.Emplace(index, line, charOffset);
+      attribute = lineEnd;
       charOffset += characters;
+      ++index;
       inserted = true;
     }
     if (!inserted) {
       // Nothing but empty lines for a line with bytes: it stays one line, so
       // that its characters keep their positions.
-      Media::LineRecord whole(0, record.byteLength, 0.0f, record.height, record.characterCount);
-      container_.Insert(WrapTextElement(whole, 0), index++);
+      Media::LineRecord oneLine(0, record.byteLength, 0.0f, record.height, record.characterCount);
+      container_.Emplace(index++, oneLine, 0);
     }
+    // The records' attributes the lines did not take go now.
+    wrapLines_.clear();
   }
 }
 

@@ -7,6 +7,7 @@
 #include "Component/source/Tovi/DocumentModel/ElementContainer.h"
 #include "Component/source/Tovi/DocumentModel/TextDocument.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextElement.h"
+#include "Component/source/Tovi/Media/LineRecord.h"
 #include "Component/source/Tovi/Media/TextFormat.h"
 
 namespace Tovi::DocumentModel {
@@ -59,6 +60,9 @@ class WrapTextDocument final : public TextDocument {
   FontAttribute* initialAttribute_;
   ElementContainer<WrapTextElement> container_;
   std::vector<float> widths_;
+  // The host's records of the logical line being wrapped (kept for their
+  // memory; empty between changes).
+  std::vector<Media::LineRecord> wrapLines_;
   float width_ = kUnwrapped;
   Media::TextFormat format_;
   // Declared last, so destroyed first: the source goes before the lines
