@@ -323,42 +323,6 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
     return (any & 0x8080808080808080ull) == 0;
   }
 
-  // Adds the advances of the bytes from `at` on that lie above the space and
-  // answers the first byte that does not (or `length`): the run of a word.
-  static std::int32_t ScanRun(const unsigned char* bytes, std::int32_t at, std::int32_t length,
-                              const float* advances, float& width) {
-    const unsigned char* p = bytes + at;
-    const unsigned char* const end = bytes + length;
-    float sum = width;
-    for (; end - p >= 4; p += 4) {
-      if (p[0] <= ' ') {
-        width = sum;
-        return static_cast<std::int32_t>(p - bytes);
-      }
-      sum += advances[p[0]];
-      if (p[1] <= ' ') {
-        width = sum;
-        return static_cast<std::int32_t>(p + 1 - bytes);
-      }
-      sum += advances[p[1]];
-      if (p[2] <= ' ') {
-        width = sum;
-        return static_cast<std::int32_t>(p + 2 - bytes);
-      }
-      sum += advances[p[2]];
-      if (p[3] <= ' ') {
-        width = sum;
-        return static_cast<std::int32_t>(p + 3 - bytes);
-      }
-      sum += advances[p[3]];
-    }
-    for (; p<end&& * p> ' '; ++p) {
-      sum += advances[*p];
-    }
-    width = sum;
-    return static_cast<std::int32_t>(p - bytes);
-  }
-
   // The greedy break of GreedyWrap for a text of one-byte characters, with
   // the same lines. One byte is one character, so counts are byte distances.
   // The line's width runs on through each word and is held against the limit
@@ -367,7 +331,8 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
   // of whole pixels, so adding a word character by character to the line
   // gives the width GreedyWrap gets by adding the word's sum. A word that
   // does not fit ends the line before it, or, alone on its line, breaks by
-  // character.
+  // character. Word bytes are the ones above the space; a control character
+  // other than '\n' is part of its word, taken on the slow step.
   template <class Emit>
   void WrapOneByte(const unsigned char* bytes, std::int32_t length, const std::vector<float>& widths,
                    const Emit& emit) const {
@@ -375,37 +340,65 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
     const float spaceAdvance = advances[static_cast<unsigned char>(' ')];
     const std::size_t listed = widths.empty() ? 0 : widths.size() - 1;
     const float lastLimit = WholeLimit(widths, listed);
-    std::int32_t index = 0;
+    const unsigned char* const end = bytes + length;
+    const unsigned char* p = bytes;
     std::size_t line = 0;
     for (;;) {
       const float limit = line < listed ? WholeLimit(widths, line) : lastLimit;
-      const std::int32_t first = index;
-      float width = 0.0f;
+      const unsigned char* const first = p;
       // Where the current word starts and the line's width before it.
-      std::int32_t wordStart = index;
+      const unsigned char* wordStart = p;
       float widthBeforeWord = 0.0f;
+      float width = 0.0f;
       bool hardBreak = false;
       for (;;) {
-        index = ScanRun(bytes, index, length, advances, width);
-        const bool atEnd = index >= length;
-        const unsigned char code = atEnd ? 0 : bytes[index];
-        if (!atEnd && code != ' ' && code != '\n') {
-          // A control character is part of its word.
-          width += advances[code];
-          ++index;
+        // The word's bytes, four at a time while four are left.
+        for (;;) {
+          if (end - p >= 4) {
+            if (p[0] <= ' ') {
+              break;
+            }
+            width += advances[p[0]];
+            if (p[1] <= ' ') {
+              p += 1;
+              break;
+            }
+            width += advances[p[1]];
+            if (p[2] <= ' ') {
+              p += 2;
+              break;
+            }
+            width += advances[p[2]];
+            if (p[3] <= ' ') {
+              p += 3;
+              break;
+            }
+            width += advances[p[3]];
+            p += 4;
+            continue;
+          }
+          if (p == end || *p <= ' ') {
+            break;
+          }
+          width += advances[*p];
+          ++p;
+        }
+        const bool atEnd = p == end;
+        if (!atEnd && *p != ' ' && *p != '\n') {
+          width += advances[*p];
+          ++p;
           continue;
         }
-        if (index > wordStart && width > limit) {
+        if (p != wordStart && width > limit) {
           if (wordStart != first) {
             width = widthBeforeWord;
-            index = wordStart;
+            p = wordStart;
           } else {
             // A word wider than the whole line: as many characters as fit.
-            const std::int32_t end = index;
-            width = advances[bytes[first]];
-            index = first + 1;
-            for (; index < end; ++index) {
-              const float step = advances[bytes[index]];
+            const unsigned char* const wordEnd = p;
+            width = advances[*first];
+            for (p = first + 1; p < wordEnd; ++p) {
+              const float step = advances[*p];
               if (width + step > limit) {
                 break;
               }
@@ -417,19 +410,20 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
         if (atEnd) {
           break;
         }
-        ++index;
-        if (code == '\n') {
+        if (*p++ == '\n') {
           hardBreak = true;
           break;
         }
         // The space hangs past the limit; the next word starts after it.
         width += spaceAdvance;
-        wordStart = index;
+        wordStart = p;
         widthBeforeWord = width;
       }
-      emit(first, index - first, width, index - first);
+      const auto start = static_cast<std::int32_t>(first - bytes);
+      const auto count = static_cast<std::int32_t>(p - first);
+      emit(start, count, width, count);
       ++line;
-      if (index >= length) {
+      if (p == end) {
         if (hardBreak) {
           // The empty last line after a final '\n'.
           emit(length, 0, 0.0f, 0);

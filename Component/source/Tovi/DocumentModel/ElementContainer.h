@@ -170,6 +170,37 @@ class ElementContainer {
     return length;
   }
 
+  // Puts an element made from arguments in the place of the element at index
+  // (below the count) and answers its length: as erasing that element and
+  // inserting the new one before the same index, but the list node stays and
+  // the totals and the width count change only where the measures differ.
+  // The cursor designates the new element.
+  template <class... Arguments>
+  std::int32_t Replace(std::uint32_t index, Arguments&&... arguments) {
+    GetStart(index);
+    T& element = *cursor_;
+    const std::int32_t oldLength = element.GetLength();
+    const float oldHeight = element.GetHeight();
+    const float oldWidth = WidthKey(element.GetWidth());
+    element = T(std::forward<Arguments>(arguments)...);
+    const std::int32_t length = element.GetLength();
+    totalLength_ += length - oldLength;
+    const float height = element.GetHeight();
+    if (!(height == oldHeight)) {
+      totalHeight_ -= oldHeight;
+      totalHeight_ += height;
+    }
+    const float width = WidthKey(element.GetWidth());
+    if (width != oldWidth) {
+      const auto old = widths_.find(oldWidth);
+      if (old != widths_.end() && --old->second == 0) {
+        widths_.erase(old);
+      }
+      ++widths_[width];
+    }
+    return length;
+  }
+
   // Erases the elements first to last - 1 (kAppend: to the end) and answers
   // the sum of their lengths. The cursor moves to the element that followed
   // the range, now at index first, or is reset when none did.

@@ -53,7 +53,11 @@ void WrapTextDocument::DeleteText(std::uint32_t from, std::uint32_t to) {
 
 void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t end,
                               Media::FormattedText2& text, const std::vector<float>* widths) {
+  // The new lines go in from index on. The old lines of the replaced range
+  // stay in place until the end (`reusable` of them from index on): a new
+  // line takes the place of an old one, and what is left of them goes.
   std::uint32_t index = 0;
+  std::uint32_t reusable = 0;
   const std::uint32_t count = container_.GetCount();
   if (count != 0) {
     if (!replace && start == static_cast<std::uint32_t>(container_.GetTotalLength())) {
@@ -62,7 +66,7 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
                container_.GetFront()->GetLength() > 0 && container_.GetBack()->GetLength() > 0) {
       // The whole text (its first and last lines hold offsets, so the
       // search by offset would find them): no search through every line.
-      container_.EraseRange(0, count);
+      reusable = count;
     } else {
       const std::int32_t first = container_.FindIndexByOffset(start);
       if (first < 0) {
@@ -70,14 +74,16 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
         index = count;
       } else {
         const std::int32_t last = end > start ? container_.FindIndexByOffset(end - 1) : first;
-        const std::uint32_t stop =
-            last < 0 ? ElementContainer<WrapTextElement>::kAppend : static_cast<std::uint32_t>(last) + 1;
-        container_.EraseRange(static_cast<std::uint32_t>(first), stop);
+        const std::uint32_t stop = last < 0 ? count : static_cast<std::uint32_t>(last) + 1;
         index = static_cast<std::uint32_t>(first);
+        reusable = stop - index;
       }
     }
   }
   if (text.GetText().GetByteLength() == 0) {
+    if (reusable != 0) {
+      container_.EraseRange(index, index + reusable);
+    }
     return;
   }
   // The first width serves only the first wrapped line of the first logical
@@ -132,7 +138,7 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
       // The element takes the record's attribute over; the next line starts
       // from it.
       FontAttribute* const lineEnd = line.attribute.GetTyped();
-      const std::int32_t characters = container_.Emplace(index, line, charOffset);
+      const std::int32_t characters = PutLine(index, reusable, line, charOffset);
       attribute = lineEnd;
       charOffset += characters;
       ++index;
@@ -142,11 +148,23 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
       // Nothing but empty lines for a line with bytes: it stays one line, so
       // that its characters keep their positions.
       Media::LineRecord oneLine(0, record.byteLength, 0.0f, record.height, record.characterCount);
-      container_.Emplace(index++, oneLine, 0);
+      PutLine(index++, reusable, oneLine, 0);
     }
     // The records' attributes the lines did not take go now.
     wrapLines_.clear();
   }
+  if (reusable != 0) {
+    container_.EraseRange(index, index + reusable);
+  }
+}
+
+std::int32_t WrapTextDocument::PutLine(std::uint32_t index, std::uint32_t& reusable,
+                                       Media::LineRecord& record, std::int32_t charOffset) {
+  if (reusable == 0) {
+    return container_.Emplace(index, record, charOffset);
+  }
+  --reusable;
+  return container_.Replace(index, record, charOffset);
 }
 
 std::int32_t WrapTextDocument::GetLastPosition() {

@@ -57,6 +57,12 @@ class WrapTextDocument final : public TextDocument {
   const Media::TextFormat& GetTextFormat() const { return format_; }
 
  private:
+  // Puts a wrapped line made from record in at index: in the place of an
+  // old line of the replaced range while `reusable` counts some, else
+  // before index.
+  std::int32_t PutLine(std::uint32_t index, std::uint32_t& reusable, Media::LineRecord& record,
+                       std::int32_t charOffset);
+
   FontAttribute* initialAttribute_;
   ElementContainer<WrapTextElement> container_;
   std::vector<float> widths_;
