@@ -258,6 +258,9 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
               : static_cast<float>(font_.GetGlyphAdvance(static_cast<std::uint32_t>(code), 0, 1.0f, 1.0f));
     }
     lineHeight_ = static_cast<float>(font_.GetLineHeight());
+    for (const float advance : advances_) {
+      widestAdvance_ = advance > widestAdvance_ ? advance : widestAdvance_;
+    }
   }
 
   void Layout(Tovi::Size& size, const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
@@ -323,6 +326,55 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
     return (any & 0x8080808080808080ull) == 0;
   }
 
+  // Whether no line of `length` characters can pass its limit: then words
+  // always fit and lines end only at '\n' (a measure without a width).
+  bool NoLimitReached(const std::vector<float>& widths, std::int32_t length) const {
+    const float most = widestAdvance_ * static_cast<float>(length);
+    for (std::size_t line = 0; line < widths.size(); ++line) {
+      if (!(WholeLimit(widths, line) >= most)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The lines of a text none of whose lines can pass its limit: one per
+  // '\n', which stays in its line and adds nothing to its width (and one
+  // empty line after a final '\n'), as GreedyWrap makes them.
+  template <class Emit>
+  void WrapAtBreaks(const unsigned char* bytes, std::int32_t length, const Emit& emit) const {
+    const float* const advances = advances_.data();
+    const unsigned char* const end = bytes + length;
+    const unsigned char* p = bytes;
+    for (;;) {
+      const auto* const lineBreak =
+          static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const unsigned char* const stop = lineBreak != nullptr ? lineBreak : end;
+      const unsigned char* const first = p;
+      float width = 0.0f;
+      for (; stop - p >= 4; p += 4) {
+        width += advances[p[0]];
+        width += advances[p[1]];
+        width += advances[p[2]];
+        width += advances[p[3]];
+      }
+      for (; p < stop; ++p) {
+        width += advances[*p];
+      }
+      if (lineBreak != nullptr) {
+        ++p;
+      }
+      const auto count = static_cast<std::int32_t>(p - first);
+      emit(static_cast<std::int32_t>(first - bytes), count, width, count);
+      if (p == end) {
+        if (lineBreak != nullptr) {
+          emit(length, 0, 0.0f, 0);
+        }
+        return;
+      }
+    }
+  }
+
   // The greedy break of GreedyWrap for a text of one-byte characters, with
   // the same lines. One byte is one character, so counts are byte distances.
   // The line's width runs on through each word and is held against the limit
@@ -341,6 +393,10 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
     const std::size_t listed = widths.empty() ? 0 : widths.size() - 1;
     const float lastLimit = WholeLimit(widths, listed);
     const unsigned char* const end = bytes + length;
+    if (NoLimitReached(widths, length)) {
+      WrapAtBreaks(bytes, length, emit);
+      return;
+    }
     const unsigned char* p = bytes;
     std::size_t line = 0;
     for (;;) {
@@ -458,6 +514,8 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
 
   Component::Font::BitmapFont& font_;
   std::array<float, 256> advances_{};
+  // The widest advance below U+0100 (of a one-byte text's characters).
+  float widestAdvance_ = 0.0f;
   float lineHeight_ = 0.0f;
 };
 

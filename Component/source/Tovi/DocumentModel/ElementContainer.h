@@ -174,15 +174,21 @@ class ElementContainer {
   // (below the count) and answers its length: as erasing that element and
   // inserting the new one before the same index, but the list node stays and
   // the totals and the width count change only where the measures differ.
-  // The cursor designates the new element.
+  // The cursor designates the new element; oldLength receives the length
+  // of the one it replaced. An element type with an Assign of the same
+  // arguments is assigned in place, others by a move from a new element.
   template <class... Arguments>
-  std::int32_t Replace(std::uint32_t index, Arguments&&... arguments) {
+  std::int32_t Replace(std::uint32_t index, std::int32_t& oldLength, Arguments&&... arguments) {
     GetStart(index);
     T& element = *cursor_;
-    const std::int32_t oldLength = element.GetLength();
+    oldLength = element.GetLength();
     const float oldHeight = element.GetHeight();
     const float oldWidth = WidthKey(element.GetWidth());
-    element = T(std::forward<Arguments>(arguments)...);
+    if constexpr (requires { element.Assign(std::forward<Arguments>(arguments)...); }) {
+      element.Assign(std::forward<Arguments>(arguments)...);
+    } else {
+      element = T(std::forward<Arguments>(arguments)...);
+    }
     const std::int32_t length = element.GetLength();
     totalLength_ += length - oldLength;
     const float height = element.GetHeight();

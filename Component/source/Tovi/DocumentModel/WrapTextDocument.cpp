@@ -35,12 +35,27 @@ void WrapTextDocument::SetLayoutWidth(float width) {
   }
   width_ = width;
   widths_.assign(1, width);
+  replaying_ = true;
   source_->SetLayoutWidth(width);
+  replaying_ = false;
+  DropStaleLines();
 }
 
 void WrapTextDocument::SetTextFormat(const Media::TextFormat& format) {
   format_ = format;
+  replaying_ = true;
   source_->SetTextFormat(format);
+  replaying_ = false;
+  DropStaleLines();
+}
+
+void WrapTextDocument::DropStaleLines() {
+  if (stale_ != 0) {
+    const std::uint32_t count = container_.GetCount();
+    container_.EraseRange(count - stale_, count);
+    stale_ = 0;
+    staleLength_ = 0;
+  }
 }
 
 std::int32_t WrapTextDocument::InsertText(const Yorb::Misc::Utf8String& text, std::uint32_t position) {
@@ -58,8 +73,19 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
   // line takes the place of an old one, and what is left of them goes.
   std::uint32_t index = 0;
   std::uint32_t reusable = 0;
+  bool overStale = false;
+  if (stale_ != 0) {
+    if (!replace && start == static_cast<std::uint32_t>(container_.GetTotalLength() - staleLength_)) {
+      // A line the replay appends: in the place of the first stale line.
+      overStale = true;
+      index = container_.GetCount() - stale_;
+      reusable = stale_;
+    } else {
+      DropStaleLines();
+    }
+  }
   const std::uint32_t count = container_.GetCount();
-  if (count != 0) {
+  if (!overStale && count != 0) {
     if (!replace && start == static_cast<std::uint32_t>(container_.GetTotalLength())) {
       index = count;
     } else if (replace && start == 0 && end >= static_cast<std::uint32_t>(container_.GetTotalLength()) &&
@@ -81,7 +107,15 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
     }
   }
   if (text.GetText().GetByteLength() == 0) {
-    if (reusable != 0) {
+    if (replaying_ && !overStale && index == 0 && reusable == count && count != 0) {
+      // The whole text goes before a replay sends it again line by line:
+      // the lines stay, stale, for the replayed lines to take their places
+      // (the rest goes when the replay is over).
+      stale_ = count;
+      staleLength_ = container_.GetTotalLength();
+      return;
+    }
+    if (reusable != 0 && !overStale) {
       container_.EraseRange(index, index + reusable);
     }
     return;
@@ -153,7 +187,7 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
     // The records' attributes the lines did not take go now.
     wrapLines_.clear();
   }
-  if (reusable != 0) {
+  if (reusable != 0 && !overStale) {
     container_.EraseRange(index, index + reusable);
   }
 }
@@ -164,7 +198,13 @@ std::int32_t WrapTextDocument::PutLine(std::uint32_t index, std::uint32_t& reusa
     return container_.Emplace(index, record, charOffset);
   }
   --reusable;
-  return container_.Replace(index, record, charOffset);
+  std::int32_t oldLength = 0;
+  const std::int32_t length = container_.Replace(index, oldLength, record, charOffset);
+  if (stale_ != 0) {
+    staleLength_ -= oldLength;
+    --stale_;
+  }
+  return length;
 }
 
 std::int32_t WrapTextDocument::GetLastPosition() {

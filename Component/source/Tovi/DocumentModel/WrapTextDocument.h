@@ -63,6 +63,9 @@ class WrapTextDocument final : public TextDocument {
   std::int32_t PutLine(std::uint32_t index, std::uint32_t& reusable, Media::LineRecord& record,
                        std::int32_t charOffset);
 
+  // Erases the stale lines a replay left over.
+  void DropStaleLines();
+
   FontAttribute* initialAttribute_;
   ElementContainer<WrapTextElement> container_;
   std::vector<float> widths_;
@@ -70,6 +73,13 @@ class WrapTextDocument final : public TextDocument {
   // memory; empty between changes).
   std::vector<Media::LineRecord> wrapLines_;
   float width_ = kUnwrapped;
+  // While a new width or format has the source send its whole text again
+  // (replaying_), the old lines stay at the end as stale lines (stale_ of
+  // them, of staleLength_ characters) until the replayed lines take their
+  // places; what is left of them goes when the replay is over.
+  bool replaying_ = false;
+  std::uint32_t stale_ = 0;
+  std::int32_t staleLength_ = 0;
   Media::TextFormat format_;
   // Declared last, so destroyed first: the source goes before the lines
   // that mirror it.

@@ -23,6 +23,9 @@ class WrapTextElement final : public Element {
   // Copies the record's measures and takes over its attribute (the record's
   // becomes null).
   WrapTextElement(Media::LineRecord& record, std::int32_t charOffset);
+  // Becomes the element made from record and charOffset: as assigning
+  // WrapTextElement(record, charOffset) (the attribute held before goes).
+  void Assign(Media::LineRecord& record, std::int32_t charOffset);
   WrapTextElement(WrapTextElement&& other) noexcept;
   WrapTextElement& operator=(WrapTextElement&& other) noexcept;
   WrapTextElement(const WrapTextElement&) = delete;
