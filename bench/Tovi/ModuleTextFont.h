@@ -14,6 +14,7 @@
 // gives one record of byte length 0.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -326,6 +327,38 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
     return (any & 0x8080808080808080ull) == 0;
   }
 
+  // The top bit of each of the eight bytes at p (in memory order from the
+  // lowest) that is not above the space. The bytes of a one-byte text are
+  // below 0x80, so adding 0x5F to each carries into no other byte and sets
+  // its top bit exactly when it lies above the space.
+  static std::uint64_t StopsOfEight(const unsigned char* p) {
+    static_assert(std::endian::native == std::endian::little, "bytes are read from the lowest");
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, p, sizeof eight);
+    return ~(eight + 0x5F5F5F5F5F5F5F5Full) & 0x8080808080808080ull;
+  }
+
+  // Ends a line whose last word [wordStart, p) does not fit: before the
+  // word, or, for a word alone on its line, after as many characters as fit
+  // (at least one). Sets p and width to the line's end and width.
+  static void Overflow(const float* advances, const unsigned char* first, const unsigned char* wordStart,
+                       float widthBeforeWord, float limit, const unsigned char*& p, float& width) {
+    if (wordStart != first) {
+      width = widthBeforeWord;
+      p = wordStart;
+      return;
+    }
+    const unsigned char* const wordEnd = p;
+    width = advances[*first];
+    for (p = first + 1; p < wordEnd; ++p) {
+      const float step = advances[*p];
+      if (width + step > limit) {
+        break;
+      }
+      width += step;
+    }
+  }
+
   // Whether no line of `length` characters can pass its limit: then words
   // always fit and lines end only at '\n' (a measure without a width).
   bool NoLimitReached(const std::vector<float>& widths, std::int32_t length) const {
@@ -408,30 +441,55 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
       float width = 0.0f;
       bool hardBreak = false;
       for (;;) {
-        // The word's bytes, four at a time while four are left.
+        // The word's bytes, eight at a time while eight are left.
         for (;;) {
-          if (end - p >= 4) {
-            if (p[0] <= ' ') {
-              break;
+          if (end - p >= 8) {
+            const std::uint64_t stops = StopsOfEight(p);
+            if (stops == 0) {
+              width += advances[p[0]];
+              width += advances[p[1]];
+              width += advances[p[2]];
+              width += advances[p[3]];
+              width += advances[p[4]];
+              width += advances[p[5]];
+              width += advances[p[6]];
+              width += advances[p[7]];
+              p += 8;
+              continue;
             }
-            width += advances[p[0]];
-            if (p[1] <= ' ') {
-              p += 1;
-              break;
+            // The run before the first stop, its advances in order (q[-k]
+            // for k down to 1).
+            const auto runLength = static_cast<unsigned>(std::countr_zero(stops)) / 8u;
+            const unsigned char* const q = p + runLength;
+            switch (runLength) {
+              case 7:
+                width += advances[q[-7]];
+                [[fallthrough]];
+              case 6:
+                width += advances[q[-6]];
+                [[fallthrough]];
+              case 5:
+                width += advances[q[-5]];
+                [[fallthrough]];
+              case 4:
+                width += advances[q[-4]];
+                [[fallthrough]];
+              case 3:
+                width += advances[q[-3]];
+                [[fallthrough]];
+              case 2:
+                width += advances[q[-2]];
+                [[fallthrough]];
+              case 1:
+                width += advances[q[-1]];
+                [[fallthrough]];
+              case 0:
+                break;
+              default:
+                __builtin_unreachable();
             }
-            width += advances[p[1]];
-            if (p[2] <= ' ') {
-              p += 2;
-              break;
-            }
-            width += advances[p[2]];
-            if (p[3] <= ' ') {
-              p += 3;
-              break;
-            }
-            width += advances[p[3]];
-            p += 4;
-            continue;
+            p = q;
+            break;
           }
           if (p == end || *p <= ' ') {
             break;
@@ -439,41 +497,34 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
           width += advances[*p];
           ++p;
         }
+        if (p != end && *p == ' ') {
+          // The usual end of a word: the space hangs past the limit and the
+          // next word starts after it.
+          if (p != wordStart && width > limit) {
+            Overflow(advances, first, wordStart, widthBeforeWord, limit, p, width);
+            break;
+          }
+          width += spaceAdvance;
+          ++p;
+          wordStart = p;
+          widthBeforeWord = width;
+          continue;
+        }
+        // The end of the text, a '\n' or a control character (part of its
+        // word).
         const bool atEnd = p == end;
-        if (!atEnd && *p != ' ' && *p != '\n') {
+        if (!atEnd && *p != '\n') {
           width += advances[*p];
           ++p;
           continue;
         }
         if (p != wordStart && width > limit) {
-          if (wordStart != first) {
-            width = widthBeforeWord;
-            p = wordStart;
-          } else {
-            // A word wider than the whole line: as many characters as fit.
-            const unsigned char* const wordEnd = p;
-            width = advances[*first];
-            for (p = first + 1; p < wordEnd; ++p) {
-              const float step = advances[*p];
-              if (width + step > limit) {
-                break;
-              }
-              width += step;
-            }
-          }
-          break;
-        }
-        if (atEnd) {
-          break;
-        }
-        if (*p++ == '\n') {
+          Overflow(advances, first, wordStart, widthBeforeWord, limit, p, width);
+        } else if (!atEnd) {
+          ++p;
           hardBreak = true;
-          break;
         }
-        // The space hangs past the limit; the next word starts after it.
-        width += spaceAdvance;
-        wordStart = p;
-        widthBeforeWord = width;
+        break;
       }
       const auto start = static_cast<std::int32_t>(first - bytes);
       const auto count = static_cast<std::int32_t>(p - first);

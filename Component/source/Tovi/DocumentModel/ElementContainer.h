@@ -47,6 +47,14 @@ class ElementContainer {
   // The offset of the first character of the element at index; -1 at or past
   // the count, 0 for an empty container.
   std::int32_t GetStart(std::uint32_t index) {
+    // The cursor's own element or the next one: line after line, as edits
+    // and drawing go.
+    if (index != 0 && index - cursorIndex_ <= 1u && index < GetCount()) {
+      if (index != cursorIndex_) {
+        StepForward();
+      }
+      return static_cast<std::int32_t>(cursorOffset_);
+    }
     if (elements_.empty()) {
       ResetCursor();
       return 0;

@@ -138,14 +138,15 @@ std::int32_t LineTextDocument::InsertText(const Yorb::Misc::Utf8String& text, st
       ByteOffsetInLine(*element, static_cast<std::int32_t>(position - lineStart), format_);
   lineText.InsertBytes(at, inserted.GetBuffer(), inserted.GetByteLength());
 
-  Media::FormattedText2 layout(lineText, format_, nullptr, true);
-  EnsureOneLine(layout, lineText.GetLength());
+  Media::FormattedText2 layout(std::move(lineText), format_, Media::FormattedText2::kUnbounded,
+                               Media::FormattedText2::kUnbounded, nullptr, true);
+  EnsureOneLine(layout);
   if (listener_ != nullptr) {
     listener_->Reflow(false, lineStart, lineStart + static_cast<std::uint32_t>(oldLength), layout, nullptr);
   }
   container_->EraseRange(index, index + 1);
   std::int32_t characters = 0;
-  InsertLines(lineText, layout, index, characters);
+  InsertLines(layout.GetText(), layout, index, characters);
   if (container_->GetCount() == 0) {
     AppendEndMarkerLine();
   }
@@ -178,15 +179,16 @@ void LineTextDocument::DeleteText(std::uint32_t from, std::uint32_t to) {
   joined.Append(lastText.SubStringBytes(
       ByteOffsetInLine(*lastElement, static_cast<std::int32_t>(to - lastStart), format_)));
 
-  Media::FormattedText2 layout(joined, format_, nullptr, true);
-  EnsureOneLine(layout, joined.GetLength());
+  Media::FormattedText2 layout(std::move(joined), format_, Media::FormattedText2::kUnbounded,
+                               Media::FormattedText2::kUnbounded, nullptr, true);
+  EnsureOneLine(layout);
   if (listener_ != nullptr) {
     listener_->Reflow(true, firstStart, lastStart + static_cast<std::uint32_t>(lastLength), layout, nullptr);
   }
   container_->EraseRange(firstIndex, lastIndex + 1);
-  if (!joined.IsEmpty()) {
+  if (!layout.GetText().IsEmpty()) {
     std::int32_t characters = 0;
-    InsertLines(joined, layout, firstIndex, characters);
+    InsertLines(layout.GetText(), layout, firstIndex, characters);
   }
   if (container_->GetCount() == 0) {
     AppendEndMarkerLine();
@@ -233,7 +235,7 @@ void LineTextDocument::Relayout() {
   while (index < container_->GetCount()) {
     const Yorb::Misc::Utf8String text = container_->GetElement(index)->GetText();
     Media::FormattedText2 layout(text, format_, nullptr, true);
-    EnsureOneLine(layout, text.GetLength());
+    EnsureOneLine(layout);
     listener_->Reflow(false, position, position + 1, layout, nullptr);
     container_->EraseRange(index, index + 1);
     std::int32_t characters = 0;
