@@ -187,7 +187,12 @@ class ElementContainer {
   // arguments is assigned in place, others by a move from a new element.
   template <class... Arguments>
   std::int32_t Replace(std::uint32_t index, std::int32_t& oldLength, Arguments&&... arguments) {
-    GetStart(index);
+    if (index == cursorIndex_ + 1 && index < GetCount()) {
+      // Line after line, as a re-wrap replaces them.
+      StepForward();
+    } else {
+      GetStart(index);
+    }
     T& element = *cursor_;
     oldLength = element.GetLength();
     const float oldHeight = element.GetHeight();

@@ -15,18 +15,6 @@ WrapTextElement::WrapTextElement(Media::LineRecord& record, std::int32_t charOff
   record.attribute.Release();
 }
 
-void WrapTextElement::Assign(Media::LineRecord& record, std::int32_t charOffset) {
-  byteStart_ = record.byteStart;
-  byteLength_ = record.byteLength;
-  FontAttribute* const taken = record.attribute.GetTyped();
-  record.attribute.Release();
-  attribute_.Reset(taken);
-  width_ = record.width;
-  height_ = record.height;
-  length_ = record.characterCount;
-  charOffset_ = charOffset;
-}
-
 WrapTextElement::WrapTextElement(WrapTextElement&& other) noexcept
     : Element(other),
       byteStart_(other.byteStart_),
