@@ -311,6 +311,42 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
 
   float GetLineHeight(const Tovi::Media::TextFormat&) override { return lineHeight_; }
 
+  // Whether the one-byte scan breaks a one-byte text into the lines the
+  // general greedy loop makes of it over the same advances (the set-up
+  // checks it once per run).
+  bool ScanMatchesGreedyLoop(const std::string& text, const std::vector<float>& widths) const {
+    struct Line {
+      std::int32_t start;
+      std::int32_t length;
+      float width;
+      std::int32_t characters;
+      bool operator==(const Line&) const = default;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    if (!IsOneByteText(bytes, length)) {
+      return false;
+    }
+    std::vector<Line> scanned;
+    std::vector<Line> greedy;
+    WrapOneByte(bytes, length, widths,
+                [&scanned](std::int32_t start, std::int32_t count, float width, std::int32_t characters) {
+                  scanned.push_back(Line{start, count, width, characters});
+                });
+    const float* const advances = advances_.data();
+    GreedyWrap<float>(
+        bytes, length,
+        [advances](const unsigned char* at, std::int32_t index, std::int32_t, std::int32_t& next) {
+          next = index + 1;
+          return advances[at[index]];
+        },
+        [&widths](std::size_t line) { return WholeLimit(widths, line); },
+        [&greedy](std::int32_t start, std::int32_t count, float width, std::int32_t characters) {
+          greedy.push_back(Line{start, count, width, characters});
+        });
+    return scanned == greedy;
+  }
+
  private:
   static bool IsOneByteText(const unsigned char* bytes, std::int32_t length) {
     // Eight bytes at a time: a lead or continuation byte has its top bit set.
