@@ -245,10 +245,13 @@ inline const FontTool::BuiltFont& WrittenFont() {
 // font interface keeps them (others asked of the module), and the greedy
 // break. A line fits when its whole-pixel width is within the whole part of
 // its limit. The sums are of whole numbers in float, exact far past any
-// line. A text of one-byte characters takes a loop of its own (one byte is
-// one character, so counts are byte distances, and a word ends at the first
-// byte not above the space); other texts decode UTF-8 as they go through the
-// general greedy loop. Both give the same lines.
+// line. A text of one-byte characters takes a scan of its own (WrapOneByte:
+// counts are byte distances, word ends are found eight bytes at a time, the
+// width is held against the limit where a word ends), and one none of whose
+// lines can reach its limit only looks for its line breaks; other texts
+// decode UTF-8 as they go through the general greedy loop. All give the
+// lines of the greedy loop (exact whole-pixel sums make the scan's order of
+// additions give its widths).
 class ModuleTextFont final : public Tovi::Media::FontInterface {
  public:
   explicit ModuleTextFont(Component::Font::BitmapFont& font) : font_(font) {
