@@ -14,8 +14,10 @@
 // gives one record of byte length 0.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -243,8 +245,13 @@ inline const FontTool::BuiltFont& WrittenFont() {
 // font interface keeps them (others asked of the module), and the greedy
 // break. A line fits when its whole-pixel width is within the whole part of
 // its limit. The sums are of whole numbers in float, exact far past any
-// line, so a text of one-byte characters takes the very loop of the FreeType
-// peer; other texts decode UTF-8 as they go.
+// line. A text of one-byte characters takes a scan of its own (WrapOneByte:
+// counts are byte distances, word ends are found eight bytes at a time, the
+// width is held against the limit where a word ends), and one none of whose
+// lines can reach its limit only looks for its line breaks; other texts
+// decode UTF-8 as they go through the general greedy loop. All give the
+// lines of the greedy loop (exact whole-pixel sums make the scan's order of
+// additions give its widths).
 class ModuleTextFont final : public Tovi::Media::FontInterface {
  public:
   explicit ModuleTextFont(Component::Font::BitmapFont& font) : font_(font) {
@@ -255,6 +262,9 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
               : static_cast<float>(font_.GetGlyphAdvance(static_cast<std::uint32_t>(code), 0, 1.0f, 1.0f));
     }
     lineHeight_ = static_cast<float>(font_.GetLineHeight());
+    for (const float advance : advances_) {
+      widestAdvance_ = advance > widestAdvance_ ? advance : widestAdvance_;
+    }
   }
 
   void Layout(Tovi::Size& size, const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
@@ -278,14 +288,7 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
       ++made;
     };
     if (oneByte) {
-      const float* const advances = advances_.data();
-      GreedyWrap<float>(
-          bytes, length,
-          [advances](const unsigned char* at, std::int32_t index, std::int32_t, std::int32_t& next) {
-            next = index + 1;
-            return advances[at[index]];
-          },
-          limitOf, emit);
+      WrapOneByte(bytes, length, widths, emit);
     } else {
       GreedyWrap<float>(
           bytes, length,
@@ -311,13 +314,269 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
 
   float GetLineHeight(const Tovi::Media::TextFormat&) override { return lineHeight_; }
 
+  // Whether the one-byte scan breaks a one-byte text into the lines the
+  // general greedy loop makes of it over the same advances (the set-up
+  // checks it once per run).
+  bool ScanMatchesGreedyLoop(const std::string& text, const std::vector<float>& widths) const {
+    struct Line {
+      std::int32_t start;
+      std::int32_t length;
+      float width;
+      std::int32_t characters;
+      bool operator==(const Line&) const = default;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    if (!IsOneByteText(bytes, length)) {
+      return false;
+    }
+    std::vector<Line> scanned;
+    std::vector<Line> greedy;
+    WrapOneByte(bytes, length, widths,
+                [&scanned](std::int32_t start, std::int32_t count, float width, std::int32_t characters) {
+                  scanned.push_back(Line{start, count, width, characters});
+                });
+    const float* const advances = advances_.data();
+    GreedyWrap<float>(
+        bytes, length,
+        [advances](const unsigned char* at, std::int32_t index, std::int32_t, std::int32_t& next) {
+          next = index + 1;
+          return advances[at[index]];
+        },
+        [&widths](std::size_t line) { return WholeLimit(widths, line); },
+        [&greedy](std::int32_t start, std::int32_t count, float width, std::int32_t characters) {
+          greedy.push_back(Line{start, count, width, characters});
+        });
+    return scanned == greedy;
+  }
+
  private:
   static bool IsOneByteText(const unsigned char* bytes, std::int32_t length) {
-    unsigned char any = 0;
-    for (std::int32_t i = 0; i < length; ++i) {
+    // Eight bytes at a time: a lead or continuation byte has its top bit set.
+    std::uint64_t any = 0;
+    std::int32_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + i, sizeof word);
+      any |= word;
+    }
+    for (; i < length; ++i) {
       any |= bytes[i];
     }
-    return any < 0x80;
+    return (any & 0x8080808080808080ull) == 0;
+  }
+
+  // The top bit of each of the eight bytes at p (in memory order from the
+  // lowest) that is not above the space. The bytes of a one-byte text are
+  // below 0x80, so adding 0x5F to each carries into no other byte and sets
+  // its top bit exactly when it lies above the space.
+  static std::uint64_t StopsOfEight(const unsigned char* p) {
+    static_assert(std::endian::native == std::endian::little, "bytes are read from the lowest");
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, p, sizeof eight);
+    return ~(eight + 0x5F5F5F5F5F5F5F5Full) & 0x8080808080808080ull;
+  }
+
+  // Ends a line whose last word [wordStart, p) does not fit: before the
+  // word, or, for a word alone on its line, after as many characters as fit
+  // (at least one). Sets p and width to the line's end and width.
+  static void Overflow(const float* advances, const unsigned char* first, const unsigned char* wordStart,
+                       float widthBeforeWord, float limit, const unsigned char*& p, float& width) {
+    if (wordStart != first) {
+      width = widthBeforeWord;
+      p = wordStart;
+      return;
+    }
+    const unsigned char* const wordEnd = p;
+    width = advances[*first];
+    for (p = first + 1; p < wordEnd; ++p) {
+      const float step = advances[*p];
+      if (width + step > limit) {
+        break;
+      }
+      width += step;
+    }
+  }
+
+  // Whether no line of `length` characters can pass its limit: then words
+  // always fit and lines end only at '\n' (a measure without a width).
+  bool NoLimitReached(const std::vector<float>& widths, std::int32_t length) const {
+    const float most = widestAdvance_ * static_cast<float>(length);
+    for (std::size_t line = 0; line < widths.size(); ++line) {
+      if (!(WholeLimit(widths, line) >= most)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // The lines of a text none of whose lines can pass its limit: one per
+  // '\n', which stays in its line and adds nothing to its width (and one
+  // empty line after a final '\n'), as GreedyWrap makes them.
+  template <class Emit>
+  void WrapAtBreaks(const unsigned char* bytes, std::int32_t length, const Emit& emit) const {
+    const float* const advances = advances_.data();
+    const unsigned char* const end = bytes + length;
+    const unsigned char* p = bytes;
+    for (;;) {
+      const auto* const lineBreak =
+          static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      const unsigned char* const stop = lineBreak != nullptr ? lineBreak : end;
+      const unsigned char* const first = p;
+      float width = 0.0f;
+      for (; stop - p >= 4; p += 4) {
+        width += advances[p[0]];
+        width += advances[p[1]];
+        width += advances[p[2]];
+        width += advances[p[3]];
+      }
+      for (; p < stop; ++p) {
+        width += advances[*p];
+      }
+      if (lineBreak != nullptr) {
+        ++p;
+      }
+      const auto count = static_cast<std::int32_t>(p - first);
+      emit(static_cast<std::int32_t>(first - bytes), count, width, count);
+      if (p == end) {
+        if (lineBreak != nullptr) {
+          emit(length, 0, 0.0f, 0);
+        }
+        return;
+      }
+    }
+  }
+
+  // The greedy break of GreedyWrap for a text of one-byte characters, with
+  // the same lines. One byte is one character, so counts are byte distances.
+  // The line's width runs on through each word and is held against the limit
+  // only where the word ends: advances are not negative, so a word fits
+  // exactly when the line is within the limit at its end, and the sums are
+  // of whole pixels, so adding a word character by character to the line
+  // gives the width GreedyWrap gets by adding the word's sum. A word that
+  // does not fit ends the line before it, or, alone on its line, breaks by
+  // character. Word bytes are the ones above the space; a control character
+  // other than '\n' is part of its word, taken on the slow step.
+  template <class Emit>
+  void WrapOneByte(const unsigned char* bytes, std::int32_t length, const std::vector<float>& widths,
+                   const Emit& emit) const {
+    const float* const advances = advances_.data();
+    const float spaceAdvance = advances[static_cast<unsigned char>(' ')];
+    const std::size_t listed = widths.empty() ? 0 : widths.size() - 1;
+    const float lastLimit = WholeLimit(widths, listed);
+    const unsigned char* const end = bytes + length;
+    if (NoLimitReached(widths, length)) {
+      WrapAtBreaks(bytes, length, emit);
+      return;
+    }
+    const unsigned char* p = bytes;
+    std::size_t line = 0;
+    for (;;) {
+      const float limit = line < listed ? WholeLimit(widths, line) : lastLimit;
+      const unsigned char* const first = p;
+      // Where the current word starts and the line's width before it.
+      const unsigned char* wordStart = p;
+      float widthBeforeWord = 0.0f;
+      float width = 0.0f;
+      bool hardBreak = false;
+      for (;;) {
+        // The word's bytes, eight at a time while eight are left.
+        for (;;) {
+          if (end - p >= 8) {
+            const std::uint64_t stops = StopsOfEight(p);
+            if (stops == 0) {
+              width += advances[p[0]];
+              width += advances[p[1]];
+              width += advances[p[2]];
+              width += advances[p[3]];
+              width += advances[p[4]];
+              width += advances[p[5]];
+              width += advances[p[6]];
+              width += advances[p[7]];
+              p += 8;
+              continue;
+            }
+            // The run before the first stop, its advances in order (q[-k]
+            // for k down to 1).
+            const auto runLength = static_cast<unsigned>(std::countr_zero(stops)) / 8u;
+            const unsigned char* const q = p + runLength;
+            switch (runLength) {
+              case 7:
+                width += advances[q[-7]];
+                [[fallthrough]];
+              case 6:
+                width += advances[q[-6]];
+                [[fallthrough]];
+              case 5:
+                width += advances[q[-5]];
+                [[fallthrough]];
+              case 4:
+                width += advances[q[-4]];
+                [[fallthrough]];
+              case 3:
+                width += advances[q[-3]];
+                [[fallthrough]];
+              case 2:
+                width += advances[q[-2]];
+                [[fallthrough]];
+              case 1:
+                width += advances[q[-1]];
+                [[fallthrough]];
+              case 0:
+                break;
+              default:
+                __builtin_unreachable();
+            }
+            p = q;
+            break;
+          }
+          if (p == end || *p <= ' ') {
+            break;
+          }
+          width += advances[*p];
+          ++p;
+        }
+        if (p != end && *p == ' ') {
+          // The usual end of a word: the space hangs past the limit and the
+          // next word starts after it.
+          if (p != wordStart && width > limit) {
+            Overflow(advances, first, wordStart, widthBeforeWord, limit, p, width);
+            break;
+          }
+          width += spaceAdvance;
+          ++p;
+          wordStart = p;
+          widthBeforeWord = width;
+          continue;
+        }
+        // The end of the text, a '\n' or a control character (part of its
+        // word).
+        const bool atEnd = p == end;
+        if (!atEnd && *p != '\n') {
+          width += advances[*p];
+          ++p;
+          continue;
+        }
+        if (p != wordStart && width > limit) {
+          Overflow(advances, first, wordStart, widthBeforeWord, limit, p, width);
+        } else if (!atEnd) {
+          ++p;
+          hardBreak = true;
+        }
+        break;
+      }
+      const auto start = static_cast<std::int32_t>(first - bytes);
+      const auto count = static_cast<std::int32_t>(p - first);
+      emit(start, count, width, count);
+      ++line;
+      if (p == end) {
+        if (hardBreak) {
+          // The empty last line after a final '\n'.
+          emit(length, 0, 0.0f, 0);
+        }
+        return;
+      }
+    }
   }
 
   float AdvanceAt(const unsigned char* bytes, std::int32_t at, std::int32_t length,
@@ -345,6 +604,8 @@ class ModuleTextFont final : public Tovi::Media::FontInterface {
 
   Component::Font::BitmapFont& font_;
   std::array<float, 256> advances_{};
+  // The widest advance below U+0100 (of a one-byte text's characters).
+  float widestAdvance_ = 0.0f;
   float lineHeight_ = 0.0f;
 };
 

@@ -4,9 +4,13 @@
 // bitmap font written from the TTF with the font file writer in the set-up,
 // bench/Tovi/ModuleTextFont.h). The peer measures with FreeType directly
 // (FT_Get_Advance on the same TTF and size, advances cached) and breaks with
-// the same greedy rule into a plain list of lines: the floor of the work.
+// the same greedy rule into a plain list of lines.
 // Both break after spaces (which hang past the column), at '\n' and by
-// character inside a word wider than the column.
+// character inside a word wider than the column. The peer runs the plain
+// greedy loop (GreedyWrap); the host font runs its own scan for one-byte
+// texts (word ends found eight bytes at a time, the width held against the
+// limit only where a word ends), which its whole-pixel advances make give
+// the same lines.
 //
 // Side by side:
 // - one paragraph as a multi-line FormattedText2 (width 300) against the peer;
@@ -16,9 +20,11 @@
 //   over the same text, and one character typed mid-text (typed and taken
 //   out again, so that every iteration starts from the same text; one edit
 //   is half of that) against the full wrap.
-// The set-up compares the line lists and prints where they differ: the
-// written font keeps whole-pixel advances, FreeType's are fractional. Ends
-// with the ratios; run with --benchmark_repetitions=N (medians are used).
+// The set-up compares the line lists and prints where they differ (the
+// written font keeps whole-pixel advances, FreeType's are fractional), and
+// checks that the host font's own scan for one-byte texts makes the lines of
+// the greedy loop the peer runs. Ends with the ratios; run with
+// --benchmark_repetitions=N (medians are used).
 
 #include <benchmark/benchmark.h>
 
@@ -220,6 +226,15 @@ void BM_TextLayout_FormattedText2(benchmark::State& state) {
     }
     CompareBreaks("one paragraph, FormattedText2", PlainText(), lines, peer.Wrap(PlainText(), kColumnWidth));
     CompareWidths(host.Font(), peer);
+    bool same = true;
+    for (const std::vector<float>& widths :
+         {std::vector<float>{kColumnWidth}, std::vector<float>{kColumnWidth + 0.5f},
+          std::vector<float>{250.0f, kColumnWidth}, std::vector<float>{100000.0f}}) {
+      same = same && host.Font().ScanMatchesGreedyLoop(PlainText(), widths) &&
+             host.Font().ScanMatchesGreedyLoop(ParagraphText(), widths);
+    }
+    std::printf("host font's one-byte scan against the greedy loop: %s\n",
+                same ? "the same lines" : "DIFFERENT lines");
   }
   std::size_t lines = 0;
   for (auto _ : state) {

@@ -39,10 +39,22 @@ class ElementContainer {
   std::int32_t GetTotalLength() const { return totalLength_; }
   float GetTotalHeight() const { return totalHeight_; }
   float GetMaxWidth() const { return widths_.empty() ? 0.0f : widths_.rbegin()->first; }
+  // The first and the last element, without moving the cursor (null when
+  // empty).
+  const T* GetFront() const { return elements_.empty() ? nullptr : &elements_.front(); }
+  const T* GetBack() const { return elements_.empty() ? nullptr : &elements_.back(); }
 
   // The offset of the first character of the element at index; -1 at or past
   // the count, 0 for an empty container.
   std::int32_t GetStart(std::uint32_t index) {
+    // The cursor's own element or the next one: line after line, as edits
+    // and drawing go.
+    if (index != 0 && index - cursorIndex_ <= 1u && index < GetCount()) {
+      if (index != cursorIndex_) {
+        StepForward();
+      }
+      return static_cast<std::int32_t>(cursorOffset_);
+    }
     if (elements_.empty()) {
       ResetCursor();
       return 0;
@@ -143,33 +155,88 @@ class ElementContainer {
   // Puts element in before index, or after the last element for kAppend or
   // an index at or past the count; answers its length. The cursor keeps its
   // index, which the new element takes when it goes in before the cursor.
-  std::int32_t Insert(T element, std::uint32_t index) {
-    const std::int32_t length = element.GetLength();
-    const float height = element.GetHeight();
-    const float width = element.GetWidth();
+  std::int32_t Insert(T element, std::uint32_t index) { return Emplace(index, std::move(element)); }
+
+  // As Insert, with the element made in its place from arguments.
+  template <class... Arguments>
+  std::int32_t Emplace(std::uint32_t index, Arguments&&... arguments) {
+    const T* element = nullptr;
     if (index >= GetCount()) {
-      elements_.push_back(std::move(element));
+      element = &elements_.emplace_back(std::forward<Arguments>(arguments)...);
       if (elements_.size() == 1) {
         ResetCursor();
       }
     } else {
       GetStart(index);
-      cursor_ = elements_.insert(cursor_, std::move(element));
+      cursor_ = elements_.emplace(cursor_, std::forward<Arguments>(arguments)...);
+      element = &*cursor_;
     }
+    const std::int32_t length = element->GetLength();
     totalLength_ += length;
-    totalHeight_ += height;
-    ++widths_[WidthKey(width)];
+    totalHeight_ += element->GetHeight();
+    ++widths_[WidthKey(element->GetWidth())];
+    return length;
+  }
+
+  // Puts an element made from arguments in the place of the element at index
+  // (below the count) and answers its length: as erasing that element and
+  // inserting the new one before the same index, but the list node stays and
+  // the totals and the width count change only where the measures differ.
+  // The cursor designates the new element; oldLength receives the length
+  // of the one it replaced. An element type with an Assign of the same
+  // arguments is assigned in place, others by a move from a new element.
+  template <class... Arguments>
+  std::int32_t Replace(std::uint32_t index, std::int32_t& oldLength, Arguments&&... arguments) {
+    if (index == cursorIndex_ + 1 && index < GetCount()) {
+      // Line after line, as a re-wrap replaces them.
+      StepForward();
+    } else {
+      GetStart(index);
+    }
+    T& element = *cursor_;
+    oldLength = element.GetLength();
+    const float oldHeight = element.GetHeight();
+    const float oldWidth = WidthKey(element.GetWidth());
+    if constexpr (requires { element.Assign(std::forward<Arguments>(arguments)...); }) {
+      element.Assign(std::forward<Arguments>(arguments)...);
+    } else {
+      element = T(std::forward<Arguments>(arguments)...);
+    }
+    const std::int32_t length = element.GetLength();
+    totalLength_ += length - oldLength;
+    const float height = element.GetHeight();
+    if (!(height == oldHeight)) {
+      totalHeight_ -= oldHeight;
+      totalHeight_ += height;
+    }
+    const float width = WidthKey(element.GetWidth());
+    if (width != oldWidth) {
+      const auto old = widths_.find(oldWidth);
+      if (old != widths_.end() && --old->second == 0) {
+        widths_.erase(old);
+      }
+      ++widths_[width];
+    }
     return length;
   }
 
   // Erases the elements first to last - 1 (kAppend: to the end) and answers
-  // the sum of their lengths; the cursor is reset.
+  // the sum of their lengths. The cursor moves to the element that followed
+  // the range, now at index first, or is reset when none did.
   std::int32_t EraseRange(std::uint32_t first, std::uint32_t last) {
     if (last > GetCount()) {
       last = GetCount();
     }
     std::int32_t removed = 0;
-    if (first < last) {
+    if (first == 0 && last == GetCount() && last != 0) {
+      // Everything: the width count empties with the list, entry by entry
+      // lookups would only take every count down to 0.
+      removed = totalLength_;
+      widths_.clear();
+      elements_.clear();
+      totalLength_ = 0;
+      totalHeight_ = 0.0f;
+    } else if (first < last) {
       GetStart(first);
       auto it = cursor_;
       for (std::uint32_t i = first; i < last; ++i) {
@@ -186,6 +253,12 @@ class ElementContainer {
         // Sums of floats do not always return to 0 by subtraction.
         totalLength_ = 0;
         totalHeight_ = 0.0f;
+      } else if (it != elements_.end()) {
+        // The element after the range takes the range's place: the sums of
+        // the elements before it are unchanged, so the cursor stays at the
+        // same index and offset, where an edit puts its new lines.
+        cursor_ = it;
+        return removed;
       }
     }
     ResetCursor();

@@ -35,6 +35,23 @@ Yorb::Misc::Utf8String WithoutEndMarkers(const Yorb::Misc::Utf8String& text) {
   return kept;
 }
 
+// The byte offset of the character at index `characters` of a stored line.
+// Every character takes at least one byte, so a line the layout counted as
+// many characters as it has bytes holds one byte a character: the offset is
+// the index, without laying out the line's beginning again.
+std::uint32_t ByteOffsetInLine(const LineTextElement& element, std::int32_t characters,
+                               const Media::TextFormat& format) {
+  const Yorb::Misc::Utf8String& text = element.GetText();
+  const std::uint32_t bytes = text.GetByteLength();
+  if (static_cast<std::uint32_t>(element.GetLength()) != bytes || element.GetLength() < 0) {
+    return GetByteOffset(text, characters, format);
+  }
+  if (characters <= 0) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(characters) < bytes ? static_cast<std::uint32_t>(characters) : bytes;
+}
+
 }  // namespace
 
 Media::TextFormat LineTextDocument::GetDefaultFormat() {
@@ -117,17 +134,19 @@ std::int32_t LineTextDocument::InsertText(const Yorb::Misc::Utf8String& text, st
   const std::int32_t oldLength = element->GetLength();
 
   const Yorb::Misc::Utf8String inserted = WithoutEndMarkers(text);
-  const std::uint32_t at = GetByteOffset(lineText, static_cast<std::int32_t>(position - lineStart), format_);
+  const std::uint32_t at =
+      ByteOffsetInLine(*element, static_cast<std::int32_t>(position - lineStart), format_);
   lineText.InsertBytes(at, inserted.GetBuffer(), inserted.GetByteLength());
 
-  Media::FormattedText2 layout(lineText, format_, nullptr, true);
-  EnsureOneLine(layout, lineText.GetLength());
+  Media::FormattedText2 layout(std::move(lineText), format_, Media::FormattedText2::kUnbounded,
+                               Media::FormattedText2::kUnbounded, nullptr, true);
+  EnsureOneLine(layout);
   if (listener_ != nullptr) {
     listener_->Reflow(false, lineStart, lineStart + static_cast<std::uint32_t>(oldLength), layout, nullptr);
   }
   container_->EraseRange(index, index + 1);
   std::int32_t characters = 0;
-  InsertLines(lineText, layout, index, characters);
+  InsertLines(layout.GetText(), layout, index, characters);
   if (container_->GetCount() == 0) {
     AppendEndMarkerLine();
   }
@@ -149,25 +168,27 @@ void LineTextDocument::DeleteText(std::uint32_t from, std::uint32_t to) {
   const auto firstIndex = static_cast<std::uint32_t>(firstLine);
   const auto lastIndex = static_cast<std::uint32_t>(lastLine);
   const auto firstStart = static_cast<std::uint32_t>(container_->GetStart(firstIndex));
-  const Yorb::Misc::Utf8String& firstText = container_->GetElement(firstIndex)->GetText();
-  Yorb::Misc::Utf8String joined = firstText.SubStringBytes(
-      0, static_cast<int>(GetByteOffset(firstText, static_cast<std::int32_t>(from - firstStart), format_)));
+  const LineTextElement* firstElement = container_->GetElement(firstIndex);
+  Yorb::Misc::Utf8String joined = firstElement->GetText().SubStringBytes(
+      0, static_cast<int>(
+             ByteOffsetInLine(*firstElement, static_cast<std::int32_t>(from - firstStart), format_)));
   const auto lastStart = static_cast<std::uint32_t>(container_->GetStart(lastIndex));
   const LineTextElement* lastElement = container_->GetElement(lastIndex);
   const std::int32_t lastLength = lastElement->GetLength();
   const Yorb::Misc::Utf8String& lastText = lastElement->GetText();
-  joined.Append(
-      lastText.SubStringBytes(GetByteOffset(lastText, static_cast<std::int32_t>(to - lastStart), format_)));
+  joined.Append(lastText.SubStringBytes(
+      ByteOffsetInLine(*lastElement, static_cast<std::int32_t>(to - lastStart), format_)));
 
-  Media::FormattedText2 layout(joined, format_, nullptr, true);
-  EnsureOneLine(layout, joined.GetLength());
+  Media::FormattedText2 layout(std::move(joined), format_, Media::FormattedText2::kUnbounded,
+                               Media::FormattedText2::kUnbounded, nullptr, true);
+  EnsureOneLine(layout);
   if (listener_ != nullptr) {
     listener_->Reflow(true, firstStart, lastStart + static_cast<std::uint32_t>(lastLength), layout, nullptr);
   }
   container_->EraseRange(firstIndex, lastIndex + 1);
-  if (!joined.IsEmpty()) {
+  if (!layout.GetText().IsEmpty()) {
     std::int32_t characters = 0;
-    InsertLines(joined, layout, firstIndex, characters);
+    InsertLines(layout.GetText(), layout, firstIndex, characters);
   }
   if (container_->GetCount() == 0) {
     AppendEndMarkerLine();
@@ -214,7 +235,7 @@ void LineTextDocument::Relayout() {
   while (index < container_->GetCount()) {
     const Yorb::Misc::Utf8String text = container_->GetElement(index)->GetText();
     Media::FormattedText2 layout(text, format_, nullptr, true);
-    EnsureOneLine(layout, text.GetLength());
+    EnsureOneLine(layout);
     listener_->Reflow(false, position, position + 1, layout, nullptr);
     container_->EraseRange(index, index + 1);
     std::int32_t characters = 0;

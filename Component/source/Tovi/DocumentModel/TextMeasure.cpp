@@ -12,6 +12,12 @@ void EnsureOneLine(Media::FormattedText2& text, std::int32_t characters) {
   }
 }
 
+void EnsureOneLine(Media::FormattedText2& text) {
+  if (text.GetLines().empty()) {
+    EnsureOneLine(text, text.GetText().GetLength());
+  }
+}
+
 std::uint32_t GetByteOffset(const Yorb::Misc::Utf8String& text, std::int32_t characters,
                             const Media::TextFormat& format) {
   if (characters <= 0) {

@@ -16,6 +16,9 @@ namespace Tovi::DocumentModel {
 // `characters` characters with no size, so that no text is lost and the
 // positions of the two documents stay the same.
 void EnsureOneLine(Media::FormattedText2& text, std::int32_t characters);
+// As above, with the characters of the text as the string counts them
+// (counted only when the layout made no lines).
+void EnsureOneLine(Media::FormattedText2& text);
 
 // The byte offset of the character at index `characters` of text, counted
 // as the layout of format counts characters: the end of the layout of the

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Component/source/Tovi/DocumentModel/LineTextDocument.h"
-#include "Component/source/Tovi/DocumentModel/TextMeasure.h"
 #include "Component/source/Tovi/Media/FontFamily.h"
 #include "Component/source/Tovi/Media/FormattedText2.h"
 #include "Component/source/Tovi/Media/LineRecord.h"
@@ -36,12 +35,27 @@ void WrapTextDocument::SetLayoutWidth(float width) {
   }
   width_ = width;
   widths_.assign(1, width);
+  replaying_ = true;
   source_->SetLayoutWidth(width);
+  replaying_ = false;
+  DropStaleLines();
 }
 
 void WrapTextDocument::SetTextFormat(const Media::TextFormat& format) {
   format_ = format;
+  replaying_ = true;
   source_->SetTextFormat(format);
+  replaying_ = false;
+  DropStaleLines();
+}
+
+void WrapTextDocument::DropStaleLines() {
+  if (stale_ != 0) {
+    const std::uint32_t count = container_.GetCount();
+    container_.EraseRange(count - stale_, count);
+    stale_ = 0;
+    staleLength_ = 0;
+  }
 }
 
 std::int32_t WrapTextDocument::InsertText(const Yorb::Misc::Utf8String& text, std::uint32_t position) {
@@ -54,11 +68,31 @@ void WrapTextDocument::DeleteText(std::uint32_t from, std::uint32_t to) {
 
 void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t end,
                               Media::FormattedText2& text, const std::vector<float>* widths) {
+  // The new lines go in from index on. The old lines of the replaced range
+  // stay in place until the end (`reusable` of them from index on): a new
+  // line takes the place of an old one, and what is left of them goes.
   std::uint32_t index = 0;
+  std::uint32_t reusable = 0;
+  bool overStale = false;
+  if (stale_ != 0) {
+    if (!replace && start == static_cast<std::uint32_t>(container_.GetTotalLength() - staleLength_)) {
+      // A line the replay appends: in the place of the first stale line.
+      overStale = true;
+      index = container_.GetCount() - stale_;
+      reusable = stale_;
+    } else {
+      DropStaleLines();
+    }
+  }
   const std::uint32_t count = container_.GetCount();
-  if (count != 0) {
+  if (!overStale && count != 0) {
     if (!replace && start == static_cast<std::uint32_t>(container_.GetTotalLength())) {
       index = count;
+    } else if (replace && start == 0 && end >= static_cast<std::uint32_t>(container_.GetTotalLength()) &&
+               container_.GetFront()->GetLength() > 0 && container_.GetBack()->GetLength() > 0) {
+      // The whole text (its first and last lines hold offsets, so the
+      // search by offset would find them): no search through every line.
+      reusable = count;
     } else {
       const std::int32_t first = container_.FindIndexByOffset(start);
       if (first < 0) {
@@ -66,17 +100,31 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
         index = count;
       } else {
         const std::int32_t last = end > start ? container_.FindIndexByOffset(end - 1) : first;
-        const std::uint32_t stop =
-            last < 0 ? ElementContainer<WrapTextElement>::kAppend : static_cast<std::uint32_t>(last) + 1;
-        container_.EraseRange(static_cast<std::uint32_t>(first), stop);
+        const std::uint32_t stop = last < 0 ? count : static_cast<std::uint32_t>(last) + 1;
         index = static_cast<std::uint32_t>(first);
+        reusable = stop - index;
       }
     }
   }
   if (text.GetText().GetByteLength() == 0) {
+    if (replaying_ && !overStale && index == 0 && reusable == count && count != 0) {
+      // The whole text goes before a replay sends it again line by line:
+      // the lines stay, stale, for the replayed lines to take their places
+      // (the rest goes when the replay is over).
+      stale_ = count;
+      staleLength_ = container_.GetTotalLength();
+      return;
+    }
+    if (reusable != 0 && !overStale) {
+      container_.EraseRange(index, index + reusable);
+    }
     return;
   }
-  std::vector<float> lineWidths = widths != nullptr ? *widths : widths_;
+  // The first width serves only the first wrapped line of the first logical
+  // line: the later logical lines take the list without it.
+  const std::vector<float>& given = widths != nullptr ? *widths : widths_;
+  std::vector<float> rest;
+  const std::vector<float>* lineWidths = &given;
   // Each logical line starts from the state the text before it ended in, as
   // when the lines are appended one by one, so a re-wrapped range ends up as
   // a full wrap would have made it.
@@ -87,41 +135,76 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
   const Yorb::Misc::Utf8String& source = text.GetText();
   std::size_t k = 0;
   for (const Media::LineRecord& record : text.GetLines()) {
-    if (k++ == 1 && lineWidths.size() >= 2) {
-      // The first width serves only the first wrapped line of the first
-      // logical line.
-      lineWidths.erase(lineWidths.begin());
+    if (k++ == 1 && given.size() >= 2) {
+      rest.assign(given.begin() + 1, given.end());
+      lineWidths = &rest;
     }
     if (record.byteLength <= 0) {
       continue;
     }
-    const Yorb::Misc::Utf8String sub =
-        source.SubStringBytes(static_cast<std::uint32_t>(record.byteStart), record.byteLength);
-    Media::FormattedText2 wrap(sub, format_, width_, Media::FormattedText2::kUnbounded, attribute, true);
-    wrap.GetWidthList() = lineWidths;
-    EnsureOneLine(wrap, record.characterCount);
+    // The logical line wrapped by the host font, as a multi-line laid-out
+    // text of its bytes would ask it, into records kept between lines (a
+    // logical line that is the whole text is laid out without a copy).
+    std::int32_t noLimit = -1;
+    const bool whole =
+        record.byteStart == 0 && static_cast<std::uint32_t>(record.byteLength) == source.GetByteLength();
+    if (whole) {
+      format_.GetFontFamily().Layout(source, noLimit, *lineWidths, Media::FormattedText2::kUnbounded, format_,
+                                     attribute, wrapLines_);
+    } else {
+      const Yorb::Misc::Utf8String bytes =
+          source.SubStringBytes(static_cast<std::uint32_t>(record.byteStart), record.byteLength);
+      format_.GetFontFamily().Layout(bytes, noLimit, *lineWidths, Media::FormattedText2::kUnbounded, format_,
+                                     attribute, wrapLines_);
+    }
+    if (wrapLines_.empty()) {
+      // No host font: the line stays one line of no size.
+      wrapLines_.emplace_back(0, record.byteLength, 0.0f, 0.0f, record.characterCount);
+    }
     std::int32_t charOffset = 0;
     bool inserted = false;
-    for (Media::LineRecord& line : wrap.GetLines()) {
+    for (Media::LineRecord& line : wrapLines_) {
       // A layout closes a text that ends in a line break with an empty
       // line; the break already ends the wrapped line before it.
       if (line.byteLength <= 0 && line.characterCount == 0) {
         continue;
       }
-      const std::int32_t characters = line.characterCount;
-      container_.Insert(WrapTextElement(line, charOffset), index);
-      attribute = container_.GetElement(index)->GetFontAttribute().GetTyped();
-      ++index;
+      // The element takes the record's attribute over; the next line starts
+      // from it.
+      FontAttribute* const lineEnd = line.attribute.GetTyped();
+      const std::int32_t characters = PutLine(index, reusable, line, charOffset);
+      attribute = lineEnd;
       charOffset += characters;
+      ++index;
       inserted = true;
     }
     if (!inserted) {
       // Nothing but empty lines for a line with bytes: it stays one line, so
       // that its characters keep their positions.
-      Media::LineRecord whole(0, record.byteLength, 0.0f, record.height, record.characterCount);
-      container_.Insert(WrapTextElement(whole, 0), index++);
+      Media::LineRecord oneLine(0, record.byteLength, 0.0f, record.height, record.characterCount);
+      PutLine(index++, reusable, oneLine, 0);
     }
+    // The records' attributes the lines did not take go now.
+    wrapLines_.clear();
   }
+  if (reusable != 0 && !overStale) {
+    container_.EraseRange(index, index + reusable);
+  }
+}
+
+std::int32_t WrapTextDocument::PutLine(std::uint32_t index, std::uint32_t& reusable,
+                                       Media::LineRecord& record, std::int32_t charOffset) {
+  if (reusable == 0) {
+    return container_.Emplace(index, record, charOffset);
+  }
+  --reusable;
+  std::int32_t oldLength = 0;
+  const std::int32_t length = container_.Replace(index, oldLength, record, charOffset);
+  if (stale_ != 0) {
+    staleLength_ -= oldLength;
+    --stale_;
+  }
+  return length;
 }
 
 std::int32_t WrapTextDocument::GetLastPosition() {

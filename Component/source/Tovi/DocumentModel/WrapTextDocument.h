@@ -7,6 +7,7 @@
 #include "Component/source/Tovi/DocumentModel/ElementContainer.h"
 #include "Component/source/Tovi/DocumentModel/TextDocument.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextElement.h"
+#include "Component/source/Tovi/Media/LineRecord.h"
 #include "Component/source/Tovi/Media/TextFormat.h"
 
 namespace Tovi::DocumentModel {
@@ -56,10 +57,29 @@ class WrapTextDocument final : public TextDocument {
   const Media::TextFormat& GetTextFormat() const { return format_; }
 
  private:
+  // Puts a wrapped line made from record in at index: in the place of an
+  // old line of the replaced range while `reusable` counts some, else
+  // before index.
+  std::int32_t PutLine(std::uint32_t index, std::uint32_t& reusable, Media::LineRecord& record,
+                       std::int32_t charOffset);
+
+  // Erases the stale lines a replay left over.
+  void DropStaleLines();
+
   FontAttribute* initialAttribute_;
   ElementContainer<WrapTextElement> container_;
   std::vector<float> widths_;
+  // The host's records of the logical line being wrapped (kept for their
+  // memory; empty between changes).
+  std::vector<Media::LineRecord> wrapLines_;
   float width_ = kUnwrapped;
+  // While a new width or format has the source send its whole text again
+  // (replaying_), the old lines stay at the end as stale lines (stale_ of
+  // them, of staleLength_ characters) until the replayed lines take their
+  // places; what is left of them goes when the replay is over.
+  bool replaying_ = false;
+  std::uint32_t stale_ = 0;
+  std::int32_t staleLength_ = 0;
   Media::TextFormat format_;
   // Declared last, so destroyed first: the source goes before the lines
   // that mirror it.

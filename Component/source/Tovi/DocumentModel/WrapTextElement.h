@@ -5,10 +5,7 @@
 #include "Component/source/Tovi/AutoPtr.h"
 #include "Component/source/Tovi/DocumentModel/Element.h"
 #include "Component/source/Tovi/FontAttribute.h"
-
-namespace Tovi::Media {
-struct LineRecord;
-}  // namespace Tovi::Media
+#include "Component/source/Tovi/Media/LineRecord.h"
 
 namespace Tovi::DocumentModel {
 
@@ -23,6 +20,20 @@ class WrapTextElement final : public Element {
   // Copies the record's measures and takes over its attribute (the record's
   // becomes null).
   WrapTextElement(Media::LineRecord& record, std::int32_t charOffset);
+  // Becomes the element made from record and charOffset: as assigning
+  // WrapTextElement(record, charOffset) (the attribute held before goes).
+  // Inline: a re-wrap assigns every line.
+  void Assign(Media::LineRecord& record, std::int32_t charOffset) {
+    byteStart_ = record.byteStart;
+    byteLength_ = record.byteLength;
+    FontAttribute* const taken = record.attribute.GetTyped();
+    record.attribute.Release();
+    attribute_.Reset(taken);
+    width_ = record.width;
+    height_ = record.height;
+    length_ = record.characterCount;
+    charOffset_ = charOffset;
+  }
   WrapTextElement(WrapTextElement&& other) noexcept;
   WrapTextElement& operator=(WrapTextElement&& other) noexcept;
   WrapTextElement(const WrapTextElement&) = delete;

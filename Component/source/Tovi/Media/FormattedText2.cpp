@@ -19,6 +19,17 @@ FormattedText2::FormattedText2(const Yorb::Misc::Utf8String& text, const TextFor
       maxHeight_(maxHeight),
       multiLine_(multiLine) {}
 
+FormattedText2::FormattedText2(Yorb::Misc::Utf8String&& text, const TextFormat& format, float maxWidth,
+                               float maxHeight, FontAttribute* initialAttribute, bool multiLine)
+    : widths_{maxWidth},
+      initialAttribute_(initialAttribute),
+      text_(std::move(text)),
+      format_(format),
+      byteLength_(text_.GetByteLength()),
+      maxWidth_(maxWidth),
+      maxHeight_(maxHeight),
+      multiLine_(multiLine) {}
+
 FormattedText2::FormattedText2(const Yorb::Misc::Utf8String& text, std::int32_t characterLimit,
                                const TextFormat& format, FontAttribute* initialAttribute, bool multiLine)
     : widths_{kUnbounded},

@@ -20,6 +20,9 @@ class FormattedText2 {
                  FontAttribute* initialAttribute, bool multiLine);
   FormattedText2(const Yorb::Misc::Utf8String& text, const TextFormat& format, float maxWidth,
                  float maxHeight, FontAttribute* initialAttribute, bool multiLine);
+  // As above, taking the text over instead of copying it.
+  FormattedText2(Yorb::Misc::Utf8String&& text, const TextFormat& format, float maxWidth, float maxHeight,
+                 FontAttribute* initialAttribute, bool multiLine);
   // Lays out only the first `characterLimit` characters, at once, and keeps
   // the host's answer as it is; the stored text is the first line's bytes,
   // so the width is the x of the limit position and the byte length its

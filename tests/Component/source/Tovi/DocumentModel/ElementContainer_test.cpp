@@ -160,7 +160,7 @@ TEST(ElementContainerTest, ErasingOneOfTwoEqualWidthsKeepsTheMaximum) {
 }
 
 // The cursor's sums against plain sums over a vector, through a seeded run of
-// inserts, erases and queries in every order.
+// inserts, erases, replacements and queries in every order.
 TEST(ElementContainerTest, CursorAgreesWithPlainSumsThroughRandomEdits) {
   std::mt19937 random(20261217);
   Container container;
@@ -183,6 +183,16 @@ TEST(ElementContainerTest, CursorAgreesWithPlainSumsThroughRandomEdits) {
       }
       ASSERT_EQ(removed, container.EraseRange(first, end)) << "step " << step;
       model.erase(model.begin() + first, model.begin() + end);
+    } else if (action == 4) {
+      // A replacement in place, often of the same measures.
+      const std::uint32_t index = static_cast<std::uint32_t>(pick(static_cast<int>(model.size())));
+      const Measures m =
+          pick(2) == 0 ? model[index]
+                       : Measures{pick(4), static_cast<float>(pick(50)), static_cast<float>(pick(3) * 8)};
+      std::int32_t oldLength = -1;
+      ASSERT_EQ(m.length, container.Replace(index, oldLength, Line(m))) << "step " << step;
+      ASSERT_EQ(model[index].length, oldLength) << "step " << step;
+      model[index] = m;
     } else {
       std::vector<std::int32_t> starts;
       std::vector<float> tops;

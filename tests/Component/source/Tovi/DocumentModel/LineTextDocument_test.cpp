@@ -104,6 +104,47 @@ TEST_F(LineTextDocumentTest, DeleteJoinsTheHeadOfTheFirstLineWithTheTailOfTheLas
   }
 }
 
+TEST_F(LineTextDocumentTest, OnlyLinesOfMultiByteCharactersLayOutTheirBeginningToFindAnOffset) {
+  // A line of as many characters as bytes has one byte a character, so an
+  // edit's offset in it needs no layout of the characters before it; other
+  // lines ask the layout (one prefix per end of the edit).
+  const struct {
+    const char* name;
+    std::string before;
+    bool insert;
+    std::uint32_t from;
+    std::uint32_t to;
+    int layouts;
+    Strings lines;
+  } cases[] = {
+      {"insert, one-byte line", "abc def\nxyz", true, 5, 0, 1, {"abc dxef\n", "xyz"}},
+      {"insert, multi-byte line", "ab\xc3\xa9 def", true, 4, 0, 2, {"ab\xc3\xa9 xdef"}},
+      {"insert at the marker", "ab", true, 2, 0, 1, {"abx"}},
+      {"delete, one-byte line", "abc def\nxyz", false, 1, 5, 1, {"aef\n", "xyz"}},
+      {"delete, multi-byte line", "ab\xc3\xa9 def", false, 1, 5, 3, {"aef"}},
+      {"delete across lines",
+       "abc\nd\xc3\xa9"
+       "f",
+       false,
+       2,
+       6,
+       2,
+       {"abf"}},
+  };
+  for (const auto& c : cases) {
+    LineTextDocument document;
+    Fill(document, c.before);
+    const int layouts = TestSupport::DefaultFont()->layoutCalls;
+    if (c.insert) {
+      document.InsertText(Text("x"), c.from);
+    } else {
+      document.DeleteText(c.from, c.to);
+    }
+    EXPECT_EQ(c.layouts, TestSupport::DefaultFont()->layoutCalls - layouts) << c.name;
+    EXPECT_EQ(c.lines, LineTexts(document)) << c.name;
+  }
+}
+
 TEST_F(LineTextDocumentTest, DeletingEverythingLeavesTheMarkerLine) {
   LineTextDocument document;
   Fill(document, "one\ntwo\n");
