@@ -4,6 +4,7 @@
 
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Markup/MarkupExtension.h"
 #include "Component/source/Tovi/Markup/XamlTemplates.h"
 #include "Component/source/Tovi/Utility/ToolkitRoots.h"
 #include "Component/source/Tovi/XmlData/ResourceDictionary.h"

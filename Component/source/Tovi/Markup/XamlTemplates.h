@@ -32,6 +32,8 @@ class XamlFrameworkTemplate : public MarkupObject {
 
   const Yorb::Misc::Utf8String& GetKey() const { return key_; }
   const Yorb::Misc::Utf8String& GetTargetType() const { return targetType_; }
+  // The template that receives the entry's triggers.
+  Templates::FrameworkTemplate* GetTemplate() const { return template_; }
 
  private:
   Yorb::Misc::Utf8String key_;
