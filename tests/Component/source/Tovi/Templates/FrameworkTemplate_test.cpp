@@ -167,9 +167,14 @@ TEST(FrameworkTemplateTest, ABuiltTreesFirstElementBecomesTheRootTheContainerKee
   EXPECT_TRUE(deleted) << "the container released the tree";
 
   deleted = false;
-  Tovi::Templates::Style style(&owner, Utf8String("Heading"), Utf8String());
-  style.BuildTree(0, loader);
-  EXPECT_EQ(loader.entryTag, "Style");
+  {
+    Tovi::Templates::Style style(&owner, Utf8String("Heading"), Utf8String());
+    style.BuildTree(0, loader);
+    EXPECT_EQ(loader.entryTag, "Style");
+  }
+  // The style's tree goes with this frame's flag, not at the thread's end.
+  Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
+  EXPECT_TRUE(deleted);
 }
 
 TEST(StyleTest, ToviIsAutoSetSkinReadsAndWritesBooleanTexts) {
