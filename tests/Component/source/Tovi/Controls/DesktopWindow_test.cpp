@@ -407,7 +407,7 @@ TEST_F(DesktopWindowTest, MarkupChildrenAndShownChildren) {
   // Through the markup reader's view of the desktop.
   Tovi::Markup::IAddChild& markup = desktop_;
   ProbeElement first;
-  markup.AddChild(&first);
+  EXPECT_TRUE(markup.AddChild(&first));
   EXPECT_EQ(first.GetVisualParent(), &desktop_);
   EXPECT_EQ(first.GetLogicalParent(), &desktop_);
   EXPECT_TRUE(first.IsDeleteOnRelease()) << "a markup child goes with the desktop's release";
@@ -416,7 +416,7 @@ TEST_F(DesktopWindowTest, MarkupChildrenAndShownChildren) {
   EXPECT_EQ(shown.GetVisualParent(), &desktop_);
   EXPECT_EQ(shown.GetLogicalParent(), &desktop_);
   EXPECT_FALSE(shown.IsDeleteOnRelease());
-  markup.AddChild(nullptr);
+  EXPECT_FALSE(markup.AddChild(nullptr));
   markup.AddChildUnowned(nullptr);
   for (ProbeElement* element : {&first, &shown}) {
     desktop_.RemoveLogicalChild(*element);

@@ -17,8 +17,8 @@
 #include "Component/source/Tovi/Input/ElementInputBindings.h"
 #include "Component/source/Tovi/Input/InputBinding.h"
 #include "Component/source/Tovi/Markup/IAddChild.h"
-#include "Component/source/Tovi/Markup/PropertyElementRows.h"
 #include "Component/source/Tovi/Markup/MarkupObject.h"
+#include "Component/source/Tovi/Markup/PropertyElementRows.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/Markup/XamlReader.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -32,12 +32,14 @@ class RowPanel final : public Tovi::Test::TestElement, public IAddChild {
  public:
   const char* GetContentPropertyName() const override { return "Text"; }
 
-  void AddChild(UIElement* element) override {
+  bool AddChild(UIElement* element) override {
     auto* child = dynamic_cast<FrameworkElement*>(element);
-    if (child != nullptr) {
-      AddLogicalChild(*child);
-      owned_.emplace_back(child);
+    if (child == nullptr) {
+      return false;
     }
+    AddLogicalChild(*child);
+    owned_.emplace_back(child);
+    return true;
   }
   void AddChildUnowned(UIElement* /*element*/) override {}
   void AddText(const Yorb::Misc::Utf8String& /*text*/) override {}
