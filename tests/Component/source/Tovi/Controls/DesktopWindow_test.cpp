@@ -424,6 +424,20 @@ TEST_F(DesktopWindowTest, MarkupChildrenAndShownChildren) {
   }
 }
 
+TEST_F(DesktopWindowTest, AMarkupChildOfADesktopInsideAnotherElementIsDeclinedAndLeftAlone) {
+  // Only the top of the visual tree deletes its markup children: one below
+  // another element declines, so the element stays with whoever handed it.
+  ProbeElement holder;
+  holder.AddVisualChild(desktop_);
+  Tovi::Markup::IAddChild& markup = desktop_;
+  ProbeElement declined;
+  EXPECT_FALSE(markup.AddChild(&declined));
+  EXPECT_EQ(declined.GetVisualParent(), nullptr);
+  EXPECT_EQ(declined.GetLogicalParent(), nullptr) << "not even a logical child nobody deletes";
+  EXPECT_FALSE(declined.IsDeleteOnRelease());
+  holder.RemoveVisualChild(desktop_);
+}
+
 TEST_F(DesktopWindowTest, TheDesktopIgnoresCloseMoveAndResize) {
   desktop_.SetLogicalSize(800, 600);
   const char* const commands[] = {"ApplicationCommands.Close", "ApplicationCommands.MoveWindow",

@@ -146,6 +146,10 @@ TEST_F(DeclinedChildrenTest, ReceiversAnswerWhetherTheyTookTheElement) {
   Controls::ContentControl plain;
   EXPECT_FALSE(tabsReceiver.AddChild(&plain)) << "a tab control takes tab items only";
   EXPECT_EQ(plain.GetParent(), nullptr);
+  Controls::ItemsControl bare;
+  Markup::IAddChild& bareReceiver = bare;
+  EXPECT_FALSE(bareReceiver.AddChild(&plain)) << "an items control without a generator keeps nothing";
+  EXPECT_EQ(plain.GetParent(), nullptr);
 
   Controls::ContentControl templated;
   ASSERT_TRUE(templated.SetValueFromString("ContentTemplate", Yorb::Misc::Utf8String("Card"), Local));
