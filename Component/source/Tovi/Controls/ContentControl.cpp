@@ -136,10 +136,14 @@ void ContentControl::OnTemplateChanged(Templates::FrameworkTemplate* previous,
   }
 }
 
-void ContentControl::AddChild(UIElement* element) {
-  if (contentTemplate_ == nullptr) {
-    SetContentOwned(element);
+bool ContentControl::AddChild(UIElement* element) {
+  // A content template builds the shown content itself: nested elements are
+  // declined.
+  if (contentTemplate_ != nullptr || element == nullptr) {
+    return false;
   }
+  SetContentOwned(element);
+  return true;
 }
 
 void ContentControl::AddChildUnowned(UIElement* element) {

@@ -48,7 +48,7 @@ class ContentControl : public Control, public Markup::IAddChild {
 
   // Markup children: the element operations set the content only while no
   // ContentTemplate is set; a text always sets the content text.
-  void AddChild(UIElement* element) override;
+  bool AddChild(UIElement* element) override;
   void AddChildUnowned(UIElement* element) override;
   void AddText(const Yorb::Misc::Utf8String& text) override;
 

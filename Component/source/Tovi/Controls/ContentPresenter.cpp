@@ -182,10 +182,10 @@ bool ContentPresenter::SetContentTemplateName(const Yorb::Misc::Utf8String& name
   return SetContentTemplate(ownedTemplates_.back().get(), source);
 }
 
-void ContentPresenter::AddChild(UIElement* element) {
-  if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
-    SetContent(child, true);
-  }
+bool ContentPresenter::AddChild(UIElement* element) {
+  auto* child = dynamic_cast<FrameworkElement*>(element);
+  // A refused write (a stronger value holds the content) takes nothing.
+  return child != nullptr && SetContent(child, true);
 }
 
 void ContentPresenter::AddChildUnowned(UIElement* element) {

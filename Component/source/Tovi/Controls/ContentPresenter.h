@@ -73,7 +73,7 @@ class ContentPresenter : public FrameworkElement, public Markup::IAddChild {
 
   // Markup content: an element becomes the Content (owned, or not); text
   // is ignored.
-  void AddChild(UIElement* element) override;
+  bool AddChild(UIElement* element) override;
   void AddChildUnowned(UIElement* element) override;
   void AddText(const Yorb::Misc::Utf8String& text) override { static_cast<void>(text); }
   const char* GetContentPropertyName() const override { return "Content"; }

@@ -77,10 +77,13 @@ Size Decorator::MeasureOverride(const Size& constraint) {
   return desired;
 }
 
-void Decorator::AddChild(UIElement* element) {
-  if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
-    SetChild(child, true);
+bool Decorator::AddChild(UIElement* element) {
+  auto* child = dynamic_cast<FrameworkElement*>(element);
+  if (child == nullptr) {
+    return false;
   }
+  SetChild(child, true);
+  return true;
 }
 
 void Decorator::AddChildUnowned(UIElement* element) {

@@ -27,7 +27,7 @@ class Decorator : public FrameworkElement, public Markup::IAddChild {
   // and is deleted when it was owned); null leaves no child.
   void SetChild(FrameworkElement* child, bool owned);
 
-  void AddChild(UIElement* element) override;
+  bool AddChild(UIElement* element) override;
   void AddChildUnowned(UIElement* element) override;
   void AddText(const Yorb::Misc::Utf8String& text) override { static_cast<void>(text); }
   const char* GetContentPropertyName() const override { return "Child"; }

@@ -280,18 +280,21 @@ InputElement* DesktopWindow::InputHitTest(const Point& point) {
 
 // --- children ---
 
-void DesktopWindow::AddChild(UIElement* element) {
-  if (element == nullptr) {
-    return;
+bool DesktopWindow::AddChild(UIElement* element) {
+  // Only a desktop that is the top of its visual tree deletes its visual
+  // children with itself; one placed inside another element declines and
+  // attaches nothing, so the element stays with whoever handed it over
+  // instead of hanging on as a logical child nobody deletes.
+  if (element == nullptr || GetVisualParent() != nullptr) {
+    return false;
   }
-  if (GetVisualParent() == nullptr) {
-    AddVisualChild(*element);
-    element->SetDeleteOnRelease(true);
-  }
+  AddVisualChild(*element);
+  element->SetDeleteOnRelease(true);
   auto* framework = dynamic_cast<FrameworkElement*>(element);
   if (GetLogicalParent() == nullptr && framework != nullptr) {
     AddLogicalChild(*framework);
   }
+  return true;
 }
 
 void DesktopWindow::AddChildUnowned(UIElement* element) {

@@ -89,7 +89,7 @@ class DesktopWindow : public Window {
   // it deletes on release and as a logical child (while the desktop itself
   // has no parent); the other (also a shown window's) places it below the
   // desktop where it is not yet.
-  void AddChild(UIElement* element) override;
+  bool AddChild(UIElement* element) override;
   void AddChildUnowned(UIElement* element) override;
 
   // The thread's pointer and anchor elements (made by Initialize).

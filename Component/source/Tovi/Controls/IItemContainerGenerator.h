@@ -47,6 +47,9 @@ class IItemContainerGenerator : public Object {
   // The index of the host child that is the element or holds it; -1 when
   // none does (the host itself included).
   virtual std::int32_t IndexFromContainer(const UIElement* element) const = 0;
+  // Whether `AddContainer` would take the element (a waiting container is
+  // taken too); one it would not take it leaves alone.
+  virtual bool TakesContainer(const UIElement* element) const = 0;
   // The new index, or -1 when the container waits for a host or no owner
   // is set.
   virtual std::int32_t AddContainer(UIElement* element) = 0;

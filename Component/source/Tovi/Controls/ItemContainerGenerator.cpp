@@ -63,6 +63,10 @@ std::int32_t ItemContainerGenerator::IndexFromContainer(const UIElement* element
   return -1;
 }
 
+bool ItemContainerGenerator::TakesContainer(const UIElement* element) const {
+  return dynamic_cast<const FrameworkElement*>(element) != nullptr;
+}
+
 std::int32_t ItemContainerGenerator::AddContainer(UIElement* element) {
   return Add(element, true);
 }

@@ -37,6 +37,7 @@ class ItemContainerGenerator : public IItemContainerGenerator, public IWeakEvent
 
   UIElement* ContainerFromIndex(std::int32_t index) const override;
   std::int32_t IndexFromContainer(const UIElement* element) const override;
+  bool TakesContainer(const UIElement* element) const override;
   std::int32_t AddContainer(UIElement* element) override;
   std::int32_t AddContainerUnowned(UIElement* element) override;
   std::int32_t GenerateContainer(const Yorb::Misc::Utf8String& text, bool visible) override;

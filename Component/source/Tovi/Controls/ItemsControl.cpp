@@ -254,6 +254,15 @@ std::int32_t ItemsControl::AddItem(UIElement* element) {
   return generator == nullptr ? -1 : generator->AddContainer(element);
 }
 
+bool ItemsControl::AddChild(UIElement* element) {
+  const IItemContainerGenerator* generator = generator_.Get();
+  if (itemsSource_.Get() != nullptr || generator == nullptr || !generator->TakesContainer(element)) {
+    return false;
+  }
+  AddItem(element);
+  return true;
+}
+
 void ItemsControl::AddChildUnowned(UIElement* element) {
   if (itemsSource_.Get() != nullptr) {
     return;

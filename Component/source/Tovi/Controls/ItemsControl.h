@@ -151,7 +151,9 @@ class ItemsControl : public Control, public Markup::IAddChild {
   VirtualizingStackPanel* GetVirtualizingPanel() const { return virtualPanel_; }
 
   // --- markup ---
-  void AddChild(UIElement* element) override { AddItem(element); }
+  // Declined with an items source, without a generator, or for an element
+  // the generator does not take as a container.
+  bool AddChild(UIElement* element) override;
   void AddChildUnowned(UIElement* element) override;
   void AddText(const Yorb::Misc::Utf8String& text) override { static_cast<void>(text); }
   const char* GetContentPropertyName() const override { return "Items"; }

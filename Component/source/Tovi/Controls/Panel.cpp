@@ -91,10 +91,13 @@ bool Panel::OwnsChild(const FrameworkElement& child) const {
   return std::find(ownedChildren_.begin(), ownedChildren_.end(), &child) != ownedChildren_.end();
 }
 
-void Panel::AddChild(UIElement* element) {
-  if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
-    children_.AddOwned(*child);
+bool Panel::AddChild(UIElement* element) {
+  auto* child = dynamic_cast<FrameworkElement*>(element);
+  if (child == nullptr) {
+    return false;
   }
+  children_.AddOwned(*child);
+  return true;
 }
 
 void Panel::AddChildUnowned(UIElement* element) {

@@ -51,7 +51,7 @@ class Panel : public FrameworkElement, public Markup::IAddChild {
 
   // Markup's nested elements: both join as visual and logical children; a
   // non-framework element is not placed. Text is ignored.
-  void AddChild(UIElement* element) override;
+  bool AddChild(UIElement* element) override;
   void AddChildUnowned(UIElement* element) override;
   void AddText(const Yorb::Misc::Utf8String& text) override { static_cast<void>(text); }
 

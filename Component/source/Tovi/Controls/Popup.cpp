@@ -107,10 +107,10 @@ void Popup::ShowChild() {
   InvalidateMeasure();
 }
 
-void Popup::AddChild(UIElement* element) {
-  if (auto* child = dynamic_cast<FrameworkElement*>(element)) {
-    SetChild(child, true);
-  }
+bool Popup::AddChild(UIElement* element) {
+  auto* child = dynamic_cast<FrameworkElement*>(element);
+  // A refused write (a stronger value holds the child) takes nothing.
+  return child != nullptr && SetChild(child, true);
 }
 
 void Popup::AddChildUnowned(UIElement* element) {

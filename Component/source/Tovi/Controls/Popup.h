@@ -79,7 +79,7 @@ class Popup : public FrameworkElement, public Markup::IAddChild {
   const Size& GetArrangedSize() const { return arrangedSize_; }
 
   // Markup content becomes the child (owned); text is ignored.
-  void AddChild(UIElement* element) override;
+  bool AddChild(UIElement* element) override;
   void AddChildUnowned(UIElement* element) override;
   void AddText(const Yorb::Misc::Utf8String& text) override { static_cast<void>(text); }
   const char* GetContentPropertyName() const override { return "Child"; }

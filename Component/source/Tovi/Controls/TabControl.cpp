@@ -41,6 +41,10 @@ Panel* FindItemsHostBelow(const FrameworkElement& element) {
 
 // --- the generator ---
 
+bool TabControlItemContainerGenerator::TakesContainer(const UIElement* element) const {
+  return dynamic_cast<const TabItem*>(element) != nullptr;
+}
+
 std::int32_t TabControlItemContainerGenerator::AddContainer(UIElement* element) {
   auto* tab = dynamic_cast<TabItem*>(element);
   if (tab == nullptr) {

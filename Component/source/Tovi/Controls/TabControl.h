@@ -36,6 +36,8 @@ class TabControlItemContainerGenerator final : public ItemContainerGenerator {
   TabControlItemContainerGenerator(TabControl& tabControl, SelectedContentPanel& contentPanel)
       : tabControl_(tabControl), contentPanel_(contentPanel) {}
 
+  // Only tab items.
+  bool TakesContainer(const UIElement* element) const override;
   std::int32_t AddContainer(UIElement* element) override;
   std::int32_t AddContainerUnowned(UIElement* element) override;
   void OnContainerRemoved(UIElement* element) override;

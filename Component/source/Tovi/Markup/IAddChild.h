@@ -17,8 +17,10 @@ class IAddChild {
   IAddChild& operator=(const IAddChild&) = delete;
   virtual ~IAddChild() = default;
 
-  // A nested element the receiver owns from now on.
-  virtual void AddChild(UIElement* element) = 0;
+  // A nested element the receiver owns from now on: true when it took it.
+  // A receiver that declines (false) attaches nothing and leaves the element
+  // with whoever handed it over, who must release it.
+  [[nodiscard]] virtual bool AddChild(UIElement* element) = 0;
   // A nested element the receiver shows without owning it.
   virtual void AddChildUnowned(UIElement* element) = 0;
   // Text written inside the element.

@@ -200,11 +200,12 @@ bool MarkupObject::SetAttribute(const DOM_Node& /*node*/, const Utf8String& name
 }
 
 void MarkupObject::AddChild(FrameworkElement* element) {
-  if (addChild_ != nullptr && element != nullptr) {
-    addChild_->AddChild(element);
+  if (addChild_ != nullptr && element != nullptr && addChild_->AddChild(element)) {
     // The receiver owns it from now on, also where it keeps it outside its
     // logical children (an items control's waiting items): the container
-    // deleting it as well would delete it twice.
+    // deleting it as well would delete it twice. A declined element stays
+    // the container's and is released with it; it cannot go now, since it
+    // is named already and its attributes and children are still read.
     container_->DisownElement(*element);
   }
 }

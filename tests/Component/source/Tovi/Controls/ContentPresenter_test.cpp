@@ -302,7 +302,7 @@ TEST_F(ContentPresenterTest, MarkupContentAndContentText) {
   auto* owned = new ShownLeaf({}, &deleted);
   ShownLeaf unowned;
   ContentPresenter presenter;
-  presenter.AddChild(owned);
+  EXPECT_TRUE(presenter.AddChild(owned));
   EXPECT_EQ(owned, presenter.GetContent());
   EXPECT_TRUE(presenter.OwnsContent()) << "markup content is owned";
   presenter.AddText(Utf8String("ignored"));

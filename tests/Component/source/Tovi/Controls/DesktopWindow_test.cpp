@@ -407,7 +407,7 @@ TEST_F(DesktopWindowTest, MarkupChildrenAndShownChildren) {
   // Through the markup reader's view of the desktop.
   Tovi::Markup::IAddChild& markup = desktop_;
   ProbeElement first;
-  markup.AddChild(&first);
+  EXPECT_TRUE(markup.AddChild(&first));
   EXPECT_EQ(first.GetVisualParent(), &desktop_);
   EXPECT_EQ(first.GetLogicalParent(), &desktop_);
   EXPECT_TRUE(first.IsDeleteOnRelease()) << "a markup child goes with the desktop's release";
@@ -416,12 +416,26 @@ TEST_F(DesktopWindowTest, MarkupChildrenAndShownChildren) {
   EXPECT_EQ(shown.GetVisualParent(), &desktop_);
   EXPECT_EQ(shown.GetLogicalParent(), &desktop_);
   EXPECT_FALSE(shown.IsDeleteOnRelease());
-  markup.AddChild(nullptr);
+  EXPECT_FALSE(markup.AddChild(nullptr));
   markup.AddChildUnowned(nullptr);
   for (ProbeElement* element : {&first, &shown}) {
     desktop_.RemoveLogicalChild(*element);
     desktop_.RemoveVisualChild(*element);
   }
+}
+
+TEST_F(DesktopWindowTest, AMarkupChildOfADesktopInsideAnotherElementIsDeclinedAndLeftAlone) {
+  // Only the top of the visual tree deletes its markup children: one below
+  // another element declines, so the element stays with whoever handed it.
+  ProbeElement holder;
+  holder.AddVisualChild(desktop_);
+  Tovi::Markup::IAddChild& markup = desktop_;
+  ProbeElement declined;
+  EXPECT_FALSE(markup.AddChild(&declined));
+  EXPECT_EQ(declined.GetVisualParent(), nullptr);
+  EXPECT_EQ(declined.GetLogicalParent(), nullptr) << "not even a logical child nobody deletes";
+  EXPECT_FALSE(declined.IsDeleteOnRelease());
+  holder.RemoveVisualChild(desktop_);
 }
 
 TEST_F(DesktopWindowTest, TheDesktopIgnoresCloseMoveAndResize) {

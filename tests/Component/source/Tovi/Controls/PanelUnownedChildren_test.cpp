@@ -126,7 +126,7 @@ TEST_F(PanelUnownedChildrenTest, AChildDestroyedFirstLeavesThePanel) {
     StackPanel panel;
     auto* leaf = new Leaf(&gone);
     if (owned) {
-      panel.AddChild(leaf);
+      EXPECT_TRUE(panel.AddChild(leaf));
     } else {
       panel.AddChildUnowned(leaf);
     }

@@ -384,7 +384,7 @@ TEST_F(PanelsTest, OwnedChildrenAreDeletedWithThePanel) {
   Leaf plain({}, &plainGone);
   {
     Panel panel;
-    panel.AddChild(owned);
+    EXPECT_TRUE(panel.AddChild(owned));
     panel.AddChildUnowned(&plain);
     EXPECT_TRUE(panel.OwnsChild(*owned));
     EXPECT_FALSE(panel.OwnsChild(plain));
@@ -458,7 +458,7 @@ TEST_F(PanelsTest, DecoratorChildReplacementAndOwnership) {
   Decorator decorator;
   Leaf* first = new Leaf({}, &firstGone);
   Leaf second({}, &secondGone);
-  decorator.AddChild(first);
+  EXPECT_TRUE(decorator.AddChild(first));
   EXPECT_EQ(first, decorator.GetChild());
   EXPECT_EQ(&decorator, first->GetVisualParent());
 

@@ -239,7 +239,7 @@ TEST_F(PopupTest, TheChildJoinsBothTreesAndAnOwnedOneDiesWithIt) {
   Tracked lent(&lentGone);
   {
     Popup popup;
-    popup.AddChild(owned);
+    EXPECT_TRUE(popup.AddChild(owned));
     EXPECT_EQ(owned, popup.GetChild());
     EXPECT_TRUE(popup.OwnsChild());
     EXPECT_EQ(&popup, owned->GetLogicalParent());

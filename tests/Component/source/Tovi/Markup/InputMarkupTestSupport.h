@@ -32,12 +32,14 @@ class RowPanel final : public Tovi::Test::TestElement, public IAddChild {
  public:
   const char* GetContentPropertyName() const override { return "Text"; }
 
-  void AddChild(UIElement* element) override {
+  bool AddChild(UIElement* element) override {
     auto* child = dynamic_cast<FrameworkElement*>(element);
-    if (child != nullptr) {
-      AddLogicalChild(*child);
-      owned_.emplace_back(child);
+    if (child == nullptr) {
+      return false;
     }
+    AddLogicalChild(*child);
+    owned_.emplace_back(child);
+    return true;
   }
   void AddChildUnowned(UIElement* /*element*/) override {}
   void AddText(const Yorb::Misc::Utf8String& /*text*/) override {}
