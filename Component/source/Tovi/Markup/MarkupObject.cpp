@@ -24,6 +24,8 @@ Utf8String ToText(const Component::Xml::DOM_String& text) {
   return text.ToUtf8String();
 }
 
+constexpr const char* kProgramDesktopClass = "DesktopWindow";
+
 bool IsNamespaceDeclaration(const Component::Xml::DOM_String& name) {
   return name.Equals("xmlns") || name.Equals("xmlns:x");
 }
@@ -90,9 +92,13 @@ MarkupObject::MarkupObject(MarkupObject& parent, FrameworkElement* element, IAdd
   if (element_ != nullptr) {
     // The container keeps what the markup made: the first element becomes
     // its first one, and an element that ends up without a parent is
-    // released with the container.
+    // released with the container (never the desktop).
     container_->AdoptElement(*element_);
-    parent.AddChild(element_);
+    // The desktop is the program's, not the markup's: a form reads into it
+    // but never hands it to a parent, which would own (and delete) it.
+    if (!element_->IsKindOf(kProgramDesktopClass)) {
+      parent.AddChild(element_);
+    }
   }
 }
 

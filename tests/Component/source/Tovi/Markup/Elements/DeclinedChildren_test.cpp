@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Tovi/Controls/Button.h"
 #include "Component/source/Tovi/Controls/ContentControl.h"
+#include "Component/source/Tovi/Controls/DesktopWindow.h"
+#include "Component/source/Tovi/Controls/Grid.h"
 #include "Component/source/Tovi/Controls/ItemsControl.h"
 #include "Component/source/Tovi/Controls/TabControl.h"
 #include "Component/source/Tovi/XmlData/LiveXmlDocuments.h"
@@ -159,6 +162,23 @@ TEST_F(DeclinedChildrenTest, ReceiversAnswerWhetherTheyTookTheElement) {
   EXPECT_EQ(templated.GetContent().GetElement(), nullptr);
   EXPECT_EQ(nested.GetParent(), nullptr);
   EXPECT_FALSE(templatedReceiver.AddChild(nullptr));
+}
+
+// A desktop written inside a panel is read into, never handed to the panel:
+// the panel would own the program's desktop and delete it with itself.
+TEST_F(DeclinedChildrenTest, ADesktopInsideAPanelStaysTheProgramsOwn) {
+  Controls::DesktopWindow desktop;
+  auto container =
+      LoadForm(R"(<Grid Name="G"><DesktopWindow Width="3"><Button Name="B"/></DesktopWindow></Grid>)");
+  auto* grid = Named<Controls::Grid>(*container, "G");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->GetChildren().Count(), 0);
+  EXPECT_EQ(desktop.GetParent(), nullptr);
+  EXPECT_EQ(container->GetRootWindow(), &desktop);
+  EXPECT_NE(Named<Controls::Button>(*container, "B"), nullptr);
+  // The grid alone is released; the button went to the desktop.
+  EXPECT_EQ(Release(container), 1u);
+  EXPECT_EQ(desktop.GetParent(), nullptr);
 }
 
 }  // namespace Tovi::Markup::Elements::declined_children_test
