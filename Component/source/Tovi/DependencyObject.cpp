@@ -41,6 +41,22 @@ bool IsDotted(std::string_view name) {
   return name.find('.') != std::string_view::npos;
 }
 
+// The record's number among the closed registration's inheritable names,
+// found once per record; -1 while registration is open or for a name not
+// in the list.
+int InheritableNameOf(const DependencyProperty& property) {
+  const PropertyRegistry& registry = PropertyRegistry::Get();
+  if (registry.IsOpen()) {
+    return -1;
+  }
+  std::int32_t index = property.inheritableName.load(std::memory_order_relaxed);
+  if (index == DependencyProperty::kInheritableNameUnknown) {
+    index = registry.FindClosedInheritableName(property.GetShortName());
+    property.inheritableName.store(index, std::memory_order_relaxed);
+  }
+  return index;
+}
+
 }  // namespace
 
 DependencyObject::DependencyObject() : name_(*this, NameRecord()) {
@@ -310,12 +326,30 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
     return;
   }
   const std::string_view name = property.GetShortName();
-  // The text is made only for a descendant that takes it: most values (a
-  // bar's changing value above its track) have nobody below to read them.
+  const int nameIndex = InheritableNameOf(property);
+  Utf8String text;
+  if (nameIndex >= 0) {
+    // A name of the fixed list: every table knows its position, nothing is
+    // searched by name. The text is made only for a descendant that takes
+    // it: most values (a bar's changing value above its track) have nobody
+    // below to read them.
+    const auto index = static_cast<std::size_t>(nameIndex);
+    const DependencyProperty* own = nullptr;
+    const DependencyPropertyInfoBase* table = FindInheritable(index, own);
+    if (!HasInheritedWriteTaker(index) || table == nullptr ||
+        !table->GetValueAsString(*this, own->id, text)) {
+      return;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (DependencyObject* child = GetChild(i)) {
+        child->WriteInheritable(index, text);
+      }
+    }
+    return;
+  }
   if (!HasInheritedWriteTaker(name)) {
     return;
   }
-  Utf8String text;
   if (!GetValueAsString(name, text, kReadOwn)) {
     return;
   }
@@ -324,6 +358,21 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
       child->SetValueFromString(name, text, Inherited);
     }
   }
+}
+
+bool DependencyObject::HasInheritedWriteTaker(std::size_t nameIndex) const {
+  const int count = GetChildrenCount();
+  for (int i = 0; i < count; ++i) {
+    const DependencyObject* child = GetChild(i);
+    if (child == nullptr) {
+      continue;
+    }
+    const DependencyProperty* property = nullptr;
+    if (child->FindInheritable(nameIndex, property) != nullptr || child->HasInheritedWriteTaker(nameIndex)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Follows an inherited write of `name` without making it: it goes to every
@@ -354,14 +403,21 @@ void DependencyObject::InheritValuesFromParent() {
     return;
   }
   const PropertyRegistry& registry = PropertyRegistry::Get();
-  // Once registration is closed the list is fixed and read in place; before
-  // that (no desktop window yet) a copy of the names listed so far serves.
-  std::vector<std::string> open;
-  if (registry.IsOpen()) {
-    open = registry.GetInheritableNames();
-  }
-  const std::vector<std::string>& names = registry.IsOpen() ? open : registry.GetClosedInheritableNames();
   Utf8String text;
+  if (!registry.IsOpen()) {
+    // The fixed list: every table knows its position of each name, so no
+    // name is searched on the way.
+    const std::size_t count = registry.GetClosedInheritableNames().size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (parent->ReadInheritable(i, text)) {
+        WriteInheritable(i, text);
+      }
+    }
+    return;
+  }
+  // Before the close (no desktop window yet) a copy of the names listed so
+  // far serves, searched by name.
+  const std::vector<std::string> names = registry.GetInheritableNames();
   for (const std::string& name : names) {
     // Attached properties answer no inherited read.
     if (IsDotted(name)) {
@@ -369,6 +425,51 @@ void DependencyObject::InheritValuesFromParent() {
     }
     if (parent->GetValueAsString(name, text, kReadInherited)) {
       SetValueFromString(name, text, Inherited);
+    }
+  }
+}
+
+const DependencyPropertyInfoBase* DependencyObject::FindInheritable(
+    std::size_t nameIndex, const DependencyProperty*& property) const {
+  for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
+    const int position = (*it)->GetInheritablePosition(nameIndex);
+    if (position >= 0) {
+      property = (*it)->GetProperty(position);
+      return *it;
+    }
+  }
+  property = nullptr;
+  return nullptr;
+}
+
+// The inherited read of GetValueAsString by number: the nearest object up
+// the chain that has the property answers, with its value when it lets it
+// inherit.
+bool DependencyObject::ReadInheritable(std::size_t nameIndex, Utf8String& out) const {
+  for (const DependencyObject* object = this; object != nullptr; object = object->GetParent()) {
+    const DependencyProperty* property = nullptr;
+    if (const DependencyPropertyInfoBase* table = object->FindInheritable(nameIndex, property)) {
+      if ((object->GetEffectiveFlags(*property) & MetaInherits) == 0) {
+        return false;
+      }
+      return table->GetValueAsString(*object, property->id, out);
+    }
+  }
+  return false;
+}
+
+void DependencyObject::WriteInheritable(std::size_t nameIndex, const Utf8String& text) {
+  const DependencyProperty* property = nullptr;
+  if (const DependencyPropertyInfoBase* table = FindInheritable(nameIndex, property)) {
+    WriteFound(*table, *property, text, Inherited);
+    return;
+  }
+  // An inherited value the object has no property for flows on to its
+  // descendants.
+  const int count = GetChildrenCount();
+  for (int i = 0; i < count; ++i) {
+    if (DependencyObject* child = GetChild(i)) {
+      child->WriteInheritable(nameIndex, text);
     }
   }
 }

@@ -198,6 +198,17 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   // Whether an inherited write of `name` would reach an object below this
   // one that has the property.
   bool HasInheritedWriteTaker(std::string_view name) const;
+  // The same by the closed registration's name number.
+  bool HasInheritedWriteTaker(std::size_t nameIndex) const;
+
+  // The inheritance by the closed registration's name numbers: the table
+  // and record of name `nameIndex` in this object (null when it has none);
+  // the parent chain's inherited read of it; the inherited write, handed
+  // on to the children when the object has no such property.
+  const DependencyPropertyInfoBase* FindInheritable(std::size_t nameIndex,
+                                                    const DependencyProperty*& property) const;
+  bool ReadInheritable(std::size_t nameIndex, Yorb::Misc::Utf8String& out) const;
+  void WriteInheritable(std::size_t nameIndex, const Yorb::Misc::Utf8String& text);
 
   void Unregister();
   bool WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,

@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Component/source/Tovi/PropertyRegistry.h"
 
@@ -61,6 +62,19 @@ int DependencyPropertyInfoBase::FindIndex(std::string_view name) const {
     }
   }
   return -1;
+}
+
+void DependencyPropertyInfoBase::FindInheritablePositions() const {
+  std::call_once(inheritableOnce_, [this] {
+    const std::vector<std::string>& names = PropertyRegistry::Get().GetClosedInheritableNames();
+    inheritablePositions_.reserve(names.size());
+    for (const std::string& name : names) {
+      // Attached names are never read or written through a class table.
+      const bool attached = name.find('.') != std::string::npos;
+      inheritablePositions_.push_back(static_cast<std::int16_t>(attached ? -1 : FindIndex(name)));
+    }
+    inheritableReady_.store(true, std::memory_order_release);
+  });
 }
 
 bool DependencyPropertyInfoBase::Contains(const DependencyProperty* property) const {

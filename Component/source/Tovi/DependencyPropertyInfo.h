@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,18 @@ class DependencyPropertyInfoBase {
   bool IsListed() const { return registry_ != nullptr; }
   const DependencyProperty* GetProperty(int index) const { return records_[static_cast<std::size_t>(index)]; }
   bool Contains(const DependencyProperty* property) const;
+  // Position in this table of the process registration's inheritable name
+  // number `nameIndex` (see PropertyRegistry::GetClosedInheritableNames),
+  // -1 where the table has no record of that name or the name is an
+  // attached one. Only asked once the registration is closed: the positions
+  // are found by name once per table, so an element joining a parent no
+  // longer searches names.
+  int GetInheritablePosition(std::size_t nameIndex) const {
+    if (!inheritableReady_.load(std::memory_order_acquire)) {
+      FindInheritablePositions();
+    }
+    return inheritablePositions_[nameIndex];
+  }
 
   // Closes the registration of `registry` (the process's own by default):
   // tables built afterwards are not listed (IsListed answers false). The
@@ -68,6 +82,11 @@ class DependencyPropertyInfoBase {
   // a name of a length no record has is answered without the scan, as an
   // inherited value handed down passes many tables that lack it.
   std::uint64_t nameLengths_ = 0;
+  // GetInheritablePosition's answers, one per closed inheritable name.
+  void FindInheritablePositions() const;
+  mutable std::once_flag inheritableOnce_;
+  mutable std::atomic<bool> inheritableReady_{false};
+  mutable std::vector<std::int16_t> inheritablePositions_;
 };
 
 // The table of one owner class, its text functions being typed member
