@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/DependencyObject.h"
 
+#include <array>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -408,6 +409,10 @@ void DependencyObject::InheritValuesFromParent() {
     // The fixed list: every table knows its position of each name, so no
     // name is searched on the way.
     const std::size_t count = registry.GetClosedInheritableNames().size();
+    if (count <= kInheritableSetSize) {
+      InheritListedValues(*parent, count);
+      return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
       if (parent->ReadInheritable(i, text)) {
         WriteInheritable(i, text);
@@ -427,6 +432,64 @@ void DependencyObject::InheritValuesFromParent() {
       SetValueFromString(name, text, Inherited);
     }
   }
+}
+
+// The table and record answering each inheritable name, found in one pass
+// over the tables' lists of the names they have.
+struct DependencyObject::InheritableSlot {
+  const DependencyObject* object = nullptr;
+  const DependencyPropertyInfoBase* table = nullptr;
+  const DependencyProperty* property = nullptr;
+};
+
+// The chain's answers are found in one walk up (the nearest object, and in it
+// the most derived table, answers a name), the own records in one pass over
+// the own tables; then each name in list order is read from its answer and
+// written to the own record, or handed on to the children without one.
+void DependencyObject::InheritListedValues(const DependencyObject& parent, std::size_t count) {
+  std::array<InheritableSlot, kInheritableSetSize> sources;
+  const std::uint64_t all =
+      count == kInheritableSetSize ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  std::uint64_t open = all;
+  for (const DependencyObject* object = &parent; object != nullptr && open != 0;
+       object = object->GetParent()) {
+    open &= ~object->CollectInheritable(open, sources);
+  }
+  if (open == all) {
+    return;
+  }
+  std::array<InheritableSlot, kInheritableSetSize> targets;
+  CollectInheritable(all, targets);
+  Utf8String text;
+  for (std::size_t i = 0; i < count; ++i) {
+    const InheritableSlot& source = sources[i];
+    if (source.object == nullptr ||
+        (source.object->GetEffectiveFlags(*source.property) & MetaInherits) == 0 ||
+        !source.table->GetValueAsString(*source.object, source.property->id, text)) {
+      continue;
+    }
+    const InheritableSlot& target = targets[i];
+    if (target.table != nullptr) {
+      WriteFound(*target.table, *target.property, text, Inherited);
+    } else {
+      WriteInheritable(i, text);
+    }
+  }
+}
+
+std::uint64_t DependencyObject::CollectInheritable(
+    std::uint64_t wanted, std::array<InheritableSlot, kInheritableSetSize>& slots) const {
+  std::uint64_t found = 0;
+  for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
+    for (const DependencyPropertyInfoBase::InheritableEntry entry : (*it)->GetInheritableEntries()) {
+      const std::uint64_t bit = std::uint64_t{1} << entry.nameIndex;
+      if ((wanted & ~found & bit) != 0) {
+        found |= bit;
+        slots[entry.nameIndex] = {this, *it, (*it)->GetProperty(entry.position)};
+      }
+    }
+  }
+  return found;
 }
 
 const DependencyPropertyInfoBase* DependencyObject::FindInheritable(

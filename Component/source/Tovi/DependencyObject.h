@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -208,6 +209,15 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   const DependencyPropertyInfoBase* FindInheritable(std::size_t nameIndex,
                                                     const DependencyProperty*& property) const;
   bool ReadInheritable(std::size_t nameIndex, Yorb::Misc::Utf8String& out) const;
+  // The attach's inheritance for a list of at most kInheritableSetSize
+  // names: every answer found in one walk. CollectInheritable enters, for
+  // each wanted name this object has, its table and record, and answers the
+  // set of names it entered.
+  static constexpr std::size_t kInheritableSetSize = 64;
+  struct InheritableSlot;
+  void InheritListedValues(const DependencyObject& parent, std::size_t count);
+  std::uint64_t CollectInheritable(std::uint64_t wanted,
+                                   std::array<InheritableSlot, kInheritableSetSize>& slots) const;
   void WriteInheritable(std::size_t nameIndex, const Yorb::Misc::Utf8String& text);
 
   void Unregister();

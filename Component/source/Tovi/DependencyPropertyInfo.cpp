@@ -71,7 +71,12 @@ void DependencyPropertyInfoBase::FindInheritablePositions() const {
     for (const std::string& name : names) {
       // Attached names are never read or written through a class table.
       const bool attached = name.find('.') != std::string::npos;
-      inheritablePositions_.push_back(static_cast<std::int16_t>(attached ? -1 : FindIndex(name)));
+      const int position = attached ? -1 : FindIndex(name);
+      if (position >= 0) {
+        inheritableEntries_.push_back(
+            {static_cast<std::uint16_t>(inheritablePositions_.size()), static_cast<std::uint16_t>(position)});
+      }
+      inheritablePositions_.push_back(static_cast<std::int16_t>(position));
     }
     inheritableReady_.store(true, std::memory_order_release);
   });

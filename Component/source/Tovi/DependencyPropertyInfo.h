@@ -51,6 +51,17 @@ class DependencyPropertyInfoBase {
     }
     return inheritablePositions_[nameIndex];
   }
+  // The same answers as a list of the names the table has, in name order.
+  struct InheritableEntry {
+    std::uint16_t nameIndex;
+    std::uint16_t position;
+  };
+  std::span<const InheritableEntry> GetInheritableEntries() const {
+    if (!inheritableReady_.load(std::memory_order_acquire)) {
+      FindInheritablePositions();
+    }
+    return inheritableEntries_;
+  }
 
   // Closes the registration of `registry` (the process's own by default):
   // tables built afterwards are not listed (IsListed answers false). The
@@ -87,6 +98,7 @@ class DependencyPropertyInfoBase {
   mutable std::once_flag inheritableOnce_;
   mutable std::atomic<bool> inheritableReady_{false};
   mutable std::vector<std::int16_t> inheritablePositions_;
+  mutable std::vector<InheritableEntry> inheritableEntries_;
 };
 
 // The table of one owner class, its text functions being typed member
