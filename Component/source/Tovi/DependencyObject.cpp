@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/DependencyObject.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cinttypes>
@@ -348,8 +349,15 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
     }
     return;
   }
-  if (!HasInheritedWriteTaker(name)) {
-    return;
+  if (!IsDotted(name)) {
+    std::uint64_t nameBit = property.shortNameBit.load(std::memory_order_relaxed);
+    if (nameBit == 0) {
+      nameBit = DependencyPropertyInfoBase::NameBit(name);
+      property.shortNameBit.store(nameBit, std::memory_order_relaxed);
+    }
+    if (!HasInheritedWriteTaker(name, nameBit)) {
+      return;
+    }
   }
   if (!GetValueAsString(name, text, kReadOwn)) {
     return;
@@ -384,14 +392,21 @@ bool DependencyObject::HasInheritedWriteTaker(std::string_view name) const {
   if (IsDotted(name)) {
     return true;
   }
+  return HasInheritedWriteTaker(name, DependencyPropertyInfoBase::NameBit(name));
+}
+
+bool DependencyObject::HasInheritedWriteTaker(std::string_view name, std::uint64_t nameBit) const {
   const int count = GetChildrenCount();
   for (int i = 0; i < count; ++i) {
     const DependencyObject* child = GetChild(i);
     if (child == nullptr) {
       continue;
     }
-    const DependencyProperty* property = nullptr;
-    if (child->FindProperty(name, property) != nullptr || child->HasInheritedWriteTaker(name)) {
+    const bool has = std::any_of(child->tables_.begin(), child->tables_.end(),
+                                 [name, nameBit](const DependencyPropertyInfoBase* table) {
+                                   return table->FindIndex(name, nameBit) >= 0;
+                                 });
+    if (has || child->HasInheritedWriteTaker(name, nameBit)) {
       return true;
     }
   }

@@ -199,6 +199,8 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   // Whether an inherited write of `name` would reach an object below this
   // one that has the property.
   bool HasInheritedWriteTaker(std::string_view name) const;
+  // Below the dotted-name test, with the name's table bit found once.
+  bool HasInheritedWriteTaker(std::string_view name, std::uint64_t nameBit) const;
   // The same by the closed registration's name number.
   bool HasInheritedWriteTaker(std::size_t nameIndex) const;
 

@@ -48,6 +48,9 @@ struct DependencyProperty {
   // first handed down; kInheritableNameUnknown until then.
   static constexpr std::int32_t kInheritableNameUnknown = -2;
   mutable std::atomic<std::int32_t> inheritableName{kInheritableNameUnknown};
+  // The short name's bit in the class tables' name sets, found when a
+  // change is first handed down; 0 until then.
+  mutable std::atomic<std::uint64_t> shortNameBit{0};
 
   std::string_view GetShortName() const {
     const char* dot = std::strchr(name, '.');

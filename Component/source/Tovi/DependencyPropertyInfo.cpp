@@ -43,6 +43,7 @@ DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const Dependenc
   for (const DependencyProperty* record : records_) {
     shortNames_.push_back(record->GetShortName());
     nameLengths_ |= LengthBit(shortNames_.back().size());
+    nameBits_ |= NameBit(shortNames_.back());
   }
 }
 
@@ -50,6 +51,16 @@ DependencyPropertyInfoBase::~DependencyPropertyInfoBase() {
   if (registry_ != nullptr) {
     registry_->Unregister(records_);
   }
+}
+
+std::uint64_t DependencyPropertyInfoBase::NameBit(std::string_view name) {
+  constexpr std::uint32_t kPrime = 16777619u;
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * kPrime;
+  }
+  constexpr unsigned kBitMask = 63;
+  return std::uint64_t{1} << ((hash ^ (hash >> 16)) & kBitMask);
 }
 
 int DependencyPropertyInfoBase::FindIndex(std::string_view name) const {

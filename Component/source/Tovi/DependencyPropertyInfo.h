@@ -33,6 +33,14 @@ class DependencyPropertyInfoBase {
   // Position of the first record whose short name (after its first '.')
   // equals `name` ignoring ASCII case; -1 when none does.
   int FindIndex(std::string_view name) const;
+  // The same with the name's bit (NameBit) found once by the caller: a
+  // table none of whose names has the bit answers at once, as a value
+  // handed down asks every table below it for one name.
+  int FindIndex(std::string_view name, std::uint64_t nameBit) const {
+    return (nameBits_ & nameBit) == 0 ? -1 : FindIndex(name);
+  }
+  // One of 64 bits picked by the name's letters, ignoring ASCII case.
+  static std::uint64_t NameBit(std::string_view name);
   int GetCount() const { return static_cast<int>(records_.size()); }
   std::span<const DependencyProperty* const> GetRecords() const { return records_; }
   // Whether the table was listed with a registry.
@@ -93,6 +101,8 @@ class DependencyPropertyInfoBase {
   // a name of a length no record has is answered without the scan, as an
   // inherited value handed down passes many tables that lack it.
   std::uint64_t nameLengths_ = 0;
+  // The NameBit of every record's short name.
+  std::uint64_t nameBits_ = 0;
   // GetInheritablePosition's answers, one per closed inheritable name.
   void FindInheritablePositions() const;
   mutable std::once_flag inheritableOnce_;
