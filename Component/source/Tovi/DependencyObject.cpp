@@ -1,5 +1,7 @@
 #include "Component/source/Tovi/DependencyObject.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -39,6 +41,22 @@ Utf8String TextOf(std::string_view view) {
 
 bool IsDotted(std::string_view name) {
   return name.find('.') != std::string_view::npos;
+}
+
+// The record's number among the closed registration's inheritable names,
+// found once per record; -1 while registration is open or for a name not
+// in the list.
+int InheritableNameOf(const DependencyProperty& property) {
+  const PropertyRegistry& registry = PropertyRegistry::Get();
+  if (registry.IsOpen()) {
+    return -1;
+  }
+  std::int32_t index = property.inheritableName.load(std::memory_order_relaxed);
+  if (index == DependencyProperty::kInheritableNameUnknown) {
+    index = registry.FindClosedInheritableName(property.GetShortName());
+    property.inheritableName.store(index, std::memory_order_relaxed);
+  }
+  return index;
 }
 
 }  // namespace
@@ -310,12 +328,37 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
     return;
   }
   const std::string_view name = property.GetShortName();
-  // The text is made only for a descendant that takes it: most values (a
-  // bar's changing value above its track) have nobody below to read them.
-  if (!HasInheritedWriteTaker(name)) {
+  const int nameIndex = InheritableNameOf(property);
+  Utf8String text;
+  if (nameIndex >= 0) {
+    // A name of the fixed list: every table knows its position, nothing is
+    // searched by name. The text is made only for a descendant that takes
+    // it: most values (a bar's changing value above its track) have nobody
+    // below to read them.
+    const auto index = static_cast<std::size_t>(nameIndex);
+    const DependencyProperty* own = nullptr;
+    const DependencyPropertyInfoBase* table = FindInheritable(index, own);
+    if (!HasInheritedWriteTaker(index) || table == nullptr ||
+        !table->GetValueAsString(*this, own->id, text)) {
+      return;
+    }
+    for (int i = 0; i < count; ++i) {
+      if (DependencyObject* child = GetChild(i)) {
+        child->WriteInheritable(index, text);
+      }
+    }
     return;
   }
-  Utf8String text;
+  if (!IsDotted(name)) {
+    std::uint64_t nameBit = property.shortNameBit.load(std::memory_order_relaxed);
+    if (nameBit == 0) {
+      nameBit = DependencyPropertyInfoBase::NameBit(name);
+      property.shortNameBit.store(nameBit, std::memory_order_relaxed);
+    }
+    if (!HasInheritedWriteTaker(name, nameBit)) {
+      return;
+    }
+  }
   if (!GetValueAsString(name, text, kReadOwn)) {
     return;
   }
@@ -326,6 +369,21 @@ void DependencyObject::OnPropertyChanged(const DependencyPropertyChangedEventArg
   }
 }
 
+bool DependencyObject::HasInheritedWriteTaker(std::size_t nameIndex) const {
+  const int count = GetChildrenCount();
+  for (int i = 0; i < count; ++i) {
+    const DependencyObject* child = GetChild(i);
+    if (child == nullptr) {
+      continue;
+    }
+    const DependencyProperty* property = nullptr;
+    if (child->FindInheritable(nameIndex, property) != nullptr || child->HasInheritedWriteTaker(nameIndex)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Follows an inherited write of `name` without making it: it goes to every
 // child and on below each child that has no property of that name. An
 // attached name is written through the thread's registers, so it counts as
@@ -334,14 +392,21 @@ bool DependencyObject::HasInheritedWriteTaker(std::string_view name) const {
   if (IsDotted(name)) {
     return true;
   }
+  return HasInheritedWriteTaker(name, DependencyPropertyInfoBase::NameBit(name));
+}
+
+bool DependencyObject::HasInheritedWriteTaker(std::string_view name, std::uint64_t nameBit) const {
   const int count = GetChildrenCount();
   for (int i = 0; i < count; ++i) {
     const DependencyObject* child = GetChild(i);
     if (child == nullptr) {
       continue;
     }
-    const DependencyProperty* property = nullptr;
-    if (child->FindProperty(name, property) != nullptr || child->HasInheritedWriteTaker(name)) {
+    const bool has = std::any_of(child->tables_.begin(), child->tables_.end(),
+                                 [name, nameBit](const DependencyPropertyInfoBase* table) {
+                                   return table->FindIndex(name, nameBit) >= 0;
+                                 });
+    if (has || child->HasInheritedWriteTaker(name, nameBit)) {
       return true;
     }
   }
@@ -354,14 +419,25 @@ void DependencyObject::InheritValuesFromParent() {
     return;
   }
   const PropertyRegistry& registry = PropertyRegistry::Get();
-  // Once registration is closed the list is fixed and read in place; before
-  // that (no desktop window yet) a copy of the names listed so far serves.
-  std::vector<std::string> open;
-  if (registry.IsOpen()) {
-    open = registry.GetInheritableNames();
-  }
-  const std::vector<std::string>& names = registry.IsOpen() ? open : registry.GetClosedInheritableNames();
   Utf8String text;
+  if (!registry.IsOpen()) {
+    // The fixed list: every table knows its position of each name, so no
+    // name is searched on the way.
+    const std::size_t count = registry.GetClosedInheritableNames().size();
+    if (count <= kInheritableSetSize) {
+      InheritListedValues(*parent, count);
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (parent->ReadInheritable(i, text)) {
+        WriteInheritable(i, text);
+      }
+    }
+    return;
+  }
+  // Before the close (no desktop window yet) a copy of the names listed so
+  // far serves, searched by name.
+  const std::vector<std::string> names = registry.GetInheritableNames();
   for (const std::string& name : names) {
     // Attached properties answer no inherited read.
     if (IsDotted(name)) {
@@ -369,6 +445,109 @@ void DependencyObject::InheritValuesFromParent() {
     }
     if (parent->GetValueAsString(name, text, kReadInherited)) {
       SetValueFromString(name, text, Inherited);
+    }
+  }
+}
+
+// The table and record answering each inheritable name, found in one pass
+// over the tables' lists of the names they have.
+struct DependencyObject::InheritableSlot {
+  const DependencyObject* object = nullptr;
+  const DependencyPropertyInfoBase* table = nullptr;
+  const DependencyProperty* property = nullptr;
+};
+
+// The chain's answers are found in one walk up (the nearest object, and in it
+// the most derived table, answers a name), the own records in one pass over
+// the own tables; then each name in list order is read from its answer and
+// written to the own record, or handed on to the children without one.
+void DependencyObject::InheritListedValues(const DependencyObject& parent, std::size_t count) {
+  std::array<InheritableSlot, kInheritableSetSize> sources;
+  const std::uint64_t all =
+      count == kInheritableSetSize ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+  std::uint64_t open = all;
+  for (const DependencyObject* object = &parent; object != nullptr && open != 0;
+       object = object->GetParent()) {
+    open &= ~object->CollectInheritable(open, sources);
+  }
+  if (open == all) {
+    return;
+  }
+  std::array<InheritableSlot, kInheritableSetSize> targets;
+  CollectInheritable(all, targets);
+  Utf8String text;
+  for (std::size_t i = 0; i < count; ++i) {
+    const InheritableSlot& source = sources[i];
+    if (source.object == nullptr ||
+        (source.object->GetEffectiveFlags(*source.property) & MetaInherits) == 0 ||
+        !source.table->GetValueAsString(*source.object, source.property->id, text)) {
+      continue;
+    }
+    const InheritableSlot& target = targets[i];
+    if (target.table != nullptr) {
+      WriteFound(*target.table, *target.property, text, Inherited);
+    } else {
+      WriteInheritable(i, text);
+    }
+  }
+}
+
+std::uint64_t DependencyObject::CollectInheritable(
+    std::uint64_t wanted, std::array<InheritableSlot, kInheritableSetSize>& slots) const {
+  std::uint64_t found = 0;
+  for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
+    for (const DependencyPropertyInfoBase::InheritableEntry entry : (*it)->GetInheritableEntries()) {
+      const std::uint64_t bit = std::uint64_t{1} << entry.nameIndex;
+      if ((wanted & ~found & bit) != 0) {
+        found |= bit;
+        slots[entry.nameIndex] = {this, *it, (*it)->GetProperty(entry.position)};
+      }
+    }
+  }
+  return found;
+}
+
+const DependencyPropertyInfoBase* DependencyObject::FindInheritable(
+    std::size_t nameIndex, const DependencyProperty*& property) const {
+  for (auto it = tables_.rbegin(); it != tables_.rend(); ++it) {
+    const int position = (*it)->GetInheritablePosition(nameIndex);
+    if (position >= 0) {
+      property = (*it)->GetProperty(position);
+      return *it;
+    }
+  }
+  property = nullptr;
+  return nullptr;
+}
+
+// The inherited read of GetValueAsString by number: the nearest object up
+// the chain that has the property answers, with its value when it lets it
+// inherit.
+bool DependencyObject::ReadInheritable(std::size_t nameIndex, Utf8String& out) const {
+  for (const DependencyObject* object = this; object != nullptr; object = object->GetParent()) {
+    const DependencyProperty* property = nullptr;
+    if (const DependencyPropertyInfoBase* table = object->FindInheritable(nameIndex, property)) {
+      if ((object->GetEffectiveFlags(*property) & MetaInherits) == 0) {
+        return false;
+      }
+      return table->GetValueAsString(*object, property->id, out);
+    }
+  }
+  return false;
+}
+
+void DependencyObject::WriteInheritable(std::size_t nameIndex, const Utf8String& text) {
+  const DependencyProperty* property = nullptr;
+  if (const DependencyPropertyInfoBase* table = FindInheritable(nameIndex, property)) {
+    WriteFound(*table, *property, text, Inherited);
+    return;
+  }
+  // An inherited value the object has no property for flows on to its
+  // descendants.
+  const int count = GetChildrenCount();
+  for (int i = 0; i < count; ++i) {
+    if (DependencyObject* child = GetChild(i)) {
+      child->WriteInheritable(nameIndex, text);
     }
   }
 }

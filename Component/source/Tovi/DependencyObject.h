@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -198,6 +199,28 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   // Whether an inherited write of `name` would reach an object below this
   // one that has the property.
   bool HasInheritedWriteTaker(std::string_view name) const;
+  // Below the dotted-name test, with the name's table bit found once.
+  bool HasInheritedWriteTaker(std::string_view name, std::uint64_t nameBit) const;
+  // The same by the closed registration's name number.
+  bool HasInheritedWriteTaker(std::size_t nameIndex) const;
+
+  // The inheritance by the closed registration's name numbers: the table
+  // and record of name `nameIndex` in this object (null when it has none);
+  // the parent chain's inherited read of it; the inherited write, handed
+  // on to the children when the object has no such property.
+  const DependencyPropertyInfoBase* FindInheritable(std::size_t nameIndex,
+                                                    const DependencyProperty*& property) const;
+  bool ReadInheritable(std::size_t nameIndex, Yorb::Misc::Utf8String& out) const;
+  // The attach's inheritance for a list of at most kInheritableSetSize
+  // names: every answer found in one walk. CollectInheritable enters, for
+  // each wanted name this object has, its table and record, and answers the
+  // set of names it entered.
+  static constexpr std::size_t kInheritableSetSize = 64;
+  struct InheritableSlot;
+  void InheritListedValues(const DependencyObject& parent, std::size_t count);
+  std::uint64_t CollectInheritable(std::uint64_t wanted,
+                                   std::array<InheritableSlot, kInheritableSetSize>& slots) const;
+  void WriteInheritable(std::size_t nameIndex, const Yorb::Misc::Utf8String& text);
 
   void Unregister();
   bool WriteFound(const DependencyPropertyInfoBase& table, const DependencyProperty& property,

@@ -43,6 +43,14 @@ struct DependencyProperty {
   // the value type's name, and the kind code looked up from it.
   mutable std::atomic<const char*> valueTypeName{nullptr};
   mutable std::atomic<std::int32_t> typeKind{0};
+  // The number of the short name among the closed registration's
+  // inheritable names (-1 when it is none of them), found when a change is
+  // first handed down; kInheritableNameUnknown until then.
+  static constexpr std::int32_t kInheritableNameUnknown = -2;
+  mutable std::atomic<std::int32_t> inheritableName{kInheritableNameUnknown};
+  // The short name's bit in the class tables' name sets, found when a
+  // change is first handed down; 0 until then.
+  mutable std::atomic<std::uint64_t> shortNameBit{0};
 
   std::string_view GetShortName() const {
     const char* dot = std::strchr(name, '.');

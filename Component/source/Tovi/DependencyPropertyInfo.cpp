@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Component/source/Tovi/PropertyRegistry.h"
 
@@ -42,6 +43,7 @@ DependencyPropertyInfoBase::DependencyPropertyInfoBase(std::span<const Dependenc
   for (const DependencyProperty* record : records_) {
     shortNames_.push_back(record->GetShortName());
     nameLengths_ |= LengthBit(shortNames_.back().size());
+    nameBits_ |= NameBit(shortNames_.back());
   }
 }
 
@@ -49,6 +51,16 @@ DependencyPropertyInfoBase::~DependencyPropertyInfoBase() {
   if (registry_ != nullptr) {
     registry_->Unregister(records_);
   }
+}
+
+std::uint64_t DependencyPropertyInfoBase::NameBit(std::string_view name) {
+  constexpr std::uint32_t kPrime = 16777619u;
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * kPrime;
+  }
+  constexpr unsigned kBitMask = 63;
+  return std::uint64_t{1} << ((hash ^ (hash >> 16)) & kBitMask);
 }
 
 int DependencyPropertyInfoBase::FindIndex(std::string_view name) const {
@@ -61,6 +73,24 @@ int DependencyPropertyInfoBase::FindIndex(std::string_view name) const {
     }
   }
   return -1;
+}
+
+void DependencyPropertyInfoBase::FindInheritablePositions() const {
+  std::call_once(inheritableOnce_, [this] {
+    const std::vector<std::string>& names = PropertyRegistry::Get().GetClosedInheritableNames();
+    inheritablePositions_.reserve(names.size());
+    for (const std::string& name : names) {
+      // Attached names are never read or written through a class table.
+      const bool attached = name.find('.') != std::string::npos;
+      const int position = attached ? -1 : FindIndex(name);
+      if (position >= 0) {
+        inheritableEntries_.push_back(
+            {static_cast<std::uint16_t>(inheritablePositions_.size()), static_cast<std::uint16_t>(position)});
+      }
+      inheritablePositions_.push_back(static_cast<std::int16_t>(position));
+    }
+    inheritableReady_.store(true, std::memory_order_release);
+  });
 }
 
 bool DependencyPropertyInfoBase::Contains(const DependencyProperty* property) const {

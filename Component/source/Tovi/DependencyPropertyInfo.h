@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -31,12 +33,43 @@ class DependencyPropertyInfoBase {
   // Position of the first record whose short name (after its first '.')
   // equals `name` ignoring ASCII case; -1 when none does.
   int FindIndex(std::string_view name) const;
+  // The same with the name's bit (NameBit) found once by the caller: a
+  // table none of whose names has the bit answers at once, as a value
+  // handed down asks every table below it for one name.
+  int FindIndex(std::string_view name, std::uint64_t nameBit) const {
+    return (nameBits_ & nameBit) == 0 ? -1 : FindIndex(name);
+  }
+  // One of 64 bits picked by the name's letters, ignoring ASCII case.
+  static std::uint64_t NameBit(std::string_view name);
   int GetCount() const { return static_cast<int>(records_.size()); }
   std::span<const DependencyProperty* const> GetRecords() const { return records_; }
   // Whether the table was listed with a registry.
   bool IsListed() const { return registry_ != nullptr; }
   const DependencyProperty* GetProperty(int index) const { return records_[static_cast<std::size_t>(index)]; }
   bool Contains(const DependencyProperty* property) const;
+  // Position in this table of the process registration's inheritable name
+  // number `nameIndex` (see PropertyRegistry::GetClosedInheritableNames),
+  // -1 where the table has no record of that name or the name is an
+  // attached one. Only asked once the registration is closed: the positions
+  // are found by name once per table, so an element joining a parent no
+  // longer searches names.
+  int GetInheritablePosition(std::size_t nameIndex) const {
+    if (!inheritableReady_.load(std::memory_order_acquire)) {
+      FindInheritablePositions();
+    }
+    return inheritablePositions_[nameIndex];
+  }
+  // The same answers as a list of the names the table has, in name order.
+  struct InheritableEntry {
+    std::uint16_t nameIndex;
+    std::uint16_t position;
+  };
+  std::span<const InheritableEntry> GetInheritableEntries() const {
+    if (!inheritableReady_.load(std::memory_order_acquire)) {
+      FindInheritablePositions();
+    }
+    return inheritableEntries_;
+  }
 
   // Closes the registration of `registry` (the process's own by default):
   // tables built afterwards are not listed (IsListed answers false). The
@@ -68,6 +101,14 @@ class DependencyPropertyInfoBase {
   // a name of a length no record has is answered without the scan, as an
   // inherited value handed down passes many tables that lack it.
   std::uint64_t nameLengths_ = 0;
+  // The NameBit of every record's short name.
+  std::uint64_t nameBits_ = 0;
+  // GetInheritablePosition's answers, one per closed inheritable name.
+  void FindInheritablePositions() const;
+  mutable std::once_flag inheritableOnce_;
+  mutable std::atomic<bool> inheritableReady_{false};
+  mutable std::vector<std::int16_t> inheritablePositions_;
+  mutable std::vector<InheritableEntry> inheritableEntries_;
 };
 
 // The table of one owner class, its text functions being typed member

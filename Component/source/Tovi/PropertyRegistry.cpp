@@ -75,4 +75,19 @@ const std::vector<std::string>& PropertyRegistry::GetClosedInheritableNames() co
   return IsOpen() ? kNone : names_;
 }
 
+int PropertyRegistry::FindClosedInheritableName(std::string_view name) const {
+  const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; };
+  const auto same = [&fold, name](std::string_view entry) {
+    return entry.size() == name.size() && std::equal(entry.begin(), entry.end(), name.begin(),
+                                                     [&fold](char a, char b) { return fold(a) == fold(b); });
+  };
+  const std::vector<std::string>& names = GetClosedInheritableNames();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].find('.') == std::string::npos && same(names[i])) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
 }  // namespace Tovi

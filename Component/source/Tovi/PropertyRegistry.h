@@ -5,6 +5,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Component/source/Tovi/DependencyProperty.h"
@@ -48,6 +49,9 @@ class PropertyRegistry {
   std::vector<std::string> GetInheritableNames() const;
   // The fixed list; empty while registration is open.
   const std::vector<std::string>& GetClosedInheritableNames() const;
+  // The number in the fixed list of the first name that is no attached one
+  // and equals `name` ignoring ASCII case; -1 when none does or while open.
+  int FindClosedInheritableName(std::string_view name) const;
 
  private:
   static void AppendInheritableNames(std::span<const DependencyProperty* const> records,

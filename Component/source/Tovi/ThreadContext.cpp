@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/ThreadContext.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Component/source/Tovi/AttachedPropertyRegister.h"
 #include "Component/source/Tovi/AttachedPropertyTable.h"
@@ -184,12 +185,29 @@ std::size_t ThreadContext::ReleaseShutdownQueue() {
   return released;
 }
 
+namespace {
+
+// An object enters each initialisation queue once, when it is built, so its
+// one entry is searched from the back: an object that dies before the frame
+// is most often one of the newest (a temporary, a definition copied into
+// its grid), and a load of many elements would otherwise scan the whole
+// queue for each.
+template <class Queue>
+void EraseNewestEntry(Queue& queue, const DependencyObject* object) {
+  const auto found = std::find(queue.rbegin(), queue.rend(), object);
+  if (found != queue.rend()) {
+    queue.erase(std::next(found).base());
+  }
+}
+
+}  // namespace
+
 void ThreadContext::LeaveInitializeQueues(const DependencyObject* object, bool initialize, bool initialized) {
   if (initialize) {
-    std::erase(initializeQueue_, object);
+    EraseNewestEntry(initializeQueue_, object);
   }
   if (initialized) {
-    std::erase(initializedQueue_, object);
+    EraseNewestEntry(initializedQueue_, object);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/ValueText.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cinttypes>
 #include <climits>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "Component/source/Tovi/Common.h"
 
@@ -90,6 +92,33 @@ void FormatChecked(Value value, Utf8String& inOut, const char* defaultFormat, Fo
 #pragma clang diagnostic pop
 #endif
   inOut.Assign(buffer);
+}
+
+// What "%d" writes, digit by digit, followed by `suffix` (at most 8 bytes).
+void FormatPlainDecimal(std::int32_t value, Utf8String& out, std::string_view suffix = {}) {
+  char buffer[32];
+  char* const digitsEnd = buffer + 12;
+  char* first = digitsEnd;
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  do {
+    *--first = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) {
+    *--first = '-';
+  }
+  std::copy(suffix.begin(), suffix.end(), digitsEnd);
+  digitsEnd[suffix.size()] = '\0';
+  out.Assign(first);
+}
+
+// Whether "%f" of `value` is its whole number and ".000000": a whole float
+// within the int range, not a negative zero.
+bool IsPlainWholeNumber(float value) {
+  constexpr float kLimit = 2147483520.0f;  // the largest float below 2^31
+  return value >= -kLimit && value <= kLimit && value == std::trunc(value) &&
+         !(value == 0.0f && std::signbit(value));
 }
 
 }  // namespace
@@ -206,12 +235,18 @@ void FormatUInt64(std::uint64_t value, Utf8String& inOut) {
 }
 
 void FormatInteger(std::int32_t value, Utf8String& inOut) {
+  if (inOut.IsEmpty()) {
+    // No format of the caller's: the plain decimal, written without the
+    // formatter (inherited values format many integers).
+    FormatPlainDecimal(value, inOut);
+    return;
+  }
   FormatChecked(static_cast<int>(value), inOut, "%d", FormatKind::kSignedInteger, "");
 }
 
 void FormatUnsigned(std::uint32_t value, Utf8String& inOut) {
   // Written as a signed number, as the toolkit always has.
-  FormatChecked(static_cast<int>(value), inOut, "%d", FormatKind::kSignedInteger, "");
+  FormatInteger(static_cast<std::int32_t>(value), inOut);
 }
 
 void FormatLength(float value, Utf8String& inOut) {
@@ -221,6 +256,11 @@ void FormatLength(float value, Utf8String& inOut) {
   }
   if (value == kInfiniteLength) {
     inOut.Assign("PositiveInfinity");
+    return;
+  }
+  if (inOut.IsEmpty() && IsPlainWholeNumber(value)) {
+    // Most lengths are whole numbers: written without the formatter.
+    FormatPlainDecimal(static_cast<std::int32_t>(value), inOut, ".000000");
     return;
   }
   FormatChecked(static_cast<double>(value), inOut, "%f", FormatKind::kFloat, "");

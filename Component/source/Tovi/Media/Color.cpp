@@ -51,10 +51,24 @@ void FormatColor(const Color& color, Yorb::Misc::Utf8String& out) {
     out.Clear();
     return;
   }
+  const unsigned bytes[] = {
+      static_cast<unsigned>(ComponentByte(color.a)), static_cast<unsigned>(ComponentByte(color.r)),
+      static_cast<unsigned>(ComponentByte(color.g)), static_cast<unsigned>(ComponentByte(color.b))};
   char buffer[kColorTextBytes];
-  FormatBounded(buffer, sizeof buffer, "#%02x%02x%02x%02x", static_cast<unsigned>(ComponentByte(color.a)),
-                static_cast<unsigned>(ComponentByte(color.r)), static_cast<unsigned>(ComponentByte(color.g)),
-                static_cast<unsigned>(ComponentByte(color.b)));
+  if ((bytes[0] | bytes[1] | bytes[2] | bytes[3]) <= 0xffu) {
+    // "#aarrggbb" in lower-case digits, written without the formatter.
+    constexpr char kDigits[] = "0123456789abcdef";
+    char* next = buffer;
+    *next++ = '#';
+    for (const unsigned byte : bytes) {
+      *next++ = kDigits[byte >> 4];
+      *next++ = kDigits[byte & 0xfu];
+    }
+    *next = '\0';
+  } else {
+    // A component out of range writes more digits, as the formatter does.
+    FormatBounded(buffer, sizeof buffer, "#%02x%02x%02x%02x", bytes[0], bytes[1], bytes[2], bytes[3]);
+  }
   out.Assign(buffer);
 }
 

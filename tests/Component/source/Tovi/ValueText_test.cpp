@@ -81,7 +81,8 @@ TEST(ValueTextTest, LengthsReadSentinelsIgnoringCaseAndNumbersLikeStrtod) {
 
 TEST(ValueTextTest, FormattersMatchSnprintfAndWriteTheSentinelWords) {
   char expected[64];
-  for (float value : {0.0f, 1.5f, -3.25f, 123456.0f, 1e-7f}) {
+  for (float value : {0.0f, -0.0f, 7.0f, -12.0f, 1.5f, -3.25f, 123456.0f, 1e-7f, 2147483520.0f,
+                      -2147483520.0f, 2147483648.0f, 1e20f}) {
     Utf8String out;
     FormatLength(value, out);
     std::snprintf(expected, sizeof expected, "%f", static_cast<double>(value));
@@ -93,7 +94,7 @@ TEST(ValueTextTest, FormattersMatchSnprintfAndWriteTheSentinelWords) {
   text.Clear();
   FormatLength(Tovi::kInfiniteLength, text);
   EXPECT_STREQ(text.GetBuffer(), "PositiveInfinity");
-  for (std::int32_t value : {0, -1, INT32_MAX, INT32_MIN}) {
+  for (std::int32_t value : {0, -1, 9, 10, -10, 1234567890, INT32_MAX, INT32_MIN}) {
     Utf8String out;
     FormatInteger(value, out);
     std::snprintf(expected, sizeof expected, "%d", value);
