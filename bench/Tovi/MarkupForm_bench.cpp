@@ -151,8 +151,8 @@ WalkSums PugiWalk(const std::string& text) {
   return sums;
 }
 
-void BM_Tovi_LoadForm(benchmark::State& state) {
-  EnsureRegistration();
+// Loads the form once per iteration; its release is left out of the time.
+void RunLoads(benchmark::State& state) {
   const std::string& text = FormText();
   for (auto _ : state) {
     std::unique_ptr<Tovi::Markup::XamlControlContainer> container = LoadForm(text);
@@ -163,20 +163,17 @@ void BM_Tovi_LoadForm(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
+void BM_Tovi_LoadForm(benchmark::State& state) {
+  EnsureRegistration();
+  RunLoads(state);
+}
 BENCHMARK(BM_Tovi_LoadForm)->Unit(benchmark::kMicrosecond);
 
 void BM_Tovi_LoadFormPlainPanels(benchmark::State& state) {
   EnsureRegistration();
   PlainPanels panels;
-  const std::string& text = FormText();
-  for (auto _ : state) {
-    std::unique_ptr<Tovi::Markup::XamlControlContainer> container = LoadForm(text);
-    benchmark::DoNotOptimize(container->GetNameCount());
-    state.PauseTiming();
-    container.reset();
-    Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
-    state.ResumeTiming();
-  }
+  RunLoads(state);
 }
 BENCHMARK(BM_Tovi_LoadFormPlainPanels)->Unit(benchmark::kMicrosecond);
 
