@@ -85,7 +85,8 @@ struct ElementCreator {
 class ElementCreators {
  public:
   using GridPositionWriter = void (*)(FrameworkElement& element, GridField field, std::int32_t value);
-  using DockWriter = void (*)(FrameworkElement& element, std::int32_t dock);
+  // Reads the side from its name (the dock panel's own parser).
+  using DockWriter = void (*)(FrameworkElement& element, const char* side);
 
   // Registers the creator of the element row named `tag` (as the table
   // writes it). False when no element row has that name.

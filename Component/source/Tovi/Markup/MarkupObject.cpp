@@ -24,8 +24,6 @@ Utf8String ToText(const Component::Xml::DOM_String& text) {
   return text.ToUtf8String();
 }
 
-constexpr const char* kProgramDesktopClass = "DesktopWindow";
-
 bool IsNamespaceDeclaration(const Component::Xml::DOM_String& name) {
   return name.Equals("xmlns") || name.Equals("xmlns:x");
 }
@@ -96,7 +94,7 @@ MarkupObject::MarkupObject(MarkupObject& parent, FrameworkElement* element, IAdd
     container_->AdoptElement(*element_);
     // The desktop is the program's, not the markup's: a form reads into it
     // but never hands it to a parent, which would own (and delete) it.
-    if (!element_->IsKindOf(kProgramDesktopClass)) {
+    if (!XamlControlContainer::IsProgramDesktop(*element_)) {
       parent.AddChild(element_);
     }
   }

@@ -30,8 +30,6 @@ constexpr GridAttribute kGridAttributes[] = {
     {"Grid.RowSpan", GridField::kRowSpan},
 };
 
-constexpr const char* kDockNames[] = {"Left", "Top", "Right", "Bottom"};
-
 // An element row: the element is made, handed to the row's reader (the
 // plain markup object unless its creator brings one) and, for a window
 // row, becomes the container's root window after its subtree.
@@ -116,20 +114,11 @@ bool SetLayoutAttribute(FrameworkElement* element, const Utf8String& name, const
   }
   if (EqualsNoCase(name.GetBuffer(), "DockPanel.Dock")) {
     if (element != nullptr && creators != nullptr && creators->dock != nullptr) {
-      creators->dock(*element, ParseDock(value.GetBuffer()));
+      creators->dock(*element, value.GetBuffer());
     }
     return true;
   }
   return false;
-}
-
-std::int32_t ParseDock(const char* text) {
-  for (std::int32_t side = 0; side < static_cast<std::int32_t>(std::size(kDockNames)); ++side) {
-    if (EqualsNoCase(text, kDockNames[side])) {
-      return side;
-    }
-  }
-  return 0;
 }
 
 std::unique_ptr<MarkupObject> PlainMarkupObjectFactory::Create(XamlReader* reader,

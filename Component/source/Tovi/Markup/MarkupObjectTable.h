@@ -18,10 +18,6 @@ namespace Tovi::Markup {
 bool SetLayoutAttribute(FrameworkElement* element, const Yorb::Misc::Utf8String& name,
                         const Yorb::Misc::Utf8String& value);
 
-// A dock side from its name in any case: "Left" 0, "Top" 1, "Right" 2,
-// "Bottom" 3; anything else is 0.
-std::int32_t ParseDock(const char* text);
-
 // The factory of loads without a markup object of their own: a plain root
 // object that reads the document through the element table.
 class PlainMarkupObjectFactory final : public MarkupObjectFactory {

@@ -15,9 +15,6 @@ namespace {
 
 using Yorb::Misc::Utf8String;
 
-// The class that is never released with a container's elements.
-constexpr const char* kDesktopClass = "DesktopWindow";
-
 Utf8String WithCounter(const Utf8String& name, int counter) {
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, XamlControlContainer::kNameCounterFormat, counter);
@@ -173,7 +170,7 @@ void XamlControlContainer::ReleaseAll() {
 
   std::vector<FrameworkElement*> released;
   for (FrameworkElement* element : candidates) {
-    if (element->IsKindOf(kDesktopClass)) {
+    if (IsProgramDesktop(*element)) {
       continue;
     }
     // An element inside another one goes with its parent.
@@ -271,6 +268,10 @@ void XamlControlContainer::Close() {
   if (rootWindow_ != nullptr) {
     rootWindow_->SetVisibility(Visibility::Collapsed);
   }
+}
+
+bool XamlControlContainer::IsProgramDesktop(const FrameworkElement& element) {
+  return element.IsKindOf("DesktopWindow");
 }
 
 }  // namespace Tovi::Markup

@@ -96,6 +96,9 @@ class XamlControlContainer : public Object {
   // The markup's element: the container owns it from now on. The first one
   // is the first element.
   void AdoptElement(FrameworkElement& element);
+  // The desktop belongs to the program: markup reads into it, but no
+  // container releases it and no parent takes it.
+  static bool IsProgramDesktop(const FrameworkElement& element);
   // The element was handed to an owner of its own (a parent's add-child
   // operation): the container keeps its names but never releases it.
   void DisownElement(const FrameworkElement& element) { adopted_.erase(&element); }

@@ -99,8 +99,8 @@ void WriteGridPosition(FrameworkElement& element, GridField field, std::int32_t 
   }
 }
 
-void WriteDock(FrameworkElement& element, std::int32_t dock) {
-  Controls::DockPanel::SetDock(element, static_cast<Controls::Dock>(dock));
+void WriteDock(FrameworkElement& element, const char* side) {
+  Controls::DockPanel::SetDock(element, Controls::DockPanel::ParseDock(side));
 }
 
 struct CreatorEntry {

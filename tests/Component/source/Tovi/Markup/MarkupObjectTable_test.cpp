@@ -160,8 +160,9 @@ TEST_F(ElementTableTest, GridPositionsSkipLeadingZerosBeforeTheAutomaticBase) {
 }
 
 TEST(ElementRowTest, ParseDockAndLayoutNames) {
-  EXPECT_EQ(ParseDock("bOtToM"), 3);
-  EXPECT_EQ(ParseDock("Top "), 0) << "whole names only";
+  // Markup docks through the dock panel's own parser.
+  EXPECT_EQ(Controls::DockPanel::ParseDock("bOtToM"), Controls::Dock::Bottom);
+  EXPECT_EQ(Controls::DockPanel::ParseDock("Top "), Controls::Dock::Left) << "whole names only";
   Yorb::Misc::Utf8String name("Grid.Row");
   EXPECT_TRUE(SetLayoutAttribute(nullptr, name, Yorb::Misc::Utf8String("3")))
       << "a layout name is taken even without an element";
