@@ -163,6 +163,20 @@ void LayoutQueue<Chain>::Order() const {
   settled_ = items_.size();
 }
 
+// A request goes ahead of the queued elements below it, and an element
+// without a parent along the chain is below none: no waiting request's
+// place depends on it, and its own place goes with it. Its entry empties in
+// place and the requests stay as they came. Elements leave this way when
+// they are taken out of a tree, or ask for layout before they join one
+// (property writes of a control under construction); ordering the whole
+// queue for each of them cost most of a form's load.
+template <class Chain>
+void LayoutQueue<Chain>::OrderBeforeRemoving(const UIElement& element) const {
+  if (Chain::ParentOf(element) != nullptr) {
+    Order();
+  }
+}
+
 template <class Chain>
 void LayoutQueue<Chain>::MakeRoom() {
   if (items_.size() >= kMinCompacted && count_ * 2 < items_.size() - head_) {

@@ -89,7 +89,7 @@ class LayoutQueue {
       return false;
     }
     if (settled_ != items_.size()) {
-      Order();
+      OrderBeforeRemoving(*element);
     }
     items_[link.slot] = nullptr;
     link.queued = false;
@@ -159,6 +159,9 @@ class LayoutQueue {
   }
   // Puts the waiting requests in order (and drops empty entries).
   void Order() const;
+  // Orders the waiting requests before `element` leaves, unless no other
+  // request's place can depend on it.
+  void OrderBeforeRemoving(const UIElement& element) const;
   // Order's short way for requests that climb one parent chain from the
   // one element in order; false when the entries have another shape.
   bool OrderParentChain() const;
