@@ -12,6 +12,19 @@ thread_local std::unique_ptr<ThreadRegistries> tRegistries;
 
 }  // namespace
 
+ThreadRegistries::~ThreadRegistries() {
+  styleResourcesCache_.reset();
+  skinResourcesCache_.reset();
+}
+
+void ThreadRegistries::SetStyleResourcesCache(std::unique_ptr<ThreadResourceCache> cache) {
+  styleResourcesCache_ = std::move(cache);
+}
+
+void ThreadRegistries::SetSkinResourcesCache(std::unique_ptr<ThreadResourceCache> cache) {
+  skinResourcesCache_ = std::move(cache);
+}
+
 ThreadRegistries* ThreadRegistries::Get() {
   return tRegistries.get();
 }
@@ -86,6 +99,11 @@ void InitializeThreadRegistries() {
 }
 
 void FinalizeThreadRegistries() {
+  if (tRegistries) {
+    // Style files release their skin files while both caches still exist.
+    tRegistries->styleResourcesCache_.reset();
+    tRegistries->skinResourcesCache_.reset();
+  }
   tRegistries.reset();
 }
 
