@@ -17,9 +17,9 @@ namespace Tools::UiMarkup {
 
 // The margin attributes every skin may carry; empty texts are left out.
 struct SkinMarginTexts {
-  std::string hitMargin;
-  std::string skinMargin;
-  std::string borderThickness;
+  std::string hitMargin{};
+  std::string skinMargin{};
+  std::string borderThickness{};
 };
 
 struct SkinCellMarkup {
@@ -32,7 +32,7 @@ struct SkinCellMarkup {
 };
 
 struct SkinReferenceMarkup {
-  std::string skin;
+  std::string skin{};
   bool isMinimumSize = true;
 };
 

@@ -84,6 +84,14 @@ class ThreadRegistries {
   void SetStyleResourcesCache(std::unique_ptr<ThreadResourceCache> cache);
   void SetSkinResourcesCache(std::unique_ptr<ThreadResourceCache> cache);
 
+  // --- Caches of the libraries above, by a key of their own (the address
+  // of a tag object); they go before the style-file cache, so they may
+  // release style files. ---
+  ThreadResourceCache* FindCache(const void* key) const;
+  // A key already present keeps its cache; answers the kept one.
+  ThreadResourceCache* AddCache(const void* key, std::unique_ptr<ThreadResourceCache> cache);
+  void RemoveCache(const void* key);
+
   std::size_t GetFileDataCount() const { return files_.size(); }
   std::size_t GetStyleSetCount() const { return styleSets_.size(); }
   std::size_t GetSkinSetCount() const { return skinSets_.size(); }
@@ -97,6 +105,7 @@ class ThreadRegistries {
   std::map<std::string, std::unique_ptr<CachedSkinSet>, std::less<>> skinSets_;
   std::unique_ptr<ThreadResourceCache> skinResourcesCache_;
   std::unique_ptr<ThreadResourceCache> styleResourcesCache_;
+  std::map<const void*, std::unique_ptr<ThreadResourceCache>> caches_;
 };
 
 // Creates the calling thread's caches unless it has them (empty when made).

@@ -1,5 +1,7 @@
 #include "Component/source/Tovi/Utility/StyleFileSet.h"
 
+#include "Component/source/Tovi/ThreadContext.h"
+
 namespace Tovi::Utility {
 
 // --- views ---
@@ -50,7 +52,10 @@ const StylePartGroup* StyleFileSet::PartView::NestedGroup() const {
 // --- the set ---
 
 StyleFileSet::StyleFileSet(std::string_view path, AnimationClock clock)
-    : path_(path), resources_(&AcquireStyleResources(path)), animations_(clock) {
+    : path_(path),
+      resources_(&AcquireStyleResources(path)),
+      owner_(StyleResourcesCache::Get()),
+      animations_(clock) {
   BuildSkinParts();
   for (const auto& [type, table] : resources_->GetWidgets()) {
     auto view = std::make_unique<TableView>();
@@ -62,7 +67,9 @@ StyleFileSet::StyleFileSet(std::string_view path, AnimationClock clock)
 }
 
 StyleFileSet::~StyleFileSet() {
-  ReleaseStyleResources(path_);
+  if (StyleResourcesCache* cache = StyleResourcesCache::Get(); cache != nullptr && cache == owner_) {
+    cache->Release(path_);
+  }
 }
 
 const StyleFileSet::RecordView* StyleFileSet::ViewOf(const WidgetStyle& style) {
@@ -201,6 +208,41 @@ std::shared_ptr<const StyleSet> StyleFileSetLoader::Load(std::string_view file) 
     found = sets_.emplace(std::string(file), std::make_shared<const StyleFileSet>(file)).first;
   }
   return found->second;
+}
+
+namespace {
+
+// The key of the loader among the thread's caches.
+constexpr char kStyleFileLoaderKey = 0;
+
+class StyleFileLoaderCache final : public ThreadResourceCache {
+ public:
+  StyleFileSetLoader loader;
+};
+
+}  // namespace
+
+void InstallStyleFileLoader() {
+  CreateStyleResourcesCache();
+  ThreadResourceCache* cache =
+      ThreadRegistries::Get()->AddCache(&kStyleFileLoaderKey, std::make_unique<StyleFileLoaderCache>());
+  InstallThreadContext().SetStyleSetLoader(&static_cast<StyleFileLoaderCache*>(cache)->loader);
+}
+
+void UninstallStyleFileLoader() {
+  ThreadRegistries* registries = ThreadRegistries::Get();
+  if (registries == nullptr) {
+    return;
+  }
+  auto* cache = static_cast<StyleFileLoaderCache*>(registries->FindCache(&kStyleFileLoaderKey));
+  if (cache == nullptr) {
+    return;
+  }
+  if (ThreadContext* context = ThreadContext::Get();
+      context != nullptr && context->GetStyleSetLoader() == &cache->loader) {
+    context->SetStyleSetLoader(nullptr);
+  }
+  registries->RemoveCache(&kStyleFileLoaderKey);
 }
 
 }  // namespace Tovi::Utility

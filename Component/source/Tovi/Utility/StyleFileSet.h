@@ -28,7 +28,8 @@ class StyleFileSet final : public StyleSet {
  public:
   // Acquires the style file `path` on the calling thread.
   explicit StyleFileSet(std::string_view path, AnimationClock clock = &ReadAnimationClock);
-  // Releases the style file on the calling thread.
+  // Releases the style file, when the calling thread is the one that
+  // acquired it (another thread's cache is never touched).
   ~StyleFileSet() override;
 
   // --- StyleRegistry ---
@@ -59,6 +60,7 @@ class StyleFileSet final : public StyleSet {
 
   std::string path_;
   const StyleResources* resources_;
+  const StyleResourcesCache* owner_;
   std::map<const Skin*, std::unique_ptr<SkinPart>> skinParts_;
   std::vector<std::unique_ptr<PropertySkin>> propertySkins_;
   std::unordered_map<const StyleSkin*, const PropertySkin*> propertyIndex_;
@@ -79,5 +81,12 @@ class StyleFileSetLoader final : public StyleSetLoader {
  private:
   std::map<std::string, std::shared_ptr<const StyleFileSet>, std::less<>> sets_;
 };
+
+// Makes the calling thread's style-set loader (kept in its toolkit
+// registries) and installs it in its toolkit context, so that its
+// framework elements take their skins from their style files.
+void InstallStyleFileLoader();
+// Takes the loader out of the context and deletes it with its sets.
+void UninstallStyleFileLoader();
 
 }  // namespace Tovi::Utility
