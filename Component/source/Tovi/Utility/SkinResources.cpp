@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/Utility/SkinResources.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "Component/source/Tovi/Utility/File.h"
@@ -407,6 +408,18 @@ SkinResources& SkinResourcesCache::Acquire(std::string_view path) {
   return *found->second;
 }
 
+SkinResources& SkinResourcesCache::AcquireFromText(std::string_view path, std::string_view text) {
+  auto found = files_.find(path);
+  if (found == files_.end()) {
+    auto file = std::make_unique<SkinResources>(std::string(path));
+    file->LoadFromText(text.data(),
+                       static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX)));
+    found = files_.emplace(std::string(path), std::move(file)).first;
+  }
+  ++found->second->referenceCount_;
+  return *found->second;
+}
+
 void SkinResourcesCache::Release(std::string_view name) {
   const auto found = files_.find(name);
   if (found == files_.end()) {
@@ -439,6 +452,11 @@ void DestroySkinResourcesCache() {
 SkinResources& AcquireSkinResources(std::string_view path) {
   CreateSkinResourcesCache();
   return SkinResourcesCache::Get()->Acquire(path);
+}
+
+SkinResources& AcquireSkinResourcesFromText(std::string_view path, std::string_view text) {
+  CreateSkinResourcesCache();
+  return SkinResourcesCache::Get()->AcquireFromText(path, text);
 }
 
 void ReleaseSkinResources(std::string_view name) {

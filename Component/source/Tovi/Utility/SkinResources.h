@@ -192,6 +192,9 @@ class SkinResourcesCache final : public ThreadResourceCache {
   static SkinResourcesCache* Get();
 
   SkinResources& Acquire(std::string_view path);
+  // Like Acquire, but a file not cached yet is read from `text` instead of
+  // from disk.
+  SkinResources& AcquireFromText(std::string_view path, std::string_view text);
   void Release(std::string_view name);
   const SkinResources* Find(std::string_view name) const;
   std::size_t GetCount() const { return files_.size(); }
@@ -209,6 +212,9 @@ void DestroySkinResourcesCache();
 // The file under `path`, loaded on its first acquisition on this thread,
 // with one more acquisition counted. A thread without a cache gets one.
 SkinResources& AcquireSkinResources(std::string_view path);
+// AcquireSkinResources with the file's text given: a file not cached yet
+// is read from `text` (tests, fuzzing and measurements read from memory).
+SkinResources& AcquireSkinResourcesFromText(std::string_view path, std::string_view text);
 // One acquisition less; the last one deletes the file. Nothing for a name
 // that is not cached.
 void ReleaseSkinResources(std::string_view name);

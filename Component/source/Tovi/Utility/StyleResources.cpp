@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 
 #include "Component/source/Tovi/Utility/File.h"
@@ -259,6 +260,18 @@ StyleResources& StyleResourcesCache::Acquire(std::string_view path) {
   return *found->second;
 }
 
+StyleResources& StyleResourcesCache::AcquireFromText(std::string_view path, std::string_view text) {
+  auto found = files_.find(path);
+  if (found == files_.end()) {
+    auto file = std::make_unique<StyleResources>(std::string(path));
+    file->LoadFromText(text.data(),
+                       static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX)));
+    found = files_.emplace(std::string(path), std::move(file)).first;
+  }
+  ++found->second->referenceCount_;
+  return *found->second;
+}
+
 void StyleResourcesCache::Release(std::string_view path) {
   const auto found = files_.find(path);
   if (found == files_.end()) {
@@ -293,6 +306,11 @@ void DestroyStyleResourcesCache() {
 StyleResources& AcquireStyleResources(std::string_view path) {
   CreateStyleResourcesCache();
   return StyleResourcesCache::Get()->Acquire(path);
+}
+
+StyleResources& AcquireStyleResourcesFromText(std::string_view path, std::string_view text) {
+  CreateStyleResourcesCache();
+  return StyleResourcesCache::Get()->AcquireFromText(path, text);
 }
 
 void ReleaseStyleResources(std::string_view path) {

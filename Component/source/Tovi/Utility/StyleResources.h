@@ -180,6 +180,9 @@ class StyleResourcesCache final : public ThreadResourceCache {
   static StyleResourcesCache* Get();
 
   StyleResources& Acquire(std::string_view path);
+  // Like Acquire, but a file not cached yet is read from `text` instead of
+  // from disk (its skin file is acquired as usual).
+  StyleResources& AcquireFromText(std::string_view path, std::string_view text);
   void Release(std::string_view path);
   const StyleResources* Find(std::string_view path) const;
   std::size_t GetCount() const { return files_.size(); }
@@ -197,6 +200,9 @@ void DestroyStyleResourcesCache();
 // The file under `path`, loaded on its first acquisition on this thread,
 // with one more acquisition counted. A thread without a cache gets one.
 StyleResources& AcquireStyleResources(std::string_view path);
+// AcquireStyleResources with the file's text given: a file not cached yet
+// is read from `text`.
+StyleResources& AcquireStyleResourcesFromText(std::string_view path, std::string_view text);
 // One acquisition less; the last one deletes the file and releases its skin
 // file. Nothing without a cache or for a path that is not cached.
 void ReleaseStyleResources(std::string_view path);
