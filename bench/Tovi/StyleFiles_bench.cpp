@@ -25,6 +25,7 @@
 
 #include "Component/source/Tovi/ThreadRegistries.h"
 #include "Component/source/Tovi/Utility/StyleResources.h"
+#include "Component/source/Xml/DOMParser.h"
 #include "bench/Misc/RatioSummary.h"
 #include "tools/UiMarkup/MarkupWriter.h"
 #include "tools/UiMarkup/StyleMarkup.h"
@@ -163,6 +164,20 @@ void BM_Styles_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Styles_Load)->Unit(benchmark::kMicrosecond);
 
+// The toolkit's DOM parse of both texts alone: the part of the load that is
+// the parser's.
+void BM_Dom_Parse(benchmark::State& state) {
+  for (auto _ : state) {
+    Component::Xml::DOMParser style;
+    style.Parse(StyleText().data(), static_cast<std::int32_t>(StyleText().size()));
+    Component::Xml::DOMParser skin;
+    skin.Parse(SkinText().data(), static_cast<std::int32_t>(SkinText().size()));
+    benchmark::DoNotOptimize(style.GetDocument());
+    benchmark::DoNotOptimize(skin.GetDocument());
+  }
+}
+BENCHMARK(BM_Dom_Parse)->Unit(benchmark::kMicrosecond);
+
 void BM_Pugi_ParseAndWalk(benchmark::State& state) {
   for (auto _ : state) {
     WalkSums style = PugiParseAndWalk(StyleText());
@@ -207,7 +222,7 @@ void BM_UnorderedMap_FindByName(benchmark::State& state) {
   const Tovi::Utility::SkinResources& skins =
       Tovi::Utility::AcquireSkinResourcesFromText(kSkinPath, SkinText());
   std::unordered_map<std::string, const Tovi::Utility::Skin*> map;
-  for (const auto& [name, skin] : skins.GetSkins()) map.emplace(name, skin.get());
+  for (const auto& [name, skin] : skins.GetSkins()) map.emplace(name, &skin);
   const std::vector<std::string>& names = LookupNames();
   for (auto _ : state) {
     std::uintptr_t sum = 0;

@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       gFuzzNow = byte == 0xFF ? gFuzzNow / 2 : gFuzzNow + byte * 7u;
     }
     for (const auto& [name, skin] : file.GetSkins()) {
-      if (skin->GetKind() != Tovi::Utility::SkinKind::kAnimation) continue;
+      if (skin.GetKind() != Tovi::Utility::SkinKind::kAnimation) continue;
       float offset[2] = {0.0f, 0.0f};
-      const Tovi::Utility::Skin* shown = Tovi::Utility::UpdateAnimationSkin(states, *skin, offset);
+      const Tovi::Utility::Skin* shown = Tovi::Utility::UpdateAnimationSkin(states, skin, offset);
       // A show names only skins written before its animation skin.
-      Check(shown == nullptr || shown->GetId() < skin->GetId());
+      Check(shown == nullptr || shown->GetId() < skin.GetId());
     }
   }
   return 0;

@@ -47,14 +47,14 @@ void LookUp(const Tovi::Utility::StyleResources& file) {
   }
   if (skins != nullptr) {
     for (const auto& [name, skin] : skins->GetSkins()) {
-      Check(skins->FindSkin(name) == skin.get());
-      for (const Tovi::Utility::SkinReference& reference : skin->GetReferences())
+      Check(skins->FindSkin(name) == &skin);
+      for (const Tovi::Utility::SkinReference& reference : skin.GetReferences())
         Check(reference.skin != nullptr);
-      if (const Tovi::Utility::SkinCellTable* table = skin->GetCellTable()) {
+      if (const Tovi::Utility::SkinCellTable* table = skin.GetCellTable()) {
         Check(table->image >= 0 && static_cast<std::size_t>(table->image) < skins->GetImages().size());
         Check(table->cells.size() ==
                   static_cast<std::size_t>(table->rows) * static_cast<std::size_t>(table->columns) ||
-              skin->GetKind() == Tovi::Utility::SkinKind::kImage);
+              skin.GetKind() == Tovi::Utility::SkinKind::kImage);
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "Component/source/Tovi/Utility/File.h"
 #include "Component/source/Tovi/Utility/StyleFileXml.h"
@@ -89,11 +90,11 @@ std::uint32_t ReadGradientColour(std::string_view text) {
 }  // namespace
 
 const SkinCellTable* Skin::GetCellTable() const {
-  return parts_.empty() ? nullptr : parts_.front().cells.get();
+  return cellTable_ ? &*cellTable_ : nullptr;
 }
 
 const SkinGradient* Skin::GetGradient() const {
-  return parts_.empty() ? nullptr : parts_.front().gradient.get();
+  return gradient_ ? &*gradient_ : nullptr;
 }
 
 std::string MakeSkinImagePath(std::string_view path) {
@@ -137,26 +138,40 @@ class SkinFileReader {
     bool isMinimumSize = true;
   };
 
-  std::unique_ptr<Skin> NewSkin(SkinKind kind, const DOM_Node& element) {
-    auto skin = std::make_unique<Skin>(kind, file_.nextId_);
+  // The skin to read an element into: its own entry in the skins map when
+  // its Name is free, else a scratch skin that is dropped afterwards (the
+  // first skin of a name wins). Either way it takes the next id and its
+  // margins. Finish makes an entered skin findable.
+  Skin& Begin(SkinKind kind, const DOM_Node& element, std::string_view name) {
+    const std::int32_t id = file_.nextId_;
     if (file_.nextId_ < std::numeric_limits<std::int32_t>::max()) {
       ++file_.nextId_;
+    }
+    const auto [entry, made] = file_.skins_.try_emplace(std::string(name), kind, id);
+    Skin* skin = nullptr;
+    if (made) {
+      entered_ = &*entry;
+      skin = &entry->second;
+    } else {
+      entered_ = nullptr;
+      scratch_.emplace(kind, id);
+      skin = &*scratch_;
     }
     skin->hitMargin_ = ReadSkinMargins(AttributeText(element, names_.hitMargin));
     skin->borderThickness_ = ReadSkinMargins(AttributeText(element, names_.borderThickness));
     const SkinMargins margin = ReadSkinMargins(AttributeText(element, names_.skinMargin));
     skin->skinMargin_ = {margin[0], margin[1], margin[0] + margin[2], margin[1] + margin[3]};
-    return skin;
+    return *skin;
   }
 
-  // Enters the skin under its Name unless the name is taken (the first
-  // wins); answers whether it was entered.
-  bool Enter(const DOM_Node& element, std::unique_ptr<Skin> skin) {
-    const std::string_view name = AttributeText(element, names_.name);
-    if (file_.skins_.find(name) != file_.skins_.end()) {
+  // Answers whether the skin Begin gave was entered.
+  bool Finish() {
+    if (entered_ == nullptr) {
+      scratch_.reset();
       return false;
     }
-    file_.skins_.emplace(std::string(name), std::move(skin));
+    file_.index_.emplace(entered_->first, &entered_->second);
+    entered_ = nullptr;
     return true;
   }
 
@@ -170,15 +185,13 @@ class SkinFileReader {
       if (!HasNodeName(*element, "ImageSkin")) {
         continue;
       }
-      auto skin = NewSkin(SkinKind::kImage, *element);
-      SkinPartsEntry entry;
-      entry.cells = std::make_unique<SkinCellTable>();
-      entry.cells->rows = 1;
-      entry.cells->columns = 1;
-      entry.cells->cells.resize(1);
-      entry.cells->image = RegisterImage(AttributeText(*element, names_.imageSource));
-      skin->parts_.push_back(std::move(entry));
-      Enter(*element, std::move(skin));
+      Skin& skin = Begin(SkinKind::kImage, *element, AttributeText(*element, names_.name));
+      SkinCellTable& table = skin.cellTable_.emplace();
+      table.rows = 1;
+      table.columns = 1;
+      table.cells.resize(1);
+      table.image = RegisterImage(AttributeText(*element, names_.imageSource));
+      Finish();
     }
   }
 
@@ -193,8 +206,8 @@ class SkinFileReader {
   }
 
   void ReadCellSkin(const DOM_Node& element, std::int32_t image) {
-    auto skin = NewSkin(SkinKind::kCell, element);
-    auto table = std::make_unique<SkinCellTable>();
+    Skin& skin = Begin(SkinKind::kCell, element, AttributeText(element, names_.name));
+    SkinCellTable* table = &skin.cellTable_.emplace();
     std::array<std::string_view, 2> counts{};
     SplitAtCommas(AttributeText(element, names_.cells), counts);
     table->columns = ReadStyleInteger(counts[0]);
@@ -222,10 +235,7 @@ class SkinFileReader {
         }
       }
     }
-    SkinPartsEntry entry;
-    entry.cells = std::move(table);
-    skin->parts_.push_back(std::move(entry));
-    Enter(element, std::move(skin));
+    Finish();
   }
 
   void ReadCellSkins(const DOM_Node& group) {
@@ -242,8 +252,8 @@ class SkinFileReader {
       if (!HasNodeName(*element, "MergedSkin")) {
         continue;
       }
-      auto skin = NewSkin(SkinKind::kMerged, *element);
       const std::string_view name = AttributeText(*element, names_.name);
+      Skin& skin = Begin(SkinKind::kMerged, *element, name);
       std::vector<PendingReference> references;
       for (const DOM_Node* holder : element->GetChildren()) {
         if (!HasNodeName(*holder, "MergedSkin.SkinReferences")) {
@@ -252,14 +262,14 @@ class SkinFileReader {
         for (const DOM_Node* reference : holder->GetChildren()) {
           if (HasNodeName(*reference, "SkinReference")) {
             references.push_back(
-                PendingReference{std::string(AttributeText(*reference, names_.skinElement)), skin.get(),
+                PendingReference{std::string(AttributeText(*reference, names_.skinElement)), &skin,
                                  AttributeText(*reference, names_.isMinimumSize) != "False"});
           }
         }
       }
       // A skin whose name is taken is not kept, so its references are not
-      // kept either (they would point at a deleted skin).
-      if (Enter(*element, std::move(skin))) {
+      // kept either (they would point at a dropped skin).
+      if (Finish()) {
         for (PendingReference& reference : references) {
           pending_.emplace(std::string(name), std::move(reference));
         }
@@ -272,17 +282,14 @@ class SkinFileReader {
       if (!HasNodeName(*element, "GradientSkin")) {
         continue;
       }
-      auto skin = NewSkin(SkinKind::kGradient, *element);
-      auto gradient = std::make_unique<SkinGradient>();
+      Skin& skin = Begin(SkinKind::kGradient, *element, AttributeText(*element, names_.name));
+      SkinGradient* gradient = &skin.gradient_.emplace();
       gradient->topLeft = ReadGradientColour(AttributeText(*element, names_.topLeft));
       gradient->topRight = ReadGradientColour(AttributeText(*element, names_.topRight));
       gradient->bottomLeft = ReadGradientColour(AttributeText(*element, names_.bottomLeft));
       gradient->bottomRight = ReadGradientColour(AttributeText(*element, names_.bottomRight));
       gradient->pattern = AttributeText(*element, names_.pattern) == "Pattern2" ? 1 : 0;
-      SkinPartsEntry entry;
-      entry.gradient = std::move(gradient);
-      skin->parts_.push_back(std::move(entry));
-      Enter(*element, std::move(skin));
+      Finish();
     }
   }
 
@@ -325,7 +332,7 @@ class SkinFileReader {
       if (!HasNodeName(*element, "AnimationSkin")) {
         continue;
       }
-      auto skin = NewSkin(SkinKind::kAnimation, *element);
+      Skin& skin = Begin(SkinKind::kAnimation, *element, AttributeText(*element, names_.name));
       for (const DOM_Node* sequences : element->GetChildren()) {
         if (!HasNodeName(*sequences, "AnimationSkin.Sequences")) {
           continue;
@@ -333,11 +340,11 @@ class SkinFileReader {
         std::map<std::string, std::int32_t, std::less<>> labels;
         for (const DOM_Node* sequence : sequences->GetChildren()) {
           if (HasNodeName(*sequence, "Sequence")) {
-            ReadSequence(*sequence, labels, skin->operations_);
+            ReadSequence(*sequence, labels, skin.operations_);
           }
         }
       }
-      Enter(*element, std::move(skin));
+      Finish();
     }
   }
 
@@ -356,6 +363,10 @@ class SkinFileReader {
   SkinResources& file_;
   const SkinAttributeNames& names_;
   std::multimap<std::string, PendingReference, std::less<>> pending_;
+  // The map entry of the skin being read, or null while it is read into
+  // the scratch skin.
+  SkinResources::SkinMap::value_type* entered_ = nullptr;
+  std::optional<Skin> scratch_;
 };
 
 void SkinResources::Load() {
@@ -383,8 +394,8 @@ void SkinResources::LoadFromText(const char* text, std::uint32_t length) {
 }
 
 const Skin* SkinResources::FindSkin(std::string_view name) const {
-  const auto found = skins_.find(name);
-  return found == skins_.end() ? nullptr : found->second.get();
+  const auto found = index_.find(name);
+  return found == index_.end() ? nullptr : found->second;
 }
 
 // --- the thread's cache ---

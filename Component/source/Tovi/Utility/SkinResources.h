@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -90,11 +92,6 @@ struct AnimationOperation {
 // Margins as left, top, right, bottom.
 using SkinMargins = std::array<float, 4>;
 
-struct SkinPartsEntry {
-  std::unique_ptr<SkinCellTable> cells;
-  std::unique_ptr<SkinGradient> gradient;
-};
-
 struct SkinReference {
   const Skin* skin = nullptr;
   bool isMinimumSize = true;
@@ -117,7 +114,6 @@ class Skin {
   const SkinCellTable* GetCellTable() const;
   // Gradient skins: the gradient; null for other kinds.
   const SkinGradient* GetGradient() const;
-  const std::vector<SkinPartsEntry>& GetParts() const { return parts_; }
   // Merged skins: the referenced skins in drawing order.
   const std::vector<SkinReference>& GetReferences() const { return references_; }
   // Animation skins: the operations in file order.
@@ -130,7 +126,9 @@ class Skin {
   SkinMargins hitMargin_{};
   SkinMargins borderThickness_{};
   SkinMargins skinMargin_{};
-  std::vector<SkinPartsEntry> parts_;
+  // The skin's parts: a cell table (cell and image skins) or a gradient.
+  std::optional<SkinCellTable> cellTable_;
+  std::optional<SkinGradient> gradient_;
   std::vector<SkinReference> references_;
   std::vector<AnimationOperation> operations_;
   std::int32_t id_;
@@ -141,7 +139,8 @@ class SkinResourcesCache;
 // One loaded skin file.
 class SkinResources {
  public:
-  using SkinMap = std::map<std::string, std::unique_ptr<Skin>, std::less<>>;
+  // Skins live in their map entries: references to them stay valid.
+  using SkinMap = std::map<std::string, Skin, std::less<>>;
 
   explicit SkinResources(std::string name) : name_(std::move(name)) {}
   SkinResources(const SkinResources&) = delete;
@@ -173,6 +172,8 @@ class SkinResources {
   std::int32_t referenceCount_ = 0;
   SkinMap skins_;
   std::int32_t nextId_ = 1;
+  // The skins by name again, for look-ups: views of the map's keys.
+  std::unordered_map<std::string_view, const Skin*> index_;
 };
 
 // The image path a skin file names, in the form the image list keeps: '\'

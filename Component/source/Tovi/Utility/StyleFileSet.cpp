@@ -153,12 +153,12 @@ void StyleFileSet::BuildSkinParts() {
   // Every skin has its part before any is filled: merged skins may name
   // skins written after them.
   for (const auto& [name, skin] : skins->GetSkins()) {
-    skinParts_.emplace(skin.get(), std::make_unique<SkinPart>());
+    skinParts_.emplace(&skin, std::make_unique<SkinPart>());
   }
   for (const auto& [name, skin] : skins->GetSkins()) {
-    SkinPart& part = *skinParts_.at(skin.get());
-    FillSkinPart(*skin, part);
-    if (skin->GetKind() == SkinKind::kAnimation) {
+    SkinPart& part = *skinParts_.at(&skin);
+    FillSkinPart(skin, part);
+    if (skin.GetKind() == SkinKind::kAnimation) {
       part.reference = name;
     }
   }

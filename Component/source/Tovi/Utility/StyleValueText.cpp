@@ -59,6 +59,23 @@ float ReadStyleNumber(std::string_view text) {
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
   }
+  // Whole numbers (most margins and speeds) without the general parser: an
+  // integer of up to 18 digits converts to the same float.
+  {
+    const bool negative = !text.empty() && text.front() == '-';
+    std::size_t at = negative ? 1 : 0;
+    std::int64_t whole = 0;
+    const std::size_t first = at;
+    while (at < text.size() && at - first < 18 && text[at] >= '0' && text[at] <= '9') {
+      whole = whole * 10 + (text[at] - '0');
+      ++at;
+    }
+    const bool ends = at == text.size() || (text[at] != '.' && text[at] != 'e' && text[at] != 'E' &&
+                                            (text[at] < '0' || text[at] > '9'));
+    if (at > first && ends) {
+      return static_cast<float>(negative ? -whole : whole);
+    }
+  }
   float value = 0.0f;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   (void)end;

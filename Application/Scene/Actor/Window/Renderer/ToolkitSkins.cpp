@@ -49,7 +49,7 @@ class ToolkitSkinData final : public SkinData {
     // Every skin has its element before any is filled: merged skins may
     // name skins written after them.
     for (const auto& [name, skin] : skins->GetSkins()) {
-      elements_.emplace(skin.get(), std::make_unique<SkinElement>());
+      elements_.emplace(&skin, std::make_unique<SkinElement>());
     }
     for (const auto& [skin, element] : elements_) {
       Fill(*skin, *element);
