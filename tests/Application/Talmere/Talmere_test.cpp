@@ -118,7 +118,8 @@ TEST_F(TalmereTest, TheToolkitReadsItsFilesBelowTheDataRoot) {
     ASSERT_NE(Tovi::ThreadContext::Get(), nullptr);
     EXPECT_NE(Tovi::ThreadContext::Get()->GetStyleSetLoader(), nullptr);
     application.Finalize();
-    EXPECT_EQ(Tovi::ThreadContext::Get()->GetStyleSetLoader(), nullptr);
+    const Tovi::ThreadContext* context = Tovi::ThreadContext::Get();
+    EXPECT_TRUE(context == nullptr || context->GetStyleSetLoader() == nullptr);
   }
   Yorb::File::SetDataRoot(savedDataRoot);
   Tovi::Utility::SetRootPath(savedRoot);
