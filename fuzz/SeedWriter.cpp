@@ -60,6 +60,8 @@
 #include "tools/SoundLayout/SoundLayoutText.h"
 #include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
+#include "tools/UiMarkup/MarkupWriter.h"
+#include "tools/UiMarkup/StyleMarkup.h"
 #include "tools/WordFilter/WordFilterWriter.h"
 #include "yorb/Data/PackWrite.h"
 #include "yorb/Login/HandOffParser.h"
@@ -1802,6 +1804,61 @@ void CollisionMeshSeeds() {
     Write("collision_mesh", "cylinder.bin", block);
 }
 
+// A style file and its skin file (every kind of skin, references both ways),
+// and animation skins with labels, counted and endless gotos and scrolls
+// followed by clock steps.
+void StyleSkinSeeds() {
+  namespace UM = Tools::UiMarkup;
+  using Step = UM::AnimationStepMarkup;
+  const auto text = [](const UM::MarkupElement& root) {
+    std::string out;
+    std::string error;
+    UM::WriteMarkupDocument(root, &out, &error);
+    return out;
+  };
+  UM::SkinFileMarkup skins;
+  skins.AddMergedSkin("Stack", {{"Face", true}, {"Stack", false}, {"Pulse", true}});
+  skins.AddImageSkin("Face", "ui/face.png", {"1,2", "1,2,3,4", "5"});
+  UM::MarkupElement& group = skins.AddCellSkinGroup("ui/frame.png");
+  skins.AddCellSkin(group, "Nine", 3, 3,
+                    {{0, 0, 4, 4},
+                     {4, 0, 8, 4, "Tiling"},
+                     {12, 0, 4, 4},
+                     {0, 4, 4, 8},
+                     {4, 4, 8, 8},
+                     {12, 4, 4, 8},
+                     {0, 12, 4, 4},
+                     {4, 12, 8, 4},
+                     {12, 12, 4, 4, "ConstantSize"}},
+                    1);
+  skins.AddGradientSkin("Shade", 0x80FF0000u, 0xFF00FF00u, 0x000000FFu, 0xFFFFFFFFu, true);
+  skins.AddAnimationSkin("Pulse",
+                         {Step::Label("a"), Step::Show("Face", 100), Step::Label("b"), Step::Show("Nine", 50),
+                          Step::Goto("b", 2), Step::Scroll(20.0f, -10.0f, 300), Step::Goto("a", 0)});
+  skins.AddAnimationSkin("Spin", {Step::Label("l"), Step::Goto("l", 0)});
+  const std::string skinText = text(skins.Root());
+
+  UM::StyleFileMarkup styles("fuzz.skin");
+  UM::MarkupElement& panel = styles.AddWidget("Panel");
+  UM::MarkupElement& normal = UM::StyleFileMarkup::AddStyle(panel, "default", "2,3");
+  UM::MarkupElement& frame = UM::StyleFileMarkup::AddFrame(normal);
+  UM::StyleFileMarkup::AddProperty(frame, {"SkinNormal", "Nine", "1,-1", "4,2", "#FF0000", "80FFFFFF"});
+  UM::StyleFileMarkup::AddProperty(frame, {"SkinActive", "Stack"});
+  UM::StyleFileMarkup::AddProperty(frame, {"SkinHover", "Pulse"});
+  UM::MarkupElement& button = styles.AddWidget("Button");
+  UM::MarkupElement& plain = UM::StyleFileMarkup::AddStyle(button, "Plain");
+  UM::StyleFileMarkup::AddReference(plain, "Other", "Panel", "");
+  UM::StyleFileMarkup::AddReference(plain, "Later", "Later", "");
+  UM::StyleFileMarkup::AddStyle(styles.AddWidget("Later"), "x");
+  const std::string styleText = text(styles.Root());
+
+  Write("tovi_style_skin_files", "pair.txt", styleText + std::string(1, '\0') + skinText);
+  Write("tovi_style_skin_files", "style_only.txt", styleText);
+  Write("tovi_animation_skins", "steps.txt",
+        skinText + std::string(1, '\0') + std::string("\x0a\x0e\x20\xff\x01\x30\x30"));
+  Write("tovi_animation_skins", "file_only.txt", skinText);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -1809,6 +1866,7 @@ int main(int argc, char** argv) {
   }
   g_root = argv[1];
   TextureSeeds();
+  StyleSkinSeeds();
   LayoutSeeds();
   WordFilterSeeds();
   HandOffSeeds();

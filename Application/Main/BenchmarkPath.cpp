@@ -23,6 +23,7 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/Window/Renderer/ToolkitSkins.h"
 #include "Application/Scene/Actor/Window/Renderer/ToolkitSparkleFiles.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModule.h"
@@ -108,9 +109,12 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
     Scene::Actor::Chara::Core::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
     // Windows draw through the process-wide batcher and the world's textures;
-    // their sparkle animations come from the toolkit's file cache.
+    // their sparkle animations come from the toolkit's file cache, their
+    // skins from the toolkit's style and skin files (the scene thread's own
+    // copies).
     Scene::Actor::Window::WindowServices windows;
     windows.sparkleFiles = &Scene::Actor::Window::Renderer::ToolkitSparkleFiles::Shared();
+    windows.skins = &Scene::Actor::Window::Renderer::ToolkitSkins::Shared();
     Scene::Actor::Window::RegisterWindowActorCreator(
         factory, std::make_shared<Scene::Actor::Window::WindowSystem>(windows));
   };

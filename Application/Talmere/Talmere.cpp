@@ -13,6 +13,7 @@
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "Component/source/Tovi/Input/Mouse.h"
+#include "Component/source/Tovi/Utility/StyleFileSet.h"
 #include "Component/source/Tovi/Utility/ToolkitRoots.h"
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/KernelThread.h"
@@ -109,6 +110,9 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     toolkitRoot += kToolkitRoot;
     ::Tovi::Utility::SetRootPath(toolkitRoot);
     ::Tovi::Utility::SetRelativeRootPath(Yorb::Misc::Utf8String(kToolkitRoot));
+    // The main thread's framework elements take their skins from their
+    // style files, loaded into this thread's own caches.
+    ::Tovi::Utility::InstallStyleFileLoader();
 
     const std::int32_t mode = config.GetInt(kCategoryGame, kGameMode, kDefaultGameMode);
     bootMode_ = mode == 4 || mode == 6;
@@ -207,6 +211,7 @@ void Talmere::Finalize() {
     main_ = nullptr;
     lifecycle_.push_back("-MainModule");
   }
+  ::Tovi::Utility::UninstallStyleFileLoader();
   if (scene_ != nullptr) {
     // No new scene packets come once the main module is gone; the scene
     // thread drains what is queued before it is stopped.

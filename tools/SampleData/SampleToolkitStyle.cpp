@@ -6,9 +6,12 @@
 #include <set>
 #include <span>
 
+#include "Component/source/Tovi/Utility/SkinResources.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
 #include "tools/ToviFile/ToviFileWriter.h"
+#include "tools/UiMarkup/MarkupWriter.h"
+#include "tools/UiMarkup/StyleMarkup.h"
 
 namespace SampleData {
 
@@ -72,24 +75,32 @@ std::string CursorPointText(std::int32_t x, std::int32_t y) {
   return std::to_string(x) + "," + std::to_string(y);
 }
 
-void AppendShapeStyle(std::string& text, const char* type, const ShapeRow& row) {
-  text += "    <ToviStyle Name=\"" + std::string(row.name) + "\" CursorPoint=\"" +
-          CursorPointText(row.pointX, row.pointY) + "\"";
-  if (!row.drawn) {
-    text += "/>\n";
-    return;
-  }
-  text += ">\n";
-  text += "      <Parts Name=\"" + std::string(kFrameParts) + "\">\n";
-  text += "        <Property Condition=\"" + std::string(kNormalCondition) + "\" Skin=\"" + type + "." +
-          row.name + "\" SkinOffset=\"0,0\" ContentOffset=\"0,0\" FontColor=\"" + kFontColor +
-          "\" FontEdgeColor=\"" + kFontEdgeColor + "\"/>\n";
-  text += "      </Parts>\n";
+// The skin a drawn shape names: "<type>.<shape>".
+std::string ShapeSkinName(const char* type, const ShapeRow& row) {
+  return std::string(type) + "." + row.name;
+}
+
+// The shapes' image: one row of 32 x 32 cells per widget type.
+constexpr char kShapeImage[] = "system/common/shapes.png";
+
+void AppendShapeStyle(Tools::UiMarkup::MarkupElement& widget, const char* type, const ShapeRow& row) {
+  using Tools::UiMarkup::StyleFileMarkup;
+  Tools::UiMarkup::MarkupElement& style =
+      StyleFileMarkup::AddStyle(widget, row.name, CursorPointText(row.pointX, row.pointY));
+  if (!row.drawn) return;
+  StyleFileMarkup::AddProperty(StyleFileMarkup::AddFrame(style),
+                               StyleFileMarkup::Property(kNormalCondition, ShapeSkinName(type, row), "0,0",
+                                                         "0,0", kFontColor, kFontEdgeColor));
   if (row.overlayType != nullptr) {
-    text += "      <Parts Name=\"" + std::string(kOverlayParts) + "\" Reference=\"" + row.overlayType +
-            "\" Style=\"" + row.overlayStyle + "\"/>\n";
+    StyleFileMarkup::AddReference(style, kOverlayParts, row.overlayType, row.overlayStyle);
   }
-  text += "    </ToviStyle>\n";
+}
+
+std::string MarkupDocument(const Tools::UiMarkup::MarkupElement& root) {
+  std::string text;
+  std::string error;
+  if (!Tools::UiMarkup::WriteMarkupDocument(root, &text, &error)) return std::string();
+  return text;
 }
 
 using StyleNode = Component::Xml::DOM_Node;
@@ -118,22 +129,52 @@ std::vector<ToolkitStyleWidget> ToolkitStyleWidgets() {
   return widgets;
 }
 
-std::string MakeToolkitStyleDocument() {
-  std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-  text += "<StyleResources Source=\"" + std::string(kToolkitSkinName) + "\">\n";
-  for (const WidgetRows& widget : kWidgets) {
-    text += "  <Widget Type=\"" + std::string(widget.type) + "\">\n";
-    for (const ShapeRow& row : widget.rows) AppendShapeStyle(text, widget.type, row);
-    text += "  </Widget>\n";
-  }
-  text += "</StyleResources>\n";
-  return text;
+std::string ToolkitSkinPath() {
+  return std::string(kToolkitFolder) + "/" + kToolkitSkinName;
 }
 
-Bytes MakeToolkitStyleFile() {
-  const std::string document = MakeToolkitStyleDocument();
-  const std::vector<char> container = ToviFile::Wrap(ToolkitStylePath(), document);
+std::string MakeToolkitStyleDocument() {
+  Tools::UiMarkup::StyleFileMarkup file(kToolkitSkinName);
+  for (const WidgetRows& widget : kWidgets) {
+    Tools::UiMarkup::MarkupElement& element = file.AddWidget(widget.type);
+    for (const ShapeRow& row : widget.rows) AppendShapeStyle(element, widget.type, row);
+  }
+  return MarkupDocument(file.Root());
+}
+
+std::string MakeToolkitSkinDocument() {
+  Tools::UiMarkup::SkinFileMarkup file;
+  Tools::UiMarkup::MarkupElement& group = file.AddCellSkinGroup(kShapeImage);
+  std::int32_t y = 0;
+  for (const WidgetRows& widget : kWidgets) {
+    std::int32_t x = 0;
+    for (const ShapeRow& row : widget.rows) {
+      if (!row.drawn) continue;
+      // A shape keeps its cell's own size wherever it is drawn.
+      file.AddCellSkin(group, ShapeSkinName(widget.type, row), 1, 1,
+                       {{x, y, kShapeCellEdge, kShapeCellEdge, "ConstantSize"}});
+      x += kShapeCellEdge;
+    }
+    y += kShapeCellEdge;
+  }
+  return MarkupDocument(file.Root());
+}
+
+namespace {
+
+Bytes WrapToolkitFile(const std::string& path, const std::string& document) {
+  const std::vector<char> container = ToviFile::Wrap(path, document);
   return Bytes(container.begin(), container.end());
+}
+
+}  // namespace
+
+Bytes MakeToolkitStyleFile() {
+  return WrapToolkitFile(ToolkitStylePath(), MakeToolkitStyleDocument());
+}
+
+Bytes MakeToolkitSkinFile() {
+  return WrapToolkitFile(ToolkitSkinPath(), MakeToolkitSkinDocument());
 }
 
 void AppendToolkitStyleFiles(std::vector<SampleFile>* files) {
@@ -142,15 +183,42 @@ void AppendToolkitStyleFiles(std::vector<SampleFile>* files) {
   style.kind = FileKind::kToolkitStyle;
   style.bytes = MakeToolkitStyleFile();
   files->push_back(std::move(style));
+  SampleFile skin;
+  skin.path = ToolkitSkinPath();
+  skin.kind = FileKind::kToolkitStyle;
+  skin.bytes = MakeToolkitSkinFile();
+  files->push_back(std::move(skin));
 }
 
 bool KindOfToolkitPath(const std::string& path, FileKind* kind) {
-  if (path != ToolkitStylePath()) return false;
+  if (path != ToolkitStylePath() && path != ToolkitSkinPath()) return false;
   *kind = FileKind::kToolkitStyle;
   return true;
 }
 
+namespace {
+
+std::string CheckToolkitSkin(const std::string& path, const Bytes& bytes) {
+  const std::span<const char> raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::optional<std::vector<char>> content = ToviFile::Unwrap(path, raw);
+  if (!content) return "is not in the toolkit's container";
+  // The toolkit's own reader, as the program loads it.
+  Tovi::Utility::SkinResources skins(path);
+  skins.LoadFromText(content->data(), static_cast<std::uint32_t>(content->size()));
+  if (skins.GetImages().empty()) return "registers no image";
+  for (const WidgetRows& widget : kWidgets) {
+    for (const ShapeRow& row : widget.rows) {
+      if (row.drawn && skins.FindSkin(ShapeSkinName(widget.type, row)) == nullptr)
+        return "has no skin " + ShapeSkinName(widget.type, row);
+    }
+  }
+  return std::string();
+}
+
+}  // namespace
+
 std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes) {
+  if (path == ToolkitSkinPath()) return CheckToolkitSkin(path, bytes);
   const std::span<const char> raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::optional<std::vector<char>> content = ToviFile::Unwrap(path, raw);
   if (!content) return "is not in the toolkit's container";

@@ -19,8 +19,8 @@ namespace SampleData {
 inline constexpr char kToolkitFolder[] = "client/tovi";
 // The style file as the desktop window names it, relative to that folder.
 inline constexpr char kToolkitStyleName[] = "system/common/default.style";
-// The skin file the styles name ("Source"); it is written once there is a
-// skin reader to check it.
+// The skin file the styles name ("Source"): a cell skin "<type>.<shape>" for
+// every drawn shape, cut from one image.
 inline constexpr char kToolkitSkinName[] = "system/common/default.skin";
 
 // A widget type and the styles the document gives it.
@@ -31,21 +31,27 @@ struct ToolkitStyleWidget {
 
 // "client/tovi/system/common/default.style".
 std::string ToolkitStylePath();
+// "client/tovi/system/common/default.skin".
+std::string ToolkitSkinPath();
 // The widget types and styles the document holds, in document order.
 std::vector<ToolkitStyleWidget> ToolkitStyleWidgets();
-// The style document itself (plain XML text).
+// The style and skin documents themselves (plain XML text, written with
+// the toolkit's markup writer).
 std::string MakeToolkitStyleDocument();
-// The document in its container, keyed by the file's name.
+std::string MakeToolkitSkinDocument();
+// The documents in their containers, each keyed by its file's name.
 Bytes MakeToolkitStyleFile();
+Bytes MakeToolkitSkinFile();
 
-// Appends the style file to the data set.
+// Appends the style file and its skin file to the data set.
 void AppendToolkitStyleFiles(std::vector<SampleFile>* files);
 // The self-check's kind of a toolkit file path. False for other paths.
 bool KindOfToolkitPath(const std::string& path, FileKind* kind);
 // The file at `path` (inside the data set) read back as the toolkit reads
 // it: a container that opens to an XML document whose first top-level
 // element is "StyleResources" with a skin file, holding every widget type
-// and style of ToolkitStyleWidgets. The problem, or empty.
+// and style of ToolkitStyleWidgets; for the skin file, one the toolkit's
+// skin reader finds every drawn shape's skin in. The problem, or empty.
 std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes);
 
 }  // namespace SampleData

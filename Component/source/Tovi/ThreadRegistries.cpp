@@ -12,6 +12,42 @@ thread_local std::unique_ptr<ThreadRegistries> tRegistries;
 
 }  // namespace
 
+ThreadRegistries::~ThreadRegistries() {
+  caches_.clear();
+  styleResourcesCache_.reset();
+  skinResourcesCache_.reset();
+}
+
+void ThreadRegistries::SetStyleResourcesCache(std::unique_ptr<ThreadResourceCache> cache) {
+  styleResourcesCache_ = std::move(cache);
+}
+
+void ThreadRegistries::SetSkinResourcesCache(std::unique_ptr<ThreadResourceCache> cache) {
+  skinResourcesCache_ = std::move(cache);
+}
+
+ThreadResourceCache* ThreadRegistries::FindCache(const void* key) const {
+  const auto found = caches_.find(key);
+  return found == caches_.end() ? nullptr : found->second.get();
+}
+
+ThreadResourceCache* ThreadRegistries::AddCache(const void* key, std::unique_ptr<ThreadResourceCache> cache) {
+  auto found = caches_.find(key);
+  if (found == caches_.end()) {
+    found = caches_.emplace(key, std::move(cache)).first;
+  }
+  return found->second.get();
+}
+
+void ThreadRegistries::RemoveCache(const void* key) {
+  const auto found = caches_.find(key);
+  if (found != caches_.end()) {
+    // Out of the map before it goes: its destructor may reach the registries.
+    std::unique_ptr<ThreadResourceCache> cache = std::move(found->second);
+    caches_.erase(found);
+  }
+}
+
 ThreadRegistries* ThreadRegistries::Get() {
   return tRegistries.get();
 }
@@ -86,6 +122,15 @@ void InitializeThreadRegistries() {
 }
 
 void FinalizeThreadRegistries() {
+  if (tRegistries) {
+    // Style files release their skin files while both caches still exist;
+    // the caches above may release style files.
+    while (!tRegistries->caches_.empty()) {
+      tRegistries->RemoveCache(tRegistries->caches_.begin()->first);
+    }
+    tRegistries->styleResourcesCache_.reset();
+    tRegistries->skinResourcesCache_.reset();
+  }
   tRegistries.reset();
 }
 

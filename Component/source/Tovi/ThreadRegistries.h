@@ -21,6 +21,17 @@ class CachedSkinSet {
   virtual ~CachedSkinSet() = default;
 };
 
+// A per-thread cache of loaded resource files that the libraries above the
+// core keep in the thread's registries (the style-file and skin-file
+// caches); the registries only own and delete it.
+class ThreadResourceCache {
+ public:
+  ThreadResourceCache() = default;
+  ThreadResourceCache(const ThreadResourceCache&) = delete;
+  ThreadResourceCache& operator=(const ThreadResourceCache&) = delete;
+  virtual ~ThreadResourceCache() = default;
+};
+
 // The three caches a thread that uses the toolkit keeps beside its
 // context, each keyed by file name text: loaded file data (counted: every
 // user of a file's bytes holds one use), widget style sets and skin sets.
@@ -38,7 +49,8 @@ class ThreadRegistries {
   ThreadRegistries() = default;
   ThreadRegistries(const ThreadRegistries&) = delete;
   ThreadRegistries& operator=(const ThreadRegistries&) = delete;
-  ~ThreadRegistries() = default;
+  // The style-file cache goes before the skin-file cache it releases into.
+  ~ThreadRegistries();
 
   // The calling thread's caches, or null before InitializeThreadRegistries
   // and after FinalizeThreadRegistries.
@@ -65,6 +77,21 @@ class ThreadRegistries {
   CachedSkinSet* AddSkinSet(std::string_view name, std::unique_ptr<CachedSkinSet> set);
   CachedSkinSet* FindSkinSet(std::string_view name) const;
 
+  // --- Style-file and skin-file caches (null until made) ---
+  ThreadResourceCache* GetStyleResourcesCache() const { return styleResourcesCache_.get(); }
+  ThreadResourceCache* GetSkinResourcesCache() const { return skinResourcesCache_.get(); }
+  // Replacing a cache deletes the former one.
+  void SetStyleResourcesCache(std::unique_ptr<ThreadResourceCache> cache);
+  void SetSkinResourcesCache(std::unique_ptr<ThreadResourceCache> cache);
+
+  // --- Caches of the libraries above, by a key of their own (the address
+  // of a tag object); they go before the style-file cache, so they may
+  // release style files. ---
+  ThreadResourceCache* FindCache(const void* key) const;
+  // A key already present keeps its cache; answers the kept one.
+  ThreadResourceCache* AddCache(const void* key, std::unique_ptr<ThreadResourceCache> cache);
+  void RemoveCache(const void* key);
+
   std::size_t GetFileDataCount() const { return files_.size(); }
   std::size_t GetStyleSetCount() const { return styleSets_.size(); }
   std::size_t GetSkinSetCount() const { return skinSets_.size(); }
@@ -76,14 +103,18 @@ class ThreadRegistries {
   std::map<std::string, FileData, std::less<>> files_;
   std::map<std::string, std::shared_ptr<const StyleSet>, std::less<>> styleSets_;
   std::map<std::string, std::unique_ptr<CachedSkinSet>, std::less<>> skinSets_;
+  std::unique_ptr<ThreadResourceCache> skinResourcesCache_;
+  std::unique_ptr<ThreadResourceCache> styleResourcesCache_;
+  std::map<const void*, std::unique_ptr<ThreadResourceCache>> caches_;
 };
 
 // Creates the calling thread's caches unless it has them (empty when made).
 // The scene thread, the application's element container and the markup
 // loader's worker call it at their start.
 void InitializeThreadRegistries();
-// Deletes every cached object and the caches of the calling thread; a
-// thread without caches is left as it is.
+// Deletes every cached object and the caches of the calling thread (the
+// style files first, then the skin files); a thread without caches is left
+// as it is.
 void FinalizeThreadRegistries();
 
 }  // namespace Tovi

@@ -15,6 +15,7 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Talmere/Talmere.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/Utility/File.h"
 #include "Component/source/Tovi/Utility/ToolkitRoots.h"
 #include "tests/support/TempFolder.h"
@@ -112,7 +113,13 @@ TEST_F(TalmereTest, TheToolkitReadsItsFilesBelowTheDataRoot) {
       ASSERT_NE(file.Load(name), nullptr) << name;
       EXPECT_EQ(std::string(file.GetBuffer(), file.GetSize()), style) << name;
     }
+    // The main thread's framework elements take their skins from style
+    // files: its loader is installed until the application finishes.
+    ASSERT_NE(Tovi::ThreadContext::Get(), nullptr);
+    EXPECT_NE(Tovi::ThreadContext::Get()->GetStyleSetLoader(), nullptr);
     application.Finalize();
+    const Tovi::ThreadContext* context = Tovi::ThreadContext::Get();
+    EXPECT_TRUE(context == nullptr || context->GetStyleSetLoader() == nullptr);
   }
   Yorb::File::SetDataRoot(savedDataRoot);
   Tovi::Utility::SetRootPath(savedRoot);

@@ -111,6 +111,7 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                                              "client/cut/man0l020/dataset/10000",
                                              "client/cut/man0l020/man0l020.bin",
                                              "client/cut/man0l030/man0l030.bin",
+                                             "client/tovi/system/common/default.skin",
                                              "client/tovi/system/common/default.style",
                                              "config.ini",
                                              "data/00/0C/00/00.DAT",
@@ -232,6 +233,8 @@ const Damage kDamages[] = {
      "plays \"wavy\", which model c"},
     {"toolkit style file stored in the clear", "client/tovi/system/common/default.style",
      [](std::string) { return MakeToolkitStyleDocument(); }, "is not in the toolkit's container"},
+    {"toolkit skin file stored in the clear", "client/tovi/system/common/default.skin",
+     [](std::string) { return MakeToolkitSkinDocument(); }, "is not in the toolkit's container"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };

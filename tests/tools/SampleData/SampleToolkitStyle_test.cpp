@@ -24,7 +24,9 @@
 
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
 #include "Component/source/Tovi/Input/CursorNames.h"
+#include "Component/source/Tovi/ThreadRegistries.h"
 #include "Component/source/Tovi/Utility/File.h"
+#include "Component/source/Tovi/Utility/StyleResources.h"
 #include "Component/source/Tovi/Utility/ToolkitContainer.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
@@ -103,12 +105,15 @@ class SampleToolkitStyleTest : public ToolkitFileTest {
   void WriteToolkitFiles() {
     std::vector<SampleFile> files;
     AppendToolkitStyleFiles(&files);
-    ASSERT_EQ(files.size(), 1u);
+    ASSERT_EQ(files.size(), 2u);
     written_ = files.front();
+    skin_ = files.back();
     WriteData(written_.path, Text(written_.bytes));
+    WriteData(skin_.path, Text(skin_.bytes));
   }
 
   SampleFile written_;
+  SampleFile skin_;
 };
 
 TEST_F(SampleToolkitStyleTest, TheDesktopsStyleFileReadsBackThroughTheToolkitsReaderAsTheWrittenDocument) {
@@ -181,6 +186,71 @@ TEST_F(SampleToolkitStyleTest, TheDocumentHoldsAStyleForEveryCursorAndAnchorShap
         EXPECT_EQ(read.frameConditions.at(std::string(kind.type) + "/" + name).count("SkinNormal"), 1u);
     }
   }
+}
+
+TEST_F(SampleToolkitStyleTest, TheToolkitsStyleReaderFindsEveryDrawnShapesSkin) {
+  ASSERT_NO_FATAL_FAILURE(WriteToolkitFiles());
+  EXPECT_EQ(skin_.path, ToolkitSkinPath());
+  const Tovi::Utility::StyleResources& styles = Tovi::Utility::AcquireStyleResources(kToolkitStyleName);
+  ASSERT_NE(styles.GetSkins(), nullptr);
+  std::size_t drawn = 0;
+  for (const ToolkitStyleWidget& widget : ToolkitStyleWidgets()) {
+    const Tovi::Utility::WidgetStyleTable* table = styles.FindWidget(widget.type);
+    ASSERT_NE(table, nullptr) << widget.type;
+    for (const std::string& name : widget.styles) {
+      const Tovi::Utility::WidgetStyle* style = table->FindStyle(name);
+      ASSERT_NE(style, nullptr) << name;
+      const Tovi::Utility::WidgetParts* frame = style->FindParts("Frame");
+      if (frame == nullptr) continue;  // "None" draws nothing
+      ++drawn;
+      const Tovi::Utility::Skin* skin = frame->FindProperty("SkinNormal").skin;
+      ASSERT_NE(skin, nullptr) << widget.type << "." << name;
+      EXPECT_EQ(skin, styles.GetSkins()->FindSkin(std::string(widget.type) + "." + name));
+      EXPECT_EQ(skin->GetCellTable()->cells.size(), 1u);
+    }
+  }
+  EXPECT_EQ(drawn, 12u);
+  // The anchor's refusal mark reaches the cursor's "No" style.
+  const Tovi::Utility::WidgetParts* overlay =
+      styles.FindWidget("Anchor")->FindStyle("ArrowLeftSideNo")->FindParts("Overlay");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->GetReferencedStyle(), styles.FindWidget("Cursor")->FindStyle("No"));
+  Tovi::FinalizeThreadRegistries();
+}
+
+TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsASkinFileTheToolkitCouldNotUse) {
+  const std::string path = ToolkitSkinPath();
+  std::string withoutHand = MakeToolkitSkinDocument();
+  const std::string handName = "Name=\"Cursor.Hand\"";
+  const std::size_t hand = withoutHand.find(handName);
+  ASSERT_NE(hand, std::string::npos);
+  withoutHand.replace(hand, handName.size(), "Name=\"Cursor.Hanb\"");
+  const auto wrap = [&path](const std::string& text) {
+    const std::vector<char> bytes = ToviFile::Wrap(path, text);
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  const struct {
+    const char* label;
+    Bytes bytes;
+    const char* finding;
+  } cases[] = {
+      {"as written", MakeToolkitSkinFile(), ""},
+      {"in the clear", Bytes{'<', 'x', '/', '>'}, "is not in the toolkit's container"},
+      {"a shape's skin misnamed", wrap(withoutHand), "has no skin Cursor.Hand"},
+      {"another root", wrap("<Skins/>"), "registers no image"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string problem = CheckToolkitStyle(path, c.bytes);
+    if (std::string(c.finding).empty()) {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_NE(problem.find(c.finding), std::string::npos) << problem;
+    }
+  }
+  FileKind kind = FileKind::kSettings;
+  EXPECT_TRUE(SelfCheck::KindOfPath(path, &kind));
+  EXPECT_EQ(kind, FileKind::kToolkitStyle);
 }
 
 TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsAFileTheToolkitCouldNotUse) {

@@ -14,8 +14,15 @@
 
 namespace Application::Scene::Actor::Window::Renderer {
 
-// A loaded skin resource (the toolkit's; only handled by pointer here).
-class SkinData;
+// A loaded skin resource: each SkinToolkit derives its own and hands it
+// out by pointer; the renderers only hand it back.
+class SkinData {
+ public:
+  SkinData() = default;
+  SkinData(const SkinData&) = delete;
+  SkinData& operator=(const SkinData&) = delete;
+  virtual ~SkinData() = default;
+};
 
 enum class SkinElementKind : std::uint32_t {
   Image = 0,

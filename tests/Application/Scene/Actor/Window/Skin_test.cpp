@@ -11,20 +11,22 @@
 
 namespace Cmd = Application::Scene::Command::Window;
 
-namespace Application::Scene::Actor::Window::Renderer {
-// The test's skin data: texture names and the entry tables by style name.
-class SkinData {
- public:
-  std::vector<std::string> textures;
-  std::map<std::string, SkinEntryTable> styles;
-  std::map<const SkinElement*, const SkinElement*> references;
-};
-}  // namespace Application::Scene::Actor::Window::Renderer
-
 namespace Application::Scene::Actor::Window::WindowTest {
 namespace {
 
 namespace R = Application::Scene::Actor::Window::Renderer;
+
+// The test's skin data: texture names and the entry tables by style name.
+class FakeSkinData final : public R::SkinData {
+ public:
+  std::vector<std::string> textures;
+  std::map<std::string, R::SkinEntryTable> styles;
+  std::map<const R::SkinElement*, const R::SkinElement*> references;
+};
+
+const FakeSkinData& Fake(const R::SkinData& data) {
+  return static_cast<const FakeSkinData&>(data);
+}
 
 class FakeSkinToolkit : public R::SkinToolkit {
  public:
@@ -38,18 +40,18 @@ class FakeSkinToolkit : public R::SkinToolkit {
                  std::string_view variant, R::SkinEntryTable& table) override {
     log.push_back("find " + std::string(styleName) + "/" + std::string(styleKey) + "/" +
                   std::string(variant));
-    const auto it = data.styles.find(std::string(styleName));
-    if (it == data.styles.end()) return false;
+    const auto it = Fake(data).styles.find(std::string(styleName));
+    if (it == Fake(data).styles.end()) return false;
     table = it->second;
     return true;
   }
-  std::span<const std::string> TextureNames(const R::SkinData& data) override { return data.textures; }
+  std::span<const std::string> TextureNames(const R::SkinData& data) override { return Fake(data).textures; }
   const R::SkinElement* Resolve(const R::SkinData& data, const R::SkinElement& reference) override {
-    const auto it = data.references.find(&reference);
-    return it != data.references.end() ? it->second : nullptr;
+    const auto it = Fake(data).references.find(&reference);
+    return it != Fake(data).references.end() ? it->second : nullptr;
   }
 
-  std::map<std::string, R::SkinData> skins;
+  std::map<std::string, FakeSkinData> skins;
   std::vector<std::string> log;
 };
 
@@ -79,7 +81,7 @@ class SkinTest : public ::testing::Test {
     nine.bottom = 5;
     nine.image = Image(3, 3);
     three.image = Image(1, 3);
-    R::SkinData& data = toolkit.skins["ui.skin"];
+    FakeSkinData& data = toolkit.skins["ui.skin"];
     data.textures = {"frame.tex"};
     R::SkinEntryTable table;
     table.entries[0].element = &nine;
@@ -247,7 +249,7 @@ TEST_F(SkinTest, GroupsReferencesAndGradientsDrawInTheirOwnBoxes) {
   R::SkinElement group;
   group.kind = R::SkinElementKind::Group;
   group.children = {&gradient, &reference, &loop};
-  R::SkinData& data = toolkit.skins["ui.skin"];
+  FakeSkinData& data = toolkit.skins["ui.skin"];
   data.references[&reference] = &single;
   data.references[&loop] = &group;
   data.styles["panel"].entries[0].element = &group;
