@@ -18,7 +18,9 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       pad_(pad),
       window_(window),
       queue_(kQueueCapacity, "main packet"),
-      container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)) {}
+      container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)) {
+  container_->SetExcelModule(sheets);
+}
 
 MainModule::~MainModule() {
   if (started_) Finalize();

@@ -1,6 +1,7 @@
 #include "Application/Main/Element/ElementFactory.h"
 
 #include "Application/Main/Element/BenchmarkElements.h"
+#include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Element/SystemElements.h"
@@ -39,6 +40,9 @@ ElementFactory::ElementFactory() {
   creators_[Index(ElementKind::kCamera)] = &CreateFactoryStandIn<kCameraActorKind>;
   creators_[Index(ElementKind::kCutManager)] = &CreateFactoryStandIn<kCutManagerActorKind>;
   creators_[Index(ElementKind::kGameManager)] = &CreateFactoryElement<GameManagerElement>;
+  creators_[Index(ElementKind::kBootup)] = &CreateFactoryElement<BootupElement>;
+  creators_[Index(ElementKind::kEffect)] = &CreateFactoryElement<EffectElement>;
+  creators_[Index(ElementKind::kCustomControl)] = &CreateFactoryElement<CustomControlElement>;
   creators_[Index(ElementKind::kMain)] = &CreateFactoryElement<MainElement>;
   creators_[Index(ElementKind::kTarget)] = &CreateFactoryStandIn<kTargetActorKind>;
   creators_[Index(ElementKind::kChara)] = &CreateFactoryElement<BenchmarkCharaElement>;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ class SceneModuleInterface;
 }
 namespace Component::Resource {
 class ResourceModuleInterface;
+}
+namespace Component::Excel {
+class ExcelModule;
 }
 
 namespace Application::Main {
@@ -107,7 +111,13 @@ class TalmereElementContainer : public Tovi::Object,
   TalmereElement* GetGameManagerElement() const { return factory_.GetGameManager(); }
   TalmereElement* GetMapLayoutElement() const { return factory_.GetMapLayout(); }
   ElementFactory& GetFactory() { return factory_; }
+  // The character elements by id.
+  const std::map<std::uint32_t, TalmereElement*>& GetCharacters() const { return factory_.GetCharacters(); }
   Misc::SystemConfig& GetSystemConfig() const { return config_; }
+  // The main thread's data-sheet module; null until the main module hands
+  // it in.
+  void SetExcelModule(Component::Excel::ExcelModule* sheets) { sheets_ = sheets; }
+  Component::Excel::ExcelModule* GetExcelModule() const { return sheets_; }
   Scene::SceneModuleInterface* GetSceneSender() const { return sender_; }
   Misc::TalmereMacroModule& GetMacroModule() { return macros_; }
   Misc::UserConfig& GetUserConfig() { return userConfig_; }
@@ -168,6 +178,7 @@ class TalmereElementContainer : public Tovi::Object,
   Misc::SystemConfig& config_;
   bool exitRequested_ = false;
   Scene::SceneModuleInterface* sender_;
+  Component::Excel::ExcelModule* sheets_ = nullptr;
   Misc::TalmereMacroModule macros_;
   Misc::UserConfig userConfig_;
   std::unique_ptr<ScreenFade> fade_;
