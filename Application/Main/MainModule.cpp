@@ -3,6 +3,7 @@
 #include "Application/Main/BenchmarkManagerElement.h"
 #include "Application/Main/BenchmarkWorldSetup.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/Window/ToviElement.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/ResourceModule.h"
 
@@ -20,6 +21,7 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       queue_(kQueueCapacity, "main packet"),
       container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)) {
   container_->SetExcelModule(sheets);
+  Element::Window::RegisterWindowElementCreators(container_->GetFactory());
 }
 
 MainModule::~MainModule() {

@@ -338,6 +338,11 @@ bool TalmereElementContainer::SendEvent(std::uint32_t id, std::int32_t code, con
 
 void TalmereElementContainer::FadeScreen(float red, float green, float blue, float alpha,
                                          std::int32_t frames) {
+  // The benchmark element fades to black as it starts and counts on the cut
+  // scenes to fade back in through the game manager; the cut scenes of this
+  // program do not yet, and the whole run would stay black. The fade goes to
+  // the game manager once they do.
+  if (!forwardScreenFades_) return;
   if (auto* manager = dynamic_cast<GameManagerElement*>(GetGameManagerElement()))
     manager->Fade(red, green, blue, alpha, frames);
 }

@@ -146,7 +146,10 @@ class TalmereElementContainer : public Tovi::Object,
   // BenchmarkElementHost.
   bool CreateActor(std::uint32_t id, std::uint32_t kind) override;
   bool SendEvent(std::uint32_t id, std::int32_t code, const void* payload, std::uint32_t size) override;
+  // Through the game manager element when screen fades are forwarded (off:
+  // see the definition).
   void FadeScreen(float red, float green, float blue, float alpha, std::int32_t frames) override;
+  void SetForwardScreenFades(bool forward) { forwardScreenFades_ = forward; }
   BenchmarkCharacter* CreateCharacterElement(std::uint32_t kind, std::uint32_t id) override;
   void SetActiveCharacter(std::uint32_t id) override;
   // The music plays in the scene world's sound module, which the benchmark
@@ -195,6 +198,7 @@ class TalmereElementContainer : public Tovi::Object,
   std::uint32_t controlledId_ = kNullId;
   std::int32_t activeGroup_ = kInitialActiveGroup;
   bool textInputActive_ = false;
+  bool forwardScreenFades_ = false;
 };
 
 }  // namespace Application::Main::Element
