@@ -32,13 +32,14 @@ std::unique_ptr<MainElement::PhaseManager> MainElement::CreatePhase(PhaseId id) 
     if (std::unique_ptr<PhaseManager> phase = creator_(container, id)) return phase;
   }
   switch (id) {
+    case PhaseId::kEsrb:
+      return std::make_unique<PhaseEsrb>(container);
     case PhaseId::kLogo:
       return std::make_unique<PhaseLogo>(container, 0);
     case PhaseId::kBenchmark:
       return std::make_unique<PhaseBenchmark>(container);
     case PhaseId::kExit:
       return std::make_unique<PhaseExit>(container);
-    case PhaseId::kEsrb:
     case PhaseId::kBootup:
     case PhaseId::kBootupSecond:
     case PhaseId::kPatchManager:

@@ -5,6 +5,17 @@
 
 namespace Application::Main::Element {
 
+PhaseEsrb::PhaseEsrb(TalmereElementContainer& container) : PhaseManager(container) {
+  if (MainElement* main = container.GetMainElement())
+    main->PreparePhase(PhaseId::kLogo, MainElement::kStartThenResetFade);
+}
+
+void PhaseEsrb::Update() {
+  if (done_) return;
+  done_ = true;
+  if (MainElement* main = GetContainer().GetMainElement()) main->StartPreparedPhase();
+}
+
 PhaseLogo::PhaseLogo(TalmereElementContainer& container, int /*menuArgument*/) : PhaseManager(container) {
   // With "gamemode" 2 the menu prepares the boot phase when it opens.
   if (container.GetGameMode() == 2) {

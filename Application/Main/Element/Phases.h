@@ -1,8 +1,11 @@
 #pragma once
 
-// The phases the machine makes. The logo phase runs a stand-in of the logo
-// menu that ends on its first update after the start and then acts on
-// "gamemode" as the menu does at its end; the benchmark phase makes the
+// The phases the machine makes. The rating-screen phase runs a stand-in of
+// the rating-screen menu: it prepares the logo phase (start mode 1) when it
+// opens and starts it on its first update, as the menu does when its screen
+// is done. The logo phase runs a stand-in of the logo menu that ends on its
+// first update after the start and then acts on "gamemode" as the menu does
+// at its end; the benchmark phase makes the
 // benchmark element; the exit phase asks the program to end. The phases of
 // the boot menus, patching, installation, demo, optimisation test and game
 // are plain phases (flags 3, no behaviour) until their menus exist.
@@ -10,6 +13,16 @@
 #include "Application/Main/Element/MainElement.h"
 
 namespace Application::Main::Element {
+
+class PhaseEsrb : public MainElement::PhaseManager {
+ public:
+  explicit PhaseEsrb(TalmereElementContainer& container);
+  void Update() override;
+  bool IsScreenDone() const { return done_; }
+
+ private:
+  bool done_ = false;
+};
 
 class PhaseLogo : public MainElement::PhaseManager {
  public:

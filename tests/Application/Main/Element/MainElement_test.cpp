@@ -217,5 +217,27 @@ TEST(BenchmarkStartTest, TheLogoLeadsToTheBenchmarkElementBehindAFade) {
   EXPECT_EQ(0u, container.GetElementCount());
 }
 
+// Region 2 shows the rating screen first: it prepares the logo (start mode
+// 1), starts it behind a fade-out with the fade reset, and the logo leads to
+// the benchmark.
+TEST(BenchmarkStartTest, TheRatingScreenComesFirstInRegionTwo) {
+  RecordingSender sender;
+  Misc::SystemConfig config;
+  config.SetInt(Misc::SystemConfigKeys::kGameMode, 3);
+  config.SetRegion(2, false);
+  TalmereElementContainer container(&sender, config, nullptr);
+  container.CreateManagers();
+  container.CreateStartupElements(false);
+  MainElement* main = container.GetMainElement();
+  ASSERT_NE(nullptr, main);
+  std::vector<PhaseId> phases = {main->GetCurrentPhaseId()};
+  for (int tick = 0; tick < 200 && container.FindElement(kBenchmarkId) == nullptr; ++tick) {
+    container.Update();
+    if (main->GetCurrentPhaseId() != phases.back()) phases.push_back(main->GetCurrentPhaseId());
+  }
+  EXPECT_EQ((std::vector<PhaseId>{PhaseId::kEsrb, PhaseId::kLogo, PhaseId::kBenchmark}), phases);
+  EXPECT_NE(nullptr, container.FindElement(kBenchmarkId));
+}
+
 }  // namespace
 }  // namespace Application::Main::Element::main_element_test
