@@ -4,8 +4,8 @@
 //     against a plain vector of the same elements and the same virtual call;
 //   - 100,000 main packets dispatched to those elements by id against an
 //     unordered_map look-up plus the same virtual call.
-// The elements do a few instructions of work so that the walk, not the call,
-// is what differs.
+// Each element's update does what a small element does per tick: advances
+// a timer and moves a position by its velocity.
 
 #include <benchmark/benchmark.h>
 
@@ -29,10 +29,17 @@ constexpr std::uint32_t kPackets = 100000;
 class CountingElement : public E::TalmereElement {
  public:
   using TalmereElement::TalmereElement;
-  void Update() override { ++ticks; }
+  void Update() override {
+    ++ticks;
+    for (int axis = 0; axis < 3; ++axis) position[axis] += velocity[axis] * kStep;
+    if (position[1] < 0.0f) velocity[1] = -velocity[1];
+  }
   void OnReceiveEvent(std::uint32_t kind, const void*, std::uint32_t size) override { sum += kind + size; }
+  static constexpr float kStep = 1.0f / 30.0f;
   std::uint64_t ticks = 0;
   std::uint64_t sum = 0;
+  float position[3] = {0.0f, 1.0f, 0.0f};
+  float velocity[3] = {0.5f, -0.25f, 0.125f};
 };
 
 // 2,000 elements: 500 in pool 1, 1,500 in pool 2 (the scene's), registered

@@ -231,15 +231,24 @@ bool TalmereElementContainer::Update() {
   // The fade window's timer.
   if (fade_ != nullptr) fade_->Tick();
   updating_ = true;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    TalmereElement* element = entries_[i].element;
+  // Removals in the pass only null entries, so the vector changes only on an
+  // insertion: its place and length are read again only then.
+  std::uint64_t seen = insertions_;
+  const Entry* data = entries_.data();
+  std::size_t count = entries_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    TalmereElement* element = data[i].element;
     if (element == nullptr) continue;
-    const std::uint32_t id = entries_[i].id;
-    const std::uint64_t before = insertions_;
+    const std::uint32_t id = data[i].id;
     element->Update();
-    // An element made with a lower id moved this one up: find it again.
-    // Elements made with higher ids lie ahead and run in this pass.
-    if (insertions_ != before) i = static_cast<std::size_t>(Locate(id) - entries_.begin());
+    if (insertions_ != seen) {
+      // An element made with a lower id moved this one up: find it again.
+      // Elements made with higher ids lie ahead and run in this pass.
+      seen = insertions_;
+      i = static_cast<std::size_t>(Locate(id) - entries_.begin());
+      data = entries_.data();
+      count = entries_.size();
+    }
   }
   updating_ = false;
   for (const std::uint32_t id : deferred_) {
