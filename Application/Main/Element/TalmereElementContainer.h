@@ -17,6 +17,7 @@
 #include "Application/Main/BenchmarkElementHost.h"
 #include "Application/Main/Element/ElementFactory.h"
 #include "Application/Main/Element/ElementId.h"
+#include "Application/Main/Element/ErrorBase.h"
 #include "Application/Main/Element/ScreenFade.h"
 #include "Application/Main/MainPacketReceiver.h"
 #include "Application/Misc/TalmereMacroModule.h"
@@ -131,6 +132,13 @@ class TalmereElementContainer : public Tovi::Object,
   const ScreenFade* GetScreenFade() const { return fade_.get(); }
   bool IsInputBlocked() const;
 
+  // Error reports go to the error-dialog manager once one is attached;
+  // without one they are dropped.
+  void SetErrorReportSink(ErrorReportSink* sink) { errorSink_ = sink; }
+  void ReportError(const ErrorReport& report) {
+    if (errorSink_ != nullptr) errorSink_->Post(report);
+  }
+
   // Whether a text box takes the keyboard's characters: the main module
   // answers the input-method layer with it (the processing key goes to the
   // input method only then).
@@ -199,6 +207,7 @@ class TalmereElementContainer : public Tovi::Object,
   std::int32_t activeGroup_ = kInitialActiveGroup;
   bool textInputActive_ = false;
   bool forwardScreenFades_ = false;
+  ErrorReportSink* errorSink_ = nullptr;
 };
 
 }  // namespace Application::Main::Element
