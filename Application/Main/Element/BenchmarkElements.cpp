@@ -1,5 +1,6 @@
 #include "Application/Main/Element/BenchmarkElements.h"
 
+#include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 
 namespace Application::Main::Element {
@@ -26,6 +27,17 @@ BenchmarkCharaElement::BenchmarkCharaElement(std::uint32_t id, Scene::SceneModul
     : TalmereElement(id, sender, container, scripts) {
   paired_ = SendCreateActor(kActorKind, kActorName);
   ready_ = !paired_;
+}
+
+BenchmarkCharaElement::~BenchmarkCharaElement() {
+  // Every benchmark element may hold it (one under any id, several sharing
+  // the one character): each is told.
+  TalmereElementContainer* container = GetContainer();
+  if (container == nullptr) return;
+  for (const std::uint32_t id : container->GetElementIds()) {
+    if (auto* benchmark = dynamic_cast<BenchmarkElement*>(container->FindElement(id)))
+      benchmark->GetManager().ForgetCharacter(this);
+  }
 }
 
 std::uint32_t BenchmarkCharaElement::GetAppearanceWord(int index) const {

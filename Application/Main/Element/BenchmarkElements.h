@@ -44,6 +44,8 @@ class BenchmarkCharaElement : public TalmereElement, public BenchmarkCharacter {
 
   BenchmarkCharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
                         TalmereElementContainer* container, ScriptClient* scripts);
+  // Tells the benchmark element, which holds the character, that it goes.
+  ~BenchmarkCharaElement() override;
 
   std::uint32_t GetAppearanceWord(int index) const override;
   void SetAppearanceWord(int index, std::uint32_t value) override;

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+#include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Misc/SystemConfig.h"
@@ -298,6 +299,21 @@ TEST_F(ContainerTest, TheFadeBlocksInputWhileItRuns) {
   container_->ResetFade();
   container_->FadeIn(false);
   EXPECT_FALSE(container_->IsFading()) << "already transparent: hidden at once";
+}
+
+// The benchmark element holds the character element it asked for: deleting
+// that element must not leave the benchmark holding it.
+TEST_F(ContainerTest, TheBenchmarkLetsGoOfADeletedCharacter) {
+  auto* benchmark = dynamic_cast<BenchmarkElement*>(
+      container_->CreateElementWithId(ElementKind::kBenchmarkManager, kBenchmarkId));
+  ASSERT_NE(nullptr, benchmark);
+  for (int i = 0; i < 3 && benchmark->GetManager().GetCharacter() == nullptr; ++i) container_->Update();
+  ASSERT_NE(nullptr, benchmark->GetManager().GetCharacter());
+  const std::uint32_t characterId = BenchmarkManagerElement::kCharacterId;
+  ASSERT_NE(nullptr, container_->FindElement(characterId));
+  container_->DeleteElement(characterId);
+  EXPECT_EQ(nullptr, benchmark->GetManager().GetCharacter());
+  for (int i = 0; i < 3; ++i) container_->Update();
 }
 
 TEST_F(ContainerTest, TextInputFlagIsTheContainers) {
