@@ -370,6 +370,31 @@ std::int32_t TalmereElementContainer::GetCharacterTextureResolution() {
   return config_.GetInt(Misc::SystemConfigKeys::kCharacterTextureResolution, 0);
 }
 
+void TalmereElementContainer::OnMessageDialogResult(std::uint8_t result) {
+  MainElement* main = GetMainElement();
+  switch (result) {
+    case 0:
+      if (main != nullptr) main->RequestPhase(PhaseId::kBootupSecond);
+      break;
+    case 1:
+      if (main != nullptr) {
+        main->RequestPhase(PhaseId::kBootup);
+      } else {
+        RequestExit();
+      }
+      break;
+    case 2:
+      if (main != nullptr) {
+        main->RequestPhase(PhaseId::kExit);
+      } else {
+        RequestExit();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void TalmereElementContainer::OnConfigLoaded(Misc::ResourceConfig* /*config*/) {}
 
 }  // namespace Application::Main::Element

@@ -166,6 +166,11 @@ class TalmereElementContainer : public Tovi::Object,
   void StopMusic(std::int32_t) override {}
   std::int32_t GetCharacterTextureResolution() override;
 
+  // A message dialog's answer (0, 1 or 2): with the phase machine the boot
+  // phases or the exit phase, without it the program ends (0 would reset the
+  // client, which does not exist yet: nothing happens).
+  void OnMessageDialogResult(std::uint8_t result);
+
   // ResourceConfig::ConfigChangeEvent.
   void OnConfigLoaded(Misc::ResourceConfig* config) override;
 

@@ -316,6 +316,40 @@ TEST_F(ContainerTest, TheBenchmarkLetsGoOfADeletedCharacter) {
   for (int i = 0; i < 3; ++i) container_->Update();
 }
 
+TEST_F(ContainerTest, MessageDialogResultsChoosePhasesOrEndTheProgram) {
+  struct Case {
+    const char* name;
+    bool withMain;
+    std::uint8_t result;
+    PhaseId pending;
+    bool exits;
+  };
+  const Case cases[] = {
+      {"0 with phases", true, 0, PhaseId::kBootupSecond, false},
+      {"1 with phases", true, 1, PhaseId::kBootup, false},
+      {"2 with phases", true, 2, PhaseId::kExit, false},
+      {"other", true, 7, PhaseId::kNone, false},
+      {"0 without", false, 0, PhaseId::kNone, false},
+      {"1 without", false, 1, PhaseId::kNone, true},
+      {"2 without", false, 2, PhaseId::kNone, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingSender sender;
+    Misc::SystemConfig config;
+    TalmereElementContainer container(&sender, config, nullptr);
+    container.CreateManagers();
+    MainElement* main = nullptr;
+    if (c.withMain) {
+      main = static_cast<MainElement*>(container.CreateElementWithId(ElementKind::kMain, kMainElementId));
+      main->RequestPhase(PhaseId::kLogo);  // a current phase: the next switch waits for the fade
+    }
+    container.OnMessageDialogResult(c.result);
+    if (main != nullptr) EXPECT_EQ(c.pending, main->GetPendingPhase());
+    EXPECT_EQ(c.exits, container.IsExitRequested());
+  }
+}
+
 TEST_F(ContainerTest, TextInputFlagIsTheContainers) {
   EXPECT_FALSE(container_->IsTextInputActive());
   container_->SetTextInputActive(true);
