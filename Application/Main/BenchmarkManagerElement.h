@@ -76,6 +76,11 @@ class BenchmarkManagerElement : public Misc::BenchmarkManagerCommand {
   bool IsBuildPending() const { return buildPending_; }
   bool IsFinished() const { return finished_; }
   BenchmarkCharacter* GetCharacter() const { return character_; }
+  // The character element is going: the element holds it no longer (a
+  // later build asks for a new one).
+  void ForgetCharacter(const BenchmarkCharacter* character) {
+    if (character == character_) character_ = nullptr;
+  }
   // The preset the last build used.
   std::uint32_t GetBuiltPreset() const { return builtPreset_; }
 

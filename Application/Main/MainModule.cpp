@@ -1,7 +1,11 @@
 #include "Application/Main/MainModule.h"
 
-#include "Application/Main/BenchmarkPath.h"
+#include "Application/Main/BenchmarkManagerElement.h"
+#include "Application/Main/BenchmarkWorldSetup.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/Window/ToviElement.h"
 #include "Application/Scene/SceneModule.h"
+#include "Component/source/Resource/ResourceModule.h"
 
 namespace Application::Main {
 
@@ -14,35 +18,45 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       scene_(scene),
       pad_(pad),
       window_(window),
-      queue_(kQueueCapacity, "main packet") {}
+      queue_(kQueueCapacity, "main packet"),
+      container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)) {
+  container_->SetExcelModule(sheets);
+  Element::Window::RegisterWindowElementCreators(container_->GetFactory());
+}
 
 MainModule::~MainModule() {
   if (started_) Finalize();
 }
 
 void MainModule::EnableBenchmarkPath() {
-  if (benchmark_ != nullptr) return;
-  benchmark_ = std::make_unique<BenchmarkPath>(*this, scene_, config_);
-  benchmark_->InstallWorld();
+  if (benchmarkPath_) return;
+  benchmarkPath_ = true;
+  world_ = std::make_unique<BenchmarkWorldSetup>(*this, scene_, config_);
+  world_->InstallWorld();
 }
 
 bool MainModule::Start() {
   if (scene_ != nullptr) scene_->SetMainModule(this);
-  // The element container's system windows and start-up elements are
-  // created here once the container exists.
-  if (benchmark_ != nullptr) benchmark_->Start();
+  if (benchmarkPath_ && !started_) {
+    container_->CreateManagers();
+    container_->CreateStartupElements(false);
+    // Without a phase machine the screen must not stay black.
+    if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
+  }
   started_ = true;
   return true;
 }
 
 void MainModule::Finalize() {
-  if (benchmark_ != nullptr) benchmark_->Stop();
+  container_->Shutdown();
   if (scene_ != nullptr) scene_->SetMainModule(nullptr);
   started_ = false;
 }
 
 void MainModule::SetInput() {
-  if (benchmark_ != nullptr) benchmark_->ForwardInput();
+  // The keyboard and mouse devices come with a later module: nothing is
+  // pressed until then.
+  container_->ForwardBenchmarkInput(BenchmarkMouseState{}, BenchmarkKeyboardState{});
 }
 
 void MainModule::VibrationMotors(std::uint8_t strength, std::uint8_t* first, std::uint8_t* second) {
@@ -57,6 +71,7 @@ void MainModule::VibrationMotors(std::uint8_t strength, std::uint8_t* first, std
 }
 
 bool MainModule::Update() {
+  IMainPacketReceiver* receiver = receiver_ != nullptr ? receiver_ : container_.get();
   std::int32_t index = 0;
   while (MainPacket* packet = queue_.TryPop(index)) {
     if (packet->GetType() == MainPacket::kTypeVibration) {
@@ -65,26 +80,31 @@ bool MainModule::Update() {
       std::uint8_t second = 0;
       VibrationMotors(packet->GetPayload()[1], &first, &second);
       if (pad_ != nullptr) pad_->Vibrate(pad, first, second);
-    } else if (benchmark_ != nullptr && benchmark_->Deliver(packet->GetType(), packet->GetId(),
-                                                            packet->GetPayload(), packet->GetSize())) {
-    } else if (receiver_ != nullptr) {
-      receiver_->OnMainPacket(packet->GetType(), packet->GetId(), packet->GetPayload(), packet->GetSize());
+    } else {
+      receiver->OnMainPacket(packet->GetType(), packet->GetId(), packet->GetPayload(), packet->GetSize());
     }
     ++delivered_;
     queue_.Release(index);
   }
-  if (benchmark_ != nullptr) benchmark_->Update();
-  return !exitRequested_;
+  return container_->Update();
+}
+
+void MainModule::RequestExit() {
+  container_->RequestExit();
 }
 
 bool MainModule::IsFinished() {
   // Without the benchmark element there is nothing to wait for; with it the
   // end is asked for (once) and the answer is whether the run has finished.
-  return benchmark_ == nullptr || benchmark_->RequestEnd();
+  return container_->RequestBenchmarkEnd();
 }
 
 bool MainModule::RequestEnd() {
-  return benchmark_ != nullptr && benchmark_->RequestEnd();
+  return container_->RequestBenchmarkEnd();
+}
+
+bool MainModule::IsTextInputActive() const {
+  return container_->IsTextInputActive();
 }
 
 }  // namespace Application::Main

@@ -1,17 +1,18 @@
 #pragma once
 
 // The main thread's counterpart of the scene thread: it owns the
-// scene-to-main packet queue and, once per tick, hands what the scene sent to
-// the pad device (vibration) and to the element container (element events),
-// then runs the elements. The element container, the toolkit adapters and the
-// benchmark element come with later modules; until then packets for them
-// reach an optional receiver and the benchmark counts as finished, unless the
-// benchmark path is switched on (BenchmarkPath).
+// scene-to-main packet queue and the element container and, once per tick,
+// hands what the scene sent to the pad device (vibration) and to the
+// container (element events), then runs the container's update. With the
+// benchmark path switched on, the scene thread's world is set up for the
+// benchmark run and the container's start-up runs the phases that make the
+// benchmark element; without it the container stays empty.
 
 #include <cstdint>
 #include <memory>
 
 #include "Application/Main/MainPacket.h"
+#include "Application/Main/MainPacketReceiver.h"
 #include "Application/Misc/WindowRecord.h"
 #include "yorb/Thread/Queue.h"
 
@@ -30,21 +31,16 @@ class SceneModule;
 
 namespace Application::Main {
 
-class BenchmarkPath;
+class BenchmarkWorldSetup;
+namespace Element {
+class TalmereElementContainer;
+}
 
 // Where vibration requests go (the pad device).
 class IPadVibration {
  public:
   virtual ~IPadVibration() = default;
   virtual void Vibrate(std::int8_t pad, std::uint8_t first, std::uint8_t second) = 0;
-};
-
-// Where element events go (the element container): `type` is the packet type.
-class IMainPacketReceiver {
- public:
-  virtual ~IMainPacketReceiver() = default;
-  virtual void OnMainPacket(std::uint32_t type, std::uint32_t id, const void* payload,
-                            std::uint32_t size) = 0;
 };
 
 class MainModule {
@@ -64,10 +60,11 @@ class MainModule {
   MainModule(const MainModule&) = delete;
   MainModule& operator=(const MainModule&) = delete;
 
-  // The benchmark path: the benchmark element here and its actor in a
-  // scene world of its own. Called before the scene thread starts.
+  // The benchmark path: the scene world of the benchmark run, and the
+  // container's start-up at Start. Called before the scene thread starts.
   void EnableBenchmarkPath();
-  BenchmarkPath* GetBenchmarkPath() const { return benchmark_.get(); }
+  bool IsBenchmarkPathEnabled() const { return benchmarkPath_; }
+  Element::TalmereElementContainer& GetContainer() { return *container_; }
 
   bool Start();
   void Finalize();
@@ -77,15 +74,17 @@ class MainModule {
   bool Update();
   bool IsFinished();
   bool RequestEnd();
-  bool IsTextInputActive() const { return false; }
+  // Whether a text box of the container takes the keyboard's characters.
+  bool IsTextInputActive() const;
 
   // The two motor values of a vibration strength. Values past the 8-bit
   // range are held at 255 rather than wrapped to a weak one.
   static void VibrationMotors(std::uint8_t strength, std::uint8_t* first, std::uint8_t* second);
 
   Queue& GetQueue() { return queue_; }
+  // Where element events go: the container unless another receiver is set.
   void SetPacketReceiver(IMainPacketReceiver* receiver) { receiver_ = receiver; }
-  void RequestExit() { exitRequested_ = true; }
+  void RequestExit();
   std::uint64_t GetDeliveredCount() const { return delivered_; }
 
  private:
@@ -96,11 +95,12 @@ class MainModule {
   IPadVibration* pad_;
   Misc::WindowRecord window_;
   Queue queue_;
+  std::unique_ptr<Element::TalmereElementContainer> container_;
   IMainPacketReceiver* receiver_ = nullptr;
-  bool exitRequested_ = false;
   bool started_ = false;
+  bool benchmarkPath_ = false;
   std::uint64_t delivered_ = 0;
-  std::unique_ptr<BenchmarkPath> benchmark_;
+  std::unique_ptr<BenchmarkWorldSetup> world_;
 };
 
 }  // namespace Application::Main

@@ -17,8 +17,11 @@ class MainPacket {
 
   MainPacket() = default;
   // Copies the payload when there is one. A size above kPayloadSize is cut to
-  // it: the packet never copies past its own area.
+  // it, with or without a payload: neither the packet nor a reader of its
+  // size goes past its own area.
   MainPacket(std::uint32_t id, std::uint32_t type, const void* payload, std::uint32_t size);
+  // A four-byte value as the payload (size 4).
+  MainPacket(std::uint32_t id, std::uint32_t type, std::uint32_t value);
   virtual ~MainPacket() = default;
   MainPacket(const MainPacket&) = default;
   MainPacket& operator=(const MainPacket&) = default;

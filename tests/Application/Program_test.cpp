@@ -141,20 +141,26 @@ TEST_F(ProgramTest, RunsWithItsSceneThreadAndEndsCleanly) {
   EXPECT_EQ("0", report["exit"]);
 }
 
-// The benchmark path, standing in for the element container, asks the scene
-// for the cut manager actor (kind 13, id 0xC0000005) and the benchmark
-// element for its actor (kind 29): both are made by scene packets in the
-// scene thread's world, which says so on the debugger output (echoed to
-// standard error). The scene thread made its toolkit caches, so it says
-// nothing of a missing toolkit.
-TEST_F(ProgramTest, TheSceneWorldMakesBothStartUpActorsFromTheirPackets) {
+// The element container's start-up asks the scene for the system elements'
+// actors (the cut manager, kind 13, id 0xC0000005; the map layout, kind 19,
+// id 0xC000001E), and once the rating screen and the logo have ended behind
+// their fades (about two seconds), the benchmark phase's element asks for its
+// actor (kind 29): all are made by scene packets in the scene thread's world, which says
+// so on the debugger output (echoed to standard error). The scene thread
+// made its toolkit caches, so it says nothing of a missing toolkit.
+TEST_F(ProgramTest, TheSceneWorldMakesTheStartUpActorsFromTheirPackets) {
   WriteSettings("[GORVA_BENCHMARK]\nLANGUAGE=1\n");
   errorsPath_ = folder_.Path() / "errors.txt";
-  EXPECT_EQ(0, Wait(Start({}, "1800", "5", {{"CORVANE_DEBUG_OUTPUT", "1"}})));
+  // 150 main ticks: English is region 2, so the rating screen comes
+  // first, then the logo, each behind a 30-tick fade: the benchmark
+  // element comes at about the 62nd tick. The packets queued by then reach
+  // the scene before it stops.
+  EXPECT_EQ(0, Wait(Start({}, "150", "", {{"CORVANE_DEBUG_OUTPUT", "1"}})));
   const std::string errors = TestFolder::Read(errorsPath_);
-  EXPECT_NE(errors.find("Scene: actor 0xC0000005 of kind 13 made by its element"), std::string::npos)
-      << errors;
-  EXPECT_NE(errors.find("of kind 29 made by its element"), std::string::npos) << errors;
+  for (const char* made : {"Scene: actor 0xC0000005 of kind 13 made by its element",
+                           "Scene: actor 0xC000001E of kind 19 made by its element",
+                           "Scene: actor 0xC000000A of kind 29 made by its element"})
+    EXPECT_NE(errors.find(made), std::string::npos) << made << "\n" << errors;
   EXPECT_EQ(errors.find("no UI toolkit"), std::string::npos) << errors;
   EXPECT_EQ("0", Report()["exit"]);
 }

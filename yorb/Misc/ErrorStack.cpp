@@ -65,7 +65,10 @@ bool ErrorStack::IsEmpty() {
 
 bool ErrorStack::Contains(Code code) {
   const Stack& s = t_stack;
-  return std::find(s.entries, s.entries + s.top + 1, code) != s.entries + s.top + 1;
+  // top + 1 first: with an empty stack (top -1) the end is the array's start,
+  // not a pointer before it.
+  const Code* end = s.entries + (s.top + 1);
+  return std::find(s.entries, end, code) != end;
 }
 
 ErrorStack::Code ErrorStack::FindAny(const Code* first, const Code* last) {
@@ -77,7 +80,7 @@ ErrorStack::Code ErrorStack::FindAny(const Code* first, const Code* last) {
 
 void ErrorStack::Save(Codes& out) {
   const Stack& s = t_stack;
-  out.assign(s.entries, s.entries + s.top + 1);
+  out.assign(s.entries, s.entries + (s.top + 1));
 }
 
 void ErrorStack::SaveNewestFirst(Codes& out) {

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "Application/Main/BenchmarkPath.h"
+#include "Application/Main/Element/BenchmarkElements.h"
+#include "Application/Main/Element/ElementId.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/MainModule.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Scene/SceneModule.h"
@@ -187,18 +189,29 @@ TEST_F(TalmereTest, TickDeliversTheScenesPacketsToTheMainThread) {
 
 namespace {
 
-TEST(BenchmarkPathTest, TheElementRunsInTheMainModuleAndEndsOnFinished) {
+// The benchmark path through the element container: the logo phase ends,
+// the benchmark phase makes the benchmark element behind a fade, the element
+// builds its character and starts; the actor's Finished ends the program.
+TEST(BenchmarkPathTest, TheElementRunsInTheContainerAndEndsOnFinished) {
+  namespace E = Application::Main::Element;
   Application::Misc::SystemConfig config;
   Application::Misc::WindowRecord window{};
   Application::Main::MainModule module(config, nullptr, nullptr, nullptr, nullptr, window);
   module.EnableBenchmarkPath();
   ASSERT_TRUE(module.Start());
-  ASSERT_NE(module.GetBenchmarkPath(), nullptr);
-  auto* element = module.GetBenchmarkPath()->GetElement();
+  E::TalmereElementContainer& container = module.GetContainer();
+  ASSERT_NE(container.GetMainElement(), nullptr);
+  EXPECT_TRUE(module.IsFinished()) << "no benchmark element yet";
+  E::BenchmarkElement* element = nullptr;
+  int ticks = 0;
+  for (; ticks < 200 && (element == nullptr || !element->GetManager().IsStartSent()); ++ticks) {
+    EXPECT_TRUE(module.Update());
+    element = dynamic_cast<E::BenchmarkElement*>(container.FindElement(E::kBenchmarkId));
+  }
   ASSERT_NE(element, nullptr);
-  EXPECT_TRUE(module.Update());  // builds the stand-in character
-  EXPECT_TRUE(module.Update());  // the character is ready: Start
-  EXPECT_TRUE(element->IsStartSent());
+  EXPECT_TRUE(element->GetManager().IsStartSent());
+  // One update for the logo's end, then a 30-frame fade-out.
+  EXPECT_GE(ticks, 31);
   EXPECT_FALSE(module.IsFinished()) << "the end is asked for, the actor has not answered";
   // The actor's Finished arrives as a main packet of type 8 + 3.
   ASSERT_TRUE(module.GetQueue().TryPush(
@@ -206,6 +219,7 @@ TEST(BenchmarkPathTest, TheElementRunsInTheMainModuleAndEndsOnFinished) {
   EXPECT_FALSE(module.Update());
   EXPECT_TRUE(module.IsFinished());
   module.Finalize();
+  EXPECT_EQ(0u, container.GetElementCount());
 }
 
 }  // namespace

@@ -36,6 +36,17 @@ TEST_F(ErrorStackTest, NewThreadStartsEmpty) {
   EXPECT_EQ(ErrorStack::GetLast(), 42);
 }
 
+// An empty stack saves nothing and contains nothing, without forming a
+// pointer before its entries (the sanitizers report that).
+TEST_F(ErrorStackTest, EmptyStackSavesNothingAndContainsNothing) {
+  ErrorStack::Codes codes{1, 2};
+  ErrorStack::Save(codes);
+  EXPECT_TRUE(codes.empty());
+  EXPECT_FALSE(ErrorStack::Contains(0));
+  const ErrorStack::Code wanted[] = {5, 6};
+  EXPECT_EQ(0, ErrorStack::FindAny(wanted, wanted + 2));
+}
+
 TEST_F(ErrorStackTest, FullStackDropsOldest) {
   for (int code = 1; code <= 33; ++code) ErrorStack::Push(code);
   EXPECT_EQ(ErrorStack::Count(), 32);

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "Application/Main/BenchmarkPath.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/MainModule.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/WindowRecord.h"
@@ -265,8 +265,8 @@ TEST_F(SceneLayoutLoadTest, ALayoutTheLibraryRefusesOrAMissingFileEndsTheLoadFai
 }
 
 // The program's own path: the benchmark path files the layout hooks and the
-// map actor's creator; the actor is made and commanded through scene packets
-// and runs in the scene world's frame.
+// map actor's creator; the actor is made and commanded through the element
+// container's scene packets and runs in the scene world's frame.
 TEST_F(SceneLayoutLoadFixture, TheBenchmarkPathsSceneLoadsARegionFromAMapCommand) {
   Write(R::kRegionTableFileKey, Tools::MapData::WriteRegionTable(
                                     {{kRegion, 1, 0, "region_a", {{11, 8192, kLayoutKey, 0, "a_fld"}}}}));
@@ -282,11 +282,10 @@ TEST_F(SceneLayoutLoadFixture, TheBenchmarkPathsSceneLoadsARegionFromAMapCommand
   ASSERT_NE(MapLayoutSystem::GetApplicationMapWorld(), nullptr);
   EXPECT_TRUE(MapLayoutSystem::GetApplicationMapWorld()->IsInitialized());
 
-  Application::Main::BenchmarkPath* path = module.GetBenchmarkPath();
-  ASSERT_NE(path, nullptr);
-  ASSERT_TRUE(path->CreateActor(kMapActorId, TalmereActorFactory::kMapLayout));
+  Application::Main::Element::TalmereElementContainer& path = module.GetContainer();
+  ASSERT_TRUE(path.CreateActor(kMapActorId, TalmereActorFactory::kMapLayout));
   const std::uint32_t command = kRegion;
-  ASSERT_TRUE(path->SendEvent(kMapActorId, M::MapLayoutActor::kChangeRegion, &command, sizeof command));
+  ASSERT_TRUE(path.SendEvent(kMapActorId, M::MapLayoutActor::kChangeRegion, &command, sizeof command));
   M::MapLoadResult result;
   int frames = 0;
   for (; frames < kFrameLimit; ++frames) {

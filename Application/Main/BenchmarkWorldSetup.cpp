@@ -1,4 +1,4 @@
-#include "Application/Main/BenchmarkPath.h"
+#include "Application/Main/BenchmarkWorldSetup.h"
 
 #include <algorithm>
 #include <array>
@@ -35,42 +35,8 @@
 
 namespace Application::Main {
 
-namespace {
-
-constexpr std::uint16_t kCreateActorPacket = Scene::Actor::BenchmarkWorld::kCreateActorPacket;
-constexpr std::uint16_t kFirstEventPacket = Scene::Actor::BenchmarkWorld::kFirstEventPacket;
-constexpr std::uint32_t kCharacterActorKind = Scene::Actor::Chara::Core::CharaActor::kActorKind;
-constexpr std::uint32_t kMapLayoutKind = Scene::Actor::Map::Scene::MapLayoutSceneActor::kKind;
-constexpr std::size_t kPacketNameSize = Scene::Actor::TalmereActorContainer::kPacketNameSize;
-
-}  // namespace
-
-std::uint32_t BenchmarkPath::StandInCharacter::GetAppearanceWord(int index) const {
-  return index >= 0 && index < kWordCount ? words_[index] : 0;
-}
-
-void BenchmarkPath::StandInCharacter::SetAppearanceWord(int index, std::uint32_t value) {
-  if (index >= 0 && index < kWordCount) words_[index] = value;
-}
-
-void BenchmarkPath::StandInCharacter::SetStateValue(std::int32_t value) {
-  host_.SendEvent(id_, kStateCommand, &value, sizeof value);
-}
-
-void BenchmarkPath::StandInCharacter::SendCharacterEvent(std::int32_t code, const void* payload,
-                                                         std::uint32_t size) {
-  host_.SendEvent(id_, code, payload, size);
-}
-
-void BenchmarkPath::StandInCharacter::Activate() {
-  host_.SendEvent(id_, kAppearanceCommand, words_, sizeof words_);
-}
-
-void BenchmarkPath::StandInCharacter::OnActorEvent(std::int32_t code) {
-  if (code == kReadyEvent) ready_ = true;
-}
-
-BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc::SystemConfig& config)
+BenchmarkWorldSetup::BenchmarkWorldSetup(MainModule& module, Scene::SceneModule* scene,
+                                         Misc::SystemConfig& config)
     : module_(module), scene_(scene), config_(config) {
   world_.events = this;
   world_.systemInfo = &Misc::GetSystemInfoList();
@@ -120,9 +86,9 @@ BenchmarkPath::BenchmarkPath(MainModule& module, Scene::SceneModule* scene, Misc
   };
 }
 
-BenchmarkPath::~BenchmarkPath() = default;
+BenchmarkWorldSetup::~BenchmarkWorldSetup() = default;
 
-void BenchmarkPath::InstallWorld() {
+void BenchmarkWorldSetup::InstallWorld() {
   if (scene_ == nullptr) return;
   // The world's files (cuts, result textures) come through the scene
   // thread's resource module.
@@ -147,96 +113,8 @@ void BenchmarkPath::InstallWorld() {
   scene_->GetThread().GetImpl().SetLayoutHooks(layout);
 }
 
-void BenchmarkPath::Start() {
-  if (element_ != nullptr) return;
-  // Standing in for the element container: the start-up system actors that
-  // exist are made first (the cut manager actor), then the benchmark element
-  // makes its own actor.
-  CreateActor(Scene::Actor::BenchmarkWorld::kCutManagerId,
-              static_cast<std::uint32_t>(Scene::Actor::BenchmarkWorld::kCutManagerKind));
-  // The map layout actor, standing in for the main thread's map element: it
-  // reads the region table and loads what the cuts' set-up asks for.
-  CreateActor(kMapLayoutId, kMapLayoutKind);
-  element_ = std::make_unique<BenchmarkManagerElement>(*this);
-}
-
-void BenchmarkPath::Stop() {
-  element_.reset();
-}
-
-bool BenchmarkPath::Deliver(std::uint32_t type, std::uint32_t id, const void* payload, std::uint32_t size) {
-  if (type < MainPacket::kTypeEventFirst || type > MainPacket::kTypeEventLast) return false;
-  if (characterMade_ && id == character_.GetId()) {
-    character_.OnActorEvent(static_cast<std::int32_t>(type - MainPacket::kTypeEventFirst));
-    return true;
-  }
-  if (element_ == nullptr || id != element_->GetId()) return false;
-  element_->OnReceiveEvent(static_cast<std::int32_t>(type - MainPacket::kTypeEventFirst), payload, size);
-  return true;
-}
-
-void BenchmarkPath::Update() {
-  if (element_ != nullptr) element_->Update();
-}
-
-void BenchmarkPath::ForwardInput() {
-  // The keyboard and mouse devices come with a later module: nothing is
-  // pressed until then.
-  if (element_ != nullptr) element_->ForwardBenchmarkInput(BenchmarkMouseState{}, BenchmarkKeyboardState{});
-}
-
-bool BenchmarkPath::RequestEnd() {
-  return element_ == nullptr || element_->RequestBenchmarkEnd();
-}
-
-bool BenchmarkPath::CreateActor(std::uint32_t id, std::uint32_t kind) {
-  if (scene_ == nullptr) return false;
-  Scene::ScenePacket packet(id, kCreateActorPacket, kind);
-  return scene_->Send(packet);
-}
-
-bool BenchmarkPath::CreateNamedActor(std::uint32_t id, std::uint32_t kind, std::string_view name) {
-  if (scene_ == nullptr) return false;
-  // The create packet: the kind word, then the name (at most the packet's
-  // name size, no terminator).
-  std::array<std::uint8_t, sizeof(std::uint32_t) + kPacketNameSize> payload{};
-  std::memcpy(payload.data(), &kind, sizeof kind);
-  const std::size_t length = std::min(name.size(), kPacketNameSize);
-  std::memcpy(payload.data() + sizeof kind, name.data(), length);
-  Scene::ScenePacket packet(id, kCreateActorPacket, payload.data(),
-                            static_cast<std::uint16_t>(sizeof kind + length));
-  return scene_->Send(packet);
-}
-
-bool BenchmarkPath::SendEvent(std::uint32_t id, std::int32_t code, const void* payload, std::uint32_t size) {
-  if (scene_ == nullptr) return false;
-  Scene::ScenePacket packet(id, static_cast<std::uint16_t>(code + kFirstEventPacket), payload,
-                            static_cast<std::uint16_t>(size));
-  return scene_->Send(packet);
-}
-
-BenchmarkCharacter* BenchmarkPath::CreateCharacterElement(std::uint32_t /*kind*/, std::uint32_t id) {
-  // The element's actor is a character (kind 17), made once. It is named
-  // after the cuts' main actor number, so that a cut's proxy named "10000"
-  // binds to it through the game inquiry (actors by name) and its clips move
-  // and show the benchmark character.
-  if (!characterMade_) {
-    characterMade_ = CreateNamedActor(id, kCharacterActorKind, kCharacterActorName);
-    character_.Bind(id, characterMade_);
-  }
-  return &character_;
-}
-
-void BenchmarkPath::RequestExit() {
-  module_.RequestExit();
-}
-
-std::int32_t BenchmarkPath::GetCharacterTextureResolution() {
-  return config_.GetInt(Misc::SystemConfigKeys::kCharacterTextureResolution, 0);
-}
-
-bool BenchmarkPath::SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,
-                                   std::uint32_t size) {
+bool BenchmarkWorldSetup::SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,
+                                         std::uint32_t size) {
   MainPacket packet(actorId, static_cast<std::uint32_t>(code) + MainPacket::kTypeEventFirst, payload, size);
   return module_.GetQueue().TryPush(packet);
 }

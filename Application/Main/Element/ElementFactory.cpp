@@ -1,0 +1,129 @@
+#include "Application/Main/Element/ElementFactory.h"
+
+#include "Application/Main/Element/BenchmarkElements.h"
+#include "Application/Main/Element/BootElements.h"
+#include "Application/Main/Element/ElementId.h"
+#include "Application/Main/Element/MainElement.h"
+#include "Application/Main/Element/SystemElements.h"
+
+namespace Application::Main::Element {
+
+namespace {
+
+template <class Element>
+TalmereElement* CreateFactoryElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
+                                     TalmereElementContainer* container, ScriptClient* scripts) {
+  return new Element(id, sender, container, scripts);
+}
+
+template <std::uint32_t kActorKind>
+TalmereElement* CreateFactoryStandIn(std::uint32_t id, Scene::SceneModuleInterface* sender,
+                                     TalmereElementContainer* container, ScriptClient* scripts) {
+  return new PairedStandInElement(id, sender, container, scripts, kActorKind);
+}
+
+// The scene's actor kinds of the paired stand-ins.
+constexpr std::uint32_t kCameraActorKind = 12;
+constexpr std::uint32_t kCutManagerActorKind = 13;
+constexpr std::uint32_t kTargetActorKind = 16;
+constexpr std::uint32_t kMapLayoutActorKind = 19;
+
+constexpr std::uint32_t Index(ElementKind kind) {
+  return static_cast<std::uint32_t>(kind);
+}
+
+}  // namespace
+
+ElementFactory::ElementFactory() {
+  creators_[Index(ElementKind::kDaemon)] = &CreateFactoryElement<DaemonElement>;
+  creators_[Index(ElementKind::kCommonResource)] = &CreateFactoryElement<CommonResourceElement>;
+  creators_[Index(ElementKind::kCamera)] = &CreateFactoryStandIn<kCameraActorKind>;
+  creators_[Index(ElementKind::kCutManager)] = &CreateFactoryStandIn<kCutManagerActorKind>;
+  creators_[Index(ElementKind::kGameManager)] = &CreateFactoryElement<GameManagerElement>;
+  creators_[Index(ElementKind::kBootup)] = &CreateFactoryElement<BootupElement>;
+  creators_[Index(ElementKind::kEffect)] = &CreateFactoryElement<EffectElement>;
+  creators_[Index(ElementKind::kCustomControl)] = &CreateFactoryElement<CustomControlElement>;
+  creators_[Index(ElementKind::kMain)] = &CreateFactoryElement<MainElement>;
+  creators_[Index(ElementKind::kTarget)] = &CreateFactoryStandIn<kTargetActorKind>;
+  creators_[Index(ElementKind::kChara)] = &CreateFactoryElement<BenchmarkCharaElement>;
+  creators_[Index(ElementKind::kMapLayout)] = &CreateFactoryStandIn<kMapLayoutActorKind>;
+  creators_[Index(ElementKind::kBenchmarkManager)] = &CreateFactoryElement<BenchmarkElement>;
+}
+
+void ElementFactory::SetCreator(ElementKind kind, Creator creator) {
+  if (Index(kind) < kTableSize) creators_[Index(kind)] = creator;
+}
+
+TalmereElement* ElementFactory::Create(ElementKind kind, std::uint32_t id,
+                                       Scene::SceneModuleInterface* sender,
+                                       TalmereElementContainer* container, ScriptClient* scripts) {
+  if (Index(kind) >= kTableSize || creators_[Index(kind)] == nullptr) return nullptr;
+  TalmereElement* element = creators_[Index(kind)](id, sender, container, scripts);
+  switch (kind) {
+    case ElementKind::kCamera:
+      camera_ = element;
+      break;
+    case ElementKind::kCutManager:
+      cutManager_ = element;
+      break;
+    case ElementKind::kGameManager:
+      gameManager_ = element;
+      break;
+    case ElementKind::kMain:
+      main_ = element;
+      break;
+    case ElementKind::kTarget:
+      target_ = element;
+      break;
+    case ElementKind::kMapLayout:
+      mapLayout_ = element;
+      break;
+    case ElementKind::kLuaDebugLog:
+      scriptDebugLog_ = element;
+      break;
+    case ElementKind::kChara:
+      characters_.emplace(id, element);
+      break;
+    default:
+      break;
+  }
+  return element;
+}
+
+void ElementFactory::Forget(std::uint32_t id, const TalmereElement* element) {
+  for (TalmereElement** slot :
+       {&camera_, &cutManager_, &gameManager_, &target_, &main_, &mapLayout_, &scriptDebugLog_}) {
+    if (element != nullptr && *slot == element) *slot = nullptr;
+  }
+  switch (id) {
+    case kCameraId:
+      camera_ = nullptr;
+      break;
+    case kCutManagerId:
+      cutManager_ = nullptr;
+      break;
+    case kGameManagerId:
+      gameManager_ = nullptr;
+      break;
+    case kTargetId:
+      target_ = nullptr;
+      break;
+    case kMainElementId:
+      main_ = nullptr;
+      break;
+    case kMapLayoutId:
+      mapLayout_ = nullptr;
+      break;
+    case kScriptDebugLogId:
+      scriptDebugLog_ = nullptr;
+      break;
+    default: {
+      const auto found = characters_.find(id);
+      if (found != characters_.end() && (element == nullptr || found->second == element))
+        characters_.erase(found);
+      break;
+    }
+  }
+}
+
+}  // namespace Application::Main::Element

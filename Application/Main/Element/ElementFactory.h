@@ -1,0 +1,90 @@
+#pragma once
+
+// Makes elements by kind. Each kind's creator constructs its class with
+// (id, scene sender, container, script client); kinds without a creator
+// give null. The factory also keeps the newest element of the kinds that
+// have one slot each (main, target, camera, cut manager, game manager, map
+// layout, script-debug log) and the character elements by id.
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+namespace Application::Scene {
+class SceneModuleInterface;
+}
+
+namespace Application::Main::Element {
+
+class TalmereElement;
+class TalmereElementContainer;
+class ScriptClient;
+
+enum class ElementKind : std::uint32_t {
+  kDaemon = 0,
+  kCommonResource = 1,
+  kCamera = 2,
+  kCutManager = 3,
+  kGameManager = 4,
+  kBootup = 5,
+  kMain = 6,
+  kTarget = 7,
+  kChara = 8,
+  kMapLayout = 9,
+  kEffect = 10,
+  kCustomControl = 11,
+  kToviElement = 12,
+  kDebugWindow = 13,
+  kLuaDebugLog = 14,
+  kLuaDebugSelect = 15,
+  kLuaDebugOut = 16,
+  kLight = 17,
+  kDebugInfo = 18,
+  kEffectDebug = 19,
+  kBenchmarkManager = 20,
+  kXamlElement = 21,
+  kFormElement = 22,
+};
+
+class ElementFactory {
+ public:
+  static constexpr std::uint32_t kTableSize = 24;
+  using Creator = TalmereElement* (*)(std::uint32_t id, Scene::SceneModuleInterface* sender,
+                                      TalmereElementContainer* container, ScriptClient* scripts);
+
+  // The creators of every kind this program builds.
+  ElementFactory();
+
+  // Replaces (or, with null, empties) the creator of a kind.
+  void SetCreator(ElementKind kind, Creator creator);
+  // Null for a kind beyond the table or without a creator; the slot of the
+  // kind (or the character map) takes whatever the creator returned.
+  TalmereElement* Create(ElementKind kind, std::uint32_t id, Scene::SceneModuleInterface* sender,
+                         TalmereElementContainer* container, ScriptClient* scripts);
+  // An element is going: the fixed ids clear their slot, other ids leave the
+  // character map. A slot that holds the element under another id (a kind
+  // made with a handed-out id) is cleared too, so that no slot dangles.
+  void Forget(std::uint32_t id, const TalmereElement* element);
+
+  TalmereElement* GetMain() const { return main_; }
+  TalmereElement* GetTarget() const { return target_; }
+  TalmereElement* GetCamera() const { return camera_; }
+  TalmereElement* GetCutManager() const { return cutManager_; }
+  TalmereElement* GetGameManager() const { return gameManager_; }
+  TalmereElement* GetMapLayout() const { return mapLayout_; }
+  TalmereElement* GetScriptDebugLog() const { return scriptDebugLog_; }
+  const std::map<std::uint32_t, TalmereElement*>& GetCharacters() const { return characters_; }
+
+ private:
+  std::array<Creator, kTableSize> creators_{};
+  TalmereElement* main_ = nullptr;
+  TalmereElement* target_ = nullptr;
+  TalmereElement* camera_ = nullptr;
+  TalmereElement* cutManager_ = nullptr;
+  TalmereElement* gameManager_ = nullptr;
+  TalmereElement* mapLayout_ = nullptr;
+  TalmereElement* scriptDebugLog_ = nullptr;
+  std::map<std::uint32_t, TalmereElement*> characters_;
+};
+
+}  // namespace Application::Main::Element

@@ -1,0 +1,110 @@
+#pragma once
+
+// The main-thread half of every object the main thread steers. An element
+// registers itself with the element container under its id, is an input
+// element of the toolkit, and talks to its scene actor (same id) only
+// through packets: scene packets out (create 12, release 13, focus 14,
+// enable 15, disable 16, group 19, event k as k + 20) and main packets back
+// (event k as type k + 3, delivered by the container to OnReceiveEvent).
+
+#include <cstdint>
+#include <string_view>
+
+#include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/Object.h"
+
+namespace Application::Scene {
+class SceneModuleInterface;
+}
+
+namespace Application::Main::Element {
+
+class TalmereElementContainer;
+// The container's script client: none is built yet, elements take a null
+// one and hold no script link.
+class ScriptClient;
+
+class TalmereElement : public Tovi::Object, public Tovi::InputElement {
+ public:
+  static constexpr std::uint16_t kPacketCreate = 12;
+  static constexpr std::uint16_t kPacketRelease = 13;
+  static constexpr std::uint16_t kPacketFocus = 14;
+  static constexpr std::uint16_t kPacketEnable = 15;
+  static constexpr std::uint16_t kPacketDisable = 16;
+  static constexpr std::uint16_t kPacketGroup = 19;
+  static constexpr std::uint16_t kPacketFirstEvent = 20;
+  static constexpr std::uint32_t kLastEventKind = 256;
+  // The name that follows the actor kind in a create packet.
+  static constexpr std::size_t kActorNameSize = 16;
+  // Zone messages: opcode at byte 2 of a 16-byte header.
+  static constexpr std::size_t kNetworkHeaderSize = 16;
+  static constexpr std::uint16_t kOpcodeScriptStart = 204;
+
+  TalmereElement(std::uint32_t id, Scene::SceneModuleInterface* sender, TalmereElementContainer* container,
+                 ScriptClient* scripts);
+  ~TalmereElement() override;
+  TalmereElement(const TalmereElement&) = delete;
+  TalmereElement& operator=(const TalmereElement&) = delete;
+
+  virtual void OnTargetChanged(std::uint32_t /*target*/) {}
+  virtual void OnTargeted(bool /*targeted*/) {}
+  // Right after construction, from the container.
+  virtual void Initialize() {}
+  // Once per main tick, from the container.
+  virtual void Update() {}
+  virtual void ExecuteDebugCommand(const char* /*command*/) {}
+  // An event of the actor: kind 0-256 with its payload.
+  virtual void OnReceiveEvent(std::uint32_t /*kind*/, const void* /*payload*/, std::uint32_t /*size*/) {}
+  // A zone message addressed to this element (16-byte header, body after).
+  virtual void OnNetworkPacket(const std::uint8_t* packet, std::uint32_t size);
+  // Becoming (true) or ceasing to be (false) the container's active element.
+  virtual void OnActivate(bool /*active*/) {}
+  virtual Tovi::InputElement* GetInputElement() { return this; }
+  virtual bool Supports(std::uint32_t /*what*/) const { return false; }
+  Tovi::InputElement* QueryInputElement(std::uint32_t what) {
+    return Supports(what) ? GetInputElement() : nullptr;
+  }
+
+  // The toolkit asks whether the element takes input: it does while active.
+  bool IsInputEnabled() const override { return active_; }
+
+  std::uint32_t GetId() const { return id_; }
+  std::uint32_t GetGroupId() const { return groupId_; }
+  bool IsActive() const { return active_; }
+  bool IsVisible() const override { return visible_; }
+  void SetVisible(bool visible) { visible_ = visible; }
+  bool IsAwaitingScriptStart() const { return awaitingScriptStart_; }
+  void SetAwaitingScriptStart(bool awaiting) { awaitingScriptStart_ = awaiting; }
+  // No script link is held until a script client exists.
+  bool IsScriptBound() const { return false; }
+  bool IsPacketAccepted() const { return !(awaitingScriptStart_ && IsScriptBound()); }
+
+  TalmereElementContainer* GetContainer() const { return container_; }
+  Scene::SceneModuleInterface* GetSceneSender() const { return sender_; }
+
+  // Makes this the container's active element and focuses the actor.
+  bool Activate();
+  bool SetActive(bool active);
+  bool SetGroupId(std::uint32_t group);
+  // Event `kind` to the actor (scene packet kind + 20).
+  bool SendEvent(std::uint32_t kind, const void* payload, std::uint32_t size);
+
+ protected:
+  // The create packet of a paired element: the actor kind, then the name
+  // (at most kActorNameSize bytes, not terminated when it fills them).
+  bool SendCreateActor(std::uint32_t actorKind, std::string_view name = {});
+  bool SendRelease();
+
+ private:
+  bool SendPacket(std::uint16_t type, const void* payload, std::uint16_t size);
+
+  TalmereElementContainer* container_;
+  Scene::SceneModuleInterface* sender_;
+  std::uint32_t id_;
+  std::uint32_t groupId_ = 0;
+  bool active_ = false;
+  bool visible_ = false;
+  bool awaitingScriptStart_ = false;
+};
+
+}  // namespace Application::Main::Element

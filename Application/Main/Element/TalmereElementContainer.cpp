@@ -1,0 +1,400 @@
+#include "Application/Main/Element/TalmereElementContainer.h"
+
+#include <algorithm>
+
+#include "Application/Main/BenchmarkManagerElement.h"
+#include "Application/Main/Element/BenchmarkElements.h"
+#include "Application/Main/Element/MainElement.h"
+#include "Application/Main/Element/SystemElements.h"
+#include "Application/Main/Element/TalmereElement.h"
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/SystemConfigKey.h"
+#include "Application/Scene/SceneModuleInterface.h"
+#include "Application/Scene/ScenePacket.h"
+
+namespace Application::Main::Element {
+
+namespace {
+
+constexpr std::int32_t kRegionWithRating = 2;
+constexpr std::int32_t kGameModeDefault = 3;
+
+}  // namespace
+
+TalmereElementContainer::TalmereElementContainer(Scene::SceneModuleInterface* sender,
+                                                 Misc::SystemConfig& config,
+                                                 Component::Resource::ResourceModuleInterface* resources)
+    : Tovi::InputElement(this),
+      config_(config),
+      sender_(sender),
+      macros_(resources),
+      userConfig_(resources, nullptr) {
+  for (std::uint32_t pool = 0; pool < kPoolCount; ++pool) pooled_[pool].assign(kPoolCapacity[pool], nullptr);
+}
+
+TalmereElementContainer::~TalmereElementContainer() {
+  Shutdown();
+}
+
+void TalmereElementContainer::CreateManagers() {
+  if (fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
+}
+
+std::int32_t TalmereElementContainer::GetGameMode() const {
+  return config_.GetInt(Misc::SystemConfigKeys::kGameMode, kGameModeDefault);
+}
+
+void TalmereElementContainer::CreateStartupElements(bool skipSystemElements) {
+  const std::int32_t mode = GetGameMode();
+  if (mode != 4 && mode != 6) {
+    if (!skipSystemElements) {
+      CreateElementWithId(ElementKind::kCamera, kCameraId);
+      CreateElementWithId(ElementKind::kCommonResource, kCommonResourceId);
+      CreateElementWithId(ElementKind::kCutManager, kCutManagerId);
+      CreateElementWithId(ElementKind::kTarget, kTargetId);
+      CreateElementWithId(ElementKind::kGameManager, kGameManagerId);
+      CreateElementWithId(ElementKind::kDebugInfo, kDebugInfoId);
+    }
+    CreateElementWithId(ElementKind::kMapLayout, kMapLayoutId);
+  }
+  if (skipSystemElements) return;
+  if (mode == 2 || mode == 3 || mode == 4 || mode == 5 || mode == 7) {
+    CreateElementWithId(ElementKind::kMain, kMainElementId);
+    MainElement* main = GetMainElement();
+    if (main == nullptr) return;
+    if (mode == 4) {
+      main->RequestPhase(PhaseId::kPatchManager);
+    } else if (mode == 7) {
+      main->RequestPhase(PhaseId::kOptimizeTest);
+    } else {
+      main->RequestPhase(config_.GetRegion() == kRegionWithRating ? PhaseId::kEsrb : PhaseId::kLogo);
+    }
+  }
+}
+
+void TalmereElementContainer::Shutdown() {
+  if (TalmereElement* main = factory_.GetMain()) delete main;
+  fade_.reset();
+  DestroyAllElements();
+}
+
+void TalmereElementContainer::DestroyAllElements() {
+  SetActiveElement(nullptr);
+  // Outside a pass every destructor erases its own entry.
+  while (!entries_.empty()) {
+    TalmereElement* element = entries_.front().element;
+    if (element == nullptr) {
+      Erase(entries_.front().id);
+      continue;
+    }
+    delete element;
+  }
+}
+
+TalmereElement* TalmereElementContainer::CreateElement(ElementKind kind) {
+  const std::uint32_t id = AllocateElementId();
+  // A full pool gives the null id, which names no element: nothing is made.
+  if (id == kNullId) return nullptr;
+  return MakeElement(kind, id);
+}
+
+TalmereElement* TalmereElementContainer::MakeElement(ElementKind kind, std::uint32_t id) {
+  TalmereElement* element = factory_.Create(kind, id, sender_, this, nullptr);
+  if (element == nullptr) {
+    // No element holds the id: it goes back, or it would stay taken for
+    // good (and the pools would not be empty after shutdown).
+    ReleaseElementId(id);
+    return nullptr;
+  }
+  element->Initialize();
+  return element;
+}
+
+TalmereElement* TalmereElementContainer::CreateElementWithId(ElementKind kind, std::uint32_t id) {
+  // The null id names no element, and an id outside the pools can be taken
+  // twice: neither may replace or shadow a registered element.
+  if (id == kNullId || FindElement(id) != nullptr) return nullptr;
+  if (!AcquireElementId(id)) return nullptr;
+  return MakeElement(kind, id);
+}
+
+std::vector<TalmereElementContainer::Entry>::iterator TalmereElementContainer::Locate(std::uint32_t id) {
+  return std::lower_bound(entries_.begin(), entries_.end(), id,
+                          [](const Entry& entry, std::uint32_t key) { return entry.id < key; });
+}
+
+std::vector<TalmereElementContainer::Entry>::const_iterator TalmereElementContainer::Locate(
+    std::uint32_t id) const {
+  return std::lower_bound(entries_.begin(), entries_.end(), id,
+                          [](const Entry& entry, std::uint32_t key) { return entry.id < key; });
+}
+
+TalmereElement** TalmereElementContainer::PoolSlot(std::uint32_t id) {
+  const ElementIdSlot slot = SlotOf(id);
+  if (slot.pool == ElementIdSlot::kNoPool || slot.index >= pooled_[slot.pool].size()) return nullptr;
+  return &pooled_[slot.pool][slot.index];
+}
+
+void TalmereElementContainer::RegisterElement(TalmereElement* element) {
+  if (element == nullptr) return;
+  const std::uint32_t id = element->GetId();
+  auto found = Locate(id);
+  if (found != entries_.end() && found->id == id) {
+    // An entry of a removal still deferred in this pass takes the new
+    // element; the id is no longer to be erased.
+    found->element = element;
+    deferred_.erase(std::remove(deferred_.begin(), deferred_.end(), id), deferred_.end());
+  } else {
+    entries_.insert(found, Entry{id, element});
+    ++insertions_;
+  }
+  if (TalmereElement** slot = PoolSlot(id)) *slot = element;
+  if (element->GetInputParent() == nullptr) AddInputChild(element);
+}
+
+void TalmereElementContainer::RemoveElement(TalmereElement* element) {
+  if (element == nullptr) return;
+  const std::uint32_t id = element->GetId();
+  if (element->GetInputParent() == this) RemoveInputChild(element);
+  factory_.Forget(id, element);
+  auto found = Locate(id);
+  if (found != entries_.end() && found->id == id && found->element == element) {
+    if (updating_) {
+      found->element = nullptr;
+      if (TalmereElement** slot = PoolSlot(id)) *slot = nullptr;
+      deferred_.push_back(id);
+    } else {
+      Erase(id);
+    }
+  }
+  if (controlled_ == element) controlled_ = nullptr;
+  if (active_ == element) SetActiveElement(nullptr);
+}
+
+void TalmereElementContainer::Erase(std::uint32_t id) {
+  auto found = Locate(id);
+  if (found == entries_.end() || found->id != id) return;
+  entries_.erase(found);
+  if (TalmereElement** slot = PoolSlot(id)) *slot = nullptr;
+  ReleaseElementId(id);
+}
+
+void TalmereElementContainer::DeleteElement(std::uint32_t id) {
+  delete FindElement(id);
+}
+
+TalmereElement* TalmereElementContainer::FindElement(std::uint32_t id) const {
+  if (id == kNullId) return nullptr;
+  const ElementIdSlot slot = SlotOf(id);
+  if (slot.pool != ElementIdSlot::kNoPool)
+    return slot.index < pooled_[slot.pool].size() ? pooled_[slot.pool][slot.index] : nullptr;
+  const auto found = Locate(id);
+  return found != entries_.end() && found->id == id ? found->element : nullptr;
+}
+
+TalmereElement* TalmereElementContainer::FindCharaElement(std::uint32_t id) const {
+  if (id == kNullId) return nullptr;
+  const auto& characters = factory_.GetCharacters();
+  const auto found = characters.find(id);
+  return found != characters.end() ? found->second : nullptr;
+}
+
+std::uint32_t TalmereElementContainer::FindFreeId(std::uint32_t first, std::uint32_t end) const {
+  for (std::uint32_t id = first; id < end; ++id) {
+    if (FindElement(id) == nullptr && !(updating_ && Locate(id) != entries_.end() && Locate(id)->id == id))
+      return id;
+  }
+  return kNullId;
+}
+
+std::size_t TalmereElementContainer::GetElementCount() const {
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                [](const Entry& entry) { return entry.element != nullptr; }));
+}
+
+std::vector<std::uint32_t> TalmereElementContainer::GetElementIds() const {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(entries_.size());
+  for (const Entry& entry : entries_) ids.push_back(entry.id);
+  return ids;
+}
+
+void TalmereElementContainer::OnMainPacket(std::uint32_t type, std::uint32_t id, const void* payload,
+                                           std::uint32_t size) {
+  if (type < kFirstEventType || type > kLastEventType) return;
+  if (TalmereElement* element = FindElement(id))
+    element->OnReceiveEvent(type - kFirstEventType, payload, size);
+}
+
+bool TalmereElementContainer::Update() {
+  if (exitRequested_) return false;
+  // The fade window's timer.
+  if (fade_ != nullptr) fade_->Tick();
+  updating_ = true;
+  // Removals in the pass only null entries, so the vector changes only on an
+  // insertion: its place and length are read again only then.
+  std::uint64_t seen = insertions_;
+  const Entry* data = entries_.data();
+  std::size_t count = entries_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    TalmereElement* element = data[i].element;
+    if (element == nullptr) continue;
+    const std::uint32_t id = data[i].id;
+    element->Update();
+    if (insertions_ != seen) {
+      // An element made with a lower id moved this one up: find it again.
+      // Elements made with higher ids lie ahead and run in this pass.
+      seen = insertions_;
+      i = static_cast<std::size_t>(Locate(id) - entries_.begin());
+      data = entries_.data();
+      count = entries_.size();
+    }
+  }
+  updating_ = false;
+  for (const std::uint32_t id : deferred_) {
+    auto found = Locate(id);
+    if (found != entries_.end() && found->id == id && found->element == nullptr) Erase(id);
+  }
+  deferred_.clear();
+  return !exitRequested_;
+}
+
+void TalmereElementContainer::SetActiveElement(TalmereElement* element) {
+  if (element == active_) return;
+  TalmereElement* previous = active_;
+  active_ = element;
+  if (previous != nullptr) previous->OnActivate(false);
+  if (active_ != nullptr) active_->OnActivate(true);
+}
+
+void TalmereElementContainer::SetControlledCharacter(std::uint32_t id) {
+  if (id == controlledId_) return;
+  if (id == kNullId) {
+    macros_.Save(false);
+    macros_.SetCharacterId(kNullId);
+    userConfig_.Save(controlledId_, Misc::UserConfig::kFileName);
+    controlled_ = nullptr;
+  } else {
+    macros_.SetCharacterId(id);
+    macros_.Load(0);
+    userConfig_.Load(id, Yorb::Misc::Utf8String());
+    controlled_ = FindElement(id);
+  }
+  controlledId_ = id;
+}
+
+void TalmereElementContainer::SetActiveGroup(std::int32_t group) {
+  activeGroup_ = group;
+  if (sender_ == nullptr) return;
+  Scene::ScenePacket packet(kNullId, kPacketActiveGroup, static_cast<std::uint32_t>(group));
+  sender_->Send(packet);
+}
+
+MainElement* TalmereElementContainer::GetMainElement() const {
+  return static_cast<MainElement*>(factory_.GetMain());
+}
+
+void TalmereElementContainer::FadeIn(bool white) {
+  if (fade_ != nullptr) fade_->FadeIn(kFadeFrames, white);
+}
+
+void TalmereElementContainer::FadeOut(bool white) {
+  if (fade_ != nullptr) fade_->FadeOut(kFadeFrames, white);
+}
+
+void TalmereElementContainer::ResetFade() {
+  if (fade_ != nullptr) fade_->Reset();
+}
+
+bool TalmereElementContainer::IsFading() const {
+  return fade_ != nullptr && fade_->IsRunning();
+}
+
+bool TalmereElementContainer::IsInputBlocked() const {
+  return fade_ != nullptr && fade_->IsBlockingInput();
+}
+
+void TalmereElementContainer::ForwardBenchmarkInput(const BenchmarkMouseState& mouse,
+                                                    const BenchmarkKeyboardState& keyboard) {
+  if (auto* element = dynamic_cast<BenchmarkElement*>(FindElement(kBenchmarkId)))
+    element->GetManager().ForwardBenchmarkInput(mouse, keyboard);
+}
+
+bool TalmereElementContainer::RequestBenchmarkEnd() {
+  auto* element = dynamic_cast<BenchmarkElement*>(FindElement(kBenchmarkId));
+  return element == nullptr || element->GetManager().RequestBenchmarkEnd();
+}
+
+bool TalmereElementContainer::CreateActor(std::uint32_t id, std::uint32_t kind) {
+  if (sender_ == nullptr) return false;
+  Scene::ScenePacket packet(id, TalmereElement::kPacketCreate, kind);
+  return sender_->Send(packet);
+}
+
+bool TalmereElementContainer::SendEvent(std::uint32_t id, std::int32_t code, const void* payload,
+                                        std::uint32_t size) {
+  if (code < 0) return false;
+  if (TalmereElement* element = FindElement(id))
+    return element->SendEvent(static_cast<std::uint32_t>(code), payload, size);
+  // An actor without an element here (one the scene made on its own).
+  if (sender_ == nullptr || static_cast<std::uint32_t>(code) > TalmereElement::kLastEventKind ||
+      size > 0xFFFF)
+    return false;
+  Scene::ScenePacket packet(id, static_cast<std::uint16_t>(code + TalmereElement::kPacketFirstEvent), payload,
+                            static_cast<std::uint16_t>(size));
+  return sender_->Send(packet);
+}
+
+void TalmereElementContainer::FadeScreen(float red, float green, float blue, float alpha,
+                                         std::int32_t frames) {
+  // The benchmark element fades to black as it starts and counts on the cut
+  // scenes to fade back in through the game manager; the cut scenes of this
+  // program do not yet, and the whole run would stay black. The fade goes to
+  // the game manager once they do.
+  if (!forwardScreenFades_) return;
+  if (auto* manager = dynamic_cast<GameManagerElement*>(GetGameManagerElement()))
+    manager->Fade(red, green, blue, alpha, frames);
+}
+
+BenchmarkCharacter* TalmereElementContainer::CreateCharacterElement(std::uint32_t kind, std::uint32_t id) {
+  TalmereElement* element = FindElement(id);
+  if (element == nullptr) element = CreateElementWithId(static_cast<ElementKind>(kind), id);
+  return dynamic_cast<BenchmarkCharacter*>(element);
+}
+
+void TalmereElementContainer::SetActiveCharacter(std::uint32_t id) {
+  if (TalmereElement* element = FindElement(id)) SetActiveElement(element);
+}
+
+std::int32_t TalmereElementContainer::GetCharacterTextureResolution() {
+  return config_.GetInt(Misc::SystemConfigKeys::kCharacterTextureResolution, 0);
+}
+
+void TalmereElementContainer::OnMessageDialogResult(std::uint8_t result) {
+  MainElement* main = GetMainElement();
+  switch (result) {
+    case 0:
+      if (main != nullptr) main->RequestPhase(PhaseId::kBootupSecond);
+      break;
+    case 1:
+      if (main != nullptr) {
+        main->RequestPhase(PhaseId::kBootup);
+      } else {
+        RequestExit();
+      }
+      break;
+    case 2:
+      if (main != nullptr) {
+        main->RequestPhase(PhaseId::kExit);
+      } else {
+        RequestExit();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void TalmereElementContainer::OnConfigLoaded(Misc::ResourceConfig* /*config*/) {}
+
+}  // namespace Application::Main::Element

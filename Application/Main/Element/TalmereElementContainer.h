@@ -1,0 +1,218 @@
+#pragma once
+
+// The registry of every main-thread element and the root of the main
+// thread's input: elements register here under their ids (ascending id is
+// the update order), are made by kind through the ElementFactory, receive
+// the scene's main packets and run once per main tick. The container also
+// serves the benchmark element (actors, events, fades, music, exit) and owns
+// the main thread's shared state: the active element, the controlled
+// character, the actor group, the screen fade and the text-input flag.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Application/Main/BenchmarkElementHost.h"
+#include "Application/Main/Element/ElementFactory.h"
+#include "Application/Main/Element/ElementId.h"
+#include "Application/Main/Element/ErrorBase.h"
+#include "Application/Main/Element/ScreenFade.h"
+#include "Application/Main/MainPacketReceiver.h"
+#include "Application/Misc/TalmereMacroModule.h"
+#include "Application/Misc/UserConfig.h"
+#include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/Object.h"
+
+namespace Application::Misc {
+class SystemConfig;
+}
+namespace Application::Scene {
+class SceneModuleInterface;
+}
+namespace Component::Resource {
+class ResourceModuleInterface;
+}
+namespace Component::Excel {
+class ExcelModule;
+}
+
+namespace Application::Main {
+struct BenchmarkKeyboardState;
+struct BenchmarkMouseState;
+}  // namespace Application::Main
+
+namespace Application::Main::Element {
+
+class TalmereElement;
+class MainElement;
+
+class TalmereElementContainer : public Tovi::Object,
+                                public Tovi::InputElement,
+                                public IMainPacketReceiver,
+                                public BenchmarkElementHost,
+                                public Misc::ResourceConfig::ConfigChangeEvent {
+ public:
+  static constexpr std::int32_t kFadeFrames = 30;
+  static constexpr std::uint16_t kPacketActiveGroup = 8;
+  static constexpr std::int32_t kInitialActiveGroup = 1;
+  static constexpr std::uint32_t kFirstEventType = 3;
+  static constexpr std::uint32_t kLastEventType = 259;
+
+  // `sender` and `resources` may be null (nothing is sent, nothing saved).
+  TalmereElementContainer(Scene::SceneModuleInterface* sender, Misc::SystemConfig& config,
+                          Component::Resource::ResourceModuleInterface* resources);
+  ~TalmereElementContainer() override;
+  TalmereElementContainer(const TalmereElementContainer&) = delete;
+  TalmereElementContainer& operator=(const TalmereElementContainer&) = delete;
+
+  // Start-up, once the scene thread runs: the shared windows, then the
+  // fixed elements and the first phase.
+  void CreateManagers();
+  void CreateStartupElements(bool skipSystemElements);
+  void Shutdown();
+
+  // Element life.
+  TalmereElement* CreateElement(ElementKind kind);
+  TalmereElement* CreateElementWithId(ElementKind kind, std::uint32_t id);
+  void RegisterElement(TalmereElement* element);
+  void RemoveElement(TalmereElement* element);
+  void DeleteElement(std::uint32_t id);
+  TalmereElement* FindElement(std::uint32_t id) const;
+  TalmereElement* FindCharaElement(std::uint32_t id) const;
+  // The first id in [first, end) without an element, else the null id.
+  std::uint32_t FindFreeId(std::uint32_t first, std::uint32_t end) const;
+  std::size_t GetElementCount() const;
+  // Every registered element in ascending id order (nulls for removals
+  // still deferred in a running pass).
+  std::vector<std::uint32_t> GetElementIds() const;
+
+  // Main packets: types 3-259 reach the element of the id as kind type - 3.
+  void OnMainPacket(std::uint32_t type, std::uint32_t id, const void* payload, std::uint32_t size) override;
+  // One main tick; false once an exit was asked for.
+  bool Update();
+  void RequestExit() override { exitRequested_ = true; }
+  bool IsExitRequested() const { return exitRequested_; }
+  bool IsUpdating() const { return updating_; }
+
+  void SetActiveElement(TalmereElement* element);
+  TalmereElement* GetActiveElement() const { return active_; }
+  void SetControlledCharacter(std::uint32_t id);
+  std::uint32_t GetControlledCharacterId() const { return controlledId_; }
+  TalmereElement* GetControlledCharacter() const { return controlled_; }
+  TalmereElement* GetInputTarget() const { return controlled_ != nullptr ? controlled_ : active_; }
+  void SetActiveGroup(std::int32_t group);
+  std::int32_t GetActiveGroup() const { return activeGroup_; }
+
+  MainElement* GetMainElement() const;
+  TalmereElement* GetTargetElement() const { return factory_.GetTarget(); }
+  TalmereElement* GetCameraElement() const { return factory_.GetCamera(); }
+  TalmereElement* GetCutManagerElement() const { return factory_.GetCutManager(); }
+  TalmereElement* GetGameManagerElement() const { return factory_.GetGameManager(); }
+  TalmereElement* GetMapLayoutElement() const { return factory_.GetMapLayout(); }
+  ElementFactory& GetFactory() { return factory_; }
+  // The character elements by id.
+  const std::map<std::uint32_t, TalmereElement*>& GetCharacters() const { return factory_.GetCharacters(); }
+  Misc::SystemConfig& GetSystemConfig() const { return config_; }
+  // The main thread's data-sheet module; null until the main module hands
+  // it in.
+  void SetExcelModule(Component::Excel::ExcelModule* sheets) { sheets_ = sheets; }
+  Component::Excel::ExcelModule* GetExcelModule() const { return sheets_; }
+  Scene::SceneModuleInterface* GetSceneSender() const { return sender_; }
+  Misc::TalmereMacroModule& GetMacroModule() { return macros_; }
+  Misc::UserConfig& GetUserConfig() { return userConfig_; }
+  std::int32_t GetGameMode() const;
+
+  // The screen fade (30 frames, black or white) and the input gate.
+  void FadeIn(bool white);
+  void FadeOut(bool white);
+  void ResetFade();
+  bool IsFading() const;
+  const ScreenFade* GetScreenFade() const { return fade_.get(); }
+  bool IsInputBlocked() const;
+
+  // Error reports go to the error-dialog manager once one is attached;
+  // without one they are dropped.
+  void SetErrorReportSink(ErrorReportSink* sink) { errorSink_ = sink; }
+  void ReportError(const ErrorReport& report) {
+    if (errorSink_ != nullptr) errorSink_->Post(report);
+  }
+
+  // Whether a text box takes the keyboard's characters: the main module
+  // answers the input-method layer with it (the processing key goes to the
+  // input method only then).
+  void SetTextInputActive(bool active) { textInputActive_ = active; }
+  bool IsTextInputActive() const { return textInputActive_; }
+
+  // The benchmark element (kind 20), when one exists.
+  void ForwardBenchmarkInput(const BenchmarkMouseState& mouse, const BenchmarkKeyboardState& keyboard);
+  // True without a benchmark element; else asks it to end (once) and answers
+  // whether it finished.
+  bool RequestBenchmarkEnd();
+
+  // BenchmarkElementHost.
+  bool CreateActor(std::uint32_t id, std::uint32_t kind) override;
+  bool SendEvent(std::uint32_t id, std::int32_t code, const void* payload, std::uint32_t size) override;
+  // Through the game manager element when screen fades are forwarded (off:
+  // see the definition).
+  void FadeScreen(float red, float green, float blue, float alpha, std::int32_t frames) override;
+  void SetForwardScreenFades(bool forward) { forwardScreenFades_ = forward; }
+  BenchmarkCharacter* CreateCharacterElement(std::uint32_t kind, std::uint32_t id) override;
+  void SetActiveCharacter(std::uint32_t id) override;
+  // The music plays in the scene world's sound module, which the benchmark
+  // actor drives; the main thread's sound module comes later.
+  void PlayMusic(std::uint32_t, float, std::int32_t) override {}
+  void StopMusic(std::int32_t) override {}
+  std::int32_t GetCharacterTextureResolution() override;
+
+  // A message dialog's answer (0, 1 or 2): with the phase machine the boot
+  // phases or the exit phase, without it the program ends (0 would reset the
+  // client, which does not exist yet: nothing happens).
+  void OnMessageDialogResult(std::uint8_t result);
+
+  // ResourceConfig::ConfigChangeEvent.
+  void OnConfigLoaded(Misc::ResourceConfig* config) override;
+
+ private:
+  struct Entry {
+    std::uint32_t id;
+    TalmereElement* element;
+  };
+
+  // The factory's element under an id already taken, initialised; null
+  // (and the id given back) when the kind makes none.
+  TalmereElement* MakeElement(ElementKind kind, std::uint32_t id);
+  void DestroyAllElements();
+  std::vector<Entry>::iterator Locate(std::uint32_t id);
+  std::vector<Entry>::const_iterator Locate(std::uint32_t id) const;
+  // The direct slot of a pooled id; null for ids outside the pools.
+  TalmereElement** PoolSlot(std::uint32_t id);
+  void Erase(std::uint32_t id);
+
+  ElementFactory factory_;
+  Misc::SystemConfig& config_;
+  bool exitRequested_ = false;
+  Scene::SceneModuleInterface* sender_;
+  Component::Excel::ExcelModule* sheets_ = nullptr;
+  Misc::TalmereMacroModule macros_;
+  Misc::UserConfig userConfig_;
+  std::unique_ptr<ScreenFade> fade_;
+  // The registry: ascending ids, and the same elements by pool index for
+  // pooled ids so that packet dispatch finds them without a search.
+  std::vector<Entry> entries_;
+  std::array<std::vector<TalmereElement*>, kPoolCount> pooled_;
+  // Raised on every insertion: an update pass finds its place again.
+  std::uint64_t insertions_ = 0;
+  bool updating_ = false;
+  std::vector<std::uint32_t> deferred_;
+  TalmereElement* active_ = nullptr;
+  TalmereElement* controlled_ = nullptr;
+  std::uint32_t controlledId_ = kNullId;
+  std::int32_t activeGroup_ = kInitialActiveGroup;
+  bool textInputActive_ = false;
+  bool forwardScreenFades_ = false;
+  ErrorReportSink* errorSink_ = nullptr;
+};
+
+}  // namespace Application::Main::Element
