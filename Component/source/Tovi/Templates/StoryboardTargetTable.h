@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string_view>
+#include <unordered_map>
+
+#include "Component/source/Tovi/ThreadContextSlot.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Tovi {
+class DependencyObject;
+class FrameworkElement;
+}  // namespace Tovi
+
+namespace Tovi::Templates {
+
+class Timeline;
+
+// What a timeline animates: the element (with its name when it was
+// resolved) and the property name.
+struct StoryboardTargetRecord {
+  Yorb::Misc::Utf8String targetName;
+  Yorb::Misc::Utf8String targetProperty;
+  FrameworkElement* target = nullptr;
+};
+
+// The animation targets of the thread's timelines, kept in the thread's
+// toolkit context. It holds no references: records point at timelines and
+// elements without keeping them alive; a timeline forgets its record when it
+// dies and an element's records go when the element is torn down.
+class StoryboardTargetTable final : public ThreadContextSlot {
+ public:
+  // The calling thread's table, made on first use; null for `Find` when
+  // the thread has none.
+  static StoryboardTargetTable& ForThread();
+  static StoryboardTargetTable* Find();
+
+  // The record's element; else the element that the timeline's
+  // "Storyboard.TargetName" finds from the timeline (then stored).
+  static FrameworkElement* GetTarget(Timeline& timeline);
+  // Empty when the timeline has no record.
+  static const Yorb::Misc::Utf8String& GetTargetProperty(const Timeline& timeline);
+  static void SetTarget(const Timeline& timeline, FrameworkElement* element);
+  static void SetTargetProperty(const Timeline& timeline, const Yorb::Misc::Utf8String& property);
+  static void Forget(const Timeline& timeline);
+  static void ForgetElement(const FrameworkElement& element);
+  // The element a name finds from an object (parents searched), when it is
+  // a framework element.
+  static FrameworkElement* ResolveName(DependencyObject& from, std::string_view name);
+
+  const StoryboardTargetRecord* FindRecord(const Timeline& timeline) const;
+  std::size_t Size() const { return records_.size(); }
+
+  void MergeFrom(ThreadContextSlot& other) override;
+  void ForgetElement(const UIElement& element) override;
+
+ private:
+  StoryboardTargetRecord& RecordOf(const Timeline& timeline) { return records_[&timeline]; }
+
+  std::unordered_map<const Timeline*, StoryboardTargetRecord> records_;
+};
+
+}  // namespace Tovi::Templates
