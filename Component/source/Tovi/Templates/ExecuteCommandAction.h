@@ -22,6 +22,10 @@ class ExecuteCommandAction final : public TriggerAction, public Input::ICommandS
   ExecuteCommandAction();
   ~ExecuteCommandAction() override;
 
+  // Names reach the object's properties; the command source's by-id forms
+  // are reached through `GetCommandSource`.
+  using DependencyObject::GetValueAsString;
+  using DependencyObject::SetValueFromString;
   Input::ICommandSource& GetCommandSource() { return *this; }
   const Input::ICommandSource& GetCommandSource() const { return *this; }
   void OnCommandSourcePropertyChanged(DependencyPropertyChangedEventArgs& args) override;
