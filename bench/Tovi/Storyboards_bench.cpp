@@ -23,6 +23,7 @@
 #include "Component/source/Tovi/Templates/DoubleAnimation.h"
 #include "Component/source/Tovi/Templates/Storyboard.h"
 #include "Component/source/Tovi/Templates/StoryboardTargetTable.h"
+#include "Component/source/Tovi/Templates/TriggerBase.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/Threading/Timer.h"
 #include "bench/Misc/RatioSummary.h"
@@ -127,6 +128,8 @@ struct PlainRun {
   float start = 0.0f;
   float end = 0.0f;
   float rate = 0.0f;
+  // Read from the record, as the animation reads its own.
+  std::int64_t length = kDuration;
   bool eased = false;
   EasingPoint control1{0.0f, 0.0f};
   EasingPoint control2{1.0f, 1.0f};
@@ -134,7 +137,7 @@ struct PlainRun {
 
 float PlainValue(const PlainRun& run, std::int64_t t) {
   if (run.eased) {
-    const auto thousandths = static_cast<std::uint64_t>(t) * 1000u / static_cast<std::uint64_t>(kDuration);
+    const auto thousandths = static_cast<std::uint64_t>(t) * 1000u / static_cast<std::uint64_t>(run.length);
     const float u = static_cast<float>(thousandths) / 1000.0f;
     return run.start + (run.end - run.start) * Tovi::Templates::EvaluateEasing(run.control1, run.control2, u);
   }
@@ -154,6 +157,7 @@ void BM_Peer_PlainAnimationLoop(benchmark::State& state) {
     run.eased = IsEased(i);
     run.control2 = run.eased ? EasingPoint{0.7f, 1.0f} : EasingPoint{1.0f, 1.0f};
   }
+  benchmark::DoNotOptimize(runs.data());
   std::int64_t t = 0;
   Utf8String text;
   for (auto _ : state) {
@@ -205,6 +209,7 @@ void BM_Tovi_TimelineTicks(benchmark::State& state) {
 
 // The same positions by the bare arithmetic.
 struct PlainClock {
+  std::int64_t iterationLength = kIteration;
   std::int64_t last = 0;
   std::int64_t elapsed = 0;
   std::int64_t iterations = 0;
@@ -214,6 +219,8 @@ struct PlainClock {
 
 void BM_Peer_TimelineArithmetic(benchmark::State& state) {
   std::vector<PlainClock> clocks(kStoryboards);
+  // Read as the timelines read theirs, so neither divides by a constant.
+  benchmark::DoNotOptimize(clocks.data());
   std::int64_t now = 0;
   for (auto _ : state) {
     now += static_cast<std::int64_t>(kFrame);
@@ -222,10 +229,10 @@ void BM_Peer_TimelineArithmetic(benchmark::State& state) {
       clock.last = now;
       const auto scaled =
           static_cast<std::int64_t>(static_cast<double>(clock.speed) * static_cast<double>(clock.elapsed));
-      while (scaled >= (clock.iterations + 1) * kIteration) {
+      while (scaled >= (clock.iterations + 1) * clock.iterationLength) {
         ++clock.iterations;
       }
-      clock.position = scaled % kIteration;
+      clock.position = scaled % clock.iterationLength;
     }
     benchmark::ClobberMemory();
   }

@@ -2,6 +2,7 @@
 
 #include "Component/source/Tovi/Controls/ScrollViewer.h"
 #include "Component/source/Tovi/Templates/StoryboardTargetTable.h"
+#include "Component/source/Tovi/Templates/TriggerBase.h"
 
 namespace Tovi::Controls {
 

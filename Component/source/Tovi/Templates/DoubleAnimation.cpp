@@ -177,8 +177,12 @@ float DoubleAnimation::ComputeValue(std::int64_t t) {
   if (t == length_ || length_ == 0) {
     value_ = end_;
   } else if (eased_) {
-    const std::uint64_t thousandths =
-        static_cast<std::uint64_t>(t) * 1000u / static_cast<std::uint64_t>(length_);
+    const std::uint64_t scaled = static_cast<std::uint64_t>(t) * 1000u;
+    const auto length = static_cast<std::uint64_t>(length_);
+    // In 32 bits when both fit: the 64-bit division was most of the step.
+    const std::uint64_t thousandths = ((scaled | length) >> 32) == 0 ? static_cast<std::uint32_t>(scaled) /
+                                                                           static_cast<std::uint32_t>(length)
+                                                                     : scaled / length;
     const float u = static_cast<float>(thousandths) / 1000.0f;
     const float y = EvaluateEasing(control1_, control2_, u);
     value_ = start_ + (end_ - start_) * y;
@@ -191,17 +195,14 @@ float DoubleAnimation::ComputeValue(std::int64_t t) {
 }
 
 void DoubleAnimation::Update(const TimelineProgress& progress) {
-  FrameworkElement* target = StoryboardTargetTable::GetTarget(*this);
-  if (target == nullptr) {
-    return;
-  }
-  const Yorb::Misc::Utf8String& property = StoryboardTargetTable::GetTargetProperty(*this);
-  if (property.GetByteLength() == 0) {
+  const Yorb::Misc::Utf8String* property = nullptr;
+  FrameworkElement* target = StoryboardTargetTable::Resolve(*this, property);
+  if (target == nullptr || property->GetByteLength() == 0) {
     return;
   }
   const float value = ComputeValue(progress.time);
   ValueTraits<float>::Format(value, text_);
-  target->SetValueFromString(AnimationTextView(property), text_, Local);
+  target->SetValueFromString(AnimationTextView(*property), text_, Local);
 }
 
 bool DoubleAnimation::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {

@@ -125,10 +125,10 @@ void PropertyAnimationUsingKeyFrames::Write(FrameworkElement& target, std::strin
 
 void PropertyAnimationUsingKeyFrames::Update(const TimelineProgress& progress) {
   const std::int64_t t = progress.pairTime;
-  FrameworkElement* target = StoryboardTargetTable::GetTarget(*this);
-  const Yorb::Misc::Utf8String& name = StoryboardTargetTable::GetTargetProperty(*this);
-  if (target != nullptr && name.GetByteLength() != 0 && !table_.empty()) {
-    const std::string_view property(name.GetBuffer(), static_cast<std::size_t>(name.GetByteLength()));
+  const Yorb::Misc::Utf8String* name = nullptr;
+  FrameworkElement* target = StoryboardTargetTable::Resolve(*this, name);
+  if (target != nullptr && name->GetByteLength() != 0 && !table_.empty()) {
+    const std::string_view property(name->GetBuffer(), static_cast<std::size_t>(name->GetByteLength()));
     if (KeyTimeBits(t) < KeyTimeBits(last_)) {
       // Time went backward: walk back over the frames at or after t.
       if (cursor_ >= table_.size()) {

@@ -3,10 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/Templates/DoubleAnimation.h"
+
+namespace Tovi {
+class FrameworkElement;
+}  // namespace Tovi
 
 namespace Tovi::Templates {
 

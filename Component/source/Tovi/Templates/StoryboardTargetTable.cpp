@@ -62,6 +62,31 @@ FrameworkElement* StoryboardTargetTable::GetTarget(Timeline& timeline) {
   return element;
 }
 
+FrameworkElement* StoryboardTargetTable::Resolve(Timeline& timeline,
+                                                 const Yorb::Misc::Utf8String*& property) {
+  StoryboardTargetCache& cache = timeline.GetTargetCache();
+  const StoryboardTargetTable* table = Find();
+  if (table != nullptr && cache.table == table && cache.generation == table->generation_ &&
+      cache.target != nullptr) {
+    property = &cache.property;
+    return cache.target;
+  }
+  FrameworkElement* target = GetTarget(timeline);
+  if (target == nullptr) {
+    // Not kept: a name is resolved again on the next use.
+    cache.target = nullptr;
+    property = nullptr;
+    return nullptr;
+  }
+  table = Find();
+  cache.table = table;
+  cache.generation = table != nullptr ? table->generation_ : 0;
+  cache.target = target;
+  cache.property = GetTargetProperty(timeline);
+  property = &cache.property;
+  return target;
+}
+
 const Yorb::Misc::Utf8String& StoryboardTargetTable::GetTargetProperty(const Timeline& timeline) {
   const StoryboardTargetTable* table = Find();
   const StoryboardTargetRecord* record = table != nullptr ? table->FindRecord(timeline) : nullptr;
@@ -81,7 +106,9 @@ void StoryboardTargetTable::SetTargetProperty(const Timeline& timeline,
 
 void StoryboardTargetTable::Forget(const Timeline& timeline) {
   if (StoryboardTargetTable* table = Find()) {
-    table->records_.erase(&timeline);
+    if (table->records_.erase(&timeline) != 0) {
+      table->Changed();
+    }
   }
 }
 
@@ -102,14 +129,19 @@ void StoryboardTargetTable::MergeFrom(ThreadContextSlot& other) {
     records_[timeline] = std::move(record);
   }
   worker.records_.clear();
+  Changed();
+  worker.Changed();
 }
 
 void StoryboardTargetTable::ForgetElement(const UIElement& element) {
   // The timelines lose the target and resolve their names again when next
   // asked.
-  std::erase_if(records_, [&element](const auto& entry) {
+  const std::size_t erased = std::erase_if(records_, [&element](const auto& entry) {
     return entry.second.target != nullptr && static_cast<const UIElement*>(entry.second.target) == &element;
   });
+  if (erased != 0) {
+    Changed();
+  }
 }
 
 }  // namespace Tovi::Templates

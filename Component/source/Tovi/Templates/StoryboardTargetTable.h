@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 
@@ -23,6 +24,18 @@ struct StoryboardTargetRecord {
   FrameworkElement* target = nullptr;
 };
 
+class StoryboardTargetTable;
+
+// A timeline's copy of its resolved target and property, valid while the
+// table it came from has not changed since (same table, same generation).
+// It spares the animations a table look-up on every update.
+struct StoryboardTargetCache {
+  const StoryboardTargetTable* table = nullptr;
+  std::uint64_t generation = 0;
+  FrameworkElement* target = nullptr;
+  Yorb::Misc::Utf8String property;
+};
+
 // The animation targets of the thread's timelines, kept in the thread's
 // toolkit context. It holds no references: records point at timelines and
 // elements without keeping them alive; a timeline forgets its record when it
@@ -37,6 +50,9 @@ class StoryboardTargetTable final : public ThreadContextSlot {
   // The record's element; else the element that the timeline's
   // "Storyboard.TargetName" finds from the timeline (then stored).
   static FrameworkElement* GetTarget(Timeline& timeline);
+  // GetTarget and GetTargetProperty together, through the timeline's cache;
+  // the property is null when there is no target.
+  static FrameworkElement* Resolve(Timeline& timeline, const Yorb::Misc::Utf8String*& property);
   // Empty when the timeline has no record.
   static const Yorb::Misc::Utf8String& GetTargetProperty(const Timeline& timeline);
   static void SetTarget(const Timeline& timeline, FrameworkElement* element);
@@ -54,9 +70,15 @@ class StoryboardTargetTable final : public ThreadContextSlot {
   void ForgetElement(const UIElement& element) override;
 
  private:
-  StoryboardTargetRecord& RecordOf(const Timeline& timeline) { return records_[&timeline]; }
+  StoryboardTargetRecord& RecordOf(const Timeline& timeline) {
+    Changed();
+    return records_[&timeline];
+  }
+  // Every change of a record makes the timelines' caches stale.
+  void Changed() { ++generation_; }
 
   std::unordered_map<const Timeline*, StoryboardTargetRecord> records_;
+  std::uint64_t generation_ = 1;
 };
 
 }  // namespace Tovi::Templates

@@ -43,6 +43,15 @@ std::int64_t TruncateToInt64(double value) {
   return static_cast<std::int64_t>(value);
 }
 
+// a % b, dividing in 32 bits when both fit: the 64-bit division was most
+// of a tick's time, and clock positions almost always fit.
+U64 Remainder(U64 a, U64 b) {
+  if (((a | b) >> 32) == 0) {
+    return static_cast<std::uint32_t>(a) % static_cast<std::uint32_t>(b);
+  }
+  return a % b;
+}
+
 bool IsOdd(std::int64_t value) {
   return (value & 1) != 0;
 }
@@ -163,7 +172,11 @@ void Timeline::Tick(const TimelineProgress& progress) {
   }
   const std::int64_t previous = elapsed_;
   elapsed_ += delta;
-  std::int64_t scaled = TruncateToInt64(static_cast<double>(speed_) * static_cast<double>(elapsed_));
+  // At speed 1 an elapsed time a double holds exactly scales to itself.
+  constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
+  std::int64_t scaled = speed_ == 1.0f && elapsed_ < kExactInDouble && elapsed_ > -kExactInDouble
+                            ? elapsed_
+                            : TruncateToInt64(static_cast<double>(speed_) * static_cast<double>(elapsed_));
   if (delta < 0 && U64(scaled) < U64(beginOffset_)) {
     elapsed_ = beginOffset_;
     scaled = beginOffset_;
@@ -213,10 +226,18 @@ void Timeline::TickForward(std::int64_t t) {
     }
   }
   if ((forever_ || forwardIterations_ < limit_) && iterationLength_ != 0) {
-    const auto rest = static_cast<std::int64_t>(U64(t) % U64(iterationLength_));
+    // The loop leaves t below the end of the current iteration; when it is
+    // also past its start (time only ran forward), the remainders are
+    // differences and no division is needed.
+    const U64 length = U64(iterationLength_);
+    const U64 start = U64(forwardIterations_) * length;
+    const bool inIteration = U64(forwardIterations_) < (U64{1} << 31) && length < (U64{1} << 32) &&
+                             U64(t) >= start && U64(t) - start < length;
+    const auto rest = static_cast<std::int64_t>(inIteration ? U64(t) - start : Remainder(U64(t), length));
     if (rest != 0) {
       if (reverse_ && IsOdd(forwardIterations_)) {
-        const auto pairTime = static_cast<std::int64_t>(U64(t) % U64(pairLength_));
+        const auto pairTime = static_cast<std::int64_t>(inIteration ? U64(t) - (start - length)
+                                                                    : Remainder(U64(t), U64(pairLength_)));
         Update({pairTime, iterationLength_ - rest, pairLength_, iterationLength_, t});
       } else {
         Update({rest, rest, pairLength_, iterationLength_, t});
@@ -251,10 +272,10 @@ void Timeline::TickBackward(std::int64_t t) {
     }
   }
   if (backwardIterations_ < limit_ && iterationLength_ != 0) {
-    const auto rest = static_cast<std::int64_t>(U64(t) % U64(iterationLength_));
+    const auto rest = static_cast<std::int64_t>(Remainder(U64(t), U64(iterationLength_)));
     if (rest != 0) {
       if (reverse_ && !IsOdd(backwardIterations_)) {
-        const auto pairTime = static_cast<std::int64_t>(U64(t) % U64(pairLength_));
+        const auto pairTime = static_cast<std::int64_t>(Remainder(U64(t), U64(pairLength_)));
         Update({pairTime, iterationLength_ - rest, pairLength_, iterationLength_, t});
       } else {
         Update({rest, rest, pairLength_, iterationLength_, t});

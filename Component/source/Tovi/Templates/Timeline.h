@@ -5,6 +5,7 @@
 #include "Component/source/Tovi/DependencyObject.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/SharedItem.h"
+#include "Component/source/Tovi/Templates/StoryboardTargetTable.h"
 #include "Component/source/Tovi/Threading/Timer.h"
 #include "Component/source/Tovi/Threading/TimerCallback.h"
 
@@ -104,6 +105,7 @@ class Timeline : public SharedItem, public DependencyObject {
   std::int64_t GetForwardIterations() const { return forwardIterations_; }
   std::int64_t GetBackwardIterations() const { return backwardIterations_; }
   Threading::Timer& GetTimer() { return timer_; }
+  StoryboardTargetCache& GetTargetCache() { return targetCache_; }
 
  protected:
   // The timer's firing: a progress record with every field at the timer's
@@ -116,32 +118,34 @@ class Timeline : public SharedItem, public DependencyObject {
   void TickForward(std::int64_t t);
   void TickBackward(std::int64_t t);
 
+  // The timer, its callback and the fields every tick reads come first, side
+  // by side: a frame of many timelines touches little else of each.
+  Threading::TimerCallback<Timeline> callback_{this, &Timeline::OnTimer};
+  Threading::Timer timer_{&callback_, 0, Threading::kNoTime, Threading::kNoTime};
+  std::int64_t lastClock_ = 0;
+  std::int64_t elapsed_ = 0;
+  std::int64_t beginOffset_ = 0;
+  std::int64_t activePeriod_ = 0;
+  std::int64_t iterationLength_ = 0;
+  std::int64_t pairLength_ = 0;
+  // Counters are wider than a repeat count, so a forever-running timeline
+  // never wraps them.
+  std::int64_t forwardIterations_ = 1;
+  std::int64_t limit_ = 1;
+  float speed_ = 1.0f;
+  bool paused_ = false;
+  bool forever_ = false;
+  bool reverse_ = false;
+  bool running_ = false;
+  std::int64_t backwardIterations_ = 0;
+  std::int32_t count_ = 1;
+  DependencyObject* parent_ = nullptr;
+  StoryboardTargetCache targetCache_;
   PropertyRepeatBehavior repeatBehavior_;
   PropertyBool autoReverse_;
   PropertyTimeSpan duration_;
   PropertyTimeSpan beginTime_;
   PropertyFloat speedRatio_;
-
-  DependencyObject* parent_ = nullptr;
-  std::int32_t count_ = 1;
-  bool forever_ = false;
-  bool reverse_ = false;
-  bool running_ = false;
-  bool paused_ = false;
-  std::int64_t limit_ = 1;
-  float speed_ = 1.0f;
-  std::int64_t iterationLength_ = 0;
-  std::int64_t pairLength_ = 0;
-  std::int64_t beginOffset_ = 0;
-  std::int64_t activePeriod_ = 0;
-  std::int64_t elapsed_ = 0;
-  std::int64_t lastClock_ = 0;
-  // Counters are wider than a repeat count, so a forever-running timeline
-  // never wraps them.
-  std::int64_t forwardIterations_ = 1;
-  std::int64_t backwardIterations_ = 0;
-  Threading::TimerCallback<Timeline> callback_{this, &Timeline::OnTimer};
-  Threading::Timer timer_{&callback_, 0, Threading::kNoTime, Threading::kNoTime};
 };
 
 }  // namespace Tovi::Templates

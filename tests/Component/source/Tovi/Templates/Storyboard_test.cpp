@@ -10,6 +10,7 @@
 #include "Component/source/Tovi/Templates/DoubleAnimation.h"
 #include "Component/source/Tovi/Templates/Storyboard.h"
 #include "Component/source/Tovi/Templates/StoryboardTargetTable.h"
+#include "Component/source/Tovi/Templates/TriggerBase.h"
 
 namespace Tovi::Templates::storyboard_test {
 
