@@ -212,6 +212,31 @@ TEST(StoryboardTargetTableTest, ATornDownElementLeavesEveryRecord) {
   EXPECT_TRUE(StoryboardTargetTable::GetTargetProperty(animation).IsEmpty()) << "the record went";
 }
 
+TEST(StoryboardTargetTableTest, ARunningAnimationFollowsANewTargetAndDropsADestroyedOne) {
+  AnimatedProbe first;
+  AnimatedProbe second;
+  Rig rig(first);
+  auto* animation = MakeAnimation(first, 0.0f, 100.0f, 1000);
+  rig.storyboard->AddChild(animation);
+  rig.Begin();
+  TestClock clock;
+  clock.Pass();
+  clock.PassAfter(100);
+  Aim(*animation, &second);
+  clock.PassAfter(100);
+  EXPECT_EQ(first.writes, Writes{"Level=10.000000"});
+  EXPECT_EQ(second.writes, Writes{"Level=20.000000"});
+  {
+    AnimatedProbe third;
+    Aim(*animation, &third);
+    clock.PassAfter(100);
+    EXPECT_EQ(third.writes, Writes{"Level=30.000000"});
+  }
+  clock.PassAfter(100);
+  EXPECT_EQ(second.writes, Writes{"Level=20.000000"})
+      << "the destroyed target is not written, nor the old one";
+}
+
 TEST(StoryboardTargetTableTest, ADestroyedTimelineForgetsItsRecord) {
   AnimatedProbe probe;
   StoryboardTargetTable& table = StoryboardTargetTable::ForThread();
