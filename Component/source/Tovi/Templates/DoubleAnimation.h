@@ -93,16 +93,7 @@ class DoubleAnimation : public DoubleAnimationBase {
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
 
-  PropertyFloat from_;
-  PropertyFloat to_;
-  PropertyFloat velocity_;
-  PropertyFloat fromOffset_;
-  PropertyFloat toOffset_;
-  PropertyEnum<kAccelTypeText> fromAccelType_;
-  PropertyFloat fromAccelValue_;
-  PropertyEnum<kAccelTypeText> toAccelType_;
-  PropertyFloat toAccelValue_;
-
+  // The run state first, next to the timeline's own (see Timeline).
   bool eased_ = false;
   EasingPoint control1_{0.0f, 0.0f};
   EasingPoint control2_{1.0f, 1.0f};
@@ -113,6 +104,16 @@ class DoubleAnimation : public DoubleAnimationBase {
   std::int64_t length_ = 0;
   // The text buffer of the writes, kept to spare an allocation per update.
   Yorb::Misc::Utf8String text_;
+
+  PropertyFloat from_;
+  PropertyFloat to_;
+  PropertyFloat velocity_;
+  PropertyFloat fromOffset_;
+  PropertyFloat toOffset_;
+  PropertyEnum<kAccelTypeText> fromAccelType_;
+  PropertyFloat fromAccelValue_;
+  PropertyEnum<kAccelTypeText> toAccelType_;
+  PropertyFloat toAccelValue_;
 };
 
 }  // namespace Tovi::Templates

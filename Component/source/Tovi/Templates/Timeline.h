@@ -118,8 +118,15 @@ class Timeline : public SharedItem, public DependencyObject {
   void TickForward(std::int64_t t);
   void TickBackward(std::int64_t t);
 
-  // The timer, its callback and the fields every tick reads come first, side
-  // by side: a frame of many timelines touches little else of each.
+  PropertyRepeatBehavior repeatBehavior_;
+  PropertyBool autoReverse_;
+  PropertyTimeSpan duration_;
+  PropertyTimeSpan beginTime_;
+  PropertyFloat speedRatio_;
+
+  // The timer, its callback, the fields every tick reads and the target
+  // cache come last, side by side, where a derived animation's run state
+  // follows: a frame of many timelines touches little else of each.
   Threading::TimerCallback<Timeline> callback_{this, &Timeline::OnTimer};
   Threading::Timer timer_{&callback_, 0, Threading::kNoTime, Threading::kNoTime};
   std::int64_t lastClock_ = 0;
@@ -141,11 +148,6 @@ class Timeline : public SharedItem, public DependencyObject {
   std::int32_t count_ = 1;
   DependencyObject* parent_ = nullptr;
   StoryboardTargetCache targetCache_;
-  PropertyRepeatBehavior repeatBehavior_;
-  PropertyBool autoReverse_;
-  PropertyTimeSpan duration_;
-  PropertyTimeSpan beginTime_;
-  PropertyFloat speedRatio_;
 };
 
 }  // namespace Tovi::Templates
