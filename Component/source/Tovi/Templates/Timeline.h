@@ -129,7 +129,7 @@ class Timeline : public SharedItem, public DependencyObject {
   // follows: a frame of many timelines touches little else of each.
   Threading::TimerCallback<Timeline> callback_{this, &Timeline::OnTimer};
   Threading::Timer timer_{&callback_, 0, Threading::kNoTime, Threading::kNoTime};
-  std::int64_t lastClock_ = 0;
+  alignas(64) std::int64_t lastClock_ = 0;
   std::int64_t elapsed_ = 0;
   std::int64_t beginOffset_ = 0;
   std::int64_t activePeriod_ = 0;
