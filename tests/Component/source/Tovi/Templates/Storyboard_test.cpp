@@ -81,6 +81,28 @@ TEST(StoryboardTest, ABegunStoryboardReachesItsValueAt200MillisecondsOnceAndRuns
   EXPECT_EQ(done.executions, 2);
 }
 
+TEST(StoryboardTest, TheEndValueArrivesOnTheFrameAt200Milliseconds) {
+  AnimatedProbe probe;
+  CountingCommand done("StoryboardTest.OnTime");
+  Rig rig(probe);
+  rig.storyboard->AddChild(MakeAnimation(probe, 0.0f, 100.0f, 200));
+  rig.storyboard->SetCompletedCommand(&done);
+  rig.Begin();
+  TestClock clock;
+  clock.Pass();
+  for (int frame = 1; frame < 10; ++frame) {
+    clock.PassAfter(20);
+  }
+  EXPECT_EQ(probe.LastWrite(), "Level=90.000000") << "at 180 ms";
+  EXPECT_EQ(done.executions, 0);
+  clock.PassAfter(20);
+  EXPECT_EQ(probe.LastWrite(), "Level=100.000000") << "at 200 ms";
+  EXPECT_EQ(done.executions, 1);
+  clock.PassAfter(20);
+  EXPECT_EQ(Count(probe.writes, "Level=100.000000"), 1);
+  EXPECT_EQ(done.executions, 1);
+}
+
 TEST(StoryboardTest, AGroupLastsAsLongAsItsLongestChildWithATarget) {
   AnimatedProbe probe;
   Rig rig(probe);
