@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/Templates/StoryboardTargetTable.h"
 
+#include <atomic>
 #include <iterator>
 #include <memory>
 
@@ -20,6 +21,12 @@ const Yorb::Misc::Utf8String& EmptyText() {
 }
 
 }  // namespace
+
+std::uint64_t StoryboardTargetTable::NextGeneration() {
+  // Only an atomic counter, no shared table state.
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 StoryboardTargetTable& StoryboardTargetTable::ForThread() {
   ThreadContext& context = InstallThreadContext();

@@ -75,10 +75,13 @@ class StoryboardTargetTable final : public ThreadContextSlot {
     return records_[&timeline];
   }
   // Every change of a record makes the timelines' caches stale.
-  void Changed() { ++generation_; }
+  void Changed() { generation_ = NextGeneration(); }
+  // Generations are unique in the process, not per table: a cache kept from
+  // a table that is gone never matches a later table at the same address.
+  static std::uint64_t NextGeneration();
 
   std::unordered_map<const Timeline*, StoryboardTargetRecord> records_;
-  std::uint64_t generation_ = 1;
+  std::uint64_t generation_ = NextGeneration();
 };
 
 }  // namespace Tovi::Templates
