@@ -135,8 +135,11 @@ void Timeline::Complete(Timeline* who) {
   static_cast<void>(who);
   timer_.Stop();
   running_ = false;
-  OnCompleted();
-  // A copy: a group told of the completion may change the holders.
+  // The owner groups hear first and OnCompleted comes last: a storyboard's
+  // completed command may destroy the storyboard (a window closing after its
+  // fade), and nothing of it is touched after that. The toolkit's groups
+  // ignore a child's completion, so the order changes nothing else. A copy:
+  // a group told of the completion may change the holders.
   const std::vector<SharedItemContainerBase*> holders = GetContainers();
   for (SharedItemContainerBase* holder : holders) {
     if (auto* collection = dynamic_cast<TimelineCollection*>(holder)) {
@@ -145,6 +148,7 @@ void Timeline::Complete(Timeline* who) {
       }
     }
   }
+  OnCompleted();
 }
 
 void Timeline::Restart(bool reversed) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,8 +103,13 @@ class CountingCommand final : public Input::RoutedCommand {
     lastParameter = parameter;
     hadTarget = target != nullptr;
     hadArgs = sourceArgs != nullptr;
+    if (onExecute) {
+      onExecute();
+    }
     return true;
   }
+
+  std::function<void()> onExecute;
 
   int executions = 0;
   Input::CommandParameter lastParameter;

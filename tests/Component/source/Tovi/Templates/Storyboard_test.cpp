@@ -103,6 +103,23 @@ TEST(StoryboardTest, TheEndValueArrivesOnTheFrameAt200Milliseconds) {
   EXPECT_EQ(done.executions, 1);
 }
 
+TEST(StoryboardTest, ACompletedCommandMayDestroyTheStoryboard) {
+  AnimatedProbe probe;
+  CountingCommand close("StoryboardTest.Close");
+  auto rig = std::make_unique<Rig>(probe);
+  rig->storyboard->AddChild(MakeAnimation(probe, 0.0f, 100.0f, 100));
+  rig->storyboard->SetCompletedCommand(&close);
+  close.onExecute = [&rig] { rig.reset(); };
+  rig->Begin();
+  TestClock clock;
+  clock.Pass();
+  clock.PassAfter(100);
+  EXPECT_EQ(rig, nullptr);
+  EXPECT_EQ(close.executions, 1);
+  EXPECT_EQ(probe.LastWrite(), "Level=100.000000");
+  clock.PassAfter(100);
+}
+
 TEST(StoryboardTest, AGroupLastsAsLongAsItsLongestChildWithATarget) {
   AnimatedProbe probe;
   Rig rig(probe);
