@@ -36,6 +36,7 @@ enum class ThreadContextSlotId : std::size_t {
   kMouse,                 // the mouse element and the current mouse device (Tovi::Input)
   kAnchorElement,         // the anchor element, its focus target and the text-entry flag (Tovi::Input)
   kFileData,              // whole files shared by use count (Tovi::Utility::FileDataCache)
+  kStoryboardTargets,     // the timelines' animation targets (Tovi::Templates)
   kCount,
 };
 

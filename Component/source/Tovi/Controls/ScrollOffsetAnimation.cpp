@@ -1,55 +1,35 @@
 #include "Component/source/Tovi/Controls/ScrollOffsetAnimation.h"
 
 #include "Component/source/Tovi/Controls/ScrollViewer.h"
+#include "Component/source/Tovi/Templates/StoryboardTargetTable.h"
+#include "Component/source/Tovi/Templates/TriggerBase.h"
 
 namespace Tovi::Controls {
 
-namespace {
-
-// Fires in every pass once armed.
-constexpr Threading::ClockTime kEveryPass = 1;
-
-}  // namespace
-
-LinearOffsetAnimation::LinearOffsetAnimation(ScrollViewer& viewer) : viewer_(viewer) {}
-
-LinearOffsetAnimation::~LinearOffsetAnimation() = default;
-
-void LinearOffsetAnimation::Start(float target) {
-  from_ = viewer_.GetVerticalOffset();
-  to_ = target;
-  start_ = Threading::kNoTime;
-  if (from_ == to_) {
-    Stop();
-    return;
-  }
-  running_ = true;
-  timer_.Start(0, kEveryPass);
+StoryboardOffsetAnimation::StoryboardOffsetAnimation(ScrollViewer& viewer)
+    : storyboard_(new Templates::Storyboard()), animation_(new Templates::DoubleAnimation()) {
+  begin_.AddTimeline(storyboard_);
+  storyboard_->AddChild(animation_);
+  animation_->SetDuration(TimeSpan(kDuration));
+  animation_->SetToAccelType(AccelType::SlowDown);
+  Templates::StoryboardTargetTable::SetTarget(*storyboard_, &viewer);
+  Templates::StoryboardTargetTable::SetTarget(*animation_, &viewer);
+  Templates::StoryboardTargetTable::SetTargetProperty(*animation_, Yorb::Misc::Utf8String("VerticalOffset"));
 }
 
-void LinearOffsetAnimation::Stop() {
-  running_ = false;
-  timer_.Stop();
+StoryboardOffsetAnimation::~StoryboardOffsetAnimation() {
+  begin_.Stop();
 }
 
-void LinearOffsetAnimation::OnTimer(int userData) {
-  static_cast<void>(userData);
-  if (!running_) {
-    return;
-  }
-  const Threading::ClockTime now = Threading::Timer::GetCurrentTime();
-  if (start_ == Threading::kNoTime) {
-    start_ = now;
-  }
-  const Threading::ClockTime elapsed = now - start_;
-  if (elapsed >= kDuration) {
-    // Stopped first: the write may start the next move.
-    Stop();
-    viewer_.SetVerticalOffset(to_);
-    return;
-  }
-  const float fraction = static_cast<float>(elapsed) / static_cast<float>(kDuration);
-  viewer_.SetVerticalOffset(from_ + (to_ - from_) * fraction);
+void StoryboardOffsetAnimation::Start(float target) {
+  animation_->SetTo(target);
+  RoutedEventArgs args;
+  Templates::TriggerCollection triggers;
+  begin_.Apply(args, triggers);
+}
+
+void StoryboardOffsetAnimation::Stop() {
+  begin_.Stop();
 }
 
 }  // namespace Tovi::Controls

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "Component/source/Tovi/Threading/Timer.h"
-#include "Component/source/Tovi/Threading/TimerCallback.h"
-#include "Component/source/Tovi/Threading/ToolkitClock.h"
+#include <cstdint>
+
+#include "Component/source/Tovi/Templates/BeginStoryboard.h"
+#include "Component/source/Tovi/Templates/DoubleAnimation.h"
+#include "Component/source/Tovi/Templates/Storyboard.h"
 
 namespace Tovi::Controls {
 
@@ -23,31 +25,32 @@ class ScrollOffsetAnimation {
   virtual bool IsRunning() const = 0;
 };
 
-// The default move: linear on the thread's frame timers, from the offset
-// at the start to the target, which it writes once, `kDuration` after the
-// timer pass that took the start. Without a timer pass (no host clock) the
-// offset does not move.
-class LinearOffsetAnimation final : public ScrollOffsetAnimation {
+// The default move: the scroll viewer's own storyboard, begun on each start
+// from where the offset is: one DoubleAnimation of the viewer's
+// "VerticalOffset" over `kDuration` ms, slowing down towards the target
+// ("ToAccelType" SlowDown), whose "To" follows the bar. The viewer is the
+// target of the storyboard and of the animation. It runs on the thread's
+// frame timers; without a timer pass (no host clock) the offset does not
+// move.
+class StoryboardOffsetAnimation final : public ScrollOffsetAnimation {
  public:
-  static constexpr Threading::ClockTime kDuration = 200;
+  static constexpr std::int64_t kDuration = 200;
 
-  explicit LinearOffsetAnimation(ScrollViewer& viewer);
-  ~LinearOffsetAnimation() override;
+  explicit StoryboardOffsetAnimation(ScrollViewer& viewer);
+  ~StoryboardOffsetAnimation() override;
 
   void Start(float target) override;
   void Stop() override;
-  bool IsRunning() const override { return running_; }
+  bool IsRunning() const override { return storyboard_->IsRunning(); }
+
+  Templates::Storyboard& GetStoryboard() { return *storyboard_; }
+  Templates::DoubleAnimation& GetAnimation() { return *animation_; }
 
  private:
-  void OnTimer(int userData);
-
-  ScrollViewer& viewer_;
-  Threading::TimerCallback<LinearOffsetAnimation> callback_{this, &LinearOffsetAnimation::OnTimer};
-  Threading::Timer timer_{&callback_, 0, Threading::kNoTime, Threading::kNoTime};
-  float from_ = 0.0f;
-  float to_ = 0.0f;
-  Threading::ClockTime start_ = Threading::kNoTime;
-  bool running_ = false;
+  Templates::BeginStoryboard begin_;
+  // Owned by the action and the storyboard.
+  Templates::Storyboard* storyboard_;
+  Templates::DoubleAnimation* animation_;
 };
 
 }  // namespace Tovi::Controls

@@ -113,7 +113,7 @@ ScrollViewer::ScrollViewer() {
   SetFocusable(false);
   presenter.SetScrollOwner(this);
   presenter.SetPlacedByOwner(true);
-  animation_ = std::make_unique<LinearOffsetAnimation>(*this);
+  animation_ = std::make_unique<StoryboardOffsetAnimation>(*this);
   BuildParts();
   FramePassHooks& hooks = InstallThreadContext().GetFramePassHooks();
   if (!hooks.processScrollInformation) {

@@ -39,7 +39,7 @@ struct ScrollViewerParts {
 // raises "ScrollChanged" for each changed value; the content is placed at
 // the negative offsets when that event reaches the viewer. The vertical
 // offset follows the vertical bar through a replaceable animation (by
-// default linear over 200 ms), the horizontal one at once.
+// default the viewer's 200-ms storyboard), the horizontal one at once.
 class ScrollViewer : private ScrollViewerParts, public ContentControl, public IScrollOwner {
  public:
   enum PropertyId : std::int32_t {

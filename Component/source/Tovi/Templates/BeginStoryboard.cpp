@@ -2,11 +2,15 @@
 
 namespace Tovi::Templates {
 
-BeginStoryboard::BeginStoryboard() : TriggerAction(true, 0), timelines_(nullptr, this, true) {
+BeginStoryboard::BeginStoryboard() : TriggerAction(true, 0), timelines_(nullptr, this, false) {
   BuildTypePath<BeginStoryboard>("BeginStoryboard");
 }
 
 BeginStoryboard::~BeginStoryboard() = default;
+
+DependencyObject* BeginStoryboard::GetChild(int index) const {
+  return index >= 0 ? timelines_.At(static_cast<std::size_t>(index)) : nullptr;
+}
 
 template <class Operation>
 void BeginStoryboard::ForEachTimeline(Operation operation) {

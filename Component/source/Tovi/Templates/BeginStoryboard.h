@@ -5,19 +5,26 @@
 
 namespace Tovi::Templates {
 
-// The action that starts a storyboard: it holds one storyboard (a second
-// replaces the first) and applies each run operation to it.
+// The action that starts storyboards: it owns its timelines (any number,
+// in the order added) and applies each run operation to all of them. Its
+// name is what the pause, resume and stop actions look for.
 class BeginStoryboard : public TriggerAction {
  public:
   BeginStoryboard();
-  // The storyboard goes first (deleted unless held elsewhere).
+  // The timelines go first (deleted unless held elsewhere).
   ~BeginStoryboard() override;
 
-  // Takes the storyboard; the one held before is let go.
-  void SetStoryboard(Timeline* storyboard) { timelines_.Add(storyboard); }
+  // As a dependency object its children are its timelines.
+  DependencyObject* GetChild(int index) const override;
+  int GetChildrenCount() const override { return static_cast<int>(timelines_.Size()); }
+
+  // Takes the timeline (owned), after those held already.
+  void AddTimeline(Timeline* timeline) { timelines_.Add(timeline); }
+  // The first timeline, or null.
   Timeline* GetStoryboard() const { return timelines_.At(0); }
   TimelineCollection& GetTimelines() { return timelines_; }
 
+  // Begins every timeline, in order: running ones start over.
   void Apply(RoutedEventArgs& args, TriggerCollection& triggers) override;
   void Stop() override;
   void Pause() override;

@@ -17,6 +17,16 @@ TimelineCollection::~TimelineCollection() {
   }
 }
 
+void TimelineCollection::OnItemAdded(Timeline& item) {
+  item.SetParent(owner_);
+}
+
+void TimelineCollection::OnItemRemoved(Timeline& item) {
+  if (item.GetParent() == owner_) {
+    item.SetParent(nullptr);
+  }
+}
+
 void TimelineCollection::OnChanged(std::int32_t change) {
   if (parent_ != nullptr) {
     parent_->OnChildrenChanged(change);

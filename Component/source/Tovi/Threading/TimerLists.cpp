@@ -13,6 +13,8 @@ namespace Tovi::Threading {
 namespace {
 
 constexpr ThreadContextSlotId kSlot = ThreadContextSlotId::kTimers;
+// How many entries ahead the walk asks for a timer's memory.
+constexpr std::size_t kPrefetchAhead = 4;
 // A new or re-listed entry is looked at by the next walk whatever the clock.
 constexpr ClockTime kLookNow = 0;
 // The scan passes a removed entry by (and a look at it, with the clock at
@@ -147,6 +149,15 @@ void TimerLists::Walk(std::size_t first, ClockTime now) {
   // entries or add to the pending list, but the list must stay safe to walk
   // whatever they do.
   for (std::size_t i = NextAwake(first, now); i < active_.size(); i = NextAwake(i + 1, now)) {
+    // The timers live apart in their owners: asking for a later entry's
+    // timer now lets its memory arrive while this one fires (a pass over
+    // many due timers waited on each timer's first read). A prefetch never
+    // faults, whatever the entry holds by then.
+    if (i + kPrefetchAhead < active_.size()) {
+      const auto* later = reinterpret_cast<const char*>(active_[i + kPrefetchAhead].timer);
+      __builtin_prefetch(later);
+      __builtin_prefetch(later + sizeof(Timer) - 1);
+    }
     Entry& entry = active_[i];
     if (entry.removed) {
       continue;

@@ -14,41 +14,45 @@ using Tovi::Templates::BeginStoryboard;
 using Tovi::Templates::TimelineCollection;
 using Tovi::Templates::Testing::LoggingTimeline;
 
-TEST(BeginStoryboardTest, ASecondStoryboardReplacesAndDeletesTheFirst) {
+TEST(BeginStoryboardTest, TimelinesAreHeldInOrderWithTheActionAsTheirParent) {
   Log log;
   BeginStoryboard begin;
   auto* first = new LoggingTimeline(log, "first");
   auto* second = new LoggingTimeline(log, "second");
-  begin.SetStoryboard(first);
+  begin.AddTimeline(first);
+  begin.AddTimeline(second);
   EXPECT_EQ(begin.GetStoryboard(), first);
-  begin.SetStoryboard(second);
-  EXPECT_EQ(begin.GetTimelines().Size(), 1u);
-  EXPECT_EQ(begin.GetStoryboard(), second);
-  EXPECT_EQ(log, Log{"first deleted"});
+  EXPECT_EQ(begin.GetChildrenCount(), 2);
+  EXPECT_EQ(begin.GetChild(1), second);
+  EXPECT_EQ(begin.GetChild(2), nullptr);
+  EXPECT_EQ(first->GetParent(), &begin);
   EXPECT_EQ(begin.GetTimelines().GetOwner(), &begin);
   EXPECT_EQ(begin.GetTimelines().GetParentTimeline(), nullptr);
+  begin.GetTimelines().RemoveItem(*first);
+  EXPECT_EQ(log, Log{"first deleted"});
 }
 
-TEST(BeginStoryboardTest, AReplacedStoryboardHeldElsewhereLives) {
+TEST(BeginStoryboardTest, ATimelineHeldElsewhereOutlivesTheAction) {
   Log log;
   LoggingTimeline group(log, "group");
   TimelineCollection elsewhere(&group, &group, false);
-  BeginStoryboard begin;
-  auto* first = new LoggingTimeline(log, "first");
-  begin.SetStoryboard(first);
-  elsewhere.Add(first);
-  begin.SetStoryboard(new LoggingTimeline(log, "second"));
+  auto* shared = new LoggingTimeline(log, "shared");
+  {
+    BeginStoryboard begin;
+    begin.AddTimeline(shared);
+    elsewhere.Add(shared);
+  }
   EXPECT_TRUE(log.empty()) << "still held by the other collection";
-  EXPECT_EQ(first->GetHolderCount(), 1u);
-  elsewhere.RemoveItem(*first);
-  EXPECT_EQ(log, Log{"first deleted"});
+  EXPECT_EQ(shared->GetHolderCount(), 1u);
+  elsewhere.RemoveItem(*shared);
+  EXPECT_EQ(log, Log{"shared deleted"});
 }
 
 TEST(BeginStoryboardTest, DestroyingTheActionDeletesAStoryboardHeldNowhereElse) {
   Log log;
   {
     BeginStoryboard begin;
-    begin.SetStoryboard(new LoggingTimeline(log, "story"));
+    begin.AddTimeline(new LoggingTimeline(log, "story"));
   }
   EXPECT_EQ(log, Log{"story deleted"});
 }
@@ -56,7 +60,7 @@ TEST(BeginStoryboardTest, DestroyingTheActionDeletesAStoryboardHeldNowhereElse) 
 TEST(BeginStoryboardTest, TheRunOperationsReachTheStoryboard) {
   Log log;
   BeginStoryboard begin;
-  begin.SetStoryboard(new LoggingTimeline(log, "story"));
+  begin.AddTimeline(new LoggingTimeline(log, "story"));
   Tovi::RoutedEventArgs args;
   Tovi::Templates::TriggerCollection triggers;
   begin.Apply(args, triggers);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+#include "Component/source/Tovi/ThreadContextSlot.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Tovi {
+class DependencyObject;
+class FrameworkElement;
+}  // namespace Tovi
+
+namespace Tovi::Templates {
+
+class Timeline;
+
+// What a timeline animates: the element (with its name when it was
+// resolved) and the property name.
+struct StoryboardTargetRecord {
+  Yorb::Misc::Utf8String targetName;
+  Yorb::Misc::Utf8String targetProperty;
+  FrameworkElement* target = nullptr;
+};
+
+class StoryboardTargetTable;
+
+// A timeline's copy of its resolved target and property, valid while the
+// table it came from has not changed since (same table, same generation).
+// It spares the animations a table look-up on every update.
+struct StoryboardTargetCache {
+  const StoryboardTargetTable* table = nullptr;
+  std::uint64_t generation = 0;
+  FrameworkElement* target = nullptr;
+  Yorb::Misc::Utf8String property;
+};
+
+// The animation targets of the thread's timelines, kept in the thread's
+// toolkit context. It holds no references: records point at timelines and
+// elements without keeping them alive; a timeline forgets its record when it
+// dies and an element's records go when the element is torn down.
+class StoryboardTargetTable final : public ThreadContextSlot {
+ public:
+  // The calling thread's table, made on first use; null for `Find` when
+  // the thread has none.
+  static StoryboardTargetTable& ForThread();
+  static StoryboardTargetTable* Find();
+
+  // The record's element; else the element that the timeline's
+  // "Storyboard.TargetName" finds from the timeline (then stored).
+  static FrameworkElement* GetTarget(Timeline& timeline);
+  // GetTarget and GetTargetProperty together, through the timeline's cache;
+  // the property is null when there is no target.
+  static FrameworkElement* Resolve(Timeline& timeline, const Yorb::Misc::Utf8String*& property);
+  // Empty when the timeline has no record.
+  static const Yorb::Misc::Utf8String& GetTargetProperty(const Timeline& timeline);
+  static void SetTarget(const Timeline& timeline, FrameworkElement* element);
+  static void SetTargetProperty(const Timeline& timeline, const Yorb::Misc::Utf8String& property);
+  static void Forget(const Timeline& timeline);
+  static void ForgetElement(const FrameworkElement& element);
+  // The element a name finds from an object (parents searched), when it is
+  // a framework element.
+  static FrameworkElement* ResolveName(DependencyObject& from, std::string_view name);
+
+  const StoryboardTargetRecord* FindRecord(const Timeline& timeline) const;
+  std::size_t Size() const { return records_.size(); }
+
+  void MergeFrom(ThreadContextSlot& other) override;
+  void ForgetElement(const UIElement& element) override;
+
+ private:
+  StoryboardTargetRecord& RecordOf(const Timeline& timeline) {
+    Changed();
+    return records_[&timeline];
+  }
+  // Every change of a record makes the timelines' caches stale.
+  void Changed() { generation_ = NextGeneration(); }
+  // Generations are unique in the process, not per table: a cache kept from
+  // a table that is gone never matches a later table at the same address.
+  static std::uint64_t NextGeneration();
+
+  std::unordered_map<const Timeline*, StoryboardTargetRecord> records_;
+  std::uint64_t generation_ = NextGeneration();
+};
+
+}  // namespace Tovi::Templates
