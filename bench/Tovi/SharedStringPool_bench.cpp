@@ -13,11 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Tovi/SharedStringPool.h"
@@ -157,14 +159,29 @@ void BM_Peer_InternMap_Churn(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_Tovi_SharedStringPool_Shared)->Threads(kThreads)->UseRealTime();
-BENCHMARK(BM_Peer_InternMap_Shared)->Threads(kThreads)->UseRealTime();
-BENCHMARK(BM_Tovi_SharedStringPool_Churn)->Threads(kThreads)->UseRealTime();
-BENCHMARK(BM_Peer_InternMap_Churn)->Threads(kThreads)->UseRealTime();
+// STRING_POOL_ITERATIONS=N runs every thread N iterations exactly, for
+// instruction counts (callgrind: a run of N + 1 less a run of 1, over the
+// four threads' 4 N operations).
+void Register() {
+  const char* fixed = std::getenv("STRING_POOL_ITERATIONS");
+  const benchmark::IterationCount iterations = fixed != nullptr ? std::strtoll(fixed, nullptr, 10) : 0;
+  for (const auto& [name, function] :
+       {std::pair{"BM_Tovi_SharedStringPool_Shared", &BM_Tovi_SharedStringPool_Shared},
+        std::pair{"BM_Peer_InternMap_Shared", &BM_Peer_InternMap_Shared},
+        std::pair{"BM_Tovi_SharedStringPool_Churn", &BM_Tovi_SharedStringPool_Churn},
+        std::pair{"BM_Peer_InternMap_Churn", &BM_Peer_InternMap_Churn}}) {
+    benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, function);
+    registered->Threads(kThreads)->UseRealTime();
+    if (iterations > 0) {
+      registered->Iterations(iterations);
+    }
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  Register();
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
