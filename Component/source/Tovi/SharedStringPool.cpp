@@ -6,6 +6,24 @@
 
 namespace Tovi {
 
+namespace {
+
+constexpr int kLockTries = 64;
+
+}  // namespace
+
+void SharedStringPool::Lock::lock() {
+  for (int i = 0; i < kLockTries; ++i) {
+    if (mutex_.try_lock()) {
+      return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  mutex_.lock();
+}
+
 SharedStringPool::SharedStringPool() : SharedStringPool(&IsShuttingDown) {}
 
 SharedStringPool::SharedStringPool(ShutdownQuery shuttingDown) : shuttingDown_(std::move(shuttingDown)) {}
@@ -16,7 +34,7 @@ const Yorb::Misc::Utf8String* SharedStringPool::Acquire(std::string_view text) {
   if (text.empty()) {
     return &GetSharedEmptyString();
   }
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<Lock> lock(mutex_);
   if (const auto it = index_.find(text); it != index_.end()) {
     ++it->second->count;
     return &it->second->text;
@@ -37,7 +55,7 @@ void SharedStringPool::Release(const Yorb::Misc::Utf8String* pooled) {
   if (pooled == nullptr || pooled == &GetSharedEmptyString()) {
     return;
   }
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<Lock> lock(mutex_);
   const auto it = nodes_.find(pooled);
   if (it == nodes_.end() || --it->second->count != 0) {
     return;
@@ -49,7 +67,7 @@ void SharedStringPool::Release(const Yorb::Misc::Utf8String* pooled) {
 }
 
 void SharedStringPool::Clear() {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<Lock> lock(mutex_);
   for (auto& [bytes, node] : index_) {
     node->forgotten = true;
   }
@@ -57,12 +75,12 @@ void SharedStringPool::Clear() {
 }
 
 std::size_t SharedStringPool::GetCount() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<Lock> lock(mutex_);
   return index_.size();
 }
 
 std::int32_t SharedStringPool::GetUseCount(std::string_view text) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<Lock> lock(mutex_);
   const auto it = index_.find(text);
   return it != index_.end() ? it->second->count : 0;
 }

@@ -60,8 +60,19 @@ class SharedStringPool {
     return {text.GetBuffer(), text.GetByteLength()};
   }
 
+  // The lock is held for one look-up: a thread that finds it taken tries a
+  // few more times before it sleeps.
+  class Lock {
+   public:
+    void lock();
+    void unlock() { mutex_.unlock(); }
+
+   private:
+    std::mutex mutex_;
+  };
+
   ShutdownQuery shuttingDown_;
-  mutable std::mutex mutex_;
+  mutable Lock mutex_;
   // Every copy handed out and still counted, by its address: a release
   // finds its entry without reading the string it was handed, so releasing
   // a string the pool never had (or no longer has) touches nothing.
