@@ -22,13 +22,13 @@
 
 #include "Component/source/Tovi/Controls/IconControl.h"
 #include "Component/source/Tovi/Controls/Image.h"
-#include "Component/source/Tovi/Controls/ImageSource.h"
 #include "Component/source/Tovi/Controls/ProgressBar.h"
 #include "Component/source/Tovi/Controls/ProgressBarTrack.h"
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/FramePassHooks.h"
 #include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/Media/TalmereImageSource.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviInterface.h"
 #include "bench/Misc/RatioSummary.h"
@@ -64,7 +64,7 @@ class CountingContext final : public Tovi::DrawingContext {
     ++released;
     sum -= id;
   }
-  void DrawImage(const Tovi::Controls::ImageSource&, const Tovi::RectTemplate<float>& destination,
+  void DrawImage(const Tovi::Media::ImageSource&, const Tovi::RectTemplate<float>& destination,
                  const Tovi::RectTemplate<float>&, bool) override {
     ++images;
     sum += static_cast<long>(destination.width);
@@ -230,7 +230,7 @@ struct ToviForm {
 struct PlainForm {
   std::array<std::int32_t, kImages> textures{};
   std::array<float, kBars> widths{};
-  Tovi::Controls::ImageSource source;
+  Tovi::Media::TalmereImageSource source;
 };
 
 [[gnu::noinline]] void PlainFormFrame(PlainForm& form, CountingContext& context, int frame) {

@@ -20,6 +20,7 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "Component/source/Tovi/Transform.h"
 #include "Component/source/Tovi/ValueText.h"
 #include "Component/source/Tovi/ValueTexts.h"
 
@@ -150,11 +151,37 @@ void MakeAndReleaseCommand(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// A matrix read from any bytes (NULs included) writes sixteen numbers, each
+// followed by a comma, and reading that text back gives a matrix whose own
+// text reads back to the same numbers again.
+void CheckMatrixText(std::string_view bytes) {
+  const Tovi::Media::Matrix read = Tovi::Media::Matrix::FromString(bytes);
+  const Utf8String& text = read.ToString();
+  const std::string_view written(text.GetBuffer(), text.GetByteLength());
+  std::size_t commas = 0;
+  for (const char c : written) {
+    commas += c == ',' ? 1 : 0;
+  }
+  Check(commas == 16 && !written.empty() && written.back() == ',');
+  const Tovi::Media::Matrix again = Tovi::Media::Matrix::FromString(written);
+  const Tovi::Media::Matrix third = Tovi::Media::Matrix::FromString(
+      std::string_view(again.ToString().GetBuffer(), again.ToString().GetByteLength()));
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const float a = again.At(row, column);
+      const float b = third.At(row, column);
+      Check(a == b || (std::isnan(a) && std::isnan(b)) ||
+            std::fabs(a - b) <= 2e-6f * std::fmax(1.0f, std::fabs(a)));
+    }
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
   const std::string owned(reinterpret_cast<const char*>(data), size);
   const char* text = owned.c_str();
   MakeAndReleaseCommand(data, size);
+  CheckMatrixText(std::string_view(reinterpret_cast<const char*>(data), size));
 
   CheckFixedPoint(text, Tovi::ParseInteger,
                   [](std::int32_t v, Utf8String& out) { Tovi::FormatInteger(v, out); });

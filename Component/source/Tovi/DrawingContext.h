@@ -13,10 +13,8 @@ namespace Tovi {
 
 namespace Media {
 class FormattedText;
-}  // namespace Media
-namespace Controls {
 class ImageSource;
-}  // namespace Controls
+}  // namespace Media
 
 // The host's drawing of one visual: the toolkit makes one per visual
 // through the host interface, hangs it under its parent's, pushes the
@@ -115,17 +113,16 @@ class DrawingContext {
   // the texture's pixels), or through a mask texture tinted by `color`.
   virtual void AcquireTexture(std::int32_t textureId) { static_cast<void>(textureId); }
   virtual void ReleaseTexture(std::int32_t textureId) { static_cast<void>(textureId); }
-  virtual void DrawImage(const Controls::ImageSource& image, const RectTemplate<float>& destination,
+  virtual void DrawImage(const Media::ImageSource& image, const RectTemplate<float>& destination,
                          const RectTemplate<float>& source, bool flag) {
     static_cast<void>(image);
     static_cast<void>(destination);
     static_cast<void>(source);
     static_cast<void>(flag);
   }
-  virtual void DrawImageWithMask(const Controls::ImageSource& image, const RectTemplate<float>& destination,
-                                 const RectTemplate<float>& source, bool flag,
-                                 const Controls::ImageSource& mask, const RectTemplate<float>& maskRect,
-                                 const ColorComponents& color) {
+  virtual void DrawImageWithMask(const Media::ImageSource& image, const RectTemplate<float>& destination,
+                                 const RectTemplate<float>& source, bool flag, const Media::ImageSource& mask,
+                                 const RectTemplate<float>& maskRect, const ColorComponents& color) {
     static_cast<void>(image);
     static_cast<void>(destination);
     static_cast<void>(source);

@@ -6,58 +6,87 @@
 
 namespace Tovi {
 
-SmallSharedStringPool::SmallSharedStringPool() : SmallSharedStringPool(&IsShuttingDown) {}
+namespace {
 
-SmallSharedStringPool::SmallSharedStringPool(ShutdownQuery shuttingDown)
-    : shuttingDown_(std::move(shuttingDown)) {}
+constexpr int kLockTries = 64;
 
-const Yorb::Misc::Utf8String* SmallSharedStringPool::Acquire(std::string_view text) {
+}  // namespace
+
+void SharedStringPool::Lock::lock() {
+  for (int i = 0; i < kLockTries; ++i) {
+    if (mutex_.try_lock()) {
+      return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  mutex_.lock();
+}
+
+SharedStringPool::SharedStringPool() : SharedStringPool(&IsShuttingDown) {}
+
+SharedStringPool::SharedStringPool(ShutdownQuery shuttingDown) : shuttingDown_(std::move(shuttingDown)) {}
+
+SharedStringPool::~SharedStringPool() = default;
+
+const Yorb::Misc::Utf8String* SharedStringPool::Acquire(std::string_view text) {
   if (text.empty()) {
     return &GetSharedEmptyString();
   }
-  const std::lock_guard<std::mutex> lock(mutex_);
-  auto it = entries_.find(text);
-  if (it == entries_.end()) {
-    Entry entry;
-    entry.copy = std::make_unique<Yorb::Misc::Utf8String>(text.data(), static_cast<int>(text.size()));
-    it = entries_.emplace(std::string(text), std::move(entry)).first;
+  const std::lock_guard<Lock> lock(mutex_);
+  if (const auto it = index_.find(text); it != index_.end()) {
+    ++it->second->count;
+    return &it->second->text;
   }
-  ++it->second.uses;
-  return it->second.copy.get();
+  auto node = std::make_unique<Node>(text);
+  Node* entry = node.get();
+  nodes_.emplace(&entry->text, std::move(node));
+  index_.emplace(BytesOf(entry->text), entry);
+  return &entry->text;
 }
 
-void SmallSharedStringPool::Release(const Yorb::Misc::Utf8String* pooled) {
-  if (pooled == nullptr || pooled == &GetSharedEmptyString() || pooled->GetByteLength() == 0) {
-    return;
-  }
+void SharedStringPool::Release(const Yorb::Misc::Utf8String* pooled) {
   if (shuttingDown_ && shuttingDown_()) {
     return;
   }
-  const std::lock_guard<std::mutex> lock(mutex_);
-  const auto it = entries_.find(std::string_view(pooled->GetBuffer(), pooled->GetByteLength()));
-  // Only the pooled copy itself counts; an equal string of someone else's is
-  // not a use of the pool.
-  if (it == entries_.end() || it->second.copy.get() != pooled) {
+  // Every pooled copy has bytes, so the empty string and anything else the
+  // pool did not hand out is simply not found.
+  if (pooled == nullptr || pooled == &GetSharedEmptyString()) {
     return;
   }
-  if (--it->second.uses == 0) {
-    entries_.erase(it);
+  const std::lock_guard<Lock> lock(mutex_);
+  const auto it = nodes_.find(pooled);
+  if (it == nodes_.end() || --it->second->count != 0) {
+    return;
   }
+  if (!it->second->forgotten) {
+    index_.erase(BytesOf(it->second->text));
+  }
+  nodes_.erase(it);
 }
 
-std::size_t SmallSharedStringPool::GetCount() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return entries_.size();
+void SharedStringPool::Clear() {
+  const std::lock_guard<Lock> lock(mutex_);
+  for (auto& [bytes, node] : index_) {
+    node->forgotten = true;
+  }
+  index_.clear();
 }
 
-std::uint32_t SmallSharedStringPool::GetUseCount(std::string_view text) const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  const auto it = entries_.find(text);
-  return it != entries_.end() ? it->second.uses : 0;
+std::size_t SharedStringPool::GetCount() const {
+  const std::lock_guard<Lock> lock(mutex_);
+  return index_.size();
+}
+
+std::int32_t SharedStringPool::GetUseCount(std::string_view text) const {
+  const std::lock_guard<Lock> lock(mutex_);
+  const auto it = index_.find(text);
+  return it != index_.end() ? it->second->count : 0;
 }
 
 SharedStringPool& GetSharedStringPool() {
-  static SmallSharedStringPool pool;
+  static SharedStringPool pool;
   return pool;
 }
 

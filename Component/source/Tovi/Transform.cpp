@@ -1,29 +1,131 @@
 #include "Component/source/Tovi/Transform.h"
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <numbers>
+#include <cstdio>
+#include <string>
 
 namespace Tovi::Media {
 
 namespace {
 
+constexpr float kPi = 3.1415927f;
 constexpr float kDegreesPerHalfTurn = 180.0f;
 constexpr int kTranslationRow = 3;
+constexpr int kNumberCount = Matrix::kSize * Matrix::kSize;
+// "%f" of the largest float is 46 characters.
+constexpr std::size_t kNumberTextSize = 64;
 
-Matrix MakeIdentity() {
-  Matrix identity;
-  for (int i = 0; i < Matrix::kSize; ++i) {
-    identity.At(i, i) = 1.0f;
+// T(x, y): the identity with row 3 = (x, y, 0, 1).
+Matrix::Numbers Translation(float x, float y) {
+  Matrix::Numbers translation{};
+  translation.SetIdentity();
+  translation.m[kTranslationRow][0] = x;
+  translation.m[kTranslationRow][1] = y;
+  return translation;
+}
+
+// One number as "%f" reads it: leading white space and a '+' sign allowed.
+// Answers the text after the number, or null when there is no number.
+const char* ReadNumber(const char* first, const char* last, float& out) {
+  while (first != last && std::isspace(static_cast<unsigned char>(*first)) != 0) {
+    ++first;
   }
-  return identity;
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') {
+      return nullptr;
+    }
+  }
+  const auto [end, error] = std::from_chars(first, last, out);
+  if (error == std::errc::result_out_of_range) {
+    // The nearest float, as the C library's reading gives it.
+    out = std::strtof(std::string(first, end).c_str(), nullptr);
+    return end;
+  }
+  return error == std::errc() ? end : nullptr;
 }
 
 }  // namespace
 
+// --- Matrix ---
+
+Matrix::Matrix() : Numbers{} {
+  SetIdentity();
+}
+
+Matrix::Matrix(const Numbers& numbers) : Numbers(numbers) {}
+
+Matrix::Matrix(const Matrix& other) : Numbers(other) {}
+
+Matrix& Matrix::operator=(const Matrix& other) {
+  if (this != &other) {
+    Assign(other);
+    textValid_ = false;
+  }
+  return *this;
+}
+
+Matrix& Matrix::operator=(const Numbers& numbers) {
+  Assign(numbers);
+  textValid_ = false;
+  return *this;
+}
+
+Matrix Matrix::FromString(std::string_view text) {
+  Matrix matrix(Numbers{});
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  for (int i = 0; i < kNumberCount; ++i) {
+    float value = 0.0f;
+    const char* next = ReadNumber(at, end, value);
+    if (next == nullptr) {
+      break;
+    }
+    matrix.m[i / kSize][i % kSize] = value;
+    if (next == end || *next != ',') {
+      break;
+    }
+    at = next + 1;
+  }
+  return matrix;
+}
+
+const Yorb::Misc::Utf8String& Matrix::ToString() const {
+  if (!textValid_) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(kNumberCount) * 10);
+    char number[kNumberTextSize];
+    for (int row = 0; row < kSize; ++row) {
+      for (int column = 0; column < kSize; ++column) {
+        const int length = std::snprintf(number, sizeof number, "%f,", static_cast<double>(m[row][column]));
+        text.append(number, static_cast<std::size_t>(length));
+      }
+    }
+    text_ = Yorb::Misc::Utf8String(text);
+    textValid_ = true;
+  }
+  return text_;
+}
+
+bool Matrix::operator==(const Matrix& other) const {
+  for (int row = 0; row < kSize; ++row) {
+    for (int column = 0; column < kSize - 1; ++column) {
+      if (m[row][column] != other.m[row][column]) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 const Matrix& Matrix::Identity() {
-  static const Matrix identity = MakeIdentity();
+  static const Matrix identity;
   return identity;
 }
+
+// --- Transform ---
 
 Transform::Transform(const Transform& other) : Object() {
   BuildTypePath<Transform>("Transform");
@@ -44,58 +146,68 @@ const Matrix& Transform::GetMatrix() const {
 }
 
 void Transform::SetMatrix(const Matrix& matrix) {
-  if (matrix_ == nullptr) {
-    matrix_ = std::make_unique<Matrix>(matrix);
-    return;
-  }
-  *matrix_ = matrix;
+  OwnMatrix() = matrix;
 }
+
+Matrix& Transform::OwnMatrix() const {
+  if (matrix_ == nullptr) {
+    matrix_ = std::make_unique<Matrix>();
+  }
+  return *matrix_;
+}
+
+void Transform::BuildAboutCentre(const Matrix::Numbers& shape, float centreX, float centreY) const {
+  Matrix::Numbers built = Translation(centreX, centreY);
+  built.PreMultiply(shape);
+  built.PreMultiply(Translation(-centreX, -centreY));
+  OwnMatrix() = built;
+}
+
+// --- ScaleTransform ---
 
 void ScaleTransform::Store(float& slot, float value) {
   if (slot != value) {
     slot = value;
-    matrixValid_ = false;
+    upToDate_ = false;
   }
 }
 
-// Scaling about a centre c: move c to the origin, scale, move back; the
-// translation row is c - c x S.
 const Matrix& ScaleTransform::GetMatrix() const {
-  if (!matrixValid_) {
-    built_ = Matrix::Identity();
-    built_.At(0, 0) = scaleX_;
-    built_.At(1, 1) = scaleY_;
-    built_.At(kTranslationRow, 0) = centerX_ * (1.0f - scaleX_);
-    built_.At(kTranslationRow, 1) = centerY_ * (1.0f - scaleY_);
-    matrixValid_ = true;
+  if (!upToDate_) {
+    Matrix::Numbers scaling{};
+    scaling.SetIdentity();
+    scaling.m[0][0] = scaleX_;
+    scaling.m[1][1] = scaleY_;
+    BuildAboutCentre(scaling, centerX_, centerY_);
+    upToDate_ = true;
   }
-  return built_;
+  return Transform::GetMatrix();
 }
+
+// --- RotateTransform ---
 
 void RotateTransform::Store(float& slot, float value) {
   if (slot != value) {
     slot = value;
-    matrixValid_ = false;
+    upToDate_ = false;
   }
 }
 
-// Rotation about a centre c, for row vectors: rows (cos, sin) and
-// (-sin, cos); the translation row is c - c x R.
 const Matrix& RotateTransform::GetMatrix() const {
-  if (!matrixValid_) {
-    const float radians = angle_ * std::numbers::pi_v<float> / kDegreesPerHalfTurn;
+  if (!upToDate_) {
+    const float radians = angleZ_ * kPi / kDegreesPerHalfTurn;
     const float cosine = std::cos(radians);
     const float sine = std::sin(radians);
-    built_ = Matrix::Identity();
-    built_.At(0, 0) = cosine;
-    built_.At(0, 1) = sine;
-    built_.At(1, 0) = -sine;
-    built_.At(1, 1) = cosine;
-    built_.At(kTranslationRow, 0) = centerX_ - (centerX_ * cosine - centerY_ * sine);
-    built_.At(kTranslationRow, 1) = centerY_ - (centerX_ * sine + centerY_ * cosine);
-    matrixValid_ = true;
+    Matrix::Numbers rotation{};
+    rotation.SetIdentity();
+    rotation.m[0][0] = cosine;
+    rotation.m[0][1] = sine;
+    rotation.m[1][0] = -sine;
+    rotation.m[1][1] = cosine;
+    BuildAboutCentre(rotation, centerX_, centerY_);
+    upToDate_ = true;
   }
-  return built_;
+  return Transform::GetMatrix();
 }
 
 }  // namespace Tovi::Media

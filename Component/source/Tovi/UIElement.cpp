@@ -365,7 +365,7 @@ void UIElement::OnAttachedValueChanged(const DependencyPropertyChangedEventArgs&
     } else if (scaleY) {
       EnsureScaleTransform().SetScaleY(holder->GetValue());
     } else {
-      EnsureRotateTransform().SetAngle(holder->GetValue());
+      EnsureRotateTransform().SetAngleZ(holder->GetValue());
     }
     // Only a transform in use reaches the drawing.
     ApplyRenderTransform();

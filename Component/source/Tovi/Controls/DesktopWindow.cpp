@@ -18,6 +18,7 @@
 #include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/Media/Color.h"
 #include "Component/source/Tovi/Media/FontFamily.h"
+#include "Component/source/Tovi/SharedStringPool.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToolkitShutdown.h"
 
@@ -85,9 +86,13 @@ DesktopWindow::~DesktopWindow() {
     }
     Markup::XamlReaderAsync::Delete();
   }
-  // The shared string pool and the colour table stay until the process
-  // ends: objects that outlive the desktop still hand their copies back,
-  // and an emptied pool would leave them holding freed copies.
+  // At the end of the toolkit's life the string pool forgets its texts;
+  // copies still held stay readable until their holders let go. The colour
+  // table stays until the process ends: objects that outlive the desktop
+  // still hand their colours back.
+  if (IsShuttingDown()) {
+    ClearSharedStringPool();
+  }
 }
 
 void DesktopWindow::ReleaseOwnedElements() {

@@ -50,11 +50,11 @@ void Image::OnInitialized() {
   FrameworkElement::OnInitialized();
   initialized_ = true;
   if (GetTextureId() != -1) {
-    texture_.SetTextureId(GetTextureId());
+    texture_.SetImageNumber(GetTextureId());
     InvalidateVisual();
   }
   if (GetMaskTextureId() != -1) {
-    mask_.SetTextureId(GetMaskTextureId());
+    mask_.SetImageNumber(GetMaskTextureId());
     InvalidateVisual();
   }
 }
@@ -81,11 +81,11 @@ void Image::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
     SetToviSkinDirect(GetSource(), Local, true);
   } else if (args.property == &kImageTextureId) {
     if (initialized_) {
-      texture_.SetTextureId(GetTextureId());
+      texture_.SetImageNumber(GetTextureId());
     }
   } else if (args.property == &kImageMaskTextureId) {
     if (initialized_) {
-      mask_.SetTextureId(GetMaskTextureId());
+      mask_.SetImageNumber(GetMaskTextureId());
     }
   }
 }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Component/source/Tovi/Controls/ImageSource.h"
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Media/TalmereImageSource.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 
 namespace Tovi::Controls {
@@ -55,8 +55,8 @@ class Image : public FrameworkElement {
     return drawRect_.Set(value, source, true);
   }
 
-  const ImageSource& GetTextureSource() const { return texture_; }
-  const ImageSource& GetMaskSource() const { return mask_; }
+  const Media::TalmereImageSource& GetTextureSource() const { return texture_; }
+  const Media::TalmereImageSource& GetMaskSource() const { return mask_; }
 
   void OnInitialized() override;
   void OnRender(DrawingContext& context) override;
@@ -72,8 +72,8 @@ class Image : public FrameworkElement {
   PropertyRect textureUVRect_;
   PropertyRect maskTextureUVRect_;
   PropertyRect drawRect_;
-  ImageSource texture_;
-  ImageSource mask_;
+  Media::TalmereImageSource texture_;
+  Media::TalmereImageSource mask_;
   bool initialized_ = false;
 };
 

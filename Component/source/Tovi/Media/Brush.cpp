@@ -2,6 +2,12 @@
 
 namespace Tovi::Media {
 
+void Brush::DrawText(DrawingContext& context, const FormattedText& text, const Point& origin) {
+  static_cast<void>(context);
+  static_cast<void>(text);
+  static_cast<void>(origin);
+}
+
 void Brush::FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) {
   static_cast<void>(context);
   static_cast<void>(rect);

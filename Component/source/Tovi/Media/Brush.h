@@ -11,6 +11,8 @@ class DrawingContext;
 
 namespace Tovi::Media {
 
+class FormattedText;
+
 // How what elements draw is filled. The base draws nothing, so a pen or a
 // control handed a plain brush stays quiet; `SolidColorBrush` draws one
 // colour. Whoever makes a brush keeps it: pens and controls only borrow it.
@@ -21,6 +23,12 @@ class Brush {
   Brush& operator=(const Brush&) = delete;
   virtual ~Brush() = default;
 
+  // The extent a brush hands the context with a text: wide and tall
+  // enough that the text is never cut.
+  static constexpr float kTextExtent = 10000.0f;
+
+  // A run of text with its top left at `origin`.
+  virtual void DrawText(DrawingContext& context, const FormattedText& text, const Point& origin);
   // The rectangle (x, y, width, height) filled.
   virtual void FillRectangle(DrawingContext& context, const RectTemplate<float>& rect);
   // A line from `from` to `to`, `thickness` wide.

@@ -4,6 +4,10 @@
 
 namespace Tovi::Media {
 
+void FontColorBrush::DrawText(DrawingContext& context, const FormattedText& text, const Point& origin) {
+  context.DrawText(text, origin, Size{kTextExtent, kTextExtent}, ComponentsOf(color_), ComponentsOf(edge_));
+}
+
 void FontColorBrush::FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) {
   if (!HasEdge()) {
     context.DrawRectangle(ComponentsOf(color_), rect);

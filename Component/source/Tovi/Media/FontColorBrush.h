@@ -22,6 +22,8 @@ class FontColorBrush final : public Brush {
   void SetColor(const Color& color) { color_ = color; }
   void SetEdgeColor(const Color& edge) { edge_ = edge; }
 
+  // The text in the colour with the edge colour.
+  void DrawText(DrawingContext& context, const FormattedText& text, const Point& origin) override;
   // With an edge: the whole rectangle in the edge colour, then the colour
   // inside it, one edge width in on every side.
   void FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) override;

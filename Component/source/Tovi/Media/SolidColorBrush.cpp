@@ -4,6 +4,11 @@
 
 namespace Tovi::Media {
 
+void SolidColorBrush::DrawText(DrawingContext& context, const FormattedText& text, const Point& origin) {
+  context.DrawText(text, origin, Size{kTextExtent, kTextExtent}, ComponentsOf(color_),
+                   DrawingContext::ColorComponents{});
+}
+
 void SolidColorBrush::FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) {
   context.DrawRectangle(ComponentsOf(color_), rect);
 }

@@ -16,6 +16,8 @@ class SolidColorBrush final : public Brush {
   const Color& GetColor() const { return color_; }
   void SetColor(const Color& color) { color_ = color; }
 
+  // The text in the colour, with no edge (all zeros).
+  void DrawText(DrawingContext& context, const FormattedText& text, const Point& origin) override;
   void FillRectangle(DrawingContext& context, const RectTemplate<float>& rect) override;
   void DrawLine(DrawingContext& context, const Point& from, const Point& to, float thickness) override;
 

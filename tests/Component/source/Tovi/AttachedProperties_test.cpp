@@ -259,7 +259,7 @@ TEST(AttachedPropertiesTest, TransformAndExecuteChangesReachTheElement) {
     ASSERT_TRUE(element.SetValueFromString(c.property, Utf8String(c.text), Local));
     EXPECT_EQ(element.EnsureScaleTransform().GetScaleX(), c.scaleX);
     EXPECT_EQ(element.EnsureScaleTransform().GetScaleY(), c.scaleY);
-    EXPECT_EQ(element.EnsureRotateTransform().GetAngle(), c.angleZ);
+    EXPECT_EQ(element.EnsureRotateTransform().GetAngleZ(), c.angleZ);
   }
 
   EXPECT_STREQ(element.GetLastCommandRequest().GetBuffer(), "");

@@ -90,8 +90,8 @@ TEST(ToolkitShutdownDeathTest, TeardownMarksTheToolkitAndDeletesOwnedAttributes)
         Tovi::ShutdownToolkit();
         ok = ok && Tovi::IsShuttingDown() && deleted == 1 && attribute.Get() == nullptr;
         Tovi::ReleaseSharedString(pooled);
-        auto& pool = static_cast<Tovi::SmallSharedStringPool&>(Tovi::GetSharedStringPool());
-        ok = ok && pool.GetUseCount("Teardown") == 1u;
+        Tovi::SharedStringPool& pool = Tovi::GetSharedStringPool();
+        ok = ok && pool.GetUseCount("Teardown") == 1;
         std::_Exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -181,7 +181,7 @@ TEST_F(UIElementPropertiesTest, AngleZWithoutRenderTransformLeavesTheVisualTrans
   UIElement element;
   ASSERT_TRUE(element.SetValueFromString("RenderTransform.AngleZ", Utf8String("30"), Local));
   ASSERT_NE(element.GetOwnRotateTransform(), nullptr);
-  EXPECT_EQ(element.GetOwnRotateTransform()->GetAngle(), 30.0f);
+  EXPECT_EQ(element.GetOwnRotateTransform()->GetAngleZ(), 30.0f);
   EXPECT_FALSE(element.GetVisualTransform().HasMatrix());
 
   ASSERT_TRUE(element.SetValueFromString("RenderTransform", Utf8String("RotateTransform"), Local));

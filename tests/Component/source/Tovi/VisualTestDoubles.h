@@ -33,6 +33,7 @@ class RecordingContext final : public Tovi::DrawingContext {
  public:
   RecordingContext(std::string name, CallLog& log) : name_(std::move(name)), log_(log) {}
   const std::string& GetName() const { return name_; }
+  const Tovi::Media::FormattedText* lastText = nullptr;
 
   void Close() override { Record("close", ""); }
   void SetVisibility(bool visible) override { Record("visibility", visible ? "true" : "false"); }
@@ -66,6 +67,14 @@ class RecordingContext final : public Tovi::DrawingContext {
                 const ColorComponents& color) override {
     Record("line", FormatFloats({from.x, from.y}) + " -> " + FormatFloats({to.x, to.y}) + " / " +
                        FormatFloats({thickness}) + " colour " + FormatColor(color));
+  }
+  // The run itself is not recorded: `lastText` names it.
+  void DrawText(const Tovi::Media::FormattedText& run, const Tovi::Point& position, const Tovi::Size& extent,
+                const ColorComponents& color, const ColorComponents& edge) override {
+    lastText = &run;
+    Record("text", FormatFloats({position.x, position.y}) + " in " +
+                       FormatFloats({extent.width, extent.height}) + " colour " + FormatColor(color) +
+                       " edge " + FormatColor(edge));
   }
   void DrawRectangle(const ColorComponents& color, const Tovi::RectTemplate<float>& rect) override {
     Record("rectangle",

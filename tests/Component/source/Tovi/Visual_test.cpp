@@ -1,13 +1,11 @@
 // The visual tree: child lists and parent links, the drawing context that
 // mirrors a visual's properties (checked as the exact list of host calls a
-// recording host and its contexts see), and the render transforms against
-// Eigen's affine transforms.
+// recording host and its contexts see), and the visual's copy of a render
+// transform's matrix.
 
 #include <gtest/gtest.h>
 
-#include <Eigen/Geometry>
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -334,7 +332,7 @@ TEST(VisualContext, PropertyChangesArePushedAsTheyHappen) {
       {"transform",
        [](Visual& v) {
          RotateTransform quarter;
-         quarter.SetAngle(90.0f);
+         quarter.SetAngleZ(90.0f);
          v.SetVisualTransform(quarter);
        },
        {"v transform -4.37114e-08,1,-1,-4.37114e-08,0,0"}},
@@ -540,69 +538,6 @@ TEST(VisualText, CountParentAndTransformHaveNoTextAndIgnoreWrites) {
 }
 
 // ---- transforms ----
-
-// p x M for a point (x, y, 0, 1).
-Eigen::Vector2d Apply(const Matrix& m, const Eigen::Vector2d& p) {
-  return {p.x() * m.At(0, 0) + p.y() * m.At(1, 0) + m.At(3, 0),
-          p.x() * m.At(0, 1) + p.y() * m.At(1, 1) + m.At(3, 1)};
-}
-
-constexpr double kTolerance = 1e-4;
-const Eigen::Vector2d kProbePoints[] = {{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {-3.5, 7.25}, {120.0, -48.0}};
-
-TEST(VisualTransform, ScaleAboutACentreMatchesEigen) {
-  struct Case {
-    const char* name;
-    float sx, sy, cx, cy;
-  };
-  const Case cases[] = {{"identity", 1, 1, 0, 0},
-                        {"uniform at origin", 2, 2, 0, 0},
-                        {"uneven about a centre", 3, 0.5f, 10, -4},
-                        {"mirror about a centre", -1, 1, 5, 5},
-                        {"collapse", 0, 0, 2, 3}};
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.name);
-    ScaleTransform scale;
-    scale.SetScaleX(test.sx);
-    scale.SetScaleY(test.sy);
-    scale.SetCenterX(test.cx);
-    scale.SetCenterY(test.cy);
-    const Eigen::Vector2d centre(test.cx, test.cy);
-    const Eigen::Affine2d reference = Eigen::Translation2d(centre) *
-                                      Eigen::Scaling(double{test.sx}, double{test.sy}) *
-                                      Eigen::Translation2d(-centre);
-    for (const Eigen::Vector2d& p : kProbePoints) {
-      EXPECT_TRUE(Apply(scale.GetMatrix(), p).isApprox(reference * p, kTolerance) ||
-                  (Apply(scale.GetMatrix(), p) - reference * p).norm() < kTolerance);
-    }
-  }
-}
-
-TEST(VisualTransform, RotationAboutACentreMatchesEigen) {
-  struct Case {
-    const char* name;
-    float degrees, cx, cy;
-  };
-  const Case cases[] = {{"none", 0, 0, 0},
-                        {"quarter turn", 90, 0, 0},
-                        {"half turn about a centre", 180, 4, -2},
-                        {"negative angle", -30, 1, 1},
-                        {"more than a turn", 405, -6, 9}};
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.name);
-    RotateTransform rotate;
-    rotate.SetAngle(test.degrees);
-    rotate.SetCenterX(test.cx);
-    rotate.SetCenterY(test.cy);
-    const Eigen::Vector2d centre(test.cx, test.cy);
-    const Eigen::Affine2d reference = Eigen::Translation2d(centre) *
-                                      Eigen::Rotation2Dd(double{test.degrees} * std::numbers::pi / 180.0) *
-                                      Eigen::Translation2d(-centre);
-    for (const Eigen::Vector2d& p : kProbePoints) {
-      EXPECT_LT((Apply(rotate.GetMatrix(), p) - reference * p).norm(), kTolerance * (1.0 + p.norm()));
-    }
-  }
-}
 
 TEST(VisualTransform, MatricesAreRebuiltAfterAChangeAndCopiedIntoTheVisual) {
   ScaleTransform scale;

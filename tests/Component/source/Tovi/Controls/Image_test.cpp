@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Component/source/Tovi/Controls/ImageSource.h"
+#include "Component/source/Tovi/Media/TalmereImageSource.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Component/source/Tovi/Controls/TemplateRootDouble.h"
 #include "tests/Component/source/Tovi/FrameworkElementTestSupport.h"
@@ -47,17 +47,17 @@ class ImageTest : public ::testing::Test {
 
 TEST_F(ImageTest, SourceHoldsEachIdOnceAndLetsItGo) {
   {
-    ImageSource source;
-    source.SetTextureId(7);
-    source.SetTextureId(7);
-    EXPECT_EQ("7", std::string(source.GetName().GetBuffer()));
+    Media::TalmereImageSource source;
+    source.SetImageNumber(7);
+    source.SetImageNumber(7);
+    EXPECT_EQ("7", std::string(source.GetSource().GetBuffer()));
     EXPECT_EQ(1, Root().HoldsOf(7)) << "the same id again is nothing";
-    source.SetTextureId(9);
+    source.SetImageNumber(9);
     EXPECT_EQ(0, Root().HoldsOf(7)) << "a new id lets the old one go";
     EXPECT_EQ(1, Root().HoldsOf(9));
-    source.SetTextureId(-1);
+    source.SetImageNumber(-1);
     EXPECT_EQ(0, Root().HoldsOf(9)) << "-1 releases the held id";
-    source.SetTextureId(4);
+    source.SetImageNumber(4);
   }
   EXPECT_EQ(0, Root().HoldsOf(4)) << "a source that goes lets its texture go";
   EXPECT_EQ(Root().acquired, Root().released);
@@ -66,16 +66,34 @@ TEST_F(ImageTest, SourceHoldsEachIdOnceAndLetsItGo) {
   EXPECT_EQ(expected, Root().calls);
 }
 
+TEST_F(ImageTest, SourceLetsGoOnlyOfWhatItHeld) {
+  InputElement::SetThreadDesktop(nullptr);
+  {
+    Media::TalmereImageSource source;
+    source.SetImageNumber(6);  // no desktop: nothing held
+    EXPECT_STREQ(source.GetSource().GetBuffer(), "6");
+    InputElement::SetThreadDesktop(&desktop_);
+    EXPECT_EQ(0, Root().acquired);
+    source.SetImageNumber(-1);
+    EXPECT_EQ(0, Root().released) << "the number it never held is not let go";
+    source.SetImageNumber(2);
+    source.SetImageNumber(3);
+  }
+  EXPECT_EQ(Root().acquired, Root().released);
+  const std::vector<std::string> expected = {"acquire 2", "acquire 3", "release 2", "release 3"};
+  EXPECT_EQ(expected, Root().calls);
+}
+
 TEST_F(ImageTest, SourceNameIsTheLatestIdInDecimal) {
-  ImageSource source;
-  EXPECT_STREQ(source.GetName().GetBuffer(), "") << "no name before the id first changes";
-  source.SetTextureId(12);
-  source.SetTextureId(-40);
-  EXPECT_STREQ(source.GetName().GetBuffer(), "-40");
-  source.SetTextureId(2147483647);
-  EXPECT_STREQ(source.GetName().GetBuffer(), "2147483647");
-  source.SetTextureId(-1);
-  EXPECT_STREQ(source.GetName().GetBuffer(), "-1");
+  Media::TalmereImageSource source;
+  EXPECT_STREQ(source.GetSource().GetBuffer(), "") << "no name before the id first changes";
+  source.SetImageNumber(12);
+  source.SetImageNumber(-40);
+  EXPECT_STREQ(source.GetSource().GetBuffer(), "-40");
+  source.SetImageNumber(2147483647);
+  EXPECT_STREQ(source.GetSource().GetBuffer(), "2147483647");
+  source.SetImageNumber(-1);
+  EXPECT_STREQ(source.GetSource().GetBuffer(), "-1");
 }
 
 TEST_F(ImageTest, TexturesAreAskedForOnlyOnceInitialised) {
@@ -83,7 +101,7 @@ TEST_F(ImageTest, TexturesAreAskedForOnlyOnceInitialised) {
   image.SetTextureId(3);
   image.SetMaskTextureId(5);
   EXPECT_EQ(0, Root().acquired) << "before initialisation the ids are only stored";
-  EXPECT_EQ(-1, image.GetTextureSource().GetTextureId());
+  EXPECT_EQ(-1, image.GetTextureSource().GetImageNumber());
   image.OnInitialized();
   EXPECT_EQ(1, Root().HoldsOf(3));
   EXPECT_EQ(1, Root().HoldsOf(5));

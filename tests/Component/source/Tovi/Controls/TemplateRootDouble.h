@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Component/source/Tovi/Controls/ImageSource.h"
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/InputElement.h"
+#include "Component/source/Tovi/Media/ImageSource.h"
 #include "tests/Component/source/Tovi/NullToviHost.h"
 
 namespace Tovi::Test {
@@ -41,17 +41,17 @@ class TemplateRootDouble final : public DrawingContext {
     --holds[textureId];
     calls.push_back("release " + std::to_string(textureId));
   }
-  void DrawImage(const Controls::ImageSource& image, const RectTemplate<float>& destination,
+  void DrawImage(const Media::ImageSource& image, const RectTemplate<float>& destination,
                  const RectTemplate<float>& source, bool flag) override {
-    calls.push_back("image " + std::string(image.GetName().GetBuffer()) + " " + Format(destination) +
+    calls.push_back("image " + std::string(image.GetSource().GetBuffer()) + " " + Format(destination) +
                     " from " + Format(source) + (flag ? " flagged" : ""));
   }
-  void DrawImageWithMask(const Controls::ImageSource& image, const RectTemplate<float>& destination,
-                         const RectTemplate<float>& source, bool flag, const Controls::ImageSource& mask,
+  void DrawImageWithMask(const Media::ImageSource& image, const RectTemplate<float>& destination,
+                         const RectTemplate<float>& source, bool flag, const Media::ImageSource& mask,
                          const RectTemplate<float>& maskRect, const ColorComponents& color) override {
-    calls.push_back("masked " + std::string(image.GetName().GetBuffer()) + " " + Format(destination) +
+    calls.push_back("masked " + std::string(image.GetSource().GetBuffer()) + " " + Format(destination) +
                     " from " + Format(source) + (flag ? " flagged" : "") + " mask " +
-                    mask.GetName().GetBuffer() + " " + Format(maskRect) + " colour " +
+                    mask.GetSource().GetBuffer() + " " + Format(maskRect) + " colour " +
                     Format(color[0], color[1], color[2], color[3]));
   }
   void SetIconData(std::span<const std::int32_t> icons) override {

@@ -25,7 +25,7 @@ TEST_F(RenderTransformMarkupObjectTest, ARotateTransformChildSetsTheTransformAnd
   ASSERT_NE(button, nullptr);
   auto* rotation = dynamic_cast<Media::RotateTransform*>(button->GetRenderTransform());
   ASSERT_NE(rotation, nullptr);
-  EXPECT_FLOAT_EQ(rotation->GetAngle(), 90.0f);
+  EXPECT_FLOAT_EQ(rotation->GetAngleZ(), 90.0f);
   EXPECT_EQ(Read(*button, "RenderTransform.AngleZ"), "90.000000");
   EXPECT_EQ(Named(*container, "NotRead"), nullptr) << "a transform's children are ignored";
 }

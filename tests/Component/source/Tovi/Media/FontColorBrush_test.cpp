@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Tovi/Media/FormattedText.h"
 #include "Component/source/Tovi/Media/SolidColorBrush.h"
 #include "tests/Component/source/Tovi/VisualTestDoubles.h"
 
@@ -69,6 +70,39 @@ TEST(FontColorBrushTest, RectanglesGetAnEdgeOneUnitWideAllRound) {
     FontColorBrush brush(kText, item.edge);
     brush.FillRectangle(context, Rect{4, 5, 60, 20});
     EXPECT_EQ(item.expected, log);
+  }
+}
+
+// Texts go to the context once, in a 10000 by 10000 extent, with the
+// brush's edge colour: all zeros for a solid brush, the edge colour (even
+// of alpha 0) for a font colour brush; the plain brush draws nothing.
+TEST(FontColorBrushTest, TextsCarryTheColourAndTheEdgeColour) {
+  const Tovi::Media::FormattedText run(Yorb::Misc::Utf8String("Ok"), Tovi::Media::TextFormat(), nullptr);
+  FontColorBrush edged(kText, kEdge);
+  FontColorBrush unedged(kText, kNoEdge);
+  SolidColorBrush solid(kText);
+  Tovi::Media::Brush plain;
+  const struct {
+    const char* name;
+    Tovi::Media::Brush* brush;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"font colour brush with an edge",
+       &edged,
+       {"ctx text 3,4 in 10000,10000 colour 1,0.5,0.25,0.75 edge 0.5,0,0,0"}},
+      {"font colour brush with an edge of alpha 0",
+       &unedged,
+       {"ctx text 3,4 in 10000,10000 colour 1,0.5,0.25,0.75 edge 0,1,1,1"}},
+      {"solid brush", &solid, {"ctx text 3,4 in 10000,10000 colour 1,0.5,0.25,0.75 edge 0,0,0,0"}},
+      {"plain brush", &plain, {}},
+  };
+  for (const auto& item : cases) {
+    SCOPED_TRACE(item.name);
+    Tovi::Test::CallLog log;
+    Tovi::Test::RecordingContext context("ctx", log);
+    item.brush->DrawText(context, run, Point{3, 4});
+    EXPECT_EQ(item.expected, log);
+    EXPECT_EQ(context.lastText, item.expected.empty() ? nullptr : &run) << "the run itself is handed on";
   }
 }
 
