@@ -235,7 +235,11 @@ class FrameworkElement : public UIElement {
   }
   // The element owns a style set through this setter: a replaced one, and
   // the last one when the element dies, are deleted.
+  // The element owns a style written here: a replaced one is deleted.
   bool SetStyle(DependencyObject* value, ValueSource source = Local, bool notify = true) {
+    if (value != nullptr) {
+      MarkTriggerScope();
+    }
     return style_.Set(value, source, notify);
   }
   bool SetIsScrollContentPanel(bool value, ValueSource source = Local, bool notify = true) {
@@ -446,8 +450,11 @@ class FrameworkElement : public UIElement {
   // A click on the element: focuses it, or the element navigation picks
   // for it when it cannot take the focus itself.
   virtual void FocusOnClick();
-  // The element's event triggers; true when one handled the event.
+  // The triggers of the element's style, offered the event unless it is
+  // handled; true when one fired.
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
+  // Whether the style has triggers, which may watch the element's changes.
+  bool HearsOwnPropertyChanges() const override;
 
   // Takes `child` out of this element's visual and logical children. False,
   // touching nothing, when it is no logical child any more (it moved on, or

@@ -14,6 +14,7 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviInterface.h"
+#include "Component/source/Tovi/TriggerScope.h"
 #include "Component/source/Tovi/ValueText.h"
 
 namespace Tovi {
@@ -68,9 +69,22 @@ void FrameworkElement::InvokeEvent(RoutedEventArgs& args) {
   EvaluateEventTriggers(args);
 }
 
-bool FrameworkElement::EvaluateEventTriggers(RoutedEventArgs&) {
-  // Event triggers come with the style class.
-  return false;
+bool FrameworkElement::EvaluateEventTriggers(RoutedEventArgs& args) {
+  DependencyObject* style = style_.Get();
+  if (style == nullptr || args.IsHandled()) {
+    return false;
+  }
+  auto* scope = dynamic_cast<ITriggerScope*>(style);
+  return scope != nullptr && scope->EvaluateTriggers(*this, args);
+}
+
+bool FrameworkElement::HearsOwnPropertyChanges() const {
+  DependencyObject* style = style_.Get();
+  if (style == nullptr) {
+    return false;
+  }
+  const auto* scope = dynamic_cast<const ITriggerScope*>(style);
+  return scope != nullptr && scope->HasTriggers();
 }
 
 void FrameworkElement::OnMouseEnter(RoutedEventArgs& args) {
