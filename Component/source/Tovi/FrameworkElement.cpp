@@ -534,7 +534,9 @@ bool FrameworkElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String
 
 bool FrameworkElement::SetStyleFromText(const Yorb::Misc::Utf8String& text, ValueSource source) {
   if (text.GetByteLength() == 0) {
-    return style_.Set(nullptr, source);
+    const bool accepted = style_.Set(nullptr, source);
+    TakeElementStyle();
+    return accepted;
   }
   if (style_.Get() != nullptr && style_.Get()->GetName() == text) {
     return true;
@@ -560,6 +562,7 @@ bool FrameworkElement::SetStyleFromText(const Yorb::Misc::Utf8String& text, Valu
     delete style;
     return false;
   }
+  TakeElementStyle();
   return true;
 }
 

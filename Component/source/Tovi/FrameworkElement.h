@@ -18,6 +18,8 @@
 
 namespace Tovi {
 
+class IElementStyle;
+
 class DrawingContext;
 
 // The toolkit's element base. It carries run-time type information, so a
@@ -240,7 +242,9 @@ class FrameworkElement : public UIElement {
     if (value != nullptr) {
       MarkTriggerScope();
     }
-    return style_.Set(value, source, notify);
+    const bool accepted = style_.Set(value, source, notify);
+    TakeElementStyle();
+    return accepted;
   }
   bool SetIsScrollContentPanel(bool value, ValueSource source = Local, bool notify = true) {
     return isScrollContentPanel_.Set(value, source, notify);
@@ -355,8 +359,10 @@ class FrameworkElement : public UIElement {
   // Whether the element may choose its own skin state and parts (no Style,
   // or a Style that lets it).
   bool MayChooseOwnSkin() const;
-  // Loads the Style's markup and walks the logical children.
+  // Loads the Style's markup (once) and walks the logical children.
   virtual void ApplyTemplateTree();
+  // The Style's markup is applied once the element is initialised.
+  void OnInitialized() override;
 
   // --- resources ---
   // The first resource whose name is `key`, else the parent's answer.
@@ -496,6 +502,11 @@ class FrameworkElement : public UIElement {
   void UpdateScaledMargin();
   void UpdateSkinContentSize();
   void LoadStyleSet();
+  // Applies the Style's markup unless it was (see IElementStyle).
+  void ApplyStyleMarkup();
+  // Keeps the Style's element face, found once per written style rather
+  // than on every event and change.
+  void TakeElementStyle();
   // Tells the host whether text input goes through the input method while
   // this element has the keyboard focus.
   void TellInputMethodState();
@@ -532,6 +543,8 @@ class FrameworkElement : public UIElement {
   Slot<PropertyPointer<DependencyObject>> cursor_{*this, kCursorId, nullptr};
   Slot<PropertyPointer<DependencyObject>> anchor_{*this, kAnchorId, nullptr};
   Slot<PropertyPointer<DependencyObject>> style_{*this, kStyleId, nullptr, true};
+  // The face of style_ (null without one or when it has none).
+  IElementStyle* elementStyle_ = nullptr;
   Slot<PropertyBool> isScrollContentPanel_{*this, kIsScrollContentPanelId, false};
   Slot<PropertyPointer<DependencyObject>> dataContext_{*this, kDataContextId, nullptr};
   Slot<PropertyInt> skinStatus_{*this, kToviSkinStatusId, 0};

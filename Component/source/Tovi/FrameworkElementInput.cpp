@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/ElementStyle.h"
 #include "Component/source/Tovi/FocusManager.h"
 #include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/FrameworkElement.h"
@@ -14,7 +15,6 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToviInterface.h"
-#include "Component/source/Tovi/TriggerScope.h"
 #include "Component/source/Tovi/ValueText.h"
 
 namespace Tovi {
@@ -70,21 +70,16 @@ void FrameworkElement::InvokeEvent(RoutedEventArgs& args) {
 }
 
 bool FrameworkElement::EvaluateEventTriggers(RoutedEventArgs& args) {
-  DependencyObject* style = style_.Get();
-  if (style == nullptr || args.IsHandled()) {
-    return false;
-  }
-  auto* scope = dynamic_cast<ITriggerScope*>(style);
-  return scope != nullptr && scope->EvaluateTriggers(*this, args);
+  return elementStyle_ != nullptr && !args.IsHandled() && elementStyle_->EvaluateTriggers(*this, args);
 }
 
 bool FrameworkElement::HearsOwnPropertyChanges() const {
+  return elementStyle_ != nullptr && elementStyle_->HasTriggers();
+}
+
+void FrameworkElement::TakeElementStyle() {
   DependencyObject* style = style_.Get();
-  if (style == nullptr) {
-    return false;
-  }
-  const auto* scope = dynamic_cast<const ITriggerScope*>(style);
-  return scope != nullptr && scope->HasTriggers();
+  elementStyle_ = style != nullptr ? dynamic_cast<IElementStyle*>(style) : nullptr;
 }
 
 void FrameworkElement::OnMouseEnter(RoutedEventArgs& args) {

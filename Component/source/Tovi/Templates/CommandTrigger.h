@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// The command-source part holds its target element by a counted pointer,
+// whose release needs the complete element class.
+#include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Input/CommandSource.h"
 #include "Component/source/Tovi/Input/PropertyCommandParameter.h"
 #include "Component/source/Tovi/Templates/EventTrigger.h"

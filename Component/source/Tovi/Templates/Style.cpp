@@ -15,10 +15,22 @@ Style::~Style() = default;
 DependencyObject* Style::Make(FrameworkElement& owner, const Yorb::Misc::Utf8String& name) {
   auto* style = new Style(&owner, name);
   style->SetName(name, Local, false);
-  if (TemplateLoader* loader = TemplateLoader::GetDefault()) {
-    style->BuildTree(0, *loader);
+  // An owner still being read from markup has not joined its tree: a
+  // look-up now would run inside the walk that made it and miss the
+  // ancestors' dictionaries.
+  if (owner.IsInitialized()) {
+    style->ApplyMarkup(owner);
   }
   return style;
+}
+
+void Style::ApplyMarkup(FrameworkElement& owner) {
+  if (IsBuildTried() || GetOwner() != &owner) {
+    return;
+  }
+  if (TemplateLoader* loader = TemplateLoader::GetDefault()) {
+    BuildTree(0, *loader);
+  }
 }
 
 bool Style::EvaluateTriggers(FrameworkElement& element, RoutedEventArgs& args) {

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
+#include "Component/source/Tovi/ElementStyle.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/StyleMaker.h"
 #include "Component/source/Tovi/Templates/FrameworkTemplate.h"
-#include "Component/source/Tovi/TriggerScope.h"
 
 namespace Tovi::Templates {
 
@@ -17,7 +17,7 @@ namespace Tovi::Templates {
 // property of its own, "ToviIsAutoSetSkin" (true by default), reads and
 // writes "True"/"False"; a style that clears it keeps the element from
 // choosing its own skin state.
-class Style : public FrameworkTemplate, public ITriggerScope {
+class Style : public FrameworkTemplate, public IElementStyle {
  public:
   enum PropertyId : std::int32_t { kToviIsAutoSetSkinId = 0 };
 
@@ -25,12 +25,16 @@ class Style : public FrameworkTemplate, public ITriggerScope {
         const Yorb::Misc::Utf8String& markupText = Yorb::Misc::Utf8String());
   ~Style() override;
 
-  // The style named `name` for `owner`, its markup applied through the
-  // default template loader (when one is installed); the style's name is
-  // `name`. The element's "Style" text write uses it.
+  // The style named `name` for `owner` (the style's name is `name`); its
+  // markup is applied at once to an initialised owner, else when the owner
+  // is initialised or joins a tree. The element's "Style" text write uses
+  // it.
   static DependencyObject* Make(FrameworkElement& owner, const Yorb::Misc::Utf8String& name);
 
-  // ITriggerScope
+  // IElementStyle
+  // Builds the markup through the default template loader (when one is
+  // installed) unless a build was tried.
+  void ApplyMarkup(FrameworkElement& owner) override;
   bool EvaluateTriggers(FrameworkElement& element, RoutedEventArgs& args) override;
   bool HasTriggers() const override { return !GetTriggers().IsEmpty(); }
 
