@@ -18,9 +18,8 @@
 
 namespace Tovi {
 
-class IElementStyle;
-
 class DrawingContext;
+class IElementStyle;
 
 // The toolkit's element base. It carries run-time type information, so a
 // typed downcast (dynamic_cast) of an element to one of its classes answers
@@ -237,7 +236,6 @@ class FrameworkElement : public UIElement {
   }
   // The element owns a style set through this setter: a replaced one, and
   // the last one when the element dies, are deleted.
-  // The element owns a style written here: a replaced one is deleted.
   bool SetStyle(DependencyObject* value, ValueSource source = Local, bool notify = true) {
     if (value != nullptr) {
       MarkTriggerScope();
