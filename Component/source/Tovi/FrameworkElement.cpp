@@ -10,6 +10,7 @@
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/FocusManager.h"
 #include "Component/source/Tovi/NamedElementSet.h"
+#include "Component/source/Tovi/StyleMaker.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
 namespace Tovi {
@@ -533,19 +534,36 @@ bool FrameworkElement::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String
 
 bool FrameworkElement::SetStyleFromText(const Yorb::Misc::Utf8String& text, ValueSource source) {
   if (text.GetByteLength() == 0) {
-    return style_.Set(nullptr, source);
+    const bool accepted = style_.Set(nullptr, source);
+    TakeElementStyle();
+    return accepted;
   }
   if (style_.Get() != nullptr && style_.Get()->GetName() == text) {
     return true;
   }
-  // Making a style from its name needs the style class and its markup
-  // loading, which are not here yet: such a text is refused and said once.
-  static std::once_flag told;
-  std::call_once(told, [] {
-    ReportDebug(__FILE__, __LINE__, "Tovi", __func__,
-                "no style class yet: a Style text naming a style is refused");
-  });
-  return false;
+  // The style class lives above the core: the registration's maker builds
+  // the named style for this element. Without one the text is refused and
+  // said once.
+  const StyleMaker maker = GetStyleMaker();
+  if (maker == nullptr) {
+    static std::once_flag told;
+    std::call_once(told, [] {
+      ReportDebug(__FILE__, __LINE__, "Tovi", __func__, "no style maker installed: a Style name is refused");
+    });
+    return false;
+  }
+  DependencyObject* style = maker(*this, text);
+  if (style == nullptr) {
+    return false;
+  }
+  MarkTriggerScope();
+  if (!style_.Set(style, source)) {
+    // Refused (a read-only level): the element never took it.
+    delete style;
+    return false;
+  }
+  TakeElementStyle();
+  return true;
 }
 
 void FrameworkElement::SetStyleControlName(FrameworkElement& element, const Yorb::Misc::Utf8String& name,

@@ -19,6 +19,7 @@
 namespace Tovi {
 
 class DrawingContext;
+class IElementStyle;
 
 // The toolkit's element base. It carries run-time type information, so a
 // typed downcast (dynamic_cast) of an element to one of its classes answers
@@ -236,7 +237,12 @@ class FrameworkElement : public UIElement {
   // The element owns a style set through this setter: a replaced one, and
   // the last one when the element dies, are deleted.
   bool SetStyle(DependencyObject* value, ValueSource source = Local, bool notify = true) {
-    return style_.Set(value, source, notify);
+    if (value != nullptr) {
+      MarkTriggerScope();
+    }
+    const bool accepted = style_.Set(value, source, notify);
+    TakeElementStyle();
+    return accepted;
   }
   bool SetIsScrollContentPanel(bool value, ValueSource source = Local, bool notify = true) {
     return isScrollContentPanel_.Set(value, source, notify);
@@ -351,8 +357,10 @@ class FrameworkElement : public UIElement {
   // Whether the element may choose its own skin state and parts (no Style,
   // or a Style that lets it).
   bool MayChooseOwnSkin() const;
-  // Loads the Style's markup and walks the logical children.
+  // Loads the Style's markup (once) and walks the logical children.
   virtual void ApplyTemplateTree();
+  // The Style's markup is applied once the element is initialised.
+  void OnInitialized() override;
 
   // --- resources ---
   // The first resource whose name is `key`, else the parent's answer.
@@ -446,8 +454,11 @@ class FrameworkElement : public UIElement {
   // A click on the element: focuses it, or the element navigation picks
   // for it when it cannot take the focus itself.
   virtual void FocusOnClick();
-  // The element's event triggers; true when one handled the event.
+  // The triggers of the element's style, offered the event unless it is
+  // handled; true when one fired.
   virtual bool EvaluateEventTriggers(RoutedEventArgs& args);
+  // Whether the style has triggers, which may watch the element's changes.
+  bool HearsOwnPropertyChanges() const override;
 
   // Takes `child` out of this element's visual and logical children. False,
   // touching nothing, when it is no logical child any more (it moved on, or
@@ -489,6 +500,11 @@ class FrameworkElement : public UIElement {
   void UpdateScaledMargin();
   void UpdateSkinContentSize();
   void LoadStyleSet();
+  // Applies the Style's markup unless it was (see IElementStyle).
+  void ApplyStyleMarkup();
+  // Keeps the Style's element face, found once per written style rather
+  // than on every event and change.
+  void TakeElementStyle();
   // Tells the host whether text input goes through the input method while
   // this element has the keyboard focus.
   void TellInputMethodState();
@@ -525,6 +541,8 @@ class FrameworkElement : public UIElement {
   Slot<PropertyPointer<DependencyObject>> cursor_{*this, kCursorId, nullptr};
   Slot<PropertyPointer<DependencyObject>> anchor_{*this, kAnchorId, nullptr};
   Slot<PropertyPointer<DependencyObject>> style_{*this, kStyleId, nullptr, true};
+  // The face of style_ (null without one or when it has none).
+  IElementStyle* elementStyle_ = nullptr;
   Slot<PropertyBool> isScrollContentPanel_{*this, kIsScrollContentPanelId, false};
   Slot<PropertyPointer<DependencyObject>> dataContext_{*this, kDataContextId, nullptr};
   Slot<PropertyInt> skinStatus_{*this, kToviSkinStatusId, 0};

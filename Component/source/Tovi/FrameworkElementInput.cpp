@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/ElementStyle.h"
 #include "Component/source/Tovi/FocusManager.h"
 #include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/FrameworkElement.h"
@@ -68,9 +69,17 @@ void FrameworkElement::InvokeEvent(RoutedEventArgs& args) {
   EvaluateEventTriggers(args);
 }
 
-bool FrameworkElement::EvaluateEventTriggers(RoutedEventArgs&) {
-  // Event triggers come with the style class.
-  return false;
+bool FrameworkElement::EvaluateEventTriggers(RoutedEventArgs& args) {
+  return elementStyle_ != nullptr && !args.IsHandled() && elementStyle_->EvaluateTriggers(*this, args);
+}
+
+bool FrameworkElement::HearsOwnPropertyChanges() const {
+  return elementStyle_ != nullptr && elementStyle_->HasTriggers();
+}
+
+void FrameworkElement::TakeElementStyle() {
+  DependencyObject* style = style_.Get();
+  elementStyle_ = style != nullptr ? dynamic_cast<IElementStyle*>(style) : nullptr;
 }
 
 void FrameworkElement::OnMouseEnter(RoutedEventArgs& args) {

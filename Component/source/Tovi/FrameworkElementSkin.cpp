@@ -7,6 +7,7 @@
 
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/ElementStyle.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/LogicalTreeHelper.h"
 #include "Component/source/Tovi/StyleTable.h"
@@ -117,9 +118,19 @@ void FrameworkElement::ApplySkinParts(const SkinPartSlots& parts) {
   SetSkinPadding(padding);
 }
 
+void FrameworkElement::ApplyStyleMarkup() {
+  if (elementStyle_ != nullptr) {
+    elementStyle_->ApplyMarkup(*this);
+  }
+}
+
+void FrameworkElement::OnInitialized() {
+  UIElement::OnInitialized();
+  ApplyStyleMarkup();
+}
+
 void FrameworkElement::ApplyTemplateTree() {
-  // Loading a Style's markup comes with the style class; the children
-  // still get their turn.
+  ApplyStyleMarkup();
   LogicalTreeHelper children(*this);
   while (children.MoveNext()) {
     if (FrameworkElement* child = children.Current()) {

@@ -335,7 +335,14 @@ void UIElement::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args
 
 void UIElement::RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs& args) {
   const RoutedEvent* event = RoutedEvents::Get(RoutedEventId::DependencyPropertyChanged);
-  if (event == nullptr || args.property == nullptr || !CanObserve(*event)) {
+  if (event == nullptr || args.property == nullptr) {
+    return;
+  }
+  const bool observed = EventHandlerCollection::AnyExist() && CanObserve(*event);
+  // The element's own triggers hear its changes through its InvokeEvent:
+  // on the route when one is raised, else directly.
+  const bool watched = !observed && hasTriggerScope_ && HearsOwnPropertyChanges();
+  if (!observed && !watched) {
     return;
   }
   DependencyPropertyChangedRoutedEventArgs routed(event);
@@ -347,7 +354,11 @@ void UIElement::RaiseSeenPropertyChange(const DependencyPropertyChangedEventArgs
   const DependencyProperty& record = *args.property;
   GetValueAsString(IsAttachedRecord(record) ? std::string_view(record.name) : record.GetShortName(),
                    routed.newValue);
-  RaiseEvent(routed, this);
+  if (observed) {
+    RaiseEvent(routed, this);
+  } else {
+    InvokeEvent(routed);
+  }
 }
 
 void UIElement::OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args) {

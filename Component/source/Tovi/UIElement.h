@@ -280,6 +280,12 @@ class UIElement : public Media::Visual, public InputElement {
   // The input part's anchor-within state: the anchor element is shown and
   // the keyboard focus is within (false while there is no anchor element).
   virtual bool QueryIsAnchorWithin() const;
+  // A style or template with triggers may watch the element's own property
+  // changes: once a class marks the element, each change asks
+  // `HearsOwnPropertyChanges` whether one does now, and when so the change
+  // is delivered to the element itself even when no handler could see it.
+  void MarkTriggerScope() { hasTriggerScope_ = true; }
+  virtual bool HearsOwnPropertyChanges() const { return false; }
 
  private:
   // A value whose changes go to the element's change callback.
@@ -379,10 +385,11 @@ class UIElement : public Media::Visual, public InputElement {
   // element's own state.
   void OnAttachedValueChanged(const DependencyPropertyChangedEventArgs& args);
   // The layout raises these for every changed element; while no element
-  // anywhere holds a handler collection nobody can see them, and the test
-  // stays inline so such a change pays no call.
+  // anywhere holds a handler collection and the element has no triggers
+  // that watch it, nobody can see them, and the test stays inline so such a
+  // change pays no call.
   void RaiseDependencyPropertyChanged(const DependencyPropertyChangedEventArgs& args) {
-    if (EventHandlerCollection::AnyExist()) {
+    if (EventHandlerCollection::AnyExist() || hasTriggerScope_) {
       RaiseSeenPropertyChange(args);
     }
   }
@@ -434,6 +441,7 @@ class UIElement : public Media::Visual, public InputElement {
   Size lastArrangedSize_{};
   Size lastAvailableSize_{};
   std::uint8_t layoutFlags_ = 0;
+  bool hasTriggerScope_ = false;
   // The visual parent when it is an element (kept by OnVisualParentChanged):
   // the arrange queue orders its requests along these links.
   UIElement* elementParent_ = nullptr;

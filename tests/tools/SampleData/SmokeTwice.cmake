@@ -33,7 +33,7 @@ list(LENGTH files count)
 # blocks' ground collision (32); the weathers' five
 # environment cubes and the four crowd and guard figures' packages; the
 # toolkit's default style file.
-if(NOT count EQUAL 270)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 270:\n${first}")
+if(NOT count EQUAL 271)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 271:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -160,6 +160,21 @@ const Yorb::Misc::Utf8String& ContentControl::GetCategoryName() const {
   return content_.GetText() != nullptr ? *content_.GetText() : noText_;
 }
 
+void ContentControl::InvokeEvent(RoutedEventArgs& args) {
+  Control::InvokeEvent(args);
+  // A stopped route runs no more of the control (a handler may have
+  // destroyed it).
+  if (args.stop || args.IsHandled() || contentTemplate_ == nullptr) {
+    return;
+  }
+  Templates::EvaluateTriggers(contentTemplate_->GetTriggers(), *this, args);
+}
+
+bool ContentControl::HearsOwnPropertyChanges() const {
+  return (contentTemplate_ != nullptr && !contentTemplate_->GetTriggers().IsEmpty()) ||
+         Control::HearsOwnPropertyChanges();
+}
+
 bool ContentControl::SetContentTemplateName(const Yorb::Misc::Utf8String& name) {
   if (name.GetByteLength() == 0) {
     contentTemplate_.reset();
@@ -170,6 +185,7 @@ bool ContentControl::SetContentTemplateName(const Yorb::Misc::Utf8String& name) 
     return true;
   }
   contentTemplate_ = std::make_unique<DataTemplate>(this, name);
+  MarkTriggerScope();
   // Its tree is built by the markup front end; until then it has no root
   // and the content is null.
   if (FrameworkElement* root = contentTemplate_->GetRoot()) {

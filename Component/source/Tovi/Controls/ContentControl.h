@@ -56,6 +56,9 @@ class ContentControl : public Control, public Markup::IAddChild {
   const Yorb::Misc::Utf8String& GetCategoryName() const override;
   const char* GetContentPropertyName() const override { return "Content"; }
   void OnTemplateChanged(Templates::FrameworkTemplate* previous, Templates::FrameworkTemplate* next) override;
+  // The control's triggers, then the ContentTemplate's, unless handled.
+  void InvokeEvent(RoutedEventArgs& args) override;
+  bool HearsOwnPropertyChanges() const override;
 
  protected:
   // After every change of the content.

@@ -172,6 +172,9 @@ bool Control::SetTemplate(std::unique_ptr<Templates::FrameworkTemplate> value, V
     static_cast<void>(value.release());
     return true;
   }
+  if (next != nullptr) {
+    MarkTriggerScope();
+  }
   if (!template_.Set(next, source, notify)) {
     return false;
   }
@@ -453,13 +456,12 @@ void Control::InvokeEvent(RoutedEventArgs& args) {
   if (args.IsHandled() || value == nullptr) {
     return;
   }
-  Templates::TriggerCollection& triggers = value->GetTriggers();
-  for (std::size_t i = 0; i < triggers.Size() && !args.IsHandled(); ++i) {
-    if (Templates::TriggerBase* trigger = triggers.At(i);
-        trigger != nullptr && trigger->Evaluate(*this, args, triggers)) {
-      break;
-    }
-  }
+  Templates::EvaluateTriggers(value->GetTriggers(), *this, args);
+}
+
+bool Control::HearsOwnPropertyChanges() const {
+  const Templates::FrameworkTemplate* value = template_.Get();
+  return (value != nullptr && !value->GetTriggers().IsEmpty()) || FrameworkElement::HearsOwnPropertyChanges();
 }
 
 void Control::OnMouseDown(RoutedEventArgs& args) {

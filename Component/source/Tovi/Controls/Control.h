@@ -191,6 +191,8 @@ class Control : public FrameworkElement {
   // The double-click events reach the control's hooks before the element's
   // dispatch; an unhandled event is offered to the Template's triggers.
   void InvokeEvent(RoutedEventArgs& args) override;
+  // The style's or the Template's triggers may watch the control's changes.
+  bool HearsOwnPropertyChanges() const override;
   // A second click on the control itself raises PreviewMouseDoubleClick and
   // MouseDoubleClick on the control alone.
   void OnMouseDown(RoutedEventArgs& args) override;

@@ -6,6 +6,7 @@
 #include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/Registration/ToolkitDefaults.h"
 #include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/Templates/Style.h"
 #include "Component/source/Tovi/Templates/TemplateLoader.h"
 
 namespace Tovi::Registration {
@@ -61,6 +62,8 @@ class ToolkitRegistration {
   // Templates build their trees from the markup's dictionaries while the
   // toolkit is registered.
   Templates::ScopedMarkupTemplateLoader templateLoader_;
+  // An element's "Style" text builds the named style while it is registered.
+  Templates::ScopedStyleMaker styleMaker_;
   StartupList list_;
   const ToolkitDefaults* defaults_ = nullptr;
 };

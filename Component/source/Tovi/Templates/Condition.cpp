@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/Templates/Condition.h"
 
+#include <string>
 #include <string_view>
 
 #include "Component/source/Tovi/ValueText.h"
@@ -9,25 +10,51 @@ namespace Tovi::Templates {
 namespace {
 
 template <class T>
-bool Apply(ToviOperator op, T watched, T value) {
+bool ApplyOperator(ToviOperator op, T left, T right) {
   switch (op) {
     case ToviOperator::NotEqual:
-      return watched != value;
+      return left != right;
     case ToviOperator::Greater:
-      return watched > value;
+      return left > right;
     case ToviOperator::GreaterOrEqual:
-      return watched >= value;
+      return left >= right;
     case ToviOperator::Less:
-      return watched < value;
+      return left < right;
     case ToviOperator::LessOrEqual:
-      return watched <= value;
+      return left <= right;
     case ToviOperator::Equal:
     default:
-      return watched == value;
+      return left == right;
   }
 }
 
+std::string_view ConditionView(const Yorb::Misc::Utf8String& text) {
+  return {text.GetBuffer(), text.GetByteLength()};
+}
+
 }  // namespace
+
+bool CompareByValueKind(std::int32_t valueKind, ToviOperator op, std::string_view left,
+                        std::string_view right) {
+  switch (valueKind) {
+    case Condition::kKindInteger: {
+      // The parsers read C strings; the views may not end at a terminator.
+      const std::string leftText(left);
+      const std::string rightText(right);
+      return ApplyOperator(op, ParseInteger(leftText.c_str()), ParseInteger(rightText.c_str()));
+    }
+    case Condition::kKindFloat: {
+      const std::string leftText(left);
+      const std::string rightText(right);
+      // A not-a-number fails every comparison but "!=" by itself.
+      return ApplyOperator(op, ParseLength(leftText.c_str()), ParseLength(rightText.c_str()));
+    }
+    case Condition::kKindNeverEqual:
+      return false;
+    default:
+      return left == right;
+  }
+}
 
 Condition::Condition()
     : property_(*this, *GetConditionRecords()[kPropertyId]),
@@ -45,28 +72,16 @@ const DependencyPropertyInfoBase& Condition::BuildTable(StartupList& list, Prope
 }
 
 bool Condition::Compare(std::int32_t valueKind, const Yorb::Misc::Utf8String& watched) const {
-  const Yorb::Misc::Utf8String& value = value_.Get();
-  switch (valueKind) {
-    case kKindInteger:
-      return Apply(GetOperator(), ParseInt64(watched.GetBuffer()), ParseInt64(value.GetBuffer()));
-    case kKindFloat:
-      return Apply(GetOperator(), ReadFloat(watched.GetBuffer()), ReadFloat(value.GetBuffer()));
-    case kKindNeverEqual:
-      return false;
-    default:
-      return std::string_view(watched.GetBuffer(), watched.GetByteLength()) ==
-             std::string_view(value.GetBuffer(), value.GetByteLength());
-  }
+  return CompareByValueKind(valueKind, GetOperator(), ConditionView(watched), ConditionView(value_.Get()));
 }
 
 bool Condition::Holds(const DependencyObject& element) const {
-  const Yorb::Misc::Utf8String& name = property_.Get();
-  const std::string_view property(name.GetBuffer(), name.GetByteLength());
+  const std::string_view property = ConditionView(property_.Get());
   Yorb::Misc::Utf8String watched;
-  if (!element.GetValueAsString(property, watched)) {
+  if (!element.GetValueAsString(property, watched, kReadOwn)) {
     return false;
   }
-  return Compare(element.GetPropertyTypeKind(property), watched);
+  return value_.Get().GetByteLength() == 0 || Compare(element.GetPropertyTypeKind(property), watched);
 }
 
 bool Condition::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {
@@ -95,6 +110,27 @@ bool Condition::SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text,
       return operator_.SetFromText(text, source);
     default:
       return false;
+  }
+}
+
+ConditionCollection::~ConditionCollection() {
+  LeaveAllParents();
+}
+
+void ConditionCollection::Clear() {
+  LeaveAllParents();
+  SharedItemContainer<Condition>::Clear();
+}
+
+void ConditionCollection::LeaveParent(Condition& condition) const {
+  if (condition.GetParent() == owner_) {
+    condition.SetParent(nullptr);
+  }
+}
+
+void ConditionCollection::LeaveAllParents() const {
+  for (Condition* condition : GetItems()) {
+    LeaveParent(*condition);
   }
 }
 

@@ -45,6 +45,7 @@ class FrameworkTemplate : public DependencyObject {
   FrameworkElement* GetRoot() const { return root_; }
   bool OwnsRoot() const { return ownsRoot_; }
   TriggerCollection& GetTriggers() { return triggers_; }
+  const TriggerCollection& GetTriggers() const { return triggers_; }
   const Yorb::Misc::Utf8String& GetResourceName() const { return resourceName_; }
   const Yorb::Misc::Utf8String& GetMarkupText() const { return markupText_; }
   Markup::XamlControlContainer& GetContainer() { return container_; }

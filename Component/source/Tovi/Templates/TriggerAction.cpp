@@ -9,4 +9,27 @@ TriggerAction::TriggerAction(bool owned, std::uintptr_t context)
 
 TriggerAction::~TriggerAction() = default;
 
+TriggerActionCollection::~TriggerActionCollection() {
+  // The base lets the actions go; those that outlive the list (held
+  // elsewhere) must not keep pointing at its owner.
+  LeaveAllParents();
+}
+
+void TriggerActionCollection::Clear() {
+  LeaveAllParents();
+  SharedItemContainer<TriggerAction>::Clear();
+}
+
+void TriggerActionCollection::LeaveParent(TriggerAction& action) const {
+  if (action.GetParent() == owner_) {
+    action.SetParent(nullptr);
+  }
+}
+
+void TriggerActionCollection::LeaveAllParents() const {
+  for (TriggerAction* action : GetItems()) {
+    LeaveParent(*action);
+  }
+}
+
 }  // namespace Tovi::Templates

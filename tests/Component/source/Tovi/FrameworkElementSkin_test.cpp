@@ -78,7 +78,7 @@ TEST(FrameworkElementText, TextWritesReadBack) {
       {"IsScrollContentPanel", "True", true, "True"},
       {"ActualWidth", "40", false, "0.000000"},
       {"Style", "", true, ""},
-      {"Style", "Fancy", false, ""},
+      {"Style", "Fancy", true, "Fancy"},  // the registration makes the named style
       {"Cursor", "0x1", true, ""},
   };
   for (const Case& c : cases) {

@@ -181,7 +181,9 @@ TEST(StyleTest, ToviIsAutoSetSkinReadsAndWritesBooleanTexts) {
   Tovi::Templates::Style style(nullptr, Utf8String("Default"), Utf8String());
   Utf8String text;
   ASSERT_TRUE(style.GetValueAsString("ToviIsAutoSetSkin", text));
-  EXPECT_STREQ(text.GetBuffer(), "False");
+  EXPECT_STREQ(text.GetBuffer(), "True") << "true by default";
+  ASSERT_TRUE(style.SetValueFromString("toviisautosetskin", Utf8String("false"), Tovi::Local));
+  EXPECT_FALSE(style.GetToviIsAutoSetSkin());
   ASSERT_TRUE(style.SetValueFromString("toviisautosetskin", Utf8String("TRUE"), Tovi::Local));
   EXPECT_TRUE(style.GetToviIsAutoSetSkin());
   ASSERT_TRUE(style.GetValueAsString("ToviIsAutoSetSkin", text));
@@ -202,6 +204,11 @@ struct ConditionCase {
 
 const ConditionCase kConditionCases[] = {
     {"IntegerEqualAcrossBases", 2, "==", "0x10", "16", true},
+    {"IntegerLeadingZerosAreDecimal", 2, "==", "010", "10", true},
+    {"IntegerComparesAs32Bits", 2, "==", "99999999999", "2147483647", true},
+    {"FloatAutoAndNaNAreTheAutomaticLength", 3, "==", "Auto", "NaN", true},
+    {"FloatAutoIsBelowZero", 3, "<", "Auto", "0", true},
+    {"FloatPositiveInfinityIsTheUnboundedLength", 3, "==", "PositiveInfinity", "100000", true},
     {"IntegerGreater", 2, ">", "12", "9", true},
     {"IntegerLessOrEqual", 2, "<=", "9", "9", true},
     {"IntegerNotEqual", 2, "!=", "3", "3", false},
@@ -252,9 +259,12 @@ TEST(ConditionPropertiesTest, HoldsReadsTheElementsWatchedValue) {
   ASSERT_TRUE(element.SetValueFromString("Width", Utf8String("39"), Tovi::Local));
   EXPECT_FALSE(condition.Holds(element));
   condition.SetProperty(Utf8String("Name"));
-  condition.SetValue(Utf8String(""));
+  condition.SetValue(Utf8String("Panel"));
   condition.SetOperator(Tovi::ToviOperator::Equal);
+  ASSERT_TRUE(element.SetValueFromString("Name", Utf8String("Panel"), Tovi::Local));
   EXPECT_FALSE(condition.Holds(element)) << "a text property's kind is 18, which never holds";
+  condition.SetValue(Utf8String(""));
+  EXPECT_TRUE(condition.Holds(element)) << "an empty value only asks that the property exists";
   condition.SetProperty(Utf8String("NoSuchProperty"));
   EXPECT_FALSE(condition.Holds(element));
 }
