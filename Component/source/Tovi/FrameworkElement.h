@@ -564,6 +564,9 @@ class FrameworkElement : public UIElement {
   Size skinContentSize_{kDefaultSkinExtent * kRootSkinScale, kDefaultSkinExtent* kRootSkinScale};
   Thickness skinPadding_{};
   std::shared_ptr<const StyleSet> styleSet_;
+  // The animation skins this element was sized by, played from its first
+  // measure of each (made by the style set when one is measured).
+  SkinPlaybackSlot skinPlayback_;
   Thickness scaledMargin_{};
   std::unique_ptr<std::vector<Resource>> resources_;
   std::unique_ptr<SharedItemContainer<ResourceDictionaryItem>> dictionaries_;

@@ -103,7 +103,7 @@ void FrameworkElement::ApplySkinParts(const SkinPartSlots& parts) {
         paddingTaken = true;
       }
       bool unusual = false;
-      const Size extent = MeasureSkinPart(*part, styleSet_.get(), unusual);
+      const Size extent = MeasureSkinPart(*part, styleSet_.get(), unusual, &skinPlayback_);
       if (unusual && !unusualSkinPieces_) {
         unusualSkinPieces_ = true;
         ReportDebug(__FILE__, __LINE__, "Tovi", __func__,

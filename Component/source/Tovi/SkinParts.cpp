@@ -38,7 +38,8 @@ Size ImageExtent(const SkinPart& part, bool& unusualPieces) {
   return Size{};
 }
 
-Size Extent(const SkinPart& part, const StyleSet* set, bool& unusualPieces, int depth) {
+Size Extent(const SkinPart& part, const StyleSet* set, bool& unusualPieces, SkinPlaybackSlot* playback,
+            int depth) {
   if (depth > kMaxPartDepth) {
     return Size{};
   }
@@ -49,14 +50,14 @@ Size Extent(const SkinPart& part, const StyleSet* set, bool& unusualPieces, int 
       Size size{};
       for (const SkinPart::Member& member : part.members) {
         if (member.used && member.part != nullptr) {
-          size = Larger(size, Extent(*member.part, set, unusualPieces, depth + 1));
+          size = Larger(size, Extent(*member.part, set, unusualPieces, playback, depth + 1));
         }
       }
       return size;
     }
     case SkinPartKind::kReference: {
-      const SkinPart* target = set != nullptr ? set->FindReferencedPart(part.reference) : nullptr;
-      return target != nullptr ? Extent(*target, set, unusualPieces, depth + 1) : Size{};
+      const SkinPart* target = set != nullptr ? set->FindReferencedPart(part.reference, playback) : nullptr;
+      return target != nullptr ? Extent(*target, set, unusualPieces, playback, depth + 1) : Size{};
     }
   }
   return Size{};
@@ -64,8 +65,9 @@ Size Extent(const SkinPart& part, const StyleSet* set, bool& unusualPieces, int 
 
 }  // namespace
 
-Size MeasureSkinPart(const SkinPart& part, const StyleSet* set, bool& unusualPieces) {
-  return Extent(part, set, unusualPieces, 0);
+Size MeasureSkinPart(const SkinPart& part, const StyleSet* set, bool& unusualPieces,
+                     SkinPlaybackSlot* playback) {
+  return Extent(part, set, unusualPieces, playback, 0);
 }
 
 }  // namespace Tovi

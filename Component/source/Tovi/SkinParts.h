@@ -45,6 +45,20 @@ struct SkinPart : StyleSkin {
 inline constexpr std::size_t kSkinPartSlotCount = 14;
 using SkinPartSlots = std::array<const SkinPart*, kSkinPartSlotCount>;
 
+// What one owner (an element) keeps of the animation skins it was sized
+// by: each owner plays every animation skin from the moment it first asked,
+// so two elements showing one animation skin keep their own timing. The
+// style set that plays animation skins fills the slot; a slot another set
+// filled starts again.
+class SkinPlayback {
+ public:
+  SkinPlayback() = default;
+  SkinPlayback(const SkinPlayback&) = delete;
+  SkinPlayback& operator=(const SkinPlayback&) = delete;
+  virtual ~SkinPlayback() = default;
+};
+using SkinPlaybackSlot = std::unique_ptr<SkinPlayback>;
+
 // The style resources one style file holds: the style lookup reads them as
 // a registry; the element sizes itself by their skins.
 class StyleSet : public StyleRegistry {
@@ -57,8 +71,10 @@ class StyleSet : public StyleRegistry {
   // The skin as a part of this set; null for anything else (a direct
   // value's block, a skin of another set).
   virtual const SkinPart* AsSkinPart(const StyleSkin* skin) const = 0;
-  // The part a reference part names; null when the set has none.
-  virtual const SkinPart* FindReferencedPart(std::string_view name) const = 0;
+  // The part a reference part names; null when the set has none. An
+  // animation skin answers the part it shows now for the owner of
+  // `playback` (null: the set's own playback).
+  virtual const SkinPart* FindReferencedPart(std::string_view name, SkinPlaybackSlot* playback) const = 0;
 };
 
 // Loads the style set of a style file; the style readers implement it and
@@ -79,7 +95,9 @@ class StyleSetLoader {
 // width and the first two heights; 3 x 3 the first piece plus the centre
 // one), a group's the largest of its used members, a reference's that of
 // the part it names in `set`. Any other piece count, or too few pieces,
-// answers (0, 0) and sets `unusualPieces`.
-Size MeasureSkinPart(const SkinPart& part, const StyleSet* set, bool& unusualPieces);
+// answers (0, 0) and sets `unusualPieces`. Animation skins play for the
+// owner of `playback` (null: the set's own playback).
+Size MeasureSkinPart(const SkinPart& part, const StyleSet* set, bool& unusualPieces,
+                     SkinPlaybackSlot* playback = nullptr);
 
 }  // namespace Tovi

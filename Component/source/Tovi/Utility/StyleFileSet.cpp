@@ -55,6 +55,7 @@ StyleFileSet::StyleFileSet(std::string_view path, AnimationClock clock)
     : path_(path),
       resources_(&AcquireStyleResources(path)),
       owner_(StyleResourcesCache::Get()),
+      clock_(clock),
       animations_(clock) {
   BuildSkinParts();
   for (const auto& [type, table] : resources_->GetWidgets()) {
@@ -190,14 +191,41 @@ const SkinPart* StyleFileSet::FindSkinPart(const Skin* skin) const {
   return found == skinParts_.end() ? nullptr : found->second.get();
 }
 
-const SkinPart* StyleFileSet::FindReferencedPart(std::string_view name) const {
+namespace {
+
+// An owner's playback of one style file's animation skins. States are kept
+// by skin id within the file, so a playback made for another file (by path)
+// starts again rather than read that file's ids.
+class StyleFileOwnerPlayback final : public SkinPlayback {
+ public:
+  StyleFileOwnerPlayback(std::string_view path, AnimationClock clock) : path(path), states(clock) {}
+  const std::string path;
+  AnimationSkinStates states;
+};
+
+}  // namespace
+
+AnimationSkinStates& StyleFileSet::StatesFor(SkinPlaybackSlot* playback) const {
+  if (playback == nullptr) {
+    return animations_;
+  }
+  auto* own = dynamic_cast<StyleFileOwnerPlayback*>(playback->get());
+  if (own == nullptr || own->path != path_) {
+    auto made = std::make_unique<StyleFileOwnerPlayback>(path_, clock_);
+    own = made.get();
+    *playback = std::move(made);
+  }
+  return own->states;
+}
+
+const SkinPart* StyleFileSet::FindReferencedPart(std::string_view name, SkinPlaybackSlot* playback) const {
   const SkinResources* skins = resources_->GetSkins();
   const Skin* skin = skins != nullptr ? skins->FindSkin(name) : nullptr;
   if (skin == nullptr || skin->GetKind() != SkinKind::kAnimation) {
     return nullptr;
   }
   float offset[2] = {0.0f, 0.0f};
-  return FindSkinPart(UpdateAnimationSkin(animations_, *skin, offset));
+  return FindSkinPart(UpdateAnimationSkin(StatesFor(playback), *skin, offset));
 }
 
 StyleFileSetLoader::~StyleFileSetLoader() = default;

@@ -40,7 +40,7 @@ class StyleFileSet final : public StyleSet {
   // --- StyleSet ---
   const SkinPart* AsSkinPart(const StyleSkin* skin) const override;
   // The part an animation skin shows now (by the skin's name).
-  const SkinPart* FindReferencedPart(std::string_view name) const override;
+  const SkinPart* FindReferencedPart(std::string_view name, SkinPlaybackSlot* playback) const override;
 
   // The property behind a skin the lookup answered; null for anything else.
   const PropertySkin* AsPropertySkin(const StyleSkin* skin) const;
@@ -57,6 +57,8 @@ class StyleFileSet final : public StyleSet {
   void BuildSkinParts();
   void FillSkinPart(const Skin& skin, SkinPart& part) const;
   const RecordView* ViewOf(const WidgetStyle& style);
+  // The playback of `playback`'s owner, made in its slot on first use.
+  AnimationSkinStates& StatesFor(SkinPlaybackSlot* playback) const;
 
   std::string path_;
   const StyleResources* resources_;
@@ -66,7 +68,8 @@ class StyleFileSet final : public StyleSet {
   std::unordered_map<const StyleSkin*, const PropertySkin*> propertyIndex_;
   std::map<const WidgetStyle*, std::unique_ptr<RecordView>> records_;
   std::map<std::string, std::unique_ptr<TableView>, std::less<>> tables_;
-  // Animation skins are played for layout per style file and thread.
+  AnimationClock clock_;
+  // The playback of a query without an owner.
   mutable AnimationSkinStates animations_;
 };
 

@@ -141,7 +141,7 @@ class FakeStyleSet final : public Tovi::StyleSet {
     }
     return nullptr;
   }
-  const Tovi::SkinPart* FindReferencedPart(std::string_view name) const override {
+  const Tovi::SkinPart* FindReferencedPart(std::string_view name, Tovi::SkinPlaybackSlot*) const override {
     const auto found = named.find(std::string(name));
     return found == named.end() ? nullptr : found->second;
   }

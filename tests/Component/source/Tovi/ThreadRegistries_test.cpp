@@ -31,7 +31,9 @@ class EmptyStyleSet : public Tovi::StyleSet {
   const Tovi::StyleRecordTable* FindStyleTable(std::string_view) const override { return nullptr; }
   const Tovi::StyleValue* FindValue(std::string_view) const override { return nullptr; }
   const Tovi::SkinPart* AsSkinPart(const Tovi::StyleSkin*) const override { return nullptr; }
-  const Tovi::SkinPart* FindReferencedPart(std::string_view) const override { return nullptr; }
+  const Tovi::SkinPart* FindReferencedPart(std::string_view, Tovi::SkinPlaybackSlot*) const override {
+    return nullptr;
+  }
 };
 
 // Leaves the test thread without caches whatever a test did.

@@ -105,6 +105,33 @@ TEST_F(StyleFileSetTest, AnAnimationSkinIsSizedByTheSkinItShowsNow) {
   EXPECT_EQ(MeasureSkinPart(*pulse, &set, unusual), (Size{12, 10}));
 }
 
+// Each owner plays an animation skin from its own first measure: an owner
+// that first asks late starts at the first show, while one that asked
+// early has moved on; a playback made for another file starts again.
+TEST_F(StyleFileSetTest, EachOwnerPlaysAnAnimationSkinFromItsOwnFirstMeasure) {
+  gSetNow = 0;
+  StyleFileSet set("ui/set.style", &SetClock);
+  StyleLookupResult result;
+  ASSERT_TRUE(StyleTable::Find(&set, "", "Bar", "", result));
+  const SkinPart* pulse = set.AsSkinPart(result.Skin(static_cast<std::size_t>(SkinState::kHover)));
+  ASSERT_NE(pulse, nullptr);
+  bool unusual = false;
+  SkinPlaybackSlot early;
+  SkinPlaybackSlot late;
+  EXPECT_EQ(MeasureSkinPart(*pulse, &set, unusual, &early), (Size{6, 5}));
+  ASSERT_NE(early, nullptr);
+  gSetNow = 150;
+  EXPECT_EQ(MeasureSkinPart(*pulse, &set, unusual, &late), (Size{6, 5}));
+  EXPECT_EQ(MeasureSkinPart(*pulse, &set, unusual, &early), (Size{12, 10}));
+  // The set's own playback is a third owner.
+  EXPECT_EQ(MeasureSkinPart(*pulse, &set, unusual), (Size{6, 5}));
+
+  class OtherPlayback final : public SkinPlayback {};
+  SkinPlaybackSlot foreign = std::make_unique<OtherPlayback>();
+  EXPECT_EQ(MeasureSkinPart(*pulse, &set, unusual, &foreign), (Size{6, 5}));
+  EXPECT_EQ(dynamic_cast<OtherPlayback*>(foreign.get()), nullptr);
+}
+
 TEST_F(StyleFileSetTest, TheLoaderKeepsOneSetPerFileWithOneAcquisition) {
   {
     StyleFileSetLoader loader;
