@@ -51,6 +51,8 @@ void RenderSkin::LoadSkin(NameRegistry::Name resource) {
     data_ = nullptr;
     loadedName_.clear();
   }
+  // Animation skins play anew from the next resource's first draw.
+  playback_.reset();
   resource_ = resource;
   if (resource != nullptr && env_.skins != nullptr) {
     loadedName_ = std::string(NameText(resource));
@@ -191,8 +193,10 @@ void RenderSkin::DrawElement(const SkinElement& element, float x, float y, float
   switch (element.kind) {
     case SkinElementKind::Reference: {
       if (!AllTexturesLoaded() || data_ == nullptr) return;
-      if (const SkinElement* resolved = env_.skins->Resolve(*data_, element))
-        DrawElement(*resolved, ox, oy, ow, oh, offset, parameter, depth + 1);
+      // The animation's scroll moves the image inside the centre cell.
+      float scroll[2] = {0.0f, 0.0f};
+      if (const SkinElement* resolved = env_.skins->Resolve(*data_, element, playback_, scroll))
+        DrawElement(*resolved, ox, oy, ow, oh, scroll, parameter, depth + 1);
       return;
     }
     case SkinElementKind::Group:

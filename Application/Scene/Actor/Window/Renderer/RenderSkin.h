@@ -12,6 +12,7 @@
 // height-fitted pictures and gradients.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ class RenderSkin final : public RenderBase {
   Matrix4 matrix_;
   Box box_;
   const SkinData* data_ = nullptr;
+  // This renderer's playback of the animation skins it draws.
+  std::unique_ptr<SkinPlayback> playback_;
   // The name the skin data was loaded with (the interned name may change).
   std::string loadedName_;
   SkinEntryTable table_;

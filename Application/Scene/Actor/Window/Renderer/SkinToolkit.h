@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,17 @@ class SkinData {
   SkinData(const SkinData&) = delete;
   SkinData& operator=(const SkinData&) = delete;
   virtual ~SkinData() = default;
+};
+
+// What one skin renderer keeps of the animation skins it draws (the
+// toolkit's): each renderer plays every animation skin from its own first
+// draw of it. The toolkit fills the slot.
+class SkinPlayback {
+ public:
+  SkinPlayback() = default;
+  SkinPlayback(const SkinPlayback&) = delete;
+  SkinPlayback& operator=(const SkinPlayback&) = delete;
+  virtual ~SkinPlayback() = default;
 };
 
 enum class SkinElementKind : std::uint32_t {
@@ -96,8 +108,11 @@ class SkinToolkit {
   virtual bool FindStyle(const SkinData& data, std::string_view styleName, std::string_view styleKey,
                          std::string_view variant, SkinEntryTable& table) = 0;
   virtual std::span<const std::string> TextureNames(const SkinData& data) = 0;
-  // The element a reference element stands for, or null.
-  virtual const SkinElement* Resolve(const SkinData& data, const SkinElement& reference) = 0;
+  // The element a reference element stands for, or null: for an animation
+  // skin the skin it shows now in `playback`'s renderer, with the scroll
+  // offset of its image in `offset` ((0, 0) while none runs).
+  virtual const SkinElement* Resolve(const SkinData& data, const SkinElement& reference,
+                                     std::unique_ptr<SkinPlayback>& playback, float offset[2]) = 0;
 };
 
 }  // namespace Application::Scene::Actor::Window::Renderer

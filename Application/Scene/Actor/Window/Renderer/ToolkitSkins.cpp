@@ -19,7 +19,7 @@ namespace {
 // A style file as the renderers see it, on one thread.
 class ToolkitSkinData final : public SkinData {
  public:
-  ToolkitSkinData(std::string_view path, TU::AnimationClock clock) : set_(path, clock), states_(clock) {
+  ToolkitSkinData(std::string_view path, TU::AnimationClock clock) : set_(path, clock), clock_(clock) {
     Build();
   }
 
@@ -33,7 +33,7 @@ class ToolkitSkinData final : public SkinData {
     const auto found = animations_.find(&element);
     return found == animations_.end() ? nullptr : found->second;
   }
-  TU::AnimationSkinStates& States() const { return states_; }
+  TU::AnimationClock Clock() const { return clock_; }
 
   std::int32_t uses = 0;
 
@@ -123,8 +123,16 @@ class ToolkitSkinData final : public SkinData {
   std::vector<std::string> textures_;
   std::unordered_map<const TU::Skin*, std::unique_ptr<SkinElement>> elements_;
   std::unordered_map<const SkinElement*, const TU::Skin*> animations_;
-  // Animation skins play per resource and thread.
-  mutable TU::AnimationSkinStates states_;
+  TU::AnimationClock clock_;
+};
+
+// One renderer's playback of one resource's animation skins (a renderer
+// drops it when it loads another resource).
+class RendererSkinPlayback final : public SkinPlayback {
+ public:
+  RendererSkinPlayback(const ToolkitSkinData* data, TU::AnimationClock clock) : data(data), states(clock) {}
+  const ToolkitSkinData* const data;
+  TU::AnimationSkinStates states;
 };
 
 // The key of the renderers' resources among the thread's caches.
@@ -216,15 +224,22 @@ std::span<const std::string> ToolkitSkins::TextureNames(const SkinData& data) {
   return Own(data).Textures();
 }
 
-const SkinElement* ToolkitSkins::Resolve(const SkinData& resource, const SkinElement& reference) {
+const SkinElement* ToolkitSkins::Resolve(const SkinData& resource, const SkinElement& reference,
+                                         std::unique_ptr<SkinPlayback>& playback, float offset[2]) {
+  offset[0] = 0.0f;
+  offset[1] = 0.0f;
   const ToolkitSkinData& data = Own(resource);
   const TU::Skin* animation = data.AnimationOf(reference);
   if (animation == nullptr) {
     return nullptr;
   }
-  // The scroll offset has no way to the renderer through this interface.
-  float offset[2] = {0.0f, 0.0f};
-  return data.ElementOf(TU::UpdateAnimationSkin(data.States(), *animation, offset));
+  auto* own = dynamic_cast<RendererSkinPlayback*>(playback.get());
+  if (own == nullptr || own->data != &data) {
+    auto made = std::make_unique<RendererSkinPlayback>(&data, data.Clock());
+    own = made.get();
+    playback = std::move(made);
+  }
+  return data.ElementOf(TU::UpdateAnimationSkin(own->states, *animation, offset));
 }
 
 ToolkitSkins& ToolkitSkins::Shared() {

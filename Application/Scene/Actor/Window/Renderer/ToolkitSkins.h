@@ -39,7 +39,8 @@ class ToolkitSkins final : public SkinToolkit {
   bool FindStyle(const SkinData& data, std::string_view styleName, std::string_view styleKey,
                  std::string_view variant, SkinEntryTable& table) override;
   std::span<const std::string> TextureNames(const SkinData& data) override;
-  const SkinElement* Resolve(const SkinData& data, const SkinElement& reference) override;
+  const SkinElement* Resolve(const SkinData& data, const SkinElement& reference,
+                             std::unique_ptr<SkinPlayback>& playback, float offset[2]) override;
 
   // The program's instance.
   static ToolkitSkins& Shared();

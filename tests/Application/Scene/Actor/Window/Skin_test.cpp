@@ -46,12 +46,16 @@ class FakeSkinToolkit : public R::SkinToolkit {
     return true;
   }
   std::span<const std::string> TextureNames(const R::SkinData& data) override { return Fake(data).textures; }
-  const R::SkinElement* Resolve(const R::SkinData& data, const R::SkinElement& reference) override {
+  const R::SkinElement* Resolve(const R::SkinData& data, const R::SkinElement& reference,
+                                std::unique_ptr<R::SkinPlayback>&, float offset[2]) override {
+    offset[0] = scroll[0];
+    offset[1] = scroll[1];
     const auto it = Fake(data).references.find(&reference);
     return it != Fake(data).references.end() ? it->second : nullptr;
   }
 
   std::map<std::string, FakeSkinData> skins;
+  float scroll[2] = {0.0f, 0.0f};
   std::vector<std::string> log;
 };
 
@@ -262,6 +266,14 @@ TEST_F(SkinTest, GroupsReferencesAndGradientsDrawInTheirOwnBoxes) {
   EXPECT_EQ(calls[2], "point");
   // The single image of mode 2 keeps its own size at the reference's box.
   EXPECT_EQ(calls[3], "rectOffset 5,0,8,8");
+  // The animation's scroll offset moves the image inside its centre cell.
+  toolkit.scroll[0] = 3.0f;
+  toolkit.scroll[1] = -4.0f;
+  const std::vector<std::string> scrolled = LayoutAndRender(Parameter());
+  ASSERT_GE(scrolled.size(), 4u);
+  EXPECT_EQ(scrolled[3], "rectOffset 5,0,8,8 by 3,-4");
+  toolkit.scroll[0] = 0.0f;
+  toolkit.scroll[1] = 0.0f;
   // The loop through the group ends at the nesting bound.
   EXPECT_LT(calls.size(), 200u);
   // A reference draws only once every held texture is loaded.

@@ -176,6 +176,38 @@ TEST_F(ToolkitSkinsTest, MergedGradientAndAnimationSkinsDrawInTheirOwnBoxes) {
   EXPECT_EQ(later[3], "rect 0,0,8,8 src 0,0,8,8 c 1,1,1,0.5 tex");
 }
 
+// Each renderer plays an animation skin from its own first draw: one that
+// draws first at 150 ms shows the first skin while the older one has moved
+// on; reloading a resource starts the renderer's playback again.
+TEST_F(ToolkitSkinsTest, EachRendererPlaysAnAnimationSkinFromItsOwnFirstDraw) {
+  gSkinNow = 0;
+  Load("group");
+  ASSERT_GE(LayoutAndRender(Parameter()).size(), 4u);
+  gSkinNow = 150;
+  R::RenderSkin second(environment);
+  second.LoadSkin(names.Acquire("ui/ui.style"));
+  second.SetStyleKey(names.Acquire("Panel:Frame,Row"));
+  second.SetStyleName("group");
+  second.Refresh();
+  second.Layout(Parameter());
+  target.Take();
+  second.Render(Parameter());
+  const std::vector<std::string> fresh = target.Take();
+  ASSERT_GE(fresh.size(), 4u);
+  EXPECT_EQ(fresh[3], "rectOffset 5,0,8,8");
+  const std::vector<std::string> older = LayoutAndRender(Parameter());
+  ASSERT_GE(older.size(), 4u);
+  EXPECT_EQ(older[3], "rect 0,0,8,8 src 0,0,8,8 c 1,1,1,0.5 tex");
+
+  skin->LoadSkin(names.Acquire("ui/ui.style"));
+  skin->SetStyleKey(names.Acquire("Panel:Frame,Row"));
+  skin->SetStyleName("group");
+  skin->Refresh();
+  const std::vector<std::string> reloaded = LayoutAndRender(Parameter());
+  ASSERT_GE(reloaded.size(), 4u);
+  EXPECT_EQ(reloaded[3], "rectOffset 5,0,8,8");
+}
+
 TEST_F(ToolkitSkinsTest, ResourcesAreCountedPerThreadAndMissingOnesMatchNoStyle) {
   const R::SkinData* first = toolkit.LoadSkin("ui/ui.style");
   EXPECT_EQ(toolkit.LoadSkin("ui/ui.style"), first);

@@ -60,13 +60,20 @@ class RecordingTarget : public Command::Window::WindowDrawTarget {
   }
   void DrawRectOffset(const Command::Window::Rect& d, const Command::Window::Rect&,
                       const Command::Window::SColor&, const Command::Window::TextureObject*,
-                      float*) override {
-    calls.push_back("rectOffset " + RectText(d));
+                      float* offset) override {
+    calls.push_back("rectOffset " + RectText(d) + OffsetText(offset));
   }
   void DrawTiledRectOffset(const Command::Window::Rect& d, const Command::Window::Rect&,
                            const Command::Window::SColor&, const Command::Window::TextureObject*,
-                           float*) override {
-    calls.push_back("tileOffset " + RectText(d));
+                           float* offset) override {
+    calls.push_back("tileOffset " + RectText(d) + OffsetText(offset));
+  }
+  // A scroll offset is recorded only when it moves the image.
+  static std::string OffsetText(const float* offset) {
+    if (offset == nullptr || (offset[0] == 0.0f && offset[1] == 0.0f)) return "";
+    char text[48];
+    std::snprintf(text, sizeof text, " by %g,%g", offset[0], offset[1]);
+    return text;
   }
   void DrawTexture(const Command::Window::Rect& d, const Command::Window::SColor& c,
                    const Command::Window::TextureObject*) override {
