@@ -60,8 +60,11 @@
 #include "tools/SoundLayout/SoundLayoutText.h"
 #include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
+#include "tools/UiMarkup/AnimationMarkup.h"
+#include "tools/UiMarkup/FormMarkup.h"
 #include "tools/UiMarkup/MarkupWriter.h"
 #include "tools/UiMarkup/StyleMarkup.h"
+#include "tools/UiMarkup/TriggerMarkup.h"
 #include "tools/WordFilter/WordFilterWriter.h"
 #include "yorb/Data/PackWrite.h"
 #include "yorb/Login/HandOffParser.h"
@@ -1859,6 +1862,39 @@ void StyleSkinSeeds() {
   Write("tovi_animation_skins", "file_only.txt", skinText);
 }
 
+// Template entries with every kind of trigger, their actions, storyboards
+// and animations, followed by events, property writes and clock steps.
+void TemplateTriggerSeeds() {
+  namespace UM = Tools::UiMarkup;
+  UM::MarkupElement dictionary = UM::MakeResourceDictionary();
+  UM::MarkupElement& entry = UM::AddControlTemplate(dictionary, "Sliding", "");
+  UM::MarkupElement& changed = UM::AddEventTrigger(entry, "ValueChanged");
+  UM::MarkupElement& storyboard = UM::AddStoryboard(UM::AddBeginStoryboard(changed, "Slide"));
+  storyboard.Set("CompletedCommand", "FuzzSlideDone");
+  UM::AddDoubleAnimation(storyboard, "", "Width", 200).Set("From", "50").Set("To", "150");
+  UM::MarkupElement& frames = UM::AddKeyFrameAnimation(storyboard, "", "ToviStyleControlName");
+  UM::AddDiscreteKeyFrame(frames, 0, "A");
+  UM::AddDiscreteKeyFrame(frames, 150, "B");
+  UM::AddStoryboardControl(UM::AddEventTrigger(entry, "Click"), "PauseStoryboard", "Slide");
+  UM::AddStoryboardControl(UM::AddEventTrigger(entry, "MouseEnter"), "ResumeStoryboard", "Slide");
+  UM::AddStoryboardControl(UM::AddEventTrigger(entry, "MouseLeave"), "StopStoryboard", "Slide");
+  UM::AddTriggerSetter(UM::AddPropertyTrigger(entry, "Width", "100", ">"), "Height", "7");
+  UM::MarkupElement& multi = UM::AddMultiTrigger(entry);
+  UM::AddCondition(multi, "Width", "150");
+  UM::AddTriggerSetter(multi, "ToviStyleControlName", "");
+  UM::AddTriggerSetter(UM::AddCommandTrigger(entry, "FuzzSlideDone"), "Height", "9");
+  UM::AddSetter(entry, "HorizontalAlignment", "Center");
+  UM::AddSetterWithElementValue(entry, "VerticalAlignment", "Bottom");
+  std::string text;
+  std::string error;
+  UM::WriteMarkupDocument(dictionary, &text, &error);
+  // ValueChanged (44), clock steps, Click (the pause), MouseEnter, a width
+  // write, MouseLeave and more steps.
+  const std::string steps("\x2c\xc4\xc4\x34\xc8\x0a\xc4\x81\x0c\xff\xff", 11);
+  Write("tovi_template_triggers", "all_kinds.txt", text + std::string(1, '\0') + steps);
+  Write("tovi_template_triggers", "markup_only.txt", text);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -1867,6 +1903,7 @@ int main(int argc, char** argv) {
   g_root = argv[1];
   TextureSeeds();
   StyleSkinSeeds();
+  TemplateTriggerSeeds();
   LayoutSeeds();
   WordFilterSeeds();
   HandOffSeeds();

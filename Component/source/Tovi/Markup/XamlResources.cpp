@@ -64,13 +64,15 @@ bool XamlResources::CreateChild(const DOM_Node& node, const Utf8String& tag) {
 
 XamlResourceDictionary::XamlResourceDictionary(MarkupObject& parent, const Utf8String& key, Utf8String* type,
                                                const Utf8String* tagFilter, FrameworkElement* element,
-                                               Templates::FrameworkTemplate* templ)
+                                               Templates::FrameworkTemplate* templ,
+                                               TriggerElementReader readTriggers)
     : MarkupObject(parent, nullptr, parent.GetAddChild(), parent.GetAttributeTarget(), Utf8String()),
       key_(key),
       type_(type),
       tagFilter_(tagFilter),
       target_(element),
-      template_(templ) {}
+      template_(templ),
+      readTriggers_(readTriggers) {}
 
 XamlResourceDictionary::~XamlResourceDictionary() {
   if (ownsDictionary_) {
@@ -130,7 +132,7 @@ bool XamlResourceDictionary::CreateChild(const DOM_Node& node, const Utf8String&
   }
   if (tagFilter_ != nullptr && tag == *tagFilter_ &&
       (IsTag(tag, "ControlTemplate") || IsTag(tag, "DataTemplate") || IsTag(tag, "Style"))) {
-    XamlFrameworkTemplate entry(*this, &key_, type_, template_);
+    XamlFrameworkTemplate entry(*this, &key_, type_, template_, readTriggers_);
     entry.ProcessChildren(node);
   }
   return true;

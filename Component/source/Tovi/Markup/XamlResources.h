@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Component/source/Tovi/Markup/MarkupObject.h"
+#include "Component/source/Tovi/Markup/TriggersMarkupObject.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi::Templates {
@@ -46,7 +47,8 @@ class XamlResourceDictionary : public MarkupObject {
   // the requester may learn the entry's type through `type`.
   XamlResourceDictionary(MarkupObject& parent, const Yorb::Misc::Utf8String& key,
                          Yorb::Misc::Utf8String* type, const Yorb::Misc::Utf8String* tagFilter,
-                         FrameworkElement* element, Templates::FrameworkTemplate* templ);
+                         FrameworkElement* element, Templates::FrameworkTemplate* templ,
+                         TriggerElementReader readTriggers = nullptr);
   // A dictionary no element took is deleted here.
   ~XamlResourceDictionary() override;
 
@@ -67,6 +69,7 @@ class XamlResourceDictionary : public MarkupObject {
   const Yorb::Misc::Utf8String* tagFilter_;
   FrameworkElement* target_;
   Templates::FrameworkTemplate* template_;
+  TriggerElementReader readTriggers_;
   XmlData::ResourceDictionary* dictionary_ = nullptr;
   // True when no element holds the dictionary.
   bool ownsDictionary_ = false;

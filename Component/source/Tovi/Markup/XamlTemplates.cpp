@@ -33,12 +33,14 @@ const Utf8String& TextOrEmpty(const Utf8String* text) {
 // --- XamlFrameworkTemplate ---
 
 XamlFrameworkTemplate::XamlFrameworkTemplate(MarkupObject& dictionaryMarkup, const Utf8String* wantedKey,
-                                             Utf8String* wantedType, Templates::FrameworkTemplate* templ)
+                                             Utf8String* wantedType, Templates::FrameworkTemplate* templ,
+                                             TriggerElementReader readTriggers)
     : MarkupObject(dictionaryMarkup, nullptr, dictionaryMarkup.GetAddChild(),
                    dictionaryMarkup.GetAttributeTarget(), Utf8String()),
       wantedKey_(wantedKey),
       wantedType_(wantedType),
-      template_(templ) {}
+      template_(templ),
+      readTriggers_(readTriggers) {}
 
 bool XamlFrameworkTemplate::SetAttribute(const DOM_Node& node, const Utf8String& name,
                                          const Utf8String& value) {
@@ -74,8 +76,8 @@ bool XamlFrameworkTemplate::EndAttributes() {
 
 bool XamlFrameworkTemplate::CreateChild(const DOM_Node& node, const Utf8String& tag) {
   if (FindNoCase(tag.GetBuffer(), ".Triggers") != nullptr) {
-    // A template's triggers are not read yet: the entry's tree is built
-    // without them.
+    TriggersMarkupObject triggers(*this, template_, readTriggers_);
+    triggers.ProcessChildren(node);
     return true;
   }
   return MarkupObject::CreateChild(node, tag);
@@ -101,13 +103,14 @@ bool XamlTemplate::CreateChild(const DOM_Node& node, const Utf8String& tag) {
 
 XamlStaticResource::XamlStaticResource(MarkupObject& parent, FrameworkElement* control, const Utf8String& key,
                                        const Utf8String& type, const Utf8String& tag,
-                                       Templates::FrameworkTemplate* templ)
+                                       Templates::FrameworkTemplate* templ, TriggerElementReader readTriggers)
     : MarkupObject(parent, nullptr, parent.GetAddChild(), parent.GetAttributeTarget(), Utf8String()),
       key_(key),
       type_(type),
       tag_(tag),
       control_(control),
-      template_(templ) {}
+      template_(templ),
+      readTriggers_(readTriggers) {}
 
 bool XamlStaticResource::SetAttribute(const DOM_Node& /*node*/, const Utf8String& name,
                                       const Utf8String& value) {
@@ -122,7 +125,7 @@ bool XamlStaticResource::SetAttribute(const DOM_Node& /*node*/, const Utf8String
 
 bool XamlStaticResource::CreateChild(const DOM_Node& node, const Utf8String& tag) {
   if (IsName(tag, "ResourceDictionary")) {
-    XamlResourceDictionary dictionary(*this, key_, &type_, &tag_, control_, template_);
+    XamlResourceDictionary dictionary(*this, key_, &type_, &tag_, control_, template_, readTriggers_);
     dictionary.ProcessChildren(node);
   }
   return true;

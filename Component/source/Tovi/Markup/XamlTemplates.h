@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Component/source/Tovi/Markup/MarkupObject.h"
+#include "Component/source/Tovi/Markup/TriggersMarkupObject.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi::Templates {
@@ -20,9 +21,11 @@ namespace Tovi::Markup {
 class XamlFrameworkTemplate : public MarkupObject {
  public:
   // `wantedKey` and `wantedType` belong to the requester; an empty wanted
-  // type is filled with the entry's TargetType.
+  // type is filled with the entry's TargetType. `readTriggers` reads the
+  // entry's ".Triggers" into `templ` (none: they are skipped).
   XamlFrameworkTemplate(MarkupObject& dictionaryMarkup, const Yorb::Misc::Utf8String* wantedKey,
-                        Yorb::Misc::Utf8String* wantedType, Templates::FrameworkTemplate* templ);
+                        Yorb::Misc::Utf8String* wantedType, Templates::FrameworkTemplate* templ,
+                        TriggerElementReader readTriggers = nullptr);
 
   bool SetAttribute(const Component::Xml::DOM_Node& node, const Yorb::Misc::Utf8String& name,
                     const Yorb::Misc::Utf8String& value) override;
@@ -41,6 +44,7 @@ class XamlFrameworkTemplate : public MarkupObject {
   Yorb::Misc::Utf8String targetType_;
   Yorb::Misc::Utf8String* wantedType_;
   Templates::FrameworkTemplate* template_;
+  TriggerElementReader readTriggers_;
 };
 
 // ".Template" of a control: a StaticResource child names the template.
@@ -68,7 +72,7 @@ class XamlStaticResource : public MarkupObject {
  public:
   XamlStaticResource(MarkupObject& parent, FrameworkElement* control, const Yorb::Misc::Utf8String& key,
                      const Yorb::Misc::Utf8String& type, const Yorb::Misc::Utf8String& tag,
-                     Templates::FrameworkTemplate* templ);
+                     Templates::FrameworkTemplate* templ, TriggerElementReader readTriggers = nullptr);
 
   bool SetAttribute(const Component::Xml::DOM_Node& node, const Yorb::Misc::Utf8String& name,
                     const Yorb::Misc::Utf8String& value) override;
@@ -94,6 +98,7 @@ class XamlStaticResource : public MarkupObject {
   Yorb::Misc::Utf8String tag_;
   FrameworkElement* control_;
   Templates::FrameworkTemplate* template_;
+  TriggerElementReader readTriggers_;
 };
 
 // The root of one template look-up: its element is the templated control.

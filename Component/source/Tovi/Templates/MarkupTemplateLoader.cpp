@@ -2,6 +2,7 @@
 
 #include "Component/source/Tovi/Markup/XamlTemplates.h"
 #include "Component/source/Tovi/Templates/TemplateLoader.h"
+#include "Component/source/Tovi/Templates/TriggerMarkup.h"
 
 namespace Tovi::Templates {
 
@@ -33,7 +34,7 @@ bool MarkupTemplateLoader::Load(const TemplateLoadRequest& request) {
   }
   Markup::TemplateMarkupObject root(nullptr, request.container, request.owner);
   Markup::XamlStaticResource lookup(root, request.owner, key, type, Yorb::Misc::Utf8String(request.entryTag),
-                                    &request.source);
+                                    &request.source, &ReadTriggerElement);
   return lookup.Resolve();
 }
 
