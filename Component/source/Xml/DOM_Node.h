@@ -239,6 +239,18 @@ class DOM_Element : public DOM_Node {
   }
   const DOM_AttrList& GetAttributes() const override;
   const DOM_String& GetAttribute(const Yorb::Misc::Utf8String& name) const override;
+  // Calls visit(name, value) with the name and value of every attribute in
+  // list order, without making attribute nodes: a reader that wants several
+  // attributes of an element takes them in one pass instead of a look-up by
+  // name each.
+  template <class Visit>
+  void VisitAttributes(Visit&& visit) const {
+    if (const DOM_AttrList* nodes = nodes_.load(std::memory_order_acquire); nodes != nullptr) {
+      for (const DOM_Attr* attribute : *nodes) visit(attribute->GetName(), attribute->GetValue());
+      return;
+    }
+    for (std::uint32_t k = 0; k < recordCount_; ++k) visit(records_[k].name, records_[k].value);
+  }
 
   // The child list takes its storage from the arena; only a list that has
   // none yet changes.

@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/Utility/SkinResources.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -23,32 +24,40 @@ constexpr std::int64_t kMaxSkinCells = 4096;
 
 constexpr std::string_view kSkinImageExtension = ".win32.gtex";
 
-struct SkinAttributeNames {
-  StyleAttributeName name{"Name"};
-  StyleAttributeName hitMargin{"HitMargin"};
-  StyleAttributeName skinMargin{"SkinMargin"};
-  StyleAttributeName borderThickness{"SkinBorderThickness"};
-  StyleAttributeName imageSource{"ImageSource"};
-  StyleAttributeName source{"Source"};
-  StyleAttributeName cells{"Cells"};
-  StyleAttributeName visualFilter{"VisualFilter"};
-  StyleAttributeName rectangle{"Rectangle"};
-  StyleAttributeName drawMode{"DrawMode"};
-  StyleAttributeName skinElement{"SkinElement"};
-  StyleAttributeName isMinimumSize{"IsMinimumSize"};
-  StyleAttributeName topLeft{"TopLeft"};
-  StyleAttributeName topRight{"TopRight"};
-  StyleAttributeName bottomLeft{"BottomLeft"};
-  StyleAttributeName bottomRight{"BottomRight"};
-  StyleAttributeName pattern{"Pattern"};
-  StyleAttributeName operation{"Operation"};
-  StyleAttributeName parameter{"Parameter"};
-  StyleAttributeName time{"Time"};
+// The attributes every skin element has come first in each kind's list.
+enum SkinAttributeIndex : std::size_t {
+  kSkinName,
+  kSkinHitMargin,
+  kSkinMarginText,
+  kSkinBorderThickness,
+  kSkinOwnAttributes,
 };
 
-const SkinAttributeNames& SkinNames() {
-  static const SkinAttributeNames names;
-  return names;
+constexpr std::array<std::string_view, 4> kPlainSkinAttributes{"Name", "HitMargin", "SkinMargin",
+                                                               "SkinBorderThickness"};
+constexpr std::array<std::string_view, 5> kImageSkinAttributes{"Name", "HitMargin", "SkinMargin",
+                                                               "SkinBorderThickness", "ImageSource"};
+constexpr std::array<std::string_view, 6> kCellSkinAttributes{
+    "Name", "HitMargin", "SkinMargin", "SkinBorderThickness", "Cells", "VisualFilter"};
+constexpr std::array<std::string_view, 9> kGradientSkinAttributes{
+    "Name", "HitMargin", "SkinMargin", "SkinBorderThickness", "TopLeft", "TopRight", "BottomLeft", "BottomRight",
+    "Pattern"};
+constexpr std::array<std::string_view, 1> kCellSkinsAttributes{"Source"};
+constexpr std::array<std::string_view, 2> kCellAttributes{"Rectangle", "DrawMode"};
+constexpr std::array<std::string_view, 2> kSkinReferenceAttributes{"SkinElement", "IsMinimumSize"};
+constexpr std::array<std::string_view, 4> kSequenceAttributes{"Operation", "Parameter", "Time", "SkinElement"};
+
+std::uint32_t GradientHexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return static_cast<std::uint32_t>(c - '0');
+  }
+  if (c >= 'a' && c <= 'f') {
+    return static_cast<std::uint32_t>(c - 'a' + 10);
+  }
+  if (c >= 'A' && c <= 'F') {
+    return static_cast<std::uint32_t>(c - 'A' + 10);
+  }
+  return 0;
 }
 
 SkinMargins ReadSkinMargins(std::string_view text) {
@@ -80,9 +89,7 @@ SkinDrawMode ReadSkinDrawMode(std::string_view text) {
 std::uint32_t ReadGradientColour(std::string_view text) {
   std::uint32_t value = 0;
   for (std::size_t i = 1; i <= 8; ++i) {
-    std::size_t unused = 0;
-    const std::uint32_t digit = i < text.size() ? ReadHexDigits(text.substr(i, 1), unused) : 0;
-    value = (value << 4) | digit;
+    value = (value << 4) | (i < text.size() ? GradientHexDigit(text[i]) : 0);
   }
   return PackColourBytes(value >> 16, value >> 8, value, value >> 24);
 }
@@ -108,13 +115,16 @@ std::string MakeSkinImagePath(std::string_view path) {
   return result;
 }
 
-// Reads one skin file's document into its SkinResources.
+// Reads one skin file's document into its SkinResources. Each element's
+// attributes are taken in one pass; texts the reader keeps only while it
+// reads (label and reference names) are views of the document.
 class SkinFileReader {
  public:
-  explicit SkinFileReader(SkinResources& file) : file_(file), names_(SkinNames()) {}
+  explicit SkinFileReader(SkinResources& file) : file_(file) {}
 
   void Read(const DOM_Node& root) {
     file_.nextId_ = 1;
+    Reserve(root);
     for (const DOM_Node* group : root.GetChildren()) {
       if (HasNodeName(*group, "ImageSkins")) {
         ReadImageSkins(*group);
@@ -133,21 +143,40 @@ class SkinFileReader {
 
  private:
   struct PendingReference {
-    std::string skinName;
+    std::string_view skinName;
     Skin* merged = nullptr;
     bool isMinimumSize = true;
   };
+
+  // The index and the image list sized once for the file's skins and cell
+  // groups (an upper bound: children that are no skins count too).
+  void Reserve(const DOM_Node& root) {
+    std::size_t skins = 0;
+    std::size_t images = 0;
+    for (const DOM_Node* group : root.GetChildren()) {
+      skins += group->GetChildCount();
+      if (HasNodeName(*group, "CellSkins")) {
+        ++images;
+      } else if (HasNodeName(*group, "ImageSkins")) {
+        images += group->GetChildCount();
+      }
+    }
+    file_.index_.reserve(file_.index_.size() + skins);
+    file_.images_.reserve(file_.images_.size() + images);
+  }
 
   // The skin to read an element into: its own entry in the skins map when
   // its Name is free, else a scratch skin that is dropped afterwards (the
   // first skin of a name wins). Either way it takes the next id and its
   // margins. Finish makes an entered skin findable.
-  Skin& Begin(SkinKind kind, const DOM_Node& element, std::string_view name) {
+  template <std::size_t N>
+  Skin& Begin(SkinKind kind, const std::array<std::string_view, N>& attributes) {
+    static_assert(N >= kSkinOwnAttributes);
     const std::int32_t id = file_.nextId_;
     if (file_.nextId_ < std::numeric_limits<std::int32_t>::max()) {
       ++file_.nextId_;
     }
-    const auto [entry, made] = file_.skins_.try_emplace(std::string(name), kind, id);
+    const auto [entry, made] = file_.skins_.try_emplace(std::string(attributes[kSkinName]), kind, id);
     Skin* skin = nullptr;
     if (made) {
       entered_ = &*entry;
@@ -157,9 +186,9 @@ class SkinFileReader {
       scratch_.emplace(kind, id);
       skin = &*scratch_;
     }
-    skin->hitMargin_ = ReadSkinMargins(AttributeText(element, names_.hitMargin));
-    skin->borderThickness_ = ReadSkinMargins(AttributeText(element, names_.borderThickness));
-    const SkinMargins margin = ReadSkinMargins(AttributeText(element, names_.skinMargin));
+    skin->hitMargin_ = ReadSkinMargins(attributes[kSkinHitMargin]);
+    skin->borderThickness_ = ReadSkinMargins(attributes[kSkinBorderThickness]);
+    const SkinMargins margin = ReadSkinMargins(attributes[kSkinMarginText]);
     skin->skinMargin_ = {margin[0], margin[1], margin[0] + margin[2], margin[1] + margin[3]};
     return *skin;
   }
@@ -185,34 +214,37 @@ class SkinFileReader {
       if (!HasNodeName(*element, "ImageSkin")) {
         continue;
       }
-      Skin& skin = Begin(SkinKind::kImage, *element, AttributeText(*element, names_.name));
+      const auto attributes = ReadAttributeTexts(*element, kImageSkinAttributes);
+      Skin& skin = Begin(SkinKind::kImage, attributes);
       SkinCellTable& table = skin.cellTable_.emplace();
       table.rows = 1;
       table.columns = 1;
       table.cells.resize(1);
-      table.image = RegisterImage(AttributeText(*element, names_.imageSource));
+      table.image = RegisterImage(attributes[kSkinOwnAttributes]);
       Finish();
     }
   }
 
-  void ReadCell(const DOM_Node& element, SkinCell& cell) {
+  static void ReadCell(const DOM_Node& element, SkinCell& cell) {
+    const auto attributes = ReadAttributeTexts(element, kCellAttributes);
     std::array<std::string_view, 4> parts{};
-    SplitAtCommas(AttributeText(element, names_.rectangle), parts);
+    SplitAtCommas(attributes[0], parts);
     const float x = static_cast<float>(ReadStyleInteger(parts[0]));
     const float y = static_cast<float>(ReadStyleInteger(parts[1]));
     const float width = static_cast<float>(ReadStyleInteger(parts[2]));
     const float height = static_cast<float>(ReadStyleInteger(parts[3]));
-    cell = SkinCell{ReadSkinDrawMode(AttributeText(element, names_.drawMode)), x, x + width, y, y + height};
+    cell = SkinCell{ReadSkinDrawMode(attributes[1]), x, x + width, y, y + height};
   }
 
   void ReadCellSkin(const DOM_Node& element, std::int32_t image) {
-    Skin& skin = Begin(SkinKind::kCell, element, AttributeText(element, names_.name));
+    const auto attributes = ReadAttributeTexts(element, kCellSkinAttributes);
+    Skin& skin = Begin(SkinKind::kCell, attributes);
     SkinCellTable* table = &skin.cellTable_.emplace();
     std::array<std::string_view, 2> counts{};
-    SplitAtCommas(AttributeText(element, names_.cells), counts);
+    SplitAtCommas(attributes[kSkinOwnAttributes], counts);
     table->columns = ReadStyleInteger(counts[0]);
     table->rows = ReadStyleInteger(counts[1]);
-    table->visualFilter = ReadStyleInteger(AttributeText(element, names_.visualFilter));
+    table->visualFilter = ReadStyleInteger(attributes[kSkinOwnAttributes + 1]);
     table->image = image;
     const std::int64_t total = std::int64_t{table->columns} * table->rows;
     if (table->columns < 0 || table->rows < 0 || total > kMaxSkinCells) {
@@ -239,7 +271,8 @@ class SkinFileReader {
   }
 
   void ReadCellSkins(const DOM_Node& group) {
-    const std::int32_t image = RegisterImage(AttributeText(group, names_.source));
+    const std::array<std::string_view, 1> source = ReadAttributeTexts(group, kCellSkinsAttributes);
+    const std::int32_t image = RegisterImage(source[0]);
     for (const DOM_Node* element : group.GetChildren()) {
       if (HasNodeName(*element, "CellSkin")) {
         ReadCellSkin(*element, image);
@@ -252,27 +285,23 @@ class SkinFileReader {
       if (!HasNodeName(*element, "MergedSkin")) {
         continue;
       }
-      const std::string_view name = AttributeText(*element, names_.name);
-      Skin& skin = Begin(SkinKind::kMerged, *element, name);
-      std::vector<PendingReference> references;
+      Skin& skin = Begin(SkinKind::kMerged, ReadAttributeTexts(*element, kPlainSkinAttributes));
+      const std::size_t firstReference = pending_.size();
       for (const DOM_Node* holder : element->GetChildren()) {
         if (!HasNodeName(*holder, "MergedSkin.SkinReferences")) {
           continue;
         }
         for (const DOM_Node* reference : holder->GetChildren()) {
           if (HasNodeName(*reference, "SkinReference")) {
-            references.push_back(
-                PendingReference{std::string(AttributeText(*reference, names_.skinElement)), &skin,
-                                 AttributeText(*reference, names_.isMinimumSize) != "False"});
+            const auto attributes = ReadAttributeTexts(*reference, kSkinReferenceAttributes);
+            pending_.push_back(PendingReference{attributes[0], &skin, attributes[1] != "False"});
           }
         }
       }
       // A skin whose name is taken is not kept, so its references are not
       // kept either (they would point at a dropped skin).
-      if (Finish()) {
-        for (PendingReference& reference : references) {
-          pending_.emplace(std::string(name), std::move(reference));
-        }
+      if (!Finish()) {
+        pending_.resize(firstReference);
       }
     }
   }
@@ -282,32 +311,41 @@ class SkinFileReader {
       if (!HasNodeName(*element, "GradientSkin")) {
         continue;
       }
-      Skin& skin = Begin(SkinKind::kGradient, *element, AttributeText(*element, names_.name));
+      const auto attributes = ReadAttributeTexts(*element, kGradientSkinAttributes);
+      Skin& skin = Begin(SkinKind::kGradient, attributes);
       SkinGradient* gradient = &skin.gradient_.emplace();
-      gradient->topLeft = ReadGradientColour(AttributeText(*element, names_.topLeft));
-      gradient->topRight = ReadGradientColour(AttributeText(*element, names_.topRight));
-      gradient->bottomLeft = ReadGradientColour(AttributeText(*element, names_.bottomLeft));
-      gradient->bottomRight = ReadGradientColour(AttributeText(*element, names_.bottomRight));
-      gradient->pattern = AttributeText(*element, names_.pattern) == "Pattern2" ? 1 : 0;
+      gradient->topLeft = ReadGradientColour(attributes[kSkinOwnAttributes]);
+      gradient->topRight = ReadGradientColour(attributes[kSkinOwnAttributes + 1]);
+      gradient->bottomLeft = ReadGradientColour(attributes[kSkinOwnAttributes + 2]);
+      gradient->bottomRight = ReadGradientColour(attributes[kSkinOwnAttributes + 3]);
+      gradient->pattern = attributes[kSkinOwnAttributes + 4] == "Pattern2" ? 1 : 0;
       Finish();
     }
   }
 
-  void ReadSequence(const DOM_Node& element, std::map<std::string, std::int32_t, std::less<>>& labels,
-                    std::vector<AnimationOperation>& operations) {
-    const std::string_view operation = AttributeText(element, names_.operation);
-    const std::string_view parameter = AttributeText(element, names_.parameter);
+  // A label's position, by name; the first label of a name wins.
+  struct AnimationLabel {
+    std::string_view name;
+    std::int32_t position = 0;
+  };
+
+  void ReadSequence(const DOM_Node& element, std::vector<AnimationOperation>& operations) {
+    const auto attributes = ReadAttributeTexts(element, kSequenceAttributes);
+    const std::string_view operation = attributes[0];
+    const std::string_view parameter = attributes[1];
     const auto position = static_cast<std::int32_t>(operations.size());
     AnimationOperation op;
     if (operation == "Label") {
       op.kind = AnimationOperationKind::kLabel;
       op.target = position;
-      labels.emplace(std::string(parameter), position);
+      if (FindLabel(parameter) == nullptr) {
+        labels_.push_back(AnimationLabel{parameter, position});
+      }
     } else if (operation == "Goto") {
       op.kind = AnimationOperationKind::kGoto;
       const std::size_t comma = parameter.find(',');
-      const auto found = labels.find(parameter.substr(0, comma));
-      op.target = found != labels.end() ? found->second : 0;
+      const AnimationLabel* found = FindLabel(parameter.substr(0, comma));
+      op.target = found != nullptr ? found->position : 0;
       op.repeatCount = comma != std::string_view::npos ? ReadStyleInteger(parameter.substr(comma + 1)) : 0;
     } else if (operation == "Scroll") {
       op.kind = AnimationOperationKind::kScroll;
@@ -315,16 +353,25 @@ class SkinFileReader {
       SplitAtCommas(parameter, speeds);
       op.speedX = ReadStyleNumber(speeds[0]);
       op.speedY = ReadStyleNumber(speeds[1]);
-      op.time = ReadStyleInteger(AttributeText(element, names_.time));
+      op.time = ReadStyleInteger(attributes[2]);
     } else if (operation == "None" || operation.empty()) {
       op.kind = AnimationOperationKind::kShow;
-      const std::string_view skinName = AttributeText(element, names_.skinElement);
+      const std::string_view skinName = attributes[3];
       op.skin = skinName == "NULL" ? nullptr : file_.FindSkin(skinName);
-      op.time = ReadStyleInteger(AttributeText(element, names_.time));
+      op.time = ReadStyleInteger(attributes[2]);
     } else {
       return;
     }
     operations.push_back(op);
+  }
+
+  const AnimationLabel* FindLabel(std::string_view name) const {
+    for (const AnimationLabel& label : labels_) {
+      if (label.name == name) {
+        return &label;
+      }
+    }
+    return nullptr;
   }
 
   void ReadAnimationSkins(const DOM_Node& group) {
@@ -332,15 +379,17 @@ class SkinFileReader {
       if (!HasNodeName(*element, "AnimationSkin")) {
         continue;
       }
-      Skin& skin = Begin(SkinKind::kAnimation, *element, AttributeText(*element, names_.name));
+      Skin& skin = Begin(SkinKind::kAnimation, ReadAttributeTexts(*element, kPlainSkinAttributes));
       for (const DOM_Node* sequences : element->GetChildren()) {
         if (!HasNodeName(*sequences, "AnimationSkin.Sequences")) {
           continue;
         }
-        std::map<std::string, std::int32_t, std::less<>> labels;
+        // Labels are known within their own list of sequences only.
+        labels_.clear();
+        skin.operations_.reserve(skin.operations_.size() + sequences->GetChildCount());
         for (const DOM_Node* sequence : sequences->GetChildren()) {
           if (HasNodeName(*sequence, "Sequence")) {
-            ReadSequence(*sequence, labels, skin.operations_);
+            ReadSequence(*sequence, skin.operations_);
           }
         }
       }
@@ -348,11 +397,11 @@ class SkinFileReader {
     }
   }
 
-  // Merged skins by name in byte order, each name's references in the
-  // order they were read; a name that finds no skin is dropped.
+  // Each merged skin's references in the order they were read; a name that
+  // finds no skin is dropped. Linking waits for the whole file, so a
+  // reference may name a skin read after it.
   void Link() {
-    for (auto& entry : pending_) {
-      PendingReference& reference = entry.second;
+    for (const PendingReference& reference : pending_) {
       if (const Skin* target = file_.FindSkin(reference.skinName)) {
         reference.merged->references_.push_back(SkinReference{target, reference.isMinimumSize});
       }
@@ -361,8 +410,8 @@ class SkinFileReader {
   }
 
   SkinResources& file_;
-  const SkinAttributeNames& names_;
-  std::multimap<std::string, PendingReference, std::less<>> pending_;
+  std::vector<PendingReference> pending_;
+  std::vector<AnimationLabel> labels_;
   // The map entry of the skin being read, or null while it is read into
   // the scratch skin.
   SkinResources::SkinMap::value_type* entered_ = nullptr;

@@ -2,6 +2,8 @@
 
 // The document helpers the style and skin file readers share.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -24,6 +26,34 @@ class StyleAttributeName {
 inline std::string_view AttributeText(const Component::Xml::DOM_Node& node, const StyleAttributeName& name) {
   const Component::Xml::DOM_String& value = node.GetAttribute(name.Get());
   return {value.GetBuffer(), value.GetByteLength()};
+}
+
+// The values of the attributes `names` names, index for index, taken in one
+// pass over the element's attributes (the first of a name wins); a missing
+// attribute, or a node that is no element, reads as empty. Names are
+// compared by length first, so a handful of names costs little per
+// attribute.
+template <std::size_t N>
+std::array<std::string_view, N> ReadAttributeTexts(const Component::Xml::DOM_Node& node,
+                                                   const std::array<std::string_view, N>& names) {
+  static_assert(N <= 32, "found attributes are marked in a 32-bit mask");
+  std::array<std::string_view, N> values{};
+  if (!node.IsElement()) {
+    return values;
+  }
+  std::uint32_t found = 0;
+  static_cast<const Component::Xml::DOM_Element&>(node).VisitAttributes(
+      [&](const Component::Xml::DOM_String& name, const Component::Xml::DOM_String& value) {
+        for (std::size_t i = 0; i < N; ++i) {
+          if ((found & (1u << i)) == 0 &&
+              name.Equals(names[i].data(), static_cast<std::uint32_t>(names[i].size()))) {
+            values[i] = {value.GetBuffer(), value.GetByteLength()};
+            found |= 1u << i;
+            return;
+          }
+        }
+      });
+  return values;
 }
 
 inline bool HasNodeName(const Component::Xml::DOM_Node& node, std::string_view name) {

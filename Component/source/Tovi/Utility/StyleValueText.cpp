@@ -86,21 +86,24 @@ float ReadStyleNumber(std::string_view text) {
 }
 
 std::size_t SplitAtCommas(std::string_view text, std::span<std::string_view> parts) {
+  // Value lists are a few bytes long: a plain scan beats a library search
+  // per part.
   std::size_t count = 0;
   std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', start);
-    const std::string_view part =
-        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    if (count < parts.size()) {
-      parts[count] = part;
+  const std::size_t size = text.size();
+  for (std::size_t at = 0; at < size; ++at) {
+    if (text[at] == ',') {
+      if (count < parts.size()) {
+        parts[count] = text.substr(start, at - start);
+      }
+      ++count;
+      start = at + 1;
     }
-    ++count;
-    if (comma == std::string_view::npos) {
-      return count;
-    }
-    start = comma + 1;
   }
+  if (count < parts.size()) {
+    parts[count] = text.substr(start);
+  }
+  return count + 1;
 }
 
 std::uint32_t ReadHexDigits(std::string_view text, std::size_t& count) {
