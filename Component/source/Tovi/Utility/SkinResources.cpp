@@ -40,12 +40,13 @@ constexpr std::array<std::string_view, 5> kImageSkinAttributes{"Name", "HitMargi
 constexpr std::array<std::string_view, 6> kCellSkinAttributes{
     "Name", "HitMargin", "SkinMargin", "SkinBorderThickness", "Cells", "VisualFilter"};
 constexpr std::array<std::string_view, 9> kGradientSkinAttributes{
-    "Name", "HitMargin", "SkinMargin", "SkinBorderThickness", "TopLeft", "TopRight", "BottomLeft", "BottomRight",
-    "Pattern"};
+    "Name",       "HitMargin",   "SkinMargin", "SkinBorderThickness", "TopLeft", "TopRight",
+    "BottomLeft", "BottomRight", "Pattern"};
 constexpr std::array<std::string_view, 1> kCellSkinsAttributes{"Source"};
 constexpr std::array<std::string_view, 2> kCellAttributes{"Rectangle", "DrawMode"};
 constexpr std::array<std::string_view, 2> kSkinReferenceAttributes{"SkinElement", "IsMinimumSize"};
-constexpr std::array<std::string_view, 4> kSequenceAttributes{"Operation", "Parameter", "Time", "SkinElement"};
+constexpr std::array<std::string_view, 4> kSequenceAttributes{"Operation", "Parameter", "Time",
+                                                              "SkinElement"};
 
 std::uint32_t GradientHexDigit(char c) {
   if (c >= '0' && c <= '9') {
@@ -64,13 +65,11 @@ SkinMargins ReadSkinMargins(std::string_view text) {
   if (text.empty()) {
     return {};
   }
-  std::array<std::string_view, 4> parts{};
-  if (SplitAtCommas(text, parts) == parts.size()) {
-    return {ReadStyleNumber(parts[0]), ReadStyleNumber(parts[1]), ReadStyleNumber(parts[2]),
-            ReadStyleNumber(parts[3])};
+  std::array<float, 4> numbers{};
+  if (ReadStyleNumbers(text, numbers) == numbers.size()) {
+    return {numbers[0], numbers[1], numbers[2], numbers[3]};
   }
-  const float all = ReadStyleNumber(parts[0]);
-  return {all, all, all, all};
+  return {numbers[0], numbers[0], numbers[0], numbers[0]};
 }
 
 SkinDrawMode ReadSkinDrawMode(std::string_view text) {
@@ -227,12 +226,12 @@ class SkinFileReader {
 
   static void ReadCell(const DOM_Node& element, SkinCell& cell) {
     const auto attributes = ReadAttributeTexts(element, kCellAttributes);
-    std::array<std::string_view, 4> parts{};
-    SplitAtCommas(attributes[0], parts);
-    const float x = static_cast<float>(ReadStyleInteger(parts[0]));
-    const float y = static_cast<float>(ReadStyleInteger(parts[1]));
-    const float width = static_cast<float>(ReadStyleInteger(parts[2]));
-    const float height = static_cast<float>(ReadStyleInteger(parts[3]));
+    std::array<std::int32_t, 4> rectangle{};
+    ReadStyleIntegers(attributes[0], rectangle);
+    const float x = static_cast<float>(rectangle[0]);
+    const float y = static_cast<float>(rectangle[1]);
+    const float width = static_cast<float>(rectangle[2]);
+    const float height = static_cast<float>(rectangle[3]);
     cell = SkinCell{ReadSkinDrawMode(attributes[1]), x, x + width, y, y + height};
   }
 
@@ -240,10 +239,10 @@ class SkinFileReader {
     const auto attributes = ReadAttributeTexts(element, kCellSkinAttributes);
     Skin& skin = Begin(SkinKind::kCell, attributes);
     SkinCellTable* table = &skin.cellTable_.emplace();
-    std::array<std::string_view, 2> counts{};
-    SplitAtCommas(attributes[kSkinOwnAttributes], counts);
-    table->columns = ReadStyleInteger(counts[0]);
-    table->rows = ReadStyleInteger(counts[1]);
+    std::array<std::int32_t, 2> counts{};
+    ReadStyleIntegers(attributes[kSkinOwnAttributes], counts);
+    table->columns = counts[0];
+    table->rows = counts[1];
     table->visualFilter = ReadStyleInteger(attributes[kSkinOwnAttributes + 1]);
     table->image = image;
     const std::int64_t total = std::int64_t{table->columns} * table->rows;
@@ -349,10 +348,10 @@ class SkinFileReader {
       op.repeatCount = comma != std::string_view::npos ? ReadStyleInteger(parameter.substr(comma + 1)) : 0;
     } else if (operation == "Scroll") {
       op.kind = AnimationOperationKind::kScroll;
-      std::array<std::string_view, 2> speeds{};
-      SplitAtCommas(parameter, speeds);
-      op.speedX = ReadStyleNumber(speeds[0]);
-      op.speedY = ReadStyleNumber(speeds[1]);
+      std::array<float, 2> speeds{};
+      ReadStyleNumbers(parameter, speeds);
+      op.speedX = speeds[0];
+      op.speedY = speeds[1];
       op.time = ReadStyleInteger(attributes[2]);
     } else if (operation == "None" || operation.empty()) {
       op.kind = AnimationOperationKind::kShow;

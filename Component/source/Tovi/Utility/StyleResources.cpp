@@ -18,34 +18,21 @@ using Component::Xml::DOM_Node;
 
 constexpr std::string_view kFramePartsName = "Frame";
 
-struct StyleAttributeNames {
-  StyleAttributeName source{"Source"};
-  StyleAttributeName type{"Type"};
-  StyleAttributeName name{"Name"};
-  StyleAttributeName cursorPoint{"CursorPoint"};
-  StyleAttributeName reference{"Reference"};
-  StyleAttributeName style{"Style"};
-  StyleAttributeName skin{"Skin"};
-  StyleAttributeName fontColor{"FontColor"};
-  StyleAttributeName fontEdgeColor{"FontEdgeColor"};
-  StyleAttributeName skinOffset{"SkinOffset"};
-  StyleAttributeName contentOffset{"ContentOffset"};
-  StyleAttributeName condition{"Condition"};
-};
-
-const StyleAttributeNames& StyleNames() {
-  static const StyleAttributeNames names;
-  return names;
-}
+constexpr std::array<std::string_view, 2> kStyleAttributes{"Name", "CursorPoint"};
+constexpr std::array<std::string_view, 3> kPartsAttributes{"Name", "Reference", "Style"};
+constexpr std::array<std::string_view, 6> kPropertyAttributes{"Skin",       "FontColor",     "FontEdgeColor",
+                                                              "SkinOffset", "ContentOffset", "Condition"};
+constexpr std::array<std::string_view, 1> kStyleFileAttributes{"Source"};
+constexpr std::array<std::string_view, 1> kWidgetAttributes{"Type"};
 
 // "x,y" as two 16-bit integers; any other number of parts leaves both 0.
 void ReadWidgetOffset(std::string_view text, std::int16_t& x, std::int16_t& y) {
-  std::array<std::string_view, 2> parts{};
-  if (SplitAtCommas(text, parts) != parts.size()) {
+  std::array<std::int32_t, 2> offset{};
+  if (ReadStyleIntegers(text, offset) != offset.size()) {
     return;
   }
-  x = static_cast<std::int16_t>(ReadStyleInteger(parts[0]));
-  y = static_cast<std::int16_t>(ReadStyleInteger(parts[1]));
+  x = static_cast<std::int16_t>(offset[0]);
+  y = static_cast<std::int16_t>(offset[1]);
 }
 
 }  // namespace
@@ -91,14 +78,15 @@ const WidgetStyle* WidgetStyleTable::FindStyle(std::string_view name) const {
   return found == styles_.end() ? nullptr : found->second.get();
 }
 
-// Reads one style file's document into its StyleResources.
+// Reads one style file's document into its StyleResources. Each element's
+// attributes are taken in one pass.
 class StyleFileReader {
  public:
-  explicit StyleFileReader(StyleResources& file) : file_(file), names_(StyleNames()) {}
+  explicit StyleFileReader(StyleResources& file) : file_(file) {}
 
   void Read(const DOM_Node& root) {
     // The skin file comes first so that properties can look their skins up.
-    file_.skins_ = &AcquireSkinResources(AttributeText(root, names_.source));
+    file_.skins_ = &AcquireSkinResources(ReadAttributeTexts(root, kStyleFileAttributes)[0]);
     const Component::Xml::DOM_NodeList widgets = root.GetElementsByName(Yorb::Misc::Utf8String("Widget"));
     for (const DOM_Node* widget : widgets) {
       if (widget->IsElement()) {
@@ -114,38 +102,39 @@ class StyleFileReader {
       if (!HasNodeName(*element, "ToviStyle")) {
         continue;
       }
-      auto style = ReadStyle(*element);
-      const std::string_view name = AttributeText(*element, names_.name);
+      const auto attributes = ReadAttributeTexts(*element, kStyleAttributes);
+      auto style = ReadStyle(*element, attributes[1]);
+      const std::string_view name = attributes[0];
       if (table->styles_.find(name) == table->styles_.end()) {
         table->styles_.emplace(std::string(name), std::move(style));
       }
     }
-    const std::string_view type = AttributeText(widget, names_.type);
+    const std::string_view type = ReadAttributeTexts(widget, kWidgetAttributes)[0];
     if (file_.widgets_.find(type) == file_.widgets_.end()) {
       file_.widgets_.emplace(std::string(type), std::move(table));
     }
   }
 
-  std::unique_ptr<WidgetStyle> ReadStyle(const DOM_Node& element) {
+  std::unique_ptr<WidgetStyle> ReadStyle(const DOM_Node& element, std::string_view cursor) {
     auto style = std::make_unique<WidgetStyle>();
-    const std::string_view cursor = AttributeText(element, names_.cursorPoint);
     if (!cursor.empty()) {
       // A single number gives x, and y stays 0.
-      std::array<std::string_view, 2> parts{};
-      SplitAtCommas(cursor, parts);
-      style->cursorX_ = ReadStyleNumber(parts[0]);
-      style->cursorY_ = ReadStyleNumber(parts[1]);
+      std::array<float, 2> point{};
+      ReadStyleNumbers(cursor, point);
+      style->cursorX_ = point[0];
+      style->cursorY_ = point[1];
     }
     for (const DOM_Node* parts : element.GetChildren()) {
       if (!HasNodeName(*parts, "Parts")) {
         continue;
       }
-      const std::string_view name = AttributeText(*parts, names_.name);
+      const auto attributes = ReadAttributeTexts(*parts, kPartsAttributes);
+      const std::string_view name = attributes[0];
       std::unique_ptr<WidgetParts> entry;
       if (name == kFramePartsName) {
         entry = ReadActualParts(*parts);
       } else {
-        entry = ReadReferenceParts(*parts);
+        entry = ReadReferenceParts(attributes[1], attributes[2]);
       }
       if (entry && style->parts_.find(name) == style->parts_.end()) {
         style->parts_.emplace(std::string(name), std::move(entry));
@@ -160,31 +149,29 @@ class StyleFileReader {
       if (!HasNodeName(*element, "Property")) {
         continue;
       }
+      const auto attributes = ReadAttributeTexts(*element, kPropertyAttributes);
       WidgetPartProperty property;
-      const std::string_view skin = AttributeText(*element, names_.skin);
+      const std::string_view skin = attributes[0];
       if (!skin.empty() && file_.skins_ != nullptr) {
         property.skin = file_.skins_->FindSkin(skin);
       }
-      const std::string_view fontColor = AttributeText(*element, names_.fontColor);
+      const std::string_view fontColor = attributes[1];
       if (!fontColor.empty()) {
         property.fontColor = ReadWidgetColour(fontColor);
       }
-      const std::string_view edgeColor = AttributeText(*element, names_.fontEdgeColor);
+      const std::string_view edgeColor = attributes[2];
       if (!edgeColor.empty()) {
         property.fontEdgeColor = ReadWidgetColour(edgeColor);
       }
-      ReadWidgetOffset(AttributeText(*element, names_.skinOffset), property.skinOffsetX,
-                       property.skinOffsetY);
-      ReadWidgetOffset(AttributeText(*element, names_.contentOffset), property.contentOffsetX,
-                       property.contentOffsetY);
-      actual->AddProperty(AttributeText(*element, names_.condition), property);
+      ReadWidgetOffset(attributes[3], property.skinOffsetX, property.skinOffsetY);
+      ReadWidgetOffset(attributes[4], property.contentOffsetX, property.contentOffsetY);
+      actual->AddProperty(attributes[5], property);
     }
     return actual;
   }
 
   // Only widgets written earlier in the file are found.
-  std::unique_ptr<WidgetParts> ReadReferenceParts(const DOM_Node& parts) {
-    const std::string_view reference = AttributeText(parts, names_.reference);
+  std::unique_ptr<WidgetParts> ReadReferenceParts(std::string_view reference, std::string_view styleName) {
     if (reference.empty()) {
       return nullptr;
     }
@@ -192,7 +179,7 @@ class StyleFileReader {
     if (table == nullptr) {
       return nullptr;
     }
-    const WidgetStyle* style = table->FindStyle(AttributeText(parts, names_.style));
+    const WidgetStyle* style = table->FindStyle(styleName);
     if (style == nullptr) {
       return nullptr;
     }
@@ -200,7 +187,6 @@ class StyleFileReader {
   }
 
   StyleResources& file_;
-  const StyleAttributeNames& names_;
 };
 
 StyleResources::~StyleResources() {

@@ -16,6 +16,11 @@ std::int32_t ReadStyleInteger(std::string_view text);
 // The leading decimal floating-point number (after blanks); 0 when there is
 // none.
 float ReadStyleNumber(std::string_view text);
+// Comma-separated lists read in one pass: each part as ReadStyleInteger or
+// ReadStyleNumber reads it, into at most `values.size()` entries (the others
+// are left alone); answers the number of parts the text has.
+std::size_t ReadStyleIntegers(std::string_view text, std::span<std::int32_t> values);
+std::size_t ReadStyleNumbers(std::string_view text, std::span<float> values);
 // Splits at commas into `parts` (at most its size is written) and answers
 // the number of parts the text has, so a caller can tell "exactly four".
 std::size_t SplitAtCommas(std::string_view text, std::span<std::string_view> parts);
