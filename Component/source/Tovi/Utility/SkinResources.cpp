@@ -104,7 +104,9 @@ const SkinGradient* Skin::GetGradient() const {
 }
 
 std::string MakeSkinImagePath(std::string_view path) {
-  std::string result(path);
+  std::string result;
+  result.reserve(path.size() + kSkinImageExtension.size());
+  result = path;
   std::replace(result.begin(), result.end(), '/', '\\');
   const std::size_t dot = result.rfind('.');
   if (dot != std::string::npos) {
@@ -160,7 +162,7 @@ class SkinFileReader {
         images += group->GetChildCount();
       }
     }
-    file_.index_.reserve(file_.index_.size() + skins);
+    file_.index_.Reserve(file_.index_.GetSize() + skins);
     file_.images_.reserve(file_.images_.size() + images);
   }
 
@@ -198,7 +200,7 @@ class SkinFileReader {
       scratch_.reset();
       return false;
     }
-    file_.index_.emplace(entered_->first, &entered_->second);
+    file_.index_.Insert(entered_->first, &entered_->second);
     entered_ = nullptr;
     return true;
   }
@@ -442,8 +444,7 @@ void SkinResources::LoadFromText(const char* text, std::uint32_t length) {
 }
 
 const Skin* SkinResources::FindSkin(std::string_view name) const {
-  const auto found = index_.find(name);
-  return found == index_.end() ? nullptr : found->second;
+  return index_.Find(name);
 }
 
 // --- the thread's cache ---

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/ThreadRegistries.h"
+#include "Component/source/Tovi/Utility/SkinNameIndex.h"
 
 namespace Tovi::Utility {
 
@@ -173,7 +174,7 @@ class SkinResources {
   SkinMap skins_;
   std::int32_t nextId_ = 1;
   // The skins by name again, for look-ups: views of the map's keys.
-  std::unordered_map<std::string_view, const Skin*> index_;
+  SkinNameIndex index_;
 };
 
 // The image path a skin file names, in the form the image list keeps: '\'
