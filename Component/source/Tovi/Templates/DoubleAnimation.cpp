@@ -202,7 +202,7 @@ void DoubleAnimation::Update(const TimelineProgress& progress) {
   }
   const float value = ComputeValue(progress.time);
   ValueTraits<float>::Format(value, text_);
-  target->SetValueFromString(AnimationTextView(*property), text_, Local);
+  StoryboardTargetTable::WriteTarget(GetTargetCache(), text_);
 }
 
 bool DoubleAnimation::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {

@@ -90,8 +90,27 @@ FrameworkElement* StoryboardTargetTable::Resolve(Timeline& timeline,
   cache.generation = table != nullptr ? table->generation_ : 0;
   cache.target = target;
   cache.property = GetTargetProperty(timeline);
+  cache.record = nullptr;
+  const std::string_view name(cache.property.GetBuffer(),
+                              static_cast<std::size_t>(cache.property.GetByteLength()));
+  if (!name.empty() && name.find('.') == std::string_view::npos) {
+    const DependencyProperty* record = nullptr;
+    if (target->FindProperty(name, record) != nullptr) {
+      cache.record = record;
+    }
+  }
   property = &cache.property;
   return target;
+}
+
+bool StoryboardTargetTable::WriteTarget(const StoryboardTargetCache& cache,
+                                        const Yorb::Misc::Utf8String& text) {
+  if (cache.record != nullptr) {
+    return cache.target->SetValueFromString(*cache.record, text, Local);
+  }
+  const std::string_view name(cache.property.GetBuffer(),
+                              static_cast<std::size_t>(cache.property.GetByteLength()));
+  return cache.target->SetValueFromString(name, text, Local);
 }
 
 const Yorb::Misc::Utf8String& StoryboardTargetTable::GetTargetProperty(const Timeline& timeline) {

@@ -10,6 +10,7 @@
 namespace Tovi {
 class DependencyObject;
 class FrameworkElement;
+struct DependencyProperty;
 }  // namespace Tovi
 
 namespace Tovi::Templates {
@@ -34,6 +35,10 @@ struct StoryboardTargetCache {
   std::uint64_t generation = 0;
   FrameworkElement* target = nullptr;
   Yorb::Misc::Utf8String property;
+  // The property's record on the target, found by name when the cache is
+  // filled, so a write skips the name search; null for an attached (dotted)
+  // name or one the target lacks, which are written by name.
+  const DependencyProperty* record = nullptr;
 };
 
 // The animation targets of the thread's timelines, kept in the thread's
@@ -53,6 +58,9 @@ class StoryboardTargetTable final : public ThreadContextSlot {
   // GetTarget and GetTargetProperty together, through the timeline's cache;
   // the property is null when there is no target.
   static FrameworkElement* Resolve(Timeline& timeline, const Yorb::Misc::Utf8String*& property);
+  // Writes `text` at the local level to the target of a cache that
+  // Resolve just answered with a target.
+  static bool WriteTarget(const StoryboardTargetCache& cache, const Yorb::Misc::Utf8String& text);
   // Empty when the timeline has no record.
   static const Yorb::Misc::Utf8String& GetTargetProperty(const Timeline& timeline);
   static void SetTarget(const Timeline& timeline, FrameworkElement* element);

@@ -204,6 +204,53 @@ TEST(DoubleAnimationTest, WithoutTargetPropertyNothingIsWritten) {
   EXPECT_TRUE(probe.writes.empty());
 }
 
+// A running animation aimed at another property between two ticks: the
+// second write goes where the new name leads, found again as names are.
+struct RetargetCase {
+  const char* name;
+  const char* second;
+  Writes expected;
+};
+
+class RetargetTest : public ::testing::TestWithParam<RetargetCase> {};
+
+TEST_P(RetargetTest, TheNextWriteFollowsTheNewPropertyName) {
+  AnimatedProbe probe;
+  Prepared run(probe);
+  run.animation.SetFrom(0.0f);
+  run.animation.SetTo(100.0f);
+  run.animation.SetDuration(TimeSpan(1000));
+  run.Run();
+  run.TickAt(100);
+  Aim(run.animation, &probe, GetParam().second);
+  run.TickAt(200);
+  EXPECT_EQ(probe.writes, GetParam().expected);
+}
+
+const RetargetCase kRetargetCases[] = {
+    {"SameNameOtherCase", "level", {"Level=10.000000", "Level=20.000000"}},
+    {"OtherProperty", "Caption", {"Level=10.000000", "Caption=20.000000"}},
+    {"PropertyTheTargetLacks", "Missing", {"Level=10.000000"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, RetargetTest, ::testing::ValuesIn(kRetargetCases),
+                         [](const ::testing::TestParamInfo<RetargetCase>& info) { return info.param.name; });
+
+TEST(DoubleAnimationTest, ARunAimedAtAnotherElementWritesThere) {
+  AnimatedProbe first;
+  AnimatedProbe second;
+  Prepared run(first);
+  run.animation.SetFrom(0.0f);
+  run.animation.SetTo(100.0f);
+  run.animation.SetDuration(TimeSpan(1000));
+  run.Run();
+  run.TickAt(100);
+  Aim(run.animation, &second);
+  run.TickAt(200);
+  EXPECT_EQ(first.writes, Writes{"Level=10.000000"});
+  EXPECT_EQ(second.writes, Writes{"Level=20.000000"});
+}
+
 // A prepared key-frame animation of the probe's Caption.
 struct KeyFrames {
   KeyFrames(AnimatedProbe& probe, bool autoReverse) {
