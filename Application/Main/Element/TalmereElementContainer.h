@@ -21,6 +21,7 @@
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/ErrorBase.h"
 #include "Application/Main/Element/ScreenFade.h"
+#include "Application/Main/Element/UserControlCommandSet.h"
 #include "Application/Main/MainPacketReceiver.h"
 #include "Application/Misc/GameConfig.h"
 #include "Application/Misc/TalmereMacroModule.h"
@@ -164,6 +165,13 @@ class TalmereElementContainer : public Tovi::Object,
   bool ExecuteApplicationCommand(const std::string& name, std::int32_t parameter, bool hasSource);
   void SetTextCommandShell(TextCommandShell* shell) { shell_ = shell; }
 
+  // The user control's command sets; a command that a set in force holds
+  // is kept from executing (the desktop marks its preview handled).
+  TalmereUserControl& GetUserControl() { return userControl_; }
+  bool IsCommandBlocked(const Tovi::Input::RoutedCommand* command) const {
+    return userControl_.IsCommandBlocked(command);
+  }
+
   // The player's game settings; their changes reach the settings target.
   Misc::GameConfig& GetGameConfig() { return gameConfig_; }
   void SetSettingsTarget(SettingsTarget* target) { settings_ = target; }
@@ -266,6 +274,7 @@ class TalmereElementContainer : public Tovi::Object,
   CandidateList* candidateList_ = nullptr;
   ClientReset* clientReset_ = nullptr;
   Misc::GameConfig gameConfig_;
+  TalmereUserControl userControl_;
 };
 
 }  // namespace Application::Main::Element

@@ -1,4 +1,4 @@
-// The form element's event registration, style, colour and dock setters and
+// The form element's event registration and command execution by name, style, colour and dock setters and
 // list-box items: each by control name, refusing missing or mistyped
 // controls without a change.
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/Window/MenuText.h"
 #include "Application/Main/Element/Window/XamlElement.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Component/source/Tovi/Controls/Button.h"
@@ -17,6 +18,7 @@
 #include "Component/source/Tovi/Controls/Label.h"
 #include "Component/source/Tovi/Controls/ListBox.h"
 #include "Component/source/Tovi/Controls/Panel.h"
+#include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/RoutedEvents.h"
@@ -130,6 +132,29 @@ TEST_F(FormEventsTest, ListBoxItemsNeedBothControlsAndAParentlessElement) {
   } else {
     EXPECT_EQ(-1, added) << "a list box without its items host takes nothing";
   }
+}
+
+// Counts the executed commands that reach an element and takes them.
+struct ExecutedCounter {
+  void OnExecuted(Tovi::Object* /*sender*/, Tovi::ExecutedRoutedEventArgs& args) {
+    ++count;
+    args.handled = 1;
+  }
+  int count = 0;
+};
+
+TEST_F(FormEventsTest, ExecuteCommandByNameRunsANamedCommandOnTheElement) {
+  const Text name("TestCommands.FormExecute");
+  EXPECT_FALSE(ExecuteCommandByName(element_.get(), name)) << "no command has the name";
+  Tovi::Input::RoutedCommand* command = Tovi::Input::RoutedCommand::GetOrCreate(name);
+  ExecutedCounter counter;
+  Tovi::ExecutedRoutedEventHandler<ExecutedCounter> handler(counter, &ExecutedCounter::OnExecuted);
+  element_->GetInputElement()->AddHandler(*Tovi::RoutedEvents::Get(Tovi::RoutedEventId::Executed), handler);
+  EXPECT_TRUE(ExecuteCommandByName(element_.get(), name));
+  EXPECT_EQ(1, counter.count);
+  element_->GetInputElement()->RemoveHandler(&handler);
+  ASSERT_NE(nullptr, command);
+  Tovi::Input::RoutedCommand::Release(name);
 }
 
 }  // namespace
