@@ -13,6 +13,9 @@
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/Input/CommandEventViews.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
 
 namespace Application::Main::Element {
 
@@ -44,6 +47,47 @@ void TalmereElementContainer::CreateManagers() {
   if (fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
   if (loading_ == nullptr) loading_ = std::make_unique<LoadingScreen>();
   managersUp_ = true;
+}
+
+void TalmereElementContainer::OnPreviewKeyDown(Tovi::RoutedEventArgs& args) {
+  if (IsInputBlocked()) {
+    args.handled = 1;
+    return;
+  }
+  Tovi::InputElement::OnPreviewKeyDown(args);
+}
+
+void TalmereElementContainer::OnPreviewMouseDown(Tovi::RoutedEventArgs& args) {
+  if (IsInputBlocked()) {
+    args.handled = 1;
+    return;
+  }
+  Tovi::InputElement::OnPreviewMouseDown(args);
+}
+
+void TalmereElementContainer::OnPreviewPadChange(Tovi::RoutedEventArgs& args) {
+  if (IsInputBlocked()) {
+    args.handled = 1;
+    return;
+  }
+  Tovi::InputElement::OnPreviewPadChange(args);
+}
+
+void TalmereElementContainer::OnPreviewExecuted(Tovi::RoutedEventArgs& args) {
+  Tovi::InputElement::OnPreviewExecuted(args);
+  if (!args.IsHandled() && IsCommandBlocked(Tovi::Input::FindRoutedCommand(args))) args.handled = 1;
+}
+
+void TalmereElementContainer::OnExecuted(Tovi::RoutedEventArgs& args) {
+  Tovi::InputElement::OnExecuted(args);
+  if (args.IsHandled()) return;
+  auto* executed = dynamic_cast<Tovi::ElementExecutedEventArgs*>(&args);
+  if (executed == nullptr || executed->command == nullptr) return;
+  std::int32_t parameter = 0;
+  if (const auto* routed = dynamic_cast<const Tovi::Input::RoutedElementCommand*>(executed->command))
+    parameter = routed->GetParameter().value1;
+  const std::string name(executed->command->GetCommandName());
+  if (ExecuteApplicationCommand(name, parameter, args.source != nullptr)) args.handled = 1;
 }
 
 std::int32_t TalmereElementContainer::GetGameMode() const {

@@ -32,6 +32,9 @@
 namespace Application::Misc {
 class SystemConfig;
 }
+namespace Tovi {
+struct RoutedEventArgs;
+}
 namespace Application::Scene {
 class SceneModuleInterface;
 }
@@ -220,6 +223,17 @@ class TalmereElementContainer : public Tovi::Object,
   // phases or the exit phase, without it the program ends (0 resets the
   // client when a client reset is attached).
   void OnMessageDialogResult(std::uint8_t result);
+
+  // The desktop's class handlers on the container, the root of the
+  // elements' input: previews of keys, mouse buttons and pads are swallowed
+  // while input is blocked; after the toolkit's own handling a command that
+  // a command set in force holds has its preview marked handled, and the
+  // application commands are handled when the toolkit left them open.
+  void OnPreviewKeyDown(Tovi::RoutedEventArgs& args) override;
+  void OnPreviewMouseDown(Tovi::RoutedEventArgs& args) override;
+  void OnPreviewPadChange(Tovi::RoutedEventArgs& args) override;
+  void OnPreviewExecuted(Tovi::RoutedEventArgs& args) override;
+  void OnExecuted(Tovi::RoutedEventArgs& args) override;
 
   // ResourceConfig::ConfigChangeEvent.
   void OnConfigLoaded(Misc::ResourceConfig* config) override;

@@ -14,6 +14,13 @@
 #include "Application/Main/Element/SystemElements.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Component/source/Tovi/Input/CommandParameter.h"
+#include "Component/source/Tovi/Input/ElementCommandTarget.h"
+#include "Component/source/Tovi/Input/RoutedCommand.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "ElementTestSupport.h"
 
 namespace Application::Main::Element::container_services_test {
@@ -265,6 +272,75 @@ TEST_F(ServicesTest, TheCandidateListIsHandedOutOnlyWhileTheManagersExist) {
   EXPECT_EQ(&list, container_.GetCandidateList());
   container_.Shutdown();
   EXPECT_EQ(nullptr, container_.GetCandidateList());
+}
+
+// The thread's context and the routed events, made before the container.
+struct RoutedEventsInstalled {
+  RoutedEventsInstalled() {
+    Tovi::InstallThreadContext();
+    Tovi::RegisterApplicationRoutedEvents(list);
+    Tovi::RegisterRoutedEvents(list);
+  }
+  Tovi::StartupList list;
+};
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  // An event raised on the element, answered by whether it came back
+  // handled.
+  bool Raise(Tovi::RoutedEventId id) {
+    Tovi::RoutedEventArgs args(Tovi::RoutedEvents::Get(id));
+    Tovi::InputElement::RaiseEvent(args, &probe_);
+    return args.IsHandled();
+  }
+  bool Execute(const char* name, std::int32_t parameter) {
+    const Yorb::Misc::Utf8String text(name);
+    Tovi::Input::RoutedCommand* command = Tovi::Input::RoutedCommand::GetOrCreate(text);
+    Tovi::Input::CommandParameter value;
+    value.value1 = parameter;
+    Tovi::Input::ElementCommandTarget target(probe_);
+    const bool handled = command->Execute(value, &target, nullptr);
+    Tovi::Input::RoutedCommand::Release(text);
+    return handled;
+  }
+
+  RoutedEventsInstalled events_;
+  RecordingSender sender_;
+  Misc::SystemConfig config_;
+  TalmereElementContainer container_{&sender_, config_, nullptr};
+  static constexpr std::uint32_t kProbeId = 0xC5000002;
+  // The container deletes its elements.
+  TestSupport::ProbeElement& probe_ =
+      *new TestSupport::ProbeElement(kProbeId, &sender_, &container_, nullptr);
+};
+
+TEST_F(DesktopTest, PreviewsOfKeysMouseButtonsAndPadsStopAtTheContainerWhileInputIsBlocked) {
+  container_.CreateManagers();
+  const Tovi::RoutedEventId previews[] = {Tovi::RoutedEventId::PreviewKeyDown,
+                                          Tovi::RoutedEventId::PreviewMouseDown,
+                                          Tovi::RoutedEventId::PreviewPadChange};
+  for (Tovi::RoutedEventId id : previews) EXPECT_FALSE(Raise(id));
+  container_.ShowLoading(false, false);
+  for (Tovi::RoutedEventId id : previews) EXPECT_TRUE(Raise(id));
+  EXPECT_FALSE(Raise(Tovi::RoutedEventId::KeyDown)) << "a key down is not blocked here";
+  container_.HideLoading(false, false);
+  EXPECT_FALSE(Raise(Tovi::RoutedEventId::PreviewKeyDown));
+  container_.Shutdown();
+}
+
+TEST_F(DesktopTest, ApplicationCommandsRunOnTheDesktopUnlessACommandSetInForceHoldsThem) {
+  RecordingShell shell;
+  container_.SetTextCommandShell(&shell);
+  EXPECT_TRUE(Execute("TalmereCommands.BattleAlt", 3));
+  EXPECT_EQ(std::vector<std::string>{"//shortcut 3 <t>"}, shell.lines);
+  UserControlCommandSet& set = container_.GetUserControl().GetCommandSet(0);
+  set.AddCommand("TalmereCommands.BattleAlt");
+  set.Activate();
+  Execute("TalmereCommands.BattleAlt", 4);
+  EXPECT_EQ(1U, shell.lines.size()) << "the set in force keeps the command from executing";
+  set.Deactivate();
+  EXPECT_TRUE(Execute("TalmereCommands.BattleAlt", 5));
+  EXPECT_EQ("//shortcut 5 <t>", shell.lines.back());
 }
 
 }  // namespace
