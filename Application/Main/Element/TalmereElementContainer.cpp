@@ -411,7 +411,8 @@ bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name,
   // exists yet, so chat stays unhandled.
   constexpr std::uint32_t kScriptLogWindowId = 0xC0000020;
   // Numbers every key press handed to the log controls, for the whole run.
-  static std::int32_t pressKeyCounter = 0;
+  // Unsigned, so that it wraps instead of overflowing after 2^31 presses.
+  static std::uint32_t pressKeyCounter = 0;
   bool handled = false;
   if (name == "TalmereCommands.FocusLogWindow") {
     if (TalmereElement* window = FindElement(kScriptLogWindowId)) SetActiveElement(window);
@@ -428,7 +429,7 @@ bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name,
   if (name == "TalmereCommands.LogControlPressKey" || name == "TalmereCommands.LogControlPressKeyCancel") {
     const bool press = name == "TalmereCommands.LogControlPressKey";
     LogCommandParam param;
-    if (press) param.value = pressKeyCounter++;
+    if (press) param.value = static_cast<std::int32_t>(pressKeyCounter++);
     const std::string command = press ? "LogControl.PressKey" : "LogControl.PressKeyCancel";
     // A control may unregister itself while it handles the command.
     const std::vector<LogControlTarget*> controls = logControls_;
