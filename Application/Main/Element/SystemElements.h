@@ -7,6 +7,8 @@
 // each makes its scene actor and nothing more until its own element class
 // exists.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "Application/Main/Element/TalmereElement.h"
@@ -60,10 +62,16 @@ class GameManagerElement : public PairedStandInElement {
   // True while the fade runs (frames above 0) until the actor reports its end.
   bool Fade(float red, float green, float blue, float alpha, std::int32_t frames);
   bool IsFading() const { return fading_; }
+  // Character shadows, foot effects, bone physics and the far map
+  // background, from the game settings.
+  static constexpr std::size_t kDisplaySettingCount = 4;
+  void SetDisplaySettings(const std::array<bool, kDisplaySettingCount>& settings) { display_ = settings; }
+  const std::array<bool, kDisplaySettingCount>& GetDisplaySettings() const { return display_; }
   void OnReceiveEvent(std::uint32_t kind, const void* payload, std::uint32_t size) override;
 
  private:
   bool fading_ = false;
+  std::array<bool, kDisplaySettingCount> display_{};
 };
 
 }  // namespace Application::Main::Element

@@ -1,6 +1,8 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "Application/Main/BenchmarkManagerElement.h"
 #include "Application/Main/Element/BenchmarkElements.h"
@@ -11,6 +13,9 @@
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/Input/CommandEventViews.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
 
 namespace Application::Main::Element {
 
@@ -28,16 +33,61 @@ TalmereElementContainer::TalmereElementContainer(Scene::SceneModuleInterface* se
       config_(config),
       sender_(sender),
       macros_(resources),
-      userConfig_(resources, nullptr) {
+      userConfig_(resources, this),
+      gameConfig_(resources, this, nullptr) {
   for (std::uint32_t pool = 0; pool < kPoolCount; ++pool) pooled_[pool].assign(kPoolCapacity[pool], nullptr);
 }
 
 TalmereElementContainer::~TalmereElementContainer() {
   Shutdown();
+  if (log_ != nullptr) log_->Flush();
 }
 
 void TalmereElementContainer::CreateManagers() {
   if (fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
+  if (loading_ == nullptr) loading_ = std::make_unique<LoadingScreen>();
+  managersUp_ = true;
+}
+
+void TalmereElementContainer::OnPreviewKeyDown(Tovi::RoutedEventArgs& args) {
+  if (IsInputBlocked()) {
+    args.handled = 1;
+    return;
+  }
+  Tovi::InputElement::OnPreviewKeyDown(args);
+}
+
+void TalmereElementContainer::OnPreviewMouseDown(Tovi::RoutedEventArgs& args) {
+  if (IsInputBlocked()) {
+    args.handled = 1;
+    return;
+  }
+  Tovi::InputElement::OnPreviewMouseDown(args);
+}
+
+void TalmereElementContainer::OnPreviewPadChange(Tovi::RoutedEventArgs& args) {
+  if (IsInputBlocked()) {
+    args.handled = 1;
+    return;
+  }
+  Tovi::InputElement::OnPreviewPadChange(args);
+}
+
+void TalmereElementContainer::OnPreviewExecuted(Tovi::RoutedEventArgs& args) {
+  Tovi::InputElement::OnPreviewExecuted(args);
+  if (!args.IsHandled() && IsCommandBlocked(Tovi::Input::FindRoutedCommand(args))) args.handled = 1;
+}
+
+void TalmereElementContainer::OnExecuted(Tovi::RoutedEventArgs& args) {
+  Tovi::InputElement::OnExecuted(args);
+  if (args.IsHandled()) return;
+  auto* executed = dynamic_cast<Tovi::ElementExecutedEventArgs*>(&args);
+  if (executed == nullptr || executed->command == nullptr) return;
+  std::int32_t parameter = 0;
+  if (const auto* routed = dynamic_cast<const Tovi::Input::RoutedElementCommand*>(executed->command))
+    parameter = routed->GetParameter().value1;
+  const std::string name(executed->command->GetCommandName());
+  if (ExecuteApplicationCommand(name, parameter, args.source != nullptr)) args.handled = 1;
 }
 
 std::int32_t TalmereElementContainer::GetGameMode() const {
@@ -75,6 +125,8 @@ void TalmereElementContainer::CreateStartupElements(bool skipSystemElements) {
 void TalmereElementContainer::Shutdown() {
   if (TalmereElement* main = factory_.GetMain()) delete main;
   fade_.reset();
+  loading_.reset();
+  managersUp_ = false;
   DestroyAllElements();
 }
 
@@ -311,7 +363,82 @@ bool TalmereElementContainer::IsFading() const {
 }
 
 bool TalmereElementContainer::IsInputBlocked() const {
-  return fade_ != nullptr && fade_->IsBlockingInput();
+  return (fade_ != nullptr && fade_->IsBlockingInput()) || IsLoadingOpen();
+}
+
+void TalmereElementContainer::ShowLoading(bool animated, bool onlyWhenHidden) {
+  if (loading_ != nullptr) loading_->Show(animated, onlyWhenHidden);
+}
+
+std::int32_t TalmereElementContainer::HideLoading(bool animated, bool onlyWhenShown) {
+  return loading_ != nullptr ? loading_->Hide(animated, onlyWhenShown) : 0;
+}
+
+std::int32_t TalmereElementContainer::ForceHideLoading(bool animated) {
+  return loading_ != nullptr ? loading_->ForceHide(animated) : 0;
+}
+
+void TalmereElementContainer::OpenLog(std::uint32_t id) {
+  if (log_ != nullptr) {
+    log_->Open(id);
+  } else if (logFactory_ != nullptr) {
+    log_ = logFactory_->CreateLog(id);
+  }
+}
+
+void TalmereElementContainer::AddLogEntry(std::uint16_t row, const std::string& sender,
+                                          const std::string& text, bool withKeyText) {
+  if (log_ == nullptr) return;
+  log_->AddEntry(row, sender, withKeyText ? text + keyText_ : text);
+}
+
+void TalmereElementContainer::CloseLog() {
+  if (log_ != nullptr) log_->Close();
+}
+
+void TalmereElementContainer::RegisterLogControl(LogControlTarget* control) {
+  if (control != nullptr) logControls_.push_back(control);
+}
+
+void TalmereElementContainer::UnregisterLogControl(LogControlTarget* control) {
+  auto found = std::find(logControls_.begin(), logControls_.end(), control);
+  if (found != logControls_.end()) logControls_.erase(found);
+}
+
+bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name, std::int32_t parameter,
+                                                        bool hasSource) {
+  // The log window that chat and log focus address; no element of its kind
+  // exists yet, so chat stays unhandled.
+  constexpr std::uint32_t kScriptLogWindowId = 0xC0000020;
+  // Numbers every key press handed to the log controls, for the whole run.
+  // Unsigned, so that it wraps instead of overflowing after 2^31 presses.
+  static std::uint32_t pressKeyCounter = 0;
+  bool handled = false;
+  if (name == "TalmereCommands.FocusLogWindow") {
+    if (TalmereElement* window = FindElement(kScriptLogWindowId)) SetActiveElement(window);
+    handled = true;
+  }
+  if (name == "TalmereCommands.BattleAlt") {
+    // Only a number is formatted into the line: no outside text reaches the
+    // shell.
+    if (shell_ != nullptr) shell_->Run("//shortcut " + std::to_string(parameter) + " <t>");
+    handled = true;
+  }
+  if (name == "ApplicationCommands.NotMovedFocus") handled = true;
+  if (name == "TalmereCommands.LogControlWait0") handled = true;
+  if (name == "TalmereCommands.LogControlPressKey" || name == "TalmereCommands.LogControlPressKeyCancel") {
+    const bool press = name == "TalmereCommands.LogControlPressKey";
+    LogCommandParam param;
+    if (press) param.value = static_cast<std::int32_t>(pressKeyCounter++);
+    const std::string command = press ? "LogControl.PressKey" : "LogControl.PressKeyCancel";
+    // A control may unregister itself while it handles the command.
+    const std::vector<LogControlTarget*> controls = logControls_;
+    for (LogControlTarget* control : controls) {
+      if (control->ExecuteLogCommand(command, param)) handled = true;
+    }
+  }
+  (void)hasSource;
+  return handled;
 }
 
 void TalmereElementContainer::ForwardBenchmarkInput(const BenchmarkMouseState& mouse,
@@ -374,7 +501,11 @@ void TalmereElementContainer::OnMessageDialogResult(std::uint8_t result) {
   MainElement* main = GetMainElement();
   switch (result) {
     case 0:
-      if (main != nullptr) main->RequestPhase(PhaseId::kBootupSecond);
+      if (main != nullptr) {
+        main->RequestPhase(PhaseId::kBootupSecond);
+      } else if (clientReset_ != nullptr) {
+        clientReset_->ResetClient();
+      }
       break;
     case 1:
       if (main != nullptr) {
@@ -395,6 +526,28 @@ void TalmereElementContainer::OnMessageDialogResult(std::uint8_t result) {
   }
 }
 
-void TalmereElementContainer::OnConfigLoaded(Misc::ResourceConfig* /*config*/) {}
+void TalmereElementContainer::OnConfigLoaded(Misc::ResourceConfig* config) {
+  if (config != &gameConfig_) return;
+  constexpr std::uint32_t kSoundCategory = 3;
+  constexpr std::uint32_t kDisplayCategory = 4;
+  constexpr std::int32_t kFullVolume = 100;
+  if (settings_ != nullptr) {
+    auto volume = [this](std::uint32_t id) {
+      return static_cast<float>(gameConfig_.GetInt(kSoundCategory, id, kFullVolume)) / 100.0F;
+    };
+    settings_->SetCategoryVolume(1, volume(0));
+    settings_->SetCategoryVolume(4, volume(1));
+    const float effects = volume(2);
+    for (std::int32_t category : {2, 3, 6, 7}) settings_->SetCategoryVolume(category, effects);
+    for (std::uint32_t index = 0; index < Misc::GameConfig::kLogColourCount; ++index)
+      settings_->SetLogColour(index, gameConfig_.GetLogColor(index));
+  }
+  if (auto* manager = dynamic_cast<GameManagerElement*>(GetGameManagerElement())) {
+    std::array<bool, GameManagerElement::kDisplaySettingCount> display{};
+    for (std::uint32_t id = 0; id < display.size(); ++id)
+      display[id] = gameConfig_.GetInt(kDisplayCategory, id, 0) != 0;
+    manager->SetDisplaySettings(display);
+  }
+}
 
 }  // namespace Application::Main::Element

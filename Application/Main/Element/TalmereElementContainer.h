@@ -12,14 +12,18 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Application/Main/BenchmarkElementHost.h"
+#include "Application/Main/Element/ContainerServices.h"
 #include "Application/Main/Element/ElementFactory.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/ErrorBase.h"
 #include "Application/Main/Element/ScreenFade.h"
+#include "Application/Main/Element/UserControlCommandSet.h"
 #include "Application/Main/MainPacketReceiver.h"
+#include "Application/Misc/GameConfig.h"
 #include "Application/Misc/TalmereMacroModule.h"
 #include "Application/Misc/UserConfig.h"
 #include "Component/source/Tovi/InputElement.h"
@@ -27,6 +31,9 @@
 
 namespace Application::Misc {
 class SystemConfig;
+}
+namespace Tovi {
+struct RoutedEventArgs;
 }
 namespace Application::Scene {
 class SceneModuleInterface;
@@ -132,6 +139,52 @@ class TalmereElementContainer : public Tovi::Object,
   const ScreenFade* GetScreenFade() const { return fade_.get(); }
   bool IsInputBlocked() const;
 
+  // The counted loading screen (from CreateManagers until Shutdown; the
+  // forwards do nothing, or answer false or 0, outside that time).
+  void ShowLoading(bool animated, bool onlyWhenHidden);
+  std::int32_t HideLoading(bool animated, bool onlyWhenShown);
+  std::int32_t ForceHideLoading(bool animated);
+  bool IsLoadingAnimated() const { return loading_ != nullptr && loading_->IsAnimated(); }
+  bool IsLoadingOpen() const { return loading_ != nullptr && loading_->IsOpen(); }
+
+  // The message log: made by the factory at the first OpenLog, flushed and
+  // deleted with the container. Without a factory there is no log.
+  void SetLogFactory(ContainerLogFactory* factory) { logFactory_ = factory; }
+  void OpenLog(std::uint32_t id);
+  void AddLogEntry(std::uint16_t row, const std::string& sender, const std::string& text, bool withKeyText);
+  void AddSystemLogEntry(const std::string& text) { AddLogEntry(0, "system", text, false); }
+  void CloseLog();
+  ContainerLog* GetLog() const { return log_.get(); }
+  // The text appended by AddLogEntry's `withKeyText`.
+  void SetKeyText(std::string text) { keyText_ = std::move(text); }
+  void RegisterLogControl(LogControlTarget* control);
+  // Drops the first matching entry; an unknown control changes nothing.
+  void UnregisterLogControl(LogControlTarget* control);
+  const std::vector<LogControlTarget*>& GetLogControls() const { return logControls_; }
+
+  // The application commands the desktop handles itself once the toolkit's
+  // own handling left them unhandled; whether the command is now handled.
+  // `hasSource`: the routed event came from an element.
+  bool ExecuteApplicationCommand(const std::string& name, std::int32_t parameter, bool hasSource);
+  void SetTextCommandShell(TextCommandShell* shell) { shell_ = shell; }
+
+  // The user control's command sets; a command that a set in force holds
+  // is kept from executing (the desktop marks its preview handled).
+  TalmereUserControl& GetUserControl() { return userControl_; }
+  bool IsCommandBlocked(const Tovi::Input::RoutedCommand* command) const {
+    return userControl_.IsCommandBlocked(command);
+  }
+
+  // The player's game settings; their changes reach the settings target.
+  Misc::GameConfig& GetGameConfig() { return gameConfig_; }
+  void SetSettingsTarget(SettingsTarget* target) { settings_ = target; }
+
+  // The input method's candidate list (none outside CreateManagers ..
+  // Shutdown, or when none was attached).
+  void SetCandidateList(CandidateList* list) { candidateList_ = list; }
+  CandidateList* GetCandidateList() const { return managersUp_ ? candidateList_ : nullptr; }
+  void SetClientReset(ClientReset* reset) { clientReset_ = reset; }
+
   // Error reports go to the error-dialog manager once one is attached;
   // without one they are dropped.
   void SetErrorReportSink(ErrorReportSink* sink) { errorSink_ = sink; }
@@ -167,9 +220,20 @@ class TalmereElementContainer : public Tovi::Object,
   std::int32_t GetCharacterTextureResolution() override;
 
   // A message dialog's answer (0, 1 or 2): with the phase machine the boot
-  // phases or the exit phase, without it the program ends (0 would reset the
-  // client, which does not exist yet: nothing happens).
+  // phases or the exit phase, without it the program ends (0 resets the
+  // client when a client reset is attached).
   void OnMessageDialogResult(std::uint8_t result);
+
+  // The desktop's class handlers on the container, the root of the
+  // elements' input: previews of keys, mouse buttons and pads are swallowed
+  // while input is blocked; after the toolkit's own handling a command that
+  // a command set in force holds has its preview marked handled, and the
+  // application commands are handled when the toolkit left them open.
+  void OnPreviewKeyDown(Tovi::RoutedEventArgs& args) override;
+  void OnPreviewMouseDown(Tovi::RoutedEventArgs& args) override;
+  void OnPreviewPadChange(Tovi::RoutedEventArgs& args) override;
+  void OnPreviewExecuted(Tovi::RoutedEventArgs& args) override;
+  void OnExecuted(Tovi::RoutedEventArgs& args) override;
 
   // ResourceConfig::ConfigChangeEvent.
   void OnConfigLoaded(Misc::ResourceConfig* config) override;
@@ -213,6 +277,18 @@ class TalmereElementContainer : public Tovi::Object,
   bool textInputActive_ = false;
   bool forwardScreenFades_ = false;
   ErrorReportSink* errorSink_ = nullptr;
+  std::unique_ptr<LoadingScreen> loading_;
+  bool managersUp_ = false;
+  ContainerLogFactory* logFactory_ = nullptr;
+  std::unique_ptr<ContainerLog> log_;
+  std::string keyText_;
+  std::vector<LogControlTarget*> logControls_;
+  TextCommandShell* shell_ = nullptr;
+  SettingsTarget* settings_ = nullptr;
+  CandidateList* candidateList_ = nullptr;
+  ClientReset* clientReset_ = nullptr;
+  Misc::GameConfig gameConfig_;
+  TalmereUserControl userControl_;
 };
 
 }  // namespace Application::Main::Element

@@ -5,8 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "Application/Main/Element/TalmereElement.h"
 #include "Component/source/Tovi/Controls/ContentControl.h"
 #include "Component/source/Tovi/Controls/TextBlock.h"
+#include "Component/source/Tovi/Input/CommandParameter.h"
+#include "Component/source/Tovi/Input/ElementCommandTarget.h"
+#include "Component/source/Tovi/Input/RoutedCommand.h"
 
 namespace Application::Main::Element::Window {
 
@@ -109,6 +113,17 @@ bool SetTextTextRefParams(Tovi::Controls::TextBlock& block, std::int32_t id,
   if (!BuildTextRef(id, parameters, count, reference)) return false;
   block.SetText(reference);
   return true;
+}
+
+bool ExecuteCommandByName(TalmereElement* target, const Yorb::Misc::Utf8String& name) {
+  Tovi::Input::RoutedCommand* command = Tovi::Input::RoutedCommand::Find(name);
+  if (command == nullptr) return false;
+  Tovi::Input::CommandParameter parameter;
+  parameter.Parse("1");
+  Tovi::InputElement* input = target != nullptr ? target->GetInputElement() : nullptr;
+  if (input == nullptr) return command->Execute(parameter, nullptr, nullptr);
+  Tovi::Input::ElementCommandTarget element(*input);
+  return command->Execute(parameter, &element, nullptr);
 }
 
 }  // namespace Application::Main::Element::Window

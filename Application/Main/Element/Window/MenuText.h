@@ -16,6 +16,10 @@ class ContentControl;
 class TextBlock;
 }  // namespace Tovi::Controls
 
+namespace Application::Main::Element {
+class TalmereElement;
+}
+
 namespace Application::Main::Element::Window {
 
 // One parameter of a reference: kind 0 an integer (value), kind 1 a text
@@ -58,5 +62,10 @@ bool BuildTextRef(std::int32_t id, const MenuTextParameter* parameters, std::uin
                   Yorb::Misc::Utf8String& out);
 bool SetTextTextRefParams(Tovi::Controls::TextBlock& block, std::int32_t id,
                           const MenuTextParameter* parameters, std::uint32_t count);
+
+// Executes the command of that name with the parameter "1" on the target's
+// input element (null: on the element with the keyboard focus). False when
+// no command has the name or no handler took it.
+bool ExecuteCommandByName(TalmereElement* target, const Yorb::Misc::Utf8String& name);
 
 }  // namespace Application::Main::Element::Window

@@ -2,17 +2,23 @@
 
 #include "Component/source/Tovi/Controls/Button.h"
 #include "Component/source/Tovi/Controls/ButtonBase.h"
+#include "Component/source/Tovi/Controls/ContentControl.h"
+#include "Component/source/Tovi/Controls/DockPanel.h"
 #include "Component/source/Tovi/Controls/Grid.h"
 #include "Component/source/Tovi/Controls/Label.h"
+#include "Component/source/Tovi/Controls/ListBox.h"
 #include "Component/source/Tovi/Controls/Panel.h"
 #include "Component/source/Tovi/Controls/RadioButton.h"
 #include "Component/source/Tovi/Controls/TextBox.h"
 #include "Component/source/Tovi/Controls/ToggleButton.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/Enumerations.h"
+#include "Component/source/Tovi/Exceptions.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/Markup/XamlReader.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Application::Main::Element::Window {
 
@@ -33,6 +39,7 @@ XamlElement::XamlElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
 
 XamlElement::~XamlElement() {
   form_.reset();
+  created_.clear();
   eventNames_.clear();
 }
 
@@ -310,6 +317,104 @@ std::int32_t XamlElement::GetCheckedChildIndex(const Text& name) const {
     if (toggle != nullptr && toggle->GetIsChecked()) return index;
   }
   return kMissing;
+}
+
+std::int32_t XamlElement::SetStyle(const Text& name, const Text& style) {
+  FrameworkElement* element = Find<FrameworkElement>(name);
+  if (element == nullptr) return kMissing;
+  element->SetToviStyle(style);
+  return 0;
+}
+
+std::int32_t XamlElement::SetForeground(const Text& name, const Tovi::Media::Color& colour) {
+  auto* control = Find<Tovi::Controls::ContentControl>(name);
+  if (control == nullptr) return kMissing;
+  control->SetForeground(colour);
+  return 0;
+}
+
+std::int32_t XamlElement::SetFontEdgeColor(const Text& name, const Tovi::Media::Color& colour) {
+  auto* control = Find<Tovi::Controls::ContentControl>(name);
+  if (control == nullptr) return kMissing;
+  control->SetFontEdgeColor(colour);
+  return 0;
+}
+
+std::int32_t XamlElement::SetDock(const Text& name, std::uint8_t value) {
+  FrameworkElement* element = Find<FrameworkElement>(name);
+  if (element == nullptr || value > static_cast<std::uint8_t>(Tovi::Controls::Dock::Bottom)) return kMissing;
+  Tovi::Controls::DockPanel::SetDock(*element, static_cast<Tovi::Controls::Dock>(value));
+  return 0;
+}
+
+std::int32_t XamlElement::AddListBoxItem(const Text& list, const Text& element) {
+  auto* box = Find<Tovi::Controls::ListBox>(list);
+  if (box == nullptr) return kMissing;
+  FrameworkElement* item = Find<FrameworkElement>(element);
+  // The list box refuses (throws for) an element that has a parent already:
+  // answered as a missing element instead.
+  if (item == nullptr || item->GetLogicalParent() != nullptr) return kSecondMissing;
+  try {
+    return box->AddItem(item) >= 0 ? 0 : kMissing;
+  } catch (const Tovi::InvalidOperationException&) {
+    return kSecondMissing;
+  }
+}
+
+std::int32_t XamlElement::RegisterEvent(ControlEvent kind, const Text& name) {
+  FrameworkElement* control =
+      kind == ControlEvent::kClick ? Find<Tovi::Controls::Button>(name) : Find<FrameworkElement>(name);
+  if (control == nullptr) return kMissing;
+  Tovi::Delegate* handler = nullptr;
+  Tovi::RoutedEventId event = Tovi::RoutedEventId::KeyDown;
+  switch (kind) {
+    case ControlEvent::kKey:
+      if (keyHandler_ == nullptr) keyHandler_.reset(Tovi::MakeHandler(*this, &XamlElement::OnKeyEvent));
+      handler = keyHandler_.get();
+      break;
+    case ControlEvent::kMouse:
+      if (mouseHandler_ == nullptr) mouseHandler_.reset(Tovi::MakeHandler(*this, &XamlElement::OnMouseEvent));
+      handler = mouseHandler_.get();
+      event = Tovi::RoutedEventId::MouseDown;
+      break;
+    case ControlEvent::kPad:
+      if (padHandler_ == nullptr) padHandler_.reset(Tovi::MakeHandler(*this, &XamlElement::OnPadEvent));
+      handler = padHandler_.get();
+      event = Tovi::RoutedEventId::PadChange;
+      break;
+    case ControlEvent::kClick:
+      if (clickHandler_ == nullptr) clickHandler_.reset(Tovi::MakeHandler(*this, &XamlElement::OnClickEvent));
+      handler = clickHandler_.get();
+      event = Tovi::RoutedEventId::Click;
+      break;
+  }
+  const Tovi::RoutedEvent* routed = Tovi::RoutedEvents::Get(event);
+  if (routed == nullptr) return kMissing;
+  control->AddHandler(*routed, *handler);
+  SetEventName(control, name);
+  return 0;
+}
+
+void XamlElement::HandleControlEvent(ControlEvent kind, Tovi::Object* sender) {
+  Text name;
+  GetEventName(dynamic_cast<const FrameworkElement*>(sender), name);
+  OnControlEvent(kind, name);
+}
+
+void XamlElement::OnKeyEvent(Tovi::Object* sender, Tovi::KeyEventArgs& /*args*/) {
+  HandleControlEvent(ControlEvent::kKey, sender);
+}
+
+void XamlElement::OnMouseEvent(Tovi::Object* sender, Tovi::MouseButtonEventArgs& /*args*/) {
+  HandleControlEvent(ControlEvent::kMouse, sender);
+}
+
+void XamlElement::OnPadEvent(Tovi::Object* sender, Tovi::PadEventArgs& /*args*/) {
+  HandleControlEvent(ControlEvent::kPad, sender);
+}
+
+void XamlElement::OnClickEvent(Tovi::Object* sender, Tovi::RoutedEventArgs& /*args*/) {
+  HandleControlEvent(ControlEvent::kClick, sender);
 }
 
 std::int32_t XamlElement::AddToPanel(const Text& panel, const Text& element) {

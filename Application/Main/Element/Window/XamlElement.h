@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "Application/Main/Element/TalmereElement.h"
+#include "Component/source/Tovi/Delegate.h"
+#include "Component/source/Tovi/Media/Color.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
@@ -98,6 +100,18 @@ class XamlElement : public TalmereElement {
   // The index of the first visual child that is checked; -1 when none.
   std::int32_t GetCheckedChildIndex(const Text& name) const;
 
+  // The name of the style the control takes ("ToviStyle").
+  std::int32_t SetStyle(const Text& name, const Text& style);
+  // Content controls only.
+  std::int32_t SetForeground(const Text& name, const Tovi::Media::Color& colour);
+  std::int32_t SetFontEdgeColor(const Text& name, const Tovi::Media::Color& colour);
+  // The edge of a dock panel the control takes; a value past the four
+  // edges is refused (-1).
+  std::int32_t SetDock(const Text& name, std::uint8_t value);
+  // Adds the named element to the list box's items; -2 when the element is
+  // missing or already has a parent, -1 when the list box takes no items.
+  std::int32_t AddListBoxItem(const Text& list, const Text& element);
+
   std::int32_t AddToPanel(const Text& panel, const Text& element);
   std::int32_t AddToGrid(const Text& grid, const Text& element);
 
@@ -106,12 +120,40 @@ class XamlElement : public TalmereElement {
   std::int32_t GetEventName(const Tovi::FrameworkElement* element, Text& out) const;
   void SetEventName(const Tovi::FrameworkElement* element, const Text& name);
 
+  // The kinds of control events an element can register for.
+  enum class ControlEvent : std::uint8_t { kKey, kMouse, kPad, kClick };
+  // Adds the element's handler of the kind to the named control's
+  // "KeyDown", "MouseDown", "PadChange" or "Click" (buttons only) and
+  // remembers the name for the control. -1 when the control is missing or,
+  // for clicks, not a button.
+  std::int32_t RegisterKeyEvent(const Text& name) { return RegisterEvent(ControlEvent::kKey, name); }
+  std::int32_t RegisterMouseEvent(const Text& name) { return RegisterEvent(ControlEvent::kMouse, name); }
+  std::int32_t RegisterPadEvent(const Text& name) { return RegisterEvent(ControlEvent::kPad, name); }
+  std::int32_t RegisterClickEvent(const Text& name) { return RegisterEvent(ControlEvent::kClick, name); }
+
+ protected:
+  // A registered event reached its control: the control's registered name.
+  virtual void OnControlEvent(ControlEvent /*kind*/, const Text& /*name*/) {}
+
  private:
+  std::int32_t RegisterEvent(ControlEvent kind, const Text& name);
+  void HandleControlEvent(ControlEvent kind, Tovi::Object* sender);
+  void OnKeyEvent(Tovi::Object* sender, Tovi::KeyEventArgs& args);
+  void OnMouseEvent(Tovi::Object* sender, Tovi::MouseButtonEventArgs& args);
+  void OnPadEvent(Tovi::Object* sender, Tovi::PadEventArgs& args);
+  void OnClickEvent(Tovi::Object* sender, Tovi::RoutedEventArgs& args);
+
   template <class T>
   T* Find(const Text& name) const;
   template <class Control>
   std::int32_t Create(const Text& name);
 
+  // Made on first use and shared by every control of their kind; a handler
+  // leaves the controls' lists when it goes (after the form and controls).
+  std::unique_ptr<Tovi::KeyEventHandler<XamlElement>> keyHandler_;
+  std::unique_ptr<Tovi::MouseButtonEventHandler<XamlElement>> mouseHandler_;
+  std::unique_ptr<Tovi::PadEventHandler<XamlElement>> padHandler_;
+  std::unique_ptr<Tovi::RoutedEventHandler<XamlElement>> clickHandler_;
   std::map<const Tovi::FrameworkElement*, Text> eventNames_;
   // The controls made by name: the form names them, the element owns them
   // (they go after the form).

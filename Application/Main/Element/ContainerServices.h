@@ -1,0 +1,101 @@
+#pragma once
+
+// The shared services the element container offers elements, phases and
+// menus besides its registry: the counted loading screen, the message log
+// and its log controls, the text-command shell, the settings targets and the
+// input method's candidate list. The parts that later subsystems build are
+// seams here; the loading screen keeps its own count.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Application::Main::Element {
+
+// The loading screen's show count: shown while the count is above 0.
+class LoadingScreen {
+ public:
+  // One more show; nothing when `onlyWhenHidden` is set and it is shown.
+  void Show(bool animated, bool onlyWhenHidden);
+  // One show less (never below 0; nothing when `onlyWhenShown` is set and
+  // the count is 0); hidden at 0. The remaining count.
+  std::int32_t Hide(bool animated, bool onlyWhenShown);
+  // Hides whatever the count.
+  std::int32_t ForceHide(bool animated);
+  bool IsOpen() const { return count_ > 0; }
+  bool IsAnimated() const { return animated_; }
+  std::int32_t GetCount() const { return count_; }
+
+ private:
+  std::int32_t count_ = 0;
+  bool animated_ = false;
+};
+
+// The parameter record of a log control's command.
+struct LogCommandParam {
+  std::int32_t kind = 1;
+  std::string text;
+  std::int32_t value = 0;
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  std::int32_t third = 0;
+};
+
+// A log control as the container addresses it: by command name.
+class LogControlTarget {
+ public:
+  virtual ~LogControlTarget() = default;
+  // Whether the control handled the command.
+  virtual bool ExecuteLogCommand(const std::string& name, const LogCommandParam& param) = 0;
+};
+
+// The message log the container writes to once it is opened.
+class ContainerLog {
+ public:
+  virtual ~ContainerLog() = default;
+  virtual void Open(std::uint32_t id) = 0;
+  virtual void AddEntry(std::uint16_t row, const std::string& sender, const std::string& text) = 0;
+  virtual void Close() = 0;
+  // Written out before the log goes.
+  virtual void Flush() = 0;
+};
+
+// Makes the log for a first `OpenLog`.
+class ContainerLogFactory {
+ public:
+  virtual ~ContainerLogFactory() = default;
+  virtual std::unique_ptr<ContainerLog> CreateLog(std::uint32_t id) = 0;
+};
+
+// The game's text-command shell (chat-line commands such as "//shortcut"),
+// not the operating system's.
+class TextCommandShell {
+ public:
+  virtual ~TextCommandShell() = default;
+  virtual void Run(const std::string& line) = 0;
+};
+
+// Where changed game settings go: the sound categories and the script
+// client's log colours.
+class SettingsTarget {
+ public:
+  virtual ~SettingsTarget() = default;
+  virtual void SetCategoryVolume(std::int32_t category, float volume) = 0;
+  virtual void SetLogColour(std::uint32_t index, std::uint32_t colour) = 0;
+};
+
+// The input method's candidate-list window as the desktop hands it out.
+class CandidateList {
+ public:
+  virtual ~CandidateList() = default;
+};
+
+// The client reset a message dialog's first answer asks for without a phase
+// machine; the network side provides it.
+class ClientReset {
+ public:
+  virtual ~ClientReset() = default;
+  virtual void ResetClient() = 0;
+};
+
+}  // namespace Application::Main::Element
