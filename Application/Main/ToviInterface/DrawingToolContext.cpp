@@ -45,7 +45,7 @@ WindowDrawState& DrawingToolContext::State() {
 }
 
 void DrawingToolContext::Flush(const WindowDrawState::Sink& send) {
-  if (state_ != nullptr && state_->Flush(key_, send) < 1) {
+  if (state_ != nullptr && state_->Flush(key_, send) < 1 && !state_->HoldsDrawing()) {
     state_.reset();
   }
 }

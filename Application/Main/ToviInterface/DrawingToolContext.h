@@ -23,7 +23,8 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   std::uint32_t GetElementId() const { return elementId_; }
   bool HasState() const { return state_ != nullptr; }
   // Sends what changed (WindowDrawState::Flush); a state idle for two
-  // flushes is dropped, and the next recording makes a fresh one.
+  // flushes is dropped unless it holds drawing not yet sent, and the next
+  // recording makes a fresh one.
   void Flush(const WindowDrawState::Sink& send);
 
   void Close() override;

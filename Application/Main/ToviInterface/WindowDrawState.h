@@ -41,6 +41,9 @@ class WindowDrawState {
   // the next flush resumes there (the draw list at its send position).
   // Answers the idle countdown: below 1 the state may be dropped.
   std::int32_t Flush(std::uint32_t key, const Sink& send);
+  // Whether drawing is recorded and not yet sent (a list not committed, or
+  // the end of a list): such a state is kept however long it is idle.
+  bool HoldsDrawing() const { return !list_.Bytes().empty() || !tail_.empty(); }
 
  private:
   enum Pending : std::uint32_t {

@@ -177,6 +177,20 @@ TEST(DrawingToolContextTest, IdleStateIsDroppedAfterTwoQuietFlushes) {
   EXPECT_EQ(key, 3u) << "windows are named by their key";
 }
 
+TEST(DrawingToolContextTest, DrawingNotYetCommittedOutlivesIdleFlushes) {
+  DrawingToolContext context(3, 0);
+  Recorder out;
+  context.DrawRectangle({1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+  for (int tick = 0; tick < 4; ++tick) {
+    context.Flush(out.Sink());
+  }
+  ASSERT_TRUE(context.HasState());
+  context.DrawRectangle({1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 2.0f, 2.0f});
+  context.Close();
+  context.Flush(out.Sink());
+  EXPECT_EQ(out.sent.back().payload.size(), 72u) << "both rectangles";
+}
+
 TEST(DrawingToolContextTest, ColoursAreRecordedRedGreenBlueAlpha) {
   DrawingToolContext context(3, 0);
   context.DrawRectangle({0.25f, 0.5f, 0.75f, 1.0f}, {1.0f, 2.0f, 30.0f, 40.0f});
