@@ -121,8 +121,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
-  summary.PrintHeading(
-      "A frame of 1,000 draw records over 50 windows (time ratio, medians; above 1 = slower)");
+  summary.PrintHeading("A frame of 1,000 draw records over 50 windows");
   summary.PrintRatio("recorded and flushed / memcpy into 120-byte packets",
                      "BM_DrawingContext_RecordAndFlush", "BM_DrawingContext_MemcpyPeer");
   benchmark::Shutdown();
