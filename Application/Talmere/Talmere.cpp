@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "Application/Main/MainModule.h"
+#include "Application/Main/ToviInterface/MeasureOnlyTextures.h"
+#include "Application/Misc/TalmereFontModule.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
 #include "Application/Scene/SceneModule.h"
@@ -131,8 +133,11 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     resources_ = new Component::Resource::ResourceModule(fileThread_, kReadDoneCapacity);
     Step("ExcelModule");
     sheets_ = new Component::Excel::ExcelModule(resources_);
-    // The font module is created here (with its language slot) once the
-    // text module provides it.
+    // The main thread's fonts: the toolkit measures and breaks its text
+    // with them (the scene's world keeps its own for drawing).
+    Step("FontModule");
+    fontTextures_ = std::make_unique<Main::ToviInterface::MeasureOnlyTextures>();
+    fonts_ = std::make_unique<Misc::TalmereFontModule>(resources_, bootMode_, fontTextures_.get());
     Step("SceneModule");
     scene_ = new Scene::SceneModule(
         config, &window_, fileThread_,
@@ -173,6 +178,7 @@ bool Talmere::Update() {
   pacer_.StartTick();
   if (resources_ != nullptr) resources_->Update();
   if (sheets_ != nullptr) sheets_->Update();
+  if (fonts_ != nullptr) fonts_->Update();
   bool running = true;
   if (main_ != nullptr) {
     main_->SetInput();
@@ -226,6 +232,11 @@ void Talmere::Finalize() {
     lifecycle_.push_back("-SceneModule");
   }
   cutScheduler_.reset();
+  if (fonts_ != nullptr) {
+    fonts_.reset();
+    fontTextures_.reset();
+    lifecycle_.push_back("-FontModule");
+  }
   if (sheets_ != nullptr) {
     delete sheets_;
     sheets_ = nullptr;

@@ -38,6 +38,12 @@ class SceneModule;
 namespace Application::Main {
 class MainModule;
 }
+namespace Application::Main::ToviInterface {
+class MeasureOnlyTextures;
+}
+namespace Application::Misc {
+class TalmereFontModule;
+}
 namespace Application::Scene {
 class ISceneCutScheduler;
 }
@@ -95,6 +101,9 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   Scene::SceneModule* GetSceneModule() const { return scene_; }
   Main::MainModule* GetMainModule() const { return main_; }
   Component::Resource::ResourceModule* GetResourceModule() const { return resources_; }
+  // The main thread's font module, which the toolkit's host fonts measure
+  // and break text with.
+  Misc::TalmereFontModule* GetFontModule() const { return fonts_.get(); }
   Yorb::Thread::ThreadManager& GetThreadManager() { return threads_; }
   // Frames the scene thread ran until it was stopped (the last run).
   std::uint64_t GetSceneFrameCount() const { return sceneFrames_; }
@@ -119,6 +128,8 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   Component::Resource::FileThread* fileThread_ = nullptr;
   Component::Resource::ResourceModule* resources_ = nullptr;
   Component::Excel::ExcelModule* sheets_ = nullptr;
+  std::unique_ptr<Main::ToviInterface::MeasureOnlyTextures> fontTextures_;
+  std::unique_ptr<Misc::TalmereFontModule> fonts_;
   Scene::SceneModule* scene_ = nullptr;
   std::unique_ptr<Scene::ISceneCutScheduler> cutScheduler_;
   Main::MainModule* main_ = nullptr;

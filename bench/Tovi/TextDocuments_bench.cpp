@@ -2,7 +2,8 @@
 // 20,000-character generated Latin text in a 300-pixel column, side by side
 // with a full wrap of the same text. The documents are a text box's: a
 // wrapped document over a line document, measured with DejaVu Sans at 16 px
-// through the font module (bench/Tovi/ModuleTextFont.h). The text is
+// through the program's host font over the font module
+// (TalmereFontInterface, set up in bench/Tovi/ModuleTextFont.h). The text is
 // paragraphs of a few hundred characters, as typed text is: an edit
 // re-measures its logical line and re-wraps the lines that held it, while the
 // full wrap (a new layout width) measures and wraps every line. The edit

@@ -1,16 +1,13 @@
 // Wrapping a long text through the toolkit's laid-out text and documents:
 // 20,000 generated Latin characters broken into lines of a 300-pixel column
-// in DejaVu Sans at 16 px, over a host font that sits on the font module (a
-// bitmap font written from the TTF with the font file writer in the set-up,
-// bench/Tovi/ModuleTextFont.h). The peer measures with FreeType directly
-// (FT_Get_Advance on the same TTF and size, advances cached) and breaks with
-// the same greedy rule into a plain list of lines.
-// Both break after spaces (which hang past the column), at '\n' and by
-// character inside a word wider than the column. The peer runs the plain
-// greedy loop (GreedyWrap); the host font runs its own scan for one-byte
-// texts (word ends found eight bytes at a time, the width held against the
-// limit only where a word ends), which its whole-pixel advances make give
-// the same lines.
+// in DejaVu Sans at 16 px, through the program's host font
+// (TalmereFontInterface) over a bitmap font of the font module written from
+// the TTF with the font file writer in the set-up (bench/Tovi/ModuleTextFont.h). The peer measures with
+// FreeType directly (FT_Get_Advance on the same TTF and size, advances cached) and breaks with the same
+// greedy rule into a plain list of lines. Both break after spaces (which hang past the column), at '\n' and
+// by character inside a word wider than the column. The peer runs the plain greedy loop (GreedyWrap); the
+// host font runs its own scan for one-byte texts (word ends found eight bytes at a time, the width held
+// against the limit only where a word ends), which its whole-pixel advances make give the same lines.
 //
 // Side by side:
 // - one paragraph as a multi-line FormattedText2 (width 300) against the peer;

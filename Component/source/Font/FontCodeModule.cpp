@@ -1,9 +1,11 @@
 #include "Component/source/Font/FontCodeModule.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
+#include "Component/source/Draw/ColorFromArgb.h"
 #include "Component/source/Font/Font.h"
 #include "Component/source/Font/SaturatingMetric.h"
 #include "Component/source/Text/MacroCode.h"
@@ -21,7 +23,6 @@ constexpr std::uint8_t kSpaceByte = 32;
 constexpr int kMacroFrameBytes = 3;  // start, code and end bytes
 constexpr int kNonBreakingSpaceBytes = 4;
 constexpr float kPercent = 0.01f;
-constexpr float kChannelMax = 255.0f;
 
 bool IsNonBreakingSpace(const std::uint8_t* p, const std::uint8_t* end) {
   return end - p >= kNonBreakingSpaceBytes && p[0] == MC::kMacroStart && p[1] == MC::kNonBreakingSpace &&
@@ -375,10 +376,8 @@ int FontCodeModule::Handle(int slot, const std::uint8_t* payload, std::uint32_t 
     case kSlotEdgeColour: {
       const std::uint32_t v = static_cast<std::uint32_t>(ReadValue(payload, length));
       float* target = slot == kSlotColour ? textColour_ : edgeColour_;
-      target[3] = static_cast<float>((v >> 24) & 0xFF) / kChannelMax;
-      target[0] = static_cast<float>((v >> 16) & 0xFF) / kChannelMax;
-      target[1] = static_cast<float>((v >> 8) & 0xFF) / kChannelMax;
-      target[2] = static_cast<float>(v & 0xFF) / kChannelMax;
+      const std::array<float, 4> rgba = Draw::ColorFromArgb(v);
+      std::copy(rgba.begin(), rgba.end(), target);
       if (slot == kSlotEdgeColour) owner_->SetEdgeColor(edgeColour_);
       return 1;
     }

@@ -40,10 +40,11 @@ class TalmereTest : public ::testing::Test {
   Yorb::Login::YorbIdAuthentication login_{&window_, 40000, 0};
 };
 
-const std::vector<std::string> kCreation = {"+FileThread", "+ResourceModule", "+ExcelModule", "+SceneModule",
-                                            "+LoadSheets", "+MainModule",     "+StartScene",  "+StartMain"};
-const std::vector<std::string> kTeardown = {"-MainModule", "-SceneModule", "-ExcelModule", "-ResourceModule",
-                                            "-FileThread"};
+const std::vector<std::string> kCreation = {"+FileThread", "+ResourceModule", "+ExcelModule",
+                                            "+FontModule", "+SceneModule",    "+LoadSheets",
+                                            "+MainModule", "+StartScene",     "+StartMain"};
+const std::vector<std::string> kTeardown = {"-MainModule",  "-SceneModule",    "-FontModule",
+                                            "-ExcelModule", "-ResourceModule", "-FileThread"};
 
 TEST_F(TalmereTest, ModulesAreCreatedAndTornDownInTheirOrder) {
   Talmere application;
@@ -81,8 +82,9 @@ TEST_F(TalmereTest, FailedStepTearsDownWhatExists) {
       {"FileThread", {}},
       {"ExcelModule", {"+FileThread", "+ResourceModule", "-ResourceModule", "-FileThread"}},
       {"StartScene",
-       {"+FileThread", "+ResourceModule", "+ExcelModule", "+SceneModule", "+LoadSheets", "+MainModule",
-        "-MainModule", "-SceneModule", "-ExcelModule", "-ResourceModule", "-FileThread"}},
+       {"+FileThread", "+ResourceModule", "+ExcelModule", "+FontModule", "+SceneModule", "+LoadSheets",
+        "+MainModule", "-MainModule", "-SceneModule", "-FontModule", "-ExcelModule", "-ResourceModule",
+        "-FileThread"}},
   };
   for (const Case& c : cases) {
     Talmere application;

@@ -1,0 +1,144 @@
+#include "Application/Main/ToviInterface/DrawingToolContext.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "Component/source/Tovi/Media/FormattedText.h"
+#include "Component/source/Tovi/Media/ImageSource.h"
+
+namespace Application::Main::ToviInterface {
+namespace {
+
+namespace DP = Scene::Command::Window::DrawParam;
+
+// The toolkit's colours hold alpha first; records hold red, green, blue,
+// alpha.
+Scene::Command::Window::SColor RecordColour(const ::Tovi::DrawingContext::ColorComponents& argb) {
+  return Scene::Command::Window::SColor{argb[1], argb[2], argb[3], argb[0]};
+}
+
+Scene::Command::Window::Rect RecordRect(const ::Tovi::RectTemplate<float>& rect) {
+  return Scene::Command::Window::Rect{rect.x, rect.y, rect.width, rect.height};
+}
+
+// An image source names its texture by a decimal id; anything else is 0.
+std::int32_t ImageIdOf(const ::Tovi::Media::ImageSource& image) {
+  const Yorb::Misc::Utf8String& source = image.GetSource();
+  const std::string_view text(source.GetBuffer(), source.GetByteLength());
+  std::int32_t id = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  return error == std::errc{} && end == text.data() + text.size() ? id : 0;
+}
+
+}  // namespace
+
+DrawingToolContext::DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId)
+    : key_(windowKey), elementId_(elementId) {}
+
+DrawingToolContext::~DrawingToolContext() = default;
+
+WindowDrawState& DrawingToolContext::State() {
+  if (state_ == nullptr) {
+    state_ = std::make_unique<WindowDrawState>();
+  }
+  return *state_;
+}
+
+void DrawingToolContext::Flush(const WindowDrawState::Sink& send) {
+  if (state_ != nullptr && state_->Flush(key_, send) < 1 && !state_->HoldsDrawing()) {
+    state_.reset();
+  }
+}
+
+void DrawingToolContext::Close() {
+  State().Commit();
+}
+
+void DrawingToolContext::SetVisibility(bool visible) {
+  State().SetVisibility(visible);
+}
+
+void DrawingToolContext::SetTransform(const ::Tovi::Media::Matrix& matrix) {
+  std::array<float, 16> values{};
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      values[static_cast<std::size_t>(row * 4 + column)] = matrix.At(row, column);
+    }
+  }
+  State().SetTransform(values);
+}
+
+void DrawingToolContext::SetOffset(const ::Tovi::Point& offset) {
+  State().SetOffset(offset.x, offset.y);
+}
+
+void DrawingToolContext::SetOpacity(float opacity, float red, float green, float blue) {
+  State().SetColour(opacity, red, green, blue);
+}
+
+void DrawingToolContext::SetClip(const ::Tovi::RectTemplate<float>& clip) {
+  State().SetClip(clip.x, clip.y, clip.width, clip.height);
+}
+
+void DrawingToolContext::SetBounds(const ::Tovi::RectTemplate<float>& bounds) {
+  State().SetBounds(bounds.x, bounds.y, bounds.width, bounds.height);
+}
+
+void DrawingToolContext::SetDrawOrder(float) {}
+
+void DrawingToolContext::DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,
+                                  const ColorComponents& color) {
+  State().Recorder().DrawLine(from.x, from.y, to.x, to.y, RecordColour(color), thickness);
+}
+
+void DrawingToolContext::DrawRectangle(const ColorComponents& color,
+                                       const ::Tovi::RectTemplate<float>& rect) {
+  State().Recorder().DrawRectangle(rect.x, rect.y, rect.width, rect.height, RecordColour(color));
+}
+
+void DrawingToolContext::DrawText(const ::Tovi::Media::FormattedText& run, const ::Tovi::Point& position,
+                                  const ::Tovi::Size& extent, const ColorComponents& color,
+                                  const ColorComponents& edge) {
+  DP::TextRecord record;
+  record.textColour = RecordColour(color);
+  record.edgeColour = RecordColour(edge);
+  record.ownColours = true;
+  record.x = position.x;
+  record.y = position.y;
+  record.boxWidth = extent.width;
+  record.boxHeight = extent.height;
+  const Yorb::Misc::Utf8String& text = run.GetText();
+  State().Recorder().DrawText(std::string_view(text.GetBuffer(), text.GetByteLength()), record);
+}
+
+void DrawingToolContext::PushColor(const ColorComponents& color) {
+  State().Recorder().PushColor(RecordColour(color));
+}
+
+void DrawingToolContext::PopColor() {
+  State().Recorder().PopColor();
+}
+
+void DrawingToolContext::SetParameterBlock(const void* bytes, std::size_t count) {
+  if (bytes == nullptr || count > UINT32_MAX) {
+    return;
+  }
+  State().Recorder().DrawingCommand(bytes, static_cast<std::uint32_t>(count));
+}
+
+void DrawingToolContext::AcquireTexture(std::int32_t textureId) {
+  State().HoldImage(textureId, true);
+}
+
+void DrawingToolContext::ReleaseTexture(std::int32_t textureId) {
+  State().HoldImage(textureId, false);
+}
+
+void DrawingToolContext::DrawImage(const ::Tovi::Media::ImageSource& image,
+                                   const ::Tovi::RectTemplate<float>& destination,
+                                   const ::Tovi::RectTemplate<float>& source, bool flag) {
+  State().Recorder().DrawImage(ImageIdOf(image), flag ? 0x80u : 0u, RecordRect(destination),
+                               RecordRect(source));
+}
+
+}  // namespace Application::Main::ToviInterface

@@ -1,0 +1,437 @@
+#include "Application/Main/ToviInterface/TalmereFontInterface.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Application/Main/ToviInterface/TalmereFontAttribute.h"
+#include "Application/Main/ToviInterface/TextWrap.h"
+#include "Component/source/Font/BitmapFont.h"
+#include "Component/source/Font/FontModule.h"
+#include "Component/source/Tovi/Media/LineRecord.h"
+
+namespace Application::Main::ToviInterface {
+namespace {
+
+bool FontIsOneByteText(const unsigned char* bytes, std::int32_t length) {
+  // Eight bytes at a time: a lead or continuation byte has its top bit set.
+  std::uint64_t any = 0;
+  std::int32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + i, sizeof word);
+    any |= word;
+  }
+  for (; i < length; ++i) {
+    any |= bytes[i];
+  }
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+// The top bit of each of the eight bytes at p (in memory order from the
+// lowest) that is not above the space. The bytes of a one-byte text are
+// below 0x80, so adding 0x5F to each carries into no other byte and sets
+// its top bit exactly when it lies above the space.
+std::uint64_t FontStopsOfEight(const unsigned char* p) {
+  static_assert(std::endian::native == std::endian::little, "bytes are read from the lowest");
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, p, sizeof eight);
+  return ~(eight + 0x5F5F5F5F5F5F5F5Full) & 0x8080808080808080ull;
+}
+
+// Ends a line whose last word [wordStart, p) does not fit: before the
+// word, or, for a word alone on its line, after as many characters as fit
+// (at least one). Sets p and width to the line's end and width.
+void FontOverflow(const float* advances, const unsigned char* first, const unsigned char* wordStart,
+                  float widthBeforeWord, float limit, const unsigned char*& p, float& width) {
+  if (wordStart != first) {
+    width = widthBeforeWord;
+    p = wordStart;
+    return;
+  }
+  const unsigned char* const wordEnd = p;
+  width = advances[*first];
+  for (p = first + 1; p < wordEnd; ++p) {
+    const float step = advances[*p];
+    if (width + step > limit) {
+      break;
+    }
+    width += step;
+  }
+}
+
+float FontWholeLimit(const std::vector<float>& widths, std::size_t line) {
+  if (widths.empty()) {
+    return std::numeric_limits<float>::infinity();
+  }
+  const float given = widths[line < widths.size() ? line : widths.size() - 1];
+  // Not-a-number is no limit; a negative width leaves no room.
+  if (given != given) {
+    return std::numeric_limits<float>::infinity();
+  }
+  return given < 0.0f ? -1.0f : std::floor(given);
+}
+
+}  // namespace
+
+// Whether no line of `length` characters can pass its limit: then words
+// always fit and lines end only at '\n' (a measure without a width).
+bool TalmereFontInterface::NoLimitReached(const std::vector<float>& widths, std::int32_t length) const {
+  const float most = widestAdvance_ * static_cast<float>(length);
+  for (std::size_t line = 0; line < widths.size(); ++line) {
+    if (!(FontWholeLimit(widths, line) >= most)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The lines of a text none of whose lines can pass its limit: one per
+// '\n', which stays in its line and adds nothing to its width (and one
+// empty line after a final '\n'), as GreedyWrap makes them.
+template <class Emit>
+void TalmereFontInterface::WrapAtBreaks(const unsigned char* bytes, std::int32_t length,
+                                        const Emit& emit) const {
+  const float* const advances = advances_.data();
+  const unsigned char* const end = bytes + length;
+  const unsigned char* p = bytes;
+  for (;;) {
+    const auto* const lineBreak =
+        static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    const unsigned char* const stop = lineBreak != nullptr ? lineBreak : end;
+    const unsigned char* const first = p;
+    float width = 0.0f;
+    for (; stop - p >= 4; p += 4) {
+      width += advances[p[0]];
+      width += advances[p[1]];
+      width += advances[p[2]];
+      width += advances[p[3]];
+    }
+    for (; p < stop; ++p) {
+      width += advances[*p];
+    }
+    if (lineBreak != nullptr) {
+      ++p;
+    }
+    const auto count = static_cast<std::int32_t>(p - first);
+    emit(static_cast<std::int32_t>(first - bytes), count, width, count);
+    if (p == end) {
+      if (lineBreak != nullptr) {
+        emit(length, 0, 0.0f, 0);
+      }
+      return;
+    }
+  }
+}
+
+// The greedy break of GreedyWrap for a text of one-byte characters, with
+// the same lines. One byte is one character, so counts are byte distances.
+// The line's width runs on through each word and is held against the limit
+// only where the word ends: advances are not negative, so a word fits
+// exactly when the line is within the limit at its end, and the sums are
+// of whole pixels, so adding a word character by character to the line
+// gives the width GreedyWrap gets by adding the word's sum. A word that
+// does not fit ends the line before it, or, alone on its line, breaks by
+// character. Word bytes are the ones above the space; a control character
+// other than '\n' is part of its word, taken on the slow step.
+template <class Emit>
+void TalmereFontInterface::WrapOneByte(const unsigned char* bytes, std::int32_t length,
+                                       const std::vector<float>& widths, const Emit& emit) const {
+  const float* const advances = advances_.data();
+  const float spaceAdvance = advances[static_cast<unsigned char>(' ')];
+  const std::size_t listed = widths.empty() ? 0 : widths.size() - 1;
+  const float lastLimit = FontWholeLimit(widths, listed);
+  const unsigned char* const end = bytes + length;
+  if (NoLimitReached(widths, length)) {
+    WrapAtBreaks(bytes, length, emit);
+    return;
+  }
+  const unsigned char* p = bytes;
+  std::size_t line = 0;
+  for (;;) {
+    const float limit = line < listed ? FontWholeLimit(widths, line) : lastLimit;
+    const unsigned char* const first = p;
+    // Where the current word starts and the line's width before it.
+    const unsigned char* wordStart = p;
+    float widthBeforeWord = 0.0f;
+    float width = 0.0f;
+    bool hardBreak = false;
+    for (;;) {
+      // The word's bytes, eight at a time while eight are left.
+      for (;;) {
+        if (end - p >= 8) {
+          const std::uint64_t stops = FontStopsOfEight(p);
+          if (stops == 0) {
+            width += advances[p[0]];
+            width += advances[p[1]];
+            width += advances[p[2]];
+            width += advances[p[3]];
+            width += advances[p[4]];
+            width += advances[p[5]];
+            width += advances[p[6]];
+            width += advances[p[7]];
+            p += 8;
+            continue;
+          }
+          // The run before the first stop, its advances in order (q[-k]
+          // for k down to 1).
+          const auto runLength = static_cast<unsigned>(std::countr_zero(stops)) / 8u;
+          const unsigned char* const q = p + runLength;
+          switch (runLength) {
+            case 7:
+              width += advances[q[-7]];
+              [[fallthrough]];
+            case 6:
+              width += advances[q[-6]];
+              [[fallthrough]];
+            case 5:
+              width += advances[q[-5]];
+              [[fallthrough]];
+            case 4:
+              width += advances[q[-4]];
+              [[fallthrough]];
+            case 3:
+              width += advances[q[-3]];
+              [[fallthrough]];
+            case 2:
+              width += advances[q[-2]];
+              [[fallthrough]];
+            case 1:
+              width += advances[q[-1]];
+              [[fallthrough]];
+            case 0:
+              break;
+            default:
+              __builtin_unreachable();
+          }
+          p = q;
+          break;
+        }
+        if (p == end || *p <= ' ') {
+          break;
+        }
+        width += advances[*p];
+        ++p;
+      }
+      if (p != end && *p == ' ') {
+        // The usual end of a word: the space hangs past the limit and the
+        // next word starts after it.
+        if (p != wordStart && width > limit) {
+          FontOverflow(advances, first, wordStart, widthBeforeWord, limit, p, width);
+          break;
+        }
+        width += spaceAdvance;
+        ++p;
+        wordStart = p;
+        widthBeforeWord = width;
+        continue;
+      }
+      // The end of the text, a '\n' or a control character (part of its
+      // word).
+      const bool atEnd = p == end;
+      if (!atEnd && *p != '\n') {
+        width += advances[*p];
+        ++p;
+        continue;
+      }
+      if (p != wordStart && width > limit) {
+        FontOverflow(advances, first, wordStart, widthBeforeWord, limit, p, width);
+      } else if (!atEnd) {
+        ++p;
+        hardBreak = true;
+      }
+      break;
+    }
+    const auto start = static_cast<std::int32_t>(first - bytes);
+    const auto count = static_cast<std::int32_t>(p - first);
+    emit(start, count, width, count);
+    ++line;
+    if (p == end) {
+      if (hardBreak) {
+        // The empty last line after a final '\n'.
+        emit(length, 0, 0.0f, 0);
+      }
+      return;
+    }
+  }
+}
+
+float TalmereFontInterface::AdvanceAt(const unsigned char* bytes, std::int32_t at, std::int32_t length,
+                                      std::int32_t& next) const {
+  if (bytes[at] < 0x80) {
+    next = at + 1;
+    return advances_[bytes[at]];
+  }
+  const char32_t code = DecodeAt(bytes, at, length, next);
+  return code < advances_.size() ? advances_[code]
+                                 : static_cast<float>(font_->GetGlyphAdvance(code, 0, 1.0f, 1.0f));
+}
+
+TalmereFontInterface::TalmereFontInterface(const FontDescription& description,
+                                           Component::Font::FontModuleInterface& module)
+    : font_(module.GetFont(description.size, description.kind)) {}
+
+TalmereFontInterface::TalmereFontInterface(Component::Font::BitmapFont* font) : font_(font) {}
+
+TalmereFontInterface::~TalmereFontInterface() {
+  if (font_ != nullptr) {
+    font_->Release();
+  }
+}
+
+bool TalmereFontInterface::Prepare() {
+  if (prepared_) {
+    return true;
+  }
+  if (font_ == nullptr || !font_->IsReady(true)) {
+    return false;
+  }
+  for (std::size_t code = 0; code < advances_.size(); ++code) {
+    advances_[code] =
+        code < 0x20
+            ? 0.0f
+            : static_cast<float>(font_->GetGlyphAdvance(static_cast<std::uint32_t>(code), 0, 1.0f, 1.0f));
+    widestAdvance_ = advances_[code] > widestAdvance_ ? advances_[code] : widestAdvance_;
+  }
+  lineHeight_ = static_cast<float>(font_->GetLineHeight());
+  prepared_ = true;
+  return true;
+}
+
+void TalmereFontInterface::Layout(::Tovi::Size& size, const Yorb::Misc::Utf8String& text,
+                                  std::int32_t& characterLimit, const std::vector<float>& widths,
+                                  float maxHeight, const ::Tovi::Media::TextFormat&,
+                                  ::Tovi::FontAttribute* initialAttribute,
+                                  std::vector<::Tovi::Media::LineRecord>& lines) {
+  if (!Prepare()) {
+    characterLimit = 0;
+    size = ::Tovi::Size{0.0f, 0.0f};
+    return;
+  }
+  const auto* base = dynamic_cast<const TalmereFontAttribute*>(initialAttribute);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.GetBuffer());
+  const auto whole = static_cast<std::int32_t>(text.GetByteLength());
+  const bool oneByte = FontIsOneByteText(bytes, whole);
+  const std::int32_t length = characterLimit < 0 ? whole
+                              : oneByte          ? (characterLimit < whole ? characterLimit : whole)
+                                                 : BytesOfCharacters(bytes, whole, characterLimit);
+  characterLimit = 0;
+  float widest = 0.0f;
+  std::size_t made = 0;
+  const std::size_t first = lines.size();
+  lines.reserve(lines.size() + static_cast<std::size_t>(length) / 32 + 1);
+  const auto emit = [&](std::int32_t start, std::int32_t byteLength, float width, std::int32_t characters) {
+    lines.emplace_back(start, byteLength, width, lineHeight_, characters,
+                       base != nullptr ? new TalmereFontAttribute(base->parameters) : nullptr);
+    characterLimit += characters;
+    widest = width > widest ? width : widest;
+    ++made;
+  };
+  if (oneByte) {
+    WrapOneByte(bytes, length, widths, emit);
+  } else {
+    GreedyWrap<float>(
+        bytes, length,
+        [this](const unsigned char* at, std::int32_t index, std::int32_t end, std::int32_t& next) {
+          return AdvanceAt(at, index, end, next);
+        },
+        [&widths](std::size_t line) { return FontWholeLimit(widths, line); }, emit);
+  }
+  float height = lineHeight_ * static_cast<float>(made);
+  // A height limit the lines reach: the line that takes the total to it is
+  // the last, and only the lines before it count in the height.
+  if (maxHeight > 0.0f && height >= maxHeight) {
+    float total = 0.0f;
+    std::size_t kept = first;
+    for (; kept < lines.size(); ++kept) {
+      if (total + lines[kept].height >= maxHeight) {
+        ++kept;
+        break;
+      }
+      total += lines[kept].height;
+    }
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(kept), lines.end());
+    characterLimit = 0;
+    widest = 0.0f;
+    for (std::size_t line = first; line < lines.size(); ++line) {
+      characterLimit += lines[line].characterCount;
+      widest = lines[line].width > widest ? lines[line].width : widest;
+    }
+    height = total;
+  }
+  size = ::Tovi::Size{widest, height};
+}
+
+float TalmereFontInterface::MeasureWidth(const Yorb::Misc::Utf8String& text, std::int32_t count,
+                                         const ::Tovi::Media::TextFormat&,
+                                         const ::Tovi::Media::FormattedText*) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.GetBuffer());
+  const std::int32_t length =
+      BytesOfCharacters(bytes, static_cast<std::int32_t>(text.GetByteLength()), count);
+  if (!Prepare()) {
+    return kFallbackAdvance * static_cast<float>(length);
+  }
+  float width = 0.0f;
+  for (std::int32_t at = 0, next = 0; at < length; at = next) {
+    width += AdvanceAt(bytes, at, length, next);
+  }
+  return width;
+}
+
+float TalmereFontInterface::GetLineHeight(const ::Tovi::Media::TextFormat&) {
+  return Prepare() ? lineHeight_ : kFallbackLineHeight;
+}
+
+std::int32_t TalmereFontInterface::MeasureTextInWidth(const Yorb::Misc::Utf8String& text, float width) {
+  if (!Prepare() || !(width >= 0.0f)) {
+    return 0;
+  }
+  const float limit = std::floor(width);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.GetBuffer());
+  const auto length = static_cast<std::int32_t>(text.GetByteLength());
+  float used = 0.0f;
+  std::int32_t characters = 0;
+  for (std::int32_t at = 0, next = 0; at < length && bytes[at] != '\n'; at = next, ++characters) {
+    used += AdvanceAt(bytes, at, length, next);
+    if (used > limit) {
+      break;
+    }
+  }
+  return characters;
+}
+
+bool TalmereFontInterface::ScanMatchesGreedyLoop(const std::string& text, const std::vector<float>& widths) {
+  struct Line {
+    std::int32_t start;
+    std::int32_t length;
+    float width;
+    std::int32_t characters;
+    bool operator==(const Line&) const = default;
+  };
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  if (!Prepare() || !FontIsOneByteText(bytes, length)) {
+    return false;
+  }
+  std::vector<Line> scanned;
+  std::vector<Line> greedy;
+  WrapOneByte(bytes, length, widths,
+              [&scanned](std::int32_t start, std::int32_t count, float width, std::int32_t characters) {
+                scanned.push_back(Line{start, count, width, characters});
+              });
+  const float* const advances = advances_.data();
+  GreedyWrap<float>(
+      bytes, length,
+      [advances](const unsigned char* at, std::int32_t index, std::int32_t, std::int32_t& next) {
+        next = index + 1;
+        return advances[at[index]];
+      },
+      [&widths](std::size_t line) { return FontWholeLimit(widths, line); },
+      [&greedy](std::int32_t start, std::int32_t count, float width, std::int32_t characters) {
+        greedy.push_back(Line{start, count, width, characters});
+      });
+  return scanned == greedy;
+}
+
+}  // namespace Application::Main::ToviInterface

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Application/Main/ToviInterface/FontDrawParameters.h"
+#include "Component/source/Tovi/Media/FontInterface.h"
+
+namespace Component::Font {
+class BitmapFont;
+class FontModuleInterface;
+}  // namespace Component::Font
+
+namespace Application::Main::ToviInterface {
+
+// What the toolkit asks a font for: pixel size and font kind (the font
+// module's face).
+struct FontDescription {
+  std::int32_t size = 0;
+  std::int32_t kind = 0;
+};
+
+// The toolkit's font over one bitmap font of the font module: measures,
+// answers the line height and breaks text into lines by the greedy rule of
+// TextWrap.h. The font's whole-pixel advances below U+0100 are kept in a
+// table once the font is ready (others are asked of the font); a text of
+// one-byte characters takes a scan of its own that finds word ends eight
+// bytes at a time and gives the greedy loop's lines. Without a font (or
+// before its data is ready) text measures 8 units a byte with a 16-unit line
+// height, and layout makes no line and a zero size.
+class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
+ public:
+  static constexpr float kFallbackAdvance = 8.0f;
+  static constexpr float kFallbackLineHeight = 16.0f;
+
+  // The module's font for the description (one reference, released by the
+  // destructor); the module may answer none.
+  TalmereFontInterface(const FontDescription& description, Component::Font::FontModuleInterface& module);
+  // Takes over one reference to `font` (may be null).
+  explicit TalmereFontInterface(Component::Font::BitmapFont* font);
+  ~TalmereFontInterface() override;
+  TalmereFontInterface(const TalmereFontInterface&) = delete;
+  TalmereFontInterface& operator=(const TalmereFontInterface&) = delete;
+
+  // Line j is limited by widths[j] (its whole part), later lines by the last
+  // entry; a NaN is no limit, an empty list no limit at all. Each line
+  // carries a copy of the base attribute's parameters when the base
+  // attribute is the host's own. A positive `maxHeight` stops the layout at
+  // the line whose height would take the total to it (that line is kept,
+  // its height is not counted).
+  void Layout(::Tovi::Size& size, const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
+              const std::vector<float>& widths, float maxHeight, const ::Tovi::Media::TextFormat& format,
+              ::Tovi::FontAttribute* initialAttribute,
+              std::vector<::Tovi::Media::LineRecord>& lines) override;
+  float MeasureWidth(const Yorb::Misc::Utf8String& text, std::int32_t count,
+                     const ::Tovi::Media::TextFormat& format,
+                     const ::Tovi::Media::FormattedText* run) override;
+  float GetLineHeight(const ::Tovi::Media::TextFormat& format) override;
+  // The number of characters that fit on one line of `width`; 0 without a
+  // font.
+  std::int32_t MeasureTextInWidth(const Yorb::Misc::Utf8String& text, float width);
+  const void* GetNativeFont() const override { return font_; }
+
+  bool HasFont() const { return font_ != nullptr; }
+  // Whether the one-byte scan breaks a one-byte text into the lines the
+  // general greedy loop makes of it over the same advances.
+  bool ScanMatchesGreedyLoop(const std::string& text, const std::vector<float>& widths);
+
+ private:
+  // Fills the advance table once the font is ready (its data read and its
+  // textures made by the module's texture maker); false until then.
+  bool Prepare();
+  float AdvanceAt(const unsigned char* bytes, std::int32_t at, std::int32_t length, std::int32_t& next) const;
+  bool NoLimitReached(const std::vector<float>& widths, std::int32_t length) const;
+  template <class Emit>
+  void WrapAtBreaks(const unsigned char* bytes, std::int32_t length, const Emit& emit) const;
+  template <class Emit>
+  void WrapOneByte(const unsigned char* bytes, std::int32_t length, const std::vector<float>& widths,
+                   const Emit& emit) const;
+
+  Component::Font::BitmapFont* font_ = nullptr;
+  bool prepared_ = false;
+  std::array<float, 256> advances_{};
+  // The widest advance below U+0100 (of a one-byte text's characters).
+  float widestAdvance_ = 0.0f;
+  float lineHeight_ = 0.0f;
+};
+
+}  // namespace Application::Main::ToviInterface

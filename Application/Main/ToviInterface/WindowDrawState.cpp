@@ -1,0 +1,184 @@
+#include "Application/Main/ToviInterface/WindowDrawState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Application::Main::ToviInterface {
+namespace {
+
+namespace Cmd = Scene::Command::Window;
+
+// A whole number as a float (a position or a size the scene side keeps in
+// whole pixels); NaN stays NaN for the scene side to refuse.
+float WholeOf(float value) {
+  return std::trunc(value);
+}
+
+// Sends bytes[sent...] in chunks of at most 120 bytes, the last as the
+// list's end; `sent` advances with every chunk that goes out.
+bool SendChunks(const std::vector<std::uint8_t>& bytes, std::size_t& sent,
+                const WindowDrawState::Sink& send) {
+  while (sent < bytes.size()) {
+    const std::size_t remaining = bytes.size() - sent;
+    const std::size_t chunk = std::min<std::size_t>(remaining, Cmd::kMaxCommandPayload);
+    const std::int32_t command =
+        remaining <= Cmd::kMaxCommandPayload ? Cmd::kBufferLastChunk : Cmd::kBufferChunk;
+    if (!send(command, bytes.data() + sent, static_cast<std::uint32_t>(chunk))) {
+      return false;
+    }
+    sent += chunk;
+  }
+  return true;
+}
+
+}  // namespace
+
+Scene::Command::Window::DrawParam::DrawParamWriter& WindowDrawState::Recorder() {
+  if ((pending_ & kListReady) != 0) {
+    // A list the scene side has only part of is finished first (its end
+    // would otherwise run into the next list there); one not begun is
+    // dropped.
+    if (sent_ != 0) {
+      tail_.assign(list_.Bytes().begin() + static_cast<std::ptrdiff_t>(sent_), list_.Bytes().end());
+      tailSent_ = 0;
+    }
+    list_.Clear();
+    sent_ = 0;
+    pending_ &= ~kListReady;
+  }
+  changed_ = true;
+  return list_;
+}
+
+void WindowDrawState::Commit() {
+  pending_ |= kListReady;
+  changed_ = true;
+}
+
+void WindowDrawState::SetVisibility(bool visible) {
+  visible_ = visible;
+  pending_ |= kVisibility;
+  changed_ = true;
+}
+
+void WindowDrawState::SetTransform(const std::array<float, 16>& matrix) {
+  transform_ = matrix;
+  pending_ |= kTransform;
+  changed_ = true;
+}
+
+void WindowDrawState::SetClip(float x, float y, float width, float height) {
+  clip_ = {WholeOf(x), WholeOf(y), width, height};
+  pending_ |= kClip;
+  changed_ = true;
+}
+
+void WindowDrawState::SetBounds(float x, float y, float width, float height) {
+  bounds_ = {WholeOf(x), WholeOf(y), width, height};
+  pending_ |= kBounds;
+  changed_ = true;
+}
+
+void WindowDrawState::SetOffset(float x, float y) {
+  offset_ = {WholeOf(x), WholeOf(y), 0.0f};
+  pending_ |= kOffset;
+  changed_ = true;
+}
+
+void WindowDrawState::SetColour(float alpha, float red, float green, float blue) {
+  colour_ = {alpha, red, green, blue};
+  pending_ |= kColour;
+  changed_ = true;
+}
+
+void WindowDrawState::HoldImage(std::int32_t imageId, bool hold) {
+  images_.push_back(ImageHold{static_cast<std::uint8_t>(hold ? 1 : 0), imageId});
+  changed_ = true;
+}
+
+bool WindowDrawState::SendList(const Sink& send) {
+  const std::vector<std::uint8_t>& bytes = list_.Bytes();
+  if (bytes.empty()) {
+    if ((pending_ & kEmptyListSent) == 0) {
+      if (!send(Cmd::kBufferLastChunk, nullptr, 0)) {
+        return false;
+      }
+      pending_ |= kEmptyListSent;
+    }
+    pending_ &= ~kListReady;
+    return true;
+  }
+  pending_ &= ~kEmptyListSent;
+  if (!SendChunks(bytes, sent_, send)) {
+    return false;
+  }
+  list_.Clear();
+  sent_ = 0;
+  pending_ &= ~kListReady;
+  return true;
+}
+
+std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
+  if (!changed_) {
+    return --countdown_;
+  }
+  countdown_ = kIdleFlushes;
+  if (!send(Cmd::kSelectContext, &key, sizeof key)) {
+    return countdown_;
+  }
+  const std::uint8_t visibility = visible_ ? 1 : 0;
+  if ((pending_ & kVisibility) != 0 && !visible_) {
+    if (!send(Cmd::kSetVisible, &visibility, 1)) {
+      return countdown_;
+    }
+    pending_ &= ~kVisibility;
+  }
+  if (!tail_.empty()) {
+    if (!SendChunks(tail_, tailSent_, send)) {
+      return countdown_;
+    }
+    tail_.clear();
+    tailSent_ = 0;
+  }
+  if ((pending_ & kListReady) != 0 && !SendList(send)) {
+    return countdown_;
+  }
+  while (!images_.empty()) {
+    std::uint8_t payload[8] = {images_.front().hold, 0, 0, 0};
+    std::memcpy(payload + 4, &images_.front().imageId, sizeof(std::int32_t));
+    if (!send(Cmd::kImageReference, payload, sizeof payload)) {
+      return countdown_;
+    }
+    images_.erase(images_.begin());
+  }
+  const struct {
+    Pending bit;
+    std::int32_t command;
+    const float* values;
+    std::uint32_t count;
+  } values[] = {
+      {kTransform, Cmd::kSetMatrix, transform_.data(), 16}, {kClip, Cmd::kSetClip, clip_.data(), 4},
+      {kColour, Cmd::kSetColour, colour_.data(), 4},        {kBounds, Cmd::kSetRectangle, bounds_.data(), 4},
+      {kOffset, Cmd::kSetOffset, offset_.data(), 3},
+  };
+  for (const auto& value : values) {
+    if ((pending_ & value.bit) == 0) {
+      continue;
+    }
+    if (!send(value.command, value.values, value.count * static_cast<std::uint32_t>(sizeof(float)))) {
+      return countdown_;
+    }
+    pending_ &= ~value.bit;
+  }
+  if ((pending_ & kVisibility) != 0) {
+    if (!send(Cmd::kSetVisible, &visibility, 1)) {
+      return countdown_;
+    }
+    pending_ &= ~kVisibility;
+  }
+  changed_ = false;
+  return countdown_;
+}
+
+}  // namespace Application::Main::ToviInterface

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Application/Scene/Command/Window/DrawParamWriter.h"
+#include "Application/Scene/Command/Window/WindowCommands.h"
+
+namespace Application::Main::ToviInterface {
+
+// What one toolkit window recorded since its last flush: the draw list and
+// the window values that changed, sent to the window's scene-side twin as
+// window commands once per main tick. Made when the window first records,
+// dropped by the host after two flushes without changes.
+class WindowDrawState {
+ public:
+  using Sink = Scene::Command::Window::CommandSink;
+  static constexpr std::int32_t kIdleFlushes = 2;
+
+  // The draw list being recorded. A list committed and not yet sent is
+  // dropped first: recording after a commit starts a new list.
+  Scene::Command::Window::DrawParam::DrawParamWriter& Recorder();
+  // The recorded list is complete and goes out at the next flush.
+  void Commit();
+
+  void SetVisibility(bool visible);
+  void SetTransform(const std::array<float, 16>& matrix);
+  void SetClip(float x, float y, float width, float height);
+  void SetBounds(float x, float y, float width, float height);
+  void SetOffset(float x, float y);
+  // Opacity and tint: alpha first, as the scene side reads it.
+  void SetColour(float alpha, float red, float green, float blue);
+  // An image id the window starts (true) or stops holding.
+  void HoldImage(std::int32_t imageId, bool hold);
+
+  // Sends what changed for the window `key`, in order: the window's
+  // selection, a hide, the draw list in chunks, the image holds, the
+  // transform, the clip, the colour, the rectangle, the offset, and a show
+  // last. A send that fails stops the flush with its change still pending;
+  // the next flush resumes there (the draw list at its send position).
+  // Answers the idle countdown: below 1 the state may be dropped.
+  std::int32_t Flush(std::uint32_t key, const Sink& send);
+  // Whether drawing is recorded and not yet sent (a list not committed, or
+  // the end of a list): such a state is kept however long it is idle.
+  bool HoldsDrawing() const { return !list_.Bytes().empty() || !tail_.empty(); }
+
+ private:
+  enum Pending : std::uint32_t {
+    kVisibility = 1u << 0,
+    kTransform = 1u << 1,
+    kClip = 1u << 2,
+    kColour = 1u << 3,
+    kBounds = 1u << 4,
+    kOffset = 1u << 5,
+    kListReady = 1u << 6,
+    // The last list sent was empty: another empty one is not sent again.
+    kEmptyListSent = 1u << 7,
+  };
+  bool SendList(const Sink& send);
+
+  Scene::Command::Window::DrawParam::DrawParamWriter list_;
+  std::size_t sent_ = 0;
+  // The unsent end of a list that was partly sent when a new one began.
+  std::vector<std::uint8_t> tail_;
+  std::size_t tailSent_ = 0;
+  std::uint32_t pending_ = kEmptyListSent;
+  bool changed_ = false;
+  std::int32_t countdown_ = kIdleFlushes + 1;
+  bool visible_ = true;
+  std::array<float, 16> transform_{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::array<float, 4> clip_{};
+  std::array<float, 4> bounds_{};
+  std::array<float, 4> colour_{1.0f, 1.0f, 1.0f, 1.0f};
+  std::array<float, 3> offset_{};
+  struct ImageHold {
+    std::uint8_t hold;
+    std::int32_t imageId;
+  };
+  std::vector<ImageHold> images_;
+};
+
+}  // namespace Application::Main::ToviInterface

@@ -1,0 +1,171 @@
+#include "Application/Main/ToviInterface/TalmereFontInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Application/Main/ToviInterface/TalmereFontAttribute.h"
+#include "Component/source/Font/FontModule.h"
+#include "Component/source/Font/FontTestSupport.h"
+#include "Component/source/Tovi/Media/LineRecord.h"
+#include "Component/source/Tovi/Media/TextFormat.h"
+
+namespace Application::Main::ToviInterface::talmere_font_interface_test {
+
+using Component::Font::FontModule;
+using Component::Font::Testing::DejaVu;
+using Component::Font::Testing::FakeTextureMaker;
+using Component::Font::Testing::TableFontSource;
+using Tovi::Media::LineRecord;
+
+constexpr std::uint32_t kFaces[] = {0x000C0001};
+constexpr std::int32_t kSize = 16;
+
+class TalmereFontInterfaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto& built = DejaVu(kSize);
+    ASSERT_FALSE(built.file.empty());
+    source_.files[kFaces[0]] = built.file;
+    font_ = std::make_unique<TalmereFontInterface>(FontDescription{kSize, 0}, module_);
+    ASSERT_TRUE(font_->HasFont());
+    for (int tick = 0; tick < 4; ++tick) {
+      module_.Update();
+      source_.Answer();
+    }
+  }
+  void TearDown() override {
+    font_.reset();
+    module_.Update();
+  }
+
+  // Lays `text` out and answers the lines.
+  std::vector<LineRecord> Lay(const std::string& text, const std::vector<float>& widths,
+                              float maxHeight = 0.0f, Tovi::FontAttribute* base = nullptr) {
+    std::vector<LineRecord> lines;
+    std::int32_t count = -1;
+    font_->Layout(size_, Yorb::Misc::Utf8String(text.c_str()), count, widths, maxHeight, format_, base,
+                  lines);
+    count_ = count;
+    return lines;
+  }
+  float Width(const std::string& text) {
+    return font_->MeasureWidth(Yorb::Misc::Utf8String(text.c_str()), -1, format_, nullptr);
+  }
+
+  TableFontSource source_;
+  FakeTextureMaker maker_;
+  FontModule module_{&source_, kFaces, 1, false, &maker_};
+  std::unique_ptr<TalmereFontInterface> font_;
+  Tovi::Media::TextFormat format_;
+  Tovi::Size size_{};
+  std::int32_t count_ = 0;
+};
+
+TEST_F(TalmereFontInterfaceTest, FirstLimitServesTheFirstLineAndTheLastEveryLaterLine) {
+  // Words of equal width: the first line takes the words its wider limit
+  // holds, and every later line as many as the narrower one holds.
+  const float word = Width("abcd ");
+  const std::vector<float> widths{word * 3.0f, word * 1.0f};
+  const auto lines = Lay("abcd abcd abcd abcd abcd abcd", widths);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].byteLength, 15);
+  for (std::size_t j = 1; j < lines.size(); ++j) {
+    EXPECT_LE(lines[j].byteLength, 5) << j;
+  }
+  EXPECT_EQ(count_, 29);
+  EXPECT_FLOAT_EQ(size_.height, 4.0f * font_->GetLineHeight(format_));
+}
+
+TEST_F(TalmereFontInterfaceTest, OverwideWordBreaksByCharacterAndCoversEveryByte) {
+  const std::string text = "incomprehensibilities ok";
+  const auto lines = Lay(text, {Width("incom")});
+  ASSERT_GE(lines.size(), 4u);
+  std::int32_t next = 0;
+  for (const auto& line : lines) {
+    EXPECT_EQ(line.byteStart, next);
+    EXPECT_GT(line.byteLength, 0);
+    next += line.byteLength;
+  }
+  EXPECT_EQ(next, static_cast<std::int32_t>(text.size()));
+}
+
+TEST_F(TalmereFontInterfaceTest, HeightLimitKeepsTheLineThatReachesItWithoutCountingIt) {
+  const float lineHeight = font_->GetLineHeight(format_);
+  const auto lines = Lay("one two three four five", {Width("three")}, 2.0f * lineHeight);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_FLOAT_EQ(size_.height, lineHeight);
+  EXPECT_EQ(count_, lines[0].characterCount + lines[1].characterCount);
+}
+
+TEST_F(TalmereFontInterfaceTest, EmptyTextGivesOneEmptyLine) {
+  const auto lines = Lay("", {100.0f});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].byteLength, 0);
+  EXPECT_EQ(count_, 0);
+}
+
+TEST_F(TalmereFontInterfaceTest, HostAttributeIsCopiedIntoEveryLine) {
+  TalmereFontAttribute base;
+  base.parameters.flags = 8;
+  base.parameters.textColour[0] = 0.25f;
+  const auto lines = Lay("aaa bbb ccc", {Width("aaa ")}, 0.0f, &base);
+  ASSERT_EQ(lines.size(), 3u);
+  for (const auto& line : lines) {
+    const auto* attribute = dynamic_cast<const TalmereFontAttribute*>(line.attribute.GetTyped());
+    ASSERT_NE(attribute, nullptr);
+    EXPECT_NE(attribute, &base);
+    EXPECT_EQ(attribute->parameters.flags, 8u);
+    EXPECT_FLOAT_EQ(attribute->parameters.textColour[0], 0.25f);
+  }
+}
+
+TEST_F(TalmereFontInterfaceTest, OneByteScanMakesTheGreedyLoopsLines) {
+  const std::string cases[] = {
+      "lorem ipsum dolor sit amet, consectetur adipiscing elit\nsed do eiusmod\n",
+      "a\tb  c   dddddddddddddddddddddddddddddddddddd e",
+      "   leading spaces and trailing   ",
+  };
+  for (const auto& text : cases) {
+    for (const float width : {1.0f, 40.0f, 97.5f, 300.0f, 100000.0f}) {
+      EXPECT_TRUE(font_->ScanMatchesGreedyLoop(text, {width})) << text << " @" << width;
+    }
+  }
+}
+
+TEST_F(TalmereFontInterfaceTest, CharactersThatFitInAWidth) {
+  const float three = Width("abc");
+  EXPECT_EQ(font_->MeasureTextInWidth(Yorb::Misc::Utf8String("abcdef"), three), 3);
+  EXPECT_EQ(font_->MeasureTextInWidth(Yorb::Misc::Utf8String("ab\ncdef"), 1000.0f), 2);
+}
+
+TEST(TalmereFontInterfaceWithoutFont, MeasuresEightUnitsAByteAndLaysNothingOut) {
+  TalmereFontInterface font(nullptr);
+  const Tovi::Media::TextFormat format;
+  EXPECT_FLOAT_EQ(font.MeasureWidth(Yorb::Misc::Utf8String("abcd"), -1, format, nullptr), 32.0f);
+  EXPECT_FLOAT_EQ(font.GetLineHeight(format), 16.0f);
+  EXPECT_EQ(font.MeasureTextInWidth(Yorb::Misc::Utf8String("abcd"), 100.0f), 0);
+  Tovi::Size size{5.0f, 5.0f};
+  std::int32_t count = -1;
+  std::vector<LineRecord> lines;
+  font.Layout(size, Yorb::Misc::Utf8String("abcd"), count, {100.0f}, 0.0f, format, nullptr, lines);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(count, 0);
+  EXPECT_FLOAT_EQ(size.width, 0.0f);
+  EXPECT_FLOAT_EQ(size.height, 0.0f);
+}
+
+TEST(TalmereFontFlags, ToolkitFlagsBecomeFontFlags) {
+  struct Case {
+    std::uint32_t toolkit;
+    std::uint32_t font;
+  };
+  const Case cases[] = {{0, 0}, {1, 4}, {2, 4}, {3, 4}, {4, 2}, {8, 8}, {15, 14}, {16, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConvertTextFlags(c.toolkit), c.font) << c.toolkit;
+  }
+}
+
+}  // namespace Application::Main::ToviInterface::talmere_font_interface_test

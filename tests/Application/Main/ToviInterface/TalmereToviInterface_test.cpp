@@ -1,0 +1,149 @@
+#include "Application/Main/ToviInterface/TalmereToviInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Application/Misc/TalmereStringTable.h"
+#include "Component/source/Font/FontModule.h"
+#include "Component/source/Font/FontTestSupport.h"
+#include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Media/FontInterface.h"
+#include "Component/source/Tovi/Media/TextFormat.h"
+
+namespace Application::Main::ToviInterface::talmere_tovi_interface_test {
+
+using Yorb::Misc::Utf8String;
+
+std::string S(const Utf8String& text) {
+  return std::string(text.GetBuffer(), text.GetByteLength());
+}
+
+class RecordedSounds : public InterfaceSoundPlayer {
+ public:
+  void PlaySound(std::int32_t soundId) override { played.push_back(soundId); }
+  std::vector<std::int32_t> played;
+};
+
+class SheetTexts : public Misc::StringTableTextService {
+ public:
+  bool GetText(const Utf8String&, std::int32_t id, std::int32_t, const Component::Text::TextParameterList&,
+               Utf8String& out) override {
+    out = Utf8String(("text " + std::to_string(id)).c_str());
+    return true;
+  }
+};
+
+// A toolkit element with one text property.
+class CaptionElement : public Tovi::FrameworkElement {
+ public:
+  static inline const Tovi::DependencyProperty kCaptionProperty{"Caption", 1, Tovi::MetaAffectsRender};
+  static inline const Tovi::DependencyProperty* const kRecords[] = {&kCaptionProperty};
+
+  CaptionElement() {
+    static const Tovi::DependencyPropertyInfo<CaptionElement> table(kRecords, &CaptionElement::Get,
+                                                                    &CaptionElement::Set);
+    AddPropertyData(this, table);
+  }
+  bool Get(std::int32_t id, Utf8String& out) const {
+    if (id != 1) return false;
+    caption.GetText(out);
+    return true;
+  }
+  bool Set(std::int32_t id, const Utf8String& text, Tovi::ValueSource source) {
+    return id == 1 && caption.SetFromText(text, source);
+  }
+
+  Tovi::PropertyValue<Utf8String> caption{*this, kCaptionProperty};
+};
+
+TEST(TalmereToviInterfaceTest, LastSoundOfATickIsPlayedOnce) {
+  RecordedSounds sounds;
+  TalmereToviInterface host({nullptr, nullptr, &sounds, nullptr});
+  host.PlaySound(7, 0, 1.0f, Tovi::Vector{});
+  host.PlaySound(9, 0, 1.0f, Tovi::Vector{});
+  host.Tick();
+  host.Tick();
+  EXPECT_EQ(sounds.played, std::vector<std::int32_t>{9});
+  EXPECT_EQ(host.GetPendingSound(), TalmereToviInterface::kNoSound);
+}
+
+TEST(TalmereToviInterfaceTest, FontsComeFromTheModuleAndOnlyOwnFontsAreReleased) {
+  static constexpr std::uint32_t kFaces[] = {0x000C0001};
+  Component::Font::Testing::TableFontSource source;
+  source.files[kFaces[0]] = Component::Font::Testing::DejaVu(16).file;
+  Component::Font::Testing::FakeTextureMaker maker;
+  Component::Font::FontModule module(&source, kFaces, 1, false, &maker);
+  {
+    TalmereToviInterface host({&module, nullptr, nullptr, nullptr});
+    Tovi::Media::FontInterface* first = host.CreateFont(0, 16.0f);
+    Tovi::Media::FontInterface* unusable = host.CreateFont(0, -3.0f);
+    for (int tick = 0; tick < 3; ++tick) {
+      module.Update();
+      source.Answer();
+    }
+    const Tovi::Media::TextFormat format;
+    EXPECT_GT(first->GetLineHeight(format), 0.0f);
+    EXPECT_NE(first->GetLineHeight(format), 16.0f) << "the module's font, not the fallback";
+    EXPECT_FLOAT_EQ(unusable->GetLineHeight(format), 16.0f);
+    host.CreateFont(0, 16.0f);
+    EXPECT_EQ(host.GetFontCount(), 3u);
+    host.ReleaseFont(unusable);
+    host.ReleaseFont(unusable);
+    TalmereFontInterface stranger(nullptr);
+    host.ReleaseFont(&stranger);
+    EXPECT_EQ(host.GetFontCount(), 2u);
+    // The host deletes the rest; their references go back to the module.
+  }
+  module.Update();
+}
+
+TEST(TalmereToviInterfaceTest, ReferencesWaitForTheElementAndOtherTextsComeBackUnchanged) {
+  SheetTexts texts;
+  Misc::TalmereStringTable strings(&texts, 1);
+  TalmereToviInterface host({nullptr, &strings, nullptr, nullptr});
+  CaptionElement element;
+  struct Case {
+    const char* text;
+    bool pending;
+    const char* now;
+  };
+  const Case cases[] = {{"@12", true, ""}, {"@a", false, "@a"}, {"plain", false, "plain"}, {"", false, ""}};
+  for (const Case& c : cases) {
+    const Tovi::ResolvedReference answer =
+        host.ResolveReference(Utf8String(c.text), Utf8String("caption"), element);
+    EXPECT_EQ(answer.pending, c.pending) << c.text;
+    EXPECT_EQ(S(answer.text), c.now) << c.text;
+  }
+  // Only the first was a reference, and the later requests for the same
+  // property replaced it.
+  EXPECT_EQ(strings.GetPendingCount(), 0u);
+  EXPECT_EQ(S(host.ResolveText(Utf8String("@42"), Utf8String("caption"), element)), "");
+  host.OnFrame();
+  EXPECT_EQ(S(element.caption.Get()), "") << "not before the element is initialised";
+  Tovi::DependencyObject::RunInitializeQueue();
+  host.OnFrame();
+  EXPECT_EQ(S(element.caption.Get()), "text 42");
+  host.ResolveText(Utf8String("@43"), Utf8String("caption"), element);
+  host.ObjectDestroyed(element);
+  EXPECT_EQ(strings.GetPendingCount(), 0u);
+}
+
+TEST(TalmereToviInterfaceTest, ModalStepAndClock) {
+  int steps = 0;
+  TalmereToviInterface host({nullptr, nullptr, nullptr, [&steps] { return ++steps < 3; }});
+  while (host.RunModalStep()) {
+  }
+  EXPECT_EQ(steps, 3);
+  TalmereToviInterface plain({});
+  EXPECT_FALSE(plain.RunModalStep());
+  const auto first = plain.GetTime();
+  const auto second = plain.GetTime();
+  EXPECT_GT(first.GetTicks(), 0);
+  EXPECT_GE(second.GetTicks(), first.GetTicks());
+  EXPECT_EQ(first.GetTicks() % YORB::Ulka::Engine::Common::kTicksPerMillisecond, 0);
+  EXPECT_EQ(plain.CreateDrawingContext(nullptr), nullptr);
+}
+
+}  // namespace Application::Main::ToviInterface::talmere_tovi_interface_test

@@ -1,0 +1,211 @@
+#include "Application/Main/ToviInterface/WindowDrawState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "Application/Main/ToviInterface/DrawingToolContext.h"
+
+namespace Application::Main::ToviInterface::window_draw_state_test {
+
+namespace Cmd = Scene::Command::Window;
+
+struct Sent {
+  std::int32_t command;
+  std::vector<std::uint8_t> payload;
+};
+
+// Records every command; refuses every one from the `failAt`th on.
+class Recorder {
+ public:
+  WindowDrawState::Sink Sink() {
+    return [this](std::int32_t command, const void* payload, std::uint32_t size) {
+      if (failAt >= 0 && static_cast<int>(sent.size()) >= failAt) {
+        return false;
+      }
+      const auto* bytes = static_cast<const std::uint8_t*>(payload);
+      sent.push_back(Sent{command, std::vector<std::uint8_t>(bytes, bytes + size)});
+      return true;
+    };
+  }
+  std::vector<std::int32_t> Commands() const {
+    std::vector<std::int32_t> commands;
+    for (const Sent& s : sent) commands.push_back(s.command);
+    return commands;
+  }
+  std::vector<std::size_t> Sizes() const {
+    std::vector<std::size_t> sizes;
+    for (const Sent& s : sent) sizes.push_back(s.payload.size());
+    return sizes;
+  }
+  std::vector<Sent> sent;
+  int failAt = -1;
+};
+
+// A draw list of exactly `size` bytes: one embedded command sequence.
+void RecordListOf(WindowDrawState& state, std::size_t size) {
+  const std::vector<std::uint8_t> block(size - 8, 0xAB);
+  state.Recorder().DrawingCommand(block.data(), static_cast<std::uint32_t>(block.size()));
+}
+
+TEST(WindowDrawStateTest, ListsGoOutInChunksOfAtMost120Bytes) {
+  struct Case {
+    std::size_t size;
+    std::vector<std::int32_t> commands;
+    std::vector<std::size_t> sizes;
+  };
+  const Case cases[] = {
+      {250, {Cmd::kSelectContext, 21, 21, 22}, {4, 120, 120, 10}},
+      {240, {Cmd::kSelectContext, 21, 22}, {4, 120, 120}},
+      {120, {Cmd::kSelectContext, 22}, {4, 120}},
+      {12, {Cmd::kSelectContext, 22}, {4, 12}},
+  };
+  for (const Case& c : cases) {
+    WindowDrawState state;
+    RecordListOf(state, c.size);
+    state.Commit();
+    Recorder out;
+    state.Flush(7, out.Sink());
+    EXPECT_EQ(out.Commands(), c.commands) << c.size;
+    EXPECT_EQ(out.Sizes(), c.sizes) << c.size;
+  }
+}
+
+TEST(WindowDrawStateTest, AnEmptyListIsSentOnceUntilADrawingComesBetween) {
+  WindowDrawState state;
+  Recorder out;
+  state.Commit();
+  state.Flush(7, out.Sink());
+  state.Commit();
+  state.Flush(7, out.Sink());
+  EXPECT_EQ(out.Commands(), (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSelectContext}))
+      << "the window starts with an empty list: nothing to send";
+  RecordListOf(state, 16);
+  state.Commit();
+  state.Flush(7, out.Sink());
+  state.Recorder();
+  state.Commit();
+  state.Flush(7, out.Sink());
+  state.Commit();
+  state.Flush(7, out.Sink());
+  EXPECT_EQ(out.Commands(), (std::vector<std::int32_t>{28, 28, 28, 22, 28, 22, 28}));
+  EXPECT_EQ(out.sent[5].payload.size(), 0u);
+}
+
+TEST(WindowDrawStateTest, RecordingAfterAnUnsentCommitStartsANewList) {
+  WindowDrawState state;
+  RecordListOf(state, 40);
+  state.Commit();
+  RecordListOf(state, 16);
+  state.Commit();
+  Recorder out;
+  state.Flush(7, out.Sink());
+  EXPECT_EQ(out.Sizes(), (std::vector<std::size_t>{4, 16}));
+}
+
+TEST(WindowDrawStateTest, AHideGoesBeforeTheListAndAShowAfterEverything) {
+  for (const bool visible : {false, true}) {
+    WindowDrawState state;
+    state.SetVisibility(!visible);
+    state.SetVisibility(visible);
+    RecordListOf(state, 16);
+    state.Commit();
+    state.SetOffset(3.7f, -2.2f);
+    Recorder out;
+    state.Flush(9, out.Sink());
+    const std::vector<std::int32_t> expected =
+        visible ? std::vector<std::int32_t>{28, 22, Cmd::kSetOffset, Cmd::kSetVisible}
+                : std::vector<std::int32_t>{28, Cmd::kSetVisible, 22, Cmd::kSetOffset};
+    EXPECT_EQ(out.Commands(), expected) << visible;
+    const Sent& visibility = visible ? out.sent.back() : out.sent[1];
+    ASSERT_EQ(visibility.payload.size(), 1u);
+    EXPECT_EQ(visibility.payload[0], visible ? 1 : 0);
+    float offset[3];
+    std::memcpy(offset, out.sent[visible ? 2 : 3].payload.data(), sizeof offset);
+    EXPECT_FLOAT_EQ(offset[0], 3.0f);
+    EXPECT_FLOAT_EQ(offset[1], -2.0f);
+  }
+}
+
+TEST(WindowDrawStateTest, AFailedSendResumesWhereItStopped) {
+  WindowDrawState state;
+  RecordListOf(state, 250);
+  state.Commit();
+  state.SetClip(1, 2, 3, 4);
+  Recorder out;
+  out.failAt = 2;  // the select and the first chunk go out
+  state.Flush(5, out.Sink());
+  out.failAt = -1;
+  state.Flush(5, out.Sink());
+  EXPECT_EQ(out.Commands(), (std::vector<std::int32_t>{28, 21, 28, 21, 22, Cmd::kSetClip}));
+  EXPECT_EQ(out.Sizes(), (std::vector<std::size_t>{4, 120, 4, 120, 10, 16}));
+}
+
+TEST(WindowDrawStateTest, APartlySentListIsFinishedBeforeANewOne) {
+  WindowDrawState state;
+  RecordListOf(state, 250);
+  state.Commit();
+  Recorder out;
+  out.failAt = 2;
+  state.Flush(5, out.Sink());
+  // A new list before the rest went out: the scene side must not get the
+  // new list's bytes appended to the old list's first chunk.
+  RecordListOf(state, 16);
+  state.Commit();
+  out.failAt = -1;
+  state.Flush(5, out.Sink());
+  EXPECT_EQ(out.Commands(), (std::vector<std::int32_t>{28, 21, 28, 21, 22, 22}));
+  EXPECT_EQ(out.Sizes(), (std::vector<std::size_t>{4, 120, 4, 120, 10, 16}));
+}
+
+TEST(DrawingToolContextTest, IdleStateIsDroppedAfterTwoQuietFlushes) {
+  DrawingToolContext context(3, 0);
+  Recorder out;
+  context.Flush(out.Sink());
+  EXPECT_FALSE(context.HasState());
+  context.SetVisibility(true);
+  context.Flush(out.Sink());
+  context.Flush(out.Sink());
+  EXPECT_TRUE(context.HasState());
+  context.Flush(out.Sink());
+  EXPECT_FALSE(context.HasState());
+  ASSERT_FALSE(out.sent.empty());
+  std::uint32_t key = 0;
+  std::memcpy(&key, out.sent[0].payload.data(), sizeof key);
+  EXPECT_EQ(key, 3u) << "windows are named by their key";
+}
+
+TEST(DrawingToolContextTest, DrawingNotYetCommittedOutlivesIdleFlushes) {
+  DrawingToolContext context(3, 0);
+  Recorder out;
+  context.DrawRectangle({1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f});
+  for (int tick = 0; tick < 4; ++tick) {
+    context.Flush(out.Sink());
+  }
+  ASSERT_TRUE(context.HasState());
+  context.DrawRectangle({1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f, 2.0f, 2.0f});
+  context.Close();
+  context.Flush(out.Sink());
+  EXPECT_EQ(out.sent.back().payload.size(), 72u) << "both rectangles";
+}
+
+TEST(DrawingToolContextTest, ColoursAreRecordedRedGreenBlueAlpha) {
+  DrawingToolContext context(3, 0);
+  context.DrawRectangle({0.25f, 0.5f, 0.75f, 1.0f}, {1.0f, 2.0f, 30.0f, 40.0f});
+  context.Close();
+  Recorder out;
+  context.Flush(out.Sink());
+  ASSERT_EQ(out.sent.size(), 2u);
+  const std::vector<std::uint8_t>& record = out.sent[1].payload;
+  ASSERT_EQ(record.size(), 36u);
+  float fields[8];
+  std::memcpy(fields, record.data() + 4, sizeof fields);
+  const float expected[8] = {1.0f, 2.0f, 30.0f, 40.0f, 0.5f, 0.75f, 1.0f, 0.25f};
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_FLOAT_EQ(fields[i], expected[i]) << i;
+  }
+}
+
+}  // namespace Application::Main::ToviInterface::window_draw_state_test
