@@ -18,6 +18,7 @@
 #include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
+#include "bench/Misc/RatioSummary.h"
 
 namespace {
 
@@ -139,3 +140,16 @@ void UnorderedMapDispatch(benchmark::State& state) {
 BENCHMARK(UnorderedMapDispatch);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  summary.PrintHeading("Element container (goal: 1.2)");
+  summary.PrintRatio("update pass over 2,000 elements / plain vector of the same calls",
+                     "ContainerUpdatePass", "PlainVectorUpdatePass");
+  summary.PrintRatio("100,000 main packets / unordered_map look-up and the same call", "ContainerDispatch",
+                     "UnorderedMapDispatch");
+  benchmark::Shutdown();
+  return 0;
+}
