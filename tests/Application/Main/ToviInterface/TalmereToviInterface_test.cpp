@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/ToviInterface/TalmereFontInterface.h"
 #include "Application/Misc/TalmereStringTable.h"
 #include "Component/source/Font/FontModule.h"
 #include "Component/source/Font/FontTestSupport.h"
