@@ -5,6 +5,7 @@
 #include "Component/source/Tovi/DependencyObject.h"
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/SharedItem.h"
+#include "Component/source/Tovi/Templates/Animatable.h"
 #include "Component/source/Tovi/Templates/StoryboardTargetTable.h"
 #include "Component/source/Tovi/Threading/Timer.h"
 #include "Component/source/Tovi/Threading/TimerCallback.h"
@@ -31,7 +32,7 @@ struct TimelineProgress {
 // root timeline runs on its own frame timer; a timeline inside a group is
 // ticked by the group with the group's position as its clock. Nothing a
 // timeline wrote is undone when it stops or completes.
-class Timeline : public SharedItem, public DependencyObject {
+class Timeline : public SharedItem, public Animatable {
  public:
   enum PropertyId : std::int32_t {
     kRepeatBehaviorId = 0,
