@@ -27,8 +27,7 @@ Thread::~Thread() {
   // and waited for. Owners are expected to have stopped it already, since the
   // subclass part of the object is gone by now.
   if (handle_) {
-    std::int32_t state = state_.load();
-    if (state == kCreated || state == kRunning) state_.exchange(kStopRequested);
+    RequestStop();
     Platform::WaitForSingleObject(handle_, Platform::INFINITE);
     Platform::CloseHandle(handle_);
     handle_ = nullptr;
@@ -63,9 +62,19 @@ bool Thread::Wait() {
   return true;
 }
 
+void Thread::RequestStop() {
+  // Only a thread not yet running or still running is asked to stop; the
+  // exchange must not overwrite an end the thread wrote meanwhile (a plain
+  // load then store could turn "ended" back into "stop requested", and a
+  // later start would then end at once without running).
+  std::int32_t expected = kCreated;
+  if (state_.compare_exchange_strong(expected, kStopRequested)) return;
+  expected = kRunning;
+  state_.compare_exchange_strong(expected, kStopRequested);
+}
+
 bool Thread::Stop() {
-  std::int32_t state = state_.load();
-  if (state == kCreated || state == kRunning) state_.exchange(kStopRequested);
+  RequestStop();
   OnStopRequested();
   return Wait();
 }

@@ -76,6 +76,9 @@ class Thread : public Misc::NonCopyable {
   virtual void OnStopRequested() {}
 
  private:
+  // Moves a created or running thread to "stop requested", leaving any
+  // other state as it is.
+  void RequestStop();
   static std::uint32_t Procedure(void* argument);
   std::int32_t Run();
 
