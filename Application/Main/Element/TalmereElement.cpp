@@ -21,6 +21,8 @@ TalmereElement::~TalmereElement() {
   SendRelease();
 }
 
+void TalmereElement::Update() {}
+
 void TalmereElement::OnNetworkPacket(const std::uint8_t* packet, std::uint32_t size) {
   if (packet == nullptr || size < kNetworkHeaderSize) return;
   std::uint16_t opcode = 0;

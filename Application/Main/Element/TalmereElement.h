@@ -51,7 +51,9 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   // Right after construction, from the container.
   virtual void Initialize() {}
   // Once per main tick, from the container.
-  virtual void Update() {}
+  // Out of line on purpose: an inline empty body invites the compiler to
+  // test every element of the update pass against it before calling.
+  virtual void Update();
   virtual void ExecuteDebugCommand(const char* /*command*/) {}
   // An event of the actor: kind 0-256 with its payload.
   virtual void OnReceiveEvent(std::uint32_t /*kind*/, const void* /*payload*/, std::uint32_t /*size*/) {}

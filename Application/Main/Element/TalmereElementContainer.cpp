@@ -286,20 +286,19 @@ bool TalmereElementContainer::Update() {
   // Removals in the pass only null entries, so the vector changes only on an
   // insertion: its place and length are read again only then.
   std::uint64_t seen = insertions_;
-  const Entry* data = entries_.data();
-  std::size_t count = entries_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    TalmereElement* element = data[i].element;
+  const Entry* entry = entries_.data();
+  const Entry* end = entry + entries_.size();
+  for (; entry != end; ++entry) {
+    TalmereElement* element = entry->element;
     if (element == nullptr) continue;
-    const std::uint32_t id = data[i].id;
+    const std::uint32_t id = entry->id;
     element->Update();
-    if (insertions_ != seen) {
+    if (insertions_ != seen) [[unlikely]] {
       // An element made with a lower id moved this one up: find it again.
       // Elements made with higher ids lie ahead and run in this pass.
       seen = insertions_;
-      i = static_cast<std::size_t>(Locate(id) - entries_.begin());
-      data = entries_.data();
-      count = entries_.size();
+      entry = entries_.data() + (Locate(id) - entries_.begin());
+      end = entries_.data() + entries_.size();
     }
   }
   updating_ = false;
