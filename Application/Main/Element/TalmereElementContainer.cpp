@@ -1,5 +1,9 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 
+#include "Component/source/Resource/Resource.h"
+#include "Component/source/Resource/ResourceModuleInterface.h"
+#include "Component/source/Tovi/ThreadContext.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -16,6 +20,7 @@
 #include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
+#include "Component/source/Tovi/ThreadContext.h"
 
 namespace Application::Main::Element {
 
@@ -23,29 +28,69 @@ namespace {
 
 constexpr std::int32_t kRegionWithRating = 2;
 constexpr std::int32_t kGameModeDefault = 3;
+constexpr float kUnitScale = 1.0f;
+// The argument the container's resource registrations carry.
+constexpr std::int32_t kCommonRequestTag = 0xB;
 
 }  // namespace
+
+MainThreadToolkitContext::MainThreadToolkitContext() {
+  Tovi::InstallThreadContext();
+}
 
 TalmereElementContainer::TalmereElementContainer(Scene::SceneModuleInterface* sender,
                                                  Misc::SystemConfig& config,
                                                  Component::Resource::ResourceModuleInterface* resources)
-    : Tovi::InputElement(this),
-      config_(config),
+    : config_(config),
       sender_(sender),
       macros_(resources),
       userConfig_(resources, this),
-      gameConfig_(resources, this, nullptr) {
+      gameConfig_(resources, this, nullptr),
+      resources_(resources) {
   for (std::uint32_t pool = 0; pool < kPoolCount; ++pool) pooled_[pool].assign(kPoolCapacity[pool], nullptr);
+  if (resources_ != nullptr)
+    commonRequest_ = resources_->ReadById(kCommonDataFile, 0, 0, false, this, kCommonRequestTag);
 }
 
 TalmereElementContainer::~TalmereElementContainer() {
   Shutdown();
   if (log_ != nullptr) log_->Flush();
+  // A request still held is given back with this listener's registration.
+  if (commonRequest_ != nullptr) commonRequest_->Release(this, kCommonRequestTag, false, true);
+}
+
+bool TalmereElementContainer::OnRead(bool success, Component::Resource::Resource* resource,
+                                     std::int32_t /*argument*/) {
+  if (!success || resource == nullptr) return false;
+  bool placed = false;
+  if (const std::uint8_t* data = resource->LockData()) {
+    const std::int32_t size = resource->GetSize();
+    if (size >= 0) {
+      commonData_.assign(data, data + size);
+      placed = true;
+    }
+    resource->UnlockData();
+  }
+  if (placed) return true;
+  // The data could not be taken: the request is let go and asked for once
+  // more. Only once: a second failure would otherwise ask again forever.
+  if (resource == commonRequest_) {
+    commonRequest_ = nullptr;
+    resource->Release(this, kCommonRequestTag, true, true);
+  }
+  if (!commonRequestRetried_ && resources_ != nullptr) {
+    commonRequestRetried_ = true;
+    commonRequest_ =
+        resources_->ReadById(kCommonDataFile, 0, 0, false, this, kCommonRequestTag, nullptr, 0, true);
+  }
+  return false;
 }
 
 void TalmereElementContainer::CreateManagers() {
   if (fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
   if (loading_ == nullptr) loading_ = std::make_unique<LoadingScreen>();
+  // The toolkit's three scale factors start at 1.
+  SetLayoutScale(kUnitScale, kUnitScale, kUnitScale);
   managersUp_ = true;
 }
 
@@ -54,7 +99,7 @@ void TalmereElementContainer::OnPreviewKeyDown(Tovi::RoutedEventArgs& args) {
     args.handled = 1;
     return;
   }
-  Tovi::InputElement::OnPreviewKeyDown(args);
+  Tovi::Controls::DesktopWindow::OnPreviewKeyDown(args);
 }
 
 void TalmereElementContainer::OnPreviewMouseDown(Tovi::RoutedEventArgs& args) {
@@ -62,7 +107,7 @@ void TalmereElementContainer::OnPreviewMouseDown(Tovi::RoutedEventArgs& args) {
     args.handled = 1;
     return;
   }
-  Tovi::InputElement::OnPreviewMouseDown(args);
+  Tovi::Controls::DesktopWindow::OnPreviewMouseDown(args);
 }
 
 void TalmereElementContainer::OnPreviewPadChange(Tovi::RoutedEventArgs& args) {
@@ -70,16 +115,16 @@ void TalmereElementContainer::OnPreviewPadChange(Tovi::RoutedEventArgs& args) {
     args.handled = 1;
     return;
   }
-  Tovi::InputElement::OnPreviewPadChange(args);
+  Tovi::Controls::DesktopWindow::OnPreviewPadChange(args);
 }
 
 void TalmereElementContainer::OnPreviewExecuted(Tovi::RoutedEventArgs& args) {
-  Tovi::InputElement::OnPreviewExecuted(args);
+  Tovi::Controls::DesktopWindow::OnPreviewExecuted(args);
   if (!args.IsHandled() && IsCommandBlocked(Tovi::Input::FindRoutedCommand(args))) args.handled = 1;
 }
 
 void TalmereElementContainer::OnExecuted(Tovi::RoutedEventArgs& args) {
-  Tovi::InputElement::OnExecuted(args);
+  Tovi::Controls::DesktopWindow::OnExecuted(args);
   if (args.IsHandled()) return;
   auto* executed = dynamic_cast<Tovi::ElementExecutedEventArgs*>(&args);
   if (executed == nullptr || executed->command == nullptr) return;

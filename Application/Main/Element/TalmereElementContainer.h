@@ -1,12 +1,11 @@
 #pragma once
 
-// The registry of every main-thread element and the root of the main
-// thread's input: elements register here under their ids (ascending id is
-// the update order), are made by kind through the ElementFactory, receive
-// the scene's main packets and run once per main tick. The container also
-// serves the benchmark element (actors, events, fades, music, exit) and owns
-// the main thread's shared state: the active element, the controlled
-// character, the actor group, the screen fade and the text-input flag.
+// The registry of every main-thread element and the main thread's toolkit
+// desktop, the root of what it shows and of its input: elements register here under their ids (ascending id
+// is the update order), are made by kind through the ElementFactory, receive the scene's main packets and run
+// once per main tick. The container also serves the benchmark element (actors, events, fades, music, exit)
+// and owns the main thread's shared state: the active element, the controlled character, the actor group, the
+// screen fade and the text-input flag.
 
 #include <array>
 #include <cstdint>
@@ -26,8 +25,8 @@
 #include "Application/Misc/GameConfig.h"
 #include "Application/Misc/TalmereMacroModule.h"
 #include "Application/Misc/UserConfig.h"
-#include "Component/source/Tovi/InputElement.h"
-#include "Component/source/Tovi/Object.h"
+#include "Component/source/Resource/ResourceEvent.h"
+#include "Component/source/Tovi/Controls/DesktopWindow.h"
 
 namespace Application::Misc {
 class SystemConfig;
@@ -55,12 +54,21 @@ namespace Application::Main::Element {
 class TalmereElement;
 class MainElement;
 
-class TalmereElementContainer : public Tovi::Object,
-                                public Tovi::InputElement,
+// Installs the calling thread's toolkit context before the desktop part of
+// the container is built (its construction already uses it).
+struct MainThreadToolkitContext {
+  MainThreadToolkitContext();
+};
+
+class TalmereElementContainer : private MainThreadToolkitContext,
+                                public Tovi::Controls::DesktopWindow,
                                 public IMainPacketReceiver,
                                 public BenchmarkElementHost,
-                                public Misc::ResourceConfig::ConfigChangeEvent {
+                                public Misc::ResourceConfig::ConfigChangeEvent,
+                                public Component::Resource::ResourceEvent {
  public:
+  // The data file the container asks for at construction and keeps.
+  static constexpr std::uint32_t kCommonDataFile = 0xB0000;
   static constexpr std::int32_t kFadeFrames = 30;
   static constexpr std::uint16_t kPacketActiveGroup = 8;
   static constexpr std::int32_t kInitialActiveGroup = 1;
@@ -238,6 +246,13 @@ class TalmereElementContainer : public Tovi::Object,
   // ResourceConfig::ConfigChangeEvent.
   void OnConfigLoaded(Misc::ResourceConfig* config) override;
 
+  // The common data file's request: its bytes are copied out when it is
+  // read; a copy that fails asks once more with a fresh request, and a
+  // failed read is left unhandled.
+  bool OnRead(bool success, Component::Resource::Resource* resource, std::int32_t argument) override;
+  bool IsCommonDataRequestHeld() const { return commonRequest_ != nullptr; }
+  const std::vector<std::uint8_t>& GetCommonData() const { return commonData_; }
+
  private:
   struct Entry {
     std::uint32_t id;
@@ -289,6 +304,10 @@ class TalmereElementContainer : public Tovi::Object,
   ClientReset* clientReset_ = nullptr;
   Misc::GameConfig gameConfig_;
   TalmereUserControl userControl_;
+  Component::Resource::ResourceModuleInterface* resources_;
+  Component::Resource::Resource* commonRequest_ = nullptr;
+  bool commonRequestRetried_ = false;
+  std::vector<std::uint8_t> commonData_;
 };
 
 }  // namespace Application::Main::Element

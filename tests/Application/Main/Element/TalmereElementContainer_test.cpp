@@ -7,12 +7,15 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Component/source/Tovi/Controls/DesktopWindow.h"
 #include "ElementTestSupport.h"
+#include "tests/support/ResourceTestFiles.h"
 
 namespace Application::Main::Element::talmere_element_container_test {
 namespace {
@@ -282,6 +285,52 @@ TEST_F(ContainerTest, ShutdownEmptiesTheRegistryAndThePools) {
   EXPECT_EQ(poolsBefore_, PoolUse());
   EXPECT_EQ(nullptr, container_->GetMainElement());
   EXPECT_EQ(nullptr, container_->GetGameManagerElement());
+}
+
+// The container is the main thread's toolkit desktop: top-level elements
+// hang below it as input children (and leave it with their elements), and
+// the managers start the toolkit's scale factors at 1.
+TEST_F(ContainerTest, TheContainerIsTheDesktopAndTheRootOfTheElementsInput) {
+  EXPECT_EQ(static_cast<Tovi::Controls::DesktopWindow*>(container_.get()),
+            Tovi::Controls::DesktopWindow::GetInstance());
+  ProbeElement* first = MakeProbe(MakeId(1, 40));
+  ProbeElement* second = MakeProbe(MakeId(1, 41));
+  ASSERT_NE(nullptr, first);
+  ASSERT_NE(nullptr, second);
+  EXPECT_EQ(container_.get(), first->GetInputParent());
+  EXPECT_EQ(container_.get(), second->GetInputParent());
+  container_->DeleteElement(first->GetId());
+  EXPECT_EQ(container_.get(), second->GetInputParent());
+  container_->SetLayoutScale(2.0f, 2.0f, 2.0f);
+  container_->CreateManagers();
+  EXPECT_FLOAT_EQ(1.0f, container_->GetLayoutScale());
+}
+
+// The container asks for the common data file when it is made and keeps
+// its bytes; a missing file is left unhandled and asked for no more.
+TEST(ContainerCommonData, TheCommonDataFileIsReadAtConstructionAndKept) {
+  struct Case {
+    const char* name;
+    bool present;
+  };
+  for (const Case& c : {Case{"present", true}, Case{"missing", false}}) {
+    SCOPED_TRACE(c.name);
+    ResourceTest::DataRoot data;
+    if (c.present) data.WriteId(TalmereElementContainer::kCommonDataFile, "common bytes");
+    ResourceTest::Files files;
+    Misc::SystemConfig config;
+    {
+      TalmereElementContainer container(nullptr, config, &files.Module());
+      EXPECT_TRUE(container.IsCommonDataRequestHeld());
+      EXPECT_TRUE(container.GetCommonData().empty()) << "nothing before the read is served";
+      files.Pump();
+      const std::string kept(container.GetCommonData().begin(), container.GetCommonData().end());
+      EXPECT_EQ(c.present ? "common bytes" : "", kept);
+      EXPECT_TRUE(container.IsCommonDataRequestHeld()) << "held until the container goes";
+      files.Pump();
+    }
+    files.Pump();
+  }
 }
 
 TEST_F(ContainerTest, TheFadeBlocksInputWhileItRuns) {
