@@ -18,6 +18,7 @@
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
 #include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/Input/AnchorElement.h"
 #include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr std::int32_t kRegionWithRating = 2;
 constexpr std::int32_t kGameModeDefault = 3;
 constexpr float kUnitScale = 1.0f;
+// "ApplicationCommands.NotMovedFocus" with this parameter gives the desktop
+// the keyboard focus.
+constexpr std::int32_t kFocusToDesktopParameter = 10;
 // The argument the container's resource registrations carry.
 constexpr std::int32_t kCommonRequestTag = 0xB;
 
@@ -390,12 +394,21 @@ MainElement* TalmereElementContainer::GetMainElement() const {
   return static_cast<MainElement*>(factory_.GetMain());
 }
 
+void TalmereElementContainer::TakeFocusFromScreens() {
+  Tovi::Input::Keyboard::Focus(*this);
+  Tovi::Input::AnchorElement::SetAnchor(nullptr);
+}
+
 void TalmereElementContainer::FadeIn(bool white) {
-  if (fade_ != nullptr) fade_->FadeIn(kFadeFrames, white);
+  if (fade_ == nullptr) return;
+  fade_->FadeIn(kFadeFrames, white);
+  TakeFocusFromScreens();
 }
 
 void TalmereElementContainer::FadeOut(bool white) {
-  if (fade_ != nullptr) fade_->FadeOut(kFadeFrames, white);
+  if (fade_ == nullptr) return;
+  fade_->FadeOut(kFadeFrames, white);
+  TakeFocusFromScreens();
 }
 
 void TalmereElementContainer::ResetFade() {
@@ -411,7 +424,9 @@ bool TalmereElementContainer::IsInputBlocked() const {
 }
 
 void TalmereElementContainer::ShowLoading(bool animated, bool onlyWhenHidden) {
-  if (loading_ != nullptr) loading_->Show(animated, onlyWhenHidden);
+  if (loading_ == nullptr) return;
+  loading_->Show(animated, onlyWhenHidden);
+  TakeFocusFromScreens();
 }
 
 std::int32_t TalmereElementContainer::HideLoading(bool animated, bool onlyWhenShown) {
@@ -468,7 +483,10 @@ bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name,
     if (shell_ != nullptr) shell_->Run("//shortcut " + std::to_string(parameter) + " <t>");
     handled = true;
   }
-  if (name == "ApplicationCommands.NotMovedFocus") handled = true;
+  if (name == "ApplicationCommands.NotMovedFocus") {
+    if (parameter == kFocusToDesktopParameter) Tovi::Input::Keyboard::Focus(*this);
+    handled = true;
+  }
   if (name == "TalmereCommands.LogControlWait0") handled = true;
   if (name == "TalmereCommands.LogControlPressKey" || name == "TalmereCommands.LogControlPressKeyCancel") {
     const bool press = name == "TalmereCommands.LogControlPressKey";

@@ -263,6 +263,9 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // (and the id given back) when the kind makes none.
   TalmereElement* MakeElement(ElementKind kind, std::uint32_t id);
   void DestroyAllElements();
+  // After a fade or a loading screen starts: the desktop takes the keyboard
+  // focus from whatever the screen now covers and no anchor stays shown.
+  void TakeFocusFromScreens();
   std::vector<Entry>::iterator Locate(std::uint32_t id);
   std::vector<Entry>::const_iterator Locate(std::uint32_t id) const;
   // The direct slot of a pooled id; null for ids outside the pools.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -341,6 +343,57 @@ TEST_F(DesktopTest, ApplicationCommandsRunOnTheDesktopUnlessACommandSetInForceHo
   set.Deactivate();
   EXPECT_TRUE(Execute("TalmereCommands.BattleAlt", 5));
   EXPECT_EQ("//shortcut 5 <t>", shell.lines.back());
+}
+
+class FocusableElement : public TalmereElement {
+ public:
+  FocusableElement(std::uint32_t id, TalmereElementContainer* container)
+      : TalmereElement(id, nullptr, container, nullptr) {
+    SetVisible(true);
+    SetFocusable(true);
+  }
+  bool IsInputEnabled() const override { return true; }
+};
+
+// Fades and the loading screen cover what had the keyboard: the desktop
+// takes the focus as each starts; "NotMovedFocus" gives it to the desktop
+// only with parameter 10.
+TEST(DesktopFocusTest, ScreensAndTheNotMovedFocusCommandGiveTheDesktopTheFocus) {
+  struct Case {
+    const char* name;
+    std::function<void(TalmereElementContainer&)> act;
+    bool desktopFocused;
+  };
+  const Case cases[] = {
+      {"fade out", [](TalmereElementContainer& c) { c.FadeOut(false); }, true},
+      {"fade in", [](TalmereElementContainer& c) { c.FadeIn(true); }, true},
+      {"loading screen", [](TalmereElementContainer& c) { c.ShowLoading(false, false); }, true},
+      {"not moved focus, 10",
+       [](TalmereElementContainer& c) {
+         c.ExecuteApplicationCommand("ApplicationCommands.NotMovedFocus", 10, true);
+       },
+       true},
+      {"not moved focus, 3",
+       [](TalmereElementContainer& c) {
+         c.ExecuteApplicationCommand("ApplicationCommands.NotMovedFocus", 3, true);
+       },
+       false},
+  };
+  RoutedEventsInstalled events;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Misc::SystemConfig config;
+    TalmereElementContainer container(nullptr, config, nullptr);
+    container.CreateManagers();
+    // A shown element of the desktop that takes input has the keyboard
+    // first.
+    auto* probe = new FocusableElement(0xC5000003, &container);
+    ASSERT_TRUE(probe->Focus());
+    c.act(container);
+    EXPECT_EQ(c.desktopFocused, container.IsFocused());
+    EXPECT_EQ(!c.desktopFocused, probe->IsFocused());
+    container.Shutdown();
+  }
 }
 
 }  // namespace
