@@ -172,8 +172,7 @@ int PollerImpl::update() {
 }
 
 void PollerImpl::dispatchPass() {
-  snapshot(pass_);
-  for (PollerBase::PeerSocket* base : pass_) {
+  for (PollerBase::PeerSocket* base : polled()) {
     auto* record = static_cast<PeerSocket*>(base);
     if (record->detached.load()) continue;
     if (!record->readable && !record->writable && !record->exception) continue;
@@ -186,10 +185,9 @@ void PollerImpl::dispatchPass() {
 }
 
 void PollerImpl::timeoutPass() {
-  snapshot(pass_);
-  if (pass_.empty()) return;
+  if (polled().empty()) return;
   const std::int64_t now = Platform::GetCalendarTime();
-  for (PollerBase::PeerSocket* base : pass_) {
+  for (PollerBase::PeerSocket* base : polled()) {
     auto* record = static_cast<PeerSocket*>(base);
     if (record->detached.load()) continue;
     SocketImpl* socket = record->socket;
@@ -201,8 +199,7 @@ void PollerImpl::timeoutPass() {
 }
 
 void PollerImpl::errorPass() {
-  snapshot(pass_);
-  for (PollerBase::PeerSocket* base : pass_) {
+  for (PollerBase::PeerSocket* base : polled()) {
     auto* record = static_cast<PeerSocket*>(base);
     if (record->detached.load()) continue;
     SocketImpl* socket = record->socket;

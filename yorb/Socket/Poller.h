@@ -62,6 +62,11 @@ class PollerBase {
   // Copies the live records into the reused pass vector (under the mutex).
   void snapshot(std::vector<PeerSocket*>& out) const;
 
+  // The records the last wait tested, in handle order: the copy every pass
+  // of the same step walks. Records detached meanwhile stay alive until this
+  // thread's collect.
+  const std::vector<PeerSocket*>& polled() const { return polled_; }
+
   mutable Thread::Mutex mutex_{Thread::Mutex::kDefaultSpinCount};
   std::map<Platform::SOCKET, std::unique_ptr<PeerSocket>> peers_;
   std::deque<std::unique_ptr<PeerSocket>> detached_;
@@ -101,7 +106,6 @@ class PollerImpl : public PollerBase {
   void errorPass();
 
   std::vector<SocketImpl*> deleteList_;
-  std::vector<PollerBase::PeerSocket*> pass_;
 };
 
 }  // namespace Yorb::Socket

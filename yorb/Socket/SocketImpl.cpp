@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -175,7 +176,10 @@ int SocketImpl::send(const void* data, int length) {
     const Platform::SOCKET handle = handle_.load();
     if (handle == Platform::INVALID_SOCKET) return -1;
     sent = Platform::send(handle, static_cast<const char*>(data), length, 0);
-    if (sent > 0) report_.RecordSend(Platform::GetCalendarTime(), static_cast<std::uint32_t>(sent));
+    if (sent > 0) {
+      report_.RecordSend(Platform::GetCalendarTime(), static_cast<std::uint32_t>(sent));
+      publishTimes();
+    }
   }
   if (sent >= 0) return sent;
   const int error = Platform::WSAGetLastError();
@@ -192,7 +196,10 @@ int SocketImpl::recv(void* buffer, int size) {
     const Platform::SOCKET handle = handle_.load();
     if (handle == Platform::INVALID_SOCKET) return -1;
     got = Platform::recv(handle, static_cast<char*>(buffer), size, 0);
-    if (got >= 0) report_.RecordReceive(Platform::GetCalendarTime(), static_cast<std::uint32_t>(got));
+    if (got >= 0) {
+      report_.RecordReceive(Platform::GetCalendarTime(), static_cast<std::uint32_t>(got));
+      publishTimes();
+    }
   }
   if (got >= 0) return got;
   const int error = Platform::WSAGetLastError();
@@ -290,6 +297,7 @@ int SocketImpl::connectTo(const InetAddr& address) {
     {
       Thread::MutexLock lock(mutex_);
       report_.connectStartTime = Platform::GetCalendarTime();
+      publishTimes();
     }
     result = connect(reinterpret_cast<const sockaddr*>(&address.GetSockAddr()), kImplAddressLength);
     if (result == kResultWouldBlock) {
@@ -300,6 +308,7 @@ int SocketImpl::connectTo(const InetAddr& address) {
     }
     Thread::MutexLock lock(mutex_);
     report_.connectStartTime = 0;
+    publishTimes();
   }
   if (result != 0) {
     if (owner_ != nullptr && poller_.load() != nullptr) notifyConnect(owner_, -1);
@@ -309,6 +318,7 @@ int SocketImpl::connectTo(const InetAddr& address) {
   {
     Thread::MutexLock lock(mutex_);
     report_.lastReceiveTime = Platform::GetCalendarTime();
+    publishTimes();
   }
   watch(kWatchConnected);
   setState(kStateConnected);
@@ -334,6 +344,7 @@ void SocketImpl::acceptNew() {
   {
     Thread::MutexLock lock(child->mutex_);
     child->report_.lastReceiveTime = Platform::GetCalendarTime();
+    child->publishTimes();
   }
   if (owner_ != nullptr) notifyAccept(owner_, socket);
 }
@@ -357,6 +368,7 @@ Platform::SOCKET SocketImpl::acceptInto(SocketImpl* target) {
   target->setState(kStateConnected);
   Thread::MutexLock lock(target->mutex_);
   target->report_.lastReceiveTime = Platform::GetCalendarTime();
+  target->publishTimes();
   return handle;
 }
 
@@ -385,6 +397,7 @@ void SocketImpl::completeConnect() {
     Thread::MutexLock lock(mutex_);
     report_.connectStartTime = 0;
     if (error == 0) report_.lastReceiveTime = Platform::GetCalendarTime();
+    publishTimes();
   }
   if (error == 0) {
     setState(kStateConnected);
@@ -417,7 +430,10 @@ int SocketImpl::datagramReceive() {
     if (handle == Platform::INVALID_SOCKET) return -1;
     got = Platform::recvfrom(handle, reinterpret_cast<char*>(buffer.data()), size, 0,
                              reinterpret_cast<sockaddr*>(&sender), &senderLength);
-    if (got >= 0) report_.RecordReceive(Platform::GetCalendarTime(), static_cast<std::uint32_t>(got));
+    if (got >= 0) {
+      report_.RecordReceive(Platform::GetCalendarTime(), static_cast<std::uint32_t>(got));
+      publishTimes();
+    }
   }
   if (got < 0) {
     const int error = Platform::WSAGetLastError();
@@ -431,14 +447,9 @@ int SocketImpl::datagramReceive() {
 }
 
 int SocketImpl::checkTimeout(std::int64_t now) {
-  std::int64_t connectStart = 0;
-  std::int64_t lastActivity = 0;
-  {
-    Thread::MutexLock lock(mutex_);
-    connectStart = report_.connectStartTime;
-    lastActivity =
-        report_.lastReceiveTime > report_.lastSendTime ? report_.lastReceiveTime : report_.lastSendTime;
-  }
+  // Read without the lock: this runs for every quiet socket on every quiet step.
+  const std::int64_t connectStart = connectStartTime_.load(std::memory_order_relaxed);
+  const std::int64_t lastActivity = lastActivityTime_.load(std::memory_order_relaxed);
   int result = 0;
   if (connectStart != 0 && now - connectStart >= GetConnectTimeoutSeconds() && owner_ != nullptr) {
     notifyConnectTimeout(owner_);
@@ -489,6 +500,12 @@ void SocketImpl::recordSend(int count) {
   if (count <= 0) return;
   Thread::MutexLock lock(mutex_);
   report_.RecordSend(Platform::GetCalendarTime(), static_cast<std::uint32_t>(count));
+  publishTimes();
+}
+
+void SocketImpl::publishTimes() {
+  connectStartTime_.store(report_.connectStartTime, std::memory_order_relaxed);
+  lastActivityTime_.store(std::max(report_.lastReceiveTime, report_.lastSendTime), std::memory_order_relaxed);
 }
 
 }  // namespace Yorb::Socket

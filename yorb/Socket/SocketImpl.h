@@ -104,6 +104,8 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
  private:
   void setState(std::int32_t state) { state_.store(state); }
   int closeSocket(bool mayHandOver);
+  // Copies the times the time-out check reads into their atomic mirrors; under the mutex.
+  void publishTimes();
   void completeConnect();
   int streamReceive();
   int datagramReceive();
@@ -116,6 +118,8 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   mutable Thread::Mutex mutex_{Thread::Mutex::kDefaultSpinCount};
   bool nonBlocking_ = false;
   SocketInfomationReport report_;
+  std::atomic<std::int64_t> connectStartTime_{0};
+  std::atomic<std::int64_t> lastActivityTime_{0};
   Socket* owner_;
   std::atomic<PollerImpl*> poller_{nullptr};
   std::atomic<std::int32_t> state_{0};
