@@ -391,14 +391,19 @@ std::uint32_t inet_addr(const char* text) {
   return address.s_addr;
 }
 
+bool ParseIPv4(const char* text, std::uint32_t* address) {
+  in_addr parsed{};
+  if (text == nullptr || address == nullptr || ::inet_pton(AF_INET, text, &parsed) != 1) return false;
+  *address = parsed.s_addr;
+  return true;
+}
+
 bool ResolveIPv4(const char* host, std::uint32_t* address) {
   if (host == nullptr || address == nullptr) {
     t_wsaLastError = WSAEFAULT;
     return false;
   }
-  in_addr dotted{};
-  if (::inet_pton(AF_INET, host, &dotted) == 1) {
-    *address = dotted.s_addr;
+  if (ParseIPv4(host, address)) {
     t_wsaLastError = 0;
     return true;
   }

@@ -162,6 +162,9 @@ int WSAPoll(WSAPOLLFD* fds, std::uint32_t count, int timeoutMilliseconds);
 // when the text is not an address (also for "255.255.255.255" itself, as
 // inet_addr does).
 std::uint32_t inet_addr(const char* text);
+// Dotted IPv4 text (four decimal parts) to an address in network order,
+// without any name lookup; false when the text is not one.
+bool ParseIPv4(const char* text, std::uint32_t* address);
 // The first IPv4 address of a host name or dotted text, in network order;
 // false when it does not resolve (WSAGetLastError then tells why).
 bool ResolveIPv4(const char* host, std::uint32_t* address);

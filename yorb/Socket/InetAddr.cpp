@@ -40,6 +40,17 @@ bool InetAddr::Resolve(const char* host, std::uint16_t port) {
   return true;
 }
 
+bool InetAddr::ResolveDotted(const char* text, std::uint16_t port) {
+  address_ = sockaddr_in{};
+  subId_ = 0;
+  address_.sin_port = htons(port);
+  std::uint32_t parsed = 0;
+  if (!Platform::ParseIPv4(text, &parsed)) return false;
+  address_.sin_family = AF_INET;
+  address_.sin_addr.s_addr = parsed;
+  return true;
+}
+
 bool InetAddr::IsValid() const {
   return address_.sin_family == AF_INET;
 }

@@ -26,6 +26,8 @@ class InetAddr {
   // that does not resolve leaves the address unusable (IsValid false, port
   // kept) so that nothing is ever sent to a made-up address. Answers IsValid.
   bool Resolve(const char* host, std::uint16_t port);
+  // Dotted IPv4 text only, without a name lookup; otherwise as Resolve.
+  bool ResolveDotted(const char* text, std::uint16_t port);
 
   // Family AF_INET: an address that came from text that resolved, a
   // sockaddr_in or the system.
