@@ -181,7 +181,12 @@ int Socket::ReceiveFrom(void* buffer, int size, sockaddr_in* from) {
   int length = kFacadeAddressLength;
   sockaddr_in sender{};
   const int got = impl->recvfrom(buffer, size, reinterpret_cast<sockaddr*>(&sender), &length);
-  if (got >= 0 && from != nullptr) *from = sender;
+  if (got >= 0) {
+    if (from != nullptr) *from = sender;
+    return got;
+  }
+  // Nothing waiting is not a lost socket; any other failure closes it.
+  if (Platform::WSAGetLastError() != Platform::WSAEWOULDBLOCK) impl->close();
   return got;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,9 @@ TEST_F(TimeoutTest, PendingConnectEndsAtTheConnectTimeOut) {
   std::vector<int> fillers;
   for (int i = 0; i < 4; ++i) {
     const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    // In progress or queued: either way it takes a place in the queue.
+    const int started = ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    EXPECT_TRUE(started == 0 || errno == EINPROGRESS || errno == EAGAIN) << errno;
     fillers.push_back(filler);
   }
   Recorder recorder;

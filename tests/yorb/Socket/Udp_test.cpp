@@ -60,6 +60,14 @@ TEST_F(UdpTest, DatagramsIncludingAnEmptyOneArriveAndDoNotClose) {
   char buffer[64];
   sockaddr_in from{};
   EXPECT_EQ(a.ReceiveFrom(buffer, sizeof buffer, &from), -1);
+  EXPECT_EQ(a.GetState(), kStateDatagram);
+  // A datagram read by the owner instead of the poller.
+  EXPECT_EQ(b.SendTo("reply", 5, addressA), 5);
+  int got = -1;
+  for (int i = 0; i < 1000 && got < 0; ++i) got = a.ReceiveFrom(buffer, sizeof buffer, &from);
+  ASSERT_EQ(got, 5);
+  EXPECT_EQ(std::string(buffer, 5), "reply");
+  EXPECT_EQ(InetAddr(from).GetPort(), addressB.GetPort());
   a.Close();
   b.Close();
   EXPECT_EQ(ra.closes, 1);
