@@ -410,17 +410,20 @@ void SocketImpl::completeConnect() {
 
 int SocketImpl::streamReceive() {
   const int size = receiveBufferSize_.load();
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size) + 1, 0);
-  const int got = recv(buffer.data(), size);
+  std::uint8_t* buffer = receiveArea(size);
+  const int got = recv(buffer, size);
   if (got < 0) return got;
-  if (owner_ != nullptr) notifyReceive(owner_, buffer.data(), got);
+  buffer[got] = 0;
+  if (owner_ != nullptr) notifyReceive(owner_, buffer, got);
   if (got == 0) close();
   return got;
 }
 
 int SocketImpl::datagramReceive() {
   const int size = receiveBufferSize_.load();
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(size) + 1, 0);
+  std::uint8_t* buffer = receiveArea(size);
+  // The byte after the data area reads 0 whatever arrives.
+  buffer[size] = 0;
   sockaddr_in sender{};
   int senderLength = kImplAddressLength;
   int got = 0;
@@ -428,7 +431,7 @@ int SocketImpl::datagramReceive() {
     Thread::MutexLock lock(mutex_);
     const Platform::SOCKET handle = handle_.load();
     if (handle == Platform::INVALID_SOCKET) return -1;
-    got = Platform::recvfrom(handle, reinterpret_cast<char*>(buffer.data()), size, 0,
+    got = Platform::recvfrom(handle, reinterpret_cast<char*>(buffer), size, 0,
                              reinterpret_cast<sockaddr*>(&sender), &senderLength);
     if (got >= 0) {
       report_.RecordReceive(Platform::GetCalendarTime(), static_cast<std::uint32_t>(got));
@@ -442,8 +445,15 @@ int SocketImpl::datagramReceive() {
     close();
     return -1;
   }
-  if (owner_ != nullptr) notifyReceiveFrom(owner_, buffer.data(), got, sender);
+  buffer[got] = 0;
+  if (owner_ != nullptr) notifyReceiveFrom(owner_, buffer, got, sender);
   return got;
+}
+
+std::uint8_t* SocketImpl::receiveArea(int size) {
+  const auto needed = static_cast<std::size_t>(size) + 1;
+  if (receiveBuffer_.size() != needed) receiveBuffer_.assign(needed, 0);
+  return receiveBuffer_.data();
 }
 
 int SocketImpl::checkTimeout(std::int64_t now) {

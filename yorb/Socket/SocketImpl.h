@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "platform/Winsock/Winsock.h"
 #include "yorb/Socket/InetAddr.h"
@@ -107,6 +108,9 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   // Copies the times the time-out check reads into their atomic mirrors; under the mutex.
   void publishTimes();
   void completeConnect();
+  // The stepping thread's receive buffer: size bytes and one more that reads 0
+  // after the data; kept between receives instead of allocated and zeroed each time.
+  std::uint8_t* receiveArea(int size);
   int streamReceive();
   int datagramReceive();
   void watch(int kind);
@@ -126,6 +130,7 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   std::atomic<int> receiveBufferSize_{kDefaultReceiveBufferSize};
   std::atomic<SocketImpl*> parent_{nullptr};
   std::set<SocketImpl*> children_;
+  std::vector<std::uint8_t> receiveBuffer_;
 };
 
 }  // namespace Yorb::Socket
