@@ -117,6 +117,10 @@ int PollerBase::wait() {
 
 PollerImpl::~PollerImpl() {
   PollerImpl::collect();
+  // Sockets still attached stay open, but must not reach this poller when they close later.
+  Thread::MutexLock lock(mutex_);
+  for (const auto& [handle, record] : peers_)
+    static_cast<PeerSocket*>(record.get())->socket->forgetPoller(this);
 }
 
 std::unique_ptr<PollerBase::PeerSocket> PollerImpl::newPeerSocket() {

@@ -100,6 +100,8 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   std::int32_t getState() const { return state_.load(); }
   Socket* getOwner() const { return owner_; }
   PollerImpl* getPoller() const { return poller_.load(); }
+  // The poller is going away: the socket stays open but unattached.
+  void forgetPoller(PollerImpl* poller) { poller_.compare_exchange_strong(poller, nullptr); }
   std::int32_t getKind() const { return datagram_; }
 
  private:

@@ -294,4 +294,72 @@ TEST_F(TcpTest, CloseHandlerAnsweringTrueHandsTheAcceptedSocketToThePoller) {
   listener.socket.Close();
 }
 
+TEST_F(TcpTest, AcceptIntoATargetOfTheOwner) {
+  // A listener the owner serves itself: not attached, accepting on demand.
+  Socket listener(kKindTcp);
+  ASSERT_EQ(listener.Open(), 0);
+  ASSERT_EQ(listener.Listen(kLoopback, 0), 0);
+  EXPECT_EQ(listener.GetState(), kStateListening);
+  InetAddr local;
+  ASSERT_EQ(listener.GetLocalAddress(&local), 0);
+  Recorder recorder;
+  Socket client(kKindTcp);
+  ASSERT_EQ(client.Open(), 0);
+  InstallHandlers(client, recorder);
+  ASSERT_EQ(client.Attach(&context_), 0);
+  recorder.outbox = "to the target";
+  ASSERT_EQ(client.Connect(InetAddr("127.0.0.1", local.GetPort())), 0);
+  ASSERT_TRUE(StepUntil(
+      context_, [&] { return recorder.outbox.empty(); }, [&] { harness::Flush(&client); }));
+  Socket target(kKindTcp);
+  EXPECT_GT(listener.Accept(&target), 0);
+  EXPECT_EQ(target.GetState(), kStateConnected);
+  EXPECT_EQ(target.SetReceiveTimeout(2000), 0);
+  char buffer[64] = {};
+  const int got = target.Receive(buffer, sizeof buffer);
+  ASSERT_EQ(got, 13);
+  EXPECT_EQ(std::string(buffer, 13), "to the target");
+  InetAddr peer;
+  ASSERT_EQ(target.GetPeerAddress(&peer), 0);
+  InetAddr clientLocal;
+  ASSERT_EQ(client.GetLocalAddress(&clientLocal), 0);
+  EXPECT_TRUE(peer == clientLocal);
+  EXPECT_EQ(target.Send("back", 4), 4);
+  ASSERT_TRUE(StepUntil(context_, [&] { return recorder.received == "back"; }));
+  // Closing the listener closes what it accepted.
+  listener.Close();
+  EXPECT_EQ(target.GetState(), kStateClosed);
+  ASSERT_TRUE(StepUntil(context_, [&] { return recorder.closes == 1; }));
+}
+
+TEST_F(TcpTest, ReceiveSizeReachesAcceptedConnections) {
+  Listener listener;
+  ASSERT_TRUE(listener.Start(context_));
+  constexpr int kChunk = 16;
+  EXPECT_EQ(listener.socket.SetReceiveBufferSize(kChunk), 0);
+  EXPECT_EQ(listener.socket.SetReceiveBufferSize(0), -1);
+  Recorder recorder;
+  Socket client(kKindTcp);
+  ASSERT_EQ(client.Open(), 0);
+  InstallHandlers(client, recorder);
+  ASSERT_EQ(client.Attach(&context_), 0);
+  const std::string data = Pattern(1000);
+  recorder.outbox = data;
+  ASSERT_EQ(client.Connect(InetAddr("127.0.0.1", listener.port)), 0);
+  ASSERT_TRUE(StepUntil(
+      context_,
+      [&] {
+        return !listener.recorder.children.empty() && listener.recorder.children[0]->received.size() == 1000;
+      },
+      [&] { harness::Flush(&client); }));
+  Socket* accepted = listener.recorder.accepted[0];
+  EXPECT_EQ(listener.recorder.children[0]->received, data);
+  // Every receive read at most the listener's size.
+  EXPECT_GE(accepted->GetReceiveCount(), 1000U / kChunk);
+  EXPECT_LE(accepted->GetLastReceiveSize(), static_cast<std::uint32_t>(kChunk));
+  client.Close();
+  listener.socket.Close();
+  for (Socket* socket : listener.recorder.accepted) delete socket;
+}
+
 }  // namespace Yorb::Socket::tcp_test
