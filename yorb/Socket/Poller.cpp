@@ -41,16 +41,15 @@ int PollerBase::detach(Platform::SOCKET handle) {
   }
   it->second->detached.store(true);
   detached_.push_back(std::move(it->second));
+  collectPending_.store(true);
   peers_.erase(it);
   return 0;
 }
 
 void PollerBase::collect() {
   std::deque<std::unique_ptr<PeerSocket>> freed;
-  {
-    Thread::MutexLock lock(mutex_);
-    freed.swap(detached_);
-  }
+  Thread::MutexLock lock(mutex_);
+  freed.swap(detached_);
 }
 
 int PollerBase::checkError() {
@@ -150,9 +149,11 @@ int PollerImpl::unwatchSocket(SocketImpl* socket, int kind) {
 void PollerImpl::deleteLater(SocketImpl* socket) {
   Thread::MutexLock lock(mutex_);
   deleteList_.push_back(socket);
+  collectPending_.store(true);
 }
 
 void PollerImpl::collect() {
+  if (!collectPending_.exchange(false)) return;
   PollerBase::collect();
   std::vector<SocketImpl*> doomed;
   {

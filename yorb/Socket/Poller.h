@@ -70,6 +70,9 @@ class PollerBase {
   mutable Thread::Mutex mutex_{Thread::Mutex::kDefaultSpinCount};
   std::map<Platform::SOCKET, std::unique_ptr<PeerSocket>> peers_;
   std::deque<std::unique_ptr<PeerSocket>> detached_;
+  // Set under the mutex whenever something waits for collect, so that a
+  // step with nothing to free takes no lock for it.
+  std::atomic<bool> collectPending_{false};
 
  private:
   // Reused by wait on the stepping thread, so a step allocates nothing once warm.

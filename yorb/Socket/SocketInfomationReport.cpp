@@ -2,21 +2,22 @@
 
 namespace Yorb::Socket {
 
-namespace {
-
-void AppendTraffic(std::deque<TrafficEntry>& history, std::int64_t now, std::uint32_t length) {
-  if (history.size() >= SocketInfomationReport::kHistoryLength) history.pop_front();
-  history.push_back({now, length});
+void TrafficHistory::Append(std::int64_t time, std::uint32_t length) {
+  if (size_ == kCapacity) {
+    entries_[first_] = {time, length};
+    first_ = (first_ + 1) % kCapacity;
+    return;
+  }
+  entries_[(first_ + size_) % kCapacity] = {time, length};
+  ++size_;
 }
-
-}  // namespace
 
 void SocketInfomationReport::RecordSend(std::int64_t now, std::uint32_t length) {
   lastSendTime = now;
   ++sendCount;
   bytesSent += length;
   lastSendSize = length;
-  AppendTraffic(sendHistory, now, length);
+  sendHistory.Append(now, length);
 }
 
 void SocketInfomationReport::RecordReceive(std::int64_t now, std::uint32_t length) {
@@ -24,15 +25,15 @@ void SocketInfomationReport::RecordReceive(std::int64_t now, std::uint32_t lengt
   ++receiveCount;
   bytesReceived += length;
   lastReceiveSize = length;
-  AppendTraffic(receiveHistory, now, length);
+  receiveHistory.Append(now, length);
 }
 
-std::uint32_t SocketInfomationReport::Rate(const std::deque<TrafficEntry>& history) {
-  if (history.empty()) return 0;
-  const std::int64_t seconds = history.back().time - history.front().time;
+std::uint32_t SocketInfomationReport::Rate(const TrafficHistory& history) {
+  if (history.Empty()) return 0;
+  const std::int64_t seconds = history.Newest().time - history.Oldest().time;
   if (seconds <= 0) return 0;
   std::uint64_t total = 0;
-  for (const TrafficEntry& entry : history) total += entry.length;
+  for (std::size_t i = 0; i < history.Size(); ++i) total += history.At(i).length;
   return static_cast<std::uint32_t>(total / static_cast<std::uint64_t>(seconds));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared pieces of the socket tests: a recorder reached through a socket's
+// Shared helpers of the socket tests: a recorder reached through a socket's
 // userData, handlers that write into it, an echo behaviour with an outbox
 // that is flushed after every step, and a bounded stepping loop.
 
