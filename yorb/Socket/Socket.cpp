@@ -82,8 +82,10 @@ int Socket::Attach(SocketContext* context) {
   if (SocketImpl* impl = winsock_.Get()) {
     context_.store(context);
     const int result = impl->setNonBlocking();
-    // A socket that cannot be registered would never be served: say so.
-    if (impl->attachPoller(context->GetPoller()) != 0) return kResultFailed;
+    // A socket already served by a poller (attached before, or accepted by an
+    // attached listener) stays where it is; one that cannot be registered at
+    // all (unopened or closed) would never be served: say so.
+    if (impl->getPoller() == nullptr && impl->attachPoller(context->GetPoller()) != 0) return kResultFailed;
     return result;
   }
   if (ReliableSocket* impl = reliable()) {

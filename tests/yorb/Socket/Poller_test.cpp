@@ -122,12 +122,18 @@ TEST(PollerTest, ClosedSocketOpensAgain) {
   ASSERT_EQ(socket.Open(), 0);
   EXPECT_EQ(socket.GetState(), kStateOpened);
   EXPECT_GE(socket.GetHandle(), 0);
-  // Attaching twice is refused: the socket is served once. The context goes
+  // Attaching again leaves the socket where it is, served once. The context goes
   // first here: the socket, still attached, must not reach its poller afterwards.
   SocketContext context;
   EXPECT_EQ(socket.Attach(&context), 0);
-  EXPECT_EQ(socket.Attach(&context), -1);
+  EXPECT_EQ(socket.Attach(&context), 0);
+  EXPECT_EQ(context.GetPoller()->GetAttachedCount(), 1U);
   EXPECT_EQ(socket.GetContext(), &context);
+  // A closed socket cannot be served.
+  Socket closed(kKindUdp);
+  ASSERT_EQ(closed.Open(), 0);
+  closed.Close();
+  EXPECT_EQ(closed.Attach(&context), -1);
 }
 
 }  // namespace Yorb::Socket::poller_test
