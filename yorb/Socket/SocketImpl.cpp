@@ -357,6 +357,8 @@ Platform::SOCKET SocketImpl::acceptInto(SocketImpl* target) {
   if (PollerImpl* old = target->poller_.exchange(nullptr)) old->detachSocket(target);
   const Platform::SOCKET previous = target->handle_.exchange(handle);
   if (previous != Platform::INVALID_SOCKET) Platform::closesocket(previous);
+  // The accepted handle starts blocking, whatever the old one was.
+  target->nonBlocking_ = false;
   target->datagram_ = 0;
   if (PollerImpl* poller = poller_.load()) {
     target->setNonBlocking();
