@@ -79,6 +79,7 @@ set(CORVANE_NAMESPACE_FOLDERS
     # The operating-system stand-ins declare its names in one namespace, as its headers do.
     "platform/Kernel=Platform=the kernel stand-ins declare the system's names in one namespace"
     "platform/Shell/**=Platform=the shell stand-ins declare the system's names in one namespace"
+    "platform/Winsock=Platform=the Winsock stand-in declares the system's names in one namespace"
     "tests/platform/D3D9/GlCalls=Platform::D3D9=the GL call tests stand in for the device's GL entry points"
     "Component/source/Tovi/**=Tovi=the markup toolkit keeps its own root")
 # File rules: "<file>=<namespaces>=<reason>"; "*" in <file> stands for any

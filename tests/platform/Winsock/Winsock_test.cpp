@@ -1,0 +1,207 @@
+// The Winsock stand-in: error numbers, counted start-up, the option mapping
+// (millisecond time-outs, the multicast interface, SO_ERROR) and the no-op
+// connection-reset control, on loopback sockets.
+
+#include "platform/Winsock/Winsock.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace Platform::winsock_test {
+
+constexpr int kLoopbackHost = 0x7f000001;
+
+TEST(WinsockTest, ErrnoValuesMapToWinsockNumbers) {
+  const std::pair<int, int> cases[] = {
+      {0, 0},
+      {EWOULDBLOCK, 10035},
+      {EAGAIN, 10035},
+      {EINPROGRESS, 10035},
+      {ECONNREFUSED, 10061},
+      {ENOTCONN, 10057},
+      {ENOTSOCK, 10038},
+      {EBADF, 10038},
+      {EINVAL, 10022},
+      {EFAULT, 10014},
+      {EINTR, 10004},
+      {ECONNABORTED, 10053},
+      {ECONNRESET, 10054},
+      {EPIPE, 10054},
+      {ETIMEDOUT, 10060},
+      {EADDRINUSE, 10048},
+      {EADDRNOTAVAIL, 10049},
+      {EHOSTUNREACH, 10065},
+      {ENETUNREACH, 10051},
+      {EMSGSIZE, 10040},
+      {EISCONN, 10056},
+      {EALREADY, 10037},
+      {ENOBUFS, 10055},
+      {EMFILE, 10024},
+      {ENOPROTOOPT, 10042},
+      {EDOM, WSASYSCALLFAILURE},
+  };
+  for (const auto& [error, expected] : cases) EXPECT_EQ(WsaErrorFromErrno(error), expected) << error;
+}
+
+TEST(WinsockTest, StartupIsCountedAndChecksTheVersion) {
+  const int before = WSAGetStartCount();
+  WSADATA data{};
+  EXPECT_EQ(Platform::WSAStartup(MAKEWORD(2, 0), &data), 0);
+  EXPECT_EQ(data.wVersion, MAKEWORD(2, 0));
+  EXPECT_EQ(Platform::WSAStartup(MAKEWORD(2, 2), &data), 0);
+  EXPECT_EQ(data.wVersion, MAKEWORD(2, 2));
+  EXPECT_EQ(Platform::WSAStartup(MAKEWORD(1, 1), &data), WSAVERNOTSUPPORTED);
+  EXPECT_EQ(WSAGetStartCount(), before + 2);
+  EXPECT_EQ(Platform::WSACleanup(), 0);
+  EXPECT_EQ(Platform::WSACleanup(), 0);
+  EXPECT_EQ(WSAGetStartCount(), before);
+  if (before == 0) {
+    EXPECT_EQ(Platform::WSACleanup(), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+  }
+}
+
+TEST(WinsockTest, TimeoutsAreMillisecondsAndReadBack) {
+  const SOCKET s = Platform::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_NE(s, INVALID_SOCKET);
+  // Whole multiples of the kernel tick, which Linux rounds time-outs to.
+  const std::uint32_t cases[] = {1500, 2000, 0, 60000};
+  for (std::uint32_t milliseconds : cases) {
+    ASSERT_EQ(Platform::setsockopt(s, WS_SOL_SOCKET, WS_SO_RCVTIMEO,
+                                   reinterpret_cast<const char*>(&milliseconds), sizeof milliseconds),
+              0);
+    timeval tv{};
+    socklen_t size = sizeof tv;
+    ASSERT_EQ(::getsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &tv, &size), 0);
+    EXPECT_EQ(tv.tv_sec * 1000 + tv.tv_usec / 1000, static_cast<long>(milliseconds));
+    std::uint32_t back = 0;
+    int length = sizeof back;
+    ASSERT_EQ(Platform::getsockopt(s, WS_SOL_SOCKET, WS_SO_RCVTIMEO, reinterpret_cast<char*>(&back), &length),
+              0);
+    EXPECT_EQ(back, milliseconds);
+  }
+  const std::uint32_t send = 2000;
+  EXPECT_EQ(Platform::setsockopt(s, WS_SOL_SOCKET, WS_SO_SNDTIMEO, reinterpret_cast<const char*>(&send),
+                                 sizeof send),
+            0);
+  // A Winsock name Linux lacks is refused, not passed through.
+  const int on = 1;
+  EXPECT_EQ(Platform::setsockopt(s, WS_SOL_SOCKET, 0x7777, reinterpret_cast<const char*>(&on), sizeof on),
+            SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOPROTOOPT);
+  EXPECT_EQ(
+      Platform::setsockopt(s, WS_IPPROTO_TCP, WS_TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on),
+      0);
+  int nodelay = 0;
+  socklen_t size = sizeof nodelay;
+  ASSERT_EQ(::getsockopt(s, IPPROTO_TCP, TCP_NODELAY, &nodelay, &size), 0);
+  EXPECT_EQ(nodelay, 1);
+  EXPECT_EQ(Platform::closesocket(s), 0);
+}
+
+TEST(WinsockTest, MulticastInterfaceIsOptionNineOfIp) {
+  EXPECT_EQ(WS_IP_MULTICAST_IF, 9);
+  const SOCKET s = Platform::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_NE(s, INVALID_SOCKET);
+  const std::uint32_t address = Platform::inet_addr("127.0.0.1");
+  ASSERT_EQ(Platform::setsockopt(s, WS_IPPROTO_IP, WS_IP_MULTICAST_IF,
+                                 reinterpret_cast<const char*>(&address), sizeof address),
+            0);
+  in_addr set{};
+  socklen_t size = sizeof set;
+  ASSERT_EQ(::getsockopt(s, IPPROTO_IP, IP_MULTICAST_IF, &set, &size), 0);
+  EXPECT_EQ(set.s_addr, address);
+  std::uint32_t off = 0;
+  std::uint32_t returned = 7;
+  EXPECT_EQ(
+      Platform::WSAIoctl(s, SIO_UDP_CONNRESET, &off, sizeof off, nullptr, 0, &returned, nullptr, nullptr), 0);
+  EXPECT_EQ(returned, 0U);
+  EXPECT_EQ(Platform::WSAIoctl(s, 0x12345678U, &off, sizeof off, nullptr, 0, &returned, nullptr, nullptr),
+            SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  EXPECT_EQ(Platform::closesocket(s), 0);
+}
+
+TEST(WinsockTest, NonBlockingConnectReportsWouldBlockAndRefusalThroughSoError) {
+  // A port that was free a moment ago.
+  const SOCKET probe = Platform::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(kLoopbackHost);
+  int length = sizeof address;
+  ASSERT_EQ(Platform::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(Platform::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  Platform::closesocket(probe);
+
+  const SOCKET s = Platform::socket(AF_INET, SOCK_STREAM, 0);
+  std::uint32_t on = 1;
+  ASSERT_EQ(Platform::ioctlsocket(s, WS_FIONBIO, &on), 0);
+  const int result = Platform::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  if (result == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
+    WSAPOLLFD fd{s, POLLOUT, 0};
+    ASSERT_EQ(Platform::WSAPoll(&fd, 1, 5000), 1);
+    int error = 0;
+    int size = sizeof error;
+    ASSERT_EQ(Platform::getsockopt(s, WS_SOL_SOCKET, WS_SO_ERROR, reinterpret_cast<char*>(&error), &size), 0);
+    EXPECT_EQ(error, WSAECONNREFUSED);
+  } else {
+    EXPECT_EQ(WSAGetLastError(), WSAECONNREFUSED);
+  }
+  char byte = 0;
+  EXPECT_EQ(Platform::send(s, &byte, 1, 0), SOCKET_ERROR);
+  Platform::closesocket(s);
+  EXPECT_EQ(Platform::closesocket(s), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
+}
+
+TEST(WinsockTest, SendOnAResetConnectionFailsWithoutASignal) {
+  const SOCKET listener = Platform::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(kLoopbackHost);
+  int length = sizeof address;
+  ASSERT_EQ(Platform::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(Platform::listen(listener, 1), 0);
+  ASSERT_EQ(Platform::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const SOCKET client = Platform::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(Platform::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const SOCKET accepted = Platform::accept(listener, nullptr, nullptr);
+  ASSERT_NE(accepted, INVALID_SOCKET);
+  // Abortive close of the peer: the next sends fail (SIGPIPE would end the test program).
+  linger abort{1, 0};
+  ASSERT_EQ(::setsockopt(accepted, SOL_SOCKET, SO_LINGER, &abort, sizeof abort), 0);
+  Platform::closesocket(accepted);
+  const char data[] = "after reset";
+  int failures = 0;
+  for (int i = 0; i < 100 && failures == 0; ++i) {
+    if (Platform::send(client, data, sizeof data, 0) == SOCKET_ERROR) ++failures;
+    usleep(1000);
+  }
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
+  Platform::closesocket(client);
+  Platform::closesocket(listener);
+}
+
+TEST(WinsockTest, AddressTextAndNames) {
+  EXPECT_EQ(Platform::inet_addr("1.2.3.4"), htonl(0x01020304));
+  EXPECT_EQ(Platform::inet_addr("not an address"), INADDR_NONE);
+  EXPECT_EQ(Platform::inet_addr(nullptr), INADDR_NONE);
+  std::uint32_t address = 0;
+  EXPECT_TRUE(Platform::ResolveIPv4("127.0.0.1", &address));
+  EXPECT_EQ(address, htonl(kLoopbackHost));
+  EXPECT_TRUE(Platform::ResolveIPv4("localhost", &address));
+  EXPECT_EQ(address, htonl(kLoopbackHost));
+  EXPECT_FALSE(Platform::ResolveIPv4("no-such-host.invalid", &address));
+  EXPECT_NE(WSAGetLastError(), 0);
+}
+
+}  // namespace Platform::winsock_test

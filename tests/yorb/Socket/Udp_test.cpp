@@ -1,0 +1,130 @@
+// Datagrams between two UDP sockets of the library on one context, with
+// statistics and rates.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SocketHarness.h"
+#include "platform/Kernel/Time.h"
+
+namespace Yorb::Socket::udp_test {
+
+using harness::InstallHandlers;
+using harness::Recorder;
+using harness::StepUntil;
+
+class UdpTest : public harness::SocketTest {
+ protected:
+  // Opens, attaches and binds a UDP socket on an ephemeral loopback port.
+  void Bind(Socket& socket, Recorder& recorder, InetAddr* local) {
+    ASSERT_EQ(socket.Open(), 0);
+    EXPECT_EQ(socket.GetState(), kStateDatagram);
+    InstallHandlers(socket, recorder);
+    ASSERT_EQ(socket.Attach(&context_), 0);
+    ASSERT_EQ(socket.Bind(0x7f000001U, 0), 0);
+    ASSERT_EQ(socket.GetLocalAddress(local), 0);
+    ASSERT_NE(local->GetPort(), 0);
+  }
+};
+
+TEST_F(UdpTest, DatagramsIncludingAnEmptyOneArriveAndDoNotClose) {
+  Recorder ra;
+  Recorder rb;
+  Socket a(kKindUdp);
+  Socket b(kKindUdp);
+  InetAddr addressA;
+  InetAddr addressB;
+  Bind(a, ra, &addressA);
+  Bind(b, rb, &addressB);
+  const std::vector<std::string> payloads = {"first", "", std::string(1000, 'z'), "last"};
+  for (const std::string& payload : payloads) {
+    EXPECT_EQ(a.SendTo(payload.data(), static_cast<int>(payload.size()), addressB),
+              static_cast<int>(payload.size()));
+  }
+  ASSERT_TRUE(StepUntil(context_, [&] { return rb.datagrams == static_cast<int>(payloads.size()); }));
+  const std::vector<int> lengths = {5, 0, 1000, 4};
+  EXPECT_EQ(rb.datagramLengths, lengths);
+  EXPECT_EQ(rb.received, "first" + std::string(1000, 'z') + "last");
+  EXPECT_EQ(b.GetState(), kStateDatagram);
+  EXPECT_EQ(rb.closes, 0);
+  EXPECT_EQ(b.GetReceiveCount(), 4U);
+  EXPECT_EQ(b.GetBytesReceived(), 1009U);
+  EXPECT_EQ(b.GetLastReceiveSize(), 4U);
+  // Sends of at least one byte are counted.
+  EXPECT_EQ(a.GetSendCount(), 3U);
+  EXPECT_EQ(a.GetBytesSent(), 1009U);
+  EXPECT_EQ(a.GetLastSendSize(), 4U);
+  // A reply by plain receive: nothing waiting yet is -1 for datagrams.
+  char buffer[64];
+  sockaddr_in from{};
+  EXPECT_EQ(a.ReceiveFrom(buffer, sizeof buffer, &from), -1);
+  EXPECT_EQ(a.GetState(), kStateDatagram);
+  // A datagram read by the owner instead of the poller.
+  EXPECT_EQ(b.SendTo("reply", 5, addressA), 5);
+  int got = -1;
+  for (int i = 0; i < 1000 && got < 0; ++i) got = a.ReceiveFrom(buffer, sizeof buffer, &from);
+  ASSERT_EQ(got, 5);
+  EXPECT_EQ(std::string(buffer, 5), "reply");
+  EXPECT_EQ(InetAddr(from).GetPort(), addressB.GetPort());
+  a.Close();
+  b.Close();
+  EXPECT_EQ(ra.closes, 1);
+  EXPECT_EQ(rb.closes, 1);
+}
+
+TEST_F(UdpTest, DatagramToAnUnresolvedAddressIsNotSent) {
+  Recorder ra;
+  Socket a(kKindUdp);
+  InetAddr local;
+  Bind(a, ra, &local);
+  EXPECT_EQ(a.SendTo("x", 1, InetAddr("no-such-host.invalid", 9)), -1);
+  EXPECT_EQ(a.GetSendCount(), 0U);
+  EXPECT_EQ(a.GetState(), kStateDatagram);
+}
+
+TEST_F(UdpTest, MulticastInterfaceOnlyForUdp) {
+  Socket udp(kKindUdp);
+  Socket tcp(kKindTcp);
+  ASSERT_EQ(udp.Open(), 0);
+  ASSERT_EQ(tcp.Open(), 0);
+  EXPECT_EQ(udp.SetMulticastInterface("127.0.0.1"), 0);
+  EXPECT_EQ(tcp.SetMulticastInterface("127.0.0.1"), -1);
+  EXPECT_EQ(udp.SetSendTimeout(1500), 0);
+  EXPECT_EQ(udp.SetReceiveTimeout(250), 0);
+}
+
+TEST_F(UdpTest, RatesDivideByWholeSecondsOfTheHistory) {
+  Platform::ManualClock clock;
+  clock.SetCalendarSeconds(1'000'000);
+  Platform::ClockSource* previous = Platform::SetClockSource(&clock);
+  Recorder ra;
+  Recorder rb;
+  Socket a(kKindUdp);
+  Socket b(kKindUdp);
+  InetAddr addressA;
+  InetAddr addressB;
+  Bind(a, ra, &addressA);
+  Bind(b, rb, &addressB);
+  const std::string payload(100, 'r');
+  a.SendTo(payload.data(), 100, addressB);
+  // One entry: equal times.
+  EXPECT_EQ(a.GetSendRate(), 0U);
+  clock.SetCalendarSeconds(1'000'003);
+  a.SendTo(payload.data(), 100, addressB);
+  a.SendTo(payload.data(), 50, addressB);
+  // 250 bytes over 3 whole seconds.
+  EXPECT_EQ(a.GetSendRate(), 83U);
+  EXPECT_EQ(a.GetLastSendTime(), 1'000'003);
+  ASSERT_TRUE(StepUntil(context_, [&] { return rb.datagrams == 3; }));
+  EXPECT_EQ(b.GetReceiveRate(), 0U);
+  // The history keeps 64 entries: the first two sends fall out.
+  for (int i = 0; i < 64; ++i) a.SendTo(payload.data(), 10, addressB);
+  EXPECT_EQ(a.GetSendRate(), 0U);
+  a.Close();
+  b.Close();
+  Platform::SetClockSource(previous);
+}
+
+}  // namespace Yorb::Socket::udp_test
