@@ -2,6 +2,7 @@
 
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/BootElements.h"
+#include "Application/Main/Element/CameraElement.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Element/SystemElements.h"
@@ -23,7 +24,6 @@ TalmereElement* CreateFactoryStandIn(std::uint32_t id, Scene::SceneModuleInterfa
 }
 
 // The scene's actor kinds of the paired stand-ins.
-constexpr std::uint32_t kCameraActorKind = 12;
 constexpr std::uint32_t kCutManagerActorKind = 13;
 constexpr std::uint32_t kTargetActorKind = 16;
 constexpr std::uint32_t kMapLayoutActorKind = 19;
@@ -37,7 +37,7 @@ constexpr std::uint32_t Index(ElementKind kind) {
 ElementFactory::ElementFactory() {
   creators_[Index(ElementKind::kDaemon)] = &CreateFactoryElement<DaemonElement>;
   creators_[Index(ElementKind::kCommonResource)] = &CreateFactoryElement<CommonResourceElement>;
-  creators_[Index(ElementKind::kCamera)] = &CreateFactoryStandIn<kCameraActorKind>;
+  creators_[Index(ElementKind::kCamera)] = &CreateFactoryElement<CameraElement>;
   creators_[Index(ElementKind::kCutManager)] = &CreateFactoryStandIn<kCutManagerActorKind>;
   creators_[Index(ElementKind::kGameManager)] = &CreateFactoryElement<GameManagerElement>;
   creators_[Index(ElementKind::kBootup)] = &CreateFactoryElement<BootupElement>;

@@ -92,6 +92,9 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   bool SendEvent(std::uint32_t kind, const void* payload, std::uint32_t size);
 
  protected:
+  // Takes input from now on without telling the actor (the enable packet
+  // is for the actor's own input state).
+  void EnableInput() { active_ = true; }
   // The create packet of a paired element: the actor kind, then the name
   // (at most kActorNameSize bytes, not terminated when it fills them).
   bool SendCreateActor(std::uint32_t actorKind, std::string_view name = {});
