@@ -3,6 +3,9 @@
 //   - the camera element's ProjectToScreen of 10,000 world points (divide,
 //     on-screen test, out point) against the same projection written with
 //     GLM (a mat4 times a vec4, the divide and the same test).
+//   - the factory's PickBest over 500 visible characters (the on-screen
+//     test, range, facing and score per candidate) against a plain scoring
+//     loop over an array of positions doing the same arithmetic.
 // The view-projection is GLM's right-handed perspective and look-at, handed
 // to the element as the camera actor reports it.
 #include <benchmark/benchmark.h>
@@ -20,6 +23,7 @@
 #include "Application/Main/Element/CameraElement.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/TargetableCharacter.h"
 #include "Application/Misc/SystemConfig.h"
 #include "bench/Misc/RatioSummary.h"
 
@@ -102,6 +106,99 @@ void GlmProjectToScreen(benchmark::State& state) {
 }
 BENCHMARK(GlmProjectToScreen);
 
+constexpr int kCharacters = 500;
+
+class PlacedCharacter : public E::TalmereElement, public E::TargetableCharacter {
+ public:
+  using TalmereElement::TalmereElement;
+  TargetableCharacter* AsTargetable() override { return this; }
+  Vector GetSearchPosition() const override { return position; }
+  float GetFacingAngle() const override { return 0.0f; }
+  float HitTestScreen(const Vector&, const E::CameraElement&) const override { return -1.0f; }
+  Vector position{};
+};
+
+E::TalmereElement* CreatePlaced(std::uint32_t id, Application::Scene::SceneModuleInterface* sender,
+                                E::TalmereElementContainer* container, E::ScriptClient* scripts) {
+  auto* character = new PlacedCharacter(id, sender, container, scripts);
+  character->SetVisible(true);
+  return character;
+}
+
+class EveryCandidate : public E::ElementFactory::SearchInfoInterface {
+ public:
+  bool IsCandidate(E::TalmereElement*) override { return true; }
+  float GetRange() override { return kRange; }
+  float GetDistanceWeight() override { return kWeight; }
+  static constexpr float kRange = 50.0f;
+  static constexpr float kWeight = 1.0f / 6.0f;
+};
+
+// Characters scattered in front of and around the searcher at the origin.
+std::vector<Vector> CharacterPositions() {
+  std::vector<Vector> out;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> x(-30.0f, 30.0f);
+  std::uniform_real_distribution<float> z(-10.0f, 60.0f);
+  for (int i = 0; i < kCharacters; ++i) out.push_back(Vector{x(random), 0.0f, z(random), 1.0f});
+  return out;
+}
+
+void FactoryPickBest(benchmark::State& state) {
+  Application::Misc::SystemConfig config;
+  E::TalmereElementContainer container(nullptr, config, nullptr);
+  container.GetFactory().SetCreator(E::ElementKind::kChara, &CreatePlaced);
+  auto* camera =
+      dynamic_cast<E::CameraElement*>(container.CreateElementWithId(E::ElementKind::kCamera, E::kCameraId));
+  const glm::mat4 viewProjection = ViewProjection();
+  camera->OnReceiveEvent(E::CameraElement::kReportViewProjection, glm::value_ptr(viewProjection), 64);
+  auto* searcher = static_cast<PlacedCharacter*>(container.CreateElement(E::ElementKind::kChara));
+  searcher->position = Vector{0.0f, 0.0f, 0.0f, 1.0f};
+  for (const Vector& position : CharacterPositions())
+    static_cast<PlacedCharacter*>(container.CreateElement(E::ElementKind::kChara))->position = position;
+  EveryCandidate info;
+  const Vector origin = searcher->position;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(container.GetFactory().PickBest(origin, searcher->GetId(), info, 0.5f));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCharacters);
+  container.Shutdown();
+}
+BENCHMARK(FactoryPickBest);
+
+// The same candidates in a plain array: the same projection and margins,
+// range, facing (+z) and score.
+void PlainScoringLoop(benchmark::State& state) {
+  const glm::mat4 viewProjection = ViewProjection();
+  const std::vector<Vector> positions = CharacterPositions();
+  std::vector<glm::vec4> points;
+  for (const Vector& p : positions) points.emplace_back(p.x, p.y, p.z, 1.0f);
+  const float range = EveryCandidate::kRange;
+  const float weight = EveryCandidate::kWeight;
+  for (auto _ : state) {
+    int best = -1;
+    float bestScore = 0.0f;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const glm::vec4 clip = viewProjection * points[i];
+      if (clip.w <= 0.0f) continue;
+      const glm::vec3 s = glm::vec3(clip) / clip.w;
+      if (s.z < 0.0f || s.z > 1.0f || s.x <= -1.05f || s.x >= 1.05f || s.y <= -1.25f || s.y > 1.0f) continue;
+      const float length = std::sqrt(points[i].x * points[i].x + points[i].z * points[i].z);
+      if (length > range) continue;
+      const float cosine = length > 0.0f ? points[i].z / length : 1.0f;
+      if (cosine < 0.5f) continue;
+      const float score = weight * (range - length) + (1.0f - weight) * 90.0f * cosine;
+      if (score > bestScore) {
+        bestScore = score;
+        best = static_cast<int>(i);
+      }
+    }
+    benchmark::DoNotOptimize(best);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCharacters);
+}
+BENCHMARK(PlainScoringLoop);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +208,8 @@ int main(int argc, char** argv) {
   summary.PrintHeading("System elements");
   summary.PrintRatio("10,000 points through ProjectToScreen / the same projection with GLM (goal 1.0)",
                      "CameraProjectToScreen", "GlmProjectToScreen");
+  summary.PrintRatio("PickBest over 500 visible characters / a plain scoring loop (goal 1.2)",
+                     "FactoryPickBest", "PlainScoringLoop");
   benchmark::Shutdown();
   return 0;
 }

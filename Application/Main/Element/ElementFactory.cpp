@@ -6,6 +6,7 @@
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Element/SystemElements.h"
+#include "Application/Main/Element/TargetElement.h"
 
 namespace Application::Main::Element {
 
@@ -25,7 +26,6 @@ TalmereElement* CreateFactoryStandIn(std::uint32_t id, Scene::SceneModuleInterfa
 
 // The scene's actor kinds of the paired stand-ins.
 constexpr std::uint32_t kCutManagerActorKind = 13;
-constexpr std::uint32_t kTargetActorKind = 16;
 constexpr std::uint32_t kMapLayoutActorKind = 19;
 
 constexpr std::uint32_t Index(ElementKind kind) {
@@ -44,7 +44,7 @@ ElementFactory::ElementFactory() {
   creators_[Index(ElementKind::kEffect)] = &CreateFactoryElement<EffectElement>;
   creators_[Index(ElementKind::kCustomControl)] = &CreateFactoryElement<CustomControlElement>;
   creators_[Index(ElementKind::kMain)] = &CreateFactoryElement<MainElement>;
-  creators_[Index(ElementKind::kTarget)] = &CreateFactoryStandIn<kTargetActorKind>;
+  creators_[Index(ElementKind::kTarget)] = &CreateFactoryElement<TargetElement>;
   creators_[Index(ElementKind::kChara)] = &CreateFactoryElement<BenchmarkCharaElement>;
   creators_[Index(ElementKind::kMapLayout)] = &CreateFactoryStandIn<kMapLayoutActorKind>;
   creators_[Index(ElementKind::kBenchmarkManager)] = &CreateFactoryElement<BenchmarkElement>;

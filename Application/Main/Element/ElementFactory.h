@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 
+#include "src/Math/Vector.h"
+
 namespace Application::Scene {
 class SceneModuleInterface;
 }
@@ -49,6 +51,31 @@ enum class ElementKind : std::uint32_t {
 class ElementFactory {
  public:
   static constexpr std::uint32_t kTableSize = 24;
+
+  // What a target search asks of the one searching: which characters
+  // qualify, how far it looks, and how much distance weighs against
+  // direction in the best candidate's score.
+  class SearchInfoInterface {
+   public:
+    virtual ~SearchInfoInterface() = default;
+    virtual bool IsCandidate(TalmereElement* element) = 0;
+    virtual float GetRange() = 0;
+    virtual float GetDistanceWeight() = 0;
+  };
+  // PickNext's directions: nearest to the left or right, farthest to the
+  // left or right (the wrap to the far side).
+  enum PickDirection : std::int32_t {
+    kLeftNearest = 0,
+    kRightNearest = 1,
+    kLeftFarthest = 2,
+    kRightFarthest = 3
+  };
+  // The hit value a screen pick takes only below.
+  static constexpr float kScreenHitLimit = 100.0f;
+  // The on-screen margin of the target searches: a character a little past
+  // the screen's sides or below its bottom still counts.
+  static constexpr float kMarginX = 1.05f;
+  static constexpr float kMarginBottom = -1.25f;
   using Creator = TalmereElement* (*)(std::uint32_t id, Scene::SceneModuleInterface* sender,
                                       TalmereElementContainer* container, ScriptClient* scripts);
 
@@ -74,6 +101,21 @@ class ElementFactory {
   TalmereElement* GetMapLayout() const { return mapLayout_; }
   TalmereElement* GetScriptDebugLog() const { return scriptDebugLog_; }
   const std::map<std::uint32_t, TalmereElement*>& GetCharacters() const { return characters_; }
+
+  // The searches over the visible characters (all null without a camera
+  // element). Among candidates within range of `origin`:
+  // - the one whose screen hit test for the point gives the smallest value
+  //   in [0, kScreenHitLimit);
+  TalmereElement* PickAtScreenPoint(const YORB::Ulka::Engine::Math::Vector& origin,
+                                    const YORB::Ulka::Engine::Math::Vector& screenPoint,
+                                    SearchInfoInterface& info) const;
+  // - the best score w (range - distance) + (1 - w) 90 cos, on screen, in
+  //   the searcher's facing within `minCosine`; ties keep the lower id;
+  TalmereElement* PickBest(const YORB::Ulka::Engine::Math::Vector& origin, std::uint32_t searcherId,
+                           SearchInfoInterface& info, float minCosine) const;
+  // - the next on screen from the current target's screen x, in a direction.
+  TalmereElement* PickNext(const YORB::Ulka::Engine::Math::Vector& origin, std::uint32_t currentId,
+                           PickDirection direction, SearchInfoInterface& info) const;
 
  private:
   std::array<Creator, kTableSize> creators_{};

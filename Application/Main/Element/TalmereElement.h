@@ -20,6 +20,7 @@ class SceneModuleInterface;
 namespace Application::Main::Element {
 
 class TalmereElementContainer;
+class TargetableCharacter;
 // The container's script client: none is built yet, elements take a null
 // one and hold no script link.
 class ScriptClient;
@@ -62,6 +63,10 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   // Becoming (true) or ceasing to be (false) the container's active element.
   virtual void OnActivate(bool /*active*/) {}
   virtual Tovi::InputElement* GetInputElement() { return this; }
+  // The character's place for the target searches; null for elements that
+  // are not characters (one virtual call where a cross-cast per candidate
+  // cost more than the rest of a search).
+  virtual TargetableCharacter* AsTargetable() { return nullptr; }
   virtual bool Supports(std::uint32_t /*what*/) const { return false; }
   Tovi::InputElement* QueryInputElement(std::uint32_t what) {
     return Supports(what) ? GetInputElement() : nullptr;

@@ -13,6 +13,8 @@
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Element/SystemElements.h"
 #include "Application/Main/Element/TalmereElement.h"
+#include "Application/Main/Element/TargetElement.h"
+#include "Application/Main/Element/TargetableCharacter.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Scene/SceneModuleInterface.h"
@@ -257,6 +259,10 @@ void TalmereElementContainer::RemoveElement(TalmereElement* element) {
   if (element == nullptr) return;
   const std::uint32_t id = element->GetId();
   if (element->GetInputParent() == this) RemoveInputChild(element);
+  // The target element lets go of the element in every slot and the lock.
+  if (auto* target = dynamic_cast<TargetElement*>(factory_.GetTarget());
+      target != nullptr && target != element)
+    target->ForgetElement(element);
   factory_.Forget(id, element);
   auto found = Locate(id);
   if (found != entries_.end() && found->id == id && found->element == element) {
@@ -388,6 +394,45 @@ void TalmereElementContainer::SetActiveGroup(std::int32_t group) {
   if (sender_ == nullptr) return;
   Scene::ScenePacket packet(kNullId, kPacketActiveGroup, static_cast<std::uint32_t>(group));
   sender_->Send(packet);
+}
+
+namespace {
+
+// The best candidate must lie within 60 degrees of where the searcher faces.
+constexpr float kPickBestMinCosine = 0.5f;
+
+const TargetableCharacter* AsCharacter(TalmereElement* element) {
+  return element != nullptr ? element->AsTargetable() : nullptr;
+}
+
+}  // namespace
+
+TalmereElement* TalmereElementContainer::PickAtCursor(ElementFactory::SearchInfoInterface& info, float x,
+                                                      float y) const {
+  const float width = GetActualWidth();
+  const float height = GetActualHeight();
+  if (x < 0.0f || x >= width || y < 0.0f || y >= height) return nullptr;
+  const TargetableCharacter* active = AsCharacter(active_);
+  if (active == nullptr) return nullptr;
+  const YORB::Ulka::Engine::Math::Vector point{(2.0f * x - width) / width, -(2.0f * y - height) / height,
+                                               0.0f, 1.0f};
+  return factory_.PickAtScreenPoint(active->GetSearchPosition(), point, info);
+}
+
+TalmereElement* TalmereElementContainer::PickBest(ElementFactory::SearchInfoInterface& info) const {
+  const TargetableCharacter* active = AsCharacter(active_);
+  if (active == nullptr) return nullptr;
+  return factory_.PickBest(active->GetSearchPosition(), active_->GetId(), info, kPickBestMinCosine);
+}
+
+TalmereElement* TalmereElementContainer::PickNext(std::uint32_t currentId,
+                                                  ElementFactory::SearchInfoInterface& info,
+                                                  ElementFactory::PickDirection direction) const {
+  const TargetableCharacter* active = AsCharacter(active_);
+  const YORB::Ulka::Engine::Math::Vector origin =
+      active != nullptr ? active->GetSearchPosition()
+                        : YORB::Ulka::Engine::Math::Vector{0.0f, 0.0f, 0.0f, 1.0f};
+  return factory_.PickNext(origin, currentId, direction, info);
 }
 
 MainElement* TalmereElementContainer::GetMainElement() const {

@@ -120,6 +120,16 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   void SetActiveGroup(std::int32_t group);
   std::int32_t GetActiveGroup() const { return activeGroup_; }
 
+  // The target searches from the active character (see ElementFactory):
+  // under a desktop point (null outside the desktop or without an active
+  // character), the best candidate the active character faces (cosine at
+  // least 0.5), and the next one in a direction (from the origin without
+  // an active character).
+  TalmereElement* PickAtCursor(ElementFactory::SearchInfoInterface& info, float x, float y) const;
+  TalmereElement* PickBest(ElementFactory::SearchInfoInterface& info) const;
+  TalmereElement* PickNext(std::uint32_t currentId, ElementFactory::SearchInfoInterface& info,
+                           ElementFactory::PickDirection direction) const;
+
   MainElement* GetMainElement() const;
   TalmereElement* GetTargetElement() const { return factory_.GetTarget(); }
   TalmereElement* GetCameraElement() const { return factory_.GetCamera(); }

@@ -1,0 +1,214 @@
+// The target element and the factory's target searches: the best
+// candidate's score, the direction commands with their wrap, the lock, and
+// targets let go when their element goes or falls out of range.
+
+#include "Application/Main/Element/TargetElement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "Application/Main/Element/CameraElement.h"
+#include "Application/Main/Element/ElementId.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/TargetableCharacter.h"
+#include "Application/Misc/SystemConfig.h"
+#include "Component/source/Tovi/Input/CommandParameter.h"
+#include "Component/source/Tovi/Input/ElementCommandTarget.h"
+#include "Component/source/Tovi/Input/RoutedCommand.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "ElementTestSupport.h"
+
+namespace Application::Main::Element::target_element_test {
+namespace {
+
+using TestSupport::RecordingSender;
+using YORB::Ulka::Engine::Math::Vector;
+
+// A character at a place of the test's choosing, facing +z.
+class PlacedCharacter : public TalmereElement, public TargetableCharacter {
+ public:
+  using TalmereElement::TalmereElement;
+  TargetableCharacter* AsTargetable() override { return this; }
+  Vector GetSearchPosition() const override { return position; }
+  float GetFacingAngle() const override { return angle; }
+  float HitTestScreen(const Vector& point, const CameraElement& camera) const override {
+    Vector screen{};
+    camera.ProjectToScreen(position, &screen);
+    const float d = std::hypot(point.x - screen.x, point.y - screen.y) * 100.0f;
+    return d < 10.0f ? d : -1.0f;
+  }
+  void OnTargeted(bool targeted) override { targetedCalls.push_back(targeted); }
+  Vector position{0.0f, 0.0f, 0.0f, 1.0f};
+  float angle = 0.0f;
+  std::vector<bool> targetedCalls;
+};
+
+TalmereElement* CreatePlaced(std::uint32_t id, Scene::SceneModuleInterface* sender,
+                             TalmereElementContainer* container, ScriptClient* scripts) {
+  auto* character = new PlacedCharacter(id, sender, container, scripts);
+  character->SetVisible(true);
+  return character;
+}
+
+struct RoutedEventsInstalled {
+  RoutedEventsInstalled() {
+    Tovi::InstallThreadContext();
+    Tovi::RegisterApplicationRoutedEvents(list);
+    Tovi::RegisterRoutedEvents(list);
+  }
+  Tovi::StartupList list;
+};
+
+class RecordingLink : public TargetLink {
+ public:
+  void SendTargetRecord(std::uint16_t kind, std::uint32_t id) override { records.push_back({kind, id}); }
+  bool IsTargetable(std::int32_t, std::uint32_t, std::uint32_t) override { return true; }
+  void OnTargetChanged(std::int32_t, std::uint32_t id) override { changed.push_back(id); }
+  void OnTargetDecided(std::int32_t, std::uint32_t id) override { decided.push_back(id); }
+  std::vector<std::pair<std::uint16_t, std::uint32_t>> records;
+  std::vector<std::uint32_t> changed;
+  std::vector<std::uint32_t> decided;
+};
+
+class TargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    container_.GetFactory().SetCreator(ElementKind::kChara, &CreatePlaced);
+    auto* camera =
+        dynamic_cast<CameraElement*>(container_.CreateElementWithId(ElementKind::kCamera, kCameraId));
+    ASSERT_NE(nullptr, camera);
+    // clip = (x / 10, y / 10, 0.5, 1): screen x is a tenth of world x.
+    const float rows[16] = {0.1f, 0, 0, 0, 0, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f, 1};
+    camera->OnReceiveEvent(CameraElement::kReportViewProjection, rows, sizeof rows);
+    target_ = dynamic_cast<TargetElement*>(container_.CreateElementWithId(ElementKind::kTarget, kTargetId));
+    ASSERT_NE(nullptr, target_);
+    target_->SetLink(&link_);
+    player_ = Place(0, 0);
+    container_.SetActiveElement(player_);
+  }
+  PlacedCharacter* Place(float x, float z) {
+    auto* character = static_cast<PlacedCharacter*>(container_.CreateElement(ElementKind::kChara));
+    character->position = Vector{x, 0.0f, z, 1.0f};
+    return character;
+  }
+  void Execute(const char* name, std::int32_t value1 = 0) {
+    const Yorb::Misc::Utf8String text(name);
+    Tovi::Input::RoutedCommand* command = Tovi::Input::RoutedCommand::GetOrCreate(text);
+    Tovi::Input::CommandParameter parameter;
+    parameter.value1 = value1;
+    Tovi::Input::ElementCommandTarget commandTarget(*target_);
+    command->Execute(parameter, &commandTarget, nullptr);
+    Tovi::Input::RoutedCommand::Release(text);
+  }
+  TalmereElement* Current() const { return target_->GetSelectedSlot()->GetElement(); }
+
+  RoutedEventsInstalled events_;
+  RecordingSender sender_;
+  Misc::SystemConfig config_;
+  TalmereElementContainer container_{&sender_, config_, nullptr};
+  RecordingLink link_;
+  TargetElement* target_ = nullptr;
+  PlacedCharacter* player_ = nullptr;
+};
+
+// The score w (range - d) + (1 - w) 90 cos, with range 50 and w 1/6.
+float Score(float distance, float cosine) {
+  const double w = 1.0 / 6.0;
+  return static_cast<float>(w * (50.0 - distance) + (1.0 - w) * 90.0 * cosine);
+}
+
+TEST_F(TargetTest, PickBestWeighsDistanceAgainstDirection) {
+  PlacedCharacter* ahead = Place(0, 10);     // score about 81.7
+  PlacedCharacter* slanted = Place(4, 4);    // 45 degrees: about 60.5
+  PlacedCharacter* behind = Place(0, -2);    // cosine -1: skipped
+  PlacedCharacter* hidden = Place(0.5f, 2);  // the best, but not visible
+  hidden->SetVisible(false);
+  EXPECT_GT(Score(10, 1), Score(std::sqrt(32.0f), std::sqrt(0.5f)));
+  EXPECT_EQ(ahead, container_.PickBest(*target_));
+  ahead->SetVisible(false);
+  EXPECT_EQ(slanted, container_.PickBest(*target_));
+  slanted->SetVisible(false);
+  EXPECT_EQ(nullptr, container_.PickBest(*target_)) << behind->GetId() << " lies behind";
+}
+
+TEST_F(TargetTest, DirectionCommandsStepAcrossTheScreenAndWrap) {
+  PlacedCharacter* left = Place(-5, 20);
+  PlacedCharacter* middle = Place(1, 20);
+  PlacedCharacter* right = Place(6, 20);
+  target_->SetTarget(0, middle);
+  Execute("TalmereCommands.ChangeTargetRight");
+  EXPECT_EQ(right, Current());
+  Execute("TalmereCommands.ChangeTargetNext");
+  EXPECT_EQ(left, Current()) << "nothing further right: the leftmost";
+  Execute("TalmereCommands.ChangeTargetPrev");
+  EXPECT_EQ(right, Current()) << "nothing further left: the rightmost";
+  Execute("TalmereCommands.ChangeTargetLeft");
+  EXPECT_EQ(middle, Current());
+  // With no target, a direction command falls back to the player.
+  target_->SetTarget(0, nullptr);
+  Execute("TalmereCommands.ChangeTargetRight");
+  EXPECT_EQ(player_, Current());
+}
+
+TEST_F(TargetTest, TheSameTargetSendsNothingAndChangesAreReported) {
+  PlacedCharacter* other = Place(2, 10);
+  sender_.packets.clear();
+  target_->SetTarget(0, other);
+  EXPECT_EQ(1u, sender_.packets.size()) << "actor event 0 with the id";
+  EXPECT_EQ(other->GetId(), sender_.packets.back().Word(0));
+  EXPECT_EQ((std::vector<bool>{true}), other->targetedCalls);
+  EXPECT_EQ((std::vector<std::uint32_t>{other->GetId()}), link_.changed);
+  target_->SetTarget(0, other);
+  EXPECT_EQ(1u, sender_.packets.size());
+  EXPECT_EQ(1u, link_.changed.size());
+}
+
+TEST_F(TargetTest, TheLockAndTheTargetGoWithTheirElement) {
+  PlacedCharacter* other = Place(2, 10);
+  target_->SetTarget(0, other);
+  Execute("TalmereCommands.LockTarget");
+  EXPECT_EQ(other, target_->GetLockedElement());
+  EXPECT_TRUE(target_->GetSelectedSlot()->IsLocked());
+  ASSERT_FALSE(link_.records.empty());
+  EXPECT_EQ(std::make_pair(TargetElement::kRecordLock, other->GetId()), link_.records.back());
+  container_.DeleteElement(other->GetId());
+  EXPECT_EQ(nullptr, target_->GetLockedElement());
+  EXPECT_EQ(nullptr, Current());
+  EXPECT_FALSE(target_->GetSelectedSlot()->IsLocked());
+  // The player itself is never locked.
+  target_->SetTarget(0, player_);
+  target_->SetLock(true);
+  EXPECT_EQ(nullptr, target_->GetLockedElement());
+}
+
+TEST_F(TargetTest, ATargetOutOfRangeIsDroppedAtTheNextUpdate) {
+  PlacedCharacter* other = Place(2, 10);
+  target_->SetTarget(0, other);
+  target_->Update();
+  EXPECT_EQ(other, Current());
+  other->position = Vector{0.0f, 0.0f, 50.5f, 1.0f};
+  target_->Update();
+  EXPECT_EQ(nullptr, Current());
+}
+
+TEST_F(TargetTest, FollowModeRetargetsEveryUpdateAndIgnoresDirections) {
+  PlacedCharacter* ahead = Place(0, 10);
+  PlacedCharacter* aside = Place(3, 10);
+  Execute("TalmereCommands.ChangeTargetMode", TargetElement::kModeFollowBest);
+  EXPECT_EQ(TargetElement::kModeFollowBest, target_->GetSearchMode());
+  target_->Update();
+  EXPECT_EQ(ahead, Current());
+  Execute("TalmereCommands.ChangeTargetRight");
+  EXPECT_EQ(ahead, Current()) << "direction commands wait in follow mode";
+  ahead->SetVisible(false);
+  target_->Update();
+  EXPECT_EQ(aside, Current());
+}
+
+}  // namespace
+}  // namespace Application::Main::Element::target_element_test
