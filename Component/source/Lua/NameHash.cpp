@@ -1,0 +1,54 @@
+#include "Component/source/Lua/NameHash.h"
+
+namespace Component::Lua::GameEngine {
+
+namespace {
+constexpr std::uint32_t kNameHashMultiplier = 0x5bd1e995u;
+constexpr int kNameHashShift = 24;
+}  // namespace
+
+std::uint32_t NameHash(const void* bytes, std::uint32_t length, std::uint32_t seed) {
+  const auto* b = static_cast<const std::uint8_t*>(bytes);
+  std::uint32_t h = seed ^ length;
+  std::uint32_t end = length;
+  while (end >= 4) {
+    std::uint32_t k = static_cast<std::uint32_t>(b[end - 1]) | static_cast<std::uint32_t>(b[end - 2]) << 8 |
+                      static_cast<std::uint32_t>(b[end - 3]) << 16 |
+                      static_cast<std::uint32_t>(b[end - 4]) << 24;
+    k *= kNameHashMultiplier;
+    k ^= k >> kNameHashShift;
+    k *= kNameHashMultiplier;
+    h *= kNameHashMultiplier;
+    h ^= k;
+    end -= 4;
+  }
+  switch (end) {
+    case 3:
+      h ^= static_cast<std::uint32_t>(b[0]) << 16;
+      h ^= static_cast<std::uint32_t>(b[1]) << 8;
+      h ^= b[2];
+      h *= kNameHashMultiplier;
+      break;
+    case 2:
+      h ^= static_cast<std::uint32_t>(b[0]) << 8;
+      h ^= b[1];
+      h *= kNameHashMultiplier;
+      break;
+    case 1:
+      h ^= b[0];
+      h *= kNameHashMultiplier;
+      break;
+    default:
+      break;
+  }
+  h ^= h >> 13;
+  h *= kNameHashMultiplier;
+  h ^= h >> 15;
+  return h;
+}
+
+std::uint32_t NameHash(const Yorb::Misc::Utf8String& text) {
+  return NameHash(text.GetBuffer(), text.GetByteLength(), 0);
+}
+
+}  // namespace Component::Lua::GameEngine
