@@ -31,7 +31,10 @@ struct SizeClassPools::Page {
   Page* next;
   std::uint32_t used;
   std::uint32_t count;
+  // Freed slots, last freed first; each holds the next one's address, the
+  // last the end of the slots.
   void* freeHead;
+  char* untouched;
   char* slotsEnd;
   alignas(16) char slots[];
 };
@@ -56,8 +59,12 @@ int SizeClassPools::ClassOf(std::size_t size) {
 }
 
 void* SizeClassPools::Take(int sizeClass) {
-  Page* page = pages_[sizeClass];
-  while (page && page->used >= page->count) page = page->next;
+  // The page that served last usually has room: no walk then.
+  Page* page = current_[sizeClass];
+  if (!page || page->used >= page->count) {
+    page = pages_[sizeClass];
+    while (page && page->used >= page->count) page = page->next;
+  }
   if (!page) {
     const std::size_t slot = SlotSizeOf(sizeClass);
     const std::uint32_t count = slotsPerPage_[sizeClass];
@@ -66,19 +73,23 @@ void* SizeClassPools::Take(int sizeClass) {
     page->used = 0;
     page->count = count;
     page->slotsEnd = page->slots + count * slot;
-    for (std::uint32_t i = 0; i < count; ++i) {
-      char* here = page->slots + i * slot;
-      void* next = i + 1 < count ? here + slot : static_cast<void*>(page->slotsEnd);
-      std::memcpy(here, &next, sizeof next);
-    }
-    page->freeHead = page->slots;
+    // Slots never handed out are taken in order from here, so a new page
+    // touches no memory before it is used.
+    page->untouched = page->slots;
+    page->freeHead = page->slotsEnd;
     page->prev = nullptr;
     page->next = pages_[sizeClass];
     if (page->next) page->next->prev = page;
     pages_[sizeClass] = page;
   }
+  current_[sizeClass] = page;
   ++page->used;
   void* block = page->freeHead;
+  if (block == page->slotsEnd) {
+    block = page->untouched;
+    page->untouched += SlotSizeOf(sizeClass);
+    return block;
+  }
   std::memcpy(&page->freeHead, block, sizeof(void*));
   return block;
 }
@@ -90,8 +101,11 @@ void SizeClassPools::Give(void* block, std::size_t size) {
     return;
   }
   char* at = static_cast<char*>(block);
-  Page* page = pages_[sizeClass];
-  while (page && !(page->slots <= at && at < page->slotsEnd)) page = page->next;
+  Page* page = current_[sizeClass];
+  if (!page || !(page->slots <= at && at < page->slotsEnd)) {
+    page = pages_[sizeClass];
+    while (page && !(page->slots <= at && at < page->slotsEnd)) page = page->next;
+  }
   // A block no page holds was not handed out here: leave it alone rather
   // than corrupt a free list.
   if (!page) return;
@@ -104,6 +118,7 @@ void SizeClassPools::Give(void* block, std::size_t size) {
     pages_[sizeClass] = page->next;
   }
   if (page->next) page->next->prev = page->prev;
+  if (current_[sizeClass] == page) current_[sizeClass] = nullptr;
   std::free(page);
 }
 

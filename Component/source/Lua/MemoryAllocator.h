@@ -56,13 +56,15 @@ class SizeClassPools {
 
   SlotCounts slotsPerPage_;
   std::array<Page*, kClassCount> pages_{};
+  // Per class, the page that served the last request (null when freed).
+  std::array<Page*, kClassCount> current_{};
 };
 
 // Every page holds 1 MiB of slots.
 class MemoryAllocator : public MemoryAllocatorInterface {
  public:
   MemoryAllocator();
-  void* Reallocate(void* block, std::size_t oldSize, std::size_t newSize) override {
+  void* Reallocate(void* block, std::size_t oldSize, std::size_t newSize) final {
     return pools_.Reallocate(block, oldSize, newSize);
   }
   void OnUpdate(LuaState&) override {}
@@ -76,7 +78,7 @@ class MemoryAllocator : public MemoryAllocatorInterface {
 class SpecialMemoryAllocator : public MemoryAllocatorInterface {
  public:
   SpecialMemoryAllocator();
-  void* Reallocate(void* block, std::size_t oldSize, std::size_t newSize) override {
+  void* Reallocate(void* block, std::size_t oldSize, std::size_t newSize) final {
     return pools_.Reallocate(block, oldSize, newSize);
   }
   void OnUpdate(LuaState& state) override;

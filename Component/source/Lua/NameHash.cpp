@@ -1,5 +1,7 @@
 #include "Component/source/Lua/NameHash.h"
 
+#include <cstring>
+
 namespace Component::Lua::GameEngine {
 
 namespace {

@@ -6,6 +6,10 @@
 
 namespace Component::Lua::GameEngine {
 
+namespace {
+constexpr std::size_t kInitialSlots = 64;
+}  // namespace
+
 InternedString::InternedString(StringPool* pool, StringPoolEntry* entry)
     : pool_(pool), hash_(entry->hash), entry_(entry), byteLength_(entry->text.GetByteLength()) {
   Retain();
@@ -69,35 +73,59 @@ const Yorb::Misc::Utf8String& InternedString::GetString() const {
 }
 
 StringPool::~StringPool() {
-  for (auto& [hash, head] : byHash_) {
-    while (head) delete std::exchange(head, head->sameHash);
+  for (const Slot& slot : slots_) delete slot.entry;
+}
+
+void StringPool::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? kInitialSlots : old.size() * 2, Slot{0, nullptr});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (!slot.entry) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].entry) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
 }
 
 InternedString StringPool::Intern(const Yorb::Misc::Utf8String& text) {
   if (text.IsEmpty()) return InternedString::ZeroFilled();
   const std::uint32_t hash = NameHash(text);
-  StringPoolEntry*& head = byHash_[hash];
-  for (StringPoolEntry* e = head; e; e = e->sameHash) {
+  if ((entryCount_ + 1) * 2 > slots_.size()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  const StringPoolEntry* sameHash = nullptr;
+  for (; slots_[i].entry; i = (i + 1) & mask) {
+    if (slots_[i].hash != hash) continue;
+    StringPoolEntry* e = slots_[i].entry;
     if (e->text.Equals(text)) return InternedString(this, e);
+    sameHash = e;
   }
-  auto* entry = new StringPoolEntry{text, hash, 0, head};
-  if (head) {
-    ++collisions_;
-    if (listener_) listener_->OnNameCollision(head->text, text);
-  }
-  head = entry;
+  auto* entry = new StringPoolEntry{hash, 0, text};
+  slots_[i] = Slot{hash, entry};
   ++entryCount_;
+  if (sameHash) {
+    ++collisions_;
+    if (listener_) listener_->OnNameCollision(sameHash->text, text);
+  }
   return InternedString(this, entry);
 }
 
-void StringPool::Release(StringPoolEntry* entry) {
-  if (--entry->refCount != 0) return;
-  auto it = byHash_.find(entry->hash);
-  StringPoolEntry** link = &it->second;
-  while (*link != entry) link = &(*link)->sameHash;
-  *link = entry->sameHash;
-  if (!it->second) byHash_.erase(it);
+void StringPool::Remove(StringPoolEntry* entry) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = entry->hash & mask;
+  while (slots_[i].entry != entry) i = (i + 1) & mask;
+  // Backward shift: move later entries of the probe run into the hole.
+  std::size_t hole = i;
+  for (std::size_t j = (i + 1) & mask; slots_[j].entry; j = (j + 1) & mask) {
+    const std::size_t home = slots_[j].hash & mask;
+    const bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
+    if (movable) {
+      slots_[hole] = slots_[j];
+      hole = j;
+    }
+  }
+  slots_[hole] = Slot{0, nullptr};
   --entryCount_;
   delete entry;
 }

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "yorb/Misc/Utf8String.h"
 
@@ -12,11 +12,9 @@ class StringPool;
 
 // One distinct text of a pool with the number of handles that hold it.
 struct StringPoolEntry {
-  Yorb::Misc::Utf8String text;
   std::uint32_t hash = 0;
   std::uint32_t refCount = 0;
-  // The next entry whose text has the same hash (a hash collision).
-  StringPoolEntry* sameHash = nullptr;
+  Yorb::Misc::Utf8String text;
 };
 
 // Told when a text is interned whose hash another text of the pool already
@@ -88,7 +86,10 @@ class StringPool {
   // The handle of the text's entry (made on first use); the empty text gives
   // the zero-filled handle.
   InternedString Intern(const Yorb::Misc::Utf8String& text);
-  void Release(StringPoolEntry* entry);
+  // Drops one reference; the last one removes the entry.
+  void Release(StringPoolEntry* entry) {
+    if (--entry->refCount == 0) Remove(entry);
+  }
   static std::uint32_t GetRefCount(const StringPoolEntry* entry) { return entry->refCount; }
 
   std::size_t GetEntryCount() const { return entryCount_; }
@@ -97,7 +98,17 @@ class StringPool {
   void SetCollisionListener(NameCollisionListener* listener) { listener_ = listener; }
 
  private:
-  std::unordered_map<std::uint32_t, StringPoolEntry*> byHash_;
+  void Remove(StringPoolEntry* entry);
+  void Grow();
+
+  // Open addressing by hash with linear probing; texts with one hash sit
+  // in neighbouring slots. At most half full.
+  // Each slot keeps its entry's hash, so a probe reads no entry it passes by.
+  struct Slot {
+    std::uint32_t hash;
+    StringPoolEntry* entry;
+  };
+  std::vector<Slot> slots_;
   std::size_t entryCount_ = 0;
   std::uint32_t collisions_ = 0;
   NameCollisionListener* listener_ = nullptr;
