@@ -18,6 +18,8 @@ extern "C" {
 #include "Component/source/Lua/MemoryAllocator.h"
 #include "Component/source/Lua/ScriptContainer.h"
 
+static_assert(Component::Lua::GameEngine::LuaState::kHookCount == LUA_MASKCOUNT);
+
 namespace Component::Lua::GameEngine {
 
 namespace {
@@ -271,11 +273,11 @@ bool LuaState::IsYielded() const {
   return lua_status(state_) == LUA_YIELD;
 }
 
-void LuaState::RaiseError() {
-  lua_pushlightuserdata(state_, state_);
-  lua_pushboolean(state_, 1);
-  lua_rawset(state_, LUA_REGISTRYINDEX);
-  lua_error(state_);
+void LuaState::RaiseErrorOn(lua_State* L) {
+  lua_pushlightuserdata(L, L);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_error(L);
   std::abort();  // lua_error does not return
 }
 

@@ -7,6 +7,7 @@
 #include "yorb/Misc/Utf8String.h"
 
 struct lua_State;
+struct lua_Debug;
 
 namespace Component::Lua::GameEngine {
 
@@ -20,6 +21,9 @@ class MemoryAllocatorInterface;
 class LuaState {
  public:
   using CFunction = int (*)(lua_State*);
+  using Hook = void (*)(lua_State*, lua_Debug*);
+  // Hook masks of the library (call, return, line, count).
+  static constexpr int kHookCount = 1 << 3;
 
   // The source position of a script function.
   struct FunctionSource {
@@ -72,7 +76,10 @@ class LuaState {
   LuaState NewThread();
   int Yield();
   bool IsYielded() const;
-  [[noreturn]] void RaiseError();
+  [[noreturn]] void RaiseError() { RaiseErrorOn(state_); }
+  // The same on a raw state, for callers that may hold no object with a
+  // destructor when the error leaves their frame.
+  [[noreturn]] static void RaiseErrorOn(lua_State* L);
   bool IsInError();
   void ClearError();
 
@@ -124,6 +131,7 @@ class LuaState {
   bool GetUpvalue(int function, int n);
   void SetUpvalue(int function, int n);
   int Gc(int what, int data);
+  void SetHook(Hook hook, int mask, int count);
   void CollectGarbage();
   double ToNumber(int index) const;
   bool ToBoolean(int index) const;

@@ -198,12 +198,16 @@ TEST_F(LuaStateTest, EmptyFunctionsAreRecognisedByTheirStrippedDump) {
     const char* text;
     bool empty;
   } cases[] = {
-      {"return function() end", true},          {"return function(a, b, c) end", true},
-      {"return function(...) end", true},       {"return function()\n\n\n   -- a comment\nend", true},
+      {"return function() end", true},
+      {"return function(a, b, c) end", true},
+      {"return function(...) end", true},
+      {"return function()\n\n\n   -- a comment\nend", true},
       {"return function() local x = 1 end", false},
       // A bare declaration compiles to nothing at a function's start.
-      {"return function() local x end", true}, {"return function() x = 1 end", false},
-      {"return function() print() end", false}, {"return function() return 1 end", false},
+      {"return function() local x end", true},
+      {"return function() x = 1 end", false},
+      {"return function() print() end", false},
+      {"return function() return 1 end", false},
   };
   ASSERT_FALSE(LuaState::GetEmptyFunctionDump().empty());
   for (const auto& c : cases) {
@@ -251,7 +255,7 @@ TEST_F(LuaStateTest, CoroutinesYieldAndFailedOnesAreMarked) {
 
 int RaiseFromNative(lua_State* L) {
   lua_pushstring(L, "raised");
-  LuaState(L).RaiseError();
+  LuaState::RaiseErrorOn(L);
 }
 
 TEST_F(LuaStateTest, RaiseErrorMarksTheStateUntilCleared) {
