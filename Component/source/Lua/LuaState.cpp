@@ -463,6 +463,9 @@ void LuaState::SetUpvalue(int function, int n) {
 int LuaState::Gc(int what, int data) {
   return lua_gc(state_, what, data);
 }
+void LuaState::SetHook(Hook hook, int mask, int count) {
+  lua_sethook(state_, hook, mask, count);
+}
 void LuaState::CollectGarbage() {
   lua_gc(state_, LUA_GCCOLLECT, 0);
 }

@@ -125,8 +125,8 @@ TEST_F(ErrorHandlerTest, WhereAndFunctionNameOfTheRunningScript) {
   const std::string text = "\n\nreport('')\nreport('Npc:walk')";
   state.LoadBuffer(text.data(), text.size(), "npc.lua");
   state.PCall(0, 0);
-  EXPECT_EQ(handler.calls, (std::vector<std::string>{"missing self:npc.lua:3:|Npc:talk",
-                                                     "missing self:npc.lua:4:|Npc:walk"}));
+  EXPECT_EQ(handler.calls, (std::vector<std::string>{"missing self:npc.lua:3: |Npc:talk",
+                                                     "missing self:npc.lua:4: |Npc:walk"}));
   EXPECT_FALSE(handler.IsErrorPending());
 }
 
