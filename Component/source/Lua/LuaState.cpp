@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -17,6 +18,7 @@ extern "C" {
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/MemoryAllocator.h"
 #include "Component/source/Lua/ScriptContainer.h"
+#include "yorb/Thread/Fiber.h"
 
 static_assert(Component::Lua::GameEngine::LuaState::kHookCount == LUA_MASKCOUNT);
 
@@ -91,6 +93,91 @@ void RegisterEmptyFunction(LuaState& state) {
   state.PushNil();
   state.RawSetGlobal();
   EmptyDump() = std::move(dump);
+}
+
+// A coroutine's run on its own native stack: the function below the
+// arguments runs as a protected call at the base of the fiber, so a script
+// can wait inside any native call, and a failed run is already unwound to
+// its base when it comes back.
+struct CoroutineRun {
+  explicit CoroutineRun(lua_State* thread) : L(thread), fiber(LuaState::kThreadStackBytes, &Run, this) {}
+  static void Run(void* self) {
+    auto* run = static_cast<CoroutineRun*>(self);
+    run->status = lua_pcall(run->L, run->nargs, LUA_MULTRET, 0);
+  }
+
+  lua_State* L;
+  int nargs = 0;
+  int status = 0;
+  int resumeArgs = 0;
+  bool yielded = false;
+  Yorb::Thread::Fiber fiber;
+};
+
+// Registry keys of the weak table thread -> run and of the runs' metatable.
+const char kRunTableKey = 0;
+const char kRunMetatableKey = 0;
+
+int CollectRun(lua_State* L) {
+  auto** slot = static_cast<CoroutineRun**>(lua_touserdata(L, 1));
+  if (slot && *slot) {
+    delete *slot;
+    *slot = nullptr;
+  }
+  return 0;
+}
+
+// The run of the thread; made on first use when create is set.
+CoroutineRun* RunOf(lua_State* L, bool create) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kRunTableKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_isnil(L, -1)) {
+    lua_settop(L, -2);
+    if (!create) return nullptr;
+    lua_createtable(L, 0, 0);
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, "__mode");
+    lua_pushstring(L, "k");
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, const_cast<char*>(&kRunTableKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  lua_pushthread(L);
+  lua_rawget(L, -2);
+  auto** slot = static_cast<CoroutineRun**>(lua_touserdata(L, -1));
+  CoroutineRun* run = slot ? *slot : nullptr;
+  lua_settop(L, -2);
+  if (run || !create) {
+    lua_settop(L, -2);
+    return run;
+  }
+  auto owned = std::make_unique<CoroutineRun>(L);
+  if (!owned->fiber.IsValid()) {
+    lua_settop(L, -2);
+    throw MemoryErrorException(Yorb::Misc::Utf8String("memory error"));
+  }
+  lua_pushthread(L);
+  slot = static_cast<CoroutineRun**>(lua_newuserdata(L, sizeof(CoroutineRun*)));
+  *slot = nullptr;
+  lua_pushlightuserdata(L, const_cast<char*>(&kRunMetatableKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_isnil(L, -1)) {
+    lua_settop(L, -2);
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, "__gc");
+    lua_pushcfunction(L, &CollectRun);
+    lua_rawset(L, -3);
+    lua_pushlightuserdata(L, const_cast<char*>(&kRunMetatableKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+  lua_setmetatable(L, -2);
+  *slot = owned.release();
+  lua_rawset(L, -3);
+  lua_settop(L, -2);
+  return *slot;
 }
 }  // namespace
 
@@ -196,7 +283,24 @@ void LuaState::PCall(int nargs, int nresults) {
 
 void LuaState::Resume(int nargs) {
   if (SkipEmptyCall(nargs)) return;
-  ThrowFor(lua_resume(state_, nargs));
+  CoroutineRun* run = RunOf(state_, true);
+  if (run->fiber.IsRunning()) {
+    lua_settop(state_, -(nargs + 1) - 1);
+    throw RuntimeErrorException(Yorb::Misc::Utf8String("cannot resume a running coroutine"));
+  }
+  if (run->yielded) {
+    run->yielded = false;
+    run->resumeArgs = nargs;
+  } else {
+    run->nargs = nargs;
+    run->status = 0;
+  }
+  run->fiber.Resume();
+  if (run->yielded || run->status == 0) return;
+  lua_pushlightuserdata(state_, state_);
+  lua_pushboolean(state_, 1);
+  lua_rawset(state_, LUA_REGISTRYINDEX);
+  ThrowFor(run->status);
 }
 
 void LuaState::LoadChunk(const char* bytes, std::size_t size, const Yorb::Misc::Utf8String& name) {
@@ -266,11 +370,17 @@ LuaState LuaState::NewThread() {
 }
 
 int LuaState::Yield() {
-  return lua_yield(state_, 0);
+  CoroutineRun* run = RunOf(state_, false);
+  if (!run || !run->fiber.IsRunning()) return lua_yield(state_, 0);
+  run->yielded = true;
+  run->fiber.Suspend();
+  return run->resumeArgs;
 }
 
 bool LuaState::IsYielded() const {
-  return lua_status(state_) == LUA_YIELD;
+  if (lua_status(state_) == LUA_YIELD) return true;
+  const CoroutineRun* run = RunOf(state_, false);
+  return run && run->yielded;
 }
 
 void LuaState::RaiseErrorOn(lua_State* L) {

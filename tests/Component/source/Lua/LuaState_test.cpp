@@ -235,22 +235,96 @@ TEST_F(LuaStateTest, EmptyCFunctionIsNeverCalled) {
   }
 }
 
-TEST_F(LuaStateTest, CoroutinesYieldAndFailedOnesAreMarked) {
-  Load("return function(n) local got = coroutine.yield(n + 1) if got == 'fail' then error('bad', 0) end end");
-  state.PCall(0, 1);
-  LuaState thread = state.NewThread();
-  state.PushValue(-2);
-  state.XMove(thread, 1);
+// The engine's wait: suspends the running coroutine until it is resumed.
+int Wait(lua_State* L) {
+  lua_settop(L, 0);
+  return LuaState(L).Yield();
+}
+
+class CoroutineTest : public LuaStateTest {
+ protected:
+  CoroutineTest() {
+    lua_register(state.Get(), "wait", &Wait);
+    thread = state.NewThread();
+  }
+  // Pushes the global function onto the coroutine.
+  void PushFunction(const char* name) {
+    lua_getglobal(state.Get(), name);
+    state.XMove(thread, 1);
+  }
+
+  LuaState thread;
+};
+
+TEST_F(CoroutineTest, ScriptsWaitInsideNativeCallsAndResumeWithValues) {
+  // The waits sit below a protected call and below a sort's comparator:
+  // native frames that a library coroutine could not yield across.
+  Load(
+      "function run(n)\n"
+      "  local got = select(2, pcall(function() return wait() end))\n"
+      "  local t = { 3, 1, 2 }\n"
+      "  table.sort(t, function(a, b) wait() return a < b end)\n"
+      "  return n + got, t[1] .. t[2] .. t[3]\n"
+      "end");
+  state.PCall(0, 0);
+  PushFunction("run");
   thread.PushNumber(1);
   thread.Resume(1);
-  EXPECT_TRUE(thread.IsYielded());
-  EXPECT_EQ(thread.ToNumber(-1), 2);
+  ASSERT_TRUE(thread.IsYielded());
   thread.SetTop(0);
-  thread.PushCString("fail");
+  thread.PushNumber(41);
+  thread.Resume(1);
+  int waits = 0;
+  while (thread.IsYielded() && waits < 100) {
+    ++waits;
+    thread.SetTop(0);
+    thread.Resume(0);
+  }
+  EXPECT_GT(waits, 0);
+  EXPECT_FALSE(thread.IsYielded());
+  ASSERT_EQ(thread.GetTop(), 2);
+  EXPECT_EQ(thread.ToNumber(1), 42);
+  EXPECT_STREQ(thread.ToString(2), "123");
+}
+
+TEST_F(CoroutineTest, FailedCoroutineRunsAgainAfterItsErrorIsCleared) {
+  Load(
+      "calls = 0\n"
+      "function flaky() calls = calls + 1 wait() if calls == 1 then error('first run fails', 0) end return "
+      "'ok' end");
+  state.PCall(0, 0);
+  PushFunction("flaky");
+  thread.Resume(0);
+  ASSERT_TRUE(thread.IsYielded());
   std::string message;
-  EXPECT_EQ(Catch([&] { thread.Resume(1); }, &message), Thrown::Runtime);
-  EXPECT_EQ(message, "bad");
+  EXPECT_EQ(Catch([&] { thread.Resume(0); }, &message), Thrown::Runtime);
+  EXPECT_EQ(message, "first run fails");
   EXPECT_TRUE(thread.IsInError());
+  EXPECT_FALSE(thread.IsYielded());
+  thread.ClearError();
+  EXPECT_FALSE(thread.IsInError());
+
+  thread.SetTop(0);
+  PushFunction("flaky");
+  thread.Resume(0);
+  thread.Resume(0);
+  EXPECT_FALSE(thread.IsYielded());
+  EXPECT_STREQ(thread.ToString(-1), "ok");
+}
+
+TEST_F(CoroutineTest, CollectingASuspendedCoroutineFreesItsStack) {
+  Load("function forever() while true do wait() end end");
+  state.PCall(0, 0);
+  for (int i = 0; i < 50; ++i) {
+    LuaState t = state.NewThread();
+    lua_getglobal(state.Get(), "forever");
+    state.XMove(t, 1);
+    t.Resume(0);
+    EXPECT_TRUE(t.IsYielded());
+    state.SetTop(0);
+  }
+  state.CollectGarbage();
+  state.CollectGarbage();
 }
 
 int RaiseFromNative(lua_State* L) {
