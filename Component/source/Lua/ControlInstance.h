@@ -6,6 +6,8 @@
 
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LgeBase.h"
+#include "Component/source/Lua/LuaControl.h"
+#include "Component/source/Lua/LuaObject.h"
 #include "Component/source/Lua/StringPool.h"
 
 namespace Component::Lua::GameEngine {
@@ -22,22 +24,30 @@ enum class ControlKind : std::uint32_t {
   Module = 0x1000B,
 };
 
-// A native object that scripts address by name: knows the record the
-// engine keeps for it (null until the engine binds it).
-class LuaObject : public LgeBase {
- public:
-  virtual ~LuaObject() = default;
-  ControlInstance* GetInstance() const { return instance_; }
-  void SetInstance(ControlInstance* instance) { instance_ = instance; }
-
- private:
-  ControlInstance* instance_ = nullptr;
-};
-
 // The userdata in an instance table that points to its record; null once
 // the record is gone.
 struct ControlCell {
   ControlInstance* instance;
+};
+
+// What a control record asks of the engine that keeps it.
+class ControlEngine {
+ public:
+  virtual ~ControlEngine() = default;
+  virtual LuaGameEngine GetFacade() = 0;
+  // Makes the control's own script thread.
+  virtual void CreateControlThread(ControlInstance& instance) = 0;
+  // Drops the record from the registry and the update, loop, timer and actor lists.
+  virtual void DropInstance(ControlInstance& instance) = 0;
+  virtual bool HoldsClassDefinition(const InternedString& name) = 0;
+  // Removes a class no instance and no definition keeps.
+  virtual void RemoveClass(ControlInstance& instance) = 0;
+  // Whether a lookup of the name (without a report) finds a control.
+  virtual bool ResolvesName(const InternedString& name) = 0;
+  virtual void QueueLoopStart(ControlInstance& instance) = 0;
+  // Whether the index is its kind's base code (serial 0).
+  virtual bool IsKindCode(IndividualIndex index) = 0;
+  virtual bool IsRoot(const ControlInstance& instance) = 0;
 };
 
 // The engine-side record of a script-visible object: its kind, names, class,
@@ -91,6 +101,36 @@ class ControlInstance {
   void AddScript(const InternedString& script);
   const std::vector<InternedString>& GetScripts() const { return scripts_; }
 
+  // Builds the record of an instance of this class for a script table
+  // that takes the class as its class.
+  std::unique_ptr<ControlInstance> CreateChildInstance(ControlCell* cell, const InternedString& name);
+  // Unlinks the record from its cell and class, lets the engine drop it and
+  // deletes it.
+  static void Destroy(ControlEngine& engine, ControlInstance* instance);
+  void Initialise(ControlEngine& engine);
+  void SetIndex(ControlEngine& engine, IndividualIndex index);
+  void SetActive(ControlEngine& engine, bool on);
+  void Restart(ControlEngine& engine);
+  void Finalise(ControlEngine& engine);
+  void ReleaseClassReference(ControlEngine& engine);
+  void DropClass(ControlEngine& engine);
+  // True when the tentative instance is (now) released.
+  bool TryReleaseTentative(ControlEngine& engine);
+  void CallUpdate(ControlEngine& engine);
+  bool UsesDefaultLoop() const { return control_ && control_->UsesDefaultLoop(); }
+  void OnWorkReferenced(ControlEngine& engine);
+  void RestoreState(IndividualIndex index, std::uint16_t instanceCount, bool instantiable, bool derivable,
+                    bool active, const std::vector<InternedString>& scripts);
+
+  // Forwards to the tentative control (null when the control has none).
+  LuaTentativeControlBase* GetTentativeControl() const;
+  void OnIndexReleased(ControlEngine& engine);
+  void OnIndexFreed(ControlEngine& engine);
+  bool IsHandleAlive(ControlEngine& engine, const TentativeId& id);
+  void ToHandle(ControlEngine& engine, IndividualIndex other, TentativeId& out);
+  ControlInstance* ResolveHandle(ControlEngine& engine, const TentativeId& id);
+
+  LuaControlBase* GetControl() const { return control_; }
   // Hands the object to the caller; the record no longer deletes it.
   LuaObject* DetachObject();
   LuaObject* GetObject() const { return object_; }
@@ -109,6 +149,7 @@ class ControlInstance {
  private:
   ControlInstance(LuaObject* object, ControlCell* cell, const InternedString& name);
 
+  LuaControlBase* control_ = nullptr;
   LuaObject* object_;
   ControlCell* cell_;
   ControlKind kind_ = ControlKind::Class;
