@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Component/source/Lua/ErrorHandler.h"
 #include "Component/source/Lua/LuaState.h"
 
 namespace Component::Lua::GameEngine {
@@ -184,11 +185,22 @@ std::size_t AliasTable::CountTargets(const InternedString& alias) const {
 }
 
 ControlInstance* FindControl(const ControlRegistry& registry, const AliasTable& aliases,
-                             const InternedString& name) {
+                             const InternedString& name, ErrorHandler* report) {
   if (ControlInstance* found = registry.FindByName(name)) return found;
   const auto* targets = aliases.FindTargets(name);
-  if (!targets || targets->empty()) return nullptr;
-  return registry.FindByName(targets->front());
+  ControlInstance* found = targets && !targets->empty() ? registry.FindByName(targets->front()) : nullptr;
+  if (!found && report) report->ReportClassNotFound(name.GetString());
+  return found;
+}
+
+ControlInstance* FindTentative(const ControlRegistry& registry, const IndividualIndexTable& table,
+                               IndividualIndex index) {
+  return table.IsValid(index) ? registry.FindTentativeByIndex(index) : nullptr;
+}
+
+ControlInstance* FindClientControl(const ControlRegistry& registry, const IndividualIndexTable& table,
+                                   IndividualIndex index) {
+  return table.IsClient(index) ? registry.FindNamedByIndex(index) : nullptr;
 }
 
 }  // namespace Component::Lua::GameEngine

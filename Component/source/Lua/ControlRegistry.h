@@ -67,8 +67,17 @@ class AliasTable {
   std::vector<Entry> entries_;
 };
 
-// The registry's lookup by name that falls back to an alias's first target.
+class ErrorHandler;
+
+// The registry's lookup by name that falls back to an alias's first target;
+// a name neither knows is reported to the handler when one is given.
 ControlInstance* FindControl(const ControlRegistry& registry, const AliasTable& aliases,
-                             const InternedString& name);
+                             const InternedString& name, ErrorHandler* report = nullptr);
+// A tentative instance by index; null for an index the table does not know.
+ControlInstance* FindTentative(const ControlRegistry& registry, const IndividualIndexTable& table,
+                               IndividualIndex index);
+// A client-created actor by its client index.
+ControlInstance* FindClientControl(const ControlRegistry& registry, const IndividualIndexTable& table,
+                                   IndividualIndex index);
 
 }  // namespace Component::Lua::GameEngine

@@ -162,4 +162,23 @@ class LuaState {
   std::uint8_t owns_ = 0;
 };
 
+// The engine's one owned state. Destroying it first raises the engine's
+// closing flag, so that whatever the state's final collection releases sees
+// that the engine is closing, then closes the state.
+class LuaStateOwner {
+ public:
+  LuaStateOwner(MemoryAllocatorInterface* allocator, std::uint8_t* closing)
+      : state_(allocator), closing_(closing) {}
+  LuaStateOwner(const LuaStateOwner&) = delete;
+  LuaStateOwner& operator=(const LuaStateOwner&) = delete;
+  ~LuaStateOwner() {
+    if (closing_) *closing_ = 1;
+  }
+  LuaState& Get() { return state_; }
+
+ private:
+  LuaState state_;
+  std::uint8_t* closing_;
+};
+
 }  // namespace Component::Lua::GameEngine

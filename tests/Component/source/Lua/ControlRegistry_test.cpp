@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "Component/source/Lua/AutoReleaseTentative.h"
+#include "Component/source/Lua/ErrorHandler.h"
 #include "Component/source/Lua/LuaState.h"
 #include "yorb/Misc/AnyType.h"
 
@@ -138,6 +139,35 @@ TEST_F(ControlRegistryTest, AliasesFollowTheirFirstTarget) {
   aliases.RemoveTarget(state, pool.Intern(Utf8String("Guard2")));
   EXPECT_EQ(global("Sentry"), -1);
   EXPECT_EQ(aliases.CountTargets(alias), 0u);
+}
+
+class NotFoundHandler : public ErrorHandler {
+ public:
+  void OnClassNotFound(const Utf8String&, const Utf8String& name) override {
+    missing.push_back(name.GetBuffer());
+  }
+  std::vector<std::string> missing;
+};
+
+TEST_F(ControlRegistryTest, EngineLookupsCheckTheIndexAndReportUnknownNames) {
+  IndividualIndexTable table;
+  const IndividualIndex tentativeIndex = table.Allocate(3);
+  const IndividualIndex clientIndex = table.AllocateClient(9);
+  ControlInstance* tentative = Make("", ControlKind::TentativeInstance, tentativeIndex);
+  ControlInstance* client = Make("pc", ControlKind::NamedInstance, clientIndex);
+  ControlInstance* named = Make("npc", ControlKind::NamedInstance, 0xA0200001u);
+  for (ControlInstance* x : {tentative, client, named}) registry.Add(x);
+  EXPECT_EQ(FindTentative(registry, table, tentativeIndex), tentative);
+  EXPECT_EQ(FindTentative(registry, table, 0xA0700001u), nullptr);
+  EXPECT_EQ(FindClientControl(registry, table, clientIndex), client);
+  EXPECT_EQ(FindClientControl(registry, table, 0xA0200001u), nullptr);
+
+  NotFoundHandler handler;
+  AliasTable aliases;
+  EXPECT_EQ(FindControl(registry, aliases, pool.Intern(Utf8String("npc")), &handler), named);
+  EXPECT_EQ(FindControl(registry, aliases, pool.Intern(Utf8String("ghost")), &handler), nullptr);
+  EXPECT_EQ(FindControl(registry, aliases, pool.Intern(Utf8String("quiet"))), nullptr);
+  EXPECT_EQ(handler.missing, std::vector<std::string>{"ghost"});
 }
 
 class CountingReleaser : public TentativeReleaser {

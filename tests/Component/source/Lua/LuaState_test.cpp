@@ -381,6 +381,32 @@ TEST_F(LuaStateTest, EngineLivesInTheRegistry) {
   EXPECT_EQ(state.GetTop(), 1);
 }
 
+std::uint8_t* g_closingFlag = nullptr;
+int g_closingSeen = -1;
+
+int SeeClosing(lua_State*) {
+  g_closingSeen = *g_closingFlag;
+  return 0;
+}
+
+TEST(LuaStateOwner, FinalCollectionSeesTheEngineClosing) {
+  MemoryAllocator allocator;
+  std::uint8_t closing = 0;
+  g_closingFlag = &closing;
+  {
+    LuaStateOwner owner(&allocator, &closing);
+    lua_State* L = owner.Get().Get();
+    lua_newuserdata(L, 1);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &SeeClosing);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "kept");
+    EXPECT_TRUE(owner.Get().Owns());
+  }
+  EXPECT_EQ(g_closingSeen, 1);
+}
+
 TEST_F(LuaStateTest, IntegerTestIsATypeTest) {
   const struct {
     const char* text;
