@@ -14,9 +14,10 @@ std::uint32_t NameHash(const void* bytes, std::uint32_t length, std::uint32_t se
   std::uint32_t h = seed ^ length;
   std::uint32_t end = length;
   while (end >= 4) {
-    std::uint32_t k = static_cast<std::uint32_t>(b[end - 1]) | static_cast<std::uint32_t>(b[end - 2]) << 8 |
-                      static_cast<std::uint32_t>(b[end - 3]) << 16 |
-                      static_cast<std::uint32_t>(b[end - 4]) << 24;
+    // The last byte of the block is the least significant: a big-endian read.
+    std::uint32_t k;
+    std::memcpy(&k, b + end - 4, sizeof k);
+    k = __builtin_bswap32(k);
     k *= kNameHashMultiplier;
     k ^= k >> kNameHashShift;
     k *= kNameHashMultiplier;

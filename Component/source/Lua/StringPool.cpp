@@ -1,5 +1,6 @@
 #include "Component/source/Lua/StringPool.h"
 
+#include <cstring>
 #include <utility>
 
 #include "Component/source/Lua/NameHash.h"
@@ -90,7 +91,9 @@ void StringPool::Grow() {
 
 InternedString StringPool::Intern(const Yorb::Misc::Utf8String& text) {
   if (text.IsEmpty()) return InternedString::ZeroFilled();
-  const std::uint32_t hash = NameHash(text);
+  const char* bytes = text.GetBuffer();
+  const std::uint32_t length = text.GetByteLength();
+  const std::uint32_t hash = NameHash(bytes, length, 0);
   if ((entryCount_ + 1) * 2 > slots_.size()) Grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
@@ -98,7 +101,9 @@ InternedString StringPool::Intern(const Yorb::Misc::Utf8String& text) {
   for (; slots_[i].entry; i = (i + 1) & mask) {
     if (slots_[i].hash != hash) continue;
     StringPoolEntry* e = slots_[i].entry;
-    if (e->text.Equals(text)) return InternedString(this, e);
+    if (e->text.GetByteLength() == length && std::memcmp(e->text.GetBuffer(), bytes, length) == 0) {
+      return InternedString(this, e);
+    }
     sameHash = e;
   }
   auto* entry = new StringPoolEntry{hash, 0, text};
