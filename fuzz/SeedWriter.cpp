@@ -53,6 +53,7 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
+#include "tools/ScriptPack/ScriptPackWriter.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "tools/SoundBank/CommandStreamText.h"
 #include "tools/SoundBank/SoundBankFiles.h"
@@ -237,6 +238,14 @@ void WordFilterSeeds() {
   source.tables[3] = {u"forbidden"};
   source.tables[4] = {u"badge", u"q"};
   Write("word_filter", "dictionary.bin", Tools::WordFilter::BuildWordFilterImage(source));
+}
+
+void ScriptContainerSeeds() {
+  const std::string text =
+      "local t = { 1, 2, x = 'y' }\nfunction f(a, ...) return a .. #t end\nreturn f('n')\n";
+  Write("lua_script_container", "plain.rlu", Tools::ScriptPack::WritePlain(text, 1));
+  Write("lua_script_container", "scrambled.rle", Tools::ScriptPack::WriteScrambled(text, 7));
+  Write("lua_script_container", "bare.lua", text);
 }
 
 void HandOffSeeds() {
@@ -1906,6 +1915,7 @@ int main(int argc, char** argv) {
   TemplateTriggerSeeds();
   LayoutSeeds();
   WordFilterSeeds();
+  ScriptContainerSeeds();
   HandOffSeeds();
   ShaderSeeds();
   SceneGraphSeeds();

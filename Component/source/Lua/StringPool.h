@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "yorb/Misc/Utf8String.h"
+
+namespace Component::Lua::GameEngine {
+
+class StringPool;
+
+// One distinct text of a pool with the number of handles that hold it.
+struct StringPoolEntry {
+  std::uint32_t hash = 0;
+  std::uint32_t refCount = 0;
+  Yorb::Misc::Utf8String text;
+};
+
+// Told when a text is interned whose hash another text of the pool already
+// has. Both names stay distinct: handles compare their entries on a hash match.
+class NameCollisionListener {
+ public:
+  virtual ~NameCollisionListener() = default;
+  virtual void OnNameCollision(const Yorb::Misc::Utf8String& existing,
+                               const Yorb::Misc::Utf8String& added) = 0;
+};
+
+// A handle of an interned text: cheap to copy, compared by hash first and by
+// entry when the hashes match, so two texts with one hash stay two names.
+class InternedString {
+ public:
+  static constexpr std::uint32_t kReleasedHash = 0xFFFFFFFFu;
+
+  InternedString() = default;
+  InternedString(const InternedString& other);
+  InternedString(InternedString&& other) noexcept;
+  InternedString& operator=(const InternedString& other);
+  InternedString& operator=(InternedString&& other) noexcept;
+  ~InternedString() { Release(); }
+
+  // The handle of the empty text: no entry, hash 0.
+  static InternedString ZeroFilled();
+
+  void Release();
+  const Yorb::Misc::Utf8String& GetString() const;
+  std::uint32_t GetRefCount() const { return entry_ ? entry_->refCount : 0; }
+  std::uint32_t GetHash() const { return hash_; }
+  std::uint32_t GetByteLength() const { return byteLength_; }
+  bool IsEmpty() const { return entry_ == nullptr; }
+  StringPool* GetPool() const { return pool_; }
+
+  // Same name: the same entry, or both empty.
+  bool operator==(const InternedString& other) const {
+    return hash_ == other.hash_ ? entry_ == other.entry_ : !entry_ && !other.entry_;
+  }
+  bool operator!=(const InternedString& other) const { return !(*this == other); }
+
+  // The key of hash maps: equal handles give equal values.
+  std::size_t HashValue() const { return entry_ ? hash_ : 0u; }
+
+ private:
+  friend class StringPool;
+  InternedString(StringPool* pool, StringPoolEntry* entry);
+  void Retain();
+
+  StringPool* pool_ = nullptr;
+  std::uint32_t hash_ = kReleasedHash;
+  StringPoolEntry* entry_ = nullptr;
+  std::uint32_t byteLength_ = 0;
+};
+
+struct InternedStringHash {
+  std::size_t operator()(const InternedString& s) const { return s.HashValue(); }
+};
+
+// The engine's interned texts, one entry per distinct text, found by hash
+// and then by text. No lock: one engine thread uses it.
+class StringPool {
+ public:
+  StringPool() = default;
+  StringPool(const StringPool&) = delete;
+  StringPool& operator=(const StringPool&) = delete;
+  ~StringPool();
+
+  // The handle of the text's entry (made on first use); the empty text gives
+  // the zero-filled handle.
+  InternedString Intern(const Yorb::Misc::Utf8String& text);
+  // Drops one reference; the last one removes the entry.
+  void Release(StringPoolEntry* entry) {
+    if (--entry->refCount == 0) Remove(entry);
+  }
+  static std::uint32_t GetRefCount(const StringPoolEntry* entry) { return entry->refCount; }
+
+  std::size_t GetEntryCount() const { return entryCount_; }
+  std::uint32_t GetCollisionCount() const { return collisions_; }
+  // Not owned; null stops the reports.
+  void SetCollisionListener(NameCollisionListener* listener) { listener_ = listener; }
+
+ private:
+  void Remove(StringPoolEntry* entry);
+  void Grow();
+
+  // Open addressing by hash with linear probing; texts with one hash sit
+  // in neighbouring slots. At most half full.
+  // Each slot keeps its entry's hash, so a probe reads no entry it passes by.
+  struct Slot {
+    std::uint32_t hash;
+    StringPoolEntry* entry;
+  };
+  std::vector<Slot> slots_;
+  std::size_t entryCount_ = 0;
+  std::uint32_t collisions_ = 0;
+  NameCollisionListener* listener_ = nullptr;
+};
+
+// Whether text ends with tail, counted in characters.
+bool EndsWith(const Yorb::Misc::Utf8String& text, const Yorb::Misc::Utf8String& tail);
+
+}  // namespace Component::Lua::GameEngine

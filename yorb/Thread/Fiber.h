@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+
+#include <ucontext.h>
+
+namespace Yorb::Thread {
+
+// A native stack of its own on which a routine runs until it suspends; the
+// thread that resumes it continues where it left off when it does. Used on
+// one thread: a fiber is resumed by the thread that made it.
+class Fiber {
+ public:
+  using Entry = void (*)(void* argument);
+
+  // The stack (rounded up to whole pages, with a guard page below) is made
+  // at once; the routine first runs at the first Resume.
+  Fiber(std::size_t stackBytes, Entry entry, void* argument);
+  Fiber(const Fiber&) = delete;
+  Fiber& operator=(const Fiber&) = delete;
+  // A fiber suspended in the middle of its routine is dropped without
+  // unwinding: its routine must hold nothing that needs destroying there.
+  ~Fiber();
+
+  // Runs the routine (from its start when it has finished or never ran)
+  // until it suspends or returns.
+  void Resume();
+  // On the fiber: back to the code that resumed it.
+  void Suspend();
+
+  bool IsFinished() const { return finished_; }
+  bool IsSuspended() const { return started_ && !finished_ && !running_; }
+  bool IsRunning() const { return running_; }
+  bool IsValid() const { return stack_ != nullptr; }
+
+ private:
+  static void Trampoline(unsigned high, unsigned low);
+  void Start();
+  void SwitchIn();
+  void SwitchOut(bool dying);
+
+  Entry entry_;
+  void* argument_;
+  void* mapping_ = nullptr;
+  std::size_t mappingBytes_ = 0;
+  char* stack_ = nullptr;
+  std::size_t stackBytes_ = 0;
+  ucontext_t context_{};
+  ucontext_t caller_{};
+  bool started_ = false;
+  bool running_ = false;
+  bool finished_ = true;
+  // The sanitizers' view of the stack switches (used in their builds only).
+  [[maybe_unused]] void* fakeStack_ = nullptr;
+  [[maybe_unused]] const void* callerBottom_ = nullptr;
+  [[maybe_unused]] std::size_t callerSize_ = 0;
+  [[maybe_unused]] void* tsanFiber_ = nullptr;
+  [[maybe_unused]] void* tsanCaller_ = nullptr;
+};
+
+}  // namespace Yorb::Thread
