@@ -290,7 +290,6 @@ int ZuDudezApply::HandleEntryBegin(const Utf8String& path, unsigned int blocks, 
   SplitOrThrow(path);
   leaf_ = parts_.back();
   temporaryLeaf_ = leaf_ + ".tmp";
-  secondTemporaryLeaf_ = leaf_ + ".tmp2";
 
   if (mode_ == kModeApply || checking_) {
     ReadTargetState();
@@ -405,11 +404,20 @@ int ZuDudezApply::HandleBlockHeader(const DeltaDataHeaderV2& header, void*) {
   Transient(header.newSize, header.dataSize);
   if (!receive) return kApplySkip;
   OpenTemporary();
+  // A block without data (an empty file) gets no data call: it ends here.
+  if (header.dataSize == 0) {
+    FinishBlock();
+    return kApplySkip;
+  }
   return kApplyReadOn;
 }
 
 void ZuDudezApply::OpenTemporary() {
   RemoveTemporaries();
+  if (compression_ != kCompressionStored && compression_ != kCompressionZlib) {
+    ErrorStack::Set(PatchError::kUnknownCompression);
+    ErrorStack::Throw(PatchError::kFinishFailed);
+  }
   if (!OpenEntryDirectory(true)) ErrorStack::SetAndThrow(PatchError::kCreateTemporaryFailed);
   const int directory = entryDirectory_.Get();
   // A temporary file left by an earlier run goes first; the new one is made
@@ -420,19 +428,76 @@ void ZuDudezApply::OpenTemporary() {
   if (!temporary_.IsOpen()) ErrorStack::SetAndThrow(PatchError::kCreateTemporaryFailed);
   temporaryMade_ = true;
   Sha1::Reset(&contentHash_);
+  written_ = 0;
+  streamEnded_ = false;
+  if (compression_ == kCompressionZlib) {
+    output_.resize(kIoPiece);
+    if (!inflate_.Init(output_.data(), kIoPiece)) {
+      ErrorStack::Push(PatchError::kInflateStartFailed);
+      ErrorStack::Throw(PatchError::kFinishFailed);
+    }
+  }
+}
+
+void ZuDudezApply::WriteContent(const std::uint8_t* bytes, std::uint32_t count, ErrorStack::Code failure) {
+  written_ += count;
+  // Content of 4 GiB or more is beyond the format; a stream that would
+  // inflate that far is stopped before it fills the disk.
+  if (written_ >= kMaxFileSize) {
+    ErrorStack::Set(PatchError::kNewFileTooLarge);
+    ErrorStack::Throw(PatchError::kFinishFailed);
+  }
+  if (!WriteAll(temporary_.Get(), bytes, count)) ErrorStack::SetAndThrow(failure);
+  Sha1::Input(&contentHash_, bytes, count);
+}
+
+void ZuDudezApply::InflatePiece(const unsigned char* bytes, unsigned int count) {
+  // Bytes after the end of the stream are not part of the file.
+  if (streamEnded_ || !inflate_.SetInput(bytes, count)) return;
+  for (;;) {
+    const int result = inflate_.Inflate();
+    if (result == Z_STREAM_END) {
+      WriteContent(output_.data(), kIoPiece - inflate_.AvailOut(), PatchError::kInflateWriteFailed);
+      streamEnded_ = true;
+      inflate_.End();
+      break;
+    }
+    if (inflate_.AvailOut() == 0) {
+      WriteContent(output_.data(), kIoPiece, PatchError::kInflateWriteFailed);
+      inflate_.SetOutput(output_.data(), kIoPiece);
+      continue;
+    }
+    if (result < 0 && !(result == Z_BUF_ERROR && inflate_.AvailIn() == 0)) {
+      ErrorStack::Push(PatchError::kInflateFailed);
+      ErrorStack::Throw(PatchError::kFinishFailed);
+    }
+    // Everything given is used up: the next piece goes on.
+    if (inflate_.AvailIn() == 0) break;
+  }
+  ErrorStack::Clear();
 }
 
 int ZuDudezApply::HandleBlockData(const unsigned char* bytes, unsigned int count, unsigned int left, void*) {
-  if (!temporary_.IsOpen() || !WriteAll(temporary_.Get(), bytes, count))
-    ErrorStack::SetAndThrow(PatchError::kWriteBlockFailed);
-  if (compression_ == kCompressionStored) Sha1::Input(&contentHash_, bytes, count);
+  if (!temporary_.IsOpen()) ErrorStack::SetAndThrow(PatchError::kWriteBlockFailed);
+  if (compression_ == kCompressionStored) {
+    WriteContent(bytes, count, PatchError::kWriteBlockFailed);
+  } else {
+    InflatePiece(bytes, count);
+  }
   if (left > 0) return kApplyReadOn;
   FinishBlock();
   return kApplyReadOn;
 }
 
 void ZuDudezApply::FinishBlock() {
-  if (!FinishEntryFile()) ErrorStack::Throw(PatchError::kFinishFailed);
+  if (compression_ == kCompressionZlib && !streamEnded_) {
+    // The data stopped before its stream ended.
+    inflate_.End();
+    ErrorStack::Set(PatchError::kInflateFailed);
+    ErrorStack::Throw(PatchError::kFinishFailed);
+  }
+  if (Sha1::Result(&contentHash_, writtenDigest_) != Sha1::kSuccess)
+    ErrorStack::SetAndThrow(PatchError::kFinishFailed);
   struct stat old;
   const bool existed = StatTarget(old) && S_ISREG(old.st_mode);
   if (!SameDigest(writtenDigest_, newDigest_)) {
@@ -454,9 +519,9 @@ void ZuDudezApply::FinishBlock() {
     ErrorStack::SetAndThrow(PatchError::kSetAttributesFailed);
   const int directory = entryDirectory_.Get();
   const bool moved = ApplyRetrying(
-      [&] { return ::renameat(directory, secondTemporaryLeaf_.c_str(), directory, leaf_.c_str()) == 0; });
+      [&] { return ::renameat(directory, temporaryLeaf_.c_str(), directory, leaf_.c_str()) == 0; });
   if (!moved) ErrorStack::SetAndThrow(PatchError::kMoveTargetFailed);
-  secondTemporaryMade_ = false;
+  temporaryMade_ = false;
   temporary_.Reset();
   std::memcpy(currentDigest_, writtenDigest_, kDigestSize);
   missing_ = false;
@@ -466,123 +531,6 @@ void ZuDudezApply::FinishBlock() {
   log_.Print("  SUCCESS\n");
 }
 
-bool ZuDudezApply::FinishEntryFile() {
-  try {
-    const int directory = entryDirectory_.Get();
-    if (compression_ == kCompressionStored) {
-      // The open descriptor keeps following the file through the rename.
-      ::unlinkat(directory, secondTemporaryLeaf_.c_str(), 0);
-      const bool moved = ApplyRetrying([&] {
-        return ::renameat(directory, temporaryLeaf_.c_str(), directory, secondTemporaryLeaf_.c_str()) == 0;
-      });
-      if (!moved) {
-        temporary_.Reset();
-        ErrorStack::Set(PatchError::kMoveStoredFailed);
-        return false;
-      }
-      temporaryMade_ = false;
-      secondTemporaryMade_ = true;
-      return Sha1::Result(&contentHash_, writtenDigest_) == Sha1::kSuccess;
-    }
-    temporary_.Reset();
-    if (compression_ != kCompressionZlib) {
-      ErrorStack::Set(PatchError::kUnknownCompression);
-      return false;
-    }
-    return InflateTemporary();
-  } catch (const ErrorStack::Code&) {
-    return false;
-  } catch (...) {
-    ErrorStack::Set(PatchError::kShortRead);
-    return false;
-  }
-}
-
-bool ZuDudezApply::InflateTemporary() {
-  const int directory = entryDirectory_.Get();
-  TreeDescriptor in(::openat(directory, temporaryLeaf_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!in.IsOpen()) {
-    ErrorStack::Set(PatchError::kOpenTemporaryFailed);
-    return false;
-  }
-  ::unlinkat(directory, secondTemporaryLeaf_.c_str(), 0);
-  TreeDescriptor out(::openat(directory, secondTemporaryLeaf_.c_str(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
-  if (!out.IsOpen()) {
-    ErrorStack::Set(PatchError::kOpenSecondTemporaryFailed);
-    return false;
-  }
-  secondTemporaryMade_ = true;
-  struct stat info;
-  if (::fstat(in.Get(), &info) != 0) {
-    ErrorStack::Set(PatchError::kTemporarySizeUnavailable);
-    return false;
-  }
-  if (static_cast<std::uint64_t>(info.st_size) >= kMaxFileSize) {
-    ErrorStack::Set(PatchError::kTemporaryTooLarge);
-    return false;
-  }
-  input_.resize(kIoPiece);
-  output_.resize(kIoPiece);
-  Yorb::Data::InflateStream stream;
-  if (!stream.Init(output_.data(), kIoPiece)) {
-    ErrorStack::Push(PatchError::kInflateStartFailed);
-    return false;
-  }
-  Sha1::Reset(&contentHash_);
-  std::uint64_t total = 0;
-  for (;;) {
-    if (stream.AvailIn() == 0) {
-      ssize_t got;
-      do {
-        got = ::read(in.Get(), input_.data(), input_.size());
-      } while (got < 0 && errno == EINTR);
-      if (got < 0) {
-        ErrorStack::Set(PatchError::kInflateReadFailed);
-        return false;
-      }
-      if (!stream.SetInput(input_.data(), static_cast<std::uint32_t>(got))) {
-        ErrorStack::Set(PatchError::kInflateInputFailed);
-        return false;
-      }
-    }
-    const int result = stream.Inflate();
-    // Without input a stream that has not ended reports a buffer error: the
-    // data stopped short.
-    if (result < 0) {
-      ErrorStack::Push(PatchError::kInflateFailed);
-      return false;
-    }
-    const std::uint32_t produced = kIoPiece - stream.AvailOut();
-    const bool ended = result == Z_STREAM_END;
-    if (ended || stream.AvailOut() == 0) {
-      total += produced;
-      // A stream that would inflate to 4 GiB or more is stopped before the
-      // disk fills.
-      if (total >= kMaxFileSize) {
-        ErrorStack::Set(PatchError::kNewFileTooLarge);
-        return false;
-      }
-      if (!WriteAll(out.Get(), output_.data(), produced)) {
-        ErrorStack::Set(PatchError::kInflateWriteFailed);
-        return false;
-      }
-      Sha1::Input(&contentHash_, output_.data(), produced);
-      if (ended) break;
-      stream.SetOutput(output_.data(), kIoPiece);
-    }
-  }
-  stream.End();
-  in.Reset();
-  if (!ApplyRetrying([&] { return ::unlinkat(directory, temporaryLeaf_.c_str(), 0) == 0; })) {
-    ErrorStack::Set(PatchError::kRemoveTemporaryFailed);
-    return false;
-  }
-  temporaryMade_ = false;
-  temporary_ = std::move(out);
-  return Sha1::Result(&contentHash_, writtenDigest_) == Sha1::kSuccess;
-}
-
 bool ZuDudezApply::DeleteTarget() {
   const int directory = entryDirectory_.Get();
   return ApplyRetrying([&] { return ::unlinkat(directory, leaf_.c_str(), 0) == 0 || errno == ENOENT; });
@@ -590,12 +538,10 @@ bool ZuDudezApply::DeleteTarget() {
 
 void ZuDudezApply::RemoveTemporaries() {
   temporary_.Reset();
-  if (entryDirectory_.IsOpen()) {
-    if (temporaryMade_) ::unlinkat(entryDirectory_.Get(), temporaryLeaf_.c_str(), 0);
-    if (secondTemporaryMade_) ::unlinkat(entryDirectory_.Get(), secondTemporaryLeaf_.c_str(), 0);
-  }
+  inflate_.End();
+  if (temporaryMade_ && entryDirectory_.IsOpen())
+    ::unlinkat(entryDirectory_.Get(), temporaryLeaf_.c_str(), 0);
   temporaryMade_ = false;
-  secondTemporaryMade_ = false;
 }
 
 int ZuDudezApply::HandleEntryEnd(const Utf8String& path, void*) {

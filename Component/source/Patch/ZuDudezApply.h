@@ -12,6 +12,8 @@
 #include "Component/source/Patch/ZuDudezFormat.h"
 #include "Component/source/Patch/ZuDudezReader.h"
 #include "yorb/Crypt/Sha1.h"
+#include "yorb/Data/InflateStream.h"
+#include "yorb/Misc/ErrorStack.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Component::Patch {
@@ -19,9 +21,9 @@ namespace Component::Patch {
 // Applies one ZuDudez file on an installation root. Every content block names
 // the digest the file must have before it and after it; a file already up to
 // date is left alone and one in an unexpected state is reported, never
-// overwritten. New content goes to "<target>.tmp", is inflated into
-// "<target>.tmp2", checked against its digest and only then moved over the
-// target; a failure removes both. Mode 1 first runs a check pass that changes
+// overwritten. New content is inflated as it arrives into "<target>.tmp",
+// checked against its digest and only then moved over the target; a failure
+// removes the temporary file. Mode 1 first runs a check pass that changes
 // nothing, predicts the disk space the patch needs (in whole clusters, with
 // the largest transient need on top of the running peak) and asks
 // OnCheckResult before the apply pass.
@@ -86,9 +88,9 @@ class ZuDudezApply : public Apply {
   bool StatTarget(struct stat& info);
   void ReadTargetState();
   void OpenTemporary();
+  void WriteContent(const std::uint8_t* bytes, std::uint32_t count, Yorb::Misc::ErrorStack::Code failure);
+  void InflatePiece(const unsigned char* bytes, unsigned int count);
   void FinishBlock();
-  bool FinishEntryFile();
-  bool InflateTemporary();
   bool DeleteTarget();
   void RemoveTemporaries();
   bool HashDescriptor(int fd, std::uint8_t (&digest)[kDigestSize]);
@@ -122,7 +124,6 @@ class ZuDudezApply : public Apply {
   TreeDescriptor entryDirectory_;
   std::string leaf_;
   std::string temporaryLeaf_;
-  std::string secondTemporaryLeaf_;
   char operation_ = 0;
   char compression_ = 0;
   bool missing_ = true;
@@ -137,11 +138,14 @@ class ZuDudezApply : public Apply {
   std::uint8_t attributes_ = 0;
   bool entryDone_ = false;
 
-  // The temporary file being written, then the second one once finished.
+  // The temporary file that receives the new content, its digest so far and
+  // the inflate stream of a zlib block.
   TreeDescriptor temporary_;
   bool temporaryMade_ = false;
-  bool secondTemporaryMade_ = false;
   Yorb::Crypt::Sha1Context contentHash_{};
+  std::uint64_t written_ = 0;
+  Yorb::Data::InflateStream inflate_;
+  bool streamEnded_ = false;
   std::vector<std::uint8_t> input_;
   std::vector<std::uint8_t> output_;
 };

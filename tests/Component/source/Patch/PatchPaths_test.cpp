@@ -162,7 +162,6 @@ TEST_F(HostilePatchTest, HostilePathsAndPlantedLinksTouchNothingOutsideTheRoot) 
 
 TEST_F(HostilePatchTest, ALinkPlantedAsTheTemporaryFileIsReplacedNotFollowed) {
   fs::create_symlink(outside_ / "secret.txt", root_ / "plain.txt.tmp");
-  fs::create_symlink(outside_ / "secret.txt", root_ / "plain.txt.tmp2");
   ZuDudezWriter writer(2);
   writer.WriteFileHeader(1);
   writer.WriteEntry("plain.txt", {MakeBlock('M', "plain", "patched", 'Z')});
@@ -170,7 +169,6 @@ TEST_F(HostilePatchTest, ALinkPlantedAsTheTemporaryFileIsReplacedNotFollowed) {
   EXPECT_EQ(TempFolder::Read(root_ / "plain.txt"), "patched");
   EXPECT_EQ(TempFolder::Read(outside_ / "secret.txt"), "secret");
   EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / "plain.txt.tmp")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(root_ / "plain.txt.tmp2")));
 }
 
 TEST_F(HostilePatchTest, ADirectoryRemovalTakesOnlyAnEmptyDirectory) {

@@ -92,6 +92,7 @@ void MakeTrees(const fs::path& v1, const fs::path& v2) {
   WriteMode(v2 / "data/locked.dat", "locked v2", 0444);
   WriteMode(v2 / "new/deep/er/file.bin", std::string("\0\1\2\3", 4), 0644);
   WriteMode(v2 / "new/readonly.txt", "read only", 0444);
+  WriteMode(v2 / "new/empty.txt", "", 0644);
   fs::create_directories(v2 / "new/empty");
 }
 
