@@ -162,7 +162,12 @@ void EmptyDestination() {
   fs::create_directories(Destination());
 }
 
-void ApplyPatchFile(benchmark::State& state, const fs::path& patch, std::int32_t mode) {
+bool RefuseApplyPass(const Component::Patch::ApplyCheckResult&, void*) {
+  return false;
+}
+
+void ApplyPatchFile(benchmark::State& state, const fs::path& patch, std::int32_t mode,
+                    bool checkOnly = false) {
   if (!Data().ready) {
     state.SkipWithError("no bench data");
     return;
@@ -173,7 +178,8 @@ void ApplyPatchFile(benchmark::State& state, const fs::path& patch, std::int32_t
     state.ResumeTiming();
     ZuDudezApply apply(Utf8String(patch.string()), Utf8String(Destination().string()), -1, -1);
     apply.GetLog().SetSink([](const char*) {});
-    if (!apply.ApplyPatch(mode, nullptr)) state.SkipWithError("apply failed");
+    if (checkOnly) apply.OnCheckResult.Set(RefuseApplyPass);
+    if (apply.ApplyPatch(mode, nullptr) == checkOnly) state.SkipWithError("apply failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
 }
@@ -184,6 +190,10 @@ void Patch_ApplyZlib(benchmark::State& state) {
 
 void Patch_ApplyZlibNoCheck(benchmark::State& state) {
   ApplyPatchFile(state, Data().zlibPatch, Apply::kModeApply);
+}
+
+void Patch_CheckZlib(benchmark::State& state) {
+  ApplyPatchFile(state, Data().zlibPatch, Apply::kModeCheckThenApply, true);
 }
 
 void Patch_ApplyStored(benchmark::State& state) {
@@ -298,6 +308,7 @@ void Peer_ReadCrc32(benchmark::State& state) {
 
 BENCHMARK(Patch_ApplyZlib)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ApplyZlibNoCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Patch_CheckZlib)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Peer_InflateAndWrite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ApplyStored)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Patch_ApplyStoredNoCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
