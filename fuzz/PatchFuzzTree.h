@@ -3,7 +3,7 @@
 // The small installation the patch check-pass target runs over, shared with
 // the seed writer so that its seeds name files that exist.
 
-namespace PatchFuzzTree {
+namespace Fuzz::PatchFuzzTree {
 
 struct File {
   const char* path;
@@ -17,4 +17,4 @@ inline constexpr File kFiles[] = {
 };
 inline constexpr const char* kDirectories[] = {"dir", "dir/sub", "empty"};
 
-}  // namespace PatchFuzzTree
+}  // namespace Fuzz::PatchFuzzTree

@@ -656,16 +656,16 @@ void PatchSeeds() {
     writer.WriteOption(1, 1);
     writer.WriteOption(2, 0);
     writer.WriteAddDirectory("new");
-    writer.WriteAddDirectory(PatchFuzzTree::kDirectories[0]);
+    writer.WriteAddDirectory(Fuzz::PatchFuzzTree::kDirectories[0]);
     writer.WriteEntry("new/added.txt", {PatchSeedBlock('A', "", "added", 'N', 1)});
-    writer.WriteEntry(PatchFuzzTree::kFiles[0].path,
-                      {PatchSeedBlock('M', PatchFuzzTree::kFiles[0].content, "alpha two", 'Z', 2)});
-    writer.WriteEntry(PatchFuzzTree::kFiles[1].path,
-                      {PatchSeedBlock('D', PatchFuzzTree::kFiles[1].content, "", 'N', 0)});
-    writer.WriteEntry(PatchFuzzTree::kFiles[2].path,
+    writer.WriteEntry(Fuzz::PatchFuzzTree::kFiles[0].path,
+                      {PatchSeedBlock('M', Fuzz::PatchFuzzTree::kFiles[0].content, "alpha two", 'Z', 2)});
+    writer.WriteEntry(Fuzz::PatchFuzzTree::kFiles[1].path,
+                      {PatchSeedBlock('D', Fuzz::PatchFuzzTree::kFiles[1].content, "", 'N', 0)});
+    writer.WriteEntry(Fuzz::PatchFuzzTree::kFiles[2].path,
                       {PatchSeedBlock('A', "", "one", 'N', 0), PatchSeedBlock('A', "", "two", 'Z', 0),
                        PatchSeedBlock('M', "two", std::string(3000, 'x'), 'Z', 0)});
-    writer.WriteDeleteDirectory(PatchFuzzTree::kDirectories[2]);
+    writer.WriteDeleteDirectory(Fuzz::PatchFuzzTree::kDirectories[2]);
     writer.WriteDeleteDirectory("../outside");
     const std::string name = "v" + std::to_string(version) + ".zdz";
     Write("zududez_reader", name, writer.GetBytes());

@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool made = false;
   if (!made) {
     fs::remove_all(folder);
-    for (const char* directory : PatchFuzzTree::kDirectories) fs::create_directories(root / directory);
-    for (const PatchFuzzTree::File& file : PatchFuzzTree::kFiles) {
+    for (const char* directory : Fuzz::PatchFuzzTree::kDirectories) fs::create_directories(root / directory);
+    for (const Fuzz::PatchFuzzTree::File& file : Fuzz::PatchFuzzTree::kFiles) {
       std::ofstream out(root / file.path, std::ios::binary);
       out << file.content;
     }

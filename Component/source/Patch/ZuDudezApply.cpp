@@ -431,6 +431,8 @@ void ZuDudezApply::OpenTemporary() {
   written_ = 0;
   streamEnded_ = false;
   if (compression_ == kCompressionZlib) {
+    input_.resize(kIoPiece);
+    pendingInput_ = 0;
     output_.resize(kIoPiece);
     if (!inflate_.Init(output_.data(), kIoPiece)) {
       ErrorStack::Push(PatchError::kInflateStartFailed);
@@ -451,9 +453,25 @@ void ZuDudezApply::WriteContent(const std::uint8_t* bytes, std::uint32_t count, 
   Sha1::Input(&contentHash_, bytes, count);
 }
 
-void ZuDudezApply::InflatePiece(const unsigned char* bytes, unsigned int count) {
+void ZuDudezApply::InflatePiece(const unsigned char* bytes, unsigned int count, bool last) {
+  // Pieces are gathered into a whole input buffer first: zlib decodes fastest
+  // with much input at hand, and the reader hands out 2048 bytes at a time.
+  while (count > 0) {
+    const std::uint32_t take = std::min<std::uint32_t>(count, kIoPiece - pendingInput_);
+    std::memcpy(input_.data() + pendingInput_, bytes, take);
+    pendingInput_ += take;
+    bytes += take;
+    count -= take;
+    if (pendingInput_ == kIoPiece) InflatePending();
+  }
+  if (last && pendingInput_ > 0) InflatePending();
+}
+
+void ZuDudezApply::InflatePending() {
+  const std::uint32_t count = pendingInput_;
+  pendingInput_ = 0;
   // Bytes after the end of the stream are not part of the file.
-  if (streamEnded_ || !inflate_.SetInput(bytes, count)) return;
+  if (streamEnded_ || !inflate_.SetInput(input_.data(), count)) return;
   for (;;) {
     const int result = inflate_.Inflate();
     if (result == Z_STREAM_END) {
@@ -482,7 +500,7 @@ int ZuDudezApply::HandleBlockData(const unsigned char* bytes, unsigned int count
   if (compression_ == kCompressionStored) {
     WriteContent(bytes, count, PatchError::kWriteBlockFailed);
   } else {
-    InflatePiece(bytes, count);
+    InflatePiece(bytes, count, left == 0);
   }
   if (left > 0) return kApplyReadOn;
   FinishBlock();

@@ -89,7 +89,8 @@ class ZuDudezApply : public Apply {
   void ReadTargetState();
   void OpenTemporary();
   void WriteContent(const std::uint8_t* bytes, std::uint32_t count, Yorb::Misc::ErrorStack::Code failure);
-  void InflatePiece(const unsigned char* bytes, unsigned int count);
+  void InflatePiece(const unsigned char* bytes, unsigned int count, bool last);
+  void InflatePending();
   void FinishBlock();
   bool DeleteTarget();
   void RemoveTemporaries();
@@ -146,6 +147,7 @@ class ZuDudezApply : public Apply {
   std::uint64_t written_ = 0;
   Yorb::Data::InflateStream inflate_;
   bool streamEnded_ = false;
+  std::uint32_t pendingInput_ = 0;
   std::vector<std::uint8_t> input_;
   std::vector<std::uint8_t> output_;
 };

@@ -93,6 +93,14 @@ void MakeTrees(const fs::path& v1, const fs::path& v2) {
   WriteMode(v2 / "new/deep/er/file.bin", std::string("\0\1\2\3", 4), 0644);
   WriteMode(v2 / "new/readonly.txt", "read only", 0444);
   WriteMode(v2 / "new/empty.txt", "", 0644);
+  // Large and barely compressible: its zlib data spans several input buffers.
+  std::string noise(300000, '\0');
+  std::uint32_t state = 1;
+  for (char& c : noise) {
+    state = state * 1664525u + 1013904223u;
+    c = static_cast<char>(state >> 24);
+  }
+  WriteMode(v2 / "data/noise.bin", noise, 0644);
   fs::create_directories(v2 / "new/empty");
 }
 
