@@ -32,7 +32,6 @@ constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr mode_t kExecuteBits = S_IXUSR | S_IXGRP | S_IXOTH;
 constexpr int kReadToExecuteShift = 2;
-constexpr std::uint8_t kNoDigest[kDigestSize] = {};
 
 bool SameDigest(const std::uint8_t* a, const std::uint8_t* b) {
   return std::memcmp(a, b, kDigestSize) == 0;
@@ -265,7 +264,8 @@ void ZuDudezApply::ReadTargetState() {
   }
   if (static_cast<std::uint64_t>(info.st_size) >= kMaxFileSize)
     ErrorStack::SetAndThrow(PatchError::kTargetTooLarge);
-  TreeDescriptor file(::openat(entryDirectory_.Get(), leaf_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  TreeDescriptor file(
+      ::openat(entryDirectory_.Get(), leaf_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat opened;
   if (!file.IsOpen() || ::fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode))
     ErrorStack::SetAndThrow(PatchError::kDigestFailed);
