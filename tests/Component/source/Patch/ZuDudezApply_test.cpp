@@ -94,7 +94,7 @@ void MakeTrees(const fs::path& v1, const fs::path& v2) {
   WriteMode(v2 / "new/readonly.txt", "read only", 0444);
   WriteMode(v2 / "new/empty.txt", "", 0644);
   // Large and barely compressible: its zlib data spans several input buffers.
-  std::string noise(300000, '\0');
+  std::string noise(150000, '\0');
   std::uint32_t state = 1;
   for (char& c : noise) {
     state = state * 1664525u + 1013904223u;
@@ -413,6 +413,57 @@ TEST_F(ApplyTest, ARootPatchOrVolumeThatCannotBeReadFailsBeforeReading) {
     EXPECT_FALSE(apply.ApplyPatch(Apply::kModeCheckThenApply, nullptr)) << c.name;
     EXPECT_EQ(ErrorStack::GetLast(), c.expected) << c.name;
   }
+}
+
+struct RefusingListener {
+  const char* name;
+  std::int32_t mode;
+  std::function<void(ZuDudezApply&)> refuse;
+  ErrorStack::Code expected;
+};
+
+TEST_F(ApplyTest, ARefusingListenerStopsThePatchWithItsCode) {
+  WritePatch();
+  const RefusingListener cases[] = {
+      {"file header, mode 0", Apply::kModeApply,
+       [](ZuDudezApply& a) { a.OnFileHeader.Set([](unsigned int, void*) { return false; }); },
+       PatchError::kFileHeaderRefused},
+      {"file header, mode 1", Apply::kModeCheckThenApply,
+       [](ZuDudezApply& a) { a.OnFileHeader.Set([](unsigned int, void*) { return false; }); },
+       PatchError::kFileHeaderRefused},
+      {"entry begin", Apply::kModeCheckThenApply,
+       [](ZuDudezApply& a) { a.OnEntryBegin.Set([](const Utf8String&, void*) { return false; }); },
+       PatchError::kEntryRefused},
+      {"check entry begin", Apply::kModeCheckThenApply,
+       [](ZuDudezApply& a) { a.OnCheckEntryBegin.Set([](const Utf8String&, void*) { return false; }); },
+       PatchError::kCheckEntryRefused},
+  };
+  for (const RefusingListener& c : cases) {
+    EXPECT_FALSE(Run(c.mode, c.refuse)) << c.name;
+    EXPECT_EQ(ErrorStack::GetLast(), c.expected) << c.name;
+  }
+  // Only the apply pass's entry listener lets the check pass through; every
+  // other refusal came before anything changed.
+  TreeState v1 = Snapshot(v1_);
+  EXPECT_EQ(Snapshot(root_).files.at("same.txt"), v1.files.at("same.txt"));
+}
+
+TEST_F(ApplyTest, ATargetOf4GiBOrMoreIsRefusedBeforeItIsRead) {
+  const fs::path big = root_ / "bin/tool";
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(ZuDudezApply::kMaxFileSize)), 0);
+  WritePatch();
+  EXPECT_FALSE(Run(Apply::kModeCheckThenApply));
+  EXPECT_EQ(ErrorStack::GetLast(), PatchError::kTargetTooLarge);
+  EXPECT_EQ(fs::file_size(big), ZuDudezApply::kMaxFileSize);
+}
+
+TEST_F(ApplyTest, AReplacedFileKeepsItsPermissionsUnlessTheBlockSetsThem) {
+  ::chmod((root_ / "data/table.dat").c_str(), 0600);
+  WritePatch();
+  ASSERT_TRUE(Run(Apply::kModeCheckThenApply)) << ErrorStack::GetLast();
+  EXPECT_EQ(ModeOf(root_ / "data/table.dat"), 0600u);
+  EXPECT_EQ(ModeOf(root_ / "bin/tool") & 0111, 0111u);
+  EXPECT_EQ(ModeOf(root_ / "data/locked.dat") & 0222, 0u);
 }
 
 // The whole log of a small patch: check pass, report and apply pass. Sizes:
