@@ -20,6 +20,7 @@
 #include "Component/source/Text/MacroEncoder.h"
 #include "fuzz/CutClipKinds.h"
 #include "fuzz/LayoutUnitTreeScene.h"
+#include "fuzz/PatchFuzzTree.h"
 #include "fuzz/SourceVoiceInput.h"
 #include "platform/ShaderCode/ShaderWriter.h"
 #include "src/Common/FrameTicks.h"
@@ -50,6 +51,7 @@
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/PackList/PackListWriter.h"
+#include "tools/Patch/ZuDudezWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -635,6 +637,48 @@ void TextSeeds() {
     std::string bytes = encoded.ToStdString();
     if (t.header != nullptr) bytes += std::string(1, '\0') + t.header;
     Write("macro_text", t.name, bytes);
+  }
+}
+
+// Patch files: one of each version with every chunk and block kind, over the
+// files of the check-pass target's installation.
+Tools::Patch::PatchBlock PatchSeedBlock(char operation, const std::string& before, const std::string& after,
+                                        char compression, std::uint8_t attributes) {
+  Tools::Patch::PatchBlock block;
+  block.operation = operation;
+  block.compression = compression;
+  block.attributes = attributes;
+  Tools::Patch::DigestOf(FromString(before), block.oldDigest);
+  if (operation != 'D') {
+    Tools::Patch::DigestOf(FromString(after), block.newDigest);
+    block.newSize = static_cast<std::uint32_t>(after.size());
+    block.data = compression == 'Z' ? Tools::Patch::Deflate(FromString(after)) : FromString(after);
+  }
+  return block;
+}
+
+void PatchSeeds() {
+  for (const std::uint8_t version : {std::uint8_t{1}, std::uint8_t{2}}) {
+    Tools::Patch::ZuDudezWriter writer(version);
+    writer.WriteFileHeader(4);
+    writer.WriteFreeSpace(100, 200);
+    writer.WriteOption(1, 1);
+    writer.WriteOption(2, 0);
+    writer.WriteAddDirectory("new");
+    writer.WriteAddDirectory(Fuzz::PatchFuzzTree::kDirectories[0]);
+    writer.WriteEntry("new/added.txt", {PatchSeedBlock('A', "", "added", 'N', 1)});
+    writer.WriteEntry(Fuzz::PatchFuzzTree::kFiles[0].path,
+                      {PatchSeedBlock('M', Fuzz::PatchFuzzTree::kFiles[0].content, "alpha two", 'Z', 2)});
+    writer.WriteEntry(Fuzz::PatchFuzzTree::kFiles[1].path,
+                      {PatchSeedBlock('D', Fuzz::PatchFuzzTree::kFiles[1].content, "", 'N', 0)});
+    writer.WriteEntry(Fuzz::PatchFuzzTree::kFiles[2].path,
+                      {PatchSeedBlock('A', "", "one", 'N', 0), PatchSeedBlock('A', "", "two", 'Z', 0),
+                       PatchSeedBlock('M', "two", std::string(3000, 'x'), 'Z', 0)});
+    writer.WriteDeleteDirectory(Fuzz::PatchFuzzTree::kDirectories[2]);
+    writer.WriteDeleteDirectory("../outside");
+    const std::string name = "v" + std::to_string(version) + ".zdz";
+    Write("zududez_reader", name, writer.GetBytes());
+    Write("zududez_apply_check", name, writer.GetBytes());
   }
 }
 
@@ -1928,6 +1972,7 @@ int main(int argc, char** argv) {
   FontSeeds();
   TextSeeds();
   InstallSeeds();
+  PatchSeeds();
   EffectSeeds();
   StringTableSeeds();
   ConfigSeeds();

@@ -1,0 +1,337 @@
+// The patch applier and reader side by side with the plain work they stand
+// on, over one tree of 2,000 files in 40 folders:
+//   - applying a patch of zlib blocks (about 200 MiB; check pass, then apply
+//     pass) into an empty root, against a loop that inflates the same zlib
+//     streams with zlib and writes the same files;
+//   - applying the same tree as stored blocks, against `cp -r` of the files;
+//   - reading and checking the zlib patch (every chunk's CRC, data skipped),
+//     against zlib's crc32 over the file's bytes read with read().
+// CORVANE_PATCH_BENCH_MIB sets the zlib patch's size (default 200). Ends with
+// the ratios; run with --benchmark_repetitions=N (medians are used).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Component/source/Patch/ZuDudezApply.h"
+#include "Component/source/Patch/ZuDudezReader.h"
+#include "bench/Misc/RatioSummary.h"
+#include "tools/Patch/TreePatch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Component::Patch::Apply;
+using Component::Patch::ZuDudezApply;
+using Component::Patch::ZuDudezReader;
+using Yorb::Misc::Utf8String;
+
+constexpr int kFiles = 2000;
+constexpr int kFolders = 40;
+constexpr std::size_t kIoSize = 64 * 1024;
+constexpr std::uint64_t kMiB = 1 << 20;
+
+struct PackedFile {
+  std::string path;
+  std::uint32_t size;
+};
+
+// The trees, patches and the peer's pack of zlib streams, made once.
+struct BenchData {
+  fs::path folder;
+  fs::path tree;
+  fs::path zlibPatch;
+  fs::path storedPatch;
+  fs::path pack;  // the zlib patch's streams back to back, for the peer
+  std::vector<PackedFile> packed;
+  std::uint64_t treeBytes = 0;
+  std::uint64_t zlibBytes = 0;
+  bool ready = false;
+
+  BenchData() {
+    const char* temp = std::getenv("TMPDIR");
+    std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/corvane_patch_bench_XXXXXX";
+    if (!::mkdtemp(pattern.data())) return;
+    folder = pattern;
+    tree = folder / "tree";
+    zlibPatch = folder / "zlib.zdz";
+    storedPatch = folder / "stored.zdz";
+    pack = folder / "streams.pack";
+    const char* mib = std::getenv("CORVANE_PATCH_BENCH_MIB");
+    const std::uint64_t target = (mib ? std::strtoull(mib, nullptr, 10) : 200) * kMiB;
+    MakeTree(target);
+    Tools::Patch::TreePatchOptions options;
+    options.compression = 'Z';
+    std::string error;
+    if (!Tools::Patch::WriteTreePatch("", tree.string(), zlibPatch.string(), options, nullptr, &error))
+      return;
+    options.compression = 'N';
+    if (!Tools::Patch::WriteTreePatch("", tree.string(), storedPatch.string(), options, nullptr, &error))
+      return;
+    zlibBytes = fs::file_size(zlibPatch);
+    ready = MakePack();
+    std::fprintf(stderr,
+                 "patch bench: %d files, %.1f MiB of files, zlib patch %.1f MiB, stored patch %.1f MiB\n",
+                 kFiles, treeBytes / double(kMiB), zlibBytes / double(kMiB),
+                 fs::file_size(storedPatch) / double(kMiB));
+  }
+  ~BenchData() {
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+
+  // Game-data-like content: runs of noise between repeated stretches, so that
+  // zlib halves it about.
+  void MakeTree(std::uint64_t zlibTarget) {
+    std::mt19937_64 random(7);
+    const std::uint64_t rawTarget = zlibTarget * 2;
+    const std::uint64_t average = rawTarget / kFiles;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::uint64_t size = average / 2 + random() % average;
+      std::string content;
+      content.reserve(size);
+      while (content.size() < size) {
+        const std::size_t run = 16 + random() % 48;
+        if (random() % 2 == 0 || content.size() < 256) {
+          for (std::size_t k = 0; k < run; ++k) content.push_back(static_cast<char>(random()));
+        } else {
+          const std::size_t from = content.size() - 256 + random() % 200;
+          for (std::size_t k = 0; k < run; ++k) content.push_back(content[from + k]);
+        }
+      }
+      content.resize(size);
+      const fs::path file =
+          tree / ("folder" + std::to_string(i % kFolders)) / ("file" + std::to_string(i) + ".dat");
+      fs::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary) << content;
+      treeBytes += size;
+    }
+  }
+
+  // Collects the zlib streams of the patch, as the peer reads them.
+  bool MakePack() {
+    struct Collect {
+      std::FILE* out;
+      std::vector<PackedFile>* packed;
+      std::string path;
+      int Entry(const Utf8String& entry, unsigned int, void*) {
+        path = entry.GetBuffer();
+        return 0;
+      }
+      int Block(const Component::Patch::DeltaDataHeaderV2& header, void*) {
+        packed->push_back({path, header.dataSize});
+        return 0;
+      }
+      int Data(const unsigned char* bytes, unsigned int count, unsigned int, void*) {
+        return std::fwrite(bytes, 1, count, out) == count ? 0 : -1;
+      }
+    };
+    std::FILE* out = std::fopen(pack.c_str(), "wb");
+    if (!out) return false;
+    Collect collect{out, &packed, {}};
+    ZuDudezReader reader;
+    reader.OnEntryBegin.Set(&collect, &Collect::Entry);
+    reader.OnBlockHeader.Set(&collect, &Collect::Block);
+    reader.OnBlockData.Set(&collect, &Collect::Data);
+    const bool read = reader.Read(Utf8String(zlibPatch.string()), nullptr);
+    return std::fclose(out) == 0 && read;
+  }
+};
+
+BenchData& Data() {
+  static BenchData data;
+  return data;
+}
+
+fs::path Destination() {
+  return Data().folder / "dest";
+}
+
+void EmptyDestination() {
+  fs::remove_all(Destination());
+  fs::create_directories(Destination());
+}
+
+bool RefuseApplyPass(const Component::Patch::ApplyCheckResult&, void*) {
+  return false;
+}
+
+void ApplyPatchFile(benchmark::State& state, const fs::path& patch, std::int32_t mode,
+                    bool checkOnly = false) {
+  if (!Data().ready) {
+    state.SkipWithError("no bench data");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyDestination();
+    state.ResumeTiming();
+    ZuDudezApply apply(Utf8String(patch.string()), Utf8String(Destination().string()), -1, -1);
+    apply.GetLog().SetSink([](const char*) {});
+    if (checkOnly) apply.OnCheckResult.Set(RefuseApplyPass);
+    if (apply.ApplyPatch(mode, nullptr) == checkOnly) state.SkipWithError("apply failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+}
+
+void Patch_ApplyZlib(benchmark::State& state) {
+  ApplyPatchFile(state, Data().zlibPatch, Apply::kModeCheckThenApply);
+}
+
+void Patch_ApplyZlibNoCheck(benchmark::State& state) {
+  ApplyPatchFile(state, Data().zlibPatch, Apply::kModeApply);
+}
+
+void Patch_CheckZlib(benchmark::State& state) {
+  ApplyPatchFile(state, Data().zlibPatch, Apply::kModeCheckThenApply, true);
+}
+
+void Patch_ApplyStored(benchmark::State& state) {
+  ApplyPatchFile(state, Data().storedPatch, Apply::kModeCheckThenApply);
+}
+
+void Patch_ApplyStoredNoCheck(benchmark::State& state) {
+  ApplyPatchFile(state, Data().storedPatch, Apply::kModeApply);
+}
+
+bool WriteAllBytes(int fd, const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const ssize_t put = ::write(fd, bytes, count);
+    if (put <= 0) return false;
+    bytes += put;
+    count -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// The limit: read each stream, inflate it with zlib, write the file.
+void Peer_InflateAndWrite(benchmark::State& state) {
+  if (!Data().ready) {
+    state.SkipWithError("no bench data");
+    return;
+  }
+  std::vector<std::uint8_t> in(kIoSize);
+  std::vector<std::uint8_t> out(kIoSize);
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyDestination();
+    state.ResumeTiming();
+    const int pack = ::open(Data().pack.c_str(), O_RDONLY | O_CLOEXEC);
+    for (const PackedFile& file : Data().packed) {
+      const fs::path target = Destination() / file.path;
+      ::mkdir(target.parent_path().c_str(), 0777);
+      const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      z_stream stream{};
+      inflateInit(&stream);
+      std::uint32_t left = file.size;
+      int result = Z_OK;
+      while (result != Z_STREAM_END) {
+        if (stream.avail_in == 0 && left > 0) {
+          const std::size_t want = left < kIoSize ? left : kIoSize;
+          const ssize_t got = ::read(pack, in.data(), want);
+          if (got <= 0) break;
+          left -= static_cast<std::uint32_t>(got);
+          stream.next_in = in.data();
+          stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result < 0) break;
+        WriteAllBytes(fd, out.data(), out.size() - stream.avail_out);
+      }
+      inflateEnd(&stream);
+      ::close(fd);
+      if (result != Z_STREAM_END) state.SkipWithError("inflate failed");
+    }
+    ::close(pack);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+}
+
+void Peer_CopyTree(benchmark::State& state) {
+  if (!Data().ready) {
+    state.SkipWithError("no bench data");
+    return;
+  }
+  const std::string command = "cp -r '" + Data().tree.string() + "/.' '" + Destination().string() + "'";
+  for (auto _ : state) {
+    state.PauseTiming();
+    EmptyDestination();
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cp failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().treeBytes));
+}
+
+void Patch_ReadAndCheck(benchmark::State& state) {
+  if (!Data().ready) {
+    state.SkipWithError("no bench data");
+    return;
+  }
+  for (auto _ : state) {
+    ZuDudezReader reader;
+    if (!reader.Read(Utf8String(Data().zlibPatch.string()), nullptr)) state.SkipWithError("read failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().zlibBytes));
+}
+
+void Peer_ReadCrc32(benchmark::State& state) {
+  if (!Data().ready) {
+    state.SkipWithError("no bench data");
+    return;
+  }
+  std::vector<std::uint8_t> buffer(kIoSize);
+  for (auto _ : state) {
+    const int fd = ::open(Data().zlibPatch.c_str(), O_RDONLY | O_CLOEXEC);
+    uLong crc = crc32(0, nullptr, 0);
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+      if (got <= 0) break;
+      crc = crc32(crc, buffer.data(), static_cast<uInt>(got));
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Data().zlibBytes));
+}
+
+BENCHMARK(Patch_ApplyZlib)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Patch_ApplyZlibNoCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Patch_CheckZlib)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Peer_InflateAndWrite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Patch_ApplyStored)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Patch_ApplyStoredNoCheck)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Peer_CopyTree)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Patch_ReadAndCheck)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Peer_ReadCrc32)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  summary.PrintHeading("Patch files");
+  summary.PrintRatio("apply zlib patch (check + apply) / inflate and write (goal 1.3)", "Patch_ApplyZlib",
+                     "Peer_InflateAndWrite");
+  summary.PrintRatio("apply zlib patch (apply only) / inflate and write", "Patch_ApplyZlibNoCheck",
+                     "Peer_InflateAndWrite");
+  summary.PrintRatio("apply stored patch (check + apply) / cp -r (goal 1.2)", "Patch_ApplyStored",
+                     "Peer_CopyTree");
+  summary.PrintRatio("apply stored patch (apply only) / cp -r", "Patch_ApplyStoredNoCheck", "Peer_CopyTree");
+  summary.PrintRatio("read and check the patch / read + crc32 (goal 1.2)", "Patch_ReadAndCheck",
+                     "Peer_ReadCrc32");
+  benchmark::Shutdown();
+  return 0;
+}
