@@ -1,0 +1,228 @@
+#include "Component/source/Torrent/BencodeReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "Component/source/Torrent/TorrentErrors.h"
+#include "yorb/Misc/ErrorStack.h"
+
+namespace Component::Torrent {
+
+namespace {
+
+using Yorb::Misc::ErrorStack;
+
+// Sign and digits of an integer, or digits of a string length.
+constexpr int kMaxNumberCharacters = 29;
+// A string of unknown size is read in steps of this many bytes, so that a
+// length the stream cannot back is never allocated at once.
+constexpr std::size_t kUnknownSizeStep = 65536;
+
+bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+
+bool Fail(std::int32_t code) {
+  ErrorStack::Set(code);
+  return false;
+}
+
+// Adds a digit to a magnitude that stops at the 64-bit maximum.
+std::uint64_t AddDigit(std::uint64_t value, std::uint8_t digit) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  const std::uint64_t d = digit - '0';
+  if (value > (kMax - d) / 10) return kMax;
+  return value * 10 + d;
+}
+
+bool KeyLess(const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) { return a.key < b.key; }
+
+}  // namespace
+
+BencodeReader::BencodeReader(ByteStream& stream) : stream_(stream) {
+  std::size_t size = 0;
+  const std::uint8_t* window = stream.Window(size);
+  if (window != nullptr) {
+    inPlace_ = true;
+    start_ = cursor_ = window;
+    end_ = window + size;
+  }
+}
+
+void BencodeReader::Sync() {
+  if (cursor_ != start_) stream_.Advance(static_cast<std::size_t>(cursor_ - start_));
+  start_ = cursor_;
+}
+
+bool BencodeReader::PeekSlow(std::uint8_t& byte) {
+  // At the end of the window the stream itself answers (and sets its code).
+  Sync();
+  return stream_.Peek(byte);
+}
+
+bool BencodeReader::NextSlow(std::uint8_t& byte) {
+  if (inPlace_) return false;
+  return stream_.Read(&byte, 1) == 1;
+}
+
+std::size_t BencodeReader::ReadBytes(std::uint8_t* destination, std::size_t count) {
+  const std::size_t inWindow = std::min(count, static_cast<std::size_t>(end_ - cursor_));
+  if (inWindow != 0) {
+    std::memcpy(destination, cursor_, inWindow);
+    cursor_ += inWindow;
+  }
+  if (inWindow == count || inPlace_) return inWindow;
+  return inWindow + stream_.Read(destination + inWindow, count - inWindow);
+}
+
+std::uint64_t BencodeReader::Remaining() const {
+  if (inPlace_) return static_cast<std::uint64_t>(end_ - cursor_);
+  return stream_.Remaining();
+}
+
+bool BencodeReader::ParseValue(int depth, std::unique_ptr<BencodeValue>& value) {
+  std::uint8_t first = 0;
+  if (!Peek(first)) return false;
+  std::unique_ptr<BencodeValue> made;
+  if (IsDigit(first)) {
+    auto string = std::make_unique<BencodeString>();
+    if (!ReadString(string->bytes_)) return false;
+    made = std::move(string);
+  } else if (first == 'i') {
+    std::int64_t number = 0;
+    if (!ReadInteger(number)) return false;
+    made = std::make_unique<BencodeInteger>(number);
+  } else if (first == 'l') {
+    auto list = std::make_unique<BencodeList>();
+    if (!ReadList(list->elements_, depth + 1)) return false;
+    made = std::move(list);
+  } else if (first == 'd') {
+    auto dictionary = std::make_unique<BencodeDictionary>();
+    if (!ReadDictionary(dictionary->entries_, depth + 1)) return false;
+    made = std::move(dictionary);
+  } else {
+    return Fail(TorrentErrors::kUnexpectedByte);
+  }
+  value = std::move(made);
+  return true;
+}
+
+bool BencodeReader::ReadString(std::string& bytes) {
+  // The first non-digit ends the length whatever byte it is.
+  std::uint64_t count = 0;
+  int digits = 0;
+  for (;;) {
+    std::uint8_t byte = 0;
+    if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
+    if (!IsDigit(byte)) break;
+    if (++digits > kMaxNumberCharacters) return Fail(TorrentErrors::kNumberTooLong);
+    count = AddDigit(count, byte);
+  }
+  if (count == 0) {
+    bytes.clear();
+    return true;
+  }
+  // The count comes from the data: it must be backed by bytes before
+  // anything is allocated for it.
+  const std::uint64_t remaining = Remaining();
+  if (remaining != ByteStream::kUnknownRemaining && count > remaining) return Fail(TorrentErrors::kStreamShort);
+  if (inPlace_) {
+    bytes.assign(reinterpret_cast<const char*>(cursor_), static_cast<std::size_t>(count));
+    cursor_ += count;
+    return true;
+  }
+  std::string read;
+  if (remaining != ByteStream::kUnknownRemaining) {
+    read.resize(static_cast<std::size_t>(count));
+    if (ReadBytes(reinterpret_cast<std::uint8_t*>(read.data()), read.size()) != read.size())
+      return Fail(TorrentErrors::kStreamShort);
+  } else {
+    while (read.size() < count) {
+      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count - read.size(), kUnknownSizeStep));
+      const std::size_t at = read.size();
+      read.resize(at + step);
+      const std::size_t got = ReadBytes(reinterpret_cast<std::uint8_t*>(read.data()) + at, step);
+      if (got != step) return Fail(TorrentErrors::kStreamShort);
+    }
+  }
+  bytes = std::move(read);
+  return true;
+}
+
+bool BencodeReader::ReadInteger(std::int64_t& value) {
+  std::uint8_t byte = 0;
+  if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
+  if (byte != 'i') return Fail(TorrentErrors::kUnexpectedByte);
+  if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
+  const bool negative = byte == '-';
+  if (!negative && !IsDigit(byte)) return Fail(TorrentErrors::kUnexpectedByte);
+  std::uint64_t magnitude = negative ? 0 : byte - '0';
+  int characters = 1;
+  for (;;) {
+    if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
+    if (!IsDigit(byte)) {
+      if (byte != 'e') return Fail(TorrentErrors::kUnexpectedByte);
+      break;
+    }
+    if (++characters > kMaxNumberCharacters) return Fail(TorrentErrors::kNumberTooLong);
+    magnitude = AddDigit(magnitude, byte);
+  }
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (negative)
+    value = magnitude > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+  else
+    value = magnitude > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
+  return true;
+}
+
+bool BencodeReader::ReadList(BencodeList::Elements& elements, int depth) {
+  std::uint8_t byte = 0;
+  if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
+  if (byte != 'l') return Fail(TorrentErrors::kUnexpectedByte);
+  if (depth > BencodeValue::kMaxNesting) return Fail(TorrentErrors::kUnexpectedByte);
+  BencodeList::Elements read;
+  for (;;) {
+    if (!Peek(byte)) return false;
+    if (byte == 'e') break;
+    std::unique_ptr<BencodeValue> element;
+    if (!ParseValue(depth, element)) return false;
+    read.push_back(std::move(element));
+  }
+  if (!Next(byte) || byte != 'e') return Fail(TorrentErrors::kStreamShort);
+  elements = std::move(read);
+  return true;
+}
+
+bool BencodeReader::ReadDictionary(BencodeDictionary::Entries& entries, int depth) {
+  std::uint8_t byte = 0;
+  if (!Next(byte) || byte != 'd') return Fail(TorrentErrors::kStreamShort);
+  if (depth > BencodeValue::kMaxNesting) return Fail(TorrentErrors::kUnexpectedByte);
+  BencodeDictionary::Entries read;
+  bool sorted = true;
+  for (;;) {
+    if (!Peek(byte)) return false;
+    if (byte == 'e') break;
+    if (!IsDigit(byte)) return Fail(TorrentErrors::kUnexpectedByte);
+    BencodeDictionary::Entry entry;
+    if (!ReadString(entry.key)) return false;
+    if (!ParseValue(depth, entry.value)) return false;
+    if (sorted && !read.empty() && !(read.back().key < entry.key)) sorted = false;
+    read.push_back(std::move(entry));
+  }
+  if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
+  if (byte != 'e') return Fail(TorrentErrors::kUnexpectedByte);
+  if (!sorted) {
+    // Keys out of order or repeated: order them, the first of equal keys
+    // (the first to arrive) stays.
+    std::stable_sort(read.begin(), read.end(), KeyLess);
+    auto last = std::unique(read.begin(), read.end(),
+                            [](const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) {
+                              return a.key == b.key;
+                            });
+    read.erase(last, read.end());
+  }
+  entries = std::move(read);
+  return true;
+}
+
+}  // namespace Component::Torrent

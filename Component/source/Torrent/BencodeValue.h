@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "Component/source/Torrent/ByteStream.h"
+
+namespace Component::Torrent {
+
+enum class BencodeType : int { String = 0, Integer = 1, List = 2, Dictionary = 3 };
+
+class BencodeWriter;
+class BencodeReader;
+
+// One bencoded value. Lists and dictionaries own what they hold. Decode
+// replaces the value with what the stream gives; on failure the value is left
+// empty and the stream's position is where the fault was found.
+class BencodeValue {
+ public:
+  // Lists and dictionaries deeper than this are refused: every level costs
+  // the reader a stack frame and the data decides how many there are.
+  static constexpr int kMaxNesting = 64;
+
+  BencodeValue() = default;
+  BencodeValue(const BencodeValue&) = delete;
+  BencodeValue& operator=(const BencodeValue&) = delete;
+  virtual ~BencodeValue() = default;
+
+  // Writes the value; every byte must be taken, else 20036.
+  bool Encode(ByteStream& stream) const;
+  bool Decode(ByteStream& stream);
+  virtual BencodeType GetType() const = 0;
+
+ protected:
+  friend class BencodeWriter;
+  friend class BencodeReader;
+  virtual void EncodeTo(BencodeWriter& writer) const = 0;
+  virtual bool DecodeFrom(BencodeReader& reader, int depth) = 0;
+};
+
+class BencodeString final : public BencodeValue {
+ public:
+  BencodeString() = default;
+  BencodeString(const void* bytes, std::size_t length) : bytes_(static_cast<const char*>(bytes), length) {}
+  explicit BencodeString(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  BencodeType GetType() const override { return BencodeType::String; }
+  // Any bytes, NUL included; the text form is NUL-terminated after them.
+  const std::string& GetBytes() const { return bytes_; }
+  std::string_view GetView() const { return bytes_; }
+  std::size_t GetLength() const { return bytes_.size(); }
+
+ protected:
+  void EncodeTo(BencodeWriter& writer) const override;
+  bool DecodeFrom(BencodeReader& reader, int depth) override;
+
+ private:
+  friend class BencodeReader;
+  std::string bytes_;
+};
+
+class BencodeInteger final : public BencodeValue {
+ public:
+  BencodeInteger() = default;
+  explicit BencodeInteger(std::int64_t value) : value_(value) {}
+
+  BencodeType GetType() const override { return BencodeType::Integer; }
+  std::int64_t GetValue() const { return value_; }
+
+ protected:
+  void EncodeTo(BencodeWriter& writer) const override;
+  bool DecodeFrom(BencodeReader& reader, int depth) override;
+
+ private:
+  std::int64_t value_ = 0;
+};
+
+class BencodeList final : public BencodeValue {
+ public:
+  using Elements = std::vector<std::unique_ptr<BencodeValue>>;
+
+  BencodeType GetType() const override { return BencodeType::List; }
+  void Append(std::unique_ptr<BencodeValue> value) { elements_.push_back(std::move(value)); }
+  std::size_t GetCount() const { return elements_.size(); }
+  const BencodeValue* GetAt(std::size_t index) const {
+    return index < elements_.size() ? elements_[index].get() : nullptr;
+  }
+  const Elements& GetElements() const { return elements_; }
+
+  // A cursor over the elements: Next gives the current one and moves on,
+  // null at the end.
+  class Cursor {
+   public:
+    explicit Cursor(const BencodeList& list) : list_(&list) {}
+    const BencodeValue* Next() { return list_->GetAt(index_) != nullptr ? list_->GetAt(index_++) : nullptr; }
+
+   private:
+    const BencodeList* list_;
+    std::size_t index_ = 0;
+  };
+  Cursor Begin() const { return Cursor(*this); }
+
+ protected:
+  void EncodeTo(BencodeWriter& writer) const override;
+  bool DecodeFrom(BencodeReader& reader, int depth) override;
+
+ private:
+  friend class BencodeReader;
+  Elements elements_;
+};
+
+class BencodeDictionary final : public BencodeValue {
+ public:
+  struct Entry {
+    std::string key;
+    std::unique_ptr<BencodeValue> value;
+  };
+  using Entries = std::vector<Entry>;
+
+  BencodeType GetType() const override { return BencodeType::Dictionary; }
+  // Keeps the entry already there when the key exists; answers whether the
+  // value was stored.
+  bool Insert(std::string_view key, std::unique_ptr<BencodeValue> value);
+  const BencodeValue* Find(std::string_view key) const;
+  const BencodeString* GetString(std::string_view key) const;
+  const BencodeInteger* GetInteger(std::string_view key) const;
+  const BencodeList* GetList(std::string_view key) const;
+  const BencodeDictionary* GetDictionary(std::string_view key) const;
+  // Sorted by key, bytes compared unsigned, a prefix before its extensions.
+  const Entries& GetEntries() const { return entries_; }
+  std::size_t GetCount() const { return entries_.size(); }
+
+ protected:
+  void EncodeTo(BencodeWriter& writer) const override;
+  bool DecodeFrom(BencodeReader& reader, int depth) override;
+
+ private:
+  friend class BencodeReader;
+  Entries entries_;
+};
+
+// Reads one complete value and hands it over; nothing on failure (the code
+// is on the error stack).
+bool ParseBencodeValue(ByteStream& stream, std::unique_ptr<BencodeValue>& value);
+
+}  // namespace Component::Torrent
