@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
       const std::size_t colon = peer.rfind(':');
       if (colon == std::string::npos) return Usage();
       reply.peers.push_back({peer.substr(0, colon),
-                             static_cast<std::uint16_t>(std::strtoul(peer.c_str() + colon + 1, nullptr, 10)), ""});
+                             static_cast<std::uint16_t>(std::strtoul(peer.c_str() + colon + 1, nullptr, 10)),
+                             ""});
     }
     return Save(argv[4], Tools::Torrent::WriteTrackerReply(reply)) ? 0 : 1;
   }

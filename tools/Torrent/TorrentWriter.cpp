@@ -22,7 +22,8 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // The digest of every piece of the concatenated files.
-std::string PieceDigests(const std::vector<fs::path>& files, std::uint32_t pieceLength, std::uint64_t* total) {
+std::string PieceDigests(const std::vector<fs::path>& files, std::uint32_t pieceLength,
+                         std::uint64_t* total) {
   std::string digests;
   std::string piece;
   *total = 0;
@@ -80,7 +81,8 @@ std::string Sha1Of(const std::string& bytes) {
   return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
-bool WriteMetainfo(const fs::path& source, const MetainfoOptions& options, std::string* out, std::string* error) {
+bool WriteMetainfo(const fs::path& source, const MetainfoOptions& options, std::string* out,
+                   std::string* error) {
   std::error_code ec;
   if (options.pieceLength == 0) {
     *error = "piece length 0";
@@ -111,40 +113,60 @@ bool WriteMetainfo(const fs::path& source, const MetainfoOptions& options, std::
   std::uint64_t total = 0;
   const std::string digests = PieceDigests(files, options.pieceLength, &total);
 
+  std::vector<PayloadFile> layout;
+  if (folder) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      PayloadFile file;
+      for (const auto& part : fs::path(relative[i])) file.path.push_back(part.string());
+      file.length = fs::file_size(files[i]);
+      layout.push_back(std::move(file));
+    }
+  } else {
+    layout.push_back({{}, total});
+  }
+  MetainfoOptions named = options;
+  named.name = name;
+  *out = WriteMetainfoFromLayout(named, layout, digests);
+  return true;
+}
+
+std::string WriteMetainfoFromLayout(const MetainfoOptions& options, const std::vector<PayloadFile>& files,
+                                    const std::string& pieceDigests) {
+  const bool single = files.size() == 1 && files[0].path.empty();
   // Keys in bytewise order: "files" < "length" < "name" < "piece length" < "pieces".
   std::string info = "d";
-  if (folder) {
+  if (!single) {
     PutString(info, "files");
     info += 'l';
-    for (std::size_t i = 0; i < files.size(); ++i) {
+    for (const auto& file : files) {
       info += 'd';
       PutString(info, "length");
-      PutInteger(info, static_cast<std::int64_t>(fs::file_size(files[i])));
+      PutInteger(info, static_cast<std::int64_t>(file.length));
       PutString(info, "path");
       info += 'l';
-      for (const auto& part : fs::path(relative[i])) PutString(info, part.string());
+      for (const auto& part : file.path) PutString(info, part);
       info += "ee";
     }
     info += 'e';
   } else {
     PutString(info, "length");
-    PutInteger(info, static_cast<std::int64_t>(total));
+    PutInteger(info, static_cast<std::int64_t>(files[0].length));
   }
   PutString(info, "name");
-  PutString(info, name);
+  PutString(info, options.name);
   PutString(info, "piece length");
   PutInteger(info, options.pieceLength);
   PutString(info, "pieces");
-  PutString(info, digests);
+  PutString(info, pieceDigests);
   info += 'e';
 
-  out->assign("d");
-  PutString(*out, "announce");
-  PutString(*out, options.announce);
-  PutString(*out, "info");
-  *out += info;
-  *out += 'e';
-  return true;
+  std::string out = "d";
+  PutString(out, "announce");
+  PutString(out, options.announce);
+  PutString(out, "info");
+  out += info;
+  out += 'e';
+  return out;
 }
 
 std::string InfoBytesOf(const std::string& metainfo) {

@@ -22,6 +22,18 @@ struct MetainfoOptions {
   std::string name;
 };
 
+// One file of a torrent: its path below the top folder (empty for a
+// single-file torrent) and its length.
+struct PayloadFile {
+  std::vector<std::string> path;
+  std::uint64_t length = 0;
+};
+
+// A document from a layout: one file with an empty path is a single-file
+// torrent, anything else a multi-file one; `pieceDigests` are taken as given.
+std::string WriteMetainfoFromLayout(const MetainfoOptions& options, const std::vector<PayloadFile>& files,
+                                    const std::string& pieceDigests);
+
 // A single-file torrent for a regular file, a multi-file torrent for a folder
 // (its regular files, recursively, in bytewise order of their relative
 // paths). False with a message in `error` for a missing source, an empty

@@ -30,10 +30,12 @@ bool GetLocalMacAddress(MacAddress& address, const char* ipv4Address) {
   std::string wanted;
   if (ipv4Address != nullptr) {
     for (const ifaddrs* entry = list.get(); entry != nullptr; entry = entry->ifa_next) {
-      if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || entry->ifa_name == nullptr) continue;
+      if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || entry->ifa_name == nullptr)
+        continue;
       char text[INET_ADDRSTRLEN] = {};
       const auto* inet = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-      if (inet_ntop(AF_INET, &inet->sin_addr, text, sizeof text) != nullptr && std::strcmp(text, ipv4Address) == 0) {
+      if (inet_ntop(AF_INET, &inet->sin_addr, text, sizeof text) != nullptr &&
+          std::strcmp(text, ipv4Address) == 0) {
         wanted = entry->ifa_name;
         break;
       }
@@ -42,7 +44,8 @@ bool GetLocalMacAddress(MacAddress& address, const char* ipv4Address) {
   }
 
   for (const ifaddrs* entry = list.get(); entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_PACKET || entry->ifa_name == nullptr) continue;
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_PACKET || entry->ifa_name == nullptr)
+      continue;
     const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
     if (link->sll_hatype != ARPHRD_ETHER || link->sll_halen == 0 || link->sll_halen > MacAddress::kMaxLength)
       continue;

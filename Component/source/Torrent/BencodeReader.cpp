@@ -20,7 +20,9 @@ constexpr int kMaxNumberCharacters = 29;
 // length the stream cannot back is never allocated at once.
 constexpr std::size_t kUnknownSizeStep = 65536;
 
-bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }
+bool IsDigit(std::uint8_t byte) {
+  return byte >= '0' && byte <= '9';
+}
 
 bool Fail(std::int32_t code) {
   ErrorStack::Set(code);
@@ -35,7 +37,9 @@ std::uint64_t AddDigit(std::uint64_t value, std::uint8_t digit) {
   return value * 10 + d;
 }
 
-bool KeyLess(const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) { return a.key < b.key; }
+bool KeyLess(const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) {
+  return a.key < b.key;
+}
 
 }  // namespace
 
@@ -125,7 +129,8 @@ bool BencodeReader::ReadString(std::string& bytes) {
   // The count comes from the data: it must be backed by bytes before
   // anything is allocated for it.
   const std::uint64_t remaining = Remaining();
-  if (remaining != ByteStream::kUnknownRemaining && count > remaining) return Fail(TorrentErrors::kStreamShort);
+  if (remaining != ByteStream::kUnknownRemaining && count > remaining)
+    return Fail(TorrentErrors::kStreamShort);
   if (inPlace_) {
     bytes.assign(reinterpret_cast<const char*>(cursor_), static_cast<std::size_t>(count));
     cursor_ += count;
@@ -138,7 +143,8 @@ bool BencodeReader::ReadString(std::string& bytes) {
       return Fail(TorrentErrors::kStreamShort);
   } else {
     while (read.size() < count) {
-      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count - read.size(), kUnknownSizeStep));
+      const std::size_t step =
+          static_cast<std::size_t>(std::min<std::uint64_t>(count - read.size(), kUnknownSizeStep));
       const std::size_t at = read.size();
       read.resize(at + step);
       const std::size_t got = ReadBytes(reinterpret_cast<std::uint8_t*>(read.data()) + at, step);
@@ -169,9 +175,11 @@ bool BencodeReader::ReadInteger(std::int64_t& value) {
   }
   constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
   if (negative)
-    value = magnitude > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+    value =
+        magnitude > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
   else
-    value = magnitude > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
+    value =
+        magnitude > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
   return true;
 }
 
@@ -215,10 +223,9 @@ bool BencodeReader::ReadDictionary(BencodeDictionary::Entries& entries, int dept
     // Keys out of order or repeated: order them, the first of equal keys
     // (the first to arrive) stays.
     std::stable_sort(read.begin(), read.end(), KeyLess);
-    auto last = std::unique(read.begin(), read.end(),
-                            [](const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) {
-                              return a.key == b.key;
-                            });
+    auto last = std::unique(
+        read.begin(), read.end(),
+        [](const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) { return a.key == b.key; });
     read.erase(last, read.end());
   }
   entries = std::move(read);

@@ -11,7 +11,9 @@ namespace Component::Torrent {
 namespace {
 
 struct EntryKeyLess {
-  bool operator()(const BencodeDictionary::Entry& entry, std::string_view key) const { return entry.key < key; }
+  bool operator()(const BencodeDictionary::Entry& entry, std::string_view key) const {
+    return entry.key < key;
+  }
 };
 
 template <typename T, BencodeType kType>

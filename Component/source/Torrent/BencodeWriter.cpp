@@ -43,7 +43,9 @@ void BencodeWriter::PutSigned(std::int64_t value) {
   used_ += static_cast<std::size_t>(result.ptr - first);
 }
 
-void BencodeWriter::PutValue(const BencodeValue& value) { value.EncodeTo(*this); }
+void BencodeWriter::PutValue(const BencodeValue& value) {
+  value.EncodeTo(*this);
+}
 
 void BencodeWriter::Flush() {
   if (used_ != 0 && !failed_ && stream_.Write(buffer_, used_) != used_) failed_ = true;

@@ -20,9 +20,9 @@ std::uint8_t MaskFor(std::uint32_t bitCount) {
 // The generator of PickRandom without a caller's source: one per thread,
 // seeded from the clock on first use there.
 std::uint32_t ThreadRandom() {
-  thread_local std::mt19937 generator(static_cast<std::uint32_t>(
-      std::chrono::system_clock::now().time_since_epoch().count() ^
-      static_cast<std::uint64_t>(std::hash<const void*>{}(&generator))));
+  thread_local std::mt19937 generator(
+      static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count() ^
+                                 static_cast<std::uint64_t>(std::hash<const void*>{}(&generator))));
   return generator();
 }
 
@@ -35,7 +35,8 @@ void Bitfield::Resize(std::uint32_t bitCount) {
   byteCount_ = ByteCountOf(bitCount);
   lastByteMask_ = MaskFor(bitCount);
   if (byteCount_ != 0) {
-    const std::size_t allocated = (std::size_t{byteCount_} + kAllocationStep - 1) / kAllocationStep * kAllocationStep;
+    const std::size_t allocated =
+        (std::size_t{byteCount_} + kAllocationStep - 1) / kAllocationStep * kAllocationStep;
     data_ = std::make_unique<std::uint8_t[]>(allocated);
   }
 }
@@ -81,7 +82,8 @@ bool Bitfield::SetBytes(std::uint32_t offset, const std::uint8_t* source, std::u
     if (source == nullptr) return false;
     std::memcpy(data_.get() + offset, source, length);
   }
-  if (byteCount_ != 0) data_[byteCount_ - 1] = static_cast<std::uint8_t>(data_[byteCount_ - 1] & lastByteMask_);
+  if (byteCount_ != 0)
+    data_[byteCount_ - 1] = static_cast<std::uint8_t>(data_[byteCount_ - 1] & lastByteMask_);
   Recount();
   return true;
 }
@@ -119,7 +121,9 @@ std::uint32_t Bitfield::FindNext(int mode, const Bitfield& other, std::uint32_t 
   return bitCount_;
 }
 
-std::uint32_t Bitfield::PickRandom(int kind) const { return PickRandom(kind, ThreadRandom); }
+std::uint32_t Bitfield::PickRandom(int kind) const {
+  return PickRandom(kind, ThreadRandom);
+}
 
 std::uint32_t Bitfield::PickRandom(int kind, const RandomSource& random) const {
   if (byteCount_ == 0 || bitCount_ == 0) return bitCount_;

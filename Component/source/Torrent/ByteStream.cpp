@@ -42,6 +42,8 @@ const std::uint8_t* MemoryByteStream::Window(std::size_t& size) const {
   return buffer_ + position_;
 }
 
-void MemoryByteStream::Advance(std::size_t count) { position_ += std::min(count, size_ - std::min(size_, position_)); }
+void MemoryByteStream::Advance(std::size_t count) {
+  position_ += std::min(count, size_ - std::min(size_, position_));
+}
 
 }  // namespace Component::Torrent

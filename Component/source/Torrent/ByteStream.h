@@ -38,9 +38,12 @@ class ByteStream {
 // A stream over a caller's buffer, which must outlive it.
 class MemoryByteStream : public ByteStream {
  public:
-  MemoryByteStream(void* buffer, std::size_t size) : buffer_(static_cast<std::uint8_t*>(buffer)), size_(size) {}
+  MemoryByteStream(void* buffer, std::size_t size)
+      : buffer_(static_cast<std::uint8_t*>(buffer)), size_(size) {}
   MemoryByteStream(const void* buffer, std::size_t size)
-      : buffer_(const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(buffer))), size_(size), readOnly_(true) {}
+      : buffer_(const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(buffer))),
+        size_(size),
+        readOnly_(true) {}
 
   bool Peek(std::uint8_t& byte) override;
   std::size_t Read(void* destination, std::size_t count) override;

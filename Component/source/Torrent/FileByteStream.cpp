@@ -17,7 +17,9 @@ constexpr std::size_t kFileStep = std::numeric_limits<std::uint32_t>::max();
 
 }  // namespace
 
-FileByteStream::~FileByteStream() { Close(); }
+FileByteStream::~FileByteStream() {
+  Close();
+}
 
 bool FileByteStream::Open(const Yorb::Misc::Utf8String& path, const char* mode) {
   std::string binaryMode = mode != nullptr ? mode : "r";
@@ -27,7 +29,9 @@ bool FileByteStream::Open(const Yorb::Misc::Utf8String& path, const char* mode) 
   return true;
 }
 
-void FileByteStream::Close() { file_.Close(); }
+void FileByteStream::Close() {
+  file_.Close();
+}
 
 bool FileByteStream::Peek(std::uint8_t& byte) {
   if (file_.Read(&byte, 1) != 1) {

@@ -12,7 +12,8 @@ namespace {
 constexpr std::int64_t kLargestPort = 65535;
 
 bool SameText(const Yorb::Misc::Utf8String& a, const Yorb::Misc::Utf8String& b) {
-  return a.GetByteLength() == b.GetByteLength() && std::memcmp(a.GetBuffer(), b.GetBuffer(), a.GetByteLength()) == 0;
+  return a.GetByteLength() == b.GetByteLength() &&
+         std::memcmp(a.GetBuffer(), b.GetBuffer(), a.GetByteLength()) == 0;
 }
 
 }  // namespace

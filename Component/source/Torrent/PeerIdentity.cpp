@@ -27,7 +27,9 @@ bool LocalMachineFacts::GetHostName(std::string& name) const {
   return true;
 }
 
-bool LocalMachineFacts::GetAdapterAddress(MacAddress& address) const { return GetLocalMacAddress(address); }
+bool LocalMachineFacts::GetAdapterAddress(MacAddress& address) const {
+  return GetLocalMacAddress(address);
+}
 
 bool MakeMachineKeyText(const char* salt, const MachineFacts& facts, std::string& text) {
   std::string key;
@@ -35,8 +37,8 @@ bool MakeMachineKeyText(const char* salt, const MachineFacts& facts, std::string
   MacAddress adapter;
   if (facts.GetAdapterAddress(adapter)) {
     char formatted[kAdapterTextSize];
-    std::snprintf(formatted, sizeof formatted, "%02x:%02x:%02x:%02x:%02x:%02x", adapter.bytes[0], adapter.bytes[1],
-                  adapter.bytes[2], adapter.bytes[3], adapter.bytes[4], adapter.bytes[5]);
+    std::snprintf(formatted, sizeof formatted, "%02x:%02x:%02x:%02x:%02x:%02x", adapter.bytes[0],
+                  adapter.bytes[1], adapter.bytes[2], adapter.bytes[3], adapter.bytes[4], adapter.bytes[5]);
     key += formatted;
   }
   if (key.empty()) return false;

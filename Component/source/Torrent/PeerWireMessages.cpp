@@ -44,9 +44,13 @@ WireBytes BuildHandshake(std::string_view protocolName, const TorrentId& infoHas
   return bytes;
 }
 
-WireBytes BuildKeepAlive() { return WireBytes(4, 0); }
+WireBytes BuildKeepAlive() {
+  return WireBytes(4, 0);
+}
 
-WireBytes BuildStateMessage(PeerMessageId id) { return Begin(1, id); }
+WireBytes BuildStateMessage(PeerMessageId id) {
+  return Begin(1, id);
+}
 
 WireBytes BuildHave(std::uint32_t piece) {
   WireBytes bytes = Begin(5, PeerMessageId::Have);
@@ -61,9 +65,13 @@ WireBytes BuildBitfield(const Bitfield& bitfield) {
   return bytes;
 }
 
-WireBytes BuildRequest(const BlockRequest& request) { return BlockMessage(PeerMessageId::Request, request); }
+WireBytes BuildRequest(const BlockRequest& request) {
+  return BlockMessage(PeerMessageId::Request, request);
+}
 
-WireBytes BuildCancel(const BlockRequest& request) { return BlockMessage(PeerMessageId::Cancel, request); }
+WireBytes BuildCancel(const BlockRequest& request) {
+  return BlockMessage(PeerMessageId::Cancel, request);
+}
 
 WireBytes BuildPiece(const BlockRequest& request, const std::uint8_t* data) {
   WireBytes bytes = Begin(9 + request.length, PeerMessageId::Piece);

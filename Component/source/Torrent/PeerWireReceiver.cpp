@@ -13,7 +13,8 @@ constexpr std::size_t kLengthSize = 4;
 constexpr std::uint32_t kPieceHeaderSize = 9;
 
 std::uint32_t ReadWord(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 | bytes[3];
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 | std::uint32_t{bytes[2]} << 8 |
+         bytes[3];
 }
 
 // The length every message of a fixed size must announce (id included); 0
@@ -39,7 +40,9 @@ std::uint32_t FixedLengthOf(PeerMessageId id) {
   return 0;
 }
 
-BlockRequest ReadBlock(const std::uint8_t* bytes) { return {ReadWord(bytes), ReadWord(bytes + 4), ReadWord(bytes + 8)}; }
+BlockRequest ReadBlock(const std::uint8_t* bytes) {
+  return {ReadWord(bytes), ReadWord(bytes + 4), ReadWord(bytes + 8)};
+}
 
 }  // namespace
 
@@ -235,7 +238,8 @@ bool PeerWireReceiver::BeginPiece() {
 
 bool PeerWireReceiver::TakeBitfield(const std::uint8_t*& bytes, std::size_t& count) {
   while (bodyDone_ < bodyLength_ && count != 0) {
-    const auto step = static_cast<std::uint32_t>(std::min<std::size_t>({count, bodyLength_ - bodyDone_, kBitfieldStep}));
+    const auto step =
+        static_cast<std::uint32_t>(std::min<std::size_t>({count, bodyLength_ - bodyDone_, kBitfieldStep}));
     std::memcpy(bitfieldBytes_.data() + bodyDone_, bytes, step);
     bodyDone_ += step;
     bytes += step;
@@ -251,7 +255,8 @@ bool PeerWireReceiver::TakeBitfield(const std::uint8_t*& bytes, std::size_t& cou
 
 bool PeerWireReceiver::TakeBlock(const std::uint8_t*& bytes, std::size_t& count) {
   while (bodyDone_ < bodyLength_ && count != 0) {
-    const auto step = static_cast<std::uint32_t>(std::min<std::size_t>({count, bodyLength_ - bodyDone_, kBlockDataStep}));
+    const auto step =
+        static_cast<std::uint32_t>(std::min<std::size_t>({count, bodyLength_ - bodyDone_, kBlockDataStep}));
     events_.OnBlockData(block_, bodyDone_, bytes, step);
     bodyDone_ += step;
     bytes += step;

@@ -8,14 +8,18 @@
 
 namespace Component::Torrent {
 
-Sha1ByteStream::Sha1ByteStream() { Yorb::Crypt::Sha1::Reset(&context_); }
+Sha1ByteStream::Sha1ByteStream() {
+  Yorb::Crypt::Sha1::Reset(&context_);
+}
 
 bool Sha1ByteStream::Peek(std::uint8_t& /*byte*/) {
   Yorb::Misc::ErrorStack::Set(TorrentErrors::kMismatch);
   return false;
 }
 
-std::size_t Sha1ByteStream::Read(void* /*destination*/, std::size_t /*count*/) { return 0; }
+std::size_t Sha1ByteStream::Read(void* /*destination*/, std::size_t /*count*/) {
+  return 0;
+}
 
 std::size_t Sha1ByteStream::Write(const void* source, std::size_t count) {
   if (source == nullptr) return 0;

@@ -17,7 +17,9 @@ bool Refuse(std::int32_t code) {
   return false;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // Reads "files" into the layout; false (code pushed) on the first bad element.
 bool ReadFiles(const BencodeList& files, TorrentLayout& layout) {
@@ -40,7 +42,8 @@ bool ReadFiles(const BencodeList& files, TorrentLayout& layout) {
     }
     entry.length = static_cast<std::uint64_t>(length->GetValue());
     entry.offset = total;
-    if (entry.length > static_cast<std::uint64_t>(INT64_MAX) - total) return Refuse(TorrentErrors::kEmptyTorrent);
+    if (entry.length > static_cast<std::uint64_t>(INT64_MAX) - total)
+      return Refuse(TorrentErrors::kEmptyTorrent);
     total += entry.length;
     layout.files.push_back(std::move(entry));
   }
@@ -81,7 +84,8 @@ bool ReadInto(const TorrentMetainfo& metainfo, std::uint32_t knownPieceCount, To
     return Refuse(TorrentErrors::kMetainfoKey);
   layout.pieceLength = static_cast<std::uint32_t>(pieceLength->GetValue());
   const BencodeString* pieces = info->GetString("pieces");
-  if (pieces == nullptr || pieces->GetLength() % TorrentId::kSize != 0) return Refuse(TorrentErrors::kMetainfoKey);
+  if (pieces == nullptr || pieces->GetLength() % TorrentId::kSize != 0)
+    return Refuse(TorrentErrors::kMetainfoKey);
 
   const BencodeList* files = info->GetList("files");
   const BencodeInteger* length = info->GetInteger("length");
@@ -103,7 +107,8 @@ bool ReadInto(const TorrentMetainfo& metainfo, std::uint32_t knownPieceCount, To
   if (layout.totalLength == 0 || pieceCount == 0 || pieceCount > TorrentLayout::kMaxPieceCount)
     return Refuse(TorrentErrors::kEmptyTorrent);
   layout.pieceCount = static_cast<std::uint32_t>(pieceCount);
-  if (pieceCount != pieces->GetLength() / TorrentId::kSize || (knownPieceCount != 0 && knownPieceCount != pieceCount))
+  if (pieceCount != pieces->GetLength() / TorrentId::kSize ||
+      (knownPieceCount != 0 && knownPieceCount != pieceCount))
     return Refuse(TorrentErrors::kMismatch);
   layout.pieceDigests = pieces->GetBytes();
   return ComputeInfoHash(*info, layout.infoHash);
@@ -111,7 +116,8 @@ bool ReadInto(const TorrentMetainfo& metainfo, std::uint32_t knownPieceCount, To
 
 }  // namespace
 
-bool ReadTorrentLayout(const TorrentMetainfo& metainfo, std::uint32_t knownPieceCount, TorrentLayout& layout) {
+bool ReadTorrentLayout(const TorrentMetainfo& metainfo, std::uint32_t knownPieceCount,
+                       TorrentLayout& layout) {
   // Only a layout that passed every check reaches the caller.
   layout = TorrentLayout{};
   TorrentLayout read;

@@ -103,7 +103,10 @@ TEST(BencodeTest, DocumentsEncodeCanonicallyWithTheFirstOfRepeatedKeys) {
       {"d1:bi1e1:ai2e1:bi3e1:ai4ee", "d1:ai2e1:bi1ee"},
       {"li007ei-0e0:e", "li7ei0e0:e"},
       // Bytes above 0x7F sort after ASCII; a prefix sorts before its extensions.
-      {"d1:\xff" "i1e2:aai2e1:ai3ee", "d1:ai3e2:aai2e1:\xff" "i1ee"},
+      {"d1:\xff"
+       "i1e2:aai2e1:ai3ee",
+       "d1:ai3e2:aai2e1:\xff"
+       "i1ee"},
   };
   for (const auto& c : cases) {
     const auto decoded = DecodeText(c.text);

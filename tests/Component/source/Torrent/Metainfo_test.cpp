@@ -34,7 +34,9 @@ std::string Hex(const TorrentId& id) {
   return text;
 }
 
-std::string HexOf(const std::string& bytes) { return Hex(TorrentId(bytes)); }
+std::string HexOf(const std::string& bytes) {
+  return Hex(TorrentId(bytes));
+}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -297,13 +299,14 @@ TEST(MetainfoTest, TorrentsOfOtherCreatorsLoadWithTheHashTheyShow) {
   };
   const Made made[] = {
       {"mktorrent folder", folder.Path() / "m1.torrent",
-       "mktorrent -a " + url + " -l 15 -o '" + (folder.Path() / "m1.torrent").string() + "' '" + tree.string() + "'"},
+       "mktorrent -a " + url + " -l 15 -o '" + (folder.Path() / "m1.torrent").string() + "' '" +
+           tree.string() + "'"},
       {"mktorrent file", folder.Path() / "m2.torrent",
        "mktorrent -a " + url + " -o '" + (folder.Path() / "m2.torrent").string() + "' '" +
            (folder.Path() / "single.bin").string() + "'"},
       {"transmission folder", folder.Path() / "t1.torrent",
-       "transmission-create -t " + url + " -o '" + (folder.Path() / "t1.torrent").string() + "' '" + tree.string() +
-           "'"},
+       "transmission-create -t " + url + " -o '" + (folder.Path() / "t1.torrent").string() + "' '" +
+           tree.string() + "'"},
       {"transmission file", folder.Path() / "t2.torrent",
        "transmission-create -t " + url + " -s 32 -o '" + (folder.Path() / "t2.torrent").string() + "' '" +
            (folder.Path() / "single.bin").string() + "'"},

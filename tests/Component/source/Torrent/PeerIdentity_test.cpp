@@ -53,7 +53,8 @@ struct IdentityCase {
 // base64.urlsafe_b64encode and zlib.crc32 over host + adapter text + salt.
 TEST(PeerIdentityTest, KeyTextPeerIdAndAnnounceKeyMatchAnIndependentComputation) {
   const IdentityCase cases[] = {
-      {"corvane-test-host", "02:42:ac:11:00:07", "cLOEeW9Y5e1-Vu4n5WA56WYqG2Q=", "-YB0001-cLOEeW9Y5e1-", 0x3ed81308},
+      {"corvane-test-host", "02:42:ac:11:00:07", "cLOEeW9Y5e1-Vu4n5WA56WYqG2Q=", "-YB0001-cLOEeW9Y5e1-",
+       0x3ed81308},
       {"corvane-test-host", nullptr, "Dv3ahq_hCfkPixecSCvaGNX4rS8=", "-YB0001-Dv3ahq_hCfkP", 0x75fe722c},
       {"", "0a:1b:2c:3d:4e:5f", "uAU04enyfE2TarAMHRBB34zEaX4=", "-YB0001-uAU04enyfE2T", 0xbeaeb1bc},
   };

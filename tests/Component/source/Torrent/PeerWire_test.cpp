@@ -14,7 +14,9 @@ namespace Component::Torrent::peer_wire_test {
 
 using Result = PeerWireReceiver::Result;
 
-std::string Text(const WireBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const WireBytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 WireBytes Join(std::initializer_list<WireBytes> parts) {
   WireBytes all;
@@ -72,8 +74,9 @@ const TorrentId kPeer(std::string("-YB0001-abcdefghijkl"));
 
 TEST(PeerWireTest, MessagesHaveTheirBytes) {
   EXPECT_EQ(Text(BuildHandshake("BitTorrent protocol", kHash, kPeer)),
-            std::string("\x13" "BitTorrent protocol") + std::string(8, '\0') + "HASHhashHASHhashHASH" +
-                "-YB0001-abcdefghijkl");
+            std::string("\x13"
+                        "BitTorrent protocol") +
+                std::string(8, '\0') + "HASHhashHASHhashHASH" + "-YB0001-abcdefghijkl");
   EXPECT_EQ(BuildHandshake("short", kHash, kPeer)[19], ' ');
   EXPECT_EQ(Text(BuildKeepAlive()), std::string(4, '\0'));
   EXPECT_EQ(Text(BuildStateMessage(PeerMessageId::Interested)), std::string("\0\0\0\x01\x02", 5));
@@ -82,7 +85,9 @@ TEST(PeerWireTest, MessagesHaveTheirBytes) {
             std::string("\0\0\0\x0d\x06\0\0\0\x01\0\0\x40\0\0\0\x40\0", 17));
   EXPECT_EQ(Text(BuildCancel({1, 2, 3}))[4], 8);
   const std::uint8_t block[3] = {'a', 'b', 'c'};
-  EXPECT_EQ(Text(BuildPiece({7, 16, 3}, block)), std::string("\0\0\0\x0c\x07\0\0\0\x07\0\0\0\x10" "abc", 16));
+  EXPECT_EQ(Text(BuildPiece({7, 16, 3}, block)), std::string("\0\0\0\x0c\x07\0\0\0\x07\0\0\0\x10"
+                                                             "abc",
+                                                             16));
   Bitfield field;
   field.Resize(10);
   field.Set(0);
@@ -101,8 +106,8 @@ WireBytes Exchange() {
   return Join({BuildHandshake("BitTorrent protocol", kHash, kPeer), BuildBitfield(field), BuildKeepAlive(),
                BuildStateMessage(PeerMessageId::Unchoke), BuildStateMessage(PeerMessageId::Interested),
                BuildHave(3), BuildHave(3), BuildHave(999), BuildRequest({1, 0, 0x8000}),
-               BuildCancel({1, 0, 0x8000}), Join({{0, 0, 0, 3, 9, 0x1A, 0xE1}}), BuildPiece({2, 0, 5000}, block.data()),
-               BuildStateMessage(PeerMessageId::Choke)});
+               BuildCancel({1, 0, 0x8000}), Join({{0, 0, 0, 3, 9, 0x1A, 0xE1}}),
+               BuildPiece({2, 0, 5000}, block.data()), BuildStateMessage(PeerMessageId::Choke)});
 }
 
 std::string Replay(const WireBytes& bytes, const std::vector<std::size_t>& cuts, Recorder& recorder) {
@@ -203,7 +208,8 @@ TEST(PeerWireTest, ViolationsClose) {
   Recorder early;
   PeerWireReceiver unsized(early);
   const WireBytes bitfield = Join({hello, {0, 0, 0, 1, 5}});
-  EXPECT_EQ(unsized.Feed(bitfield.data(), bitfield.size(), 0), Result::Close) << "bitfield before the piece count";
+  EXPECT_EQ(unsized.Feed(bitfield.data(), bitfield.size(), 0), Result::Close)
+      << "bitfield before the piece count";
 }
 
 TEST(PeerWireTest, LimitsAreInclusive) {
@@ -211,7 +217,8 @@ TEST(PeerWireTest, LimitsAreInclusive) {
   Recorder recorder;
   PeerWireReceiver receiver(recorder);
   receiver.GetState().weChoke = false;
-  const WireBytes request = Join({hello, BuildStateMessage(PeerMessageId::Interested), BuildRequest({0, 0, 0x8000})});
+  const WireBytes request =
+      Join({hello, BuildStateMessage(PeerMessageId::Interested), BuildRequest({0, 0, 0x8000})});
   EXPECT_EQ(receiver.Feed(request.data(), request.size(), 0), Result::Continue);
   EXPECT_EQ(receiver.GetState().peerPendingRequests, 1u);
   // A piece of exactly 1 MiB passes the length check; its data streams through.
@@ -252,9 +259,10 @@ TEST(PeerWireTest, CancelledRequestsAheadOfABlockAreDroppedAndAChokeDropsTheRest
   outstanding.push_back({{0, 8, 4}});
   outstanding.push_back({{0, 12, 4}});
   const std::uint8_t block[4] = {1, 2, 3, 4};
-  const WireBytes bytes = Join({hello, BuildStateMessage(PeerMessageId::Unchoke), BuildPiece({0, 8, 4}, block),
-                                BuildStateMessage(PeerMessageId::Unchoke), BuildStateMessage(PeerMessageId::Choke),
-                                BuildStateMessage(PeerMessageId::Choke)});
+  const WireBytes bytes =
+      Join({hello, BuildStateMessage(PeerMessageId::Unchoke), BuildPiece({0, 8, 4}, block),
+            BuildStateMessage(PeerMessageId::Unchoke), BuildStateMessage(PeerMessageId::Choke),
+            BuildStateMessage(PeerMessageId::Choke)});
   ASSERT_EQ(receiver.Feed(bytes.data(), bytes.size(), 0), Result::Continue);
   EXPECT_EQ(recorder.log,
             "handshake BitTorrent protocol HASH -YB0\n"
