@@ -19,6 +19,8 @@ constexpr int kMaxNumberCharacters = 29;
 // A string of unknown size is read in steps of this many bytes, so that a
 // length the stream cannot back is never allocated at once.
 constexpr std::size_t kUnknownSizeStep = 65536;
+constexpr std::size_t kSmallestArenaBlock = 1024;
+constexpr std::size_t kLargestFirstArenaBlock = std::size_t{1} << 20;
 
 bool IsDigit(std::uint8_t byte) {
   return byte >= '0' && byte <= '9';
@@ -43,7 +45,7 @@ bool KeyLess(const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& 
 
 }  // namespace
 
-BencodeReader::BencodeReader(ByteStream& stream) : stream_(stream) {
+BencodeReader::BencodeReader(ByteStream& stream, BencodeArena* arena) : stream_(stream) {
   std::size_t size = 0;
   const std::uint8_t* window = stream.Window(size);
   if (window != nullptr) {
@@ -51,6 +53,28 @@ BencodeReader::BencodeReader(ByteStream& stream) : stream_(stream) {
     start_ = cursor_ = window;
     end_ = window + size;
   }
+  // The values of a document take a few times its size: start with a block
+  // that holds a small one whole, and let a large one grow by doubling.
+  if (arena != nullptr) {
+    arena->AddReference();
+    arena_ = arena;
+  } else {
+    arena_ =
+        new BencodeArena(std::clamp<std::size_t>(size * 2, kSmallestArenaBlock, kLargestFirstArenaBlock));
+  }
+}
+
+BencodeReader::~BencodeReader() {
+  Sync();
+  arena_->Release();
+}
+
+template <typename T>
+T* BencodeReader::Make() {
+  T* value = new (*arena_) T(BencodeMemory{arena_->GetResource()});
+  value->home_ = arena_;
+  value->arenaOnly_ = true;
+  return value;
 }
 
 void BencodeReader::Sync() {
@@ -87,31 +111,31 @@ std::uint64_t BencodeReader::Remaining() const {
 bool BencodeReader::ParseValue(int depth, std::unique_ptr<BencodeValue>& value) {
   std::uint8_t first = 0;
   if (!Peek(first)) return false;
-  std::unique_ptr<BencodeValue> made;
   if (IsDigit(first)) {
-    auto string = std::make_unique<BencodeString>();
+    std::unique_ptr<BencodeString> string(Make<BencodeString>());
     if (!ReadString(string->bytes_)) return false;
-    made = std::move(string);
+    value = std::move(string);
   } else if (first == 'i') {
     std::int64_t number = 0;
     if (!ReadInteger(number)) return false;
-    made = std::make_unique<BencodeInteger>(number);
+    std::unique_ptr<BencodeInteger> integer(Make<BencodeInteger>());
+    integer->value_ = number;
+    value = std::move(integer);
   } else if (first == 'l') {
-    auto list = std::make_unique<BencodeList>();
+    std::unique_ptr<BencodeList> list(Make<BencodeList>());
     if (!ReadList(list->elements_, depth + 1)) return false;
-    made = std::move(list);
+    value = std::move(list);
   } else if (first == 'd') {
-    auto dictionary = std::make_unique<BencodeDictionary>();
+    std::unique_ptr<BencodeDictionary> dictionary(Make<BencodeDictionary>());
     if (!ReadDictionary(dictionary->entries_, depth + 1)) return false;
-    made = std::move(dictionary);
+    value = std::move(dictionary);
   } else {
     return Fail(TorrentErrors::kUnexpectedByte);
   }
-  value = std::move(made);
   return true;
 }
 
-bool BencodeReader::ReadString(std::string& bytes) {
+bool BencodeReader::ReadString(std::pmr::string& bytes) {
   // The first non-digit ends the length whatever byte it is.
   std::uint64_t count = 0;
   int digits = 0;
@@ -188,16 +212,20 @@ bool BencodeReader::ReadList(BencodeList::Elements& elements, int depth) {
   if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
   if (byte != 'l') return Fail(TorrentErrors::kUnexpectedByte);
   if (depth > BencodeValue::kMaxNesting) return Fail(TorrentErrors::kUnexpectedByte);
-  BencodeList::Elements read;
+  // Elements wait on the reader's stack until the list ends, so that the
+  // list gets one array of its exact size.
+  const std::size_t base = elementStack_.size();
+  const StackTrim<std::unique_ptr<const BencodeValue>> trim{elementStack_, base};
   for (;;) {
     if (!Peek(byte)) return false;
     if (byte == 'e') break;
     std::unique_ptr<BencodeValue> element;
     if (!ParseValue(depth, element)) return false;
-    read.push_back(std::move(element));
+    elementStack_.push_back(std::move(element));
   }
   if (!Next(byte) || byte != 'e') return Fail(TorrentErrors::kStreamShort);
-  elements = std::move(read);
+  elements.reserve(elements.size() + (elementStack_.size() - base));
+  for (std::size_t i = base; i < elementStack_.size(); ++i) elements.push_back(std::move(elementStack_[i]));
   return true;
 }
 
@@ -205,30 +233,35 @@ bool BencodeReader::ReadDictionary(BencodeDictionary::Entries& entries, int dept
   std::uint8_t byte = 0;
   if (!Next(byte) || byte != 'd') return Fail(TorrentErrors::kStreamShort);
   if (depth > BencodeValue::kMaxNesting) return Fail(TorrentErrors::kUnexpectedByte);
-  BencodeDictionary::Entries read;
+  const std::size_t base = entryStack_.size();
+  const StackTrim<BencodeDictionary::Entry> trim{entryStack_, base};
   bool sorted = true;
   for (;;) {
     if (!Peek(byte)) return false;
     if (byte == 'e') break;
     if (!IsDigit(byte)) return Fail(TorrentErrors::kUnexpectedByte);
-    BencodeDictionary::Entry entry;
+    BencodeDictionary::Entry entry{std::pmr::string(arena_->GetResource()), nullptr};
     if (!ReadString(entry.key)) return false;
-    if (!ParseValue(depth, entry.value)) return false;
-    if (sorted && !read.empty() && !(read.back().key < entry.key)) sorted = false;
-    read.push_back(std::move(entry));
+    std::unique_ptr<BencodeValue> value;
+    if (!ParseValue(depth, value)) return false;
+    entry.value = std::move(value);
+    if (sorted && entryStack_.size() > base && !(entryStack_.back().key < entry.key)) sorted = false;
+    entryStack_.push_back(std::move(entry));
   }
   if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
   if (byte != 'e') return Fail(TorrentErrors::kUnexpectedByte);
+  auto first = entryStack_.begin() + static_cast<std::ptrdiff_t>(base);
+  auto last = entryStack_.end();
   if (!sorted) {
     // Keys out of order or repeated: order them, the first of equal keys
     // (the first to arrive) stays.
-    std::stable_sort(read.begin(), read.end(), KeyLess);
-    auto last = std::unique(
-        read.begin(), read.end(),
-        [](const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) { return a.key == b.key; });
-    read.erase(last, read.end());
+    std::stable_sort(first, last, KeyLess);
+    last = std::unique(first, last, [](const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) {
+      return a.key == b.key;
+    });
   }
-  entries = std::move(read);
+  entries.reserve(entries.size() + static_cast<std::size_t>(last - first));
+  for (auto at = first; at != last; ++at) entries.push_back(std::move(*at));
   return true;
 }
 

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
+#include <vector>
 
+#include "Component/source/Torrent/BencodeArena.h"
 #include "Component/source/Torrent/BencodeValue.h"
 #include "Component/source/Torrent/ByteStream.h"
 
@@ -12,11 +15,15 @@ namespace Component::Torrent {
 
 // Walks a stream for the bencode decoder: in place over a stream that shows
 // its bytes in memory, else byte by byte through the stream. The bytes
-// walked are consumed from the stream when the reader goes (or syncs).
+// walked are consumed from the stream when the reader goes (or syncs). The
+// values it makes live in its arena; whoever keeps them takes a share of it.
+// Every Read function reads into the container it is given and leaves it
+// partly filled on failure, for the caller to discard.
 class BencodeReader {
  public:
-  explicit BencodeReader(ByteStream& stream);
-  ~BencodeReader() { Sync(); }
+  // Values go into `arena` when given (a share is taken), else a new one.
+  explicit BencodeReader(ByteStream& stream, BencodeArena* arena = nullptr);
+  ~BencodeReader();
   BencodeReader(const BencodeReader&) = delete;
   BencodeReader& operator=(const BencodeReader&) = delete;
 
@@ -37,10 +44,12 @@ class BencodeReader {
 
   // One value of any kind at a nesting depth.
   bool ParseValue(int depth, std::unique_ptr<BencodeValue>& value);
-  bool ReadString(std::string& bytes);
+  bool ReadString(std::pmr::string& bytes);
   bool ReadInteger(std::int64_t& value);
   bool ReadList(BencodeList::Elements& elements, int depth);
   bool ReadDictionary(BencodeDictionary::Entries& entries, int depth);
+  // The value takes a share of the arena: what was read lives in it.
+  void GiveArena(BencodeValue& value) { value.HoldArena(arena_); }
 
  private:
   bool PeekSlow(std::uint8_t& byte);
@@ -48,12 +57,25 @@ class BencodeReader {
   std::size_t ReadBytes(std::uint8_t* destination, std::size_t count);
   std::uint64_t Remaining() const;
   void Sync();
+  template <typename T>
+  T* Make();
+
+  // Cuts a stack back to where a list or dictionary began, however it ends.
+  template <typename T>
+  struct StackTrim {
+    std::vector<T>& stack;
+    std::size_t base;
+    ~StackTrim() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
+  };
 
   ByteStream& stream_;
   const std::uint8_t* start_ = nullptr;
   const std::uint8_t* cursor_ = nullptr;
   const std::uint8_t* end_ = nullptr;
   bool inPlace_ = false;
+  BencodeArena* arena_ = nullptr;
+  std::vector<std::unique_ptr<const BencodeValue>> elementStack_;
+  std::vector<BencodeDictionary::Entry> entryStack_;
 };
 
 }  // namespace Component::Torrent

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Component/source/Torrent/BencodeArena.h"
 #include "Component/source/Torrent/BencodeReader.h"
 #include "Component/source/Torrent/BencodeWriter.h"
 
@@ -23,6 +24,45 @@ const T* Typed(const BencodeValue* value) {
 
 }  // namespace
 
+void* BencodeValue::operator new(std::size_t size) {
+  return ::operator new(size);
+}
+
+void* BencodeValue::operator new(std::size_t size, BencodeArena& arena) {
+  return arena.Allocate(size, alignof(std::max_align_t));
+}
+
+void BencodeValue::operator delete(void* /*memory*/, BencodeArena& /*arena*/) noexcept {}
+
+void BencodeValue::operator delete(BencodeValue* value, std::destroying_delete_t) {
+  BencodeArena* held = value->heldArena_;
+  // A decoded document whose every value lives in the arena it holds: the
+  // values own nothing else, so letting the arena go frees them all.
+  if (held != nullptr && held == value->home_ && value->arenaOnly_) {
+    held->Release();
+    return;
+  }
+  void* memory = dynamic_cast<void*>(value);
+  const bool onHeap = value->home_ == nullptr;
+  // The arena this value holds may hold the value itself: it is let go only
+  // once the value is gone.
+  value->heldArena_ = nullptr;
+  value->~BencodeValue();
+  if (onHeap) ::operator delete(memory);
+  if (held != nullptr) held->Release();
+}
+
+BencodeValue::~BencodeValue() {
+  if (heldArena_ != nullptr) heldArena_->Release();
+}
+
+void BencodeValue::HoldArena(BencodeArena* arena) {
+  if (arena == heldArena_) return;
+  if (arena != nullptr) arena->AddReference();
+  if (heldArena_ != nullptr) heldArena_->Release();
+  heldArena_ = arena;
+}
+
 bool BencodeValue::Encode(ByteStream& stream) const {
   BencodeWriter writer(stream);
   EncodeTo(writer);
@@ -30,13 +70,24 @@ bool BencodeValue::Encode(ByteStream& stream) const {
 }
 
 bool BencodeValue::Decode(ByteStream& stream) {
-  BencodeReader reader(stream);
-  return DecodeFrom(reader, 0);
+  // A value inside an arena reads into that arena; one on the heap or the
+  // stack gets a new one and holds it.
+  BencodeReader reader(stream, home_);
+  const bool ok = DecodeFrom(reader, 0);
+  if (home_ == nullptr) {
+    MarkMixed();
+    reader.GiveArena(*this);
+  }
+  return ok;
 }
 
 bool ParseBencodeValue(ByteStream& stream, std::unique_ptr<BencodeValue>& value) {
   BencodeReader reader(stream);
-  return reader.ParseValue(0, value);
+  std::unique_ptr<BencodeValue> read;
+  if (!reader.ParseValue(0, read)) return false;
+  reader.GiveArena(*read);
+  value = std::move(read);
+  return true;
 }
 
 void BencodeString::EncodeTo(BencodeWriter& writer) const {
@@ -46,8 +97,9 @@ void BencodeString::EncodeTo(BencodeWriter& writer) const {
 }
 
 bool BencodeString::DecodeFrom(BencodeReader& reader, int /*depth*/) {
+  if (reader.ReadString(bytes_)) return true;
   bytes_.clear();
-  return reader.ReadString(bytes_);
+  return false;
 }
 
 void BencodeInteger::EncodeTo(BencodeWriter& writer) const {
@@ -75,7 +127,9 @@ void BencodeList::EncodeTo(BencodeWriter& writer) const {
 
 bool BencodeList::DecodeFrom(BencodeReader& reader, int depth) {
   elements_.clear();
-  return reader.ReadList(elements_, depth);
+  if (reader.ReadList(elements_, depth)) return true;
+  elements_.clear();
+  return false;
 }
 
 void BencodeDictionary::EncodeTo(BencodeWriter& writer) const {
@@ -92,14 +146,17 @@ void BencodeDictionary::EncodeTo(BencodeWriter& writer) const {
 
 bool BencodeDictionary::DecodeFrom(BencodeReader& reader, int depth) {
   entries_.clear();
-  return reader.ReadDictionary(entries_, depth);
+  if (reader.ReadDictionary(entries_, depth)) return true;
+  entries_.clear();
+  return false;
 }
 
 bool BencodeDictionary::Insert(std::string_view key, std::unique_ptr<BencodeValue> value) {
   if (value == nullptr) return false;
   auto at = std::lower_bound(entries_.begin(), entries_.end(), key, EntryKeyLess{});
   if (at != entries_.end() && at->key == key) return false;
-  entries_.insert(at, Entry{std::string(key), std::move(value)});
+  MarkMixed();
+  entries_.insert(at, Entry{std::pmr::string(key, entries_.get_allocator().resource()), std::move(value)});
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,14 +16,31 @@ namespace Component::Torrent {
 
 enum class BencodeType : int { String = 0, Integer = 1, List = 2, Dictionary = 3 };
 
+class BencodeArena;
 class BencodeWriter;
 class BencodeReader;
+
+// Where a value's strings and element arrays are kept (the decoder passes its
+// arena's).
+struct BencodeMemory {
+  std::pmr::memory_resource* resource;
+};
 
 // One bencoded value. Lists and dictionaries own what they hold. Decode
 // replaces the value with what the stream gives; on failure the value is left
 // empty and the stream's position is where the fault was found.
+//
+// Values made by the decoder live in the decode's arena (one block of memory
+// for the whole document); the outermost of them holds the arena, so that
+// deleting it frees the document at once. Values made with new live on the
+// heap as usual.
 class BencodeValue {
  public:
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, BencodeArena& arena);
+  static void operator delete(BencodeValue* value, std::destroying_delete_t);
+  static void operator delete(void* memory, BencodeArena& arena) noexcept;
+
   // Lists and dictionaries deeper than this are refused: every level costs
   // the reader a stack frame and the data decides how many there are.
   static constexpr int kMaxNesting = 64;
@@ -29,7 +48,7 @@ class BencodeValue {
   BencodeValue() = default;
   BencodeValue(const BencodeValue&) = delete;
   BencodeValue& operator=(const BencodeValue&) = delete;
-  virtual ~BencodeValue() = default;
+  virtual ~BencodeValue();
 
   // Writes the value; every byte must be taken, else 20036.
   bool Encode(ByteStream& stream) const;
@@ -41,18 +60,32 @@ class BencodeValue {
   friend class BencodeReader;
   virtual void EncodeTo(BencodeWriter& writer) const = 0;
   virtual bool DecodeFrom(BencodeReader& reader, int depth) = 0;
+  // Takes a share of the arena the value's content now lives in.
+  void HoldArena(BencodeArena* arena);
+  // A value that gains content from outside the decoder's arena.
+  void MarkMixed() { arenaOnly_ = false; }
+
+ private:
+  // The arena the value lives in (null: the heap), the arena it holds a
+  // share of, and whether everything below it lives in its arena too, so that
+  // letting the arena go is all its deletion has to do.
+  BencodeArena* home_ = nullptr;
+  BencodeArena* heldArena_ = nullptr;
+  bool arenaOnly_ = false;
 };
 
 class BencodeString final : public BencodeValue {
  public:
   BencodeString() = default;
+  explicit BencodeString(BencodeMemory memory) : bytes_(memory.resource) {}
   BencodeString(const void* bytes, std::size_t length) : bytes_(static_cast<const char*>(bytes), length) {}
-  explicit BencodeString(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit BencodeString(std::string_view bytes) : bytes_(bytes) {}
 
   BencodeType GetType() const override { return BencodeType::String; }
-  // Any bytes, NUL included; the text form is NUL-terminated after them.
-  const std::string& GetBytes() const { return bytes_; }
-  std::string_view GetView() const { return bytes_; }
+  // Any bytes, NUL included.
+  std::string_view GetBytes() const { return bytes_; }
+  // The bytes with a NUL after them (a text ends at an earlier NUL).
+  const char* GetCString() const { return bytes_.c_str(); }
   std::size_t GetLength() const { return bytes_.size(); }
 
  protected:
@@ -61,13 +94,14 @@ class BencodeString final : public BencodeValue {
 
  private:
   friend class BencodeReader;
-  std::string bytes_;
+  std::pmr::string bytes_;
 };
 
 class BencodeInteger final : public BencodeValue {
  public:
   BencodeInteger() = default;
   explicit BencodeInteger(std::int64_t value) : value_(value) {}
+  explicit BencodeInteger(BencodeMemory /*memory*/) {}
 
   BencodeType GetType() const override { return BencodeType::Integer; }
   std::int64_t GetValue() const { return value_; }
@@ -77,15 +111,21 @@ class BencodeInteger final : public BencodeValue {
   bool DecodeFrom(BencodeReader& reader, int depth) override;
 
  private:
+  friend class BencodeReader;
   std::int64_t value_ = 0;
 };
 
 class BencodeList final : public BencodeValue {
  public:
-  using Elements = std::vector<std::unique_ptr<BencodeValue>>;
+  using Elements = std::pmr::vector<std::unique_ptr<const BencodeValue>>;
 
+  BencodeList() = default;
+  explicit BencodeList(BencodeMemory memory) : elements_(memory.resource) {}
   BencodeType GetType() const override { return BencodeType::List; }
-  void Append(std::unique_ptr<BencodeValue> value) { elements_.push_back(std::move(value)); }
+  void Append(std::unique_ptr<BencodeValue> value) {
+    MarkMixed();
+    elements_.push_back(std::move(value));
+  }
   std::size_t GetCount() const { return elements_.size(); }
   const BencodeValue* GetAt(std::size_t index) const {
     return index < elements_.size() ? elements_[index].get() : nullptr;
@@ -117,11 +157,13 @@ class BencodeList final : public BencodeValue {
 class BencodeDictionary final : public BencodeValue {
  public:
   struct Entry {
-    std::string key;
-    std::unique_ptr<BencodeValue> value;
+    std::pmr::string key;
+    std::unique_ptr<const BencodeValue> value;
   };
-  using Entries = std::vector<Entry>;
+  using Entries = std::pmr::vector<Entry>;
 
+  BencodeDictionary() = default;
+  explicit BencodeDictionary(BencodeMemory memory) : entries_(memory.resource) {}
   BencodeType GetType() const override { return BencodeType::Dictionary; }
   // Keeps the entry already there when the key exists; answers whether the
   // value was stored.

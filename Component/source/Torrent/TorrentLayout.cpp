@@ -36,9 +36,9 @@ bool ReadFiles(const BencodeList& files, TorrentLayout& layout) {
     entry.path.reserve(path->GetCount());
     for (const auto& component : path->GetElements()) {
       if (component->GetType() != BencodeType::String) return Refuse(TorrentErrors::kMetainfoKey);
-      const auto& text = static_cast<const BencodeString&>(*component).GetBytes();
+      const std::string_view text = static_cast<const BencodeString&>(*component).GetBytes();
       if (!IsPlainPathComponent(text)) return Refuse(TorrentErrors::kMetainfoKey);
-      entry.path.push_back(text);
+      entry.path.emplace_back(text);
     }
     entry.length = static_cast<std::uint64_t>(length->GetValue());
     entry.offset = total;

@@ -28,7 +28,7 @@ class TorrentMetainfo {
   bool LoadBytes(const void* bytes, std::size_t size);
 
   // The announce text, "" when there is none.
-  const char* GetAnnounce() const { return announce_ != nullptr ? announce_->GetBytes().c_str() : ""; }
+  const char* GetAnnounce() const { return announce_ != nullptr ? announce_->GetCString() : ""; }
   const BencodeDictionary* GetInfo() const { return info_; }
   const BencodeValue* GetRoot() const { return root_.get(); }
 
