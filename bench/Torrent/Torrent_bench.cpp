@@ -1,7 +1,8 @@
 // Bencode decoding of a 4 MB metainfo document of 50,000 files and of 1,000
 // tracker replies against libtorrent's bdecode, and the info hash of that
 // document (its info dictionary encoded again into SHA-1) against the SHA-1
-// of the raw info bytes, the least any info hash can cost. Ends with a
+// of the raw info bytes, the least any info hash can cost (and, for a
+// document that is not canonical, with the dictionary encoded again). Ends with a
 // summary of ratios; run with --benchmark_repetitions=N (medians are used).
 #include <benchmark/benchmark.h>
 #include <libtorrent/bdecode.hpp>
@@ -15,6 +16,7 @@
 #include "Component/source/Torrent/BencodeValue.h"
 #include "Component/source/Torrent/ByteStream.h"
 #include "Component/source/Torrent/TorrentLayout.h"
+#include "Component/source/Torrent/TorrentMetainfo.h"
 #include "bench/Misc/RatioSummary.h"
 #include "tools/Torrent/TorrentWriter.h"
 #include "yorb/Crypt/Sha1.h"
@@ -114,15 +116,27 @@ void Peer_DecodeReplies(benchmark::State& state) {
   }
 }
 
+// The info hash of the loaded document, as the task takes it.
 void Own_InfoHash(benchmark::State& state) {
   const std::string& document = Metainfo();
-  MemoryByteStream stream(document.data(), document.size());
-  std::unique_ptr<BencodeValue> root;
-  ParseBencodeValue(stream, root);
-  const auto* info = static_cast<const BencodeDictionary&>(*root).GetDictionary("info");
+  TorrentMetainfo metainfo;
+  metainfo.LoadBytes(document.data(), document.size());
   for (auto _ : state) {
     TorrentId hash;
-    if (!ComputeInfoHash(*info, hash)) state.SkipWithError("no hash");
+    if (!ComputeInfoHash(metainfo, hash)) state.SkipWithError("no hash");
+    benchmark::DoNotOptimize(hash.GetData());
+  }
+}
+
+// The same with the info dictionary encoded again: what a document that is
+// not canonical costs.
+void Own_InfoHashEncoded(benchmark::State& state) {
+  const std::string& document = Metainfo();
+  TorrentMetainfo metainfo;
+  metainfo.LoadBytes(document.data(), document.size());
+  for (auto _ : state) {
+    TorrentId hash;
+    if (!ComputeInfoHash(*metainfo.GetInfo(), hash)) state.SkipWithError("no hash");
     benchmark::DoNotOptimize(hash.GetData());
   }
 }
@@ -145,6 +159,7 @@ BENCHMARK(Peer_DecodeMetainfo)->Unit(benchmark::kMillisecond);
 BENCHMARK(Own_DecodeReplies)->Unit(benchmark::kMillisecond);
 BENCHMARK(Peer_DecodeReplies)->Unit(benchmark::kMillisecond);
 BENCHMARK(Own_InfoHash)->Unit(benchmark::kMillisecond);
+BENCHMARK(Own_InfoHashEncoded)->Unit(benchmark::kMillisecond);
 BENCHMARK(Limit_Sha1OfRawInfo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,7 +50,7 @@ BencodeReader::BencodeReader(ByteStream& stream, BencodeArena* arena) : stream_(
   const std::uint8_t* window = stream.Window(size);
   if (window != nullptr) {
     inPlace_ = true;
-    start_ = cursor_ = window;
+    origin_ = start_ = cursor_ = window;
     end_ = window + size;
   }
   // The values of a document take a few times its size: start with a block
@@ -127,7 +127,15 @@ bool BencodeReader::ParseValue(int depth, std::unique_ptr<BencodeValue>& value) 
     value = std::move(list);
   } else if (first == 'd') {
     std::unique_ptr<BencodeDictionary> dictionary(Make<BencodeDictionary>());
-    if (!ReadDictionary(dictionary->entries_, depth + 1)) return false;
+    const std::uint8_t* begin = cursor_;
+    bool canonical = false;
+    if (!ReadDictionary(dictionary->entries_, depth + 1, &canonical)) return false;
+    // Where the dictionary stood in memory that outlives this read is its
+    // owner's business: the offset is counted from where the read began.
+    if (inPlace_ && canonical) {
+      dictionary->rawOffset_ = static_cast<std::size_t>(begin - origin_);
+      dictionary->rawLength_ = static_cast<std::size_t>(cursor_ - begin);
+    }
     value = std::move(dictionary);
   } else {
     return Fail(TorrentErrors::kUnexpectedByte);
@@ -135,26 +143,91 @@ bool BencodeReader::ParseValue(int depth, std::unique_ptr<BencodeValue>& value) 
   return true;
 }
 
-bool BencodeReader::ReadString(std::pmr::string& bytes) {
+bool BencodeReader::ReadLength(std::uint64_t& count) {
   // The first non-digit ends the length whatever byte it is.
-  std::uint64_t count = 0;
+  if (inPlace_) return ReadLengthInPlace(count);
+  count = 0;
   int digits = 0;
+  std::uint8_t first = 0;
+  std::uint8_t byte = 0;
   for (;;) {
-    std::uint8_t byte = 0;
     if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
     if (!IsDigit(byte)) break;
     if (++digits > kMaxNumberCharacters) return Fail(TorrentErrors::kNumberTooLong);
+    if (digits == 1) first = byte;
     count = AddDigit(count, byte);
   }
+  if (byte != ':' || digits == 0 || (first == '0' && digits > 1)) canonical_ = false;
+  // The count comes from the data: it must be backed by bytes before
+  // anything is allocated for it.
+  const std::uint64_t remaining = Remaining();
+  if (count != 0 && remaining != ByteStream::kUnknownRemaining && count > remaining)
+    return Fail(TorrentErrors::kStreamShort);
+  return true;
+}
+
+bool BencodeReader::ReadLengthInPlace(std::uint64_t& count) {
+  // Up to 19 digits cannot pass the 64-bit range.
+  constexpr int kDigitsThatFit = 19;
+  const std::uint8_t* at = cursor_;
+  const std::uint8_t first = at != end_ ? *at : 0;
+  std::uint64_t value = 0;
+  int digits = 0;
+  while (at != end_ && IsDigit(*at)) {
+    if (++digits > kMaxNumberCharacters) {
+      cursor_ = at + 1;
+      return Fail(TorrentErrors::kNumberTooLong);
+    }
+    value = digits <= kDigitsThatFit ? value * 10 + (*at - '0') : AddDigit(value, *at);
+    ++at;
+  }
+  if (at == end_) {
+    cursor_ = at;
+    return Fail(TorrentErrors::kStreamShort);
+  }
+  const std::uint8_t end = *at++;
+  cursor_ = at;
+  if (end != ':' || digits == 0 || (first == '0' && digits > 1)) canonical_ = false;
+  if (value != 0 && value > static_cast<std::uint64_t>(end_ - cursor_))
+    return Fail(TorrentErrors::kStreamShort);
+  count = value;
+  return true;
+}
+
+bool BencodeReader::ReadKey(std::string_view& key) {
+  std::uint64_t count = 0;
+  if (!ReadLength(count)) return false;
+  if (count == 0) {
+    key = {};
+    return true;
+  }
+  if (inPlace_) {
+    auto* bytes = static_cast<char*>(arena_->Allocate(static_cast<std::size_t>(count), 1));
+    std::memcpy(bytes, cursor_, static_cast<std::size_t>(count));
+    cursor_ += count;
+    key = std::string_view(bytes, static_cast<std::size_t>(count));
+    return true;
+  }
+  std::pmr::string read(arena_->GetResource());
+  if (!ReadBody(count, read)) return false;
+  auto* bytes = static_cast<char*>(arena_->Allocate(read.size(), 1));
+  std::memcpy(bytes, read.data(), read.size());
+  key = std::string_view(bytes, read.size());
+  return true;
+}
+
+bool BencodeReader::ReadString(std::pmr::string& bytes) {
+  std::uint64_t count = 0;
+  if (!ReadLength(count)) return false;
+  return ReadBody(count, bytes);
+}
+
+bool BencodeReader::ReadBody(std::uint64_t count, std::pmr::string& bytes) {
   if (count == 0) {
     bytes.clear();
     return true;
   }
-  // The count comes from the data: it must be backed by bytes before
-  // anything is allocated for it.
   const std::uint64_t remaining = Remaining();
-  if (remaining != ByteStream::kUnknownRemaining && count > remaining)
-    return Fail(TorrentErrors::kStreamShort);
   if (inPlace_) {
     bytes.assign(reinterpret_cast<const char*>(cursor_), static_cast<std::size_t>(count));
     cursor_ += count;
@@ -188,6 +261,8 @@ bool BencodeReader::ReadInteger(std::int64_t& value) {
   if (!negative && !IsDigit(byte)) return Fail(TorrentErrors::kUnexpectedByte);
   std::uint64_t magnitude = negative ? 0 : byte - '0';
   int characters = 1;
+  int digits = negative ? 0 : 1;
+  std::uint8_t leading = negative ? 0 : byte;
   for (;;) {
     if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
     if (!IsDigit(byte)) {
@@ -195,9 +270,12 @@ bool BencodeReader::ReadInteger(std::int64_t& value) {
       break;
     }
     if (++characters > kMaxNumberCharacters) return Fail(TorrentErrors::kNumberTooLong);
+    if (digits++ == 0) leading = byte;
     magnitude = AddDigit(magnitude, byte);
   }
   constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (digits == 0 || (leading == '0' && (digits > 1 || negative)) || magnitude > kMax + (negative ? 1 : 0))
+    canonical_ = false;
   if (negative)
     value =
         magnitude > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
@@ -229,19 +307,21 @@ bool BencodeReader::ReadList(BencodeList::Elements& elements, int depth) {
   return true;
 }
 
-bool BencodeReader::ReadDictionary(BencodeDictionary::Entries& entries, int depth) {
+bool BencodeReader::ReadDictionary(BencodeDictionary::Entries& entries, int depth, bool* canonical) {
   std::uint8_t byte = 0;
   if (!Next(byte) || byte != 'd') return Fail(TorrentErrors::kStreamShort);
   if (depth > BencodeValue::kMaxNesting) return Fail(TorrentErrors::kUnexpectedByte);
   const std::size_t base = entryStack_.size();
   const StackTrim<BencodeDictionary::Entry> trim{entryStack_, base};
+  const bool outerCanonical = canonical_;
+  canonical_ = true;
   bool sorted = true;
   for (;;) {
     if (!Peek(byte)) return false;
     if (byte == 'e') break;
     if (!IsDigit(byte)) return Fail(TorrentErrors::kUnexpectedByte);
-    BencodeDictionary::Entry entry{std::pmr::string(arena_->GetResource()), nullptr};
-    if (!ReadString(entry.key)) return false;
+    BencodeDictionary::Entry entry;
+    if (!ReadKey(entry.key)) return false;
     std::unique_ptr<BencodeValue> value;
     if (!ParseValue(depth, value)) return false;
     entry.value = std::move(value);
@@ -250,6 +330,8 @@ bool BencodeReader::ReadDictionary(BencodeDictionary::Entries& entries, int dept
   }
   if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
   if (byte != 'e') return Fail(TorrentErrors::kUnexpectedByte);
+  if (canonical != nullptr) *canonical = canonical_ && sorted;
+  canonical_ = outerCanonical && canonical_ && sorted;
   auto first = entryStack_.begin() + static_cast<std::ptrdiff_t>(base);
   auto last = entryStack_.end();
   if (!sorted) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Component/source/Torrent/BencodeArena.h"
@@ -45,13 +46,19 @@ class BencodeReader {
   // One value of any kind at a nesting depth.
   bool ParseValue(int depth, std::unique_ptr<BencodeValue>& value);
   bool ReadString(std::pmr::string& bytes);
+  // A dictionary key, its bytes kept in the arena.
+  bool ReadKey(std::string_view& key);
   bool ReadInteger(std::int64_t& value);
   bool ReadList(BencodeList::Elements& elements, int depth);
-  bool ReadDictionary(BencodeDictionary::Entries& entries, int depth);
+  // `canonical`: the dictionary's bytes are exactly what the writer makes of it.
+  bool ReadDictionary(BencodeDictionary::Entries& entries, int depth, bool* canonical = nullptr);
   // The value takes a share of the arena: what was read lives in it.
   void GiveArena(BencodeValue& value) { value.HoldArena(arena_); }
 
  private:
+  bool ReadLength(std::uint64_t& count);
+  bool ReadLengthInPlace(std::uint64_t& count);
+  bool ReadBody(std::uint64_t count, std::pmr::string& bytes);
   bool PeekSlow(std::uint8_t& byte);
   bool NextSlow(std::uint8_t& byte);
   std::size_t ReadBytes(std::uint8_t* destination, std::size_t count);
@@ -73,6 +80,11 @@ class BencodeReader {
   const std::uint8_t* cursor_ = nullptr;
   const std::uint8_t* end_ = nullptr;
   bool inPlace_ = false;
+  // Cleared by any form the writer would write otherwise (a leading zero, a
+  // length not ended by ":", keys out of order, a saturated integer).
+  bool canonical_ = true;
+  // The first byte of the window, for offsets counted from the read's start.
+  const std::uint8_t* origin_ = nullptr;
   BencodeArena* arena_ = nullptr;
   std::vector<std::unique_ptr<const BencodeValue>> elementStack_;
   std::vector<BencodeDictionary::Entry> entryStack_;

@@ -1,6 +1,7 @@
 #include "Component/source/Torrent/BencodeValue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "Component/source/Torrent/BencodeArena.h"
@@ -146,9 +147,18 @@ void BencodeDictionary::EncodeTo(BencodeWriter& writer) const {
 
 bool BencodeDictionary::DecodeFrom(BencodeReader& reader, int depth) {
   entries_.clear();
+  rawLength_ = 0;
   if (reader.ReadDictionary(entries_, depth)) return true;
   entries_.clear();
   return false;
+}
+
+BencodeDictionary::~BencodeDictionary() {
+  std::pmr::memory_resource* resource = entries_.get_allocator().resource();
+  for (auto& entry : entries_) {
+    entry.value.reset();
+    if (!entry.key.empty()) resource->deallocate(const_cast<char*>(entry.key.data()), entry.key.size(), 1);
+  }
 }
 
 bool BencodeDictionary::Insert(std::string_view key, std::unique_ptr<BencodeValue> value) {
@@ -156,7 +166,11 @@ bool BencodeDictionary::Insert(std::string_view key, std::unique_ptr<BencodeValu
   auto at = std::lower_bound(entries_.begin(), entries_.end(), key, EntryKeyLess{});
   if (at != entries_.end() && at->key == key) return false;
   MarkMixed();
-  entries_.insert(at, Entry{std::pmr::string(key, entries_.get_allocator().resource()), std::move(value)});
+  rawLength_ = 0;
+  std::pmr::memory_resource* resource = entries_.get_allocator().resource();
+  char* bytes = key.empty() ? nullptr : static_cast<char*>(resource->allocate(key.size(), 1));
+  if (bytes != nullptr) std::memcpy(bytes, key.data(), key.size());
+  entries_.insert(at, Entry{std::string_view(bytes, key.size()), std::move(value)});
   return true;
 }
 

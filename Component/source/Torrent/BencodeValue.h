@@ -156,14 +156,16 @@ class BencodeList final : public BencodeValue {
 
 class BencodeDictionary final : public BencodeValue {
  public:
+  // The key's bytes belong to the dictionary (kept where its entries are).
   struct Entry {
-    std::pmr::string key;
+    std::string_view key;
     std::unique_ptr<const BencodeValue> value;
   };
   using Entries = std::pmr::vector<Entry>;
 
   BencodeDictionary() = default;
   explicit BencodeDictionary(BencodeMemory memory) : entries_(memory.resource) {}
+  ~BencodeDictionary() override;
   BencodeType GetType() const override { return BencodeType::Dictionary; }
   // Keeps the entry already there when the key exists; answers whether the
   // value was stored.
@@ -173,6 +175,14 @@ class BencodeDictionary final : public BencodeValue {
   const BencodeInteger* GetInteger(std::string_view key) const;
   const BencodeList* GetList(std::string_view key) const;
   const BencodeDictionary* GetDictionary(std::string_view key) const;
+  // Where the dictionary stood, counted from where its decode began, when
+  // those bytes were exactly its encoding (keys in order, plain numbers);
+  // false otherwise, or once entries were inserted.
+  bool GetCanonicalSpan(std::size_t& offset, std::size_t& length) const {
+    offset = rawOffset_;
+    length = rawLength_;
+    return rawLength_ != 0;
+  }
   // Sorted by key, bytes compared unsigned, a prefix before its extensions.
   const Entries& GetEntries() const { return entries_; }
   std::size_t GetCount() const { return entries_.size(); }
@@ -184,6 +194,8 @@ class BencodeDictionary final : public BencodeValue {
  private:
   friend class BencodeReader;
   Entries entries_;
+  std::size_t rawOffset_ = 0;
+  std::size_t rawLength_ = 0;
 };
 
 // Reads one complete value and hands it over; nothing on failure (the code

@@ -111,10 +111,24 @@ bool ReadInto(const TorrentMetainfo& metainfo, std::uint32_t knownPieceCount, To
       (knownPieceCount != 0 && knownPieceCount != pieceCount))
     return Refuse(TorrentErrors::kMismatch);
   layout.pieceDigests = pieces->GetBytes();
-  return ComputeInfoHash(*info, layout.infoHash);
+  return ComputeInfoHash(metainfo, layout.infoHash);
 }
 
 }  // namespace
+
+bool ComputeInfoHash(const TorrentMetainfo& metainfo, TorrentId& hash) {
+  const std::string_view raw = metainfo.GetCanonicalInfoBytes();
+  if (raw.empty()) return metainfo.GetInfo() != nullptr && ComputeInfoHash(*metainfo.GetInfo(), hash);
+  Sha1ByteStream digest;
+  std::uint8_t bytes[Sha1ByteStream::kDigestSize];
+  if (digest.Write(raw.data(), raw.size()) != raw.size()) {
+    ErrorStack::Set(TorrentErrors::kStreamRefused);
+    return false;
+  }
+  if (!digest.Final(bytes)) return false;
+  hash = TorrentId(bytes);
+  return true;
+}
 
 bool ReadTorrentLayout(const TorrentMetainfo& metainfo, std::uint32_t knownPieceCount,
                        TorrentLayout& layout) {

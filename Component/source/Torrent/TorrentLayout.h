@@ -55,6 +55,9 @@ bool ReadTorrentLayout(const TorrentMetainfo& metainfo, std::uint32_t knownPiece
 // sorted, integers without leading zeros). It is the digest of the document's
 // own bytes only when those were written that way.
 bool ComputeInfoHash(const BencodeDictionary& info, TorrentId& hash);
+// The same for a loaded document: when its info bytes are already canonical
+// they are hashed as they stand, which gives the same digest.
+bool ComputeInfoHash(const TorrentMetainfo& metainfo, TorrentId& hash);
 
 // A name or path component that stays inside its folder: not empty, not "."
 // or "..", no "/", "\" or NUL, and no drive prefix ("C:").

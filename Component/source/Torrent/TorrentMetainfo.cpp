@@ -13,6 +13,7 @@ using Yorb::Misc::ErrorStack;
 
 void TorrentMetainfo::Reset() {
   root_.reset();
+  bytes_.clear();
   announce_ = nullptr;
   info_ = nullptr;
 }
@@ -37,15 +38,31 @@ bool TorrentMetainfo::Load(const Yorb::Misc::Utf8String& path) {
     return false;
   }
   file.Close();
-  return LoadBytes(bytes.data(), bytes.size());
+  bytes_ = std::move(bytes);
+  return Parse();
 }
 
 bool TorrentMetainfo::LoadBytes(const void* bytes, std::size_t size) {
   Reset();
-  MemoryByteStream stream(bytes, size);
+  const auto* first = static_cast<const std::uint8_t*>(bytes);
+  bytes_.assign(first, first + size);
+  return Parse();
+}
+
+std::string_view TorrentMetainfo::GetCanonicalInfoBytes() const {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+  if (info_ == nullptr || !info_->GetCanonicalSpan(offset, length) || offset + length > bytes_.size())
+    return {};
+  return {reinterpret_cast<const char*>(bytes_.data()) + offset, length};
+}
+
+bool TorrentMetainfo::Parse() {
+  MemoryByteStream stream(bytes_.data(), bytes_.size());
   std::unique_ptr<BencodeValue> root;
   if (!ParseBencodeValue(stream, root)) {
     ErrorStack::Push(TorrentErrors::kMetainfoNotOneValue);
+    bytes_.clear();
     return false;
   }
   return TakeRoot(std::move(root));
@@ -61,6 +78,7 @@ bool TorrentMetainfo::TakeRoot(std::unique_ptr<BencodeValue> root) {
   }
   if (announce == nullptr || info == nullptr) {
     ErrorStack::Push(TorrentErrors::kMetainfoKey);
+    bytes_.clear();
     return false;
   }
   root_ = std::move(root);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "Component/source/Torrent/BencodeValue.h"
 #include "yorb/Misc/Utf8String.h"
@@ -30,12 +33,18 @@ class TorrentMetainfo {
   // The announce text, "" when there is none.
   const char* GetAnnounce() const { return announce_ != nullptr ? announce_->GetCString() : ""; }
   const BencodeDictionary* GetInfo() const { return info_; }
+  // The info dictionary's bytes as they stand in the document when they are
+  // exactly its canonical encoding; empty otherwise.
+  std::string_view GetCanonicalInfoBytes() const;
   const BencodeValue* GetRoot() const { return root_.get(); }
 
  private:
+  bool Parse();
   bool TakeRoot(std::unique_ptr<BencodeValue> root);
   void Reset();
 
+  // The document's bytes, kept for the info dictionary's raw form.
+  std::vector<std::uint8_t> bytes_;
   std::unique_ptr<BencodeValue> root_;
   const BencodeString* announce_ = nullptr;
   const BencodeDictionary* info_ = nullptr;

@@ -206,6 +206,42 @@ TEST(MetainfoTest, InfoHashIsTheDigestOfTheCanonicalEncoding) {
   EXPECT_NE(Hex(loaded.layout.infoHash), HexOf(Tools::Torrent::Sha1Of(raw)));
 }
 
+// A document whose info bytes are canonical is hashed as it stands; any form
+// the writer would write otherwise sends the hash through the writer. Both
+// ways give the digest of the canonical encoding.
+TEST(MetainfoTest, OnlyCanonicalInfoBytesAreHashedAsTheyStand) {
+  struct Case {
+    const char* name;
+    std::string info;
+    bool canonical;
+  };
+  const std::string digests = "20:" + std::string(20, 'x');
+  const Case cases[] = {
+      {"canonical", "d6:lengthi5e4:name1:a12:piece lengthi16384e6:pieces" + digests + "e", true},
+      {"leading zero", "d6:lengthi05e4:name1:a12:piece lengthi16384e6:pieces" + digests + "e", false},
+      {"negative zero", "d1:xi-0e6:lengthi5e4:name1:a12:piece lengthi16384e6:pieces" + digests + "e", false},
+      {"length with a zero", "d6:lengthi5e4:name01:a12:piece lengthi16384e6:pieces" + digests + "e", false},
+      {"length ended by x", "d6:lengthi5e4:name1xa12:piece lengthi16384e6:pieces" + digests + "e", false},
+      {"keys out of order", "d4:name1:a6:lengthi5e12:piece lengthi16384e6:pieces" + digests + "e", false},
+      {"repeated key", "d6:lengthi5e6:lengthi6e4:name1:a12:piece lengthi16384e6:pieces" + digests + "e",
+       false},
+      {"nested list with a leading zero",
+       "d1:ali01ee6:lengthi5e4:name1:a12:piece lengthi16384e6:pieces" + digests + "e", false},
+  };
+  for (const auto& c : cases) {
+    const std::string document = Document(c.info);
+    TorrentMetainfo metainfo;
+    ASSERT_TRUE(metainfo.LoadBytes(document.data(), document.size())) << c.name;
+    EXPECT_EQ(metainfo.GetCanonicalInfoBytes().empty(), !c.canonical) << c.name;
+    if (c.canonical) EXPECT_EQ(metainfo.GetCanonicalInfoBytes(), c.info) << c.name;
+    TorrentId raw;
+    TorrentId encoded;
+    ASSERT_TRUE(ComputeInfoHash(metainfo, raw)) << c.name;
+    ASSERT_TRUE(ComputeInfoHash(*metainfo.GetInfo(), encoded)) << c.name;
+    EXPECT_EQ(Hex(raw), Hex(encoded)) << c.name;
+  }
+}
+
 TEST(MetainfoTest, LoadFromFileReportsMissingFiles) {
   TestSupport::TempFolder folder;
   TorrentMetainfo metainfo;
