@@ -55,10 +55,29 @@ std::string Encoded(const BencodeValue& value) {
   return sink.bytes;
 }
 
+// The bytes decoded twice over into values a caller made: whatever each
+// decode leaves must be freed by the next one and by the value's end.
+void DecodeIntoOwnValues(const std::uint8_t* data, std::size_t size) {
+  Component::Torrent::BencodeString string;
+  Component::Torrent::BencodeInteger integer;
+  Component::Torrent::BencodeList list;
+  Component::Torrent::BencodeDictionary dictionary;
+  BencodeValue* values[] = {&string, &integer, &list, &dictionary};
+  for (int round = 0; round < 2; ++round) {
+    for (BencodeValue* value : values) {
+      MemoryByteStream stream(data, size);
+      value->Decode(stream);
+    }
+  }
+  dictionary.Insert("added", std::make_unique<Component::Torrent::BencodeInteger>(1));
+  Encoded(dictionary);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 1u << 20) return 0;
+  DecodeIntoOwnValues(data, size);
   MemoryByteStream memory(data, size);
   std::unique_ptr<BencodeValue> inPlace;
   const bool ok = Component::Torrent::ParseBencodeValue(memory, inPlace);

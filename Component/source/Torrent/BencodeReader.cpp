@@ -20,6 +20,8 @@ constexpr int kMaxNumberCharacters = 29;
 // length the stream cannot back is never allocated at once.
 constexpr std::size_t kUnknownSizeStep = 65536;
 constexpr std::size_t kSmallestArenaBlock = 1024;
+// Room a list or dictionary starts with; larger ones double it.
+constexpr std::size_t kFirstCapacity = 4;
 constexpr std::size_t kLargestFirstArenaBlock = std::size_t{1} << 20;
 
 bool IsDigit(std::uint8_t byte) {
@@ -112,6 +114,19 @@ bool BencodeReader::ParseValue(int depth, std::unique_ptr<BencodeValue>& value) 
   std::uint8_t first = 0;
   if (!Peek(first)) return false;
   if (IsDigit(first)) {
+    if (inPlace_) {
+      // The bytes go straight into the new value.
+      std::uint64_t count = 0;
+      if (!ReadLengthInPlace(count)) return false;
+      const auto* bytes = reinterpret_cast<const char*>(cursor_);
+      cursor_ += count;
+      auto* string =
+          new (*arena_) BencodeString(BencodeMemory{arena_}, bytes, static_cast<std::size_t>(count));
+      string->home_ = arena_;
+      string->arenaOnly_ = true;
+      value.reset(string);
+      return true;
+    }
     std::unique_ptr<BencodeString> string(Make<BencodeString>());
     if (!ReadString(string->bytes_)) return false;
     value = std::move(string);
@@ -167,29 +182,30 @@ bool BencodeReader::ReadLength(std::uint64_t& count) {
 }
 
 bool BencodeReader::ReadLengthInPlace(std::uint64_t& count) {
-  // Up to 19 digits cannot pass the 64-bit range.
-  constexpr int kDigitsThatFit = 19;
+  // Up to 19 digits cannot pass the 64-bit range: they are taken without
+  // further checks, longer runs digit by digit.
+  constexpr std::ptrdiff_t kDigitsThatFit = 19;
   const std::uint8_t* at = cursor_;
-  const std::uint8_t first = at != end_ ? *at : 0;
+  const std::uint8_t* const first = at;
+  const std::uint8_t* const fastEnd = end_ - at > kDigitsThatFit ? at + kDigitsThatFit : end_;
   std::uint64_t value = 0;
-  int digits = 0;
+  while (at != fastEnd && IsDigit(*at)) value = value * 10 + static_cast<std::uint64_t>(*at++ - '0');
+  int digits = static_cast<int>(at - first);
   while (at != end_ && IsDigit(*at)) {
     if (++digits > kMaxNumberCharacters) {
       cursor_ = at + 1;
       return Fail(TorrentErrors::kNumberTooLong);
     }
-    value = digits <= kDigitsThatFit ? value * 10 + (*at - '0') : AddDigit(value, *at);
-    ++at;
+    value = AddDigit(value, *at++);
   }
   if (at == end_) {
     cursor_ = at;
     return Fail(TorrentErrors::kStreamShort);
   }
-  const std::uint8_t end = *at++;
+  const std::uint8_t terminator = *at++;
   cursor_ = at;
-  if (end != ':' || digits == 0 || (first == '0' && digits > 1)) canonical_ = false;
-  if (value != 0 && value > static_cast<std::uint64_t>(end_ - cursor_))
-    return Fail(TorrentErrors::kStreamShort);
+  if (terminator != ':' || digits == 0 || (*first == '0' && digits > 1)) canonical_ = false;
+  if (value > static_cast<std::uint64_t>(end_ - cursor_)) return Fail(TorrentErrors::kStreamShort);
   count = value;
   return true;
 }
@@ -253,6 +269,7 @@ bool BencodeReader::ReadBody(std::uint64_t count, std::pmr::string& bytes) {
 }
 
 bool BencodeReader::ReadInteger(std::int64_t& value) {
+  if (inPlace_) return ReadIntegerInPlace(value);
   std::uint8_t byte = 0;
   if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
   if (byte != 'i') return Fail(TorrentErrors::kUnexpectedByte);
@@ -285,25 +302,70 @@ bool BencodeReader::ReadInteger(std::int64_t& value) {
   return true;
 }
 
+bool BencodeReader::ReadIntegerInPlace(std::int64_t& value) {
+  constexpr int kDigitsThatFit = 19;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  const std::uint8_t* at = cursor_;
+  if (at == end_) return Fail(TorrentErrors::kStreamShort);
+  if (*at++ != 'i') {
+    cursor_ = at;
+    return Fail(TorrentErrors::kUnexpectedByte);
+  }
+  if (at == end_) {
+    cursor_ = at;
+    return Fail(TorrentErrors::kStreamShort);
+  }
+  const bool negative = *at == '-';
+  if (!negative && !IsDigit(*at)) {
+    cursor_ = at + 1;
+    return Fail(TorrentErrors::kUnexpectedByte);
+  }
+  if (negative) ++at;
+  const std::uint8_t* digitsStart = at;
+  std::uint64_t magnitude = 0;
+  int digits = 0;
+  while (at != end_ && IsDigit(*at)) {
+    // The sign counts towards the limit of characters.
+    if (++digits + (negative ? 1 : 0) > kMaxNumberCharacters) {
+      cursor_ = at + 1;
+      return Fail(TorrentErrors::kNumberTooLong);
+    }
+    magnitude = digits <= kDigitsThatFit ? magnitude * 10 + (*at - '0') : AddDigit(magnitude, *at);
+    ++at;
+  }
+  if (at == end_) {
+    cursor_ = at;
+    return Fail(TorrentErrors::kStreamShort);
+  }
+  const std::uint8_t end = *at++;
+  cursor_ = at;
+  if (end != 'e') return Fail(TorrentErrors::kUnexpectedByte);
+  if (digits == 0 || (*digitsStart == '0' && (digits > 1 || negative)) ||
+      magnitude > kMax + (negative ? 1 : 0))
+    canonical_ = false;
+  if (negative)
+    value =
+        magnitude > kMax ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
+  else
+    value =
+        magnitude > kMax ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(magnitude);
+  return true;
+}
+
 bool BencodeReader::ReadList(BencodeList::Elements& elements, int depth) {
   std::uint8_t byte = 0;
   if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
   if (byte != 'l') return Fail(TorrentErrors::kUnexpectedByte);
   if (depth > BencodeValue::kMaxNesting) return Fail(TorrentErrors::kUnexpectedByte);
-  // Elements wait on the reader's stack until the list ends, so that the
-  // list gets one array of its exact size.
-  const std::size_t base = elementStack_.size();
-  const StackTrim<std::unique_ptr<const BencodeValue>> trim{elementStack_, base};
+  elements.reserve(kFirstCapacity);
   for (;;) {
     if (!Peek(byte)) return false;
     if (byte == 'e') break;
     std::unique_ptr<BencodeValue> element;
     if (!ParseValue(depth, element)) return false;
-    elementStack_.push_back(std::move(element));
+    elements.push_back(std::move(element));
   }
   if (!Next(byte) || byte != 'e') return Fail(TorrentErrors::kStreamShort);
-  elements.reserve(elements.size() + (elementStack_.size() - base));
-  for (std::size_t i = base; i < elementStack_.size(); ++i) elements.push_back(std::move(elementStack_[i]));
   return true;
 }
 
@@ -311,39 +373,52 @@ bool BencodeReader::ReadDictionary(BencodeDictionary::Entries& entries, int dept
   std::uint8_t byte = 0;
   if (!Next(byte) || byte != 'd') return Fail(TorrentErrors::kStreamShort);
   if (depth > BencodeValue::kMaxNesting) return Fail(TorrentErrors::kUnexpectedByte);
-  const std::size_t base = entryStack_.size();
-  const StackTrim<BencodeDictionary::Entry> trim{entryStack_, base};
   const bool outerCanonical = canonical_;
   canonical_ = true;
   bool sorted = true;
+  // A dictionary outside the arena (one a caller made and decodes into) owns
+  // its keys in its own memory.
+  std::pmr::memory_resource* keys = entries.get_allocator().resource();
+  const bool ownKeys = keys != arena_;
+  entries.reserve(kFirstCapacity);
   for (;;) {
     if (!Peek(byte)) return false;
     if (byte == 'e') break;
     if (!IsDigit(byte)) return Fail(TorrentErrors::kUnexpectedByte);
     BencodeDictionary::Entry entry;
     if (!ReadKey(entry.key)) return false;
+    if (ownKeys && !entry.key.empty()) {
+      auto* bytes = static_cast<char*>(keys->allocate(entry.key.size(), 1));
+      std::memcpy(bytes, entry.key.data(), entry.key.size());
+      entry.key = std::string_view(bytes, entry.key.size());
+    }
+    if (sorted && !entries.empty() && !(entries.back().key < entry.key)) sorted = false;
+    entries.push_back(std::move(entry));
     std::unique_ptr<BencodeValue> value;
     if (!ParseValue(depth, value)) return false;
-    entry.value = std::move(value);
-    if (sorted && entryStack_.size() > base && !(entryStack_.back().key < entry.key)) sorted = false;
-    entryStack_.push_back(std::move(entry));
+    entries.back().value = std::move(value);
   }
   if (!Next(byte)) return Fail(TorrentErrors::kStreamShort);
   if (byte != 'e') return Fail(TorrentErrors::kUnexpectedByte);
   if (canonical != nullptr) *canonical = canonical_ && sorted;
   canonical_ = outerCanonical && canonical_ && sorted;
-  auto first = entryStack_.begin() + static_cast<std::ptrdiff_t>(base);
-  auto last = entryStack_.end();
   if (!sorted) {
     // Keys out of order or repeated: order them, the first of equal keys
     // (the first to arrive) stays.
-    std::stable_sort(first, last, KeyLess);
-    last = std::unique(first, last, [](const BencodeDictionary::Entry& a, const BencodeDictionary::Entry& b) {
-      return a.key == b.key;
-    });
+    std::stable_sort(entries.begin(), entries.end(), KeyLess);
+    auto last = entries.begin();
+    for (auto at = entries.begin(); at != entries.end(); ++at) {
+      if (last != entries.begin() && (last - 1)->key == at->key) {
+        if (ownKeys && !at->key.empty())
+          keys->deallocate(const_cast<char*>(at->key.data()), at->key.size(), 1);
+        at->value.reset();
+        continue;
+      }
+      if (last != at) *last = std::move(*at);
+      ++last;
+    }
+    entries.erase(last, entries.end());
   }
-  entries.reserve(entries.size() + static_cast<std::size_t>(last - first));
-  for (auto at = first; at != last; ++at) entries.push_back(std::move(*at));
   return true;
 }
 

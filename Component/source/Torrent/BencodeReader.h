@@ -58,6 +58,7 @@ class BencodeReader {
  private:
   bool ReadLength(std::uint64_t& count);
   bool ReadLengthInPlace(std::uint64_t& count);
+  bool ReadIntegerInPlace(std::int64_t& value);
   bool ReadBody(std::uint64_t count, std::pmr::string& bytes);
   bool PeekSlow(std::uint8_t& byte);
   bool NextSlow(std::uint8_t& byte);
@@ -66,14 +67,6 @@ class BencodeReader {
   void Sync();
   template <typename T>
   T* Make();
-
-  // Cuts a stack back to where a list or dictionary began, however it ends.
-  template <typename T>
-  struct StackTrim {
-    std::vector<T>& stack;
-    std::size_t base;
-    ~StackTrim() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
-  };
 
   ByteStream& stream_;
   const std::uint8_t* start_ = nullptr;
@@ -86,8 +79,6 @@ class BencodeReader {
   // The first byte of the window, for offsets counted from the read's start.
   const std::uint8_t* origin_ = nullptr;
   BencodeArena* arena_ = nullptr;
-  std::vector<std::unique_ptr<const BencodeValue>> elementStack_;
-  std::vector<BencodeDictionary::Entry> entryStack_;
 };
 
 }  // namespace Component::Torrent

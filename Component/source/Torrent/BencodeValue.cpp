@@ -29,10 +29,6 @@ void* BencodeValue::operator new(std::size_t size) {
   return ::operator new(size);
 }
 
-void* BencodeValue::operator new(std::size_t size, BencodeArena& arena) {
-  return arena.Allocate(size, alignof(std::max_align_t));
-}
-
 void BencodeValue::operator delete(void* /*memory*/, BencodeArena& /*arena*/) noexcept {}
 
 void BencodeValue::operator delete(BencodeValue* value, std::destroying_delete_t) {
@@ -146,19 +142,24 @@ void BencodeDictionary::EncodeTo(BencodeWriter& writer) const {
 }
 
 bool BencodeDictionary::DecodeFrom(BencodeReader& reader, int depth) {
-  entries_.clear();
+  ClearEntries();
   rawLength_ = 0;
   if (reader.ReadDictionary(entries_, depth)) return true;
-  entries_.clear();
+  ClearEntries();
   return false;
 }
 
 BencodeDictionary::~BencodeDictionary() {
+  ClearEntries();
+}
+
+void BencodeDictionary::ClearEntries() {
   std::pmr::memory_resource* resource = entries_.get_allocator().resource();
   for (auto& entry : entries_) {
     entry.value.reset();
     if (!entry.key.empty()) resource->deallocate(const_cast<char*>(entry.key.data()), entry.key.size(), 1);
   }
+  entries_.clear();
 }
 
 bool BencodeDictionary::Insert(std::string_view key, std::unique_ptr<BencodeValue> value) {

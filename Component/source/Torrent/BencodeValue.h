@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Torrent/BencodeArena.h"
 #include "Component/source/Torrent/ByteStream.h"
 
 namespace Component::Torrent {
 
 enum class BencodeType : int { String = 0, Integer = 1, List = 2, Dictionary = 3 };
 
-class BencodeArena;
 class BencodeWriter;
 class BencodeReader;
 
@@ -37,7 +37,9 @@ struct BencodeMemory {
 class BencodeValue {
  public:
   static void* operator new(std::size_t size);
-  static void* operator new(std::size_t size, BencodeArena& arena);
+  static void* operator new(std::size_t size, BencodeArena& arena) {
+    return arena.Allocate(size, alignof(std::max_align_t));
+  }
   static void operator delete(BencodeValue* value, std::destroying_delete_t);
   static void operator delete(void* memory, BencodeArena& arena) noexcept;
 
@@ -78,6 +80,8 @@ class BencodeString final : public BencodeValue {
  public:
   BencodeString() = default;
   explicit BencodeString(BencodeMemory memory) : bytes_(memory.resource) {}
+  BencodeString(BencodeMemory memory, const char* bytes, std::size_t length)
+      : bytes_(bytes, length, memory.resource) {}
   BencodeString(const void* bytes, std::size_t length) : bytes_(static_cast<const char*>(bytes), length) {}
   explicit BencodeString(std::string_view bytes) : bytes_(bytes) {}
 
@@ -193,6 +197,8 @@ class BencodeDictionary final : public BencodeValue {
 
  private:
   friend class BencodeReader;
+  // Frees the values and the keys (kept in the entries' memory).
+  void ClearEntries();
   Entries entries_;
   std::size_t rawOffset_ = 0;
   std::size_t rawLength_ = 0;

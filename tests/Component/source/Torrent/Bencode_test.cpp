@@ -170,6 +170,40 @@ TEST(BencodeTest, DecodeOfOneKindReplacesTheValueAndLeavesNothingOnFailure) {
   EXPECT_EQ(list.GetCount(), 0u);
 }
 
+// Decoded values live in their decode's memory; what is added to them later,
+// and what a second decode brings, is owned and freed with them (the
+// sanitizer build reports any leak or use after free).
+TEST(BencodeTest, DecodedDocumentsKeepAndFreeWhatIsAddedToThem) {
+  const std::string text = "d1:ai1e1:bl1:x1:yee";
+  {
+    auto decoded = DecodeText(text);
+    ASSERT_TRUE(decoded.ok);
+    auto& root = static_cast<BencodeDictionary&>(*decoded.value);
+    EXPECT_TRUE(root.Insert("c", std::make_unique<BencodeString>(std::string(100, 'z'))));
+    EXPECT_EQ(EncodeText(root), "d1:ai1e1:bl1:x1:ye1:c100:" + std::string(100, 'z') + "e");
+    // Decoding into a value that lives in a decode's memory reads into it too.
+    const std::string other = "d1:ki9ee";
+    MemoryByteStream stream(other.data(), other.size());
+    ASSERT_TRUE(root.Decode(stream));
+    EXPECT_EQ(EncodeText(root), other);
+  }
+  BencodeDictionary own;
+  for (int round = 0; round < 3; ++round) {
+    MemoryByteStream stream(text.data(), text.size());
+    ASSERT_TRUE(own.Decode(stream));
+    EXPECT_TRUE(own.Insert("z", std::make_unique<BencodeInteger>(round)));
+  }
+  EXPECT_EQ(EncodeText(own), "d1:ai1e1:bl1:x1:ye1:zi2ee");
+  const std::string repeatedEmpty = "d0:i1e0:i2ee";
+  MemoryByteStream stream(repeatedEmpty.data(), repeatedEmpty.size());
+  ASSERT_TRUE(own.Decode(stream));
+  EXPECT_EQ(EncodeText(own), "d0:i1ee");
+  auto list = DecodeText("li1ee");
+  ASSERT_TRUE(list.ok);
+  static_cast<BencodeList&>(*list.value).Append(std::make_unique<BencodeString>("tail"));
+  EXPECT_EQ(EncodeText(*list.value), "li1e4:taile");
+}
+
 // Hostile inputs: each is refused without exhausting the stack or allocating
 // what the data claims.
 TEST(BencodeTest, HostileDocumentsAreRefused) {
