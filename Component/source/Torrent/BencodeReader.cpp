@@ -249,22 +249,23 @@ bool BencodeReader::ReadBody(std::uint64_t count, std::pmr::string& bytes) {
     cursor_ += count;
     return true;
   }
-  std::string read;
+  // Read straight into the value; on failure its owner discards it.
+  bytes.clear();
   if (remaining != ByteStream::kUnknownRemaining) {
-    read.resize(static_cast<std::size_t>(count));
-    if (ReadBytes(reinterpret_cast<std::uint8_t*>(read.data()), read.size()) != read.size())
+    bytes.resize(static_cast<std::size_t>(count));
+    if (ReadBytes(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()) != bytes.size())
       return Fail(TorrentErrors::kStreamShort);
-  } else {
-    while (read.size() < count) {
-      const std::size_t step =
-          static_cast<std::size_t>(std::min<std::uint64_t>(count - read.size(), kUnknownSizeStep));
-      const std::size_t at = read.size();
-      read.resize(at + step);
-      const std::size_t got = ReadBytes(reinterpret_cast<std::uint8_t*>(read.data()) + at, step);
-      if (got != step) return Fail(TorrentErrors::kStreamShort);
-    }
+    return true;
   }
-  bytes = std::move(read);
+  // A stream that cannot tell its size gives a long string step by step.
+  while (bytes.size() < count) {
+    const auto step =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count - bytes.size(), kUnknownSizeStep));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + step);
+    if (ReadBytes(reinterpret_cast<std::uint8_t*>(bytes.data()) + at, step) != step)
+      return Fail(TorrentErrors::kStreamShort);
+  }
   return true;
 }
 
