@@ -18,6 +18,9 @@
 #include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Component/source/Install/InstallFileHeader.h"
 #include "Component/source/Text/MacroEncoder.h"
+#include "Component/source/Torrent/Bitfield.h"
+#include "Component/source/Torrent/PeerIdentity.h"
+#include "Component/source/Torrent/PeerWireMessages.h"
 #include "fuzz/CutClipKinds.h"
 #include "fuzz/LayoutUnitTreeScene.h"
 #include "fuzz/PatchFuzzTree.h"
@@ -63,6 +66,7 @@
 #include "tools/SoundLayout/SoundLayoutText.h"
 #include "tools/SparkleData/SparkleWriter.h"
 #include "tools/StringTable/StringTableData.h"
+#include "tools/Torrent/TorrentWriter.h"
 #include "tools/UiMarkup/AnimationMarkup.h"
 #include "tools/UiMarkup/FormMarkup.h"
 #include "tools/UiMarkup/MarkupWriter.h"
@@ -1948,6 +1952,50 @@ void TemplateTriggerSeeds() {
   Write("tovi_template_triggers", "markup_only.txt", text);
 }
 
+// Torrents: metainfo documents and tracker replies from the torrent writer,
+// and a peer's side of a wire exchange (its first four bytes pick the piece
+// count, 16, our choke, off, and the cuts).
+void TorrentSeeds() {
+  using namespace Tools::Torrent;
+  MetainfoOptions options;
+  options.announce = "http://127.0.0.1:6969/announce";
+  options.pieceLength = 16384;
+  options.name = "payload";
+  const std::string single = WriteMetainfoFromLayout(options, {{{}, 40000}}, std::string(60, 'd'));
+  const std::string multi = WriteMetainfoFromLayout(
+      options, {{{"a.txt"}, 5}, {{"b", "two.bin"}, 40000}, {{"b", "empty"}, 0}}, std::string(60, 'd'));
+  TrackerReply reply;
+  reply.peers = {{"127.0.0.1", 6881, "-YB0001-abcdefghijkl"}, {"127.0.0.2", 6882, ""}};
+  const std::string listed = WriteTrackerReply(reply);
+  reply.compact = true;
+  const std::string compact = WriteTrackerReply(reply);
+  reply.failureReason = "unregistered torrent";
+  const std::string failure = WriteTrackerReply(reply);
+  for (const char* target : {"torrent_bencode", "torrent_metainfo"}) {
+    Write(target, "single.torrent", single);
+    Write(target, "multi.torrent", multi);
+  }
+  Write("torrent_bencode", "reply_list.bencode", listed);
+  Write("torrent_bencode", "reply_compact.bencode", compact);
+  Write("torrent_bencode", "reply_failure.bencode", failure);
+
+  using namespace Component::Torrent;
+  const TorrentId hash(std::string("HASHhashHASHhashHASH"));
+  const TorrentId peer(std::string("-YB0001-abcdefghijkl"));
+  Bitfield field;
+  field.Resize(16);
+  for (std::uint32_t i = 0; i < 16; i += 3) field.Set(i);
+  const std::uint8_t block[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  Bytes wire{0, 16, 0, 5};
+  for (const WireBytes& part :
+       {BuildHandshake(kDefaultProtocolName, hash, peer), BuildBitfield(field), BuildKeepAlive(),
+        BuildStateMessage(PeerMessageId::Unchoke), BuildStateMessage(PeerMessageId::Interested), BuildHave(3),
+        BuildRequest({1, 0, 16}), BuildCancel({1, 0, 16}), BuildPiece({0, 0, 16}, block),
+        BuildPiece({1, 0, 16}, block), BuildStateMessage(PeerMessageId::Choke)})
+    wire.insert(wire.end(), part.begin(), part.end());
+  Write("torrent_peer_wire", "exchange.wire", wire);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -1973,6 +2021,7 @@ int main(int argc, char** argv) {
   TextSeeds();
   InstallSeeds();
   PatchSeeds();
+  TorrentSeeds();
   EffectSeeds();
   StringTableSeeds();
   ConfigSeeds();
