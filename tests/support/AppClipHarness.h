@@ -88,6 +88,11 @@ class CameraActorDouble : public Application::Scene::Interfaces::ICameraActor,
     applyCountdown = 0;
     log_.Add("Screen.ReleaseOverride", {static_cast<double>(groups)});
   }
+  void Restart() override {
+    applyCountdown = 0;
+    scanCountdown = 0;
+    log_.Add("Screen.Restart");
+  }
 
   bool hasController = true;
   float fieldOfView = 0.0f;
@@ -95,6 +100,7 @@ class CameraActorDouble : public Application::Scene::Interfaces::ICameraActor,
   std::uint32_t overrideMask = 0;
   bool reapplyRequested = false;
   std::int32_t applyCountdown = 5;
+  std::int32_t scanCountdown = 5;
 
  private:
   SceneLog& log_;

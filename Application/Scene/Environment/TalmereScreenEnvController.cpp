@@ -31,6 +31,12 @@ void TalmereScreenEnvController::ReleaseOverride(std::uint32_t groups) {
   applyCountdown_ = 0;
 }
 
+void TalmereScreenEnvController::SetColorCorrection(
+    const YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffectValues::ColourCorrection& record) {
+  override_.colourCorrection = record;
+  RaiseOverride(PostEffectParameter::kColourCorrection);
+}
+
 void TalmereScreenEnvController::ApplyOverrides(const PostEffectParameter& record, std::uint32_t groups) {
   using Group = PostEffectParameter;
   groups &= Group::kAllGroups;
