@@ -74,7 +74,8 @@ class CameraActorDouble : public Application::Scene::Interfaces::ICameraActor,
   }
   void RestartScreenEnv() override { log_.Add("Camera.RestartScreenEnv"); }
   Application::Scene::Interfaces::IScreenEnvOverrides* GetScreenEnvOverrides() override {
-    return hasController ? this : nullptr;
+    if (!hasController) return nullptr;
+    return screenEnv != nullptr ? screenEnv : this;
   }
 
   PostEffectParameter& GetOverrideSet() override { return overrideSet; }
@@ -95,6 +96,8 @@ class CameraActorDouble : public Application::Scene::Interfaces::ICameraActor,
   }
 
   bool hasController = true;
+  // A real screen-environment controller in place of the recorded overrides.
+  Application::Scene::Interfaces::IScreenEnvOverrides* screenEnv = nullptr;
   float fieldOfView = 0.0f;
   PostEffectParameter overrideSet;
   std::uint32_t overrideMask = 0;
