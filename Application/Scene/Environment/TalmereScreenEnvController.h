@@ -110,6 +110,9 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   PostEffectParameter work_;
   PostEffectParameter override_;
   float progress_ = 1.0f;
+  // The result is a whole copy of the current area's set but for the
+  // shadow group (no set loaded or blended since that copy).
+  bool resultIsCurrent_ = false;
   IScreenEnvArea* previousArea_ = nullptr;
   IScreenEnvArea* currentArea_ = nullptr;
   IDrawEnvArea* previousDrawEnv_ = nullptr;
