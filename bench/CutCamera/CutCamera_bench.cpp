@@ -8,7 +8,9 @@
 //     Vector4f doing the same sums (goal: at most 1.0x): the dot and cross
 //     products, a normalised cross product with the first vector's w, and
 //     reciprocals.
-// Ends with the ratios; run with --benchmark_repetitions=N (medians).
+// Both sides of a vector pair read and write through raw pointers taken
+// before the loop. Ends with the ratios; run with --benchmark_repetitions=N
+// (medians).
 
 #include <benchmark/benchmark.h>
 
@@ -175,10 +177,13 @@ void SetVectorCounters(benchmark::State& state) {
 // out = a x b + (a . b) in every lane.
 void BM_DotCross_Lanes(benchmark::State& state) {
   VectorData& d = Data();
+  const Vector* in = d.a.data();
+  const Vector* other = d.b.data();
+  Vector* out = d.out.data();
   for (auto _ : state) {
     for (std::size_t i = 0; i < kVectors; ++i) {
-      const __m128 a = d.a[i].Get(), b = d.b[i].Get();
-      d.out[i].Put(_mm_add_ps(Lanes::Cross3(a, b), Lanes::SplatX(Lanes::Dot3(a, b))));
+      const __m128 a = in[i].Get(), b = other[i].Get();
+      out[i].Put(_mm_add_ps(Lanes::Cross3(a, b), Lanes::SplatX(Lanes::Dot3(a, b))));
     }
     benchmark::ClobberMemory();
   }
@@ -188,12 +193,15 @@ BENCHMARK(BM_DotCross_Lanes);
 
 void BM_DotCross_Eigen(benchmark::State& state) {
   VectorData& d = Data();
+  const Eigen::Vector4f* in = d.ea.data();
+  const Eigen::Vector4f* other = d.eb.data();
+  Eigen::Vector4f* out = d.eout.data();
   for (auto _ : state) {
     for (std::size_t i = 0; i < kVectors; ++i) {
-      const Eigen::Vector4f& a = d.ea[i];
-      const Eigen::Vector4f& b = d.eb[i];
+      const Eigen::Vector4f& a = in[i];
+      const Eigen::Vector4f& b = other[i];
       const float dot = a.head<3>().dot(b.head<3>());
-      d.eout[i] = a.cross3(b) + Eigen::Vector4f::Constant(dot);
+      out[i] = a.cross3(b) + Eigen::Vector4f::Constant(dot);
     }
     benchmark::ClobberMemory();
   }
@@ -204,12 +212,15 @@ BENCHMARK(BM_DotCross_Eigen);
 // out = normalised (a x b) with a's w.
 void BM_NormalisedCross_Lanes(benchmark::State& state) {
   VectorData& d = Data();
+  const Vector* in = d.a.data();
+  const Vector* other = d.b.data();
+  Vector* out = d.out.data();
   for (auto _ : state) {
     for (std::size_t i = 0; i < kVectors; ++i) {
-      const __m128 a = d.a[i].Get();
-      const __m128 n = Lanes::Cross3(a, d.b[i].Get());
+      const __m128 a = in[i].Get();
+      const __m128 n = Lanes::Cross3(a, other[i].Get());
       const __m128 scale = Lanes::ReciprocalSqrt(Lanes::SplatX(Lanes::Dot3(n, n)));
-      d.out[i].Put(Lanes::ReplaceW(_mm_mul_ps(n, scale), a));
+      out[i].Put(Lanes::ReplaceW(_mm_mul_ps(n, scale), a));
     }
     benchmark::ClobberMemory();
   }
@@ -219,13 +230,16 @@ BENCHMARK(BM_NormalisedCross_Lanes);
 
 void BM_NormalisedCross_Eigen(benchmark::State& state) {
   VectorData& d = Data();
+  const Eigen::Vector4f* in = d.ea.data();
+  const Eigen::Vector4f* other = d.eb.data();
+  Eigen::Vector4f* out = d.eout.data();
   for (auto _ : state) {
     for (std::size_t i = 0; i < kVectors; ++i) {
-      const Eigen::Vector4f& a = d.ea[i];
-      Eigen::Vector4f n = a.cross3(d.eb[i]);
+      const Eigen::Vector4f& a = in[i];
+      Eigen::Vector4f n = a.cross3(other[i]);
       n *= Eigen::numext::rsqrt(n.head<3>().squaredNorm());
       n.w() = a.w();
-      d.eout[i] = n;
+      out[i] = n;
     }
     benchmark::ClobberMemory();
   }
@@ -236,8 +250,10 @@ BENCHMARK(BM_NormalisedCross_Eigen);
 // out = 1 / a in every lane.
 void BM_Reciprocal_Lanes(benchmark::State& state) {
   VectorData& d = Data();
+  const Vector* in = d.a.data();
+  Vector* out = d.out.data();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kVectors; ++i) d.out[i].Put(Lanes::Reciprocal(d.a[i].Get()));
+    for (std::size_t i = 0; i < kVectors; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
     benchmark::ClobberMemory();
   }
   SetVectorCounters(state);
@@ -246,8 +262,10 @@ BENCHMARK(BM_Reciprocal_Lanes);
 
 void BM_Reciprocal_Eigen(benchmark::State& state) {
   VectorData& d = Data();
+  const Eigen::Vector4f* in = d.ea.data();
+  Eigen::Vector4f* out = d.eout.data();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kVectors; ++i) d.eout[i] = d.ea[i].cwiseInverse();
+    for (std::size_t i = 0; i < kVectors; ++i) out[i] = in[i].cwiseInverse();
     benchmark::ClobberMemory();
   }
   SetVectorCounters(state);
