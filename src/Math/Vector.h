@@ -60,6 +60,67 @@ inline __m128 Sum4(__m128 p) {
   return _mm_add_ps(s, _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1)));
 }
 
+// The four-lane operations the scene code writes its vector maths in. Each
+// one fixes its result lane by lane, rounding order included, so code that
+// reads a lane other callers ignore still gets the same bits everywhere.
+
+// Each bit from b where the mask bit is set, else from a.
+inline __m128 Select(__m128 a, __m128 b, __m128 mask) {
+  return _mm_or_ps(_mm_andnot_ps(mask, a), _mm_and_ps(b, mask));
+}
+
+// (a.x, a.y, a.z, b.w), bits moved unchanged.
+inline __m128 ReplaceW(__m128 a, __m128 b) {
+  const __m128 zw = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 3, 2, 2));  // (a.z, a.z, b.w, b.w)
+  return _mm_shuffle_ps(a, zw, _MM_SHUFFLE(2, 0, 1, 0));
+}
+
+inline __m128 SplatX(__m128 a) {
+  return _mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 0, 0, 0));
+}
+inline __m128 SplatY(__m128 a) {
+  return _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 1, 1, 1));
+}
+inline __m128 SplatZ(__m128 a) {
+  return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 2, 2));
+}
+
+// x, y and z lanes: (a.x b.x + a.y b.y) + a.z b.z. The w lane is
+// (a.x b.x + a.w b.w) + a.y b.y, not a dot product: callers read x, y or z.
+inline __m128 Dot3(__m128 a, __m128 b) {
+  const __m128 p = _mm_mul_ps(a, b);
+  const __m128 first = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 0, 0, 0));   // (x, x, x, w)
+  const __m128 second = _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 1, 1, 1));  // (y, y, y, x)
+  const __m128 third = _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 2, 2, 2));   // (z, z, z, y)
+  return _mm_add_ps(_mm_add_ps(first, second), third);
+}
+
+// (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x, a.w b.w - a.w b.w):
+// w is 0 for finite w lanes and NaN when either is infinite or NaN.
+inline __m128 Cross3(__m128 a, __m128 b) {
+  const __m128 a1 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));  // (y, z, x, w)
+  const __m128 b1 = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+  const __m128 a2 = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));  // (z, x, y, w)
+  const __m128 b2 = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+  return _mm_sub_ps(_mm_mul_ps(a1, b2), _mm_mul_ps(a2, b1));
+}
+
+// 1/a in every lane: r the processor's estimate, then (1 - r a) r + r.
+// The same bits as RefinedReciprocal.
+inline __m128 Reciprocal(__m128 a) {
+  const __m128 r = _mm_rcp_ps(a);
+  return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(r, a)), r), r);
+}
+
+// 1/sqrt(a) in every lane: r the processor's estimate, then
+// (1 - (r a) r) (0.5 r) + r. RefinedReciprocalRoot rounds s (r r) instead of
+// (r a) r, so the two may differ in the last bit.
+inline __m128 ReciprocalSqrt(__m128 a) {
+  const __m128 r = _mm_rsqrt_ps(a);
+  const __m128 e = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_mul_ps(r, a), r));
+  return _mm_add_ps(_mm_mul_ps(e, _mm_mul_ps(_mm_set1_ps(0.5f), r)), r);
+}
+
 }  // namespace Lanes
 
 struct Vector {

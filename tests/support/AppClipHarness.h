@@ -74,7 +74,8 @@ class CameraActorDouble : public Application::Scene::Interfaces::ICameraActor,
   }
   void RestartScreenEnv() override { log_.Add("Camera.RestartScreenEnv"); }
   Application::Scene::Interfaces::IScreenEnvOverrides* GetScreenEnvOverrides() override {
-    return hasController ? this : nullptr;
+    if (!hasController) return nullptr;
+    return screenEnv != nullptr ? screenEnv : this;
   }
 
   PostEffectParameter& GetOverrideSet() override { return overrideSet; }
@@ -88,13 +89,21 @@ class CameraActorDouble : public Application::Scene::Interfaces::ICameraActor,
     applyCountdown = 0;
     log_.Add("Screen.ReleaseOverride", {static_cast<double>(groups)});
   }
+  void Restart() override {
+    applyCountdown = 0;
+    scanCountdown = 0;
+    log_.Add("Screen.Restart");
+  }
 
   bool hasController = true;
+  // A real screen-environment controller in place of the recorded overrides.
+  Application::Scene::Interfaces::IScreenEnvOverrides* screenEnv = nullptr;
   float fieldOfView = 0.0f;
   PostEffectParameter overrideSet;
   std::uint32_t overrideMask = 0;
   bool reapplyRequested = false;
   std::int32_t applyCountdown = 5;
+  std::int32_t scanCountdown = 5;
 
  private:
   SceneLog& log_;

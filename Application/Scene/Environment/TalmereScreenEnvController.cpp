@@ -31,6 +31,12 @@ void TalmereScreenEnvController::ReleaseOverride(std::uint32_t groups) {
   applyCountdown_ = 0;
 }
 
+void TalmereScreenEnvController::SetColorCorrection(
+    const YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffectValues::ColourCorrection& record) {
+  override_.colourCorrection = record;
+  RaiseOverride(PostEffectParameter::kColourCorrection);
+}
+
 void TalmereScreenEnvController::ApplyOverrides(const PostEffectParameter& record, std::uint32_t groups) {
   using Group = PostEffectParameter;
   groups &= Group::kAllGroups;
@@ -117,7 +123,10 @@ void TalmereScreenEnvController::FindArea() {
 
 void TalmereScreenEnvController::Blend(float frames) {
   if (previousArea_) services_.LoadScreenEnvParameters(previousSet_, *previousArea_);
-  if (currentArea_) services_.LoadScreenEnvParameters(currentSet_, *currentArea_);
+  if (currentArea_) {
+    services_.LoadScreenEnvParameters(currentSet_, *currentArea_);
+    resultIsCurrent_ = false;
+  }
   if (!previousArea_) {
     progress_ = 1.0f;
   } else if (previousArea_ != currentArea_) {
@@ -126,9 +135,20 @@ void TalmereScreenEnvController::Blend(float frames) {
   }
   if (progress_ < 1.0f) {
     BlendStep(work_, frames, result_);
+    resultIsCurrent_ = false;
     progress_ += frames / static_cast<float>(kBlendFrames);
   }
-  if (progress_ >= 1.0f) result_ = currentSet_;
+  if (progress_ >= 1.0f) {
+    // Since the last whole copy only the apply pass's shadow writes (sun
+    // direction, colour, fixed-direction switch) have changed the result:
+    // putting the shadow group back gives the same set as a whole copy.
+    if (resultIsCurrent_) {
+      result_.shadow = currentSet_.shadow;
+    } else {
+      result_ = currentSet_;
+      resultIsCurrent_ = true;
+    }
+  }
 }
 
 void TalmereScreenEnvController::Apply() {

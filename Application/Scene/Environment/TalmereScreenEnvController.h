@@ -60,6 +60,9 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   PostEffectParameter& GetOverrideSet() override { return override_; }
   void RaiseOverride(std::uint32_t groups) override { overrideMask_ |= groups; }
   void ReleaseOverride(std::uint32_t groups) override;
+  // Copies every field of the record into the override set and raises 0x008.
+  void SetColorCorrection(
+      const YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffectValues::ColourCorrection& record) override;
   // Copies the groups of `groups` (PostEffectParameter bits; others are
   // ignored) from `record` into the override set and raises them. The
   // light-environment group also makes the draw environments take the
@@ -67,7 +70,7 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   void ApplyOverrides(const PostEffectParameter& record, std::uint32_t groups);
 
   // Both countdowns to 0: the next update finds the area and applies at once.
-  void Restart() { areaCountdown_ = applyCountdown_ = 0; }
+  void Restart() override { areaCountdown_ = applyCountdown_ = 0; }
   void SetPeriods(std::uint8_t area, std::uint8_t apply) {
     areaPeriod_ = area;
     applyPeriod_ = apply;
@@ -87,6 +90,11 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   float GetBlendProgress() const { return progress_; }
   std::uint8_t GetFlags() const { return flags_; }
   std::uint32_t GetOverrideMask() const { return overrideMask_; }
+  // The mask the last override apply went out with.
+  std::uint32_t GetLastOverrideMask() const { return lastOverrideMask_; }
+  // Updates left before the next area search and the next apply.
+  std::uint8_t GetAreaCountdown() const { return areaCountdown_; }
+  std::uint8_t GetApplyCountdown() const { return applyCountdown_; }
   const std::string& GetDrawEnvName() const { return drawEnvName_; }
   IScreenEnvArea* GetCurrentArea() const { return currentArea_; }
 
@@ -102,6 +110,9 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   PostEffectParameter work_;
   PostEffectParameter override_;
   float progress_ = 1.0f;
+  // The result is a whole copy of the current area's set but for the
+  // shadow group (no set loaded or blended since that copy).
+  bool resultIsCurrent_ = false;
   IScreenEnvArea* previousArea_ = nullptr;
   IScreenEnvArea* currentArea_ = nullptr;
   IDrawEnvArea* previousDrawEnv_ = nullptr;

@@ -25,6 +25,16 @@ class IScreenEnvOverrides {
   virtual void RaiseOverride(std::uint32_t groups) = 0;
   // Clears the group bits, requests a reapply and sets the apply countdown to 0.
   virtual void ReleaseOverride(std::uint32_t groups) = 0;
+  // Copies the colour-correction group into the override set and raises its
+  // bit; a controller with its own colour-correction handling overrides it.
+  virtual void SetColorCorrection(
+      const YORB::Ulka::Engine::Fw::Framework::Graphics::PostEffectValues::ColourCorrection& record) {
+    GetOverrideSet().colourCorrection = record;
+    RaiseOverride(PostEffectParameter::kColourCorrection);
+  }
+  // Both countdowns to 0: the next update finds the area under the camera
+  // and applies at once. Nothing else changes.
+  virtual void Restart() {}
   // The blended parameters the controller applies (the map's areas); null
   // while it has none. The boot-up lighting reads its shadow group.
   virtual const PostEffectParameter* GetResultSet() const { return nullptr; }

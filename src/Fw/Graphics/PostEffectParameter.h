@@ -95,5 +95,8 @@ struct PostEffectParameter {
 // The names the post-effect clips and the weather blend use for two groups.
 using PostEffectShadowParameter = PostEffectParameter::Shadow;
 using PostEffectLutParameter = PostEffectValues::LookUpTable;
+// The volumetric-light group under the name the cut tools copy it by (a
+// plain member-wise copy).
+using VolumetricLightParam = PostEffectValues::VolumetricLight;
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

@@ -2,6 +2,7 @@
 
 #include "Application/Scene/Cut/Clip/Base/CutSceneLinks.h"
 #include "Application/Scene/Cut/Listeners/RowVectorProjection.h"
+#include "Application/Scene/Environment/CameraClipOverrides.h"
 
 namespace Plugins = YORB::Ulka::Engine::Cut::Plugins;
 
@@ -53,7 +54,7 @@ void TalmereCutCameraListener::NotifyCameraState(Plugins::IClip* clip, Plugins::
   near_ = parameter_.nearDistance;
   far_ = parameter_.farDistance;
   RefreshNearFar();
-  if (Interfaces::ICameraActor* cameraActor = CameraActorOf(clip)) cameraActor->RestartScreenEnv();
+  Controllers::CameraClipOverrides::RefreshScreenEnv(CameraActorOf(clip));
   if (Interfaces::IMapLayoutActor* map = MapLayoutActorOf(clip)) map->SetEnvironmentChanged();
 }
 

@@ -5,7 +5,7 @@
 #include "src/Cut/Listeners/CutPostEffectListener.h"
 
 namespace Application::Scene::Interfaces {
-class IScreenEnvOverrides;
+class ICameraActor;
 }
 
 namespace Application::Scene::Cut::Listeners {
@@ -46,12 +46,13 @@ class TalmereCutPostEffectListener : public YORB::Ulka::Engine::Cut::Listeners::
                     const YORB::Ulka::Engine::Cut::Plugins::Record256& record) override;
 
  private:
-  // Stores the group into the listener's set; applies it and makes it an
-  // override when `enabled`, otherwise gives the override back.
+  // Stores the group into the listener's set; applies it and hands it to
+  // the camera through `forward` when `enabled`, otherwise gives the
+  // camera's override back.
   template <typename T>
   void StoreGroup(YORB::Ulka::Engine::Cut::Plugins::IClip* clip,
                   T YORB::Ulka::Engine::Cut::Plugins::PostEffectParameter::*member, const T& record,
-                  std::uint32_t bit, bool enabled);
+                  std::uint32_t bit, bool enabled, void (*forward)(Interfaces::ICameraActor*, const T&));
   static void SetDrawEnvFog(bool ownEntries);
 };
 

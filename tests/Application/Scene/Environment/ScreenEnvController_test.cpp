@@ -379,5 +379,27 @@ TEST_F(ScreenEnvTest, ApplyOverridesCopiesAndRaisesTheSelectedGroupsOnly) {
   DrawEnv::SetFogSwitch(true);
 }
 
+// Between apply passes the result is the current set again, also where the
+// controller skips the whole copy: without an area only the shadow group the
+// pass wrote is put back; with one every reloaded value comes through.
+TEST_F(ScreenEnvTest, BetweenPassesTheResultIsTheCurrentSetWhetherOrNotAnAreaReloadsIt) {
+  controller.SetPeriods(0, 1);
+  Frame();  // applies: the pass writes the result's shadow colour
+  const PostEffectParameter& result = *controller.GetResultSet();
+  EXPECT_FLOAT_EQ(result.shadow.colour.w, 0.5f);
+  Frame();  // no pass
+  EXPECT_FLOAT_EQ(result.shadow.colour.w, controller.GetCurrentAreaSet().shadow.colour.w);
+  EXPECT_FLOAT_EQ(result.shadow.colour.x, controller.GetCurrentAreaSet().shadow.colour.x);
+
+  services.area = &first;
+  Frame(2);
+  EXPECT_FLOAT_EQ(result.glare.threshold, 1.0f);
+  first.set.glare.threshold = 1.5f;  // the area's values change (weather)
+  first.set.depthOfField.focusDistance = 9.0f;
+  Frame(2);
+  EXPECT_FLOAT_EQ(result.glare.threshold, 1.5f);
+  EXPECT_FLOAT_EQ(result.depthOfField.focusDistance, 9.0f);
+}
+
 }  // namespace
 }  // namespace Application::Scene::Controllers

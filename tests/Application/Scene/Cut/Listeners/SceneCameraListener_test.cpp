@@ -115,7 +115,7 @@ TEST_F(CameraListenerHarness, EventsReachTheSceneActors) {
        "CutManager.SetCutCamera", ""},
       {"parameter record", noCameraNoMap,
        [&] { Camera().NotifyCameraState(clip, nullptr, nullptr, nullptr, "cut", 0, &parameter, nullptr); },
-       "Camera.RestartScreenEnv Map.SetEnvironmentChanged", ""},
+       "Screen.Restart Map.SetEnvironmentChanged", ""},
       {"camera record", noCutManager, [&] { Camera().ApplyCameraParameter(clip, nullptr, record); },
        "CutManager.QueueCameraRequest", ""},
       {"camera begun (a shot starts)", noCutManager,
