@@ -7,6 +7,7 @@
 #include "src/Dw/SceneGraph/ResourceManager.h"
 
 namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+using Receiver = YORB::Ulka::Util::UlkaVfx::Communication::Qarno2Receiver;
 
 namespace Application::Scene::Vfx::Vek::Resource {
 
@@ -51,6 +52,9 @@ int RegisterEffectNodeFactories(TalmereBaseReferenceResource* reference) {
     R::ResourceFactory::RegisterNodeFactory(e.tag, e.factory);
     ++registered;
   }
+  // The effect-tool link's resources are searched by the world's first.
+  if (reference != nullptr)
+    if (auto* receiver = Receiver::GetGlobalInstance()) receiver->AttachResources(*reference);
   return registered;
 }
 
@@ -66,6 +70,10 @@ bool Holds(YORB::Ulka::Engine::Dw::SceneGraph::Resource::IResourceNodeFactory* f
 int UnregisterEffectNodeFactories(const TalmereBaseReferenceResource* reference) {
   namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
   if (reference == nullptr) return 0;
+  if (Receiver::IsGlobalInstanceCreated()) {
+    Receiver* receiver = Receiver::GetGlobalInstance();
+    if (receiver->IsAttachedTo(reference)) receiver->DetachResources();
+  }
   R::ResourceManager* registry = R::ResourceManager::GetInstance();
   if (registry == nullptr) return 0;
   struct Entry {
