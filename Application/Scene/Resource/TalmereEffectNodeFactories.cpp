@@ -17,6 +17,8 @@ constexpr const char* kFactoryCategory = "Tal.World";
 
 UR::ResourceNode* TalmereBaseReferenceResource::FindResource(
     std::uint32_t tag, const YORB::Ulka::Engine::Vfx::Vek::ExResource::ResourceId& id) {
+  // A chained reference (the effect-tool link's) overrides the world's own.
+  if (UR::ResourceNode* node = FindInChained(tag, id)) return node;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid uid;
   std::memcpy(uid.bytes, id.words, sizeof(uid.bytes));
   for (std::int32_t i = 0; i < GetResourceCount(); ++i) {

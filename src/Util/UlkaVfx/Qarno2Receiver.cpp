@@ -7,6 +7,7 @@
 
 #include "src/Dw/SceneGraph/IResourceNodeFactory.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
+#include "src/UlkaVfx/Model/BaseModel.h"
 #include "src/UlkaVfx/Vek/Resource/EffectResourceSgnode.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
 #include "src/UlkaVfx/Vek/TempLeaf.h"
@@ -77,6 +78,7 @@ Qarno2Receiver::Qarno2Receiver(std::int32_t unused)
 
 Qarno2Receiver::~Qarno2Receiver() {
   KillPreviewEffects();
+  modelSprite_ = nullptr;
   InnerListener::Get().EndWatch();
   for (const std::uint32_t id : {kToolMessageBegin, kToolMessageData, kToolMessageEnd})
     transport_->RegisterReceiveFunction(id, nullptr, nullptr);
@@ -264,7 +266,7 @@ void Qarno2Receiver::SetRepeatMode(std::int32_t mode) {
   repeatMode_ = mode;
   InnerListener::Get().EndWatch();
   StopPreview();
-  if (previewMode_ == kPreviewEffects) PlayPreview(mode == 0);
+  ReplayCurrent();
 }
 
 // ---- resources -----------------------------------------------------------
@@ -445,9 +447,7 @@ bool Qarno2Receiver::ReceiveTexture(MessageBuffer buffer, std::uint32_t size) {
       image.GetTag() != ExR::kTagTexture)
     return false;
   const ResourceId id = IdOfImage(image, buffer.get(), size);
-  // A texture's models take the new version when they are made again (the
-  // texture node hands out a new object after its data is replaced).
-  UR::BaseResourceSgnode* node = FindExistingResource(image, buffer.get(), size);
+  UR::BaseResourceSgnode* node = ReplaceTexture(buffer.get(), size);
   if (node == nullptr) {
     node = CreateResourceNode(image, buffer.get(), size);
     if (node == nullptr) return false;
@@ -455,6 +455,27 @@ bool Qarno2Receiver::ReceiveTexture(MessageBuffer buffer, std::uint32_t size) {
   }
   KeepBuffer(ExR::kTagTexture, id, std::move(buffer));
   return true;
+}
+
+UR::BaseResourceSgnode* Qarno2Receiver::ReplaceTexture(const std::uint8_t* data, std::uint32_t size) {
+  const ResourceId id = ExR::GetDataResourceId(data, size);
+  auto* texture = dynamic_cast<UR::TextureResourceSgnode*>(FindResource(ExR::kTagTexture, id));
+  if (texture == nullptr) return nullptr;
+  // The models that show the texture keep where they bound it, and bind
+  // the new version there.
+  struct Binding {
+    UR::ModelResourceSgnode* model;
+    std::unique_ptr<Engine::UlkaVfx::Model::ModelTextureReplacementInfo> info;
+  };
+  std::vector<Binding> bindings;
+  for (const ResourceId& modelId : subModelList_) {
+    auto* model = dynamic_cast<UR::ModelResourceSgnode*>(FindResource(ExR::kTagModel, modelId));
+    if (model == nullptr || !model->UsesTexture(texture)) continue;
+    if (auto info = model->CreateTextureReplacement(texture)) bindings.push_back({model, std::move(info)});
+  }
+  if (!UR::BaseResourceSgnode::ReplaceNodeData(texture, data, size)) return nullptr;
+  for (Binding& b : bindings) b.model->ApplyTextureReplacement(b.info.get(), texture);
+  return texture;
 }
 
 bool Qarno2Receiver::ReceiveLeafOrInstance(MessageBuffer buffer, std::uint32_t size, bool instance,
@@ -557,7 +578,25 @@ std::optional<std::int64_t> Qarno2Receiver::StartTicksOf(std::int32_t startFrame
 
 void Qarno2Receiver::StopPreview() {
   updater_->Reset();
+  if (sceneSync_ != nullptr) {
+    if (noneEffectSyncTransfer_ != 0) sceneSync_->StopPlacedEffects();
+    sceneSync_->StopClipEffects();
+  }
   KillPreviewEffects();
+  modelSprite_ = nullptr;
+}
+
+Engine::UlkaVfx::Draw::Sprite* Qarno2Receiver::ShowModelSprite() {
+  auto* node = dynamic_cast<UR::ModelResourceSgnode*>(FindResource(ExR::kTagModel, currentModel_));
+  if (node == nullptr) return nullptr;
+  modelSprite_ = node->CreateSprite(spriteContext_);
+  return modelSprite_;
+}
+
+Engine::UlkaVfx::Draw::Sprite* Qarno2Receiver::OnSpriteReleased(Engine::UlkaVfx::Draw::Sprite* sprite) {
+  Engine::UlkaVfx::Draw::Sprite* previous = modelSprite_;
+  if (sprite != nullptr && sprite == modelSprite_) modelSprite_ = nullptr;
+  return previous;
 }
 
 void Qarno2Receiver::KillPreviewEffects() {
@@ -625,6 +664,10 @@ std::int32_t Qarno2Receiver::CreateTableEffects(std::uint32_t tag, const Resourc
 
 void Qarno2Receiver::PlayPreview(bool mark) {
   KillPreviewEffects();
+  if (sceneSync_ != nullptr) {
+    if (noneEffectSyncTransfer_ != 0) sceneSync_->RestartPlacedEffects();
+    sceneSync_->RestartClipEffects();
+  }
   if (!IsNullId(currentInstance_) && CreateTableEffects(ExR::kTagLeafins, currentInstance_, mark) > 0) return;
   if (!IsNullId(currentLeaf_) && FindResource(ExR::kTagLeaf, currentLeaf_) != nullptr) {
     CreateTableEffects(ExR::kTagLeaf, currentLeaf_, mark);
@@ -644,12 +687,15 @@ void Qarno2Receiver::PlayPreview(bool mark) {
 }
 
 void Qarno2Receiver::ReplayCurrent() {
-  if (previewMode_ == kPreviewEffects) PlayPreview(repeatMode_ == 0);
+  if (previewMode_ == kPreviewEffects)
+    PlayPreview(repeatMode_ == 0);
+  else if (previewMode_ == kPreviewModel)
+    ShowModelSprite();
 }
 
 void Qarno2Receiver::ReplayPreview() {
   StopPreview();
-  if (previewMode_ == kPreviewEffects) PlayPreview(repeatMode_ == 0);
+  ReplayCurrent();
 }
 
 void Qarno2Receiver::ClearCurrentLeaf() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/Dw/SceneGraph/ResourceAllocationContext.h"
+#include "src/UlkaVfx/Draw/Sprite.h"
 #include "src/Util/IToolTransport.h"
 #include "src/Util/UlkaVfx/MessageRing.h"
 #include "src/Util/UlkaVfx/StandardMatrixUpdater.h"
@@ -50,6 +51,21 @@ struct SwitchEntry {
   std::uint32_t flags = 0;
 };
 using SwitchTable = std::map<std::uint32_t, SwitchEntry>;
+
+// What else in the scene plays effects that the preview keeps in step
+// with: the effects placed by the level layout (only while the receiver's
+// none-effect-sync-transfer word is set) and those of running cut clips.
+// The scene installs it; without one the preview stops and starts alone.
+class IPreviewSceneSync {
+ public:
+  virtual ~IPreviewSceneSync() = default;
+  // The active placed effects stop.
+  virtual void StopPlacedEffects() = 0;
+  // Every placed effect starts again, active or not.
+  virtual void RestartPlacedEffects() = 0;
+  virtual void StopClipEffects() = 0;
+  virtual void RestartClipEffects() = 0;
+};
 
 // Ids ordered by their 16 bytes, first byte most significant.
 struct ResourceIdLess {
@@ -150,6 +166,8 @@ class Qarno2Receiver final : public Engine::Common::ISceneObject::IEffectListene
   void SetTempLeafFactory(Engine::UlkaVfx::Vek::ITempLeafFactory* factory);
   void SetRepeatMode(std::int32_t mode);
   std::int32_t GetRepeatMode() const { return repeatMode_; }
+  // Not owned; null: none.
+  void SetSceneSync(IPreviewSceneSync* sync) { sceneSync_ = sync; }
   bool ToggleMatrixUpdater() { return updater_->Toggle(); }
   IMatrixUpdater& GetMatrixUpdater() { return *updater_; }
   const PlaySettings& GetPlaySettings() const { return playSettings_; }
@@ -168,6 +186,14 @@ class Qarno2Receiver final : public Engine::Common::ISceneObject::IEffectListene
   void ClearCurrentLeaf();
   void ClearCurrentInstance();
   void FlagPreviewEffects();
+  // The current model shown as a sprite (the model node owns it; the
+  // previous one goes with the new one). Null without a current model or
+  // model object.
+  Engine::UlkaVfx::Draw::Sprite* ShowModelSprite();
+  Engine::UlkaVfx::Draw::Sprite* GetModelSprite() const { return modelSprite_; }
+  // The sprite went: when it is the model sprite, the receiver forgets it.
+  // Answers the sprite the receiver held before.
+  Engine::UlkaVfx::Draw::Sprite* OnSpriteReleased(Engine::UlkaVfx::Draw::Sprite* sprite);
   void AdvanceOrbit(float elapsed);
   // Removes from `ids` every element id whose switch entry is on; the new
   // count.
@@ -209,6 +235,10 @@ class Qarno2Receiver final : public Engine::Common::ISceneObject::IEffectListene
   bool ReceiveModel(MessageBuffer buffer, std::uint32_t size, bool makeCurrent);
   bool ReceiveSubModel(MessageBuffer buffer, std::uint32_t size);
   bool ReceiveTexture(MessageBuffer buffer, std::uint32_t size);
+  // The texture node of the image's id after it took the image's bytes,
+  // its models rebound to the new version; null when none exists.
+  Engine::UlkaVfx::Vek::Resource::BaseResourceSgnode* ReplaceTexture(const std::uint8_t* data,
+                                                                     std::uint32_t size);
   bool ReceiveLeafOrInstance(MessageBuffer buffer, std::uint32_t size, bool instance, bool makeCurrent);
   bool ReceiveSwitchTable(const MessageBuffer& buffer, std::uint32_t size);
   void ReceivePlaySettings(const MessageBuffer& buffer, std::uint32_t size);
@@ -258,6 +288,9 @@ class Qarno2Receiver final : public Engine::Common::ISceneObject::IEffectListene
   std::unique_ptr<Engine::UlkaVfx::Vek::ITempLeafFactory> tempLeafFactory_;
   // The creator the table effects of the running preview resolve through.
   std::unique_ptr<Engine::UlkaVfx::Vek::TempLeaf> previewLeaf_;
+  IPreviewSceneSync* sceneSync_ = nullptr;
+  Engine::UlkaVfx::Draw::SpriteContext spriteContext_{};
+  Engine::UlkaVfx::Draw::Sprite* modelSprite_ = nullptr;
   std::int32_t repeatMode_ = 0;
   std::int32_t noneEffectSyncTransfer_ = 1;
   bool processing_ = false;
