@@ -135,6 +135,7 @@ void LocalToolTransport::Close() {
   std::lock_guard<std::mutex> lock(queueMutex_);
   queue_.clear();
   queuedBytes_ = 0;
+  queuedRecords_ = 0;
 }
 
 bool LocalToolTransport::RegisterReceiveFunction(std::uint32_t messageId, ToolReceiveFunction function,
@@ -173,6 +174,7 @@ std::uint32_t LocalToolTransport::Pump() {
     std::lock_guard<std::mutex> lock(queueMutex_);
     records.swap(queue_);
     queuedBytes_ = 0;
+    queuedRecords_ = 0;
   }
   if (!records.empty()) {
     const char wake = 1;  // the thread may have paused reading on a full queue
@@ -270,6 +272,7 @@ bool LocalToolTransport::ReadPeer() {
       std::lock_guard<std::mutex> lock(queueMutex_);
       queuedBytes_ += reading_.bytes.size() + kRecordHeaderSize;
       queue_.push_back(std::move(reading_));
+      ++queuedRecords_;
       reading_ = Record();
       headerRead_ = 0;
       payloadRead_ = 0;

@@ -57,7 +57,9 @@ class LocalToolTransport final : public IToolTransport {
 
   bool RegisterReceiveFunction(std::uint32_t messageId, ToolReceiveFunction function, void* context) override;
   bool IsUp() const override { return listening_.load(); }
-  bool IsConnected() const override { return peer_.load() >= 0; }
+  // A peer is connected, or frames of one that left still wait for the
+  // pump (its connection ends once they are handed on).
+  bool IsConnected() const override { return peer_.load() >= 0 || queuedRecords_.load() > 0; }
   bool Send(std::uint32_t channel, std::uint32_t messageId, const void* data, std::uint32_t length) override;
   std::uint32_t Pump() override;
 
@@ -103,6 +105,7 @@ class LocalToolTransport final : public IToolTransport {
   std::mutex queueMutex_;
   std::deque<Record> queue_;
   std::size_t queuedBytes_ = 0;
+  std::atomic<std::size_t> queuedRecords_{0};
 
   std::mutex sendMutex_;
   std::mutex registrationMutex_;

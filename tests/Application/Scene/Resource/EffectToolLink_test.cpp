@@ -1,18 +1,26 @@
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "Application/Scene/Resource/ResourceNodeName.h"
 #include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
+#include "src/Util/LocalToolTransport.h"
 #include "src/Util/UlkaVfx/Qarno2Receiver.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
 #include "src/Vfx/Vek/Effect/Effect.h"
 #include "src/Vfx/Vek/ExResource/ExResourceManager.h"
 #include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "tests/support/TempFolder.h"
 #include "tools/EffectData/EffectFileWriter.h"
 #include "tools/EffectData/EffectRecordWriter.h"
 
@@ -243,6 +251,47 @@ TEST_F(EffectToolLinkTest, AModelBecomesCurrentOnlyWhenAskedTo) {
   Send(3, model);
   EXPECT_EQ(r->GetCurrentModelId(), ResourceId{}) << "kind 3 resets the current model";
   EXPECT_EQ(r->GetBufferCount(Type::kEffectModel), 1u);
+}
+
+// The tool double in a second process sends an effect and asks to play it
+// through the real local socket; the world's frames pump the link.
+TEST_F(EffectToolLinkTest, AToolInAnotherProcessSendsAnEffectThatPlays) {
+  TestSupport::TempFolder folder;
+  const std::string socket = (folder.Path() / "link.sock").string();
+  const std::string image = (folder.Path() / "fx.bin").string();
+  {
+    const auto effect = Effect("fx");
+    std::ofstream(image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(effect.data()), static_cast<std::streamsize>(effect.size()));
+  }
+  YORB::Ulka::Util::LocalToolTransport link;
+  ASSERT_TRUE(link.Open(socket));
+  Qarno2Receiver* r = Qarno2Receiver::GetGlobalInstance();
+  r->SetTransport(&link);
+  // The receiver lets go of the link before the link goes.
+  struct Unlink {
+    Qarno2Receiver* r;
+    ~Unlink() { r->SetTransport(nullptr); }
+  } unlink{r};
+
+  const std::string tool = CORVANE_EFFECT_TOOL_SEND;
+  const std::string play = "1:" + image;
+  std::vector<char*> argv = {const_cast<char*>(tool.c_str()), const_cast<char*>(socket.c_str()),
+                             const_cast<char*>(play.c_str()), const_cast<char*>("6"), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // Frames until the effect plays, at most two seconds.
+  for (int frame = 0; frame < 200 && r->GetPreviewEffects().empty(); ++frame) {
+    r->ProcessReceivedMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(r->GetPreviewEffects().size(), 1u);
+  EXPECT_EQ(r->GetCurrentEffectId(), ResourceId::FromText("fx"));
+  EXPECT_NE(r->FindResource(Type::kEffect, ResourceId::FromText("fx")), nullptr);
 }
 
 }  // namespace Application::Scene::effect_tool_link_test
