@@ -15,6 +15,12 @@ namespace {
 constexpr const char* kFactoryCategory = "Tal.World";
 }
 
+TalmereBaseReferenceResource::~TalmereBaseReferenceResource() {
+  if (!Receiver::IsGlobalInstanceCreated()) return;
+  Receiver* receiver = Receiver::GetGlobalInstance();
+  if (receiver->IsAttachedTo(this)) receiver->DetachResources();
+}
+
 UR::ResourceNode* TalmereBaseReferenceResource::FindResource(
     std::uint32_t tag, const YORB::Ulka::Engine::Vfx::Vek::ExResource::ResourceId& id) {
   // A chained reference (the effect-tool link's) overrides the world's own.

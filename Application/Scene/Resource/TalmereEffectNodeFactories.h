@@ -23,6 +23,9 @@ class TalmereBaseReferenceResource
   explicit TalmereBaseReferenceResource(YORB::Ulka::Engine::Vfx::Vek::ExResource::ExResourceManager& manager,
                                         bool noHold = false)
       : YORB::Ulka::Engine::UlkaVfx::Vek::Resource::UlkaResourceReference(manager, noHold) {}
+  // The effect-tool link's resources, made over this reference's manager,
+  // go first when the link is attached to this reference.
+  ~TalmereBaseReferenceResource() override;
   // Null leaves the graph as it was.
   void SetGraph(TalmereResourceSceneGraph* graph) {
     if (graph != nullptr) graph_ = graph;

@@ -16,10 +16,16 @@
 
 #include "tests/support/TempFolder.h"
 
-namespace YORB::Ulka::Util::local_tool_transport_test {
+namespace YORB::Ulka::Engine::Util::local_tool_transport_test {
 
 using namespace std::chrono_literals;
 using TestSupport::TempFolder;
+using YORB::Ulka::Util::GetNullToolTransport;
+using YORB::Ulka::Util::IToolTransport;
+using YORB::Ulka::Util::kToolMessageBegin;
+using YORB::Ulka::Util::kToolMessageData;
+using YORB::Ulka::Util::LocalToolTransport;
+using YORB::Ulka::Util::ToolFrame;
 
 // A peer that connects to the socket path and writes records.
 class Peer {
@@ -183,4 +189,4 @@ TEST(LocalToolTransport, TheEmptyTransportIsDownAndTakesNothing) {
   EXPECT_EQ(empty.Pump(), 0u);
 }
 
-}  // namespace YORB::Ulka::Util::local_tool_transport_test
+}  // namespace YORB::Ulka::Engine::Util::local_tool_transport_test

@@ -253,6 +253,24 @@ TEST_F(EffectToolLinkTest, AModelBecomesCurrentOnlyWhenAskedTo) {
   EXPECT_EQ(r->GetBufferCount(Type::kEffectModel), 1u);
 }
 
+// A world's reference that goes without unregistering its factories takes
+// the link's resources with it: the link is left unattached, never pointing
+// at what went.
+TEST_F(EffectToolLinkTest, TheLinkLetsGoOfAWorldReferenceThatGoes) {
+  Qarno2Receiver* r = Receiver();
+  Send(1, Effect("fx"));
+  ASSERT_NE(r->GetResourceReference(), nullptr);
+  for (std::uint32_t tag : kEffectTags) Res::ResourceFactory::RegisterNodeFactory(tag, nullptr);
+  auto* gone = reference.get();
+  reference.reset();
+  EXPECT_FALSE(r->IsAttachedTo(gone));
+  EXPECT_EQ(r->GetResourceReference(), nullptr);
+  EXPECT_TRUE(r->GetReceivedEffects().empty());
+  reference = std::make_unique<AR::TalmereBaseReferenceResource>(*exManager);
+  AR::RegisterEffectNodeFactories(reference.get());
+  EXPECT_TRUE(r->IsAttachedTo(reference.get()));
+}
+
 // The tool double in a second process sends an effect and asks to play it
 // through the real local socket; the world's frames pump the link.
 TEST_F(EffectToolLinkTest, AToolInAnotherProcessSendsAnEffectThatPlays) {
