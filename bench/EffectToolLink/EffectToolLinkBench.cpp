@@ -1,7 +1,8 @@
 // The effect-tool link's main-road hooks and its local link against plain
 // references, side by side in one run:
 //   100,000 map focus distance offset queries through the current map actor
-//     against the two distances computed inline (goal 1.2x);
+//     against the two distances computed inline (goal 1.2x), with the camera
+//     and focus known beforehand and read from the scene at each query;
 //   effect node creation through the world's factories, which check the
 //     link's receiver on every node, against the same factories without the
 //     check (goal 1.02x);
@@ -128,6 +129,28 @@ void BM_FocusDistanceInline(benchmark::State& state) {
 }
 BENCHMARK(BM_FocusDistanceInline)->Unit(benchmark::kMicrosecond);
 
+// The same inline distances with the camera and the focus read from the
+// scene at each query, as a caller that must see them as they stand has to.
+void BM_FocusDistanceInlineReadingTheScene(benchmark::State& state) {
+  FocusScene scene;
+  const M::IMapActorHost& host = scene.host;
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const VectorA& p : scene.positions) {
+      L::MapVector c, f;
+      if (host.IsFocusCamera() || !host.GetCameraPosition(c) || !host.GetFocusPosition(f)) continue;
+      const float dc =
+          std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+      const float df =
+          std::sqrt((p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y) + (p.z - f.z) * (p.z - f.z));
+      sum += std::fabs(dc - df);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_FocusDistanceInlineReadingTheScene)->Unit(benchmark::kMicrosecond);
+
 // ---- effect node creation ----------------------------------------------------
 
 // The world's factory without the receiver check: every node to the
@@ -217,11 +240,18 @@ void BM_ImagesThroughLocalLink(benchmark::State& state) {
         if (!sender.SendMessage(9, image)) return;
     });
     // Frames until every image arrived, bounded in count.
-    for (long spins = 0; g_messages < kImages && spins < 50'000'000; ++spins)
+    // The pump runs once a frame in the program; here it gives the processor
+    // away between pumps instead of waiting a frame.
+    for (long spins = 0; g_messages < kImages && spins < 50'000'000; ++spins) {
       receiver->ProcessReceivedMessages();
+      std::this_thread::yield();
+    }
     tool.join();
     for (int i = 0; i < 100 && link.IsConnected(); ++i) receiver->ProcessReceivedMessages();
-    if (g_messages != kImages) state.SkipWithError("images lost");
+    if (g_messages != kImages) {
+      state.SkipWithError(("images lost: " + std::to_string(g_messages) + " arrived").c_str());
+      break;
+    }
   }
   receiver->SetTransport(nullptr);
   Qarno2Receiver::DestroyGlobalInstance();

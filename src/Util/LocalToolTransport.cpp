@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -191,8 +192,8 @@ std::uint32_t LocalToolTransport::Pump() {
       ToolFrame frame;
       frame.sender = kLocalToolSender;
       frame.channel = record.channel;
-      frame.data = record.bytes.empty() ? nullptr : record.bytes.data();
-      frame.length = static_cast<std::uint32_t>(record.bytes.size());
+      frame.data = record.bytes.get();
+      frame.length = record.length;
       r.function(r.context, frame);
     }
   }
@@ -234,6 +235,10 @@ void LocalToolTransport::AcceptPeer() {
     close(fd);
     return;
   }
+  // A peer that stops reading cannot hold a sender for long.
+  timeval timeout{};
+  timeout.tv_sec = kSendTimeoutSeconds;
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
   headerRead_ = 0;
   payloadRead_ = 0;
   reading_ = Record();
@@ -242,44 +247,68 @@ void LocalToolTransport::AcceptPeer() {
 
 bool LocalToolTransport::ReadPeer() {
   const int fd = peer_.load();
-  constexpr std::size_t kChunk = 64 * 1024;
-  for (int step = 0; step < 64; ++step) {
-    if (headerRead_ < kRecordHeaderSize) {
-      const ssize_t n = recv(fd, header_ + headerRead_, kRecordHeaderSize - headerRead_, MSG_DONTWAIT);
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
-      if (n <= 0) return false;
-      headerRead_ += static_cast<std::uint32_t>(n);
-      if (headerRead_ < kRecordHeaderSize) continue;
-      const std::uint32_t length = ReadWord(header_ + 8);
-      if (length > kMaxRecordLength) {
-        ++brokenRecords_;
-        return false;
-      }
-      reading_.messageId = ReadWord(header_);
-      reading_.channel = ReadWord(header_ + 4);
-      reading_.bytes.assign(length, 0);
-      payloadRead_ = 0;
-    } else {
-      const std::size_t want = std::min<std::size_t>(reading_.bytes.size() - payloadRead_, kChunk);
-      if (want > 0) {
-        const ssize_t n = recv(fd, reading_.bytes.data() + payloadRead_, want, MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
-        if (n <= 0) return false;
+  for (int step = 0; step < 64 && !QueueFull(); ++step) {
+    const bool inPayload = headerRead_ == kRecordHeaderSize && payloadRead_ < reading_.length;
+    ssize_t n = 0;
+    if (inPayload && reading_.length - payloadRead_ >= kStagingSize) {
+      n = recv(fd, reading_.bytes.get() + payloadRead_, reading_.length - payloadRead_, MSG_DONTWAIT);
+      if (n > 0) {
         payloadRead_ += static_cast<std::uint32_t>(n);
+        if (payloadRead_ == reading_.length) Complete();
+        continue;
+      }
+    } else {
+      n = recv(fd, staging_.data(), staging_.size(), MSG_DONTWAIT);
+      if (n > 0) {
+        if (!TakeStaged(staging_.data(), static_cast<std::size_t>(n))) {
+          ++brokenRecords_;
+          return false;
+        }
+        continue;
       }
     }
-    if (headerRead_ == kRecordHeaderSize && payloadRead_ == reading_.bytes.size()) {
-      std::lock_guard<std::mutex> lock(queueMutex_);
-      queuedBytes_ += reading_.bytes.size() + kRecordHeaderSize;
-      queue_.push_back(std::move(reading_));
-      ++queuedRecords_;
-      reading_ = Record();
-      headerRead_ = 0;
-      payloadRead_ = 0;
-      if (queuedBytes_ >= kMaxQueuedBytes) return true;
-    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    return false;
   }
   return true;
+}
+
+bool LocalToolTransport::TakeStaged(const std::uint8_t* bytes, std::size_t size) {
+  std::size_t at = 0;
+  while (at < size) {
+    if (headerRead_ < kRecordHeaderSize) {
+      const std::size_t take = std::min<std::size_t>(kRecordHeaderSize - headerRead_, size - at);
+      std::memcpy(header_ + headerRead_, bytes + at, take);
+      headerRead_ += static_cast<std::uint32_t>(take);
+      at += take;
+      if (headerRead_ < kRecordHeaderSize) return true;
+      const std::uint32_t length = ReadWord(header_ + 8);
+      if (length > kMaxRecordLength) return false;
+      reading_.messageId = ReadWord(header_);
+      reading_.channel = ReadWord(header_ + 4);
+      reading_.length = length;
+      reading_.bytes.reset(length != 0 ? new std::uint8_t[length] : nullptr);
+      payloadRead_ = 0;
+    }
+    const std::size_t take = std::min<std::size_t>(reading_.length - payloadRead_, size - at);
+    if (take != 0) std::memcpy(reading_.bytes.get() + payloadRead_, bytes + at, take);
+    payloadRead_ += static_cast<std::uint32_t>(take);
+    at += take;
+    if (payloadRead_ == reading_.length) Complete();
+  }
+  return true;
+}
+
+void LocalToolTransport::Complete() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queuedBytes_ += reading_.length + kRecordHeaderSize;
+    queue_.push_back(std::move(reading_));
+    ++queuedRecords_;
+  }
+  reading_ = Record();
+  headerRead_ = 0;
+  payloadRead_ = 0;
 }
 
 void LocalToolTransport::DropPeer() {

@@ -35,6 +35,8 @@ class LocalToolTransport final : public IToolTransport {
   static constexpr std::size_t kMaxQueuedBytes = 64u << 20;
   static constexpr std::size_t kMaxNameLength = 64;
   static constexpr int kPollMilliseconds = 50;
+  static constexpr int kSendTimeoutSeconds = 1;
+  static constexpr std::size_t kStagingSize = 64 * 1024;
 
   // The transport the environment names ($CORVANE_TOOL_LINK: a name of
   // letters, digits, '-' and '_'), in $XDG_RUNTIME_DIR when that is a
@@ -71,7 +73,8 @@ class LocalToolTransport final : public IToolTransport {
   struct Record {
     std::uint32_t messageId = 0;
     std::uint32_t channel = 0;
-    std::vector<std::uint8_t> bytes;
+    std::uint32_t length = 0;
+    std::unique_ptr<std::uint8_t[]> bytes;  // length bytes, not zeroed first
   };
   struct Registration {
     std::uint32_t messageId = 0;
@@ -81,8 +84,13 @@ class LocalToolTransport final : public IToolTransport {
 
   void Run();
   void AcceptPeer();
-  // Reads what the peer sent; false when the connection ended.
+  // Reads what the peer sent; false when the connection ended. Headers and
+  // small records come through a staging buffer, the rest of a long payload
+  // straight into its record.
   bool ReadPeer();
+  // Takes records out of the staging bytes; false on a record too long.
+  bool TakeStaged(const std::uint8_t* bytes, std::size_t size);
+  void Complete();
   void DropPeer();
   bool QueueFull();
 
@@ -101,6 +109,7 @@ class LocalToolTransport final : public IToolTransport {
   std::uint32_t headerRead_ = 0;
   Record reading_;
   std::uint32_t payloadRead_ = 0;
+  std::vector<std::uint8_t> staging_ = std::vector<std::uint8_t>(kStagingSize);
 
   std::mutex queueMutex_;
   std::deque<Record> queue_;

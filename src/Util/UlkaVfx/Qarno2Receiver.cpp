@@ -57,7 +57,7 @@ bool ResourceIdLess::operator()(const ResourceId& a, const ResourceId& b) const 
 // ---- singleton --------------------------------------------------------
 
 Qarno2Receiver* Qarno2Receiver::GetGlobalInstance() {
-  if (g_receiver == nullptr) g_receiver = new (std::nothrow) Qarno2Receiver(0);
+  if (g_receiver == nullptr) g_receiver = new (kMemoryCategory) Qarno2Receiver(0);
   return g_receiver;
 }
 
@@ -361,11 +361,13 @@ void Qarno2Receiver::KeepBuffer(std::uint32_t tag, const ResourceId& id, Message
 }
 
 UR::BaseResourceSgnode* Qarno2Receiver::FindExistingResource(const ExR::ResourceImage& image,
-                                                             const std::uint8_t* data, std::uint32_t size) {
+                                                             const std::uint8_t* data, std::uint32_t size,
+                                                             bool& replaced) {
+  replaced = false;
   auto* node =
       dynamic_cast<UR::BaseResourceSgnode*>(FindResource(image.GetTag(), IdOfImage(image, data, size)));
-  if (node == nullptr) return nullptr;
-  return UR::BaseResourceSgnode::ReplaceNodeData(node, data, size) ? node : nullptr;
+  if (node != nullptr) replaced = UR::BaseResourceSgnode::ReplaceNodeData(node, data, size);
+  return node;
 }
 
 UR::BaseResourceSgnode* Qarno2Receiver::CreateResourceNode(const ExR::ResourceImage& image,
@@ -380,7 +382,13 @@ UR::BaseResourceSgnode* Qarno2Receiver::CreateResourceNode(const ExR::ResourceIm
   const bool ok = factory->Create(&made, image.GetTag(), kToolNodeName, data, size, &creation_);
   processing_ = wasProcessing;
   auto* node = dynamic_cast<UR::BaseResourceSgnode*>(made);
-  if (!ok || node == nullptr) return nullptr;
+  if (!ok || node == nullptr) {
+    if (made != nullptr && made->GetReferenceCount() == 0) {
+      made->AddRef();  // nobody holds it: the one reference lets it go
+      made->Release();
+    }
+    return nullptr;
+  }
   // A factory that does not know the options' reference: hold it here.
   if (FindResource(image.GetTag(), IdOfImage(image, data, size)) != node)
     reference_->AddResource(node, reference_->GetResourceCount());
@@ -391,15 +399,35 @@ UR::BaseResourceSgnode* Qarno2Receiver::CreateResourceNode(const ExR::ResourceIm
   return node;
 }
 
+UR::BaseResourceSgnode* Qarno2Receiver::FindOrCreate(const ExR::ResourceImage& image,
+                                                     const std::uint8_t* data, std::uint32_t size,
+                                                     bool& created) {
+  created = false;
+  bool replaced = false;
+  UR::BaseResourceSgnode* node = image.GetTag() == ExR::kTagTexture
+                                     ? ReplaceTexture(data, size, replaced)
+                                     : FindExistingResource(image, data, size, replaced);
+  if (node != nullptr) return replaced ? node : nullptr;
+  node = CreateResourceNode(image, data, size);
+  created = node != nullptr;
+  return node;
+}
+
+namespace {
+// The image in the buffer, when it is sound and of the tag.
+bool OpenImage(const MessageBuffer& buffer, std::uint32_t size, std::uint32_t tag,
+               ExR::ResourceImage& image) {
+  return ExR::ResourceImage::Open(buffer.get(), size, image) == ExR::ImageError::None &&
+         image.GetTag() == tag;
+}
+}  // namespace
+
 bool Qarno2Receiver::ReceiveEffect(MessageBuffer buffer, std::uint32_t size) {
   ExR::ResourceImage image;
-  if (ExR::ResourceImage::Open(buffer.get(), size, image) != ExR::ImageError::None ||
-      image.GetTag() != ExR::kTagEffect)
-    return false;
-  UR::BaseResourceSgnode* node = FindExistingResource(image, buffer.get(), size);
-  if (node == nullptr) {
-    node = CreateResourceNode(image, buffer.get(), size);
-    if (node == nullptr) return false;
+  if (!OpenImage(buffer, size, ExR::kTagEffect, image)) return false;
+  bool created = false;
+  if (FindOrCreate(image, buffer.get(), size, created) == nullptr) return false;
+  if (created) {
     UR::LeafTableSgnode::ProcessAllLeafNodes(*reference_);
     UR::LeafTableSgnode::ProcessAllLeafinsNodes(*reference_);
   }
@@ -413,12 +441,9 @@ bool Qarno2Receiver::ReceiveEffect(MessageBuffer buffer, std::uint32_t size) {
 
 bool Qarno2Receiver::ReceiveModel(MessageBuffer buffer, std::uint32_t size, bool makeCurrent) {
   ExR::ResourceImage image;
-  if (ExR::ResourceImage::Open(buffer.get(), size, image) != ExR::ImageError::None ||
-      image.GetTag() != ExR::kTagModel)
-    return false;
-  UR::BaseResourceSgnode* node = FindExistingResource(image, buffer.get(), size);
-  if (node == nullptr) node = CreateResourceNode(image, buffer.get(), size);
-  if (node == nullptr) return false;
+  if (!OpenImage(buffer, size, ExR::kTagModel, image)) return false;
+  bool created = false;
+  if (FindOrCreate(image, buffer.get(), size, created) == nullptr) return false;
   const ResourceId id = IdOfImage(image, buffer.get(), size);
   KeepBuffer(ExR::kTagModel, id, std::move(buffer));
   currentModel_ = makeCurrent ? id : ResourceId{};
@@ -427,37 +452,29 @@ bool Qarno2Receiver::ReceiveModel(MessageBuffer buffer, std::uint32_t size, bool
 
 bool Qarno2Receiver::ReceiveSubModel(MessageBuffer buffer, std::uint32_t size) {
   ExR::ResourceImage image;
-  if (ExR::ResourceImage::Open(buffer.get(), size, image) != ExR::ImageError::None ||
-      image.GetTag() != ExR::kTagModel)
-    return false;
+  if (!OpenImage(buffer, size, ExR::kTagModel, image)) return false;
+  bool created = false;
+  if (FindOrCreate(image, buffer.get(), size, created) == nullptr) return false;
   const ResourceId id = IdOfImage(image, buffer.get(), size);
-  UR::BaseResourceSgnode* node = FindExistingResource(image, buffer.get(), size);
-  if (node == nullptr) {
-    node = CreateResourceNode(image, buffer.get(), size);
-    if (node == nullptr) return false;
-    AppendOnce(subModelList_, id);
-  }
+  if (created) AppendOnce(subModelList_, id);
   KeepBuffer(ExR::kTagModel, id, std::move(buffer));
   return true;
 }
 
 bool Qarno2Receiver::ReceiveTexture(MessageBuffer buffer, std::uint32_t size) {
   ExR::ResourceImage image;
-  if (ExR::ResourceImage::Open(buffer.get(), size, image) != ExR::ImageError::None ||
-      image.GetTag() != ExR::kTagTexture)
-    return false;
+  if (!OpenImage(buffer, size, ExR::kTagTexture, image)) return false;
+  bool created = false;
+  if (FindOrCreate(image, buffer.get(), size, created) == nullptr) return false;
   const ResourceId id = IdOfImage(image, buffer.get(), size);
-  UR::BaseResourceSgnode* node = ReplaceTexture(buffer.get(), size);
-  if (node == nullptr) {
-    node = CreateResourceNode(image, buffer.get(), size);
-    if (node == nullptr) return false;
-    AppendOnce(textureList_, id);
-  }
+  if (created) AppendOnce(textureList_, id);
   KeepBuffer(ExR::kTagTexture, id, std::move(buffer));
   return true;
 }
 
-UR::BaseResourceSgnode* Qarno2Receiver::ReplaceTexture(const std::uint8_t* data, std::uint32_t size) {
+UR::BaseResourceSgnode* Qarno2Receiver::ReplaceTexture(const std::uint8_t* data, std::uint32_t size,
+                                                       bool& replaced) {
+  replaced = false;
   const ResourceId id = ExR::GetDataResourceId(data, size);
   auto* texture = dynamic_cast<UR::TextureResourceSgnode*>(FindResource(ExR::kTagTexture, id));
   if (texture == nullptr) return nullptr;
@@ -473,8 +490,9 @@ UR::BaseResourceSgnode* Qarno2Receiver::ReplaceTexture(const std::uint8_t* data,
     if (model == nullptr || !model->UsesTexture(texture)) continue;
     if (auto info = model->CreateTextureReplacement(texture)) bindings.push_back({model, std::move(info)});
   }
-  if (!UR::BaseResourceSgnode::ReplaceNodeData(texture, data, size)) return nullptr;
-  for (Binding& b : bindings) b.model->ApplyTextureReplacement(b.info.get(), texture);
+  replaced = UR::BaseResourceSgnode::ReplaceNodeData(texture, data, size);
+  if (replaced)
+    for (Binding& b : bindings) b.model->ApplyTextureReplacement(b.info.get(), texture);
   return texture;
 }
 
@@ -482,13 +500,11 @@ bool Qarno2Receiver::ReceiveLeafOrInstance(MessageBuffer buffer, std::uint32_t s
                                            bool makeCurrent) {
   const std::uint32_t tag = instance ? ExR::kTagLeafins : ExR::kTagLeaf;
   ExR::ResourceImage image;
-  if (ExR::ResourceImage::Open(buffer.get(), size, image) != ExR::ImageError::None || image.GetTag() != tag)
-    return false;
+  if (!OpenImage(buffer, size, tag, image)) return false;
+  bool created = false;
+  if (FindOrCreate(image, buffer.get(), size, created) == nullptr) return false;
   const ResourceId id = IdOfImage(image, buffer.get(), size);
-  UR::BaseResourceSgnode* node = FindExistingResource(image, buffer.get(), size);
-  if (node == nullptr) {
-    node = CreateResourceNode(image, buffer.get(), size);
-    if (node == nullptr) return false;
+  if (created) {
     AppendOnce(instance ? instanceList_ : leafList_, id);
     UR::LeafTableSgnode::ProcessAllLeafinsNodes(*reference_);
   }

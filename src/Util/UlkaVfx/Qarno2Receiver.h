@@ -12,6 +12,7 @@
 #include "src/Util/IToolTransport.h"
 #include "src/Util/UlkaVfx/MessageRing.h"
 #include "src/Util/UlkaVfx/StandardMatrixUpdater.h"
+#include "src/Vfx/Common/EffectObject.h"
 #include "src/Vfx/SceneObject/IEffect.h"
 #include "src/Vfx/Vek/ExResource/ResourceImage.h"
 
@@ -83,8 +84,11 @@ struct ResourceIdLess {
 // Only the transport's sender ids are believed: the claimed sender of a
 // frame is no authentication, so the transport that carries tool frames
 // must itself admit only trusted peers (the local stand-in: the same user).
-class Qarno2Receiver final : public Engine::Common::ISceneObject::IEffectListener {
+class Qarno2Receiver final : public Engine::Vfx::Common::Object,
+                             public Engine::Common::ISceneObject::IEffectListener {
  public:
+  // The effects allocator's category of the receiver.
+  static constexpr std::int32_t kMemoryCategory = 56;
   using MessageHandler = void (*)(Qarno2Receiver* receiver, std::uint32_t channel, ReceivedMessage* message);
   using AfterPlayCallback = void (*)(Qarno2Receiver* receiver);
 
@@ -99,7 +103,8 @@ class Qarno2Receiver final : public Engine::Common::ISceneObject::IEffectListene
   static constexpr std::int32_t kPreviewModel = 2;
   static constexpr std::uint32_t kRequestEndBit = 1;
 
-  // The receiver, made on the first call (null when that fails).
+  // The receiver, made on the first call in the effects allocator (null,
+  // and still unmade, when it has no memory).
   static Qarno2Receiver* GetGlobalInstance();
   static bool IsGlobalInstanceCreated();
   static void DestroyGlobalInstance();
@@ -238,16 +243,23 @@ class Qarno2Receiver final : public Engine::Common::ISceneObject::IEffectListene
   // The texture node of the image's id after it took the image's bytes,
   // its models rebound to the new version; null when none exists.
   Engine::UlkaVfx::Vek::Resource::BaseResourceSgnode* ReplaceTexture(const std::uint8_t* data,
-                                                                     std::uint32_t size);
+                                                                     std::uint32_t size, bool& replaced);
   bool ReceiveLeafOrInstance(MessageBuffer buffer, std::uint32_t size, bool instance, bool makeCurrent);
   bool ReceiveSwitchTable(const MessageBuffer& buffer, std::uint32_t size);
   void ReceivePlaySettings(const MessageBuffer& buffer, std::uint32_t size);
   void ApplySwitchTables();
   bool ApplySwitchTable(const ResourceId& id, const SwitchTable& table);
-  // The node of the image's (tag, id) after it took the image's bytes;
-  // null when none exists.
+  // The node of the image's (tag, id), null when none exists; `replaced`
+  // tells whether it took the image's bytes.
   Engine::UlkaVfx::Vek::Resource::BaseResourceSgnode* FindExistingResource(
-      const Engine::Vfx::Vek::ExResource::ResourceImage& image, const std::uint8_t* data, std::uint32_t size);
+      const Engine::Vfx::Vek::ExResource::ResourceImage& image, const std::uint8_t* data, std::uint32_t size,
+      bool& replaced);
+  // The node for a received image: the existing one with the new bytes, or
+  // a new one; null when neither (an existing node that refused the bytes
+  // is not duplicated). `created` tells which.
+  Engine::UlkaVfx::Vek::Resource::BaseResourceSgnode* FindOrCreate(
+      const Engine::Vfx::Vek::ExResource::ResourceImage& image, const std::uint8_t* data, std::uint32_t size,
+      bool& created);
   Engine::UlkaVfx::Vek::Resource::BaseResourceSgnode* CreateResourceNode(
       const Engine::Vfx::Vek::ExResource::ResourceImage& image, const std::uint8_t* data, std::uint32_t size);
   // Keeps the buffer of a received resource; the buffer of the version it
