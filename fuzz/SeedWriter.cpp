@@ -1257,6 +1257,21 @@ void EffectToolLinkSeeds() {
   }
   pieces.insert(pieces.end(), {2, 3, 1});
   Write("effect_tool_link", "pieces.bin", pieces);
+  // The same session as the socket carries it: records of message id,
+  // channel, length and bytes.
+  Bytes records;
+  auto record = [&records](std::uint32_t id, const Bytes& bytes) {
+    for (std::uint32_t w : {id, 10u, static_cast<std::uint32_t>(bytes.size())})
+      for (int i = 0; i < 4; ++i) records.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    records.insert(records.end(), bytes.begin(), bytes.end());
+  };
+  const auto n = static_cast<std::uint32_t>(effect.size());
+  record(0x1003, {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0, 1});
+  record(0x1000, effect);
+  record(0x1004, {});
+  Write("tool_link_records", "effect.bin", records);
+  Bytes cut(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() / 2));
+  Write("tool_link_records", "cut.bin", cut);
 }
 
 // Runs of effect resource files (kind byte, length, file) in both arrival
