@@ -83,7 +83,7 @@ bool MessageRing::End(std::uint32_t channel) {
     return false;
   }
   slots_[Index(head_ + count_)] = std::move(slot);
-  slot.Clear();
+  slot = ReceivedMessage();
   ++count_;
   return true;
 }
