@@ -14,6 +14,7 @@
 #include "src/Dw/SceneGraph/ResourceManager.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/Util/LocalToolTransport.h"
+#include "src/Util/UlkaVfx/InnerListener.h"
 #include "src/Util/UlkaVfx/Qarno2Receiver.h"
 #include "src/Vfx/Vek/Core/Context.h"
 #include "src/Vfx/Vek/Core/Manager.h"
@@ -209,6 +210,38 @@ TEST_F(EffectToolLinkTest, RepeatModeOneCountsDistinctFinishes) {
   EXPECT_EQ(r->GetPreviewEffects().size(), 3u) << "replayed";
   EXPECT_EQ(r->GetFinishedCount(), 0u);
   r->SetRepeatMode(0);
+}
+
+class ScheduleDouble final : public Link::IWatchedSchedule {
+ public:
+  bool IsActive() const override { return active; }
+  bool GetSetting() const override { return setting; }
+  void SetSetting(bool value) override { setting = value; }
+  bool active = false;
+  bool setting = true;
+};
+
+// The schedule listener replays by the repeat mode when its watched
+// schedule ends; a second schedule's end while one is watched changes
+// nothing.
+TEST_F(EffectToolLinkTest, TheScheduleListenerReplaysByTheRepeatMode) {
+  Qarno2Receiver* r = Receiver();
+  Link::InnerListener& listener = Link::InnerListener::Get();
+  Send(1, Effect("fx"));
+  r->SetRepeatMode(2);
+  ASSERT_EQ(r->GetPreviewEffects().size(), 1u);
+  ScheduleDouble first, second;
+  listener.OnScheduleEnd(&first);
+  EXPECT_EQ(listener.GetWatched(), &first);
+  EXPECT_FALSE(first.setting);
+  listener.OnScheduleEnd(&second);
+  EXPECT_EQ(listener.GetWatched(), &first) << "the second schedule is not watched";
+  EXPECT_TRUE(second.setting);
+  r->SetRepeatMode(0);
+  EXPECT_EQ(listener.GetWatched(), nullptr) << "a new repeat mode ends the watch";
+  EXPECT_TRUE(first.setting) << "with the setting given back";
+  listener.OnScheduleEnd(&first);
+  EXPECT_EQ(listener.GetWatched(), nullptr) << "mode 0 ends the watch at once";
 }
 
 // The current instance falls back to the current leaf; a leaf that makes
