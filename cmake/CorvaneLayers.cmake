@@ -27,6 +27,9 @@ set(CORVANE_LAYER_RULES
     "^src/(Memory|Math)(/|$)=2=memory and maths"
     # The engine's shared vocabulary (frame time, scene-object faces, task and module seams), used by every engine part.
     "^src/Common(/|$)=3=engine: common vocabulary"
+    # The effect-tool link: a development service over the effects engine's resources, kept beside the tool
+    # transport it listens to.
+    "^src/Util/UlkaVfx(/|$)=8=engine: sound, effects and the layout core"
     # Packed files, file helpers and the media player: services over the vocabulary that draw nothing.
     "^src/(Util|Media|PackResource)(/|$)=4=engine: files and media"
     # The renderer, scene graph and animation: the framework and every drawing part build on them.

@@ -1263,6 +1263,74 @@ Bytes NameField(const std::string& name) {
   return out;
 }
 
+// Tool sessions for the effect-tool link: whole messages (operation 4:
+// kind, 16-bit length, payload) carrying written images and controls, and
+// a message cut into begin, data and end operations.
+void EffectToolLinkSeeds() {
+  namespace E = Corvane::Tools::EffectData;
+  const Bytes effect = E::WriteEffectFile({"fx", E::WriteInstanceRecord(E::SampleEffect()), {}, 0});
+  const Bytes leaf =
+      E::WriteLeafFile({"tbl", 8, {{E::LeafItemId(1), "fx", {}}, {E::LeafItemId(2), "fx", {}}}});
+  const Bytes leafins = E::WriteLeafinsFile({"ins", 7, {{E::LeafinsItemId(1), "tbl", E::LeafItemId(1), {}}}});
+  const Bytes settings = E::WritePlaySettingsFile({30, 1});
+  const Bytes switches =
+      E::WriteSwitchTableFile({"tbl", {{E::LeafItemId(1), false}, {E::LeafItemId(2), true}}});
+  auto message = [](Bytes& out, std::uint8_t kind, const Bytes& payload) {
+    out.push_back(4);
+    out.push_back(kind);
+    out.push_back(static_cast<std::uint8_t>(payload.size()));
+    out.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+    out.insert(out.end(), payload.begin(), payload.end());
+  };
+  Bytes play;
+  message(play, 1, effect);
+  message(play, 2, settings);
+  message(play, 6, {1});
+  message(play, 24, {1});
+  play.insert(play.end(), {5, 1, 5, 3});
+  Write("effect_tool_link", "effect_play.bin", play);
+  Bytes tables;
+  message(tables, 1, effect);
+  message(tables, 19, leaf);
+  message(tables, 22, leafins);
+  message(tables, 18, switches);
+  tables.insert(tables.end(), {5, 4});  // repeat mode 1
+  message(tables, 6, {1});
+  tables.insert(tables.end(), {5, 3});
+  message(tables, 12, {1});
+  message(tables, 23, {1});
+  Write("effect_tool_link", "tables.bin", tables);
+  // Begin (tool sender, channel 1, a 5-byte header), data in two pieces, end, pump.
+  Bytes pieces = {
+      0, 0, 1, 5, static_cast<std::uint8_t>(effect.size()), static_cast<std::uint8_t>(effect.size() >> 8),
+      0, 0, 1};
+  const std::size_t half = effect.size() / 2;
+  for (const auto& [from, to] : {std::pair<std::size_t, std::size_t>{0, half}, {half, effect.size()}}) {
+    pieces.push_back(1);
+    pieces.push_back(static_cast<std::uint8_t>(to - from));
+    pieces.push_back(static_cast<std::uint8_t>((to - from) >> 8));
+    pieces.insert(pieces.end(), effect.begin() + static_cast<std::ptrdiff_t>(from),
+                  effect.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+  pieces.insert(pieces.end(), {2, 3, 1});
+  Write("effect_tool_link", "pieces.bin", pieces);
+  // The same session as the socket carries it: records of message id,
+  // channel, length and bytes.
+  Bytes records;
+  auto record = [&records](std::uint32_t id, const Bytes& bytes) {
+    for (std::uint32_t w : {id, 10u, static_cast<std::uint32_t>(bytes.size())})
+      for (int i = 0; i < 4; ++i) records.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    records.insert(records.end(), bytes.begin(), bytes.end());
+  };
+  const auto n = static_cast<std::uint32_t>(effect.size());
+  record(0x1003, {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0, 1});
+  record(0x1000, effect);
+  record(0x1004, {});
+  Write("tool_link_records", "effect.bin", records);
+  Bytes cut(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(records.size() / 2));
+  Write("tool_link_records", "cut.bin", cut);
+}
+
 // Runs of effect resource files (kind byte, length, file) in both arrival
 // orders: effect, leaf table, leaf-instance table, model, texture.
 void EffectResourceSeeds() {
@@ -2023,6 +2091,7 @@ int main(int argc, char** argv) {
   PatchSeeds();
   TorrentSeeds();
   EffectSeeds();
+  EffectToolLinkSeeds();
   StringTableSeeds();
   ConfigSeeds();
   RendererSeeds();

@@ -287,6 +287,31 @@ std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file) {
   return image.Finish();
 }
 
+std::vector<std::uint8_t> WritePlaySettingsFile(const PlaySettingsFile& file) {
+  Image image("vply", 16);
+  const std::uint32_t r = image.Root();
+  image.Put<std::int32_t>(r, file.startFrame);
+  image.Put<std::uint8_t>(r + 12, file.flags);
+  return image.Finish();
+}
+
+std::vector<std::uint8_t> WriteSwitchTableFile(const SwitchTableFile& file) {
+  Image image("vswt", 32);
+  const std::uint32_t r = image.Root();
+  image.Id(r, file.tableId);
+  if (!file.entries.empty()) {
+    const std::uint32_t at = image.Reserve(file.entries.size() * 12);
+    image.Slot(r + 24, at);
+    for (std::size_t i = 0; i < file.entries.size(); ++i) {
+      const auto e = static_cast<std::uint32_t>(at + i * 12);
+      image.Put<std::uint32_t>(e + 4, file.entries[i].elementId);
+      image.Put<std::uint32_t>(e + 8, file.entries[i].usable ? 1u : 0u);
+    }
+  }
+  image.Put<std::int32_t>(r + 28, static_cast<std::int32_t>(file.entries.size()) + file.countSlack);
+  return image.Finish();
+}
+
 std::string ActorReferenceId(std::uint32_t reference) {
   std::string id(4, '\0');
   for (int i = 0; i < 4; ++i)

@@ -195,6 +195,28 @@ std::vector<std::uint8_t> WriteModelFile(const ModelFile& file,
 std::vector<std::uint8_t> WriteTextureFile(const TextureFile& file);
 std::vector<std::uint8_t> WriteModelSection(const ModelSection& section, bool bigEndian);
 
+// The effect tool's play settings (root record: start frame, two carried
+// words, flags: bit 0 show every received effect, bit 1 call the after-play
+// callback) and switch tables (root record: the leaf or leaf-instance id, 8
+// carried bytes, the entry array, the entry count; entries of 12 bytes:
+// reserved, element id, flags with bit 0 = usable).
+struct PlaySettingsFile {
+  std::int32_t startFrame = 0;
+  std::uint8_t flags = 0;
+};
+struct SwitchFileEntry {
+  std::uint32_t elementId = 0;
+  bool usable = false;
+};
+struct SwitchTableFile {
+  std::string tableId;
+  std::vector<SwitchFileEntry> entries;
+  // Added to the count written (a count past the entries).
+  std::int32_t countSlack = 0;
+};
+std::vector<std::uint8_t> WritePlaySettingsFile(const PlaySettingsFile& file);
+std::vector<std::uint8_t> WriteSwitchTableFile(const SwitchTableFile& file);
+
 // Instance sections (format version 2): names of kinds 1 to 7, records of
 // kinds 8 to 14 in the section loader's byte layouts.
 struct InstanceRecord8 {

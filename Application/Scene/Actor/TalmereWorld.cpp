@@ -33,10 +33,12 @@
 #include "src/Sd/Layout/FwListenerManager.h"
 #include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
 #include "src/UlkaVfx/Vek/Resource/EffectObjectMaker.h"
+#include "src/Util/UlkaVfx/Qarno2Receiver.h"
 
 namespace Application::Scene::Actor {
 
 namespace Engine = YORB::Ulka::Engine::Fw::SceneObject;
+using ToolReceiver = YORB::Ulka::Util::UlkaVfx::Communication::Qarno2Receiver;
 
 namespace {
 
@@ -194,6 +196,10 @@ TalmereWorld::~TalmereWorld() {
   // No new effect node may reach the reference, and the reference lets go of
   // its nodes (referrers first) before the graph destroys the rest; it goes
   // last, when no node resolves through it any more.
+  if (toolLink_ != nullptr) {
+    if (ToolReceiver::IsGlobalInstanceCreated()) ToolReceiver::GetGlobalInstance()->SetTransport(nullptr);
+    toolLink_.reset();
+  }
   if (effectReference_ != nullptr) {
     Vfx::Vek::Resource::UnregisterEffectNodeFactories(effectReference_.get());
     effectReference_->ClearResources();
@@ -230,6 +236,10 @@ void TalmereWorld::OnEffectsContextCreated(
     effectReference_->SetObjectMaker(effectObjects_.get());
   }
   (void)Vfx::Vek::Resource::RegisterEffectNodeFactories(effectReference_.get());
+  // Off unless the environment names a local tool link.
+  toolLink_ = YORB::Ulka::Util::LocalToolTransport::CreateFromEnvironment();
+  if (toolLink_ != nullptr)
+    if (ToolReceiver* receiver = ToolReceiver::GetGlobalInstance()) receiver->SetTransport(toolLink_.get());
 }
 
 YORB::Ulka::Engine::UlkaVfx::Vek::Resource::UlkaResourceReference* TalmereWorld::GetEffectResourceReference()
@@ -336,6 +346,9 @@ void TalmereWorld::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   lastUpdateNs_ = now;
   hasLastUpdate_ = true;
   if (ownFonts_ != nullptr) ownFonts_->Update();
+  // The effect tool's messages, on the thread that owns the effects.
+  if (toolLink_ != nullptr)
+    if (ToolReceiver* receiver = ToolReceiver::GetGlobalInstance()) receiver->ProcessReceivedMessages();
   if (container_ != nullptr) container_->RunUpdate(step);
   if (textureSource_ != nullptr) logos_->Update(*textureSource_);
 }

@@ -38,6 +38,7 @@
 #include "src/Dw/Renderer/Context/RendererLayerSet.h"
 #include "src/Fw/SceneObject/World.h"
 #include "src/UlkaVfx/Vek/Manager/EffectsWorld.h"
+#include "src/Util/LocalToolTransport.h"
 
 namespace Component::Resource {
 class ResourceModuleInterface;
@@ -359,6 +360,9 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   // placeholder.
   std::unique_ptr<YORB::Ulka::Engine::UlkaVfx::Vek::Resource::DeviceEffectObjectMaker> effectObjects_;
   std::unique_ptr<Vfx::Vek::Resource::TalmereBaseReferenceResource> effectReference_;
+  // The effect tool's local link, when the environment names one: its
+  // frames reach the effect-tool link's receiver once a frame in Update.
+  std::unique_ptr<YORB::Ulka::Util::LocalToolTransport> toolLink_;
   World::WorldPhysics* physics_ = nullptr;
   TalmereActorContainer* container_ = nullptr;
   std::unique_ptr<YORB::Ulka::Engine::Fw::SceneObject::DrawLayer::DrawLayerManager> drawLayers_;

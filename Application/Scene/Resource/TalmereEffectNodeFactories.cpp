@@ -7,6 +7,7 @@
 #include "src/Dw/SceneGraph/ResourceManager.h"
 
 namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+using Receiver = YORB::Ulka::Util::UlkaVfx::Communication::Qarno2Receiver;
 
 namespace Application::Scene::Vfx::Vek::Resource {
 
@@ -14,8 +15,16 @@ namespace {
 constexpr const char* kFactoryCategory = "Tal.World";
 }
 
+TalmereBaseReferenceResource::~TalmereBaseReferenceResource() {
+  if (!Receiver::IsGlobalInstanceCreated()) return;
+  Receiver* receiver = Receiver::GetGlobalInstance();
+  if (receiver->IsAttachedTo(this)) receiver->DetachResources();
+}
+
 UR::ResourceNode* TalmereBaseReferenceResource::FindResource(
     std::uint32_t tag, const YORB::Ulka::Engine::Vfx::Vek::ExResource::ResourceId& id) {
+  // A chained reference (the effect-tool link's) overrides the world's own.
+  if (UR::ResourceNode* node = FindInChained(tag, id)) return node;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid uid;
   std::memcpy(uid.bytes, id.words, sizeof(uid.bytes));
   for (std::int32_t i = 0; i < GetResourceCount(); ++i) {
@@ -51,6 +60,9 @@ int RegisterEffectNodeFactories(TalmereBaseReferenceResource* reference) {
     R::ResourceFactory::RegisterNodeFactory(e.tag, e.factory);
     ++registered;
   }
+  // The effect-tool link's resources are searched by the world's first.
+  if (reference != nullptr)
+    if (auto* receiver = Receiver::GetGlobalInstance()) receiver->AttachResources(*reference);
   return registered;
 }
 
@@ -66,6 +78,10 @@ bool Holds(YORB::Ulka::Engine::Dw::SceneGraph::Resource::IResourceNodeFactory* f
 int UnregisterEffectNodeFactories(const TalmereBaseReferenceResource* reference) {
   namespace R = YORB::Ulka::Engine::Dw::SceneGraph::Resource;
   if (reference == nullptr) return 0;
+  if (Receiver::IsGlobalInstanceCreated()) {
+    Receiver* receiver = Receiver::GetGlobalInstance();
+    if (receiver->IsAttachedTo(reference)) receiver->DetachResources();
+  }
   R::ResourceManager* registry = R::ResourceManager::GetInstance();
   if (registry == nullptr) return 0;
   struct Entry {

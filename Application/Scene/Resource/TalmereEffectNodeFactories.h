@@ -9,6 +9,7 @@
 
 #include "src/UlkaVfx/Vek/Resource/EffectResourceNodeFactories.h"
 #include "src/UlkaVfx/Vek/Resource/UlkaResourceReference.h"
+#include "src/Util/UlkaVfx/Qarno2Receiver.h"
 
 namespace Application::Scene {
 class TalmereResourceSceneGraph;
@@ -22,6 +23,9 @@ class TalmereBaseReferenceResource
   explicit TalmereBaseReferenceResource(YORB::Ulka::Engine::Vfx::Vek::ExResource::ExResourceManager& manager,
                                         bool noHold = false)
       : YORB::Ulka::Engine::UlkaVfx::Vek::Resource::UlkaResourceReference(manager, noHold) {}
+  // The effect-tool link's resources, made over this reference's manager,
+  // go first when the link is attached to this reference.
+  ~TalmereBaseReferenceResource() override;
   // Null leaves the graph as it was.
   void SetGraph(TalmereResourceSceneGraph* graph) {
     if (graph != nullptr) graph_ = graph;
@@ -39,7 +43,16 @@ class TalmereEffectNodeFactory final : public Base {
   explicit TalmereEffectNodeFactory(TalmereBaseReferenceResource* reference) : Base(reference) {}
 
  protected:
-  void OnNodeCreated(Node* node) override {
+  // A node made for the effect-tool link goes to the link's reference (the
+  // creation options carry it), every other one to the world's. The
+  // receiver is made on the first node and checked on every one.
+  void OnNodeCreatedWith(
+      Node* node, YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceAllocationContext* context) override {
+    if (YORB::Ulka::Util::UlkaVfx::Communication::Qarno2Receiver::IsProcessingMessages() &&
+        context != nullptr && context->effectReference != nullptr) {
+      context->effectReference->AddResource(node, context->effectReference->GetResourceCount());
+      return;
+    }
     if (auto* reference = this->GetReference()) reference->AddResource(node, reference->GetResourceCount());
   }
 };

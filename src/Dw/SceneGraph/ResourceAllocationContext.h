@@ -7,6 +7,10 @@ namespace YORB::Ulka::Engine::Memory::Alternative {
 class IHandle;
 }
 
+namespace YORB::Ulka::Engine::UlkaVfx::Vek::Resource {
+class UlkaResourceReference;
+}
+
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 
 class ResourceNode;
@@ -58,6 +62,10 @@ struct ResourceAllocationContext {
   // Passed on unchanged to what the node creates (texture nodes: the size
   // argument of texture creation).
   std::uint32_t creationWord = 0;
+  // The effect resource reference that nodes made for the effect-tool link
+  // are handed to (the effect factories use it while the link's receiver
+  // processes messages); null otherwise.
+  UlkaVfx::Vek::Resource::UlkaResourceReference* effectReference = nullptr;
 };
 
 // The pool's bump allocator: hands out the current position and advances it

@@ -61,6 +61,9 @@ class IMapActorHost {
   // The actor the map follows (the camera's ready target, or in cut mode
   // the cut's background focus): its position; false without one.
   virtual bool GetFocusPosition(Layout::MapVector& out) const = 0;
+  // The focus is the camera actor itself (a scene without an actor to
+  // follow streams around its camera): no offset between the two.
+  virtual bool IsFocusCamera() const { return false; }
   // The layout id the focus character (or the camera's target) recorded; -2 without.
   virtual std::int32_t GetFocusLayoutId() const { return -2; }
   // The name the focus character's controller holds, else the camera

@@ -1081,6 +1081,11 @@ float MapLayoutActor::GetFocusCameraDifference(const Layout::MapVector& point) c
   return std::fabs(Distance(point, camera) - Distance(point, focus));
 }
 
+float MapLayoutActor::GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const {
+  if (host_.IsFocusCamera()) return 0.0f;
+  return GetFocusCameraDifference({position.x, position.y, position.z});
+}
+
 Layout::MapVector MapLayoutActor::ClosestPointInBox(const Layout::MapVector& point,
                                                     const Layout::MapVector& min,
                                                     const Layout::MapVector& max) {

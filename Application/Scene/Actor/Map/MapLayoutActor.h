@@ -28,6 +28,7 @@
 #include "Application/Scene/Actor/Map/TalmereRegionManager.h"
 #include "Application/Scene/Actor/Map/TriggerBoxEventManager.h"
 #include "src/Common/FrameTicks.h"
+#include "src/Math/Vector.h"
 
 namespace Application::Scene::Actor::Map {
 
@@ -314,6 +315,10 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   }
   // |distance(point, camera) - distance(point, focus)|; 0 without either.
   float GetFocusCameraDifference(const Layout::MapVector& point) const;
+  // The same for a world position (w ignored), and 0 when the focus is the
+  // camera itself: how much farther (or nearer) the point is from the
+  // camera than from the focus, never negative.
+  float GetFocusDistanceOffset(const YORB::Ulka::Engine::Math::VectorA& position) const;
   static Layout::MapVector ClosestPointInBox(const Layout::MapVector& point, const Layout::MapVector& min,
                                              const Layout::MapVector& max);
   static float DistanceToBox(const Layout::MapVector& point, const Layout::MapVector& min,

@@ -27,7 +27,7 @@ class EffectNodeFactory : public Dw::SceneGraph::Resource::ReferencedResourceNod
   bool Create(Dw::SceneGraph::Resource::ResourceNode** out, std::uint32_t, const char* name, const void* data,
               std::uint32_t size, Dw::SceneGraph::Resource::ResourceAllocationContext* context) override {
     if (out == nullptr) return false;
-    *out = Made(MakeKindNode(context, name, data, size));
+    *out = Made(MakeKindNode(context, name, data, size), context);
     return *out != nullptr;
   }
   // Null without a handle or a node.
@@ -36,7 +36,7 @@ class EffectNodeFactory : public Dw::SceneGraph::Resource::ReferencedResourceNod
       Dw::SceneGraph::Resource::ResourceAllocationContext* context) override {
     if (handle == nullptr) return nullptr;
     const auto held = static_cast<std::uint32_t>(std::min<std::size_t>(handle->Size(), UINT32_MAX));
-    return Made(MakeKindNode(context, name, handle, std::min(size, held)));
+    return Made(MakeKindNode(context, name, handle, std::min(size, held)), context);
   }
   std::uint32_t GetNodeSize() const override { return sizeof(Node); }
   // The loader may hand its blocks over (alone or inside a file): the nodes
@@ -47,6 +47,12 @@ class EffectNodeFactory : public Dw::SceneGraph::Resource::ReferencedResourceNod
 
  protected:
   virtual void OnNodeCreated(Node*) {}
+  // The same with the creation options the node was made with (null: none);
+  // by default OnNodeCreated.
+  virtual void OnNodeCreatedWith(Node* node, Dw::SceneGraph::Resource::ResourceAllocationContext* context) {
+    (void)context;
+    OnNodeCreated(node);
+  }
 
  private:
   template <class Bytes>
@@ -60,9 +66,9 @@ class EffectNodeFactory : public Dw::SceneGraph::Resource::ReferencedResourceNod
       return MakeNode<Node>(context, Resource::BaseResourceSgnode::kCategory, name, bytes, size, reference_);
     }
   }
-  Node* Made(Node* node) {
+  Node* Made(Node* node, Dw::SceneGraph::Resource::ResourceAllocationContext* context) {
     if (node != nullptr) {
-      OnNodeCreated(node);
+      OnNodeCreatedWith(node, context);
       node->RequestProcess();
     }
     return node;

@@ -89,9 +89,14 @@ bool UlkaResourceReference::RemoveChainedReference(UlkaResourceReference* refere
   return true;
 }
 
-ResourceNode* UlkaResourceReference::FindResource(std::uint32_t tag, const ExR::ResourceId& id) {
+ResourceNode* UlkaResourceReference::FindInChained(std::uint32_t tag, const ExR::ResourceId& id) {
   for (UlkaResourceReference* r : chainedReferences_)
     if (ResourceNode* node = r->FindResource(tag, id)) return node;
+  return nullptr;
+}
+
+ResourceNode* UlkaResourceReference::FindResource(std::uint32_t tag, const ExR::ResourceId& id) {
+  if (ResourceNode* node = FindInChained(tag, id)) return node;
   Dw::SceneGraph::Resource::ResourceUid uid;
   std::memcpy(uid.bytes, id.words, sizeof(uid.bytes));
   for (ResourceNode* node : heldNodes_)

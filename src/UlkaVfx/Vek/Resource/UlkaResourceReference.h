@@ -108,6 +108,11 @@ class UlkaResourceReference : public Vfx::Vek::ExResource::IResourceProvider {
   void AddListener(BaseResourceSgnode* node);
   void RemoveListener(BaseResourceSgnode* node);
 
+ protected:
+  // The chained references' answer (null when none has the resource): a
+  // reference with a search of its own asks them first too.
+  ResourceNode* FindInChained(std::uint32_t tag, const Vfx::Vek::ExResource::ResourceId& id);
+
  private:
   void ReleaseRoot();
 

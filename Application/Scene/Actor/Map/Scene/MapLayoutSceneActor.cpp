@@ -234,6 +234,16 @@ bool MapLayoutSceneActor::GetFocusPosition(Layout::MapVector& out) const {
   return GetCameraPosition(out);
 }
 
+bool MapLayoutSceneActor::IsFocusCamera() const {
+  Layout::MapVector ignored;
+  if (GetCutFocus(ignored)) return false;
+  const TalmereActorContainer* container = GetContainer();
+  const TalmereActor* camera = container != nullptr ? container->GetFactory().GetCameraActor() : nullptr;
+  // Without an actor to follow the focus falls back to the camera.
+  const TalmereActor* focus = FindFocusActor();
+  return focus == nullptr || focus == camera;
+}
+
 std::string MapLayoutSceneActor::GetFocusName() const {
   // The cut's focus has no name of its own.
   Layout::MapVector ignored;

@@ -140,6 +140,7 @@ class MapLayoutSceneActor : public TalmereActor,
  private:
   bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
   bool GetCameraPosition(Layout::MapVector& out) const override;
+  bool IsFocusCamera() const override;
   // In cut mode the cut's background focus comes first (once a focus clip
   // set it); otherwise the focus actor, else the camera standing in.
   bool GetFocusPosition(Layout::MapVector& out) const override;

@@ -38,6 +38,7 @@ class HostDouble : public Application::Scene::Actor::Map::IMapActorHost {
     out = focus;
     return hasFocus;
   }
+  bool IsFocusCamera() const override { return focusIsCamera; }
   std::int32_t GetFocusLayoutId() const override { return focusLayoutId; }
   std::string GetFocusName() const override { return focusName; }
   float GetLowNearDistance() const override { return lowNear; }
@@ -82,6 +83,7 @@ class HostDouble : public Application::Scene::Actor::Map::IMapActorHost {
   bool answerTimeLines = true;
   bool hasCamera = true;
   bool hasFocus = false;
+  bool focusIsCamera = false;
   Application::Scene::Actor::Map::Layout::MapVector camera;
   Application::Scene::Actor::Map::Layout::MapVector focus;
   float viewAngle = 0.0f;

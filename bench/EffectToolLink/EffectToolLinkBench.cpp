@@ -1,0 +1,298 @@
+// The effect-tool link's main-road hooks and its local link against plain
+// references, side by side in one run:
+//   100,000 map focus distance offset queries through the current map actor
+//     against the two distances computed inline (goal 1.2x), with the camera
+//     and focus known beforehand and read from the scene at each query;
+//   effect node creation through the world's factories, which check the
+//     link's receiver on every node, against the same factories without the
+//     check (goal 1.02x);
+//   1,000 images of 64 KiB sent by a tool thread through the local socket,
+//     the transport's thread, the pump and the receiver's hooks into its
+//     message ring, against memcpy of the same bytes plus a plain send/recv
+//     over a socket pair (goal 1.2x of the latter).
+
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Application/Scene/Actor/Map/MapFocusDistance.h"
+#include "Application/Scene/Actor/Map/MapLayoutActor.h"
+#include "Application/Scene/Resource/ResourceNodeName.h"
+#include "Application/Scene/Resource/TalmereEffectNodeFactories.h"
+#include "src/UlkaVfx/Vek/Effect/UlkaEffect.h"
+#include "src/Util/LocalToolTransport.h"
+#include "src/Util/UlkaVfx/Qarno2Receiver.h"
+#include "src/Vfx/Vek/Core/Context.h"
+#include "src/Vfx/Vek/Core/Manager.h"
+#include "src/Vfx/Vek/Effect/Effect.h"
+#include "src/Vfx/Vek/ExResource/ExResourceManager.h"
+#include "src/Vfx/VekControl/Controls/EngineControlModules.h"
+#include "tests/Application/Scene/Actor/Map/MapActorDoubles.h"
+#include "tests/support/TempFolder.h"
+#include "tools/EffectData/EffectFileWriter.h"
+#include "tools/EffectData/EffectRecordWriter.h"
+#include "tools/EffectData/ToolLinkSender.h"
+
+namespace {
+
+namespace M = Application::Scene::Actor::Map;
+namespace L = Application::Scene::Actor::Map::Layout;
+namespace Vek = YORB::Ulka::Engine::Vfx::Vek;
+namespace AR = Application::Scene::Vfx::Vek::Resource;
+namespace UR = YORB::Ulka::Engine::UlkaVfx::Vek::Resource;
+namespace UF = YORB::Ulka::Engine::UlkaVfx::Vek::Factory;
+namespace W = Corvane::Tools::EffectData;
+using YORB::Ulka::Engine::Math::VectorA;
+using YORB::Ulka::Util::UlkaVfx::Communication::Qarno2Receiver;
+using YORB::Ulka::Util::UlkaVfx::Communication::ReceivedMessage;
+using namespace Application::Scene::Actor::Map::Test;
+
+constexpr int kQueries = 100000;
+constexpr int kImages = 1000;
+constexpr std::size_t kImageSize = 64 * 1024;
+
+std::string NoName(std::uint32_t key, void*) {
+  return "layout_" + std::to_string(key);
+}
+
+// ---- focus distance --------------------------------------------------------
+
+struct FocusScene {
+  TestSupport::TempFolder folder{"corvane_focusbench_"};
+  FolderFileSource files{folder.Path()};
+  FakeGraph graph;
+  FakeContent content;
+  FakeActor unused;
+  Ticks ticks;
+  Log log;
+  L::LayoutServices services;
+  HostDouble host;
+  WeatherDouble weather;
+  M::MapActorManagers managers;
+  std::unique_ptr<L::TalmereLayoutWorld> world;
+  std::unique_ptr<M::MapLayoutActor> map;
+  std::vector<VectorA> positions;
+
+  FocusScene() {
+    services.content = &content;
+    services.actor = &unused;
+    services.ticks = &ticks;
+    services.log = &log;
+    services.nameOfKey = &NoName;
+    managers.weather = &weather;
+    world = std::make_unique<L::TalmereLayoutWorld>(services);
+    world->Initialize(files, graph);
+    map = std::make_unique<M::MapLayoutActor>(*world, host, managers, &log);
+    host.camera = {1, 2, 3};
+    host.focus = {-4, 6, 0.5f};
+    host.hasCamera = host.hasFocus = true;
+    for (int i = 0; i < kQueries; ++i) {
+      const float t = static_cast<float>(i);
+      positions.emplace_back(std::sin(t) * 40.0f, std::cos(t * 0.7f) * 20.0f, t * 0.01f - 500.0f, 1.0f);
+    }
+  }
+  ~FocusScene() { map.reset(); }
+};
+
+void BM_FocusDistanceQueries(benchmark::State& state) {
+  FocusScene scene;
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const VectorA& p : scene.positions) sum += M::GetMapFocusDistanceOffset(p);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_FocusDistanceQueries)->Unit(benchmark::kMicrosecond);
+
+void BM_FocusDistanceInline(benchmark::State& state) {
+  FocusScene scene;
+  const L::MapVector c = scene.host.camera, f = scene.host.focus;
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const VectorA& p : scene.positions) {
+      const float dc =
+          std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+      const float df =
+          std::sqrt((p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y) + (p.z - f.z) * (p.z - f.z));
+      sum += std::fabs(dc - df);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_FocusDistanceInline)->Unit(benchmark::kMicrosecond);
+
+// The same inline distances with the camera and the focus read from the
+// scene at each query, as a caller that must see them as they stand has to.
+void BM_FocusDistanceInlineReadingTheScene(benchmark::State& state) {
+  FocusScene scene;
+  const M::IMapActorHost& host = scene.host;
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const VectorA& p : scene.positions) {
+      L::MapVector c, f;
+      if (host.IsFocusCamera() || !host.GetCameraPosition(c) || !host.GetFocusPosition(f)) continue;
+      const float dc =
+          std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z));
+      const float df =
+          std::sqrt((p.x - f.x) * (p.x - f.x) + (p.y - f.y) * (p.y - f.y) + (p.z - f.z) * (p.z - f.z));
+      sum += std::fabs(dc - df);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_FocusDistanceInlineReadingTheScene)->Unit(benchmark::kMicrosecond);
+
+// ---- effect node creation ----------------------------------------------------
+
+// The world's factory without the receiver check: every node to the
+// factory's reference.
+class UncheckedFactory final : public UF::EffectResourceNodeFactory {
+ public:
+  using UF::EffectResourceNodeFactory::EffectResourceNodeFactory;
+
+ protected:
+  void OnNodeCreated(UR::EffectResourceSgnode* node) override {
+    if (auto* reference = GetReference()) reference->AddResource(node, reference->GetResourceCount());
+  }
+};
+
+struct EffectResources {
+  std::unique_ptr<Vek::Manager> manager = std::make_unique<Vek::Manager>(nullptr);
+  std::unique_ptr<Vek::ExResource::ExResourceManager> resources;
+  std::unique_ptr<AR::TalmereBaseReferenceResource> reference;
+  std::vector<std::uint8_t> image =
+      W::WriteEffectFile({"fx", W::WriteInstanceRecord(W::SampleEffect()), {}, 0});
+
+  EffectResources() {
+    Vek::Context* context = manager->CreateDefaultContext();
+    context->SetControlModuleTable(YORB::Ulka::Engine::Vfx::VekControl::Controls::EngineControlModuleTable());
+    Vek::Effect::Install(*context);
+    resources = std::make_unique<Vek::ExResource::ExResourceManager>(*context);
+    resources->SetImmediate(true);
+    reference = std::make_unique<AR::TalmereBaseReferenceResource>(*resources);
+    reference->SetEffectWrapper(&YORB::Ulka::Engine::UlkaVfx::Vek::WrapResourceEffect);
+    (void)Qarno2Receiver::GetGlobalInstance();
+  }
+  ~EffectResources() {
+    reference->ClearResources();
+    reference.reset();
+    resources.reset();
+    Qarno2Receiver::DestroyGlobalInstance();
+  }
+  template <class Factory>
+  void Run(benchmark::State& state) {
+    Factory factory(reference.get());
+    for (auto _ : state) {
+      YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceNode* node = nullptr;
+      factory.Create(&node, Application::Scene::ResourceType::kEffect, "fx", image.data(),
+                     static_cast<std::uint32_t>(image.size()), nullptr);
+      reference->RemoveResource(node);
+    }
+  }
+};
+
+void BM_EffectNodeWithReceiverCheck(benchmark::State& state) {
+  EffectResources r;
+  r.Run<AR::TalmereEffectResourceNodeFactory>(state);
+}
+BENCHMARK(BM_EffectNodeWithReceiverCheck);
+
+void BM_EffectNodeWithoutCheck(benchmark::State& state) {
+  EffectResources r;
+  r.Run<UncheckedFactory>(state);
+}
+BENCHMARK(BM_EffectNodeWithoutCheck);
+
+// ---- images through the local link -------------------------------------------
+
+std::uint32_t g_messages = 0;
+void CountMessage(Qarno2Receiver*, std::uint32_t, ReceivedMessage* message) {
+  g_messages += message->written == kImageSize ? 1 : 0;
+}
+
+void BM_ImagesThroughLocalLink(benchmark::State& state) {
+  TestSupport::TempFolder folder{"corvane_linkbench_"};
+  const std::string path = (folder.Path() / "link.sock").string();
+  YORB::Ulka::Util::LocalToolTransport link;
+  if (!link.Open(path)) {
+    state.SkipWithError("no socket");
+    return;
+  }
+  Qarno2Receiver* receiver = Qarno2Receiver::GetGlobalInstance();
+  receiver->SetTransport(&link);
+  receiver->SetMessageHandler(&CountMessage);
+  const std::vector<std::uint8_t> image(kImageSize, 0x5A);
+  for (auto _ : state) {
+    g_messages = 0;
+    std::thread tool([&] {
+      W::ToolLinkSender sender;
+      if (!sender.Connect(path)) return;
+      for (int i = 0; i < kImages; ++i)
+        if (!sender.SendMessage(9, image)) return;
+    });
+    // Frames until every image arrived, bounded in count.
+    // The pump runs once a frame in the program; here it gives the processor
+    // away between pumps instead of waiting a frame.
+    for (long spins = 0; g_messages < kImages && spins < 50'000'000; ++spins) {
+      receiver->ProcessReceivedMessages();
+      std::this_thread::yield();
+    }
+    tool.join();
+    for (int i = 0; i < 100 && link.IsConnected(); ++i) receiver->ProcessReceivedMessages();
+    if (g_messages != kImages) {
+      state.SkipWithError(("images lost: " + std::to_string(g_messages) + " arrived").c_str());
+      break;
+    }
+  }
+  receiver->SetTransport(nullptr);
+  Qarno2Receiver::DestroyGlobalInstance();
+  state.SetBytesProcessed(state.iterations() * kImages * static_cast<std::int64_t>(kImageSize));
+}
+BENCHMARK(BM_ImagesThroughLocalLink)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MemcpyPlusSendRecv(benchmark::State& state) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
+    state.SkipWithError("no socket pair");
+    return;
+  }
+  const std::vector<std::uint8_t> image(kImageSize, 0x5A);
+  std::vector<std::uint8_t> in(kImageSize), copy(kImageSize);
+  for (auto _ : state) {
+    std::thread tool([&] {
+      for (int i = 0; i < kImages; ++i)
+        for (std::size_t at = 0; at < kImageSize;) {
+          const ssize_t n = send(pair[0], image.data() + at, kImageSize - at, MSG_NOSIGNAL);
+          if (n <= 0) return;
+          at += static_cast<std::size_t>(n);
+        }
+    });
+    for (int i = 0; i < kImages; ++i) {
+      for (std::size_t at = 0; at < kImageSize;) {
+        const ssize_t n = recv(pair[1], in.data() + at, kImageSize - at, 0);
+        if (n <= 0) break;
+        at += static_cast<std::size_t>(n);
+      }
+      std::memcpy(copy.data(), in.data(), kImageSize);
+      benchmark::DoNotOptimize(copy.data());
+    }
+    tool.join();
+  }
+  close(pair[0]);
+  close(pair[1]);
+  state.SetBytesProcessed(state.iterations() * kImages * static_cast<std::int64_t>(kImageSize));
+}
+BENCHMARK(BM_MemcpyPlusSendRecv)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

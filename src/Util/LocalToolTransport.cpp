@@ -1,0 +1,320 @@
+#include "src/Util/LocalToolTransport.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace YORB::Ulka::Util {
+
+namespace {
+
+std::uint32_t ReadWord(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+void PutWord(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > LocalToolTransport::kMaxNameLength) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+}
+
+// A directory of this user that nobody else may write to.
+bool IsPrivateDirectory(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || path[0] != '/' || lstat(path.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+class NullToolTransport final : public IToolTransport {};
+
+}  // namespace
+
+IToolTransport& GetNullToolTransport() {
+  static NullToolTransport transport;
+  return transport;
+}
+
+std::string LocalToolTransport::SocketPath(const std::string& directory, const std::string& name) {
+  if (!IsPlainName(name) || directory.empty()) return {};
+  return directory + "/corvane-tool-" + name + ".sock";
+}
+
+std::unique_ptr<LocalToolTransport> LocalToolTransport::CreateFromEnvironment() {
+  const char* name = std::getenv(kEnvironmentVariable);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (name == nullptr || runtime == nullptr || !IsPrivateDirectory(runtime)) return nullptr;
+  const std::string path = SocketPath(runtime, name);
+  if (path.empty()) return nullptr;
+  auto transport = std::make_unique<LocalToolTransport>();
+  if (!transport->Open(path)) return nullptr;
+  return transport;
+}
+
+LocalToolTransport::~LocalToolTransport() {
+  Close();
+}
+
+bool LocalToolTransport::Open(const std::string& path) {
+  Close();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  // Only a stale socket of this user is replaced.
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) {
+    if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) return false;
+    unlink(path.c_str());
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // Created closed to others: no moment exists in which another user could
+  // connect before the mode is set.
+  const mode_t previous = umask(0177);
+  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  umask(previous);
+  if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 1) != 0 ||
+      pipe2(wakeFd_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    close(fd);
+    if (bound) unlink(path.c_str());
+    return false;
+  }
+  listenFd_ = fd;
+  path_ = path;
+  stop_ = false;
+  listening_ = true;
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void LocalToolTransport::Close() {
+  if (thread_.joinable()) {
+    stop_ = true;
+    const char wake = 1;
+    (void)!write(wakeFd_[1], &wake, 1);
+    thread_.join();
+  }
+  DropPeer();
+  for (int& fd : wakeFd_) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  if (listenFd_ >= 0) {
+    close(listenFd_);
+    listenFd_ = -1;
+    unlink(path_.c_str());
+  }
+  listening_ = false;
+  path_.clear();
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  queue_.clear();
+  queuedBytes_ = 0;
+  queuedRecords_ = 0;
+}
+
+bool LocalToolTransport::RegisterReceiveFunction(std::uint32_t messageId, ToolReceiveFunction function,
+                                                 void* context) {
+  std::lock_guard<std::mutex> lock(registrationMutex_);
+  auto it = std::find_if(registrations_.begin(), registrations_.end(),
+                         [&](const Registration& r) { return r.messageId == messageId; });
+  if (function == nullptr) {
+    if (it != registrations_.end()) registrations_.erase(it);
+    return true;
+  }
+  if (it != registrations_.end())
+    *it = {messageId, function, context};
+  else
+    registrations_.push_back({messageId, function, context});
+  return true;
+}
+
+bool LocalToolTransport::Send(std::uint32_t channel, std::uint32_t messageId, const void* data,
+                              std::uint32_t length) {
+  if (length > kMaxRecordLength || (data == nullptr && length != 0)) return false;
+  std::lock_guard<std::mutex> lock(sendMutex_);
+  const int fd = peer_.load();
+  if (fd < 0) return false;
+  std::uint8_t header[kRecordHeaderSize];
+  PutWord(header, messageId);
+  PutWord(header + 4, channel);
+  PutWord(header + 8, length);
+  return WriteAll(fd, header, sizeof(header)) &&
+         (length == 0 || WriteAll(fd, static_cast<const std::uint8_t*>(data), length));
+}
+
+std::uint32_t LocalToolTransport::Pump() {
+  std::deque<Record> records;
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    records.swap(queue_);
+    queuedBytes_ = 0;
+    queuedRecords_ = 0;
+  }
+  if (!records.empty()) {
+    const char wake = 1;  // the thread may have paused reading on a full queue
+    (void)!write(wakeFd_[1], &wake, 1);
+  }
+  std::vector<Registration> registrations;
+  {
+    std::lock_guard<std::mutex> lock(registrationMutex_);
+    registrations = registrations_;
+  }
+  for (const Record& record : records) {
+    for (const Registration& r : registrations) {
+      if (r.messageId != record.messageId) continue;
+      ToolFrame frame;
+      frame.sender = kLocalToolSender;
+      frame.channel = record.channel;
+      frame.data = record.bytes.get();
+      frame.length = record.length;
+      r.function(r.context, frame);
+    }
+  }
+  return static_cast<std::uint32_t>(records.size());
+}
+
+bool LocalToolTransport::QueueFull() {
+  std::lock_guard<std::mutex> lock(queueMutex_);
+  return queuedBytes_ >= kMaxQueuedBytes;
+}
+
+void LocalToolTransport::Run() {
+  while (!stop_) {
+    pollfd fds[3] = {};
+    fds[0] = {wakeFd_[0], POLLIN, 0};
+    fds[1] = {listenFd_, POLLIN, 0};
+    nfds_t count = 2;
+    const int peer = peer_.load();
+    if (peer >= 0 && !QueueFull()) fds[count++] = {peer, POLLIN, 0};
+    if (poll(fds, count, kPollMilliseconds) < 0 && errno != EINTR) break;
+    if ((fds[0].revents & POLLIN) != 0) {
+      char drain[64];
+      (void)!read(wakeFd_[0], drain, sizeof(drain));
+    }
+    if ((fds[1].revents & POLLIN) != 0) AcceptPeer();
+    if (count == 3 && fds[2].revents != 0 && !ReadPeer()) DropPeer();
+  }
+}
+
+void LocalToolTransport::AcceptPeer() {
+  const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return;
+  ucred credentials{};
+  socklen_t size = sizeof(credentials);
+  const bool sameUser = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+                        size == sizeof(credentials) && credentials.uid == geteuid();
+  if (!sameUser || peer_.load() >= 0) {
+    if (!sameUser) ++refusedPeers_;
+    close(fd);
+    return;
+  }
+  // A peer that stops reading cannot hold a sender for long.
+  timeval timeout{};
+  timeout.tv_sec = kSendTimeoutSeconds;
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+  headerRead_ = 0;
+  payloadRead_ = 0;
+  reading_ = Record();
+  peer_ = fd;
+}
+
+bool LocalToolTransport::ReadPeer() {
+  const int fd = peer_.load();
+  for (int step = 0; step < 64 && !QueueFull(); ++step) {
+    const bool inPayload = headerRead_ == kRecordHeaderSize && payloadRead_ < reading_.length;
+    ssize_t n = 0;
+    if (inPayload && reading_.length - payloadRead_ >= kStagingSize) {
+      n = recv(fd, reading_.bytes.get() + payloadRead_, reading_.length - payloadRead_, MSG_DONTWAIT);
+      if (n > 0) {
+        payloadRead_ += static_cast<std::uint32_t>(n);
+        if (payloadRead_ == reading_.length) Complete();
+        continue;
+      }
+    } else {
+      n = recv(fd, staging_.data(), staging_.size(), MSG_DONTWAIT);
+      if (n > 0) {
+        if (!TakeStaged(staging_.data(), static_cast<std::size_t>(n))) {
+          ++brokenRecords_;
+          return false;
+        }
+        continue;
+      }
+    }
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+    return false;
+  }
+  return true;
+}
+
+bool LocalToolTransport::TakeStaged(const std::uint8_t* bytes, std::size_t size) {
+  std::size_t at = 0;
+  while (at < size) {
+    if (headerRead_ < kRecordHeaderSize) {
+      const std::size_t take = std::min<std::size_t>(kRecordHeaderSize - headerRead_, size - at);
+      std::memcpy(header_ + headerRead_, bytes + at, take);
+      headerRead_ += static_cast<std::uint32_t>(take);
+      at += take;
+      if (headerRead_ < kRecordHeaderSize) return true;
+      const std::uint32_t length = ReadWord(header_ + 8);
+      if (length > kMaxRecordLength) return false;
+      reading_.messageId = ReadWord(header_);
+      reading_.channel = ReadWord(header_ + 4);
+      reading_.length = length;
+      reading_.bytes.reset(length != 0 ? new std::uint8_t[length] : nullptr);
+      payloadRead_ = 0;
+    }
+    const std::size_t take = std::min<std::size_t>(reading_.length - payloadRead_, size - at);
+    if (take != 0) std::memcpy(reading_.bytes.get() + payloadRead_, bytes + at, take);
+    payloadRead_ += static_cast<std::uint32_t>(take);
+    at += take;
+    if (payloadRead_ == reading_.length) Complete();
+  }
+  return true;
+}
+
+void LocalToolTransport::Complete() {
+  {
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    queuedBytes_ += reading_.length + kRecordHeaderSize;
+    queue_.push_back(std::move(reading_));
+    ++queuedRecords_;
+  }
+  reading_ = Record();
+  headerRead_ = 0;
+  payloadRead_ = 0;
+}
+
+void LocalToolTransport::DropPeer() {
+  std::lock_guard<std::mutex> lock(sendMutex_);
+  const int fd = peer_.exchange(-1);
+  if (fd >= 0) close(fd);
+}
+
+}  // namespace YORB::Ulka::Util

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/Util/IToolTransport.h"
+
+namespace YORB::Ulka::Util {
+
+// A tool transport over a Unix-domain socket of this machine, for running
+// an editing tool against the program during development. It is off unless
+// the environment names it. The socket lies in the user's runtime
+// directory, is readable and writable by the user alone, and a peer is
+// served only when the system reports it runs as the same user. One peer at
+// a time.
+//
+// Wire records, little-endian: message id (u32), channel (u32), length
+// (u32), then the bytes. A record longer than kMaxRecordLength ends the
+// connection. The socket's thread queues whole records (at most
+// kMaxQueuedBytes, then it stops reading until the queue drains); Pump
+// hands them to the receive functions with the sender kLocalToolSender.
+class LocalToolTransport final : public IToolTransport {
+ public:
+  static constexpr const char* kEnvironmentVariable = "CORVANE_TOOL_LINK";
+  static constexpr std::uint32_t kLocalToolSender = 0x4000;
+  static constexpr std::uint32_t kRecordHeaderSize = 12;
+  static constexpr std::uint32_t kMaxRecordLength = 16u << 20;
+  static constexpr std::size_t kMaxQueuedBytes = 64u << 20;
+  static constexpr std::size_t kMaxNameLength = 64;
+  static constexpr int kPollMilliseconds = 50;
+  static constexpr int kSendTimeoutSeconds = 1;
+  static constexpr std::size_t kStagingSize = 64 * 1024;
+
+  // The transport the environment names ($CORVANE_TOOL_LINK: a name of
+  // letters, digits, '-' and '_'), in $XDG_RUNTIME_DIR when that is a
+  // directory of this user closed to others; null when unset or refused.
+  static std::unique_ptr<LocalToolTransport> CreateFromEnvironment();
+  // The socket path for a name in a directory; empty when the name is not
+  // a plain name.
+  static std::string SocketPath(const std::string& directory, const std::string& name);
+
+  LocalToolTransport() = default;
+  ~LocalToolTransport() override;
+  LocalToolTransport(const LocalToolTransport&) = delete;
+  LocalToolTransport& operator=(const LocalToolTransport&) = delete;
+
+  // Listens at the path (a stale socket of this user there is replaced;
+  // anything else there is left and the open fails) and starts the thread.
+  bool Open(const std::string& path);
+  void Close();
+  const std::string& GetPath() const { return path_; }
+
+  bool RegisterReceiveFunction(std::uint32_t messageId, ToolReceiveFunction function, void* context) override;
+  bool IsUp() const override { return listening_.load(); }
+  // A peer is connected, or frames of one that left still wait for the
+  // pump (its connection ends once they are handed on).
+  bool IsConnected() const override { return peer_.load() >= 0 || queuedRecords_.load() > 0; }
+  bool Send(std::uint32_t channel, std::uint32_t messageId, const void* data, std::uint32_t length) override;
+  std::uint32_t Pump() override;
+
+  // Peers refused (another user) and connections ended for a bad record.
+  std::uint32_t GetRefusedPeers() const { return refusedPeers_.load(); }
+  std::uint32_t GetBrokenRecords() const { return brokenRecords_.load(); }
+
+ private:
+  struct Record {
+    std::uint32_t messageId = 0;
+    std::uint32_t channel = 0;
+    std::uint32_t length = 0;
+    std::unique_ptr<std::uint8_t[]> bytes;  // length bytes, not zeroed first
+  };
+  struct Registration {
+    std::uint32_t messageId = 0;
+    ToolReceiveFunction function = nullptr;
+    void* context = nullptr;
+  };
+
+  void Run();
+  void AcceptPeer();
+  // Reads what the peer sent; false when the connection ended. Headers and
+  // small records come through a staging buffer, the rest of a long payload
+  // straight into its record.
+  bool ReadPeer();
+  // Takes records out of the staging bytes; false on a record too long.
+  bool TakeStaged(const std::uint8_t* bytes, std::size_t size);
+  void Complete();
+  void DropPeer();
+  bool QueueFull();
+
+  std::string path_;
+  int listenFd_ = -1;
+  int wakeFd_[2] = {-1, -1};
+  std::atomic<int> peer_{-1};
+  std::atomic<bool> listening_{false};
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint32_t> refusedPeers_{0};
+  std::atomic<std::uint32_t> brokenRecords_{0};
+  std::thread thread_;
+
+  // The record being read: header bytes, then payload.
+  std::uint8_t header_[kRecordHeaderSize] = {};
+  std::uint32_t headerRead_ = 0;
+  Record reading_;
+  std::uint32_t payloadRead_ = 0;
+  std::vector<std::uint8_t> staging_ = std::vector<std::uint8_t>(kStagingSize);
+
+  std::mutex queueMutex_;
+  std::deque<Record> queue_;
+  std::size_t queuedBytes_ = 0;
+  std::atomic<std::size_t> queuedRecords_{0};
+
+  std::mutex sendMutex_;
+  std::mutex registrationMutex_;
+  std::vector<Registration> registrations_;
+};
+
+}  // namespace YORB::Ulka::Util
