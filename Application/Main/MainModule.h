@@ -29,7 +29,7 @@ namespace Yorb::Input {
 struct KeyboardState;
 struct MouseState;
 struct PadState;
-}
+}  // namespace Yorb::Input
 namespace Application::Scene {
 class SceneModule;
 }

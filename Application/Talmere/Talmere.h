@@ -42,7 +42,7 @@ class SceneModule;
 namespace Application::Main {
 class MainModule;
 class IPadVibration;
-}
+}  // namespace Application::Main
 namespace Application::Main::ToviInterface {
 class MeasureOnlyTextures;
 }

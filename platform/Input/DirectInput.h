@@ -177,6 +177,7 @@ class IDirectInput8A {
 };
 
 // Version 0x0800 and IID_IDirectInput8A only; no aggregation.
-HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, const IID& interfaceId, void** out, void* outer);
+HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, const IID& interfaceId, void** out,
+                           void* outer);
 
 }  // namespace Platform

@@ -30,7 +30,7 @@ constexpr DWORD kGameControllerDeviceType = 0x00010215;
 bool gEnabled = false;
 
 const GUID* const kAxisGuids[kAxisObjects] = {&GUID_XAxis,  &GUID_YAxis,  &GUID_ZAxis, &GUID_RxAxis,
-                                               &GUID_RyAxis, &GUID_RzAxis, &GUID_Slider};
+                                              &GUID_RyAxis, &GUID_RzAxis, &GUID_Slider};
 
 GUID InstanceGuid(int deviceIndex) {
   const SDL_JoystickGUID sdl = SDL_JoystickGetDeviceGUID(deviceIndex);
@@ -160,7 +160,8 @@ class SdlPadDevice final : public IDirectInputDevice8A {
                  object.dwOfs + sizeof(std::int32_t) <= size) {
         const int axis = AxisOf(*object.pguid);
         if (axis < 0 || (object.dwFlags & DIDOI_ASPECTMASK) != DIDOI_ASPECTPOSITION) continue;
-        const std::int32_t value = axis < SDL_JoystickNumAxes(joystick_) ? SDL_JoystickGetAxis(joystick_, axis) : 0;
+        const std::int32_t value =
+            axis < SDL_JoystickNumAxes(joystick_) ? SDL_JoystickGetAxis(joystick_, axis) : 0;
         std::memcpy(bytes + object.dwOfs, &value, sizeof value);
       } else if ((object.dwType & DIDFT_POV) != 0 && object.dwOfs + sizeof(DWORD) <= size) {
         const DWORD pov = HatDirection();
@@ -311,7 +312,8 @@ CORVANE_INPUT_GUID(GUID_Slider, 0xA36D02E4);
 CORVANE_INPUT_GUID(GUID_Button, 0xA36D02F0);
 CORVANE_INPUT_GUID(GUID_POV, 0xA36D02F2);
 #undef CORVANE_INPUT_GUID
-const GUID IID_IDirectInput8A = {0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
+const GUID IID_IDirectInput8A = {
+    0xBF798030, 0x483A, 0x4DA2, {0xAA, 0x99, 0x5D, 0x64, 0xED, 0x36, 0x97, 0x00}};
 
 bool EnablePadInput() {
   if (gEnabled) return true;

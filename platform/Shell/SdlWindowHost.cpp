@@ -170,8 +170,7 @@ class SdlWindowHost final : public WindowHost {
       case SDL_TEXTINPUT: {
         // One WM_CHAR per UTF-16 unit, as a Unicode window receives them
         // (characters beyond the basic plane as their two surrogates).
-        std::u16string units;
-        Utf8ToUtf16Units(e.text.text, units);
+        const std::u16string units = Utf16UnitsOfText(e.text.text);
         for (char16_t unit : units) Post(out, e.text.windowID, WM_CHAR, static_cast<WPARAM>(unit), 1);
         break;
       }
@@ -216,42 +215,6 @@ class SdlWindowHost final : public WindowHost {
     SetCursorPos(left + x, top + y);
   }
 
-  static void Utf8ToUtf16Units(const char* text, std::u16string& units) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = 0;
-    while (bytes[i] != 0) {
-      std::uint32_t code = bytes[i];
-      std::size_t extra = 0;
-      if (code >= 0xF0 && code < 0xF8) {
-        code &= 0x07;
-        extra = 3;
-      } else if (code >= 0xE0) {
-        code &= 0x0F;
-        extra = 2;
-      } else if (code >= 0xC0) {
-        code &= 0x1F;
-        extra = 1;
-      } else if (code >= 0x80) {
-        code = 0xFFFD;  // a stray continuation byte
-      }
-      ++i;
-      for (std::size_t k = 0; k < extra; ++k, ++i) {
-        if ((bytes[i] & 0xC0) != 0x80) {
-          code = 0xFFFD;
-          break;
-        }
-        code = (code << 6) | (bytes[i] & 0x3F);
-      }
-      if (code >= 0x10000 && code <= 0x10FFFF) {
-        code -= 0x10000;
-        units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-        units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
-      } else {
-        units.push_back(static_cast<char16_t>(code > 0xFFFF ? 0xFFFD : code));
-      }
-    }
-  }
-
   std::mutex mutex_;
   std::atomic<std::uint64_t> shown_{0};
   std::map<HWND, Entry> windows_;
@@ -259,6 +222,49 @@ class SdlWindowHost final : public WindowHost {
 };
 
 }  // namespace
+
+std::u16string Utf16UnitsOfText(const char* text) {
+  std::u16string units;
+  if (text == nullptr) return units;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+  while (bytes[i] != 0) {
+    std::uint32_t code = bytes[i];
+    std::size_t extra = 0;
+    if (code >= 0xF8) {
+      code = 0xFFFD;  // no UTF-8 lead byte
+    } else if (code >= 0xF0) {
+      code &= 0x07;
+      extra = 3;
+    } else if (code >= 0xE0) {
+      code &= 0x0F;
+      extra = 2;
+    } else if (code >= 0xC0) {
+      code &= 0x1F;
+      extra = 1;
+    } else if (code >= 0x80) {
+      code = 0xFFFD;  // a stray continuation byte
+    }
+    ++i;
+    for (std::size_t k = 0; k < extra; ++k, ++i) {
+      if ((bytes[i] & 0xC0) != 0x80) {
+        code = 0xFFFD;
+        break;
+      }
+      code = (code << 6) | (bytes[i] & 0x3F);
+    }
+    if (code >= 0x10000 && code <= 0x10FFFF) {
+      code -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      // Encoded surrogates and values past the last plane are not characters.
+      const bool bad = code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF);
+      units.push_back(static_cast<char16_t>(bad ? 0xFFFD : code));
+    }
+  }
+  return units;
+}
 
 UINT VirtualKeyFromSdl(std::int32_t k) {
   if (k >= 'a' && k <= 'z') return static_cast<UINT>(k - 'a' + 'A');

@@ -116,26 +116,27 @@ BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, std::ui
 
 BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id) {
   SubclassRegistry& registry = Registry();
-  WNDPROC restore = nullptr;
-  bool last = false;
-  {
-    std::lock_guard guard(registry.mutex);
-    auto it = registry.chains.find(window);
-    if (it == registry.chains.end()) return FALSE;
-    auto& entries = it->second.entries;
-    std::size_t i = 0;
-    while (i < entries.size() && !(entries[i].procedure == procedure && entries[i].id == id)) ++i;
-    if (i == entries.size()) return FALSE;
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-    if (entries.empty()) {
-      restore = it->second.original;
-      registry.chains.erase(it);
-      last = true;
-    }
+  std::lock_guard guard(registry.mutex);
+  auto it = registry.chains.find(window);
+  if (it == registry.chains.end()) return FALSE;
+  auto& entries = it->second.entries;
+  std::size_t i = 0;
+  while (i < entries.size() && !(entries[i].procedure == procedure && entries[i].id == id)) ++i;
+  if (i == entries.size()) return FALSE;
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!entries.empty()) return TRUE;
+  if (!IsWindow(window)) {
+    registry.chains.erase(it);
+    return TRUE;
   }
-  if (last && IsWindow(window) &&
-      GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&SubclassDispatch))
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(restore));
+  // The saved procedure goes back only while the dispatcher is the window's
+  // procedure. When another procedure was put in front of it meanwhile, that
+  // one still calls the dispatcher, so the chain stays (empty, passing
+  // everything to the saved procedure) and a later subclass joins it.
+  if (GetWindowLongPtrA(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&SubclassDispatch)) {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(it->second.original));
+    registry.chains.erase(it);
+  }
   return TRUE;
 }
 

@@ -133,8 +133,10 @@ TEST_F(ProgramTest, RunsWithItsSceneThreadAndEndsCleanly) {
   EXPECT_LT(std::stoll(report["ticks"]), 1800);
   EXPECT_GE(std::stoll(report["scene_frames"]), 5);
   EXPECT_EQ(
-      "+FileThread,+ResourceModule,+ExcelModule,+FontModule,+SceneModule,+LoadSheets,+InputDevices,+MainModule,"
-      "+StartScene,+StartMain,-InputDevices,-MainModule,-SceneModule,-FontModule,-ExcelModule,-ResourceModule,"
+      "+FileThread,+ResourceModule,+ExcelModule,+FontModule,+SceneModule,+LoadSheets,+InputDevices,+"
+      "MainModule,"
+      "+StartScene,+StartMain,-InputDevices,-MainModule,-SceneModule,-FontModule,-ExcelModule,-"
+      "ResourceModule,"
       "-FileThread",
       report["lifecycle"]);
   EXPECT_EQ("0", report["leak_lines"]);

@@ -7,8 +7,6 @@ namespace Yorb::Input {
 namespace {
 
 constexpr Platform::UINT_PTR kKeyboardSubclassId = 0;
-constexpr Platform::UINT kSysKeyDown = 0x0104;
-constexpr Platform::UINT kSysKeyUp = 0x0105;
 
 }  // namespace
 
@@ -50,7 +48,7 @@ void KeyboardDevice::HandleMessage(Platform::UINT message, Platform::WPARAM wPar
   KeyboardState& state = SharedState();
   switch (message) {
     case Platform::WM_KEYDOWN:
-    case kSysKeyDown: {
+    case Platform::WM_SYSKEYDOWN: {
       const std::int32_t key = KeyCodeOf(static_cast<std::uint32_t>(wParam));
       if (key == kNoKeyCode) return;
       state.keys[key] |= kKeyHeld | kKeyPressed;
@@ -59,7 +57,7 @@ void KeyboardDevice::HandleMessage(Platform::UINT message, Platform::WPARAM wPar
       return;
     }
     case Platform::WM_KEYUP:
-    case kSysKeyUp: {
+    case Platform::WM_SYSKEYUP: {
       const std::int32_t key = KeyCodeOf(static_cast<std::uint32_t>(wParam));
       if (key == kNoKeyCode) return;
       state.keys[key] = (state.keys[key] & ~kKeyHeld) | kKeyReleased;
@@ -67,7 +65,8 @@ void KeyboardDevice::HandleMessage(Platform::UINT message, Platform::WPARAM wPar
       return;
     }
     case Platform::WM_CHAR:
-      state.events.push_back({KeyEvent::kCharacter, 0, CharacterOfUnit(static_cast<char16_t>(wParam & 0xFFFF))});
+      state.events.push_back(
+          {KeyEvent::kCharacter, 0, CharacterOfUnit(static_cast<char16_t>(wParam & 0xFFFF))});
       state.changed = true;
       return;
     default:

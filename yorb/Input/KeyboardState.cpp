@@ -20,7 +20,7 @@ constexpr std::array<std::uint8_t, kMappedCodes> BuildKeyTable() {
   constexpr struct {
     std::uint8_t first;
     std::uint8_t last;
-  } kSame[] = {{8, 9},   {13, 13}, {16, 21}, {25, 25}, {27, 29},  {32, 40},
+  } kSame[] = {{8, 9},   {13, 13}, {16, 21}, {25, 25},  {27, 29},  {32, 40},
                {44, 46}, {48, 57}, {65, 93}, {96, 107}, {109, 123}};
   for (const auto& range : kSame)
     for (std::uint32_t v = range.first; v <= range.last; ++v) table[v] = static_cast<std::uint8_t>(v);

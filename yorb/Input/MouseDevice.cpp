@@ -65,7 +65,8 @@ bool MouseDevice::Initialize() {
   if (current == nullptr || current == &Procedure) return true;
   shared.saved = current;
   shared.window = info_->window;
-  Platform::SetWindowLongPtrA(info_->window, Platform::GWLP_WNDPROC, reinterpret_cast<Platform::LONG_PTR>(&Procedure));
+  Platform::SetWindowLongPtrA(info_->window, Platform::GWLP_WNDPROC,
+                              reinterpret_cast<Platform::LONG_PTR>(&Procedure));
   return true;
 }
 
@@ -91,7 +92,8 @@ void MouseDevice::Finalize() {
           reinterpret_cast<Platform::LONG_PTR>(&Procedure))
     return;
   if (Platform::IsWindow(shared.window))
-    Platform::SetWindowLongPtrA(shared.window, Platform::GWLP_WNDPROC, reinterpret_cast<Platform::LONG_PTR>(shared.saved));
+    Platform::SetWindowLongPtrA(shared.window, Platform::GWLP_WNDPROC,
+                                reinterpret_cast<Platform::LONG_PTR>(shared.saved));
   shared.saved = nullptr;
   shared.window = nullptr;
 }
@@ -143,8 +145,8 @@ void MouseDevice::HandleMessage(Platform::UINT message, Platform::WPARAM wParam)
   }
 }
 
-Platform::LRESULT MouseDevice::Procedure(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
-                                         Platform::LPARAM lParam) {
+Platform::LRESULT MouseDevice::Procedure(Platform::HWND window, Platform::UINT message,
+                                         Platform::WPARAM wParam, Platform::LPARAM lParam) {
   MouseShared& shared = Mouse();
   if (Platform::GetActiveWindow() == window) HandleMessage(message, wParam);
   return Platform::CallWindowProcA(shared.saved, window, message, wParam, lParam);

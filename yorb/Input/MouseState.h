@@ -32,9 +32,7 @@ struct MouseState {
            repeat != other.repeat;
   }
   // Double-clicked and released stay.
-  void Reset() {
-    x = y = wheel = held = pressed = repeat = 0;
-  }
+  void Reset() { x = y = wheel = held = pressed = repeat = 0; }
 };
 
 }  // namespace Yorb::Input

@@ -15,8 +15,8 @@ constexpr std::size_t kVibrationOffset = 68;
 constexpr std::size_t kUnreadOffset = 72;
 constexpr std::size_t kGuidSize = 16;
 
-constexpr std::uint8_t kDefaultMapping[PadConfig::kMappingCount] = {34, 35, 32, 33, 38, 39, 36, 37, 42, 43, 40, 41,
-                                                                    9,  7,  6,  8,  4,  45, 2,  5,  47, 3,  0,  1};
+constexpr std::uint8_t kDefaultMapping[PadConfig::kMappingCount] = {
+    34, 35, 32, 33, 38, 39, 36, 37, 42, 43, 40, 41, 9, 7, 6, 8, 4, 45, 2, 5, 47, 3, 0, 1};
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |

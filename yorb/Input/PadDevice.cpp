@@ -45,11 +45,13 @@ struct PadDataFormat {
     constexpr Platform::DWORD kAny = Platform::DIDFT_ANYINSTANCE | Platform::DIDFT_OPTIONAL;
     for (std::uint32_t b = 0; b < PadDevice::kRawButtons; ++b)
       objects[n++] = {nullptr, b, Platform::DIDFT_BUTTON | kAny, 0};
-    constexpr Platform::DWORD kAspectFlags[kAspects] = {Platform::DIDOI_ASPECTPOSITION, Platform::DIDOI_ASPECTVELOCITY,
-                                                        Platform::DIDOI_ASPECTACCEL, Platform::DIDOI_ASPECTFORCE};
+    constexpr Platform::DWORD kAspectFlags[kAspects] = {
+        Platform::DIDOI_ASPECTPOSITION, Platform::DIDOI_ASPECTVELOCITY, Platform::DIDOI_ASPECTACCEL,
+        Platform::DIDOI_ASPECTFORCE};
     for (std::int32_t kind = 0; kind < kAxisKinds; ++kind)
       for (std::int32_t aspect = 0; aspect < kAspects; ++aspect)
-        objects[n++] = {kAxisKindGuids[kind], kAxisDataOffset + static_cast<std::uint32_t>(kind * kAspects + aspect) * 4,
+        objects[n++] = {kAxisKindGuids[kind],
+                        kAxisDataOffset + static_cast<std::uint32_t>(kind * kAspects + aspect) * 4,
                         Platform::DIDFT_AXIS | kAny, kAspectFlags[aspect]};
     objects[n++] = {nullptr, kPovDataOffset, Platform::DIDFT_POV | kAny, 0};
     format.dwFlags = Platform::DIDF_ABSAXIS;
@@ -129,7 +131,8 @@ Platform::BOOL PadDevice::EnumerateAxis(const Platform::DIDEVICEOBJECTINSTANCEA*
   Platform::DIPROPRANGE range;
   range.diph.dwObj = object->dwType;
   range.diph.dwHow = Platform::DIPH_BYID;
-  if (Platform::Failed(pad.device->GetProperty(Platform::DIPROP_RANGE, &range.diph))) return Platform::DIENUM_CONTINUE;
+  if (Platform::Failed(pad.device->GetProperty(Platform::DIPROP_RANGE, &range.diph)))
+    return Platform::DIENUM_CONTINUE;
   std::int32_t kind = -1;
   for (std::int32_t k = 0; k < kAxisKinds; ++k)
     if (*kAxisKindGuids[k] == object->guidType) kind = k;
@@ -165,7 +168,8 @@ void PadDevice::AddDevice(const Platform::DIDEVICEINSTANCEA& instance) {
   PadRecord pad;
   if (IsXInputProduct(instance.guidProduct.Data1)) {
     Platform::IDirectInputDevice8A* device = nullptr;
-    if (Platform::Succeeded(input->CreateDevice(instance.guidInstance, &device, nullptr)) && device != nullptr) {
+    if (Platform::Succeeded(input->CreateDevice(instance.guidInstance, &device, nullptr)) &&
+        device != nullptr) {
       device->GetDeviceInfo(&pad.instance);
       device->GetObjectInfo(&pad.object, 0, 0);
       device->GetCapabilities(&pad.capabilities);
@@ -180,7 +184,8 @@ void PadDevice::AddDevice(const Platform::DIDEVICEINSTANCEA& instance) {
     return;
   }
   Platform::IDirectInputDevice8A* device = nullptr;
-  if (Platform::Failed(input->CreateDevice(instance.guidInstance, &device, nullptr)) || device == nullptr) return;
+  if (Platform::Failed(input->CreateDevice(instance.guidInstance, &device, nullptr)) || device == nullptr)
+    return;
   pad.device = device;
   if (Platform::Failed(device->SetCooperativeLevel(GetMainWindow(), kCooperation)) ||
       Platform::Failed(device->SetDataFormat(&DataFormat().format)) ||
@@ -207,7 +212,8 @@ bool PadDevice::Initialize(const PadConfig* config) {
   config_ = *config;
   deadZone_ = static_cast<float>(config_.deadZoneTenths) * kDeadZoneUnit;
   for (std::size_t i = 0; i < pads_.size(); ++i)
-    if (pads_[i].instance.guidInstance == config_.instance && pads_[i].instance.guidProduct == config_.product)
+    if (pads_[i].instance.guidInstance == config_.instance &&
+        pads_[i].instance.guidProduct == config_.product)
       selected_ = static_cast<std::int32_t>(i);
   return true;
 }
@@ -237,14 +243,22 @@ void PadDevice::ReadPad(PadRecord& pad) {
     if (Platform::XInputGetState(pad.xinputUser, &pad.xinputState) == 0) {
       const Platform::XINPUT_GAMEPAD& g = pad.xinputState.Gamepad;
       const auto has = [&g](Platform::WORD bit) { return (g.wButtons & bit) != 0; };
-      const Platform::WORD kOrder[] = {Platform::XINPUT_GAMEPAD_START,         Platform::XINPUT_GAMEPAD_BACK,
-                                       Platform::XINPUT_GAMEPAD_LEFT_THUMB,    Platform::XINPUT_GAMEPAD_RIGHT_THUMB,
-                                       Platform::XINPUT_GAMEPAD_LEFT_SHOULDER, Platform::XINPUT_GAMEPAD_RIGHT_SHOULDER,
-                                       Platform::XINPUT_GAMEPAD_A,             Platform::XINPUT_GAMEPAD_B,
-                                       Platform::XINPUT_GAMEPAD_X,             Platform::XINPUT_GAMEPAD_Y};
-      for (std::size_t b = 0; b < sizeof kOrder / sizeof kOrder[0]; ++b) pad.buttons[b] = has(kOrder[b]) ? 1 : 0;
-      axes[0] = (has(Platform::XINPUT_GAMEPAD_DPAD_RIGHT) ? 1.0f : 0.0f) - (has(Platform::XINPUT_GAMEPAD_DPAD_LEFT) ? 1.0f : 0.0f);
-      axes[1] = (has(Platform::XINPUT_GAMEPAD_DPAD_DOWN) ? 1.0f : 0.0f) - (has(Platform::XINPUT_GAMEPAD_DPAD_UP) ? 1.0f : 0.0f);
+      const Platform::WORD kOrder[] = {Platform::XINPUT_GAMEPAD_START,
+                                       Platform::XINPUT_GAMEPAD_BACK,
+                                       Platform::XINPUT_GAMEPAD_LEFT_THUMB,
+                                       Platform::XINPUT_GAMEPAD_RIGHT_THUMB,
+                                       Platform::XINPUT_GAMEPAD_LEFT_SHOULDER,
+                                       Platform::XINPUT_GAMEPAD_RIGHT_SHOULDER,
+                                       Platform::XINPUT_GAMEPAD_A,
+                                       Platform::XINPUT_GAMEPAD_B,
+                                       Platform::XINPUT_GAMEPAD_X,
+                                       Platform::XINPUT_GAMEPAD_Y};
+      for (std::size_t b = 0; b < sizeof kOrder / sizeof kOrder[0]; ++b)
+        pad.buttons[b] = has(kOrder[b]) ? 1 : 0;
+      axes[0] = (has(Platform::XINPUT_GAMEPAD_DPAD_RIGHT) ? 1.0f : 0.0f) -
+                (has(Platform::XINPUT_GAMEPAD_DPAD_LEFT) ? 1.0f : 0.0f);
+      axes[1] = (has(Platform::XINPUT_GAMEPAD_DPAD_DOWN) ? 1.0f : 0.0f) -
+                (has(Platform::XINPUT_GAMEPAD_DPAD_UP) ? 1.0f : 0.0f);
       axes[2] = static_cast<float>(g.sThumbLX) / kStickScale;
       axes[3] = -static_cast<float>(g.sThumbLY) / kStickScale;
       axes[4] = static_cast<float>(g.sThumbRX) / kStickScale;
@@ -262,7 +276,8 @@ void PadDevice::ReadPad(PadRecord& pad) {
         std::int32_t raw = 0;
         std::memcpy(&raw, data + kAxisDataOffset + 4 * j, sizeof raw);
         const Calibration& c = pad.calibration[j];
-        axes[j] = static_cast<float>(static_cast<double>(static_cast<std::int64_t>(raw) - c.centre) * c.scale);
+        axes[j] =
+            static_cast<float>(static_cast<double>(static_cast<std::int64_t>(raw) - c.centre) * c.scale);
       }
       std::uint32_t hat = 0;
       std::memcpy(&hat, data + kPovDataOffset, sizeof hat);
@@ -341,7 +356,8 @@ PadState* PadDevice::GetState(std::int32_t) {
 
 float PadDevice::GetValue(std::int32_t pad, std::int32_t index) const {
   // A mapping byte of the configuration file may point past the table.
-  if (pad < 0 || pad >= static_cast<std::int32_t>(pads_.size()) || index < 0 || index >= kValueCount) return 0.0f;
+  if (pad < 0 || pad >= static_cast<std::int32_t>(pads_.size()) || index < 0 || index >= kValueCount)
+    return 0.0f;
   return pads_[static_cast<std::size_t>(pad)].values[index];
 }
 
@@ -359,8 +375,10 @@ void PadDevice::SetVibration(std::int32_t pad, std::int32_t right, std::int32_t 
   PadRecord& record = pads_[static_cast<std::size_t>(pad)];
   if (record.xinput) {
     Platform::XINPUT_VIBRATION vibration;
-    vibration.wLeftMotorSpeed = static_cast<Platform::WORD>(static_cast<std::uint32_t>(left) * kMotorFull / kMaxStrength);
-    vibration.wRightMotorSpeed = static_cast<Platform::WORD>(static_cast<std::uint32_t>(right) * kMotorFull / kMaxStrength);
+    vibration.wLeftMotorSpeed =
+        static_cast<Platform::WORD>(static_cast<std::uint32_t>(left) * kMotorFull / kMaxStrength);
+    vibration.wRightMotorSpeed =
+        static_cast<Platform::WORD>(static_cast<std::uint32_t>(right) * kMotorFull / kMaxStrength);
     Platform::XInputSetState(record.xinputUser, &vibration);
     return;
   }

@@ -3,7 +3,8 @@
 namespace Yorb::Input {
 
 RepeatCounter::RepeatCounter(std::int32_t count)
-    : count_(count < 0 ? 0 : count), counters_(std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(count_))) {}
+    : count_(count < 0 ? 0 : count),
+      counters_(std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(count_))) {}
 
 RepeatCounter::~RepeatCounter() = default;
 
@@ -27,7 +28,8 @@ std::uint32_t RepeatCounter::CountBits(std::uint32_t held) {
   return fired;
 }
 
-std::int32_t RepeatCounter::ApplyToStates(std::uint32_t* states, std::uint32_t heldMask, std::uint32_t repeatBit) {
+std::int32_t RepeatCounter::ApplyToStates(std::uint32_t* states, std::uint32_t heldMask,
+                                          std::uint32_t repeatBit) {
   for (std::int32_t i = 0; i < count_; ++i)
     if (Step(i, (states[i] & heldMask) != 0)) states[i] |= repeatBit;
   return count_;

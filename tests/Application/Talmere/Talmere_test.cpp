@@ -18,10 +18,10 @@
 #include "Application/Scene/SceneModule.h"
 #include "Application/Talmere/Talmere.h"
 #include "Component/source/Tovi/ThreadContext.h"
-#include "platform/Shell/Message.h"
-#include "platform/Shell/Window.h"
 #include "Component/source/Tovi/Utility/File.h"
 #include "Component/source/Tovi/Utility/ToolkitRoots.h"
+#include "platform/Shell/Message.h"
+#include "platform/Shell/Window.h"
 #include "tests/support/TempFolder.h"
 #include "yorb/File/DataPath.h"
 #include "yorb/Login/YorbIdAuthentication.h"
@@ -42,11 +42,11 @@ class TalmereTest : public ::testing::Test {
   Yorb::Login::YorbIdAuthentication login_{&window_, 40000, 0};
 };
 
-const std::vector<std::string> kCreation = {"+FileThread", "+ResourceModule", "+ExcelModule",
-                                            "+FontModule", "+SceneModule",    "+LoadSheets",
-                                            "+InputDevices", "+MainModule",   "+StartScene",     "+StartMain"};
-const std::vector<std::string> kTeardown = {"-InputDevices", "-MainModule",  "-SceneModule",    "-FontModule",
-                                            "-ExcelModule", "-ResourceModule", "-FileThread"};
+const std::vector<std::string> kCreation = {"+FileThread",  "+ResourceModule", "+ExcelModule",  "+FontModule",
+                                            "+SceneModule", "+LoadSheets",     "+InputDevices", "+MainModule",
+                                            "+StartScene",  "+StartMain"};
+const std::vector<std::string> kTeardown = {"-InputDevices", "-MainModule",     "-SceneModule", "-FontModule",
+                                            "-ExcelModule",  "-ResourceModule", "-FileThread"};
 
 TEST_F(TalmereTest, ModulesAreCreatedAndTornDownInTheirOrder) {
   Talmere application;
@@ -85,8 +85,8 @@ TEST_F(TalmereTest, FailedStepTearsDownWhatExists) {
       {"ExcelModule", {"+FileThread", "+ResourceModule", "-ResourceModule", "-FileThread"}},
       {"StartScene",
        {"+FileThread", "+ResourceModule", "+ExcelModule", "+FontModule", "+SceneModule", "+LoadSheets",
-        "+InputDevices", "+MainModule", "-InputDevices", "-MainModule", "-SceneModule", "-FontModule", "-ExcelModule", "-ResourceModule",
-        "-FileThread"}},
+        "+InputDevices", "+MainModule", "-InputDevices", "-MainModule", "-SceneModule", "-FontModule",
+        "-ExcelModule", "-ResourceModule", "-FileThread"}},
   };
   for (const Case& c : cases) {
     Talmere application;
@@ -245,8 +245,9 @@ TEST(InputPathTest, EscapeOnTheMainWindowEndsTheBenchmarkRun) {
   windowClass.lpfnWndProc = &GameWindowProcedure;
   windowClass.lpszClassName = "InputPathWindow";
   Platform::RegisterClassExA(&windowClass);
-  Platform::HWND handle = Platform::CreateWindowExA(0, "InputPathWindow", "game", Platform::WS_OVERLAPPEDWINDOW, 0,
-                                                    0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  Platform::HWND handle =
+      Platform::CreateWindowExA(0, "InputPathWindow", "game", Platform::WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                                nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(nullptr, handle);
   Platform::ShowWindow(handle, Platform::SW_SHOW);
   Platform::SetActiveWindow(handle);

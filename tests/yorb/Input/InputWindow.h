@@ -8,8 +8,8 @@
 
 namespace Yorb::Input::input_window {
 
-inline Platform::LRESULT PlainProcedure(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
-                                        Platform::LPARAM lParam) {
+inline Platform::LRESULT PlainProcedure(Platform::HWND window, Platform::UINT message,
+                                        Platform::WPARAM wParam, Platform::LPARAM lParam) {
   return Platform::DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -21,8 +21,8 @@ class InputWindow {
     windowClass.lpfnWndProc = &PlainProcedure;
     windowClass.lpszClassName = "InputTestWindow";
     Platform::RegisterClassExA(&windowClass);
-    info.window = Platform::CreateWindowExA(0, "InputTestWindow", "input", Platform::WS_OVERLAPPEDWINDOW, 100, 50,
-                                            640, 480, nullptr, nullptr, nullptr, nullptr);
+    info.window = Platform::CreateWindowExA(0, "InputTestWindow", "input", Platform::WS_OVERLAPPEDWINDOW, 100,
+                                            50, 640, 480, nullptr, nullptr, nullptr, nullptr);
     Platform::ShowWindow(info.window, Platform::SW_SHOW);
     Platform::SetActiveWindow(info.window);
   }

@@ -66,7 +66,9 @@ TEST_F(KeyboardDeviceTest, CharactersArriveAsUtf8Bytes) {
     char16_t unit;
     std::vector<unsigned char> bytes;
   };
-  const Case cases[] = {{u'a', {0x61, 0, 0, 0}}, {0x00E9, {0xC3, 0xA9, 0, 0}}, {0x20AC, {0xE2, 0x82, 0xAC, 0}},
+  const Case cases[] = {{u'a', {0x61, 0, 0, 0}},
+                        {0x00E9, {0xC3, 0xA9, 0, 0}},
+                        {0x20AC, {0xE2, 0x82, 0xAC, 0}},
                         {0x3042, {0xE3, 0x81, 0x82, 0}}};
   for (const Case& c : cases) {
     window_.Send(Platform::WM_CHAR, c.unit);
@@ -106,24 +108,54 @@ TEST(KeyTableTest, NamedVirtualKeysMapAsDocumented) {
   std::string line;
   while (std::getline(header, line)) {
     std::smatch match;
-    if (std::regex_match(line, match, define)) values[match[1]] = static_cast<unsigned>(std::stoul(match[2], nullptr, 0));
+    if (std::regex_match(line, match, define))
+      values[match[1]] = static_cast<unsigned>(std::stoul(match[2], nullptr, 0));
   }
   struct Case {
     const char* name;
     std::int32_t key;
   };
   const Case cases[] = {
-      {"VK_BACK", 8},        {"VK_TAB", 9},          {"VK_RETURN", 13},      {"VK_SHIFT", 16},
-      {"VK_PAUSE", 19},      {"VK_CAPITAL", 20},     {"VK_KANA", 21},        {"VK_KANJI", 25},
-      {"VK_ESCAPE", 27},     {"VK_NONCONVERT", 29},  {"VK_ACCEPT", kNoKeyCode}, {"VK_SPACE", 32},
-      {"VK_DOWN", 40},       {"VK_SELECT", kNoKeyCode}, {"VK_SNAPSHOT", 44}, {"VK_DELETE", 46},
-      {"VK_HELP", kNoKeyCode}, {"VK_LWIN", 91},      {"VK_APPS", 93},        {"VK_SLEEP", kNoKeyCode},
-      {"VK_NUMPAD0", 96},    {"VK_ADD", 107},        {"VK_SEPARATOR", kNoKeyCode}, {"VK_SUBTRACT", 109},
-      {"VK_DIVIDE", 111},    {"VK_F1", 112},         {"VK_F12", 123},        {"VK_F13", kNoKeyCode},
-      {"VK_NUMLOCK", 128},   {"VK_SCROLL", 129},     {"VK_LSHIFT", 138},     {"VK_RSHIFT", 139},
-      {"VK_LCONTROL", 140},  {"VK_RMENU", 143},      {"VK_BROWSER_BACK", kNoKeyCode},
-      {"VK_OEM_1", kNoKeyCode}, {"VK_OEM_PLUS", kNoKeyCode}, {"VK_OEM_102", kNoKeyCode},
-      {"VK_PROCESSKEY", kNoKeyCode}, {"VK_PACKET", kNoKeyCode},
+      {"VK_BACK", 8},
+      {"VK_TAB", 9},
+      {"VK_RETURN", 13},
+      {"VK_SHIFT", 16},
+      {"VK_PAUSE", 19},
+      {"VK_CAPITAL", 20},
+      {"VK_KANA", 21},
+      {"VK_KANJI", 25},
+      {"VK_ESCAPE", 27},
+      {"VK_NONCONVERT", 29},
+      {"VK_ACCEPT", kNoKeyCode},
+      {"VK_SPACE", 32},
+      {"VK_DOWN", 40},
+      {"VK_SELECT", kNoKeyCode},
+      {"VK_SNAPSHOT", 44},
+      {"VK_DELETE", 46},
+      {"VK_HELP", kNoKeyCode},
+      {"VK_LWIN", 91},
+      {"VK_APPS", 93},
+      {"VK_SLEEP", kNoKeyCode},
+      {"VK_NUMPAD0", 96},
+      {"VK_ADD", 107},
+      {"VK_SEPARATOR", kNoKeyCode},
+      {"VK_SUBTRACT", 109},
+      {"VK_DIVIDE", 111},
+      {"VK_F1", 112},
+      {"VK_F12", 123},
+      {"VK_F13", kNoKeyCode},
+      {"VK_NUMLOCK", 128},
+      {"VK_SCROLL", 129},
+      {"VK_LSHIFT", 138},
+      {"VK_RSHIFT", 139},
+      {"VK_LCONTROL", 140},
+      {"VK_RMENU", 143},
+      {"VK_BROWSER_BACK", kNoKeyCode},
+      {"VK_OEM_1", kNoKeyCode},
+      {"VK_OEM_PLUS", kNoKeyCode},
+      {"VK_OEM_102", kNoKeyCode},
+      {"VK_PROCESSKEY", kNoKeyCode},
+      {"VK_PACKET", kNoKeyCode},
   };
   for (const Case& c : cases) {
     auto it = values.find(c.name);

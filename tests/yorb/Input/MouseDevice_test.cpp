@@ -1,5 +1,7 @@
 #include "yorb/Input/MouseDevice.h"
 
+#include "yorb/Input/KeyboardDevice.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -114,6 +116,30 @@ TEST_F(MouseDeviceTest, SubclassInFrontOfTheMouseProcedurePassesMessagesThrough)
   EXPECT_FALSE(Platform::RemoveWindowSubclass(window_.info.window, &CountingSubclass, 0));
   window_.Send(Platform::WM_LBUTTONDOWN, 0);
   EXPECT_EQ(1, seen);
+}
+
+}  // namespace Yorb::Input::mouse_device_test
+
+namespace Yorb::Input::mouse_device_test {
+
+// Hooks taken off in the other order than they went on, then put on again:
+// each message still reaches every hook once and then the window.
+TEST(HookOrderTest, KeyboardHookGoesOffUnderTheMouseProcedureAndComesBack) {
+  InputWindow window;
+  KeyboardDevice::SharedState() = KeyboardState{};
+  for (int round = 0; round < 3; ++round) {
+    KeyboardDevice keyboard(&window.info);
+    MouseDevice mouse(&window.info);
+    ASSERT_TRUE(keyboard.Initialize());
+    ASSERT_TRUE(mouse.Initialize());
+    window.Send(Platform::WM_KEYDOWN, 'K');
+    EXPECT_EQ(1u, keyboard.GetState()->events.size()) << round;
+    keyboard.Finalize();
+    mouse.Finalize();
+    keyboard.Clear();
+  }
+  window.Send(Platform::WM_KEYDOWN, 'K');
+  EXPECT_TRUE(KeyboardDevice::SharedState().events.empty());
 }
 
 }  // namespace Yorb::Input::mouse_device_test

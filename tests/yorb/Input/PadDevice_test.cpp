@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/Input/PadInput.h"
+#include "tools/PadConfig/PadConfigWriter.h"
 
 namespace Yorb::Input::pad_device_test {
 
@@ -16,10 +19,20 @@ TEST(PadDeadZoneTest, ReadingsThroughTheDeadZone) {
     float expected;
   };
   const Case cases[] = {
-      {0.3f, 0.3f, 0.0f},  {0.55f, 0.3f, 0.5f},  {0.8f, 0.3f, 1.0f},  {1.0f, 0.3f, 1.0f},  {-0.55f, 0.3f, -0.5f},
-      {-0.2f, 0.3f, 0.0f}, {0.4f, 0.0f, 0.5f},   {0.8f, 0.0f, 1.0f},  {0.0f, 0.3f, 0.0f},
+      {0.3f, 0.3f, 0.0f},
+      {0.55f, 0.3f, 0.5f},
+      {0.8f, 0.3f, 1.0f},
+      {1.0f, 0.3f, 1.0f},
+      {-0.55f, 0.3f, -0.5f},
+      {-0.2f, 0.3f, 0.0f},
+      {0.4f, 0.0f, 0.5f},
+      {0.8f, 0.0f, 1.0f},
+      {0.0f, 0.3f, 0.0f},
       // A dead zone at or past the saturation point leaves no slope.
-      {0.9f, 0.8f, 1.0f},  {0.5f, 0.8f, 0.0f},   {-0.9f, 0.9f, 0.0f}, {-0.95f, 0.9f, -1.0f},
+      {0.9f, 0.8f, 1.0f},
+      {0.5f, 0.8f, 0.0f},
+      {-0.9f, 0.9f, 0.0f},
+      {-0.95f, 0.9f, -1.0f},
       {1.0f, 429496729.5f, 0.0f},
   };
   for (const Case& c : cases) {
@@ -44,6 +57,19 @@ TEST(PadDeadZoneTest, DeviceIdsOfXInputPads) {
       {"", 0, false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.xinput, PadDevice::IsXInputDeviceId(c.id, c.product)) << c.id;
+}
+
+TEST(PadConfigTest, WrittenGuidTextSelectsThePadItNames) {
+  Tools::PadConfig::PadConfigFile file;
+  ASSERT_TRUE(Tools::PadConfig::ParseGuid("12345678-9abc-def0-0102-030405060708", file.instanceGuid));
+  EXPECT_FALSE(Tools::PadConfig::ParseGuid("12345678-9abc-def0-0102-03040506070", file.instanceGuid));
+  EXPECT_FALSE(Tools::PadConfig::ParseGuid("1234567x-9abc-def0-0102-030405060708", file.instanceGuid));
+  const std::vector<std::uint8_t> bytes = Tools::PadConfig::Encode(file);
+  const PadConfig config = PadConfig::FromBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(0x12345678u, config.instance.Data1);
+  EXPECT_EQ(0x9abc, config.instance.Data2);
+  EXPECT_EQ(0xdef0, config.instance.Data3);
+  EXPECT_EQ(0x08, config.instance.Data4[7]);
 }
 
 TEST(PadConfigTest, FileImageRoundTripsAndShortFilesAreInvalid) {
@@ -91,6 +117,13 @@ class VirtualPadTest : public ::testing::Test {
   ApplicationWindowInfo info_;
 };
 
+void GuidBytes(const Platform::GUID& guid, std::uint8_t (&out)[16]) {
+  std::memcpy(out, &guid.Data1, 4);
+  std::memcpy(out + 4, &guid.Data2, 2);
+  std::memcpy(out + 6, &guid.Data3, 2);
+  std::memcpy(out + 8, guid.Data4, 8);
+}
+
 PadConfig ConfigFor(const PadDevice& device, std::int32_t pad) {
   PadConfig config = PadConfig::Defaults();
   config.magic = PadConfig::kMagic;
@@ -105,10 +138,14 @@ TEST_F(VirtualPadTest, GameControllerIsAnXInputPadSelectedByAWrittenConfiguratio
   ASSERT_EQ(1, device.GetPadCount());
   EXPECT_TRUE(device.GetRecord(0).xinput);
 
-  // Written to file bytes and read back, as the application does.
-  std::uint8_t bytes[PadConfig::kFileSize];
-  ConfigFor(device, 0).ToBytes(bytes);
-  const PadConfig config = PadConfig::FromBytes(bytes, sizeof bytes);
+  // Written by the file writer and read back, as the application does.
+  Tools::PadConfig::PadConfigFile file;
+  GuidBytes(device.GetRecord(0).instance.guidInstance, file.instanceGuid);
+  GuidBytes(device.GetRecord(0).instance.guidProduct, file.productGuid);
+  file.background = 1;  // no active window in the test
+  const std::vector<std::uint8_t> bytes = Tools::PadConfig::Encode(file);
+  ASSERT_EQ(PadConfig::kFileSize, bytes.size());
+  const PadConfig config = PadConfig::FromBytes(bytes.data(), bytes.size());
   ASSERT_TRUE(device.Initialize(&config));
   EXPECT_EQ(0, device.GetSelected());
   EXPECT_FLOAT_EQ(0.3f, device.GetDeadZone());
@@ -148,7 +185,7 @@ TEST_F(VirtualPadTest, MappingBytesPastTheTableReadZero) {
   PadDevice device(&info_);
   ASSERT_EQ(1, device.GetPadCount());
   PadConfig config = ConfigFor(device, 0);
-  config.mapping[7] = 200;  // left stick right
+  config.mapping[7] = 200;   // left stick right
   config.mapping[22] = 255;  // START
   ASSERT_TRUE(device.Initialize(&config));
   SetAxis(SDL_CONTROLLER_AXIS_LEFTX, 1.0f);
