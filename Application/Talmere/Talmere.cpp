@@ -295,7 +295,7 @@ void Talmere::CreateInputDevices() {
   inputWindow_.window = static_cast<Platform::HWND>(window_.window);
   // Pads are read only with a real window on a screen: a headless run sees
   // none of the machine's joysticks.
-  if (Platform::GetWindowHost() != nullptr) padInputEnabled_ = Platform::EnablePadInput();
+  if (Platform::GetWindowHost() != nullptr) padInputEnabled_ = Platform::Input::EnablePadInput();
   pad_ = std::make_unique<Yorb::Input::PadDevice>(&inputWindow_);
   mouse_ = std::make_unique<Yorb::Input::MouseDevice>(&inputWindow_);
   keyboard_ = std::make_unique<Yorb::Input::KeyboardDevice>(&inputWindow_);
@@ -346,7 +346,7 @@ void Talmere::ReleaseInputDevices() {
   keyboard_.reset();
   mouse_.reset();
   pad_.reset();
-  if (padInputEnabled_) Platform::DisablePadInput();
+  if (padInputEnabled_) Platform::Input::DisablePadInput();
   padInputEnabled_ = false;
   lifecycle_.push_back("-InputDevices");
 }

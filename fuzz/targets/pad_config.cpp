@@ -29,9 +29,9 @@ constexpr std::size_t kMotionOffset = 72;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool enabled = Platform::EnablePadInput();
+  static const bool enabled = Platform::Input::EnablePadInput();
   (void)enabled;
-  Platform::VirtualPad virtualPad;
+  Platform::Input::VirtualPad virtualPad;
   Yorb::Input::ApplicationWindowInfo info;
   Yorb::Input::PadDevice device(&info);
   Yorb::Input::PadConfig config = Yorb::Input::PadConfig::FromBytes(data, size);
@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int poll = 0; poll < kPolls; ++poll) {
     const std::size_t at = kMotionOffset + static_cast<std::size_t>(poll) * 8;
     if (at + 8 <= size) {
-      for (int axis = 0; axis < Platform::VirtualPad::kAxes; ++axis) {
+      for (int axis = 0; axis < Platform::Input::VirtualPad::kAxes; ++axis) {
         std::int16_t value = 0;
         std::memcpy(&value, data + at + (static_cast<std::size_t>(axis) % 4) * 2, sizeof value);
         virtualPad.SetAxis(axis, axis % 2 == 0 ? value : static_cast<std::int16_t>(~value));
       }
-      for (int button = 0; button < Platform::VirtualPad::kButtons; ++button)
+      for (int button = 0; button < Platform::Input::VirtualPad::kButtons; ++button)
         virtualPad.SetButton(button,
                              ((data[at + static_cast<std::size_t>(button) % 8] >> (button % 8)) & 1) != 0);
     }

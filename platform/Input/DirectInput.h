@@ -15,7 +15,7 @@
 #include "platform/Shell/Com.h"
 #include "platform/Shell/ShellTypes.h"
 
-namespace Platform {
+namespace Platform::Input {
 
 constexpr DWORD DIRECTINPUT_VERSION_0800 = 0x0800;
 constexpr DWORD DI8DEVCLASS_GAMECTRL = 4;
@@ -180,4 +180,4 @@ class IDirectInput8A {
 HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, const IID& interfaceId, void** out,
                            void* outer);
 
-}  // namespace Platform
+}  // namespace Platform::Input

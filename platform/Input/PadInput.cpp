@@ -14,7 +14,7 @@
 #include "platform/Input/PnpDevices.h"
 #include "platform/Input/XInput.h"
 
-namespace Platform {
+namespace Platform::Input {
 
 namespace {
 
@@ -409,4 +409,4 @@ std::vector<std::string> QueryPnpEntityDeviceIds() {
   return ids;
 }
 
-}  // namespace Platform
+}  // namespace Platform::Input

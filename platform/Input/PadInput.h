@@ -6,11 +6,11 @@
 // and game-controller subsystems are up and every joystick SDL knows is a pad.
 // Main thread only, like SDL's joystick calls.
 
-namespace Platform {
+namespace Platform::Input {
 
 // False when SDL's game-controller subsystem cannot start.
 bool EnablePadInput();
 void DisablePadInput();
 bool IsPadInputEnabled();
 
-}  // namespace Platform
+}  // namespace Platform::Input

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-namespace Platform {
+namespace Platform::Input {
 
 std::vector<std::string> QueryPnpEntityDeviceIds();
 
-}  // namespace Platform
+}  // namespace Platform::Input

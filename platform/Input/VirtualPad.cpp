@@ -4,7 +4,7 @@
 
 #include "platform/Input/PadInput.h"
 
-namespace Platform {
+namespace Platform::Input {
 
 VirtualPad::VirtualPad() {
   if (!IsPadInputEnabled()) return;
@@ -32,4 +32,4 @@ void VirtualPad::SetButton(int button, bool down) {
     SDL_JoystickSetVirtualButton(static_cast<SDL_Joystick*>(joystick_), button, down ? 1 : 0);
 }
 
-}  // namespace Platform
+}  // namespace Platform::Input

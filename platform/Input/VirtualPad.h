@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace Platform {
+namespace Platform::Input {
 
 class VirtualPad {
  public:
@@ -32,4 +32,4 @@ class VirtualPad {
   void* joystick_ = nullptr;
 };
 
-}  // namespace Platform
+}  // namespace Platform::Input

@@ -9,7 +9,7 @@
 
 #include "platform/Shell/ShellTypes.h"
 
-namespace Platform {
+namespace Platform::Input {
 
 constexpr DWORD XUSER_MAX_COUNT = 4;
 constexpr DWORD ERROR_DEVICE_NOT_CONNECTED = 1167;
@@ -53,4 +53,4 @@ struct XINPUT_VIBRATION {
 DWORD XInputGetState(DWORD userIndex, XINPUT_STATE* state);
 DWORD XInputSetState(DWORD userIndex, XINPUT_VIBRATION* vibration);
 
-}  // namespace Platform
+}  // namespace Platform::Input

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/Shell/Message.h"
 #include "platform/Shell/Window.h"
 
 namespace Platform {

@@ -8,7 +8,7 @@ namespace {
 struct InputDeviceShared {
   Platform::HINSTANCE instance = nullptr;
   Platform::HWND window = nullptr;
-  Platform::IDirectInput8A* directInput = nullptr;
+  Platform::Input::IDirectInput8A* directInput = nullptr;
   std::int32_t live = 0;
 };
 
@@ -27,9 +27,10 @@ InputDevice::InputDevice(const ApplicationWindowInfo* info) {
   }
   if (shared.directInput == nullptr) {
     void* created = nullptr;
-    if (Platform::Succeeded(Platform::DirectInput8Create(shared.instance, Platform::DIRECTINPUT_VERSION_0800,
-                                                         Platform::IID_IDirectInput8A, &created, nullptr)))
-      shared.directInput = static_cast<Platform::IDirectInput8A*>(created);
+    if (Platform::Succeeded(
+            Platform::Input::DirectInput8Create(shared.instance, Platform::Input::DIRECTINPUT_VERSION_0800,
+                                                Platform::Input::IID_IDirectInput8A, &created, nullptr)))
+      shared.directInput = static_cast<Platform::Input::IDirectInput8A*>(created);
   }
   ++shared.live;
 }
@@ -42,7 +43,7 @@ InputDevice::~InputDevice() {
   }
 }
 
-Platform::IDirectInput8A* InputDevice::GetDirectInput() {
+Platform::Input::IDirectInput8A* InputDevice::GetDirectInput() {
   return Shared().directInput;
 }
 

@@ -19,7 +19,7 @@ class InputDevice : private Misc::NonCopyable {
   virtual ~InputDevice();
 
   // Null when DirectInput could not be made.
-  static Platform::IDirectInput8A* GetDirectInput();
+  static Platform::Input::IDirectInput8A* GetDirectInput();
   static Platform::HWND GetMainWindow();
   static Platform::HINSTANCE GetInstance();
   static std::int32_t GetLiveCount();

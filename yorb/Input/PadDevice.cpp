@@ -28,33 +28,34 @@ constexpr std::int32_t kMaxStrength = 100;
 constexpr std::uint32_t kMotorFull = 65535;
 constexpr std::uint32_t kForceUnit = 10;
 constexpr std::uint32_t kMaxForceAxes = 2;
-constexpr Platform::DWORD kCooperation = Platform::DISCL_EXCLUSIVE | Platform::DISCL_BACKGROUND;
+constexpr Platform::DWORD kCooperation = Platform::Input::DISCL_EXCLUSIVE | Platform::Input::DISCL_BACKGROUND;
 constexpr std::int32_t kLeftStickBits = 0x10000;
 
 const Platform::GUID* const kAxisKindGuids[kAxisKinds] = {
-    &Platform::GUID_XAxis,  &Platform::GUID_YAxis,  &Platform::GUID_ZAxis, &Platform::GUID_RxAxis,
-    &Platform::GUID_RyAxis, &Platform::GUID_RzAxis, &Platform::GUID_Slider};
+    &Platform::Input::GUID_XAxis,  &Platform::Input::GUID_YAxis,  &Platform::Input::GUID_ZAxis,
+    &Platform::Input::GUID_RxAxis, &Platform::Input::GUID_RyAxis, &Platform::Input::GUID_RzAxis,
+    &Platform::Input::GUID_Slider};
 
 // The device's own data format: 32 buttons, 7 axes x 4 aspects, the hat.
 struct PadDataFormat {
-  Platform::DIOBJECTDATAFORMAT objects[PadDevice::kRawButtons + PadDevice::kAxisValues + 1];
-  Platform::DIDATAFORMAT format;
+  Platform::Input::DIOBJECTDATAFORMAT objects[PadDevice::kRawButtons + PadDevice::kAxisValues + 1];
+  Platform::Input::DIDATAFORMAT format;
 
   PadDataFormat() {
     std::size_t n = 0;
-    constexpr Platform::DWORD kAny = Platform::DIDFT_ANYINSTANCE | Platform::DIDFT_OPTIONAL;
+    constexpr Platform::DWORD kAny = Platform::Input::DIDFT_ANYINSTANCE | Platform::Input::DIDFT_OPTIONAL;
     for (std::uint32_t b = 0; b < PadDevice::kRawButtons; ++b)
-      objects[n++] = {nullptr, b, Platform::DIDFT_BUTTON | kAny, 0};
+      objects[n++] = {nullptr, b, Platform::Input::DIDFT_BUTTON | kAny, 0};
     constexpr Platform::DWORD kAspectFlags[kAspects] = {
-        Platform::DIDOI_ASPECTPOSITION, Platform::DIDOI_ASPECTVELOCITY, Platform::DIDOI_ASPECTACCEL,
-        Platform::DIDOI_ASPECTFORCE};
+        Platform::Input::DIDOI_ASPECTPOSITION, Platform::Input::DIDOI_ASPECTVELOCITY,
+        Platform::Input::DIDOI_ASPECTACCEL, Platform::Input::DIDOI_ASPECTFORCE};
     for (std::int32_t kind = 0; kind < kAxisKinds; ++kind)
       for (std::int32_t aspect = 0; aspect < kAspects; ++aspect)
         objects[n++] = {kAxisKindGuids[kind],
                         kAxisDataOffset + static_cast<std::uint32_t>(kind * kAspects + aspect) * 4,
-                        Platform::DIDFT_AXIS | kAny, kAspectFlags[aspect]};
-    objects[n++] = {nullptr, kPovDataOffset, Platform::DIDFT_POV | kAny, 0};
-    format.dwFlags = Platform::DIDF_ABSAXIS;
+                        Platform::Input::DIDFT_AXIS | kAny, kAspectFlags[aspect]};
+    objects[n++] = {nullptr, kPovDataOffset, Platform::Input::DIDFT_POV | kAny, 0};
+    format.dwFlags = Platform::Input::DIDF_ABSAXIS;
     format.dwDataSize = PadDevice::kDataFormatSize;
     format.dwNumObjs = static_cast<Platform::DWORD>(n);
     format.rgodf = objects;
@@ -96,10 +97,10 @@ PadDevice::PadDevice(const ApplicationWindowInfo* info) : InputDevice(info), Rep
   pads_.reserve(kReservedPads);
   config_ = PadConfig::Defaults();
   state_.Reset();
-  Platform::IDirectInput8A* input = GetDirectInput();
+  Platform::Input::IDirectInput8A* input = GetDirectInput();
   if (input == nullptr ||
-      Platform::Failed(input->EnumDevices(Platform::DI8DEVCLASS_GAMECTRL, &EnumerateDevice, this,
-                                          Platform::DIEDFL_ATTACHEDONLY)))
+      Platform::Failed(input->EnumDevices(Platform::Input::DI8DEVCLASS_GAMECTRL, &EnumerateDevice, this,
+                                          Platform::Input::DIEDFL_ATTACHEDONLY)))
     Finalize();
 }
 
@@ -115,59 +116,61 @@ bool PadDevice::IsXInputDeviceId(const char* deviceId, std::uint32_t product) {
 }
 
 bool PadDevice::IsXInputProduct(std::uint32_t product) const {
-  for (const std::string& id : Platform::QueryPnpEntityDeviceIds())
+  for (const std::string& id : Platform::Input::QueryPnpEntityDeviceIds())
     if (IsXInputDeviceId(id.c_str(), product)) return true;
   return false;
 }
 
-Platform::BOOL PadDevice::EnumerateDevice(const Platform::DIDEVICEINSTANCEA* instance, void* self) {
+Platform::BOOL PadDevice::EnumerateDevice(const Platform::Input::DIDEVICEINSTANCEA* instance, void* self) {
   if (instance != nullptr) static_cast<PadDevice*>(self)->AddDevice(*instance);
-  return Platform::DIENUM_CONTINUE;
+  return Platform::Input::DIENUM_CONTINUE;
 }
 
-Platform::BOOL PadDevice::EnumerateAxis(const Platform::DIDEVICEOBJECTINSTANCEA* object, void* record) {
+Platform::BOOL PadDevice::EnumerateAxis(const Platform::Input::DIDEVICEOBJECTINSTANCEA* object,
+                                        void* record) {
   auto& pad = *static_cast<PadRecord*>(record);
-  if ((object->dwFlags & Platform::DIDOI_FFACTUATOR) != 0 && pad.forceAxes < kMaxForceAxes) ++pad.forceAxes;
-  Platform::DIPROPRANGE range;
+  if ((object->dwFlags & Platform::Input::DIDOI_FFACTUATOR) != 0 && pad.forceAxes < kMaxForceAxes)
+    ++pad.forceAxes;
+  Platform::Input::DIPROPRANGE range;
   range.diph.dwObj = object->dwType;
-  range.diph.dwHow = Platform::DIPH_BYID;
-  if (Platform::Failed(pad.device->GetProperty(Platform::DIPROP_RANGE, &range.diph)))
-    return Platform::DIENUM_CONTINUE;
+  range.diph.dwHow = Platform::Input::DIPH_BYID;
+  if (Platform::Failed(pad.device->GetProperty(Platform::Input::DIPROP_RANGE, &range.diph)))
+    return Platform::Input::DIENUM_CONTINUE;
   std::int32_t kind = -1;
   for (std::int32_t k = 0; k < kAxisKinds; ++k)
     if (*kAxisKindGuids[k] == object->guidType) kind = k;
   std::int32_t aspect = -1;
-  switch (object->dwFlags & Platform::DIDOI_ASPECTMASK) {
-    case Platform::DIDOI_ASPECTPOSITION:
+  switch (object->dwFlags & Platform::Input::DIDOI_ASPECTMASK) {
+    case Platform::Input::DIDOI_ASPECTPOSITION:
       aspect = 0;
       break;
-    case Platform::DIDOI_ASPECTVELOCITY:
+    case Platform::Input::DIDOI_ASPECTVELOCITY:
       aspect = 1;
       break;
-    case Platform::DIDOI_ASPECTACCEL:
+    case Platform::Input::DIDOI_ASPECTACCEL:
       aspect = 2;
       break;
-    case Platform::DIDOI_ASPECTFORCE:
+    case Platform::Input::DIDOI_ASPECTFORCE:
       aspect = 3;
       break;
     default:
       break;
   }
-  if (kind < 0 || aspect < 0) return Platform::DIENUM_CONTINUE;
+  if (kind < 0 || aspect < 0) return Platform::Input::DIENUM_CONTINUE;
   Calibration& entry = pad.calibration[kind * kAspects + aspect];
   // In 64 bits: a range of the full 32-bit span must not overflow.
   entry.centre = static_cast<std::int32_t>((static_cast<std::int64_t>(range.lMin) + range.lMax) / 2);
   const std::int64_t half = std::llabs(static_cast<std::int64_t>(range.lMax) - entry.centre);
   entry.halfRange = static_cast<std::int32_t>(half > INT32_MAX ? INT32_MAX : half);
   entry.scale = entry.halfRange != 0 ? 1.0f / static_cast<float>(entry.halfRange) : 0.0f;
-  return Platform::DIENUM_CONTINUE;
+  return Platform::Input::DIENUM_CONTINUE;
 }
 
-void PadDevice::AddDevice(const Platform::DIDEVICEINSTANCEA& instance) {
-  Platform::IDirectInput8A* input = GetDirectInput();
+void PadDevice::AddDevice(const Platform::Input::DIDEVICEINSTANCEA& instance) {
+  Platform::Input::IDirectInput8A* input = GetDirectInput();
   PadRecord pad;
   if (IsXInputProduct(instance.guidProduct.Data1)) {
-    Platform::IDirectInputDevice8A* device = nullptr;
+    Platform::Input::IDirectInputDevice8A* device = nullptr;
     if (Platform::Succeeded(input->CreateDevice(instance.guidInstance, &device, nullptr)) &&
         device != nullptr) {
       device->GetDeviceInfo(&pad.instance);
@@ -183,21 +186,21 @@ void PadDevice::AddDevice(const Platform::DIDEVICEINSTANCEA& instance) {
     pads_.push_back(pad);
     return;
   }
-  Platform::IDirectInputDevice8A* device = nullptr;
+  Platform::Input::IDirectInputDevice8A* device = nullptr;
   if (Platform::Failed(input->CreateDevice(instance.guidInstance, &device, nullptr)) || device == nullptr)
     return;
   pad.device = device;
   if (Platform::Failed(device->SetCooperativeLevel(GetMainWindow(), kCooperation)) ||
       Platform::Failed(device->SetDataFormat(&DataFormat().format)) ||
-      Platform::Failed(device->EnumObjects(&EnumerateAxis, &pad, Platform::DIDFT_AXIS))) {
+      Platform::Failed(device->EnumObjects(&EnumerateAxis, &pad, Platform::Input::DIDFT_AXIS))) {
     device->Release();
     return;
   }
   device->GetDeviceInfo(&pad.instance);
   device->GetObjectInfo(&pad.object, 0, 0);
   device->GetCapabilities(&pad.capabilities);
-  pad.needsPoll =
-      (pad.capabilities.dwFlags & (Platform::DIDC_POLLEDDEVICE | Platform::DIDC_POLLEDDATAFORMAT)) != 0;
+  pad.needsPoll = (pad.capabilities.dwFlags &
+                   (Platform::Input::DIDC_POLLEDDEVICE | Platform::Input::DIDC_POLLEDDATAFORMAT)) != 0;
   // No force-feedback effect: the DirectInput here reports no actuators.
   device->Acquire();
   pads_.push_back(pad);
@@ -240,25 +243,25 @@ void PadDevice::ReadPad(PadRecord& pad) {
   float hatSine = 0.0f;
   std::memset(pad.buttons, 0, sizeof pad.buttons);
   if (pad.xinput) {
-    if (Platform::XInputGetState(pad.xinputUser, &pad.xinputState) == 0) {
-      const Platform::XINPUT_GAMEPAD& g = pad.xinputState.Gamepad;
+    if (Platform::Input::XInputGetState(pad.xinputUser, &pad.xinputState) == 0) {
+      const Platform::Input::XINPUT_GAMEPAD& g = pad.xinputState.Gamepad;
       const auto has = [&g](Platform::WORD bit) { return (g.wButtons & bit) != 0; };
-      const Platform::WORD kOrder[] = {Platform::XINPUT_GAMEPAD_START,
-                                       Platform::XINPUT_GAMEPAD_BACK,
-                                       Platform::XINPUT_GAMEPAD_LEFT_THUMB,
-                                       Platform::XINPUT_GAMEPAD_RIGHT_THUMB,
-                                       Platform::XINPUT_GAMEPAD_LEFT_SHOULDER,
-                                       Platform::XINPUT_GAMEPAD_RIGHT_SHOULDER,
-                                       Platform::XINPUT_GAMEPAD_A,
-                                       Platform::XINPUT_GAMEPAD_B,
-                                       Platform::XINPUT_GAMEPAD_X,
-                                       Platform::XINPUT_GAMEPAD_Y};
+      const Platform::WORD kOrder[] = {Platform::Input::XINPUT_GAMEPAD_START,
+                                       Platform::Input::XINPUT_GAMEPAD_BACK,
+                                       Platform::Input::XINPUT_GAMEPAD_LEFT_THUMB,
+                                       Platform::Input::XINPUT_GAMEPAD_RIGHT_THUMB,
+                                       Platform::Input::XINPUT_GAMEPAD_LEFT_SHOULDER,
+                                       Platform::Input::XINPUT_GAMEPAD_RIGHT_SHOULDER,
+                                       Platform::Input::XINPUT_GAMEPAD_A,
+                                       Platform::Input::XINPUT_GAMEPAD_B,
+                                       Platform::Input::XINPUT_GAMEPAD_X,
+                                       Platform::Input::XINPUT_GAMEPAD_Y};
       for (std::size_t b = 0; b < sizeof kOrder / sizeof kOrder[0]; ++b)
         pad.buttons[b] = has(kOrder[b]) ? 1 : 0;
-      axes[0] = (has(Platform::XINPUT_GAMEPAD_DPAD_RIGHT) ? 1.0f : 0.0f) -
-                (has(Platform::XINPUT_GAMEPAD_DPAD_LEFT) ? 1.0f : 0.0f);
-      axes[1] = (has(Platform::XINPUT_GAMEPAD_DPAD_DOWN) ? 1.0f : 0.0f) -
-                (has(Platform::XINPUT_GAMEPAD_DPAD_UP) ? 1.0f : 0.0f);
+      axes[0] = (has(Platform::Input::XINPUT_GAMEPAD_DPAD_RIGHT) ? 1.0f : 0.0f) -
+                (has(Platform::Input::XINPUT_GAMEPAD_DPAD_LEFT) ? 1.0f : 0.0f);
+      axes[1] = (has(Platform::Input::XINPUT_GAMEPAD_DPAD_DOWN) ? 1.0f : 0.0f) -
+                (has(Platform::Input::XINPUT_GAMEPAD_DPAD_UP) ? 1.0f : 0.0f);
       axes[2] = static_cast<float>(g.sThumbLX) / kStickScale;
       axes[3] = -static_cast<float>(g.sThumbLY) / kStickScale;
       axes[4] = static_cast<float>(g.sThumbRX) / kStickScale;
@@ -374,12 +377,12 @@ void PadDevice::SetVibration(std::int32_t pad, std::int32_t right, std::int32_t 
   left = clampStrength(left);
   PadRecord& record = pads_[static_cast<std::size_t>(pad)];
   if (record.xinput) {
-    Platform::XINPUT_VIBRATION vibration;
+    Platform::Input::XINPUT_VIBRATION vibration;
     vibration.wLeftMotorSpeed =
         static_cast<Platform::WORD>(static_cast<std::uint32_t>(left) * kMotorFull / kMaxStrength);
     vibration.wRightMotorSpeed =
         static_cast<Platform::WORD>(static_cast<std::uint32_t>(right) * kMotorFull / kMaxStrength);
-    Platform::XInputSetState(record.xinputUser, &vibration);
+    Platform::Input::XInputSetState(record.xinputUser, &vibration);
     return;
   }
   // DirectInput pads would take a constant-force effect; none is made here,

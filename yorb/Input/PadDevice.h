@@ -51,12 +51,12 @@ class PadDevice : public PadDeviceInterface, public InputDevice, public RepeatCo
     std::uint32_t xinputUser = 0;
     std::uint32_t forceAxes = 0;
     float values[kValueCount] = {};
-    Platform::XINPUT_STATE xinputState;
+    Platform::Input::XINPUT_STATE xinputState;
     Calibration calibration[kAxisValues];
-    Platform::DIDEVCAPS capabilities;
-    Platform::DIDEVICEINSTANCEA instance;
-    Platform::DIDEVICEOBJECTINSTANCEA object;
-    Platform::IDirectInputDevice8A* device = nullptr;  // owned; null for XInput pads
+    Platform::Input::DIDEVCAPS capabilities;
+    Platform::Input::DIDEVICEINSTANCEA instance;
+    Platform::Input::DIDEVICEOBJECTINSTANCEA object;
+    Platform::Input::IDirectInputDevice8A* device = nullptr;  // owned; null for XInput pads
   };
 
   explicit PadDevice(const ApplicationWindowInfo* info);
@@ -83,9 +83,9 @@ class PadDevice : public PadDeviceInterface, public InputDevice, public RepeatCo
   static bool IsXInputDeviceId(const char* deviceId, std::uint32_t product);
 
  private:
-  static Platform::BOOL EnumerateDevice(const Platform::DIDEVICEINSTANCEA* instance, void* self);
-  static Platform::BOOL EnumerateAxis(const Platform::DIDEVICEOBJECTINSTANCEA* object, void* record);
-  void AddDevice(const Platform::DIDEVICEINSTANCEA& instance);
+  static Platform::BOOL EnumerateDevice(const Platform::Input::DIDEVICEINSTANCEA* instance, void* self);
+  static Platform::BOOL EnumerateAxis(const Platform::Input::DIDEVICEOBJECTINSTANCEA* object, void* record);
+  void AddDevice(const Platform::Input::DIDEVICEINSTANCEA& instance);
   bool IsXInputProduct(std::uint32_t product) const;
   void ReadPad(PadRecord& pad);
   void BuildState();

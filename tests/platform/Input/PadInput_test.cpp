@@ -11,7 +11,7 @@
 #include "platform/Input/VirtualPad.h"
 #include "platform/Input/XInput.h"
 
-namespace Platform::pad_input_test {
+namespace Platform::Input::pad_input_test {
 
 std::vector<DIDEVICEINSTANCEA> Enumerate(IDirectInput8A* input) {
   std::vector<DIDEVICEINSTANCEA> found;
@@ -117,4 +117,4 @@ TEST(PadInputTest, VirtualControllerIsOneDeviceReadThroughBothInterfaces) {
   DisablePadInput();
 }
 
-}  // namespace Platform::pad_input_test
+}  // namespace Platform::Input::pad_input_test

@@ -95,7 +95,7 @@ TEST(PadConfigTest, FileImageRoundTripsAndShortFilesAreInvalid) {
 class VirtualPadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Platform::EnablePadInput()) << SDL_GetError();
+    ASSERT_TRUE(Platform::Input::EnablePadInput()) << SDL_GetError();
     deviceIndex_ = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                              SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_GE(deviceIndex_, 0) << SDL_GetError();
@@ -105,7 +105,7 @@ class VirtualPadTest : public ::testing::Test {
   void TearDown() override {
     if (joystick_ != nullptr) SDL_JoystickClose(joystick_);
     if (deviceIndex_ >= 0) SDL_JoystickDetachVirtual(deviceIndex_);
-    Platform::DisablePadInput();
+    Platform::Input::DisablePadInput();
   }
 
   void SetAxis(SDL_GameControllerAxis axis, float value) {
@@ -215,7 +215,7 @@ TEST_F(VirtualPadTest, UnpluggedPadReadsZeroSoHeldButtonsShowAsReleased) {
 }
 
 TEST(PadInputOffTest, HeadlessFindsNoPads) {
-  Platform::DisablePadInput();
+  Platform::Input::DisablePadInput();
   ApplicationWindowInfo info;
   PadDevice device(&info);
   EXPECT_EQ(0, device.GetPadCount());
