@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Shell/Imm.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/Subclass.h"
 #include "platform/Shell/WindowHost.h"
@@ -98,8 +99,17 @@ class SdlWindowHost final : public WindowHost {
           if (Blit(entry)) shown_.fetch_add(1, std::memory_order_relaxed);
         }
     }
+    std::vector<std::pair<HWND, std::u16string>> texts;
+    {
+      std::lock_guard guard(mutex_);
+      texts.swap(texts_);
+    }
     // Posted outside the lock: a post may run code that calls back here.
     for (const auto& [handle, msg] : messages) PostMessageA(handle, msg.message, msg.wParam, msg.lParam);
+    for (const auto& [handle, units] : texts) {
+      if (ImmCommitText(handle, units)) continue;
+      for (char16_t unit : units) PostMessageA(handle, WM_CHAR, static_cast<WPARAM>(unit), 1);
+    }
   }
 
  private:
@@ -168,10 +178,10 @@ class SdlWindowHost final : public WindowHost {
         break;
       }
       case SDL_TEXTINPUT: {
-        // One WM_CHAR per UTF-16 unit, as a Unicode window receives them
-        // (characters beyond the basic plane as their two surrogates).
-        const std::u16string units = Utf16UnitsOfText(e.text.text);
-        for (char16_t unit : units) Post(out, e.text.windowID, WM_CHAR, static_cast<WPARAM>(unit), 1);
+        // Decided after the lock: an open input context takes the text as
+        // a result string, otherwise one WM_CHAR per UTF-16 unit.
+        auto it = bySdl_.find(e.text.windowID);
+        if (it != bySdl_.end()) texts_.emplace_back(it->second, Utf16UnitsOfText(e.text.text));
         break;
       }
       case SDL_MOUSEMOTION:
@@ -215,6 +225,7 @@ class SdlWindowHost final : public WindowHost {
     SetCursorPos(left + x, top + y);
   }
 
+  std::vector<std::pair<HWND, std::u16string>> texts_;
   std::mutex mutex_;
   std::atomic<std::uint64_t> shown_{0};
   std::map<HWND, Entry> windows_;

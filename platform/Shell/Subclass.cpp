@@ -35,7 +35,7 @@ struct SubclassRegistry {
   std::map<HWND, SubclassChain> chains;
 };
 
-SubclassRegistry& Registry() {
+SubclassRegistry& SubclassChains() {
   static SubclassRegistry registry;
   return registry;
 }
@@ -47,7 +47,7 @@ LRESULT CallFrom(HWND window, std::size_t next, UINT message, WPARAM wParam, LPA
   WNDPROC original = nullptr;
   bool haveEntry = false;
   {
-    SubclassRegistry& registry = Registry();
+    SubclassRegistry& registry = SubclassChains();
     std::lock_guard guard(registry.mutex);
     auto it = registry.chains.find(window);
     if (it == registry.chains.end()) return 0;
@@ -69,7 +69,7 @@ LRESULT CallFrom(HWND window, std::size_t next, UINT message, WPARAM wParam, LPA
 LRESULT SubclassDispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   std::size_t count = 0;
   {
-    SubclassRegistry& registry = Registry();
+    SubclassRegistry& registry = SubclassChains();
     std::lock_guard guard(registry.mutex);
     auto it = registry.chains.find(window);
     if (it == registry.chains.end()) return DefWindowProcA(window, message, wParam, lParam);
@@ -93,7 +93,7 @@ CursorPosition& Cursor() {
 
 BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, std::uintptr_t referenceData) {
   if (procedure == nullptr || !IsWindow(window)) return FALSE;
-  SubclassRegistry& registry = Registry();
+  SubclassRegistry& registry = SubclassChains();
   bool install = false;
   {
     std::lock_guard guard(registry.mutex);
@@ -116,7 +116,7 @@ BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, std::ui
 }
 
 BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id) {
-  SubclassRegistry& registry = Registry();
+  SubclassRegistry& registry = SubclassChains();
   std::lock_guard guard(registry.mutex);
   auto it = registry.chains.find(window);
   if (it == registry.chains.end()) return FALSE;
