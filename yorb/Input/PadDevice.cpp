@@ -29,7 +29,6 @@ constexpr std::uint32_t kMotorFull = 65535;
 constexpr std::uint32_t kForceUnit = 10;
 constexpr std::uint32_t kMaxForceAxes = 2;
 constexpr Platform::DWORD kCooperation = Platform::Input::DISCL_EXCLUSIVE | Platform::Input::DISCL_BACKGROUND;
-constexpr std::int32_t kLeftStickBits = 0x10000;
 
 const Platform::GUID* const kAxisKindGuids[kAxisKinds] = {
     &Platform::Input::GUID_XAxis,  &Platform::Input::GUID_YAxis,  &Platform::Input::GUID_ZAxis,
