@@ -55,6 +55,7 @@
 #include "tools/LayoutData/SceneRecordWriter.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/Patch/ZuDudezWriter.h"
+#include "tools/PadConfig/PadConfigWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
@@ -2062,6 +2063,20 @@ void TorrentSeeds() {
         BuildPiece({1, 0, 16}, block), BuildStateMessage(PeerMessageId::Choke)})
     wire.insert(wire.end(), part.begin(), part.end());
   Write("torrent_peer_wire", "exchange.wire", wire);
+// Pad configuration blocks: the defaults, one naming the fuzz target's pad
+// with a small dead zone, and one with mapping bytes past the value table.
+void PadConfigSeeds() {
+  Tools::PadConfig::PadConfigFile file;
+  Write("pad_config", "defaults", Tools::PadConfig::Encode(file));
+  file.deadZoneTenths = 1;
+  file.background = 1;
+  Bytes named = Tools::PadConfig::Encode(file);
+  named[0] |= 1;  // the target's "name the virtual pad" bit (the magic's low byte is odd already)
+  for (std::size_t i = 72; i < named.size(); ++i) named[i] = static_cast<std::uint8_t>(i * 37);
+  Write("pad_config", "virtual-pad-moving", named);
+  for (std::uint8_t& entry : file.mapping) entry = 200;
+  file.deadZoneTenths = 9;
+  Write("pad_config", "mapping-past-table", Tools::PadConfig::Encode(file));
 }
 
 int main(int argc, char** argv) {
@@ -2071,6 +2086,7 @@ int main(int argc, char** argv) {
   }
   g_root = argv[1];
   TextureSeeds();
+  PadConfigSeeds();
   StyleSkinSeeds();
   TemplateTriggerSeeds();
   LayoutSeeds();

@@ -130,11 +130,15 @@ void BenchmarkManagerElement::ForwardBenchmarkInput(const BenchmarkMouseState& m
       keyboard.keys != nullptr && keyboard.keyCount > kEscapeKey && (keyboard.keys[kEscapeKey] & 1u) != 0;
   if (!startSent_) {
     // Escape ends the run also while it waits for its character.
-    if (escape && !finished_) Send(kAbort, 0);
+    if (escape && !finished_) {
+      Send(kAbort, 0);
+      abortSent_ = true;
+    }
     return;
   }
   if (escape) {
     Send(kAbort, 0);
+    abortSent_ = true;
   } else if (keyboard.keyPressed == 1) {
     Send(kKeyPressed, 0);
   } else if ((mouse.pressed & (kMouseLeft | kMouseRight)) != 0) {

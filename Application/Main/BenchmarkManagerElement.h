@@ -75,6 +75,8 @@ class BenchmarkManagerElement : public Misc::BenchmarkManagerCommand {
   bool IsStartSent() const { return startSent_; }
   bool IsBuildPending() const { return buildPending_; }
   bool IsFinished() const { return finished_; }
+  // Whether Escape asked the actor to end the run.
+  bool IsAbortSent() const { return abortSent_; }
   BenchmarkCharacter* GetCharacter() const { return character_; }
   // The character element is going: the element holds it no longer (a
   // later build asks for a new one).
@@ -97,6 +99,7 @@ class BenchmarkManagerElement : public Misc::BenchmarkManagerCommand {
   bool buildPending_ = false;
   bool endRequested_ = false;
   bool finished_ = false;
+  bool abortSent_ = false;
   std::uint32_t builtPreset_ = 0;
   std::uint32_t characterWait_ = 0;
   bool characterWaitReported_ = false;

@@ -6,6 +6,8 @@
 #include "Application/Main/Element/Window/ToviElement.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "yorb/Input/KeyboardState.h"
+#include "yorb/Input/MouseState.h"
 
 namespace Application::Main {
 
@@ -53,10 +55,19 @@ void MainModule::Finalize() {
   started_ = false;
 }
 
-void MainModule::SetInput() {
-  // The keyboard and mouse devices come with a later module: nothing is
-  // pressed until then.
-  container_->ForwardBenchmarkInput(BenchmarkMouseState{}, BenchmarkKeyboardState{});
+void MainModule::SetInput(const Yorb::Input::PadState* /*pad*/, const Yorb::Input::MouseState* mouse,
+                          const Yorb::Input::KeyboardState* keyboard) {
+  // The benchmark element reacts to keys and clicks; the pad's state is
+  // polled but the element has no use for it.
+  BenchmarkMouseState mouseState;
+  if (mouse != nullptr) mouseState.pressed = static_cast<std::uint32_t>(mouse->pressed);
+  BenchmarkKeyboardState keyboardState;
+  if (keyboard != nullptr) {
+    keyboardState.keyPressed = keyboard->changed ? 1 : 0;
+    keyboardState.keys = keyboard->keys;
+    keyboardState.keyCount = static_cast<std::uint32_t>(Yorb::Input::kKeyCount);
+  }
+  container_->ForwardBenchmarkInput(mouseState, keyboardState);
 }
 
 void MainModule::VibrationMotors(std::uint8_t strength, std::uint8_t* first, std::uint8_t* second) {

@@ -25,6 +25,11 @@ class ExcelModule;
 namespace Application::Misc {
 class SystemConfig;
 }
+namespace Yorb::Input {
+struct KeyboardState;
+struct MouseState;
+struct PadState;
+}  // namespace Yorb::Input
 namespace Application::Scene {
 class SceneModule;
 }
@@ -68,7 +73,10 @@ class MainModule {
 
   bool Start();
   void Finalize();
-  void SetInput();
+  // The devices' states of this tick (any may be null: nothing pressed);
+  // they go to the benchmark element only.
+  void SetInput(const Yorb::Input::PadState* pad, const Yorb::Input::MouseState* mouse,
+                const Yorb::Input::KeyboardState* keyboard);
   // Delivers the scene's packets and runs the elements; false once an exit
   // was asked for.
   bool Update();
@@ -84,6 +92,8 @@ class MainModule {
   Queue& GetQueue() { return queue_; }
   // Where element events go: the container unless another receiver is set.
   void SetPacketReceiver(IMainPacketReceiver* receiver) { receiver_ = receiver; }
+  // Where vibration requests go from now on (null: nowhere).
+  void SetPadVibration(IPadVibration* pad) { pad_ = pad; }
   void RequestExit();
   std::uint64_t GetDeliveredCount() const { return delivered_; }
 

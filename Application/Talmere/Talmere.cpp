@@ -8,6 +8,7 @@
 #include "Application/Main/MainModule.h"
 #include "Application/Main/ToviInterface/MeasureOnlyTextures.h"
 #include "Application/Misc/TalmereFontModule.h"
+#include "Application/Misc/UserFolders.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
 #include "Application/Scene/SceneModule.h"
@@ -17,10 +18,13 @@
 #include "Component/source/Tovi/Input/Mouse.h"
 #include "Component/source/Tovi/Utility/StyleFileSet.h"
 #include "Component/source/Tovi/Utility/ToolkitRoots.h"
+#include "platform/Input/PadInput.h"
 #include "platform/Kernel/Environment.h"
 #include "platform/Kernel/KernelThread.h"
 #include "platform/Shell/Profile.h"
+#include "platform/Shell/WindowHost.h"
 #include "yorb/File/DataPath.h"
+#include "yorb/File/LocalFile.h"
 #include "yorb/Misc/Clock.h"
 
 namespace Application {
@@ -36,11 +40,40 @@ constexpr std::uint32_t kHostAccess = 4;
 constexpr std::int32_t kDefaultGameMode = 3;
 constexpr std::int32_t kDefaultFileQueueSize = 1000;
 constexpr std::int32_t kDefaultFilePriorityQueueSize = 100;
+constexpr const char kPadConfigFile[] = "config.pad";
 
 // A creation step that failed; caught inside Initialize.
 struct InitializeFailure {
   const char* step;
 };
+
+// Vibration requests of the main packets go to the pad device.
+class PadVibration final : public Main::IPadVibration {
+ public:
+  explicit PadVibration(Yorb::Input::PadDevice& pad) : pad_(pad) {}
+  void Vibrate(std::int8_t pad, std::uint8_t first, std::uint8_t second) override {
+    pad_.SetVibration(pad, first, second);
+  }
+
+ private:
+  Yorb::Input::PadDevice& pad_;
+};
+
+// The pad configuration block from "config.pad" in the user-data folder; a
+// missing or short file gives a block without the magic (the defaults).
+Yorb::Input::PadConfig ReadPadConfig() {
+  Yorb::Misc::Utf8String path;
+  if (!Misc::GetUserDataDirectory(path)) return Yorb::Input::PadConfig{};
+  path += "\\";
+  path += kPadConfigFile;
+  Yorb::File::LocalFile file;
+  if (!file.Open(path, "rb")) return Yorb::Input::PadConfig{};
+  std::uint8_t bytes[Yorb::Input::PadConfig::kFileSize] = {};
+  const auto read = file.Read(bytes, sizeof bytes);
+  file.Close();
+  if (read != sizeof bytes) return Yorb::Input::PadConfig{};
+  return Yorb::Input::PadConfig::FromBytes(bytes, sizeof bytes);
+}
 
 std::uint64_t NumberFromEnvironment(const char* name) {
   std::optional<std::string> text = Platform::GetEnvironmentString(name);
@@ -151,10 +184,10 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     Step("LoadSheets");
     if (!sheets_->LoadById(sheetList, Component::Excel::ExcelModule::kClientMode, &language_))
       throw InitializeFailure{"LoadSheets"};
-    // The pad, mouse and keyboard devices are created here once the input
-    // module provides them.
+    Step("InputDevices");
+    CreateInputDevices();
     Step("MainModule");
-    main_ = new Main::MainModule(config, resources_, sheets_, scene_, nullptr, window_);
+    main_ = new Main::MainModule(config, resources_, sheets_, scene_, padVibration_.get(), window_);
     if (benchmarkPath_) main_->EnableBenchmarkPath();
     if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
     Step("StartScene");
@@ -163,9 +196,9 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     Platform::Sleep(kSceneStartPauseMs);
     Step("StartMain");
     if (!main_->Start()) throw InitializeFailure{"StartMain"};
-    // The pointer stays hidden until the mouse moves; device
-    // initialisation follows with the input module.
+    // The pointer stays hidden until the mouse moves.
     ::Tovi::Input::Mouse::SetMouseCursorVisible(false);
+    if (!InitializeInputDevices()) throw InitializeFailure{"InputDevices"};
   } catch (const InitializeFailure&) {
     Finalize();
     return false;
@@ -181,7 +214,7 @@ bool Talmere::Update() {
   if (fonts_ != nullptr) fonts_->Update();
   bool running = true;
   if (main_ != nullptr) {
-    main_->SetInput();
+    PollInputDevices();
     running = main_->Update();
   }
   if (scene_ != nullptr) {
@@ -211,6 +244,7 @@ void Talmere::Finalize() {
          thread.GetState() == Yorb::Thread::Thread::kCreated && waited < kSceneStartWaitMs; ++waited)
       Platform::Sleep(1);
   }
+  ReleaseInputDevices();
   if (main_ != nullptr) {
     main_->Finalize();
     delete main_;
@@ -254,6 +288,67 @@ void Talmere::Finalize() {
     fileThread_ = nullptr;
     lifecycle_.push_back("-FileThread");
   }
+}
+
+void Talmere::CreateInputDevices() {
+  inputWindow_.instance = static_cast<Platform::HINSTANCE>(window_.instance);
+  inputWindow_.window = static_cast<Platform::HWND>(window_.window);
+  // Pads are read only with a real window on a screen: a headless run sees
+  // none of the machine's joysticks.
+  if (Platform::GetWindowHost() != nullptr) padInputEnabled_ = Platform::Input::EnablePadInput();
+  pad_ = std::make_unique<Yorb::Input::PadDevice>(&inputWindow_);
+  mouse_ = std::make_unique<Yorb::Input::MouseDevice>(&inputWindow_);
+  keyboard_ = std::make_unique<Yorb::Input::KeyboardDevice>(&inputWindow_);
+  padVibration_ = std::make_unique<PadVibration>(*pad_);
+}
+
+bool Talmere::InitializeInputDevices() {
+  const Yorb::Input::PadConfig config = ReadPadConfig();
+  const bool pad = pad_->Initialize(&config);
+  const bool mouse = mouse_->Initialize();
+  const bool keyboard = keyboard_->Initialize();
+  return pad || mouse || keyboard;
+}
+
+void Talmere::PollInputDevices() {
+  // Pad, mouse, keyboard: each polled, copied and cleared in turn.
+  const Yorb::Input::PadState* pad = nullptr;
+  Yorb::Input::PadState padCopy;
+  if (pad_ != nullptr) {
+    pad_->Update();
+    padCopy = *pad_->GetState(0);
+    pad = &padCopy;
+  }
+  const Yorb::Input::MouseState* mouse = nullptr;
+  Yorb::Input::MouseState mouseCopy;
+  if (mouse_ != nullptr) {
+    mouse_->Update();
+    mouseCopy = *mouse_->GetState();
+    mouse_->Clear();
+    mouse = &mouseCopy;
+  }
+  const Yorb::Input::KeyboardState* keyboard = nullptr;
+  Yorb::Input::KeyboardState keyboardCopy;
+  if (keyboard_ != nullptr) {
+    keyboard_->Update();
+    keyboardCopy = *keyboard_->GetState();
+    keyboard_->Clear();
+    keyboard = &keyboardCopy;
+  }
+  main_->SetInput(pad, mouse, keyboard);
+}
+
+void Talmere::ReleaseInputDevices() {
+  if (keyboard_ == nullptr && mouse_ == nullptr && pad_ == nullptr) return;
+  // The main module keeps a pointer to the vibration target until it goes.
+  if (main_ != nullptr) main_->SetPadVibration(nullptr);
+  padVibration_.reset();
+  keyboard_.reset();
+  mouse_.reset();
+  pad_.reset();
+  if (padInputEnabled_) Platform::Input::DisablePadInput();
+  padInputEnabled_ = false;
+  lifecycle_.push_back("-InputDevices");
 }
 
 void Talmere::WaitUntilFinished() {

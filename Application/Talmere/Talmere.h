@@ -23,6 +23,10 @@
 #include "Application/Talmere/ITalmere.h"
 #include "Component/source/Excel/ExcelLanguageEvent.h"
 #include "src/Media/UlkaTimer.h"
+#include "yorb/Input/ApplicationWindowInfo.h"
+#include "yorb/Input/KeyboardDevice.h"
+#include "yorb/Input/MouseDevice.h"
+#include "yorb/Input/PadDevice.h"
 #include "yorb/Thread/ThreadManager.h"
 
 namespace Component::Resource {
@@ -37,7 +41,8 @@ class SceneModule;
 }
 namespace Application::Main {
 class MainModule;
-}
+class IPadVibration;
+}  // namespace Application::Main
 namespace Application::Main::ToviInterface {
 class MeasureOnlyTextures;
 }
@@ -122,6 +127,11 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
  private:
   void Step(const char* name);
 
+  void CreateInputDevices();
+  bool InitializeInputDevices();
+  void PollInputDevices();
+  void ReleaseInputDevices();
+
   Yorb::Thread::ThreadManager threads_;
   std::int32_t language_ = -1;
   std::int32_t region_ = -1;
@@ -134,6 +144,14 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   std::unique_ptr<Scene::ISceneCutScheduler> cutScheduler_;
   Main::MainModule* main_ = nullptr;
   Misc::WindowRecord window_{};
+  // The input devices and the window they watch; made before the main
+  // module, released before it.
+  Yorb::Input::ApplicationWindowInfo inputWindow_;
+  std::unique_ptr<Yorb::Input::PadDevice> pad_;
+  std::unique_ptr<Yorb::Input::MouseDevice> mouse_;
+  std::unique_ptr<Yorb::Input::KeyboardDevice> keyboard_;
+  std::unique_ptr<Main::IPadVibration> padVibration_;
+  bool padInputEnabled_ = false;
   bool bootMode_ = false;
   std::string markupRoot_;
   bool endRequested_ = false;

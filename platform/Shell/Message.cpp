@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Shell/Gdi.h"
+#include "platform/Shell/Imm.h"
 #include "platform/Shell/ShellInternal.h"
 #include "platform/Shell/ShellWindowSystem.h"
 #include "platform/Shell/WindowHost.h"
@@ -444,6 +446,22 @@ LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_NCCREATE:
       return TRUE;
+    case WM_IME_COMPOSITION:
+      // A result nobody handled reaches the window as characters, as an
+      // input method's default handling makes them: typed text is never lost.
+      if ((static_cast<DWORD>(lParam) & GCS_RESULTSTR) != 0) {
+        HIMC context = ImmGetContext(window);
+        const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+        if (bytes > 0) {
+          std::u16string text(static_cast<std::size_t>(bytes) / sizeof(char16_t), u'\0');
+          const LONG read = ImmGetCompositionStringW(context, GCS_RESULTSTR, text.data(),
+                                                     static_cast<DWORD>(text.size() * sizeof(char16_t)));
+          for (std::size_t i = 0; read > 0 && i < static_cast<std::size_t>(read) / sizeof(char16_t); ++i)
+            PostMessageW(window, WM_CHAR, static_cast<WPARAM>(text[i]), 1);
+        }
+        if (context != nullptr) ImmReleaseContext(window, context);
+      }
+      return 0;
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;

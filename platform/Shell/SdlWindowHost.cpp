@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "platform/Shell/Imm.h"
 #include "platform/Shell/Message.h"
+#include "platform/Shell/Subclass.h"
 #include "platform/Shell/WindowHost.h"
 
 namespace Platform {
@@ -96,8 +99,17 @@ class SdlWindowHost final : public WindowHost {
           if (Blit(entry)) shown_.fetch_add(1, std::memory_order_relaxed);
         }
     }
+    std::vector<std::pair<HWND, std::u16string>> texts;
+    {
+      std::lock_guard guard(mutex_);
+      texts.swap(texts_);
+    }
     // Posted outside the lock: a post may run code that calls back here.
     for (const auto& [handle, msg] : messages) PostMessageA(handle, msg.message, msg.wParam, msg.lParam);
+    for (const auto& [handle, units] : texts) {
+      if (ImmCommitText(handle, units)) continue;
+      for (char16_t unit : units) PostMessageA(handle, WM_CHAR, static_cast<WPARAM>(unit), 1);
+    }
   }
 
  private:
@@ -165,21 +177,31 @@ class SdlWindowHost final : public WindowHost {
         Post(out, e.key.windowID, down ? WM_KEYDOWN : WM_KEYUP, key, l);
         break;
       }
-      case SDL_TEXTINPUT:
-        for (const char* c = e.text.text; *c; ++c)
-          if (static_cast<unsigned char>(*c) < 0x80)
-            Post(out, e.text.windowID, WM_CHAR, static_cast<WPARAM>(*c), 1);
+      case SDL_TEXTINPUT: {
+        // Decided after the lock: an open input context takes the text as
+        // a result string, otherwise one WM_CHAR per UTF-16 unit.
+        auto it = bySdl_.find(e.text.windowID);
+        if (it != bySdl_.end()) texts_.emplace_back(it->second, Utf16UnitsOfText(e.text.text));
         break;
+      }
       case SDL_MOUSEMOTION:
+        TrackCursor(e.motion.windowID, e.motion.x, e.motion.y);
         Post(out, e.motion.windowID, WM_MOUSEMOVE, 0, PointParam(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         UINT message = 0;
-        if (e.button.button == SDL_BUTTON_LEFT) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-        if (e.button.button == SDL_BUTTON_RIGHT) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-        if (e.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        // A second click in quick succession is a double click, as for a
+        // window class with CS_DBLCLKS.
+        const bool twice = down && e.button.clicks == 2;
+        if (e.button.button == SDL_BUTTON_LEFT)
+          message = twice ? WM_LBUTTONDBLCLK : (down ? WM_LBUTTONDOWN : WM_LBUTTONUP);
+        if (e.button.button == SDL_BUTTON_RIGHT)
+          message = twice ? WM_RBUTTONDBLCLK : (down ? WM_RBUTTONDOWN : WM_RBUTTONUP);
+        if (e.button.button == SDL_BUTTON_MIDDLE)
+          message = twice ? WM_MBUTTONDBLCLK : (down ? WM_MBUTTONDOWN : WM_MBUTTONUP);
+        TrackCursor(e.button.windowID, e.button.x, e.button.y);
         if (message) Post(out, e.button.windowID, message, 0, PointParam(e.button.x, e.button.y));
         break;
       }
@@ -193,6 +215,17 @@ class SdlWindowHost final : public WindowHost {
     }
   }
 
+  // The cursor's screen position: the window's place plus the event's
+  // client position (GetCursorPos answers it).
+  void TrackCursor(std::uint32_t sdlWindow, int x, int y) {
+    SDL_Window* window = SDL_GetWindowFromID(sdlWindow);
+    int left = 0;
+    int top = 0;
+    if (window != nullptr) SDL_GetWindowPosition(window, &left, &top);
+    SetCursorPos(left + x, top + y);
+  }
+
+  std::vector<std::pair<HWND, std::u16string>> texts_;
   std::mutex mutex_;
   std::atomic<std::uint64_t> shown_{0};
   std::map<HWND, Entry> windows_;
@@ -200,6 +233,49 @@ class SdlWindowHost final : public WindowHost {
 };
 
 }  // namespace
+
+std::u16string Utf16UnitsOfText(const char* text) {
+  std::u16string units;
+  if (text == nullptr) return units;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t i = 0;
+  while (bytes[i] != 0) {
+    std::uint32_t code = bytes[i];
+    std::size_t extra = 0;
+    if (code >= 0xF8) {
+      code = 0xFFFD;  // no UTF-8 lead byte
+    } else if (code >= 0xF0) {
+      code &= 0x07;
+      extra = 3;
+    } else if (code >= 0xE0) {
+      code &= 0x0F;
+      extra = 2;
+    } else if (code >= 0xC0) {
+      code &= 0x1F;
+      extra = 1;
+    } else if (code >= 0x80) {
+      code = 0xFFFD;  // a stray continuation byte
+    }
+    ++i;
+    for (std::size_t k = 0; k < extra; ++k, ++i) {
+      if ((bytes[i] & 0xC0) != 0x80) {
+        code = 0xFFFD;
+        break;
+      }
+      code = (code << 6) | (bytes[i] & 0x3F);
+    }
+    if (code >= 0x10000 && code <= 0x10FFFF) {
+      code -= 0x10000;
+      units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    } else {
+      // Encoded surrogates and values past the last plane are not characters.
+      const bool bad = code > 0xFFFF || (code >= 0xD800 && code <= 0xDFFF);
+      units.push_back(static_cast<char16_t>(bad ? 0xFFFD : code));
+    }
+  }
+  return units;
+}
 
 UINT VirtualKeyFromSdl(std::int32_t k) {
   if (k >= 'a' && k <= 'z') return static_cast<UINT>(k - 'a' + 'A');

@@ -40,6 +40,11 @@ std::shared_ptr<WindowHost> GetWindowHost();
 // when there is no display or SDL cannot use it.
 std::shared_ptr<WindowHost> CreateSdlWindowHost(std::string* reason);
 
+// The UTF-16 units of a UTF-8 text as the host posts them, one WM_CHAR each
+// (a character beyond the basic plane as two surrogates, a bad byte as
+// U+FFFD).
+std::u16string Utf16UnitsOfText(const char* text);
+
 // Win32 virtual-key code of an SDL key code (0 for keys without one).
 UINT VirtualKeyFromSdl(std::int32_t sdlKey);
 

@@ -133,8 +133,11 @@ TEST_F(ProgramTest, RunsWithItsSceneThreadAndEndsCleanly) {
   EXPECT_LT(std::stoll(report["ticks"]), 1800);
   EXPECT_GE(std::stoll(report["scene_frames"]), 5);
   EXPECT_EQ(
-      "+FileThread,+ResourceModule,+ExcelModule,+FontModule,+SceneModule,+LoadSheets,+MainModule,+StartScene,"
-      "+StartMain,-MainModule,-SceneModule,-FontModule,-ExcelModule,-ResourceModule,-FileThread",
+      "+FileThread,+ResourceModule,+ExcelModule,+FontModule,+SceneModule,+LoadSheets,+InputDevices,+"
+      "MainModule,"
+      "+StartScene,+StartMain,-InputDevices,-MainModule,-SceneModule,-FontModule,-ExcelModule,-"
+      "ResourceModule,"
+      "-FileThread",
       report["lifecycle"]);
   EXPECT_EQ("0", report["leak_lines"]);
   EXPECT_EQ("0", report["shown_frames"]);  // headless: no window to show them in

@@ -20,6 +20,8 @@
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/Utility/File.h"
 #include "Component/source/Tovi/Utility/ToolkitRoots.h"
+#include "platform/Shell/Message.h"
+#include "platform/Shell/Window.h"
 #include "tests/support/TempFolder.h"
 #include "yorb/File/DataPath.h"
 #include "yorb/Login/YorbIdAuthentication.h"
@@ -40,11 +42,11 @@ class TalmereTest : public ::testing::Test {
   Yorb::Login::YorbIdAuthentication login_{&window_, 40000, 0};
 };
 
-const std::vector<std::string> kCreation = {"+FileThread", "+ResourceModule", "+ExcelModule",
-                                            "+FontModule", "+SceneModule",    "+LoadSheets",
-                                            "+MainModule", "+StartScene",     "+StartMain"};
-const std::vector<std::string> kTeardown = {"-MainModule",  "-SceneModule",    "-FontModule",
-                                            "-ExcelModule", "-ResourceModule", "-FileThread"};
+const std::vector<std::string> kCreation = {"+FileThread",  "+ResourceModule", "+ExcelModule",  "+FontModule",
+                                            "+SceneModule", "+LoadSheets",     "+InputDevices", "+MainModule",
+                                            "+StartScene",  "+StartMain"};
+const std::vector<std::string> kTeardown = {"-InputDevices", "-MainModule",     "-SceneModule", "-FontModule",
+                                            "-ExcelModule",  "-ResourceModule", "-FileThread"};
 
 TEST_F(TalmereTest, ModulesAreCreatedAndTornDownInTheirOrder) {
   Talmere application;
@@ -83,8 +85,8 @@ TEST_F(TalmereTest, FailedStepTearsDownWhatExists) {
       {"ExcelModule", {"+FileThread", "+ResourceModule", "-ResourceModule", "-FileThread"}},
       {"StartScene",
        {"+FileThread", "+ResourceModule", "+ExcelModule", "+FontModule", "+SceneModule", "+LoadSheets",
-        "+MainModule", "-MainModule", "-SceneModule", "-FontModule", "-ExcelModule", "-ResourceModule",
-        "-FileThread"}},
+        "+InputDevices", "+MainModule", "-InputDevices", "-MainModule", "-SceneModule", "-FontModule",
+        "-ExcelModule", "-ResourceModule", "-FileThread"}},
   };
   for (const Case& c : cases) {
     Talmere application;
@@ -222,6 +224,61 @@ TEST(BenchmarkPathTest, TheElementRunsInTheContainerAndEndsOnFinished) {
   EXPECT_TRUE(module.IsFinished());
   module.Finalize();
   EXPECT_EQ(0u, container.GetElementCount());
+}
+
+}  // namespace
+
+namespace {
+
+Platform::LRESULT GameWindowProcedure(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
+                                      Platform::LPARAM lParam) {
+  return Platform::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The whole way of a key: a key message of the (headless) main window, the
+// keyboard device's hook, the tick's poll and the benchmark element, whose
+// Escape makes the actor end the run and the program stop.
+TEST(InputPathTest, EscapeOnTheMainWindowEndsTheBenchmarkRun) {
+  namespace E = Application::Main::Element;
+  Platform::ResetWindowSystem();
+  Platform::WNDCLASSEXA windowClass;
+  windowClass.lpfnWndProc = &GameWindowProcedure;
+  windowClass.lpszClassName = "InputPathWindow";
+  Platform::RegisterClassExA(&windowClass);
+  Platform::HWND handle =
+      Platform::CreateWindowExA(0, "InputPathWindow", "game", Platform::WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+                                nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(nullptr, handle);
+  Platform::ShowWindow(handle, Platform::SW_SHOW);
+  Platform::SetActiveWindow(handle);
+
+  Application::Misc::SystemConfig config;
+  Application::Misc::WindowRecord window{};
+  window.window = handle;
+  Yorb::Login::YorbIdAuthentication login{&window, 40000, 0};
+  Application::Talmere application;
+  application.SetBenchmarkPath(true);
+  ASSERT_TRUE(application.Initialize(window, config, login));
+  auto& container = application.GetMainModule()->GetContainer();
+  E::BenchmarkElement* element = nullptr;
+  for (int tick = 0; tick < 600 && element == nullptr; ++tick) {
+    ASSERT_TRUE(application.Update());
+    element = dynamic_cast<E::BenchmarkElement*>(container.FindElement(E::kBenchmarkId));
+  }
+  ASSERT_NE(nullptr, element);
+  EXPECT_FALSE(element->GetManager().IsAbortSent());
+
+  Platform::PostMessageA(handle, Platform::WM_KEYDOWN, 0x1B, 1);
+  Platform::MSG msg;
+  while (Platform::PeekMessageA(&msg, handle, 0, 0, Platform::PM_REMOVE)) Platform::DispatchMessageA(&msg);
+  bool running = application.Update();
+  EXPECT_TRUE(element->GetManager().IsAbortSent());
+  for (int tick = 0; tick < 900 && running; ++tick) running = application.Update();
+  EXPECT_FALSE(running) << "the run did not end";
+  EXPECT_TRUE(element->GetManager().IsFinished());
+  application.Finalize();
+  Platform::DestroyWindow(handle);
+  Platform::ResetWindowSystem();
 }
 
 }  // namespace
