@@ -2063,6 +2063,8 @@ void TorrentSeeds() {
         BuildPiece({1, 0, 16}, block), BuildStateMessage(PeerMessageId::Choke)})
     wire.insert(wire.end(), part.begin(), part.end());
   Write("torrent_peer_wire", "exchange.wire", wire);
+}
+
 // Pad configuration blocks: the defaults, one naming the fuzz target's pad
 // with a small dead zone, and one with mapping bytes past the value table.
 void PadConfigSeeds() {
