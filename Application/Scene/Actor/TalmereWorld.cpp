@@ -196,10 +196,11 @@ TalmereWorld::~TalmereWorld() {
   // No new effect node may reach the reference, and the reference lets go of
   // its nodes (referrers first) before the graph destroys the rest; it goes
   // last, when no node resolves through it any more.
-  if (toolLink_ != nullptr) {
-    if (ToolReceiver::IsGlobalInstanceCreated()) ToolReceiver::GetGlobalInstance()->SetTransport(nullptr);
-    toolLink_.reset();
-  }
+  // The tool link's receiver is made by the first effect the world loads
+  // and lives in the effects' memory: it goes with the world that made it,
+  // before the reference it holds lets go of its resources.
+  if (ToolReceiver::IsGlobalInstanceCreated()) ToolReceiver::DestroyGlobalInstance();
+  toolLink_.reset();
   if (effectReference_ != nullptr) {
     Vfx::Vek::Resource::UnregisterEffectNodeFactories(effectReference_.get());
     effectReference_->ClearResources();
