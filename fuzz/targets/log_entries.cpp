@@ -6,6 +6,7 @@
 // holds exactly the document's text, line for line.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,23 @@ namespace Log = Application::Main::ToviInterface;
 constexpr int kMaxSteps = 256;
 constexpr std::size_t kMaxEntries = 64;
 
+[[noreturn]] void Fail(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "log_entries: %s\n", what);
+  for (const char c : detail) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      std::fputc(byte, stderr);
+    } else {
+      std::fprintf(stderr, "\\x%02X", byte);
+    }
+  }
+  std::fputc('\n', stderr);
+  __builtin_trap();
+}
+
 void CheckLine(const std::string& line, bool named) {
-  if (line.empty() || line.back() != '\n' || line.find('\n') != line.size() - 1) __builtin_trap();
-  if (named && line.size() > Log::kLogLineLimit + 1) __builtin_trap();
+  if (line.empty() || line.back() != '\n' || line.find('\n') != line.size() - 1) Fail("not one line", line);
+  if (named && line.size() > Log::kLogLineLimit + 1) Fail("past the line limit", line);
 }
 
 }  // namespace
@@ -99,12 +114,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     // The wrapping document mirrors the document, line for line.
-    if (view.wrap->GetLastPosition() != view.document->GetLastPosition()) __builtin_trap();
+    if (view.wrap->GetLastPosition() != view.document->GetLastPosition()) {
+      Fail("lengths differ", std::to_string(view.wrap->GetLastPosition()) + " against " +
+                                 std::to_string(view.document->GetLastPosition()));
+    }
     std::string entries;
     for (const std::string& line : view.Entries()) entries += line;
     std::string lines;
-    for (const std::string& line : view.Lines()) lines += line;
-    if (entries != lines) __builtin_trap();
+    std::string shown;
+    for (const std::string& line : view.Lines()) {
+      lines += line;
+      shown += "[" + line + "]";
+    }
+    if (entries != lines) Fail("texts differ", entries + "\n--- against ---\n" + shown);
   }
   return 0;
 }

@@ -17,6 +17,13 @@ class LogAttribute : public TalmereFontAttribute {
     waitMilliseconds = line.waitMilliseconds;
     signals = line.signals;
   }
+  // Lines laid out from a log line are log lines too, with a fresh state.
+  TalmereFontAttribute* MakeLineAttribute() const override {
+    auto* made = new LogAttribute();
+    made->parameters = parameters;
+    return made;
+  }
+
   // The whole state, pacing included.
   void CopyFrom(const LogAttribute& other) {
     parameters = other.parameters;

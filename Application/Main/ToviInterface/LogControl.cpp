@@ -6,6 +6,8 @@
 
 #include "Application/Main/ToviInterface/LogControlServices.h"
 #include "Application/Main/ToviInterface/LogFormat.h"
+#include "Component/source/Tovi/DependencyProperty.h"
+#include "Component/source/Tovi/DependencyPropertyInfo.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/ElementCommand.h"
@@ -32,6 +34,33 @@ constexpr std::string_view kContainerPressKey = "TalmereCommands.LogControlPress
 constexpr std::string_view kContainerWait = "TalmereCommands.LogControlWait0";
 constexpr std::string_view kClearAction = "Clear";
 constexpr float kMillisecondsPerSecond = 1000.0f;
+
+// The control's values as markup, styles and code name them, in table
+// order; the id is the position in kValueNames.
+constexpr std::array<std::string_view, 13> kValueNames = {
+    "LinesPerSec", "LinesPerSecHi", "LinesBeginHi",   "Categories", "LogFormat",
+    "LogFormat2",  "IndentHasName", "IndentNoName",   "SignalText", "SignalCommand",
+    "Action",      "Talker",        "IsEnableKeyWait"};
+
+const ::Tovi::DependencyProperty kLogControlRecords[] = {
+    {"LogControl.LinesPerSec", 0, 0},     {"LogControl.LinesPerSecHi", 1, 0},
+    {"LogControl.LinesBeginHi", 2, 0},    {"LogControl.Categories", 3, 0},
+    {"LogControl.LogFormat", 4, 0},       {"LogControl.LogFormat2", 5, 0},
+    {"LogControl.IndentHasName", 6, 0},   {"LogControl.IndentNoName", 7, 0},
+    {"LogControl.SignalText", 8, 0},      {"LogControl.SignalCommand", 9, 0},
+    {"LogControl.Action", 10, 0},         {"LogControl.Talker", 11, 0},
+    {"LogControl.IsEnableKeyWait", 12, 0}};
+const ::Tovi::DependencyProperty* const kLogControlRecordList[] = {
+    &kLogControlRecords[0], &kLogControlRecords[1], &kLogControlRecords[2],  &kLogControlRecords[3],
+    &kLogControlRecords[4], &kLogControlRecords[5], &kLogControlRecords[6],  &kLogControlRecords[7],
+    &kLogControlRecords[8], &kLogControlRecords[9], &kLogControlRecords[10], &kLogControlRecords[11],
+    &kLogControlRecords[12]};
+
+const ::Tovi::DependencyPropertyInfo<LogControl>& LogControlTable() {
+  static const ::Tovi::DependencyPropertyInfo<LogControl> table(
+      kLogControlRecordList, &LogControl::GetValueText, &LogControl::SetValueText);
+  return table;
+}
 
 std::unique_ptr<::Tovi::DocumentModel::TextDocument> MakeDocuments(LogDocumentHost& host,
                                                                    LogAttribute& start) {
@@ -60,6 +89,7 @@ LogControl::LogControl(LogControlServices& services)
   wrap_ = static_cast<::Tovi::DocumentModel::WrapTextDocument*>(GetDocument());
   document_ = static_cast<LogDocument*>(wrap_->GetSourceDocument());
   BuildTypePath<LogControl>("LogControl");
+  AddPropertyData(this, LogControlTable());
   SetIsInputMethodEnabled(*this, false);
   SetStyleControlName(*this, Utf8String("LogControl:Background"));
   SetIsReadOnly(true);
@@ -88,6 +118,19 @@ std::int32_t LogControl::GetLinesPerPage() const {
 }
 
 // --- values ---
+
+bool LogControl::GetValueText(std::int32_t id, Utf8String& out) const {
+  if (id < 0 || static_cast<std::size_t>(id) >= kValueNames.size()) return false;
+  const std::string text = GetLogProperty(kValueNames[static_cast<std::size_t>(id)]);
+  out = Utf8String(text.data(), static_cast<int>(text.size()));
+  return true;
+}
+
+bool LogControl::SetValueText(std::int32_t id, const Utf8String& text, ::Tovi::ValueSource) {
+  if (id < 0 || static_cast<std::size_t>(id) >= kValueNames.size()) return false;
+  return SetLogProperty(kValueNames[static_cast<std::size_t>(id)],
+                        std::string_view(text.GetBuffer(), text.GetByteLength()));
+}
 
 bool LogControl::SetLogProperty(std::string_view name, std::string_view text) {
   if (name == "LinesPerSec") {
@@ -246,11 +289,19 @@ bool LogControl::ExecuteLogCommand(const std::string& name, const Element::LogCo
   if (name == kPressKeyCancel) {
     bool handled = false;
     // Every pending wait at once: acknowledge, let the output catch up and
-    // wait again, until nothing waits. Each round releases a wait, so the
-    // loop ends with the lines there are.
-    while (document_->GetWaitCount() > 0 && AcknowledgeOnce(param.value)) {
+    // wait again, until nothing waits or a round no longer moves the output
+    // on.
+    while (document_->GetWaitCount() > 0) {
+      const std::uint32_t cursor = document_->GetDisplayCursor();
+      const std::int32_t appended = document_->GetLastAppendedLine();
+      const std::int32_t waits = document_->GetWaitCount();
+      if (!AcknowledgeOnce(param.value)) break;
       handled = true;
       Tick();
+      if (document_->GetDisplayCursor() == cursor && document_->GetLastAppendedLine() == appended &&
+          document_->GetWaitCount() >= waits) {
+        break;
+      }
     }
     return handled;
   }

@@ -65,6 +65,11 @@ class LogControl : private LogControlStart,
   // empty for another name.
   std::string GetLogProperty(std::string_view name) const;
 
+  // The same values through the toolkit's table (markup, styles, code by
+  // name); `id` is the value's place in the list above.
+  bool GetValueText(std::int32_t id, Yorb::Misc::Utf8String& out) const;
+  bool SetValueText(std::int32_t id, const Yorb::Misc::Utf8String& text, ::Tovi::ValueSource source);
+
   // One frame of the control (the timer runs it on every toolkit frame).
   void Tick();
   // Releases one wait for the key press numbered `parameter`; true when

@@ -46,23 +46,23 @@ LogDocument::LogDocument(LogDocumentHost& host, LogAttribute& start)
 
 // --- entries ---
 
-bool LogDocument::FormatEntry(std::int32_t id, std::string& out, bool& hasName, std::string* talker) const {
+bool LogDocument::FormatEntry(std::int32_t id, std::string& out, bool& hasName, std::string* talker) {
   if (module_ == nullptr || module_->GetLastIndex() < id) return false;
   std::uint16_t kind = 0;
-  std::string name;
-  std::string text;
-  if (!module_->ReadEntry(id, kind, name, text)) return false;
-  if (name == kDebugSender) name.clear();
-  if (talker != nullptr) *talker = name;
-  hasName = !name.empty();
-  out = FormatLogEntry(name, text, kind, host_.GetLogFormat(), host_.GetLogFormatWithoutName());
+  if (!module_->ReadEntry(id, kind, entryName_, entryText_)) return false;
+  if (entryName_ == kDebugSender) entryName_.clear();
+  if (talker != nullptr) *talker = entryName_;
+  hasName = !entryName_.empty();
+  out = FormatLogEntry(entryName_, entryText_, kind, host_.GetLogFormat(), host_.GetLogFormatWithoutName());
   return true;
 }
 
-bool LogDocument::FormatLine(std::uint32_t line, std::string& out, bool& hasName) const {
-  const std::int64_t position = static_cast<std::int64_t>(line) + firstLine_ - queueBase_;
-  if (position < 0 || position >= static_cast<std::int64_t>(queue_.size())) return false;
-  return FormatEntry(queue_[static_cast<std::size_t>(position)], out, hasName, nullptr);
+bool LogDocument::FormatLine(std::uint32_t line, std::string& out, bool& hasName) {
+  const LogElement* element = lines_.GetElement(line);
+  if (element == nullptr) return false;
+  out = element->GetText();
+  hasName = element->HasName();
+  return true;
 }
 
 std::int32_t LogDocument::ScanEntries() {
@@ -76,9 +76,7 @@ std::int32_t LogDocument::ScanEntries() {
       continue;
     }
     std::uint16_t kind = 0;
-    std::string name;
-    std::string text;
-    if (module_->ReadEntry(id, kind, name, text) &&
+    if (module_->ReadEntry(id, kind, entryName_, entryText_) &&
         std::find(categories.begin(), categories.end(), static_cast<std::int32_t>(kind)) !=
             categories.end()) {
       queue_.push_back(id);
@@ -125,33 +123,41 @@ bool LogDocument::AppendLine(std::int32_t line, bool paced) {
   const std::int64_t position = static_cast<std::int64_t>(line) - queueBase_;
   if (position < 0 || position >= static_cast<std::int64_t>(queue_.size())) return false;
   std::string text;
-  std::string talker;
   bool hasName = false;
-  if (!FormatEntry(queue_[static_cast<std::size_t>(position)], text, hasName, &talker)) return false;
-  host_.SetTalker(talker);
+  if (!FormatEntry(queue_[static_cast<std::size_t>(position)], text, hasName, nullptr)) return false;
+  host_.SetTalker(entryName_);
   if (lastMatched_ < 0 || line > lastMatched_) {
     const std::int32_t match = MatchLogSignal(host_.GetSignalText(), text);
     if (match >= 0) host_.OnLogSignal(match, text);
     lastMatched_ = line;
   }
-  ::Tovi::Media::FormattedText2 layout(Yorb::Misc::Utf8String(text.data(), static_cast<int>(text.size())),
-                                       format_, ::Tovi::Media::FormattedText2::kUnbounded,
-                                       ::Tovi::Media::FormattedText2::kUnbounded, nullptr, true);
-  ::Tovi::DocumentModel::EnsureOneLine(layout);
-  std::int32_t length = 0;
+  // The entry goes to the wrapping document as one logical line, laid out
+  // there once, at the wrap width; the line's measures are its display
+  // lines' (the greedy break keeps a line's spaces in its width, so the
+  // widths add up to the unbroken line's).
+  Yorb::Misc::Utf8String bytes(text.data(), static_cast<int>(text.size()));
+  const auto characters = static_cast<std::int32_t>(bytes.GetLength());
+  const float lineHeight =
+      format_.GetFontFamily().GetLineHeight(format_) + static_cast<float>(format_.GetLineSpacing());
+  std::int32_t length = characters;
   float width = 0.0f;
-  float height = 0.0f;
-  for (const ::Tovi::Media::LineRecord& record : layout.GetLines()) {
-    length += record.characterCount;
-    width = std::max(width, record.width);
-    if (record.byteLength > 0 || record.characterCount > 0) height += record.height;
-  }
-  height += static_cast<float>(format_.GetLineSpacing());
   if (listener_ != nullptr) {
+    const std::uint32_t before = listener_->GetLineCount();
+    ::Tovi::Media::FormattedText2 layout(std::move(bytes), format_, ::Tovi::Media::FormattedText2::kUnbounded,
+                                         ::Tovi::Media::FormattedText2::kUnbounded, nullptr, true);
+    std::vector<::Tovi::Media::LineRecord> whole;
+    whole.emplace_back(0, static_cast<std::int32_t>(layout.GetText().GetByteLength()), 0.0f, lineHeight,
+                       characters);
+    layout.AdoptLines(std::move(whole));
     const auto at = static_cast<std::uint32_t>(lines_.GetTotalLength());
     listener_->Reflow(false, at, at, layout, hasName ? &widthsWithName_ : &widthsWithoutName_);
+    length = 0;
+    for (std::uint32_t display = before; display < listener_->GetLineCount(); ++display) {
+      length += listener_->GetLineLength(display);
+      width += listener_->GetLineWidth(display);
+    }
   }
-  lines_.Emplace(kAppendAtEnd, length, width, height);
+  lines_.Emplace(kAppendAtEnd, length, width, lineHeight, std::move(text), hasName);
 
   // The new display lines (and any not yet released) take the log's
   // attribute; their waits add up to the delay before the next entry.
@@ -540,11 +546,9 @@ float LogDocument::GetTextHeight() {
 }
 
 Yorb::Misc::Utf8String LogDocument::GetLineText(std::uint32_t line) {
-  std::string text;
-  bool hasName = false;
-  if (module_ == nullptr || line >= lines_.GetCount() || !FormatLine(line, text, hasName)) {
-    return Yorb::Misc::Utf8String();
-  }
+  const LogElement* element = module_ != nullptr ? lines_.GetElement(line) : nullptr;
+  if (element == nullptr) return Yorb::Misc::Utf8String();
+  const std::string& text = element->GetText();
   return Yorb::Misc::Utf8String(text.data(), static_cast<int>(text.size()));
 }
 

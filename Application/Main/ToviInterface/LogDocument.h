@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Application/Main/ToviInterface/LogAttribute.h"
@@ -16,19 +17,25 @@ namespace Application::Main::ToviInterface {
 class LogDocumentHost;
 class LogEntrySource;
 
-// One source line of the log document: one entry, laid out once.
+// One source line of the log document: one entry, formatted and laid out
+// once. The line keeps its text, so that what is drawn is what was
+// measured, whatever the formats or the log do later.
 class LogElement final : public ::Tovi::DocumentModel::Element {
  public:
-  LogElement(std::int32_t length, float width, float height)
-      : length_(length), width_(width), height_(height) {}
+  LogElement(std::int32_t length, float width, float height, std::string text, bool hasName)
+      : text_(std::move(text)), length_(length), width_(width), height_(height), hasName_(hasName) {}
   std::int32_t GetLength() const override { return length_; }
   float GetWidth() const override { return width_; }
   float GetHeight() const override { return height_; }
+  const std::string& GetText() const { return text_; }
+  bool HasName() const { return hasName_; }
 
  private:
+  std::string text_;
   std::int32_t length_;
   float width_;
   float height_;
+  bool hasName_;
 };
 
 // The message log as a read-only text document that a wrapping document
@@ -77,9 +84,10 @@ class LogDocument final : public ::Tovi::DocumentModel::TextDocument {
   void Clear();
   // Continuation-line indents, in percent of the line height.
   void SetIndents(float withName, float withoutName);
-  // The display line of source line `line` (document numbering) formatted,
-  // and whether its entry has a sender name; false when it cannot be read.
-  bool FormatLine(std::uint32_t line, std::string& out, bool& hasName) const;
+  // The text of source line `line` (document numbering) as it was formatted
+  // when appended, and whether its entry has a sender name; false past the
+  // last line.
+  bool FormatLine(std::uint32_t line, std::string& out, bool& hasName);
   std::int32_t GetFirstLine() const { return firstLine_; }
   std::int32_t GetLastAppendedLine() const { return lastAppended_; }
   const std::vector<float>& GetWidthsWithName() const { return widthsWithName_; }
@@ -122,7 +130,7 @@ class LogDocument final : public ::Tovi::DocumentModel::TextDocument {
   ::Tovi::DocumentModel::TextDocument* GetSourceDocument() override { return nullptr; }
 
  private:
-  bool FormatEntry(std::int32_t id, std::string& out, bool& hasName, std::string* talker) const;
+  bool FormatEntry(std::int32_t id, std::string& out, bool& hasName, std::string* talker);
   // The absolute number of the last visible line; -1 without a log.
   std::int32_t ScanEntries();
   // Drops hidden and vanished entries from the queue's front.
@@ -172,6 +180,9 @@ class LogDocument final : public ::Tovi::DocumentModel::TextDocument {
   std::vector<float> widthsWithoutName_{kUnwrapped};
   ::Tovi::DocumentModel::ElementContainer<LogElement> lines_;
   bool rebuildPending_ = false;
+  // The entry being read (kept for their memory).
+  std::string entryName_;
+  std::string entryText_;
 };
 
 }  // namespace Application::Main::ToviInterface

@@ -15,6 +15,10 @@ class TalmereFontAttribute : public ::Tovi::FontAttribute {
     this->parameters = parameters;
   }
 
+  // The attribute a laid-out line of text that starts from this one gets:
+  // the same parameters, of the same kind, without the line's own marks.
+  virtual TalmereFontAttribute* MakeLineAttribute() const { return new TalmereFontAttribute(parameters); }
+
   FontDrawParameters parameters;
   // What the line's own text asks of a paced reader (the message log): a
   // wait in milliseconds before what follows, and how many key presses it

@@ -100,6 +100,13 @@ TEST_F(LogControlTest, ValuesReadBackAsText) {
   }
   EXPECT_EQ(control.GetCategoryList(), (std::vector<std::int32_t>{3, 16, 0, 7}));
   EXPECT_FALSE(control.SetLogProperty("NoSuchValue", "1"));
+  // Markup reaches the same values by name through the toolkit.
+  EXPECT_TRUE(control.SetValueFromString("LinesBeginHi", Yorb::Misc::Utf8String("0x10"), ::Tovi::Local));
+  Yorb::Misc::Utf8String read;
+  EXPECT_TRUE(control.GetValueAsString("LinesBeginHi", read));
+  EXPECT_STREQ(read.GetBuffer(), "16");
+  EXPECT_TRUE(control.GetValueAsString("IndentNoName", read));
+  EXPECT_STREQ(read.GetBuffer(), "150");
   EXPECT_EQ(services_.controls.size(), 1u);
 }
 
