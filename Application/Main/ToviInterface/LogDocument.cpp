@@ -36,6 +36,17 @@ void RotateColour(const std::array<float, 4>& argb, float (&rgba)[4]) {
   rgba[3] = argb[0];
 }
 
+// Characters as UTF-8 counts them: every byte that does not continue a
+// sequence. Only a host without a font takes this count; with one, the
+// line's length is what the layout counted.
+std::int32_t CountCharacters(std::string_view text) {
+  std::int32_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 std::int32_t LogDocument::acknowledgedSignals_ = 0;
@@ -136,7 +147,7 @@ bool LogDocument::AppendLine(std::int32_t line, bool paced) {
   // lines' (the greedy break keeps a line's spaces in its width, so the
   // widths add up to the unbroken line's).
   Yorb::Misc::Utf8String bytes(text.data(), static_cast<int>(text.size()));
-  const auto characters = static_cast<std::int32_t>(bytes.GetLength());
+  const std::int32_t characters = CountCharacters(text);
   const float lineHeight =
       format_.GetFontFamily().GetLineHeight(format_) + static_cast<float>(format_.GetLineSpacing());
   std::int32_t length = characters;

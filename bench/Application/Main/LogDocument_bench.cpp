@@ -20,6 +20,7 @@
 #include "Application/Main/ToviInterface/LogDocumentHost.h"
 #include "Application/Main/ToviInterface/LogEntrySource.h"
 #include "Application/Main/ToviInterface/LogFormat.h"
+#include "Application/Main/ToviInterface/MessageLog.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
 #include "Component/source/Tovi/Media/FontFamily.h"
 #include "Component/source/Tovi/Media/TextFormat.h"
@@ -175,9 +176,41 @@ void BM_LogDocument_SnprintfPeer(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// The container's message log taking the entries as the program stores
+// them ("KIND:name:text"), against snprintf making the same lines.
+void BM_MessageLog_AddEntry(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto log = std::make_unique<Log::MessageLog>(nullptr, 1);
+    state.ResumeTiming();
+    for (const Entry& entry : Entries()) log->AddEntry(0, entry.name, entry.text);
+    benchmark::DoNotOptimize(log->GetLastIndex());
+    state.PauseTiming();
+    log.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_MessageLog_SnprintfPeer(benchmark::State& state) {
+  std::array<char, kLineBuffer> buffer{};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const Entry& entry : Entries()) {
+      const int written = std::snprintf(buffer.data(), buffer.size(), "%04X:%s:%s", 0u, entry.name.c_str(),
+                                        entry.text.c_str());
+      bytes += static_cast<std::size_t>(written);
+      benchmark::DoNotOptimize(buffer.data());
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
 BENCHMARK(BM_LogDocument_Append)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogDocument_FormatOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogDocument_SnprintfPeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageLog_AddEntry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MessageLog_SnprintfPeer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
