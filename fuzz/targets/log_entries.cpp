@@ -12,6 +12,7 @@
 
 #include "Application/Main/ToviInterface/LogDocument.h"
 #include "Application/Main/ToviInterface/LogFormat.h"
+#include "Application/Main/ToviInterface/MessageLog.h"
 #include "tests/Application/Main/ToviInterface/LogTestSupport.h"
 
 namespace {
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   view.document->AttachLogModule(&log);
   std::int32_t press = 0;
   for (int step = 0; step < kMaxSteps && at < size; ++step) {
-    switch (next() % 12) {
+    switch (next() % 13) {
       case 0:
       case 1: {
         const std::uint16_t kind = next() % 4;
@@ -99,7 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 9:
         if (log.first <= log.GetLastIndex()) log.first += 1 + next() % 3;
         break;
-      case 10:
+      case 10: {
+        // A stored line as the log reads it back: the name never holds a
+        // colon, the kind is 16 bits.
+        std::uint16_t kind = 0;
+        std::string name;
+        std::string body;
+        if (Log::ParseLogLine(text(), kind, name, body) && name.find(':') != std::string::npos) {
+          Fail("a name with a colon", name);
+        }
+        break;
+      }
+      case 11:
         if ((next() % 4) == 0) {
           log.entries.clear();
           log.first = 0;
