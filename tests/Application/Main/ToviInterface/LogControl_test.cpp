@@ -7,7 +7,9 @@
 
 #include "Application/Main/ToviInterface/LogControlServices.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
+#include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
+#include "Component/source/Tovi/Media/FormattedText.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -40,6 +42,27 @@ class FakeServices final : public LogControlServices {
   bool hasLog = true;
   std::vector<Element::LogControlTarget*> controls;
   std::vector<std::string> commands;
+};
+
+// Records where each text run of a frame is drawn.
+class TextPositions final : public ::Tovi::DrawingContext {
+ public:
+  void Close() override {}
+  void SetVisibility(bool) override {}
+  void SetTransform(const ::Tovi::Media::Matrix&) override {}
+  void SetOffset(const ::Tovi::Point&) override {}
+  void SetOpacity(float, float, float, float) override {}
+  void SetClip(const ::Tovi::RectTemplate<float>&) override {}
+  void SetBounds(const ::Tovi::RectTemplate<float>&) override {}
+  void SetDrawOrder(float) override {}
+  void DrawRectangle(const ColorComponents&, const ::Tovi::RectTemplate<float>&) override {}
+  void DrawText(const ::Tovi::Media::FormattedText& run, const ::Tovi::Point& position, const ::Tovi::Size&,
+                const ColorComponents&, const ColorComponents&) override {
+    texts.emplace_back(run.GetText().GetBuffer(), run.GetText().GetByteLength());
+    xs.push_back(position.x);
+  }
+  std::vector<std::string> texts;
+  std::vector<float> xs;
 };
 
 class LogControlTest : public ::testing::Test {
@@ -177,6 +200,47 @@ TEST_F(LogControlTest, OneKeyPressReleasesBothControlsAndCountsOnce) {
   // Each control told the container that a signal was acknowledged.
   EXPECT_EQ(
       std::count(services_.commands.begin(), services_.commands.end(), "TalmereCommands.LogControlWait0"), 2);
+}
+
+TEST_F(LogControlTest, ContinuationLinesAreIndentedAndNothingFromTheWaitLineIsDrawn) {
+  services_.log.Add(0, "Bob", "aaaa bbbb cccc dddd eeee ffff gggg");
+  services_.log.Add(0, "", "hhhh iiii jjjj kkkk llll mmmm nnnn");
+  LogControl control(services_);
+  control.SetLogProperty("IsEnableKeyWait", "False");
+  control.SetLogProperty("IndentHasName", "200");
+  control.SetLogProperty("IndentNoName", "0");
+  control.GetWrapDocument().SetTextFormat(
+      ::Tovi::Media::TextFormat(::Tovi::Media::FontFamily(), 0, 144, 1.0f, 0));
+  control.GetWrapDocument().SetLayoutWidth(200.0f);
+  control.Tick();  // the indents
+  control.Tick();  // the log
+  control.Tick();
+  const auto draw = [&control](TextPositions& frame) {
+    for (std::uint32_t line = 0; line < control.GetWrapDocument().GetLineCount(); ++line) {
+      control.DrawLine(frame, line, control.GetTextFormat(), ::Tovi::Point{0.0f, 0.0f}, {}, {});
+    }
+  };
+  TextPositions frame;
+  draw(frame);
+  const float indent = 200.0f * control.GetLineHeight() / 100.0f;
+  ASSERT_EQ(frame.texts.size(), control.GetWrapDocument().GetLineCount());
+  ASSERT_GE(frame.texts.size(), 4u);
+  bool named = true;
+  for (std::size_t i = 0; i < frame.texts.size(); ++i) {
+    const bool first = i == 0 || frame.texts[i - 1].ends_with('\n');
+    if (first && i != 0) named = false;
+    EXPECT_EQ(frame.xs[i], first || !named ? 0.0f : indent) << frame.texts[i];
+  }
+
+  // With key waits, the page stops the drawing at the wait line.
+  control.SetLogProperty("IsEnableKeyWait", "True");
+  control.GetLogDocument().AttachLogModule(&services_.log);
+  control.Tick();
+  const std::int32_t waitLine = control.GetLogDocument().GetWaitLine();
+  ASSERT_GT(waitLine, 0);
+  TextPositions waiting;
+  draw(waiting);
+  EXPECT_EQ(waiting.texts.size(), static_cast<std::size_t>(waitLine));
 }
 
 TEST_F(LogControlTest, UnregistersWhenItGoes) {
