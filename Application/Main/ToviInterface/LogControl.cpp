@@ -84,8 +84,15 @@ float ReadFloat(std::string_view text) {
 
 }  // namespace
 
-LogControl::LogControl(LogControlServices& services)
-    : TextBox(MakeDocuments(*this, startAttribute_)), services_(services) {
+LogControl::LogControl(Element::TalmereElementContainer& container)
+    : LogControl(std::make_unique<ContainerLogServices>(container), nullptr) {}
+
+LogControl::LogControl(LogControlServices& services) : LogControl(nullptr, &services) {}
+
+LogControl::LogControl(std::unique_ptr<LogControlServices> owned, LogControlServices* services)
+    : TextBox(MakeDocuments(*this, startAttribute_)),
+      ownedServices_(std::move(owned)),
+      services_(services != nullptr ? *services : *ownedServices_) {
   wrap_ = static_cast<::Tovi::DocumentModel::WrapTextDocument*>(GetDocument());
   document_ = static_cast<LogDocument*>(wrap_->GetSourceDocument());
   BuildTypePath<LogControl>("LogControl");

@@ -19,6 +19,10 @@ namespace Tovi::DocumentModel {
 class WrapTextDocument;
 }
 
+namespace Application::Main::Element {
+class TalmereElementContainer;
+}
+
 namespace Application::Main::ToviInterface {
 
 class LogControlServices;
@@ -49,6 +53,9 @@ class LogControl : private LogControlStart,
   // A colour component that leaves the choice to the drawing side.
   static constexpr float kUnsetColour = -200000.0f;
 
+  // Over the container's services (the control keeps them).
+  explicit LogControl(Element::TalmereElementContainer& container);
+  // Over services the caller keeps alive while the control lives.
   explicit LogControl(LogControlServices& services);
   ~LogControl() override;
   LogControl(const LogControl&) = delete;
@@ -117,12 +124,15 @@ class LogControl : private LogControlStart,
   void OnSignalAcknowledged() override;
 
  private:
+  // `services`, or the owned ones when it is null.
+  LogControl(std::unique_ptr<LogControlServices> owned, LogControlServices* services);
   void OnTimer(int userData);
   void FollowStep();
   void AfterChange();
   // Runs the named command on this control with an integer parameter.
   void ExecuteOnSelf(const std::string& name, std::int32_t value);
 
+  std::unique_ptr<LogControlServices> ownedServices_;
   LogControlServices& services_;
   // Not owned: the text box owns the wrapping document, which owns this.
   LogDocument* document_;

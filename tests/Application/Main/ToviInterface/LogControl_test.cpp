@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/ToviInterface/LogControlServices.h"
+#include "Application/Main/ToviInterface/MessageLog.h"
+#include "Application/Misc/SystemConfig.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
@@ -241,6 +244,30 @@ TEST_F(LogControlTest, ContinuationLinesAreIndentedAndNothingFromTheWaitLineIsDr
   TextPositions waiting;
   draw(waiting);
   EXPECT_EQ(waiting.texts.size(), static_cast<std::size_t>(waitLine));
+}
+
+TEST_F(LogControlTest, TheContainersLogAndKeyPressesReachTheControl) {
+  Misc::SystemConfig config;
+  Element::TalmereElementContainer container(nullptr, config, nullptr);
+  MessageLogFactory factory(nullptr);
+  container.SetLogFactory(&factory);
+  LogControl control(container);
+  EXPECT_EQ(container.GetLogControls().size(), 1u);
+  control.Tick();
+  EXPECT_EQ(control.GetLogDocument().GetLogModule(), nullptr);
+
+  container.OpenLog(5);
+  container.AddLogEntry(0x10, "Ann", "stop #", false);
+  container.AddLogEntry(0, "", "after", false);
+  control.Tick();
+  control.Tick();
+  EXPECT_EQ(Shown(control), (std::vector<std::string>{"Ann:stop #\n"}));
+  EXPECT_EQ(control.GetLogDocument().GetWaitCount(), 1);
+
+  container.ExecuteApplicationCommand("TalmereCommands.LogControlPressKey", 0, false);
+  EXPECT_EQ(control.GetLogDocument().GetWaitCount(), 0);
+  control.Tick();
+  EXPECT_EQ(Shown(control), (std::vector<std::string>{"Ann:stop #\n", "after\n"}));
 }
 
 TEST_F(LogControlTest, UnregistersWhenItGoes) {
