@@ -4,6 +4,7 @@
 #include "Application/Main/BenchmarkWorldSetup.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/Window/ToviElement.h"
+#include "Application/Main/ToviInterface/MessageLog.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "yorb/Input/KeyboardState.h"
@@ -21,7 +22,9 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       pad_(pad),
       window_(window),
       queue_(kQueueCapacity, "main packet"),
+      logFactory_(std::make_unique<ToviInterface::MessageLogFactory>(resources)),
       container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)) {
+  container_->SetLogFactory(logFactory_.get());
   container_->SetExcelModule(sheets);
   Element::Window::RegisterWindowElementCreators(container_->GetFactory());
 }

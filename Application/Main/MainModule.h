@@ -40,6 +40,9 @@ class BenchmarkWorldSetup;
 namespace Element {
 class TalmereElementContainer;
 }
+namespace ToviInterface {
+class MessageLogFactory;
+}
 
 // Where vibration requests go (the pad device).
 class IPadVibration {
@@ -105,6 +108,9 @@ class MainModule {
   IPadVibration* pad_;
   Misc::WindowRecord window_;
   Queue queue_;
+  // Makes the container's message log; declared before the container,
+  // which holds it, so that it outlives it.
+  std::unique_ptr<ToviInterface::MessageLogFactory> logFactory_;
   std::unique_ptr<Element::TalmereElementContainer> container_;
   IMainPacketReceiver* receiver_ = nullptr;
   bool started_ = false;

@@ -18,12 +18,19 @@ class ChunkWrite : public StreamWrite, public Misc::NonCopyable {
   static constexpr std::size_t kSizeSize = sizeof(SizeT);
 
   explicit ChunkWrite(bool bigEndian = false) : StreamWrite(bigEndian) {}
+  // With room for `capacity` bytes reserved (none for 0).
+  ChunkWrite(bool bigEndian, std::size_t capacity) : StreamWrite(bigEndian) {
+    if (capacity != 0) Reserve(capacity);
+  }
 
-  // `tag` holds at least kTagSize characters.
-  void WriteChunk(const char* tag, const void* data, SizeT size) {
+  // `tag` holds at least kTagSize characters. A size wider than the size
+  // field keeps its low bits, in the field and as the number of data bytes
+  // written, so that the chunk always reads back as written.
+  void WriteChunk(const char* tag, const void* data, std::size_t size) {
+    const auto kept = static_cast<SizeT>(size);
     WriteBytes(tag, kTagSize);
-    WriteUnsigned(size, kSizeSize);
-    WriteBytes(data, size);
+    WriteUnsigned(kept, kSizeSize);
+    WriteBytes(data, kept);
   }
 };
 

@@ -19,6 +19,9 @@ class StreamWrite {
     const auto* p = static_cast<const std::uint8_t*>(data);
     if (size != 0) bytes_.insert(bytes_.end(), p, p + size);
   }
+  // Room for `size` bytes without growing again.
+  void Reserve(std::size_t size) { bytes_.reserve(size); }
+  void WriteU16(std::uint32_t value) { WriteUnsigned(value, 2); }
   void WriteU32(std::uint32_t value) { WriteUnsigned(value, 4); }
   void WriteU64(std::uint64_t value) { WriteUnsigned(value, 8); }
   // Writes the low `size` bytes of the value in the writer's byte order.

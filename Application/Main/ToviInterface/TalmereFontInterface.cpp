@@ -323,7 +323,7 @@ void TalmereFontInterface::Layout(::Tovi::Size& size, const Yorb::Misc::Utf8Stri
   lines.reserve(lines.size() + static_cast<std::size_t>(length) / 32 + 1);
   const auto emit = [&](std::int32_t start, std::int32_t byteLength, float width, std::int32_t characters) {
     lines.emplace_back(start, byteLength, width, lineHeight_, characters,
-                       base != nullptr ? new TalmereFontAttribute(base->parameters) : nullptr);
+                       base != nullptr ? base->MakeLineAttribute() : nullptr);
     characterLimit += characters;
     widest = width > widest ? width : widest;
     ++made;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Application/Main/ToviInterface/TalmereFontAttribute.h"
+
+namespace Application::Main::ToviInterface {
+
+// The run attribute of one display line of the message log: the drawing
+// parameters the layout gave the line, with the log's pacing state.
+class LogAttribute : public TalmereFontAttribute {
+ public:
+  LogAttribute() { BuildTypePath<LogAttribute>("LogAttribute"); }
+  // A copy of a laid-out line's attribute with the pacing state cleared.
+  explicit LogAttribute(const TalmereFontAttribute& line) : LogAttribute() {
+    parameters = line.parameters;
+    waitMilliseconds = line.waitMilliseconds;
+    signals = line.signals;
+  }
+  // Lines laid out from a log line are log lines too, with a fresh state.
+  TalmereFontAttribute* MakeLineAttribute() const override {
+    auto* made = new LogAttribute();
+    made->parameters = parameters;
+    return made;
+  }
+
+  // The whole state, pacing included.
+  void CopyFrom(const LogAttribute& other) {
+    parameters = other.parameters;
+    waitMilliseconds = other.waitMilliseconds;
+    signals = other.signals;
+    startTime = other.startTime;
+    cumulativeWait = other.cumulativeWait;
+    acknowledged = other.acknowledged;
+    pageWait = other.pageWait;
+  }
+
+  void ClearPacing() {
+    startTime = 0;
+    cumulativeWait = 0;
+    acknowledged = 0;
+    pageWait = 0;
+  }
+
+  // When the line was first drawn (milliseconds; 0 not yet, 1 shown without
+  // pacing).
+  std::int64_t startTime = 0;
+  // The waits of the display lines up to this one, in milliseconds.
+  std::int32_t cumulativeWait = 0;
+  // Key presses acknowledged for the line after this one.
+  std::int32_t acknowledged = 0;
+  // 1 while the output stops after this line because a page is full.
+  std::uint8_t pageWait = 0;
+};
+
+}  // namespace Application::Main::ToviInterface
