@@ -58,7 +58,9 @@ bool Timer::Fired() {
   return true;
 }
 
-Rudp2ConnectionSet::~Rudp2ConnectionSet() = default;
+Rudp2ConnectionSet::~Rudp2ConnectionSet() {
+  for (RUDPImpl* connection : connections_) connection->forgetSet();
+}
 
 Rudp2ConnectionSet& Rudp2ConnectionSet::Of(SocketContext& context) {
   if (auto* set = dynamic_cast<Rudp2ConnectionSet*>(context.GetRudp2Connections())) return *set;
@@ -99,17 +101,25 @@ RUDPImpl::RUDPImpl(RUDPImpl* listener, const InetAddr& peer)
 
 RUDPImpl::~RUDPImpl() {
   deleting_ = true;
-  for (auto& [key, child] : children_) {
+  // The children lose the shared socket: those not accepted yet go with the
+  // listener, accepted ones close (and are deleted when their close handler
+  // hands them over).
+  std::map<std::uint64_t, RUDPImpl*> children;
+  children.swap(children_);
+  for (auto& [key, child] : children) {
     child->listener_ = nullptr;
     if (child->owner_ == nullptr) {
       delete child;
-    } else {
-      child->stopTimers();
-      child->state_ = kClosed;
-      child->inner_.reset();
+      continue;
     }
+    child->stopTimers();
+    child->closing_ = true;
+    child->setState(kClosed);
+    child->inner_.reset();
+    if (child->set_ != nullptr) child->set_->Remove(child);
+    child->set_ = nullptr;
+    if (child->attached_ && child->notifyClose(child->owner_)) delete child->owner_;
   }
-  children_.clear();
   if (listener_ != nullptr) listener_->dropChild(this);
   if (set_ != nullptr) set_->Remove(this);
   if (inner_ && listener_ == nullptr && inner_.use_count() == 1) {
@@ -548,6 +558,7 @@ int RUDPImpl::Receive(void* buffer, int size) {
   int copied = 0;
   auto copyOut = [&] {
     const std::size_t n = std::min(readBuffer_.size() - readOffset_, static_cast<std::size_t>(size - copied));
+    if (n == 0) return;
     std::memcpy(out + copied, readBuffer_.data() + readOffset_, n);
     readOffset_ += n;
     copied += static_cast<int>(n);

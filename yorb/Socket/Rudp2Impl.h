@@ -120,6 +120,8 @@ class RUDPImpl : public ReliableSocket {
 
   // One timer step (the connection set runs it once per update).
   void update();
+  // The connection set is going away.
+  void forgetSet() { set_ = nullptr; }
   // Entry from the network: the inner socket's receive-from handler.
   static void onDatagram(Socket* inner, const std::uint8_t* data, int length, const sockaddr_in& sender);
 

@@ -132,8 +132,15 @@ RudpRegistry::RudpRegistry(SocketContext& context) : context_(context) {}
 
 RudpRegistry::~RudpRegistry() {
   // Connections still registered lose their link; the sockets stay with their owners.
+  // Sockets handed over by their close handler are the registry's to delete.
+  std::vector<RUDPSocket*> handedOver;
+  handedOver.swap(deleteLater_);
+  for (RUDPSocket* connection : handedOver) {
+    registered_.erase(std::remove(registered_.begin(), registered_.end(), connection), registered_.end());
+    connection->forgetRegistry();
+    delete connection->getOwner();
+  }
   for (RUDPSocket* connection : registered_) connection->forgetRegistry();
-  for (RUDPSocket* connection : deleteLater_) connection->forgetRegistry();
   registered_.clear();
   ports_.clear();
 }

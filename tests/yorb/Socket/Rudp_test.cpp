@@ -78,6 +78,10 @@ struct Endpoints {
   Socket client{kKindReliableUdp};
   std::uint16_t port = 0;
 
+  // Closing the listener closes its connections, whose close handlers hand
+  // them to the library.
+  ~Endpoints() { listener.Close(); }
+
   bool Start() {
     if (listener.Open() != 0 || client.Open() != 0) return false;
     InstallHandlers(listener, listenerRecorder);
