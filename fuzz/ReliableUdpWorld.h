@@ -36,6 +36,8 @@ inline void Check(bool condition) {
 }
 
 struct Tracker {
+  // Accepted connections go to the library when they close; the world's own sockets stay.
+  bool handOver = false;
   bool closed = false;
   std::size_t received = 0;
   // A listener's: the trackers of its accepted connections.
@@ -58,12 +60,11 @@ inline void OnReceive(Socket* socket, const std::uint8_t* /*data*/, int length) 
   Check(length >= 0);
   tracker->received += static_cast<std::size_t>(length);
 }
-// Accepted connections go to the library at their close.
 inline bool OnClose(Socket* socket) {
   Tracker* tracker = TrackerOf(socket);
   Check(!tracker->closed);
   tracker->closed = true;
-  return true;
+  return tracker->handOver;
 }
 
 class World {
@@ -157,6 +158,7 @@ class World {
     Tracker* parent = TrackerOf(listener);
     Check(!parent->closed);
     parent->children.push_back(std::make_unique<Tracker>());
+    parent->children.back()->handOver = true;
     Install(*accepted, *parent->children.back());
   }
 

@@ -137,10 +137,8 @@ struct LibraryPair {
   }
 };
 
-void RecordRoundTrip(const benchmark::State& state, std::vector<double>& times) {
-  if (times.empty()) return;
-  const std::string name = state.name();
-  g_roundTrips[name.substr(0, name.find('/'))] = times;
+void RecordRoundTrip(const char* name, std::vector<double>& times) {
+  if (!times.empty()) g_roundTrips[name] = times;
 }
 
 void LibraryRoundTrip(benchmark::State& state, std::int32_t kind) {
@@ -161,7 +159,8 @@ void LibraryRoundTrip(benchmark::State& state, std::int32_t kind) {
     times.push_back(
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
   }
-  RecordRoundTrip(state, times);
+  RecordRoundTrip(kind == Yorb::Socket::kKindReliableUdp ? "BM_Rudp_RoundTrip64" : "BM_Rudp2_RoundTrip64",
+                  times);
 }
 
 void BM_Rudp_RoundTrip64(benchmark::State& state) {
@@ -205,7 +204,7 @@ void BM_UdpEcho_RoundTrip64(benchmark::State& state) {
     times.push_back(
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
   }
-  RecordRoundTrip(state, times);
+  RecordRoundTrip("BM_UdpEcho_RoundTrip64", times);
   context.CloseAll();
 }
 BENCHMARK(BM_UdpEcho_RoundTrip64)->UseRealTime();
@@ -330,7 +329,7 @@ void BM_Enet_RoundTrip64(benchmark::State& state) {
     times.push_back(
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
   }
-  RecordRoundTrip(state, times);
+  RecordRoundTrip("BM_Enet_RoundTrip64", times);
 }
 BENCHMARK(BM_Enet_RoundTrip64)->UseRealTime();
 

@@ -270,8 +270,10 @@ int RUDPSocket::Close() {
     default:
       return kResultFailed;
   }
-  if (attached_ && owner_ != nullptr && notifyClose(owner_) && registry_ != nullptr)
-    registry_->DeleteOwnerLater(this);
+  if (reportsToOwner()) {
+    closeReported_ = true;
+    if (notifyClose(owner_) && registry_ != nullptr) registry_->DeleteOwnerLater(this);
+  }
   return 0;
 }
 
@@ -280,14 +282,16 @@ void RUDPSocket::endNow(State state) {
   connectStartSeconds_ = 0;
   setState(state);
   sendQueue_.clear();
-  if (attached_ && owner_ != nullptr && notifyClose(owner_) && registry_ != nullptr)
-    registry_->DeleteOwnerLater(this);
+  if (reportsToOwner()) {
+    closeReported_ = true;
+    if (notifyClose(owner_) && registry_ != nullptr) registry_->DeleteOwnerLater(this);
+  }
 }
 
 void RUDPSocket::fail() {
   lastError_ = kErrorNoAnswer;
   connectStartSeconds_ = 0;
-  if (attached_ && owner_ != nullptr) notifyError(owner_, kErrorNoAnswer);
+  if (reportsToOwner()) notifyError(owner_, kErrorNoAnswer);
   endNow(kError);
 }
 
@@ -324,6 +328,7 @@ int RUDPSocket::sendPacket(RudpPacketType type, const std::uint8_t* data, int le
       }
     }
     delayedAckRunning_ = false;
+    unacknowledgedInOrder_ = 0;
     packet.acknowledgement = static_cast<std::uint8_t>((expected_ - 1) & kRudpSequenceMask);
     trans_->Transmit(packet, peer_);
     return length;
@@ -352,6 +357,7 @@ void RUDPSocket::transmitSlot(std::uint8_t sequence, bool first) {
   slot.sentAt = RudpNowMilliseconds();
   slot.packet.acknowledgement = static_cast<std::uint8_t>((expected_ - 1) & kRudpSequenceMask);
   delayedAckRunning_ = false;
+  unacknowledgedInOrder_ = 0;
   if (trans_ != nullptr) trans_->Transmit(slot.packet, peer_);
 }
 
@@ -444,9 +450,12 @@ void RUDPSocket::handlePacket(const RudpPacket& packet) {
         nakSent_ = false;
         expected_ = RudpNext(expected_);
         startDelayedAck();
+        ++unacknowledgedInOrder_;
         deliverInOrder(next);
         if (state_ == kClosed || state_ == kError) return;
       }
+      if (unacknowledgedInOrder_ >= kAckEvery && delayedAckRunning_)
+        sendPacket(RudpPacketType::Ack, nullptr, 0);
     } else if (packet.type == RudpPacketType::Fin && state_ == kTimeWait) {
       onFin();
     } else {
@@ -507,14 +516,14 @@ void RUDPSocket::onSynAck(const RudpPacket& /*packet*/) {
   }
   sendPacket(RudpPacketType::Ack, nullptr, 0);
   connectStartSeconds_ = 0;
-  if (attached_ && owner_ != nullptr) notifyConnect(owner_, 0);
+  if (reportsToOwner()) notifyConnect(owner_, 0);
 }
 
 void RUDPSocket::onData(const RudpPacket& packet) {
   if (state_ != kEstablished && state_ != kFinWait1 && state_ != kFinWait2) return;
   lastActivitySeconds_ = Platform::GetCalendarTime();
   if (attached_) {
-    if (owner_ != nullptr) notifyReceive(owner_, packet.payload.data(), packet.length);
+    if (reportsToOwner()) notifyReceive(owner_, packet.payload.data(), packet.length);
   } else {
     received_.push_back(packet);
   }
@@ -527,7 +536,7 @@ void RUDPSocket::onFin() {
       sendPacket(RudpPacketType::Ack, nullptr, 0);
       endOfStream_ = true;
       static constexpr std::uint8_t kNothing = 0;
-      if (attached_ && owner_ != nullptr) notifyReceive(owner_, &kNothing, 0);
+      if (reportsToOwner()) notifyReceive(owner_, &kNothing, 0);
       Close();
       break;
     }
@@ -563,8 +572,9 @@ void RUDPSocket::checkRetransmissions() {
 }
 
 bool RUDPSocket::checkTimeouts() {
-  if (owner_ != nullptr) notifyPollIdle(owner_);
-  if (listener_ || owner_ == nullptr) return false;
+  if (!reportsToOwner()) return false;
+  notifyPollIdle(owner_);
+  if (listener_) return false;
   const std::int64_t now = Platform::GetCalendarTime();
   bool result = false;
   if (connectStartSeconds_ != 0 && now - connectStartSeconds_ >= GetConnectTimeoutSeconds()) {
@@ -600,7 +610,7 @@ int RUDPSocket::acceptIncoming() {
     if (syn.packet.type != RudpPacketType::Syn || trans_ == nullptr) continue;
     if (trans_->Contains(syn.from.GetKey()) || !canAcceptMore()) continue;
     // Nobody would own the new connection.
-    if (owner_ == nullptr || !HasAcceptHandler()) continue;
+    if (!reportsToOwner() || !HasAcceptHandler()) continue;
     auto* socket = new Socket(kKindReliableUdp);
     auto* child = socket->Open() == 0 ? dynamic_cast<RUDPSocket*>(socket->GetReliable()) : nullptr;
     if (child == nullptr || socket->Attach(context()) != 0 || !child->setUpAccepted(this, syn)) {

@@ -52,6 +52,9 @@ class RUDPSocket : public ReliableSocket {
   // More retransmissions of one packet than this end the connection (error 1001).
   static constexpr int kMaxRetransmissions = 10;
   static constexpr std::uint64_t kDelayedAckMs = 100;
+  // In-order packets after which an acknowledgement goes at once: a sender
+  // with a full window would otherwise wait for the delayed one every window.
+  static constexpr int kAckEvery = 8;
   static constexpr std::uint64_t kCloseLingerMs = 201;
   // A listener keeps at most this many connections, and at most kMaxHalfOpen
   // whose SYNACK is not acknowledged yet; SYNs beyond them are dropped.
@@ -135,12 +138,15 @@ class RUDPSocket : public ReliableSocket {
   bool isHalfOpen() const;
   void startDelayedAck();
   void closeChildren();
+  // Handlers run for an attached socket with an owner, and never after its close handler.
+  bool reportsToOwner() const { return attached_ && owner_ != nullptr && !closeReported_; }
 
   Socket* owner_;
   bool listener_ = false;
   std::uint16_t port_ = 0;
   InetAddr peer_;
   bool attached_ = false;
+  bool closeReported_ = false;
   SocketContext* context_ = nullptr;
   std::uint16_t connectionId_ = 0;
   int lastError_ = 0;
@@ -163,6 +169,7 @@ class RUDPSocket : public ReliableSocket {
   bool endOfStream_ = false;
   bool outOfOrder_ = false;
   bool delayedAckRunning_ = false;
+  int unacknowledgedInOrder_ = 0;
   std::uint64_t delayedAckStart_ = 0;
   std::uint64_t closeTimerStart_ = 0;
   std::int64_t connectStartSeconds_ = 0;

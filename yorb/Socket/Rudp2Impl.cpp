@@ -118,6 +118,7 @@ RUDPImpl::~RUDPImpl() {
     child->inner_.reset();
     if (child->set_ != nullptr) child->set_->Remove(child);
     child->set_ = nullptr;
+    child->finished_ = true;
     if (child->attached_ && child->notifyClose(child->owner_)) delete child->owner_;
   }
   if (listener_ != nullptr) listener_->dropChild(this);
@@ -321,7 +322,7 @@ void RUDPImpl::sendEak() {
 
 void RUDPImpl::onDatagram(Socket* inner, const std::uint8_t* data, int length, const sockaddr_in& sender) {
   auto* connection = static_cast<RUDPImpl*>(inner->userData.load());
-  if (connection == nullptr || connection->deleting_) return;
+  if (connection == nullptr || connection->deleting_ || connection->finished_) return;
   const InetAddr from(sender);
   if (connection->isListener_) {
     if (connection->closing_) return;
@@ -588,6 +589,7 @@ int RUDPImpl::Receive(void* buffer, int size) {
 }
 
 void RUDPImpl::update() {
+  if (finished_) return;
   if (state_ == kNew || state_ == kOpened || state_ == kClosed) return;
   if (listener_ != nullptr && state_ == kSynReceived &&
       RudpNowMilliseconds() - createdAt_ >= kHalfOpenExpiryMs) {
@@ -659,6 +661,8 @@ void RUDPImpl::dropChild(RUDPImpl* child) {
 }
 
 void RUDPImpl::notifyClosed() {
+  // Nothing reaches the owner after this.
+  finished_ = true;
   if (listener_ != nullptr) {
     listener_->dropChild(this);
     listener_ = nullptr;

@@ -170,6 +170,8 @@ class RUDPImpl : public ReliableSocket {
   bool established_ = false;
   bool isListener_ = false;
   bool deleting_ = false;
+  // The close was reported: no datagram and no timer step reaches it any more.
+  bool finished_ = false;
   ConnectionParameters parameters_;
   int sendSequence_ = 0;
   int receiveSequence_ = 0;

@@ -14,6 +14,7 @@
 #include "yorb/Socket/RudpPacket.h"
 #include "yorb/Socket/Socket.h"
 #include "yorb/Socket/SocketContext.h"
+#include "yorb/Socket/SocketResult.h"
 
 namespace Yorb::Socket {
 

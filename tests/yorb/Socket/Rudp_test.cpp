@@ -196,6 +196,106 @@ TEST_F(ManualClockTest, UnansweredSynGivesUpWithError1001) {
   EXPECT_GE(clock_.Milliseconds(), 5400U);
 }
 
+// A UDP socket the test reads and writes itself, attached to a context nobody steps.
+struct RawPeer {
+  SocketContext unstepped;
+  Socket socket{kKindUdp};
+  InetAddr remote;
+  std::uint16_t port = 0;
+
+  bool Start() {
+    if (socket.Open() != 0 || socket.Attach(&unstepped) != 0 || socket.Bind(0x7f000001U, 0) != 0)
+      return false;
+    InetAddr local;
+    if (socket.GetLocalAddress(&local) != 0) return false;
+    port = local.GetPort();
+    return true;
+  }
+  std::vector<std::uint8_t> Read() {
+    std::uint8_t buffer[2048];
+    sockaddr_in from{};
+    const int got = socket.ReceiveFrom(buffer, sizeof buffer, &from);
+    if (got <= 0) return {};
+    remote = InetAddr(from);
+    return std::vector<std::uint8_t>(buffer, buffer + got);
+  }
+  void Write(RudpPacketType type, std::uint8_t sequence, std::uint8_t acknowledgement,
+             const std::string& payload) {
+    RudpPacket packet;
+    packet.type = type;
+    packet.sequence = sequence;
+    packet.acknowledgement = acknowledgement;
+    packet.connectionId = 0x0777;
+    packet.length = static_cast<std::uint16_t>(payload.size());
+    std::copy(payload.begin(), payload.end(), packet.payload.begin());
+    std::uint8_t bytes[kRudpMaxDatagram];
+    const int length = WriteRudpPacket(packet, bytes, sizeof bytes);
+    socket.SendTo(bytes, length, remote);
+  }
+};
+
+// Reads every datagram that is there after a few steps.
+std::vector<std::vector<std::uint8_t>> Collect(SocketContext& context, RawPeer& raw) {
+  for (int i = 0; i < 5; ++i) context.Update();
+  std::vector<std::vector<std::uint8_t>> all;
+  for (auto d = raw.Read(); !d.empty(); d = raw.Read()) all.push_back(d);
+  return all;
+}
+
+TEST_F(ManualClockTest, GapsBringOneNakAndRepairedOrder) {
+  SocketContext context;
+  RawPeer raw;
+  ASSERT_TRUE(raw.Start());
+  Recorder recorder;
+  Socket client(kKindReliableUdp);
+  ASSERT_EQ(client.Open(), 0);
+  InstallHandlers(client, recorder);
+  client.Attach(&context);
+  ASSERT_EQ(client.Connect("127.0.0.1", raw.port), 1000);
+  auto sent = Collect(context, raw);
+  ASSERT_EQ(sent.size(), 1U);
+  // SYN: type 0, number 0, acknowledging 63 (nothing yet), no payload.
+  EXPECT_EQ(sent[0][0], 0);
+  EXPECT_EQ(sent[0][1], 0);
+  EXPECT_EQ(sent[0][2], 63);
+  EXPECT_EQ(sent[0].size(), 7U);
+  raw.Write(RudpPacketType::SynAck, 0, 0, "");
+  sent = Collect(context, raw);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0][0], 2);  // ACK
+  EXPECT_EQ(sent[0][2], 0);
+  EXPECT_EQ(client.GetState(), kStateConnected);
+
+  // 2 arrives before 1: one NAK at once (acknowledging 0, nothing held before it).
+  raw.Write(RudpPacketType::Data, 2, 0, "b");
+  sent = Collect(context, raw);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0], std::vector<std::uint8_t>({3, 1, 0, sent[0][3], sent[0][4], 0, 0}));
+  // 3 after it only restarts the delayed acknowledgement.
+  raw.Write(RudpPacketType::Data, 3, 0, "c");
+  EXPECT_TRUE(Collect(context, raw).empty());
+  raw.Write(RudpPacketType::Data, 1, 0, "a");
+  EXPECT_TRUE(Collect(context, raw).empty());
+  EXPECT_EQ(recorder.received, "abc");
+  clock_.Advance(101);
+  sent = Collect(context, raw);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0][0], 2);
+  EXPECT_EQ(sent[0][2], 3);
+
+  // A NAK from the peer brings the packet after its acknowledgement at once.
+  ASSERT_EQ(client.Send("xy", 1), 1);
+  ASSERT_EQ(client.Send("y", 1), 1);
+  sent = Collect(context, raw);
+  ASSERT_EQ(sent.size(), 2U);
+  raw.Write(RudpPacketType::Nak, 4, 1, "");
+  sent = Collect(context, raw);
+  ASSERT_EQ(sent.size(), 1U);
+  EXPECT_EQ(sent[0][0], 4);
+  EXPECT_EQ(sent[0][1], 2);
+  EXPECT_EQ(sent[0][7], 'y');
+}
+
 TEST_F(ManualClockTest, SynFloodFromManyPortsIsHeldAtTheCap) {
   SocketContext context;
   Recorder recorder;
