@@ -454,7 +454,7 @@ void RUDPSocket::handlePacket(const RudpPacket& packet) {
         deliverInOrder(next);
         if (state_ == kClosed || state_ == kError) return;
       }
-      if (unacknowledgedInOrder_ >= kAckEvery && delayedAckRunning_)
+      if (unacknowledgedInOrder_ >= kAckEvery && delayedAckRunning_ && !outOfOrder_ && !nakSent_)
         sendPacket(RudpPacketType::Ack, nullptr, 0);
     } else if (packet.type == RudpPacketType::Fin && state_ == kTimeWait) {
       onFin();

@@ -277,7 +277,9 @@ TEST_F(Rudp2Test, MegabyteThroughALossyRelay) {
       if (context.Update() == 0) clock_.Advance(5);
       if (pair.client.GetState() == kStateConnected) harness::Flush(&pair.client);
     }
-    EXPECT_EQ(pair.clientRecorder.received.size(), data.size()) << c.name;
+    EXPECT_EQ(pair.clientRecorder.received.size(), data.size())
+        << c.name << " after " << steps << " steps, client state " << pair.client.GetState() << " events "
+        << pair.clientRecorder.Events().size();
     EXPECT_TRUE(pair.clientRecorder.received == data) << c.name;
     if (c.faults.dropPerMille > 0) EXPECT_GT(relay.Dropped(), 0) << c.name;
   }
