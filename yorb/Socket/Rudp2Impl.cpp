@@ -14,6 +14,10 @@ namespace Yorb::Socket::RUDP2 {
 namespace {
 
 constexpr int kRudp2WriteBuffer = 8192;
+// The shortest retransmission and null-segment interval a peer's SYN may ask for.
+constexpr int kRudp2MinTimeoutMs = 50;
+// Every datagram a peer may send is read whole, whatever segment size it chose.
+constexpr int kRudp2ReceiveBuffer = 65536;
 constexpr std::uint64_t kDeadFactor = 6;
 constexpr std::uint64_t kCloseWaitFactor = 2;
 constexpr std::uint64_t kMillisecondsPerSecond = 1000;
@@ -163,6 +167,7 @@ int RUDPImpl::Open(std::int32_t /*kind*/) {
   inner_ = std::make_shared<Socket>(kKindUdp);
   inner_->userData.store(nullptr);
   if (inner_->Open() != 0) return kResultFailed;
+  inner_->SetReceiveBufferSize(kRudp2ReceiveBuffer);
   setState(kOpened);
   return 0;
 }
@@ -392,6 +397,14 @@ void RUDPImpl::onSyn(const SYNSegment& segment) {
     receiveSequence_ = segment.sequence();
     setState(kSynReceived);
     parameters_.syn = segment.parameters();
+    // Our own sends follow the peer's values, within what a segment buffer
+    // holds and without a retransmission storm.
+    parameters_.syn.maxSegmentSize =
+        std::clamp(parameters_.syn.maxSegmentSize, kHeaderSize + 1, kRudp2WriteBuffer);
+    parameters_.syn.retransmissionTimeoutMs =
+        std::max(parameters_.syn.retransmissionTimeoutMs, kRudp2MinTimeoutMs);
+    parameters_.syn.cumulativeAckTimeoutMs = std::max(parameters_.syn.cumulativeAckTimeoutMs, 1);
+    parameters_.syn.nullSegmentTimeoutMs = std::max(parameters_.syn.nullSegmentTimeoutMs, kRudp2MinTimeoutMs);
     sendSequence_ = static_cast<int>(DrawSystemRandom() % kSequenceModulus);
     auto reply = std::make_unique<SYNSegment>(sendSequence_, parameters_.syn);
     reply->setAck(segment.sequence());

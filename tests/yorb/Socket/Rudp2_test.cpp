@@ -395,6 +395,42 @@ TEST_F(Rudp2Test, EakReleasesListedSegmentsAndRetransmitsTheGaps) {
   EXPECT_EQ(impl->GetUnacknowledgedCount(), 2U);
 }
 
+TEST_F(Rudp2Test, PeerParametersAreKeptWithinWhatTheConnectionCanSend) {
+  RawPeer raw;
+  ASSERT_TRUE(raw.Start());
+  Recorder recorder;
+  Socket listener(kKindReliableUdp2);
+  ASSERT_EQ(listener.Open(), 0);
+  InstallHandlers(listener, recorder);
+  listener.SetAcceptHandler(&harness::OnAcceptEcho);
+  recorder.childCloseAnswer = true;
+  listener.Attach(&context_);
+  ASSERT_EQ(listener.Listen(0x7f000001U, 0), 0);
+  InetAddr local;
+  ASSERT_EQ(listener.GetLocalAddress(&local), 0);
+  raw.remote = InetAddr("127.0.0.1", local.GetPort());
+  RUDP2::SynParameters asked;
+  asked.maxSegmentSize = 60000;
+  asked.retransmissionTimeoutMs = 0;
+  asked.nullSegmentTimeoutMs = 1;
+  RUDP2::SYNSegment syn(30, asked);
+  std::vector<std::uint8_t> bytes(22);
+  ASSERT_TRUE(syn.write(bytes.data(), 22));
+  raw.Write(bytes);
+  std::vector<std::uint8_t> reply;
+  ASSERT_TRUE(Drive([&] { return !(reply = raw.Read()).empty(); }, 1000));
+  ASSERT_EQ(reply.size(), 22U);
+  EXPECT_EQ(reply[0], 0xC0);
+  EXPECT_EQ(reply[3], 30);
+  raw.Write({0x40, 6, 31, reply[2], 0, 0});
+  ASSERT_TRUE(Drive([&] { return recorder.accepted.size() == 1; }, 1000));
+  auto* child = dynamic_cast<RUDPImpl*>(recorder.accepted.front()->GetReliable());
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->GetParameters().syn.maxSegmentSize, 8192);
+  EXPECT_EQ(child->GetParameters().syn.retransmissionTimeoutMs, 50);
+  EXPECT_EQ(child->GetParameters().syn.nullSegmentTimeoutMs, 50);
+}
+
 TEST_F(Rudp2Test, SynFloodFromAThousandPortsIsHeldAtTheCap) {
   Recorder recorder;
   Socket listener(kKindReliableUdp2);
