@@ -49,6 +49,8 @@ class UdpRelay {
   int Forwarded() const { return forwarded_; }
   // Every datagram that came through, in arrival order.
   const std::vector<std::string>& Seen() const { return seen_; }
+  // For each datagram seen: whether it went to the server.
+  const std::vector<bool>& SeenToServer() const { return toServer_; }
 
  private:
   struct Held {
@@ -79,6 +81,7 @@ class UdpRelay {
 
   void forward(const std::string& bytes, const InetAddr& to) {
     seen_.push_back(bytes);
+    toServer_.push_back(to.GetKey() == server_.GetKey());
     if (roll(faults_.dropPerMille)) {
       ++dropped_;
       return;
@@ -108,6 +111,7 @@ class UdpRelay {
   std::optional<InetAddr> client_;
   std::optional<Held> held_;
   std::vector<std::string> seen_;
+  std::vector<bool> toServer_;
   int dropped_ = 0;
   int duplicated_ = 0;
   int reordered_ = 0;
