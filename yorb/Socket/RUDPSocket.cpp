@@ -333,7 +333,7 @@ int RUDPSocket::sendPacket(RudpPacketType type, const std::uint8_t* data, int le
     trans_->Transmit(packet, peer_);
     return length;
   }
-  if (span() >= kWindow || !sendQueue_.empty()) {
+  if (span() >= kSendWindow || !sendQueue_.empty()) {
     sendQueue_.push_back(packet);
     return length;
   }
@@ -362,7 +362,7 @@ void RUDPSocket::transmitSlot(std::uint8_t sequence, bool first) {
 }
 
 void RUDPSocket::moveQueuedIntoWindow() {
-  while (!sendQueue_.empty() && span() < kWindow) {
+  while (!sendQueue_.empty() && span() < kSendWindow) {
     RudpPacket packet = sendQueue_.front();
     sendQueue_.pop_front();
     packet.sequence = nextSend_;

@@ -45,6 +45,10 @@ class RUDPSocket : public ReliableSocket {
   // Reported through the error handler when the peer stopped answering.
   static constexpr int kErrorNoAnswer = 1001;
   static constexpr int kWindow = 32;
+  // Packets this side keeps in flight. Half the receive window: a copy that the
+  // network delays behind up to 16 newer packets still falls outside the
+  // receiver's window instead of being taken for a packet 64 numbers later.
+  static constexpr int kSendWindow = 16;
   static constexpr std::uint32_t kDataTimeoutMs = 200;
   static constexpr std::uint32_t kSynTimeoutMs = 500;
   // Retransmission time-outs double up to this, so a dead peer is found in bounded time.

@@ -260,6 +260,7 @@ TEST_F(Rudp2Test, MegabyteThroughALossyRelay) {
   const TransferCase cases[] = {
       {"kind 2, clean", kKindReliableUdp, 1, {0, 0, 0}},
       {"kind 2, lossy", kKindReliableUdp, 7, {20, 20, 30}},
+      {"kind 2, reordered", kKindReliableUdp, 3, {0, 0, 100}},
       {"kind 2, lossy, other seed", kKindReliableUdp, 21, {30, 10, 50}},
       {"kind 3, clean", kKindReliableUdp2, 1, {0, 0, 0}},
       {"kind 3, lossy", kKindReliableUdp2, 11, {20, 20, 30}},
