@@ -183,9 +183,9 @@ int RUDPSocket::Send(const void* data, int length) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   int taken = 0;
   while (taken < length && sendQueue_.size() < kRudpMaxQueuedPackets) {
-    const int piece = std::min(length - taken, kRudpMaxPayload);
-    if (sendPacket(RudpPacketType::Data, bytes + taken, piece) != piece) break;
-    taken += piece;
+    const int part = std::min(length - taken, kRudpMaxPayload);
+    if (sendPacket(RudpPacketType::Data, bytes + taken, part) != part) break;
+    taken += part;
   }
   if (taken > 0) lastActivitySeconds_ = Platform::GetCalendarTime();
   return taken;

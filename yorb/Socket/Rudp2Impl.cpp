@@ -244,10 +244,10 @@ int RUDPImpl::Send(const void* data, int length) {
   const int chunk = std::max(parameters_.syn.maxSegmentSize - kHeaderSize, 1);
   int taken = 0;
   while (taken < length && sendQueue_.size() < kRudp2MaxQueued) {
-    const int piece = std::min(chunk, length - taken);
+    const int part = std::min(chunk, length - taken);
     sendSequence_ = NextSequence(sendSequence_);
-    queueSegment(std::make_unique<DATSegment>(sendSequence_, receiveSequence_, bytes + taken, piece));
-    taken += piece;
+    queueSegment(std::make_unique<DATSegment>(sendSequence_, receiveSequence_, bytes + taken, part));
+    taken += part;
   }
   return taken;
 }
