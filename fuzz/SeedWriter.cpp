@@ -77,6 +77,8 @@
 #include "yorb/Data/PackWrite.h"
 #include "yorb/Login/HandOffParser.h"
 #include "yorb/Misc/Config.h"
+#include "yorb/Socket/Rudp2Segment.h"
+#include "yorb/Socket/RudpPacket.h"
 
 namespace AnimationSample = YORB::Ulka::Engine::Dw::Animation::AnimationSample;
 
@@ -773,6 +775,75 @@ void ConfigSeeds() {
   std::vector<std::uint8_t> text;
   settings.SaveToText(text);
   Write("config_text", "settings.cfg", text);
+}
+
+// Packets and segments of the reliable-UDP protocols from their writers, and
+// state-machine inputs that carry them (operation 0: a datagram from a sender).
+Bytes RudpPacketBytes(Yorb::Socket::RudpPacketType type, std::uint8_t sequence, std::uint8_t acknowledgement,
+                      const std::string& payload) {
+  Yorb::Socket::RudpPacket packet;
+  packet.type = type;
+  packet.sequence = sequence;
+  packet.acknowledgement = acknowledgement;
+  packet.connectionId = 0x1234;
+  packet.length = static_cast<std::uint16_t>(payload.size());
+  std::copy(payload.begin(), payload.end(), packet.payload.begin());
+  Bytes out(static_cast<std::size_t>(Yorb::Socket::kRudpMaxDatagram));
+  out.resize(static_cast<std::size_t>(
+      Yorb::Socket::WriteRudpPacket(packet, out.data(), static_cast<int>(out.size()))));
+  return out;
+}
+
+Bytes SegmentBytes(const Yorb::Socket::RUDP2::RUDPSegment& segment) {
+  Bytes out(static_cast<std::size_t>(segment.size()));
+  segment.write(out.data(), segment.size());
+  return out;
+}
+
+Bytes StateInput(const std::vector<Bytes>& datagrams) {
+  Bytes input;
+  std::uint8_t sender = 0;
+  for (const Bytes& datagram : datagrams) {
+    input.insert(input.end(), {0, sender++, 0, static_cast<std::uint8_t>(datagram.size())});
+    input.insert(input.end(), datagram.begin(), datagram.end());
+    input.insert(input.end(), {2, 3, 1, 10, 3, 4, 2, 7});
+  }
+  return input;
+}
+
+void ReliableUdpSeeds() {
+  using Yorb::Socket::RudpPacketType;
+  namespace R2 = Yorb::Socket::RUDP2;
+  const Bytes syn = RudpPacketBytes(RudpPacketType::Syn, 0, 63, "");
+  const Bytes data = RudpPacketBytes(RudpPacketType::Data, 1, 63, "hello");
+  const Bytes nak = RudpPacketBytes(RudpPacketType::Nak, 0, 0, std::string(1, '\x02'));
+  const Bytes fin = RudpPacketBytes(RudpPacketType::Fin, 2, 63, "");
+  Write("rudp_packet", "syn", syn);
+  Write("rudp_packet", "data", data);
+  Write("rudp_packet", "nak-with-list", nak);
+  Write("rudp_packet", "fin", fin);
+  Write("rudp_state", "syn-data-fin", StateInput({syn, data, fin}));
+  Write("rudp_state", "out-of-order",
+        StateInput({syn, RudpPacketBytes(RudpPacketType::Data, 3, 63, "late"), data}));
+
+  const Bytes synSegment = SegmentBytes(R2::SYNSegment(17, R2::SynParameters{}));
+  R2::SYNSegment synAck(40, R2::SynParameters{});
+  synAck.setAck(17);
+  const std::uint8_t payload[] = {'d', 'a', 't', 'a'};
+  const Bytes dat = SegmentBytes(R2::DATSegment(18, 40, payload, sizeof payload));
+  const Bytes ack = SegmentBytes(R2::ACKSegment(41, 40));
+  const Bytes eak = SegmentBytes(R2::EAKSegment(41, 40, {19, 21}));
+  const Bytes rst = SegmentBytes(R2::RSTSegment(19));
+  const Bytes nul = SegmentBytes(R2::NULSegment(20));
+  Write("rudp2_segment", "syn", synSegment);
+  Write("rudp2_segment", "syn-ack", SegmentBytes(synAck));
+  Write("rudp2_segment", "dat", dat);
+  Write("rudp2_segment", "ack", ack);
+  Write("rudp2_segment", "eak", eak);
+  Write("rudp2_segment", "rst", rst);
+  Write("rudp2_segment", "nul", nul);
+  Write("rudp2_state", "syn-ack-data", StateInput({synSegment, ack, dat, nul}));
+  Write("rudp2_state", "eak-rst", StateInput({synSegment, ack, eak, dat, rst}));
 }
 
 }  // namespace
@@ -2130,6 +2201,7 @@ int main(int argc, char** argv) {
   CollisionMeshSeeds();
   DirectionClipSeeds();
   CharacterClipSeeds();
+  ReliableUdpSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 
 #include "yorb/Socket/Poller.h"
+#include "yorb/Socket/RUDPSocket.h"
+#include "yorb/Socket/Rudp2Impl.h"
 #include "yorb/Socket/SocketContext.h"
 #include "yorb/Socket/SocketResult.h"
 
@@ -12,9 +14,10 @@ namespace {
 
 constexpr int kFacadeAddressLength = static_cast<int>(sizeof(sockaddr_in));
 
-// The reliable-UDP implementation of a kind; none is built into this library yet.
-ReliableSocket* CreateReliable(std::int32_t /*kind*/) {
-  return nullptr;
+// The reliable-UDP implementation of a kind.
+ReliableSocket* CreateReliable(Socket* owner, std::int32_t kind) {
+  if (kind == kKindReliableUdp) return new RUDPSocket(owner);
+  return new RUDP2::RUDPImpl(owner);
 }
 
 }  // namespace
@@ -52,12 +55,18 @@ int Socket::Open() {
       winsock_.Reset();
       SocketHolder<ReliableSocket>& holder = kind_ == kKindReliableUdp ? rudp_ : rudp2_;
       (kind_ == kKindReliableUdp ? rudp2_ : rudp_).Reset();
-      holder.Reset(CreateReliable(kind_));
+      holder.Reset(CreateReliable(this, kind_));
       return holder ? holder->Open(kind_) : kResultFailed;
     }
     default:
       return kResultFailed;
   }
+}
+
+void Socket::AdoptReliable(ReliableSocket* implementation) {
+  winsock_.Reset();
+  rudp_.Reset();
+  rudp2_.Reset(implementation);
 }
 
 int Socket::Close() {

@@ -91,6 +91,12 @@ class Socket {
   std::uint32_t GetSendRate() const;
   std::uint32_t GetReceiveRate() const;
 
+  // The reliable-UDP implementation (kinds 2 and 3), null without one.
+  ReliableSocket* GetReliable() const { return reliable(); }
+  // Kind 3: makes an accepted connection this socket's implementation (the
+  // socket takes it over; whatever it held before is released).
+  void AdoptReliable(ReliableSocket* implementation);
+
   // Free for the owner; owners store their own address after opening and read it in handlers.
   std::atomic<void*> userData{nullptr};
 

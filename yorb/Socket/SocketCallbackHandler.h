@@ -52,6 +52,7 @@ class SocketCallbackHandler {
     idleTimeoutSeconds_.store(seconds);
   }
 
+  bool HasAcceptHandler() const { return accept_.load() != nullptr; }
   std::int32_t GetConnectTimeoutSeconds() const { return connectTimeoutSeconds_.load(); }
   std::int32_t GetIdleTimeoutSeconds() const { return idleTimeoutSeconds_.load(); }
 

@@ -18,6 +18,8 @@ namespace Yorb::Socket {
 namespace {
 
 constexpr int kImplAddressLength = static_cast<int>(sizeof(sockaddr_in));
+// Datagrams read per readiness of a UDP socket before the next poll.
+constexpr int kDatagramBurst = 16;
 
 // A query's failure as the library reports it: the Winsock numbers callers
 // know, or kResultOtherError.
@@ -386,7 +388,11 @@ void SocketImpl::dispatch(bool readable, bool writable, bool exception) {
       if (readable) streamReceive();
       break;
     case kStateDatagram:
-      if (readable) datagramReceive();
+      // A burst of datagrams per readiness: one poll per datagram would cost
+      // a busy reliable-UDP port as much again in system calls.
+      for (int i = 0; readable && i < kDatagramBurst && state_.load() == kStateDatagram; ++i) {
+        if (datagramReceive() < 0) break;
+      }
       break;
     default:
       break;

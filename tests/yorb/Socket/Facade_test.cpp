@@ -58,10 +58,19 @@ TEST(FacadeTest, UnopenedSocketAnswersMinusOneOrNotForKind) {
 }
 
 TEST(FacadeTest, KindsWithoutAnImplementationDoNotOpen) {
-  for (std::int32_t kind : {kKindReliableUdp, kKindReliableUdp2, 4, -1}) {
+  for (std::int32_t kind : {4, -1}) {
     Socket socket(kind);
     EXPECT_EQ(socket.Open(), -1) << kind;
     EXPECT_EQ(socket.GetState(), kStateNotOpened) << kind;
+  }
+}
+
+TEST(FacadeTest, ReliableKindsOpenTheirProtocol) {
+  for (std::int32_t kind : {kKindReliableUdp, kKindReliableUdp2}) {
+    Socket socket(kind);
+    EXPECT_EQ(socket.Open(), 0) << kind;
+    EXPECT_EQ(socket.GetState(), kStateOpened) << kind;
+    EXPECT_NE(socket.GetReliable(), nullptr) << kind;
   }
 }
 
