@@ -623,16 +623,20 @@ int ZuDudezApply::HandleEntryEnd(const Utf8String& path, void*) {
   return kApplyReadOn;
 }
 
-int ZuDudezApply::HandleAddDirectory(const Utf8String& path, void*) {
-  log_.Print("%sADD DIRECTORY %s\n", checking_ ? "CHECK " : "", path.GetBuffer());
+bool ZuDudezApply::LookUpDirectoryEntry(const Utf8String& path, TreeDescriptor& parent) {
   SplitOrThrow(path);
-  TreeDescriptor parent;
   const TreeWalk walk = tree_.OpenDirectory(parts_, parts_.size() - 1, false, parent);
   if (walk == TreeWalk::kLink) ErrorStack::SetAndThrow(PatchError::kLinkInPath);
   struct stat info;
   const bool present = walk == TreeWalk::kOpened && StatAt(parent.Get(), parts_.back(), info);
   if (present && S_ISLNK(info.st_mode)) ErrorStack::SetAndThrow(PatchError::kLinkInPath);
-  if (present && S_ISDIR(info.st_mode)) {
+  return present && S_ISDIR(info.st_mode);
+}
+
+int ZuDudezApply::HandleAddDirectory(const Utf8String& path, void*) {
+  log_.Print("%sADD DIRECTORY %s\n", checking_ ? "CHECK " : "", path.GetBuffer());
+  TreeDescriptor parent;
+  if (LookUpDirectoryEntry(path, parent)) {
     log_.Print("    Already directory exists\n");
   } else {
     AddToDiskTotal(clusterSize_);
@@ -655,14 +659,8 @@ int ZuDudezApply::HandleAddDirectory(const Utf8String& path, void*) {
 
 int ZuDudezApply::HandleDeleteDirectory(const Utf8String& path, void*) {
   log_.Print("%sDELETE DIRECTORY %s\n", checking_ ? "CHECK " : "", path.GetBuffer());
-  SplitOrThrow(path);
   TreeDescriptor parent;
-  const TreeWalk walk = tree_.OpenDirectory(parts_, parts_.size() - 1, false, parent);
-  if (walk == TreeWalk::kLink) ErrorStack::SetAndThrow(PatchError::kLinkInPath);
-  struct stat info;
-  const bool present = walk == TreeWalk::kOpened && StatAt(parent.Get(), parts_.back(), info);
-  if (present && S_ISLNK(info.st_mode)) ErrorStack::SetAndThrow(PatchError::kLinkInPath);
-  if (present && S_ISDIR(info.st_mode)) {
+  if (LookUpDirectoryEntry(path, parent)) {
     AddToDiskTotal(-static_cast<std::int64_t>(clusterSize_));
     // Only an empty directory goes: its removal never takes anything with it.
     const bool removed = checking_ || ::unlinkat(parent.Get(), parts_.back().c_str(), AT_REMOVEDIR) == 0;

@@ -84,6 +84,10 @@ class ZuDudezApply : public Apply {
   bool OpenEntryDirectory(bool create);
   // Splits a path or throws kUnsafePath.
   void SplitOrThrow(const Yorb::Misc::Utf8String& path);
+  // Splits the path and opens the folder that holds its last part (a link
+  // on the way throws); true when that part is a directory. `parent` is
+  // left open on the holding folder.
+  bool LookUpDirectoryEntry(const Yorb::Misc::Utf8String& path, TreeDescriptor& parent);
   // The target's status; throws kLinkInPath on a link. False when absent.
   bool StatTarget(struct stat& info);
   void ReadTargetState();
