@@ -167,34 +167,36 @@ void FactoryPickBest(benchmark::State& state) {
 BENCHMARK(FactoryPickBest);
 
 // The same candidates in a plain array: the same projection and margins,
-// range, facing (+z) and score.
-void PlainScoringLoop(benchmark::State& state) {
-  const glm::mat4 viewProjection = ViewProjection();
-  const std::vector<Vector> positions = CharacterPositions();
-  std::vector<glm::vec4> points;
-  for (const Vector& p : positions) points.emplace_back(p.x, p.y, p.z, 1.0f);
+// range, facing (+z) and score. Out of line so that an instruction count
+// can be taken of one search alone, as of the factory's.
+[[gnu::noinline]] int PlainPickBest(const glm::mat4& viewProjection, const std::vector<glm::vec4>& points) {
   const float range = EveryCandidate::kRange;
   const float weight = EveryCandidate::kWeight;
-  for (auto _ : state) {
-    int best = -1;
-    float bestScore = 0.0f;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const glm::vec4 clip = viewProjection * points[i];
-      if (clip.w <= 0.0f) continue;
-      const glm::vec3 s = glm::vec3(clip) / clip.w;
-      if (s.z < 0.0f || s.z > 1.0f || s.x <= -1.05f || s.x >= 1.05f || s.y <= -1.25f || s.y > 1.0f) continue;
-      const float length = std::sqrt(points[i].x * points[i].x + points[i].z * points[i].z);
-      if (length > range) continue;
-      const float cosine = length > 0.0f ? points[i].z / length : 1.0f;
-      if (cosine < 0.5f) continue;
-      const float score = weight * (range - length) + (1.0f - weight) * 90.0f * cosine;
-      if (score > bestScore) {
-        bestScore = score;
-        best = static_cast<int>(i);
-      }
+  int best = -1;
+  float bestScore = 0.0f;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const glm::vec4 clip = viewProjection * points[i];
+    if (clip.w <= 0.0f) continue;
+    const glm::vec3 s = glm::vec3(clip) / clip.w;
+    if (s.z < 0.0f || s.z > 1.0f || s.x <= -1.05f || s.x >= 1.05f || s.y <= -1.25f || s.y > 1.0f) continue;
+    const float length = std::sqrt(points[i].x * points[i].x + points[i].z * points[i].z);
+    if (length > range) continue;
+    const float cosine = length > 0.0f ? points[i].z / length : 1.0f;
+    if (cosine < 0.5f) continue;
+    const float score = weight * (range - length) + (1.0f - weight) * 90.0f * cosine;
+    if (score > bestScore) {
+      bestScore = score;
+      best = static_cast<int>(i);
     }
-    benchmark::DoNotOptimize(best);
   }
+  return best;
+}
+
+void PlainScoringLoop(benchmark::State& state) {
+  const glm::mat4 viewProjection = ViewProjection();
+  std::vector<glm::vec4> points;
+  for (const Vector& p : CharacterPositions()) points.emplace_back(p.x, p.y, p.z, 1.0f);
+  for (auto _ : state) benchmark::DoNotOptimize(PlainPickBest(viewProjection, points));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCharacters);
 }
 BENCHMARK(PlainScoringLoop);

@@ -218,9 +218,19 @@ Vector CameraElement::TransformByCameraMatrix(const Vector& v) const {
   return out;
 }
 
+__m128 CameraElement::ClipOf(const Vector& point) const {
+  // The point's coordinates are read one by one: callers build points
+  // field by field, and one wide read of such a point waits for the
+  // separate writes to land (a store-forwarding stall per call).
+  const Matrix& m = viewProjection_;
+  __m128 clip = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(point.x), m.Row(0)), m.Row(3));
+  clip = _mm_add_ps(clip, _mm_mul_ps(_mm_set1_ps(point.y), m.Row(1)));
+  return _mm_add_ps(clip, _mm_mul_ps(_mm_set1_ps(point.z), m.Row(2)));
+}
+
 bool CameraElement::IsInDepthRange(const Vector& point, Vector& out) const {
   Vector q{};
-  viewProjection_.TransformPoint(q, point);
+  q.Put(ClipOf(point));
   if (q.w <= 0.0f) return false;
   out = Vector{q.x / q.w, q.y / q.w, q.z / q.w, 1.0f};
   return out.z > 0.0f && out.z < 1.0f;
@@ -230,13 +240,7 @@ bool CameraElement::ProjectToScreen(const Vector& point, Vector* out) const {
   // Without branches on the point: markers and plates project many points
   // a frame, about half of them behind the camera or off screen, where a
   // branch per test would be mispredicted as often as not.
-  // The point's coordinates are read one by one: callers build points
-  // field by field, and one wide read of such a point waits for the
-  // separate writes to land (a store-forwarding stall per call).
-  const Matrix& m = viewProjection_;
-  __m128 clip = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(point.x), m.Row(0)), m.Row(3));
-  clip = _mm_add_ps(clip, _mm_mul_ps(_mm_set1_ps(point.y), m.Row(1)));
-  clip = _mm_add_ps(clip, _mm_mul_ps(_mm_set1_ps(point.z), m.Row(2)));
+  const __m128 clip = ClipOf(point);
   const __m128 w = _mm_shuffle_ps(clip, clip, _MM_SHUFFLE(3, 3, 3, 3));
   const __m128 front = _mm_cmpgt_ps(w, _mm_setzero_ps());
   // Behind the camera the divide is by 1, so nothing but finite values

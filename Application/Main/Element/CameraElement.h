@@ -6,6 +6,8 @@
 // main-thread code projects world points to the screen without asking the
 // scene thread.
 
+#include <xmmintrin.h>
+
 #include <array>
 #include <cstdint>
 
@@ -184,6 +186,8 @@ class CameraElement : public TalmereElement {
  private:
   bool SendParameter(std::uint32_t kind, CameraParameter& parameter, float sent);
   bool SendInput();
+  // The point (w taken as 1) times the view-projection.
+  __m128 ClipOf(const YORB::Ulka::Engine::Math::Vector& point) const;
   // Whether the cut manager element reports a cut scene playing.
   bool IsCutScenePlaying() const;
   void ReadOptions();

@@ -1,11 +1,14 @@
 #include "Application/Main/Element/ElementFactory.h"
 
+#include <algorithm>
+
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/CameraElement.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Element/SystemElements.h"
+#include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/TargetElement.h"
 
 namespace Application::Main::Element {
@@ -81,9 +84,17 @@ TalmereElement* ElementFactory::Create(ElementKind kind, std::uint32_t id,
     case ElementKind::kLuaDebugLog:
       scriptDebugLog_ = element;
       break;
-    case ElementKind::kChara:
-      characters_.emplace(id, element);
+    case ElementKind::kChara: {
+      const bool inserted = characters_.emplace(id, element).second;
+      TargetableCharacter* character = element != nullptr ? element->AsTargetable() : nullptr;
+      if (inserted && character != nullptr) {
+        const auto at =
+            std::lower_bound(targetables_.begin(), targetables_.end(), id,
+                             [](const Targetable& entry, std::uint32_t key) { return entry.id < key; });
+        targetables_.insert(at, Targetable{id, element, character});
+      }
       break;
+    }
     default:
       break;
   }
@@ -119,8 +130,11 @@ void ElementFactory::Forget(std::uint32_t id, const TalmereElement* element) {
       break;
     default: {
       const auto found = characters_.find(id);
-      if (found != characters_.end() && (element == nullptr || found->second == element))
+      if (found != characters_.end() && (element == nullptr || found->second == element)) {
+        std::erase_if(targetables_,
+                      [&found](const Targetable& entry) { return entry.element == found->second; });
         characters_.erase(found);
+      }
       break;
     }
   }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "src/Math/Vector.h"
 
@@ -21,6 +22,7 @@ namespace Application::Main::Element {
 class TalmereElement;
 class TalmereElementContainer;
 class ScriptClient;
+class TargetableCharacter;
 
 enum class ElementKind : std::uint32_t {
   kDaemon = 0,
@@ -127,6 +129,15 @@ class ElementFactory {
   TalmereElement* mapLayout_ = nullptr;
   TalmereElement* scriptDebugLog_ = nullptr;
   std::map<std::uint32_t, TalmereElement*> characters_;
+  // The characters of the map that offer a place to the searches, in the
+  // map's (ascending id) order: the searches walk this dense copy instead
+  // of the map's nodes and ask no element whether it is a character.
+  struct Targetable {
+    std::uint32_t id;
+    TalmereElement* element;
+    TargetableCharacter* character;
+  };
+  std::vector<Targetable> targetables_;
 };
 
 }  // namespace Application::Main::Element

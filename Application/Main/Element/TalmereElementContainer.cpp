@@ -1,9 +1,5 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 
-#include "Component/source/Resource/Resource.h"
-#include "Component/source/Resource/ResourceModuleInterface.h"
-#include "Component/source/Tovi/ThreadContext.h"
-
 #include <algorithm>
 #include <array>
 #include <string>
@@ -19,6 +15,8 @@
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Component/source/Resource/Resource.h"
+#include "Component/source/Resource/ResourceModuleInterface.h"
 #include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/Input/AnchorElement.h"
 #include "Component/source/Tovi/Input/CommandEventViews.h"

@@ -31,8 +31,8 @@ bool WithinRange(const Vector& a, const Vector& b, float range) {
 // little past either side, down to below the bottom). The strict screen is
 // inside it. Tested on the clip coordinates against w, without the divide:
 // the searches run it for every visible character.
-bool PassesScreenTest(const YORB::Ulka::Engine::Math::Matrix& viewProjection, const Vector& position,
-                      Vector& clip) {
+[[gnu::always_inline]] inline bool PassesScreenTest(const YORB::Ulka::Engine::Math::Matrix& viewProjection,
+                                                    const Vector& position, Vector& clip) {
   const auto& m = viewProjection.m;
   clip.x = position.x * m[0][0] + position.y * m[1][0] + position.z * m[2][0] + m[3][0];
   clip.y = position.x * m[0][1] + position.y * m[1][1] + position.z * m[2][1] + m[3][1];
@@ -45,11 +45,10 @@ bool PassesScreenTest(const YORB::Ulka::Engine::Math::Matrix& viewProjection, co
 }
 
 // Visible characters that offer a place, in ascending id order.
-template <class Visit>
-void ForEachTargetable(const std::map<std::uint32_t, TalmereElement*>& characters, Visit visit) {
-  for (const auto& [id, element] : characters) {
-    if (element == nullptr || !element->IsVisible()) continue;
-    if (const TargetableCharacter* character = element->AsTargetable()) visit(id, element, *character);
+template <class Entries, class Visit>
+void ForEachTargetable(const Entries& targetables, Visit visit) {
+  for (const auto& entry : targetables) {
+    if (entry.element->IsVisible()) visit(entry.id, entry.element, *entry.character);
   }
 }
 
@@ -63,7 +62,7 @@ TalmereElement* ElementFactory::PickAtScreenPoint(const Vector& origin, const Ve
   TalmereElement* best = nullptr;
   float bestHit = kScreenHitLimit;
   ForEachTargetable(
-      characters_, [&](std::uint32_t, TalmereElement* element, const TargetableCharacter& character) {
+      targetables_, [&](std::uint32_t, TalmereElement* element, const TargetableCharacter& character) {
         if (!WithinRange(origin, character.GetSearchPosition(), range) || !info.IsCandidate(element)) return;
         const float hit = character.HitTestScreen(screenPoint, *camera);
         if (hit >= 0.0f && hit < bestHit) {
@@ -93,7 +92,7 @@ TalmereElement* ElementFactory::PickBest(const Vector& origin, std::uint32_t sea
   const YORB::Ulka::Engine::Math::Matrix& viewProjection = camera->GetViewProjection();
   TalmereElement* best = nullptr;
   float bestScore = 0.0f;
-  ForEachTargetable(characters_,
+  ForEachTargetable(targetables_,
                     [&](std::uint32_t id, TalmereElement* element, const TargetableCharacter& character) {
                       if (id == searcherId) return;
                       // The cheap tests first; the scripts are asked last, only
@@ -137,7 +136,7 @@ TalmereElement* ElementFactory::PickNext(const Vector& origin, std::uint32_t cur
   const YORB::Ulka::Engine::Math::Matrix& viewProjection = camera->GetViewProjection();
   TalmereElement* best = nullptr;
   float bestOffset = nearest ? kScreenWidth : 0.0f;
-  ForEachTargetable(characters_,
+  ForEachTargetable(targetables_,
                     [&](std::uint32_t id, TalmereElement* element, const TargetableCharacter& character) {
                       if (id == currentId) return;
                       const Vector position = character.GetSearchPosition();
