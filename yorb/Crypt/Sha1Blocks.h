@@ -15,6 +15,9 @@ class Sha1Blocks {
   Sha1Blocks() = delete;
   // Plain integer code, on every processor.
   static void Portable(std::uint32_t hash[5], const std::uint8_t* blocks, std::size_t count);
+  // OpenSSL's block function, which picks its own vector form (AVX2, SSSE3)
+  // for processors without the SHA extensions.
+  static void OpenSsl(std::uint32_t hash[5], const std::uint8_t* blocks, std::size_t count);
   // The x86 SHA extensions; call only when HasShaInstructions().
   static void ShaInstructions(std::uint32_t hash[5], const std::uint8_t* blocks, std::size_t count);
   static bool HasShaInstructions();

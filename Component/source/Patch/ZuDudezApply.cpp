@@ -427,13 +427,14 @@ void ZuDudezApply::OpenTemporary() {
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode));
   if (!temporary_.IsOpen()) ErrorStack::SetAndThrow(PatchError::kCreateTemporaryFailed);
   temporaryMade_ = true;
-  Sha1::Reset(&contentHash_);
+  contentHash_.Begin();
   written_ = 0;
   streamEnded_ = false;
+  pendingOutput_ = 0;
+  output_.resize(kIoPiece);
   if (compression_ == kCompressionZlib) {
     input_.resize(kIoPiece);
     pendingInput_ = 0;
-    output_.resize(kIoPiece);
     if (!inflate_.Init(output_.data(), kIoPiece)) {
       ErrorStack::Push(PatchError::kInflateStartFailed);
       ErrorStack::Throw(PatchError::kFinishFailed);
@@ -450,7 +451,28 @@ void ZuDudezApply::WriteContent(const std::uint8_t* bytes, std::uint32_t count, 
     ErrorStack::Throw(PatchError::kFinishFailed);
   }
   if (!WriteAll(temporary_.Get(), bytes, count)) ErrorStack::SetAndThrow(failure);
-  Sha1::Input(&contentHash_, bytes, count);
+  contentHash_.Add(bytes, count);
+}
+
+void ZuDudezApply::StorePiece(const std::uint8_t* bytes, std::uint32_t count, bool last) {
+  // The reader hands out 2048 bytes at a time; a system call for each made
+  // the writes the largest cost of a stored patch after the digest.
+  while (count > 0) {
+    const std::uint32_t take = std::min<std::uint32_t>(count, kIoPiece - pendingOutput_);
+    std::memcpy(output_.data() + pendingOutput_, bytes, take);
+    pendingOutput_ += take;
+    bytes += take;
+    count -= take;
+    if (pendingOutput_ == kIoPiece) {
+      pendingOutput_ = 0;
+      WriteContent(output_.data(), kIoPiece, PatchError::kWriteBlockFailed);
+    }
+  }
+  if (last && pendingOutput_ > 0) {
+    const std::uint32_t rest = pendingOutput_;
+    pendingOutput_ = 0;
+    WriteContent(output_.data(), rest, PatchError::kWriteBlockFailed);
+  }
 }
 
 void ZuDudezApply::InflatePiece(const unsigned char* bytes, unsigned int count, bool last) {
@@ -498,7 +520,7 @@ void ZuDudezApply::InflatePending() {
 int ZuDudezApply::HandleBlockData(const unsigned char* bytes, unsigned int count, unsigned int left, void*) {
   if (!temporary_.IsOpen()) ErrorStack::SetAndThrow(PatchError::kWriteBlockFailed);
   if (compression_ == kCompressionStored) {
-    WriteContent(bytes, count, PatchError::kWriteBlockFailed);
+    StorePiece(bytes, count, left == 0);
   } else {
     InflatePiece(bytes, count, left == 0);
   }
@@ -514,8 +536,7 @@ void ZuDudezApply::FinishBlock() {
     ErrorStack::Set(PatchError::kInflateFailed);
     ErrorStack::Throw(PatchError::kFinishFailed);
   }
-  if (Sha1::Result(&contentHash_, writtenDigest_) != Sha1::kSuccess)
-    ErrorStack::SetAndThrow(PatchError::kFinishFailed);
+  if (!contentHash_.Finish(writtenDigest_)) ErrorStack::SetAndThrow(PatchError::kFinishFailed);
   struct stat old;
   const bool existed = StatTarget(old) && S_ISREG(old.st_mode);
   if (!SameDigest(writtenDigest_, newDigest_)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Component/source/Patch/Apply.h"
+#include "Component/source/Patch/ContentHasher.h"
 #include "Component/source/Patch/PatchLog.h"
 #include "Component/source/Patch/PatchTree.h"
 #include "Component/source/Patch/VolumeQuery.h"
@@ -95,6 +96,7 @@ class ZuDudezApply : public Apply {
   void WriteContent(const std::uint8_t* bytes, std::uint32_t count, Yorb::Misc::ErrorStack::Code failure);
   void InflatePiece(const unsigned char* bytes, unsigned int count, bool last);
   void InflatePending();
+  void StorePiece(const std::uint8_t* bytes, std::uint32_t count, bool last);
   void FinishBlock();
   bool DeleteTarget();
   void RemoveTemporaries();
@@ -143,11 +145,13 @@ class ZuDudezApply : public Apply {
   std::uint8_t attributes_ = 0;
   bool entryDone_ = false;
 
-  // The temporary file that receives the new content, its digest so far and
-  // the inflate stream of a zlib block.
+  // The temporary file that receives the new content, its digest (taken on
+  // the hasher's thread) and the inflate stream of a zlib block. Stored
+  // content is gathered in output_ up to a whole piece per write.
   TreeDescriptor temporary_;
   bool temporaryMade_ = false;
-  Yorb::Crypt::Sha1Context contentHash_{};
+  ContentHasher contentHash_;
+  std::uint32_t pendingOutput_ = 0;
   std::uint64_t written_ = 0;
   Yorb::Data::InflateStream inflate_;
   bool streamEnded_ = false;

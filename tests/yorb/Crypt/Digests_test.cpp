@@ -5,6 +5,7 @@
 #include <openssl/sha.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -135,21 +136,28 @@ TEST(Sha1, Fips180VectorsWholeAndInOddPieces) {
 
 // Pads a message the SHA-1 way (0x80, zeros, the bit length big-endian) and
 // compresses it with one form of the block function.
-std::string DigestWith(Sha1Blocks::Function compress, const std::vector<std::uint8_t>& message) {
+// The blocks go in two calls split at `split`, so a form must continue from
+// the state the first call left.
+std::string DigestWith(Sha1Blocks::Function compress, const std::vector<std::uint8_t>& message,
+                       std::size_t split = 0) {
   std::vector<std::uint8_t> padded = message;
   padded.push_back(0x80);
   while (padded.size() % 64 != 56) padded.push_back(0);
   const std::uint64_t bits = std::uint64_t{message.size()} * 8;
   for (int i = 7; i >= 0; --i) padded.push_back(static_cast<std::uint8_t>(bits >> (8 * i)));
   std::uint32_t hash[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
-  compress(hash, padded.data(), padded.size() / 64);
+  const std::size_t blocks = padded.size() / 64;
+  split = std::min(split, blocks);
+  if (split > 0) compress(hash, padded.data(), split);
+  if (blocks > split) compress(hash, padded.data() + split * 64, blocks - split);
   std::uint8_t digest[20];
   for (int i = 0; i < 20; ++i) digest[i] = static_cast<std::uint8_t>(hash[i / 4] >> (24 - 8 * (i % 4)));
   return Hex(digest, 20);
 }
 
-// Both forms of the compression, on random messages of every length from 0
-// to 300 bytes (up to six blocks in one call), against OpenSSL's SHA-1.
+// Every form of the compression, on random messages of every length from 0
+// to 300 bytes (up to six blocks in one call, or split in two calls), against
+// OpenSSL's one-shot SHA-1.
 TEST(Sha1, BlockFormsAgreeWithEachOtherAndOpenSsl) {
   std::mt19937 rng(23);
   const bool shaInstructions = Sha1Blocks::HasShaInstructions();
@@ -160,11 +168,16 @@ TEST(Sha1, BlockFormsAgreeWithEachOtherAndOpenSsl) {
     SHA1(message.data(), length, expected);
     const std::string portable = DigestWith(&Sha1Blocks::Portable, message);
     ASSERT_EQ(portable, Hex(expected, 20)) << "length " << length;
+    for (const std::size_t split : {0, 1, 3}) {
+      ASSERT_EQ(DigestWith(&Sha1Blocks::OpenSsl, message, split), portable)
+          << "length " << length << ", split " << split;
+    }
     if (shaInstructions) {
       ASSERT_EQ(DigestWith(&Sha1Blocks::ShaInstructions, message), portable) << "length " << length;
     }
   }
-  if (!shaInstructions) GTEST_SKIP() << "this processor has no SHA instructions; only the portable form ran";
+  if (!shaInstructions)
+    GTEST_SKIP() << "this processor has no SHA instructions; the portable and OpenSSL forms ran";
 }
 
 TEST(Sha1, ErrorCodes) {
