@@ -48,17 +48,30 @@ class WriterSet : public GE::SyncWriterSetListenerInterface {
   std::vector<std::unique_ptr<GE::SyncWriterInterface>> writers;
 };
 
-// One value as it arrives: its pieces, and where its payload goes.
-struct Value {
-  std::vector<Bytes> pieces;
-  Bytes payload;
+// The data of one pass as it arrives: every piece one after another in one
+// buffer (as in a message), and for the peer every payload in one buffer.
+struct Piece {
+  std::uint32_t writer;
+  std::uint32_t start;
+  std::uint16_t size;
+  bool lastOfValue;
+};
+struct Payload {
   std::uint32_t offset;
+  std::uint32_t start;
+  std::uint32_t size;
+};
+struct Pass {
+  Bytes stream;
+  std::vector<Piece> pieces;
+  Bytes payloadBytes;
+  std::vector<Payload> payloads;
 };
 
 struct SyncScene {
   M::SyncContainer area;
   WriterSet* set = nullptr;
-  std::vector<Value> values[2];
+  Pass passes[2];
   std::uint32_t areaSize = 0;
   Checker checker;
 
@@ -108,9 +121,16 @@ struct SyncScene {
         Bytes payload(width);
         for (std::uint32_t b = 0; b < width; ++b)
           payload[b] = static_cast<std::uint8_t>(i * 7 + b * 3 + set + 1);
-        Value v{width >= WS::kChunkedFrom ? WS::Chunks(payload, kChunkData) : std::vector<Bytes>{payload},
-                payload, areaSize};
-        values[set].push_back(std::move(v));
+        Pass& pass = passes[set];
+        const std::vector<Bytes> chunks = WS::Chunks(payload, kChunkData);
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+          pass.pieces.push_back({static_cast<std::uint32_t>(i),
+                                 static_cast<std::uint32_t>(pass.stream.size()),
+                                 static_cast<std::uint16_t>(chunks[c].size()), c + 1 == chunks.size()});
+          pass.stream.insert(pass.stream.end(), chunks[c].begin(), chunks[c].end());
+        }
+        pass.payloads.push_back({areaSize, static_cast<std::uint32_t>(pass.payloadBytes.size()), width});
+        pass.payloadBytes.insert(pass.payloadBytes.end(), payload.begin(), payload.end());
       }
       areaSize += width;
       writers.push_back(std::move(w));
@@ -132,13 +152,11 @@ void BM_SyncReceiveFlush(benchmark::State& state) {
   SyncScene& scene = Scene();
   int pass = 0;
   for (auto _ : state) {
-    const std::vector<Value>& values = scene.values[pass++ & 1];
-    for (std::size_t i = 0; i < kValues; ++i) {
-      GE::SyncWriterInterface& w = *scene.set->writers[i];
-      for (const Bytes& piece : values[i].pieces) {
-        w.Receive(piece.data(), static_cast<std::uint16_t>(piece.size()), &scene.checker);
-      }
-      if (w.IsReady()) w.Flush();
+    const Pass& data = scene.passes[pass++ & 1];
+    for (const Piece& piece : data.pieces) {
+      GE::SyncWriterInterface& w = *scene.set->writers[piece.writer];
+      w.Receive(data.stream.data() + piece.start, piece.size, &scene.checker);
+      if (piece.lastOfValue && w.IsReady()) w.Flush();
     }
     benchmark::ClobberMemory();
   }
@@ -150,9 +168,9 @@ void BM_SyncPayloadMemcpy(benchmark::State& state) {
   Bytes area(scene.areaSize);
   int pass = 0;
   for (auto _ : state) {
-    const std::vector<Value>& values = scene.values[pass++ & 1];
-    for (std::size_t i = 0; i < kValues; ++i) {
-      std::memcpy(area.data() + values[i].offset, values[i].payload.data(), values[i].payload.size());
+    const Pass& data = scene.passes[pass++ & 1];
+    for (const Payload& p : data.payloads) {
+      std::memcpy(area.data() + p.offset, data.payloadBytes.data() + p.start, p.size);
     }
     benchmark::DoNotOptimize(area.data());
     benchmark::ClobberMemory();
@@ -191,6 +209,21 @@ void BM_ContainerWrite4(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kValues));
 }
 
+// The same writes on a container whose type the caller knows: no virtual
+// dispatch, which shows what the dispatch itself costs.
+void BM_ContainerWrite4Direct(benchmark::State& state) {
+  const WriteScene& scene = Writes();
+  M::SingleThreadContainer container;
+  container.Resize(static_cast<std::uint32_t>(kValues * 4));
+  int pass = 0;
+  for (auto _ : state) {
+    const std::vector<std::uint32_t>& values = scene.values[pass++ & 1];
+    for (std::size_t i = 0; i < kValues; ++i) container.Write(scene.offsets[i], &values[i], 4, nullptr);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kValues));
+}
+
 void BM_PlainStore4(benchmark::State& state) {
   const WriteScene& scene = Writes();
   Bytes area(kValues * 4);
@@ -207,6 +240,7 @@ void BM_PlainStore4(benchmark::State& state) {
 BENCHMARK(BM_SyncReceiveFlush)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SyncPayloadMemcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ContainerWrite4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContainerWrite4Direct)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainStore4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -221,6 +255,8 @@ int main(int argc, char** argv) {
                      "BM_SyncReceiveFlush", "BM_SyncPayloadMemcpy");
   summary.PrintRatio("container writes of 4-byte values / plain store loop (goal 1.5)", "BM_ContainerWrite4",
                      "BM_PlainStore4");
+  summary.PrintRatio("the same writes on the known container type / plain store loop",
+                     "BM_ContainerWrite4Direct", "BM_PlainStore4");
   benchmark::Shutdown();
   return 0;
 }

@@ -29,9 +29,11 @@ void SimpleAccess::Read(const AreaBytes& area, void* dest, std::uint32_t offset,
 
 bool SimpleAccess::Write(AreaBytes& area, std::uint32_t offset, const void* src, std::uint16_t size,
                          WorkOperatorInterface*) {
-  if (size == 0) return false;
-  std::uint8_t* at = area.data() + offset;
-  if (std::memcmp(at, src, size) == 0) return false;
+  return WriteLocal(area.data() + offset, src, size);
+}
+
+bool SimpleAccess::ReplaceBytes(std::uint8_t* at, const void* src, std::uint16_t size) {
+  if (size == 0 || std::memcmp(at, src, size) == 0) return false;
   std::memcpy(at, src, size);
   return true;
 }

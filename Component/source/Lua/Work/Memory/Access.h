@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Component/source/Lua/LgeBase.h"
@@ -55,6 +56,46 @@ class SimpleAccess : public AccessInterface {
 
   // The one access that every container starts with; no container owns it.
   static SimpleAccess& Default();
+
+  // The compare-then-copy of a local write, with the common widths done as
+  // one load and store; containers call it directly while they have the
+  // default access.
+  static bool WriteLocal(std::uint8_t* at, const void* src, std::uint16_t size) {
+    switch (size) {
+      case 1:
+        return Replace<std::uint8_t>(at, src);
+      case 2:
+        return Replace<std::uint16_t>(at, src);
+      case 3:
+        return ReplaceThree(at, static_cast<const std::uint8_t*>(src));
+      case 4:
+        return Replace<std::uint32_t>(at, src);
+      case 8:
+        return Replace<std::uint64_t>(at, src);
+      default:
+        return ReplaceBytes(at, src, size);
+    }
+  }
+
+ private:
+  template <class Word>
+  static bool Replace(std::uint8_t* at, const void* src) {
+    Word stored;
+    Word wanted;
+    std::memcpy(&stored, at, sizeof(Word));
+    std::memcpy(&wanted, src, sizeof(Word));
+    if (stored == wanted) return false;
+    std::memcpy(at, &wanted, sizeof(Word));
+    return true;
+  }
+  static bool ReplaceThree(std::uint8_t* at, const std::uint8_t* src) {
+    if (at[0] == src[0] && at[1] == src[1] && at[2] == src[2]) return false;
+    at[0] = src[0];
+    at[1] = src[1];
+    at[2] = src[2];
+    return true;
+  }
+  static bool ReplaceBytes(std::uint8_t* at, const void* src, std::uint16_t size);
 };
 
 // Redirects the bytes a group shares to the group's copy while a shared-work

@@ -20,14 +20,7 @@ void CheckBit(std::uint8_t bit) {
 }  // namespace
 
 ContainerBase::~ContainerBase() {
-  if (access_ != &detail::SimpleAccess::Default()) delete access_;
-}
-
-bool ContainerBase::InRange(std::uint32_t offset, std::uint32_t size) {
-  const std::size_t areaSize = area_.size();
-  if (offset <= areaSize && size <= areaSize - offset) return true;
-  ++refused_;
-  return false;
+  if (sharedAccess_) delete access_;
 }
 
 void ContainerBase::Resize(std::uint32_t size) {
@@ -49,12 +42,6 @@ void ContainerBase::CheckedRead(void* dest, std::uint32_t offset, std::uint16_t 
 bool ContainerBase::Write(std::uint32_t offset, const void* src, std::uint16_t size,
                           WorkOperatorInterface* writer) {
   return CheckedWrite(offset, src, size, writer);
-}
-
-bool ContainerBase::CheckedWrite(std::uint32_t offset, const void* src, std::uint16_t size,
-                                 WorkOperatorInterface* writer) {
-  if (!InRange(offset, size)) return false;
-  return access_->Write(area_, offset, src, size, writer);
 }
 
 bool ContainerBase::GetBit(std::uint32_t offset, std::uint8_t bit) {
@@ -96,8 +83,9 @@ void ContainerBase::SetSharedAccess(SharedWorkInterface* provider, WorkArea area
   } else {
     access = new detail::SharedSyncAccess(provider);
   }
-  if (access_ != &detail::SimpleAccess::Default()) delete access_;
+  if (sharedAccess_) delete access_;
   access_ = access;
+  sharedAccess_ = true;
 }
 
 void ContainerBase::SetSharedWorkType(std::int16_t type) {

@@ -46,18 +46,30 @@ class ContainerBase : public ContainerInterface {
  protected:
   // Byte and bit access after the checks, as the sync writers reach it too.
   void CheckedRead(void* dest, std::uint32_t offset, std::uint16_t size);
-  bool CheckedWrite(std::uint32_t offset, const void* src, std::uint16_t size, WorkOperatorInterface* writer);
+  bool CheckedWrite(std::uint32_t offset, const void* src, std::uint16_t size,
+                    WorkOperatorInterface* writer) {
+    if (!InRange(offset, size)) return false;
+    if (!sharedAccess_) return detail::SimpleAccess::WriteLocal(area_.data() + offset, src, size);
+    return access_->Write(area_, offset, src, size, writer);
+  }
   bool CheckedSetBit(std::uint32_t offset, std::uint8_t bit, bool value, WorkOperatorInterface* writer);
 
  private:
-  bool InRange(std::uint32_t offset, std::uint32_t size);
+  bool InRange(std::uint32_t offset, std::uint32_t size) {
+    const std::size_t areaSize = area_.size();
+    if (offset <= areaSize && size <= areaSize - offset) return true;
+    ++refused_;
+    return false;
+  }
 
   detail::AreaBytes area_;
   detail::AccessInterface* access_ = &detail::SimpleAccess::Default();
+  // Whether access_ is a shared access of this container's own (else the default).
+  bool sharedAccess_ = false;
   std::uint32_t refused_ = 0;
 };
 
-class SingleThreadContainer : public ContainerBase {};
+class SingleThreadContainer final : public ContainerBase {};
 
 // Reports each change to the change listener: every bit write, and byte
 // writes of fewer than kLargeValueBytes bytes.

@@ -38,6 +38,7 @@ class SyncWriterBase : public SyncWriterInterface {
                      const SyncWriterLargeDataCheckerInterface* checker) = 0;
   virtual void Apply() = 0;
   bool IsDirty() const { return dirty_ != 0; }
+  void MarkDirty() { dirty_ = 1; }
   void ClearDirty() { dirty_ = 0; }
   // Counts a dropped value and tells the area.
   void Drop(std::uint32_t received, std::uint32_t accepted);

@@ -38,6 +38,11 @@ class SyncWriterFixedWidth : public SyncWriterBase {
  public:
   static constexpr std::uint8_t kWidest = 8;
 
+  // The most common writers: store and apply without a second dispatch.
+  void Receive(const std::uint8_t* data, std::uint16_t size,
+               const SyncWriterLargeDataCheckerInterface* checker) final;
+  void Flush() final;
+
  protected:
   SyncWriterFixedWidth(std::uint8_t width, bool swapped) : width_(width), swapped_(swapped) {}
   bool Store(const std::uint8_t* data, std::uint16_t size,
