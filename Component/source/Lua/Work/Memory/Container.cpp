@@ -186,16 +186,12 @@ bool SyncContainer::GetSyncListenerMode() {
   return listener_ == nullptr ? true : listener_->GetMode();
 }
 
-bool SyncContainer::WriterWrite(std::uint32_t offset, const void* src, std::uint16_t size) {
+bool SyncContainer::Write(std::uint32_t offset, const void* src, std::uint16_t size) {
   return CheckedWrite(offset, src, size, nullptr);
 }
 
-bool SyncContainer::WriterSetBit(std::uint32_t offset, std::uint8_t bit, bool value) {
+bool SyncContainer::SetBit(std::uint32_t offset, std::uint8_t bit, bool value) {
   return CheckedSetBit(offset, bit, value, nullptr);
-}
-
-void SyncContainer::WriterRead(void* dest, std::uint32_t offset, std::uint16_t size) {
-  CheckedRead(dest, offset, size);
 }
 
 void SyncContainer::OnValueDropped(std::uint32_t offset, std::uint32_t received, std::uint32_t accepted) {

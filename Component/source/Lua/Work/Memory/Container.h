@@ -106,11 +106,14 @@ class SyncContainer : public ContainerBase, public SyncWriterContainerInterface 
                       const std::int16_t* type) override;
   bool GetSyncListenerMode() override;
 
-  // The writers' way in.
-  bool WriterWrite(std::uint32_t offset, const void* src, std::uint16_t size) override;
-  bool WriterSetBit(std::uint32_t offset, std::uint8_t bit, bool value) override;
-  void WriterRead(void* dest, std::uint32_t offset, std::uint16_t size) override;
-  void WriterSetSharedWorkType(std::int16_t type) override { SetSharedWorkType(type); }
+  // The writers' way in: past the refusal above, with no writer named. Read
+  // and SetSharedWorkType serve both bases alike.
+  bool Write(std::uint32_t offset, const void* src, std::uint16_t size) override;
+  bool SetBit(std::uint32_t offset, std::uint8_t bit, bool value) override;
+  void Read(void* dest, std::uint32_t offset, std::uint16_t size) override {
+    ContainerBase::Read(dest, offset, size);
+  }
+  void SetSharedWorkType(std::int16_t type) override { ContainerBase::SetSharedWorkType(type); }
   void OnValueDropped(std::uint32_t offset, std::uint32_t received, std::uint32_t accepted) override;
 
   // Values the writers of this area dropped because they did not fit.

@@ -49,13 +49,13 @@ bool SyncWriterActor::IsReady() {
 void SyncWriterActor::Apply() {
   if (GetTarget() == nullptr) return;
   std::uint8_t old[kIndexBytes] = {0, 0, 0, 0};
-  GetTarget()->WriterRead(old, GetOffset(), kIndexBytes);
+  GetTarget()->Read(old, GetOffset(), kIndexBytes);
   const IndividualIndex previous = ReadIndex(old, kIndexBytes);
   if (engine_->IsClient(previous)) engine_->ReleaseByIndex(previous);
   std::uint8_t bytes[kIndexBytes];
   for (std::size_t i = 0; i < kIndexBytes; ++i) bytes[i] = static_cast<std::uint8_t>(held_ >> (8 * i));
   if (Swaps()) std::reverse(bytes, bytes + kIndexBytes);
-  GetTarget()->WriterWrite(GetOffset(), bytes, kIndexBytes);
+  GetTarget()->Write(GetOffset(), bytes, kIndexBytes);
   held_ = kInvalidIndividualIndex;
 }
 

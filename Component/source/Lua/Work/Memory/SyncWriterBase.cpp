@@ -40,8 +40,8 @@ void SyncWriterBase::WriteBytes(std::uint32_t offset, const std::uint8_t* bytes,
   std::size_t done = 0;
   while (done < count) {
     const std::size_t piece = std::min(kLargestWrite, count - done);
-    target_->WriterWrite(offset + static_cast<std::uint32_t>(done), bytes + done,
-                         static_cast<std::uint16_t>(piece));
+    target_->Write(offset + static_cast<std::uint32_t>(done), bytes + done,
+                   static_cast<std::uint16_t>(piece));
     done += piece;
   }
 }
@@ -61,9 +61,9 @@ void SyncWriterWithSharedWorkType::Flush() {
     inner_->Flush();
     return;
   }
-  target->WriterSetSharedWorkType(type_);
+  target->SetSharedWorkType(type_);
   inner_->Flush();
-  target->WriterSetSharedWorkType(kNoSharedWork);
+  target->SetSharedWorkType(kNoSharedWork);
 }
 
 }  // namespace Component::Lua::GameEngine::Work::Memory

@@ -16,7 +16,7 @@ bool SyncWriterBoolean::Store(const std::uint8_t* data, std::uint16_t size,
 }
 
 void SyncWriterBoolean::Apply() {
-  if (GetTarget() != nullptr) GetTarget()->WriterSetBit(GetOffset(), bitIndex_, value_ != 0);
+  if (GetTarget() != nullptr) GetTarget()->SetBit(GetOffset(), bitIndex_, value_ != 0);
 }
 
 bool SyncWriterInteger8::Store(const std::uint8_t* data, std::uint16_t size,
@@ -30,7 +30,7 @@ bool SyncWriterInteger8::Store(const std::uint8_t* data, std::uint16_t size,
 }
 
 void SyncWriterInteger8::Apply() {
-  if (GetTarget() != nullptr) GetTarget()->WriterWrite(GetOffset(), &value_, 1);
+  if (GetTarget() != nullptr) GetTarget()->Write(GetOffset(), &value_, 1);
 }
 
 bool SyncWriterFixedWidth::Store(const std::uint8_t* data, std::uint16_t size,
@@ -73,7 +73,7 @@ void SyncWriterFixedWidth::Flush() {
 }
 
 void SyncWriterFixedWidth::Apply() {
-  if (GetTarget() != nullptr) GetTarget()->WriterWrite(GetOffset(), value_, width_);
+  if (GetTarget() != nullptr) GetTarget()->Write(GetOffset(), value_, width_);
 }
 
 bool SyncWriterString::Store(const std::uint8_t* data, std::uint16_t size,
