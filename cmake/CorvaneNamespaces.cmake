@@ -82,6 +82,7 @@ set(CORVANE_NAMESPACE_FOLDERS
     "platform/Winsock=Platform=the Winsock stand-in declares the system's names in one namespace"
     "tests/platform/D3D9/GlCalls=Platform::D3D9=the GL call tests stand in for the device's GL entry points"
     "Component/source/Tovi/**=Tovi=the markup toolkit keeps its own root"
+    "Component/source/Lua/Work/**=Component::Lua::GameEngine=the work variables keep the script engine's namespace, as the engine's files do"
     "src/Util/UlkaVfx=YORB::Ulka::Util::UlkaVfx=the effect-tool link keeps the tool link's namespace")
 # File rules: "<file>=<namespaces>=<reason>"; "*" in <file> stands for any
 # part of a file name.

@@ -74,6 +74,7 @@
 #include "tools/UiMarkup/StyleMarkup.h"
 #include "tools/UiMarkup/TriggerMarkup.h"
 #include "tools/WordFilter/WordFilterWriter.h"
+#include "tools/WorkSync/WorkSyncWriter.h"
 #include "yorb/Data/PackWrite.h"
 #include "yorb/Login/HandOffParser.h"
 #include "yorb/Misc/Config.h"
@@ -255,6 +256,39 @@ void ScriptContainerSeeds() {
   Write("lua_script_container", "plain.rlu", Tools::ScriptPack::WritePlain(text, 1));
   Write("lua_script_container", "scrambled.rle", Tools::ScriptPack::WriteScrambled(text, 7));
   Write("lua_script_container", "bare.lua", text);
+}
+
+// Pieces for the sync writer target: a selector (the writer, in the order the
+// target binds them) and a length before each piece of sync data.
+void WorkSyncSeeds() {
+  namespace WS = Tools::WorkSync;
+  auto piece = [](Bytes& out, std::uint8_t selector, const Bytes& data) {
+    out.push_back(selector);
+    out.push_back(static_cast<std::uint8_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
+  };
+  Bytes scalars;
+  piece(scalars, 0, WS::Boolean(true));
+  piece(scalars, 2, WS::Integer16(0x1234));
+  piece(scalars, 3, WS::Integer24(0x123456));
+  piece(scalars, 4, WS::Integer32(0xA1B2C3D4u));
+  piece(scalars, 5, WS::Float(1.5f));
+  piece(scalars, 6, WS::IndividualIndex64(0x0102030405060708ull));
+  piece(scalars, 7, Bytes{'n', 'a', 'm', 'e'});
+  piece(scalars, 8, WS::Integer32(0xA0F00002u));
+  Write("work_sync_writers", "scalars.bin", scalars);
+  Bytes chunked;
+  Bytes value(100);
+  for (std::size_t i = 0; i < value.size(); ++i) value[i] = static_cast<std::uint8_t>(i);
+  for (const Bytes& chunk : WS::Chunks(value, 40)) piece(chunked, 10, chunk);
+  for (const Bytes& chunk : WS::Chunks(Bytes(20, 7), 40)) piece(chunked, 9, chunk);
+  Write("work_sync_writers", "chunked.bin", chunked);
+  Bytes partial;
+  for (const Bytes& chunk : WS::PartialChunks(Bytes(6, 9), 4)) piece(partial, 14, chunk);
+  piece(partial, 0x80 | 14, WS::Integer32(3));
+  Write("work_sync_writers", "partial.bin", partial);
+  Write("work_update_request", "values.req", WS::UpdateRequest("Npc", "hp", 0x1234, 7));
+  Write("work_update_request", "names.req", WS::UpdateRequest("Director", "phase", 0, 0, false));
 }
 
 void HandOffSeeds() {
@@ -2165,6 +2199,7 @@ int main(int argc, char** argv) {
   LayoutSeeds();
   WordFilterSeeds();
   ScriptContainerSeeds();
+  WorkSyncSeeds();
   HandOffSeeds();
   ShaderSeeds();
   SceneGraphSeeds();

@@ -26,6 +26,11 @@ std::unique_ptr<ControlInstance> ControlInstance::MakeModule(LuaObject* module, 
   return record;
 }
 
+WorkReferenceCounts& ControlInstance::GetWorkRefs() {
+  if (!workRefs_) workRefs_ = std::make_unique<WorkReferenceCounts>();
+  return *workRefs_;
+}
+
 ControlInstance::~ControlInstance() {
   if (cell_) cell_->instance = nullptr;
   cell_ = nullptr;

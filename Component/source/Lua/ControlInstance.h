@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,10 @@
 namespace Component::Lua::GameEngine {
 
 class ControlInstance;
+class WorkHolder;
+
+// How many work variables of a control refer to each other control's work.
+using WorkReferenceCounts = std::map<WorkHolder*, std::uint32_t>;
 
 // The kind of a control record; the same values key the Lua registry
 // tables that hold each kind's instance tables.
@@ -130,6 +135,10 @@ class ControlInstance {
   void ToHandle(ControlEngine& engine, IndividualIndex other, TentativeId& out);
   ControlInstance* ResolveHandle(ControlEngine& engine, const TentativeId& id);
 
+  // Made on first use.
+  WorkReferenceCounts& GetWorkRefs();
+  bool HasWorkRefs() const { return workRefs_ != nullptr; }
+
   LuaControlBase* GetControl() const { return control_; }
   // Hands the object to the caller; the record no longer deletes it.
   LuaObject* DetachObject();
@@ -167,6 +176,7 @@ class ControlInstance {
   std::vector<InternedString> scripts_;
   std::uint8_t dormant_ = 0;
   std::uint8_t callable_ = 1;
+  std::unique_ptr<WorkReferenceCounts> workRefs_;
 };
 
 }  // namespace Component::Lua::GameEngine
