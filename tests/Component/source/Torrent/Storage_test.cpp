@@ -161,6 +161,28 @@ TEST(Storage, RecheckMarksExactlyTheIntactPieces) {
   EXPECT_EQ(ErrorStack::GetLast(), TorrentErrors::kRecheckStopped);
 }
 
+TEST(Storage, UploadReadsAreServedFromTheCacheOnceRead) {
+  StorageFixture fx(EdgeFiles(), 16384);
+  ASSERT_TRUE(fx.Layout());
+  ASSERT_TRUE(fx.WriteAll());
+  fx.storage->SetCacheSize(8 * 16384);
+  EXPECT_EQ(ReadPiece(*fx.storage, 1, 0, 16384), fx.payload.substr(16384, 16384));
+  EXPECT_EQ(fx.storage->CacheSlotCount(), 8u);
+  // With the files gone from disk, the block read before still comes back
+  // whole; a block never read does not.
+  fx.storage->CloseAll();
+  fx.storage->SetCacheSize(8 * 16384);
+  EXPECT_EQ(ReadPiece(*fx.storage, 1, 0, 16384), fx.payload.substr(16384, 16384));
+  ASSERT_EQ(::truncate((fx.folder / "payload" / "sub" / "long").c_str(), 0), 0);
+  ASSERT_EQ(::truncate((fx.folder / "payload" / "tail").c_str(), 0), 0);
+  EXPECT_EQ(ReadPiece(*fx.storage, 1, 0, 16384), fx.payload.substr(16384, 16384));
+  EXPECT_LT(ReadPiece(*fx.storage, 2, 0, 16384).size(), 16384u);
+  // Switched off, the cache serves nothing.
+  fx.storage->SetCacheSize(0);
+  EXPECT_LT(ReadPiece(*fx.storage, 1, 0, 16384).size(), 16384u);
+  EXPECT_EQ(fx.storage->CacheSlotCount(), 0u);
+}
+
 TEST(Storage, BytesLeftCountsTheShortLastPiece) {
   StorageFixture fx(EdgeFiles(), 16384);
   ASSERT_TRUE(fx.Layout());
