@@ -196,6 +196,16 @@ void EnsurePayloadFile() {
   ::close(fd);
 }
 
+// Reads the file once so that both sides of the recheck start from the page
+// cache: on a shared machine other builds evict it between runs.
+void WarmPayloadFile() {
+  const int fd = ::open((TheTorrent().folder + "/payload").c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<std::uint8_t> scratch(std::size_t{4} << 20);
+  while (::read(fd, scratch.data(), scratch.size()) > 0) {
+  }
+  ::close(fd);
+}
+
 void Own_Recheck256MiB(benchmark::State& state) {
   EnsurePayloadFile();
   Torrent& torrent = TheTorrent();
@@ -214,6 +224,9 @@ void Peer_Sha1sum256MiB(benchmark::State& state) {
   EnsurePayloadFile();
   const std::string command = "sha1sum " + TheTorrent().folder + "/payload > /dev/null";
   for (auto _ : state) {
+    state.PauseTiming();
+    WarmPayloadFile();
+    state.ResumeTiming();
     if (std::system(command.c_str()) != 0) state.SkipWithError("sha1sum failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotal));

@@ -11,7 +11,11 @@ namespace Component::Torrent {
 
 PiecePicker::PiecePicker(const Bitfield& have, TorrentStorage& storage) : have_(have), storage_(storage) {}
 
-PiecePicker::~PiecePicker() = default;
+PiecePicker::~PiecePicker() {
+  // A piece still queued or being written belongs to the I/O thread until it
+  // is done: freeing it earlier would leave the thread writing freed memory.
+  CancelAll();
+}
 
 void PiecePicker::SetPieceLengths(std::uint32_t pieceLength, std::uint32_t lastPieceLength) {
   pieceLength_ = pieceLength;

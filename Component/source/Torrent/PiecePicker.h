@@ -28,7 +28,7 @@ class PiecePicker {
   using PieceWritten = std::function<void(std::uint32_t)>;
 
   PiecePicker(const Bitfield& have, TorrentStorage& storage);
-  // Frees the pieces; the task runs CancelAll first so none is still busy.
+  // CancelAll: waits for pieces the I/O thread still holds, then frees them.
   ~PiecePicker();
   PiecePicker(const PiecePicker&) = delete;
   PiecePicker& operator=(const PiecePicker&) = delete;
