@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ class FuzzPeer : public PiecePeer {
   std::uint32_t start_ = 0;
 };
 
-std::string ZeroDigest(std::uint32_t length) {
+std::string ComputeZeroDigest(std::uint32_t length) {
   const std::vector<std::uint8_t> zeros(length, 0);
   Yorb::Crypt::Sha1Context context{};
   std::uint8_t digest[20];
@@ -94,6 +95,15 @@ std::string ZeroDigest(std::uint32_t length) {
   Yorb::Crypt::Sha1::Input(&context, zeros.data(), length);
   Yorb::Crypt::Sha1::Result(&context, digest);
   return std::string(reinterpret_cast<const char*>(digest), 20);
+}
+
+// The digests of all-zero pieces, kept between inputs: the few lengths an
+// input can ask for would otherwise be hashed again every run.
+const std::string& ZeroDigest(std::uint32_t length) {
+  static std::map<std::uint32_t, std::string> known;
+  auto it = known.find(length);
+  if (it == known.end()) it = known.emplace(length, ComputeZeroDigest(length)).first;
+  return it->second;
 }
 
 BlockRequest ReadRequest(Input& in, std::uint32_t pieceCount) {
@@ -152,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   picker.SetRandomSource([&in] { return in.Word(); });
   FuzzPeer peers[3] = {FuzzPeer(0xFF), FuzzPeer(0x0F), FuzzPeer(0xA5)};
   TorrentTick::Set(1000);
-  const std::vector<std::uint8_t> zeros(70000, 0);
+  static const std::vector<std::uint8_t> zeros(70000, 0);
 
   auto runWrites = [&verified] {
     for (PieceDownload* piece : verified)
