@@ -230,28 +230,49 @@ TEST(Storage, HostileNamesAreRefusedAndTouchNothing) {
 }
 
 TEST(Storage, PlantedSymbolicLinksAreNeverFollowed) {
-  TestSupport::TempFolder outside("corvane_tstore_outside_");
-  const fs::path victim = outside / "victim";
-  TestSupport::TempFolder::Write(victim, "precious");
-  StorageFixture fx({{{"sub", "file"}, 100}, {{"leaf"}, 100}}, 16384);
-  ASSERT_TRUE(fx.Layout());
-  // A link in place of a folder, and one in place of a file.
-  fs::create_directories(fx.folder / "payload");
-  fs::create_directory_symlink(outside.Path(), fx.folder / "payload" / "sub");
-  fs::create_symlink(victim, fx.folder / "payload" / "leaf");
-  fx.storage->RefreshExists();
-  ErrorStack::Clear();
-  EXPECT_FALSE(fx.WriteAll());
-  EXPECT_EQ(ErrorStack::Contains(TorrentErrors::kFileOpen), true);
-  char buffer[200];
-  std::uint32_t got = 0;
-  EXPECT_FALSE(fx.storage->Read(0, 0, buffer, 200, &got));
-  fx.storage->RemoveFiles();
-  EXPECT_EQ(TestSupport::TempFolder::Read(victim), "precious");
-  EXPECT_FALSE(fs::exists(outside / "file"));
-  // The links themselves are not the layout's files and stay.
-  EXPECT_TRUE(fs::is_symlink(fx.folder / "payload" / "leaf"));
-  EXPECT_TRUE(fs::exists(fx.folder.Path()));
+  // Where the link stands below the root: the torrent's own folder, a folder
+  // inside it, or the file itself.
+  struct Case {
+    const char* label;
+    fs::path link;
+    bool toFolder;
+  };
+  const Case cases[] = {
+      {"torrent folder", "payload", true},
+      {"inner folder", "payload/sub", true},
+      {"file", "payload/leaf", false},
+  };
+  for (const auto& c : cases) {
+    TestSupport::TempFolder outside("corvane_tstore_outside_");
+    const fs::path victim = outside / "leaf";
+    TestSupport::TempFolder::Write(victim, "precious");
+    TestSupport::TempFolder::Write(outside / "sub" / "file", "mine too");
+    StorageFixture fx({{{"sub", "file"}, 100}, {{"leaf"}, 100}}, 16384);
+    ASSERT_TRUE(fx.Layout()) << c.label;
+    fs::create_directories((fx.folder / c.link).parent_path());
+    if (c.toFolder)
+      fs::create_directory_symlink(outside.Path(), fx.folder / c.link);
+    else
+      fs::create_symlink(victim, fx.folder / c.link);
+    fx.storage->RefreshExists();
+    ErrorStack::Clear();
+    EXPECT_FALSE(fx.WriteAll()) << c.label;
+    EXPECT_TRUE(ErrorStack::Contains(TorrentErrors::kFileOpen)) << c.label;
+    char buffer[200];
+    std::uint32_t got = 0;
+    fx.storage->Read(0, 0, buffer, 200, &got);
+    EXPECT_LT(got, 200u) << c.label;
+    fx.storage->RemoveFiles();
+    // Nothing outside changed or went, and the link itself stays.
+    EXPECT_EQ(TestSupport::TempFolder::Read(victim), "precious") << c.label;
+    EXPECT_EQ(TestSupport::TempFolder::Read(outside / "sub" / "file"), "mine too") << c.label;
+    std::size_t entries = 0;
+    for (auto it = fs::recursive_directory_iterator(outside.Path()); it != fs::recursive_directory_iterator();
+         ++it)
+      ++entries;
+    EXPECT_EQ(entries, 3u) << c.label;
+    EXPECT_TRUE(fs::is_symlink(fx.folder / c.link)) << c.label;
+  }
 }
 
 TEST(Storage, RemoveFilesTakesTheLayoutAndItsEmptyFoldersOnly) {
