@@ -4,8 +4,11 @@
 #include "Application/Main/BenchmarkWorldSetup.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/Window/ToviElement.h"
+#include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
+#include "Application/Main/ToviInterface/TalmereKeyConfig.h"
 #include "Application/Scene/SceneModule.h"
+#include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "yorb/Input/KeyboardState.h"
 #include "yorb/Input/MouseState.h"
@@ -23,7 +26,9 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       window_(window),
       queue_(kQueueCapacity, "main packet"),
       logFactory_(std::make_unique<ToviInterface::MessageLogFactory>(resources)),
-      container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)) {
+      container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)),
+      keySheets_(std::make_unique<ToviInterface::ExcelKeyConfigSheetSource>(sheets)),
+      keyConfig_(std::make_unique<ToviInterface::TalmereKeyConfig>(keySheets_.get())) {
   container_->SetLogFactory(logFactory_.get());
   container_->SetExcelModule(sheets);
   Element::Window::RegisterWindowElementCreators(container_->GetFactory());
@@ -31,6 +36,7 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
 
 MainModule::~MainModule() {
   if (started_) Finalize();
+  container_->SetClassInputBindings(nullptr);
 }
 
 void MainModule::EnableBenchmarkPath() {
@@ -44,6 +50,9 @@ bool MainModule::Start() {
   if (scene_ != nullptr) scene_->SetMainModule(this);
   if (benchmarkPath_ && !started_) {
     container_->CreateManagers();
+    // Slot 0 applies to all input at the desktop; it fills once the sheet
+    // is read.
+    container_->SetClassInputBindings(keyConfig_->GetBindings(0));
     container_->CreateStartupElements(false);
     // Without a phase machine the screen must not stay black.
     if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
@@ -100,7 +109,10 @@ bool MainModule::Update() {
     ++delivered_;
     queue_.Release(index);
   }
-  return container_->Update();
+  const bool running = container_->Update();
+  // The last step of the tick, as the container's own would be.
+  keyConfig_->Update();
+  return running;
 }
 
 void MainModule::RequestExit() {

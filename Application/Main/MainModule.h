@@ -41,8 +41,10 @@ namespace Element {
 class TalmereElementContainer;
 }
 namespace ToviInterface {
+class ExcelKeyConfigSheetSource;
 class MessageLogFactory;
-}
+class TalmereKeyConfig;
+}  // namespace ToviInterface
 
 // Where vibration requests go (the pad device).
 class IPadVibration {
@@ -73,6 +75,10 @@ class MainModule {
   void EnableBenchmarkPath();
   bool IsBenchmarkPathEnabled() const { return benchmarkPath_; }
   Element::TalmereElementContainer& GetContainer() { return *container_; }
+  // The key configuration: read from the data sheet "key_config" on the
+  // first tick that finds it; its slot 0 is the desktop's shared bindings
+  // from Start on.
+  ToviInterface::TalmereKeyConfig& GetKeyConfig() { return *keyConfig_; }
 
   bool Start();
   void Finalize();
@@ -112,6 +118,10 @@ class MainModule {
   // which holds it, so that it outlives it.
   std::unique_ptr<ToviInterface::MessageLogFactory> logFactory_;
   std::unique_ptr<Element::TalmereElementContainer> container_;
+  // After the container, whose desktop they serve and whose toolkit context
+  // their markup is read in; the destructor detaches slot 0 first.
+  std::unique_ptr<ToviInterface::ExcelKeyConfigSheetSource> keySheets_;
+  std::unique_ptr<ToviInterface::TalmereKeyConfig> keyConfig_;
   IMainPacketReceiver* receiver_ = nullptr;
   bool started_ = false;
   bool benchmarkPath_ = false;
