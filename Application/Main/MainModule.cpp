@@ -7,6 +7,10 @@
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
 #include "Application/Main/ToviInterface/TalmereKeyConfig.h"
+#include "Application/Main/ToviInterface/TalmereKeyboardDevice.h"
+#include "Application/Main/ToviInterface/TalmereMouseDevice.h"
+#include "Application/Main/ToviInterface/TalmerePadDevice.h"
+#include "Application/Main/ToviInterface/TalmereTextService.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
@@ -32,6 +36,15 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
   container_->SetLogFactory(logFactory_.get());
   container_->SetExcelModule(sheets);
   Element::Window::RegisterWindowElementCreators(container_->GetFactory());
+  // The toolkit's devices and the text service, in this order, all aimed at
+  // the container's desktop; destroyed in reverse before the container.
+  keyboardInput_ = std::make_unique<ToviInterface::TalmereKeyboardDevice>(container_.get());
+  mouseInput_ = std::make_unique<ToviInterface::TalmereMouseDevice>(container_.get());
+  padInput_ = std::make_unique<ToviInterface::TalmerePadDevice>(container_.get());
+  inputWindow_.instance = static_cast<Platform::HINSTANCE>(window_.instance);
+  inputWindow_.window = static_cast<Platform::HWND>(window_.window);
+  textService_ = std::make_unique<ToviInterface::TalmereTextService>(
+      container_.get(), &inputWindow_, container_->GetGameMode() != kTextlessGameMode);
 }
 
 MainModule::~MainModule() {

@@ -14,6 +14,7 @@
 #include "Application/Main/MainPacket.h"
 #include "Application/Main/MainPacketReceiver.h"
 #include "Application/Misc/WindowRecord.h"
+#include "yorb/Input/ApplicationWindowInfo.h"
 #include "yorb/Thread/Queue.h"
 
 namespace Component::Resource {
@@ -44,6 +45,10 @@ namespace ToviInterface {
 class ExcelKeyConfigSheetSource;
 class MessageLogFactory;
 class TalmereKeyConfig;
+class TalmereKeyboardDevice;
+class TalmereMouseDevice;
+class TalmerePadDevice;
+class TalmereTextService;
 }  // namespace ToviInterface
 
 // Where vibration requests go (the pad device).
@@ -58,6 +63,8 @@ class MainModule {
   using Queue = Yorb::Thread::Queue<MainPacket>;
   static constexpr std::int32_t kQueueCapacity = 3000;
   static constexpr std::uint32_t kBenchmarkElementId = 0xC000000A;
+  // The game mode whose text service answers false to GetFlag.
+  static constexpr std::int32_t kTextlessGameMode = 6;
   // Strengths above this drive the first motor at full and the second by
   // (strength - 4) * 10 / 6.
   static constexpr std::uint8_t kFirstMotorLimit = 4;
@@ -79,6 +86,15 @@ class MainModule {
   // first tick that finds it; its slot 0 is the desktop's shared bindings
   // from Start on.
   ToviInterface::TalmereKeyConfig& GetKeyConfig() { return *keyConfig_; }
+  // The toolkit's input devices over the base library's states, with the
+  // container's desktop as their target. The benchmark's tick feeds them
+  // nothing: they keep their empty states.
+  ToviInterface::TalmereKeyboardDevice& GetKeyboardInput() { return *keyboardInput_; }
+  ToviInterface::TalmereMouseDevice& GetMouseInput() { return *mouseInput_; }
+  ToviInterface::TalmerePadDevice& GetPadInput() { return *padInput_; }
+  // The input method's text service (the current one while it lives): the
+  // main window procedure hands it every message first.
+  ToviInterface::TalmereTextService& GetTextService() { return *textService_; }
 
   bool Start();
   void Finalize();
@@ -122,6 +138,12 @@ class MainModule {
   // their markup is read in; the destructor detaches slot 0 first.
   std::unique_ptr<ToviInterface::ExcelKeyConfigSheetSource> keySheets_;
   std::unique_ptr<ToviInterface::TalmereKeyConfig> keyConfig_;
+  // The window the text service attaches the input method to.
+  Yorb::Input::ApplicationWindowInfo inputWindow_;
+  std::unique_ptr<ToviInterface::TalmereKeyboardDevice> keyboardInput_;
+  std::unique_ptr<ToviInterface::TalmereMouseDevice> mouseInput_;
+  std::unique_ptr<ToviInterface::TalmerePadDevice> padInput_;
+  std::unique_ptr<ToviInterface::TalmereTextService> textService_;
   IMainPacketReceiver* receiver_ = nullptr;
   bool started_ = false;
   bool benchmarkPath_ = false;
