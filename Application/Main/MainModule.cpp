@@ -6,6 +6,7 @@
 #include "Application/Main/Element/Window/ToviElement.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
+#include "Application/Main/ToviInterface/TalmereCandidateList.h"
 #include "Application/Main/ToviInterface/TalmereKeyConfig.h"
 #include "Application/Main/ToviInterface/TalmereKeyboardDevice.h"
 #include "Application/Main/ToviInterface/TalmereMouseDevice.h"
@@ -66,6 +67,9 @@ bool MainModule::Start() {
     // Slot 0 applies to all input at the desktop; it fills once the sheet
     // is read.
     container_->SetClassInputBindings(keyConfig_->GetBindings(0));
+    // Made with the managers: the desktop exists and the list lives on it.
+    candidateList_ = std::make_unique<ToviInterface::TalmereCandidateList>();
+    container_->SetCandidateList(candidateList_.get());
     container_->CreateStartupElements(false);
     // Without a phase machine the screen must not stay black.
     if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
@@ -75,6 +79,8 @@ bool MainModule::Start() {
 }
 
 void MainModule::Finalize() {
+  container_->SetCandidateList(nullptr);
+  candidateList_.reset();
   container_->Shutdown();
   if (scene_ != nullptr) scene_->SetMainModule(nullptr);
   started_ = false;

@@ -45,6 +45,7 @@ namespace ToviInterface {
 class ExcelKeyConfigSheetSource;
 class MessageLogFactory;
 class TalmereKeyConfig;
+class TalmereCandidateList;
 class TalmereKeyboardDevice;
 class TalmereMouseDevice;
 class TalmerePadDevice;
@@ -95,6 +96,8 @@ class MainModule {
   // The input method's text service (the current one while it lives): the
   // main window procedure hands it every message first.
   ToviInterface::TalmereTextService& GetTextService() { return *textService_; }
+  // The candidate list (null before Start).
+  ToviInterface::TalmereCandidateList* GetCandidateList() { return candidateList_.get(); }
 
   bool Start();
   void Finalize();
@@ -144,6 +147,9 @@ class MainModule {
   std::unique_ptr<ToviInterface::TalmereMouseDevice> mouseInput_;
   std::unique_ptr<ToviInterface::TalmerePadDevice> padInput_;
   std::unique_ptr<ToviInterface::TalmereTextService> textService_;
+  // The input method's candidate list, the container's from Start until
+  // Finalize.
+  std::unique_ptr<ToviInterface::TalmereCandidateList> candidateList_;
   IMainPacketReceiver* receiver_ = nullptr;
   bool started_ = false;
   bool benchmarkPath_ = false;
