@@ -15,6 +15,7 @@
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "yorb/Input/ApplicationWindowInfo.h"
 #include "yorb/Input/KeyboardState.h"
 #include "yorb/Input/MouseState.h"
 
@@ -42,10 +43,11 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
   keyboardInput_ = std::make_unique<ToviInterface::TalmereKeyboardDevice>(container_.get());
   mouseInput_ = std::make_unique<ToviInterface::TalmereMouseDevice>(container_.get());
   padInput_ = std::make_unique<ToviInterface::TalmerePadDevice>(container_.get());
-  inputWindow_.instance = static_cast<Platform::HINSTANCE>(window_.instance);
-  inputWindow_.window = static_cast<Platform::HWND>(window_.window);
+  inputWindow_ = std::make_unique<Yorb::Input::ApplicationWindowInfo>();
+  inputWindow_->instance = static_cast<Platform::HINSTANCE>(window_.instance);
+  inputWindow_->window = static_cast<Platform::HWND>(window_.window);
   textService_ = std::make_unique<ToviInterface::TalmereTextService>(
-      container_.get(), &inputWindow_, container_->GetGameMode() != kTextlessGameMode);
+      container_.get(), inputWindow_.get(), container_->GetGameMode() != kTextlessGameMode);
 }
 
 MainModule::~MainModule() {

@@ -14,7 +14,6 @@
 #include "Application/Main/MainPacket.h"
 #include "Application/Main/MainPacketReceiver.h"
 #include "Application/Misc/WindowRecord.h"
-#include "yorb/Input/ApplicationWindowInfo.h"
 #include "yorb/Thread/Queue.h"
 
 namespace Component::Resource {
@@ -27,6 +26,7 @@ namespace Application::Misc {
 class SystemConfig;
 }
 namespace Yorb::Input {
+struct ApplicationWindowInfo;
 struct KeyboardState;
 struct MouseState;
 struct PadState;
@@ -142,7 +142,7 @@ class MainModule {
   std::unique_ptr<ToviInterface::ExcelKeyConfigSheetSource> keySheets_;
   std::unique_ptr<ToviInterface::TalmereKeyConfig> keyConfig_;
   // The window the text service attaches the input method to.
-  Yorb::Input::ApplicationWindowInfo inputWindow_;
+  std::unique_ptr<Yorb::Input::ApplicationWindowInfo> inputWindow_;
   std::unique_ptr<ToviInterface::TalmereKeyboardDevice> keyboardInput_;
   std::unique_ptr<ToviInterface::TalmereMouseDevice> mouseInput_;
   std::unique_ptr<ToviInterface::TalmerePadDevice> padInput_;
