@@ -1,7 +1,9 @@
 #include "Application/Main/ToviInterface/TalmereTextService.h"
 
 #include "Application/Main/ToviInterface/DeviceEvents.h"
+#include "Component/source/Tovi/Controls/Primitives/TextBoxBase.h"
 #include "Component/source/Tovi/Input/CandidateEventArgs.h"
+#include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Application::Main::ToviInterface {
@@ -28,7 +30,9 @@ void TalmereTextService::OnComposition(const Yorb::Misc::Utf8String& text,
                                        const std::vector<std::uint8_t>& attributes, std::uint32_t /*count*/,
                                        std::int32_t /*cursor*/) {
   attributes_.assign(attributes.begin(), attributes.end());
-  CompositionEventArgs args(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::TextComposition), text, attributes_);
+  Tovi::Controls::Primitives::CompositionInputEventArgs args(
+      Tovi::RoutedEvents::Get(Tovi::RoutedEventId::TextComposition), Yorb::Misc::Utf8String(), text,
+      attributes);
   RaiseDeviceEvent(target_, args, false);
 }
 

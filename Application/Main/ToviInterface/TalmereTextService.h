@@ -2,13 +2,13 @@
 
 // The program's text service: what the input method reports reaches the
 // target as device events: committed text and compositions as text events
-// (77), candidate lists, selections and their close as candidate events
-// (78).
+// (77; a composition as the text controls' composition arguments, with no
+// committed text), candidate lists, selections and their close as candidate
+// events (78).
 
 #include <cstdint>
 #include <vector>
 
-#include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "yorb/Input/TextService.h"
 
 namespace Tovi {
@@ -16,19 +16,6 @@ class InputElement;
 }  // namespace Tovi
 
 namespace Application::Main::ToviInterface {
-
-// A composition's text event: no committed text, the text being composed
-// and its attributes (1 for the clause being converted, else 0).
-struct CompositionEventArgs : Tovi::Input::TextInputEventArgs {
-  CompositionEventArgs(const Tovi::RoutedEvent* event, Yorb::Misc::Utf8String text,
-                       const std::vector<std::int32_t>& clauseAttributes)
-      : Tovi::Input::TextInputEventArgs(event, Yorb::Misc::Utf8String()),
-        composition(std::move(text)),
-        attributes(&clauseAttributes) {}
-
-  Yorb::Misc::Utf8String composition;
-  const std::vector<std::int32_t>* attributes;
-};
 
 class TalmereTextService final : public Yorb::Input::TextService {
  public:

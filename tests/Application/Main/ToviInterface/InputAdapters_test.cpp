@@ -14,6 +14,7 @@
 #include "Application/Main/ToviInterface/TalmerePadDevice.h"
 #include "Application/Main/ToviInterface/TalmereTextService.h"
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
+#include "Component/source/Tovi/Controls/Primitives/TextBoxBase.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/Input/CandidateEventArgs.h"
 #include "Component/source/Tovi/Input/PadEventArgs.h"
@@ -39,6 +40,7 @@ struct Seen {
   bool repeat = false;
   std::string text;
   std::string composition;
+  std::vector<std::uint8_t> attributes;
   int action = -1;
   std::vector<std::string> candidates;
   std::uint32_t selected = 0;
@@ -77,8 +79,10 @@ class RecordingDesktop final : public Tovi::Controls::DesktopWindow {
       if (const auto* text = dynamic_cast<const Tovi::Input::TextInputEventArgs*>(&args)) {
         seen.text.assign(text->text.GetBuffer(), text->text.GetByteLength());
       }
-      if (const auto* composition = dynamic_cast<const CompositionEventArgs*>(&args)) {
+      if (const auto* composition =
+              dynamic_cast<const Tovi::Controls::Primitives::CompositionInputEventArgs*>(&args)) {
         seen.composition = composition->composition.GetBuffer();
+        seen.attributes = composition->attributes;
       }
       if (const auto* candidates = dynamic_cast<const Tovi::Input::CandidateEventArgs*>(&args)) {
         seen.action = static_cast<int>(candidates->action);
@@ -362,6 +366,7 @@ TEST_F(InputAdaptersTest, TextServiceRaisesResultsAndCandidatesAtTheDesktop) {
   EXPECT_EQ(seen[0].id, 77);
   EXPECT_EQ(seen[0].text, "");
   EXPECT_EQ(seen[0].composition, "abc");
+  EXPECT_EQ(seen[0].attributes, (std::vector<std::uint8_t>{0, 1, 1}));
   EXPECT_EQ(service.GetAttributes(), (std::vector<std::int32_t>{0, 1, 1}));
 
   // Candidate list, selection and close.
