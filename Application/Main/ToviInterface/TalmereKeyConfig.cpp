@@ -41,7 +41,13 @@ void TalmereKeyConfig::Update() {
   if (sheet_->IsLoading()) {
     return;
   }
-  BuildFromSheet(*sheet_);
+  KeyConfigTables tables = BuildKeyConfigTables(*sheet_);
+  // A sheet that reads its rows on demand starts their reads at the first
+  // look-up: such a build missed them and is made again once they are in.
+  if (sheet_->IsLoading()) {
+    return;
+  }
+  TakeTables(std::move(tables));
   for (std::size_t slot = 0; slot < kKeyConfigSlotCount; ++slot) {
     WriteMarkup(slot);
   }
@@ -59,7 +65,10 @@ void TalmereKeyConfig::ClearBindings(std::size_t slot) {
 }
 
 void TalmereKeyConfig::BuildFromSheet(KeyConfigSheet& sheet) {
-  KeyConfigTables tables = BuildKeyConfigTables(sheet);
+  TakeTables(BuildKeyConfigTables(sheet));
+}
+
+void TalmereKeyConfig::TakeTables(KeyConfigTables tables) {
   for (std::size_t slot = 0; slot < kKeyConfigSlotCount; ++slot) {
     groups_[slot] = std::move(tables.slots[slot]);
   }

@@ -38,8 +38,9 @@ class TalmereKeyConfig {
 
   // Once per main tick: nothing once loaded; otherwise, when the sheet is
   // there and no longer loading, builds both slots' tables, writes and reads
-  // both slots' markup and counts as loaded. Later changes of the sheet are
-  // not picked up.
+  // both slots' markup and counts as loaded. A build during which the sheet
+  // started reading rows is dropped and made again on a later tick. Later
+  // changes of the sheet are not picked up.
   void Update();
   bool IsLoaded() const { return loaded_ != 0; }
 
@@ -73,6 +74,8 @@ class TalmereKeyConfig {
   const std::vector<std::string>& GetSkipped() const { return skipped_; }
 
  private:
+  void TakeTables(KeyConfigTables tables);
+
   KeyConfigSheetSource* source_;
   KeyConfigSheet* sheet_ = nullptr;
   std::uint32_t loaded_ = 0;

@@ -34,6 +34,13 @@ class MemorySheet final : public KeyConfigSheet {
   bool IsLoading() const override { return loading; }
   std::vector<std::uint32_t> GetRowRanges() const override { return ranges; }
   std::optional<KeyConfigRow> GetRow(std::uint32_t id) override {
+    // A row read on demand: the look-up starts its read.
+    if (const auto waiting = onDemand.find(id); waiting != onDemand.end()) {
+      loading = true;
+      rows[id] = waiting->second;
+      onDemand.erase(waiting);
+      return std::nullopt;
+    }
     const auto found = rows.find(id);
     if (found == rows.end()) {
       return std::nullopt;
@@ -53,6 +60,7 @@ class MemorySheet final : public KeyConfigSheet {
   bool loading = false;
   std::vector<std::uint32_t> ranges;
   std::map<std::uint32_t, KeyConfigRow> rows;
+  std::map<std::uint32_t, KeyConfigRow> onDemand;
 };
 
 class MemorySource final : public KeyConfigSheetSource {
@@ -367,6 +375,20 @@ TEST_F(TalmereKeyConfigTest, WaitsForTheSheetThenBuildsBothSlotsOnce) {
   source_.sheet.SetSlots({}, {});
   config.Update();
   EXPECT_EQ(config.GetBindings(0)->Size(), 1U);
+}
+
+TEST_F(TalmereKeyConfigTest, RowsReadOnDemandAreWaitedFor) {
+  TalmereKeyConfig config(&source_);
+  source_.sheet.SetSlots({Row("G", 0, "A", "**", "First"), Row("**", 0, "B", "**", "Second")}, {});
+  source_.sheet.onDemand[2] = source_.sheet.rows[2];
+  source_.sheet.rows.erase(2);
+  config.Update();
+  EXPECT_FALSE(config.IsLoaded());
+  source_.sheet.loading = false;
+  config.Update();
+  ASSERT_TRUE(config.IsLoaded());
+  EXPECT_EQ(config.GetBindings(0)->Size(), 2U);
+  EXPECT_TRUE(config.GetSkipped().empty());
 }
 
 TEST_F(TalmereKeyConfigTest, AnEscapedCommandNameReadsBackWholeAndAddsNoBinding) {
