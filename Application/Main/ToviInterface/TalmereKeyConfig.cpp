@@ -44,7 +44,8 @@ void TalmereKeyConfig::Update() {
   KeyConfigTables tables = BuildKeyConfigTables(*sheet_);
   // A sheet that reads its rows on demand starts their reads at the first
   // look-up: such a build missed them and is made again once they are in.
-  if (sheet_->IsLoading()) {
+  if (sheet_->IsLoading() && deferredBuilds_ < kMaxDeferredBuilds) {
+    ++deferredBuilds_;
     return;
   }
   TakeTables(std::move(tables));

@@ -29,6 +29,10 @@ namespace Application::Main::ToviInterface {
 
 class TalmereKeyConfig {
  public:
+  // Builds dropped because the sheet started reading rows, at most: a sheet
+  // whose row cache cannot hold every row would start reads on every build.
+  static constexpr std::uint32_t kMaxDeferredBuilds = 30;
+
   // `source` (not owned, may be null: the configuration then never loads)
   // must outlive the configuration.
   explicit TalmereKeyConfig(KeyConfigSheetSource* source);
@@ -39,7 +43,8 @@ class TalmereKeyConfig {
   // Once per main tick: nothing once loaded; otherwise, when the sheet is
   // there and no longer loading, builds both slots' tables, writes and reads
   // both slots' markup and counts as loaded. A build during which the sheet
-  // started reading rows is dropped and made again on a later tick. Later
+  // started reading rows is dropped and made again on a later tick (at most
+  // kMaxDeferredBuilds times). Later
   // changes of the sheet are not picked up.
   void Update();
   bool IsLoaded() const { return loaded_ != 0; }
@@ -79,6 +84,7 @@ class TalmereKeyConfig {
   KeyConfigSheetSource* source_;
   KeyConfigSheet* sheet_ = nullptr;
   std::uint32_t loaded_ = 0;
+  std::uint32_t deferredBuilds_ = 0;
   // Per slot, what the last read made: it holds the uses of the commands
   // the markup made by name.
   std::array<std::unique_ptr<Tovi::Markup::XamlControlContainer>, kKeyConfigSlotCount> containers_;

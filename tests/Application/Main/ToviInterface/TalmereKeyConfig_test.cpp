@@ -389,6 +389,18 @@ TEST_F(TalmereKeyConfigTest, RowsReadOnDemandAreWaitedFor) {
   ASSERT_TRUE(config.IsLoaded());
   EXPECT_EQ(config.GetBindings(0)->Size(), 2U);
   EXPECT_TRUE(config.GetSkipped().empty());
+
+  // A sheet that starts a read on every build is built after a while all
+  // the same, with the row it never had.
+  TalmereKeyConfig patient(&source_);
+  for (std::uint32_t tick = 0; tick <= TalmereKeyConfig::kMaxDeferredBuilds && !patient.IsLoaded(); ++tick) {
+    source_.sheet.loading = false;
+    source_.sheet.onDemand[2] = source_.sheet.rows[2];
+    source_.sheet.rows.erase(2);
+    patient.Update();
+  }
+  ASSERT_TRUE(patient.IsLoaded());
+  EXPECT_EQ(patient.GetBindings(0)->Size(), 1U);
 }
 
 TEST_F(TalmereKeyConfigTest, AnEscapedCommandNameReadsBackWholeAndAddsNoBinding) {
