@@ -4,9 +4,18 @@
 #include "Application/Main/BenchmarkWorldSetup.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/Window/ToviElement.h"
+#include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
+#include "Application/Main/ToviInterface/TalmereCandidateList.h"
+#include "Application/Main/ToviInterface/TalmereKeyConfig.h"
+#include "Application/Main/ToviInterface/TalmereKeyboardDevice.h"
+#include "Application/Main/ToviInterface/TalmereMouseDevice.h"
+#include "Application/Main/ToviInterface/TalmerePadDevice.h"
+#include "Application/Main/ToviInterface/TalmereTextService.h"
 #include "Application/Scene/SceneModule.h"
+#include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "yorb/Input/ApplicationWindowInfo.h"
 #include "yorb/Input/KeyboardState.h"
 #include "yorb/Input/MouseState.h"
 
@@ -23,14 +32,27 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       window_(window),
       queue_(kQueueCapacity, "main packet"),
       logFactory_(std::make_unique<ToviInterface::MessageLogFactory>(resources)),
-      container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)) {
+      container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)),
+      keySheets_(std::make_unique<ToviInterface::ExcelKeyConfigSheetSource>(sheets)),
+      keyConfig_(std::make_unique<ToviInterface::TalmereKeyConfig>(keySheets_.get())) {
   container_->SetLogFactory(logFactory_.get());
   container_->SetExcelModule(sheets);
   Element::Window::RegisterWindowElementCreators(container_->GetFactory());
+  // The toolkit's devices and the text service, in this order, all aimed at
+  // the container's desktop; destroyed in reverse before the container.
+  keyboardInput_ = std::make_unique<ToviInterface::TalmereKeyboardDevice>(container_.get());
+  mouseInput_ = std::make_unique<ToviInterface::TalmereMouseDevice>(container_.get());
+  padInput_ = std::make_unique<ToviInterface::TalmerePadDevice>(container_.get());
+  inputWindow_ = std::make_unique<Yorb::Input::ApplicationWindowInfo>();
+  inputWindow_->instance = static_cast<Platform::HINSTANCE>(window_.instance);
+  inputWindow_->window = static_cast<Platform::HWND>(window_.window);
+  textService_ = std::make_unique<ToviInterface::TalmereTextService>(
+      container_.get(), inputWindow_.get(), container_->GetGameMode() != kTextlessGameMode);
 }
 
 MainModule::~MainModule() {
   if (started_) Finalize();
+  container_->SetClassInputBindings(nullptr);
 }
 
 void MainModule::EnableBenchmarkPath() {
@@ -44,6 +66,12 @@ bool MainModule::Start() {
   if (scene_ != nullptr) scene_->SetMainModule(this);
   if (benchmarkPath_ && !started_) {
     container_->CreateManagers();
+    // Slot 0 applies to all input at the desktop; it fills once the sheet
+    // is read.
+    container_->SetClassInputBindings(keyConfig_->GetBindings(0));
+    // Made with the managers: the desktop exists and the list lives on it.
+    candidateList_ = std::make_unique<ToviInterface::TalmereCandidateList>();
+    container_->SetCandidateList(candidateList_.get());
     container_->CreateStartupElements(false);
     // Without a phase machine the screen must not stay black.
     if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
@@ -53,6 +81,8 @@ bool MainModule::Start() {
 }
 
 void MainModule::Finalize() {
+  container_->SetCandidateList(nullptr);
+  candidateList_.reset();
   container_->Shutdown();
   if (scene_ != nullptr) scene_->SetMainModule(nullptr);
   started_ = false;
@@ -100,7 +130,10 @@ bool MainModule::Update() {
     ++delivered_;
     queue_.Release(index);
   }
-  return container_->Update();
+  const bool running = container_->Update();
+  // The last step of the tick, as the container's own would be.
+  keyConfig_->Update();
+  return running;
 }
 
 void MainModule::RequestExit() {

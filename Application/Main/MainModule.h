@@ -26,6 +26,7 @@ namespace Application::Misc {
 class SystemConfig;
 }
 namespace Yorb::Input {
+struct ApplicationWindowInfo;
 struct KeyboardState;
 struct MouseState;
 struct PadState;
@@ -41,8 +42,15 @@ namespace Element {
 class TalmereElementContainer;
 }
 namespace ToviInterface {
+class ExcelKeyConfigSheetSource;
 class MessageLogFactory;
-}
+class TalmereKeyConfig;
+class TalmereCandidateList;
+class TalmereKeyboardDevice;
+class TalmereMouseDevice;
+class TalmerePadDevice;
+class TalmereTextService;
+}  // namespace ToviInterface
 
 // Where vibration requests go (the pad device).
 class IPadVibration {
@@ -56,6 +64,8 @@ class MainModule {
   using Queue = Yorb::Thread::Queue<MainPacket>;
   static constexpr std::int32_t kQueueCapacity = 3000;
   static constexpr std::uint32_t kBenchmarkElementId = 0xC000000A;
+  // The game mode whose text service answers false to GetFlag.
+  static constexpr std::int32_t kTextlessGameMode = 6;
   // Strengths above this drive the first motor at full and the second by
   // (strength - 4) * 10 / 6.
   static constexpr std::uint8_t kFirstMotorLimit = 4;
@@ -73,6 +83,21 @@ class MainModule {
   void EnableBenchmarkPath();
   bool IsBenchmarkPathEnabled() const { return benchmarkPath_; }
   Element::TalmereElementContainer& GetContainer() { return *container_; }
+  // The key configuration: read from the data sheet "key_config" on the
+  // first tick that finds it; its slot 0 is the desktop's shared bindings
+  // from Start on.
+  ToviInterface::TalmereKeyConfig& GetKeyConfig() { return *keyConfig_; }
+  // The toolkit's input devices over the base library's states, with the
+  // container's desktop as their target. The benchmark's tick feeds them
+  // nothing: they keep their empty states.
+  ToviInterface::TalmereKeyboardDevice& GetKeyboardInput() { return *keyboardInput_; }
+  ToviInterface::TalmereMouseDevice& GetMouseInput() { return *mouseInput_; }
+  ToviInterface::TalmerePadDevice& GetPadInput() { return *padInput_; }
+  // The input method's text service (the current one while it lives): the
+  // main window procedure hands it every message first.
+  ToviInterface::TalmereTextService& GetTextService() { return *textService_; }
+  // The candidate list (null before Start).
+  ToviInterface::TalmereCandidateList* GetCandidateList() { return candidateList_.get(); }
 
   bool Start();
   void Finalize();
@@ -112,6 +137,19 @@ class MainModule {
   // which holds it, so that it outlives it.
   std::unique_ptr<ToviInterface::MessageLogFactory> logFactory_;
   std::unique_ptr<Element::TalmereElementContainer> container_;
+  // After the container, whose desktop they serve and whose toolkit context
+  // their markup is read in; the destructor detaches slot 0 first.
+  std::unique_ptr<ToviInterface::ExcelKeyConfigSheetSource> keySheets_;
+  std::unique_ptr<ToviInterface::TalmereKeyConfig> keyConfig_;
+  // The window the text service attaches the input method to.
+  std::unique_ptr<Yorb::Input::ApplicationWindowInfo> inputWindow_;
+  std::unique_ptr<ToviInterface::TalmereKeyboardDevice> keyboardInput_;
+  std::unique_ptr<ToviInterface::TalmereMouseDevice> mouseInput_;
+  std::unique_ptr<ToviInterface::TalmerePadDevice> padInput_;
+  std::unique_ptr<ToviInterface::TalmereTextService> textService_;
+  // The input method's candidate list, the container's from Start until
+  // Finalize.
+  std::unique_ptr<ToviInterface::TalmereCandidateList> candidateList_;
   IMainPacketReceiver* receiver_ = nullptr;
   bool started_ = false;
   bool benchmarkPath_ = false;

@@ -1,9 +1,12 @@
 #include "Application/Shell/MainWindow.h"
 
+#include <cstdint>
+
 #include "Application/Shell/Main.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/SystemParameters.h"
 #include "platform/Shell/Window.h"
+#include "yorb/Input/TextService.h"
 #include "yorb/Login/YorbIdAuthentication.h"
 #include "yorb/StringTable/PexStringTable.h"
 
@@ -121,7 +124,13 @@ bool PumpCurrentMain() {
 
 Platform::LRESULT MainWindowProc(Platform::HWND window, Platform::UINT message, Platform::WPARAM wParam,
                                  Platform::LPARAM lParam) {
-  // The input layer's text-service hook sees every message first once it exists.
+  // The input method's text service sees every message first; what it
+  // handles is answered at once.
+  if (Yorb::Input::TextService* text = Yorb::Input::TextService::GetCurrent()) {
+    std::uint8_t handled = 0;
+    text->ProcessWindowMessage(window, message, wParam, &lParam, &handled);
+    if (handled != 0) return 1;
+  }
   Main* main = GetCurrentMain();
   switch (message) {
     case Platform::WM_CREATE:

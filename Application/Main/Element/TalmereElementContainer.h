@@ -263,6 +263,13 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   bool IsCommonDataRequestHeld() const { return commonRequest_ != nullptr; }
   const std::vector<std::uint8_t>& GetCommonData() const { return commonData_; }
 
+ protected:
+  // The desktop's candidate events go to the candidate list when it takes
+  // them.
+  Tovi::Controls::DesktopHostHook* GetHostHook() override {
+    return dynamic_cast<Tovi::Controls::DesktopHostHook*>(GetCandidateList());
+  }
+
  private:
   struct Entry {
     std::uint32_t id;
