@@ -59,6 +59,13 @@ bool Communicator::Initialize(ITargetCommunicator* target, IWorld* world, CutSce
   return factory.Build(*this, world, player);
 }
 
+bool Communicator::InitializeWithControl(ITargetCommunicator* target, IWorld* world, CutScenePlayer* player,
+                                         CutScenePlayerControl* control) {
+  target_ = target;
+  Factory factory(control);
+  return factory.Build(*this, world, player);
+}
+
 bool Communicator::Finalize() {
   SetReceiver(nullptr);
   SetSender(nullptr);

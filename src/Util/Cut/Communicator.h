@@ -44,6 +44,9 @@ class Communicator : public LinkObject {
   virtual void Update();
   // Builds the link (the target interface may be null).
   virtual bool Initialize(ITargetCommunicator* target, IWorld* world, CutScenePlayer* player);
+  // The same around a given control (taken), such as the application's variant.
+  bool InitializeWithControl(ITargetCommunicator* target, IWorld* world, CutScenePlayer* player,
+                             CutScenePlayerControl* control);
   // Ends the link: no more packets, no more replies; the control stays.
   virtual bool Finalize();
   ~Communicator() override;

@@ -1,6 +1,23 @@
 #include "src/Util/Cut/CutScenePlayerControl.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "src/Cut/CutScenePlayer/CutScenePlayer.h"
+#include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
+#include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Cut/Scheduler/SchedulerParameter.h"
+#include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Fw/Frame/ApplicationConfiguration.h"
+#include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/SwitchResource.h"
+#include "src/Util/Cut/SyncToolSchedulerListener.h"
+#include "src/Util/ITargetCommunicator.h"
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
@@ -13,9 +30,34 @@ constexpr std::size_t kGroupBBlockSize = 36;
 constexpr std::size_t kGroupCBlockSize = 32;
 constexpr std::size_t kLightCountSize = 4;
 
+// Reads a whole file of at most `limit` bytes; false when it is missing,
+// empty, too large or unreadable.
+bool ReadWholeFile(const std::string& path, std::uintmax_t limit, std::string& out) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size == 0 || size > limit) return false;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (file == nullptr) return false;
+  out.resize(static_cast<std::size_t>(size));
+  return std::fread(out.data(), 1, out.size(), file.get()) == out.size();
+}
+
+std::string TextOfId(const Engine::Dw::SceneGraph::Resource::ResourceUid& id) {
+  const auto* text = reinterpret_cast<const char*>(id.bytes);
+  std::size_t length = 0;
+  while (length < Engine::Dw::SceneGraph::Resource::ResourceUid::kTextCapacity && text[length] != 0) ++length;
+  return std::string(text, length);
+}
+
 }  // namespace
 
+CutScenePlayerControl::CutScenePlayerControl() = default;
+
 CutScenePlayerControl::~CutScenePlayerControl() {
+  if (player_ != nullptr && cut_ != nullptr && listener_ != nullptr) cut_->RemoveListener(listener_);
+  ReleaseCut();
+  delete history_;
+  delete listener_;
   delete switchResources_;
 }
 
@@ -23,6 +65,91 @@ void CutScenePlayerControl::SetSwitchResourceContainer(SwitchResourceContainer* 
   if (container == switchResources_) return;
   delete switchResources_;
   switchResources_ = container;
+}
+
+void CutScenePlayerControl::SetSchedulerListener(SyncToolSchedulerListener* listener) {
+  if (listener == listener_) return;
+  if (cut_ != nullptr && listener_ != nullptr) cut_->RemoveListener(listener_);
+  delete listener_;
+  listener_ = listener;
+}
+
+void CutScenePlayerControl::SetBlockInstanceHistory(BlockInstanceHistory* history) {
+  if (history == history_) return;
+  delete history_;
+  history_ = history;
+}
+
+Engine::Fw::Framework::ApplicationConfiguration* CutScenePlayerControl::Configuration() const {
+  return world_ != nullptr ? world_->GetApplicationConfiguration() : nullptr;
+}
+
+float CutScenePlayerControl::FrameRate() const {
+  const auto* configuration = Configuration();
+  const float rate = configuration != nullptr ? configuration->GetFrameRate() : kDefaultFrameRate;
+  return rate > 0.0f ? rate : kDefaultFrameRate;
+}
+
+std::int64_t CutScenePlayerControl::FrameToTicks(std::int32_t frame, float frameRate) {
+  if (!(frameRate > 0.0f)) frameRate = kDefaultFrameRate;
+  return static_cast<std::int64_t>(std::trunc(static_cast<double>(frame) * kTicksPerSecond / frameRate));
+}
+
+void CutScenePlayerControl::DestroyEditorCamera() {
+  if (world_ == nullptr) return;
+  Engine::Fw::SceneObject::ICameraContainer* cameras = world_->GetCameraContainer();
+  if (cameras == nullptr) return;
+  if (Engine::Fw::SceneObject::ICamera* camera = cameras->FindCamera(kEditorCameraName))
+    cameras->DestroyCamera(camera);
+}
+
+bool CutScenePlayerControl::Play() {
+  if (player_ == nullptr || cutResource_ == nullptr || cut_ == nullptr) return false;
+  const PreviewParameter* preview = GetPreviewParameter();
+  cut_->SetSpeed(preview != nullptr ? static_cast<float>(preview->extra) : 1.0f);
+  SetSyncTarget(-1);
+  cut_->SetRequest(kStatePlaying);
+  if (auto* configuration = Configuration()) configuration->SetPaused(false);
+  return true;
+}
+
+bool CutScenePlayerControl::Stop() {
+  if (player_ == nullptr) return false;
+  ReleaseCut();
+  if (auto* configuration = Configuration()) configuration->SetPaused(false);
+  return true;
+}
+
+bool CutScenePlayerControl::Pause() {
+  if (player_ == nullptr || cut_ == nullptr) return false;
+  SetSyncTarget(-1);
+  cut_->SetRequest(kStatePaused);
+  if (auto* configuration = Configuration()) configuration->SetPaused(true);
+  return true;
+}
+
+bool CutScenePlayerControl::SeekAndKeepState(std::int32_t frame, std::int32_t state) {
+  if (!Seek(frame)) return false;
+  if (GetSyncTarget() >= 0) requestedState_ = state;
+  return true;
+}
+
+bool CutScenePlayerControl::Seek(std::int32_t frame) {
+  if (player_ == nullptr || cut_ == nullptr) return false;
+  if (const PreviewParameter* preview = GetPreviewParameter()) {
+    if (frame >= 0 && frame < preview->values[0]) frame = preview->values[0];
+    frame = std::min(frame, preview->values[1]);
+  }
+  std::int64_t ticks = FrameToTicks(frame, FrameRate());
+  if (ticks < 0 || ticks > INT32_MAX) ticks = -1;
+  if (ticks < 0) {
+    SetSyncTarget(-1);
+    return true;
+  }
+  DestroyEditorCamera();
+  if (ticks < cut_->GetTime()) cut_->Reset();
+  SetSyncTarget(static_cast<std::int32_t>(ticks));
+  return true;
 }
 
 std::size_t CutScenePlayerControl::RequiredBlockSize(std::uint32_t kind, const std::uint8_t* block,
@@ -68,6 +195,173 @@ void CutScenePlayerControl::ApplyParameter(IWorld* world, std::uint32_t kind, co
   (void)kind;
   (void)block;
   (void)size;
+}
+
+std::string CutScenePlayerControl::ResolveDataPath(const std::string& root, const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return {};
+  std::string relative = path;
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  if (relative.front() == '/') return {};
+  if (relative.size() >= 2 && relative[1] == ':') return {};
+  std::size_t start = 0;
+  while (start <= relative.size()) {
+    const std::size_t end = std::min(relative.find('/', start), relative.size());
+    if (relative.compare(start, end - start, "..") == 0 && end - start == 2) return {};
+    start = end + 1;
+  }
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(
+      root.empty() ? std::filesystem::current_path(error) : std::filesystem::path(root), error);
+  if (error) return {};
+  const std::filesystem::path full = std::filesystem::weakly_canonical(base / relative, error);
+  if (error) return {};
+  // A link inside the root may still point out of it.
+  const auto mismatch = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+  if (mismatch.first != base.end()) return {};
+  return full.string();
+}
+
+bool CutScenePlayerControl::LoadAndStart(const std::string& path, const std::uint16_t* indices,
+                                         std::size_t count, PreviewParameter* preview,
+                                         std::uint8_t optionByte, std::uint8_t syncMode) {
+  std::unique_ptr<PreviewParameter> ownPreview(preview);
+  Stop();
+  const std::string file = ResolveDataPath(dataRoot_, path);
+  if (file.empty()) return false;
+  auto buffer = std::make_unique<ReadingBuffer>();
+  buffer->name = kScheduleBufferName;
+  if (!ReadWholeFile(file, kMaxScheduleSize, buffer->bytes)) return false;
+  if (!CreateCut(buffer.release())) return false;
+  SetPreviewParameter(ownPreview.release(), optionByte, syncMode);
+  if (history_ != nullptr) history_->Set(indices, count);
+  return true;
+}
+
+bool CutScenePlayerControl::CreateCut(ReadingBuffer* buffer) {
+  std::unique_ptr<ReadingBuffer> own(buffer);
+  if (player_ == nullptr || buffer == nullptr || buffer->bytes.empty() || world_ == nullptr) return false;
+  ReleaseCutResource();
+  Engine::Fw::SceneObject::IResourceSceneGraph* graph = world_->GetResourceSceneGraph();
+  if (graph == nullptr) return false;
+  ResourceNode* node = graph->CreateResourceNodeByName(
+      buffer->name.c_str(), buffer->bytes.data(), static_cast<std::uint32_t>(buffer->bytes.size()), nullptr);
+  if (node == nullptr) return false;
+  node->AddRef();
+  cutResource_ = node;
+  auto* cutData = dynamic_cast<Engine::Cut::Scheduler::CutDataResourceNode*>(node);
+  CutSceneObject* handle = cutData != nullptr ? player_->CreateCutSceneObject(cutData, 0) : nullptr;
+  if (handle == nullptr) {
+    ReleaseCutResource();
+    return false;
+  }
+  AttachCut(handle);
+  return true;
+}
+
+void CutScenePlayerControl::ReleaseCutResource() {
+  if (cutResource_ == nullptr) return;
+  if (target_ != nullptr) target_->ForgetResource(cutResource_);
+  if (world_ != nullptr) {
+    if (Engine::Fw::SceneObject::IResourceSceneGraph* graph = world_->GetResourceSceneGraph())
+      graph->DetachResourceNode(cutResource_);
+  }
+  ResourceNode* node = cutResource_;
+  cutResource_ = nullptr;
+  node->Release();
+}
+
+void CutScenePlayerControl::SetPreviewParameter(PreviewParameter* preview, std::uint8_t optionByte,
+                                                std::uint8_t syncMode) {
+  if (player_ != nullptr)
+    player_->SetPreviewParameter(preview);
+  else
+    delete preview;
+  optionByte_ = optionByte;
+  syncMode_ = syncMode;
+}
+
+CutScenePlayerControl::PreviewParameter* CutScenePlayerControl::GetPreviewParameter() {
+  return player_ != nullptr ? player_->GetPreviewParameter() : nullptr;
+}
+
+void CutScenePlayerControl::SetSyncTarget(std::int32_t ticks) {
+  auto* configuration = Configuration();
+  if (cut_ != nullptr) {
+    if (ticks >= 0) {
+      cut_->SetRunWhilePaused(true);
+      if (configuration != nullptr) {
+        configuration->SetVariableFrameTime(false);
+        configuration->SetPaused(false);
+      }
+      cut_->SetRequest(kStatePaused);
+      cut_->SetSpeed(1.0f);
+      requestedState_ = kStatePaused;
+    } else {
+      cut_->SetRunWhilePaused(false);
+      if (configuration != nullptr) configuration->SetVariableFrameTime(true);
+    }
+  }
+  if (listener_ != nullptr) listener_->SetTarget(ticks);
+}
+
+std::int32_t CutScenePlayerControl::GetSyncTarget() {
+  return listener_ != nullptr ? listener_->GetTarget() : -1;
+}
+
+void CutScenePlayerControl::ApplyRequestedState() {
+  if (cut_ == nullptr) return;
+  SetSyncTarget(-1);
+  auto* configuration = Configuration();
+  if (requestedState_ == kStatePaused) {
+    if (configuration != nullptr) configuration->SetPaused(true);
+  } else {
+    if (configuration != nullptr) configuration->SetPaused(false);
+    cut_->SetRequest(requestedState_);
+  }
+  const PreviewParameter* preview = GetPreviewParameter();
+  cut_->SetSpeed(preview != nullptr ? static_cast<float>(preview->extra) : 1.0f);
+}
+
+void CutScenePlayerControl::AttachCut(CutSceneObject* handle) {
+  SetSyncTarget(-1);
+  if (player_ == nullptr || handle == nullptr) return;
+  cut_ = handle;
+  if (listener_ != nullptr) {
+    listener_->Reset();
+    cut_->AddListener(listener_);
+  }
+  cut_->SetRunWhilePaused(true);
+  // The program's window is not brought to the front: the tool runs beside it.
+}
+
+void CutScenePlayerControl::ReleaseCut() {
+  if (listener_ != nullptr) SetSyncTarget(-1);
+  if (player_ != nullptr && cut_ != nullptr) {
+    CutSceneObject* handle = cut_;
+    cut_ = nullptr;
+    player_->ReleaseCutSceneObject(handle);
+  }
+  ReleaseCutResource();
+}
+
+void CutScenePlayerControl::FollowCurrentCut() {
+  if (player_ == nullptr || player_->GetCutSceneObjectCount() == 0) {
+    followedResource_.clear();
+    followedBlock_.clear();
+    return;
+  }
+  CutSceneObject* first = player_->GetCutSceneObject(0);
+  if (first == nullptr) return;
+  ResourceNode* node = first->GetResourceNode();
+  const std::string resource = node != nullptr ? TextOfId(node->GetResourceId()) : std::string();
+  const char* block = first->GetCurrentBlockName();
+  std::string blockName = block != nullptr ? std::string(block).substr(0, 31) : std::string();
+  if (resource != followedResource_) {
+    followedResource_ = resource;
+    followedBlock_ = blockName;
+  } else if (blockName != followedBlock_) {
+    followedBlock_ = blockName;
+  }
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator

@@ -1,5 +1,6 @@
 #include "src/Util/Cut/Factory.h"
 
+#include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
 #include "src/Util/Cut/PacketCommandContainer.h"
@@ -7,7 +8,9 @@
 #include "src/Util/Cut/PacketReceiver.h"
 #include "src/Util/Cut/PacketSender.h"
 #include "src/Util/Cut/ReceivedBinaryData.h"
+#include "src/Util/Cut/ReceivedCommands.h"
 #include "src/Util/Cut/SwitchResource.h"
+#include "src/Util/Cut/SyncToolSchedulerListener.h"
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
@@ -22,6 +25,9 @@ void RegisterCommand(PacketCommandContainer& container, Command* command) {
 
 Factory::Factory() : control_(new CutScenePlayerControl()), container_(new PacketCommandContainer()) {}
 
+Factory::Factory(CutScenePlayerControl* control)
+    : control_(control), container_(new PacketCommandContainer()) {}
+
 Factory::~Factory() {
   delete control_;
   delete container_;
@@ -29,15 +35,29 @@ Factory::~Factory() {
 
 bool Factory::Build(Communicator& communicator, Engine::Fw::SceneObject::IWorld* world,
                     Engine::Cut::CutScenePlayer::CutScenePlayer* player) {
-  (void)player;
   if (control_ == nullptr || container_ == nullptr) return false;
   auto* sender = new PacketSender(communicator.GetTransport());
   if (sender == nullptr) return false;
 
   control_->SetWorld(world);
+  control_->SetPlayer(player);
+  control_->SetTarget(communicator.GetTarget());
+  control_->SetBlockInstanceHistory(new BlockInstanceHistory());
+  control_->SetSchedulerListener(new SyncToolSchedulerListener(sender, world, control_));
   control_->SetSwitchResourceContainer(new SwitchResourceContainer());
 
-  RegisterCommand(*container_, new ReceivedBinaryData(control_));
+  CutScenePlayerControl* c = control_;
+  Communicator* link = &communicator;
+  RegisterCommand(*container_, new ReceivedStartOfSyncTool(link, c));
+  RegisterCommand(*container_, new ReceivedEndOfSyncTool(link, c));
+  RegisterCommand(*container_, new ReceivedPlaySchedule(link, c));
+  RegisterCommand(*container_, new ReceivedStopSchedule(link, c));
+  RegisterCommand(*container_, new ReceivedReplyEndOfBlock(link, c));
+  RegisterCommand(*container_, new ReceivedSetCameraParameter(link, c));
+  RegisterCommand(*container_, new ReceivedSetCurrentFrame(link, c));
+  RegisterCommand(*container_, new ReceivedReadPKLFile(link, c));
+  RegisterCommand(*container_, new ReceivedResetTarget(link, c));
+  RegisterCommand(*container_, new ReceivedBinaryData(c));
 
   auto* receiver = new PacketReceiver(communicator.GetTransport());
   auto* queue = new PacketCommandQueue();

@@ -19,7 +19,11 @@ class PacketCommandContainer;
 // switch resources, the commands and the receiver.
 class Factory : public LinkObject {
  public:
+  // Builds the engine's control.
   Factory();
+  // Builds the link around a given control (taken), such as the
+  // application's variant.
+  explicit Factory(CutScenePlayerControl* control);
   ~Factory() override;
   Factory(const Factory&) = delete;
   Factory& operator=(const Factory&) = delete;

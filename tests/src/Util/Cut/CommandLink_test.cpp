@@ -20,7 +20,7 @@
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator::command_link_test {
 
-namespace P = Tools::CutToolPacket;
+namespace P = ::Tools::CutToolPacket;
 using Util::IToolTransport;
 using Util::ToolFrame;
 using Util::ToolReceiveFunction;
@@ -155,7 +155,7 @@ TEST(CutToolCommandLink, TheCommunicatorUpdatesOnlyBetweenInitializeAndFinalize)
   ASSERT_TRUE(communicator.Initialize(nullptr, nullptr, nullptr));
   ASSERT_NE(communicator.GetReceiver(), nullptr);
   ASSERT_NE(communicator.GetControl(), nullptr);
-  EXPECT_EQ(communicator.GetReceiver()->GetContainer()->Count(), 1u);
+  EXPECT_EQ(communicator.GetReceiver()->GetContainer()->Count(), 10u);
   transport.Deliver(P::BinaryData({}));
   EXPECT_EQ(communicator.GetReceiver()->GetQueue()->Count(), 1u);
   communicator.Update();

@@ -141,7 +141,7 @@ TEST(CutToolPacketFormat, AByteArrayOf130HoldsTheCameraMatrices) {
     view[i] = static_cast<float>(i);
     projection[i] = static_cast<float>(-i);
   }
-  const Bytes packet = Tools::CutToolPacket::SetCameraParameter(view, projection);
+  const Bytes packet = ::Tools::CutToolPacket::SetCameraParameter(view, projection);
   PacketCommandReader reader = ReaderOf(packet);
   EXPECT_STREQ(reader.GetCommandName(), "SetCameraParameter");
   ValueArray<char>* array = nullptr;
@@ -164,7 +164,7 @@ TEST(CutToolPacketFormat, ShortPacketsHaveNoNameAndOtherHeadersReadAlike) {
     EXPECT_STREQ(reader.GetCommandName(), "") << bytes.size();
     EXPECT_EQ(reader.ReadUInt32(), 0u);
   }
-  Bytes odd = Tools::CutToolPacket::SetCurrentFrame(-7);
+  Bytes odd = ::Tools::CutToolPacket::SetCurrentFrame(-7);
   odd[0] = 0x55;
   odd[1] = 1;
   odd[3] = 9;

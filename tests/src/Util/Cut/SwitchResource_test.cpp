@@ -12,7 +12,7 @@
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator::switch_resource_test {
 
-namespace P = Tools::CutToolPacket;
+namespace P = ::Tools::CutToolPacket;
 
 // A control that records the parameter blocks it applies.
 class RecordingControl : public CutScenePlayerControl {
