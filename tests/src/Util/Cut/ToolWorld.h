@@ -20,15 +20,14 @@
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator::ToolTest {
 
-namespace SO = Engine::Fw::SceneObject;
 using Engine::Dw::SceneGraph::Held;
 using ResourceNode = Engine::Dw::SceneGraph::Resource::ResourceNode;
 
-class Camera : public SO::ICamera {
+class Camera : public Engine::Fw::SceneObject::ICamera {
  public:
   explicit Camera(std::string name) : name_(std::move(name)) {}
   const char* GetName() const override { return name_.c_str(); }
-  SO::ICameraContainer* GetContainer() const override { return nullptr; }
+  Engine::Fw::SceneObject::ICameraContainer* GetContainer() const override { return nullptr; }
   std::uint8_t GetFlag() const override { return flag_; }
   void SetFlag(std::uint8_t flag) override { flag_ = flag; }
   const Engine::Math::Matrix* GetMatrixA() const override { return &a_; }
@@ -44,13 +43,13 @@ class Camera : public SO::ICamera {
   Engine::Math::Matrix b_{};
 };
 
-class Cameras : public SO::ICameraContainer {
+class Cameras : public Engine::Fw::SceneObject::ICameraContainer {
  public:
-  SO::ICamera* CreateCamera(const char* name, std::int32_t) override {
+  Engine::Fw::SceneObject::ICamera* CreateCamera(const char* name, std::int32_t) override {
     cameras.push_back(std::make_unique<Camera>(name));
     return cameras.back().get();
   }
-  void DestroyCamera(SO::ICamera* camera) override {
+  void DestroyCamera(Engine::Fw::SceneObject::ICamera* camera) override {
     for (auto it = cameras.begin(); it != cameras.end(); ++it) {
       if (it->get() == camera) {
         cameras.erase(it);
@@ -60,16 +59,16 @@ class Cameras : public SO::ICameraContainer {
     }
   }
   std::int32_t GetCameraCount() const override { return static_cast<std::int32_t>(cameras.size()); }
-  SO::ICamera* GetCamera(std::int32_t index) const override {
+  Engine::Fw::SceneObject::ICamera* GetCamera(std::int32_t index) const override {
     return cameras[static_cast<std::size_t>(index)].get();
   }
-  SO::ICamera* FindCamera(const char* name) const override {
+  Engine::Fw::SceneObject::ICamera* FindCamera(const char* name) const override {
     for (const auto& c : cameras)
       if (std::string(c->GetName()) == name) return c.get();
     return nullptr;
   }
-  SO::ICamera* GetCameraById(std::int32_t) const override { return nullptr; }
-  SO::ICamera* GetCurrentCamera() const override { return nullptr; }
+  Engine::Fw::SceneObject::ICamera* GetCameraById(std::int32_t) const override { return nullptr; }
+  Engine::Fw::SceneObject::ICamera* GetCurrentCamera() const override { return nullptr; }
   void MoveCameraToEnd(const char*) override {}
   void GetViewMatrix(Engine::Math::Matrix&) const override {}
   void GetProjectionMatrix(Engine::Math::Matrix&) const override {}
@@ -77,21 +76,21 @@ class Cameras : public SO::ICameraContainer {
   std::int32_t GetCurrentCameraId() const override { return 0; }
   std::int32_t UpdateListener() override { return 0; }
   void SetListenerEnabled(bool) override {}
-  void AddCamera(SO::ICamera*) override {}
-  void RemoveCamera(SO::ICamera*) override {}
+  void AddCamera(Engine::Fw::SceneObject::ICamera*) override {}
+  void RemoveCamera(Engine::Fw::SceneObject::ICamera*) override {}
 
   std::vector<std::unique_ptr<Camera>> cameras;
   int destroyed = 0;
 };
 
 // Makes cut nodes from schedule bytes and keeps them until detached.
-class Graph : public SO::IResourceSceneGraph {
+class Graph : public Engine::Fw::SceneObject::IResourceSceneGraph {
  public:
-  SO::ResourceAsyncType CreateResourceNode(ResourceNode** out, const SO::ResourceUid&, const char*,
-                                           const void*, std::uint32_t, ResourceNode*,
-                                           SO::ResourceNodeFactoryArg*) override {
+  Engine::Fw::SceneObject::ResourceAsyncType CreateResourceNode(
+      ResourceNode** out, const Engine::Fw::SceneObject::ResourceUid&, const char*, const void*,
+      std::uint32_t, ResourceNode*, Engine::Fw::SceneObject::ResourceNodeFactoryArg*) override {
     *out = nullptr;
-    return SO::ResourceAsyncType::kNotYet;
+    return Engine::Fw::SceneObject::ResourceAsyncType::kNotYet;
   }
   ResourceNode* CreateResourceNodeByName(const char* name, const void* data, std::uint32_t size,
                                          ResourceNode*) override {
@@ -101,7 +100,7 @@ class Graph : public SO::IResourceSceneGraph {
                         static_cast<const std::uint8_t*>(data), size, nullptr) ||
         node == nullptr)
       return nullptr;
-    node->SetResourceId(SO::ResourceUid::FromText(name));
+    node->SetResourceId(Engine::Fw::SceneObject::ResourceUid::FromText(name));
     held.emplace_back(node);
     return node;
   }
@@ -114,10 +113,13 @@ class Graph : public SO::IResourceSceneGraph {
       }
     }
   }
-  ResourceNode* FindChildResource(const SO::ResourceUid&, std::uint32_t, ResourceNode*) override {
+  ResourceNode* FindChildResource(const Engine::Fw::SceneObject::ResourceUid&, std::uint32_t,
+                                  ResourceNode*) override {
     return nullptr;
   }
-  ResourceNode* FindResource(const SO::ResourceUid&, std::uint32_t) override { return nullptr; }
+  ResourceNode* FindResource(const Engine::Fw::SceneObject::ResourceUid&, std::uint32_t) override {
+    return nullptr;
+  }
   ResourceNode* FindChildByName(const char*, ResourceNode*) override { return nullptr; }
   ResourceNode* GetRoot() override { return nullptr; }
 
@@ -125,18 +127,18 @@ class Graph : public SO::IResourceSceneGraph {
   int detached = 0;
 };
 
-class World : public SO::IWorld {
+class World : public Engine::Fw::SceneObject::IWorld {
  public:
-  SO::IActorContainer* GetActorContainer() override { return nullptr; }
-  SO::IResourceSceneGraph* GetResourceSceneGraph() override { return &graph; }
-  SO::ICameraContainer* GetCameraContainer() override { return &cameras; }
+  Engine::Fw::SceneObject::IActorContainer* GetActorContainer() override { return nullptr; }
+  Engine::Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override { return &graph; }
+  Engine::Fw::SceneObject::ICameraContainer* GetCameraContainer() override { return &cameras; }
   Engine::Fw::Framework::ApplicationConfiguration* GetApplicationConfiguration() override {
     return &configuration;
   }
-  SO::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
-  SO::IDrawManager* GetDrawManager() override { return nullptr; }
-  SO::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
-  SO::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
+  Engine::Fw::SceneObject::IPhysicsScene* GetPhysicsScene() override { return nullptr; }
+  Engine::Fw::SceneObject::IDrawManager* GetDrawManager() override { return nullptr; }
+  Engine::Fw::SceneObject::DrawLayer::IDrawLayerManager* GetDrawLayerManager() override { return nullptr; }
+  Engine::Fw::SceneObject::IBGLayoutController* GetBGLayoutController() override { return nullptr; }
 
   Graph graph;
   Cameras cameras;
