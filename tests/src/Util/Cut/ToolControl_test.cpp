@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +17,7 @@
 #include "src/Util/Cut/CutScenePlayerControl.h"
 #include "src/Util/Cut/SyncToolSchedulerListener.h"
 #include "src/Util/ITargetCommunicator.h"
+#include "src/Util/LocalToolTransport.h"
 #include "tests/src/Cut/CutScenePlayer/PlayerFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,6 +31,7 @@ using PT::Log;
 using TestSupport::TempFolder;
 using ToolTest::Transport;
 using ToolTest::World;
+using Util::LocalToolTransport;
 
 // One block of 100 frames with one clip over all of it.
 CutDataFiles::CutFileWriter LongClip() {
@@ -303,6 +311,96 @@ TEST(CutToolControl, TheTargetCommunicatorHasNoViewingContext) {
   ASSERT_NE(Common::GetTargetCommunicator(), nullptr);
   EXPECT_EQ(Common::GetTargetCommunicator()->GetViewingContext(), nullptr);
   EXPECT_EQ(Common::GetTargetCommunicator(), Common::GetTargetCommunicator());
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+// Connects to the socket, sends one record and waits (bounded) for the first
+// reply; answers the reply's first value, or 99.
+std::int32_t ToolProcessRoundTrip(const std::string& path, const P::Bytes& packet) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return 99;
+  const P::Bytes record = P::TransportRecord(P::kMessageId, 0, packet);
+  if (send(fd, record.data(), record.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(record.size())) return 99;
+  P::Bytes pending;
+  for (int round = 0; round < 100; ++round) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    std::uint8_t buffer[4096];
+    const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+    if (n <= 0) break;
+    pending.insert(pending.end(), buffer, buffer + n);
+    if (pending.size() < 12) continue;
+    const std::uint32_t length = pending[8] | (pending[9] << 8) | (pending[10] << 16) |
+                                 (static_cast<std::uint32_t>(pending[11]) << 24);
+    if (pending.size() < 12 + static_cast<std::size_t>(length)) continue;
+    P::Reply reply;
+    P::ReadReply(P::Bytes(pending.begin() + 12, pending.begin() + 12 + length), reply);
+    close(fd);
+    return reply.name == "StartOfSyncToolResponse" && !reply.values.empty()
+               ? static_cast<std::int32_t>(reply.values[0])
+               : 98;
+  }
+  close(fd);
+  return 99;
+}
+
+class LocalSocketLink : public PT::PlayerFixture {};
+
+// The tool runs in a second process and drives "StartOfSyncTool" through the
+// real local socket to its reply.
+TEST_F(LocalSocketLink, ASecondProcessLoadsAScheduleThroughTheSocket) {
+  TempFolder root("corvane_cut_socket_");
+  TempFolder::Write(root / "cuts/long.scb", AsText(LongClip().Build()));
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open((root / "tool.sock").string()));
+  World world;
+  Communicator link;
+  link.SetTransport(&transport);
+  auto* control = new CutScenePlayerControl();
+  control->SetDataRoot(root.String());
+  ASSERT_TRUE(link.InitializeWithControl(nullptr, &world, player_.get(), control));
+  struct Case {
+    const char* path;
+    std::int32_t answer;
+  };
+  for (const Case c : {Case{"cuts/long.scb", 0}, Case{"cuts/none.scb", -1}}) {
+    P::ScheduleHeader header;
+    header.path = c.path;
+    header.lastFrame = 100;
+    int answer[2];
+    ASSERT_EQ(pipe(answer), 0);
+    const pid_t tool = fork();
+    ASSERT_GE(tool, 0);
+    if (tool == 0) {
+      const std::int32_t value = ToolProcessRoundTrip(transport.GetPath(), P::StartOfSyncTool(header));
+      (void)!write(answer[1], &value, sizeof(value));
+      _exit(0);
+    }
+    close(answer[1]);
+    std::int32_t value = 97;
+    for (int frame = 0; frame < 400; ++frame) {
+      transport.Pump();
+      link.Update();
+      pollfd p{answer[0], POLLIN, 0};
+      if (poll(&p, 1, 10) > 0) {
+        if (read(answer[0], &value, sizeof(value)) != sizeof(value)) value = 96;
+        break;
+      }
+    }
+    close(answer[0]);
+    int status = 0;
+    waitpid(tool, &status, 0);
+    EXPECT_EQ(value, c.answer) << c.path;
+    for (int i = 0; i < 100 && transport.IsConnected(); ++i) transport.Pump();
+  }
+  link.Finalize();
+  link.SetControl(nullptr);
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
