@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -10,10 +11,12 @@
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
+#include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
+#include "src/Fw/SceneObject/Actor.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/SwitchResource.h"
 #include "src/Util/Cut/SyncToolSchedulerListener.h"
@@ -278,6 +281,30 @@ void CutScenePlayerControl::SetPreviewParameter(PreviewParameter* preview, std::
     delete preview;
   optionByte_ = optionByte;
   syncMode_ = syncMode;
+}
+
+bool CutScenePlayerControl::BindDefaultProxy(const Engine::Cut::Scheduler::IProxyActor& proxy,
+                                             const std::uint8_t (&resourceId)[16], std::uint32_t typeCode) {
+  if (player_ != nullptr) {
+    if (Engine::Cut::Scheduler::IInquiryGameActor* inquiry = player_->GetInquiryGameActor())
+      if (inquiry->Inquire(&proxy) != nullptr) return true;
+  }
+  if (world_ == nullptr) return false;
+  Engine::Fw::SceneObject::IResourceSceneGraph* graph = world_->GetResourceSceneGraph();
+  Engine::Fw::SceneObject::IActorContainer* actors = world_->GetActorContainer();
+  if (graph == nullptr || actors == nullptr) return false;
+  Engine::Dw::SceneGraph::Resource::ResourceUid id;
+  std::memcpy(id.bytes, resourceId, sizeof(id.bytes));
+  ResourceNode* resource = graph->FindResource(id, typeCode);
+  if (resource == nullptr && graph->GetRoot() != nullptr)
+    resource = graph->FindChildResource(id, typeCode, graph->GetRoot());
+  if (resource == nullptr) return false;
+  const char* name = proxy.GetProxyName();
+  Engine::Fw::SceneObject::Actor* actor = actors->CreateActor(name != nullptr ? name : "", 0);
+  if (actor == nullptr) return false;
+  actor->CreateModelFromResource(resource, 0xFFFFFFFFu, true);
+  actor->SetVisible(true);
+  return true;
 }
 
 CutScenePlayerControl::PreviewParameter* CutScenePlayerControl::GetPreviewParameter() {

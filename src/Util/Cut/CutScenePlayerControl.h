@@ -16,8 +16,9 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 namespace YORB::Ulka::Engine::Cut::Scheduler {
+class IProxyActor;
 class PreviewParameter;
-}
+}  // namespace YORB::Ulka::Engine::Cut::Scheduler
 namespace YORB::Ulka::Engine::Cut::CutScenePlayer {
 class CutScenePlayer;
 class CutSceneObject;
@@ -100,6 +101,10 @@ class CutScenePlayerControl : public LinkObject {
   virtual ResourceNode* GetCutResource() { return cutResource_; }
   virtual void ReleaseCutResource();
   virtual void SetPreviewParameter(PreviewParameter* preview, std::uint8_t optionByte, std::uint8_t syncMode);
+  // Binds a substitute model (a resource by 16-byte id and type code) to a
+  // proxy actor of the cut the game does not answer for.
+  virtual bool BindDefaultProxy(const Engine::Cut::Scheduler::IProxyActor& proxy,
+                                const std::uint8_t (&resourceId)[16], std::uint32_t typeCode);
   virtual PreviewParameter* GetPreviewParameter();
   virtual void SetSyncTarget(std::int32_t ticks);
   virtual std::int32_t GetSyncTarget();

@@ -55,6 +55,7 @@ bool Factory::Build(Communicator& communicator, Engine::Fw::SceneObject::IWorld*
   RegisterCommand(*container_, new ReceivedReplyEndOfBlock(link, c));
   RegisterCommand(*container_, new ReceivedSetCameraParameter(link, c));
   RegisterCommand(*container_, new ReceivedSetCurrentFrame(link, c));
+  RegisterCommand(*container_, new ReceivedSetDefaultProxyActor(link, c));
   RegisterCommand(*container_, new ReceivedReadPKLFile(link, c));
   RegisterCommand(*container_, new ReceivedResetTarget(link, c));
   RegisterCommand(*container_, new ReceivedBinaryData(c));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
+#include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/Scheduler.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
@@ -45,6 +46,23 @@ Engine::Cut::Scheduler::PreviewParameter* PreviewOf(const ScheduleHeader& header
   preview->extra = header.speed;
   return preview;
 }
+
+// A proxy actor made for one entry of "SetDefaultProxyActor".
+class ReceivedProxyActor final : public Engine::Cut::Scheduler::IProxyActor {
+ public:
+  ReceivedProxyActor(std::string name, std::int32_t id, std::uint32_t flags)
+      : name_(std::move(name)), id_(id), flags_(flags) {}
+  bool IsNamed() const override { return (flags_ & 1u) != 0; }
+  bool IsIdentified() const override { return (flags_ & 1u) == 0; }
+  const char* GetProxyName() const override { return name_.c_str(); }
+  std::int32_t GetProxyId() const override { return id_; }
+  const std::uint8_t* GetExtraRecord() const override { return nullptr; }
+
+ private:
+  std::string name_;
+  std::int32_t id_;
+  std::uint32_t flags_;
+};
 
 void RemoveLoadedItems(Common::ITargetCommunicator& target) {
   const std::size_t count = target.GetLoadedItemCount();
@@ -173,6 +191,38 @@ void ReceivedSetCurrentFrame::Execute(PacketCommandReader* reader) {
   std::unique_ptr<PacketCommandReader> own(reader);
   if (reader == nullptr || control_ == nullptr) return;
   control_->Seek(static_cast<std::int32_t>(reader->ReadUInt32()));
+}
+
+void ReceivedSetDefaultProxyActor::ResourceIdOf(const char* text, std::size_t length,
+                                                std::uint8_t (&id)[16]) {
+  std::memset(id, 0, sizeof(id));
+  if (text == nullptr) return;
+  length = strnlen(text, length);
+  const std::size_t start = length > kResourceIdText ? length - kResourceIdText : 0;
+  std::memcpy(id, text + start, length - start);
+}
+
+void ReceivedSetDefaultProxyActor::Execute(PacketCommandReader* reader) {
+  std::unique_ptr<PacketCommandReader> own(reader);
+  if (reader == nullptr || control_ == nullptr) return;
+  if (Common::ITargetCommunicator* target = TargetOf(communicator_)) target->CompletePackListLoad();
+  const auto count = static_cast<std::int32_t>(reader->ReadUInt32());
+  for (std::int32_t i = 0; i < count && static_cast<std::uint32_t>(i) < kMaxEntries; ++i) {
+    if (reader->GetPosition() >= reader->GetSize()) break;
+    ValueArray<char>* array = nullptr;
+    std::size_t size = 0;
+    reader->ReadBytes(array, &size);
+    std::unique_ptr<ValueArray<char>> ownArray(array);
+    std::uint8_t id[16];
+    ResourceIdOf(array != nullptr ? array->Data() : nullptr, size, id);
+    const std::uint32_t typeCode = reader->ReadUInt32();
+    std::string name;
+    reader->ReadString(name);
+    const auto proxyId = static_cast<std::int32_t>(reader->ReadUInt32());
+    const std::uint32_t flags = reader->ReadUInt32();
+    const ReceivedProxyActor proxy(name, proxyId, flags);
+    control_->BindDefaultProxy(proxy, id, typeCode);
+  }
 }
 
 void ReceivedReadPKLFile::Execute(PacketCommandReader* reader) {

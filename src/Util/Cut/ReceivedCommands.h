@@ -101,6 +101,21 @@ class ReceivedSetCurrentFrame : public CommandBase {
   void Execute(PacketCommandReader* reader) override;
 };
 
+// Binds substitute models to the cut's proxy actors. A resource id longer
+// than 15 characters keeps its last 15.
+class ReceivedSetDefaultProxyActor : public CommandBase {
+ public:
+  static constexpr const char* kName = "SetDefaultProxyActor";
+  static constexpr std::size_t kResourceIdText = 15;
+  // Entries read at most (the packet's bytes bound them anyway).
+  static constexpr std::uint32_t kMaxEntries = 4096;
+  using CommandBase::CommandBase;
+  void Execute(PacketCommandReader* reader) override;
+
+  // The 16-byte id of a resource name: its last 15 characters, zero-padded.
+  static void ResourceIdOf(const char* text, std::size_t length, std::uint8_t (&id)[16]);
+};
+
 // Loads the files of a pack list inside the data root for the tool.
 class ReceivedReadPKLFile : public CommandBase {
  public:

@@ -155,7 +155,7 @@ TEST(CutToolCommandLink, TheCommunicatorUpdatesOnlyBetweenInitializeAndFinalize)
   ASSERT_TRUE(communicator.Initialize(nullptr, nullptr, nullptr));
   ASSERT_NE(communicator.GetReceiver(), nullptr);
   ASSERT_NE(communicator.GetControl(), nullptr);
-  EXPECT_EQ(communicator.GetReceiver()->GetContainer()->Count(), 10u);
+  EXPECT_EQ(communicator.GetReceiver()->GetContainer()->Count(), 11u);
   transport.Deliver(P::BinaryData({}));
   EXPECT_EQ(communicator.GetReceiver()->GetQueue()->Count(), 1u);
   communicator.Update();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ToolWorld.h"
+#include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
@@ -401,6 +402,54 @@ TEST_F(LocalSocketLink, ASecondProcessLoadsAScheduleThroughTheSocket) {
   }
   link.Finalize();
   link.SetControl(nullptr);
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+// Records the bindings the tool asks for.
+class ProxyRecordingControl : public CutScenePlayerControl {
+ public:
+  struct Binding {
+    std::string id;
+    std::uint32_t type;
+    std::string name;
+    std::int32_t proxyId;
+    bool named;
+  };
+  bool BindDefaultProxy(const Engine::Cut::Scheduler::IProxyActor& proxy, const std::uint8_t (&id)[16],
+                        std::uint32_t type) override {
+    bindings.push_back(
+        {std::string(reinterpret_cast<const char*>(id), strnlen(reinterpret_cast<const char*>(id), 16)), type,
+         proxy.GetProxyName(), proxy.GetProxyId(), proxy.IsNamed()});
+    return true;
+  }
+  std::vector<Binding> bindings;
+};
+
+TEST(CutToolControl, SetDefaultProxyActorBindsEachEntryWithTheLastFifteenCharacters) {
+  Transport transport;
+  Communicator link;
+  link.SetTransport(&transport);
+  auto* control = new ProxyRecordingControl();
+  ASSERT_TRUE(link.InitializeWithControl(nullptr, nullptr, nullptr, control));
+  transport.Deliver(P::SetDefaultProxyActor({{"abcdefghijklmnopqrst", 0x6D646C00, "Hero", 5, 1},
+                                             {"short", 7, "target", 9, 0},
+                                             {"exactlyfifteen!", 8, "x", 1, 0}}));
+  transport.Deliver(P::PacketWriter("SetDefaultProxyActor").I32(-3).bytes());
+  transport.Deliver(P::PacketWriter("SetDefaultProxyActor").U32(1000000).bytes());
+  link.Update();
+  ASSERT_EQ(control->bindings.size(), 3u) << "a negative count and a count past the packet bind nothing more";
+  EXPECT_EQ(control->bindings[0].id, "fghijklmnopqrst");
+  EXPECT_EQ(control->bindings[0].type, 0x6D646C00u);
+  EXPECT_EQ(control->bindings[0].name, "Hero");
+  EXPECT_TRUE(control->bindings[0].named);
+  EXPECT_EQ(control->bindings[1].id, "short");
+  EXPECT_EQ(control->bindings[1].proxyId, 9);
+  EXPECT_FALSE(control->bindings[1].named);
+  EXPECT_EQ(control->bindings[2].id, "exactlyfifteen!");
+  link.Finalize();
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
