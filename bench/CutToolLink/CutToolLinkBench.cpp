@@ -230,7 +230,11 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
     }
     tool.join();
     for (int i = 0; i < 100 && transport.IsConnected(); ++i) transport.Pump();
-    if (done == nullptr || std::memcmp(done->GetData(), data.data(), data.size()) != 0) {
+    // The check of the assembled bytes is not the link's work.
+    state.PauseTiming();
+    const bool whole = done != nullptr && std::memcmp(done->GetData(), data.data(), data.size()) == 0;
+    state.ResumeTiming();
+    if (!whole) {
       if (done != nullptr) done->Release();
       state.SkipWithError("transfer incomplete");
       break;

@@ -12,12 +12,15 @@ PacketCommandContainer::~PacketCommandContainer() {
 bool PacketCommandContainer::Register(const char* name, IPacketCommand* command) {
   if (name == nullptr || command == nullptr) return false;
   std::lock_guard<std::mutex> guard(lock_);
-  return commands_.emplace(name, command).second;
+  if (!commands_.emplace(name, command).second) return false;
+  std::lock_guard<std::mutex> names(namesLock_);
+  names_.insert(name);
+  return true;
 }
 
 bool PacketCommandContainer::Contains(const PacketCommandReader& reader) const {
-  std::lock_guard<std::mutex> guard(lock_);
-  return commands_.find(reader.GetCommandName()) != commands_.end();
+  std::lock_guard<std::mutex> guard(namesLock_);
+  return names_.find(reader.GetCommandName()) != names_.end();
 }
 
 bool PacketCommandContainer::Execute(PacketCommandReader* reader) {
@@ -39,6 +42,10 @@ void PacketCommandContainer::Unregister(const char* name) {
   const auto found = commands_.find(name);
   if (found == commands_.end()) return;
   delete found->second;
+  {
+    std::lock_guard<std::mutex> names(namesLock_);
+    names_.erase(found->first);
+  }
   commands_.erase(found);
 }
 

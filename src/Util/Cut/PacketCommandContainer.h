@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cstring>
-#include <map>
 #include <mutex>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "src/Util/Cut/LinkObject.h"
 
@@ -11,7 +12,8 @@ namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 class IPacketCommand;
 class PacketCommandReader;
 
-// The commands by name (compared byte for byte, case-sensitive). A command
+// The commands by name (compared byte for byte, case-sensitive; hashed, as
+// every packet looks its name up twice). A command
 // runs under the container's lock, so it must not register or unregister.
 class PacketCommandContainer : public LinkObject {
  public:
@@ -32,12 +34,14 @@ class PacketCommandContainer : public LinkObject {
   std::size_t Count() const;
 
  private:
-  struct NameLess {
-    bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
-  };
-
+  // The commands, taken by the link's update; and the names alone, asked by
+  // the transport's thread, under a lock of their own so that a packet
+  // arriving does not wait for a command that runs. Registration takes
+  // both, the commands' first.
   mutable std::mutex lock_;
-  std::map<const char*, IPacketCommand*, NameLess> commands_;
+  std::unordered_map<std::string_view, IPacketCommand*> commands_;
+  mutable std::mutex namesLock_;
+  std::unordered_set<std::string_view> names_;
 };
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator

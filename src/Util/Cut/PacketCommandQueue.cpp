@@ -27,6 +27,18 @@ bool PacketCommandQueue::Pop(PacketCommandReader*& reader) {
   return true;
 }
 
+std::size_t PacketCommandQueue::PopAll(std::deque<PacketCommandReader*>& out) {
+  std::lock_guard<std::mutex> guard(lock_);
+  const std::size_t count = readers_.size();
+  if (out.empty()) {
+    out.swap(readers_);
+  } else {
+    out.insert(out.end(), readers_.begin(), readers_.end());
+    readers_.clear();
+  }
+  return count;
+}
+
 std::size_t PacketCommandQueue::Count() const {
   std::lock_guard<std::mutex> guard(lock_);
   return readers_.size();

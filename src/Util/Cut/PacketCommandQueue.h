@@ -23,6 +23,9 @@ class PacketCommandQueue : public LinkObject {
   // The oldest reader replaces what `reader` held (deleted when it differs);
   // false when the queue is empty.
   bool Pop(PacketCommandReader*& reader);
+  // Moves every queued reader, oldest first, to the end of `out` under one
+  // taking of the lock; answers how many.
+  std::size_t PopAll(std::deque<PacketCommandReader*>& out);
   std::size_t Count() const;
 
  private:

@@ -5,25 +5,26 @@
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
-PacketCommandReader::PacketCommandReader(const void* bytes, std::size_t count) {
-  if (count > 0) {
-    copyValid_ = copy_.Resize(count) && bytes != nullptr;
-    if (copyValid_) {
-      std::memcpy(copy_.Data(), bytes, count);
-      size_ = count;
-    }
+bool PacketCommandReader::Keep(const void* bytes, std::size_t count) {
+  first_ = inline_;
+  if (count == 0) return true;
+  if (bytes == nullptr) return false;
+  if (count > kInlineSize) {
+    if (!copy_.Resize(count)) return false;
+    first_ = copy_.Data();
   }
-  first_ = copy_.Data();
+  std::memcpy(const_cast<char*>(first_), bytes, count);
+  size_ = count;
+  return true;
+}
+
+PacketCommandReader::PacketCommandReader(const void* bytes, std::size_t count) {
+  copyValid_ = Keep(bytes, count);
   LocateName();
 }
 
-PacketCommandReader::PacketCommandReader(const PacketCommandReader& other) : LinkObject() {
-  if (other.size_ > 0 && copy_.Resize(other.size_)) {
-    std::memcpy(copy_.Data(), other.copy_.Data(), other.size_);
-    size_ = other.size_;
-  }
-  copyValid_ = other.copyValid_ && size_ == other.size_;
-  first_ = copy_.Data();
+PacketCommandReader::PacketCommandReader(const PacketCommandReader& other) {
+  copyValid_ = Keep(other.first_, other.size_) && other.copyValid_;
   LocateName();
   position_ = std::min(other.position_, std::max<std::size_t>(size_, kNameOffset));
 }
@@ -39,8 +40,14 @@ void PacketCommandReader::LocateName() {
   const std::size_t fieldEnd = std::min(size_, kNameOffset + std::max<std::size_t>(n, 1));
   const char* text = first_ + kNameOffset + 1;
   const std::size_t room = fieldEnd - (kNameOffset + 1);
-  nameStorage_.assign(text, strnlen(text, room));
-  name_ = nameStorage_.c_str();
+  const std::size_t length = strnlen(text, room);
+  if (length < room) {
+    // Terminated inside its field: the name is read in place.
+    name_ = text;
+  } else {
+    nameStorage_.assign(text, length);
+    name_ = nameStorage_.c_str();
+  }
   position_ = std::min(size_, kNameOffset + n);
 }
 
@@ -101,6 +108,17 @@ void PacketCommandReader::ReadString(std::string& out) {
   const char* text = first_ + start;
   out.assign(text, strnlen(text, present));
   position_ = start + present;
+}
+
+void PacketCommandReader::ReadBytesInPlace(const char*& data, std::size_t& size) {
+  data = nullptr;
+  size = 0;
+  const std::size_t n = ReadUInt16();
+  if (n < 2) return;
+  const std::size_t start = std::min(position_, size_);
+  size = std::min(n - 2, size_ - start);
+  data = first_ + start;
+  position_ = start + size;
 }
 
 void PacketCommandReader::ReadBytes(ValueArray<char>*& out, std::size_t* dataSize) {

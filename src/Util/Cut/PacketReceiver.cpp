@@ -17,6 +17,7 @@ PacketReceiver::PacketReceiver(IToolTransport* transport)
 
 PacketReceiver::~PacketReceiver() {
   transport_->RegisterReceiveFunction(kCutToolMessageId, nullptr, nullptr);
+  for (PacketCommandReader* reader : pending_) delete reader;
   delete queue_;
   delete container_;
 }
@@ -55,12 +56,15 @@ void PacketReceiver::OnReceive(std::uint32_t value1, std::uint32_t value2, const
 
 void PacketReceiver::Dispatch() {
   if (queue_ == nullptr || container_ == nullptr) return;
-  PacketCommandReader* reader = nullptr;
-  // The queue's lock is left before the container's is taken.
-  while (queue_->Pop(reader)) {
-    PacketCommandReader* taken = reader;
-    reader = nullptr;
-    container_->Execute(taken);
+  // The queue's lock is left before the container's is taken: the
+  // readers waiting now are taken at once, then run one by one in arrival
+  // order (packets that arrive meanwhile wait for the next dispatch).
+  pending_.clear();
+  queue_->PopAll(pending_);
+  while (!pending_.empty()) {
+    PacketCommandReader* reader = pending_.front();
+    pending_.pop_front();
+    container_->Execute(reader);
   }
 }
 

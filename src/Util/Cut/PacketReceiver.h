@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 
 #include "src/Util/Cut/LinkObject.h"
 
@@ -15,6 +16,7 @@ namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
 class PacketCommandContainer;
 class PacketCommandQueue;
+class PacketCommandReader;
 
 // Takes packets from the transport (on whatever thread it calls) and keeps
 // those of known commands for the link's update.
@@ -48,6 +50,7 @@ class PacketReceiver : public LinkObject {
   IToolTransport* transport_;
   PacketCommandContainer* container_ = nullptr;
   PacketCommandQueue* queue_ = nullptr;
+  std::deque<PacketCommandReader*> pending_;
   char dropLine_[128] = {};
   std::atomic<std::uint32_t> dropped_{0};
 };

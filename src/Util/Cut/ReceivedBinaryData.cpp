@@ -44,10 +44,10 @@ void ReceivedBinaryData::Execute(PacketCommandReader* reader) {
   const std::uint16_t chunkCount = reader->ReadUInt16();
   const std::uint16_t chunkIndex = reader->ReadUInt16();
   const std::uint16_t chunkLength = reader->ReadUInt16();
-  ValueArray<char>* bytes = nullptr;
+  // The chunk is copied once, from the packet into the resource.
+  const char* bytes = nullptr;
   std::size_t dataSize = 0;
-  reader->ReadBytes(bytes, &dataSize);
-  std::unique_ptr<ValueArray<char>> ownBytes(bytes);
+  reader->ReadBytesInPlace(bytes, dataSize);
 
   SwitchResourceContainer* container = control_ != nullptr ? control_->GetSwitchResourceContainer() : nullptr;
   if (container == nullptr) return;
@@ -55,7 +55,7 @@ void ReceivedBinaryData::Execute(PacketCommandReader* reader) {
   if (bytes == nullptr || dataSize < chunkLength) return;
   ResourceHold resource = TransferOf(*container, totalSize, key, serial, chunkCount);
   if (resource == nullptr) return;
-  if (!resource->PutChunk(chunkIndex, bytes->Data(), chunkLength)) return;
+  if (!resource->PutChunk(chunkIndex, bytes, chunkLength)) return;
   if ((key & kParameterBlockBit) != 0 && resource->IsComplete()) {
     control_->SetParameter(control_->GetWorld(), (key >> kKindShift) & kKindMask, resource->GetData(),
                            resource->GetTotalSize());

@@ -18,7 +18,7 @@ SwitchResource* SwitchResource::Create(std::uint32_t totalSize, std::uint32_t ke
   if (resource == nullptr) return nullptr;
   try {
     resource->seen_.assign(chunkCount, false);
-    resource->data_.assign(totalSize, 0);
+    resource->data_.reset(new std::uint8_t[totalSize]);
   } catch (const std::bad_alloc&) {
     delete resource;
     return nullptr;
@@ -48,7 +48,7 @@ bool SwitchResource::PutChunk(std::uint16_t index, const void* bytes, std::uint3
   const std::uint64_t expected = remaining < kChunkSize ? remaining : kChunkSize;
   if (length != expected) return false;
   std::lock_guard<std::mutex> guard(lock_);
-  std::memcpy(data_.data() + offset, bytes, length);
+  std::memcpy(data_.get() + offset, bytes, length);
   if (!seen_[index]) {
     seen_[index] = true;
     ++chunksReceived_;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -36,7 +37,8 @@ class SwitchResource : public LinkObject {
   bool IsComplete() const;
   std::uint32_t GetChunksReceived() const;
 
-  const std::uint8_t* GetData() const { return data_.data(); }
+  // Bytes of chunks not yet received are undefined.
+  const std::uint8_t* GetData() const { return data_.get(); }
   std::uint32_t GetTotalSize() const { return totalSize_; }
   std::uint32_t GetKey() const { return key_; }
   std::uint16_t GetSerial() const { return serial_; }
@@ -54,7 +56,7 @@ class SwitchResource : public LinkObject {
   std::uint16_t serial_;
   std::uint16_t chunkCount_;
   std::vector<bool> seen_;
-  std::vector<std::uint8_t> data_;
+  std::unique_ptr<std::uint8_t[]> data_;  // not cleared: every byte comes from a chunk
 };
 
 // The assembled data the cut asks for by key.

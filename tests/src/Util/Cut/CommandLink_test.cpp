@@ -120,7 +120,10 @@ TEST(CutToolCommandLink, ASecondRegistrationIsRefusedAndTheFirstStays) {
   EXPECT_TRUE(container.Execute(new PacketCommandReader(packet.data(), packet.size())));
   EXPECT_EQ(first, std::vector<std::int32_t>{9});
   EXPECT_TRUE(second.empty());
+  const PacketCommandReader probe(packet.data(), packet.size());
+  EXPECT_TRUE(container.Contains(probe));
   container.Unregister("PlaySchedule");
+  EXPECT_FALSE(container.Contains(probe)) << "the receiving side no longer takes the name";
   EXPECT_FALSE(container.Execute(new PacketCommandReader(packet.data(), packet.size())));
 }
 
