@@ -10,12 +10,16 @@
 
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
+#include "src/Cut/Plugins/Listeners/ICutPostEffectListener.h"
+#include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
+#include "src/Fw/Graphics/PostEffectParameter.h"
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/SwitchResource.h"
@@ -195,9 +199,79 @@ bool CutScenePlayerControl::SetParameter(IWorld* world, std::uint32_t kind, cons
 void CutScenePlayerControl::ApplyParameter(IWorld* world, std::uint32_t kind, const std::uint8_t* block,
                                            std::size_t size) {
   (void)world;
-  (void)kind;
-  (void)block;
   (void)size;
+  switch (kind) {
+    case kShadowDirectionKind:
+    case kGroupBKind:
+    case kGroupCKind:
+      ApplyScreenGroup(kind, block);
+      break;
+    default:
+      // Character colours, the shadow settings and scene lights are not applied by this control.
+      break;
+  }
+}
+
+void CutScenePlayerControl::ApplyScreenGroup(std::uint32_t kind, const std::uint8_t* block) {
+  using Set = PostEffectParameter;
+  if (player_ == nullptr || player_->GetClipListenerHolderContainer() == nullptr) return;
+  Engine::Cut::Plugins::IClipListenerHolder* holder = player_->GetClipListenerHolderContainer()->Get("");
+  Engine::Cut::Plugins::ICutPostEffectListener* listener =
+      holder != nullptr ? holder->GetPostEffectListener() : nullptr;
+  const Set* current = listener != nullptr ? listener->GetParameterBlock() : nullptr;
+  if (current == nullptr) return;
+  Set set = *current;
+  auto flag = [block](std::size_t at) { return block[at] != 0; };
+  auto value = [block](std::size_t at) {
+    float f = 0;
+    std::memcpy(&f, block + at, sizeof(f));
+    return f;
+  };
+  std::uint32_t mask = 0;
+  if (kind == kShadowDirectionKind) {
+    Set::Shadow shadow = set.shadow;
+    shadow.directionFixed = flag(0) ? 1 : 0;
+    if (flag(0)) {
+      if (flag(1)) shadow.direction.x = value(4);
+      if (flag(2)) shadow.direction.y = value(8);
+      if (flag(3)) shadow.direction.z = value(12);
+    }
+    set.shadow = shadow;
+    mask = Set::kShadow;
+  } else if (kind == kGroupBKind) {
+    Set::DepthOfField group = set.depthOfField;
+    float* floats[] = {&group.focusDistance, &group.focusRangeNear, &group.focusRangeFar, &group.nearRange,
+                       &group.farRange,      &group.nearLimit,      &group.farLimit};
+    // Flag bytes 1 to 7 select the floats at 8 to 32, which are the group's
+    // seventh, fifth, first, third, second, sixth and fourth.
+    constexpr int kTarget[] = {6, 4, 0, 2, 1, 5, 3};
+    group.enabled = block[0];
+    for (int i = 0; i < 7; ++i)
+      if (flag(1 + static_cast<std::size_t>(i)))
+        *floats[kTarget[i]] = value(8 + 4 * static_cast<std::size_t>(i));
+    set.depthOfField = group;
+    mask = Set::kDepthOfField;
+  } else {
+    Set::Glare group = set.glare;
+    group.enabled = block[0];
+    if (flag(1)) {
+      std::int32_t type = 0;
+      std::memcpy(&type, block + 8, sizeof(type));
+      group.type = type;
+    }
+    if (flag(2)) group.threshold = value(12);
+    if (flag(3)) group.brightness = value(16);
+    if (flag(4)) group.saturation = value(20);
+    group.spare = value(24);
+    group.extra = value(28);
+    set.glare = group;
+    mask = Set::kGlare;
+  }
+  listener->SetParameterBlock(set, false);
+  if (applyHook_ != nullptr)
+    applyHook_(0, listener->GetParameterBlock(), mask, 0);
+  else
+    listener->GetParameterBlock()->Apply(mask);
 }
 
 std::string CutScenePlayerControl::ResolveDataPath(const std::string& root, const std::string& path) {

@@ -12,6 +12,9 @@ class IWorld;
 namespace YORB::Ulka::Engine::Fw::Framework {
 class ApplicationConfiguration;
 }
+namespace YORB::Ulka::Engine::Fw::Framework::Graphics {
+struct PostEffectParameter;
+}
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
@@ -55,6 +58,10 @@ class CutScenePlayerControl : public LinkObject {
   // Receives the blocks of kinds the control does not handle.
   using ParameterHook = void (*)(IWorld* world, std::uint32_t kind, const std::uint8_t* block,
                                  std::size_t size);
+  using PostEffectParameter = Engine::Fw::Framework::Graphics::PostEffectParameter;
+  // Applies a screen-environment set under a group mask instead of the framework.
+  using ApplyHook = void (*)(std::intptr_t zero, const PostEffectParameter* set, std::uint32_t mask,
+                             std::intptr_t unused);
 
   // Handle states.
   static constexpr std::int32_t kStatePlaying = 2;
@@ -124,6 +131,7 @@ class CutScenePlayerControl : public LinkObject {
   void SetSchedulerListener(SyncToolSchedulerListener* listener);
   void SetBlockInstanceHistory(BlockInstanceHistory* history);
   void SetParameterHook(ParameterHook hook) { parameterHook_ = hook; }
+  void SetApplyHook(ApplyHook hook) { applyHook_ = hook; }
   // The folder schedule paths are resolved in (the working folder when empty).
   void SetDataRoot(const std::string& root) { dataRoot_ = root; }
   const std::string& GetDataRoot() const { return dataRoot_; }
@@ -154,7 +162,11 @@ class CutScenePlayerControl : public LinkObject {
   void DestroyEditorCamera();
 
  private:
+  // Kinds 19 to 21: the cut's current screen-environment set, one group changed.
+  void ApplyScreenGroup(std::uint32_t kind, const std::uint8_t* block);
+
   ParameterHook parameterHook_ = nullptr;
+  ApplyHook applyHook_ = nullptr;
   IWorld* world_ = nullptr;
   CutScenePlayer* player_ = nullptr;
   SyncToolSchedulerListener* listener_ = nullptr;

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "ToolWorld.h"
+#include "src/Cut/Listeners/CutPostEffectListener.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
+#include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
+#include "src/Fw/Graphics/PostEffectParameter.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
@@ -450,6 +454,101 @@ TEST(CutToolControl, SetDefaultProxyActorBindsEachEntryWithTheLastFifteenCharact
   EXPECT_FALSE(control->bindings[1].named);
   EXPECT_EQ(control->bindings[2].id, "exactlyfifteen!");
   link.Finalize();
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+using Set = Engine::Fw::Framework::Graphics::PostEffectParameter;
+
+struct Applied {
+  std::uint32_t mask = 0;
+  int count = 0;
+};
+Applied& LastApply() {
+  static Applied applied;
+  return applied;
+}
+
+// The cut player's default listener set with a real post-effect listener;
+// the framework's apply is replaced by a recording hook.
+class ScreenBlocks : public ToolLink {
+ protected:
+  void SetUp() override {
+    ToolLink::SetUp();
+    auto* holders = new Engine::Cut::Scheduler::ClipListenerHolderContainer();
+    auto* holder = new Engine::Cut::Plugins::ClipListenerHolder();
+    holder->postEffect = &postEffect_;
+    holders->SetDefault(holder);
+    player_->SetClipListenerHolderContainer(holders);
+    control().SetApplyHook([](std::intptr_t, const Set*, std::uint32_t mask, std::intptr_t) {
+      LastApply().mask = mask;
+      ++LastApply().count;
+    });
+    LastApply() = {};
+  }
+  const Set& Current() { return *postEffect_.GetParameterBlock(); }
+  static std::vector<std::uint8_t> Block(std::size_t size,
+                                         std::initializer_list<std::pair<std::size_t, float>> floats,
+                                         std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+    std::vector<std::uint8_t> block(size, 0);
+    for (const auto& [at, value] : floats) std::memcpy(block.data() + at, &value, sizeof(value));
+    for (const auto& [at, value] : bytes) block[at] = value;
+    return block;
+  }
+
+  Engine::Cut::Listeners::CutPostEffectListener postEffect_;
+};
+
+TEST_F(ScreenBlocks, ShadowDirectionChangesOnlyTheFlaggedComponentsWhenEnabled) {
+  const Set::Shadow before = Current().shadow;
+  auto on = Block(16, {{4, 1.5f}, {8, 2.5f}, {12, 3.5f}}, {{0, 1}, {1, 1}, {3, 1}});
+  ASSERT_TRUE(control().SetParameter(nullptr, 19, on.data(), on.size()));
+  EXPECT_EQ(Current().shadow.directionFixed, 1);
+  EXPECT_EQ(Current().shadow.direction.x, 1.5f);
+  EXPECT_EQ(Current().shadow.direction.y, before.direction.y) << "flag 2 clear";
+  EXPECT_EQ(Current().shadow.direction.z, 3.5f);
+  EXPECT_EQ(LastApply().mask, 0x40u);
+  auto off = Block(16, {{4, 9.0f}}, {{0, 0}, {1, 1}});
+  ASSERT_TRUE(control().SetParameter(nullptr, 19, off.data(), off.size()));
+  EXPECT_EQ(Current().shadow.directionFixed, 0);
+  EXPECT_EQ(Current().shadow.direction.x, 1.5f) << "switched off only: the direction stays";
+}
+
+TEST_F(ScreenBlocks, GroupBFlagsPickTheirFloatsInTheGroupsOrder) {
+  struct Case {
+    std::size_t flag;  // flag byte 1..7
+    float Set::DepthOfField::*field;
+  };
+  const Case cases[] = {{1, &Set::DepthOfField::farLimit},       {2, &Set::DepthOfField::farRange},
+                        {3, &Set::DepthOfField::focusDistance},  {4, &Set::DepthOfField::focusRangeFar},
+                        {5, &Set::DepthOfField::focusRangeNear}, {6, &Set::DepthOfField::nearLimit},
+                        {7, &Set::DepthOfField::nearRange}};
+  for (const Case& c : cases) {
+    const float value = 100.0f + static_cast<float>(c.flag);
+    auto block = Block(36, {{8 + 4 * (c.flag - 1), value}}, {{0, 1}, {c.flag, 1}});
+    ASSERT_TRUE(control().SetParameter(nullptr, 20, block.data(), block.size()));
+    EXPECT_EQ(Current().depthOfField.*c.field, value) << c.flag;
+    EXPECT_EQ(Current().depthOfField.enabled, 1);
+    EXPECT_EQ(LastApply().mask, 4u);
+  }
+}
+
+TEST_F(ScreenBlocks, GroupCTakesItsTypeAndThreeFlaggedFloatsAndAlwaysTheLastTwo) {
+  auto block =
+      Block(32, {{12, 1.25f}, {16, 7.0f}, {24, 0.5f}, {28, 64.0f}}, {{0, 1}, {1, 1}, {8, 3}, {2, 1}});
+  const float saturation = Current().glare.saturation;
+  ASSERT_TRUE(control().SetParameter(nullptr, 21, block.data(), block.size()));
+  EXPECT_EQ(Current().glare.enabled, 1);
+  EXPECT_EQ(Current().glare.type, 3);
+  EXPECT_EQ(Current().glare.threshold, 1.25f);
+  EXPECT_NE(Current().glare.brightness, 7.0f) << "flag 3 clear";
+  EXPECT_EQ(Current().glare.saturation, saturation);
+  EXPECT_EQ(Current().glare.spare, 0.5f);
+  EXPECT_EQ(Current().glare.extra, 64.0f);
+  EXPECT_EQ(LastApply().mask, 2u);
+  EXPECT_EQ(LastApply().count, 1);
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
