@@ -13,14 +13,13 @@ bool PacketCommandContainer::Register(const char* name, IPacketCommand* command)
   if (name == nullptr || command == nullptr) return false;
   std::lock_guard<std::mutex> guard(lock_);
   if (!commands_.emplace(name, command).second) return false;
-  std::lock_guard<std::mutex> names(namesLock_);
-  names_.insert(name);
+  PublishNames();
   return true;
 }
 
 bool PacketCommandContainer::Contains(const PacketCommandReader& reader) const {
-  std::lock_guard<std::mutex> guard(namesLock_);
-  return names_.find(reader.GetCommandName()) != names_.end();
+  const NameSet* names = names_.load(std::memory_order_acquire);
+  return names != nullptr && names->find(reader.GetCommandName()) != names->end();
 }
 
 bool PacketCommandContainer::Execute(PacketCommandReader* reader) {
@@ -42,11 +41,15 @@ void PacketCommandContainer::Unregister(const char* name) {
   const auto found = commands_.find(name);
   if (found == commands_.end()) return;
   delete found->second;
-  {
-    std::lock_guard<std::mutex> names(namesLock_);
-    names_.erase(found->first);
-  }
   commands_.erase(found);
+  PublishNames();
+}
+
+void PacketCommandContainer::PublishNames() {
+  auto names = std::make_unique<NameSet>();
+  for (const auto& entry : commands_) names->insert(entry.first);
+  names_.store(names.get(), std::memory_order_release);
+  nameSets_.push_back(std::move(names));
 }
 
 std::size_t PacketCommandContainer::Count() const {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "src/Util/Cut/LinkObject.h"
 
@@ -34,14 +37,18 @@ class PacketCommandContainer : public LinkObject {
   std::size_t Count() const;
 
  private:
-  // The commands, taken by the link's update; and the names alone, asked by
-  // the transport's thread, under a lock of their own so that a packet
-  // arriving does not wait for a command that runs. Registration takes
-  // both, the commands' first.
+  using NameSet = std::unordered_set<std::string_view>;
+
+  // The commands, taken by the link's update under the lock. The names
+  // alone, asked by the transport's thread, are an immutable set read
+  // without a lock: a registration publishes a new set and keeps the old
+  // ones until the container goes (registrations are few), so a packet that
+  // arrives never waits, neither for a command that runs nor for a lock.
   mutable std::mutex lock_;
   std::unordered_map<std::string_view, IPacketCommand*> commands_;
-  mutable std::mutex namesLock_;
-  std::unordered_set<std::string_view> names_;
+  std::atomic<const NameSet*> names_{nullptr};
+  std::vector<std::unique_ptr<const NameSet>> nameSets_;
+  void PublishNames();
 };
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator
