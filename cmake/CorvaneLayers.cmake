@@ -30,6 +30,9 @@ set(CORVANE_LAYER_RULES
     # The effect-tool link: a development service over the effects engine's resources, kept beside the tool
     # transport it listens to.
     "^src/Util/UlkaVfx(/|$)=8=engine: sound, effects and the layout core"
+    # The cut-tool link: a development service that drives the cut player, kept beside the tool transport it
+    # listens to.
+    "^src/Util/Cut(/|$)=9=engine: cuts"
     # Packed files, file helpers and the media player: services over the vocabulary that draw nothing.
     "^src/(Util|Media|PackResource)(/|$)=4=engine: files and media"
     # The renderer, scene graph and animation: the framework and every drawing part build on them.

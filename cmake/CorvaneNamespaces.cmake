@@ -83,7 +83,9 @@ set(CORVANE_NAMESPACE_FOLDERS
     "tests/platform/D3D9/GlCalls=Platform::D3D9=the GL call tests stand in for the device's GL entry points"
     "Component/source/Tovi/**=Tovi=the markup toolkit keeps its own root"
     "Component/source/Lua/Work/**=Component::Lua::GameEngine=the work variables keep the script engine's namespace, as the engine's files do"
-    "src/Util/UlkaVfx=YORB::Ulka::Util::UlkaVfx=the effect-tool link keeps the tool link's namespace")
+    "src/Util/UlkaVfx=YORB::Ulka::Util::UlkaVfx=the effect-tool link keeps the tool link's namespace"
+    "src/Util/Cut=YORB::Ulka::Util::Cut=the cut-tool link keeps the tool link's namespace"
+    "tests/src/Util/Cut=YORB::Ulka::Util::Cut=the cut-tool link's tests keep its namespace")
 # File rules: "<file>=<namespaces>=<reason>"; "*" in <file> stands for any
 # part of a file name.
 set(CORVANE_NAMESPACE_FILES
@@ -98,7 +100,7 @@ set(CORVANE_NAMESPACE_FILES
     "src/Util/FileManagerImplement.*=YORB::Ulka::Util=the asynchronous file manager keeps the file utility's namespace"
     "src/Util/IToolTransport.h=YORB::Ulka::Util=the tool transport keeps the tool link's namespace"
     "src/Util/LocalToolTransport.*=YORB::Ulka::Util=the tool transport keeps the tool link's namespace"
-    "src/Util/ITargetCommunicator.h=YORB::Ulka::Util|YORB::Ulka::Tools::TargetViewer::PackResource=the viewer link keeps the file utility's namespace"
+    "src/Util/ITargetCommunicator.*=YORB::Ulka::Util|YORB::Ulka::Tools::TargetViewer::PackResource=the viewer link keeps the file utility's namespace"
     "src/Vfx/Vek/UnitInstance/DataTableMap.*=YORB::Ulka::Engine::Vfx::VfxResourceModel=the material table map keeps the resource model's namespace"
     "Application/Scene/Actor/TalmereReferenceResource.*=Application::Scene=a scene resource that actors hold"
     "Application/Scene/Actor/TalmereVfxActorContainer.*=Application::Scene::Vfx=the scene's effect container that actors hold"

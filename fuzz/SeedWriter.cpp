@@ -41,6 +41,7 @@
 #include "tools/CutData/DirectionClipRecords.h"
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
+#include "tools/CutToolPacket/CutToolPacketWriter.h"
 #include "tools/DrfData/ChainBuilder.h"
 #include "tools/DrfData/DrfWriter.h"
 #include "tools/EffectData/EffectFileWriter.h"
@@ -2186,6 +2187,52 @@ void PadConfigSeeds() {
   Write("pad_config", "mapping-past-table", Tools::PadConfig::Encode(file));
 }
 
+// Cut-tool packets as the link's fuzz target reads them: an operation byte
+// (0 deliver, 1 update), a 16-bit length and the packet.
+void CutToolLinkSeeds() {
+  namespace P = Tools::CutToolPacket;
+  Bytes run;
+  auto deliver = [&run](const P::Bytes& packet) {
+    run.push_back(0);
+    run.push_back(static_cast<std::uint8_t>(packet.size()));
+    run.push_back(static_cast<std::uint8_t>(packet.size() >> 8));
+    run.insert(run.end(), packet.begin(), packet.end());
+  };
+  P::ScheduleHeader header;
+  header.path = "cuts/a.scb";
+  header.lastFrame = 100;
+  header.syncMode = 1;
+  header.blocks = {0, 2, 1};
+  deliver(P::StartOfSyncTool(header));
+  deliver(P::PlaySchedule(header));
+  deliver(P::SetCurrentFrame(12));
+  deliver(P::ReplyEndOfBlock(0));
+  deliver(P::StopSchedule());
+  float view[16] = {1};
+  float projection[16] = {1};
+  deliver(P::SetCameraParameter(view, projection));
+  deliver(P::ReadPKLFile("lists/a.pkl", 1));
+  deliver(P::ResetTarget());
+  deliver(P::EndOfSyncTool());
+  run.push_back(1);
+  Write("cut_tool_link", "commands.bin", run);
+
+  Bytes chunks;
+  run.swap(chunks);
+  Bytes data(12000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
+  const std::vector<P::Bytes> transfer = P::BinaryDataTransfer(0x55, 1, data);
+  deliver(transfer[1]);
+  deliver(transfer[1]);
+  deliver(transfer[0]);
+  run.push_back(1);
+  Bytes block(4 + 72, 0);
+  block[0] = 1;
+  for (const P::Bytes& packet : P::BinaryDataTransfer(P::ParameterKey(37), 2, block)) deliver(packet);
+  run.push_back(1);
+  Write("cut_tool_link", "chunks.bin", run);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -2237,6 +2284,7 @@ int main(int argc, char** argv) {
   DirectionClipSeeds();
   CharacterClipSeeds();
   ReliableUdpSeeds();
+  CutToolLinkSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

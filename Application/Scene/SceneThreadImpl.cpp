@@ -164,6 +164,7 @@ void SceneThreadImpl::Initialize() {
   // The world exists: the proxy actor kind and the inquiry actor, then the
   // media player.
   if (cutScheduler_ != nullptr) cutScheduler_->SetUpActors(*this);
+  cutToolLink_.Start(GetWorld());
   media_ = std::make_unique<YORB::Ulka::Engine::Media::UlkaMedia>(RI::GRC::GetDevice());
   SetBackgroundColour(0, 0, 0);
   // The toolkit's per-thread caches (file data, style and skin sets) of the
@@ -184,6 +185,7 @@ void SceneThreadImpl::Finalize() {
     Batcher::Shutdown();
     drawLayerUp_ = false;
   }
+  cutToolLink_.Stop();
   if (cutScheduler_ != nullptr) cutScheduler_->Finalize();
   for (int i = 0; i < kLinkedTaskCount; ++i) tasks_[i].Unlink();
   ReleaseWorldRenderTargets();
@@ -441,6 +443,7 @@ void SceneThreadImpl::UpdateAi(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   firstFrame_ = false;
   if (!ticked) UpdateResourcesAndReady();
   if (world_ != nullptr) world_->Update(elapsed);
+  cutToolLink_.Update();
   if (media_ != nullptr) YORB::Ulka::Engine::Media::MediaPlayer::Update();
 }
 

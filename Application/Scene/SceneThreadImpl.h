@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Application/Misc/WindowRecord.h"
+#include "Application/Scene/CutToolLinkHost.h"
 #include "Application/Scene/EffectActorFinder.h"
 #include "Application/Scene/EffectDrawables.h"
 #include "Application/Scene/ISceneCutScheduler.h"
@@ -212,6 +213,8 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   // layout library's start-up and tear-down.
   std::unique_ptr<YORB::Ulka::Engine::Fw::Framework::ILayoutService> layout_;
   ISceneCutScheduler* cutScheduler_ = nullptr;
+  // The cut-scene editing tool's link, when a local tool socket is configured.
+  CutToolLinkHost cutToolLink_;
   std::unique_ptr<YORB::Ulka::Engine::Media::UlkaMedia> media_;
   bool drawLayerUp_ = false;
   std::uint32_t backgroundColour_ = 0;

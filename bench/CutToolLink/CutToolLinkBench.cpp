@@ -1,0 +1,275 @@
+// The cut-tool link against plain references, side by side in one run:
+//   100,000 mixed packets received on one thread (the transport's) and
+//   dispatched on another (the link's update) through the receiver, its
+//   queue and its command container, against the same buffers copied into a
+//   std::mutex-guarded std::deque, looked up in an unordered_map and run
+//   through a virtual call (goal 1.3x);
+//   a 16 MiB "BinaryData" transfer sent by a tool thread over the local
+//   socket and assembled into a switch resource through the transport's
+//   pump and the link's update, against plain send/recv of the same bytes
+//   over a socket pair (goal 1.3x).
+
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "src/Util/Cut/Communicator.h"
+#include "src/Util/Cut/CutScenePlayerControl.h"
+#include "src/Util/Cut/IPacketCommand.h"
+#include "src/Util/Cut/PacketCommandContainer.h"
+#include "src/Util/Cut/PacketCommandQueue.h"
+#include "src/Util/Cut/PacketCommandReader.h"
+#include "src/Util/Cut/PacketReceiver.h"
+#include "src/Util/Cut/SwitchResource.h"
+#include "src/Util/IToolTransport.h"
+#include "src/Util/LocalToolTransport.h"
+#include "tests/support/TempFolder.h"
+#include "tools/CutToolPacket/CutToolPacketWriter.h"
+
+namespace {
+
+namespace Link = YORB::Ulka::Util::Cut::CutToolCommunicator;
+namespace P = Tools::CutToolPacket;
+using YORB::Ulka::Util::ToolFrame;
+
+constexpr int kPackets = 100000;
+constexpr std::size_t kTransferSize = 16u << 20;
+
+// Four kinds of packet in turn, each naming a command that reads one value.
+std::vector<P::Bytes> MixedPackets() {
+  const P::Bytes kinds[] = {P::SetCurrentFrame(7), P::ReplyEndOfBlock(1), P::ResetTarget(2),
+                            P::PacketWriter("StopSchedule").U32(3).bytes()};
+  std::vector<P::Bytes> packets;
+  packets.reserve(kPackets);
+  for (int i = 0; i < kPackets; ++i) packets.push_back(kinds[i % 4]);
+  return packets;
+}
+const char* const kNames[] = {"SetCurrentFrame", "ReplyEndOfBlock", "ResetTarget", "StopSchedule"};
+
+std::atomic<int> g_executed{0};
+
+class CountingCommand : public Link::IPacketCommand {
+ public:
+  void Execute(Link::PacketCommandReader* reader) override {
+    benchmark::DoNotOptimize(reader->ReadUInt32());
+    g_executed.fetch_add(1, std::memory_order_relaxed);
+    delete reader;
+  }
+};
+
+class NullTransport : public YORB::Ulka::Util::IToolTransport {
+ public:
+  bool RegisterReceiveFunction(std::uint32_t, YORB::Ulka::Util::ToolReceiveFunction f, void* c) override {
+    function = f;
+    context = c;
+    return true;
+  }
+  YORB::Ulka::Util::ToolReceiveFunction function = nullptr;
+  void* context = nullptr;
+};
+
+void BM_LinkReceiveAndDispatch(benchmark::State& state) {
+  const std::vector<P::Bytes> packets = MixedPackets();
+  NullTransport transport;
+  Link::PacketReceiver receiver(&transport);
+  auto* container = new Link::PacketCommandContainer();
+  for (const char* name : kNames) container->Register(name, new CountingCommand());
+  receiver.SetContainer(container);
+  receiver.SetQueue(new Link::PacketCommandQueue());
+  for (auto _ : state) {
+    g_executed = 0;
+    std::thread transportThread([&] {
+      for (const P::Bytes& p : packets) {
+        ToolFrame frame{0, 0, p.data(), static_cast<std::uint32_t>(p.size())};
+        transport.function(transport.context, frame);
+      }
+    });
+    for (long spins = 0; g_executed.load(std::memory_order_relaxed) < kPackets && spins < 100'000'000;
+         ++spins)
+      receiver.Dispatch();
+    transportThread.join();
+    receiver.Dispatch();
+    if (g_executed != kPackets) {
+      state.SkipWithError("packets lost");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kPackets);
+}
+BENCHMARK(BM_LinkReceiveAndDispatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The limit: the same buffers copied into a locked deque, their names
+// looked up in a hash map and run through a virtual call.
+class PlainCommand {
+ public:
+  virtual ~PlainCommand() = default;
+  virtual void Execute(const std::vector<std::uint8_t>& packet) {
+    const std::size_t at = 4 + packet[4];
+    std::uint32_t value = 0;
+    if (at + 4 <= packet.size()) std::memcpy(&value, packet.data() + at, 4);
+    benchmark::DoNotOptimize(value);
+    g_executed.fetch_add(1, std::memory_order_relaxed);
+  }
+};
+
+void BM_MutexDequeMapAndVirtualCall(benchmark::State& state) {
+  const std::vector<P::Bytes> packets = MixedPackets();
+  PlainCommand command;
+  std::unordered_map<std::string_view, PlainCommand*> commands;
+  for (const char* name : kNames) commands.emplace(name, &command);
+  std::mutex lock;
+  std::deque<std::vector<std::uint8_t>> queue;
+  for (auto _ : state) {
+    g_executed = 0;
+    std::thread transportThread([&] {
+      for (const P::Bytes& p : packets) {
+        std::vector<std::uint8_t> copy(p.begin(), p.end());
+        std::lock_guard<std::mutex> guard(lock);
+        queue.push_back(std::move(copy));
+      }
+    });
+    for (long spins = 0; g_executed.load(std::memory_order_relaxed) < kPackets && spins < 100'000'000;
+         ++spins) {
+      while (true) {
+        std::vector<std::uint8_t> packet;
+        {
+          std::lock_guard<std::mutex> guard(lock);
+          if (queue.empty()) break;
+          packet = std::move(queue.front());
+          queue.pop_front();
+        }
+        const char* name = reinterpret_cast<const char*>(packet.data() + 5);
+        const auto found = commands.find(std::string_view(name, strnlen(name, packet.size() - 5)));
+        if (found != commands.end()) found->second->Execute(packet);
+      }
+    }
+    transportThread.join();
+  }
+  state.SetItemsProcessed(state.iterations() * kPackets);
+}
+BENCHMARK(BM_MutexDequeMapAndVirtualCall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool SendAll(int fd, const std::uint8_t* data, std::size_t size) {
+  for (std::size_t at = 0; at < size;) {
+    const ssize_t n = send(fd, data + at, size - at, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int ConnectTo(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
+  TestSupport::TempFolder folder{"corvane_cutlinkbench_"};
+  const std::string path = (folder.Path() / "cut.sock").string();
+  YORB::Ulka::Util::LocalToolTransport transport;
+  if (!transport.Open(path)) {
+    state.SkipWithError("no socket");
+    return;
+  }
+  Link::Communicator link;
+  link.SetTransport(&transport);
+  link.Initialize(nullptr, nullptr, nullptr);
+  P::Bytes data(kTransferSize);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + (i >> 12));
+  // The tool's records, built once: the benchmark measures the link.
+  P::Bytes stream;
+  std::uint16_t serial = 0;
+  std::vector<P::Bytes> streams;
+  for (int copy = 0; copy < 2; ++copy) {
+    stream.clear();
+    for (const P::Bytes& packet : P::BinaryDataTransfer(0x77, static_cast<std::uint16_t>(copy + 1), data)) {
+      const P::Bytes record = P::TransportRecord(P::kMessageId, 0, packet);
+      stream.insert(stream.end(), record.begin(), record.end());
+    }
+    streams.push_back(stream);
+  }
+  Link::SwitchResourceContainer* container = link.GetControl()->GetSwitchResourceContainer();
+  for (auto _ : state) {
+    const P::Bytes& records = streams[serial % 2];
+    ++serial;
+    std::thread tool([&] {
+      const int fd = ConnectTo(path);
+      if (fd < 0) return;
+      SendAll(fd, records.data(), records.size());
+      close(fd);
+    });
+    Link::SwitchResource* done = nullptr;
+    for (long spins = 0; done == nullptr && spins < 50'000'000; ++spins) {
+      transport.Pump();
+      link.Update();
+      done = container->Query(0x77);
+      if (done != nullptr && done->GetSerial() != static_cast<std::uint16_t>((serial - 1) % 2 + 1)) {
+        done->Release();
+        done = nullptr;
+      }
+      if (done == nullptr) std::this_thread::yield();
+    }
+    tool.join();
+    for (int i = 0; i < 100 && transport.IsConnected(); ++i) transport.Pump();
+    // The check of the assembled bytes is not the link's work.
+    state.PauseTiming();
+    const bool whole = done != nullptr && std::memcmp(done->GetData(), data.data(), data.size()) == 0;
+    state.ResumeTiming();
+    if (!whole) {
+      if (done != nullptr) done->Release();
+      state.SkipWithError("transfer incomplete");
+      break;
+    }
+    done->Release();
+  }
+  link.Finalize();
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTransferSize));
+}
+BENCHMARK(BM_BinaryDataOverLocalSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainSendRecvOverSocketPair(benchmark::State& state) {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
+    state.SkipWithError("no socket pair");
+    return;
+  }
+  P::Bytes data(kTransferSize, 0x5A);
+  P::Bytes in(kTransferSize);
+  for (auto _ : state) {
+    std::thread tool([&] { SendAll(pair[0], data.data(), data.size()); });
+    for (std::size_t at = 0; at < kTransferSize;) {
+      const ssize_t n = recv(pair[1], in.data() + at, kTransferSize - at, 0);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    benchmark::DoNotOptimize(in.data());
+    tool.join();
+  }
+  close(pair[0]);
+  close(pair[1]);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kTransferSize));
+}
+BENCHMARK(BM_PlainSendRecvOverSocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+#include "src/Util/Cut/PacketReceiver.h"
+
+#include <cstdio>
+
+#include "src/Util/Cut/PacketCommandContainer.h"
+#include "src/Util/Cut/PacketCommandQueue.h"
+#include "src/Util/Cut/PacketCommandReader.h"
+#include "src/Util/Cut/PacketSender.h"
+#include "src/Util/IToolTransport.h"
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
+
+PacketReceiver::PacketReceiver(IToolTransport* transport)
+    : transport_(transport != nullptr ? transport : &GetNullToolTransport()) {
+  transport_->RegisterReceiveFunction(kCutToolMessageId, &PacketReceiver::ReceiveFromTransport, this);
+}
+
+PacketReceiver::~PacketReceiver() {
+  transport_->RegisterReceiveFunction(kCutToolMessageId, nullptr, nullptr);
+  for (PacketCommandReader* reader : pending_) delete reader;
+  delete queue_;
+  delete container_;
+}
+
+void PacketReceiver::SetContainer(PacketCommandContainer* container) {
+  if (container == container_) return;
+  delete container_;
+  container_ = container;
+}
+
+void PacketReceiver::SetQueue(PacketCommandQueue* queue) {
+  if (queue == queue_) return;
+  delete queue_;
+  queue_ = queue;
+}
+
+void PacketReceiver::ReceiveFromTransport(void* context, const ToolFrame& frame) {
+  static_cast<PacketReceiver*>(context)->OnReceive(frame.sender, frame.channel, frame.data, frame.length);
+}
+
+void PacketReceiver::OnReceive(std::uint32_t value1, std::uint32_t value2, const void* bytes,
+                               std::size_t count) {
+  (void)value1;
+  (void)value2;
+  auto* reader = new PacketCommandReader(bytes, count);
+  if (reader == nullptr) return;
+  if (container_ != nullptr && queue_ != nullptr && reader->IsValid() && container_->Contains(*reader)) {
+    queue_->Push(reader);
+    return;
+  }
+  std::snprintf(dropLine_, sizeof(dropLine_), "[Receive][size=%d][command=%s] 未登録のコマンドです\n",
+                static_cast<int>(reader->GetSize()), reader->GetCommandName());
+  ++dropped_;
+  delete reader;
+}
+
+void PacketReceiver::Dispatch() {
+  if (queue_ == nullptr || container_ == nullptr) return;
+  // The queue's lock is left before the container's is taken: the
+  // readers waiting now are taken at once, then run one by one in arrival
+  // order (packets that arrive meanwhile wait for the next dispatch).
+  pending_.clear();
+  queue_->PopAll(pending_);
+  while (!pending_.empty()) {
+    PacketCommandReader* reader = pending_.front();
+    pending_.pop_front();
+    container_->Execute(reader);
+  }
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator

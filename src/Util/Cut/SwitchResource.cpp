@@ -1,0 +1,119 @@
+#include "src/Util/Cut/SwitchResource.h"
+
+#include <cstring>
+#include <new>
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
+
+SwitchResource::SwitchResource(std::uint32_t totalSize, std::uint32_t key, std::uint16_t serial,
+                               std::uint16_t chunkCount)
+    : totalSize_(totalSize), key_(key), serial_(serial), chunkCount_(chunkCount) {}
+
+SwitchResource* SwitchResource::Create(std::uint32_t totalSize, std::uint32_t key, std::uint16_t serial,
+                                       std::uint16_t chunkCount) {
+  if (totalSize == 0 || totalSize > kMaxTotalSize) return nullptr;
+  const std::uint32_t needed = (totalSize + kChunkSize - 1) / kChunkSize;
+  if (needed != chunkCount) return nullptr;
+  auto* resource = new SwitchResource(totalSize, key, serial, chunkCount);
+  if (resource == nullptr) return nullptr;
+  try {
+    resource->seen_.assign(chunkCount, false);
+    resource->data_.reset(new std::uint8_t[totalSize]);
+  } catch (const std::bad_alloc&) {
+    delete resource;
+    return nullptr;
+  }
+  resource->references_ = 1;
+  return resource;
+}
+
+void SwitchResource::AddReference() {
+  std::lock_guard<std::mutex> guard(lock_);
+  ++references_;
+}
+
+void SwitchResource::Release() {
+  bool last = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    last = --references_ == 0;
+  }
+  if (last) delete this;
+}
+
+bool SwitchResource::PutChunk(std::uint16_t index, const void* bytes, std::uint32_t length) {
+  if (index >= chunkCount_ || bytes == nullptr) return false;
+  const std::uint64_t offset = static_cast<std::uint64_t>(index) * kChunkSize;
+  const std::uint64_t remaining = totalSize_ - offset;
+  const std::uint64_t expected = remaining < kChunkSize ? remaining : kChunkSize;
+  if (length != expected) return false;
+  std::lock_guard<std::mutex> guard(lock_);
+  std::memcpy(data_.get() + offset, bytes, length);
+  if (!seen_[index]) {
+    seen_[index] = true;
+    ++chunksReceived_;
+  }
+  return true;
+}
+
+bool SwitchResource::IsComplete() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return chunksReceived_ >= chunkCount_;
+}
+
+std::uint32_t SwitchResource::GetChunksReceived() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return chunksReceived_;
+}
+
+SwitchResourceContainer::~SwitchResourceContainer() {
+  for (auto& entry : resources_) entry.second->Release();
+}
+
+SwitchResource* SwitchResourceContainer::Query(std::uint32_t key) {
+  std::lock_guard<std::mutex> guard(lock_);
+  const auto found = resources_.find(key);
+  if (found == resources_.end() || !found->second->IsComplete()) return nullptr;
+  found->second->AddReference();
+  return found->second;
+}
+
+SwitchResource* SwitchResourceContainer::Find(std::uint32_t key) {
+  std::lock_guard<std::mutex> guard(lock_);
+  const auto found = resources_.find(key);
+  if (found == resources_.end()) return nullptr;
+  found->second->AddReference();
+  return found->second;
+}
+
+void SwitchResourceContainer::Remove(std::uint32_t key) {
+  SwitchResource* removed = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = resources_.find(key);
+    if (found == resources_.end()) return;
+    removed = found->second;
+    resources_.erase(found);
+  }
+  removed->Release();
+}
+
+void SwitchResourceContainer::Insert(std::uint32_t key, SwitchResource* resource) {
+  if (resource == nullptr) return;
+  resource->AddReference();
+  SwitchResource* replaced = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    auto& slot = resources_[key];
+    replaced = slot;
+    slot = resource;
+  }
+  if (replaced != nullptr) replaced->Release();
+}
+
+std::size_t SwitchResourceContainer::Count() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return resources_.size();
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator

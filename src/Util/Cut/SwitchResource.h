@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "src/Util/Cut/LinkObject.h"
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
+
+// Binary data the tool sends in chunks of kChunkSize bytes (the last may be
+// shorter), assembled under one key. Reference counted: the container holds
+// one reference, a user of the data takes its own.
+class SwitchResource : public LinkObject {
+ public:
+  static constexpr std::uint32_t kChunkSize = 8192;
+  // The largest transfer accepted.
+  static constexpr std::uint32_t kMaxTotalSize = 64u << 20;
+
+  // Null when the fields cannot describe a transfer (no data, a size over
+  // kMaxTotalSize, or a chunk count that does not cover the size exactly)
+  // or the memory cannot be had.
+  static SwitchResource* Create(std::uint32_t totalSize, std::uint32_t key, std::uint16_t serial,
+                                std::uint16_t chunkCount);
+
+  void AddReference();
+  void Release();
+
+  // Copies one chunk in. A chunk is taken only when its index is below the
+  // chunk count and its length fills exactly its place in the data (kChunkSize,
+  // or what remains for the last one); a chunk seen before overwrites its
+  // bytes but is not counted again. Answers whether the chunk was taken.
+  bool PutChunk(std::uint16_t index, const void* bytes, std::uint32_t length);
+  bool IsComplete() const;
+  std::uint32_t GetChunksReceived() const;
+
+  // Bytes of chunks not yet received are undefined.
+  const std::uint8_t* GetData() const { return data_.get(); }
+  std::uint32_t GetTotalSize() const { return totalSize_; }
+  std::uint32_t GetKey() const { return key_; }
+  std::uint16_t GetSerial() const { return serial_; }
+  std::uint16_t GetChunkCount() const { return chunkCount_; }
+
+ private:
+  SwitchResource(std::uint32_t totalSize, std::uint32_t key, std::uint16_t serial, std::uint16_t chunkCount);
+  ~SwitchResource() override = default;
+
+  mutable std::mutex lock_;
+  std::uint32_t references_ = 0;
+  std::uint32_t chunksReceived_ = 0;
+  std::uint32_t totalSize_;
+  std::uint32_t key_;
+  std::uint16_t serial_;
+  std::uint16_t chunkCount_;
+  std::vector<bool> seen_;
+  std::unique_ptr<std::uint8_t[]> data_;  // not cleared: every byte comes from a chunk
+};
+
+// The assembled data the cut asks for by key.
+class ISwitchResourceContainer {
+ public:
+  virtual ~ISwitchResourceContainer() = default;
+  // The resource of a key once all its chunks have arrived (with a
+  // reference the caller releases), else null.
+  virtual SwitchResource* Query(std::uint32_t key) = 0;
+};
+
+class SwitchResourceContainer : public LinkObject, public ISwitchResourceContainer {
+ public:
+  SwitchResourceContainer() = default;
+  ~SwitchResourceContainer() override;
+  SwitchResourceContainer(const SwitchResourceContainer&) = delete;
+  SwitchResourceContainer& operator=(const SwitchResourceContainer&) = delete;
+
+  SwitchResource* Query(std::uint32_t key) override;
+  // Complete or not, with a reference the caller releases; null when absent.
+  SwitchResource* Find(std::uint32_t key);
+  void Remove(std::uint32_t key);
+  // Replaces what the key held; takes its own reference.
+  void Insert(std::uint32_t key, SwitchResource* resource);
+  std::size_t Count() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::map<std::uint32_t, SwitchResource*> resources_;
+};
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator

@@ -1,0 +1,554 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ToolWorld.h"
+#include "src/Cut/Listeners/CutPostEffectListener.h"
+#include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
+#include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
+#include "src/Cut/Scheduler/ProxyActor.h"
+#include "src/Fw/Graphics/PostEffectParameter.h"
+#include "src/Util/Cut/BlockInstanceHistory.h"
+#include "src/Util/Cut/Communicator.h"
+#include "src/Util/Cut/CutScenePlayerControl.h"
+#include "src/Util/Cut/SyncToolSchedulerListener.h"
+#include "src/Util/ITargetCommunicator.h"
+#include "src/Util/LocalToolTransport.h"
+#include "tests/src/Cut/CutScenePlayer/PlayerFixture.h"
+#include "tests/support/TempFolder.h"
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+namespace P = ::Tools::CutToolPacket;
+namespace PT = Engine::Cut::CutScenePlayer::PlayerTest;
+using PT::Event;
+using PT::kFrame;
+using PT::Log;
+using TestSupport::TempFolder;
+using ToolTest::Transport;
+using ToolTest::World;
+using Util::LocalToolTransport;
+
+// One block of 100 frames with one clip over all of it.
+CutDataFiles::CutFileWriter LongClip() {
+  CutDataFiles::CutFileWriter writer = PT::BaseWriter();
+  CutDataFiles::Block block = PT::MakeBlock("main", 100 * kFrame, 1);
+  block.clips = {PT::LogClipRecord(0, 0, {100 * kFrame})};
+  writer.blocks = {block};
+  writer.instances = {CutDataFiles::BlockInstance{}};
+  return writer;
+}
+
+// Two blocks of 5 frames: "first" goes on to "second" (the end block).
+CutDataFiles::CutFileWriter TwoBlocks() {
+  CutDataFiles::CutFileWriter writer = PT::BaseWriter();
+  CutDataFiles::Block first = PT::MakeBlock("first", 5 * kFrame);
+  first.clips = {PT::LogClipRecord(0, 0, {5 * kFrame})};
+  CutDataFiles::Block second = PT::MakeBlock("second", 5 * kFrame, 1);
+  second.clips = {PT::LogClipRecord(0, 0, {5 * kFrame})};
+  writer.blocks = {first, second};
+  writer.instances = {{0, {{1, 0, {}}}}, {1, {}}};
+  return writer;
+}
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The link built over a test world and the player fixture's player, with
+// schedules written into a data root.
+class ToolLink : public PT::PlayerFixture {
+ protected:
+  void SetUp() override {
+    PT::PlayerFixture::SetUp();
+    TempFolder::Write(root_ / "cuts/long.scb", AsText(LongClip().Build()));
+    TempFolder::Write(root_ / "cuts/two.scb", AsText(TwoBlocks().Build()));
+    link_.SetTransport(&transport_);
+    auto* control = new CutScenePlayerControl();
+    control->SetDataRoot(root_.String());
+    ASSERT_TRUE(link_.InitializeWithControl(target_, &world_, player_.get(), control));
+  }
+  void TearDown() override {
+    link_.Finalize();
+    link_.SetControl(nullptr);
+    PT::PlayerFixture::TearDown();
+  }
+
+  CutScenePlayerControl& control() { return *link_.GetControl(); }
+  void Tool(const P::Bytes& packet) {
+    transport_.Deliver(packet);
+    link_.Update();
+  }
+  P::ScheduleHeader Header(const std::string& path, std::uint8_t sync = 0) {
+    P::ScheduleHeader h;
+    h.path = path;
+    h.speed = 1;
+    h.firstFrame = 0;
+    h.lastFrame = 1000;
+    h.syncMode = sync;
+    return h;
+  }
+  // One frame of the world clock as the framework runs it.
+  void WorldFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::int64_t elapsed = world_.configuration.TakeElapsedTicks(kFrame);
+      std::int64_t ticks = elapsed;
+      player_->Update(Engine::Common::FrameTicks(ticks));
+      link_.Update();
+    }
+  }
+  std::int32_t LastReply(const char* name) {
+    const auto replies = transport_.Named(name);
+    return replies.empty() ? 99 : static_cast<std::int32_t>(replies.back().values.at(0));
+  }
+
+  TempFolder root_{"corvane_cut_tool_"};
+  World world_;
+  Transport transport_;
+  Common::ITargetCommunicator* target_ = nullptr;
+  Communicator link_;
+};
+
+TEST_F(ToolLink, StartOfSyncToolLoadsOnlySchedulesInsideTheDataRoot) {
+  struct Case {
+    std::string path;
+    std::int32_t answer;
+  };
+  const std::string outside = (root_ / "cuts/long.scb").string();
+  const Case cases[] = {
+      {"cuts/long.scb", 0},
+      {"cuts\\two.scb", 0},
+      {"cuts/missing.scb", -1},
+      {"../long.scb", -1},
+      {"cuts/../cuts/long.scb", -1},
+      {outside, -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) {
+    Tool(P::StartOfSyncTool(Header(c.path)));
+    EXPECT_EQ(LastReply("StartOfSyncToolResponse"), c.answer) << c.path;
+    EXPECT_EQ(control().GetCut() != nullptr, c.answer == 0) << c.path << ": no cut stays after a failed load";
+  }
+}
+
+TEST_F(ToolLink, APackListWithoutATargetInterfaceAnswersMinusTwo) {
+  P::ScheduleHeader header = Header("cuts/long.scb");
+  header.packListPath = "lists/cut.pkl";
+  Tool(P::StartOfSyncTool(header));
+  EXPECT_EQ(LastReply("StartOfSyncToolResponse"), -2);
+  EXPECT_NE(control().GetCut(), nullptr);
+}
+
+TEST_F(ToolLink, PlayStopAndEndOfSyncToolDriveTheAttachedCut) {
+  Tool(P::PlaySchedule(Header("")));
+  EXPECT_TRUE(transport_.replies.empty()) << "nothing attached: nothing plays and nothing is sent";
+  Tool(P::StartOfSyncTool(Header("cuts/long.scb")));
+  Tool(P::PlaySchedule(Header("")));
+  WorldFrames(3);
+  EXPECT_EQ(control().GetCut()->GetState(), CutScenePlayerControl::kStatePlaying);
+  EXPECT_GT(control().GetCut()->GetTime(), 0);
+  Tool(P::StopSchedule());
+  EXPECT_TRUE(transport_.Named("CurrentFrame").empty()) << "a clip runs: no report";
+  EXPECT_TRUE(world_.configuration.IsPaused());
+  const std::int64_t paused = control().GetCut()->GetTime();
+  WorldFrames(3);
+  EXPECT_EQ(control().GetCut()->GetTime(), paused) << "paused: the cut does not advance";
+  Tool(P::EndOfSyncTool());
+  EXPECT_EQ(control().GetCut(), nullptr);
+  EXPECT_FALSE(world_.configuration.IsPaused());
+  EXPECT_EQ(world_.graph.held.size(), 0u) << "the cut's resource left the graph";
+  EXPECT_FALSE(control().Play()) << "stopped: no cut to play";
+}
+
+// Seeking runs the paused cut forward on the stepped world clock: the clip
+// sees every frame up to the target, then the cut holds there, paused.
+TEST_F(ToolLink, SetCurrentFrameRunsEveryFrameUpToTheTarget) {
+  Tool(P::StartOfSyncTool(Header("cuts/long.scb")));
+  Tool(P::PlaySchedule(Header("")));
+  WorldFrames(2);
+  Log().clear();
+  Tool(P::SetCurrentFrame(30));
+  const std::int32_t target = static_cast<std::int32_t>(CutScenePlayerControl::FrameToTicks(30, 29.97003f));
+  EXPECT_EQ(control().GetSyncTarget(), target);
+  EXPECT_FALSE(world_.configuration.IsVariableFrameTime()) << "the world clock steps while seeking";
+  for (int i = 0; i < 40 && control().GetSyncTarget() >= 0; ++i) WorldFrames(1);
+  EXPECT_LT(control().GetSyncTarget(), 0) << "the target was reached";
+  EXPECT_TRUE(world_.configuration.IsVariableFrameTime());
+  EXPECT_TRUE(world_.configuration.IsPaused()) << "the seek ends paused";
+  std::vector<std::int32_t> idles;
+  for (const Event& e : Log())
+    if (e.what == "idle") idles.push_back(e.local);
+  ASSERT_FALSE(idles.empty());
+  for (std::size_t i = 1; i < idles.size(); ++i)
+    EXPECT_LE(idles[i] - idles[i - 1], kFrame)
+        << "no frame skipped between " << idles[i - 1] << " and " << idles[i];
+  EXPECT_GE(idles.back(), target - kFrame);
+  EXPECT_GE(control().GetCut()->GetTime(), target);
+}
+
+TEST_F(ToolLink, ASeekBeforeTheCurrentTimeRewindsAndPastTheRangeIsClamped) {
+  P::ScheduleHeader header = Header("cuts/long.scb");
+  header.lastFrame = 20;
+  Tool(P::StartOfSyncTool(header));
+  Tool(P::PlaySchedule(header));
+  WorldFrames(10);
+  const std::int64_t before = control().GetCut()->GetTime();
+  ASSERT_GT(before, 2 * kFrame);
+  Tool(P::SetCurrentFrame(2));
+  EXPECT_LT(control().GetCut()->GetTime(), before) << "rewound before the target was set";
+  Tool(P::SetCurrentFrame(500));
+  EXPECT_EQ(control().GetSyncTarget(), CutScenePlayerControl::FrameToTicks(20, 29.97003f));
+  Tool(P::SetCurrentFrame(-5));
+  EXPECT_EQ(control().GetSyncTarget(), -1) << "a negative frame cancels the target";
+}
+
+// Synchronised: the cut holds at a block end until the tool's reply.
+TEST_F(ToolLink, EndOfBlockWaitsForReplyEndOfBlock) {
+  Tool(P::StartOfSyncTool(Header("cuts/two.scb", 1)));
+  Tool(P::PlaySchedule(Header("", 1)));
+  for (int i = 0; i < 20 && transport_.Named("EndOfBlock").empty(); ++i) WorldFrames(1);
+  ASSERT_EQ(transport_.Named("EndOfBlock").size(), 1u);
+  EXPECT_FALSE(transport_.Named("CurrentFrame").empty()) << "synchronised: every frame is reported";
+  WorldFrames(1);
+  const std::int64_t held = control().GetCut()->GetTime();
+  WorldFrames(5);
+  EXPECT_EQ(control().GetCut()->GetTime(), held) << "holding at the block end";
+  EXPECT_TRUE(control().GetSchedulerListener()->IsWaitingForReply());
+  Tool(P::ReplyEndOfBlock(12345));
+  WorldFrames(3);
+  EXPECT_GT(control().GetCut()->GetTime(), held);
+  EXPECT_FALSE(control().GetSchedulerListener()->IsWaitingForReply());
+}
+
+TEST_F(ToolLink, NotSynchronisedTheCutNeverWaitsNorReportsFrames) {
+  Tool(P::StartOfSyncTool(Header("cuts/two.scb", 0)));
+  Tool(P::PlaySchedule(Header("", 0)));
+  WorldFrames(20);
+  EXPECT_TRUE(transport_.Named("EndOfBlock").empty());
+  EXPECT_TRUE(transport_.Named("CurrentFrame").empty());
+  EXPECT_EQ(transport_.Named("StartOfSchedule").size(), 1u);
+  EXPECT_EQ(transport_.Named("EndOfSchedule").size(), 1u);
+}
+
+TEST_F(ToolLink, APreviewEndingAtFrameZeroStopsTheCutAtOnce) {
+  P::ScheduleHeader header = Header("cuts/long.scb");
+  header.lastFrame = 0;
+  Tool(P::StartOfSyncTool(header));
+  Tool(P::PlaySchedule(header));
+  WorldFrames(2);
+  EXPECT_EQ(control().GetCut()->GetState(), CutScenePlayerControl::kStateStopped);
+}
+
+TEST_F(ToolLink, TheEditorCameraTakesTheToolsMatrices) {
+  float view[16] = {};
+  float projection[16] = {};
+  view[0] = 2.0f;
+  projection[15] = 3.0f;
+  Tool(P::SetCameraParameter(view, projection));
+  ToolTest::Camera* camera = static_cast<ToolTest::Camera*>(world_.cameras.FindCamera("CutEditorCamera"));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->GetFlag(), 17);
+  EXPECT_EQ(reinterpret_cast<const float*>(camera->GetMatrixA())[0], 2.0f);
+  EXPECT_EQ(reinterpret_cast<const float*>(camera->GetMatrixB())[15], 3.0f);
+  // A short array is refused: the camera keeps its matrices.
+  const std::uint8_t shortArray[64] = {};
+  Tool(P::PacketWriter("SetCameraParameter").ByteArray(shortArray, sizeof(shortArray)).bytes());
+  EXPECT_EQ(reinterpret_cast<const float*>(camera->GetMatrixA())[0], 2.0f);
+  Tool(P::StartOfSyncTool(Header("cuts/long.scb")));
+  Tool(P::PlaySchedule(Header("")));
+  EXPECT_EQ(world_.cameras.FindCamera("CutEditorCamera"), nullptr) << "playing shows the cut's own cameras";
+}
+
+TEST(CutToolControl, FramesBecomeTicksAtTheWorldsRate) {
+  struct Case {
+    std::int32_t frame;
+    float rate;
+    std::int64_t ticks;
+  };
+  const Case cases[] = {{30, 29.97003f, 300300},
+                        {1, 30.0f, 10000},
+                        {0, 29.97003f, 0},
+                        {-3, 30.0f, -30000},
+                        {1, 29.97003f, 10010}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CutScenePlayerControl::FrameToTicks(c.frame, c.rate), c.ticks) << c.frame;
+}
+
+TEST(CutToolControl, TheBlockHistorySkipsItsStartingBlock) {
+  BlockInstanceHistory history;
+  const std::uint16_t blocks[] = {4, 7, 9};
+  history.Set(blocks, 3);
+  EXPECT_EQ(history.Next(), 7);
+  EXPECT_EQ(history.Next(), 9);
+  EXPECT_EQ(history.Next(), -1);
+  history.Set(nullptr, 0);
+  EXPECT_EQ(history.Next(), -1);
+}
+
+TEST(CutToolControl, ToolPathsResolveOnlyInsideTheRoot) {
+  TempFolder root("corvane_cut_paths_");
+  TempFolder::Write(root / "a/b.scb", "x");
+  std::filesystem::create_directories(root / "a");
+  std::error_code ignored;
+  std::filesystem::create_symlink("/etc", root / "a/out", ignored);
+  struct Case {
+    const char* path;
+    bool inside;
+  };
+  const Case cases[] = {{"a/b.scb", true}, {"a\\b.scb", true},   {"a/./b.scb", true},
+                        {"..", false},     {"a/../../x", false}, {"/etc/passwd", false},
+                        {"\\x", false},    {"C:\\x", false},     {"a/out/passwd", false},
+                        {"", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(!CutScenePlayerControl::ResolveDataPath(root.String(), c.path).empty(), c.inside) << c.path;
+}
+
+TEST(CutToolControl, TheTargetCommunicatorHasNoViewingContext) {
+  ASSERT_NE(Common::GetTargetCommunicator(), nullptr);
+  EXPECT_EQ(Common::GetTargetCommunicator()->GetViewingContext(), nullptr);
+  EXPECT_EQ(Common::GetTargetCommunicator(), Common::GetTargetCommunicator());
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+// Connects to the socket, sends one record and waits (bounded) for the first
+// reply; answers the reply's first value, or 99.
+std::int32_t ToolProcessRoundTrip(const std::string& path, const P::Bytes& packet) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) return 99;
+  const P::Bytes record = P::TransportRecord(P::kMessageId, 0, packet);
+  if (send(fd, record.data(), record.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(record.size())) return 99;
+  P::Bytes pending;
+  for (int round = 0; round < 100; ++round) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    std::uint8_t buffer[4096];
+    const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+    if (n <= 0) break;
+    pending.insert(pending.end(), buffer, buffer + n);
+    if (pending.size() < 12) continue;
+    const std::uint32_t length = pending[8] | (pending[9] << 8) | (pending[10] << 16) |
+                                 (static_cast<std::uint32_t>(pending[11]) << 24);
+    if (pending.size() < 12 + static_cast<std::size_t>(length)) continue;
+    P::Reply reply;
+    P::ReadReply(P::Bytes(pending.begin() + 12, pending.begin() + 12 + length), reply);
+    close(fd);
+    return reply.name == "StartOfSyncToolResponse" && !reply.values.empty()
+               ? static_cast<std::int32_t>(reply.values[0])
+               : 98;
+  }
+  close(fd);
+  return 99;
+}
+
+class LocalSocketLink : public PT::PlayerFixture {};
+
+// The tool runs in a second process and drives "StartOfSyncTool" through the
+// real local socket to its reply.
+TEST_F(LocalSocketLink, ASecondProcessLoadsAScheduleThroughTheSocket) {
+  TempFolder root("corvane_cut_socket_");
+  TempFolder::Write(root / "cuts/long.scb", AsText(LongClip().Build()));
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open((root / "tool.sock").string()));
+  World world;
+  Communicator link;
+  link.SetTransport(&transport);
+  auto* control = new CutScenePlayerControl();
+  control->SetDataRoot(root.String());
+  ASSERT_TRUE(link.InitializeWithControl(nullptr, &world, player_.get(), control));
+  struct Case {
+    const char* path;
+    std::int32_t answer;
+  };
+  for (const Case c : {Case{"cuts/long.scb", 0}, Case{"cuts/none.scb", -1}}) {
+    P::ScheduleHeader header;
+    header.path = c.path;
+    header.lastFrame = 100;
+    int answer[2];
+    ASSERT_EQ(pipe(answer), 0);
+    const pid_t tool = fork();
+    ASSERT_GE(tool, 0);
+    if (tool == 0) {
+      const std::int32_t value = ToolProcessRoundTrip(transport.GetPath(), P::StartOfSyncTool(header));
+      (void)!write(answer[1], &value, sizeof(value));
+      _exit(0);
+    }
+    close(answer[1]);
+    std::int32_t value = 97;
+    for (int frame = 0; frame < 400; ++frame) {
+      transport.Pump();
+      link.Update();
+      pollfd p{answer[0], POLLIN, 0};
+      if (poll(&p, 1, 10) > 0) {
+        if (read(answer[0], &value, sizeof(value)) != sizeof(value)) value = 96;
+        break;
+      }
+    }
+    close(answer[0]);
+    int status = 0;
+    waitpid(tool, &status, 0);
+    EXPECT_EQ(value, c.answer) << c.path;
+    for (int i = 0; i < 100 && transport.IsConnected(); ++i) transport.Pump();
+  }
+  link.Finalize();
+  link.SetControl(nullptr);
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+// Records the bindings the tool asks for.
+class ProxyRecordingControl : public CutScenePlayerControl {
+ public:
+  struct Binding {
+    std::string id;
+    std::uint32_t type;
+    std::string name;
+    std::int32_t proxyId;
+    bool named;
+  };
+  bool BindDefaultProxy(const Engine::Cut::Scheduler::IProxyActor& proxy, const std::uint8_t (&id)[16],
+                        std::uint32_t type) override {
+    bindings.push_back(
+        {std::string(reinterpret_cast<const char*>(id), strnlen(reinterpret_cast<const char*>(id), 16)), type,
+         proxy.GetProxyName(), proxy.GetProxyId(), proxy.IsNamed()});
+    return true;
+  }
+  std::vector<Binding> bindings;
+};
+
+TEST(CutToolControl, SetDefaultProxyActorBindsEachEntryWithTheLastFifteenCharacters) {
+  Transport transport;
+  Communicator link;
+  link.SetTransport(&transport);
+  auto* control = new ProxyRecordingControl();
+  ASSERT_TRUE(link.InitializeWithControl(nullptr, nullptr, nullptr, control));
+  transport.Deliver(P::SetDefaultProxyActor({{"abcdefghijklmnopqrst", 0x6D646C00, "Hero", 5, 1},
+                                             {"short", 7, "target", 9, 0},
+                                             {"exactlyfifteen!", 8, "x", 1, 0}}));
+  transport.Deliver(P::PacketWriter("SetDefaultProxyActor").I32(-3).bytes());
+  transport.Deliver(P::PacketWriter("SetDefaultProxyActor").U32(1000000).bytes());
+  link.Update();
+  ASSERT_EQ(control->bindings.size(), 3u) << "a negative count and a count past the packet bind nothing more";
+  EXPECT_EQ(control->bindings[0].id, "fghijklmnopqrst");
+  EXPECT_EQ(control->bindings[0].type, 0x6D646C00u);
+  EXPECT_EQ(control->bindings[0].name, "Hero");
+  EXPECT_TRUE(control->bindings[0].named);
+  EXPECT_EQ(control->bindings[1].id, "short");
+  EXPECT_EQ(control->bindings[1].proxyId, 9);
+  EXPECT_FALSE(control->bindings[1].named);
+  EXPECT_EQ(control->bindings[2].id, "exactlyfifteen!");
+  link.Finalize();
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+using Set = Engine::Fw::Framework::Graphics::PostEffectParameter;
+
+struct Applied {
+  std::uint32_t mask = 0;
+  int count = 0;
+};
+Applied& LastApply() {
+  static Applied applied;
+  return applied;
+}
+
+// The cut player's default listener set with a real post-effect listener;
+// the framework's apply is replaced by a recording hook.
+class ScreenBlocks : public ToolLink {
+ protected:
+  void SetUp() override {
+    ToolLink::SetUp();
+    auto* holders = new Engine::Cut::Scheduler::ClipListenerHolderContainer();
+    auto* holder = new Engine::Cut::Plugins::ClipListenerHolder();
+    holder->postEffect = &postEffect_;
+    holders->SetDefault(holder);
+    player_->SetClipListenerHolderContainer(holders);
+    control().SetApplyHook([](std::intptr_t, const Set*, std::uint32_t mask, std::intptr_t) {
+      LastApply().mask = mask;
+      ++LastApply().count;
+    });
+    LastApply() = {};
+  }
+  const Set& Current() { return *postEffect_.GetParameterBlock(); }
+  static std::vector<std::uint8_t> Block(std::size_t size,
+                                         std::initializer_list<std::pair<std::size_t, float>> floats,
+                                         std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+    std::vector<std::uint8_t> block(size, 0);
+    for (const auto& [at, value] : floats) std::memcpy(block.data() + at, &value, sizeof(value));
+    for (const auto& [at, value] : bytes) block[at] = value;
+    return block;
+  }
+
+  Engine::Cut::Listeners::CutPostEffectListener postEffect_;
+};
+
+TEST_F(ScreenBlocks, ShadowDirectionChangesOnlyTheFlaggedComponentsWhenEnabled) {
+  const Set::Shadow before = Current().shadow;
+  auto on = Block(16, {{4, 1.5f}, {8, 2.5f}, {12, 3.5f}}, {{0, 1}, {1, 1}, {3, 1}});
+  ASSERT_TRUE(control().SetParameter(nullptr, 19, on.data(), on.size()));
+  EXPECT_EQ(Current().shadow.directionFixed, 1);
+  EXPECT_EQ(Current().shadow.direction.x, 1.5f);
+  EXPECT_EQ(Current().shadow.direction.y, before.direction.y) << "flag 2 clear";
+  EXPECT_EQ(Current().shadow.direction.z, 3.5f);
+  EXPECT_EQ(LastApply().mask, 0x40u);
+  auto off = Block(16, {{4, 9.0f}}, {{0, 0}, {1, 1}});
+  ASSERT_TRUE(control().SetParameter(nullptr, 19, off.data(), off.size()));
+  EXPECT_EQ(Current().shadow.directionFixed, 0);
+  EXPECT_EQ(Current().shadow.direction.x, 1.5f) << "switched off only: the direction stays";
+}
+
+TEST_F(ScreenBlocks, GroupBFlagsPickTheirFloatsInTheGroupsOrder) {
+  struct Case {
+    std::size_t flag;  // flag byte 1..7
+    float Set::DepthOfField::*field;
+  };
+  const Case cases[] = {{1, &Set::DepthOfField::farLimit},       {2, &Set::DepthOfField::farRange},
+                        {3, &Set::DepthOfField::focusDistance},  {4, &Set::DepthOfField::focusRangeFar},
+                        {5, &Set::DepthOfField::focusRangeNear}, {6, &Set::DepthOfField::nearLimit},
+                        {7, &Set::DepthOfField::nearRange}};
+  for (const Case& c : cases) {
+    const float value = 100.0f + static_cast<float>(c.flag);
+    auto block = Block(36, {{8 + 4 * (c.flag - 1), value}}, {{0, 1}, {c.flag, 1}});
+    ASSERT_TRUE(control().SetParameter(nullptr, 20, block.data(), block.size()));
+    EXPECT_EQ(Current().depthOfField.*c.field, value) << c.flag;
+    EXPECT_EQ(Current().depthOfField.enabled, 1);
+    EXPECT_EQ(LastApply().mask, 4u);
+  }
+}
+
+TEST_F(ScreenBlocks, GroupCTakesItsTypeAndThreeFlaggedFloatsAndAlwaysTheLastTwo) {
+  auto block =
+      Block(32, {{12, 1.25f}, {16, 7.0f}, {24, 0.5f}, {28, 64.0f}}, {{0, 1}, {1, 1}, {8, 3}, {2, 1}});
+  const float saturation = Current().glare.saturation;
+  ASSERT_TRUE(control().SetParameter(nullptr, 21, block.data(), block.size()));
+  EXPECT_EQ(Current().glare.enabled, 1);
+  EXPECT_EQ(Current().glare.type, 3);
+  EXPECT_EQ(Current().glare.threshold, 1.25f);
+  EXPECT_NE(Current().glare.brightness, 7.0f) << "flag 3 clear";
+  EXPECT_EQ(Current().glare.saturation, saturation);
+  EXPECT_EQ(Current().glare.spare, 0.5f);
+  EXPECT_EQ(Current().glare.extra, 64.0f);
+  EXPECT_EQ(LastApply().mask, 2u);
+  EXPECT_EQ(LastApply().count, 1);
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
