@@ -49,12 +49,13 @@ CutManagerElement::~CutManagerElement() = default;
 CutPlayRequest CutManagerElement::MakeRequest(std::string_view name, std::span<const std::uint32_t> values,
                                               std::span<const std::string_view> names) {
   CutPlayRequest request;
-  std::memcpy(request.name, name.data(), std::min(name.size(), kNameLimit));
+  if (!name.empty()) std::memcpy(request.name, name.data(), std::min(name.size(), kNameLimit));
   request.valueCount = static_cast<std::uint32_t>(std::min(values.size(), kValueLimit));
   std::copy_n(values.begin(), request.valueCount, request.values);
   request.nameCount = static_cast<std::uint32_t>(std::min(names.size(), kNamesLimit));
   for (std::uint32_t i = 0; i < request.nameCount; ++i)
-    std::memcpy(request.names[i], names[i].data(), std::min(names[i].size(), kNameLimit));
+    if (!names[i].empty())
+      std::memcpy(request.names[i], names[i].data(), std::min(names[i].size(), kNameLimit));
   return request;
 }
 
