@@ -224,6 +224,48 @@ TEST_F(CutManagerElementTest, CutEventsReachTheScriptOneAtATimeAndRepliesEchoThe
   EXPECT_TRUE(TakeEvents().empty()) << "nothing pending";
 }
 
+TEST_F(CutManagerElementTest, AStopOfARequestedCutFadesToBlackAndItsEndReachesTheScriptAndTheMap) {
+  ASSERT_NE(nullptr, container_.CreateElementWithId(ElementKind::kGameManager, kGameManagerId));
+  ASSERT_NE(nullptr, container_.CreateElementWithId(ElementKind::kMapLayout, kMapLayoutId));
+  ScriptDouble script;
+  cut_->SetScript(&script);
+  struct Case {
+    std::uint32_t kind, mode;
+    bool fades;
+    std::uint32_t frames;
+  };
+  const Case cases[] = {{0, 1, true, 0}, {1, 0, true, 15}, {2, 1, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    cut_->PlayNamed("cut_a");
+    sender_.packets.clear();
+    cut_->Stop(c.kind, c.mode);
+    EXPECT_EQ(CutManagerElement::kStopRequested, cut_->GetPlayingState());
+    const std::vector<std::uint32_t> fades = sender_.TargetsOf(kEvent + 0);
+    ASSERT_EQ(c.fades ? 1u : 0u, fades.size());
+    if (c.fades) {
+      EXPECT_EQ(kGameManagerId, sender_.packets[0].id);
+      EXPECT_EQ(c.frames, sender_.packets[0].Word(16));
+    }
+    const SentPacket& stop = sender_.packets.back();
+    EXPECT_EQ(kEvent + CutManagerElement::kStop, stop.type);
+    EXPECT_EQ(c.kind, stop.Word(0));
+    sender_.packets.clear();
+    ReportState(CutManagerElement::kReportFinished, "cut_a", 77);
+    EXPECT_EQ(CutManagerElement::kIdle, cut_->GetPlayingState());
+    EXPECT_EQ((std::vector<std::uint32_t>{kMapLayoutId}), sender_.TargetsOf(kEvent + 36)) << "loading again";
+  }
+  EXPECT_EQ(3u, script.finishes.size());
+  EXPECT_EQ((std::pair<std::uint32_t, std::uint32_t>{1, 77}), script.finishes.back());
+  // A stop with nothing requested only tells the actor.
+  sender_.packets.clear();
+  cut_->StopDefault();
+  EXPECT_EQ(CutManagerElement::kIdle, cut_->GetPlayingState());
+  EXPECT_EQ((std::vector<std::uint32_t>{kCutManagerId}),
+            sender_.TargetsOf(kEvent + CutManagerElement::kStop));
+  EXPECT_EQ(1u, sender_.packets.size());
+}
+
 TEST_F(CutManagerElementTest, CutSceneModeShowsAllGroupsAndGivesBackTheGroupAndActiveElement) {
   auto* before = new TestSupport::ProbeElement(0xC1000100, &sender_, &container_, nullptr);
   container_.SetActiveElement(before);
