@@ -1,5 +1,6 @@
 #include "Application/Misc/TalmereSoundModule.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace Application::Misc {
@@ -16,11 +17,23 @@ constexpr std::uint32_t kShoeClassStride = 9;
 // Pitch factors of the first footstep sound by step index.
 constexpr float kFootstepFactors[TalmereSoundModule::kFootstepStepCount] = {
     0.0f, 1.0f, 1.0f, 0.87f, 0.87f, 1.38f, 1.45f, 0.73f, 0.73f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+// Base ids of the interface sounds by category.
+constexpr std::uint32_t kInterfaceBases[TalmereSoundModule::kInterfaceCategoryCount] = {
+    0x035B0000, 0x07FE0000, 0x07FD0000, 0x5B2D0000, 0x5B2E0000, 0x5B2F0000, 0x5B300000, 0x5B310000,
+    0x5B320000, 0x5B330000, 0x5B340000, 0x5B350000, 0x5B360000, 0x5B370000, 0x5B380000, 0x5B390000,
+    0x5B3A0000, 0x5B3B0000, 0x5B3C0000, 0x5B3D0000, 0x5B3E0000, 0x8A0A0000};
+constexpr float kInterfacePosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+std::int64_t MonotonicMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 }  // namespace
 
 TalmereSoundModule::TalmereSoundModule(Component::Resource::ResourceModuleInterface* resources,
                                        Component::Sound::ISoundDriver* driver)
-    : SoundModule(resources, driver) {}
+    : SoundModule(resources, driver), clock_(&MonotonicMilliseconds) {}
 
 void TalmereSoundModule::Start() {
   ResetBusScales();
@@ -28,6 +41,16 @@ void TalmereSoundModule::Start() {
 
 void TalmereSoundModule::Tick(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   Update();
+  // A stopped-and-kept music starts once its fade-out had its time (a clock
+  // that went back counts as time passed).
+  if (delayedMusic_ != kNoDelayedMusic) {
+    const std::int64_t passed = clock_() - nextMusicTime_;
+    if (passed > kDelayedStartMs || passed < 0) {
+      const std::int32_t number = delayedMusic_;
+      delayedMusic_ = kNoDelayedMusic;
+      MusicCommand(number, kDelayedStart);
+    }
+  }
   // A music change that came before the sound system was ready.
   if (heldPending_ && !hold_ && GetDriver() && GetDriver()->IsAvailable()) SetHold(false);
   if (elapsed.IsPositive()) sinceMaster_ += elapsed.GetTicks();
@@ -117,7 +140,8 @@ std::uint8_t TalmereSoundModule::RequestMusic(std::uint16_t number, std::int8_t 
       PlayMusic(cue, kMusicVolume, 0);
       return 1;
     case kCrossFade:
-      FadeOutMusic(kMusicFadeMs);
+      // The old music pauses, so that a switch back resumes it.
+      PauseMusic(kMusicFadeMs, Component::Sound::Sound::kPause);
       SwitchSlot();
       PlayMusic(cue, kMusicVolume, kMusicFadeMs);
       return 1;
@@ -130,11 +154,43 @@ std::uint8_t TalmereSoundModule::RequestMusic(std::uint16_t number, std::int8_t 
     case kStopAndKeep:
       FadeOutMusic(kMusicFadeMs);
       nextMusic_ = cue;
-      nextMusicTime_ = static_cast<std::int64_t>(std::time(nullptr));
+      nextMusicTime_ = clock_();
+      delayedMusic_ = number;
       return 1;
     default:
       return 0;
   }
+}
+
+void TalmereSoundModule::MusicCommand(std::int32_t number, std::int32_t mode) {
+  if (mode == kDelayedStart) {
+    PlayMusic(kMusicCueBase + static_cast<std::uint32_t>(number), kMusicVolume, kMusicFadeMs);
+    return;
+  }
+  if (number < 0 || number > 0xFFFF || mode < kPlayNow || mode > kStopAndKeep) return;
+  RequestMusic(static_cast<std::uint16_t>(number), static_cast<std::int8_t>(mode));
+}
+
+bool TalmereSoundModule::PauseMusic(std::int32_t fadeMs, std::int32_t mode) {
+  if (mode < Component::Sound::Sound::kToggle || mode > Component::Sound::Sound::kPause) return true;
+  return music_[slot_].SetPaused(fadeMs, mode);
+}
+
+void TalmereSoundModule::StopAllMusic(std::int32_t fadeMs) {
+  StopMusic(fadeMs);
+  musicId_[0] = 0;
+  musicId_[1] = 0;
+}
+
+void TalmereSoundModule::SetMusicClock(MillisecondClock clock) {
+  clock_ = clock != nullptr ? clock : &MonotonicMilliseconds;
+}
+
+bool TalmereSoundModule::PlaySound(std::uint32_t code) {
+  const std::uint32_t category = code / kInterfaceCodeStride;
+  if (category >= kInterfaceCategoryCount) return false;
+  return PlayCached(&interface_, kInterfaceBases[category] + code % kInterfaceCodeStride, kMusicVolume, 0,
+                    kInterfacePosition, kNormalPitch);
 }
 
 }  // namespace Application::Misc

@@ -71,6 +71,35 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   std::uint8_t RequestMusic(std::uint16_t number, std::int8_t kind);
 
   std::uint32_t GetNextMusic() const { return nextMusic_; }
+
+  // The server's and the scripts' music commands: modes 1 to 4 as
+  // RequestMusic, and kDelayedStart, which starts a music with a fade-in.
+  // Mode 4 (stop and keep) starts its music once, on the first tick more
+  // than 2000 ms after it came.
+  static constexpr std::int32_t kDelayedStart = -10000;
+  static constexpr std::int32_t kNoDelayedMusic = -1;
+  static constexpr std::int64_t kDelayedStartMs = 2000;
+  void MusicCommand(std::int32_t number, std::int32_t mode);
+  // Disabled, commands are held (the last one wins) and run when enabled.
+  void SetMusicEnabled(bool enabled) { SetHold(!enabled); }
+  bool IsMusicEnabled() const { return !hold_; }
+  // The current slot's pause: -1 toggles, 0 resumes, 1 pauses (false when
+  // that does nothing); other modes do nothing and answer true.
+  bool PauseMusic(std::int32_t fadeMs, std::int32_t mode);
+  void SwapMusicSlot() { SwitchSlot(); }
+  // Both slots stop; neither keeps its music id.
+  void StopAllMusic(std::int32_t fadeMs);
+  std::int32_t GetDelayedMusic() const { return delayedMusic_; }
+  // The millisecond clock of the delayed start (a monotonic clock unless set).
+  using MillisecondClock = std::int64_t (*)();
+  void SetMusicClock(MillisecondClock clock);
+
+  // Interface sounds by code: category code / 10000 picks the base id, the
+  // rest is added to it. A category past the table is refused (codes can
+  // come from markup), as is a failed play.
+  static constexpr std::uint32_t kInterfaceCategoryCount = 22;
+  static constexpr std::uint32_t kInterfaceCodeStride = 10000;
+  bool PlaySound(std::uint32_t code);
   const Component::Sound::Sound& GetMusicSound(std::int32_t slot) const { return music_[slot]; }
 
  private:
@@ -85,6 +114,8 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   std::int8_t heldKind_ = 0;
   std::uint32_t nextMusic_ = 0;
   std::int64_t nextMusicTime_ = 0;
+  std::int32_t delayedMusic_ = kNoDelayedMusic;
+  MillisecondClock clock_;
   bool masterPending_ = false;
   float masterVolume_ = 1.0f;
   std::int64_t sinceMaster_ = kMasterVolumeInterval.GetTicks();

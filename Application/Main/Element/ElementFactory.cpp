@@ -5,8 +5,10 @@
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/CameraElement.h"
+#include "Application/Main/Element/CutManagerElement.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
+#include "Application/Main/Element/MapLayoutElement.h"
 #include "Application/Main/Element/SystemElements.h"
 #include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/TargetElement.h"
@@ -21,16 +23,6 @@ TalmereElement* CreateFactoryElement(std::uint32_t id, Scene::SceneModuleInterfa
   return new Element(id, sender, container, scripts);
 }
 
-template <std::uint32_t kActorKind>
-TalmereElement* CreateFactoryStandIn(std::uint32_t id, Scene::SceneModuleInterface* sender,
-                                     TalmereElementContainer* container, ScriptClient* scripts) {
-  return new PairedStandInElement(id, sender, container, scripts, kActorKind);
-}
-
-// The scene's actor kinds of the paired stand-ins.
-constexpr std::uint32_t kCutManagerActorKind = 13;
-constexpr std::uint32_t kMapLayoutActorKind = 19;
-
 constexpr std::uint32_t Index(ElementKind kind) {
   return static_cast<std::uint32_t>(kind);
 }
@@ -41,7 +33,7 @@ ElementFactory::ElementFactory() {
   creators_[Index(ElementKind::kDaemon)] = &CreateFactoryElement<DaemonElement>;
   creators_[Index(ElementKind::kCommonResource)] = &CreateFactoryElement<CommonResourceElement>;
   creators_[Index(ElementKind::kCamera)] = &CreateFactoryElement<CameraElement>;
-  creators_[Index(ElementKind::kCutManager)] = &CreateFactoryStandIn<kCutManagerActorKind>;
+  creators_[Index(ElementKind::kCutManager)] = &CreateFactoryElement<CutManagerElement>;
   creators_[Index(ElementKind::kGameManager)] = &CreateFactoryElement<GameManagerElement>;
   creators_[Index(ElementKind::kBootup)] = &CreateFactoryElement<BootupElement>;
   creators_[Index(ElementKind::kEffect)] = &CreateFactoryElement<EffectElement>;
@@ -49,7 +41,7 @@ ElementFactory::ElementFactory() {
   creators_[Index(ElementKind::kMain)] = &CreateFactoryElement<MainElement>;
   creators_[Index(ElementKind::kTarget)] = &CreateFactoryElement<TargetElement>;
   creators_[Index(ElementKind::kChara)] = &CreateFactoryElement<BenchmarkCharaElement>;
-  creators_[Index(ElementKind::kMapLayout)] = &CreateFactoryStandIn<kMapLayoutActorKind>;
+  creators_[Index(ElementKind::kMapLayout)] = &CreateFactoryElement<MapLayoutElement>;
   creators_[Index(ElementKind::kBenchmarkManager)] = &CreateFactoryElement<BenchmarkElement>;
 }
 

@@ -1,5 +1,11 @@
 #include "Application/Main/Element/SystemElements.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "Application/Scene/Actor/System/GameManagerEvents.h"
+
 namespace Application::Main::Element {
 
 CommonResourceElement::CommonResourceElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
@@ -42,8 +48,67 @@ bool GameManagerElement::Fade(float red, float green, float blue, float alpha, s
   return fading_;
 }
 
+void GameManagerElement::CrossFade(std::int32_t frames, float value) {
+  struct {
+    std::int32_t frames;
+    float value;
+  } payload{frames, value};
+  static_assert(sizeof payload == 8);
+  SendEvent(kCrossFadeEvent, &payload, sizeof payload);
+  effectRunning_ = frames > 0;
+}
+
+void GameManagerElement::SetCharaShadow(std::uint32_t value) {
+  SendEvent(kCharaShadowEvent, &value, sizeof value);
+}
+
+void GameManagerElement::SetCharaFootEffect(std::uint32_t value) {
+  SendEvent(kCharaFootEffectEvent, &value, sizeof value);
+}
+
+void GameManagerElement::SetCharaBonePhysics(std::uint32_t value) {
+  SendEvent(kCharaBonePhysicsEvent, &value, sizeof value);
+}
+
+void GameManagerElement::SetMapFarBg(bool on) {
+  const std::uint8_t byte = on ? 1 : 0;
+  SendEvent(kMapFarBgEvent, &byte, sizeof byte);
+}
+
+void GameManagerElement::SetDisplaySettings(const std::array<bool, kDisplaySettingCount>& settings) {
+  display_ = settings;
+  SetCharaShadow(settings[0] ? 1 : 0);
+  SetCharaFootEffect(settings[1] ? 1 : 0);
+  SetCharaBonePhysics(settings[2] ? 1 : 0);
+  SetMapFarBg(settings[3]);
+}
+
+void GameManagerElement::SetLightEnvironmentHead(std::uint8_t selector, std::int32_t count,
+                                                 const float (&values)[4]) {
+  selector_ = selector;
+  light_.lightCount = count;
+  std::copy(std::begin(values), std::end(values), light_.values);
+  SendLightEnvironment();
+}
+
+bool GameManagerElement::SetLightEnvironmentRecord(
+    std::size_t index, const YORB::Ulka::Engine::Fw::Framework::Graphics::LightEnvEntry& record) {
+  if (index >= std::size(light_.entries)) return false;
+  light_.entries[index] = record;
+  SendLightEnvironment();
+  return true;
+}
+
+void GameManagerElement::SendLightEnvironment() {
+  // By value: the scene thread gets a copy, never the element's block.
+  const std::vector<std::uint8_t> payload =
+      Scene::Actor::System::GameManagerEvents::EncodeFog(selector_, light_);
+  SendEvent(kFogEvent, payload.data(), static_cast<std::uint32_t>(payload.size()));
+}
+
 void GameManagerElement::OnReceiveEvent(std::uint32_t kind, const void* /*payload*/, std::uint32_t /*size*/) {
   if (kind == kFadeDoneEvent) fading_ = false;
+  if (kind == kEffectDoneEvent) effectRunning_ = false;
 }
 
 }  // namespace Application::Main::Element

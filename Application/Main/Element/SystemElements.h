@@ -2,16 +2,15 @@
 
 // The small system elements. The common-resource element asks its actor to
 // load the program's common resources; the daemon element has neither actor
-// nor behaviour. The camera, cut manager, target and map layout elements,
-// and the game manager with its screen fade, are paired stand-ins here:
-// each makes its scene actor and nothing more until its own element class
-// exists.
+// nor behaviour; the game manager drives the scene's screen-wide effects. A
+// paired stand-in makes its scene actor and nothing more.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "Application/Main/Element/TalmereElement.h"
+#include "src/Fw/Base/GraphicsSeam.h"
 
 namespace Application::Main::Element {
 
@@ -50,27 +49,57 @@ class PairedStandInElement : public TalmereElement {
   std::uint32_t actorKind_;
 };
 
-// The game manager's screen fade: event 0 {red, green, blue, alpha, frames}.
+// The game manager: the screen fade (event 0 {red, green, blue, alpha,
+// frames}), the four display settings (events 12 to 15) and the scene's
+// light-environment block, which travels by value with event 10.
 class GameManagerElement : public PairedStandInElement {
  public:
   static constexpr std::uint32_t kActorKind = 14;
   static constexpr std::uint32_t kFadeEvent = 0;
+  static constexpr std::uint32_t kCrossFadeEvent = 1;
+  static constexpr std::uint32_t kFogEvent = 10;
+  static constexpr std::uint32_t kCharaShadowEvent = 12;
+  static constexpr std::uint32_t kCharaFootEffectEvent = 13;
+  static constexpr std::uint32_t kCharaBonePhysicsEvent = 14;
+  static constexpr std::uint32_t kMapFarBgEvent = 15;
   static constexpr std::uint32_t kFadeDoneEvent = 16;
+  static constexpr std::uint32_t kEffectDoneEvent = 17;
+  using LightEnvironment = YORB::Ulka::Engine::Fw::Framework::Graphics::LightEnvParameter;
 
   GameManagerElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
                      TalmereElementContainer* container, ScriptClient* scripts);
   // True while the fade runs (frames above 0) until the actor reports its end.
   bool Fade(float red, float green, float blue, float alpha, std::int32_t frames);
   bool IsFading() const { return fading_; }
+  // A cross fade over `frames`; the effect runs while frames are above 0,
+  // until the actor reports its end.
+  void CrossFade(std::int32_t frames, float value);
+  bool IsEffectRunning() const { return effectRunning_; }
+  void SetCharaShadow(std::uint32_t value);
+  void SetCharaFootEffect(std::uint32_t value);
+  void SetCharaBonePhysics(std::uint32_t value);
+  void SetMapFarBg(bool on);
   // Character shadows, foot effects, bone physics and the far map
-  // background, from the game settings.
+  // background, from the game settings: kept and sent.
   static constexpr std::size_t kDisplaySettingCount = 4;
-  void SetDisplaySettings(const std::array<bool, kDisplaySettingCount>& settings) { display_ = settings; }
+  void SetDisplaySettings(const std::array<bool, kDisplaySettingCount>& settings);
   const std::array<bool, kDisplaySettingCount>& GetDisplaySettings() const { return display_; }
+  // The light-environment block: its head (with the selector) or one of its
+  // eight records changed, then the whole block goes by value.
+  void SetLightEnvironmentHead(std::uint8_t selector, std::int32_t count, const float (&values)[4]);
+  bool SetLightEnvironmentRecord(std::size_t index,
+                                 const YORB::Ulka::Engine::Fw::Framework::Graphics::LightEnvEntry& record);
+  const LightEnvironment& GetLightEnvironment() const { return light_; }
+  std::uint8_t GetSelector() const { return selector_; }
   void OnReceiveEvent(std::uint32_t kind, const void* payload, std::uint32_t size) override;
 
  private:
+  void SendLightEnvironment();
+
   bool fading_ = false;
+  bool effectRunning_ = false;
+  std::uint8_t selector_ = 0;
+  LightEnvironment light_{};
   std::array<bool, kDisplaySettingCount> display_{};
 };
 

@@ -167,7 +167,14 @@ void TalmereActorContainer::OnScenePacket(std::uint16_t type, std::uint32_t id, 
     return;
   }
   if (type == kPacketSetGroup) {
-    if (size >= kKindSize) SetCurrentGroup(ReadWord(payload, size));
+    if (size < kKindSize) return;
+    const std::uint32_t group = ReadWord(payload, size);
+    SetCurrentGroup(group);
+    // The cut scenes switch the whole scene's groups in and out: said on the
+    // debugger output, so that a run shows each switch.
+    char line[kCreatedLineSize];
+    std::snprintf(line, sizeof line, "Scene: current actor group 0x%08X\n", group);
+    Platform::OutputDebugStringA(line);
     return;
   }
   if (type == kPacketReleaseAll) {

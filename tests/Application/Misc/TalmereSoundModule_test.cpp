@@ -152,3 +152,81 @@ TEST(TalmereSoundModule, FootstepsPlayTheirTwoLayeredSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+std::int64_t g_musicNow = 0;
+std::int64_t MusicNow() {
+  return g_musicNow;
+}
+
+TEST(TalmereSoundModule, AStoppedAndKeptMusicStartsOnceAfterTwoSeconds) {
+  SoundTest::RecordingSoundDriver driver;
+  TalmereSoundModule module(nullptr, &driver);
+  module.SetMusicClock(&MusicNow);
+  g_musicNow = 10000;
+  module.MusicCommand(5, TalmereSoundModule::kPlayNow);
+  module.MusicCommand(5, TalmereSoundModule::kPlayNow);
+  EXPECT_EQ(module.GetMusicId(), 0x7FE0005u);
+  module.MusicCommand(9, TalmereSoundModule::kStopAndKeep);
+  EXPECT_EQ(module.GetDelayedMusic(), 9);
+  for (const std::int64_t at : {10000, 11000, 12000}) {
+    g_musicNow = at;
+    module.Tick(Milliseconds(16));
+    EXPECT_EQ(module.GetMusicId(), 0x7FE0005u) << at;
+  }
+  g_musicNow = 12001;
+  module.Tick(Milliseconds(16));
+  EXPECT_EQ(module.GetMusicId(), 0x7FE0009u);
+  EXPECT_EQ(module.GetDelayedMusic(), TalmereSoundModule::kNoDelayedMusic);
+  module.MusicCommand(6, TalmereSoundModule::kPlayNow);
+  g_musicNow = 20000;
+  module.Tick(Milliseconds(16));
+  EXPECT_EQ(module.GetMusicId(), 0x7FE0006u) << "started once only";
+  // A clock that went back counts as passed.
+  module.MusicCommand(7, TalmereSoundModule::kStopAndKeep);
+  g_musicNow = 100;
+  module.Tick(Milliseconds(16));
+  EXPECT_EQ(module.GetMusicId(), 0x7FE0007u);
+}
+
+TEST(TalmereSoundModule, CommandsWhileMusicIsDisabledRunOnceWhenEnabled) {
+  SoundTest::RecordingSoundDriver driver;
+  TalmereSoundModule module(nullptr, &driver);
+  module.SetMusicEnabled(false);
+  module.MusicCommand(3, TalmereSoundModule::kPlayNow);
+  module.MusicCommand(4, TalmereSoundModule::kPlayNow);
+  EXPECT_EQ(module.GetMusicId(), 0u);
+  module.SetMusicEnabled(true);
+  EXPECT_EQ(module.GetMusicId(), 0x7FE0004u) << "the last command held";
+  module.StopAllMusic(0);
+  module.SetMusicEnabled(true);
+  EXPECT_EQ(module.GetMusicId(), 0u) << "enabling again runs nothing";
+  EXPECT_TRUE(module.PauseMusic(0, 7)) << "other modes do nothing";
+  EXPECT_FALSE(module.PauseMusic(0, 0)) << "nothing paused";
+}
+
+TEST(TalmereSoundModule, InterfaceSoundsByCodeAndCodesPastTheTableRefused) {
+  struct Case {
+    std::uint32_t code;
+    bool played;
+    std::uint32_t id;
+  };
+  const Case cases[] = {
+      {30007, true, 0x5B2D0007u},  {10012, true, 0x07FE000Cu}, {0, true, 0x035B0000u},
+      {219999, true, 0x8A0A270Fu}, {220000, false, 0},         {0xFFFFFFFFu, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    SoundTest::RecordingSoundDriver driver;
+    FootstepModule module(nullptr, &driver);
+    EXPECT_EQ(c.played, module.PlaySound(c.code));
+    ASSERT_EQ(c.played ? 1u : 0u, module.plays.size());
+    if (c.played) {
+      EXPECT_EQ(c.id, module.plays[0].id);
+      EXPECT_FLOAT_EQ(1.0f, module.plays[0].volume);
+    }
+  }
+}
+
+}  // namespace

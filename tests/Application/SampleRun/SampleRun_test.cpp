@@ -1218,6 +1218,20 @@ TEST_F(SampleRunEndToEnd,
     EXPECT_EQ(report.at(key + "effect_units"), "0");
     EXPECT_EQ(report.at(key + "effect_quads"), "0");
   }
+  // The cut manager element puts the scene in cut-scene mode for each cut:
+  // every actor group shows (0x7FFFFFFF) while a cut plays, and the group of
+  // before (1) comes back after it.
+  std::vector<std::string> groups;
+  std::istringstream lines(ReadText(ErrorFile()));
+  const std::string prefix = "Scene: current actor group ";
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(prefix, 0) == 0) groups.push_back(line.substr(prefix.size()));
+  std::vector<std::string> expected;
+  for (std::size_t cut = 0; cut < std::size(SampleData::kCutNames); ++cut) {
+    expected.push_back("0x7FFFFFFF");
+    expected.push_back("0x00000001");
+  }
+  EXPECT_EQ(groups, expected);
 }
 
 // The run on this machine's audio device: every scene had its output and

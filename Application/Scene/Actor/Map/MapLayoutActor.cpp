@@ -116,7 +116,7 @@ void MapLayoutActor::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
         FailLoad(regionListener_->FailureMessage());
       return;
     }
-    if (host_.SendEvent(kRegionTableRead, nullptr, 0)) tableAnnounced_ = true;
+    if (SendRegionCopy() && host_.SendEvent(kRegionTableRead, nullptr, 0)) tableAnnounced_ = true;
   }
   if (mapObjects_ != nullptr) mapObjects_->UpdateAll();
   for (const auto& sound : soundLayouts_) sound->Poll();
@@ -125,6 +125,37 @@ void MapLayoutActor::Update(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   if (managers_.weather != nullptr) managers_.weather->Update(frameTicks_);
   if (managers_.effectGraph != nullptr) managers_.effectGraph->Update(frameTicks_);
   if (managers_.environmentSound != nullptr) managers_.environmentSound->Update(frameTicks_);
+}
+
+bool MapLayoutActor::SendRegionCopy() {
+  if (!regionCopyBuilt_) {
+    regionCopyBuilt_ = true;
+    const auto add = [this](std::uint32_t region, std::int32_t id, std::int32_t kind, std::uint32_t link,
+                            const std::string& name) {
+      std::array<std::uint8_t, kRegionEntrySize> record{};
+      std::memcpy(record.data(), &region, 4);
+      std::memcpy(record.data() + 4, &id, 4);
+      std::memcpy(record.data() + 8, &kind, 4);
+      std::memcpy(record.data() + 12, &link, 4);
+      std::memcpy(record.data() + 16, name.data(), std::min(name.size(), kRegionEntryNameSize - 1));
+      regionCopy_.push_back(record);
+    };
+    for (const auto& [region, info] : regionListener_->Table()) {
+      if (info == nullptr) continue;
+      if (info->layouts.empty()) add(region, 0, kRegionWithoutLayouts, 0, {});
+      for (const auto& entry : info->layouts) {
+        const Resource::LayoutInfo* layout = entry.second.get();
+        if (layout == nullptr) continue;
+        add(region, static_cast<std::int32_t>(layout->layoutId), static_cast<std::int32_t>(layout->kind),
+            layout->fileKey, layout->name);
+      }
+    }
+  }
+  for (; regionCopySent_ < regionCopy_.size(); ++regionCopySent_)
+    if (!host_.SendEvent(kRegionEntry, regionCopy_[regionCopySent_].data(), kRegionEntrySize)) return false;
+  regionCopy_.clear();
+  regionCopy_.shrink_to_fit();
+  return true;
 }
 
 void MapLayoutActor::OnUpdateEnd() {

@@ -14,6 +14,7 @@
 // result naming the cause (logged once); failed weather and sky layouts are
 // logged and the map goes on without them.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,7 +72,14 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
     kMapObjectCommand = 34,
     kRegionTableRead = 35,
     kLoading = 36,
+    // One entry of the region table for the element's own copy (sent before
+    // event 35): u32 region id, i32 layout id, i32 kind, u32 file key,
+    // 48-byte name cut at 47 bytes; kind -1 for a region without layouts.
+    kRegionEntry = 37,
   };
+  static constexpr std::size_t kRegionEntrySize = 64;
+  static constexpr std::size_t kRegionEntryNameSize = 48;
+  static constexpr std::int32_t kRegionWithoutLayouts = -1;
   // What a change of load mode asks of the region's loading (SetLoadMode).
   enum class LoadChange : std::int32_t {
     // The same region, no cut entered or left: nothing to load.
@@ -442,6 +450,13 @@ class MapLayoutActor : public Layout::IMapActorView, public MapCommand {
   Interfaces::MapLoadMode loadMode_ = Interfaces::MapLoadMode::kRegion;
   Interfaces::MapLoadMode savedLoadMode_ = Interfaces::MapLoadMode::kRegion;
   bool tableAnnounced_ = false;
+  // The region table as the element's copy: built once when the table has
+  // arrived, sent from `regionCopySent_` on (a full queue resumes the next
+  // frame).
+  bool SendRegionCopy();
+  std::vector<std::array<std::uint8_t, kRegionEntrySize>> regionCopy_;
+  std::size_t regionCopySent_ = 0;
+  bool regionCopyBuilt_ = false;
   bool loading_ = false;
   bool unlimitedLoad_ = false;
   bool distanceChanged_ = false;

@@ -24,6 +24,8 @@ class HostDouble : public Application::Scene::Actor::Map::IMapActorHost {
  public:
   bool SendEvent(std::int32_t code, const void* payload, std::uint32_t size) override {
     if (!accept) return false;
+    if (acceptLimit == 0) return false;
+    if (acceptLimit > 0) --acceptLimit;
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
     events.push_back({code, bytes != nullptr ? std::vector<std::uint8_t>(bytes, bytes + size)
                                              : std::vector<std::uint8_t>{}});
@@ -80,6 +82,8 @@ class HostDouble : public Application::Scene::Actor::Map::IMapActorHost {
   std::vector<SentEvent> events;
   std::vector<TimeLineCall> timeLineCommands;
   bool accept = true;
+  // Events the queue still takes (-1: any number).
+  int acceptLimit = -1;
   bool answerTimeLines = true;
   bool hasCamera = true;
   bool hasFocus = false;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "Application/Scene/Actor/Map/MapLayoutActor.h"
 #include "Application/Scene/Actor/Map/MapObjectManager.h"
@@ -153,7 +155,9 @@ TEST_F(MapActorTest, CommandsWaitForTheTableThenTheRegionLoadsAndLoadingEnds) {
   EXPECT_NE(map->FindLayoutByName("a_fld"), nullptr);
 }
 
-TEST_F(MapActorTest, EventThirtyFiveIsRetriedWhenTheQueueRefusesIt) {
+// The region table's copy for the element (event 37, one record a layout)
+// goes before event 35; a refused event is sent again the next frame.
+TEST_F(MapActorTest, TheRegionCopyAndEventThirtyFiveAreRetriedWhenTheQueueRefusesThem) {
   WriteMap();
   Make();
   host.accept = false;
@@ -162,7 +166,45 @@ TEST_F(MapActorTest, EventThirtyFiveIsRetriedWhenTheQueueRefusesIt) {
   host.accept = true;
   Frame();
   Frame();
-  EXPECT_EQ(host.Codes(), (std::vector<std::int32_t>{35}));
+  EXPECT_EQ(host.Codes(), (std::vector<std::int32_t>{37, 37, 37, 37, 35}));
+  struct Entry {
+    std::uint32_t region;
+    std::int32_t id;
+    std::int32_t kind;
+    std::uint32_t link;
+    std::string name;
+  };
+  std::vector<std::tuple<std::uint32_t, std::int32_t, std::int32_t, std::uint32_t, std::string>> entries;
+  for (const auto& event : host.events) {
+    if (event.code != 37) continue;
+    ASSERT_EQ(event.payload.size(), MapLayoutActor::kRegionEntrySize);
+    Entry entry{};
+    std::memcpy(&entry.region, event.payload.data(), 4);
+    std::memcpy(&entry.id, event.payload.data() + 4, 4);
+    std::memcpy(&entry.kind, event.payload.data() + 8, 4);
+    std::memcpy(&entry.link, event.payload.data() + 12, 4);
+    entry.name = reinterpret_cast<const char*>(event.payload.data() + 16);
+    entries.emplace_back(entry.region, entry.id, entry.kind, entry.link, entry.name);
+  }
+  std::sort(entries.begin(), entries.end());
+  using E = decltype(entries)::value_type;
+  std::vector<E> expected{E{kRegion, 3, 0, kWeatherKey, "wtr_a3"}, E{kRegion, 11, 8192, kFieldKey, "a_fld"},
+                          E{kRegion, 12, 4096, kLowKey, "a_low"},
+                          E{kBrokenRegion, 21, 8192, kMissingKey, "b_fld"}};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(entries, expected);
+}
+
+// A queue that takes only some of the copy: the rest follows, none twice.
+TEST_F(MapActorTest, ARegionCopyCutByAFullQueueGoesOnWhereItStopped) {
+  WriteMap();
+  Make();
+  host.acceptLimit = 2;
+  Frame();
+  Frame();
+  host.acceptLimit = -1;
+  Frame();
+  EXPECT_EQ(host.Codes(), (std::vector<std::int32_t>{37, 37, 37, 37, 35}));
 }
 
 TEST_F(MapActorTest, SetLoadModeResults) {
