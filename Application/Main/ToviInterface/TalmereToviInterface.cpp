@@ -100,13 +100,21 @@ void TalmereToviInterface::PlaySound(std::int32_t sound, std::int32_t, float, co
 
 void TalmereToviInterface::StopSound(std::int32_t) {}
 
-void TalmereToviInterface::SetInputMethodState(const std::uint8_t*) {}
+void TalmereToviInterface::SetInputMethodState(const std::uint8_t* state) {
+  if (state == nullptr || services_.textService == nullptr) return;
+  services_.textService->SetInputMode(*state);
+}
 
 std::uint8_t* TalmereToviInterface::GetTextServiceState(std::uint8_t* state) {
+  if (state == nullptr) return state;
+  *state =
+      services_.textService != nullptr ? static_cast<std::uint8_t>(services_.textService->GetInputMode()) : 0;
   return state;
 }
 
-void TalmereToviInterface::SetTextServiceState(bool) {}
+void TalmereToviInterface::SetTextServiceState(bool enabled) {
+  if (services_.textService != nullptr) services_.textService->Reserved1(enabled ? 0 : 1);
+}
 
 void TalmereToviInterface::OnFrame() {
   if (services_.strings != nullptr) {

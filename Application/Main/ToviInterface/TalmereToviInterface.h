@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/ToviInterface.h"
+#include "yorb/Input/TextService.h"
 
 namespace Component::Font {
 class FontModuleInterface;
@@ -41,6 +42,8 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
     // One step of the application's message pump; false when the
     // application is ending. None: the modal loop ends at once.
     std::function<bool()> pumpOnce;
+    // Where the toolkit's input-mode requests go. None: they do nothing.
+    Yorb::Input::TextServiceInterface* textService = nullptr;
   };
 
   explicit TalmereToviInterface(Services services);
@@ -75,8 +78,13 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
   void PlaySound(std::int32_t sound, std::int32_t option, float volume,
                  const ::Tovi::Vector& position) override;
   void StopSound(std::int32_t sound) override;
+  // The focused element's input-method flag becomes the text service's
+  // input mode.
   void SetInputMethodState(const std::uint8_t* state) override;
+  // Fills the byte with the text service's input mode (0 without one).
   std::uint8_t* GetTextServiceState(std::uint8_t* state) override;
+  // The text service's reserved option, given the negated value: it does
+  // nothing there either.
   void SetTextServiceState(bool enabled) override;
   // Resolves the waiting text references whose objects are ready.
   void OnFrame() override;

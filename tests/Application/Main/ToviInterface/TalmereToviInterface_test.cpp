@@ -147,4 +147,50 @@ TEST(TalmereToviInterfaceTest, ModalStepAndClock) {
   EXPECT_EQ(plain.CreateDrawingContext(nullptr), nullptr);
 }
 
+// Records what reaches the text service; the mode it answers is the last
+// one set.
+class RecordingTextService : public Yorb::Input::TextServiceInterface {
+ public:
+  bool Initialize() override { return true; }
+  void Reserved1(std::int32_t value) override { reserved.push_back(value); }
+  void Finalize() override {}
+  void SelectCandidate(std::uint32_t) override {}
+  std::int32_t GetSelectedCandidate() override { return 0; }
+  void Reserved2(std::int32_t) override {}
+  void SetInputMode(std::uint8_t value) override { modes.push_back(mode = value); }
+  std::int32_t GetInputMode() override { return mode; }
+  std::uint32_t GetRomanMode() override { return 0; }
+  void SetRomanMode(std::int32_t) override {}
+  void CancelComposition(std::int32_t) override {}
+
+  std::uint8_t mode = 0;
+  std::vector<int> modes;
+  std::vector<int> reserved;
+};
+
+TEST(TalmereToviInterfaceTest, InputModeRequestsReachTheTextService) {
+  RecordingTextService service;
+  TalmereToviInterface::Services services;
+  services.textService = &service;
+  TalmereToviInterface host(services);
+  const std::uint8_t katakana = 2;
+  const std::uint8_t off = 0;
+  host.SetInputMethodState(&katakana);
+  std::uint8_t state = 0xFF;
+  EXPECT_EQ(host.GetTextServiceState(&state), &state);
+  EXPECT_EQ(state, 2);
+  host.SetInputMethodState(&off);
+  host.SetInputMethodState(nullptr);  // no flag: nothing changes
+  EXPECT_EQ(service.modes, (std::vector<int>{2, 0}));
+  host.SetTextServiceState(true);
+  EXPECT_EQ(service.reserved, (std::vector<int>{0}));
+
+  // Without a text service the requests do nothing and the state reads 0.
+  TalmereToviInterface bare(TalmereToviInterface::Services{});
+  bare.SetInputMethodState(&katakana);
+  state = 0xFF;
+  bare.GetTextServiceState(&state);
+  EXPECT_EQ(state, 0);
+}
+
 }  // namespace Application::Main::ToviInterface::talmere_tovi_interface_test
