@@ -108,7 +108,9 @@ bool TakeDue(Transfer& t, Due& due) {
     t.redirects.pop_front();
     return true;
   }
-  if (t.writePending && t.consumedBytes >= t.writeEnd) {
+  // A server may answer before it has read the whole body: once the
+  // transfer has ended, what is left to send is complete as well.
+  if (t.writePending && (t.consumedBytes >= t.writeEnd || (t.done && t.error == 0))) {
     t.writePending = false;
     due.status =
         t.writeIsSend ? WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE : WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE;
@@ -420,9 +422,10 @@ bool WinHttpWriteData(HINTERNET request, const void* buffer, std::uint32_t lengt
   if (transfer == nullptr) return false;
   if (buffer == nullptr && length != 0) return Fail(ERROR_INVALID_PARAMETER);
   bool resume = false;
+  bool ended = false;
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
-    if (!transfer->sent || transfer->writePending || transfer->done) {
+    if (!transfer->sent || transfer->writePending || (transfer->done && transfer->error != 0)) {
       return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     }
     if (transfer->givenBytes + length > transfer->totalLength) return Fail(ERROR_INVALID_PARAMETER);
@@ -433,10 +436,15 @@ bool WinHttpWriteData(HINTERNET request, const void* buffer, std::uint32_t lengt
     transfer->writeEnd = transfer->givenBytes;
     transfer->writeLength = length;
     resume = transfer->uploadPaused;
+    ended = transfer->done;
   }
   if (written != nullptr) *written = length;
-  if (resume) transfer->session->Post(SessionCore::CommandKind::kResume, transfer);
-  if (length == 0) WinHttpDetail::Drive(*transfer);
+  if (ended) {
+    WinHttpDetail::Drive(*transfer);  // the server no longer reads: complete at once
+  } else if (resume || length == 0) {
+    // An empty write completes on the session's thread, not inside this call.
+    transfer->session->Post(SessionCore::CommandKind::kResume, transfer);
+  }
   return true;
 }
 
@@ -447,7 +455,8 @@ bool WinHttpReceiveResponse(HINTERNET request, void* reserved) {
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     // The whole announced body must have been given first.
-    if (!transfer->sent || transfer->receiveRequested || transfer->givenBytes < transfer->totalLength) {
+    if (!transfer->sent || transfer->receiveRequested ||
+        (transfer->givenBytes < transfer->totalLength && !transfer->done)) {
       return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     }
     transfer->receiveRequested = true;

@@ -31,15 +31,17 @@ class HttpHeader {
   void AddLine(const char* line);
   void Clear();
 
-  std::int32_t GetLength() const { return length_; }
-  std::size_t GetCount() const { return fields_.size(); }
-
- private:
   struct NameLess {
     bool operator()(const std::string& a, const std::string& b) const;
   };
+  using Fields = std::map<std::string, std::string, NameLess>;
 
-  std::map<std::string, std::string, NameLess> fields_;
+  std::int32_t GetLength() const { return length_; }
+  std::size_t GetCount() const { return fields_.size(); }
+  const Fields& GetFields() const { return fields_; }
+
+ private:
+  Fields fields_;
   std::int32_t length_ = 0;
 };
 

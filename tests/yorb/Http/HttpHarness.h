@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +201,16 @@ struct Recorder {
     request.OnStatusChange().Bind(this, &Recorder::StatusChange);
     request.OnRequestError().Bind(this, &Recorder::RequestError);
   }
+  // Unbinds every listener, so a request that outlives the recorder calls none of it.
+  static void Detach(HttpRequest& request) {
+    request.OnReadyToReceive().Bind(static_cast<HttpRequest::ReadyToReceiveListener::Interface*>(nullptr));
+    request.OnWriteBody().Bind(static_cast<HttpRequest::WriteBodyListener::Interface*>(nullptr));
+    request.OnReceiveHeader().Bind(static_cast<HttpRequest::ReceiveHeaderListener::Interface*>(nullptr));
+    request.OnReceiveData().Bind(static_cast<HttpRequest::ReceiveDataListener::Interface*>(nullptr));
+    request.OnReceiveComplete().Bind(static_cast<HttpRequest::ReceiveCompleteListener::Interface*>(nullptr));
+    request.OnStatusChange().Bind(static_cast<HttpRequest::StatusChangeListener::Interface*>(nullptr));
+    request.OnRequestError().Bind(static_cast<HttpRequest::RequestErrorListener::Interface*>(nullptr));
+  }
   void Note() { threads.insert(Platform::GetCurrentThreadId()); }
   bool ReadyToReceive(HttpRequest*) {
     Note();
@@ -241,6 +252,24 @@ struct Recorder {
   }
 };
 
+// Releases a request at the end of a scope, also when an assertion left it
+// early: its listeners are unbound first, since their recorder goes too.
+class Released {
+ public:
+  Released(HttpClient& client, HttpRequest*& request) : client_(client), request_(request) {}
+  ~Released() {
+    if (request_ == nullptr) return;
+    Recorder::Detach(*request_);
+    client_.ReleaseRequest(request_);
+  }
+  Released(const Released&) = delete;
+  Released& operator=(const Released&) = delete;
+
+ private:
+  HttpClient& client_;
+  HttpRequest*& request_;
+};
+
 // Updates the client until the request is no longer busy; false past the limit.
 inline bool Drive(HttpClient& client, HttpRequest* request) {
   const auto end = Clock::now() + kDriveLimit;
@@ -273,13 +302,14 @@ class Process {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setpgid(0, 0);
-      ::execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that crashed
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
   }
   ~Process() {
     if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
+      ::kill(-pid_, SIGTERM);  // the whole group: the shell and what it started
       int status = 0;
       ::waitpid(pid_, &status, 0);
     }
@@ -290,6 +320,43 @@ class Process {
  private:
   pid_t pid_ = -1;
 };
+
+// A fresh folder under the temporary directory, removed at the end.
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/corvane-http-XXXXXX";
+    if (::mkdtemp(name) != nullptr) path_ = name;
+  }
+  ~TempDir() {
+    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& data) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return;
+  std::fwrite(data.data(), 1, data.size(), file);
+  std::fclose(file);
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::string data;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return data;
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof(buffer), file)) > 0) data.append(buffer, n);
+  std::fclose(file);
+  return data;
+}
 
 // Runs a command and returns its standard output.
 inline std::string Capture(const std::string& command) {

@@ -56,6 +56,7 @@ TEST_F(RequestTest, GetRunsEveryListenerOnTheOwnerThreadInOrder) {
   ScriptedServer server([&](int fd, const std::string&) { return harness::SendAll(fd, Answer(body)); });
   Recorder recorder;
   HttpRequest* request = Start(server.Url("/file"), recorder);
+  harness::Released released(client, request);
   ASSERT_TRUE(request->Send("X-Test: 1\r\n", nullptr, 0, 0, true));
   ASSERT_TRUE(Drive(client, request));
   bool succeeded = false;
@@ -96,6 +97,7 @@ TEST_F(RequestTest, PostBodyGoesThroughTheWriterIn1024ByteSteps) {
   Recorder recorder;
   recorder.bodyToSend = body.substr(100);
   HttpRequest* request = Start(server.Url("/post"), recorder, "POST");
+  harness::Released released(client, request);
   ASSERT_TRUE(request->Send(nullptr, body.data(), 100, static_cast<std::uint32_t>(body.size()), true));
   ASSERT_TRUE(Drive(client, request));
   EXPECT_TRUE(ResultCodes(request).empty());
@@ -107,6 +109,7 @@ TEST_F(RequestTest, PostBodyGoesThroughTheWriterIn1024ByteSteps) {
 TEST_F(RequestTest, DefaultWriterOverrunsAShortRemainder) {
   ScriptedServer server([&](int fd, const std::string&) { return harness::SendAll(fd, Answer("")); });
   HttpRequest* request = client.CreateRequest();
+  harness::Released released(client, request);
   ASSERT_TRUE(request->Open(server.Url().c_str(), "PUT"));
   ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 10, true));
   ASSERT_TRUE(Drive(client, request));
@@ -155,6 +158,7 @@ TEST_F(RequestTest, FailuresEndTheRequestWithTheirCodes) {
     ScriptedServer server(c.script);
     Recorder recorder;
     HttpRequest* request = Start(server.Url(), recorder);
+    harness::Released released(client, request);
     ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
     ASSERT_TRUE(Drive(client, request));
     bool succeeded = true;
@@ -173,6 +177,7 @@ TEST_F(RequestTest, NotFoundIsAnAnswerNotAFailure) {
   });
   Recorder recorder;
   HttpRequest* request = Start(server.Url("/missing"), recorder);
+  harness::Released released(client, request);
   ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
   ASSERT_TRUE(Drive(client, request));
   EXPECT_TRUE(ResultCodes(request).empty());
@@ -185,6 +190,7 @@ TEST_F(RequestTest, RefusedConnectionIsReported) {
   const std::uint16_t port = harness::FreePort();  // nothing listens there
   Recorder recorder;
   HttpRequest* request = Start("http://127.0.0.1:" + std::to_string(port) + "/", recorder);
+  harness::Released released(client, request);
   ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
   ASSERT_TRUE(Drive(client, request));
   EXPECT_EQ(ResultCodes(request), (std::vector<std::int32_t>{12029, kSystemMarker, kErrorTransport}));
@@ -196,6 +202,7 @@ TEST_F(RequestTest, HeaderListenerRefusalWithoutCodeGives10015) {
   Recorder recorder;
   recorder.refuseHeader = true;
   HttpRequest* request = Start(server.Url(), recorder);
+  harness::Released released(client, request);
   ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
   ASSERT_TRUE(Drive(client, request));
   EXPECT_EQ(ResultCodes(request), std::vector<std::int32_t>{kErrorListenerRefused});
@@ -211,6 +218,7 @@ TEST_F(RequestTest, CancelEndsABusyRequestWith10001) {
   });
   Recorder recorder;
   HttpRequest* request = Start(server.Url(), recorder);
+  harness::Released released(client, request);
   ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
   client.Update();
   EXPECT_TRUE(request->IsBusy());
@@ -234,6 +242,7 @@ TEST_F(RequestTest, ReleasedWhileBusyGoesToTheFinishingList) {
   });
   Recorder recorder;
   HttpRequest* request = Start(server.Url(), recorder);
+  harness::Released released(client, request);
   ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
   client.Update();
   client.ReleaseRequest(request);
@@ -249,6 +258,7 @@ TEST_F(RequestTest, SynchronousSendPumpsOnTheCaller) {
   ScriptedServer server([](int fd, const std::string&) { return harness::SendAll(fd, Answer("sync")); });
   Recorder recorder;
   HttpRequest* request = Start(server.Url(), recorder);
+  harness::Released released(client, request);
   EXPECT_TRUE(request->Send(nullptr, nullptr, 0, 0, false));
   EXPECT_EQ(request->GetStatus(), S::Finished);
   EXPECT_EQ(recorder.body, "sync");
@@ -266,6 +276,7 @@ TEST_F(RequestTest, StatusRules) {
 
   ScriptedServer server([](int fd, const std::string&) { return harness::SendAll(fd, Answer("")); });
   HttpRequest* request = client.CreateRequest();
+  harness::Released released(client, request);
   bool succeeded = false;
   EXPECT_FALSE(request->Send(nullptr, nullptr, 0, 0, true));
   EXPECT_EQ(ErrorStack::GetLast(), kErrorNotOpened);
