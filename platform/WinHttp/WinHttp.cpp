@@ -161,7 +161,9 @@ void ResumeIfRoom(const std::shared_ptr<Transfer>& transfer) {
   bool resume = false;
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
-    resume = transfer->receivePaused && transfer->Buffered() < kResumeBelow && !transfer->done;
+    resume = transfer->receivePaused && !transfer->resumePosted && transfer->Buffered() < kResumeBelow &&
+             !transfer->done;
+    if (resume) transfer->resumePosted = true;
   }
   if (resume) transfer->session->Post(SessionCore::CommandKind::kResume, transfer);
 }
@@ -435,7 +437,8 @@ bool WinHttpWriteData(HINTERNET request, const void* buffer, std::uint32_t lengt
     transfer->writeIsSend = false;
     transfer->writeEnd = transfer->givenBytes;
     transfer->writeLength = length;
-    resume = transfer->uploadPaused;
+    resume = transfer->uploadPaused && !transfer->resumePosted;
+    if (resume) transfer->resumePosted = true;
     ended = transfer->done;
   }
   if (written != nullptr) *written = length;

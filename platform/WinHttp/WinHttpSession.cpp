@@ -80,11 +80,13 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   if (!location.empty() && std::find(std::begin(kFollowedRedirects), std::end(kFollowedRedirects), code) !=
                                std::end(kFollowedRedirects)) {
     transfer.redirects.push_back(Utf8ToUtf16(location));
+    transfer.changed = true;
     return length;
   }
   transfer.headersFinal = true;
   transfer.finalHeaders = transfer.headerBlock;
   transfer.statusCode = code;
+  transfer.changed = true;
   return length;
 }
 
@@ -103,11 +105,17 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     transfer.receivePaused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
+  // Read bytes are dropped from the front before the buffer grows, so it
+  // holds at most the cap plus one delivery.
   if (transfer.bodyOffset == transfer.body.size()) {
     transfer.body.clear();
     transfer.bodyOffset = 0;
+  } else if (transfer.bodyOffset >= transfer.body.size() / 2) {
+    transfer.body.erase(0, transfer.bodyOffset);
+    transfer.bodyOffset = 0;
   }
   transfer.body.append(data, length);
+  transfer.changed = true;
   return length;
 }
 
@@ -126,6 +134,7 @@ std::size_t OnUpload(char* buffer, std::size_t size, std::size_t count, void* us
   std::memcpy(buffer, transfer.upload.data() + transfer.uploadOffset, n);
   transfer.uploadOffset += n;
   transfer.consumedBytes += n;
+  transfer.changed = true;
   if (transfer.uploadOffset == transfer.upload.size()) {
     transfer.upload.clear();
     transfer.uploadOffset = 0;
@@ -296,10 +305,15 @@ void SessionCore::Run() {
       if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
     }
     CheckDeadlines();
-    // Snapshot: a callback may close its request, which only posts a command.
+    // The transfers libcurl moved; a snapshot, since a callback may close its
+    // request (which only posts a command).
     std::vector<std::shared_ptr<Transfer>> transfers;
     transfers.reserve(active_.size());
-    for (auto& active : active_) transfers.push_back(active.transfer);
+    for (auto& active : active_) {
+      std::lock_guard<std::mutex> lock(active.transfer->mutex);
+      if (active.transfer->changed) transfers.push_back(active.transfer);
+      active.transfer->changed = false;
+    }
     for (auto& transfer : transfers) Drive(*transfer);
     {
       std::lock_guard<std::mutex> lock(commandMutex_);
@@ -383,6 +397,7 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   }
   active_.push_back(Active{transfer, easy, headers});
   curl_multi_add_handle(multi_, easy);
+  Drive(t);  // a send without body data completes here
 }
 
 void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {
@@ -392,8 +407,10 @@ void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     transfer->uploadPaused = false;
     transfer->receivePaused = false;
+    transfer->resumePosted = false;
   }
   curl_easy_pause(active->easy, CURLPAUSE_CONT);
+  Drive(*transfer);  // an empty write completes here
 }
 
 void SessionCore::Remove(const Transfer* transfer, bool cancelled, std::uint32_t error) {

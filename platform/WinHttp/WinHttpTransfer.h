@@ -87,6 +87,8 @@ struct Transfer {
   std::string body;
   std::size_t bodyOffset = 0;
   bool receivePaused = false;
+  bool resumePosted = false;  // a resume is on its way to the session thread
+  bool changed = false;       // libcurl moved something: the session thread drives it
   // The caller's outstanding operations (one at a time).
   bool receiveRequested = false;
   bool headersReported = false;
