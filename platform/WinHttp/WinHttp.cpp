@@ -89,6 +89,9 @@ bool Fail(std::uint32_t error) {
   return false;
 }
 
+// A paused transfer goes on once the caller has read the buffer below this.
+constexpr std::size_t kResumeBelow = 128 * 1024;
+
 // One notification: what Drive found due, taken out of the state under the lock.
 struct Due {
   std::uint32_t status = 0;
@@ -97,6 +100,7 @@ struct Due {
   std::u16string text;
   void* buffer = nullptr;
   std::uint32_t length = 0;
+  bool resume = false;  // a read made room libcurl waits for
 };
 
 bool TakeDue(Transfer& t, Due& due) {
@@ -147,25 +151,17 @@ bool TakeDue(Transfer& t, Due& due) {
     const std::size_t n = std::min<std::size_t>(t.Buffered(), t.readLength);
     std::memcpy(t.readBuffer, t.body.data() + t.bodyOffset, n);
     t.bodyOffset += n;
+    // Room again below half the cap: libcurl, paused on a full buffer, may go on.
+    if (t.receivePaused && !t.resumePosted && !t.done && t.Buffered() < kResumeBelow) {
+      t.resumePosted = true;
+      due.resume = true;
+    }
     due.status = WINHTTP_CALLBACK_STATUS_READ_COMPLETE;
     due.buffer = t.readBuffer;
     due.length = static_cast<std::uint32_t>(n);
     return true;
   }
   return false;
-}
-
-// After the caller took bytes: lets libcurl go on when it waits for room.
-constexpr std::size_t kResumeBelow = 128 * 1024;
-void ResumeIfRoom(const std::shared_ptr<Transfer>& transfer) {
-  bool resume = false;
-  {
-    std::lock_guard<std::mutex> lock(transfer->mutex);
-    resume = transfer->receivePaused && !transfer->resumePosted && transfer->Buffered() < kResumeBelow &&
-             !transfer->done;
-    if (resume) transfer->resumePosted = true;
-  }
-  if (resume) transfer->session->Post(SessionCore::CommandKind::kResume, transfer);
 }
 
 }  // namespace
@@ -176,6 +172,7 @@ void Drive(Transfer& t) {
   std::lock_guard<std::recursive_mutex> callbackLock(t.callbackMutex);
   Due due;
   while (TakeDue(t, due)) {
+    if (due.resume) t.session->Post(SessionCore::CommandKind::kResume, t.shared_from_this());
     if (t.callback == nullptr || (t.notificationFlags & due.status) == 0) continue;
     const std::uintptr_t context = t.context.load();
     switch (due.status) {
@@ -520,7 +517,6 @@ bool WinHttpQueryDataAvailable(HINTERNET request, std::uint32_t* available) {
     transfer->queryPending = true;
     if (available != nullptr) *available = static_cast<std::uint32_t>(transfer->Buffered());
   }
-  ResumeIfRoom(transfer);
   WinHttpDetail::Drive(*transfer);
   return true;
 }
@@ -541,7 +537,6 @@ bool WinHttpReadData(HINTERNET request, void* buffer, std::uint32_t length, std:
   }
   if (read != nullptr) *read = 0;
   WinHttpDetail::Drive(*transfer);
-  ResumeIfRoom(transfer);
   return true;
 }
 

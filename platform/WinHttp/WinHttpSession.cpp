@@ -115,7 +115,9 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     transfer.bodyOffset = 0;
   }
   transfer.body.append(data, length);
-  transfer.changed = true;
+  // Only a caller that waits for data needs the session thread; one that is
+  // reading takes the new bytes itself.
+  if (transfer.queryPending || transfer.readPending) transfer.changed = true;
   return length;
 }
 

@@ -44,7 +44,7 @@ class SessionCore;
 // meet under `mutex`; libcurl's easy handle is touched only by the session's
 // thread. Notifications are delivered by Drive under `callbackMutex`, never
 // while `mutex` is held, so a callback may call back into the stand-in.
-struct Transfer {
+struct Transfer : std::enable_shared_from_this<Transfer> {
   HINTERNET handle = nullptr;
   std::shared_ptr<SessionCore> session;
 
