@@ -16,6 +16,10 @@ constexpr int kSessionPollMs = 50;
 // Body bytes held for a caller that has not read them yet; libcurl is
 // paused above this.
 constexpr std::size_t kReceiveBufferCap = 256 * 1024;
+// Easy handles kept for reuse.
+constexpr std::size_t kSpareEasyHandles = 8;
+// libcurl's receive buffer.
+constexpr long kReceiveChunk = 128 * 1024;
 // Redirects curl follows: the other 3xx codes are final responses.
 constexpr long kFollowedRedirects[] = {301, 302, 303, 307, 308};
 
@@ -273,6 +277,22 @@ bool SessionCore::Post(CommandKind kind, const std::shared_ptr<Transfer>& transf
   return true;
 }
 
+CURL* SessionCore::TakeEasy() {
+  if (spare_.empty()) return curl_easy_init();
+  CURL* easy = spare_.back();
+  spare_.pop_back();
+  curl_easy_reset(easy);
+  return easy;
+}
+
+void SessionCore::GiveBackEasy(CURL* easy) {
+  if (spare_.size() < kSpareEasyHandles) {
+    spare_.push_back(easy);
+  } else {
+    curl_easy_cleanup(easy);
+  }
+}
+
 SessionCore::Active* SessionCore::Find(const Transfer* transfer) {
   for (auto& active : active_) {
     if (active.transfer.get() == transfer) return &active;
@@ -325,6 +345,8 @@ void SessionCore::Run() {
   }
   // Whatever still runs ends cancelled.
   while (!active_.empty()) Remove(active_.back().transfer.get(), true, ERROR_WINHTTP_OPERATION_CANCELLED);
+  for (CURL* easy : spare_) curl_easy_cleanup(easy);
+  spare_.clear();
 }
 
 void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
@@ -332,7 +354,7 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     if (transfer->closed) return;
   }
-  CURL* easy = curl_easy_init();
+  CURL* easy = TakeEasy();
   if (easy == nullptr) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     transfer->done = true;
@@ -368,6 +390,8 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+  // Fewer, larger receives: the session thread wakes less often per body.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveChunk);
   curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected);
   curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
 
@@ -419,7 +443,7 @@ void SessionCore::Remove(const Transfer* transfer, bool cancelled, std::uint32_t
   for (auto it = active_.begin(); it != active_.end(); ++it) {
     if (it->transfer.get() != transfer) continue;
     curl_multi_remove_handle(multi_, it->easy);
-    curl_easy_cleanup(it->easy);
+    GiveBackEasy(it->easy);
     curl_slist_free_all(it->headers);
     std::shared_ptr<Transfer> kept = it->transfer;
     active_.erase(it);
@@ -458,7 +482,7 @@ void SessionCore::Finish(CURL* easy, CURLcode result) {
     }
   }
   curl_multi_remove_handle(multi_, active->easy);
-  curl_easy_cleanup(active->easy);
+  GiveBackEasy(active->easy);
   curl_slist_free_all(active->headers);
   active_.erase(active_.begin() + (active - active_.data()));
   Drive(*transfer);

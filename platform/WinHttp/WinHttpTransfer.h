@@ -143,6 +143,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void Finish(CURL* easy, CURLcode result);
   void CheckDeadlines();
   Active* Find(const Transfer* transfer);
+  // Easy handles are kept for the next transfers (reset, not rebuilt).
+  CURL* TakeEasy();
+  void GiveBackEasy(CURL* easy);
 
   CURLM* multi_ = nullptr;
   std::thread thread_;
@@ -151,6 +154,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   bool running_ = false;  // under commandMutex_
   std::atomic<bool> stop_{false};
   std::vector<Active> active_;  // the session thread's own
+  std::vector<CURL*> spare_;    // the session thread's own
 };
 
 // Milliseconds of a monotonic clock.
