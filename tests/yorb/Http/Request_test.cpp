@@ -186,6 +186,46 @@ TEST_F(RequestTest, NotFoundIsAnAnswerNotAFailure) {
   client.ReleaseRequest(request);
 }
 
+// Interim and redirect answers never reach the listener: it sees the final
+// response's status line and fields only.
+TEST_F(RequestTest, OnlyTheFinalResponseReachesTheHeaderListener) {
+  ScriptedServer server([](int fd, const std::string& request) {
+    if (request.find("GET /first ") == 0) {
+      return harness::SendAll(
+          fd, "HTTP/1.1 302 Found\r\nLocation: /final\r\nX-Hop: 1\r\nContent-Length: 5\r\n\r\nmoved");
+    }
+    return harness::SendAll(
+        fd, "HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n" + Answer("final", "X-Last: 1\r\n"));
+  });
+  Recorder recorder;
+  HttpRequest* request = Start(server.Url("/first"), recorder);
+  harness::Released released(client, request);
+  ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
+  ASSERT_TRUE(Drive(client, request));
+  EXPECT_TRUE(ResultCodes(request).empty());
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(recorder.statusCode, 200);
+  EXPECT_EQ(recorder.body, "final");
+  std::string value;
+  EXPECT_TRUE(request->GetHeader().Find("X-Last", value));
+  EXPECT_FALSE(request->GetHeader().Find("X-Hop", value));
+  EXPECT_FALSE(request->GetHeader().Find("X-Interim", value));
+  EXPECT_FALSE(request->GetHeader().Find("Location", value));
+}
+
+TEST_F(RequestTest, RedirectsStopAfterTen) {
+  ScriptedServer server([](int fd, const std::string&) {
+    return harness::SendAll(fd, "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\n\r\n");
+  });
+  Recorder recorder;
+  HttpRequest* request = Start(server.Url("/loop"), recorder);
+  harness::Released released(client, request);
+  ASSERT_TRUE(request->Send(nullptr, nullptr, 0, 0, true));
+  ASSERT_TRUE(Drive(client, request));
+  EXPECT_EQ(ResultCodes(request), (std::vector<std::int32_t>{12156, kSystemMarker, kErrorTransport}));
+  EXPECT_EQ(server.Requests().size(), 11u);
+}
+
 TEST_F(RequestTest, RefusedConnectionIsReported) {
   const std::uint16_t port = harness::FreePort();  // nothing listens there
   Recorder recorder;
