@@ -3,20 +3,7 @@
 namespace Yorb::Http {
 
 bool TranslateHttpError(std::int32_t* code) {
-  if (code == nullptr) return false;
-  switch (*code) {
-    case 12002:
-      *code = kErrorTimeout;
-      return true;
-    case 12005:
-      *code = kErrorInvalidUrl;
-      return true;
-    case 12007:
-      *code = kErrorNameNotResolved;
-      return true;
-    default:
-      return false;
-  }
+  return Misc::TranslateHttpErrorCode(code);
 }
 
 }  // namespace Yorb::Http

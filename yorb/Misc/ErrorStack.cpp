@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "yorb/Http/HttpError.h"
+#include "yorb/Misc/HttpErrorCode.h"
 
 namespace Yorb::Misc {
 namespace {
@@ -125,7 +125,7 @@ void ErrorStack::SetAndThrowPair(Code code, Code detail) {
 }
 
 int ErrorStack::PushSystemError(Code systemCode) {
-  if (Http::TranslateHttpError(&systemCode)) return Push(systemCode);
+  if (TranslateHttpErrorCode(&systemCode)) return Push(systemCode);
   return PushPair(kSystemErrorMarker, systemCode);
 }
 
@@ -135,7 +135,7 @@ int ErrorStack::SetSystemError(Code systemCode) {
 }
 
 void ErrorStack::ThrowSystemError(Code systemCode) {
-  if (Http::TranslateHttpError(&systemCode)) Throw(systemCode);
+  if (TranslateHttpErrorCode(&systemCode)) Throw(systemCode);
   Push(systemCode);
   Throw(kSystemErrorMarker);
 }

@@ -1,0 +1,543 @@
+#include "platform/WinHttp/WinHttp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <unordered_set>
+
+#include "platform/Kernel/TextConversion.h"
+#include "platform/WinHttp/WinHttpTransfer.h"
+
+namespace Platform {
+namespace {
+
+using WinHttpDetail::HandleKind;
+using WinHttpDetail::SessionCore;
+using WinHttpDetail::SessionSettings;
+using WinHttpDetail::Transfer;
+
+struct HandleBase {
+  explicit HandleBase(HandleKind kind) : kind(kind) {}
+  virtual ~HandleBase() = default;
+  HandleBase(const HandleBase&) = delete;
+  HandleBase& operator=(const HandleBase&) = delete;
+  HandleKind kind;
+};
+
+struct SessionHandle final : HandleBase {
+  SessionHandle() : HandleBase(HandleKind::kSession) {}
+  std::shared_ptr<SessionCore> core;
+  SessionSettings settings;
+};
+
+struct ConnectionHandle final : HandleBase {
+  ConnectionHandle() : HandleBase(HandleKind::kConnection) {}
+  std::shared_ptr<SessionCore> core;
+  SessionSettings settings;
+  std::string host;
+  INTERNET_PORT port = 0;
+};
+
+struct RequestHandle final : HandleBase {
+  RequestHandle() : HandleBase(HandleKind::kRequest) {}
+  std::shared_ptr<Transfer> transfer;
+};
+
+// Every open handle: a call with a handle that is not here fails with
+// ERROR_INVALID_HANDLE instead of reading freed memory.
+std::mutex g_handleMutex;
+std::unordered_set<HandleBase*> g_handles;
+
+HINTERNET Register(HandleBase* handle) {
+  std::lock_guard<std::mutex> lock(g_handleMutex);
+  g_handles.insert(handle);
+  return handle;
+}
+
+template <class T>
+T* Lookup(HINTERNET handle, HandleKind kind) {
+  std::lock_guard<std::mutex> lock(g_handleMutex);
+  auto* base = static_cast<HandleBase*>(handle);
+  if (g_handles.count(base) == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (base->kind != kind) {
+    SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
+    return nullptr;
+  }
+  return static_cast<T*>(base);
+}
+
+std::shared_ptr<Transfer> LookupTransfer(HINTERNET handle) {
+  auto* request = Lookup<RequestHandle>(handle, HandleKind::kRequest);
+  return request != nullptr ? request->transfer : nullptr;
+}
+
+std::string ToUtf8(const char16_t* text) {
+  if (text == nullptr) return {};
+  return Utf16ToUtf8(std::u16string_view(text));
+}
+
+void InitializeCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool Fail(std::uint32_t error) {
+  SetLastError(error);
+  return false;
+}
+
+// A paused transfer goes on once the caller has read the buffer below this.
+constexpr std::size_t kResumeBelow = 128 * 1024;
+
+// One notification: what Drive found due, taken out of the state under the lock.
+struct Due {
+  std::uint32_t status = 0;
+  std::uint32_t number = 0;  // the DWORD a notification points to
+  WINHTTP_ASYNC_RESULT result;
+  std::u16string text;
+  void* buffer = nullptr;
+  std::uint32_t length = 0;
+  bool resume = false;  // a read made room libcurl waits for
+};
+
+bool TakeDue(Transfer& t, Due& due) {
+  std::lock_guard<std::mutex> lock(t.mutex);
+  if (t.closed) return false;
+  if (!t.redirects.empty()) {
+    due.status = WINHTTP_CALLBACK_STATUS_REDIRECT;
+    due.text = std::move(t.redirects.front());
+    t.redirects.pop_front();
+    return true;
+  }
+  // A server may answer before it has read the whole body: once the
+  // transfer has ended, what is left to send is complete as well.
+  if (t.writePending && (t.consumedBytes >= t.writeEnd || (t.done && t.error == 0))) {
+    t.writePending = false;
+    due.status =
+        t.writeIsSend ? WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE : WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE;
+    due.number = t.writeLength;
+    return true;
+  }
+  if (t.done && t.error != 0 && !t.errorReported) {
+    t.errorReported = true;
+    due.status = WINHTTP_CALLBACK_STATUS_REQUEST_ERROR;
+    due.result.dwError = t.error;
+    due.result.dwResult = t.readPending                              ? API_READ_DATA
+                          : t.queryPending                           ? API_QUERY_DATA_AVAILABLE
+                          : t.writePending                           ? API_WRITE_DATA
+                          : t.receiveRequested && !t.headersReported ? API_RECEIVE_RESPONSE
+                                                                     : API_SEND_REQUEST;
+    t.readPending = t.queryPending = t.writePending = false;
+    return true;
+  }
+  if (t.errorReported) return false;
+  if (t.receiveRequested && !t.headersReported && t.headersFinal) {
+    t.headersReported = true;
+    due.status = WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE;
+    return true;
+  }
+  if (!t.headersReported) return false;
+  if (t.queryPending && (t.Buffered() > 0 || t.done)) {
+    t.queryPending = false;
+    due.status = WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE;
+    due.number = static_cast<std::uint32_t>(std::min<std::size_t>(t.Buffered(), UINT32_MAX));
+    return true;
+  }
+  if (t.readPending && (t.Buffered() > 0 || t.done)) {
+    t.readPending = false;
+    const std::size_t n = std::min<std::size_t>(t.Buffered(), t.readLength);
+    std::memcpy(t.readBuffer, t.body.data() + t.bodyOffset, n);
+    t.bodyOffset += n;
+    // Room again below half the cap: libcurl, paused on a full buffer, may go on.
+    if (t.receivePaused && !t.resumePosted && !t.done && t.Buffered() < kResumeBelow) {
+      t.resumePosted = true;
+      due.resume = true;
+    }
+    due.status = WINHTTP_CALLBACK_STATUS_READ_COMPLETE;
+    due.buffer = t.readBuffer;
+    due.length = static_cast<std::uint32_t>(n);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace WinHttpDetail {
+
+void Drive(Transfer& t) {
+  std::lock_guard<std::recursive_mutex> callbackLock(t.callbackMutex);
+  Due due;
+  while (TakeDue(t, due)) {
+    if (due.resume) t.session->Post(SessionCore::CommandKind::kResume, t.shared_from_this());
+    if (t.callback == nullptr || (t.notificationFlags & due.status) == 0) continue;
+    const std::uintptr_t context = t.context.load();
+    switch (due.status) {
+      case WINHTTP_CALLBACK_STATUS_REDIRECT:
+        t.callback(t.handle, context, due.status, due.text.data(),
+                   static_cast<std::uint32_t>(due.text.size()));
+        break;
+      case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+        t.callback(t.handle, context, due.status, &due.result, sizeof(due.result));
+        break;
+      case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+        t.callback(t.handle, context, due.status, due.buffer, due.length);
+        break;
+      case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+      case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+        t.callback(t.handle, context, due.status, nullptr, 0);
+        break;
+      default:
+        t.callback(t.handle, context, due.status, &due.number, sizeof(due.number));
+        break;
+    }
+    due = Due();
+  }
+}
+
+}  // namespace WinHttpDetail
+
+HINTERNET WinHttpOpen(const char16_t* userAgent, std::uint32_t accessType, const char16_t* proxyName,
+                      const char16_t* proxyBypass, std::uint32_t flags) {
+  (void)flags;  // every session is asynchronous
+  InitializeCurl();
+  auto* session = new SessionHandle();
+  session->settings.userAgent = ToUtf8(userAgent);
+  if (accessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY) {
+    session->settings.proxy = ToUtf8(proxyName);
+    session->settings.proxyBypass = ToUtf8(proxyBypass);
+  }
+  session->core = std::make_shared<SessionCore>();
+  if (!session->core->Start()) {
+    delete session;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return Register(session);
+}
+
+HINTERNET WinHttpConnect(HINTERNET session, const char16_t* serverName, INTERNET_PORT port,
+                         std::uint32_t reserved) {
+  (void)reserved;
+  auto* owner = Lookup<SessionHandle>(session, HandleKind::kSession);
+  if (owner == nullptr) return nullptr;
+  const std::string host = ToUtf8(serverName);
+  // Only a plain host name or address: anything that could change the URL is refused.
+  if (host.empty() || host.find_first_of("/?#@ \t\r\n") != std::string::npos) {
+    SetLastError(ERROR_WINHTTP_INVALID_URL);
+    return nullptr;
+  }
+  auto* connection = new ConnectionHandle();
+  connection->core = owner->core;
+  connection->settings = owner->settings;
+  connection->host = host;
+  connection->port = port;
+  return Register(connection);
+}
+
+HINTERNET WinHttpOpenRequest(HINTERNET connection, const char16_t* verb, const char16_t* objectName,
+                             const char16_t* version, const char16_t* referrer,
+                             const char16_t* const* acceptTypes, std::uint32_t flags) {
+  (void)version;
+  (void)referrer;
+  (void)acceptTypes;
+  auto* owner = Lookup<ConnectionHandle>(connection, HandleKind::kConnection);
+  if (owner == nullptr) return nullptr;
+  std::string method = verb != nullptr ? ToUtf8(verb) : "GET";
+  std::string path = objectName != nullptr ? ToUtf8(objectName) : "/";
+  if (method.empty() || method.find_first_of(" \t\r\n") != std::string::npos || path.empty() ||
+      path[0] != '/' || path.find_first_of(" \t\r\n") != std::string::npos) {
+    SetLastError(ERROR_WINHTTP_INVALID_URL);
+    return nullptr;
+  }
+  auto* request = new RequestHandle();
+  auto transfer = std::make_shared<Transfer>();
+  transfer->handle = request;
+  transfer->session = owner->core;
+  transfer->secure = (flags & WINHTTP_FLAG_SECURE) != 0;
+  transfer->settings = owner->settings;
+  transfer->method = std::move(method);
+  const INTERNET_PORT port =
+      owner->port != 0 ? owner->port
+                       : (transfer->secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
+  const bool ipv6 = owner->host.find(':') != std::string::npos;
+  transfer->url = std::string(transfer->secure ? "https://" : "http://") + (ipv6 ? "[" : "") + owner->host +
+                  (ipv6 ? "]" : "") + ":" + std::to_string(port) + path;
+  request->transfer = std::move(transfer);
+  return Register(request);
+}
+
+bool WinHttpCloseHandle(HINTERNET handle) {
+  HandleBase* base = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    auto it = g_handles.find(static_cast<HandleBase*>(handle));
+    if (it == g_handles.end()) return Fail(ERROR_INVALID_HANDLE);
+    base = *it;
+    g_handles.erase(it);
+  }
+  if (base->kind == HandleKind::kRequest) {
+    auto transfer = static_cast<RequestHandle*>(base)->transfer;
+    {
+      std::lock_guard<std::recursive_mutex> callbackLock(transfer->callbackMutex);
+      transfer->callback = nullptr;
+    }
+    bool added = false;
+    {
+      std::lock_guard<std::mutex> lock(transfer->mutex);
+      transfer->closed = true;
+      added = transfer->sent && !transfer->done;
+    }
+    if (added) transfer->session->Post(SessionCore::CommandKind::kRemove, transfer);
+  } else if (base->kind == HandleKind::kSession) {
+    static_cast<SessionHandle*>(base)->core->Stop();
+  }
+  delete base;
+  return true;
+}
+
+WINHTTP_STATUS_CALLBACK WinHttpSetStatusCallback(HINTERNET handle, WINHTTP_STATUS_CALLBACK callback,
+                                                 std::uint32_t notificationFlags, std::uintptr_t reserved) {
+  (void)reserved;
+  auto transfer = LookupTransfer(handle);
+  if (transfer == nullptr) return WINHTTP_INVALID_STATUS_CALLBACK;
+  std::lock_guard<std::recursive_mutex> callbackLock(transfer->callbackMutex);
+  WINHTTP_STATUS_CALLBACK previous = transfer->callback;
+  transfer->callback = callback;
+  transfer->notificationFlags = notificationFlags;
+  return previous;
+}
+
+bool WinHttpSetOption(HINTERNET handle, std::uint32_t option, const void* buffer,
+                      std::uint32_t bufferLength) {
+  if (buffer == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (option == WINHTTP_OPTION_CONTEXT_VALUE) {
+    if (bufferLength != sizeof(std::uintptr_t)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    auto transfer = LookupTransfer(handle);
+    if (transfer == nullptr) return false;
+    std::uintptr_t value = 0;
+    std::memcpy(&value, buffer, sizeof(value));
+    transfer->context.store(value);
+    return true;
+  }
+  if (option == WINHTTP_OPTION_EXTRA_CA_FILE) {
+    auto* session = Lookup<SessionHandle>(handle, HandleKind::kSession);
+    if (session == nullptr) return false;
+    const auto* text = static_cast<const char16_t*>(buffer);
+    session->settings.extraCaFile = Utf16ToUtf8(std::u16string_view(text, bufferLength / sizeof(char16_t)));
+    while (!session->settings.extraCaFile.empty() && session->settings.extraCaFile.back() == '\0') {
+      session->settings.extraCaFile.pop_back();
+    }
+    return true;
+  }
+  return Fail(ERROR_WINHTTP_INVALID_OPTION);
+}
+
+bool WinHttpSetTimeouts(HINTERNET handle, int resolveTimeoutMs, int connectTimeoutMs, int sendTimeoutMs,
+                        int receiveTimeoutMs) {
+  if (resolveTimeoutMs < 0 || connectTimeoutMs < 0 || sendTimeoutMs < 0 || receiveTimeoutMs < 0) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  WinHttpDetail::Timeouts timeouts;
+  if (resolveTimeoutMs > 0) timeouts.resolveMs = resolveTimeoutMs;
+  if (connectTimeoutMs > 0) timeouts.connectMs = connectTimeoutMs;
+  if (sendTimeoutMs > 0) timeouts.sendMs = sendTimeoutMs;
+  if (receiveTimeoutMs > 0) timeouts.receiveMs = receiveTimeoutMs;
+  HandleKind kind = HandleKind::kSession;
+  {
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    auto it = g_handles.find(static_cast<HandleBase*>(handle));
+    if (it == g_handles.end()) return Fail(ERROR_INVALID_HANDLE);
+    kind = (*it)->kind;
+  }
+  if (kind == HandleKind::kSession) {
+    auto* session = Lookup<SessionHandle>(handle, kind);
+    if (session == nullptr) return false;
+    session->settings.timeouts = timeouts;
+    return true;
+  }
+  auto transfer = LookupTransfer(handle);
+  if (transfer == nullptr) return false;
+  std::lock_guard<std::mutex> lock(transfer->mutex);
+  if (transfer->sent) return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+  transfer->settings.timeouts = timeouts;
+  return true;
+}
+
+bool WinHttpSendRequest(HINTERNET request, const char16_t* headers, std::int32_t headersLength,
+                        const void* optional, std::uint32_t optionalLength, std::uint32_t totalLength,
+                        std::uintptr_t context) {
+  auto transfer = LookupTransfer(request);
+  if (transfer == nullptr) return false;
+  if (optionalLength > totalLength || (optional == nullptr && optionalLength != 0)) {
+    return Fail(ERROR_INVALID_PARAMETER);
+  }
+  std::vector<std::string> lines;
+  if (headers != nullptr && headersLength != 0) {
+    const std::u16string_view view =
+        headersLength < 0 ? std::u16string_view(headers)
+                          : std::u16string_view(headers, static_cast<std::size_t>(headersLength));
+    const std::string text = Utf16ToUtf8(view);
+    std::size_t position = 0;
+    while (position < text.size()) {
+      std::size_t end = text.find('\n', position);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(position, end - position);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      // A line with a stray CR would split into a second header on the wire.
+      if (line.find('\r') != std::string::npos) return Fail(ERROR_INVALID_PARAMETER);
+      if (!line.empty()) lines.push_back(std::move(line));
+      position = end + 1;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    if (transfer->sent || transfer->closed) return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    transfer->sent = true;
+    transfer->headerLines = std::move(lines);
+    transfer->totalLength = totalLength;
+    if (optionalLength != 0) transfer->upload.assign(static_cast<const char*>(optional), optionalLength);
+    transfer->givenBytes = optionalLength;
+    transfer->writePending = true;
+    transfer->writeIsSend = true;
+    transfer->writeEnd = optionalLength;
+    transfer->writeLength = optionalLength;
+  }
+  transfer->context.store(context);
+  if (!transfer->session->Post(SessionCore::CommandKind::kAdd, transfer)) {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->sent = false;
+    transfer->writePending = false;
+    return Fail(ERROR_WINHTTP_OPERATION_CANCELLED);
+  }
+  return true;
+}
+
+bool WinHttpWriteData(HINTERNET request, const void* buffer, std::uint32_t length, std::uint32_t* written) {
+  auto transfer = LookupTransfer(request);
+  if (transfer == nullptr) return false;
+  if (buffer == nullptr && length != 0) return Fail(ERROR_INVALID_PARAMETER);
+  bool resume = false;
+  bool ended = false;
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    if (!transfer->sent || transfer->writePending || (transfer->done && transfer->error != 0)) {
+      return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    }
+    if (transfer->givenBytes + length > transfer->totalLength) return Fail(ERROR_INVALID_PARAMETER);
+    transfer->upload.append(static_cast<const char*>(buffer), length);
+    transfer->givenBytes += length;
+    transfer->writePending = true;
+    transfer->writeIsSend = false;
+    transfer->writeEnd = transfer->givenBytes;
+    transfer->writeLength = length;
+    resume = transfer->uploadPaused && !transfer->resumePosted;
+    if (resume) transfer->resumePosted = true;
+    ended = transfer->done;
+  }
+  if (written != nullptr) *written = length;
+  if (ended) {
+    WinHttpDetail::Drive(*transfer);  // the server no longer reads: complete at once
+  } else if (resume || length == 0) {
+    // An empty write completes on the session's thread, not inside this call.
+    transfer->session->Post(SessionCore::CommandKind::kResume, transfer);
+  }
+  return true;
+}
+
+bool WinHttpReceiveResponse(HINTERNET request, void* reserved) {
+  (void)reserved;
+  auto transfer = LookupTransfer(request);
+  if (transfer == nullptr) return false;
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    // The whole announced body must have been given first.
+    if (!transfer->sent || transfer->receiveRequested ||
+        (transfer->givenBytes < transfer->totalLength && !transfer->done)) {
+      return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    }
+    transfer->receiveRequested = true;
+  }
+  WinHttpDetail::Drive(*transfer);
+  return true;
+}
+
+bool WinHttpQueryHeaders(HINTERNET request, std::uint32_t infoLevel, const char16_t* name, void* buffer,
+                         std::uint32_t* bufferLength, std::uint32_t* index) {
+  (void)name;
+  (void)index;
+  auto transfer = LookupTransfer(request);
+  if (transfer == nullptr) return false;
+  if (bufferLength == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  std::string raw;
+  long statusCode = 0;
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    if (!transfer->headersFinal) return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    raw = transfer->finalHeaders;
+    statusCode = transfer->statusCode;
+  }
+  if (infoLevel == (WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER)) {
+    if (raw.empty()) return Fail(ERROR_WINHTTP_HEADER_NOT_FOUND);
+    if (buffer == nullptr || *bufferLength < sizeof(std::uint32_t)) {
+      *bufferLength = sizeof(std::uint32_t);
+      return Fail(ERROR_INSUFFICIENT_BUFFER);
+    }
+    const auto value = static_cast<std::uint32_t>(statusCode);
+    std::memcpy(buffer, &value, sizeof(value));
+    *bufferLength = sizeof(value);
+    return true;
+  }
+  if (infoLevel != WINHTTP_QUERY_RAW_HEADERS_CRLF) return Fail(ERROR_WINHTTP_INVALID_OPTION);
+  // Header bytes are widened one by one (ISO-8859-1), as WinHTTP hands them over.
+  const std::uint32_t needed = static_cast<std::uint32_t>((raw.size() + 1) * sizeof(char16_t));
+  if (buffer == nullptr || *bufferLength < needed) {
+    *bufferLength = needed;
+    return Fail(ERROR_INSUFFICIENT_BUFFER);
+  }
+  auto* out = static_cast<char16_t*>(buffer);
+  for (std::size_t i = 0; i < raw.size(); ++i) out[i] = static_cast<unsigned char>(raw[i]);
+  out[raw.size()] = u'\0';
+  *bufferLength = needed - sizeof(char16_t);
+  return true;
+}
+
+bool WinHttpQueryDataAvailable(HINTERNET request, std::uint32_t* available) {
+  auto transfer = LookupTransfer(request);
+  if (transfer == nullptr) return false;
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    if (!transfer->headersReported || transfer->queryPending || transfer->readPending) {
+      return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    }
+    if (transfer->errorReported) return Fail(transfer->error);
+    transfer->queryPending = true;
+    if (available != nullptr) *available = static_cast<std::uint32_t>(transfer->Buffered());
+  }
+  WinHttpDetail::Drive(*transfer);
+  return true;
+}
+
+bool WinHttpReadData(HINTERNET request, void* buffer, std::uint32_t length, std::uint32_t* read) {
+  auto transfer = LookupTransfer(request);
+  if (transfer == nullptr) return false;
+  if (buffer == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    if (!transfer->headersReported || transfer->queryPending || transfer->readPending) {
+      return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
+    }
+    if (transfer->errorReported) return Fail(transfer->error);
+    transfer->readPending = true;
+    transfer->readBuffer = buffer;
+    transfer->readLength = length;
+  }
+  if (read != nullptr) *read = 0;
+  WinHttpDetail::Drive(*transfer);
+  return true;
+}
+
+}  // namespace Platform

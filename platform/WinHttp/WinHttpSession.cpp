@@ -1,0 +1,507 @@
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/Kernel/TextConversion.h"
+#include "platform/WinHttp/WinHttpTransfer.h"
+
+namespace Platform::WinHttpDetail {
+namespace {
+
+// The session thread sleeps at most this long between looks at deadlines.
+constexpr int kSessionPollMs = 50;
+// Body bytes held for a caller that has not read them yet; libcurl is
+// paused above this.
+constexpr std::size_t kReceiveBufferCap = 256 * 1024;
+// Easy handles kept for reuse.
+constexpr std::size_t kSpareEasyHandles = 8;
+// libcurl's receive buffer.
+constexpr long kReceiveChunk = 128 * 1024;
+// Redirects curl follows: the other 3xx codes are final responses.
+constexpr long kFollowedRedirects[] = {301, 302, 303, 307, 308};
+
+bool StartsWithNoCase(const char* text, std::size_t length, const char* prefix) {
+  const std::size_t prefixLength = std::strlen(prefix);
+  if (length < prefixLength) return false;
+  for (std::size_t i = 0; i < prefixLength; ++i) {
+    const char a = text[i];
+    const char b = prefix[i];
+    if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) return false;
+  }
+  return true;
+}
+
+// The Location field of a response's header block, empty when none.
+std::string FindLocation(const std::string& block) {
+  std::size_t position = 0;
+  while (position < block.size()) {
+    std::size_t end = block.find('\n', position);
+    if (end == std::string::npos) end = block.size();
+    const char* line = block.data() + position;
+    const std::size_t length = end - position;
+    if (StartsWithNoCase(line, length, "location:")) {
+      std::string value(line + 9, length - 9);
+      const std::size_t first = value.find_first_not_of(" \t");
+      const std::size_t last = value.find_last_not_of(" \t\r");
+      if (first == std::string::npos) return {};
+      return value.substr(first, last - first + 1);
+    }
+    position = end + 1;
+  }
+  return {};
+}
+
+void Touch(Transfer& transfer, int timeoutMs) {
+  transfer.deadlineMs = NowMs() + static_cast<std::uint64_t>(timeoutMs);
+}
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  std::lock_guard<std::mutex> lock(transfer.mutex);
+  Touch(transfer, transfer.settings.timeouts.receiveMs);
+  if (length >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
+    // A new response begins: an earlier interim or redirect block is dropped.
+    transfer.headerBlock.clear();
+    transfer.sawStatusLine = true;
+    transfer.headersFinal = false;
+  }
+  if (transfer.headerBlock.size() + length > kWinHttpMaxHeaderBytes) {
+    transfer.headerOverflow = true;
+    return 0;
+  }
+  transfer.headerBlock.append(data, length);
+  const bool blank = (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
+  if (!blank || !transfer.sawStatusLine) return length;
+  long code = 0;
+  const std::size_t space = transfer.headerBlock.find(' ');
+  if (space != std::string::npos) code = std::strtol(transfer.headerBlock.c_str() + space + 1, nullptr, 10);
+  if (code >= 100 && code < 200) return length;  // interim: the real response follows
+  const std::string location = FindLocation(transfer.headerBlock);
+  if (!location.empty() && std::find(std::begin(kFollowedRedirects), std::end(kFollowedRedirects), code) !=
+                               std::end(kFollowedRedirects)) {
+    transfer.redirects.push_back(Utf8ToUtf16(location));
+    transfer.changed = true;
+    return length;
+  }
+  transfer.headersFinal = true;
+  transfer.finalHeaders = transfer.headerBlock;
+  transfer.statusCode = code;
+  transfer.changed = true;
+  return length;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  std::lock_guard<std::mutex> lock(transfer.mutex);
+  Touch(transfer, transfer.settings.timeouts.receiveMs);
+  if (!transfer.headersFinal) {
+    if (transfer.sawStatusLine) return length;  // the body of a redirect that is followed
+    // A response without a status line: its header block is empty.
+    transfer.headersFinal = true;
+    transfer.finalHeaders.clear();
+  }
+  if (transfer.Buffered() >= kReceiveBufferCap) {
+    transfer.receivePaused = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  // Read bytes are dropped from the front before the buffer grows, so it
+  // holds at most the cap plus one delivery.
+  if (transfer.bodyOffset == transfer.body.size()) {
+    transfer.body.clear();
+    transfer.bodyOffset = 0;
+  } else if (transfer.bodyOffset >= transfer.body.size() / 2) {
+    transfer.body.erase(0, transfer.bodyOffset);
+    transfer.bodyOffset = 0;
+  }
+  transfer.body.append(data, length);
+  // Only a caller that waits for data needs the session thread; one that is
+  // reading takes the new bytes itself.
+  if (transfer.queryPending || transfer.readPending) transfer.changed = true;
+  return length;
+}
+
+std::size_t OnUpload(char* buffer, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t capacity = size * count;
+  std::lock_guard<std::mutex> lock(transfer.mutex);
+  const std::size_t available = transfer.upload.size() - transfer.uploadOffset;
+  if (available == 0) {
+    if (transfer.givenBytes >= transfer.totalLength) return 0;
+    transfer.uploadPaused = true;
+    return CURL_READFUNC_PAUSE;
+  }
+  Touch(transfer, transfer.settings.timeouts.sendMs);
+  const std::size_t n = std::min(available, capacity);
+  std::memcpy(buffer, transfer.upload.data() + transfer.uploadOffset, n);
+  transfer.uploadOffset += n;
+  transfer.consumedBytes += n;
+  transfer.changed = true;
+  if (transfer.uploadOffset == transfer.upload.size()) {
+    transfer.upload.clear();
+    transfer.uploadOffset = 0;
+  }
+  return n;
+}
+
+// The connection stands (new or reused): from here on the send and receive
+// time-outs count, no longer the resolve and connect ones.
+int OnConnected(void* user, char*, char*, int, int) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  std::lock_guard<std::mutex> lock(transfer.mutex);
+  Touch(transfer, transfer.settings.timeouts.receiveMs);
+  return CURL_PREREQFUNC_OK;
+}
+
+// Trusts the extra authorities beside the system's: verification stays on.
+CURLcode OnSslContext(CURL*, void* sslContext, void* user) {
+  const auto& transfer = *static_cast<const Transfer*>(user);
+  if (transfer.settings.extraCaFile.empty()) return CURLE_OK;
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  if (store == nullptr || X509_STORE_load_file(store, transfer.settings.extraCaFile.c_str()) != 1) {
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  return CURLE_OK;
+}
+
+std::string NoProxyList(const std::string& bypass) {
+  // "<local>" bypasses the names without a dot; the loopback names stand for it.
+  if (bypass.empty()) return {};
+  std::string list = bypass;
+  const std::size_t local = list.find("<local>");
+  if (local != std::string::npos) list.replace(local, 7, "localhost,127.0.0.1,::1");
+  std::replace(list.begin(), list.end(), ';', ',');
+  return list;
+}
+
+}  // namespace
+
+std::uint64_t NowMs() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
+}
+
+std::uint32_t ErrorFromCurl(CURLcode code, bool secure) {
+  switch (code) {
+    case CURLE_OK:
+      return 0;
+    case CURLE_OPERATION_TIMEDOUT:
+      return ERROR_WINHTTP_TIMEOUT;
+    case CURLE_URL_MALFORMAT:
+      return ERROR_WINHTTP_INVALID_URL;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return ERROR_WINHTTP_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT:
+      return ERROR_WINHTTP_CANNOT_CONNECT;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return ERROR_WINHTTP_SECURE_FAILURE;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      // Only a redirect can name another scheme; from https that is a
+      // downgrade, refused as a security failure.
+      return secure ? ERROR_WINHTTP_SECURE_FAILURE : ERROR_WINHTTP_REDIRECT_FAILED;
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_SEND_FAIL_REWIND:
+      return ERROR_WINHTTP_REDIRECT_FAILED;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return ERROR_WINHTTP_CONNECTION_ERROR;
+    case CURLE_OUT_OF_MEMORY:
+      return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+      return ERROR_WINHTTP_INTERNAL_ERROR;
+  }
+}
+
+SessionCore::SessionCore() = default;
+
+SessionCore::~SessionCore() {
+  Stop();
+}
+
+bool SessionCore::Start() {
+  multi_ = curl_multi_init();
+  if (multi_ == nullptr) return false;
+  {
+    std::lock_guard<std::mutex> lock(commandMutex_);
+    running_ = true;
+  }
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void SessionCore::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(commandMutex_);
+    if (!running_) return;
+    running_ = false;
+  }
+  stop_.store(true);
+  curl_multi_wakeup(multi_);
+  if (thread_.joinable()) thread_.join();
+  {
+    // Transfers hold the core; commands left unrun would hold them in turn.
+    std::lock_guard<std::mutex> lock(commandMutex_);
+    commands_.clear();
+  }
+  curl_multi_cleanup(multi_);
+  multi_ = nullptr;
+}
+
+bool SessionCore::Post(CommandKind kind, const std::shared_ptr<Transfer>& transfer) {
+  {
+    std::lock_guard<std::mutex> lock(commandMutex_);
+    if (!running_) return false;
+    commands_.push_back(Command{kind, transfer});
+  }
+  curl_multi_wakeup(multi_);
+  return true;
+}
+
+CURL* SessionCore::TakeEasy() {
+  if (spare_.empty()) return curl_easy_init();
+  CURL* easy = spare_.back();
+  spare_.pop_back();
+  curl_easy_reset(easy);
+  return easy;
+}
+
+void SessionCore::GiveBackEasy(CURL* easy) {
+  if (spare_.size() < kSpareEasyHandles) {
+    spare_.push_back(easy);
+  } else {
+    curl_easy_cleanup(easy);
+  }
+}
+
+SessionCore::Active* SessionCore::Find(const Transfer* transfer) {
+  for (auto& active : active_) {
+    if (active.transfer.get() == transfer) return &active;
+  }
+  return nullptr;
+}
+
+void SessionCore::Run() {
+  while (!stop_.load()) {
+    std::deque<Command> commands;
+    {
+      std::lock_guard<std::mutex> lock(commandMutex_);
+      commands.swap(commands_);
+    }
+    for (auto& command : commands) {
+      switch (command.kind) {
+        case CommandKind::kAdd:
+          Add(command.transfer);
+          break;
+        case CommandKind::kResume:
+          Resume(command.transfer);
+          break;
+        case CommandKind::kRemove:
+          Remove(command.transfer.get(), false, 0);
+          break;
+      }
+    }
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+    }
+    CheckDeadlines();
+    // The transfers libcurl moved; a snapshot, since a callback may close its
+    // request (which only posts a command).
+    std::vector<std::shared_ptr<Transfer>> transfers;
+    transfers.reserve(active_.size());
+    for (auto& active : active_) {
+      std::lock_guard<std::mutex> lock(active.transfer->mutex);
+      if (active.transfer->changed) transfers.push_back(active.transfer);
+      active.transfer->changed = false;
+    }
+    for (auto& transfer : transfers) Drive(*transfer);
+    {
+      std::lock_guard<std::mutex> lock(commandMutex_);
+      if (!commands_.empty()) continue;
+    }
+    curl_multi_poll(multi_, nullptr, 0, kSessionPollMs, nullptr);
+  }
+  // Whatever still runs ends cancelled.
+  while (!active_.empty()) Remove(active_.back().transfer.get(), true, ERROR_WINHTTP_OPERATION_CANCELLED);
+  for (CURL* easy : spare_) curl_easy_cleanup(easy);
+  spare_.clear();
+}
+
+void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    if (transfer->closed) return;
+  }
+  CURL* easy = TakeEasy();
+  if (easy == nullptr) {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->done = true;
+    transfer->error = ERROR_NOT_ENOUGH_MEMORY;
+    return;
+  }
+  Transfer& t = *transfer;
+  curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, t.secure ? "https" : "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kWinHttpMaxRedirects));
+  curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // A response without a status line reaches the caller with an empty
+  // header block, which the caller refuses; curl would refuse it itself
+  // with a less precise error.
+  curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 1L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &OnSslContext);
+  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &t);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, t.settings.userAgent.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROXY, t.settings.proxy.c_str());  // "" also ignores the environment
+  if (!t.settings.proxy.empty()) {
+    const std::string noProxy = NoProxyList(t.settings.proxyBypass);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+  }
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(t.settings.timeouts.resolveMs) + t.settings.timeouts.connectMs);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+  // Fewer, larger receives: the session thread wakes less often per body.
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveChunk);
+  curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &OnConnected);
+  curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
+
+  const bool hasBody = t.totalLength > 0;
+  if (t.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else if (t.method == "PUT" && hasBody) {
+    curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(t.totalLength));
+  } else if (hasBody || t.method == "POST") {
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.totalLength));
+    if (t.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+  } else if (t.method != "GET") {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, t.method.c_str());
+  }
+  if (hasBody) {
+    curl_easy_setopt(easy, CURLOPT_READFUNCTION, &OnUpload);
+    curl_easy_setopt(easy, CURLOPT_READDATA, &t);
+  }
+  curl_slist* headers = nullptr;
+  for (const auto& line : t.headerLines) headers = curl_slist_append(headers, line.c_str());
+  // No waiting for an interim 100 before the body.
+  headers = curl_slist_append(headers, "Expect:");
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    Touch(t, t.settings.timeouts.resolveMs + t.settings.timeouts.connectMs + t.settings.timeouts.receiveMs);
+  }
+  active_.push_back(Active{transfer, easy, headers});
+  curl_multi_add_handle(multi_, easy);
+  Drive(t);  // a send without body data completes here
+}
+
+void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {
+  Active* active = Find(transfer.get());
+  if (active == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->uploadPaused = false;
+    transfer->receivePaused = false;
+    transfer->resumePosted = false;
+  }
+  curl_easy_pause(active->easy, CURLPAUSE_CONT);
+  Drive(*transfer);  // an empty write completes here
+}
+
+void SessionCore::Remove(const Transfer* transfer, bool cancelled, std::uint32_t error) {
+  for (auto it = active_.begin(); it != active_.end(); ++it) {
+    if (it->transfer.get() != transfer) continue;
+    curl_multi_remove_handle(multi_, it->easy);
+    GiveBackEasy(it->easy);
+    curl_slist_free_all(it->headers);
+    std::shared_ptr<Transfer> kept = it->transfer;
+    active_.erase(it);
+    if (cancelled || error != 0) {
+      {
+        std::lock_guard<std::mutex> lock(kept->mutex);
+        if (!kept->done) {
+          kept->done = true;
+          kept->error = error;
+        }
+      }
+      Drive(*kept);
+    }
+    return;
+  }
+}
+
+void SessionCore::Finish(CURL* easy, CURLcode result) {
+  Transfer* raw = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
+  if (raw == nullptr) return;
+  Active* active = Find(raw);
+  if (active == nullptr) return;
+  std::shared_ptr<Transfer> transfer = active->transfer;
+  {
+    std::lock_guard<std::mutex> lock(transfer->mutex);
+    transfer->done = true;
+    if (transfer->headerOverflow) {
+      transfer->error = ERROR_WINHTTP_HEADER_SIZE_OVERFLOW;
+    } else {
+      transfer->error = ErrorFromCurl(result, transfer->secure);
+    }
+    if (transfer->error == 0 && !transfer->headersFinal) {
+      transfer->headersFinal = true;
+      transfer->finalHeaders = transfer->sawStatusLine ? transfer->headerBlock : std::string();
+    }
+  }
+  curl_multi_remove_handle(multi_, active->easy);
+  GiveBackEasy(active->easy);
+  curl_slist_free_all(active->headers);
+  active_.erase(active_.begin() + (active - active_.data()));
+  Drive(*transfer);
+}
+
+void SessionCore::CheckDeadlines() {
+  const std::uint64_t now = NowMs();
+  std::vector<const Transfer*> late;
+  for (auto& active : active_) {
+    Transfer& transfer = *active.transfer;
+    std::lock_guard<std::mutex> lock(transfer.mutex);
+    // Waiting on the caller (data to send, room to receive) is not the network's time.
+    if (transfer.uploadPaused || transfer.receivePaused) continue;
+    if (now > transfer.deadlineMs) {
+      transfer.timedOut = true;
+      late.push_back(&transfer);
+    }
+  }
+  for (const Transfer* transfer : late) Remove(transfer, false, ERROR_WINHTTP_TIMEOUT);
+}
+
+}  // namespace Platform::WinHttpDetail

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "yorb/Misc/Function.h"
+
+namespace Yorb::Http {
+
+// One listener slot of a request: the bound functor, or the slot's own
+// default while none is bound. Binding takes ownership of the functor and
+// deletes the previous one unless it is the default.
+template <class R, class... Args>
+class HttpListener {
+ public:
+  using Interface = Misc::IFunction<R, Args...>;
+
+  explicit HttpListener(Interface* fallback) : default_(fallback), current_(fallback) {}
+  ~HttpListener() {
+    Release();
+    delete default_;
+  }
+  HttpListener(const HttpListener&) = delete;
+  HttpListener& operator=(const HttpListener&) = delete;
+
+  void Bind(Interface* function) {
+    if (function == current_) return;
+    Release();
+    current_ = function != nullptr ? function : default_;
+  }
+  void Bind(R (*function)(Args...)) { Bind(new Misc::StaticFunction<R, Args...>(function)); }
+  template <class T>
+  void Bind(T* object, R (T::*function)(Args...)) {
+    Bind(new Misc::MemberFunction<T, R, Args...>(object, function));
+  }
+
+  R operator()(Args... args) const { return current_->Invoke(args...); }
+  bool IsBound() const { return current_ != default_; }
+
+ private:
+  void Release() {
+    if (current_ != default_) delete current_;
+    current_ = default_;
+  }
+
+  Interface* default_;
+  Interface* current_;
+};
+
+}  // namespace Yorb::Http

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/WinHttp/WinHttp.h"
+#include "yorb/Http/HttpEvent.h"
+#include "yorb/Http/HttpHeader.h"
+#include "yorb/Http/HttpListener.h"
+#include "yorb/Http/HttpRequestStatus.h"
+#include "yorb/Http/HttpStatusLine.h"
+#include "yorb/Misc/ErrorStack.h"
+#include "yorb/Thread/Queue.h"
+
+namespace Yorb::Http {
+
+class HttpClient;
+
+// One HTTP request from opening to closing. The transport's notifications
+// become events in a lock-free queue; the owner thread (the first to call
+// Update) pumps them and calls the listeners, so no listener runs on a
+// transport thread. Every status change is a compare-exchange followed by
+// OnStatusChange on the thread that made it. Created and released by an
+// HttpClient; reusable after Close.
+class HttpRequest {
+ public:
+  static constexpr std::uint32_t kBufferSize = 1024;
+  static constexpr std::int32_t kEventCapacity = 256;
+  static constexpr std::uint32_t kNoOwner = 0xFFFFFFFFu;
+
+  using ReadyToReceiveListener = HttpListener<bool, HttpRequest*>;
+  using WriteBodyListener =
+      HttpListener<bool, HttpRequest*, void*, std::uint32_t, std::uint32_t, std::uint32_t&>;
+  using ReceiveHeaderListener = HttpListener<bool, HttpRequest*, const HttpStatusLine&, const HttpHeader&>;
+  using ReceiveDataListener = HttpListener<bool, HttpRequest*, const std::uint8_t*, std::uint32_t>;
+  using ReceiveCompleteListener = HttpListener<bool, HttpRequest*, std::uint32_t>;
+  using StatusChangeListener = HttpListener<void, HttpRequest*, HttpRequestStatus, HttpRequestStatus>;
+  using RequestErrorListener = HttpListener<void, HttpRequest*, std::int32_t>;
+
+  virtual ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+  // url and method are UTF-8; only http and https URLs open.
+  bool Open(const char* url, const char* method);
+  // headers: extra request header lines (CR LF separated) or null; data:
+  // the body's first part or null; the rest of a POST or PUT body of
+  // totalLength bytes comes from OnWriteBody.
+  bool Send(const char* headers, const void* data, std::uint32_t dataLength, std::uint32_t totalLength,
+            bool async);
+  void Update();
+  void Wait(HttpRequestStatus status);
+  void Cancel();
+  void Close();
+
+  bool IsBusy() const;
+  bool IsIdle() const { return GetStatus() == HttpRequestStatus::Idle; }
+  HttpRequestStatus GetStatus() const { return static_cast<HttpRequestStatus>(status_.load()); }
+  bool GetResult(bool& succeeded);
+  bool IsOwnerThread() const;
+
+  std::int32_t SetUserValue(std::int32_t value);
+  std::int32_t GetUserValue() const { return userValue_; }
+  const std::string& GetUrl() const { return url_; }
+  const std::string& GetMethod() const { return method_; }
+  const HttpStatusLine& GetStatusLine() const { return statusLine_; }
+  const HttpHeader& GetHeader() const { return header_; }
+  std::uint32_t GetTotalReceived() const { return totalReceived_; }
+
+  ReadyToReceiveListener& OnReadyToReceive() { return onReadyToReceive_; }
+  WriteBodyListener& OnWriteBody() { return onWriteBody_; }
+  ReceiveHeaderListener& OnReceiveHeader() { return onReceiveHeader_; }
+  ReceiveDataListener& OnReceiveData() { return onReceiveData_; }
+  ReceiveCompleteListener& OnReceiveComplete() { return onReceiveComplete_; }
+  StatusChangeListener& OnStatusChange() { return onStatusChange_; }
+  RequestErrorListener& OnRequestError() { return onRequestError_; }
+
+ private:
+  friend class HttpClient;
+  explicit HttpRequest(HttpClient* client);
+
+  static void Notify(Platform::HINTERNET handle, std::uintptr_t context, std::uint32_t status,
+                     void* information, std::uint32_t informationLength);
+  void Post(HttpEvent* event);
+  void Pump();
+  bool Handle(const HttpEvent& event);
+  bool SendOrReceive();
+  bool ReceiveHeader(const ReceiveHeaderEvent& event);
+  bool ListenerRefused();
+  void EndWithError();
+  bool ChangeStatus(HttpRequestStatus from, HttpRequestStatus to);
+  void ReleaseHandles();
+  void DropEvents();
+  bool IsPumping() const { return pumping_; }
+
+  ReadyToReceiveListener onReadyToReceive_;
+  WriteBodyListener onWriteBody_;
+  ReceiveHeaderListener onReceiveHeader_;
+  ReceiveDataListener onReceiveData_;
+  ReceiveCompleteListener onReceiveComplete_;
+  StatusChangeListener onStatusChange_;
+  RequestErrorListener onRequestError_;
+
+  HttpClient* client_;
+  std::atomic<std::uint32_t> ownerThread_{kNoOwner};
+  std::atomic<std::int32_t> status_{static_cast<std::int32_t>(HttpRequestStatus::Idle)};
+  std::string url_;
+  std::string method_;
+  std::atomic<bool> async_{false};
+  Platform::HINTERNET connection_ = nullptr;
+  Platform::HINTERNET request_ = nullptr;
+  HttpStatusLine statusLine_;
+  HttpHeader header_;
+  std::uint32_t totalReceived_ = 0;
+  std::unique_ptr<std::uint8_t[]> receiveBuffer_;
+  std::unique_ptr<std::uint8_t[]> sendBuffer_;
+  std::uint32_t totalLength_ = 0;
+  std::uint32_t remaining_ = 0;
+  std::int32_t userValue_ = 0;
+  Thread::Queue<HttpEvent*> events_;
+  Misc::ErrorStack::Codes savedErrors_;
+  bool pumping_ = false;
+};
+
+}  // namespace Yorb::Http
