@@ -76,7 +76,7 @@ CharaElement::CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender
 CharaElement::CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
                            TalmereElementContainer* container, ScriptClient* scripts,
                            std::string_view actorName)
-    : RelativeElement(id, sender, container, scripts) {
+    : RelativeElement(id, sender, container, scripts), damagePlate_(container, id, nullptr) {
   appearance_.words[ActorAppearanceRecord::kFlagsWord] = ActorAppearanceRecord::kFlagFromServer;
   // Every character takes the next number, also one named otherwise, so
   // that the names follow the order of creation.
@@ -423,12 +423,17 @@ void CharaElement::SendCharacterEvent(std::int32_t code, const void* payload, st
 }
 
 void CharaElement::Activate() {
-  // A character the benchmark shows takes part whatever its id, and in no
-  // group: the benchmark's scene selects none, so a member of group 1
-  // would stay hidden.
+  // A character the benchmark shows takes part whatever its id (a server
+  // id starts it inactive with ground off: hidden, its feet off the map's
+  // ground), and in no group: the benchmark's scene selects none, so a
+  // member of group 1 would stay hidden.
+  // It becomes the container's active element, but its actor is not made
+  // the scene's focus actor: the focus actor walks and probes the ground
+  // as the player's character, against the cuts' paths.
   SetActive(true);
+  SetGroundOn(true);
   SetGroupId(0);
-  TalmereElement::Activate();
+  if (TalmereElementContainer* container = GetContainer()) container->SetActiveElement(this);
 }
 
 }  // namespace Application::Main::Element

@@ -20,6 +20,7 @@
 #include "Application/Main/Element/ActorAppearanceRecord.h"
 #include "Application/Main/Element/CharaLookAt.h"
 #include "Application/Main/Element/CharaPushTriggers.h"
+#include "Application/Main/Element/DamagePlate.h"
 #include "Application/Main/Element/RelativeElement.h"
 
 namespace Application::Main::Element {
@@ -159,6 +160,7 @@ class CharaElement : public RelativeElement, public BenchmarkCharacter {
   void SetMapLayout(MapLayoutAccess* layout) { mapLayout_ = layout; }
   void SetNamePlate(std::unique_ptr<NamePlateInterface> plate);
   NamePlateInterface* GetNamePlate() const { return namePlate_.get(); }
+  DamagePlate& GetDamagePlate() { return damagePlate_; }
 
   // Makes the character a map object; false when it already is one.
   bool MakeMapObject(std::uint32_t key, std::uint16_t number);
@@ -204,6 +206,7 @@ class CharaElement : public RelativeElement, public BenchmarkCharacter {
   ActorAppearanceRecord appearance_{};
   bool appearanceDirty_ = false;
   std::unique_ptr<NamePlateInterface> namePlate_;
+  DamagePlate damagePlate_;
   std::unique_ptr<MapObjectForChara> mapObject_;
   std::int32_t locationId_ = -1;
   std::uint8_t locationA_ = 0xFF;

@@ -552,7 +552,9 @@ TEST_F(CharaTest, TheBenchmarksCharacterIsReadyWhenItsActorReportsIt) {
   const std::size_t before = sender_.packets.size();
   character->Activate();
   character->ClearReady();
-  EXPECT_EQ((std::vector<std::uint16_t>{15, 19, 14}), TypesSince(before, chara->GetId()));
+  EXPECT_EQ((std::vector<std::uint16_t>{15, Type(17), 19}), TypesSince(before, chara->GetId()));
+  EXPECT_EQ(chara, container_->GetActiveElement());
+  EXPECT_EQ(1u, EventsOf(chara->GetId(), 17).back().Word(0)) << "ground on";
   EXPECT_FALSE(character->IsReady());
   chara->Update();
   ASSERT_EQ(1u, EventsOf(chara->GetId(), 8).size());
