@@ -14,10 +14,14 @@
 //   6 stick input: two i32; then toggles the run bit when the first is odd
 //   7 make it the active element
 //   8 map-object event: u8 kind, 52-byte record
+//   9 damage result: u8 which character acted, u32 packed result, u32 value
 //
 // Checked: every packet a character sends names its own id; the appearance
-// event is 116 bytes; the move input event is 8.
+// event is 116 bytes; the move input event is 8; a damage plate holds at
+// most five windows and shows only nonzero results.
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -82,6 +86,24 @@ class Layout : public E::MapLayoutAccess {
   int listeners_ = 0;
 };
 
+class CountingWindow : public E::DamagePlateWindow {
+ public:
+  void Bind(const std::array<float, 4>& offset) override {
+    for (float component : offset) Check(!std::isnan(component));
+  }
+  void Show(const E::DamagePlateContent& content, const E::DamagePlateColours&) override {
+    Check(content.animation != nullptr);
+  }
+};
+
+class WindowMaker : public E::DamagePlateWindowMaker {
+ public:
+  bool CanShow() const override { return true; }
+  std::unique_ptr<E::DamagePlateWindow> Make(std::uint32_t) override {
+    return std::make_unique<CountingWindow>();
+  }
+};
+
 class Reader {
  public:
   Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -117,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckingSender sender;
   Application::Misc::SystemConfig config;
   Layout layout;
+  WindowMaker maker;
   {
     E::TalmereElementContainer container(&sender, config, nullptr);
     E::CharaElement* characters[2] = {};
@@ -131,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int step = 0; step < 256 && !in.AtEnd(); ++step) {
       const std::uint8_t op = in.Byte();
       E::CharaElement& chara = *characters[op & 1u];
-      switch ((op >> 1) % 9) {
+      switch ((op >> 1) % 10) {
         case 0: {
           const std::uint8_t kind = in.Byte();
           std::uint8_t payload[64] = {};
@@ -193,6 +216,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 7:
           container.SetActiveElement(&chara);
           break;
+        case 9: {
+          const E::CharaElement& other = *characters[in.Byte() & 1u];
+          E::DamageResult result{other.GetId(), chara.GetId(), in.Word(), in.Word()};
+          E::DamagePlate& plate = chara.GetDamagePlate();
+          plate.SetWindowMaker(&maker);
+          const bool shown = plate.Show(result);
+          Check(shown == (result.packed != 0));
+          Check(plate.GetWindowCount() <= E::DamagePlate::kMaxWindows);
+          break;
+        }
         default: {
           const std::uint32_t kind = 29 + in.Byte() % 7;
           std::uint8_t record[E::MapObjectListener::kRecordSize] = {};

@@ -8,6 +8,7 @@
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MapLayoutAccess.h"
 #include "Application/Main/Element/MapObjectForChara.h"
+#include "Application/Main/Element/NamePlate.h"
 #include "Application/Main/Element/NamePlateInterface.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/GameConfig.h"
@@ -78,6 +79,8 @@ CharaElement::CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender
                            std::string_view actorName)
     : RelativeElement(id, sender, container, scripts), damagePlate_(container, id, nullptr) {
   appearance_.words[ActorAppearanceRecord::kFlagsWord] = ActorAppearanceRecord::kFlagFromServer;
+  // Without the form there is no plate, and the character goes on.
+  namePlate_ = NamePlate::Create(id, NamePlate::FormBytes(), nullptr);
   // Every character takes the next number, also one named otherwise, so
   // that the names follow the order of creation.
   char name[kActorNameSize + 1] = {};
