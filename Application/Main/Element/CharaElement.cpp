@@ -5,6 +5,7 @@
 
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/CharaScriptEvents.h"
+#include "Application/Main/Element/DamagePlateForm.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MapLayoutAccess.h"
 #include "Application/Main/Element/MapObjectForChara.h"
@@ -81,6 +82,7 @@ CharaElement::CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender
   appearance_.words[ActorAppearanceRecord::kFlagsWord] = ActorAppearanceRecord::kFlagFromServer;
   // Without the form there is no plate, and the character goes on.
   namePlate_ = NamePlate::Create(id, NamePlate::FormBytes(), nullptr);
+  damagePlate_.SetWindowMaker(&DamagePlateForm::ForProcess());
   // Every character takes the next number, also one named otherwise, so
   // that the names follow the order of creation.
   char name[kActorNameSize + 1] = {};

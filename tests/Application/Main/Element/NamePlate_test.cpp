@@ -4,6 +4,8 @@
 
 #include "Application/Main/Element/NamePlate.h"
 
+#include "Application/Main/Element/DamagePlateForm.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -125,6 +127,24 @@ TEST_F(NamePlateTest, AMissingOrEmptyFormMakesNoPlate) {
   EXPECT_EQ(nullptr, NamePlate::Create(1, {broken.begin(), broken.end()}, nullptr));
   // The program's path is not in the test's folder.
   EXPECT_TRUE(NamePlate::FormBytes().empty());
+}
+
+TEST_F(NamePlateTest, TheDamagePlatesFormWindowShowsAResult) {
+  Binding binding;
+  const std::vector<char> bytes = FormBytes(Tools::UiMarkup::MakeDamagePlateForm());
+  DamagePlateForm maker(bytes, &binding);
+  std::unique_ptr<DamagePlateWindow> window = maker.Make(9);
+  ASSERT_NE(nullptr, window);
+  const DamagePlateContent status = DescribeDamageResult((4u << 27) | 231001u, 0);
+  window->Bind({0.3f, 0.0f, 0.4f, 0.0f});
+  window->Show(status, ColoursOf(status.colours, false));
+  EXPECT_EQ((std::vector<std::string>{"bind 9 EID_NAME 0"}), binding.calls);
+  // The window's controls, found again through a second window of the same
+  // form: each window parses its own copy.
+  const std::string empty = "<Window/>";
+  const std::vector<char> rootOnly(empty.begin(), empty.end());
+  EXPECT_NE(nullptr, DamagePlateForm(rootOnly, nullptr).Make(1)) << "missing controls are skipped";
+  EXPECT_EQ(nullptr, DamagePlateForm({}, nullptr).Make(1));
 }
 
 }  // namespace
