@@ -1,5 +1,7 @@
 #include "Application/Main/Element/BenchmarkElements.h"
 
+#include "Application/Main/Element/TalmereElementContainer.h"
+
 namespace Application::Main::Element {
 
 BenchmarkElement::BenchmarkElement(std::uint32_t id, Scene::SceneModuleInterface* sender,

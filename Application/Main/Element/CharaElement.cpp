@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/CharaScriptEvents.h"
@@ -109,8 +110,9 @@ CharaElement::~CharaElement() {
   namePlate_.reset();
   // Every benchmark element may hold it (one under any id, several sharing
   // the one character): each is told, so that none updates it after this.
+  // Benchmark elements ask for their character by its fixed id only.
   TalmereElementContainer* container = GetContainer();
-  if (container == nullptr) return;
+  if (container == nullptr || GetId() != kBenchmarkCharacterId) return;
   for (const std::uint32_t id : container->GetElementIds()) {
     if (auto* benchmark = dynamic_cast<BenchmarkElement*>(container->FindElement(id)))
       benchmark->GetManager().ForgetCharacter(this);
@@ -151,8 +153,11 @@ void CharaElement::Update() {
 const CharaElement* CharaElement::FindPushSubject() const {
   TalmereElementContainer* container = GetContainer();
   if (container == nullptr) return nullptr;
-  const auto* subject = dynamic_cast<const CharaElement*>(container->GetInputTarget());
-  return subject != this ? subject : nullptr;
+  // The class is final, so its exact type decides; a cross-cast per
+  // character and tick cost more than the rest of the update.
+  const TalmereElement* target = container->GetInputTarget();
+  if (target == nullptr || target == this || typeid(*target) != typeid(CharaElement)) return nullptr;
+  return static_cast<const CharaElement*>(target);
 }
 
 void CharaElement::UpdatePushTriggers() {

@@ -30,7 +30,7 @@ class MapLayoutAccess;
 class MapObjectForChara;
 class NamePlateInterface;
 
-class CharaElement : public RelativeElement, public BenchmarkCharacter {
+class CharaElement final : public RelativeElement, public BenchmarkCharacter {
  public:
   static constexpr std::uint32_t kActorKind = 17;
   static constexpr std::int32_t kStatusValueCount = 20;

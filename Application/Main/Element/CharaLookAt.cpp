@@ -45,6 +45,7 @@ void CharaLookAt::Store(std::int32_t source, const Request& request) {
     Request& stored = channel[static_cast<std::size_t>(source)];
     if (request.priority >= stored.priority) stored = request;
   }
+  changed_.fill(true);
 }
 
 void CharaLookAt::LookAtCharacter(std::int32_t source, std::uint32_t self, std::uint32_t target,
@@ -86,27 +87,34 @@ void CharaLookAt::Cancel(std::int32_t source) {
   reset.flags = static_cast<std::uint16_t>(TypeFlags(kNone) | kOption);
   reset.value = FloatBits(kCancelledValue);
   for (auto& channel : requests_) channel[static_cast<std::size_t>(source)] = reset;
+  changed_.fill(true);
 }
 
 void CharaLookAt::ClearCurrent() {
   for (auto& channel : requests_)
     for (Request& request : channel) request.flags = static_cast<std::uint16_t>(request.flags & ~kCurrent);
+  changed_.fill(true);
 }
 
 bool CharaLookAt::Arbitrate(std::size_t channel, Event& out) {
   auto& sources = requests_[channel];
+  if (!changed_[channel]) return false;
   std::size_t best = 0;
   std::uint8_t bestPriority = 0;
+  bool decaying = false;
   for (std::size_t s = 0; s < kSources; ++s) {
     Request& request = sources[s];
     if (request.priority > bestPriority) {
       best = s;
       bestPriority = request.priority;
     }
-    if (request.priority > 0)
+    if (request.priority > 0) {
       request.priority =
           static_cast<std::uint8_t>(request.priority > request.decay ? request.priority - request.decay : 0);
+      decaying = decaying || request.decay != 0;
+    }
   }
+  changed_[channel] = decaying;
   if (bestPriority == 0 || sources[best].IsCurrent()) return false;
   const Request& winner = sources[best];
   const std::uint8_t channelByte = static_cast<std::uint8_t>(channel);

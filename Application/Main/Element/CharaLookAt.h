@@ -82,6 +82,10 @@ class CharaLookAt {
   void Store(std::int32_t source, const Request& request);
 
   std::array<std::array<Request, kSources>, kChannels> requests_{};
+  // A channel whose requests are unchanged since its last arbitration and
+  // whose priorities do not decay can send nothing: its arbitration is
+  // skipped (every request the element stores has no decay).
+  std::array<bool, kChannels> changed_{true, true};
 };
 
 }  // namespace Application::Main::Element

@@ -145,6 +145,7 @@ bool CharaPushTriggers::TestState(std::int32_t state) const {
 }
 
 void CharaPushTriggers::ReportStates(CharaScriptEvents* script) {
+  if (((stateCurrent_ ^ stateReported_) & stateEnabled_) == 0) return;
   for (std::int32_t state = 0; state < kStates; ++state) {
     const auto bit = static_cast<std::uint8_t>(1u << state);
     if ((stateEnabled_ & bit) == 0) continue;

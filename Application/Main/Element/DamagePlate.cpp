@@ -38,7 +38,9 @@ std::uint32_t Field(std::uint32_t value, std::uint32_t first, std::uint32_t coun
 }
 
 std::string TextReference(std::uint32_t id) {
-  return "@" + std::to_string(id);
+  std::string text = "@";
+  text += std::to_string(id);
+  return text;
 }
 
 }  // namespace
