@@ -134,6 +134,7 @@ void CharaElement::Update() {
     appearanceDirty_ = false;
   }
   for (std::size_t channel = 0; channel < CharaLookAt::kChannels; ++channel) {
+    if (lookAt_.IsSettled(channel)) continue;
     CharaLookAt::Event event;
     if (lookAt_.Arbitrate(channel, event)) SendEvent(event.kind, event.bytes.data(), event.size);
   }
@@ -147,7 +148,7 @@ void CharaElement::Update() {
   }
   const std::int32_t move[2] = {sentX_, sentY_};
   SendEvent(kEventMoveInput, move, sizeof move);
-  UpdateNamePlate();
+  if (namePlate_ != nullptr) UpdateNamePlate();
 }
 
 const CharaElement* CharaElement::FindPushSubject() const {
@@ -161,15 +162,15 @@ const CharaElement* CharaElement::FindPushSubject() const {
 }
 
 void CharaElement::UpdatePushTriggers() {
-  const CharaElement* subject = triggers_.HasEnabled() ? FindPushSubject() : nullptr;
+  if (triggers_.IsQuiet()) return;
+  const CharaElement* subject = FindPushSubject();
   CharaPushTriggers::Place subjectPlace;
   if (subject != nullptr) {
     const Position p = subject->GetPosition(true);
     subjectPlace = {p[0], p[1], p[2]};
   }
   const Position own = GetPosition(true);
-  triggers_.Test(subject != nullptr ? &subjectPlace : nullptr, {own[0], own[1], own[2]}, GetWorldDirection(),
-                 script_);
+  triggers_.Test(subject != nullptr ? &subjectPlace : nullptr, {own[0], own[1], own[2]}, *this, script_);
 }
 
 void CharaElement::UpdateNamePlate() {

@@ -75,6 +75,9 @@ class CharaLookAt {
 
   // The channel's arbitration: true with the event to send.
   bool Arbitrate(std::size_t channel, Event& out);
+  // Whether the channel's arbitration would change nothing (its requests
+  // are unchanged since the last one and none decays).
+  bool IsSettled(std::size_t channel) const { return !changed_[channel]; }
 
   const Request& Get(std::size_t channel, std::size_t source) const { return requests_[channel][source]; }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Application/Main/Element/CharaScriptEvents.h"
+#include "Application/Main/Element/RelativeElement.h"
 
 namespace Application::Main::Element {
 
@@ -97,21 +98,26 @@ bool CharaPushTriggers::IsOffered(std::size_t slot, float& radius) const {
   return true;
 }
 
-bool CharaPushTriggers::HasEnabled() const {
-  return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return (s.flags & kEnabled) != 0; });
+bool CharaPushTriggers::IsQuiet() const {
+  return std::none_of(slots_.begin(), slots_.end(),
+                      [](const Slot& s) { return (s.flags & (kEnabled | kInside | kReported)) != 0; });
 }
 
-void CharaPushTriggers::Test(const Place* subject, const Place& self, float direction,
+void CharaPushTriggers::Test(const Place* subject, const Place& self, const RelativeElement& facing,
                              CharaScriptEvents* script) {
+  float dx = 0.0f, dy = 0.0f, dz = 0.0f;
+  if (subject != nullptr) {
+    dx = subject->x - self.x;
+    dy = subject->y - self.y;
+    dz = subject->z - self.z;
+  }
+  const float distanceSquared = dx * dx + dy * dy + dz * dz;
   for (Slot& slot : slots_) {
     bool inside = false;
     if ((slot.flags & kEnabled) != 0 && subject != nullptr) {
-      const float dx = subject->x - self.x;
-      const float dy = subject->y - self.y;
-      const float dz = subject->z - self.z;
-      inside = std::fabs(dy) <= slot.height && dx * dx + dy * dy + dz * dz <= slot.radius * slot.radius;
+      inside = std::fabs(dy) <= slot.height && distanceSquared <= slot.radius * slot.radius;
       if (inside && (slot.flags & kFan) != 0) {
-        const float axis = direction + slot.fanOffset;
+        const float axis = facing.GetWorldDirection() + slot.fanOffset;
         const float horizontal = std::sqrt(dx * dx + dz * dz);
         float cosine = 1.0f;
         if (horizontal > 0.0f) cosine = (std::sin(axis) * dx + std::cos(axis) * dz) / horizontal;
@@ -120,16 +126,17 @@ void CharaPushTriggers::Test(const Place* subject, const Place& self, float dire
     }
     slot.flags = inside ? (slot.flags | kInside) : (slot.flags & ~kInside);
   }
+  // Reports after every slot is tested, in slot order.
   for (Slot& slot : slots_) {
-    if (slot.name[0] == '\0') continue;
     const bool inside = (slot.flags & kInside) != 0;
     const bool reported = (slot.flags & kReported) != 0;
-    if (inside && !reported) {
-      slot.flags |= kReported;
-      if (script != nullptr) script->OnLookAtSlotEntered(NameOf(slot.name));
-    } else if (!inside && reported) {
-      slot.flags &= ~kReported;
-      if (script != nullptr) script->OnLookAtSlotLeft(NameOf(slot.name));
+    if (inside == reported || slot.name[0] == '\0') continue;
+    slot.flags = inside ? (slot.flags | kReported) : (slot.flags & ~kReported);
+    if (script == nullptr) continue;
+    if (inside) {
+      script->OnLookAtSlotEntered(NameOf(slot.name));
+    } else {
+      script->OnLookAtSlotLeft(NameOf(slot.name));
     }
   }
 }
@@ -144,8 +151,7 @@ bool CharaPushTriggers::TestState(std::int32_t state) const {
   return state >= 0 && state < kStates && (stateCurrent_ & (1u << state)) != 0;
 }
 
-void CharaPushTriggers::ReportStates(CharaScriptEvents* script) {
-  if (((stateCurrent_ ^ stateReported_) & stateEnabled_) == 0) return;
+void CharaPushTriggers::ReportChangedStates(CharaScriptEvents* script) {
   for (std::int32_t state = 0; state < kStates; ++state) {
     const auto bit = static_cast<std::uint8_t>(1u << state);
     if ((stateEnabled_ & bit) == 0) continue;

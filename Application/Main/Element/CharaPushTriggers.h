@@ -14,6 +14,7 @@
 namespace Application::Main::Element {
 
 class CharaScriptEvents;
+class RelativeElement;
 
 class CharaPushTriggers {
  public:
@@ -48,21 +49,28 @@ class CharaPushTriggers {
   void SetFilter(const std::vector<std::string_view>& names);
   // Whether the slot is enabled and named in the filter; then its radius.
   bool IsOffered(std::size_t slot, float& radius) const;
-  bool HasEnabled() const;
 
   // The inside bits against the subject (null: none) for a character at
-  // `self` facing `direction`, then the enter and leave reports.
-  void Test(const Place* subject, const Place& self, float direction, CharaScriptEvents* script);
+  // `self`, then the enter and leave reports. The facing (about the
+  // vertical axis) is asked only for a fan with the subject in its reach.
+  void Test(const Place* subject, const Place& self, const RelativeElement& facing,
+            CharaScriptEvents* script);
+  // Whether a test can change anything: a slot is enabled or still inside.
+  bool IsQuiet() const;
 
   void SetStateWatch(std::int32_t state, bool on);
   bool TestState(std::int32_t state) const;
   // The actor's current state bits (event 71).
   void SetCurrentStates(std::uint8_t mask) { stateCurrent_ = static_cast<std::uint8_t>(mask & 7u); }
-  void ReportStates(CharaScriptEvents* script);
+  // The enter and leave reports of the watched states that changed.
+  void ReportStates(CharaScriptEvents* script) {
+    if (((stateCurrent_ ^ stateReported_) & stateEnabled_) != 0) ReportChangedStates(script);
+  }
 
   const Slot& GetSlot(std::size_t slot) const { return slots_[slot]; }
 
  private:
+  void ReportChangedStates(CharaScriptEvents* script);
   Slot* Find(std::string_view name);
   const Slot* Find(std::string_view name) const;
   Slot* FindOrFree(std::string_view name);

@@ -18,8 +18,7 @@ RelativeElement* RelativeElement::SetParent(RelativeElement* parent) {
   return parent_;
 }
 
-RelativeElement::Position RelativeElement::GetPosition(bool withParents) const {
-  if (!withParents || parent_ == nullptr) return position_;
+RelativeElement::Position RelativeElement::GetPositionWithParents() const {
   Position world = parent_->GetPosition(true);
   for (std::size_t i = 0; i < world.size(); ++i) world[i] += position_[i];
   return world;

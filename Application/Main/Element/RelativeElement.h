@@ -27,7 +27,9 @@ class RelativeElement : public TalmereElement {
 
   // With parents: the parents' positions added component by component
   // (w included), else the element's own.
-  Position GetPosition(bool withParents) const;
+  Position GetPosition(bool withParents) const {
+    return withParents && parent_ != nullptr ? GetPositionWithParents() : position_;
+  }
   void SetPosition(const Position& position) { position_ = position; }
   float GetDirection() const { return direction_; }
   void SetDirection(float direction) { direction_ = direction; }
@@ -35,6 +37,8 @@ class RelativeElement : public TalmereElement {
   float GetWorldDirection() const;
 
  private:
+  Position GetPositionWithParents() const;
+
   std::int32_t childCount_ = 0;
   RelativeElement* parent_ = nullptr;
   Position position_{0.0f, 0.0f, 0.0f, 1.0f};
