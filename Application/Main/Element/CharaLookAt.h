@@ -84,11 +84,11 @@ class CharaLookAt {
  private:
   void Store(std::int32_t source, const Request& request);
 
-  std::array<std::array<Request, kSources>, kChannels> requests_{};
   // A channel whose requests are unchanged since its last arbitration and
   // whose priorities do not decay can send nothing: its arbitration is
   // skipped (every request the element stores has no decay).
   std::array<bool, kChannels> changed_{true, true};
+  std::array<std::array<Request, kSources>, kChannels> requests_{};
 };
 
 }  // namespace Application::Main::Element

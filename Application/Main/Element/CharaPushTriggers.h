@@ -32,13 +32,14 @@ class CharaPushTriggers {
     float z = 0.0f;
   };
 
+  // The numbers the per-tick test reads come first; the names after them.
   struct Slot {
     std::uint32_t flags = 0;
-    std::array<char, kNameSize> name{};
     float radius = 0.0f;
     float height = 0.0f;
     float fanOffset = 0.0f;
     float fanHalfAngle = 0.0f;
+    std::array<char, kNameSize> name{};
     std::array<char, kNameSize> filter{};
   };
 
@@ -75,10 +76,10 @@ class CharaPushTriggers {
   const Slot* Find(std::string_view name) const;
   Slot* FindOrFree(std::string_view name);
 
-  std::array<Slot, kSlots> slots_{};
   std::uint8_t stateEnabled_ = 0;
   std::uint8_t stateCurrent_ = 0;
   std::uint8_t stateReported_ = 0;
+  std::array<Slot, kSlots> slots_{};
 };
 
 }  // namespace Application::Main::Element
