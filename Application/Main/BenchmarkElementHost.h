@@ -2,8 +2,8 @@
 
 // What the benchmark element needs of the element container and of the
 // character element it builds. The element container implements the host;
-// the character element implements BenchmarkCharacter (a stand-in of the
-// container's element library until the character element exists).
+// the character element (Element::CharaElement) implements
+// BenchmarkCharacter.
 
 #include <cstdint>
 

@@ -107,7 +107,8 @@ class FuzzRows : public E::ActorClassRows {
 
 void CheckPacked(const FuzzRow& row) {
   const E::ActorAppearanceRecord record = E::PackActorClassRow(row, false);
-  Check((record.words[E::ActorAppearanceRecord::kFlagsWord] & E::ActorAppearanceRecord::kFlagSheetRow) != 0);
+  Check((record.words[E::ActorAppearanceRecord::kFlagsWord] & E::ActorAppearanceRecord::kFlagFromServer) !=
+        0);
   std::size_t count = 0;
   const E::ActorClassField* fields = E::GetActorClassFields(count);
   for (std::size_t i = 0; i < count; ++i) {

@@ -44,8 +44,9 @@ const ActorClassField* GetActorClassFields(std::size_t& count) {
 ActorAppearanceRecord PackActorClassRow(const ActorClassRow& row, bool textureResolutionBit) {
   ActorAppearanceRecord record;
   std::uint32_t& flags = record.words[ActorAppearanceRecord::kFlagsWord];
-  flags = ActorAppearanceRecord::kFlagSheetRow;
-  if (textureResolutionBit) flags |= ActorAppearanceRecord::kFlagTextureResolution;
+  // A sheet row dresses the actor as a server-sent appearance would.
+  flags = ActorAppearanceRecord::kFlagFromServer;
+  if (textureResolutionBit) flags |= ActorAppearanceRecord::kFlagHighResolution;
   for (const ActorClassField& field : kActorClassFields) {
     if (!row.HasColumn(field.column)) continue;
     const std::uint32_t mask = field.bitCount >= 32 ? 0xFFFFFFFFu : (1u << field.bitCount) - 1u;

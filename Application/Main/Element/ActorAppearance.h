@@ -8,20 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Application/Main/Element/ActorAppearanceRecord.h"
+
 namespace Component::Excel {
 class ExcelModuleInterface;
 }  // namespace Component::Excel
 
 namespace Application::Main::Element {
-
-struct ActorAppearanceRecord {
-  static constexpr std::size_t kWordCount = 29;
-  static constexpr std::size_t kFlagsWord = 28;
-  static constexpr std::uint32_t kFlagTextureResolution = 1u << 0;
-  static constexpr std::uint32_t kFlagSheetRow = 1u << 1;
-  std::uint32_t words[kWordCount] = {};
-};
-static_assert(sizeof(ActorAppearanceRecord) == 116);
 
 // A character element that can dress a cut scene's actor as itself.
 class CharacterAppearanceSource {

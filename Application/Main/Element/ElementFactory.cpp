@@ -5,6 +5,7 @@
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/CameraElement.h"
+#include "Application/Main/Element/CharaElement.h"
 #include "Application/Main/Element/CutManagerElement.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
@@ -40,7 +41,7 @@ ElementFactory::ElementFactory() {
   creators_[Index(ElementKind::kCustomControl)] = &CreateFactoryElement<CustomControlElement>;
   creators_[Index(ElementKind::kMain)] = &CreateFactoryElement<MainElement>;
   creators_[Index(ElementKind::kTarget)] = &CreateFactoryElement<TargetElement>;
-  creators_[Index(ElementKind::kChara)] = &CreateFactoryElement<BenchmarkCharaElement>;
+  creators_[Index(ElementKind::kChara)] = &CharaElement::Create;
   creators_[Index(ElementKind::kMapLayout)] = &CreateFactoryElement<MapLayoutElement>;
   creators_[Index(ElementKind::kBenchmarkManager)] = &CreateFactoryElement<BenchmarkElement>;
 }

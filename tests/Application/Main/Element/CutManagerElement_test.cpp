@@ -308,7 +308,7 @@ TEST_F(CutManagerElementTest, APartyRequestWithoutAMemberIsDressedFromRow6500020
   ASSERT_EQ(sizeof(ActorAppearanceRecord), sender_.packets[0].payload.size());
   EXPECT_EQ(0x1234u, sender_.packets[0].Word(0));
   const auto resolution = static_cast<std::uint32_t>(container_.GetCharacterTextureResolution() & 1);
-  EXPECT_EQ(ActorAppearanceRecord::kFlagSheetRow | resolution, sender_.packets[0].Word(28 * 4));
+  EXPECT_EQ(ActorAppearanceRecord::kFlagFromServer | resolution, sender_.packets[0].Word(28 * 4));
 }
 
 TEST_F(CutManagerElementTest, ARequestWhoseRowNeverComesHoldsUpNoOther) {
@@ -384,10 +384,10 @@ TEST(ActorClassRowPacking, ColumnsLandInTheirBitRangesMaskedToTheirWidth) {
     row.columns = c.columns;
     const ActorAppearanceRecord record = PackActorClassRow(row, false);
     EXPECT_EQ(c.expected, record.words[c.word]);
-    EXPECT_EQ(ActorAppearanceRecord::kFlagSheetRow, record.words[ActorAppearanceRecord::kFlagsWord]);
+    EXPECT_EQ(ActorAppearanceRecord::kFlagFromServer, record.words[ActorAppearanceRecord::kFlagsWord]);
   }
   RowsDouble::Row empty;
-  EXPECT_EQ(ActorAppearanceRecord::kFlagSheetRow | ActorAppearanceRecord::kFlagTextureResolution,
+  EXPECT_EQ(ActorAppearanceRecord::kFlagFromServer | ActorAppearanceRecord::kFlagHighResolution,
             PackActorClassRow(empty, true).words[ActorAppearanceRecord::kFlagsWord]);
 }
 

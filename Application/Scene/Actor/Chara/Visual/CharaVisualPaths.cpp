@@ -21,10 +21,6 @@ std::optional<std::int32_t> Fit(std::int64_t value) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t KindIndex(std::int32_t kind) {
-  return kind >= 0 && kind < kKindCount ? kind : 0;
-}
-
 }  // namespace
 
 std::string Format(const char* format, ...) {
@@ -45,7 +41,8 @@ ModelKindNumber DecodeModelCode(std::uint32_t code) {
 }
 
 std::string GetCharaRootPath(std::int32_t kind, std::int32_t number) {
-  const std::int32_t k = KindIndex(kind);
+  if (kind < 0 || kind >= kKindCount) return {};
+  const std::int32_t k = kind;
   char text[kTextBuffer];
   if (number < 0) {
     std::snprintf(text, sizeof text, "/client/chara/%s/", kKindFolders[k]);
@@ -56,7 +53,14 @@ std::string GetCharaRootPath(std::int32_t kind, std::int32_t number) {
 }
 
 const char* GetTextureSetFolder(std::int32_t index) {
-  return index == 0 ? "_tex1/" : "_tex2/";
+  switch (index) {
+    case 0:
+      return "_tex1/";
+    case 1:
+      return "_tex2/";
+    default:
+      return "";
+  }
 }
 
 std::string ModelCodeText(std::int32_t kind, std::int32_t number) {

@@ -39,10 +39,10 @@ struct ModelKindNumber {
 ModelKindNumber DecodeModelCode(std::uint32_t code);
 
 // "/client/chara/<folder>/" for a negative number, otherwise
-// "/client/chara/<folder>/<prefix><number, three digits>/". Kinds outside
-// 0..3 use the player folder.
+// "/client/chara/<folder>/<prefix><number, three digits>/". A kind outside
+// 0..3 has no folder: the answer is empty.
 std::string GetCharaRootPath(std::int32_t kind, std::int32_t number);
-// "_tex1/" for index 0, "_tex2/" for any other.
+// "_tex1/" for index 0, "_tex2/" for index 1, empty for any other.
 const char* GetTextureSetFolder(std::int32_t index);
 // "c%03d", "m%03d", "w%03d" of the number for kinds 0, 1, 2, "c000" for
 // others. Numbers of four digits (monsters reach 9999) keep all four.
@@ -60,6 +60,47 @@ inline std::uint32_t FaceNumberOf(std::uint32_t id) {
 }
 inline std::uint32_t WeaponModelOf(std::uint32_t id) {
   return Bits(id, 20, 10);
+}
+
+// The packed appearance words read back (the inverse of the element's
+// packers). Each carries the 2-bit tag of bits 30 and 31 first, which the
+// packers leave 0.
+struct AppearanceTriple {
+  std::uint32_t tag;
+  std::uint32_t high;
+  std::uint32_t middle;
+  std::uint32_t low;
+  bool operator==(const AppearanceTriple&) const = default;
+};
+struct AppearancePair {
+  std::uint32_t tag;
+  std::uint32_t high;
+  std::uint32_t low;
+  bool operator==(const AppearancePair&) const = default;
+};
+struct AppearanceSingle {
+  std::uint32_t tag;
+  std::uint32_t value;
+  bool operator==(const AppearanceSingle&) const = default;
+};
+inline std::uint32_t AppearanceTagOf(std::uint32_t word) {
+  return word >> 30;
+}
+// Bits 14-28, 8-13, 0-7.
+inline AppearanceTriple ReadAppearanceTriple15(std::uint32_t word) {
+  return {AppearanceTagOf(word), Bits(word, 14, 15), Bits(word, 8, 6), Bits(word, 0, 8)};
+}
+// Bits 10-19, 0-9.
+inline AppearancePair ReadAppearancePair(std::uint32_t word) {
+  return {AppearanceTagOf(word), Bits(word, 10, 10), Bits(word, 0, 10)};
+}
+// Bits 10-19.
+inline AppearanceSingle ReadAppearanceSingle(std::uint32_t word) {
+  return {AppearanceTagOf(word), Bits(word, 10, 10)};
+}
+// Bits 20-29, 10-19, 0-9.
+inline AppearanceTriple ReadAppearanceTriple10(std::uint32_t word) {
+  return {AppearanceTagOf(word), Bits(word, 20, 10), Bits(word, 10, 10), Bits(word, 0, 10)};
 }
 
 // Data-sheet row ids. Each is computed wide; an id that does not fit a

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -70,8 +71,13 @@ TEST_F(MapSceneActorTest, TheFactoryMakesKind19AndItAnnouncesTheRegionTable) {
     actor->OnUpdateEnd();
     MapScene::MapLayoutSceneActor::RunQueuePasses();
   }
+  // The region table goes out as one event 37 an entry, then the
+  // announcement (35).
   ASSERT_FALSE(sink.events.empty());
-  EXPECT_EQ(sink.events[0], std::make_pair(0xC3000002u, 35));
+  std::size_t entries = 0;
+  while (entries < sink.events.size() && sink.events[entries] == std::make_pair(0xC3000002u, 37)) ++entries;
+  ASSERT_LT(entries, sink.events.size());
+  EXPECT_EQ(sink.events[entries], std::make_pair(0xC3000002u, 35));
 
   // A cut's background set-up: the region in cut mode, then back.
   auto* cutMap = dynamic_cast<Application::Scene::Interfaces::IMapLayoutActor*>(

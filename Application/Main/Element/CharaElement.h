@@ -1,0 +1,223 @@
+#pragma once
+
+// The main-thread half of a character (element kind 8, actor kind 17). It
+// keeps what the main thread needs of the character (status values, the
+// appearance record, look-at requests, push triggers, the state watch, the
+// move input) and forwards everything that changes the picture as events to
+// its actor. Its update runs once per main tick: the appearance when it
+// changed (one event 8 for any number of words changed in a tick), the
+// look-at arbitration, the push triggers and state watch, the move input
+// and the name plate's visibility. It is also the benchmark's character.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Application/Main/BenchmarkElementHost.h"
+#include "Application/Main/Element/ActorAppearanceRecord.h"
+#include "Application/Main/Element/CharaLookAt.h"
+#include "Application/Main/Element/CharaPushTriggers.h"
+#include "Application/Main/Element/DamagePlate.h"
+#include "Application/Main/Element/RelativeElement.h"
+
+namespace Application::Main::Element {
+
+class CharaScriptEvents;
+class MapLayoutAccess;
+class MapObjectForChara;
+class NamePlateInterface;
+
+class CharaElement final : public RelativeElement, public BenchmarkCharacter {
+ public:
+  static constexpr std::uint32_t kActorKind = 17;
+  static constexpr std::int32_t kStatusValueCount = 20;
+  // The name of the benchmark character's actor: the cuts' main actor
+  // number, by which their character proxy binds to it.
+  static constexpr std::string_view kBenchmarkActorName = "10000";
+  static constexpr std::uint32_t kBenchmarkCharacterId = 111;
+
+  // Events to the actor.
+  enum Event : std::uint32_t {
+    kEventLoadResource = 7,
+    kEventAppearance = 8,
+    kEventGroundOn = 17,
+    kEventNamePlateShown = 20,
+    kEventMoveInput = 28,
+    kEventAutoRun = 30,
+    kEventMoveMode = 31,
+    kEventDirection = 34,
+    kEventPosition = 35,
+    kEventFloatingOffset = 36,
+    kEventTurnBack = 42,
+    kEventSequenceNumber = 46,
+    kEventSetMainStatus = 50,
+    kEventMenuPose = 52,
+    kEventMenuPoseOff = 53,
+    kEventMenuFlag = 54,
+    kEventAppearanceFlag = 55,
+  };
+  // Events from the actor.
+  enum ActorEvent : std::uint32_t {
+    kActorTurnDone = 56,
+    kActorBounds = 58,
+    kActorPlace = 59,
+    kActorAppearanceReady = 61,
+    kActorVisible = 62,
+    kActorLocationId = 66,
+    kActorLocationData = 67,
+    kActorLocationA = 68,
+    kActorLocationB = 69,
+    kActorSequenceFlag = 70,
+    kActorStates = 71,
+  };
+
+  CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender, TalmereElementContainer* container,
+               ScriptClient* scripts);
+  // The benchmark's character names its actor after the cuts' main actor.
+  CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender, TalmereElementContainer* container,
+               ScriptClient* scripts, std::string_view actorName);
+  ~CharaElement() override;
+
+  // The factory's maker of kind 8.
+  static TalmereElement* Create(std::uint32_t id, Scene::SceneModuleInterface* sender,
+                                TalmereElementContainer* container, ScriptClient* scripts);
+  // The process-wide number of the next numbered command: never 0.
+  static std::uint32_t NextSequenceNumber();
+  static std::uint32_t AdvanceSequence(std::uint32_t& counter);
+
+  void Update() override;
+  void OnReceiveEvent(std::uint32_t kind, const void* payload, std::uint32_t size) override;
+  void ExecuteDebugCommand(const char* command) override;
+  void OnExecuted(Tovi::RoutedEventArgs& args) override;
+
+  // Appearance.
+  void SetAppearanceValue(std::int32_t index, std::uint32_t value);
+  void SetAppearanceFlag(bool on);
+  bool IsAppearanceReady() const { return (flags_ & kFlagAppearanceReady) != 0; }
+  const ActorAppearanceRecord& GetAppearance() const { return appearance_; }
+
+  // State.
+  bool SetGroundOn(bool on);
+  void SetFloatingOffset(float height);
+  float GetFloatingOffset() const { return floatingOffset_[1]; }
+  bool IsTurning() const { return (flags_ & kFlagTurning) != 0; }
+  void TurnBack();
+  void SetMainStatus(std::uint32_t status);
+  std::int32_t GetMainStatus() const { return mainStatus_; }
+  std::uint32_t GetSubStatus() const { return subStatus_; }
+  std::uint16_t GetSubStatusMode() const { return subStatusMode_; }
+  std::uint16_t GetMotionPack() const { return motionPack_; }
+  std::uint16_t GetStatusValue(std::int32_t index) const;
+  void SetEventConditionMask(std::uint8_t mask) {
+    eventConditionMask_ = static_cast<std::uint8_t>(mask & 0x3Fu);
+  }
+  std::uint8_t GetEventConditionMask() const { return eventConditionMask_; }
+  bool LoadActorResource(std::uint32_t resource);
+  bool SendMenuPose(const std::uint8_t (&record)[40], bool on);
+  bool SendMenuFlag(std::uint8_t flag);
+  bool IsRunMode() const { return (flags_ & kFlagRun) != 0; }
+
+  // Look-at (source 0 script, 1 server).
+  void LookAtCharacter(std::int32_t source, std::uint32_t target, float blend, bool alternate);
+  void LookAtCharacterPart(std::int32_t source, std::uint32_t target, const char (&part)[16], float blend,
+                           bool alternate);
+  void LookAtPosition(std::int32_t source, float x, float y, float z, std::int32_t value);
+  void LookAtDirection(std::int32_t source, float x, float y, std::int32_t value);
+  void CancelLookAt(std::int32_t source);
+  const CharaLookAt& GetLookAt() const { return lookAt_; }
+
+  // Push triggers and the state watch.
+  void SetPushTriggerCircle(std::string_view name, float radius, float height);
+  void SetPushTriggerFan(std::string_view name, float radius, float height, float offset, float halfAngle);
+  void RemovePushTrigger(std::string_view name);
+  bool IsPushing(std::string_view name) const;
+  void SetPushTriggerFilter(const std::vector<std::string_view>& names);
+  bool GetPushTrigger(std::int32_t slot, float& x, float& y, float& z, float& radius) const;
+  void SetStateWatch(std::int32_t state, bool on);
+  bool TestState(std::int32_t state) const;
+
+  // Move input: the stick (sent halved without the run bit), the run bit,
+  // auto-run.
+  void SetStickInput(std::int32_t x, std::int32_t y);
+  void ToggleMoveMode();
+  bool ToggleAutoRun();
+
+  // Places and bounds the actor reports.
+  const std::array<float, 8>& GetBounds() const { return bounds_; }
+  std::int32_t GetLocationId() const { return locationId_; }
+  const std::string& GetLocationName() const { return locationName_; }
+  std::uint8_t GetLocationValueA() const { return locationA_; }
+  std::uint8_t GetLocationValueB() const { return locationB_; }
+  const std::array<float, 4>& GetLocationData() const { return locationData_; }
+
+  // Seams: the script actor (none: nothing is reported), the map layout,
+  // the name plate (none: no plate is shown).
+  void SetScriptEvents(CharaScriptEvents* script) { script_ = script; }
+  CharaScriptEvents* GetScriptEvents() const { return script_; }
+  void SetMapLayout(MapLayoutAccess* layout) { mapLayout_ = layout; }
+  void SetNamePlate(std::unique_ptr<NamePlateInterface> plate);
+  NamePlateInterface* GetNamePlate() const { return namePlate_.get(); }
+  DamagePlate& GetDamagePlate() { return damagePlate_; }
+
+  // Makes the character a map object; false when it already is one.
+  bool MakeMapObject(std::uint32_t key, std::uint16_t number);
+  MapObjectForChara* GetMapObject() const { return mapObject_.get(); }
+
+  // BenchmarkCharacter.
+  std::uint32_t GetAppearanceWord(int index) const override;
+  void SetAppearanceWord(int index, std::uint32_t value) override;
+  void SetStateValue(std::int32_t value) override;
+  void SendCharacterEvent(std::int32_t code, const void* payload, std::uint32_t size) override;
+  void Activate() override;
+  bool IsReady() const override { return !paired_ || IsAppearanceReady(); }
+  void ClearReady() override { flags_ = static_cast<std::uint8_t>(flags_ & ~kFlagAppearanceReady); }
+
+ private:
+  static constexpr std::uint8_t kFlagRun = 1u << 0;
+  static constexpr std::uint8_t kFlagTurning = 1u << 1;
+  static constexpr std::uint8_t kFlagAppearanceReady = 1u << 2;
+  static constexpr std::uint8_t kFlagLookAtResend = 1u << 6;
+
+  void Construct();
+  void ApplyAttachName();
+  void UpdatePushTriggers();
+  void UpdateNamePlate();
+  // The container's input target when it is another character.
+  const CharaElement* FindPushSubject() const;
+
+  std::array<float, 4> floatingOffset_{};
+  std::int32_t mainStatus_ = -1;
+  std::uint32_t subStatus_ = 0;
+  std::uint16_t subStatusMode_ = 0;
+  std::uint16_t motionPack_ = 0;
+  std::array<std::uint16_t, kStatusValueCount> statusValues_{};
+  std::array<float, 8> bounds_{};
+  std::int32_t stickX_ = 0;
+  std::int32_t stickY_ = 0;
+  std::int32_t sentX_ = 0;
+  std::int32_t sentY_ = 0;
+  std::uint8_t flags_ = kFlagRun;
+  std::uint8_t eventConditionMask_ = 0;
+  CharaLookAt lookAt_;
+  CharaPushTriggers triggers_;
+  ActorAppearanceRecord appearance_{};
+  bool appearanceDirty_ = false;
+  std::unique_ptr<NamePlateInterface> namePlate_;
+  DamagePlate damagePlate_;
+  std::unique_ptr<MapObjectForChara> mapObject_;
+  std::int32_t locationId_ = -1;
+  std::uint8_t locationA_ = 0xFF;
+  std::uint8_t locationB_ = 0xFF;
+  std::string locationName_;
+  std::array<float, 4> locationData_{};
+  std::uint8_t sequenceFlags_ = 0;
+  CharaScriptEvents* script_ = nullptr;
+  MapLayoutAccess* mapLayout_ = nullptr;
+  // Without a scene there is no actor to wait for.
+  bool paired_ = false;
+};
+
+}  // namespace Application::Main::Element

@@ -1,0 +1,85 @@
+#pragma once
+
+// The push triggers and the state watch of a character: two named zones
+// (a circle, or a fan about the character's facing) that tell the script
+// actor when the controlled character comes inside and leaves, and three
+// actor states whose changes the script actor is told.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace Application::Main::Element {
+
+class CharaScriptEvents;
+class RelativeElement;
+
+class CharaPushTriggers {
+ public:
+  static constexpr std::size_t kSlots = 2;
+  static constexpr std::size_t kNameSize = 32;
+  static constexpr std::int32_t kStates = 3;
+  static constexpr std::uint32_t kEnabled = 1u << 0;
+  static constexpr std::uint32_t kFan = 1u << 1;
+  static constexpr std::uint32_t kInside = 1u << 2;
+  static constexpr std::uint32_t kReported = 1u << 3;
+
+  struct Place {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+  };
+
+  // The numbers the per-tick test reads come first; the names after them.
+  struct Slot {
+    std::uint32_t flags = 0;
+    float radius = 0.0f;
+    float height = 0.0f;
+    float fanOffset = 0.0f;
+    float fanHalfAngle = 0.0f;
+    std::array<char, kNameSize> name{};
+    std::array<char, kNameSize> filter{};
+  };
+
+  void SetCircle(std::string_view name, float radius, float height);
+  void SetFan(std::string_view name, float radius, float height, float offset, float halfAngle);
+  void Remove(std::string_view name);
+  bool IsPushing(std::string_view name) const;
+  void SetFilter(const std::vector<std::string_view>& names);
+  // Whether the slot is enabled and named in the filter; then its radius.
+  bool IsOffered(std::size_t slot, float& radius) const;
+
+  // The inside bits against the subject (null: none) for a character at
+  // `self`, then the enter and leave reports. The facing (about the
+  // vertical axis) is asked only for a fan with the subject in its reach.
+  void Test(const Place* subject, const Place& self, const RelativeElement& facing,
+            CharaScriptEvents* script);
+  // Whether a test can change anything: a slot is enabled or still inside.
+  bool IsQuiet() const;
+
+  void SetStateWatch(std::int32_t state, bool on);
+  bool TestState(std::int32_t state) const;
+  // The actor's current state bits (event 71).
+  void SetCurrentStates(std::uint8_t mask) { stateCurrent_ = static_cast<std::uint8_t>(mask & 7u); }
+  // The enter and leave reports of the watched states that changed.
+  void ReportStates(CharaScriptEvents* script) {
+    if (((stateCurrent_ ^ stateReported_) & stateEnabled_) != 0) ReportChangedStates(script);
+  }
+
+  const Slot& GetSlot(std::size_t slot) const { return slots_[slot]; }
+
+ private:
+  void ReportChangedStates(CharaScriptEvents* script);
+  Slot* Find(std::string_view name);
+  const Slot* Find(std::string_view name) const;
+  Slot* FindOrFree(std::string_view name);
+
+  std::uint8_t stateEnabled_ = 0;
+  std::uint8_t stateCurrent_ = 0;
+  std::uint8_t stateReported_ = 0;
+  std::array<Slot, kSlots> slots_{};
+};
+
+}  // namespace Application::Main::Element

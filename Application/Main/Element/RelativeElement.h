@@ -1,0 +1,48 @@
+#pragma once
+
+// An element with a place in the world relative to another element: a
+// parent link, a position (w 1) and a direction angle in radians. Without
+// a parent the position is a world position. A parent must outlive the
+// link; the child count only counts.
+
+#include <array>
+#include <cstdint>
+
+#include "Application/Main/Element/TalmereElement.h"
+
+namespace Application::Main::Element {
+
+class RelativeElement : public TalmereElement {
+ public:
+  using Position = std::array<float, 4>;
+
+  RelativeElement(std::uint32_t id, Scene::SceneModuleInterface* sender, TalmereElementContainer* container,
+                  ScriptClient* scripts);
+  ~RelativeElement() override;
+
+  // Moves the element under `parent` (null: none) and answers the new parent.
+  RelativeElement* SetParent(RelativeElement* parent);
+  RelativeElement* GetParent() const { return parent_; }
+  std::int32_t GetChildCount() const { return childCount_; }
+
+  // With parents: the parents' positions added component by component
+  // (w included), else the element's own.
+  Position GetPosition(bool withParents) const {
+    return withParents && parent_ != nullptr ? GetPositionWithParents() : position_;
+  }
+  void SetPosition(const Position& position) { position_ = position; }
+  float GetDirection() const { return direction_; }
+  void SetDirection(float direction) { direction_ = direction; }
+  // The parents' directions plus the element's own, kept in [-pi, pi].
+  float GetWorldDirection() const;
+
+ private:
+  Position GetPositionWithParents() const;
+
+  std::int32_t childCount_ = 0;
+  RelativeElement* parent_ = nullptr;
+  Position position_{0.0f, 0.0f, 0.0f, 1.0f};
+  float direction_ = 0.0f;
+};
+
+}  // namespace Application::Main::Element
