@@ -9,6 +9,7 @@
 #include "Application/Main/Element/DamagePlateForm.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MapLayoutAccess.h"
+#include "Application/Main/Element/MapLayoutElementAccess.h"
 #include "Application/Main/Element/MapObjectForChara.h"
 #include "Application/Main/Element/NamePlate.h"
 #include "Application/Main/Element/NamePlateInterface.h"
@@ -211,8 +212,9 @@ void CharaElement::OnReceiveEvent(std::uint32_t kind, const void* payload, std::
       if (payload == nullptr || size < sizeof(std::int32_t)) break;
       locationId_ = Read<std::int32_t>(payload, size);
       std::string name;
-      const bool found = mapLayout_ != nullptr &&
-                         mapLayout_->FindLocationName(static_cast<std::uint32_t>(locationId_), name);
+      MapLayoutAccess* layout = GetMapLayout();
+      const bool found =
+          layout != nullptr && layout->FindLocationName(static_cast<std::uint32_t>(locationId_), name);
       locationName_ = found ? name : kNoLocationName;
       break;
     }
@@ -407,7 +409,7 @@ bool CharaElement::ToggleAutoRun() {
 
 bool CharaElement::MakeMapObject(std::uint32_t key, std::uint16_t number) {
   if (mapObject_ != nullptr) return false;
-  mapObject_ = std::make_unique<MapObjectForChara>(*this, mapLayout_, key, number);
+  mapObject_ = std::make_unique<MapObjectForChara>(*this, GetMapLayout(), key, number);
   return true;
 }
 
@@ -445,6 +447,14 @@ void CharaElement::Activate() {
   SetGroundOn(true);
   SetGroupId(0);
   if (TalmereElementContainer* container = GetContainer()) container->SetActiveElement(this);
+}
+
+}  // namespace Application::Main::Element
+
+namespace Application::Main::Element {
+
+MapLayoutAccess* CharaElement::GetMapLayout() const {
+  return mapLayout_ != nullptr ? mapLayout_ : MapLayoutElementAccess::Current();
 }
 
 }  // namespace Application::Main::Element

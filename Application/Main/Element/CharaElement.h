@@ -157,7 +157,10 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   // the name plate (none: no plate is shown).
   void SetScriptEvents(CharaScriptEvents* script) { script_ = script; }
   CharaScriptEvents* GetScriptEvents() const { return script_; }
+  // The map layout the character's map object and location names use; none
+  // set: the map layout element of the moment, if any.
   void SetMapLayout(MapLayoutAccess* layout) { mapLayout_ = layout; }
+  MapLayoutAccess* GetMapLayout() const;
   void SetNamePlate(std::unique_ptr<NamePlateInterface> plate);
   NamePlateInterface* GetNamePlate() const { return namePlate_.get(); }
   DamagePlate& GetDamagePlate() { return damagePlate_; }

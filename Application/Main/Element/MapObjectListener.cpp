@@ -58,9 +58,12 @@ std::int32_t MapObjectListener::Register(std::string_view name, std::uint32_t ke
   if (name.size() >= kNameSize) return kNameTooLong;
   if (layout_ == nullptr) return kNotRegistered;
   const auto [fresh, id] = layout_->AllocateListenerId(name, key);
+  // Ids start at 1: 0 says the map layout went away.
+  if (id == 0) return kNotRegistered;
   id_ = id;
   key_ = key;
   CopyName(name_, name);
+  nameText_.assign(name_);
   layout_->AddMapObjectListener(this);
   if (fresh) {
     RegisterRecord record{id_, key_, {}};

@@ -8,13 +8,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "Application/Main/Element/MapObjectListenerBase.h"
 
 namespace Application::Main::Element {
 
 class MapLayoutAccess;
 
-class MapObjectListener {
+class MapObjectListener : public MapObjectListenerBase {
  public:
   // Answers of the listener's operations.
   static constexpr std::int32_t kDone = 0;
@@ -36,7 +39,7 @@ class MapObjectListener {
   static constexpr std::size_t kRecordSize = 52;
 
   explicit MapObjectListener(MapLayoutAccess* layout);
-  virtual ~MapObjectListener();
+  ~MapObjectListener() override;
   MapObjectListener(const MapObjectListener&) = delete;
   MapObjectListener& operator=(const MapObjectListener&) = delete;
 
@@ -78,7 +81,13 @@ class MapObjectListener {
   std::int32_t SendCommand120(std::string_view name);
   std::int32_t SendCommand121(std::string_view name, float value);
 
-  std::uint32_t GetListenerId() const { return id_; }
+  std::uint32_t GetListenerId() const override { return id_; }
+  // The map layout element's view of the listener.
+  const std::string& GetListenerName() const override { return nameText_; }
+  std::int32_t GetListenerKey() const override { return static_cast<std::int32_t>(key_); }
+  void OnMapObjectEvent(std::uint32_t kind, const void* record, std::uint32_t size) override {
+    OnMapEvent(kind, record, size);
+  }
   std::uint32_t GetKey() const { return key_; }
   const char* GetName() const { return name_; }
   bool IsBound() const { return bound_; }
@@ -92,6 +101,7 @@ class MapObjectListener {
   MapLayoutAccess* layout_;
   std::uint32_t id_ = 0;
   char name_[kNameSize] = {};
+  std::string nameText_;
   std::uint32_t key_ = 0;
   bool bound_ = false;
 };

@@ -13,6 +13,8 @@
 
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/FindMapInfo.h"
+#include "Application/Main/Element/MapLayoutElementAccess.h"
+#include "Application/Main/Element/MapObjectListener.h"
 #include "Application/Main/Element/MapObjectListenerBase.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
@@ -343,6 +345,58 @@ TEST_F(MapLayoutElementTest, EnvironmentReportsAreKeptAndShortOnesIgnored) {
   EXPECT_EQ(20u, map_->GetEnvironmentTimes()[2].seconds);
   EXPECT_EQ(7u, map_->GetEnvironmentTimes()[2].value);
   EXPECT_EQ("storm", map_->GetEnvironmentName(0));
+}
+
+// A character's listener reaching the element through the access object:
+// one register event for two listeners of the same name and key, the bound
+// report delivered by the listener's own id, location names from the region
+// copy, and nothing reachable once the element is gone.
+class BoundListener : public MapObjectListener {
+ public:
+  using MapObjectListener::MapObjectListener;
+  void OnBound(std::uint32_t result) override { bound.push_back(result); }
+  std::vector<std::uint32_t> bound;
+};
+
+TEST_F(MapLayoutElementTest, CharacterListenersRegisterThroughTheElementOfTheMoment) {
+  MapLayoutAccess* access = MapLayoutElementAccess::Current();
+  ASSERT_NE(nullptr, access);
+  BoundListener first(access);
+  BoundListener second(access);
+  EXPECT_EQ(MapObjectListener::kDone, first.Register("door", 4));
+  EXPECT_EQ(MapObjectListener::kDone, second.Register("door", 4));
+  EXPECT_EQ(first.GetListenerId(), second.GetListenerId());
+  std::vector<SentPacket> events = TakeEvents();
+  ASSERT_EQ(1u, events.size()) << "one registration for the shared id";
+  EXPECT_EQ(kEvent + MapObjectListener::kEventRegister, events[0].type);
+
+  std::uint8_t record[MapObjectListener::kRecordSize] = {};
+  const auto tag = static_cast<std::uint16_t>(first.GetListenerId() << 1 | 1);
+  std::memcpy(record, &tag, sizeof tag);
+  Report(MapObjectListener::kEventBound, record);
+  EXPECT_EQ((std::vector<std::uint32_t>{0}), first.bound);
+  EXPECT_EQ((std::vector<std::uint32_t>{0}), second.bound);
+  EXPECT_TRUE(first.IsBound());
+
+  Report(MapLayoutElement::kRegionEntry, Entry(7, 11, 8192, 0x100, "a_fld"));
+  map_->LoadMap(7, 0, 1);
+  Report(MapLayoutElement::kRegionDataReady);
+  std::string name;
+  EXPECT_TRUE(access->FindLocationName(11, name));
+  EXPECT_EQ("a_fld", name);
+
+  EXPECT_EQ(MapObjectListener::kDone, second.Unregister());
+  EXPECT_EQ(MapObjectListener::kDone, first.Unregister());
+  events = TakeEvents();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(kEvent + MapObjectListener::kEventUnregister, events.back().type)
+      << "only the last one unregisters";
+
+  container_.DeleteElement(kMapLayoutId);
+  map_ = nullptr;
+  EXPECT_EQ(nullptr, MapLayoutElementAccess::Current());
+  BoundListener late(access);
+  EXPECT_EQ(MapObjectListener::kNotRegistered, late.Register("door", 4)) << "no element: no id";
 }
 
 }  // namespace
