@@ -187,8 +187,12 @@ class ServiceConsumerConnectionManagerTmpl : public ConnectionManagerTmpl<Up, Do
   void Update() override {
     ConsumerConnection* connection = connection_;
     const std::int64_t now = ChannelClock::CalendarSeconds();
+    // A request goes out only over a connected socket: one queued before the
+    // connect completes would be dropped and the next one wait a whole retry
+    // interval.
     if ((nextConnectRequest_ == 0 || now >= nextConnectRequest_) && connection != nullptr &&
-        connection->id == 0 && (rules_.flavour != ConsumerFlavour::kChat || connection->IsReady())) {
+        connection->id == 0 && connection->GetActiveSocket() != nullptr &&
+        (rules_.flavour != ConsumerFlavour::kChat || connection->IsReady())) {
       Yorb::Thread::MutexLock sendLock(this->SendLock());
       const bool lobby = rules_.flavour == ConsumerFlavour::kLobby;
       const std::vector<std::uint8_t>& ticket = parameters_.ticket;
