@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Component/source/Network/ChannelManager.h"
+#include "platform/Kernel/Time.h"
 #include "tests/Component/source/Network/NetworkTestSupport.h"
 
 namespace Component::Network::channel_test {
@@ -147,6 +148,70 @@ TEST(Channel, TheFirstDeadConnectionIsRemovedBeforeAParse) {
   manager.ProcessOne();
   EXPECT_EQ(manager.lost, (std::vector<std::uint32_t>{0x10, 0x20}));
   EXPECT_EQ(manager.connections.ConnectionCount(), 0u);
+}
+
+// Keeps the calendar time fixed for keep-alive decisions.
+class FixedCalendar {
+ public:
+  explicit FixedCalendar(std::int64_t seconds) {
+    clock_.SetCalendarSeconds(seconds);
+    previous_ = Platform::SetClockSource(&clock_);
+  }
+  ~FixedCalendar() { Platform::SetClockSource(previous_); }
+  void Set(std::int64_t seconds) { clock_.SetCalendarSeconds(seconds); }
+
+ private:
+  Platform::ManualClock clock_;
+  Platform::ClockSource* previous_ = nullptr;
+};
+
+TEST(Channel, AKeepAliveTakenInPartIsFinishedBeforeAnythingElse) {
+  FixedCalendar calendar(10'000);
+  TestManager manager;
+  auto* connection = manager.connections.Add(0x600);
+  connection->takePerSend = 10;
+  manager.connections.Update();
+  EXPECT_EQ(connection->wire.size(), 10u);
+  EXPECT_TRUE(connection->sendBuffer.IsInFlight()) << "the rest of the keep-alive stays";
+
+  // A message waits until the keep-alive bundle is through.
+  const std::uint32_t id = manager.CreatePrimaryEntity(0x600);
+  auto* target = manager.FindTarget(manager.FindEntity(id), id);
+  TestBuilder builder(3, 24);
+  ASSERT_TRUE(manager.Begin(*target, builder));
+  ASSERT_TRUE(manager.Commit(*target, builder));
+  for (int i = 0; i < 20; ++i) {
+    manager.FlushAll();
+    manager.connections.Update();
+  }
+  // The wire holds the whole 40-byte keep-alive bundle, then the message bundle.
+  ASSERT_GE(connection->wire.size(), 40u + 56u);
+  EXPECT_EQ(LoadWire<std::uint16_t>(connection->wire.data() + 4), 40);
+  EXPECT_EQ(LoadWire<std::uint16_t>(connection->wire.data() + 18), kSegmentKeepAliveRequest);
+  EXPECT_EQ(LoadWire<std::uint16_t>(connection->wire.data() + 40 + 4), 56);
+  EXPECT_EQ(LoadWire<std::uint16_t>(connection->wire.data() + 40 + 18), kSegmentMessage);
+}
+
+TEST(Channel, KeepAlivesFollowHalfThePeriodAndAnswerRequests) {
+  FixedCalendar calendar(10'000);
+  TestManager manager;
+  auto* connection = manager.connections.Add(0x700);
+  connection->lastKeepAliveTime = 10'000;
+  manager.connections.Update();
+  EXPECT_TRUE(connection->sentBundles.empty());
+  calendar.Set(10'000 + 900);
+  manager.connections.Update();
+  EXPECT_TRUE(connection->sentBundles.empty()) << "exactly half the period is not enough";
+  calendar.Set(10'000 + 901);
+  manager.connections.Update();
+  ASSERT_EQ(connection->sentBundles.size(), 1u);
+  EXPECT_EQ(LoadWire<std::uint16_t>(connection->sentBundles[0].data() + 18), kSegmentKeepAliveRequest);
+
+  connection->keepAliveRequestPending.store(1);
+  manager.connections.Update();
+  ASSERT_EQ(connection->sentBundles.size(), 2u);
+  EXPECT_EQ(LoadWire<std::uint16_t>(connection->sentBundles[1].data() + 18), kSegmentKeepAliveReply);
+  EXPECT_EQ(LoadWire<std::uint32_t>(connection->sentBundles[1].data() + 32), 0x700u);
 }
 
 TEST(Channel, PoolsReuseTheLowestFreeSerialAndDropLargeBuffers) {

@@ -22,9 +22,15 @@ struct TestDown {
 // Records what the connection manager hands it; readiness is the test's.
 class RecordingConnection : public IpcChannel::ConnectionData {
  public:
+  // Takes at most `takePerSend` bytes a call (all when 0), like a socket.
   void Send() override {
-    sentBundles.emplace_back(sendBuffer.Data(), sendBuffer.Data() + sendBuffer.Used());
-    sendBuffer.Clear();
+    const std::uint32_t unsent = sendBuffer.UnsentLength();
+    const std::uint32_t take = takePerSend == 0 || takePerSend > unsent ? unsent : takePerSend;
+    wire.insert(wire.end(), sendBuffer.Unsent(), sendBuffer.Unsent() + take);
+    if (take == sendBuffer.UnsentLength()) {
+      sentBundles.emplace_back(sendBuffer.Data(), sendBuffer.Data() + sendBuffer.Used());
+    }
+    sendBuffer.MarkSent(take);
   }
   void Pump() override {
     while (next < incoming.size() && receiveBuffer.Wanted() > 0) {
@@ -36,6 +42,8 @@ class RecordingConnection : public IpcChannel::ConnectionData {
   bool IsReady() override { return ready; }
   void CloseForFault(const char* reason) override { faultReason = reason; }
 
+  std::uint32_t takePerSend = 0;
+  std::vector<std::uint8_t> wire;  // every byte handed over, in order
   bool ready = true;
   bool dead = false;
   const char* faultReason = nullptr;
@@ -47,7 +55,7 @@ class RecordingConnection : public IpcChannel::ConnectionData {
 class TestConnections : public IpcChannel::ConnectionManagerTmpl<TestUp, TestDown> {
  public:
   using ConnectionManagerTmpl::ConnectionManagerTmpl;
-  void Update() override {}
+  void Update() override { KeepAliveAndFlush(); }
   // The map owns the connection.
   RecordingConnection* Add(std::uint32_t key) {
     auto* connection = new RecordingConnection();
