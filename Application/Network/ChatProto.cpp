@@ -4,6 +4,8 @@
 
 namespace Application::Network::ChatProtoChannel {
 
+namespace IpcChannel = Component::Network::IpcChannel;
+
 IpcChannel::ConnectionParameters DefaultConnectionParameters() {
   IpcChannel::ConnectionParameters parameters;
   parameters.port = kChatDefaultPort;

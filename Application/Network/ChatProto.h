@@ -12,8 +12,6 @@
 
 namespace Application::Network::ChatProtoChannel {
 
-namespace IpcChannel = Component::Network::IpcChannel;
-
 struct TChatProtoUp {
   static constexpr std::uint32_t kDefaultCapacity = 304;
 };
@@ -21,17 +19,17 @@ struct TChatProtoDown {
   static constexpr std::uint32_t kDefaultCapacity = 312;
 };
 
-using DownHolder = IpcChannel::PacketBufferTmpl<TChatProtoDown>;
+using DownHolder = Component::Network::IpcChannel::PacketBufferTmpl<TChatProtoDown>;
 
 inline constexpr std::uint16_t kChatDefaultPort = 49145;
 inline constexpr std::uint16_t kChatReadyDelayMs = 1000;
 // The time value of every chat message header.
 inline constexpr std::uint32_t kChatHeaderTime = 10;
 
-IpcChannel::ConnectionParameters DefaultConnectionParameters();
+Component::Network::IpcChannel::ConnectionParameters DefaultConnectionParameters();
 
 class ChatProtoDownCallbackInterface
-    : public IpcChannel::RecvCallbackInterface<TChatProtoUp, TChatProtoDown> {
+    : public Component::Network::IpcChannel::RecvCallbackInterface<TChatProtoUp, TChatProtoDown> {
  public:
   // Calls the handler of the held message's opcode; other opcodes do nothing.
   void onRecv(int context, const DownHolder& holder) override;
@@ -43,7 +41,7 @@ class ChatProtoDownCallbackInterface
   virtual void onMessage400(int /*context*/, const DownHolder& /*holder*/, const std::uint8_t* /*payload*/) {}
 };
 
-class ChatProtoUpPacketBuilder : public IpcChannel::PacketDataBuilder<TChatProtoUp> {
+class ChatProtoUpPacketBuilder : public Component::Network::IpcChannel::PacketDataBuilder<TChatProtoUp> {
  public:
   std::uint8_t* getPayload1() const { return PayloadFor(1); }
   std::uint8_t* getPayload2() const { return PayloadFor(2); }
@@ -62,21 +60,24 @@ class ChatProtoUpPacketBuilder : public IpcChannel::PacketDataBuilder<TChatProto
 class ClientPacketBuilder : public ChatProtoUpPacketBuilder {
  public:
   ClientPacketBuilder(std::uint32_t opcode, std::uint16_t size, std::uint16_t flag = 0);
-  const IpcChannel::PacketInfo& GetPacketInfo() const override { return info_; }
+  const Component::Network::IpcChannel::PacketInfo& GetPacketInfo() const override { return info_; }
   void WriteHeader(std::uint8_t* message) override;
 
  private:
-  IpcChannel::PacketInfo info_;
+  Component::Network::IpcChannel::PacketInfo info_;
 };
 
-using ConnectionManagerTmpl = IpcChannel::ConnectionManagerTmpl<TChatProtoUp, TChatProtoDown>;
+using ConnectionManagerTmpl =
+    Component::Network::IpcChannel::ConnectionManagerTmpl<TChatProtoUp, TChatProtoDown>;
 
 class ServiceConsumerConnectionManager
-    : public IpcChannel::ServiceConsumerConnectionManagerTmpl<TChatProtoUp, TChatProtoDown> {
+    : public Component::Network::IpcChannel::ServiceConsumerConnectionManagerTmpl<TChatProtoUp,
+                                                                                  TChatProtoDown> {
  public:
-  ServiceConsumerConnectionManager(IpcChannel::ChannelManagerCoreTmpl<TChatProtoUp, TChatProtoDown>* owner,
-                                   const IpcChannel::ConnectionParameters& parameters)
-      : ServiceConsumerConnectionManagerTmpl(owner, parameters, IpcChannel::kChatRules) {}
+  ServiceConsumerConnectionManager(
+      Component::Network::IpcChannel::ChannelManagerCoreTmpl<TChatProtoUp, TChatProtoDown>* owner,
+      const Component::Network::IpcChannel::ConnectionParameters& parameters)
+      : ServiceConsumerConnectionManagerTmpl(owner, parameters, Component::Network::IpcChannel::kChatRules) {}
 };
 
 }  // namespace Application::Network::ChatProtoChannel

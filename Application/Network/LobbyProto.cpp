@@ -5,6 +5,8 @@
 
 namespace Application::Network::LobbyProtoChannel {
 
+namespace IpcChannel = Component::Network::IpcChannel;
+
 IpcChannel::ConnectionParameters LobbyConnectionParameters::ToConnectionParameters() const {
   IpcChannel::ConnectionParameters parameters;
   parameters.host = host.GetBuffer();

@@ -16,8 +16,6 @@
 
 namespace Application::Network::LobbyProtoChannel {
 
-namespace IpcChannel = Component::Network::IpcChannel;
-
 struct TLobbyProtoUp {
   static constexpr std::uint32_t kDefaultCapacity = 264;
 };
@@ -25,7 +23,7 @@ struct TLobbyProtoDown {
   static constexpr std::uint32_t kDefaultCapacity = 960;
 };
 
-using DownHolder = IpcChannel::PacketBufferTmpl<TLobbyProtoDown>;
+using DownHolder = Component::Network::IpcChannel::PacketBufferTmpl<TLobbyProtoDown>;
 
 inline constexpr std::uint16_t kLobbyDefaultPort = 29141;
 
@@ -35,11 +33,11 @@ struct LobbyConnectionParameters {
   std::uint16_t port = kLobbyDefaultPort;
 
   // The lobby always uses a stream socket and sends no ticket.
-  IpcChannel::ConnectionParameters ToConnectionParameters() const;
+  Component::Network::IpcChannel::ConnectionParameters ToConnectionParameters() const;
 };
 
 class LobbyProtoDownCallbackInterface
-    : public IpcChannel::RecvCallbackInterface<TLobbyProtoUp, TLobbyProtoDown> {
+    : public Component::Network::IpcChannel::RecvCallbackInterface<TLobbyProtoUp, TLobbyProtoDown> {
  public:
   void onRecv(int context, const DownHolder& holder) override;
 
@@ -49,7 +47,7 @@ class LobbyProtoDownCallbackInterface
 #undef CORVANE_LOBBY_DOWN_HANDLER
 };
 
-class LobbyProtoUpPacketBuilder : public IpcChannel::PacketDataBuilder<TLobbyProtoUp> {
+class LobbyProtoUpPacketBuilder : public Component::Network::IpcChannel::PacketDataBuilder<TLobbyProtoUp> {
  public:
 #define CORVANE_LOBBY_UP_ACCESSOR(N)    \
   std::uint8_t* getPayload##N() const { \
@@ -64,22 +62,25 @@ class ClientPacketBuilder : public LobbyProtoUpPacketBuilder {
   ClientPacketBuilder(std::uint32_t opcode, std::uint16_t size, std::uint16_t flag = 0);
   ClientPacketBuilder(std::uint32_t opcode, std::uint16_t size, std::uint32_t keyA, std::uint32_t keyB,
                       std::uint16_t flag = 0);
-  const IpcChannel::PacketInfo& GetPacketInfo() const override { return info_; }
+  const Component::Network::IpcChannel::PacketInfo& GetPacketInfo() const override { return info_; }
   void WriteHeader(std::uint8_t* message) override;
 
  private:
-  IpcChannel::PacketInfo info_;
+  Component::Network::IpcChannel::PacketInfo info_;
 };
 
-using ConnectionManagerTmpl = IpcChannel::ConnectionManagerTmpl<TLobbyProtoUp, TLobbyProtoDown>;
+using ConnectionManagerTmpl =
+    Component::Network::IpcChannel::ConnectionManagerTmpl<TLobbyProtoUp, TLobbyProtoDown>;
 
 class ServiceConsumerConnectionManager
-    : public IpcChannel::ServiceConsumerConnectionManagerTmpl<TLobbyProtoUp, TLobbyProtoDown> {
+    : public Component::Network::IpcChannel::ServiceConsumerConnectionManagerTmpl<TLobbyProtoUp,
+                                                                                  TLobbyProtoDown> {
  public:
-  ServiceConsumerConnectionManager(IpcChannel::ChannelManagerCoreTmpl<TLobbyProtoUp, TLobbyProtoDown>* owner,
-                                   const LobbyConnectionParameters& parameters)
+  ServiceConsumerConnectionManager(
+      Component::Network::IpcChannel::ChannelManagerCoreTmpl<TLobbyProtoUp, TLobbyProtoDown>* owner,
+      const LobbyConnectionParameters& parameters)
       : ServiceConsumerConnectionManagerTmpl(owner, parameters.ToConnectionParameters(),
-                                             IpcChannel::kLobbyRules) {}
+                                             Component::Network::IpcChannel::kLobbyRules) {}
 };
 
 }  // namespace Application::Network::LobbyProtoChannel

@@ -7,6 +7,8 @@
 
 namespace Application::Network::ZoneProtoChannel {
 
+namespace IpcChannel = Component::Network::IpcChannel;
+
 namespace {
 
 using ZoneHandler = void (ZoneProtoDownCallbackInterface::*)(int, const DownHolder&, const std::uint8_t*);

@@ -166,6 +166,13 @@ class ServiceConsumerConnectionManagerTmpl : public ConnectionManagerTmpl<Up, Do
   ServiceConsumerConnectionManagerTmpl(Manager* owner, const ConnectionParameters& parameters,
                                        const ConsumerRules& rules)
       : Base(owner), parameters_(parameters), rules_(rules) {
+    // A connect request holds at most 36 ticket bytes; a longer ticket would
+    // reach the server cut, so no connection is made with it.
+    if (parameters_.ticket.size() > kMaxTicketBytes) {
+      std::fprintf(stderr, "channel: refusing a ticket of %zu bytes (at most %u)\n",
+                   parameters_.ticket.size(), kMaxTicketBytes);
+      return;
+    }
     connection_ = new ConsumerConnection(this, parameters_, rules_);
     connection_->keepAlivePeriod = rules_.keepAlivePeriod;
   }

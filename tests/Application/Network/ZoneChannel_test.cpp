@@ -152,6 +152,24 @@ TEST(ZoneChannel, MessagesBeforeTheGrantAreReleasedUnread) {
   EXPECT_EQ(session.manager.GetDownPool().InUseCount(), 0u);
 }
 
+TEST(ZoneChannel, ATicketLongerThan36BytesIsRefusedAtSetUp) {
+  ChannelTestServer server;
+  auto parameters = harness::Loopback(server.GetPort());
+  parameters.ticket.assign(37, 0x41);
+  TalmereChannelManager refused(parameters);
+  EXPECT_EQ(refused.GetConnections()->GetConnection(), nullptr);
+  EXPECT_FALSE(server.Accept([&] { refused.Update(); }, 100));
+
+  parameters.ticket.assign(36, 0x41);
+  TalmereChannelManager accepted(parameters);
+  const auto step = [&] { accepted.Update(); };
+  ASSERT_TRUE(server.Accept(step));
+  auto request = server.ReadSegment(1, step);
+  ASSERT_TRUE(request);
+  EXPECT_EQ(std::vector<std::uint8_t>(request->body.begin() + 4, request->body.end()),
+            std::vector<std::uint8_t>(36, 0x41));
+}
+
 // Periods run on a manual clock; the sockets still run on real time.
 class ManualTime {
  public:
