@@ -191,7 +191,7 @@ std::uint16_t ReceiveBuffer::ParseNext(std::uint32_t maxMessageLength, ParsedSeg
       parsed_ = static_cast<std::uint16_t>(parsed_ + size);
       // A connect segment ends its bundle.
       Reset();
-      return size == kConnectSegmentSize ? type : kSegmentNone;
+      return size == kConnectSegmentSize ? type : static_cast<std::uint16_t>(kSegmentNone);
     case kSegmentMessage: {
       const std::uint32_t length = size - kSegmentHeaderSize;
       if (length > maxMessageLength) {
@@ -211,7 +211,7 @@ std::uint16_t ReceiveBuffer::ParseNext(std::uint32_t maxMessageLength, ParsedSeg
       if (size == kKeepAliveSegmentSize) std::memcpy(out.copy.data(), segment, kKeepAliveSegmentSize);
       parsed_ = static_cast<std::uint16_t>(parsed_ + size);
       if (parsed_ >= received_) Reset();
-      return size == kKeepAliveSegmentSize ? type : kSegmentNone;
+      return size == kKeepAliveSegmentSize ? type : static_cast<std::uint16_t>(kSegmentNone);
     default:
       Reset();
       return kSegmentNone;

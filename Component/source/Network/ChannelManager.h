@@ -147,10 +147,22 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
     auto found = entities_.find(id);
     return found == entities_.end() ? nullptr : found->second.get();
   }
-  Target* FindTarget(Primary* entity, std::uint32_t remoteId) const {
+  // The entity's route to a registered primary entity (itself included).
+  // Routes are made on first use: every primary entity has one to every
+  // other, and making them all when an entity is created would cost the
+  // square of the entity count.
+  Target* FindTarget(Primary* entity, std::uint32_t remoteId) {
     if (entity == nullptr) return nullptr;
     entity->Lock();
     Target* target = entity->FindTarget(remoteId);
+    if (target == nullptr) {
+      Primary* remote = remoteId == entity->GetId() ? entity : FindEntity(remoteId);
+      if (remote != nullptr && FindEntity(entity->GetId()) == entity) {
+        auto created = targetFactory_->CreateTarget(this, entity, remote);
+        target = created.get();
+        entity->AddTarget(remoteId, std::move(created));
+      }
+    }
     entity->Unlock();
     return target;
   }
@@ -180,15 +192,7 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
       Unlock();
       return id;
     }
-    std::unique_ptr<Primary> created = primaryFactory_->Create(this, id);
-    Primary* entity = created.get();
-    entity->AddTarget(id, targetFactory_->CreateTarget(this, entity, entity));
-    for (auto& [otherId, other] : entities_) {
-      if (other->FindTarget(id) == nullptr)
-        other->AddTarget(id, targetFactory_->CreateTarget(this, other.get(), entity));
-      entity->AddTarget(otherId, targetFactory_->CreateTarget(this, entity, other.get()));
-    }
-    entities_.emplace(id, std::move(created));
+    entities_.emplace(id, primaryFactory_->Create(this, id));
     Unlock();
     return id;
   }
@@ -199,6 +203,8 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
     if (found != entities_.end()) {
       std::unique_ptr<Primary> entity = std::move(found->second);
       entities_.erase(found);
+      // No entity keeps a route to the removed one.
+      for (auto& [otherId, other] : entities_) other->RemoveTarget(id);
       entity.reset();
       if (recycle) {
         if (allocator_ != nullptr) {
@@ -312,7 +318,13 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
   // level that owns the pools runs it before they go: queued and pending
   // buffers go back to them.
   void Teardown() {
-    while (!entities_.empty()) RemovePrimaryEntity(entities_.begin()->first, true);
+    // Every entity goes, so no route needs taking out one by one.
+    std::vector<std::uint32_t> ids;
+    for (auto& [id, entity] : entities_) ids.push_back(id);
+    entities_.clear();
+    if (allocator_ != nullptr) {
+      for (std::uint32_t id : ids) allocator_->Free(id);
+    }
     localEntity_.reset();
     for (DownBuffer* buffer : pending_) buffer->GetPool()->Release(buffer);
     pending_.clear();
@@ -385,7 +397,7 @@ class ChannelManagerOnSingleConnectionTmpl : public ChannelManagerTmpl_LF<Up, Do
 
   std::uint32_t GetConnectionId() const { return connectionId_; }
   // The connection's primary entity and its self-target, when both exist.
-  Target* FindSelfTarget() const {
+  Target* FindSelfTarget() {
     if (connectionId_ == 0) return nullptr;
     return this->FindTarget(this->FindEntity(connectionId_), connectionId_);
   }

@@ -80,15 +80,6 @@ class EntityContainerTmpl : public IpcEntityTmpl<Up, Down> {
   using Target = TargetEntityTmpl<Up, Down>;
 
   EntityContainerTmpl(Manager* owner, std::uint32_t id) : IpcEntityTmpl<Up, Down>(id), owner_(owner) {}
-  // Takes this entity's routes out of the remote entities first, so that no
-  // entity keeps a route to a deleted one.
-  ~EntityContainerTmpl() override {
-    for (auto& [remoteId, target] : targets_) {
-      if (remoteId == this->GetId()) continue;
-      if (auto* remote = target->GetRemote()) remote->RemoveTarget(this->GetId());
-    }
-  }
-
   virtual void Lock() {}
   virtual void Unlock() {}
 

@@ -49,13 +49,20 @@ TEST(Channel, EveryPrimaryEntityHoldsATargetForEveryOne) {
   auto* entityB = manager.FindEntity(b);
   ASSERT_NE(entityA, nullptr);
   ASSERT_NE(entityB, nullptr);
+  for (auto* from : {entityA, entityB}) {
+    for (std::uint32_t to : {a, b}) {
+      auto* target = manager.FindTarget(from, to);
+      ASSERT_NE(target, nullptr);
+      EXPECT_EQ(target->GetLocalId(), from->GetId());
+      EXPECT_EQ(target->GetRemoteId(), to);
+      EXPECT_EQ(manager.FindTarget(from, to), target) << "one route per pair";
+    }
+  }
   EXPECT_EQ(entityA->TargetCount() + entityB->TargetCount(), 4u);
-  auto* aToB = manager.FindTarget(entityA, b);
-  ASSERT_NE(aToB, nullptr);
-  EXPECT_EQ(aToB->GetLocalId(), a);
-  EXPECT_EQ(aToB->GetRemoteId(), b);
+  EXPECT_EQ(manager.FindTarget(entityA, 0x300), nullptr) << "no route to an entity that does not exist";
   manager.RemovePrimaryEntity(b, false);
   EXPECT_EQ(entityA->TargetCount(), 1u) << "a removed entity leaves no route behind";
+  EXPECT_EQ(manager.FindTarget(entityA, b), nullptr);
 }
 
 TEST(Channel, CoalescingKeepsTheOldestAndNewestOfAKeyPair) {
