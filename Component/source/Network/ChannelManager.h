@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "Component/source/Network/ConnectionManager.h"
@@ -273,14 +274,19 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
       }
       front->GetPool()->Release(front);
     }
+    // An entity with buffers left waits in the list FlushAll walks.
+    if (!queue->IsEmpty()) waiting_.insert(entity->GetId());
     queue->Unlock();
   }
 
-  // Flushes every primary entity whose queue is missing or not empty.
+  // Flushes every primary entity whose queue is not empty (an entity
+  // without a queue has nothing to flush).
   void FlushAll() {
-    for (auto& [id, entity] : entities_) {
-      NetBufferQueueCoreTmpl<Up>* queue = entity->GetSendQueue();
-      if (queue == nullptr || !queue->IsEmpty()) Flush(entity.get(), nullptr);
+    if (waiting_.empty()) return;
+    std::set<std::uint32_t> waiting;
+    waiting.swap(waiting_);
+    for (std::uint32_t id : waiting) {
+      if (Primary* entity = FindEntity(id)) Flush(entity, nullptr);
     }
   }
 
@@ -353,6 +359,8 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
   std::unique_ptr<TargetEntityFactoryClass<Up, Down>> targetFactory_;
   std::deque<DownBuffer*> pending_;
   EntityIdAllocator* allocator_ = nullptr;
+  // Ids of the entities whose queue kept buffers, in id order.
+  std::set<std::uint32_t> waiting_;
 };
 
 // The managers' level with the two pools; used from one thread only.

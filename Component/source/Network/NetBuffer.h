@@ -6,11 +6,12 @@
 // list). A direction type Dir gives the default capacity as
 // Dir::kDefaultCapacity (message header included).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "yorb/Misc/NonCopyable.h"
 #include "yorb/Thread/Mutex.h"
@@ -48,6 +49,9 @@ class NetBufferTmpl : public NetBufferBase {
   std::uint32_t targetId = 0;
 
  private:
+  friend class NetBufferFactoryTmpl<Dir>;
+
+  bool inUse_ = false;
   std::uint32_t serial_;
   NetBufferFactoryTmpl<Dir>* pool_;
   std::uint32_t capacity_;
@@ -73,48 +77,60 @@ class NetBufferFactoryTmpl {
 
   Buffer* Allocate(std::uint32_t length, std::uint32_t extra) {
     Lock();
-    std::unique_ptr<Buffer> buffer;
-    if (std::uint64_t{length} + extra <= kDefaultCapacity && !free_.empty()) {
-      auto first = free_.begin();
-      buffer = std::move(first->second);
-      free_.erase(first);
+    Buffer* buffer = nullptr;
+    if (std::uint64_t{length} + extra <= kDefaultCapacity) {
+      if (!free_.empty()) {
+        std::pop_heap(free_.begin(), free_.end(), LaterSerial);
+        buffer = free_.back();
+        free_.pop_back();
+      } else {
+        owned_.push_back(std::make_unique<Buffer>(++serial_, this, kDefaultCapacity));
+        buffer = owned_.back().get();
+      }
     } else {
-      const std::uint32_t capacity =
-          std::uint64_t{length} + extra <= kDefaultCapacity ? kDefaultCapacity : length + extra;
-      buffer = std::make_unique<Buffer>(++serial_, this, capacity);
+      auto large = std::make_unique<Buffer>(++serial_, this, length + extra);
+      buffer = large.get();
+      large_.emplace(buffer, std::move(large));
     }
     buffer->keyA = 0;
     buffer->keyB = 0;
     buffer->sourceId = 0;
     buffer->targetId = 0;
     buffer->SetLength(0);
-    Buffer* raw = buffer.get();
-    inUse_.emplace(raw->GetSerial(), std::move(buffer));
+    buffer->inUse_ = true;
+    ++inUse_;
     Unlock();
-    return raw;
+    return buffer;
   }
 
-  // A buffer not made by this pool, or released twice, is left alone.
+  // A buffer of another pool, or one released twice, is left alone.
   void Release(Buffer* buffer) {
-    if (buffer == nullptr) return;
+    if (buffer == nullptr || buffer->GetPool() != this || !buffer->inUse_) return;
     Lock();
-    auto found = inUse_.find(buffer->GetSerial());
-    if (found != inUse_.end() && found->second.get() == buffer) {
-      std::unique_ptr<Buffer> owned = std::move(found->second);
-      inUse_.erase(found);
-      if (owned->GetCapacity() <= kDefaultCapacity) free_.emplace(owned->GetSerial(), std::move(owned));
+    buffer->inUse_ = false;
+    --inUse_;
+    if (buffer->GetCapacity() <= kDefaultCapacity) {
+      free_.push_back(buffer);
+      std::push_heap(free_.begin(), free_.end(), LaterSerial);
+    } else {
+      large_.erase(buffer);
     }
     Unlock();
   }
 
   std::size_t FreeCount() const { return free_.size(); }
-  std::size_t InUseCount() const { return inUse_.size(); }
+  std::size_t InUseCount() const { return inUse_; }
 
  private:
+  // Heap order: the lowest serial on top.
+  static bool LaterSerial(const Buffer* a, const Buffer* b) { return a->GetSerial() > b->GetSerial(); }
+
   Yorb::Thread::Mutex mutex_;
   std::uint32_t serial_ = 0;
-  std::map<std::uint32_t, std::unique_ptr<Buffer>> free_;
-  std::unordered_map<std::uint32_t, std::unique_ptr<Buffer>> inUse_;
+  std::size_t inUse_ = 0;
+  std::vector<std::unique_ptr<Buffer>> owned_;  // every default-capacity buffer
+  std::vector<Buffer*> free_;
+  std::unordered_map<const Buffer*, std::unique_ptr<Buffer>> large_;
 };
 
 // The variant of the channel managers: used from one thread only.
