@@ -266,6 +266,13 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
       return;
     }
     queue->Lock();
+    // Nothing waits: the buffer goes straight to the connection when it takes it.
+    if (buffer != nullptr && queue->IsEmpty() && connections_ != nullptr &&
+        connections_->SendMessage(entity->GetId(), *buffer, false)) {
+      buffer->GetPool()->Release(buffer);
+      queue->Unlock();
+      return;
+    }
     if (buffer != nullptr) queue->Push(buffer);
     for (UpBuffer* front = queue->PopFront(); front != nullptr; front = queue->PopFront()) {
       if (connections_ == nullptr || !connections_->SendMessage(entity->GetId(), *front, false)) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 
 #include "Component/source/Network/BundleBuffers.h"
 #include "Component/source/Network/ChannelClock.h"
@@ -71,6 +72,7 @@ class ConnectionManagerTmpl {
   virtual ~ConnectionManagerTmpl() {
     for (auto& [key, connection] : connections_) delete connection;
     connections_.clear();
+    index_.clear();
   }
   ConnectionManagerTmpl(const ConnectionManagerTmpl&) = delete;
   ConnectionManagerTmpl& operator=(const ConnectionManagerTmpl&) = delete;
@@ -83,8 +85,7 @@ class ConnectionManagerTmpl {
   const ConnectionStatistics& GetStatistics() const { return statistics_; }
   ConnectionData* FindConnection(std::uint32_t key) {
     Yorb::Thread::MutexLock lock(mapLock_);
-    auto found = connections_.find(key);
-    return found == connections_.end() ? nullptr : found->second;
+    return Lookup(key);
   }
   std::size_t ConnectionCount() {
     Yorb::Thread::MutexLock lock(mapLock_);
@@ -100,9 +101,9 @@ class ConnectionManagerTmpl {
   // or when the bundle cannot take it.
   bool SendMessage(std::uint32_t key, const NetBufferTmpl<Up>& buffer, bool flush) {
     Yorb::Thread::MutexLock mapLock(mapLock_);
-    auto found = connections_.find(key);
-    if (found == connections_.end()) return false;
-    ConnectionData& connection = *found->second;
+    ConnectionData* found = Lookup(key);
+    if (found == nullptr) return false;
+    ConnectionData& connection = *found;
     if (!flush && !connection.IsReady()) return false;
     Yorb::Thread::MutexLock sendLock(sendLock_);
     const bool wasEmpty = connection.sendBuffer.IsEmpty();
@@ -151,6 +152,7 @@ class ConnectionManagerTmpl {
       const std::uint32_t key = it->first;
       ConnectionData* connection = it->second;
       connections_.erase(it);
+      index_.erase(key);
       owner_->onConnectionLost(key);
       DeleteConnection(connection);
       return;
@@ -213,11 +215,13 @@ class ConnectionManagerTmpl {
   void InsertConnection(std::uint32_t key, ConnectionData* connection) {
     Yorb::Thread::MutexLock lock(mapLock_);
     connections_[key] = connection;
+    index_[key] = connection;
   }
   void EraseConnection(ConnectionData* connection) {
     Yorb::Thread::MutexLock lock(mapLock_);
     for (auto it = connections_.begin(); it != connections_.end(); ++it) {
       if (it->second == connection) {
+        index_.erase(it->first);
         connections_.erase(it);
         return;
       }
@@ -278,6 +282,7 @@ class ConnectionManagerTmpl {
       RemoveKeyOf(connection);
       connection.id = id;
       connections_[id] = &connection;
+      index_[id] = &connection;
     }
     OnIdAssigned(connection, id);
     owner_->onConnectionGranted(id);
@@ -293,6 +298,7 @@ class ConnectionManagerTmpl {
       RemoveKeyOf(connection);
       connection.id = grantedId;
       connections_[grantedId] = &connection;
+      index_[grantedId] = &connection;
     }
     OnIdGranted(connection, grantedId);
     owner_->onInitConnection(grantedId);
@@ -304,13 +310,23 @@ class ConnectionManagerTmpl {
       if (it->second != &connection) continue;
       const std::uint32_t key = it->first;
       connections_.erase(it);
+      index_.erase(key);
       owner_->onConnectionLost(key);
       return;
     }
   }
 
+  // Under the map lock.
+  ConnectionData* Lookup(std::uint32_t key) const {
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : found->second;
+  }
+
   Manager* owner_;
+  // Key order for the passes, and a hash index of the same entries for the
+  // per-message look-up.
   std::map<std::uint32_t, ConnectionData*> connections_;
+  std::unordered_map<std::uint32_t, ConnectionData*> index_;
   ConnectionStatistics statistics_;
   Yorb::Thread::Mutex sendLock_;
   Yorb::Thread::Mutex mapLock_;
