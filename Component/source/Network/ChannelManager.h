@@ -87,6 +87,7 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
     for (std::uint32_t pass = 0; pass < kMaxPumpSteps; ++pass) {
       DownHolder holder;
       std::uint32_t backlogKey = 0;
+      connections_->RemoveOneDead();
       const bool backlog = connections_->ParsePassFrom(start, holder, &backlogKey);
       if (holder.Get() != nullptr) {
         DispatchAndRelease(holder);

@@ -122,8 +122,10 @@ class ConnectionManagerTmpl {
   // segment from each connection in key order until one yields a segment.
   // A message lands in the holder. False when no connection yielded anything.
   bool ParsePass(DownHolder& holder) {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    RemoveOneDeadLocked();
     std::uint32_t ignored = 0;
-    return ParsePassFrom(FirstKeyAfterDeadRemoval(), holder, &ignored);
+    return ParsePassFromLocked(connections_.empty() ? 0 : connections_.begin()->first, holder, &ignored);
   }
 
   // As ParsePass from the connection with the start key on; backlogKey
@@ -131,6 +133,17 @@ class ConnectionManagerTmpl {
   // parsed to less than 0.8 of what it holds (0 when none).
   bool ParsePassFrom(std::uint32_t start, DownHolder& holder, std::uint32_t* backlogKey) {
     Yorb::Thread::MutexLock lock(mapLock_);
+    return ParsePassFromLocked(start, holder, backlogKey);
+  }
+
+  // Removes the first dead connection (telling the channel manager); at most one.
+  void RemoveOneDead() {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    RemoveOneDeadLocked();
+  }
+
+ private:
+  bool ParsePassFromLocked(std::uint32_t start, DownHolder& holder, std::uint32_t* backlogKey) {
     *backlogKey = 0;
     bool handled = false;
     for (auto it = connections_.lower_bound(start); it != connections_.end();) {
@@ -144,9 +157,7 @@ class ConnectionManagerTmpl {
     return handled;
   }
 
-  // Removes the first dead connection (telling the channel manager); at most one.
-  void RemoveOneDead() {
-    Yorb::Thread::MutexLock lock(mapLock_);
+  void RemoveOneDeadLocked() {
     for (auto it = connections_.begin(); it != connections_.end(); ++it) {
       if (!it->second->IsDead()) continue;
       const std::uint32_t key = it->first;
@@ -159,6 +170,7 @@ class ConnectionManagerTmpl {
     }
   }
 
+ public:
   // Keep-alives for idle connections, then the bundles go to the sockets.
   void KeepAliveAndFlush() {
     Yorb::Thread::MutexLock mapLock(mapLock_);
@@ -253,11 +265,6 @@ class ConnectionManagerTmpl {
   ConnectionStatistics& MutableStatistics() { return statistics_; }
 
  private:
-  std::uint32_t FirstKeyAfterDeadRemoval() {
-    RemoveOneDead();
-    return FirstKey();
-  }
-
   static bool HasBacklog(const ConnectionData& connection) {
     const ReceiveBuffer& receive = connection.receiveBuffer;
     if (receive.Received() == 0) return false;
