@@ -70,6 +70,12 @@ class ClientChannelManagerTmpl
     if (Proto::kZone && state_ != kClientSignedIn && !signIn) return false;
     auto* target = this->FindSelfTarget();
     if (target == nullptr || record.size < Component::Network::IpcChannel::kMessageHeaderSize) return false;
+    // A message that no bundle can hold would stay at the head of the queue for ever.
+    if (Component::Network::IpcChannel::MessageSegmentSize(record.size) +
+            Component::Network::IpcChannel::kBundleHeaderSize >
+        Component::Network::IpcChannel::kBundleBufferCapacity) {
+      return false;
+    }
     const bool keyed = Proto::kZone && state_ == kClientSignedIn;
     typename Proto::Builder builder(record.opcode, static_cast<std::uint16_t>(record.size), keyed ? keyA : 0,
                                     keyed ? keyB : 0);

@@ -85,6 +85,8 @@ TEST(ZoneChannel, TheStateGatesWhatMaySend) {
   auto signIn = harness::Record(2, 40);
   EXPECT_TRUE(session.manager.Send(signIn.record));
   EXPECT_EQ(session.manager.GetState(), kClientSignInSent);
+  auto tooLong = harness::Record(2, 4096);
+  EXPECT_FALSE(session.manager.Send(tooLong.record)) << "no bundle could ever hold it";
 }
 
 TEST(ZoneChannel, ABurstOf6000BytesArrivesWholeAndInOrder) {
