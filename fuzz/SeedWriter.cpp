@@ -54,6 +54,7 @@
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
+#include "tools/NetMessage/NetMessageWriter.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/PadConfig/PadConfigWriter.h"
 #include "tools/Patch/ZuDudezWriter.h"
@@ -2171,6 +2172,39 @@ void TorrentSeeds() {
   Write("torrent_peer_wire", "exchange.wire", wire);
 }
 
+// Channel streams (a protocol byte and a chunk byte, then the bundles a
+// server sends to connection 0x20) and single zone messages, from the
+// message writer.
+void ChannelSeeds() {
+  using namespace Tools::NetMessage;
+  constexpr std::uint32_t kConnection = 0x20;
+  const Bytes zone = BundleBuilder()
+                         .MessageSegment(1, kConnection, ZoneMapAnnounce(1201))
+                         .MessageSegment(1, kConnection, ZoneSubIdValue(3, 1))
+                         .MessageSegment(1, kConnection, ZoneMapOrder216())
+                         .KeepAliveRequest(kConnection, 100)
+                         .Build();
+  const Bytes zoneLarge = BundleBuilder().MessageSegment(1, kConnection, ZoneMessage(true, 318)).Build();
+  const Bytes chat = BundleBuilder()
+                         .MessageSegment(1, kConnection, Message(Protocol::kChat, 2, Bytes(8, 0)))
+                         .MessageSegment(1, kConnection, Message(Protocol::kChat, 200, Bytes(288, 'a')))
+                         .Build();
+  const Bytes lobby =
+      BundleBuilder().MessageSegment(1, kConnection, Message(Protocol::kLobby, 13, Bytes(944, 0))).Build();
+  const auto stream = [](std::uint8_t protocol, std::uint8_t chunks, std::initializer_list<Bytes> bundles) {
+    Bytes out{protocol, chunks};
+    for (const Bytes& bundle : bundles) out.insert(out.end(), bundle.begin(), bundle.end());
+    return out;
+  };
+  Write("channel_stream", "chat", stream(0, 5, {chat, chat}));
+  Write("channel_stream", "zone", stream(1, 40, {zone, zoneLarge, zone}));
+  Write("channel_stream", "lobby", stream(2, 90, {lobby}));
+  Write("zone_message", "map-announce", ZoneMapAnnounce(1201));
+  Write("zone_message", "sub-id", ZoneSubIdValue(7, 2));
+  Write("zone_message", "order-217", ZoneMapOrder217());
+  Write("zone_message", "times-318", ZoneMessage(true, 318));
+}
+
 // Pad configuration blocks: the defaults, one naming the fuzz target's pad
 // with a small dead zone, and one with mapping bytes past the value table.
 void PadConfigSeeds() {
@@ -2261,6 +2295,7 @@ int main(int argc, char** argv) {
   InstallSeeds();
   PatchSeeds();
   TorrentSeeds();
+  ChannelSeeds();
   EffectSeeds();
   EffectToolLinkSeeds();
   StringTableSeeds();

@@ -1,0 +1,342 @@
+#pragma once
+
+// The connections of one channel manager: a map of connections by id, the
+// send and map locks, traffic statistics and the handling of each parsed
+// segment (messages, connect requests and grants, keep-alives). The map lock
+// is always taken before the send lock.
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+
+#include "Component/source/Network/BundleBuffers.h"
+#include "Component/source/Network/ChannelClock.h"
+#include "Component/source/Network/NetBuffer.h"
+#include "yorb/Thread/Mutex.h"
+
+namespace Component::Network::IpcChannel {
+
+template <typename Up, typename Down>
+class ChannelManagerCoreTmpl;
+
+inline constexpr std::uint32_t kKeepAlivePeriodSeconds = 1800;
+inline constexpr std::uint32_t kChatKeepAlivePeriodSeconds = 90;
+// A connection whose receive buffer is parsed to less than this share of
+// what it holds still has a backlog.
+inline constexpr double kBacklogParsedShare = 0.8;
+
+class ConnectionData {
+ public:
+  ConnectionData() = default;
+  virtual ~ConnectionData() = default;
+  ConnectionData(const ConnectionData&) = delete;
+  ConnectionData& operator=(const ConnectionData&) = delete;
+
+  // Hands the unsent part of the bundle to the socket.
+  virtual void Send() = 0;
+  // Moves received stream bytes into the receive buffer.
+  virtual void Pump() = 0;
+  virtual bool IsDead() = 0;
+  virtual bool IsReady() { return true; }
+  // The stream cannot be framed any further: the connection is given up.
+  virtual void CloseForFault(const char* reason) = 0;
+
+  std::uint32_t id = 0;
+  SendBuffer sendBuffer;
+  ReceiveBuffer receiveBuffer;
+  std::uint32_t lastKeepAliveTime = 0;
+  std::uint32_t keepAlivePeriod = kKeepAlivePeriodSeconds;
+  std::atomic<std::uint32_t> keepAliveRequestPending{0};
+};
+
+struct ConnectionStatistics {
+  std::uint32_t bundlesBegun = 0;
+  std::uint32_t messagesAppended = 0;
+  std::uint32_t bundlesArrived = 0;
+  std::uint32_t messagesReceived = 0;
+  std::uint64_t arrivalInterval = 0;
+  std::uint64_t lastArrival = 0;
+  std::uint64_t oneWayDelay = 0;
+};
+
+template <typename Up, typename Down>
+class ConnectionManagerTmpl {
+ public:
+  using Manager = ChannelManagerCoreTmpl<Up, Down>;
+  using DownHolder = PacketBufferTmpl<Down>;
+
+  explicit ConnectionManagerTmpl(Manager* owner) : owner_(owner) {}
+  virtual ~ConnectionManagerTmpl() {
+    for (auto& [key, connection] : connections_) delete connection;
+    connections_.clear();
+    index_.clear();
+  }
+  ConnectionManagerTmpl(const ConnectionManagerTmpl&) = delete;
+  ConnectionManagerTmpl& operator=(const ConnectionManagerTmpl&) = delete;
+
+  virtual void Update() = 0;
+  virtual void OnIdAssigned(ConnectionData& /*connection*/, std::uint32_t /*id*/) {}
+  virtual void OnIdGranted(ConnectionData& /*connection*/, std::uint32_t /*id*/) {}
+
+  Manager* GetOwner() const { return owner_; }
+  const ConnectionStatistics& GetStatistics() const { return statistics_; }
+  ConnectionData* FindConnection(std::uint32_t key) {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    return Lookup(key);
+  }
+  std::size_t ConnectionCount() {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    return connections_.size();
+  }
+  std::uint32_t FirstKey() {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    return connections_.empty() ? 0 : connections_.begin()->first;
+  }
+
+  // Appends a message to the bundle of the connection with this key. Refused
+  // when there is no such connection, when it is not ready (unless flushing)
+  // or when the bundle cannot take it.
+  bool SendMessage(std::uint32_t key, const NetBufferTmpl<Up>& buffer, bool flush) {
+    Yorb::Thread::MutexLock mapLock(mapLock_);
+    ConnectionData* found = Lookup(key);
+    if (found == nullptr) return false;
+    ConnectionData& connection = *found;
+    if (!flush && !connection.IsReady()) return false;
+    Yorb::Thread::MutexLock sendLock(sendLock_);
+    const bool wasEmpty = connection.sendBuffer.IsEmpty();
+    const bool appended =
+        connection.sendBuffer.AppendMessage(buffer.GetBytes(), buffer.GetLength(), buffer.sourceId,
+                                            buffer.targetId, ChannelClock::UtcMilliseconds());
+    if (appended) {
+      ++statistics_.messagesAppended;
+      if (wasEmpty) ++statistics_.bundlesBegun;
+    }
+    if (flush && !connection.sendBuffer.IsEmpty()) connection.Send();
+    return appended;
+  }
+
+  // One parse pass: removes at most one dead connection, then parses one
+  // segment from each connection in key order until one yields a segment.
+  // A message lands in the holder. False when no connection yielded anything.
+  bool ParsePass(DownHolder& holder) {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    RemoveOneDeadLocked();
+    std::uint32_t ignored = 0;
+    return ParsePassFromLocked(connections_.empty() ? 0 : connections_.begin()->first, holder, &ignored);
+  }
+
+  // As ParsePass from the connection with the start key on; backlogKey
+  // receives the first connection (in key order) whose receive buffer is
+  // parsed to less than 0.8 of what it holds (0 when none).
+  bool ParsePassFrom(std::uint32_t start, DownHolder& holder, std::uint32_t* backlogKey) {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    return ParsePassFromLocked(start, holder, backlogKey);
+  }
+
+  // Removes the first dead connection (telling the channel manager); at most one.
+  void RemoveOneDead() {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    RemoveOneDeadLocked();
+  }
+
+ private:
+  bool ParsePassFromLocked(std::uint32_t start, DownHolder& holder, std::uint32_t* backlogKey) {
+    *backlogKey = 0;
+    bool handled = false;
+    for (auto it = connections_.lower_bound(start); it != connections_.end();) {
+      ConnectionData& connection = *it->second;
+      const std::uint32_t key = it->first;
+      ++it;
+      if (!handled) handled = HandleSegment(connection, holder);
+      if (*backlogKey == 0 && HasBacklog(connection)) *backlogKey = key;
+      if (handled) break;
+    }
+    return handled;
+  }
+
+  void RemoveOneDeadLocked() {
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+      if (!it->second->IsDead()) continue;
+      const std::uint32_t key = it->first;
+      ConnectionData* connection = it->second;
+      connections_.erase(it);
+      index_.erase(key);
+      owner_->onConnectionLost(key);
+      DeleteConnection(connection);
+      return;
+    }
+  }
+
+ public:
+  // Keep-alives for idle connections, then the bundles go to the sockets.
+  void KeepAliveAndFlush() {
+    Yorb::Thread::MutexLock mapLock(mapLock_);
+    Yorb::Thread::MutexLock sendLock(sendLock_);
+    for (auto& [key, connection] : connections_) KeepAliveAndFlushOne(*connection);
+  }
+
+  // Handles one segment of the connection; true when something was handled.
+  bool HandleSegment(ConnectionData& connection, DownHolder& holder) {
+    ReceiveBuffer& receive = connection.receiveBuffer;
+    if (receive.Parsed() == 0) {
+      const bool wasEmpty = receive.Received() == 0;
+      connection.Pump();
+      if (wasEmpty && receive.Received() > 0) RecordArrival(receive);
+    }
+    ParsedSegment segment;
+    const std::uint16_t type = receive.ParseNext(Down::kDefaultCapacity, segment);
+    if (receive.GetFault() != FramingFault::kNone) {
+      connection.CloseForFault(FramingFaultText(receive.GetFault()));
+      return false;
+    }
+    switch (type) {
+      case kSegmentMessage: {
+        NetBufferTmpl<Down>* buffer = owner_->GetDownPool().Allocate(Down::kDefaultCapacity, 0);
+        buffer->sourceId = segment.header.sourceId;
+        buffer->targetId = segment.header.targetId;
+        std::copy_n(segment.message, segment.messageLength, buffer->GetBytes());
+        buffer->SetLength(segment.messageLength);
+        ++statistics_.messagesReceived;
+        holder.Set(buffer);
+        return true;
+      }
+      case kSegmentConnectRequest:
+        HandleConnectRequest(connection, segment);
+        return true;
+      case kSegmentConnectGrant:
+        HandleConnectGrant(connection, LoadWire<std::uint32_t>(segment.copy.data() + kConnectIdOffset));
+        return true;
+      case kSegmentKeepAliveRequest:
+        connection.keepAliveRequestPending.exchange(1);
+        return true;
+      case kSegmentKeepAliveReply:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ protected:
+  // Deletes a connection that left the map; the owning manager may need to
+  // forget it first.
+  virtual void DeleteConnection(ConnectionData* connection) { delete connection; }
+
+  void InsertConnection(std::uint32_t key, ConnectionData* connection) {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    connections_[key] = connection;
+    index_[key] = connection;
+  }
+  void EraseConnection(ConnectionData* connection) {
+    Yorb::Thread::MutexLock lock(mapLock_);
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+      if (it->second == connection) {
+        index_.erase(it->first);
+        connections_.erase(it);
+        return;
+      }
+    }
+  }
+
+  void KeepAliveAndFlushOne(ConnectionData& connection) {
+    bool queued = false;
+    if (connection.sendBuffer.IsEmpty()) {
+      const auto now = static_cast<std::uint32_t>(ChannelClock::CalendarSeconds());
+      if (connection.keepAliveRequestPending.exchange(0) != 0) {
+        queued = connection.sendBuffer.AppendKeepAliveReply(connection.id, now);
+      } else if (now - connection.lastKeepAliveTime > connection.keepAlivePeriod / 2) {
+        queued = connection.sendBuffer.AppendKeepAliveRequest(connection.id, kConnectionKindNone, now);
+      }
+      if (queued) connection.lastKeepAliveTime = now;
+    }
+    if (!connection.sendBuffer.IsEmpty() && (connection.sendBuffer.IsInFlight() || connection.IsReady())) {
+      connection.Send();
+    }
+    // A keep-alive the socket did not take at all is dropped and made again
+    // later; one taken in part stays in flight until the rest is sent, so the
+    // stream never loses bytes of a bundle.
+    if (queued && !connection.sendBuffer.IsInFlight()) connection.sendBuffer.Clear();
+  }
+
+  Yorb::Thread::Mutex& SendLock() { return sendLock_; }
+  Yorb::Thread::Mutex& MapLock() { return mapLock_; }
+  ConnectionStatistics& MutableStatistics() { return statistics_; }
+
+ private:
+  static bool HasBacklog(const ConnectionData& connection) {
+    const ReceiveBuffer& receive = connection.receiveBuffer;
+    if (receive.Received() == 0) return false;
+    return static_cast<double>(receive.Parsed()) / receive.Received() < kBacklogParsedShare;
+  }
+
+  void RecordArrival(const ReceiveBuffer& receive) {
+    const auto now = static_cast<std::uint64_t>(ChannelClock::UtcMilliseconds());
+    ++statistics_.bundlesArrived;
+    statistics_.arrivalInterval = statistics_.lastArrival == 0 ? 0 : now - statistics_.lastArrival;
+    statistics_.lastArrival = now;
+    const std::uint64_t sendTime = receive.BundleSendTime();
+    if (sendTime != 0 && sendTime <= now) statistics_.oneWayDelay = now - sendTime;
+  }
+
+  void HandleConnectRequest(ConnectionData& connection, const ParsedSegment& segment) {
+    if (connection.id != 0) return;
+    const std::uint32_t id = owner_->onSetupConnection(segment.copy.data());
+    if (id == 0) return;
+    {
+      Yorb::Thread::MutexLock lock(mapLock_);
+      RemoveKeyOf(connection);
+      connection.id = id;
+      connections_[id] = &connection;
+      index_[id] = &connection;
+    }
+    OnIdAssigned(connection, id);
+    owner_->onConnectionGranted(id);
+    Yorb::Thread::MutexLock sendLock(sendLock_);
+    connection.sendBuffer.AppendConnectGrant(id);
+    connection.lastKeepAliveTime = static_cast<std::uint32_t>(ChannelClock::CalendarSeconds());
+  }
+
+  void HandleConnectGrant(ConnectionData& connection, std::uint32_t grantedId) {
+    if (connection.id != 0 || grantedId == 0) return;
+    {
+      Yorb::Thread::MutexLock lock(mapLock_);
+      RemoveKeyOf(connection);
+      connection.id = grantedId;
+      connections_[grantedId] = &connection;
+      index_[grantedId] = &connection;
+    }
+    OnIdGranted(connection, grantedId);
+    owner_->onInitConnection(grantedId);
+  }
+
+  // Under the map lock: the connection's current entry leaves the map.
+  void RemoveKeyOf(ConnectionData& connection) {
+    for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+      if (it->second != &connection) continue;
+      const std::uint32_t key = it->first;
+      connections_.erase(it);
+      index_.erase(key);
+      owner_->onConnectionLost(key);
+      return;
+    }
+  }
+
+  // Under the map lock.
+  ConnectionData* Lookup(std::uint32_t key) const {
+    auto found = index_.find(key);
+    return found == index_.end() ? nullptr : found->second;
+  }
+
+  Manager* owner_;
+  // Key order for the passes, and a hash index of the same entries for the
+  // per-message look-up.
+  std::map<std::uint32_t, ConnectionData*> connections_;
+  std::unordered_map<std::uint32_t, ConnectionData*> index_;
+  ConnectionStatistics statistics_;
+  Yorb::Thread::Mutex sendLock_;
+  Yorb::Thread::Mutex mapLock_;
+};
+
+}  // namespace Component::Network::IpcChannel
