@@ -122,6 +122,8 @@ class RUDPImpl : public ReliableSocket {
   void update();
   // The connection set is going away.
   void forgetSet() { set_ = nullptr; }
+  // The UDP socket this connection sends on (shared with a listener's children).
+  std::shared_ptr<Socket> innerSocket() const { return inner_; }
   // Entry from the network: the inner socket's receive-from handler.
   static void onDatagram(Socket* inner, const std::uint8_t* data, int length, const sockaddr_in& sender);
 
