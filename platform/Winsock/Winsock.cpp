@@ -277,9 +277,11 @@ int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int*
 
 int SendDatagrams(SOCKET s, const DatagramOut* datagrams, int count) {
   if (count <= 0 || count > kDatagramBatchMax) return Fail(WSAEINVAL);
-  std::array<mmsghdr, kDatagramBatchMax> headers{};
-  std::array<iovec, kDatagramBatchMax> parts{};
+  // Only the records in use are filled in.
+  std::array<mmsghdr, kDatagramBatchMax> headers;
+  std::array<iovec, kDatagramBatchMax> parts;
   for (int i = 0; i < count; ++i) {
+    headers[i] = mmsghdr{};
     const DatagramOut& out = datagrams[i];
     if (out.length < 0 || out.toLength < 0) return Fail(WSAEINVAL);
     parts[i].iov_base = const_cast<char*>(out.data);
@@ -296,9 +298,10 @@ int SendDatagrams(SOCKET s, const DatagramOut* datagrams, int count) {
 
 int ReceiveDatagrams(SOCKET s, DatagramIn* datagrams, int count) {
   if (count <= 0 || count > kDatagramBatchMax) return Fail(WSAEINVAL);
-  std::array<mmsghdr, kDatagramBatchMax> headers{};
-  std::array<iovec, kDatagramBatchMax> parts{};
+  std::array<mmsghdr, kDatagramBatchMax> headers;
+  std::array<iovec, kDatagramBatchMax> parts;
   for (int i = 0; i < count; ++i) {
+    headers[i] = mmsghdr{};
     DatagramIn& in = datagrams[i];
     if (in.size < 0 || in.fromLength < 0) return Fail(WSAEINVAL);
     parts[i].iov_base = in.buffer;

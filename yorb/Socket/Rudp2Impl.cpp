@@ -631,11 +631,17 @@ void RUDPImpl::update() {
     if (attached_ && owner_ != nullptr) {
       const int available = dataAvailable();
       if (available >= 0) {
+        // The kept buffer is lent out for the call: a handler that steps the
+        // context again finds it empty and uses one of its own.
         std::vector<std::uint8_t> bytes;
+        bytes.swap(deliverBuffer_);
+        bytes.clear();
+        bytes.reserve(static_cast<std::size_t>(available));
         takeAvailable(bytes);
         static constexpr std::uint8_t kNothing = 0;
         notifyReceive(owner_, bytes.empty() ? &kNothing : bytes.data(), static_cast<int>(bytes.size()));
         if (state_ == kClosed) return;
+        deliverBuffer_.swap(bytes);
       }
     }
   }

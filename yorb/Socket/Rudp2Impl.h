@@ -162,6 +162,8 @@ class RUDPImpl : public ReliableSocket {
   Socket* owner_;
   // Shared by a listener and its children.
   std::shared_ptr<Socket> inner_;
+  // What one step hands to the receive handler; kept between steps.
+  std::vector<std::uint8_t> deliverBuffer_;
   RUDPImpl* listener_ = nullptr;
   State state_ = kNew;
   bool attached_ = false;
