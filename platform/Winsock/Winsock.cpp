@@ -5,8 +5,11 @@
 #include <netdb.h>
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -270,6 +273,51 @@ int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int*
   if (got < 0) return FailFromErrno();
   if (fromLength != nullptr) *fromLength = static_cast<int>(size);
   return Succeed(static_cast<int>(got));
+}
+
+int SendDatagrams(SOCKET s, const DatagramOut* datagrams, int count) {
+  if (count <= 0 || count > kDatagramBatchMax) return Fail(WSAEINVAL);
+  // Only the records in use are filled in.
+  std::array<mmsghdr, kDatagramBatchMax> headers;
+  std::array<iovec, kDatagramBatchMax> parts;
+  for (int i = 0; i < count; ++i) {
+    headers[i] = mmsghdr{};
+    const DatagramOut& out = datagrams[i];
+    if (out.length < 0 || out.toLength < 0) return Fail(WSAEINVAL);
+    parts[i].iov_base = const_cast<char*>(out.data);
+    parts[i].iov_len = static_cast<std::size_t>(out.length);
+    headers[i].msg_hdr.msg_name = const_cast<sockaddr*>(out.to);
+    headers[i].msg_hdr.msg_namelen = static_cast<socklen_t>(out.toLength);
+    headers[i].msg_hdr.msg_iov = &parts[i];
+    headers[i].msg_hdr.msg_iovlen = 1;
+  }
+  const int sent = ::sendmmsg(s, headers.data(), static_cast<unsigned>(count), MSG_NOSIGNAL);
+  if (sent < 0) return FailFromErrno();
+  return Succeed(sent);
+}
+
+int ReceiveDatagrams(SOCKET s, DatagramIn* datagrams, int count) {
+  if (count <= 0 || count > kDatagramBatchMax) return Fail(WSAEINVAL);
+  std::array<mmsghdr, kDatagramBatchMax> headers;
+  std::array<iovec, kDatagramBatchMax> parts;
+  for (int i = 0; i < count; ++i) {
+    headers[i] = mmsghdr{};
+    DatagramIn& in = datagrams[i];
+    if (in.size < 0 || in.fromLength < 0) return Fail(WSAEINVAL);
+    parts[i].iov_base = in.buffer;
+    parts[i].iov_len = static_cast<std::size_t>(in.size);
+    headers[i].msg_hdr.msg_name = in.from;
+    headers[i].msg_hdr.msg_namelen = static_cast<socklen_t>(in.fromLength);
+    headers[i].msg_hdr.msg_iov = &parts[i];
+    headers[i].msg_hdr.msg_iovlen = 1;
+  }
+  const int got = ::recvmmsg(s, headers.data(), static_cast<unsigned>(count), 0, nullptr);
+  if (got < 0) return FailFromErrno();
+  for (int i = 0; i < got; ++i) {
+    datagrams[i].fromLength = static_cast<int>(headers[i].msg_hdr.msg_namelen);
+    datagrams[i].received = static_cast<int>(headers[i].msg_len);
+  }
+  return Succeed(got);
 }
 
 int getpeername(SOCKET s, sockaddr* address, int* length) {

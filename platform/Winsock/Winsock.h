@@ -139,6 +139,27 @@ int send(SOCKET s, const char* data, int length, int flags);
 int sendto(SOCKET s, const char* data, int length, int flags, const sockaddr* to, int toLength);
 int recv(SOCKET s, char* buffer, int length, int flags);
 int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int* fromLength);
+// Several datagrams in one system call (Linux's sendmmsg and recvmmsg; Windows
+// has no counterpart, so the names are our own). SendDatagrams answers how
+// many of the first datagrams went out, or SOCKET_ERROR with nothing sent.
+// ReceiveDatagrams fills the records in order and answers how many arrived,
+// or SOCKET_ERROR (WSAEWOULDBLOCK when nothing was waiting).
+inline constexpr int kDatagramBatchMax = 64;
+struct DatagramOut {
+  const char* data;
+  int length;
+  const sockaddr* to;
+  int toLength;
+};
+struct DatagramIn {
+  char* buffer;
+  int size;
+  sockaddr* from;
+  int fromLength;  // in: the room at from; out: the sender's length
+  int received;    // out: the datagram's length
+};
+int SendDatagrams(SOCKET s, const DatagramOut* datagrams, int count);
+int ReceiveDatagrams(SOCKET s, DatagramIn* datagrams, int count);
 int getpeername(SOCKET s, sockaddr* address, int* length);
 int getsockname(SOCKET s, sockaddr* address, int* length);
 // Options in Winsock's numbering. SO_SNDTIMEO and SO_RCVTIMEO take a 32-bit

@@ -165,10 +165,11 @@ int RUDPSocket::Accept(Socket* target) {
   auto* child = dynamic_cast<RUDPSocket*>(target->GetReliable());
   if (child == nullptr || child->state_ != kCreate) return kResultFailed;
   while (state_ == kCreate && trans_ != nullptr) {
-    for (auto it = incoming_.begin(); it != incoming_.end(); ++it) {
-      if (it->packet.type != RudpPacketType::Syn || trans_->Contains(it->from.GetKey())) continue;
-      const Incoming syn = *it;
-      incoming_.erase(it);
+    for (std::size_t i = 0; i < incoming_.size(); ++i) {
+      const Incoming& candidate = incoming_[i];
+      if (candidate.packet.type != RudpPacketType::Syn || trans_->Contains(candidate.from.GetKey())) continue;
+      const Incoming syn = candidate;
+      incoming_.erase(i);
       return child->setUpAccepted(this, syn) ? 0 : kResultFailed;
     }
     incoming_.clear();
@@ -312,35 +313,41 @@ void RUDPSocket::startDelayedAck() {
 
 int RUDPSocket::sendPacket(RudpPacketType type, const std::uint8_t* data, int length) {
   if (trans_ == nullptr) return kResultFailed;
+  if (type != RudpPacketType::Ack && type != RudpPacketType::Nak) {
+    // Written once, where it waits: in the queue behind others or a full
+    // window, else straight into its send slot.
+    const bool queued = span() >= kSendWindow || !sendQueue_.empty();
+    RudpPacket& packet = queued ? sendQueue_.push_back_slot() : sendSlots_[nextSend_].packet;
+    packet.type = type;
+    packet.sequence = 0;
+    packet.acknowledgement = 0;
+    packet.connectionId = connectionId_;
+    packet.length = static_cast<std::uint16_t>(length);
+    if (length > 0) std::memcpy(packet.payload.data(), data, static_cast<std::size_t>(length));
+    if (queued) return length;
+    packet.sequence = nextSend_;
+    transmitSlot(nextSend_, true);
+    nextSend_ = RudpNext(nextSend_);
+    return length;
+  }
   RudpPacket packet;
   packet.type = type;
   packet.connectionId = connectionId_;
   packet.length = static_cast<std::uint16_t>(length);
   if (length > 0) std::memcpy(packet.payload.data(), data, static_cast<std::size_t>(length));
-  if (type == RudpPacketType::Ack || type == RudpPacketType::Nak) {
-    packet.sequence = nextSend_;
-    if (type == RudpPacketType::Nak) nakSent_ = true;
-    if (outOfOrder_) {
-      std::uint8_t sequence = RudpNext(expected_);
-      for (int i = 1; i < kWindow; ++i, sequence = RudpNext(sequence)) {
-        if (receiveFilled_[sequence] && packet.length < kRudpMaxPayload)
-          packet.payload[packet.length++] = sequence;
-      }
-    }
-    delayedAckRunning_ = false;
-    unacknowledgedInOrder_ = 0;
-    packet.acknowledgement = static_cast<std::uint8_t>((expected_ - 1) & kRudpSequenceMask);
-    trans_->Transmit(packet, peer_);
-    return length;
-  }
-  if (span() >= kSendWindow || !sendQueue_.empty()) {
-    sendQueue_.push_back(packet);
-    return length;
-  }
   packet.sequence = nextSend_;
-  sendSlots_[nextSend_].packet = packet;
-  transmitSlot(nextSend_, true);
-  nextSend_ = RudpNext(nextSend_);
+  if (type == RudpPacketType::Nak) nakSent_ = true;
+  if (outOfOrder_) {
+    std::uint8_t sequence = RudpNext(expected_);
+    for (int i = 1; i < kWindow; ++i, sequence = RudpNext(sequence)) {
+      if (receiveFilled_[sequence] && packet.length < kRudpMaxPayload)
+        packet.payload[packet.length++] = sequence;
+    }
+  }
+  delayedAckRunning_ = false;
+  unacknowledgedInOrder_ = 0;
+  packet.acknowledgement = static_cast<std::uint8_t>((expected_ - 1) & kRudpSequenceMask);
+  trans_->Transmit(packet, peer_);
   return length;
 }
 
@@ -363,10 +370,10 @@ void RUDPSocket::transmitSlot(std::uint8_t sequence, bool first) {
 
 void RUDPSocket::moveQueuedIntoWindow() {
   while (!sendQueue_.empty() && span() < kSendWindow) {
-    RudpPacket packet = sendQueue_.front();
+    RudpPacket& packet = sendSlots_[nextSend_].packet;
+    packet = sendQueue_.front();
     sendQueue_.pop_front();
     packet.sequence = nextSend_;
-    sendSlots_[nextSend_].packet = packet;
     transmitSlot(nextSend_, true);
     nextSend_ = RudpNext(nextSend_);
   }
@@ -445,7 +452,9 @@ void RUDPSocket::handlePacket(const RudpPacket& packet) {
       receiveSlots_[sequence].sequence = sequence;
       receiveFilled_[sequence] = true;
       while (receiveFilled_[expected_]) {
-        const RudpPacket next = receiveSlots_[expected_];
+        // Not copied: nothing stores into a slot while a packet is delivered
+        // (arrivals wait in the incoming queue until the next step).
+        const RudpPacket& next = receiveSlots_[expected_];
         receiveFilled_[expected_] = false;
         nakSent_ = false;
         expected_ = RudpNext(expected_);

@@ -9,12 +9,12 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <set>
 
 #include "yorb/Socket/InetAddr.h"
 #include "yorb/Socket/ReliableSocket.h"
 #include "yorb/Socket/RudpPacket.h"
+#include "yorb/Socket/RudpRing.h"
 
 namespace Yorb::Socket {
 
@@ -179,9 +179,9 @@ class RUDPSocket : public ReliableSocket {
   std::int64_t connectStartSeconds_ = 0;
   std::int64_t lastActivitySeconds_ = 0;
 
-  std::deque<RudpPacket> sendQueue_;
-  std::deque<Incoming> incoming_;
-  std::deque<RudpPacket> received_;
+  RudpRing<RudpPacket> sendQueue_;
+  RudpRing<Incoming> incoming_;
+  RudpRing<RudpPacket> received_;
   // Bytes of the first received packet already handed to Receive.
   std::size_t receivedOffset_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "yorb/Socket/DatagramBatch.h"
 #include "yorb/Socket/RudpSupport.h"
 #include "yorb/Socket/Socket.h"
 #include "yorb/Socket/SocketResult.h"
@@ -84,7 +85,10 @@ void Rudp2ConnectionSet::Step() {
   const std::vector<RUDPImpl*> snapshot(connections_.begin(), connections_.end());
   for (RUDPImpl* connection : snapshot) {
     // An earlier connection's handler may have ended this one.
-    if (connections_.count(connection) != 0) connection->update();
+    if (connections_.count(connection) == 0) continue;
+    // What one connection's timers send (retransmissions, a window) goes out together.
+    DatagramBatch batch(connection->innerSocket());
+    connection->update();
   }
 }
 
@@ -243,6 +247,7 @@ int RUDPImpl::Send(const void* data, int length) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   const int chunk = std::max(parameters_.syn.maxSegmentSize - kHeaderSize, 1);
   int taken = 0;
+  DatagramBatch batch(inner_);
   while (taken < length && sendQueue_.size() < kRudp2MaxQueued) {
     const int part = std::min(chunk, length - taken);
     sendSequence_ = NextSequence(sendSequence_);
@@ -626,11 +631,17 @@ void RUDPImpl::update() {
     if (attached_ && owner_ != nullptr) {
       const int available = dataAvailable();
       if (available >= 0) {
+        // The kept buffer is lent out for the call: a handler that steps the
+        // context again finds it empty and uses one of its own.
         std::vector<std::uint8_t> bytes;
+        bytes.swap(deliverBuffer_);
+        bytes.clear();
+        bytes.reserve(static_cast<std::size_t>(available));
         takeAvailable(bytes);
         static constexpr std::uint8_t kNothing = 0;
         notifyReceive(owner_, bytes.empty() ? &kNothing : bytes.data(), static_cast<int>(bytes.size()));
         if (state_ == kClosed) return;
+        deliverBuffer_.swap(bytes);
       }
     }
   }

@@ -122,6 +122,8 @@ class RUDPImpl : public ReliableSocket {
   void update();
   // The connection set is going away.
   void forgetSet() { set_ = nullptr; }
+  // The UDP socket this connection sends on (shared with a listener's children).
+  std::shared_ptr<Socket> innerSocket() const { return inner_; }
   // Entry from the network: the inner socket's receive-from handler.
   static void onDatagram(Socket* inner, const std::uint8_t* data, int length, const sockaddr_in& sender);
 
@@ -160,6 +162,8 @@ class RUDPImpl : public ReliableSocket {
   Socket* owner_;
   // Shared by a listener and its children.
   std::shared_ptr<Socket> inner_;
+  // What one step hands to the receive handler; kept between steps.
+  std::vector<std::uint8_t> deliverBuffer_;
   RUDPImpl* listener_ = nullptr;
   State state_ = kNew;
   bool attached_ = false;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 #include "yorb/Socket/RUDPSocket.h"
+#include "yorb/Socket/Socket.h"
 #include "yorb/Socket/SocketResult.h"
 
 namespace Yorb::Socket {
@@ -194,6 +196,14 @@ void RudpRegistry::Forget(RUDPSocket* connection) {
 void RudpRegistry::Step() {
   if (stepping_) return;
   stepping_ = true;
+  // The packets a step sends go out per port in one system call at its end; no
+  // port is removed while stepping.
+  std::vector<Socket*> batched;
+  batched.reserve(ports_.size());
+  for (auto& trans : ports_) {
+    batched.push_back(&trans->GetSocket());
+    batched.back()->BeginSendBatch();
+  }
   const std::vector<RUDPSocket*> snapshot = registered_;
   for (RUDPSocket* connection : snapshot) {
     // A handler of an earlier connection may have closed or deleted this one.
@@ -206,6 +216,7 @@ void RudpRegistry::Step() {
       connection->Close();
     }
   }
+  for (Socket* socket : batched) socket->EndSendBatch();
   stepping_ = false;
   ports_.erase(
       std::remove_if(ports_.begin(), ports_.end(), [](const auto& trans) { return trans->IsEmpty(); }),

@@ -186,6 +186,14 @@ int Socket::SendTo(const void* data, int length, const InetAddr& to) {
   return sent;
 }
 
+void Socket::BeginSendBatch() {
+  if (SocketImpl* impl = winsock_.Get(); impl != nullptr && kind_ == kKindUdp) impl->beginSendBatch();
+}
+
+void Socket::EndSendBatch() {
+  if (SocketImpl* impl = winsock_.Get(); impl != nullptr && kind_ == kKindUdp) impl->endSendBatch();
+}
+
 int Socket::ReceiveFrom(void* buffer, int size, sockaddr_in* from) {
   SocketImpl* impl = winsock_.Get();
   if (impl == nullptr) return kResultNotForKind;

@@ -57,6 +57,11 @@ class Socket {
   int Receive(void* buffer, int size);
   int SendTo(const void* data, int length, const InetAddr& to);
   int ReceiveFrom(void* buffer, int size, sockaddr_in* from);
+  // Kind 1: the datagrams sent between the two go out together (in order) when
+  // the outermost batch ends; SendTo answers the length meanwhile. Other kinds
+  // ignore them. `DatagramBatch` pairs them.
+  void BeginSendBatch();
+  void EndSendBatch();
   // 0, or a Winsock error number, or 4096.
   int GetPeerAddress(InetAddr* address);
   int GetLocalAddress(InetAddr* address);

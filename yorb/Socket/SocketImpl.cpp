@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -20,6 +21,11 @@ namespace {
 constexpr int kImplAddressLength = static_cast<int>(sizeof(sockaddr_in));
 // Datagrams read per readiness of a UDP socket before the next poll.
 constexpr int kDatagramBurst = 16;
+// Room for one burst: fewer slots when the receive size is large (a reliable
+// port reads 64 KiB datagrams whole).
+constexpr int kBurstBytes = 256 * 1024;
+// A send batch holds at most this many datagrams; more go out on their own.
+constexpr std::size_t kQueuedDatagramsMax = 256;
 
 // A query's failure as the library reports it: the Winsock numbers callers
 // know, or kResultOtherError.
@@ -115,6 +121,9 @@ int SocketImpl::closeSocket(bool mayHandOver) {
     // hand the same number to the next socket at once.
     poller = poller_.exchange(nullptr);
     if (poller != nullptr && poller->detachSocket(this) != 0) poller_.store(poller);
+    // What a batch queued was sent as far as its sender knows.
+    flushQueued();
+    queued_.clear();
     Platform::closesocket(handle_.exchange(Platform::INVALID_SOCKET));
     setState(kStateClosed);
   }
@@ -213,6 +222,7 @@ int SocketImpl::recv(void* buffer, int size) {
 
 int SocketImpl::sendto(const void* data, int length, const sockaddr* to, int toLength) {
   Thread::MutexLock lock(mutex_);
+  if (queueDatagram(data, length, to, toLength)) return length;
   const int sent = Platform::sendto(handle_.load(), static_cast<const char*>(data), length, 0, to, toLength);
   if (sent < 0) {
     const int error = Platform::WSAGetLastError();
@@ -390,8 +400,11 @@ void SocketImpl::dispatch(bool readable, bool writable, bool exception) {
     case kStateDatagram:
       // A burst of datagrams per readiness: one poll per datagram would cost
       // a busy reliable-UDP port as much again in system calls.
-      for (int i = 0; readable && i < kDatagramBurst && state_.load() == kStateDatagram; ++i) {
-        if (datagramReceive() < 0) break;
+      // The answers its handlers send go out together after the burst.
+      if (readable) {
+        beginSendBatch();
+        datagramBurst();
+        endSendBatch();
       }
       break;
     default:
@@ -458,6 +471,53 @@ int SocketImpl::datagramReceive() {
   return got;
 }
 
+int SocketImpl::datagramBurst() {
+  // A handler that steps the context again reads one datagram at a time: the
+  // burst area is in use.
+  if (inBurst_) return datagramReceive();
+  const int size = receiveBufferSize_.load();
+  const auto stride = static_cast<std::size_t>(size) + 1;
+  const int slots = std::clamp(kBurstBytes / (size + 1), 1, kDatagramBurst);
+  if (burstBuffer_.size() < stride * static_cast<std::size_t>(slots)) burstBuffer_.resize(stride * slots);
+  std::array<sockaddr_in, kDatagramBurst> senders{};
+  std::array<Platform::DatagramIn, kDatagramBurst> records{};
+  for (int i = 0; i < slots; ++i) {
+    records[i].buffer = reinterpret_cast<char*>(burstBuffer_.data() + stride * i);
+    records[i].size = size;
+    records[i].from = reinterpret_cast<sockaddr*>(&senders[i]);
+    records[i].fromLength = kImplAddressLength;
+  }
+  int got = 0;
+  {
+    Thread::MutexLock lock(mutex_);
+    const Platform::SOCKET handle = handle_.load();
+    if (handle == Platform::INVALID_SOCKET) return -1;
+    got = Platform::ReceiveDatagrams(handle, records.data(), slots);
+    if (got > 0) {
+      const std::int64_t now = Platform::GetCalendarTime();
+      for (int i = 0; i < got; ++i)
+        report_.RecordReceive(now, static_cast<std::uint32_t>(records[i].received));
+      publishTimes();
+    }
+  }
+  if (got < 0) {
+    const int error = Platform::WSAGetLastError();
+    if (error == Platform::WSAEWOULDBLOCK) return kResultWouldBlock;
+    LogSocketFailure("Error: recvfrom(),", error);
+    close();
+    return -1;
+  }
+  inBurst_ = true;
+  for (int i = 0; i < got && state_.load() == kStateDatagram; ++i) {
+    std::uint8_t* buffer = burstBuffer_.data() + stride * i;
+    // The byte after the data reads 0 whatever arrives.
+    buffer[records[i].received] = 0;
+    if (owner_ != nullptr) notifyReceiveFrom(owner_, buffer, records[i].received, senders[i]);
+  }
+  inBurst_ = false;
+  return got;
+}
+
 std::uint8_t* SocketImpl::receiveArea(int size) {
   const auto needed = static_cast<std::size_t>(size) + 1;
   if (receiveBuffer_.size() != needed) receiveBuffer_.assign(needed, 0);
@@ -519,6 +579,68 @@ void SocketImpl::recordSend(int count) {
   Thread::MutexLock lock(mutex_);
   report_.RecordSend(Platform::GetCalendarTime(), static_cast<std::uint32_t>(count));
   publishTimes();
+}
+
+void SocketImpl::beginSendBatch() {
+  Thread::MutexLock lock(mutex_);
+  ++sendBatchDepth_;
+}
+
+void SocketImpl::endSendBatch() {
+  int result = 0;
+  {
+    Thread::MutexLock lock(mutex_);
+    if (sendBatchDepth_ > 0) --sendBatchDepth_;
+    if (sendBatchDepth_ == 0) result = flushQueued();
+  }
+  // A failed send closes a datagram socket, as an unbatched one does.
+  if (result < 0) close();
+}
+
+bool SocketImpl::queueDatagram(const void* data, int length, const sockaddr* to, int toLength) {
+  // Outside a batch only what is still queued keeps its place in front of this one.
+  if (sendBatchDepth_ == 0 && queued_.empty()) return false;
+  if (length < 0 || toLength != kImplAddressLength || to == nullptr) return false;
+  if (queued_.size() >= kQueuedDatagramsMax && flushQueued() < 0) return false;
+  if (queued_.size() >= kQueuedDatagramsMax) return false;
+  if (queued_.empty()) queuedBytes_.clear();
+  QueuedDatagram entry{queuedBytes_.size(), length, {}};
+  std::memcpy(&entry.to, to, sizeof entry.to);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  queuedBytes_.insert(queuedBytes_.end(), bytes, bytes + length);
+  queued_.push_back(entry);
+  if (sendBatchDepth_ == 0) flushQueued();
+  return true;
+}
+
+int SocketImpl::flushQueued() {
+  const Platform::SOCKET handle = handle_.load();
+  std::size_t done = 0;
+  int result = 0;
+  while (done < queued_.size() && handle != Platform::INVALID_SOCKET) {
+    std::array<Platform::DatagramOut, Platform::kDatagramBatchMax> out{};
+    const std::size_t count = std::min(queued_.size() - done, out.size());
+    for (std::size_t i = 0; i < count; ++i) {
+      const QueuedDatagram& entry = queued_[done + i];
+      out[i] = {reinterpret_cast<const char*>(queuedBytes_.data() + entry.offset), entry.length,
+                reinterpret_cast<const sockaddr*>(&entry.to), kImplAddressLength};
+    }
+    const int sent = Platform::SendDatagrams(handle, out.data(), static_cast<int>(count));
+    if (sent > 0) {
+      done += static_cast<std::size_t>(sent);
+      continue;
+    }
+    const int error = Platform::WSAGetLastError();
+    // The system's buffer is full: the rest waits for the next send.
+    if (error == Platform::WSAEWOULDBLOCK) break;
+    LogSocketFailure("Error: sendto(),", error);
+    result = -1;
+    ++done;
+  }
+  if (handle == Platform::INVALID_SOCKET) done = queued_.size();
+  queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(done));
+  if (queued_.empty()) queuedBytes_.clear();
+  return result;
 }
 
 void SocketImpl::publishTimes() {

@@ -95,6 +95,11 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   SocketInfomationReport statistics();
   // Counts a datagram the facade sent.
   void recordSend(int count);
+  // Between these two, datagrams are queued in order and go out together when
+  // the outermost batch ends (one system call per kDatagramBatchMax). Calls
+  // nest; an end without a begin only sends what is queued.
+  void beginSendBatch();
+  void endSendBatch();
 
   Platform::SOCKET getHandle() const { return handle_.load(); }
   std::int32_t getState() const { return state_.load(); }
@@ -115,6 +120,13 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   std::uint8_t* receiveArea(int size);
   int streamReceive();
   int datagramReceive();
+  // Up to kDatagramBurst datagrams in one system call, each to the handler in order.
+  int datagramBurst();
+  // Queues one datagram of a batch; false when it has to go out on its own.
+  bool queueDatagram(const void* data, int length, const sockaddr* to, int toLength);
+  // Sends what is queued; under the mutex. Datagrams the system would not take
+  // now stay queued for the next send. -1 after a failure (logged), else 0.
+  int flushQueued();
   void watch(int kind);
   void addChild(SocketImpl* child);
   void removeChild(SocketImpl* child);
@@ -133,6 +145,19 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   std::atomic<SocketImpl*> parent_{nullptr};
   std::set<SocketImpl*> children_;
   std::vector<std::uint8_t> receiveBuffer_;
+  // The stepping thread's burst area: slots of receive size + 1 bytes.
+  std::vector<std::uint8_t> burstBuffer_;
+  bool inBurst_ = false;
+  // Queued datagrams of a send batch, under the mutex: their bytes one after
+  // another in queuedBytes_, kept between batches.
+  struct QueuedDatagram {
+    std::size_t offset;
+    int length;
+    sockaddr_in to;
+  };
+  int sendBatchDepth_ = 0;
+  std::vector<QueuedDatagram> queued_;
+  std::vector<std::uint8_t> queuedBytes_;
 };
 
 }  // namespace Yorb::Socket

@@ -1,6 +1,6 @@
 // The Winsock stand-in: error numbers, counted start-up, the option mapping
 // (millisecond time-outs, the multicast interface, SO_ERROR) and the no-op
-// connection-reset control, on loopback sockets.
+// connection-reset control and batched datagrams, on loopback sockets.
 
 #include "platform/Winsock/Winsock.h"
 
@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace Platform::winsock_test {
 
@@ -189,6 +190,59 @@ TEST(WinsockTest, SendOnAResetConnectionFailsWithoutASignal) {
   EXPECT_EQ(WSAGetLastError(), WSAECONNRESET);
   Platform::closesocket(client);
   Platform::closesocket(listener);
+}
+
+TEST(WinsockTest, DatagramBatchesKeepOrderLengthsAndSender) {
+  const SOCKET receiver = Platform::socket(AF_INET, SOCK_DGRAM, 0);
+  const SOCKET sender = Platform::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(kLoopbackHost);
+  sockaddr_in from = to;
+  int length = sizeof to;
+  ASSERT_EQ(Platform::bind(receiver, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  ASSERT_EQ(Platform::getsockname(receiver, reinterpret_cast<sockaddr*>(&to), &length), 0);
+  ASSERT_EQ(Platform::bind(sender, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  length = sizeof from;
+  ASSERT_EQ(Platform::getsockname(sender, reinterpret_cast<sockaddr*>(&from), &length), 0);
+  std::uint32_t on = 1;
+  ASSERT_EQ(Platform::ioctlsocket(receiver, WS_FIONBIO, &on), 0);
+
+  const char* texts[] = {"first", "", "third, longer than its slot"};
+  DatagramOut out[3];
+  for (int i = 0; i < 3; ++i) {
+    out[i] = {texts[i], static_cast<int>(std::strlen(texts[i])), reinterpret_cast<const sockaddr*>(&to),
+              static_cast<int>(sizeof to)};
+  }
+  EXPECT_EQ(SendDatagrams(sender, out, 3), 3);
+
+  // Four records for three datagrams; slots of 8 bytes cut the longer one.
+  char buffers[4][8] = {};
+  sockaddr_in senders[4] = {};
+  DatagramIn in[4];
+  for (int i = 0; i < 4; ++i)
+    in[i] = {buffers[i], 8, reinterpret_cast<sockaddr*>(&senders[i]), static_cast<int>(sizeof senders[i]),
+             -1};
+  ASSERT_EQ(ReceiveDatagrams(receiver, in, 4), 3);
+  const int lengths[] = {5, 0, 8};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(in[i].received, lengths[i]) << i;
+    EXPECT_EQ(std::string(buffers[i], static_cast<std::size_t>(in[i].received)),
+              std::string(texts[i]).substr(0, static_cast<std::size_t>(lengths[i])));
+    EXPECT_EQ(senders[i].sin_port, from.sin_port) << i;
+    EXPECT_EQ(in[i].fromLength, static_cast<int>(sizeof(sockaddr_in))) << i;
+  }
+  EXPECT_EQ(in[3].received, -1);
+
+  // Nothing waiting; counts outside 1..kDatagramBatchMax are refused.
+  EXPECT_EQ(ReceiveDatagrams(receiver, in, 1), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+  EXPECT_EQ(SendDatagrams(sender, out, 0), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  EXPECT_EQ(ReceiveDatagrams(receiver, in, kDatagramBatchMax + 1), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
+  Platform::closesocket(sender);
+  Platform::closesocket(receiver);
 }
 
 TEST(WinsockTest, AddressTextAndNames) {

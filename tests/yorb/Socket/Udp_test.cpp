@@ -8,6 +8,8 @@
 
 #include "SocketHarness.h"
 #include "platform/Kernel/Time.h"
+#include "platform/Winsock/Winsock.h"
+#include "yorb/Socket/DatagramBatch.h"
 
 namespace Yorb::Socket::udp_test {
 
@@ -125,6 +127,69 @@ TEST_F(UdpTest, RatesDivideByWholeSecondsOfTheHistory) {
   a.Close();
   b.Close();
   Platform::SetClockSource(previous);
+}
+
+// Bytes of the next datagram waiting at a socket, 0 when none.
+std::uint32_t WaitingBytes(Socket& socket) {
+  std::uint32_t waiting = 0;
+  Platform::ioctlsocket(socket.GetHandle(), Platform::WS_FIONREAD, &waiting);
+  return waiting;
+}
+
+// More datagrams than one system call takes, some empty, each of its own length.
+TEST_F(UdpTest, BatchedDatagramsGoOutTogetherInOrderWhenTheOutermostBatchEnds) {
+  Recorder ra;
+  Recorder rb;
+  Socket a(kKindUdp);
+  Socket b(kKindUdp);
+  InetAddr addressA;
+  InetAddr addressB;
+  Bind(a, ra, &addressA);
+  Bind(b, rb, &addressB);
+  constexpr int kCount = 150;
+  std::vector<int> lengths;
+  std::string expected;
+  {
+    DatagramBatch outer(&a);
+    {
+      DatagramBatch inner(&a);
+      for (int i = 0; i < kCount; ++i) {
+        const std::string payload(static_cast<std::size_t>(i % 7 == 0 ? 0 : i * 3),
+                                  static_cast<char>('a' + i % 26));
+        EXPECT_EQ(a.SendTo(payload.data(), static_cast<int>(payload.size()), addressB),
+                  static_cast<int>(payload.size()));
+        lengths.push_back(static_cast<int>(payload.size()));
+        expected += payload;
+      }
+    }
+    // The inner end sends nothing: the outer batch is still open.
+    EXPECT_EQ(WaitingBytes(b), 0U);
+  }
+  ASSERT_TRUE(StepUntil(context_, [&] { return rb.datagrams == kCount; }));
+  EXPECT_EQ(rb.datagramLengths, lengths);
+  EXPECT_EQ(rb.received, expected);
+  EXPECT_EQ(b.GetReceiveCount(), static_cast<std::uint32_t>(kCount));
+  EXPECT_EQ(a.GetState(), kStateDatagram);
+}
+
+TEST_F(UdpTest, ClosingInsideABatchSendsWhatItQueuedFirst) {
+  Recorder ra;
+  Recorder rb;
+  Socket a(kKindUdp);
+  Socket b(kKindUdp);
+  InetAddr addressA;
+  InetAddr addressB;
+  Bind(a, ra, &addressA);
+  Bind(b, rb, &addressB);
+  {
+    DatagramBatch batch(&a);
+    EXPECT_EQ(a.SendTo("one", 3, addressB), 3);
+    EXPECT_EQ(a.SendTo("two", 3, addressB), 3);
+    a.Close();
+    EXPECT_EQ(ra.closes, 1);
+  }
+  ASSERT_TRUE(StepUntil(context_, [&] { return rb.datagrams == 2; }));
+  EXPECT_EQ(rb.received, "onetwo");
 }
 
 }  // namespace Yorb::Socket::udp_test
