@@ -76,13 +76,17 @@ float GlobalScale() {
 }  // namespace
 
 TalmereCandidateList::TalmereCandidateList(Tovi::CandidateProvider* provider)
+    : TalmereCandidateList(provider, ReadCandidateForm()) {}
+
+TalmereCandidateList::TalmereCandidateList(Tovi::CandidateProvider* provider,
+                                           std::unique_ptr<Tovi::Markup::XamlControlContainer> form)
     : Tovi::CandidateWindow(provider),
       sizeChanged_(*this, &TalmereCandidateList::OnRootSizeChanged),
       pageNumber_(new Tovi::Controls::Label()),
       pageCount_(new Tovi::Controls::Label()) {
   GetPanel().AddChild(pageNumber_);
   GetPanel().AddChild(pageCount_);
-  TakeForm(ReadCandidateForm());
+  TakeForm(std::move(form));
 }
 
 // The members go in reverse order: the size handler leaves the root's list

@@ -64,6 +64,10 @@ class TalmereCandidateList final : public Tovi::CandidateWindow,
   // toolkit's own window chooses. The form is read from the toolkit's root
   // now.
   explicit TalmereCandidateList(Tovi::CandidateProvider* provider = nullptr);
+  // The same over a form already read (null: none); it is taken as a read
+  // one would be.
+  TalmereCandidateList(Tovi::CandidateProvider* provider,
+                       std::unique_ptr<Tovi::Markup::XamlControlContainer> form);
   ~TalmereCandidateList() override;
   TalmereCandidateList(const TalmereCandidateList&) = delete;
   TalmereCandidateList& operator=(const TalmereCandidateList&) = delete;
