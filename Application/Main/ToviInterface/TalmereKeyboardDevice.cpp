@@ -4,6 +4,7 @@
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/Input/ProcessInputBindings.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Application::Main::ToviInterface {
@@ -64,7 +65,15 @@ bool TalmereKeyboardDevice::IsKeyDown(std::int32_t key) const {
   return code >= 0 && (keys_[static_cast<std::size_t>(code)] & Yorb::Input::kKeyHeld) != 0;
 }
 
-void TalmereKeyboardDevice::Update(Yorb::Input::KeyboardState& state, std::uint32_t time) {
+bool TalmereKeyboardDevice::Update(Yorb::Input::KeyboardState& state, std::uint32_t time) {
+  Tovi::RoutedEventArgs args;
+  Tovi::Input::CommandParameter parameter;
+  return Update(state, time, target_, args, parameter);
+}
+
+bool TalmereKeyboardDevice::Update(Yorb::Input::KeyboardState& state, std::uint32_t /*time*/,
+                                   Tovi::InputElement* sender, Tovi::RoutedEventArgs& args,
+                                   Tovi::Input::CommandParameter& parameter) {
   held_ = released_ = repeat_ = 0;
   text_.Clear();
   // A copy of the words, not the caller's state: the device answers
@@ -72,28 +81,51 @@ void TalmereKeyboardDevice::Update(Yorb::Input::KeyboardState& state, std::uint3
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     keys_[i] = state.keys[i];
   }
+  bool consumed = false;
+  bool delivered = false;
+  // What the consuming step left in its parameter; the caller's parameter
+  // gets it at the end, so a step that took nothing never leaves a value
+  // there.
+  Tovi::Input::CommandParameter taken;
   for (;;) {
     const Yorb::Input::KeyEvent event = state.NextEvent(true);
     if (event.kind == Yorb::Input::KeyEvent::kNone) {
       break;
     }
-    if (event.kind == Yorb::Input::KeyEvent::kCharacter) {
-      DeliverCharacter(event, time);
-    } else {
-      DeliverKey(event, time);
+    delivered = true;
+    Tovi::Input::CommandParameter filled = parameter;
+    const bool step = event.kind == Yorb::Input::KeyEvent::kCharacter
+                          ? DeliverCharacter(event, sender, filled)
+                          : DeliverKey(event, sender, filled);
+    if (step) {
+      consumed = true;
+      taken = filled;
     }
   }
+  if (!delivered) {
+    // A poll without input still gives the bindings their step.
+    Tovi::Input::CommandParameter filled = parameter;
+    if (Tovi::Input::ProcessInputBindings(sender, args, filled)) {
+      consumed = true;
+      taken = filled;
+    }
+  }
+  args.handled = consumed ? 1 : 0;
+  parameter = consumed ? taken : Tovi::Input::CommandParameter{};
+  return consumed;
 }
 
-void TalmereKeyboardDevice::DeliverCharacter(const Yorb::Input::KeyEvent& event, std::uint32_t /*time*/) {
+bool TalmereKeyboardDevice::DeliverCharacter(const Yorb::Input::KeyEvent& event, Tovi::InputElement* sender,
+                                             Tovi::Input::CommandParameter& parameter) {
   text_ = TextOfCharacter(event.character);
   Tovi::Input::TextInputEventArgs args(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::TextComposition), text_);
-  Tovi::Input::CommandParameter parameter;
-  const bool consumed = Tovi::Input::ProcessInputBindings(target_, args, parameter);
+  const bool consumed = Tovi::Input::ProcessInputBindings(sender, args, parameter);
   RaiseDeviceEvent(target_, args, consumed);
+  return consumed;
 }
 
-void TalmereKeyboardDevice::DeliverKey(const Yorb::Input::KeyEvent& event, std::uint32_t /*time*/) {
+bool TalmereKeyboardDevice::DeliverKey(const Yorb::Input::KeyEvent& event, Tovi::InputElement* sender,
+                                       Tovi::Input::CommandParameter& parameter) {
   const std::uint32_t word = keys_[event.key < keys_.size() ? event.key : 0];
   held_ = word & Yorb::Input::kKeyHeld;
   released_ = word & Yorb::Input::kKeyReleased;
@@ -105,9 +137,9 @@ void TalmereKeyboardDevice::DeliverKey(const Yorb::Input::KeyEvent& event, std::
   Tovi::Input::KeyEventArgs args(
       Tovi::RoutedEvents::Get(Tovi::RoutedEventId::RawKeyInput), key,
       down ? Tovi::Input::KeyEventArgs::Kind::kPress : Tovi::Input::KeyEventArgs::Kind::kRelease, repeated);
-  Tovi::Input::CommandParameter parameter;
-  const bool consumed = Tovi::Input::ProcessInputBindings(target_, args, parameter);
+  const bool consumed = Tovi::Input::ProcessInputBindings(sender, args, parameter);
   RaiseDeviceEvent(target_, args, consumed);
+  return consumed;
 }
 
 }  // namespace Application::Main::ToviInterface

@@ -14,7 +14,12 @@
 
 namespace Tovi {
 class InputElement;
+struct RoutedEventArgs;
 }  // namespace Tovi
+
+namespace Tovi::Input {
+struct CommandParameter;
+}  // namespace Tovi::Input
 
 namespace Application::Main::ToviInterface {
 
@@ -27,7 +32,17 @@ class TalmereKeyboardDevice final : public Tovi::Input::KeyboardDevice {
   // Takes the state's events out in order and delivers each: a character
   // as its UTF-8 text, a key with the held, released and repeat bits of its
   // word. The state's key words become the device's.
-  void Update(Yorb::Input::KeyboardState& state, std::uint32_t time);
+  //
+  // The input step (the thread's global input bindings) is offered every
+  // event with `sender` and the event's own arguments, and a poll without
+  // events once with `sender`, `args` and `parameter`. At the end `args`
+  // is handled exactly when a step consumed the poll's input, and
+  // `parameter` holds what the consuming step left in it (kind none when
+  // none consumed). Answers the same result.
+  bool Update(Yorb::Input::KeyboardState& state, std::uint32_t time, Tovi::InputElement* sender,
+              Tovi::RoutedEventArgs& args, Tovi::Input::CommandParameter& parameter);
+  // The same with the target as the step's sender and objects of its own.
+  bool Update(Yorb::Input::KeyboardState& state, std::uint32_t time);
 
   // `key` is a virtual-key code.
   bool IsKeyDown(std::int32_t key) const override;
@@ -45,8 +60,12 @@ class TalmereKeyboardDevice final : public Tovi::Input::KeyboardDevice {
   static Yorb::Misc::Utf8String TextOfCharacter(std::uint32_t character);
 
  private:
-  void DeliverCharacter(const Yorb::Input::KeyEvent& event, std::uint32_t time);
-  void DeliverKey(const Yorb::Input::KeyEvent& event, std::uint32_t time);
+  // Each answers whether the input step consumed the event; `parameter`
+  // is what the step filled in.
+  bool DeliverCharacter(const Yorb::Input::KeyEvent& event, Tovi::InputElement* sender,
+                        Tovi::Input::CommandParameter& parameter);
+  bool DeliverKey(const Yorb::Input::KeyEvent& event, Tovi::InputElement* sender,
+                  Tovi::Input::CommandParameter& parameter);
 
   Tovi::InputElement* target_;
   std::array<std::uint32_t, Yorb::Input::kKeyCount> keys_{};

@@ -17,7 +17,11 @@
 #include "Component/source/Tovi/Controls/Primitives/TextBoxBase.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/Input/CandidateEventArgs.h"
+#include "Component/source/Tovi/Input/CommandParameter.h"
+#include "Component/source/Tovi/Input/Gestures.h"
+#include "Component/source/Tovi/Input/InputBinding.h"
 #include "Component/source/Tovi/Input/PadEventArgs.h"
+#include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/RoutedEvent.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
@@ -198,6 +202,77 @@ TEST_F(InputAdaptersTest, KeyboardEventsBecomeKeyAndTextEventsInOrder) {
   EXPECT_FALSE(keyboard.IsKeyDown(0xA0));
   EXPECT_FALSE(keyboard.IsKeyDown(300));
   desktop_.keyboard = nullptr;
+}
+
+// A global binding that counts what it is offered, takes the events of
+// the key it is told (any event with 0) and writes 7 into the parameter.
+class StepBinding final : public Tovi::Input::InputBindingTemplate<Tovi::Input::KeyGesture> {
+ public:
+  StepBinding(Tovi::Input::RoutedCommand& command, std::int32_t takes)
+      : InputBindingTemplate(&command, new Tovi::Input::KeyGesture('K', 0), {}, nullptr, kFlagGlobal),
+        takes_(takes) {}
+
+  bool TranslateGlobalInput(Tovi::InputElement* sender, Tovi::RoutedEventArgs& args,
+                            Tovi::Input::CommandParameter& parameter) override {
+    ++offers;
+    senders.push_back(sender);
+    const auto* key = dynamic_cast<const Tovi::Input::KeyEventArgs*>(&args);
+    const bool take = takes_ == 0 || (key != nullptr && key->key == takes_);
+    if (take) parameter.value1 = 7;
+    return take;
+  }
+
+  int offers = 0;
+  std::vector<Tovi::InputElement*> senders;
+
+ private:
+  std::int32_t takes_;
+};
+
+TEST_F(InputAdaptersTest, InputStepRunsOncePerEventOrOncePerEmptyPollAndTellsItsObjects) {
+  using Yorb::Input::KeyEvent;
+  Tovi::Input::RoutedCommand command(Yorb::Misc::Utf8String("InputStep.Command"));
+  TalmereKeyboardDevice keyboard(&desktop_);
+  Tovi::Controls::Window sender;
+  struct Case {
+    const char* name;
+    std::vector<KeyEvent> events;
+    std::int32_t takes;  // the key the binding takes; 0: everything
+    bool consumed;
+    int offers;
+  };
+  const std::vector<Case> cases = {
+      {"empty poll, taken", {}, 0, true, 1},
+      {"empty poll, refused", {}, 'Q', false, 1},
+      {"two keys, the second taken", {Key(KeyEvent::kDown, 'A'), Key(KeyEvent::kDown, 'B')}, 'B', true, 2},
+      {"key and character, none taken",
+       {Key(KeyEvent::kDown, 'A'), Key(KeyEvent::kCharacter, 0, 'a')},
+       'Q',
+       false,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StepBinding binding(command, c.takes);
+    Yorb::Input::KeyboardState state;
+    state.events.assign(c.events.begin(), c.events.end());
+    // The caller's objects start the other way round, so that both must be
+    // told.
+    Tovi::RoutedEventArgs args;
+    args.handled = c.consumed ? 0 : 1;
+    Tovi::Input::CommandParameter parameter;
+    parameter.value1 = c.consumed ? 0 : 99;
+    EXPECT_EQ(keyboard.Update(state, 5, &sender, args, parameter), c.consumed);
+    EXPECT_EQ(binding.offers, c.offers);
+    for (Tovi::InputElement* seen : binding.senders) EXPECT_EQ(seen, &sender);
+    EXPECT_EQ(args.IsHandled(), c.consumed);
+    EXPECT_EQ(parameter.value1, c.consumed ? 7 : 0);
+    // Every event still reached the desktop, handled when it was taken.
+    const std::vector<Seen> seen = desktop_.DeviceEvents();
+    ASSERT_EQ(seen.size(), c.events.size());
+    if (!seen.empty()) EXPECT_EQ(seen.back().handled, c.consumed);
+    desktop_.Forget();
+  }
 }
 
 TEST_F(InputAdaptersTest, KeyCodesTurnBackIntoVirtualKeys) {

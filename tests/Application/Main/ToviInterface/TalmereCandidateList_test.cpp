@@ -52,13 +52,12 @@ struct Candidates {
   std::vector<const char*> pointers;
 };
 
-std::string SlotText(TalmereCandidateList& list, std::size_t slot) {
-  const Yorb::Misc::Utf8String* text = list.GetButton(slot).GetContent().GetText();
-  return text != nullptr ? text->GetBuffer() : "";
+std::string SlotText(const TalmereCandidateList& list, std::size_t slot) {
+  return list.GetSlotText(slot);
 }
 
-bool SlotVisible(TalmereCandidateList& list, std::size_t slot) {
-  return list.GetButton(slot).GetVisibility() != Tovi::Visibility::Collapsed;
+bool SlotVisible(const TalmereCandidateList& list, std::size_t slot) {
+  return list.IsSlotVisible(slot);
 }
 
 class TalmereCandidateListTest : public ::testing::Test {
@@ -166,11 +165,13 @@ TEST_F(TalmereCandidateListTest, PlacedBelowTheAnchorOrAboveItAtTheBottomEdge) {
       {{750.0f, 200.0f, 50.0f, 20.0f}, 680.0f, 220.0f},  // moved left: the right edge
       {{-30.0f, -40.0f, 10.0f, 10.0f}, 0.0f, 0.0f},      // never above or left of the desktop
   };
+  EXPECT_FALSE(list_.UsesForm()) << "no form below the toolkit's root: the toolkit's own window";
   for (const Case& c : cases) {
     list_.SetPosition(c.anchor);
     EXPECT_EQ(list_.GetLeft(), c.left);
     EXPECT_EQ(list_.GetTop(), c.top);
     EXPECT_EQ(list_.GetAnchor().y, c.anchor.y);
+    EXPECT_EQ(list_.GetDrawOrder(), TalmereCandidateList::kDrawOrder);
   }
 }
 
