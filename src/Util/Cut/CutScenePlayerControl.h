@@ -18,6 +18,12 @@ struct PostEffectParameter;
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightSet;
+}
+namespace YORB::Ulka::Engine::Math {
+struct Matrix;
+}
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 class IProxyActor;
 class PreviewParameter;
@@ -153,11 +159,25 @@ class CutScenePlayerControl : public LinkObject {
   // The file a tool-sent path names inside a root: empty when the path is
   // absolute, climbs with "..", or leads out of the root.
   static std::string ResolveDataPath(const std::string& root, const std::string& path);
+  // A scene-light block (a count, then its 72-byte records) as a new set of
+  // new lights: positions taken through `root`, directions through its
+  // rotation, angles from degrees to radians. The caller owns the set and
+  // its lights (ReleaseLightSet). Null when the block is shorter than its
+  // count needs.
+  static Engine::Dw::Renderer::LightSet* BuildToolLightSet(const std::uint8_t* block, std::size_t size,
+                                                           const Engine::Math::Matrix& root);
+  // Deletes every light of the set and the set.
+  static void ReleaseLightSet(Engine::Dw::Renderer::LightSet* set);
+  // The root matrix of the player's first active cut; identity without one.
+  Engine::Math::Matrix ActiveCutRootMatrix() const;
 
  protected:
   // The effect of a handled kind on the scene, with the block's size checked.
   virtual void ApplyParameter(IWorld* world, std::uint32_t kind, const std::uint8_t* block, std::size_t size);
   Engine::Fw::Framework::ApplicationConfiguration* Configuration() const;
+  // The cut's current screen-environment set (the post-effect listener of
+  // the player's default listener set); null when there is none.
+  const PostEffectParameter* CurrentScreenSet() const;
   float FrameRate() const;
   void DestroyEditorCamera();
 
