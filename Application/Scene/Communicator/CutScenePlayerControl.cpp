@@ -240,13 +240,15 @@ bool CutScenePlayerControl::BindDefaultProxy(const Sch::IProxyActor& proxy,
         player->GetInquiryGameActor());
     if (inquiry != nullptr && inquiry->FindGameActor(&proxy) != nullptr) return true;
   }
+  // The model is looked for below the link's own node, where the tool's
+  // cuts and what they load hang.
+  ResourceNode* authoring = GetAuthoringNode();
   YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph* graph = world->GetResourceSceneGraph();
-  if (graph == nullptr) return false;
+  if (authoring == nullptr || graph == nullptr) return false;
   YORB::Ulka::Engine::Dw::SceneGraph::Resource::ResourceUid id;
   std::memcpy(id.bytes, resourceId, sizeof(id.bytes));
-  ResourceNode* resource = graph->FindResource(id, typeCode);
-  if (resource == nullptr && graph->GetRoot() != nullptr)
-    resource = graph->FindChildResource(id, typeCode, graph->GetRoot());
+  ResourceNode* resource = authoring->FindDescendant(id, typeCode, true);
+  if (resource == nullptr) resource = graph->FindChildResource(id, typeCode, authoring);
   if (resource == nullptr) return false;
   const char* name = proxy.GetProxyName();
   if (name == nullptr || IsRoleName(name)) return false;

@@ -93,8 +93,17 @@ CutScenePlayerControl::~CutScenePlayerControl() {
   if (player_ != nullptr && cut_ != nullptr && listener_ != nullptr) cut_->RemoveListener(listener_);
   ReleaseCut();
   delete history_;
+  SetAuthoringNode(nullptr);
   delete listener_;
   delete switchResources_;
+}
+
+void CutScenePlayerControl::SetAuthoringNode(ResourceNode* node) {
+  if (node == authoringNode_) return;
+  if (node != nullptr) node->AddRef();
+  ResourceNode* previous = authoringNode_;
+  authoringNode_ = node;
+  if (previous != nullptr) previous->Release();
 }
 
 void CutScenePlayerControl::SetSwitchResourceContainer(SwitchResourceContainer* container) {
@@ -411,8 +420,9 @@ bool CutScenePlayerControl::CreateCut(ReadingBuffer* buffer) {
   ReleaseCutResource();
   Engine::Fw::SceneObject::IResourceSceneGraph* graph = world_->GetResourceSceneGraph();
   if (graph == nullptr) return false;
-  ResourceNode* node = graph->CreateResourceNodeByName(
-      buffer->name.c_str(), buffer->bytes.data(), static_cast<std::uint32_t>(buffer->bytes.size()), nullptr);
+  ResourceNode* node =
+      graph->CreateResourceNodeByName(buffer->name.c_str(), buffer->bytes.data(),
+                                      static_cast<std::uint32_t>(buffer->bytes.size()), authoringNode_);
   if (node == nullptr) return false;
   node->AddRef();
   cutResource_ = node;

@@ -136,6 +136,10 @@ class CutScenePlayerControl : public LinkObject {
   void SetSwitchResourceContainer(SwitchResourceContainer* container);
   void SetSchedulerListener(SyncToolSchedulerListener* listener);
   void SetBlockInstanceHistory(BlockInstanceHistory* history);
+  // The link's node the tool's cuts hang under (a reference is taken, the
+  // previous one released; may be null).
+  void SetAuthoringNode(ResourceNode* node);
+  ResourceNode* GetAuthoringNode() const { return authoringNode_; }
   void SetParameterHook(ParameterHook hook) { parameterHook_ = hook; }
   void SetApplyHook(ApplyHook hook) { applyHook_ = hook; }
   // The folder schedule paths are resolved in (the working folder when empty).
@@ -193,7 +197,8 @@ class CutScenePlayerControl : public LinkObject {
   BlockInstanceHistory* history_ = nullptr;
   SwitchResourceContainer* switchResources_ = nullptr;
   CutSceneObject* cut_ = nullptr;
-  ResourceNode* cutResource_ = nullptr;  // one reference held
+  ResourceNode* cutResource_ = nullptr;    // one reference held
+  ResourceNode* authoringNode_ = nullptr;  // one reference held
   std::uint8_t optionByte_ = 0;
   std::uint8_t syncMode_ = 0;
   std::int32_t requestedState_ = kStatePaused;

@@ -114,24 +114,6 @@ class Scene : public CutToolCommunicator::ToolControlScene {
   Renderer::LightEnv lights;
 };
 
-// Finds every resource id as one model node (made from schedule bytes).
-class ModelGraph : public ToolTest::Graph {
- public:
-  ToolTest::ResourceNode* FindResource(const YORB::Ulka::Engine::Fw::SceneObject::ResourceUid&,
-                                       std::uint32_t) override {
-    return model;
-  }
-  ToolTest::ResourceNode* model = nullptr;
-};
-
-class ModelWorld : public ToolTest::World {
- public:
-  YORB::Ulka::Engine::Fw::SceneObject::IResourceSceneGraph* GetResourceSceneGraph() override {
-    return &models;
-  }
-  ModelGraph models;
-};
-
 // One scene-light record: position, direction, type and angles.
 std::vector<std::uint8_t> Lights(std::uint32_t count, float x = 1.0f, float angle = 180.0f) {
   std::vector<std::uint8_t> block(4 + 72 * static_cast<std::size_t>(count), 0);
@@ -217,7 +199,7 @@ class ApplicationToolControl : public ::testing::Test {
   std::unique_ptr<CutManagerActor> actor_;
   Scene scene_;
   TestSupport::TempFolder root_{"corvane_app_cut_tool_"};
-  ModelWorld world_;
+  ToolTest::World world_;
   ToolTest::Transport transport_;
   AppControl* control_ = nullptr;
   Link::Communicator link_;
@@ -422,11 +404,16 @@ class ApplicationToolControlProxies : public ApplicationToolControl,
                                       public ::testing::WithParamInterface<ProxyCase> {};
 
 TEST_P(ApplicationToolControlProxies, RolesAreRefusedOtherNamesBecomeCutCharacters) {
-  ASSERT_TRUE(Load());
-  world_.models.model = control_->GetCutResource();
+  // A model below the link's own node, as the tool's pack lists load them.
+  const std::uint32_t modelType = 0x6C646D76u;
+  YORB::Ulka::Engine::Dw::SceneGraph::Held<ToolTest::ResourceNode> model(new ToolTest::ResourceNode());
+  model->SetResourceId(YORB::Ulka::Engine::Fw::SceneObject::ResourceUid::FromText("model"));
+  model->SetType(modelType);
+  control_->GetAuthoringNode()->AddChild(
+      YORB::Ulka::Engine::Dw::SceneGraph::Held<YORB::Ulka::Engine::Dw::SceneGraph::DagNode>(model.Get()));
   const std::uint8_t id[16] = {'m', 'o', 'd', 'e', 'l'};
   const Proxy proxy(GetParam().name);
-  EXPECT_EQ(LinkFace().BindDefaultProxy(proxy, id, 0x6d646c00u), GetParam().bound);
+  EXPECT_EQ(LinkFace().BindDefaultProxy(proxy, id, modelType), GetParam().bound);
   EXPECT_EQ(mode_.made.size(), GetParam().bound ? 1u : 0u);
   if (GetParam().bound) {
     EXPECT_STREQ(mode_.made.front()->GetName(), GetParam().name);
@@ -442,8 +429,9 @@ INSTANTIATE_TEST_SUITE_P(Names, ApplicationToolControlProxies,
                            return std::string(info.param.name) + (info.param.bound ? "_Bound" : "_Refused");
                          });
 
-TEST_F(ApplicationToolControl, AProxyWithoutAModelIsNotBound) {
-  const std::uint8_t id[16] = {'n', 'o', 'n', 'e'};
+TEST_F(ApplicationToolControl, AProxyWithoutAModelBelowTheLinksNodeIsNotBound) {
+  ASSERT_TRUE(Load());
+  const std::uint8_t id[16] = {'t', 'o', 'o', 'l'};
   const Proxy proxy("npc_guard");
   EXPECT_FALSE(LinkFace().BindDefaultProxy(proxy, id, 0));
   EXPECT_TRUE(mode_.made.empty());

@@ -17,6 +17,7 @@
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Fw/Graphics/PostEffectParameter.h"
+#include "src/Util/Cut/AuthoringResourceNode.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
@@ -461,6 +462,18 @@ TEST(CutToolControl, SetDefaultProxyActorBindsEachEntryWithTheLastFifteenCharact
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
 
 using Set = Engine::Fw::Framework::Graphics::PostEffectParameter;
+
+TEST_F(ToolLink, TheLinksCutSceneNodeHangsUnderTheRootAndTheToolsCutsUnderIt) {
+  Engine::Dw::SceneGraph::Resource::ResourceNode* node = control().GetAuthoringNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->GetName(), "CutScene");
+  EXPECT_EQ(node->GetType(), AuthoringResourceNode::kTypeCode);
+  EXPECT_TRUE(Engine::Dw::SceneGraph::IsKindOf(node, Engine::Dw::SceneGraph::Resource::ResourceNode::kType));
+  EXPECT_EQ(node->GetParent(), world_.graph.GetRoot());
+  EXPECT_EQ(static_cast<AuthoringResourceNode*>(node)->GetWorld(), &world_);
+  ASSERT_TRUE(control().LoadAndStart("cuts/long.scb", nullptr, 0, nullptr, 0, 0));
+  EXPECT_EQ(world_.graph.lastParent, node);
+}
 
 struct Applied {
   std::uint32_t mask = 0;
