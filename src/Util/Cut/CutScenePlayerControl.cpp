@@ -10,19 +10,24 @@
 
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
+#include "src/Cut/Plugins/Light/CutLightCounters.h"
 #include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 #include "src/Cut/Plugins/Listeners/ICutPostEffectListener.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/Fw/Graphics/PostEffectParameter.h"
 #include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Math/Matrix.h"
 #include "src/Math/Vector.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
@@ -40,6 +45,9 @@ constexpr std::size_t kShadowDirectionBlockSize = 16;
 constexpr std::size_t kGroupBBlockSize = 36;
 constexpr std::size_t kGroupCBlockSize = 32;
 constexpr std::size_t kLightCountSize = 4;
+// The light group (slot) the tool's lights go to, and their category.
+constexpr int kToolLightGroup = 1;
+constexpr std::uint8_t kToolLightCategory = 1;
 // pi / 180 as the float the light angles are scaled by.
 constexpr float kRadiansPerDegree = 0.01745329238f;
 
@@ -92,6 +100,7 @@ CutScenePlayerControl::CutScenePlayerControl() = default;
 CutScenePlayerControl::~CutScenePlayerControl() {
   if (player_ != nullptr && cut_ != nullptr && listener_ != nullptr) cut_->RemoveListener(listener_);
   ReleaseCut();
+  ReleaseToolLights();
   delete history_;
   SetAuthoringNode(nullptr);
   delete listener_;
@@ -244,10 +253,52 @@ void CutScenePlayerControl::ApplyParameter(IWorld* world, std::uint32_t kind, co
     case kGroupCKind:
       ApplyScreenGroup(kind, block);
       break;
+    case kSceneLightsKind:
+      ApplySceneLights(block, size);
+      break;
     default:
-      // Character colours, the shadow settings and scene lights are not applied by this control.
+      // Character colours and the shadow settings are not applied by this control.
       break;
   }
+}
+
+Engine::Dw::Renderer::LightEnv* CutScenePlayerControl::WorldLightEnv() const {
+  Engine::Fw::SceneObject::IDrawManager* draw = world_ != nullptr ? world_->GetDrawManager() : nullptr;
+  if (draw == nullptr) return nullptr;
+  // The draw manager hands its draw environment out by address.
+  auto* env = reinterpret_cast<Engine::Dw::Renderer::DrawEnv*>(draw->GetDrawEnvironment());
+  return env != nullptr ? env->GetLightEnv() : nullptr;
+}
+
+void CutScenePlayerControl::ApplySceneLights(const std::uint8_t* block, std::size_t size) {
+  Engine::Dw::Renderer::LightEnv* environment = WorldLightEnv();
+  if (world_ != nullptr) {
+    if (Engine::Fw::SceneObject::IActorContainer* actors = world_->GetActorContainer()) {
+      for (std::int32_t i = 0; i < actors->GetActorCount(); ++i) {
+        Engine::Fw::SceneObject::Actor* actor = actors->GetActor(i);
+        if (actor != nullptr && actor->GetModelObject() != nullptr)
+          actor->GetModelObject()->GetLightEnv().ClearSlot(kToolLightGroup);
+      }
+    }
+  }
+  if (environment != nullptr) environment->ClearSlot(kToolLightGroup);
+  ReleaseToolLights();
+  Engine::Dw::Renderer::LightSet* set = BuildToolLightSet(block, size, ActiveCutRootMatrix());
+  if (set == nullptr) return;
+  set->SetLightCategory(kToolLightCategory);
+  toolLights_ = set;
+  if (environment != nullptr) environment->AddLightSet(kToolLightGroup, *set);
+  Engine::Cut::Plugins::CutLightCounters::RaiseAll();
+}
+
+void CutScenePlayerControl::ReleaseToolLights() {
+  if (toolLights_ == nullptr) return;
+  if (Engine::Dw::Renderer::LightEnv* environment = WorldLightEnv())
+    environment->RemoveLightSet(kToolLightGroup, *toolLights_);
+  Engine::Dw::Renderer::LightSet* set = toolLights_;
+  toolLights_ = nullptr;
+  ReleaseLightSet(set);
+  Engine::Cut::Plugins::CutLightCounters::LowerAll();
 }
 
 const CutScenePlayerControl::PostEffectParameter* CutScenePlayerControl::CurrentScreenSet() const {
@@ -548,6 +599,7 @@ void CutScenePlayerControl::ReleaseCut() {
 
 void CutScenePlayerControl::FollowCurrentCut() {
   if (player_ == nullptr || player_->GetCutSceneObjectCount() == 0) {
+    ReleaseToolLights();
     followedResource_.clear();
     followedBlock_.clear();
     return;
@@ -561,8 +613,10 @@ void CutScenePlayerControl::FollowCurrentCut() {
   if (resource != followedResource_) {
     followedResource_ = resource;
     followedBlock_ = blockName;
+    ReleaseToolLights();
   } else if (blockName != followedBlock_) {
     followedBlock_ = blockName;
+    ReleaseToolLights();
   }
 }
 

@@ -19,8 +19,9 @@ namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
 namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightEnv;
 class LightSet;
-}
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
 namespace YORB::Ulka::Engine::Math {
 struct Matrix;
 }
@@ -124,8 +125,13 @@ class CutScenePlayerControl : public LinkObject {
   virtual void ApplyRequestedState();
   virtual void AttachCut(CutSceneObject* handle);
   virtual void ReleaseCut();
-  // The per-frame step of the link's update: notes which cut and block play.
+  // The per-frame step of the link's update: notes which cut and block
+  // play; the tool's scene lights go when either changes or no cut plays.
   virtual void FollowCurrentCut();
+  // The tool's scene lights leave the world's light group 1 and are
+  // deleted; each added-light counter above 0 goes down by one.
+  void ReleaseToolLights();
+  const Engine::Dw::Renderer::LightSet* GetToolLights() const { return toolLights_; }
 
   // Wiring (the link's factory does it).
   void SetWorld(IWorld* world) { world_ = world; }
@@ -179,6 +185,8 @@ class CutScenePlayerControl : public LinkObject {
   // The effect of a handled kind on the scene, with the block's size checked.
   virtual void ApplyParameter(IWorld* world, std::uint32_t kind, const std::uint8_t* block, std::size_t size);
   Engine::Fw::Framework::ApplicationConfiguration* Configuration() const;
+  // The light environment of the world's draw environment; null without one.
+  Engine::Dw::Renderer::LightEnv* WorldLightEnv() const;
   // The cut's current screen-environment set (the post-effect listener of
   // the player's default listener set); null when there is none.
   const PostEffectParameter* CurrentScreenSet() const;
@@ -188,6 +196,8 @@ class CutScenePlayerControl : public LinkObject {
  private:
   // Kinds 19 to 21: the cut's current screen-environment set, one group changed.
   void ApplyScreenGroup(std::uint32_t kind, const std::uint8_t* block);
+  // Kind 37: the tool's lights replace the scene's group-1 lights.
+  void ApplySceneLights(const std::uint8_t* block, std::size_t size);
 
   ParameterHook parameterHook_ = nullptr;
   ApplyHook applyHook_ = nullptr;
@@ -199,6 +209,7 @@ class CutScenePlayerControl : public LinkObject {
   CutSceneObject* cut_ = nullptr;
   ResourceNode* cutResource_ = nullptr;    // one reference held
   ResourceNode* authoringNode_ = nullptr;  // one reference held
+  Engine::Dw::Renderer::LightSet* toolLights_ = nullptr;
   std::uint8_t optionByte_ = 0;
   std::uint8_t syncMode_ = 0;
   std::int32_t requestedState_ = kStatePaused;
