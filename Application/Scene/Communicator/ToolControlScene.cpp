@@ -1,5 +1,6 @@
 #include "Application/Scene/Communicator/ToolControlScene.h"
 
+#include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
