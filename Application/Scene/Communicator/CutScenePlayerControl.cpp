@@ -61,6 +61,9 @@ CutScenePlayerControl::~CutScenePlayerControl() {
   if (cutListener_ != nullptr && GetCut() != nullptr) GetCut()->RemoveListener(cutListener_.get());
   cutListener_.reset();
   ReleaseLights();
+  // An actor still playing through this control goes back to its own.
+  if (cutManager_ != nullptr && cutManager_->GetActiveControl() == static_cast<ICutControl*>(this))
+    cutManager_->SetControl(nullptr);
   // The link's part releases the cut through its own operations (this
   // object's overrides are gone by then).
 }

@@ -270,6 +270,14 @@ TEST_F(ApplicationToolControl, TakingOverTheCutManagerAndGivingItBack) {
   EXPECT_EQ(control_->GetCut(), nullptr);
 }
 
+TEST_F(ApplicationToolControl, AGoneControlGivesTheCutManagerItsOwnControlBack) {
+  control_->TakeOverCutManager();
+  ASSERT_EQ(actor_->GetActiveControl(), static_cast<ICutControl*>(control_));
+  link_.SetControl(nullptr);  // deletes the control
+  control_ = nullptr;
+  EXPECT_EQ(actor_->GetActiveControl(), actor_->GetBuiltInControl());
+}
+
 // A scene-light block against the light edit target: which of the scene's
 // own lights (categories 1 and 2) go, and the category the new lights get.
 struct LightModeCase {
