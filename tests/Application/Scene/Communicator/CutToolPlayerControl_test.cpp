@@ -29,6 +29,7 @@
 #include "tests/Application/Scene/Cut/Control/CutManagerHarness.h"
 #include "tests/src/Util/Cut/ToolWorld.h"
 #include "tests/support/TempFolder.h"
+#include "tools/CutToolPacket/CutToolPacketWriter.h"
 
 namespace Application::Scene::Communicator::cut_tool_player_control_test {
 
@@ -443,6 +444,39 @@ TEST_F(ApplicationToolControl, AProxyWithoutAModelBelowTheLinksNodeIsNotBound) {
   const Proxy proxy("npc_guard");
   EXPECT_FALSE(LinkFace().BindDefaultProxy(proxy, id, 0));
   EXPECT_TRUE(mode_.made.empty());
+}
+
+// The tool's packets reach the application's answers through the link.
+TEST_F(ApplicationToolControl, ToolPacketsReachTheApplicationsAnswers) {
+  namespace P = ::Tools::CutToolPacket;
+  auto tool = [this](const P::Bytes& packet) {
+    transport_.Deliver(packet);
+    link_.Update();
+  };
+  P::ScheduleHeader header;
+  header.path = "cuts/tool.bin";
+  header.lastFrame = 1000;
+  tool(P::StartOfSyncTool(header));
+  ASSERT_EQ(transport_.Named("StartOfSyncToolResponse").size(), 1u);
+  EXPECT_EQ(transport_.Named("StartOfSyncToolResponse").front().values.at(0), 0u);
+  EXPECT_EQ(control_->GetSchedulePath(), "cuts/tool.bin");
+
+  tool(P::PlaySchedule(header));
+  EXPECT_EQ(sink_.Of(CutManagerActor::kEventCheck).size(), 1u) << "the play went to the cut manager actor";
+
+  control_->SetLightEditTarget(AppControl::kLightBackgrounds);
+  const auto lights = Lights(1);
+  for (const P::Bytes& chunk :
+       P::BinaryDataTransfer(P::ParameterKey(37), 1, P::Bytes(lights.begin(), lights.end())))
+    tool(chunk);
+  EXPECT_EQ(GroupCategories(), (std::vector<int>{2}));
+
+  tool(P::SetDefaultProxyActor({P::ProxyEntry{"model", 0, "Target", 0, 1}}));
+  EXPECT_TRUE(mode_.made.empty());
+
+  tool(P::EndOfSyncTool());
+  EXPECT_EQ(control_->GetCut(), nullptr);
+  EXPECT_TRUE(GroupCategories().empty()) << "the stop released the tool's lights";
 }
 
 // The cut manager actor's operations the tool link uses.
