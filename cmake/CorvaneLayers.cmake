@@ -60,6 +60,9 @@ set(CORVANE_LAYER_RULES
     "^Application/Scene(/(Vfx|Model|Environment|Cut/Listeners|Cut/Clip/(Base|Direction|Background|Layout|Character))(/.*)?)?$=14=application: scene seams and cut clips"
     # The actors, maps and the cut scheduling that drives them.
     "^Application/Scene/(Actor|Cut/Scheduler|Cut/Clip|SchEffect)(/|$)=15=application: actors and their cuts"
+    # The application's control of the editing tool's cut: it plays for the cut manager actor, so it sits with
+    # the actors and their cuts.
+    "^Application/Scene/Communicator(/|$)=15=application: actors and their cuts"
     # The program itself and its launcher: the top of what ships.
     "^(Application|launcher)(/|$)=16=application: the program"
     # Tools, tests, benchmarks and fuzz targets sit on top: they may use everything, nothing uses them.

@@ -473,6 +473,27 @@ TalmereActor* CutManagerActor::CreateNumberedCutCharacter(const char* name, std:
   return actor;
 }
 
+TalmereActor* CutManagerActor::CreateCutCharacterWithOption(const char* name, std::int32_t value) {
+  TalmereActor* actor = CreateCutCharacter(name, nullptr);
+  if (actor != nullptr) actor->SetOptionC(value);
+  return actor;
+}
+
+std::int32_t CutManagerActor::LightGroupOf(const Interfaces::ICharaActor& character) {
+  const bool first = (character.GetStatusFlags() & Interfaces::ICharaActor::kStatusFlagGroupOne) != 0 ||
+                     character.GetCharacterType() != Interfaces::ICharaActor::kGroupTwoType;
+  return first ? kCharacterGroup : kOtherGroup;
+}
+
+void CutManagerActor::ResetGroup(std::int32_t group) {
+  if (group != kCharacterGroup && group != kOtherGroup) return;
+  for (TalmereActor* actor : participants_) {
+    if (actor == nullptr || actor->GetKind() != kCharacterKind) continue;
+    auto* character = dynamic_cast<Interfaces::ICharaActor*>(actor);
+    if (character != nullptr && LightGroupOf(*character) == group) character->ResetCutGroup(group);
+  }
+}
+
 std::int32_t CutManagerActor::SetUpCharacter(Interfaces::ICharaActor* character, const char* name) {
   return character != nullptr ? character->SetUpForCut(cutName_, name) : 0;
 }

@@ -193,6 +193,14 @@ class CutManagerActor : public TalmereActor,
   TalmereActor* CreateCutLight(const char* name);
   // `data` (at most seven characters) is the character's short code.
   TalmereActor* CreateNumberedCutCharacter(const char* name, std::int32_t value, const char* data);
+  // A cut character without data whose option C is then set to `value`.
+  TalmereActor* CreateCutCharacterWithOption(const char* name, std::int32_t value);
+  // The characters of light group 1 or 2 among the participants are reset
+  // for that group; other groups reach nobody.
+  void ResetGroup(std::int32_t group);
+  // The light group (1 or 2) of a character: 1 with status flag 0x20000 or
+  // a type other than 3, else 2.
+  static std::int32_t LightGroupOf(const Interfaces::ICharaActor& character);
   void RegisterCutActor(const char* name, std::int32_t value) override;
   // A bound character's cut set-up with this cut's name and `name`, and its
   // resource set-up with this actor; each answers the character's result (0

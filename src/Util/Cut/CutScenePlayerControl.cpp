@@ -10,17 +10,26 @@
 
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
+#include "src/Cut/Plugins/Light/CutLightCounters.h"
 #include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 #include "src/Cut/Plugins/Listeners/ICutPostEffectListener.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/CutSceneResourceNode.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
 #include "src/Cut/Scheduler/SchedulerParameter.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Dw/Renderer/Lighting/LightSet.h"
 #include "src/Dw/SceneGraph/ResourceNode.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/Fw/Graphics/PostEffectParameter.h"
 #include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Math/Matrix.h"
+#include "src/Math/Vector.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/SwitchResource.h"
 #include "src/Util/Cut/SyncToolSchedulerListener.h"
@@ -36,6 +45,34 @@ constexpr std::size_t kShadowDirectionBlockSize = 16;
 constexpr std::size_t kGroupBBlockSize = 36;
 constexpr std::size_t kGroupCBlockSize = 32;
 constexpr std::size_t kLightCountSize = 4;
+// The light group (slot) the tool's lights go to, and their category.
+constexpr int kToolLightGroup = 1;
+constexpr std::uint8_t kToolLightCategory = 1;
+// pi / 180 as the float the light angles are scaled by.
+constexpr float kRadiansPerDegree = 0.01745329238f;
+
+// Offsets inside one scene-light record.
+constexpr std::size_t kLightPosition = 0;
+constexpr std::size_t kLightDirection = 12;
+constexpr std::size_t kLightPriority = 24;
+constexpr std::size_t kLightRadius = 28;
+constexpr std::size_t kLightType = 36;
+constexpr std::size_t kLightColour = 40;
+constexpr std::size_t kLightIntensity = 56;
+constexpr std::size_t kLightDecay = 60;
+constexpr std::size_t kLightCone = 64;
+constexpr std::size_t kLightPenumbra = 68;
+
+float FloatAt(const std::uint8_t* at) {
+  float value = 0;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+std::uint32_t WordAt(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+         (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
 
 // Reads a whole file of at most `limit` bytes; false when it is missing,
 // empty, too large or unreadable.
@@ -63,9 +100,19 @@ CutScenePlayerControl::CutScenePlayerControl() = default;
 CutScenePlayerControl::~CutScenePlayerControl() {
   if (player_ != nullptr && cut_ != nullptr && listener_ != nullptr) cut_->RemoveListener(listener_);
   ReleaseCut();
+  ReleaseToolLights();
   delete history_;
+  SetAuthoringNode(nullptr);
   delete listener_;
   delete switchResources_;
+}
+
+void CutScenePlayerControl::SetAuthoringNode(ResourceNode* node) {
+  if (node == authoringNode_) return;
+  if (node != nullptr) node->AddRef();
+  ResourceNode* previous = authoringNode_;
+  authoringNode_ = node;
+  if (previous != nullptr) previous->Release();
 }
 
 void CutScenePlayerControl::SetSwitchResourceContainer(SwitchResourceContainer* container) {
@@ -206,10 +253,114 @@ void CutScenePlayerControl::ApplyParameter(IWorld* world, std::uint32_t kind, co
     case kGroupCKind:
       ApplyScreenGroup(kind, block);
       break;
+    case kSceneLightsKind:
+      ApplySceneLights(block, size);
+      break;
     default:
-      // Character colours, the shadow settings and scene lights are not applied by this control.
+      // Character colours and the shadow settings are not applied by this control.
       break;
   }
+}
+
+Engine::Dw::Renderer::LightEnv* CutScenePlayerControl::WorldLightEnv() const {
+  Engine::Fw::SceneObject::IDrawManager* draw = world_ != nullptr ? world_->GetDrawManager() : nullptr;
+  if (draw == nullptr) return nullptr;
+  // The draw manager hands its draw environment out by address.
+  auto* env = reinterpret_cast<Engine::Dw::Renderer::DrawEnv*>(draw->GetDrawEnvironment());
+  return env != nullptr ? env->GetLightEnv() : nullptr;
+}
+
+void CutScenePlayerControl::ApplySceneLights(const std::uint8_t* block, std::size_t size) {
+  Engine::Dw::Renderer::LightEnv* environment = WorldLightEnv();
+  if (world_ != nullptr) {
+    if (Engine::Fw::SceneObject::IActorContainer* actors = world_->GetActorContainer()) {
+      for (std::int32_t i = 0; i < actors->GetActorCount(); ++i) {
+        Engine::Fw::SceneObject::Actor* actor = actors->GetActor(i);
+        if (actor != nullptr && actor->GetModelObject() != nullptr)
+          actor->GetModelObject()->GetLightEnv().ClearSlot(kToolLightGroup);
+      }
+    }
+  }
+  if (environment != nullptr) environment->ClearSlot(kToolLightGroup);
+  ReleaseToolLights();
+  Engine::Dw::Renderer::LightSet* set = BuildToolLightSet(block, size, ActiveCutRootMatrix());
+  if (set == nullptr) return;
+  set->SetLightCategory(kToolLightCategory);
+  toolLights_ = set;
+  if (environment != nullptr) environment->AddLightSet(kToolLightGroup, *set);
+  Engine::Cut::Plugins::CutLightCounters::RaiseAll();
+}
+
+void CutScenePlayerControl::ReleaseToolLights() {
+  if (toolLights_ == nullptr) return;
+  if (Engine::Dw::Renderer::LightEnv* environment = WorldLightEnv())
+    environment->RemoveLightSet(kToolLightGroup, *toolLights_);
+  Engine::Dw::Renderer::LightSet* set = toolLights_;
+  toolLights_ = nullptr;
+  ReleaseLightSet(set);
+  Engine::Cut::Plugins::CutLightCounters::LowerAll();
+}
+
+const CutScenePlayerControl::PostEffectParameter* CutScenePlayerControl::CurrentScreenSet() const {
+  if (player_ == nullptr || player_->GetClipListenerHolderContainer() == nullptr) return nullptr;
+  Engine::Cut::Plugins::IClipListenerHolder* holder = player_->GetClipListenerHolderContainer()->Get("");
+  Engine::Cut::Plugins::ICutPostEffectListener* listener =
+      holder != nullptr ? holder->GetPostEffectListener() : nullptr;
+  return listener != nullptr ? listener->GetParameterBlock() : nullptr;
+}
+
+Engine::Dw::Renderer::LightSet* CutScenePlayerControl::BuildToolLightSet(const std::uint8_t* block,
+                                                                         std::size_t size,
+                                                                         const Engine::Math::Matrix& root) {
+  using Engine::Dw::Renderer::LightNode;
+  using Engine::Math::Vector;
+  if (block == nullptr || size < RequiredBlockSize(kSceneLightsKind, block, size)) return nullptr;
+  const std::uint32_t count = WordAt(block);
+  Engine::Math::Matrix rotation = root;
+  rotation.m[3][0] = 0.0f;
+  rotation.m[3][1] = 0.0f;
+  rotation.m[3][2] = 0.0f;
+  rotation.m[3][3] = 1.0f;
+  auto* set = new (kLinkMemoryCategory) Engine::Dw::Renderer::LightSet();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint8_t* record = block + kLightCountSize + static_cast<std::size_t>(i) * kLightRecordSize;
+    auto* light = new LightNode();
+    const Vector position{FloatAt(record + kLightPosition), FloatAt(record + kLightPosition + 4),
+                          FloatAt(record + kLightPosition + 8), 1.0f};
+    const Vector direction{FloatAt(record + kLightDirection), FloatAt(record + kLightDirection + 4),
+                           FloatAt(record + kLightDirection + 8), 0.0f};
+    Vector placed{};
+    Vector turned{};
+    root.Transform(placed, position);
+    rotation.Transform(turned, direction);
+    light->SetPosition(placed);
+    light->SetDirection(turned);
+    light->SetPriority(static_cast<std::int32_t>(WordAt(record + kLightPriority)));
+    light->SetRadius(FloatAt(record + kLightRadius));
+    light->SetType(static_cast<Engine::Dw::Renderer::LightType>(WordAt(record + kLightType)));
+    light->SetColor(Vector{FloatAt(record + kLightColour), FloatAt(record + kLightColour + 4),
+                           FloatAt(record + kLightColour + 8), FloatAt(record + kLightColour + 12)});
+    light->SetIntensity(FloatAt(record + kLightIntensity));
+    light->SetDecayRate(FloatAt(record + kLightDecay));
+    light->SetConeAngle(FloatAt(record + kLightCone) * kRadiansPerDegree);
+    light->SetPenumbraAngle(FloatAt(record + kLightPenumbra) * kRadiansPerDegree);
+    set->AddLight(light, false);
+  }
+  return set;
+}
+
+void CutScenePlayerControl::ReleaseLightSet(Engine::Dw::Renderer::LightSet* set) {
+  if (set == nullptr) return;
+  for (std::uint32_t i = 0; i < set->GetLightCount(); ++i) delete set->GetLight(i);
+  delete set;
+}
+
+Engine::Math::Matrix CutScenePlayerControl::ActiveCutRootMatrix() const {
+  Engine::Math::Matrix matrix{};
+  matrix.SetIdentity();
+  if (player_ == nullptr || player_->GetCutSceneObjectCount() == 0) return matrix;
+  if (CutSceneObject* first = player_->GetCutSceneObject(0)) matrix = first->GetRootMatrix();
+  return matrix;
 }
 
 void CutScenePlayerControl::ApplyScreenGroup(std::uint32_t kind, const std::uint8_t* block) {
@@ -320,8 +471,9 @@ bool CutScenePlayerControl::CreateCut(ReadingBuffer* buffer) {
   ReleaseCutResource();
   Engine::Fw::SceneObject::IResourceSceneGraph* graph = world_->GetResourceSceneGraph();
   if (graph == nullptr) return false;
-  ResourceNode* node = graph->CreateResourceNodeByName(
-      buffer->name.c_str(), buffer->bytes.data(), static_cast<std::uint32_t>(buffer->bytes.size()), nullptr);
+  ResourceNode* node =
+      graph->CreateResourceNodeByName(buffer->name.c_str(), buffer->bytes.data(),
+                                      static_cast<std::uint32_t>(buffer->bytes.size()), authoringNode_);
   if (node == nullptr) return false;
   node->AddRef();
   cutResource_ = node;
@@ -447,6 +599,7 @@ void CutScenePlayerControl::ReleaseCut() {
 
 void CutScenePlayerControl::FollowCurrentCut() {
   if (player_ == nullptr || player_->GetCutSceneObjectCount() == 0) {
+    ReleaseToolLights();
     followedResource_.clear();
     followedBlock_.clear();
     return;
@@ -460,8 +613,10 @@ void CutScenePlayerControl::FollowCurrentCut() {
   if (resource != followedResource_) {
     followedResource_ = resource;
     followedBlock_ = blockName;
+    ReleaseToolLights();
   } else if (blockName != followedBlock_) {
     followedBlock_ = blockName;
+    ReleaseToolLights();
   }
 }
 

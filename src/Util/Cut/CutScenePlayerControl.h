@@ -18,6 +18,13 @@ struct PostEffectParameter;
 namespace YORB::Ulka::Engine::Dw::SceneGraph::Resource {
 class ResourceNode;
 }
+namespace YORB::Ulka::Engine::Dw::Renderer {
+class LightEnv;
+class LightSet;
+}  // namespace YORB::Ulka::Engine::Dw::Renderer
+namespace YORB::Ulka::Engine::Math {
+struct Matrix;
+}
 namespace YORB::Ulka::Engine::Cut::Scheduler {
 class IProxyActor;
 class PreviewParameter;
@@ -118,8 +125,13 @@ class CutScenePlayerControl : public LinkObject {
   virtual void ApplyRequestedState();
   virtual void AttachCut(CutSceneObject* handle);
   virtual void ReleaseCut();
-  // The per-frame step of the link's update: notes which cut and block play.
+  // The per-frame step of the link's update: notes which cut and block
+  // play; the tool's scene lights go when either changes or no cut plays.
   virtual void FollowCurrentCut();
+  // The tool's scene lights leave the world's light group 1 and are
+  // deleted; each added-light counter above 0 goes down by one.
+  void ReleaseToolLights();
+  const Engine::Dw::Renderer::LightSet* GetToolLights() const { return toolLights_; }
 
   // Wiring (the link's factory does it).
   void SetWorld(IWorld* world) { world_ = world; }
@@ -130,6 +142,10 @@ class CutScenePlayerControl : public LinkObject {
   void SetSwitchResourceContainer(SwitchResourceContainer* container);
   void SetSchedulerListener(SyncToolSchedulerListener* listener);
   void SetBlockInstanceHistory(BlockInstanceHistory* history);
+  // The link's node the tool's cuts hang under (a reference is taken, the
+  // previous one released; may be null).
+  void SetAuthoringNode(ResourceNode* node);
+  ResourceNode* GetAuthoringNode() const { return authoringNode_; }
   void SetParameterHook(ParameterHook hook) { parameterHook_ = hook; }
   void SetApplyHook(ApplyHook hook) { applyHook_ = hook; }
   // The folder schedule paths are resolved in (the working folder when empty).
@@ -153,17 +169,35 @@ class CutScenePlayerControl : public LinkObject {
   // The file a tool-sent path names inside a root: empty when the path is
   // absolute, climbs with "..", or leads out of the root.
   static std::string ResolveDataPath(const std::string& root, const std::string& path);
+  // A scene-light block (a count, then its 72-byte records) as a new set of
+  // new lights: positions taken through `root`, directions through its
+  // rotation, angles from degrees to radians. The caller owns the set and
+  // its lights (ReleaseLightSet). Null when the block is shorter than its
+  // count needs.
+  static Engine::Dw::Renderer::LightSet* BuildToolLightSet(const std::uint8_t* block, std::size_t size,
+                                                           const Engine::Math::Matrix& root);
+  // Deletes every light of the set and the set.
+  static void ReleaseLightSet(Engine::Dw::Renderer::LightSet* set);
+  // The root matrix of the player's first active cut; identity without one.
+  Engine::Math::Matrix ActiveCutRootMatrix() const;
 
  protected:
   // The effect of a handled kind on the scene, with the block's size checked.
   virtual void ApplyParameter(IWorld* world, std::uint32_t kind, const std::uint8_t* block, std::size_t size);
   Engine::Fw::Framework::ApplicationConfiguration* Configuration() const;
+  // The light environment of the world's draw environment; null without one.
+  Engine::Dw::Renderer::LightEnv* WorldLightEnv() const;
+  // The cut's current screen-environment set (the post-effect listener of
+  // the player's default listener set); null when there is none.
+  const PostEffectParameter* CurrentScreenSet() const;
   float FrameRate() const;
   void DestroyEditorCamera();
 
  private:
   // Kinds 19 to 21: the cut's current screen-environment set, one group changed.
   void ApplyScreenGroup(std::uint32_t kind, const std::uint8_t* block);
+  // Kind 37: the tool's lights replace the scene's group-1 lights.
+  void ApplySceneLights(const std::uint8_t* block, std::size_t size);
 
   ParameterHook parameterHook_ = nullptr;
   ApplyHook applyHook_ = nullptr;
@@ -173,7 +207,9 @@ class CutScenePlayerControl : public LinkObject {
   BlockInstanceHistory* history_ = nullptr;
   SwitchResourceContainer* switchResources_ = nullptr;
   CutSceneObject* cut_ = nullptr;
-  ResourceNode* cutResource_ = nullptr;  // one reference held
+  ResourceNode* cutResource_ = nullptr;    // one reference held
+  ResourceNode* authoringNode_ = nullptr;  // one reference held
+  Engine::Dw::Renderer::LightSet* toolLights_ = nullptr;
   std::uint8_t optionByte_ = 0;
   std::uint8_t syncMode_ = 0;
   std::int32_t requestedState_ = kStatePaused;

@@ -1,5 +1,8 @@
 #include "src/Util/Cut/Factory.h"
 
+#include "src/Dw/SceneGraph/ReferenceObject.h"
+#include "src/Fw/Base/SceneObjectInterfaces.h"
+#include "src/Util/Cut/AuthoringResourceNode.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
@@ -45,6 +48,16 @@ bool Factory::Build(Communicator& communicator, Engine::Fw::SceneObject::IWorld*
   control_->SetBlockInstanceHistory(new BlockInstanceHistory());
   control_->SetSchedulerListener(new SyncToolSchedulerListener(sender, world, control_));
   control_->SetSwitchResourceContainer(new SwitchResourceContainer());
+  // The link's own node under the root of the world's resource graph; the
+  // tool's cuts are made below it.
+  Engine::Dw::SceneGraph::Held<AuthoringResourceNode> node(new AuthoringResourceNode(world));
+  if (node && world != nullptr) {
+    if (Engine::Fw::SceneObject::IResourceSceneGraph* graph = world->GetResourceSceneGraph()) {
+      if (Engine::Dw::SceneGraph::Resource::ResourceNode* root = graph->GetRoot())
+        root->AddChild(Engine::Dw::SceneGraph::Held<Engine::Dw::SceneGraph::DagNode>(node.Get()));
+    }
+  }
+  control_->SetAuthoringNode(node.Get());
 
   CutScenePlayerControl* c = control_;
   Communicator* link = &communicator;

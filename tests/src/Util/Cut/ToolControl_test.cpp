@@ -13,10 +13,16 @@
 
 #include "ToolWorld.h"
 #include "src/Cut/Listeners/CutPostEffectListener.h"
+#include "src/Cut/Plugins/Light/CutLightCounters.h"
 #include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
 #include "src/Cut/Scheduler/ClipListenerHolderContainer.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
+#include "src/Dw/Renderer/Context/DrawEnv.h"
+#include "src/Dw/Renderer/Lighting/LightEnv.h"
+#include "src/Dw/Renderer/Lighting/LightNode.h"
+#include "src/Fw/Base/RendererSeam.h"
 #include "src/Fw/Graphics/PostEffectParameter.h"
+#include "src/Util/Cut/AuthoringResourceNode.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/Communicator.h"
 #include "src/Util/Cut/CutScenePlayerControl.h"
@@ -462,6 +468,18 @@ namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
 
 using Set = Engine::Fw::Framework::Graphics::PostEffectParameter;
 
+TEST_F(ToolLink, TheLinksCutSceneNodeHangsUnderTheRootAndTheToolsCutsUnderIt) {
+  Engine::Dw::SceneGraph::Resource::ResourceNode* node = control().GetAuthoringNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->GetName(), "CutScene");
+  EXPECT_EQ(node->GetType(), AuthoringResourceNode::kTypeCode);
+  EXPECT_TRUE(Engine::Dw::SceneGraph::IsKindOf(node, Engine::Dw::SceneGraph::Resource::ResourceNode::kType));
+  EXPECT_EQ(node->GetParent(), world_.graph.GetRoot());
+  EXPECT_EQ(static_cast<AuthoringResourceNode*>(node)->GetWorld(), &world_);
+  ASSERT_TRUE(control().LoadAndStart("cuts/long.scb", nullptr, 0, nullptr, 0, 0));
+  EXPECT_EQ(world_.graph.lastParent, node);
+}
+
 struct Applied {
   std::uint32_t mask = 0;
   int count = 0;
@@ -549,6 +567,84 @@ TEST_F(ScreenBlocks, GroupCTakesItsTypeAndThreeFlaggedFloatsAndAlwaysTheLastTwo)
   EXPECT_EQ(Current().glare.extra, 64.0f);
   EXPECT_EQ(LastApply().mask, 2u);
   EXPECT_EQ(LastApply().count, 1);
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+// A draw manager that hands out one draw environment.
+class DrawManager : public Engine::Fw::SceneObject::IDrawManager {
+ public:
+  void RegisterNode(Engine::Fw::SceneObject::IModelNode*) override {}
+  void UnregisterNode(Engine::Fw::SceneObject::IModelNode*) override {}
+  std::uintptr_t GetDrawEnvironment() override { return reinterpret_cast<std::uintptr_t>(&env); }
+  void SetView(const Engine::Math::Matrix&) override {}
+  void ClearLayers() override {}
+  void AddRule(std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) override {}
+  void AddLayer(const char*, std::uint8_t) override {}
+  std::int32_t GetLayerCount() const override { return 0; }
+  void SetLayerSwitches(std::int32_t, const LayerSwitches&) override {}
+  void SetLayerActive(std::int32_t, bool) override {}
+  std::int32_t FindLayer(const char*) const override { return -1; }
+  std::int32_t CountActiveItems() const override { return 0; }
+
+  Engine::Dw::Renderer::DrawEnv env{false};
+};
+
+class LightWorld : public World {
+ public:
+  Engine::Fw::SceneObject::IDrawManager* GetDrawManager() override { return &draw; }
+  DrawManager draw;
+};
+
+std::vector<std::uint8_t> SceneLights(std::uint32_t count, float angle) {
+  std::vector<std::uint8_t> block(4 + 72 * static_cast<std::size_t>(count), 0);
+  std::memcpy(block.data(), &count, 4);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const float position[] = {5.0f + static_cast<float>(i), 0.0f, -2.0f};
+    std::memcpy(block.data() + 4 + 72 * i, position, sizeof position);
+    std::memcpy(block.data() + 4 + 72 * i + 64, &angle, 4);
+  }
+  return block;
+}
+
+// The tool's scene lights replace group 1 of the world's light environment,
+// count in the cut-light counters and go once no cut plays.
+TEST(ToolSceneLights, ReplaceTheWorldsGroupOneAndGoWhenNoCutPlays) {
+  using Engine::Cut::Plugins::CutLightCounters;
+  LightWorld world;
+  Engine::Cut::CutScenePlayer::CutScenePlayer player;
+  CutScenePlayerControl control;
+  control.SetWorld(&world);
+  control.SetPlayer(&player);
+  Engine::Dw::Renderer::LightEnv& lights = *world.draw.env.GetLightEnv();
+  Engine::Dw::Renderer::LightNode scene;
+  lights.AddLight(1, &scene);
+  const std::int32_t counter = CutLightCounters::Get(3);
+
+  auto two = SceneLights(2, 180.0f);
+  ASSERT_TRUE(control.SetParameter(&world, 37, two.data(), two.size()));
+  ASSERT_EQ(lights.GetLightCount(1), 2u) << "the scene's own group-1 light was cleared";
+  EXPECT_EQ(lights.GetLight(1, 0)->GetCategory(), 1);
+  EXPECT_FLOAT_EQ(lights.GetLight(1, 1)->GetPosition().x, 6.0f) << "no cut: world space";
+  EXPECT_FLOAT_EQ(lights.GetLight(1, 0)->GetConeAngle(), 3.1415927f);
+  EXPECT_EQ(CutLightCounters::Get(3), counter + 1);
+
+  auto none = SceneLights(0, 0.0f);
+  ASSERT_TRUE(control.SetParameter(&world, 37, none.data(), none.size()));
+  EXPECT_EQ(lights.GetLightCount(1), 0u);
+  ASSERT_NE(control.GetToolLights(), nullptr) << "an empty set is installed";
+  EXPECT_EQ(CutLightCounters::Get(3), counter + 1) << "released then raised again";
+
+  auto shortBlock = SceneLights(1, 0.0f);
+  shortBlock.pop_back();
+  EXPECT_FALSE(control.SetParameter(&world, 37, shortBlock.data(), shortBlock.size()));
+  EXPECT_NE(control.GetToolLights(), nullptr) << "a refused block leaves the lights alone";
+
+  control.FollowCurrentCut();
+  EXPECT_EQ(control.GetToolLights(), nullptr);
+  EXPECT_EQ(CutLightCounters::Get(3), counter);
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test

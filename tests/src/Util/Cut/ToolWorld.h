@@ -93,7 +93,8 @@ class Graph : public Engine::Fw::SceneObject::IResourceSceneGraph {
     return Engine::Fw::SceneObject::ResourceAsyncType::kNotYet;
   }
   ResourceNode* CreateResourceNodeByName(const char* name, const void* data, std::uint32_t size,
-                                         ResourceNode*) override {
+                                         ResourceNode* parent) override {
+    lastParent = parent;
     Engine::Cut::Scheduler::CutSceneResourceNodeFactory factory;
     ResourceNode* node = nullptr;
     if (!factory.Create(&node, Engine::Cut::Scheduler::kTypeCutScene, name,
@@ -121,10 +122,12 @@ class Graph : public Engine::Fw::SceneObject::IResourceSceneGraph {
     return nullptr;
   }
   ResourceNode* FindChildByName(const char*, ResourceNode*) override { return nullptr; }
-  ResourceNode* GetRoot() override { return nullptr; }
+  ResourceNode* GetRoot() override { return root.Get(); }
 
   std::vector<Held<ResourceNode>> held;
   int detached = 0;
+  ResourceNode* lastParent = nullptr;
+  Held<ResourceNode> root{new ResourceNode("root")};
 };
 
 class World : public Engine::Fw::SceneObject::IWorld {
