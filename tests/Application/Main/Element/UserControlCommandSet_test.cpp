@@ -9,12 +9,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/TargetableCharacter.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Application/Main/Element/ElementTestSupport.h"
 
 namespace Application::Main::Element::user_control_command_set_test {
@@ -114,10 +121,23 @@ TEST(TalmereUserControlTest, EachGroupSuspendsOnlyItsOwnCommandsWhileItsCountIsP
   }
 }
 
-// A character: an element that offers a place to target.
-class CharacterProbe : public TestSupport::ProbeElement, public TargetableCharacter {
+// An element that records the commands executed on it.
+class CommandProbe : public TestSupport::ProbeElement {
  public:
   using ProbeElement::ProbeElement;
+  void OnExecuted(Tovi::RoutedEventArgs& args) override {
+    if (auto* executed = dynamic_cast<Tovi::ElementExecutedEventArgs*>(&args);
+        executed != nullptr && executed->command != nullptr)
+      commands.emplace_back(executed->command->GetCommandName());
+    ProbeElement::OnExecuted(args);
+  }
+  std::vector<std::string> commands;
+};
+
+// A character: an element that offers a place to target.
+class CharacterProbe : public CommandProbe, public TargetableCharacter {
+ public:
+  using CommandProbe::CommandProbe;
   TargetableCharacter* AsTargetable() override { return this; }
   YORB::Ulka::Engine::Math::Vector GetSearchPosition() const override { return {}; }
   float GetFacingAngle() const override { return 0.0f; }
@@ -126,8 +146,19 @@ class CharacterProbe : public TestSupport::ProbeElement, public TargetableCharac
   }
 };
 
+// The thread's context and the routed events, made before the container.
+struct RoutedEventsInstalled {
+  RoutedEventsInstalled() {
+    Tovi::InstallThreadContext();
+    Tovi::RegisterApplicationRoutedEvents(list);
+    Tovi::RegisterRoutedEvents(list);
+  }
+  Tovi::StartupList list;
+};
+
 class UserControlStopTest : public ::testing::Test {
  protected:
+  RoutedEventsInstalled events_;
   // The scene packet of element event k has type k + 20.
   static constexpr std::uint16_t kStopPacket = TalmereUserControl::kStopCharacterEvent + 20;
 
@@ -148,7 +179,23 @@ TEST_F(UserControlStopTest, SuspendingTheCharacterGroupStopsOnlyAnActiveCharacte
   container_.SetActiveElement(character);
   EXPECT_EQ(3, control.SuspendCharacterCommands());
   EXPECT_EQ(std::vector<std::uint32_t>{0xC1000201}, sender_.TargetsOf(kStopPacket));
+  EXPECT_EQ(std::vector<std::string>{"TalmereCommands.MoveCharacter"}, character->commands);
   EXPECT_EQ(1, control.SuspendCameraCommands()) << "no camera element: only counted";
+  container_.Shutdown();
+}
+
+TEST_F(UserControlStopTest, SuspendingTheCameraGroupStopsTheCameraFirst) {
+  auto* camera = new CommandProbe(kCameraId, &sender_, &container_, nullptr);
+  TalmereUserControl& control = container_.GetUserControl();
+  control.RegisterCommands();
+  EXPECT_EQ(1, control.SuspendCameraCommands());
+  EXPECT_EQ((std::vector<std::string>{"TalmereCommands.MoveCamera", "TalmereCommands.ForwardCameraOff",
+                                      "TalmereCommands.BackwardCameraOff"}),
+            camera->commands);
+  EXPECT_EQ(2, control.SuspendCameraCommands());
+  EXPECT_EQ(3U, camera->commands.size()) << "once suspended, the container holds back the group's own stops";
+  EXPECT_EQ(1, control.ResumeCameraCommands());
+  EXPECT_EQ(0, control.ResumeCameraCommands());
   container_.Shutdown();
 }
 
