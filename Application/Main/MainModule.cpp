@@ -3,6 +3,7 @@
 #include "Application/Main/BenchmarkManagerElement.h"
 #include "Application/Main/BenchmarkWorldSetup.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/Window/ErrorDialogManager.h"
 #include "Application/Main/Element/Window/ToviElement.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
@@ -12,6 +13,7 @@
 #include "Application/Main/ToviInterface/TalmereMouseDevice.h"
 #include "Application/Main/ToviInterface/TalmerePadDevice.h"
 #include "Application/Main/ToviInterface/TalmereTextService.h"
+#include "Application/Misc/SystemConfig.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
@@ -72,6 +74,11 @@ bool MainModule::Start() {
     // Made with the managers: the desktop exists and the list lives on it.
     candidateList_ = std::make_unique<ToviInterface::TalmereCandidateList>();
     container_->SetCandidateList(candidateList_.get());
+    // The error dialogs poll the kind sheet from the first tick on.
+    errorSheets_ = std::make_unique<Element::Window::ModuleErrorSheets>(sheets_, nullptr);
+    errorDialogs_ = std::make_unique<Element::Window::ErrorDialogManager>(
+        container_.get(), errorSheets_.get(), static_cast<std::int32_t>(config_.GetLanguage()));
+    container_->SetErrorReportSink(errorDialogs_.get());
     container_->CreateStartupElements(false);
     // Without a phase machine the screen must not stay black.
     if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
@@ -81,6 +88,9 @@ bool MainModule::Start() {
 }
 
 void MainModule::Finalize() {
+  container_->SetErrorReportSink(nullptr);
+  errorDialogs_.reset();
+  errorSheets_.reset();
   container_->SetCandidateList(nullptr);
   candidateList_.reset();
   container_->Shutdown();

@@ -40,7 +40,11 @@ namespace Application::Main {
 class BenchmarkWorldSetup;
 namespace Element {
 class TalmereElementContainer;
-}
+namespace Window {
+class ErrorDialogManager;
+class ErrorSheets;
+}  // namespace Window
+}  // namespace Element
 namespace ToviInterface {
 class ExcelKeyConfigSheetSource;
 class MessageLogFactory;
@@ -150,6 +154,10 @@ class MainModule {
   // The input method's candidate list, the container's from Start until
   // Finalize.
   std::unique_ptr<ToviInterface::TalmereCandidateList> candidateList_;
+  // The error dialogs over the data sheets, the container's report sink
+  // from Start until Finalize.
+  std::unique_ptr<Element::Window::ErrorSheets> errorSheets_;
+  std::unique_ptr<Element::Window::ErrorDialogManager> errorDialogs_;
   IMainPacketReceiver* receiver_ = nullptr;
   bool started_ = false;
   bool benchmarkPath_ = false;

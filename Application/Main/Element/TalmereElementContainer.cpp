@@ -93,6 +93,7 @@ bool TalmereElementContainer::OnRead(bool success, Component::Resource::Resource
 void TalmereElementContainer::CreateManagers() {
   if (fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
   if (loading_ == nullptr) loading_ = std::make_unique<LoadingScreen>();
+  userControl_.RegisterCommands();
   // The toolkit's three scale factors start at 1.
   SetLayoutScale(kUnitScale, kUnitScale, kUnitScale);
   managersUp_ = true;

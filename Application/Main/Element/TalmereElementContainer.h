@@ -323,7 +323,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   CandidateList* candidateList_ = nullptr;
   ClientReset* clientReset_ = nullptr;
   Misc::GameConfig gameConfig_;
-  TalmereUserControl userControl_;
+  TalmereUserControl userControl_{this};
   Component::Resource::ResourceModuleInterface* resources_;
   Component::Resource::Resource* commonRequest_ = nullptr;
   bool commonRequestRetried_ = false;

@@ -48,6 +48,8 @@ class XamlMenuBase : public ErrorBase {
   virtual void OnOpen() {}
   virtual std::int32_t OnClose() { return 0; }
   virtual void OnCommand(std::uint32_t /*value*/) {}
+  // Drops an open asked for while the form loads, showing nothing.
+  void ForgetOpenRequest() { openRequested_ = false; }
 
  private:
   void OnLoadCompleted(Tovi::Object* sender, Tovi::Markup::AsyncCompletedEventArgs& args);
