@@ -11,6 +11,8 @@
 // message dispatch (PeekMessage and DispatchMessage of its messages).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/Shell/Com.h"
 #include "platform/Shell/OleAuto.h"
@@ -123,5 +125,14 @@ struct UpnpSearchSettings {
 };
 void SetUpnpSearchSettings(const UpnpSearchSettings& settings);
 UpnpSearchSettings GetUpnpSearchSettings();
+
+}  // namespace Platform
+
+namespace Platform {
+
+// The host's IPv4 addresses as dotted texts, in the resolver's order for the
+// host's own name (gethostname, then the name resolved); empty when the name
+// does not resolve.
+std::vector<std::string> GetHostAddressTexts();
 
 }  // namespace Platform

@@ -124,14 +124,7 @@ class FakeGateway {
     length = sizeof(address);
     ::getsockname(tcp_, reinterpret_cast<sockaddr*>(&address), &length);
     httpPort_ = ntohs(address.sin_port);
-    // Default: the IGD answers the WAN IP connection search only.
-    answers_ = [](const std::string& target, std::uint16_t port) {
-      std::vector<std::string> out;
-      if (target == "urn:schemas-upnp-org:service:WANIPConnection:1") {
-        out.push_back(SsdpAnswer(target, "http://127.0.0.1:" + std::to_string(port) + "/desc.xml"));
-      }
-      return out;
-    };
+    answers_ = &AnswerIpSearch;
     routes_["/desc.xml"] = {200, DeviceDescription()};
     routes_["/ipconn.xml"] = {200, ServiceDescription()};
     routes_["/ctl/IPConn"] = {200, SoapResponse("AddPortMapping")};
@@ -152,6 +145,15 @@ class FakeGateway {
   std::uint16_t GetHttpPort() const { return httpPort_; }
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(httpPort_) + path;
+  }
+
+  // The default: the IGD answers the WAN IP connection search only.
+  static std::vector<std::string> AnswerIpSearch(const std::string& target, std::uint16_t port) {
+    std::vector<std::string> out;
+    if (target == "urn:schemas-upnp-org:service:WANIPConnection:1") {
+      out.push_back(SsdpAnswer(target, "http://127.0.0.1:" + std::to_string(port) + "/desc.xml"));
+    }
+    return out;
   }
 
   void SetAnswers(Answers answers) {
