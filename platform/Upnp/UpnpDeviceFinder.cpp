@@ -247,7 +247,11 @@ void Finder::Search(Find& find, UpnpSearchSettings settings) {
   }
   sockaddr_in any{};
   any.sin_family = AF_INET;
-  ::bind(socketHandle, reinterpret_cast<const sockaddr*>(&any), sizeof(any));
+  if (::bind(socketHandle, reinterpret_cast<const sockaddr*>(&any), sizeof(any)) != 0) {
+    ::close(socketHandle);
+    Queue(find.findData, nullptr);
+    return;
+  }
   const int hops = 2;
   ::setsockopt(socketHandle, IPPROTO_IP, IP_MULTICAST_TTL, &hops, sizeof(hops));
   sockaddr_in target{};
