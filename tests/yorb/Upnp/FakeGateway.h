@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Upnp/Upnp.h"
+#include "tools/UpnpGateway/UpnpGatewayWriter.h"
 
 namespace Yorb::Upnp::gateway_harness {
 
@@ -33,65 +34,28 @@ inline constexpr std::size_t kMaxRequestBytes = 256 * 1024;
 inline std::string DeviceDescription(const std::string& controlUrl = "/ctl/IPConn",
                                      const std::string& serviceId = "urn:upnp-org:serviceId:WANIPConn1",
                                      const std::string& udn = "uuid:gateway-1") {
-  return "<?xml version=\"1.0\"?>\r\n<root "
-         "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
-         "<minor>0</minor></specVersion><device>"
-         "<deviceType>urn:schemas-upnp-org:device:InternetGatewayDevice:1</deviceType>"
-         "<friendlyName>Test Gateway</friendlyName><manufacturer>Corvane</manufacturer>"
-         "<modelName>Loopback IGD</modelName><modelNumber>1</modelNumber><UDN>" +
-         udn +
-         "</UDN><presentationURL>http://127.0.0.1:8080/</presentationURL>"
-         "<serviceList><service><serviceType>urn:schemas-upnp-org:service:Layer3Forwarding:1</serviceType>"
-         "<serviceId>urn:upnp-org:serviceId:L3Forwarding1</serviceId><controlURL>/ctl/L3F</controlURL>"
-         "<SCPDURL>/l3f.xml</SCPDURL></service></serviceList>"
-         "<deviceList><device><deviceType>urn:schemas-upnp-org:device:WANDevice:1</deviceType>"
-         "<friendlyName>WAN</friendlyName><UDN>uuid:wan-1</UDN><deviceList><device>"
-         "<deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType>"
-         "<friendlyName>WAN connection</friendlyName><UDN>uuid:wanconn-1</UDN><serviceList><service>"
-         "<serviceType>urn:schemas-upnp-org:service:WANIPConnection:1</serviceType><serviceId>" +
-         serviceId + "</serviceId><controlURL>" + controlUrl +
-         "</controlURL><SCPDURL>/ipconn.xml</SCPDURL></service></serviceList>"
-         "</device></deviceList></device></deviceList></device></root>\r\n";
+  Tools::UpnpGateway::GatewayShape shape;
+  shape.controlUrl = controlUrl;
+  shape.serviceId = serviceId;
+  shape.uniqueDeviceName = udn;
+  return Tools::UpnpGateway::WriteDeviceDescription(shape);
 }
 
 inline std::string ServiceDescription() {
-  auto argument = [](const char* name, const char* direction) {
-    return std::string("<argument><name>") + name + "</name><direction>" + direction +
-           "</direction><relatedStateVariable>X</relatedStateVariable></argument>";
-  };
-  return "<?xml version=\"1.0\"?>\r\n<scpd xmlns=\"urn:schemas-upnp-org:service-1-0\"><actionList>"
-         "<action><name>AddPortMapping</name><argumentList>" +
-         argument("NewRemoteHost", "in") + argument("NewExternalPort", "in") + argument("NewProtocol", "in") +
-         argument("NewInternalPort", "in") + argument("NewInternalClient", "in") +
-         argument("NewEnabled", "in") + argument("NewPortMappingDescription", "in") +
-         argument("NewLeaseDuration", "in") +
-         "</argumentList></action><action><name>DeletePortMapping</name><argumentList>" +
-         argument("NewRemoteHost", "in") + argument("NewExternalPort", "in") + argument("NewProtocol", "in") +
-         "</argumentList></action><action><name>GetExternalIPAddress</name><argumentList>" +
-         argument("NewExternalIPAddress", "out") + "</argumentList></action></actionList></scpd>\r\n";
+  return Tools::UpnpGateway::WriteServiceDescription();
 }
 
 inline std::string SoapResponse(const std::string& action, const std::string& inner = "") {
-  return "<?xml version=\"1.0\"?>\r\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-         "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><u:" +
-         action + "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">" + inner +
-         "</u:" + action + "Response></s:Body></s:Envelope>\r\n";
+  return Tools::UpnpGateway::WriteSoapResponse(action, inner);
 }
 
 inline std::string SoapFault(int code, const std::string& description) {
-  return "<?xml version=\"1.0\"?>\r\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-         "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Body><s:Fault>"
-         "<faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring><detail>"
-         "<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\"><errorCode>" +
-         std::to_string(code) + "</errorCode><errorDescription>" + description +
-         "</errorDescription></UPnPError></detail></s:Fault></s:Body></s:Envelope>\r\n";
+  return Tools::UpnpGateway::WriteSoapFault(code, description);
 }
 
 inline std::string SsdpAnswer(const std::string& target, const std::string& location,
                               const std::string& usn = "uuid:gateway-1") {
-  return "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=120\r\nST: " + target + "\r\nUSN: " + usn +
-         "::" + target + "\r\nEXT:\r\nSERVER: Test/1.0 UPnP/1.0 IGD/1.0\r\nLOCATION: " + location +
-         "\r\n\r\n";
+  return Tools::UpnpGateway::WriteSsdpAnswer(target, location, usn);
 }
 
 struct HttpRequestSeen {
