@@ -71,7 +71,9 @@ class FakeGateway {
   // search target asked (the HTTP port is known by then).
   using Answers = std::function<std::vector<std::string>(const std::string& target, std::uint16_t httpPort)>;
 
-  FakeGateway() {
+  // multicast: the SSDP responder listens where real gateways do (port 1900,
+  // group 239.255.255.250 joined on loopback) instead of a port of its own.
+  explicit FakeGateway(bool multicast = false) {
     udp_ = ::socket(AF_INET, SOCK_DGRAM, 0);
     tcp_ = ::socket(AF_INET, SOCK_STREAM, 0);
     const int on = 1;
@@ -79,7 +81,21 @@ class FakeGateway {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(udp_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    if (multicast) {
+      sockaddr_in group{};
+      group.sin_family = AF_INET;
+      group.sin_addr.s_addr = htonl(INADDR_ANY);
+      group.sin_port = htons(kSsdpPort);
+      ::setsockopt(udp_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+      multicastReady_ = ::bind(udp_, reinterpret_cast<sockaddr*>(&group), sizeof(group)) == 0;
+      ip_mreq membership{};
+      membership.imr_multiaddr.s_addr = htonl(kSsdpGroup);
+      membership.imr_interface.s_addr = htonl(INADDR_LOOPBACK);
+      multicastReady_ = multicastReady_ && ::setsockopt(udp_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership,
+                                                        sizeof(membership)) == 0;
+    } else {
+      ::bind(udp_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
     ::bind(tcp_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     ::listen(tcp_, 16);
     socklen_t length = sizeof(address);
@@ -105,7 +121,11 @@ class FakeGateway {
   FakeGateway(const FakeGateway&) = delete;
   FakeGateway& operator=(const FakeGateway&) = delete;
 
+  static constexpr std::uint16_t kSsdpPort = 1900;
+  static constexpr std::uint32_t kSsdpGroup = 0xEFFFFFFAu;  // 239.255.255.250
+
   std::uint16_t GetSsdpPort() const { return ssdpPort_; }
+  bool IsMulticastReady() const { return multicastReady_; }
   std::uint16_t GetHttpPort() const { return httpPort_; }
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(httpPort_) + path;
@@ -266,6 +286,7 @@ class FakeGateway {
   int tcp_ = -1;
   std::uint16_t ssdpPort_ = 0;
   std::uint16_t httpPort_ = 0;
+  bool multicastReady_ = false;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   Answers answers_;
