@@ -38,7 +38,7 @@ const IID IID_IEnumUnknown = {0x00000100, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x0
 
 namespace {
 
-constexpr UINT kDeliverMessage = WM_APP + 0x171;
+constexpr UINT kDeliverMessage = WM_APP + 0x50;
 constexpr const char* kWindowClass = "CorvaneUpnpFinder";
 constexpr int kPollStepMs = 50;
 constexpr int kSearchRepeats = 2;  // the M-SEARCH goes out again halfway through the listening time
