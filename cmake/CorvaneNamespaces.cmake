@@ -81,6 +81,7 @@ set(CORVANE_NAMESPACE_FOLDERS
     "platform/Shell/**=Platform=the shell stand-ins declare the system's names in one namespace"
     "platform/Winsock=Platform=the Winsock stand-in declares the system's names in one namespace"
     "platform/WinHttp=Platform=the WinHTTP stand-in declares the system's names in one namespace"
+    "platform/Upnp=Platform=the UPnP control point stand-in declares the system's names in one namespace"
     "tests/platform/D3D9/GlCalls=Platform::D3D9=the GL call tests stand in for the device's GL entry points"
     "Component/source/Tovi/**=Tovi=the markup toolkit keeps its own root"
     "Component/source/Lua/Work/**=Component::Lua::GameEngine=the work variables keep the script engine's namespace, as the engine's files do"

@@ -75,6 +75,7 @@
 #include "tools/UiMarkup/MarkupWriter.h"
 #include "tools/UiMarkup/StyleMarkup.h"
 #include "tools/UiMarkup/TriggerMarkup.h"
+#include "tools/UpnpGateway/UpnpGatewayWriter.h"
 #include "tools/WordFilter/WordFilterWriter.h"
 #include "tools/WorkSync/WorkSyncWriter.h"
 #include "yorb/Data/PackWrite.h"
@@ -2267,6 +2268,20 @@ void CutToolLinkSeeds() {
   Write("cut_tool_link", "chunks.bin", run);
 }
 
+// The test gateway's texts: its SSDP answer, descriptions and SOAP answers.
+void UpnpGatewaySeeds() {
+  namespace Gateway = Tools::UpnpGateway;
+  const std::string target = "urn:schemas-upnp-org:service:WANIPConnection:1";
+  Write("ssdp_answer", "writer_answer.txt",
+        Gateway::WriteSsdpAnswer(target, "http://192.168.1.1:5000/desc.xml"));
+  Write("upnp_description", "writer_device.xml", Gateway::WriteDeviceDescription());
+  Write("upnp_description", "writer_service.xml", Gateway::WriteServiceDescription());
+  Write("soap_answer", "writer_response.xml",
+        Gateway::WriteSoapResponse("GetExternalIPAddress",
+                                   "<NewExternalIPAddress>203.0.113.7</NewExternalIPAddress>"));
+  Write("soap_answer", "writer_fault.xml", Gateway::WriteSoapFault(718, "ConflictInMappingEntry"));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -2274,6 +2289,7 @@ int main(int argc, char** argv) {
   }
   g_root = argv[1];
   TextureSeeds();
+  UpnpGatewaySeeds();
   PadConfigSeeds();
   StyleSkinSeeds();
   TemplateTriggerSeeds();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Shell/DxDiagProvider.h"
+#include "platform/Shell/OleAuto.h"
 
 namespace Platform {
 
@@ -233,6 +234,7 @@ void VariantInit(VARIANT* value) {
 HRESULT VariantClear(VARIANT* value) {
   if (value == nullptr) return E_INVALIDARG;
   if (value->vt == VT_BSTR) SysFreeString(value->bstrVal);
+  if (value->vt == (VT_ARRAY | VT_VARIANT)) SafeArrayDestroy(value->parray);
   value->vt = VT_EMPTY;
   value->bstrVal = nullptr;
   return S_OK;

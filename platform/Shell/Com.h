@@ -131,6 +131,12 @@ constexpr VARTYPE VT_I4 = 3;
 constexpr VARTYPE VT_BSTR = 8;
 constexpr VARTYPE VT_BOOL = 11;
 constexpr VARTYPE VT_UI4 = 19;
+constexpr VARTYPE VT_I2 = 2;
+constexpr VARTYPE VT_VARIANT = 12;
+constexpr VARTYPE VT_UI2 = 18;
+constexpr VARTYPE VT_ARRAY = 0x2000;
+
+struct SAFEARRAY;
 
 struct VARIANT {
   VARTYPE vt = VT_EMPTY;
@@ -138,7 +144,10 @@ struct VARIANT {
     std::int32_t lVal;
     std::uint32_t ulVal;
     std::int16_t boolVal;
+    std::int16_t iVal;
+    std::uint16_t uiVal;
     BSTR bstrVal;
+    SAFEARRAY* parray;
   };
   VARIANT() : bstrVal(nullptr) {}
 };

@@ -333,6 +333,16 @@ bool WinHttpSetOption(HINTERNET handle, std::uint32_t option, const void* buffer
     }
     return true;
   }
+  if (option == WINHTTP_OPTION_DISABLE_FEATURE) {
+    auto* session = Lookup<SessionHandle>(handle, HandleKind::kSession);
+    if (session == nullptr) return false;
+    if (bufferLength != sizeof(std::uint32_t)) return Fail(ERROR_INSUFFICIENT_BUFFER);
+    std::uint32_t features = 0;
+    std::memcpy(&features, buffer, sizeof(features));
+    if ((features & ~WINHTTP_DISABLE_REDIRECTS) != 0) return Fail(ERROR_WINHTTP_INVALID_OPTION);
+    if ((features & WINHTTP_DISABLE_REDIRECTS) != 0) session->settings.followRedirects = false;
+    return true;
+  }
   return Fail(ERROR_WINHTTP_INVALID_OPTION);
 }
 

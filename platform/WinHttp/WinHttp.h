@@ -77,6 +77,10 @@ inline constexpr std::uintptr_t API_SEND_REQUEST = 5;
 // test authority with it); it never switches verification off.
 inline constexpr std::uint32_t WINHTTP_OPTION_CONTEXT_VALUE = 45;
 inline constexpr std::uint32_t WINHTTP_OPTION_EXTRA_CA_FILE = 0x10001;
+// On a session: WINHTTP_DISABLE_REDIRECTS makes a redirect the final response
+// of the requests opened after (callers that must stay on one host).
+inline constexpr std::uint32_t WINHTTP_OPTION_DISABLE_FEATURE = 63;
+inline constexpr std::uint32_t WINHTTP_DISABLE_REDIRECTS = 0x00000002;
 
 // Header queries (WinHttpQueryHeaders).
 inline constexpr std::uint32_t WINHTTP_QUERY_STATUS_CODE = 19;

@@ -81,8 +81,9 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   if (space != std::string::npos) code = std::strtol(transfer.headerBlock.c_str() + space + 1, nullptr, 10);
   if (code >= 100 && code < 200) return length;  // interim: the real response follows
   const std::string location = FindLocation(transfer.headerBlock);
-  if (!location.empty() && std::find(std::begin(kFollowedRedirects), std::end(kFollowedRedirects), code) !=
-                               std::end(kFollowedRedirects)) {
+  if (transfer.settings.followRedirects && !location.empty() &&
+      std::find(std::begin(kFollowedRedirects), std::end(kFollowedRedirects), code) !=
+          std::end(kFollowedRedirects)) {
     transfer.redirects.push_back(Utf8ToUtf16(location));
     transfer.changed = true;
     return length;
@@ -365,7 +366,7 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, t.secure ? "https" : "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, t.settings.followRedirects ? 1L : 0L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kWinHttpMaxRedirects));
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   // A response without a status line reaches the caller with an empty

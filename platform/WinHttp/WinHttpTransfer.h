@@ -35,6 +35,7 @@ struct SessionSettings {
   std::string proxy;        // empty: none
   std::string proxyBypass;  // curl's no-proxy list
   std::string extraCaFile;  // empty: the system's authorities only
+  bool followRedirects = true;
   Timeouts timeouts;
 };
 
