@@ -1,9 +1,9 @@
 #include "Application/Main/Element/DamagePlateForm.h"
 
-#include <fstream>
 #include <string>
 
 #include "Application/Main/Element/NamePlate.h"
+#include "Application/Main/Element/ToolkitForm.h"
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
 #include "Component/source/Tovi/Controls/IconControl.h"
 #include "Component/source/Tovi/Controls/TextBlock.h"
@@ -27,7 +27,7 @@ constexpr const char* kIconName = "IconControl_Icon";
 constexpr const char* kTextNames[] = {"TextBlock_Additional", "TextBlock_DamageType", "TextBlock_Damage"};
 constexpr const char* kAttachProperty = "StringData.Value0";
 constexpr const char* kDamageAttachName = "EID_NAME";
-constexpr std::streamoff kMaxDamageFormBytes = 1 << 20;
+constexpr std::size_t kMaxDamageFormBytes = 1 << 20;
 
 class FormWindow : public DamagePlateWindow {
  public:
@@ -98,17 +98,7 @@ class FormWindow : public DamagePlateWindow {
 }  // namespace
 
 const std::vector<char>& DamagePlateForm::FormBytes() {
-  static const std::vector<char> bytes = [] {
-    std::vector<char> out;
-    std::ifstream file(kFormPath, std::ios::binary | std::ios::ate);
-    if (!file) return out;
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || size > kMaxDamageFormBytes) return out;
-    out.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(out.data(), size)) out.clear();
-    return out;
-  }();
+  static const std::vector<char> bytes = ReadToolkitForm(kFormPath, kMaxDamageFormBytes);
   return bytes;
 }
 

@@ -1,8 +1,8 @@
 #include "Application/Main/Element/NamePlate.h"
 
-#include <fstream>
 #include <string>
 
+#include "Application/Main/Element/ToolkitForm.h"
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
 #include "Component/source/Tovi/Controls/IconControl.h"
 #include "Component/source/Tovi/Controls/ProgressBar.h"
@@ -27,7 +27,7 @@ constexpr const char* kIconNames[] = {"IconControl_PrimaryLeftIcon", "IconContro
                                       "IconControl_SecondaryLeftIcon", "IconControl_SecondaryRightIcon"};
 constexpr const char* kDefaultAttachName = "EID_NAME";
 // Form files are small; a larger one is not read.
-constexpr std::streamoff kMaxFormBytes = 1 << 20;
+constexpr std::size_t kMaxFormBytes = 1 << 20;
 
 Text TextOf(std::string_view text) {
   return Text(std::string(text).c_str());
@@ -40,17 +40,7 @@ const char* LabelName(std::int32_t label) {
 }  // namespace
 
 const std::vector<char>& NamePlate::FormBytes() {
-  static const std::vector<char> bytes = [] {
-    std::vector<char> out;
-    std::ifstream file(kFormPath, std::ios::binary | std::ios::ate);
-    if (!file) return out;
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || size > kMaxFormBytes) return out;
-    out.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(out.data(), size)) out.clear();
-    return out;
-  }();
+  static const std::vector<char> bytes = ReadToolkitForm(kFormPath, kMaxFormBytes);
   return bytes;
 }
 

@@ -23,14 +23,7 @@ namespace {
 constexpr std::uint32_t kSheetList = 0x01030000;
 constexpr std::uint16_t kAppearancePacket = TalmereElement::kPacketFirstEvent + 8;
 
-struct RoutedEventsInstalled {
-  RoutedEventsInstalled() {
-    Tovi::InstallThreadContext();
-    Tovi::RegisterApplicationRoutedEvents(list);
-    Tovi::RegisterRoutedEvents(list);
-  }
-  Tovi::StartupList list;
-};
+using TestSupport::RoutedEventsInstalled;
 
 class ActorClassSheetTest : public ::testing::Test, protected Component::Excel::ExcelTest::SheetFixture {
  protected:

@@ -60,14 +60,7 @@ TalmereElement* CreateCutManager(std::uint32_t id, Scene::SceneModuleInterface* 
 }
 
 // The thread's context and the routed events, made before the container.
-struct RoutedEventsInstalled {
-  RoutedEventsInstalled() {
-    Tovi::InstallThreadContext();
-    Tovi::RegisterApplicationRoutedEvents(list);
-    Tovi::RegisterRoutedEvents(list);
-  }
-  Tovi::StartupList list;
-};
+using TestSupport::RoutedEventsInstalled;
 
 class CameraElementTest : public ::testing::Test {
  protected:

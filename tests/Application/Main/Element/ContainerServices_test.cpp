@@ -277,14 +277,7 @@ TEST_F(ServicesTest, TheCandidateListIsHandedOutOnlyWhileTheManagersExist) {
 }
 
 // The thread's context and the routed events, made before the container.
-struct RoutedEventsInstalled {
-  RoutedEventsInstalled() {
-    Tovi::InstallThreadContext();
-    Tovi::RegisterApplicationRoutedEvents(list);
-    Tovi::RegisterRoutedEvents(list);
-  }
-  Tovi::StartupList list;
-};
+using TestSupport::RoutedEventsInstalled;
 
 class DesktopTest : public ::testing::Test {
  protected:

@@ -28,14 +28,7 @@ using TestSupport::SentPacket;
 
 constexpr std::uint16_t kEvent = TalmereElement::kPacketFirstEvent;
 
-struct RoutedEventsInstalled {
-  RoutedEventsInstalled() {
-    Tovi::InstallThreadContext();
-    Tovi::RegisterApplicationRoutedEvents(list);
-    Tovi::RegisterRoutedEvents(list);
-  }
-  Tovi::StartupList list;
-};
+using TestSupport::RoutedEventsInstalled;
 
 class ScriptDouble : public CutSceneScript {
  public:

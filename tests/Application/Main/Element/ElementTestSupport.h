@@ -12,8 +12,22 @@
 #include "Application/Main/Element/TalmereElement.h"
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+#include "Component/source/Tovi/StartupList.h"
+#include "Component/source/Tovi/ThreadContext.h"
 
 namespace Application::Main::Element::TestSupport {
+
+// The thread's toolkit context and the routed events the elements and the
+// desktop raise, installed for one test.
+struct RoutedEventsInstalled {
+  RoutedEventsInstalled() {
+    Tovi::InstallThreadContext();
+    Tovi::RegisterApplicationRoutedEvents(list);
+    Tovi::RegisterRoutedEvents(list);
+  }
+  Tovi::StartupList list;
+};
 
 struct SentPacket {
   std::uint32_t id;

@@ -23,14 +23,7 @@ namespace {
 using TestSupport::SentPacket;
 constexpr std::uint16_t kEvent = TalmereElement::kPacketFirstEvent;
 
-struct RoutedEventsInstalled {
-  RoutedEventsInstalled() {
-    Tovi::InstallThreadContext();
-    Tovi::RegisterApplicationRoutedEvents(list);
-    Tovi::RegisterRoutedEvents(list);
-  }
-  Tovi::StartupList list;
-};
+using TestSupport::RoutedEventsInstalled;
 
 class GameManagerElementTest : public ::testing::Test {
  protected:

@@ -31,14 +31,7 @@ using TestSupport::SentPacket;
 
 constexpr std::uint16_t kEvent = TalmereElement::kPacketFirstEvent;
 
-struct RoutedEventsInstalled {
-  RoutedEventsInstalled() {
-    Tovi::InstallThreadContext();
-    Tovi::RegisterApplicationRoutedEvents(list);
-    Tovi::RegisterRoutedEvents(list);
-  }
-  Tovi::StartupList list;
-};
+using TestSupport::RoutedEventsInstalled;
 
 PositionMarkerRecord Marker(std::uint16_t keyA, std::uint32_t keyC, float x, const char* text = "") {
   PositionMarkerRecord marker;

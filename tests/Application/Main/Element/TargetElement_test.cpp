@@ -55,14 +55,7 @@ TalmereElement* CreatePlaced(std::uint32_t id, Scene::SceneModuleInterface* send
   return character;
 }
 
-struct RoutedEventsInstalled {
-  RoutedEventsInstalled() {
-    Tovi::InstallThreadContext();
-    Tovi::RegisterApplicationRoutedEvents(list);
-    Tovi::RegisterRoutedEvents(list);
-  }
-  Tovi::StartupList list;
-};
+using TestSupport::RoutedEventsInstalled;
 
 class RecordingLink : public TargetLink {
  public:
