@@ -24,7 +24,7 @@ const SplitCase kSplits[] = {
     {"LineEndStays", "--b\r\nA: 1\r\n\r\nline\r\n--b--", true, {"line\r\n"}},
     {"EmptyContent", "--b\r\nA: 1\r\n\r\n--b--", true, {""}},
     {"BinaryContent",
-     std::string("--b\r\nA: 1\r\n\r\n\0\xff-\0", 19) + "--b--",
+     std::string("--b\r\nA: 1\r\n\r\n\0\xff-\0", 17) + "--b--",
      true,
      {std::string("\0\xff-\0", 4)}},
     {"NoClosingMark", "--b\r\nA: 1\r\n\r\nfirst--b\r\n", false, {}},
