@@ -34,7 +34,7 @@ struct VersionReplySpec {
   bool closeBody = true;  // false: the final "--" is missing
 };
 
-// The signature the server gives a part: RSA (PKCS #1 v1.5, MD5) over the
+// The signature the server gives a part: RSA (PKCS#1 v1.5, MD5) over the
 // SHA-1 digest of the content, in Base64. Empty on failure.
 std::string SignPart(const Yorb::Crypt::PrivateKey& key, const std::string& content);
 

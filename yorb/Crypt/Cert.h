@@ -72,7 +72,7 @@ class PrivateKey {
   evp_pkey_st* key_ = nullptr;
 };
 
-// The digest an RSA (PKCS #1 v1.5) signature is made over. MD5 is broken for
+// The digest an RSA (PKCS#1 v1.5) signature is made over. MD5 is broken for
 // collisions; it stays only where a peer's format demands it.
 enum class SignatureDigest { kSha1, kMd5 };
 

@@ -432,7 +432,7 @@ TEST_F(VersionCheckTest, ResultBeforeAnyCheckAndASecondStartWhileBusyAreRefused)
 }
 
 TEST_F(VersionCheckTest, SignaturesMatchTheOpensslCommand) {
-  // PKCS #1 v1.5 is deterministic: the command's signature of the part's
+  // PKCS#1 v1.5 is deterministic: the command's signature of the part's
   // SHA-1 digest must be byte for byte the writer's.
   const std::string content = "d8:announce4:teste";
   TempFolder::Write(folder_.Path() / "key.pem", shared_->keyPem);
