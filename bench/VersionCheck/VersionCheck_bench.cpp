@@ -35,6 +35,9 @@ namespace {
 constexpr int kParts = 50;
 constexpr std::size_t kPartSize = 64 * 1024;
 constexpr auto kCheckLimit = std::chrono::seconds(30);
+// The owner services the client this often (a busy loop would compete with the
+// transport and worker threads for the processor).
+constexpr int kOwnerTickUs = 200;
 
 std::string g_dir;
 std::uint16_t g_port = 0;
@@ -168,7 +171,7 @@ void BM_VersionCheck50Parts(benchmark::State& state) {
     const auto deadline = std::chrono::steady_clock::now() + kCheckLimit;
     while (check.IsBusy() && std::chrono::steady_clock::now() < deadline) {
       client.Update();
-      std::this_thread::yield();
+      std::this_thread::sleep_for(std::chrono::microseconds(kOwnerTickUs));
     }
     std::uint32_t code = 0;
     Component::Patch::VersionCheckResult result;
