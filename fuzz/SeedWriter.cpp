@@ -57,6 +57,7 @@
 #include "tools/NetMessage/NetMessageWriter.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/PadConfig/PadConfigWriter.h"
+#include "tools/Patch/VersionReplyWriter.h"
 #include "tools/Patch/ZuDudezWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
@@ -724,6 +725,35 @@ void PatchSeeds() {
     Write("zududez_reader", name, writer.GetBytes());
     Write("zududez_apply_check", name, writer.GetBytes());
   }
+}
+
+// Version-check replies: the Content-Type line, then a body from the reply
+// writer (unsigned: the parser does not look at signatures).
+void VersionReplySeeds() {
+  Tools::Patch::VersionReplySpec spec;
+  Tools::Patch::ReplyPartSpec meta;
+  meta.location = "P101.torrent";
+  meta.content = "d8:announce4:teste\r\n";
+  meta.patchLength = 3000;
+  meta.signatureOverride = "c2lnbmF0dXJl";
+  Tools::Patch::ReplyPartSpec notes;
+  notes.location = "../outside.txt";
+  notes.content = "notes";
+  notes.signPart = false;
+  Tools::Patch::ReplyPartSpec bare;
+  bare.content = "no location";
+  bare.signPart = false;
+  spec.parts = {meta, notes, bare};
+  Write(
+      "version_reply", "three_parts",
+      "multipart/mixed; boundary=" + spec.boundary + "\n" + Tools::Patch::WriteMultipartBody(spec, nullptr));
+  Write("version_reply", "quoted",
+        "multipart/mixed; boundary=\"" + spec.boundary + "\"\n" +
+            Tools::Patch::WriteMultipartBody(spec, nullptr));
+  spec.closeBody = false;
+  Write(
+      "version_reply", "unclosed",
+      "multipart/mixed; boundary=" + spec.boundary + "\n" + Tools::Patch::WriteMultipartBody(spec, nullptr));
 }
 
 void InstallSeeds() {
@@ -2310,6 +2340,7 @@ int main(int argc, char** argv) {
   TextSeeds();
   InstallSeeds();
   PatchSeeds();
+  VersionReplySeeds();
   TorrentSeeds();
   ChannelSeeds();
   EffectSeeds();

@@ -39,6 +39,10 @@ bool IsRsa(EVP_PKEY* key) {
   return key && EVP_PKEY_is_a(key, "RSA");
 }
 
+const EVP_MD* SignatureMd(SignatureDigest digest) {
+  return digest == SignatureDigest::kMd5 ? EVP_md5() : EVP_sha1();
+}
+
 }  // namespace
 
 int ImportUtil::Import(const std::uint8_t*, std::size_t) {
@@ -124,7 +128,7 @@ bool PrivateKey::ImportDer(const void* data, std::size_t size) {
 }
 
 int VerifySignature(const Cert& cert, const void* data, std::size_t dataSize, const void* signature,
-                    std::size_t signatureSize) {
+                    std::size_t signatureSize, SignatureDigest digestKind) {
   InitializeLibrary();
   KeyReference publicKey{cert.GetPublicKey()};
   if (!publicKey.key) return kCertStepFailed;
@@ -132,7 +136,7 @@ int VerifySignature(const Cert& cert, const void* data, std::size_t dataSize, co
   if ((!data && dataSize != 0) || (!signature && signatureSize != 0)) return kCertStepFailed;
   DigestContext digest;
   if (!digest.ctx) return kCertStepFailed;
-  if (EVP_DigestVerifyInit(digest.ctx, nullptr, EVP_sha1(), nullptr, publicKey.key) != 1 ||
+  if (EVP_DigestVerifyInit(digest.ctx, nullptr, SignatureMd(digestKind), nullptr, publicKey.key) != 1 ||
       EVP_DigestVerifyUpdate(digest.ctx, data, dataSize) != 1) {
     ERR_clear_error();
     return kCertStepFailed;
@@ -146,7 +150,7 @@ int VerifySignature(const Cert& cert, const void* data, std::size_t dataSize, co
 }
 
 int CreateSignature(const PrivateKey& key, const void* data, std::size_t dataSize,
-                    std::vector<std::uint8_t>& signature) {
+                    std::vector<std::uint8_t>& signature, SignatureDigest digestKind) {
   InitializeLibrary();
   if (!key.GetKey() || (!data && dataSize != 0)) return kCertStepFailed;
   // A reference of our own, so the key object lives for the whole signing.
@@ -156,7 +160,7 @@ int CreateSignature(const PrivateKey& key, const void* data, std::size_t dataSiz
   if (keySize <= 0) return kCertStepFailed;
   DigestContext digest;
   if (!digest.ctx) return kCertStepFailed;
-  if (EVP_DigestSignInit(digest.ctx, nullptr, EVP_sha1(), nullptr, signingKey.key) != 1 ||
+  if (EVP_DigestSignInit(digest.ctx, nullptr, SignatureMd(digestKind), nullptr, signingKey.key) != 1 ||
       EVP_DigestSignUpdate(digest.ctx, data, dataSize) != 1) {
     ERR_clear_error();
     return kCertStepFailed;

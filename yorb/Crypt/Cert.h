@@ -31,7 +31,7 @@ class ImportUtil {
 };
 
 // One X.509 certificate imported from DER bytes; its public key checks RSA
-// signatures over SHA-1 (VerifySignature).
+// signatures (VerifySignature).
 class Cert : public ImportUtil {
  public:
   Cert();
@@ -72,15 +72,19 @@ class PrivateKey {
   evp_pkey_st* key_ = nullptr;
 };
 
-// RSA signature over SHA-1 of the data: 0 when valid, kCertSignatureMismatch
-// when it does not match, kCertStepFailed on any failure (no certificate,
-// no public key, a library step failed).
-int VerifySignature(const Cert& cert, const void* data, std::size_t dataSize, const void* signature,
-                    std::size_t signatureSize);
+// The digest an RSA (PKCS#1 v1.5) signature is made over. MD5 is broken for
+// collisions; it stays only where a peer's format demands it.
+enum class SignatureDigest { kSha1, kMd5 };
 
-// Signs the data (RSA over SHA-1): 0 with the signature in `signature`,
+// RSA signature over the digest of the data: 0 when valid,
+// kCertSignatureMismatch when it does not match, kCertStepFailed on any
+// failure (no certificate, no public key, a library step failed).
+int VerifySignature(const Cert& cert, const void* data, std::size_t dataSize, const void* signature,
+                    std::size_t signatureSize, SignatureDigest digest = SignatureDigest::kSha1);
+
+// Signs the data (RSA over the digest): 0 with the signature in `signature`,
 // kCertStepFailed on any failure.
 int CreateSignature(const PrivateKey& key, const void* data, std::size_t dataSize,
-                    std::vector<std::uint8_t>& signature);
+                    std::vector<std::uint8_t>& signature, SignatureDigest digest = SignatureDigest::kSha1);
 
 }  // namespace Yorb::Crypt

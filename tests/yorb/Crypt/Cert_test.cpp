@@ -114,6 +114,40 @@ TEST_F(CertTest, SignatureIsRsaOverSha1) {
   X509_free(x509);
 }
 
+TEST_F(CertTest, TheDigestChoiceDecidesWhatASignatureCovers) {
+  Cert cert;
+  ASSERT_EQ(cert.Import(certificateDer_->data(), certificateDer_->size()), 0);
+  PrivateKey key;
+  ASSERT_TRUE(key.ImportPem(keyPem_->data(), keyPem_->size()));
+  const std::string data = "20 bytes of a digest";
+  using Yorb::Crypt::SignatureDigest;
+  std::vector<std::uint8_t> md5Signature;
+  ASSERT_EQ(CreateSignature(key, data.data(), data.size(), md5Signature, SignatureDigest::kMd5), 0);
+  EXPECT_EQ(VerifySignature(cert, data.data(), data.size(), md5Signature.data(), md5Signature.size(),
+                            SignatureDigest::kMd5),
+            0);
+  // The digest algorithm is part of what is signed: the wrong choice never verifies.
+  EXPECT_EQ(VerifySignature(cert, data.data(), data.size(), md5Signature.data(), md5Signature.size()), 10406);
+  std::vector<std::uint8_t> sha1Signature;
+  ASSERT_EQ(CreateSignature(key, data.data(), data.size(), sha1Signature), 0);
+  EXPECT_EQ(VerifySignature(cert, data.data(), data.size(), sha1Signature.data(), sha1Signature.size(),
+                            SignatureDigest::kMd5),
+            10406);
+
+  // OpenSSL's own MD5 verification accepts ours.
+  const unsigned char* p = certificateDer_->data();
+  X509* x509 = d2i_X509(nullptr, &p, static_cast<long>(certificateDer_->size()));
+  EVP_PKEY* publicKey = X509_get_pubkey(x509);
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  ASSERT_EQ(EVP_DigestVerifyInit(ctx, nullptr, EVP_md5(), nullptr, publicKey), 1);
+  EXPECT_EQ(EVP_DigestVerify(ctx, md5Signature.data(), md5Signature.size(),
+                             reinterpret_cast<const unsigned char*>(data.data()), data.size()),
+            1);
+  EVP_MD_CTX_free(ctx);
+  EVP_PKEY_free(publicKey);
+  X509_free(x509);
+}
+
 TEST_F(CertTest, ImportFailuresAndMissingCertificate) {
   Cert cert;
   EXPECT_EQ(cert.CheckLoaded(), 10402);
