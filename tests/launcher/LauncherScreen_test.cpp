@@ -65,7 +65,8 @@ TEST(LauncherScreenTest, SettingsDialogIsShownWithItsTextsInEachLanguage) {
       }
       return false;
     };
-    ASSERT_TRUE(LauncherTest::WaitFor(shown)) << ReadText(install.Errors());
+    // GTK under Xvfb can take long to show its first dialog on a loaded machine.
+    ASSERT_TRUE(LauncherTest::WaitFor(shown, std::chrono::seconds(90))) << ReadText(install.Errors());
 
     // The widgets carry the language's texts.
     std::map<std::string, std::string> items;
