@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/Controls/DesktopState.h"
@@ -27,8 +28,8 @@ bool IsShownModal(const Window& window) {
 // The visible modal window of a group with the highest order (the front of
 // equal orders), or null.
 Window* FindShownModalIn(std::int32_t group) {
-  const std::vector<ModalGroups::Entry>* entries = ModalGroups::Get().Find(group);
-  if (entries == nullptr) {
+  const std::optional<std::vector<ModalGroups::Entry>> entries = ModalGroups::Get().Find(group);
+  if (!entries) {
     return nullptr;
   }
   for (auto at = entries->rbegin(); at != entries->rend(); ++at) {
@@ -521,7 +522,8 @@ Window* Window::GetModalTarget() {
 
 std::size_t Window::CountShownModalWindows() {
   std::size_t count = 0;
-  for (const auto& [group, entries] : ModalGroups::Get().GetGroups()) {
+  const auto groups = ModalGroups::Get().GetGroups();
+  for (const auto& [group, entries] : groups) {
     for (const ModalGroups::Entry& entry : entries) {
       if (IsShownModal(*entry.window)) {
         ++count;

@@ -10,6 +10,7 @@ ModalGroups& ModalGroups::Get() {
 }
 
 void ModalGroups::Register(std::int32_t group, Window& window, float order, bool toFront) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   std::vector<Entry>& entries = groups_[group];
   const auto at = toFront ? std::upper_bound(entries.begin(), entries.end(), order,
                                              [](float key, const Entry& entry) { return key < entry.order; })
@@ -19,6 +20,7 @@ void ModalGroups::Register(std::int32_t group, Window& window, float order, bool
 }
 
 bool ModalGroups::Unregister(std::int32_t group, const Window& window) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto found = groups_.find(group);
   if (found == groups_.end()) {
     return false;
@@ -32,9 +34,21 @@ bool ModalGroups::Unregister(std::int32_t group, const Window& window) {
   return erased != 0;
 }
 
-const std::vector<ModalGroups::Entry>* ModalGroups::Find(std::int32_t group) const {
+std::optional<std::vector<ModalGroups::Entry>> ModalGroups::Find(std::int32_t group) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto found = groups_.find(group);
-  return found == groups_.end() ? nullptr : &found->second;
+  if (found == groups_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::map<std::int32_t, std::vector<ModalGroups::Entry>> ModalGroups::GetGroups() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return groups_;
+}
+
+void ModalGroups::Clear() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  groups_.clear();
 }
 
 LocationQueue& LocationQueue::Get() {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace Tovi::Controls {
@@ -21,15 +23,20 @@ class ModalGroups {
 
   static ModalGroups& Get();
 
+  // One registry for the process: windows built by a background markup load
+  // register from the loader's thread while the main thread's windows
+  // register and search, so every operation takes the lock and readers get
+  // copies.
   void Register(std::int32_t group, Window& window, float order, bool toFront);
   // Answers whether the window was registered there; an emptied group goes.
   bool Unregister(std::int32_t group, const Window& window);
-  // Null when the group does not exist.
-  const std::vector<Entry>* Find(std::int32_t group) const;
-  const std::map<std::int32_t, std::vector<Entry>>& GetGroups() const { return groups_; }
-  void Clear() { groups_.clear(); }
+  // The group's entries; none when the group does not exist.
+  std::optional<std::vector<Entry>> Find(std::int32_t group) const;
+  std::map<std::int32_t, std::vector<Entry>> GetGroups() const;
+  void Clear();
 
  private:
+  mutable std::mutex mutex_;
   std::map<std::int32_t, std::vector<Entry>> groups_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -449,8 +450,8 @@ TEST_F(WindowTest, ModalGroupsSearchFromTheHighestOrder) {
   }
   other.SetToviModalGroup(4);
   other.Initialize();
-  const std::vector<ModalGroups::Entry>* group = ModalGroups::Get().Find(0);
-  ASSERT_NE(group, nullptr);
+  const std::optional<std::vector<ModalGroups::Entry>> group = ModalGroups::Get().Find(0);
+  ASSERT_TRUE(group.has_value());
   ASSERT_EQ(group->size(), 3U);
   EXPECT_EQ((*group)[0].window, &low);
   EXPECT_EQ((*group)[2].window, &high);
@@ -468,7 +469,7 @@ TEST_F(WindowTest, ModalGroupsSearchFromTheHighestOrder) {
   }
   EXPECT_EQ(other.FindModalWindow(), &other);
   other.UnregisterModal(4);
-  EXPECT_EQ(ModalGroups::Get().Find(4), nullptr) << "an emptied group goes";
+  EXPECT_FALSE(ModalGroups::Get().Find(4).has_value()) << "an emptied group goes";
 }
 
 TEST_F(WindowTest, ShowDialogRunsTheHostsStepsUntilTheWindowHides) {
