@@ -59,6 +59,8 @@ class TalmereMouseDevice final : public Tovi::Controls::DesktopMouseDevice {
   std::uint32_t GetPressedButtons(std::uint32_t mask) const override { return Masked(pressed_, mask); }
   std::uint32_t GetReleasedButtons(std::uint32_t mask) const override { return Masked(released_, mask); }
   std::uint32_t GetRepeatingButtons(std::uint32_t mask) const override { return Masked(repeat_, mask); }
+  // Whether a button of the mask is held.
+  bool IsButtonDown(std::uint32_t mask) const { return Masked(held_, mask) != 0; }
   // A second pointer the toolkit may ask for: always the origin.
   Tovi::Point GetSecondPoint() const { return Tovi::Point{}; }
 

@@ -14,7 +14,7 @@ void BlockCache::SetSize(std::uint32_t sizeInBytes) {
   size_ = sizeInBytes;
   const std::uint32_t count = sizeInBytes >> kBlockShift;
   if (count == 0) {
-    std::vector<Slot>().swap(slots_);
+    std::vector<BlockCacheSlot>().swap(slots_);
     return;
   }
   slots_.resize(count);
@@ -28,7 +28,7 @@ std::uint32_t BlockCache::SlotOf(const BlockRequest& request) const {
 
 const std::uint8_t* BlockCache::Lookup(const BlockRequest& request) const {
   if (slots_.empty() || request.length > kBlockSize) return nullptr;
-  const Slot& slot = slots_[SlotOf(request)];
+  const BlockCacheSlot& slot = slots_[SlotOf(request)];
   if (!slot.valid || slot.data.empty() || !(slot.key == request)) return nullptr;
   return slot.data.data();
 }
@@ -36,7 +36,7 @@ const std::uint8_t* BlockCache::Lookup(const BlockRequest& request) const {
 bool BlockCache::Insert(const BlockRequest& request, const std::uint8_t* bytes) {
   if (slots_.empty() || request.length > kBlockSize || (bytes == nullptr && request.length != 0))
     return false;
-  Slot& slot = slots_[SlotOf(request)];
+  BlockCacheSlot& slot = slots_[SlotOf(request)];
   if (slot.valid && slot.key == request) return true;
   slot.valid = true;
   slot.key = request;

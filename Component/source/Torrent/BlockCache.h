@@ -7,6 +7,14 @@
 
 namespace Component::Torrent {
 
+// One slot of the cache: a block's request and its bytes; the buffer grows
+// to the largest block stored in it and never shrinks.
+struct BlockCacheSlot {
+  bool valid = false;
+  BlockRequest key;
+  std::vector<std::uint8_t> data;
+};
+
 // A direct-mapped cache of blocks read for upload: one slot per 16 KiB of
 // its size, each holding the last block that mapped to it. No lock: one
 // thread (the piece I/O thread) uses it; TorrentStorage hands size changes
@@ -40,15 +48,9 @@ class BlockCache {
   std::uint32_t SlotOf(const BlockRequest& request) const;
 
  private:
-  struct Slot {
-    bool valid = false;
-    BlockRequest key;
-    std::vector<std::uint8_t> data;
-  };
-
   std::uint32_t pieceLength_ = 0;
   std::uint32_t size_ = 0;
-  std::vector<Slot> slots_;
+  std::vector<BlockCacheSlot> slots_;
 };
 
 }  // namespace Component::Torrent

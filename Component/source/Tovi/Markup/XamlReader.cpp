@@ -13,6 +13,8 @@
 #include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ToolkitShutdown.h"
+#include "Component/source/Tovi/Utility/File.h"
+#include "Component/source/Tovi/Utility/ToolkitRoots.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
 
@@ -37,8 +39,21 @@ std::string ToPath(const Utf8String& path) {
   return std::string(path.GetBuffer(), path.GetByteLength());
 }
 
+// A program path ("\system\errordialog\ErrorDialogOk.form") names a
+// file below the toolkit's directory, as the style and skin files do; any
+// other path is the system's, taken as written.
+bool IsToolkitPath(const Utf8String& path) {
+  return !path.IsEmpty() && path.GetByteAt(0) == Utility::kPathSeparator;
+}
+
 bool ReadWholeFile(const Utf8String& path, std::vector<char>& out) {
   out.clear();
+  if (IsToolkitPath(path)) {
+    Utility::File file;
+    if (file.Load(path) == nullptr) return false;
+    out.assign(file.GetBuffer(), file.GetBuffer() + file.GetSize());
+    return true;
+  }
   std::ifstream file(ToPath(path), std::ios::binary | std::ios::ate);
   if (!file) {
     return false;
@@ -53,6 +68,7 @@ bool ReadWholeFile(const Utf8String& path, std::vector<char>& out) {
 }
 
 bool FileExists(const Utf8String& path) {
+  if (IsToolkitPath(path)) return Utility::FileExists(path);
   return !path.IsEmpty() && std::ifstream(ToPath(path), std::ios::binary).good();
 }
 

@@ -334,6 +334,8 @@ TEST_F(InputAdaptersTest, MouseRaisesItsPendingEventOnceAndAWheelValueOnce) {
   EXPECT_EQ(mouse.GetClickCount(1), 2);
   EXPECT_EQ(mouse.GetClickCount(4), 1);
   EXPECT_EQ(mouse.GetPressedButtons(7), 1U);
+  EXPECT_TRUE(mouse.IsButtonDown(Yorb::Input::kMouseLeft));
+  EXPECT_FALSE(mouse.IsButtonDown(8)) << "a fourth button is not kept";
   EXPECT_EQ(window.wheels, std::vector<std::int32_t>{1});
 
   mouse.RaiseMouseEvent(3, true);

@@ -10,6 +10,7 @@
 
 #include "Component/source/Tovi/Markup/XamlReader.h"
 #include "tests/Component/source/Tovi/Markup/FakeMarkupObject.h"
+#include "tests/Component/source/Tovi/Utility/ToolkitFileFixture.h"
 
 namespace {
 
@@ -107,6 +108,30 @@ TEST(XamlReaderTest, LoadFromFileReadsTheWholeFileAndAnUnreadableOneGivesAnEmpty
   std::unique_ptr<XamlControlContainer> missing = XamlReader::LoadFromFile(Utf8String(path.string()));
   ASSERT_NE(missing, nullptr);
   EXPECT_EQ(missing->GetNameCount(), 0u);
+  loaded.reset();
+  XamlControlContainer::FlushReleaseQueue();
+}
+
+// Program paths ("\\system\\...") are found below the toolkit's directory,
+// by the blocking and the background load alike; system paths keep working
+// (the test above).
+class XamlReaderToolkitPathTest : public Tovi::Utility::ToolkitFileTest {};
+
+TEST_F(XamlReaderToolkitPathTest, ProgramPathsLoadFromBelowTheToolkitDirectory) {
+  FakeMarkupFactory factory;
+  WriteToolkit("system/errordialog/Dialog.form", kMarkup);
+  std::unique_ptr<XamlControlContainer> loaded =
+      XamlReader::LoadFromFile(Utf8String("\\system\\errordialog\\Dialog.form"));
+  Window* window = nullptr;
+  loaded->FindWindow(Utf8String("Window_Status"), window);
+  EXPECT_NE(window, nullptr);
+  std::unique_ptr<XamlControlContainer> missing =
+      XamlReader::LoadFromFile(Utf8String("\\system\\errordialog\\None.form"));
+  EXPECT_EQ(missing->GetNameCount(), 0u);
+
+  XamlReader reader;
+  EXPECT_FALSE(reader.LoadFromFileAsync(Utf8String("\\system\\errordialog\\None.form")))
+      << "a background load needs the file to exist";
   loaded.reset();
   XamlControlContainer::FlushReleaseQueue();
 }
