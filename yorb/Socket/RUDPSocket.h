@@ -8,6 +8,7 @@
 // Connect, Accept and Receive and steps the global context itself.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <set>
 
@@ -83,9 +84,10 @@ class RUDPSocket : public ReliableSocket {
   int GetLocalAddress(InetAddr* address) override;
   int SetReceiveBufferSize(int size) override;
   void Detach() override;
+  SocketContext* GetSteppingContext() const override { return context(); }
 
   // The protocol's own state (0-13) and its name.
-  State GetProtocolState() const { return state_; }
+  State GetProtocolState() const { return state_.load(); }
   static const char* StateName(std::int32_t state);
   std::uint16_t GetConnectionId() const { return connectionId_; }
   int GetLastError() const { return lastError_; }
@@ -159,7 +161,8 @@ class RUDPSocket : public ReliableSocket {
   std::set<RUDPSocket*> children_;
   RudpRegistry* registry_ = nullptr;
   RUDPTrans* trans_ = nullptr;
-  State state_ = kNone;
+  // Written by the stepping thread, read by any (GetState).
+  std::atomic<State> state_{kNone};
   // The sender of the packet being handled.
   InetAddr currentFrom_;
 

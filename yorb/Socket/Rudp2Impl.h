@@ -7,6 +7,7 @@
 // SocketContext::Update: the inner socket's receive-from handler feeds the
 // datagrams in, the context's Rudp2ConnectionSet steps every connection.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -108,8 +109,9 @@ class RUDPImpl : public ReliableSocket {
   int GetPeerAddress(InetAddr* address) override;
   int GetLocalAddress(InetAddr* address) override;
   int SetReceiveBufferSize(int size) override;
+  SocketContext* GetSteppingContext() const override { return ownerContext(); }
 
-  State GetProtocolState() const { return state_; }
+  State GetProtocolState() const { return state_.load(); }
   const ConnectionParameters& GetParameters() const { return parameters_; }
   std::size_t GetUnacknowledgedCount() const { return unacknowledged_.size(); }
   std::size_t GetSendQueueCount() const { return sendQueue_.size(); }
@@ -165,7 +167,8 @@ class RUDPImpl : public ReliableSocket {
   // What one step hands to the receive handler; kept between steps.
   std::vector<std::uint8_t> deliverBuffer_;
   RUDPImpl* listener_ = nullptr;
-  State state_ = kNew;
+  // Written by the stepping thread, read by any (GetState).
+  std::atomic<State> state_{kNew};
   bool attached_ = false;
   SocketContext* context_ = nullptr;
   Rudp2ConnectionSet* set_ = nullptr;

@@ -71,7 +71,7 @@ void Socket::AdoptReliable(ReliableSocket* implementation) {
 
 int Socket::Close() {
   if (SocketImpl* impl = winsock_.Get()) return impl->close();
-  if (ReliableSocket* impl = reliable()) return impl->Close();
+  if (ReliableSocket* impl = reliable()) return impl->CloseFromAnyThread();
   return kResultFailed;
 }
 
@@ -165,7 +165,7 @@ int Socket::Accept(Socket* target) {
 
 int Socket::Send(const void* data, int length) {
   if (SocketImpl* impl = winsock_.Get()) return impl->send(data, length);
-  if (ReliableSocket* impl = reliable()) return impl->Send(data, length);
+  if (ReliableSocket* impl = reliable()) return impl->SendFromAnyThread(data, length);
   return kResultFailed;
 }
 

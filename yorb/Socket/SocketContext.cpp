@@ -1,6 +1,9 @@
 #include "yorb/Socket/SocketContext.h"
 
+#include <algorithm>
+
 #include "platform/Winsock/Winsock.h"
+#include "yorb/Socket/ReliableSocket.h"
 #include "yorb/Socket/SocketLog.h"
 
 namespace Yorb::Socket {
@@ -24,6 +27,12 @@ void StartWinsock() {
 SocketContext::SocketContext() = default;
 
 SocketContext::~SocketContext() {
+  {
+    const std::lock_guard<std::mutex> guard(postedLock_);
+    for (ReliableSocket* connection : posted_) connection->ForgetPostedContext();
+    posted_.clear();
+    anyPosted_.store(false);
+  }
   rudp2Connections_.reset();
   rudpRegistry_.reset();
   poller_.reset();
@@ -49,7 +58,48 @@ SocketContextService* SocketContext::InstallRudp2Connections(
   return rudp2Connections_.get();
 }
 
+std::unique_lock<std::recursive_mutex> SocketContext::TryEnterStep() {
+  return std::unique_lock<std::recursive_mutex>(stepLock_, std::try_to_lock);
+}
+
+void SocketContext::AddPosted(ReliableSocket* connection) {
+  const std::lock_guard<std::mutex> guard(postedLock_);
+  if (std::find(posted_.begin(), posted_.end(), connection) == posted_.end()) posted_.push_back(connection);
+  anyPosted_.store(true, std::memory_order_release);
+}
+
+void SocketContext::ForgetPosted(ReliableSocket* connection) {
+  const std::lock_guard<std::mutex> guard(postedLock_);
+  posted_.erase(std::remove(posted_.begin(), posted_.end(), connection), posted_.end());
+  anyPosted_.store(!posted_.empty(), std::memory_order_release);
+}
+
+void SocketContext::runPosted() {
+  // Bounded by what was listed when the step began; a connection listed
+  // again meanwhile (its queue full) waits for the next step.
+  if (!anyPosted_.load(std::memory_order_acquire)) return;
+  std::size_t count;
+  {
+    const std::lock_guard<std::mutex> guard(postedLock_);
+    count = posted_.size();
+  }
+  for (; count > 0; --count) {
+    ReliableSocket* connection = nullptr;
+    {
+      const std::lock_guard<std::mutex> guard(postedLock_);
+      if (posted_.empty()) return;
+      connection = posted_.front();
+      posted_.erase(posted_.begin());
+      anyPosted_.store(!posted_.empty(), std::memory_order_release);
+      connection->ForgetPostedContext();
+    }
+    connection->RunPosted();
+  }
+}
+
 int SocketContext::Update() {
+  const std::lock_guard<std::recursive_mutex> step(stepLock_);
+  runPosted();
   const int result = poller_ ? poller_->update() : 0;
   if (rudpRegistry_) rudpRegistry_->Step();
   if (rudp2Connections_) rudp2Connections_->Step();

@@ -5,11 +5,16 @@
 // SocketContext::Update is one network step; every handler of the sockets
 // attached to the context runs inside it, on the calling thread.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "yorb/Socket/Poller.h"
 
 namespace Yorb::Socket {
+
+class ReliableSocket;
 
 // Shared state a reliable-UDP protocol keeps per context (the first
 // protocol's shared ports, the second one's live connections), stepped once
@@ -44,7 +49,25 @@ class SocketContext {
   void CloseAll();
   bool HasPoller() const { return poller_ != nullptr; }
 
+  // The step's lock, held by Update for the whole step (handlers included).
+  // A send or close on a reliable connection from another thread runs at once
+  // when it gets the lock, else it is left for the next step: nothing ever
+  // waits for the lock but Update itself, so no handler's lock can deadlock
+  // with it.
+  std::unique_lock<std::recursive_mutex> TryEnterStep();
+  // Reliable connections with requests from other threads, run at the start
+  // of the next step.
+  void AddPosted(ReliableSocket* connection);
+  void ForgetPosted(ReliableSocket* connection);
+
  private:
+  void runPosted();
+
+  std::recursive_mutex stepLock_;
+  std::mutex postedLock_;
+  std::vector<ReliableSocket*> posted_;
+  // Whether posted_ holds anything: a step with nothing posted takes no lock.
+  std::atomic<bool> anyPosted_{false};
   // Declared in the order opposite to their deletion.
   std::unique_ptr<PollerImpl> poller_;
   std::unique_ptr<SocketContextService> rudpRegistry_;

@@ -100,19 +100,7 @@ class ReliableServer {
 
 // The zone channel over kind 3 through a relay that drops, repeats and
 // reorders datagrams: the grant, the sign-in and messages both ways arrive.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define CORVANE_RELIABLE_CHANNEL_UNDER_TSAN 1
-#endif
-#endif
-
 TEST(ReliableChannel, ZoneChannelOverKind3ThroughALossyRelay) {
-#ifdef CORVANE_RELIABLE_CHANNEL_UNDER_TSAN
-  // The kind-3 socket's Send reads its receive sequence number without the
-  // lock its stepping thread writes it under (yorb/Socket, Rudp2Impl): the
-  // race belongs to the socket library, not to the channel.
-  GTEST_SKIP() << "kind-3 Send races with the socket thread inside the socket library";
-#endif
   ReliableServer server;
   ASSERT_TRUE(server.Start());
   Yorb::Socket::harness::UdpRelay relay(11, {20, 20, 30});

@@ -141,4 +141,75 @@ TEST(ConcurrentTest, ClosingAnAcceptedConnectionFromAnotherThread) {
   for (Socket* socket : accepted) delete socket;
 }
 
+// Kinds 2 and 3 keep their protocol state on the stepping thread: sends from
+// this thread while it steps are carried out there, every byte once and in
+// the order sent, and a close from here ends the connection on both sides.
+TEST(ConcurrentTest, ReliableSendsAndCloseFromAnotherThreadKeepTheirOrder) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    // The second protocol's peer takes a reset into its closing state and
+    // reports nothing until its own timers end it.
+    bool peerReportsClose;
+  };
+  const Case cases[] = {{"kind 2", kKindReliableUdp, true}, {"kind 3", kKindReliableUdp2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SocketContext context;
+    Recorder listenerRecorder;
+    Recorder clientRecorder;
+    Socket listener(c.kind);
+    Socket client(c.kind);
+    ASSERT_EQ(listener.Open(), 0);
+    ASSERT_EQ(client.Open(), 0);
+    InstallHandlers(listener, listenerRecorder);
+    listener.SetAcceptHandler(&harness::OnAcceptEcho);
+    // The library deletes accepted connections once their close is reported.
+    listenerRecorder.childCloseAnswer = true;
+    ASSERT_EQ(listener.Attach(&context), 0);
+    ASSERT_EQ(listener.Listen(0x7f000001U, 0), 0);
+    InetAddr local;
+    ASSERT_EQ(listener.GetLocalAddress(&local), 0);
+    InstallHandlers(client, clientRecorder);
+    ASSERT_EQ(client.Attach(&context), 0);
+    // Connecting belongs to the stepping thread's side too: before it starts.
+    client.Connect("127.0.0.1", local.GetPort());
+    SteppingThread stepper(context);
+    ASSERT_TRUE(WaitFor([&] { return client.GetState() == kStateConnected; }));
+
+    // Numbered messages, so a lost, repeated or reordered one shows.
+    std::string sent;
+    constexpr int kMessages = 3000;
+    for (int i = 0; i < kMessages; ++i) {
+      const std::string message = "message " + std::to_string(i) + ";";
+      std::size_t offset = 0;
+      for (int attempt = 0; attempt < 100000 && offset < message.size(); ++attempt) {
+        const int now = client.Send(message.data() + offset, static_cast<int>(message.size() - offset));
+        ASSERT_GE(now, 0);
+        offset += static_cast<std::size_t>(now);
+        if (offset < message.size()) std::this_thread::yield();
+      }
+      ASSERT_EQ(offset, message.size());
+      sent += message;
+    }
+    ASSERT_TRUE(WaitFor([&] { return ReceivedSize(clientRecorder) >= sent.size(); }));
+    {
+      std::lock_guard<std::mutex> guard(clientRecorder.lock);
+      EXPECT_TRUE(clientRecorder.received == sent) << clientRecorder.received.size() << " of " << sent.size();
+    }
+    EXPECT_EQ(client.Close(), 0);
+    ASSERT_TRUE(WaitFor([&] { return Closes(clientRecorder) == 1; }));
+    if (c.peerReportsClose) {
+      ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> guard(listenerRecorder.lock);
+        return !listenerRecorder.children.empty() && Closes(*listenerRecorder.children[0]) == 1;
+      }));
+    }
+    EXPECT_TRUE(WaitFor([&] { return client.GetState() == kStateClosed; }));
+    stepper.Stop();
+    EXPECT_EQ(Closes(clientRecorder), 1);
+    listener.Close();
+  }
+}
+
 }  // namespace Yorb::Socket::concurrent_test
