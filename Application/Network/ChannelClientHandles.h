@@ -39,11 +39,13 @@ class ChannelClientHandle {
   bool Pop(DownHolder& holder) {
     if (manager_ == nullptr || !manager_->Receive(holder)) return false;
     receivedBytes_ += holder.Get()->GetLength();
+    ++receivedMessages_;
     return true;
   }
   bool Send(const MessageRecord& record, std::uint32_t keyA = 0, std::uint32_t keyB = 0) {
     if (manager_ == nullptr || !manager_->Send(record, keyA, keyB)) return false;
     sentBytes_ += record.size;
+    ++sentMessages_;
     return true;
   }
   std::uint32_t GetState() const { return manager_ == nullptr ? 0 : manager_->GetState(); }
@@ -60,21 +62,19 @@ class ChannelClientHandle {
     receivedBytes_ = 0;
     sentBytes_ = 0;
   }
+  // Counted here on the main thread: the connection's own counters belong
+  // to its socket thread.
   ChannelStatistics GetStatistics() const {
-    ChannelStatistics record{};
-    if (manager_ == nullptr || manager_->GetConnections() == nullptr) return record;
-    const auto& s = manager_->GetConnections()->GetStatistics();
-    record = {s.bundlesBegun,
-              s.messagesAppended,
-              s.bundlesArrived,
-              s.messagesReceived,
-              static_cast<std::uint32_t>(s.arrivalInterval),
-              static_cast<std::uint32_t>(s.lastArrival),
-              static_cast<std::uint32_t>(s.oneWayDelay),
-              static_cast<std::uint32_t>(receivedBytes_),
-              static_cast<std::uint32_t>(sentBytes_),
-              0};
-    return record;
+    return {sentMessages_,
+            receivedMessages_,
+            static_cast<std::uint32_t>(sentBytes_),
+            static_cast<std::uint32_t>(receivedBytes_),
+            GetState(),
+            GetPrimaryEntityId(),
+            0,
+            0,
+            0,
+            0};
   }
   Manager* GetManager() const { return manager_.get(); }
   const Component::Network::IpcChannel::ConnectionParameters& GetParameters() const { return parameters_; }
@@ -84,6 +84,8 @@ class ChannelClientHandle {
   std::unique_ptr<Manager> manager_;
   std::uint64_t receivedBytes_ = 0;
   std::uint64_t sentBytes_ = 0;
+  std::uint32_t receivedMessages_ = 0;
+  std::uint32_t sentMessages_ = 0;
 };
 
 using ZoneClientHandle = ChannelClientHandle<ZoneClient::TalmereChannelManager>;

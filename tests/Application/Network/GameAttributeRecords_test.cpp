@@ -3,6 +3,8 @@
 
 #include "Application/Network/GameAttributeRecords.h"
 
+#include "tools/NetMessage/AttributeRecordWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -160,6 +162,48 @@ TEST(GameAttributeRecords, TextFormParsesAsJson) {
   }
   EXPECT_EQ(std::system(("python3 -m json.tool --json-lines " + path + " >/dev/null").c_str()), 0);
   std::remove(path.c_str());
+}
+
+// Records the tool writes (its own encoder) read into the client's records,
+// which write the same bytes and text back.
+TEST(GameAttributeRecords, WriterRecordsReadAndWriteBack) {
+  namespace W = Tools::NetMessage;
+  W::AttributeRecord player = W::DefaultPlayer();
+  W::Field(player, "tribe").number = -3;
+  W::Field(player, "hair").number = 1234;
+  W::Field(player, "bonusItem").elements = {9, -9, 99};
+  W::Field(player, "startCity").number = 127;
+  W::AttributeRecord select = W::DefaultClientSelectData();
+  W::Field(select, "displayName").text = "N\xC3\xA4me";
+  W::Field(select, "graphics").elements = {1, 2, 3, 4};
+  W::Field(select, "loginFlag").id64 = 0xFFFFFFFFFFFFFFFFull;
+  W::Field(select, "territoryName").text = "Far";
+  W::AttributeRecord zone = W::DefaultZoneInitData();
+  W::Field(zone, "zoneId").number = -77;
+  W::Field(zone, "zoneName").text = "harbour";
+
+  struct Case {
+    const char* name;
+    W::AttributeRecord written;
+    std::unique_ptr<Component::GAM::ParameterBase> record;
+  };
+  Case cases[] = {{"player", player, std::make_unique<Player>()},
+                  {"select", select, std::make_unique<ClientSelectData>()},
+                  {"zone", zone, std::make_unique<ZoneInitData>()}};
+  for (auto& c : cases) {
+    const std::string text = W::WriteRecordBase64Url(c.written);
+    ASSERT_TRUE(Component::GAM::FromBase64String(*c.record, Yorb::Misc::Utf8String(text))) << c.name;
+    EXPECT_EQ(Str(Component::GAM::ToBase64String(*c.record)), text) << c.name;
+    EXPECT_EQ(Component::GAM::ToBytes(*c.record), W::WriteRecordBuffer(c.written)) << c.name;
+    EXPECT_EQ(Str(c.record->ToText()), W::WriteRecordText(c.written)) << c.name;
+    // Every cut of the byte form is refused.
+    const auto bytes = W::WriteRecordBytes(c.written);
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+      EXPECT_FALSE(Component::GAM::FromBytes(*c.record, bytes.data(), static_cast<std::uint32_t>(cut)))
+          << c.name << " " << cut;
+    }
+  }
+  EXPECT_EQ(W::WriteRecordBase64Url(W::DefaultPlayer()), kDefaultPlayerText);
 }
 
 }  // namespace

@@ -2,8 +2,7 @@
 
 // Doubles of the module tests: a callback that records every lobby outcome,
 // an element-container host that records what the module hands it, a
-// configuration with the network keys, a manual clock, and reply builders of
-// the lobby protocol.
+// configuration with the network keys and a manual clock.
 
 #include <cstdint>
 #include <cstring>
@@ -125,58 +124,5 @@ class ManualTime {
   Platform::ManualClock clock_;
   Platform::ClockSource* previous_ = nullptr;
 };
-
-// Reply payloads of the lobby protocol (after the message header).
-inline std::vector<std::uint8_t> LobbyLoginReply(std::uint32_t requestId, std::uint8_t count,
-                                                 std::uint8_t flag, std::uint8_t gameLoginFlag) {
-  std::vector<std::uint8_t> payload(16 + 40 * count, 0);
-  std::memcpy(payload.data(), &requestId, 4);
-  payload[8] = 0;
-  payload[9] = count;
-  payload[10] = 7;
-  payload[11] = gameLoginFlag;
-  (void)flag;
-  for (std::uint8_t i = 0; i < count; ++i) payload[16 + 40 * i] = static_cast<std::uint8_t>(i + 1);
-  return payload;
-}
-
-struct CharacterEntry {
-  std::uint32_t first = 0;
-  std::uint32_t characterId = 0;
-  std::uint8_t indexByte = 0;
-  std::uint32_t ticket = 0;
-  std::string text;
-};
-
-inline std::vector<std::uint8_t> CharacterReply(std::uint32_t requestId, std::uint8_t flag,
-                                                const std::vector<CharacterEntry>& entries,
-                                                std::uint16_t kind = 0, int declaredCount = -1) {
-  std::vector<std::uint8_t> payload(16 + 464 * entries.size(), 0);
-  std::memcpy(payload.data(), &requestId, 4);
-  payload[8] = flag;
-  payload[9] = static_cast<std::uint8_t>(declaredCount < 0 ? entries.size() : declaredCount);
-  std::memcpy(payload.data() + 10, &kind, 2);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::uint8_t* e = payload.data() + 16 + 464 * i;
-    std::memcpy(e, &entries[i].first, 4);
-    std::memcpy(e + 4, &entries[i].characterId, 4);
-    e[8] = entries[i].indexByte;
-    std::memcpy(e + 12, &entries[i].ticket, 4);
-    std::memcpy(e + 64, entries[i].text.data(), std::min<std::size_t>(entries[i].text.size(), 400));
-  }
-  return payload;
-}
-
-inline std::vector<std::uint8_t> GameLoginReply(std::uint32_t requestId, std::uint32_t ticket,
-                                                const std::string& host, std::uint16_t port) {
-  std::vector<std::uint8_t> payload(152, 0);
-  std::memcpy(payload.data(), &requestId, 4);
-  std::memcpy(payload.data() + 8, &ticket, 4);
-  std::memcpy(payload.data() + 20, "text-one", 8);
-  std::memcpy(payload.data() + 86, &port, 2);
-  std::memcpy(payload.data() + 88, host.data(), host.size());
-  std::memcpy(payload.data() + 120, "text-two", 8);
-  return payload;
-}
 
 }  // namespace Application::Network::harness

@@ -14,11 +14,11 @@
 #include "tests/Application/Network/ChannelClients.h"
 #include "tests/Application/Network/LobbyDoubles.h"
 #include "tests/Application/Network/ScriptedChannelServer.h"
+#include "tools/NetMessage/LobbyMessageWriter.h"
 #include "yorb/Misc/NumberText.h"
 
 namespace Application::Network::network_module_test {
 
-using harness::CharacterEntry;
 using harness::ManualTime;
 using harness::RecordingCallback;
 using harness::RecordingHost;
@@ -61,21 +61,18 @@ class NetworkModuleTest : public ::testing::Test {
       const auto id = m.At<std::uint32_t>(0);
       if (m.opcode == LobbyClient::kLobbyLoginRequest) {
         server.Send(m.client, LobbyClient::kLobbyLoginReply,
-                    harness::LobbyLoginReply(id, 3, 0, gameLoginFlag_));
+                    Tools::NetMessage::LobbyLoginReply(id, 3, 0, 7, gameLoginFlag_));
       } else if (m.opcode == LobbyClient::kServiceLoginRequest && serviceReplies_) {
         serviceReplies_(server, m);
       } else if (m.opcode == LobbyClient::kCharaRequest) {
         server.Send(m.client, LobbyClient::kCharaReply,
-                    harness::CharacterReply(id, 0, {{11, 100, 0, 0, "made"}}, m.payload[17]));
+                    Tools::NetMessage::CharacterReply(id, 0, {{11, 100, 0, 0, "made"}}, m.payload[17]));
       } else if (m.opcode == LobbyClient::kGameLoginRequest) {
         server.Send(m.client, LobbyClient::kGameLoginReply,
-                    harness::GameLoginReply(id, 4242, "127.0.0.1", front_.GetPort()));
+                    Tools::NetMessage::GameLoginReply(id, 4242, "127.0.0.1", front_.GetPort()));
       } else if (m.opcode == kFrontQueryShort || m.opcode == kFrontQueryLong) {
-        std::vector<std::uint8_t> answer(76, 0);
-        std::memcpy(answer.data(), &id, 4);
-        std::memcpy(answer.data() + 10, &frontAnswerPort_, 2);
-        std::memcpy(answer.data() + 12, frontAnswerHost_.data(), frontAnswerHost_.size());
-        server.Send(m.client, kFrontAnswer, answer);
+        server.Send(m.client, kFrontAnswer,
+                    Tools::NetMessage::FrontAnswer(id, frontAnswerHost_, frontAnswerPort_));
       }
     });
   }
@@ -133,13 +130,14 @@ TEST_F(NetworkModuleTest, ServiceLoginInThreePartsKeepsOneListAndClampsIt) {
   serviceReplies_ = [](ScriptedChannelServer& server, const ServerMessage& m) {
     const auto id = m.At<std::uint32_t>(0);
     // Flags 0, 2, 3: emptied by the first, appended to by all, reported after the third.
-    server.Send(m.client, 13, harness::CharacterReply(id, 0, {{1, 100, 0x40, 9, "AAAA"}}));
+    server.Send(m.client, 13, Tools::NetMessage::CharacterReply(id, 0, {{1, 100, 0x40, 9, "AAAA"}}));
     // Declares 9 entries but holds 2: only the places that are there are read.
-    server.Send(m.client, 13,
-                harness::CharacterReply(id, 2, {{1, 100, 0, 9, "BBBB"}, {2, 200, 1, 0, "CC"}}, 0, 9));
+    server.Send(
+        m.client, 13,
+        Tools::NetMessage::CharacterReply(id, 2, {{1, 100, 0, 9, "BBBB"}, {2, 200, 1, 0, "CC"}}, 0, 9));
     // A continuation that would outgrow the record is cut at its end.
     server.Send(m.client, 13,
-                harness::CharacterReply(
+                Tools::NetMessage::CharacterReply(
                     id, 3, {{1, 100, 0, 9, std::string(399, 'x')}, {1, 100, 0, 9, std::string(399, 'y')}}));
   };
   LobbyLogin();
@@ -170,7 +168,7 @@ TEST_F(NetworkModuleTest, UnexpectedReplyEndsTheRequestAndTheNextOneWorks) {
     if (calls++ == 0) {
       server.Send(m.client, 15, std::vector<std::uint8_t>(8, 0));  // not a service-login reply
     } else {
-      server.Send(m.client, 13, harness::CharacterReply(id, 1, {{1, 100, 0, 9, "A"}}));
+      server.Send(m.client, 13, Tools::NetMessage::CharacterReply(id, 1, {{1, 100, 0, 9, "A"}}));
     }
   };
   LobbyLogin();
@@ -208,7 +206,8 @@ TEST_F(NetworkModuleTest, CharacterMakeCarriesThePlayerText) {
   MakeModule();
   ServeLobby();
   serviceReplies_ = [](ScriptedChannelServer& server, const ServerMessage& m) {
-    server.Send(m.client, 13, harness::CharacterReply(m.At<std::uint32_t>(0), 1, {{11, 100, 0, 9, "A"}}));
+    server.Send(m.client, 13,
+                Tools::NetMessage::CharacterReply(m.At<std::uint32_t>(0), 1, {{11, 100, 0, 9, "A"}}));
   };
   LobbyLogin();
   ASSERT_TRUE(module_->StartServiceLogin(5, 1, &callback_));
@@ -308,10 +307,8 @@ TEST_F(NetworkModuleTest, DiscardedOrSilentLobbiesFallBackToTheConfiguredFront) 
     frontAnswerHost_ = c.host;
     frontAnswerPort_ = c.port;
     lobby.SetHandler([&](ScriptedChannelServer& server, const ServerMessage& m) {
-      std::vector<std::uint8_t> answer(76, 0);
-      std::memcpy(answer.data() + 10, &frontAnswerPort_, 2);
-      std::memcpy(answer.data() + 12, frontAnswerHost_.data(), frontAnswerHost_.size());
-      server.Send(m.client, kFrontAnswer, answer);
+      server.Send(m.client, kFrontAnswer,
+                  Tools::NetMessage::FrontAnswer(m.At<std::uint32_t>(0), frontAnswerHost_, frontAnswerPort_));
     });
     NetworkModule module(&host_, config_, 0);
     ASSERT_TRUE(module.StartLogin(Utf8String("session")));
@@ -352,7 +349,8 @@ TEST_F(NetworkModuleTest, GameLoginSignsInToTheZoneWithClockEchoAndLossReport) {
   ServeLobby();
   ServeFront();
   serviceReplies_ = [](ScriptedChannelServer& server, const ServerMessage& m) {
-    server.Send(m.client, 13, harness::CharacterReply(m.At<std::uint32_t>(0), 1, {{11, 100, 0, 31337, "A"}}));
+    server.Send(m.client, 13,
+                Tools::NetMessage::CharacterReply(m.At<std::uint32_t>(0), 1, {{11, 100, 0, 31337, "A"}}));
   };
   testing::internal::CaptureStdout();
   LobbyLogin(LobbyClient::kLobbyGameLoginFlag);
