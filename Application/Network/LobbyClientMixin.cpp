@@ -486,6 +486,20 @@ void LobbyClientMixin::PumpReplies() {
   const std::uint8_t* payload = buffer->GetBytes() + Component::Network::IpcChannel::kMessageHeaderSize;
   const std::uint32_t payloadLength = length - Component::Network::IpcChannel::kMessageHeaderSize;
   const std::uint16_t opcode = Component::Network::IpcChannel::MessageOpcode(buffer->GetBytes(), length);
+  DispatchReply(opcode, payload, payloadLength);
+  holder.Release();
+}
+
+void LobbyClientMixin::AwaitReply(std::unique_ptr<LobbyOperation> operation, std::uint16_t replyOpcode) {
+  operation->requestId = ++requestCounter_;
+  operation->state = kOperationAwaiting;
+  operation->sendStamp = LobbySecondsNow();
+  replyHandlers_[replyOpcode] = operation.get();
+  operations_[operation->requestId] = std::move(operation);
+}
+
+void LobbyClientMixin::DispatchReply(std::uint16_t opcode, const std::uint8_t* payload,
+                                     std::uint32_t payloadLength) {
   const auto registered = replyHandlers_.find(opcode);
   if (registered != replyHandlers_.end()) {
     LobbyTrace("Get Reply Handler");
@@ -499,27 +513,26 @@ void LobbyClientMixin::PumpReplies() {
       LobbyTrace("Remove Reply Handler[onPKT]");
       replyHandlers_.erase(registered);
     }
-  } else {
-    for (auto it = replyHandlers_.begin(); it != replyHandlers_.end(); ++it) {
-      LobbyOperation* operation = it->second;
-      if (operation->state != kOperationAwaiting) continue;
-      std::printf("Try to %u\n", it->first);
-      bool accepted = false;
-      if (opcode == kLobbyNoticeOpcode) {
-        accepted = operation->OnNotice(payload, payloadLength);
-      } else {
-        accepted = !operation->OnReply(opcode, payload, payloadLength);
-        if (accepted && operation->state == kOperationAwaiting) operation->state = kOperationFinished;
-      }
-      if (!accepted) continue;
-      if (operation->state != kOperationAwaiting) {
-        LobbyTrace("Remove Reply Handler [Notice/Abort]");
-        replyHandlers_.erase(it);
-      }
-      break;
-    }
+    return;
   }
-  holder.Release();
+  for (auto it = replyHandlers_.begin(); it != replyHandlers_.end(); ++it) {
+    LobbyOperation* operation = it->second;
+    if (operation->state != kOperationAwaiting) continue;
+    std::printf("Try to %u\n", it->first);
+    bool accepted = false;
+    if (opcode == kLobbyNoticeOpcode) {
+      accepted = operation->OnNotice(payload, payloadLength);
+    } else {
+      accepted = !operation->OnReply(opcode, payload, payloadLength);
+      if (accepted && operation->state == kOperationAwaiting) operation->state = kOperationFinished;
+    }
+    if (!accepted) continue;
+    if (operation->state != kOperationAwaiting) {
+      LobbyTrace("Remove Reply Handler [Notice/Abort]");
+      replyHandlers_.erase(it);
+    }
+    break;
+  }
 }
 
 void LobbyClientMixin::OnLobbyLoginReply(const std::uint8_t* payload, std::uint32_t length) {

@@ -81,6 +81,13 @@ class LobbyClientMixin {
   bool StartCharaMake(LobbyRequestCallback* callback);
   bool CloseLobbyConnection();
   void Update();
+  // Matches one received message to the waiting operations (the reply
+  // handler of its opcode, or each handler in turn for notices and
+  // unregistered opcodes).
+  void DispatchReply(std::uint16_t opcode, const std::uint8_t* payload, std::uint32_t length);
+  // Enters an operation whose request went out by other means as the one
+  // waiting for the reply opcode (replays and tests).
+  void AwaitReply(std::unique_ptr<LobbyOperation> operation, std::uint16_t replyOpcode);
 
   const LobbyList& GetLobbyList() const { return lobbyList_; }
   const CharacterList& GetCharacterList() const { return characterList_; }
