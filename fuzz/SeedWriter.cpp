@@ -2254,7 +2254,8 @@ void LobbySeeds() {
   const W::AttributeRecord* records[] = {&player, &select, &zone};
   const char* names[] = {"player", "select", "zone"};
   for (std::uint8_t i = 0; i < 3; ++i) {
-    WriteWithSelector("attribute_record", std::string(names[i]) + ".bytes", i, W::WriteRecordBuffer(*records[i]));
+    WriteWithSelector("attribute_record", std::string(names[i]) + ".bytes", i,
+                      W::WriteRecordBuffer(*records[i]));
     WriteWithSelector("attribute_record", std::string(names[i]) + ".text", static_cast<std::uint8_t>(4 + i),
                       FromString(W::WriteRecordBase64Url(*records[i])));
   }
@@ -2268,7 +2269,8 @@ void LobbySeeds() {
   };
   Bytes replies{0x0F};
   message(replies, 12, W::LobbyLoginReply(1, 3, 0, 7, 0x99));
-  message(replies, 13, W::CharacterReply(2, 0, {{1, 100, 0x40, 9, W::WriteRecordBase64Url(select).substr(0, 40)}}));
+  message(replies, 13,
+          W::CharacterReply(2, 0, {{1, 100, 0x40, 9, W::WriteRecordBase64Url(select).substr(0, 40)}}));
   message(replies, 13, W::CharacterReply(2, 3, {{1, 100, 0, 9, W::WriteRecordBase64Url(select).substr(40)}}));
   message(replies, 14, W::CharacterReply(3, 0, {{1, 100, 0, 0, "made"}}, 2));
   message(replies, 15, W::GameLoginReply(4, 77, "127.0.0.1", 5000));
