@@ -78,7 +78,7 @@ class NetworkModuleTest : public ::testing::Test {
   }
   void ServeFront() {
     front_.SetHandler([this](ScriptedChannelServer& server, const ServerMessage& m) {
-      if (m.opcode == 2 && m.payload.size() >= 24) {
+      if (m.opcode == 2 && m.payload.size() == 24) {  // the zone sign-in (the chat one is longer)
         zoneClient_ = m.client;
         server.Send(m.client, 2, std::vector<std::uint8_t>(8, 0), kServerTime);
       } else if (m.opcode == 1) {
@@ -100,6 +100,7 @@ class NetworkModuleTest : public ::testing::Test {
   std::string frontAnswerHost_ = "127.0.0.1";
   std::uint16_t frontAnswerPort_ = 0;
   int zoneClient_ = -1;
+  std::int32_t sharedChatCounter_ = 0;
 };
 
 TEST_F(NetworkModuleTest, LobbyLoginSendsTheParametersAndHidesTheLoginText) {
@@ -178,6 +179,45 @@ TEST_F(NetworkModuleTest, UnexpectedReplyEndsTheRequestAndTheNextOneWorks) {
   ASSERT_TRUE(Until([&] { return module_->GetMenuLobbyClient()->GetOperationCount() == 0; }));
   ASSERT_TRUE(module_->StartServiceLogin(5, 1, &callback_));
   ASSERT_TRUE(Until([&] { return callback_.serviceLogins == 1; }));
+}
+
+TEST_F(NetworkModuleTest, ErrorNoticeEndsOnlyItsOwnRequest) {
+  Configure(lobby_.GetPort(), 0);
+  MakeModule();
+  ServeLobby();
+  serviceReplies_ = [](ScriptedChannelServer& server, const ServerMessage& m) {
+    const auto id = m.At<std::uint32_t>(0);
+    server.Send(m.client, 2, Tools::NetMessage::LobbyNotice(id + 7, 1, 2, 55, "not yours"));
+    server.Send(m.client, 2, Tools::NetMessage::LobbyNotice(id, 5, 6, 77, "refused"));
+  };
+  LobbyLogin();
+  ASSERT_TRUE(module_->StartServiceLogin(5, 1, &callback_));
+  ASSERT_TRUE(Until([&] { return !callback_.errors.empty(); }));
+  for (int i = 0; i < 5; ++i) Step();
+  ASSERT_EQ(callback_.errors.size(), 1u);
+  EXPECT_EQ(callback_.errors[0], 77);
+  EXPECT_EQ(callback_.errorTexts[0], "refused");
+  ASSERT_TRUE(Until([&] { return module_->GetMenuLobbyClient()->GetOperationCount() == 0; }));
+}
+
+TEST_F(NetworkModuleTest, ConnectWaitsSixtySecondsWithProgressThenTimesOut) {
+  ScriptedChannelServer silent;
+  silent.SetGranting(false);
+  Configure(silent.GetPort(), 0);
+  MakeModule();
+  ASSERT_TRUE(module_->ConnectLobby(0, 0, &callback_));
+  for (int i = 0; i < 10; ++i) {
+    time_.AdvanceMs(1000);
+    module_->Update();
+    silent.Pump();
+  }
+  EXPECT_GE(callback_.progress, 10);
+  EXPECT_TRUE(callback_.errors.empty());
+  time_.AdvanceSeconds(55);
+  module_->Update();
+  ASSERT_EQ(callback_.errors.size(), 1u);
+  EXPECT_EQ(callback_.errors[0], LobbyClient::kLobbyTimeOutCode);
+  EXPECT_FALSE(module_->GetMenuLobbyClient()->HasConnection());
 }
 
 TEST_F(NetworkModuleTest, RequestsTimeOutAndOldConnectionsAreRebuilt) {
@@ -339,7 +379,8 @@ TEST_F(NetworkModuleTest, NoLobbyAndFrontPortZeroMakesNoZoneClient) {
   float position[3] = {0, 0, 0};
   EXPECT_FALSE(module_->SendZoneSay(1, position, 0, Utf8String("hi"), 0));
   EXPECT_FALSE(module_->SendChatToName(Utf8String("a"), Utf8String("b")));
-  EXPECT_EQ(module_->AdvanceChatSignIn(), 0);
+  const std::int32_t counter = module_->AdvanceChatSignIn();
+  EXPECT_EQ(module_->AdvanceChatSignIn(), counter) << "nothing sent without a chat channel";
   EXPECT_FALSE(module_->ConnectLobby(0, 0, &callback_));
 }
 
@@ -352,6 +393,7 @@ TEST_F(NetworkModuleTest, GameLoginSignsInToTheZoneWithClockEchoAndLossReport) {
     server.Send(m.client, 13,
                 Tools::NetMessage::CharacterReply(m.At<std::uint32_t>(0), 1, {{11, 100, 0, 31337, "A"}}));
   };
+  sharedChatCounter_ = module_->AdvanceChatSignIn();
   testing::internal::CaptureStdout();
   LobbyLogin(LobbyClient::kLobbyGameLoginFlag);
   ASSERT_TRUE(module_->StartGameLogin(0, 100, &callback_));
@@ -374,6 +416,22 @@ TEST_F(NetworkModuleTest, GameLoginSignsInToTheZoneWithClockEchoAndLossReport) {
   EXPECT_EQ(front_.Last(6)->At<std::uint32_t>(4), 1u) << "language after the sign-in reply";
   ASSERT_TRUE(Until([&] { return module_->GetRoundTrip() != 0; }));
   EXPECT_LT(module_->GetRoundTrip(), 1000u);
+
+  // The chat sign-in: kind 2 with "client", then kind 300, then nothing more.
+  const std::int32_t before = sharedChatCounter_;
+  std::vector<std::int32_t> counters;
+  for (int i = 0; i < 4; ++i) counters.push_back(module_->AdvanceChatSignIn());
+  if (before == 0) {
+    EXPECT_EQ(counters, (std::vector<std::int32_t>{1, 2, 2, 2}));
+    ASSERT_TRUE(Until([&] { return front_.CountOpcode(300) == 1; }));
+    const auto chatSignIn =
+        std::find_if(front_.Messages().begin(), front_.Messages().end(),
+                     [&](const ServerMessage& m) { return m.opcode == 2 && m.client != zoneClient_; });
+    ASSERT_NE(chatSignIn, front_.Messages().end());
+    EXPECT_EQ(chatSignIn->Text(4, 32), "client");
+  } else {
+    EXPECT_EQ(counters, (std::vector<std::int32_t>{2, 2, 2, 2})) << "the counter is shared by the process";
+  }
 
   front_.Send(zoneClient_, 7, std::vector<std::uint8_t>(8, 0), kServerTime, 0x5FF80003);
   ASSERT_TRUE(Until([&] {
