@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
   summary.PrintRatio("100,000 Player records to base64url and back", "BM_PlayerBase64RoundTrip",
                      "BM_PlainPackBase64RoundTrip");
   summary.PrintRatio("text form of 10,000 records", "BM_PlayerText", "BM_SnprintfText");
-  std::printf("Login to zone sign-in: %.1f ms\n", summary.TimeOf("BM_LoginToZoneSignIn/iterations:3") / 1e6);
+  std::printf("Login to zone sign-in: %.1f ms\n", summary.TimeOf("BM_LoginToZoneSignIn") / 1e6);
   benchmark::Shutdown();
   return 0;
 }
