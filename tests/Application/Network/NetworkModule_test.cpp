@@ -450,6 +450,29 @@ TEST_F(NetworkModuleTest, GameLoginSignsInToTheZoneWithClockEchoAndLossReport) {
   EXPECT_EQ(host_.module, module_.get());
 }
 
+TEST_F(NetworkModuleTest, ConfiguredFrontSignInAndNoReportAfterLogout) {
+  config_.SetString(2, NetworkConfigKeys::kLobbyHost, Utf8String(""));
+  Configure(0, front_.GetPort());
+  config_.SetString(2, NetworkConfigKeys::kTicket, Utf8String("secret-ticket-99"));
+  MakeModule();
+  ServeFront();
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(module_->StartLogin(Utf8String("session-text")));
+  ASSERT_TRUE(Until([&] { return zoneClient_ >= 0 && module_->IsClockSet(); }));
+  const std::string trace = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(trace.find("secret-ticket-99"), std::string::npos);
+  EXPECT_EQ(trace.find("session-text"), std::string::npos);
+  EXPECT_EQ(front_.Last(2)->Text(4, 16), "session-text");
+  EXPECT_NE(module_->GetChatClient(), nullptr) << "127.0.0.1 is not one of the fronts without chat";
+
+  front_.Send(zoneClient_, 14, std::vector<std::uint8_t>(8, 0), kServerTime);
+  ASSERT_TRUE(Until([&] { return front_.CountOpcode(4) == 1; }));
+  EXPECT_TRUE(module_->IsLogoutReceived());
+  front_.CloseClient(zoneClient_);
+  for (int i = 0; i < 200; ++i) Step();
+  EXPECT_TRUE(host_.codes.empty()) << "a logout is not a loss";
+}
+
 TEST(NetworkModuleUnits, SourceIdMapping) {
   struct Case {
     std::uint32_t in;
