@@ -456,6 +456,7 @@ TEST_F(NetworkModuleTest, ConfiguredFrontSignInAndNoReportAfterLogout) {
   config_.SetString(2, NetworkConfigKeys::kTicket, Utf8String("secret-ticket-99"));
   MakeModule();
   ServeFront();
+  module_->OnLanguageChanged(3);  // read by this login's sign-in reply
   testing::internal::CaptureStdout();
   ASSERT_TRUE(module_->StartLogin(Utf8String("session-text")));
   ASSERT_TRUE(Until([&] { return zoneClient_ >= 0 && module_->IsClockSet(); }));
@@ -464,6 +465,8 @@ TEST_F(NetworkModuleTest, ConfiguredFrontSignInAndNoReportAfterLogout) {
   EXPECT_EQ(trace.find("session-text"), std::string::npos);
   EXPECT_EQ(front_.Last(2)->Text(4, 16), "session-text");
   EXPECT_NE(module_->GetChatClient(), nullptr) << "127.0.0.1 is not one of the fronts without chat";
+  ASSERT_TRUE(Until([&] { return front_.CountOpcode(6) >= 1; }));
+  EXPECT_EQ(front_.Last(6)->At<std::uint32_t>(4), 3u);
 
   front_.Send(zoneClient_, 14, std::vector<std::uint8_t>(8, 0), kServerTime);
   ASSERT_TRUE(Until([&] { return front_.CountOpcode(4) == 1; }));
@@ -471,6 +474,9 @@ TEST_F(NetworkModuleTest, ConfiguredFrontSignInAndNoReportAfterLogout) {
   front_.CloseClient(zoneClient_);
   for (int i = 0; i < 200; ++i) Step();
   EXPECT_TRUE(host_.codes.empty()) << "a logout is not a loss";
+  module_->Finalize();
+  EXPECT_EQ(module_->GetZoneClient(), nullptr);
+  EXPECT_EQ(module_->GetChatClient(), nullptr);
 }
 
 TEST(NetworkModuleUnits, SourceIdMapping) {
