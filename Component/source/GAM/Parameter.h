@@ -31,10 +31,6 @@ enum TypeCode : int {
   kTypeClass = 15,
 };
 
-// Capacity that means "the caller does not know": readers then trust the
-// record's own lengths up to this many bytes.
-inline constexpr std::uint32_t kUnknownCapacity = 0xFFFFFFFFu;
-
 // The text name of a type code; any code outside 1-14 is "Class".
 Yorb::Misc::Utf8String GetTypeName(int typeCode);
 
