@@ -54,6 +54,8 @@
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
 #include "tools/LayoutData/SceneRecordWriter.h"
+#include "tools/NetMessage/AttributeRecordWriter.h"
+#include "tools/NetMessage/LobbyMessageWriter.h"
 #include "tools/NetMessage/NetMessageWriter.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/PadConfig/PadConfigWriter.h"
@@ -2236,6 +2238,49 @@ void ChannelSeeds() {
   Write("zone_message", "times-318", ZoneMessage(true, 318));
 }
 
+// Attribute records (a selector byte: record in the low bits, bit 2 for the
+// base64url text) and lobby reply sequences (a byte of waiting requests, then
+// {opcode, length, payload} messages), from the tool writers.
+void LobbySeeds() {
+  namespace W = Tools::NetMessage;
+  W::AttributeRecord player = W::DefaultPlayer();
+  W::Field(player, "tribe").number = 1;
+  W::Field(player, "bonusItem").elements = {5, 6, 7};
+  W::AttributeRecord select = W::DefaultClientSelectData();
+  W::Field(select, "displayName").text = "Ann";
+  W::Field(select, "graphics").elements = {1, 2};
+  W::AttributeRecord zone = W::DefaultZoneInitData();
+  W::Field(zone, "zoneName").text = "_";
+  const W::AttributeRecord* records[] = {&player, &select, &zone};
+  const char* names[] = {"player", "select", "zone"};
+  for (std::uint8_t i = 0; i < 3; ++i) {
+    WriteWithSelector("attribute_record", std::string(names[i]) + ".bytes", i,
+                      W::WriteRecordBuffer(*records[i]));
+    WriteWithSelector("attribute_record", std::string(names[i]) + ".text", static_cast<std::uint8_t>(4 + i),
+                      FromString(W::WriteRecordBase64Url(*records[i])));
+  }
+  const auto message = [](Bytes& out, std::uint16_t opcode, const Bytes& payload) {
+    const auto length = static_cast<std::uint16_t>(payload.size());
+    out.push_back(static_cast<std::uint8_t>(opcode));
+    out.push_back(static_cast<std::uint8_t>(opcode >> 8));
+    out.push_back(static_cast<std::uint8_t>(length));
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.insert(out.end(), payload.begin(), payload.end());
+  };
+  Bytes replies{0x0F};
+  message(replies, 12, W::LobbyLoginReply(1, 3, 0, 7, 0x99));
+  message(replies, 13,
+          W::CharacterReply(2, 0, {{1, 100, 0x40, 9, W::WriteRecordBase64Url(select).substr(0, 40)}}));
+  message(replies, 13, W::CharacterReply(2, 3, {{1, 100, 0, 9, W::WriteRecordBase64Url(select).substr(40)}}));
+  message(replies, 14, W::CharacterReply(3, 0, {{1, 100, 0, 0, "made"}}, 2));
+  message(replies, 15, W::GameLoginReply(4, 77, "127.0.0.1", 5000));
+  Write("lobby_replies", "all-four", replies);
+  Bytes notice{0x02};
+  message(notice, 2, W::LobbyNotice(1, 5, 6, 77, "refused"));
+  message(notice, 14, W::CharacterReply(1, 0, {}, 2));
+  Write("lobby_replies", "notice", notice);
+}
+
 // Pad configuration blocks: the defaults, one naming the fuzz target's pad
 // with a small dead zone, and one with mapping bytes past the value table.
 void PadConfigSeeds() {
@@ -2343,6 +2388,7 @@ int main(int argc, char** argv) {
   VersionReplySeeds();
   TorrentSeeds();
   ChannelSeeds();
+  LobbySeeds();
   EffectSeeds();
   EffectToolLinkSeeds();
   StringTableSeeds();

@@ -4,6 +4,7 @@
 // the client managers send, and the time value of a zone or lobby message
 // header.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Application::Network {
@@ -19,5 +20,12 @@ struct MessageRecord {
 
 // Low 32 bits of the calendar time in seconds.
 std::uint32_t MessageTimeNow();
+
+// Fills a fixed text field: the longest prefix of the text that fits without
+// splitting a UTF-8 character, then zero bytes (a text of exactly the field's
+// size has no terminator).
+void CopyTextField(std::uint8_t* field, std::size_t size, const char* text, std::size_t length);
+// Reads a text field of at most `size` bytes that may lack its terminator.
+std::size_t TextFieldLength(const std::uint8_t* field, std::size_t size);
 
 }  // namespace Application::Network

@@ -216,31 +216,38 @@ void DecodeInto(const char* text, std::uint32_t length, Out& out) {
 
 }  // namespace
 
-std::string Base64UrlEncode(const void* bytes, std::uint32_t length) {
+void Base64UrlEncodeTo(const void* bytes, std::uint32_t length, char* out) {
   const auto* b = static_cast<const unsigned char*>(bytes);
-  std::string out;
-  if (b == nullptr) return out;
-  out.reserve((length + 2) / 3 * 4);
+  if (b == nullptr || out == nullptr) return;
   std::uint32_t i = 0;
   for (; i + 3 <= length; i += 3) {
     const std::uint32_t v = (b[i] << 16) | (b[i + 1] << 8) | b[i + 2];
-    out += kBase64Url[v >> 18];
-    out += kBase64Url[(v >> 12) & 63];
-    out += kBase64Url[(v >> 6) & 63];
-    out += kBase64Url[v & 63];
+    out[0] = kBase64Url[v >> 18];
+    out[1] = kBase64Url[(v >> 12) & 63];
+    out[2] = kBase64Url[(v >> 6) & 63];
+    out[3] = kBase64Url[v & 63];
+    out += 4;
   }
   if (length - i == 1) {
     const std::uint32_t v = b[i] << 16;
-    out += kBase64Url[v >> 18];
-    out += kBase64Url[(v >> 12) & 63];
-    out += "==";
+    out[0] = kBase64Url[v >> 18];
+    out[1] = kBase64Url[(v >> 12) & 63];
+    out[2] = '=';
+    out[3] = '=';
   } else if (length - i == 2) {
     const std::uint32_t v = (b[i] << 16) | (b[i + 1] << 8);
-    out += kBase64Url[v >> 18];
-    out += kBase64Url[(v >> 12) & 63];
-    out += kBase64Url[(v >> 6) & 63];
-    out += '=';
+    out[0] = kBase64Url[v >> 18];
+    out[1] = kBase64Url[(v >> 12) & 63];
+    out[2] = kBase64Url[(v >> 6) & 63];
+    out[3] = '=';
   }
+}
+
+std::string Base64UrlEncode(const void* bytes, std::uint32_t length) {
+  std::string out;
+  if (bytes == nullptr) return out;
+  out.resize(Base64UrlEncodedLength(length));
+  Base64UrlEncodeTo(bytes, length, out.data());
   return out;
 }
 

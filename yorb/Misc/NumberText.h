@@ -44,6 +44,12 @@ std::string Base64UrlEncode(const void* bytes, std::uint32_t length);
 std::string Base64UrlEncode(const std::vector<std::uint8_t>& bytes);
 std::string Base64UrlEncode(const std::string& bytes);
 std::string Base64UrlEncode(const Utf8String& bytes);
+// Characters of the padded text of `length` bytes.
+constexpr std::uint32_t Base64UrlEncodedLength(std::uint32_t length) {
+  return (length + 2) / 3 * 4;
+}
+// Writes the padded text (Base64UrlEncodedLength characters, no NUL) to out.
+void Base64UrlEncodeTo(const void* bytes, std::uint32_t length, char* out);
 // Decoding accepts both alphabets ("-"/"+" 62, "_"/"/" 63) and stops at the
 // given length, a "=" or the first other character.
 std::string Base64Decode(const char* text, std::uint32_t length);

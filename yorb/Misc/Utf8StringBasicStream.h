@@ -102,6 +102,11 @@ requires std::same_as<T, Utf8String> Utf8StringStream& operator<<(Utf8StringStre
   stream.Append(text);
   return stream;
 }
+// Byte strings go straight to the target (after a flush), like Append.
+inline Utf8StringStream& operator<<(Utf8StringStream& stream, const char* text) {
+  stream.Append(text);
+  return stream;
+}
 template <class T>
 requires std::same_as<T, char16_t> Utf8StringStream& operator<<(Utf8StringStream& stream, const T* text) {
   stream.AppendWide(text);

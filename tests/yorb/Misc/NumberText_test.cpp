@@ -134,6 +134,9 @@ TEST(Base64, UrlAlphabetAndBothAlphabetsOnDecode) {
     const std::string encoded = Base64UrlEncode(data);
     EXPECT_EQ(encoded.size(), static_cast<std::size_t>((n + 2) / 3 * 4));
     EXPECT_EQ(Base64UrlDecode(Utf8String(encoded)), data) << n;
+    std::string into(Base64UrlEncodedLength(n) + 1, '#');
+    Base64UrlEncodeTo(data.data(), n, into.data());
+    EXPECT_EQ(into, encoded + "#") << "exactly the text, nothing past it: " << n;
   }
 }
 

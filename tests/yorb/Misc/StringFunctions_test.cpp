@@ -119,4 +119,28 @@ TEST(Utf8StringStream, CollectsTextInOrder) {
   EXPECT_TRUE(mixed.GetString().Equals("42 direct\xC3\xA9-7"));
 }
 
+// Byte strings go to the target directly after a flush, so numbers written
+// before them through the put area stay in front of them.
+TEST(Utf8StringStream, ByteStringsFlushFirst) {
+  Utf8StringStream stream;
+  const std::uint32_t five = 5;
+  const std::int32_t six = 6;
+  stream << five << "a" << six;
+  EXPECT_TRUE(stream.GetString().Equals("5a6"));
+
+  Utf8StringStream empty;
+  empty << 7;
+  empty << "";
+  EXPECT_TRUE(empty.GetStreamBuf()->GetTarget().Equals("7")) << "an empty string still flushes";
+
+  Utf8StringStream wide;
+  wide << u"\U0001F600";
+  EXPECT_TRUE(wide.GetString().Equals("\xF0\x9F\x98\x80"));
+  const std::uint64_t big = 0x8000000000000000ull;
+  wide << big;
+  EXPECT_TRUE(
+      wide.GetString().Equals("\xF0\x9F\x98\x80"
+                              "9223372036854775808"));
+}
+
 }  // namespace
