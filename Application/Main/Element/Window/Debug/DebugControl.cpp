@@ -151,6 +151,24 @@ Yorb::Misc::Utf8String DebugLabelControl::GetCaption() const {
   return ContentTextOf(*button_);
 }
 
+DebugLabelControl* AddLabelItem(DebugMenu& menu, const Yorb::Misc::Utf8String& name,
+                                const Yorb::Misc::Utf8String& label) {
+  return new DebugLabelControl(&menu, name, new DebugLabelBinder(label));
+}
+
+DebugLabelControl* AddLabelItem(DebugMenu& menu, const char* name, const char* label) {
+  return AddLabelItem(menu, Yorb::Misc::Utf8String(name), Yorb::Misc::Utf8String(label));
+}
+
+void Relabel(DebugControl& control, const Yorb::Misc::Utf8String& label) {
+  DebugBinder* binder = control.GetBinder();
+  if (binder == nullptr) {
+    return;
+  }
+  binder->SetLabel(label);
+  control.SetCaption(binder->GetLabel());
+}
+
 Yorb::Misc::Utf8String ContentTextOf(const ::Tovi::Controls::ContentControl& control) {
   const Yorb::Misc::Utf8String* text = control.GetContent().GetText();
   return text != nullptr ? *text : Yorb::Misc::Utf8String();

@@ -103,6 +103,13 @@ class DebugLabelControl : public DebugControl {
   ::Tovi::Controls::Button* button_;
 };
 
+// A label entry (name and shown label) added to the end of the menu.
+DebugLabelControl* AddLabelItem(DebugMenu& menu, const Yorb::Misc::Utf8String& name,
+                                const Yorb::Misc::Utf8String& label);
+DebugLabelControl* AddLabelItem(DebugMenu& menu, const char* name, const char* label);
+// A new label in the binder, then on the entry.
+void Relabel(DebugControl& control, const Yorb::Misc::Utf8String& label);
+
 // The text a content control shows, or empty when it shows an element.
 Yorb::Misc::Utf8String ContentTextOf(const ::Tovi::Controls::ContentControl& control);
 
