@@ -5,14 +5,19 @@
 // push key, pad and click events through the toolkit's routing.
 
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "Application/Main/Element/Window/Debug/DebugControl.h"
+#include "Application/Main/Element/Window/Debug/DebugMenu.h"
 #include "Application/Main/Element/Window/Debug/DebugTargets.h"
+#include "Component/source/Tovi/Controls/Button.h"
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
+#include "Component/source/Tovi/Controls/TextBox.h"
 #include "Component/source/Tovi/Input/ElementInputBindings.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/Input/PadDevice.h"
@@ -186,5 +191,63 @@ inline bool PressPad(::Tovi::InputElement& element, std::uint32_t pressed, std::
   RaiseNamed(element, "PadChange", args);
   return args.IsHandled();
 }
+
+// An edit of a text box: the new text, then "TextChanged" as the box
+// raises it after every edit.
+inline void Type(::Tovi::Controls::TextBox& box, const char* text) {
+  box.SetText(Yorb::Misc::Utf8String(text));
+  ::Tovi::RoutedEventArgs args;
+  RaiseNamed(box, "TextChanged", args);
+}
+
+// Activates the menu's first item of that name through its button; false
+// when there is no such label item.
+inline bool Activate(DebugMenu& menu, const char* name) {
+  auto* label = dynamic_cast<DebugLabelControl*>(menu.FindControl(name));
+  if (label == nullptr) {
+    return false;
+  }
+  Click(label->GetButton());
+  return true;
+}
+
+// The shown texts of a menu's label items, in order.
+inline std::vector<std::string> Captions(const DebugMenu& menu) {
+  std::vector<std::string> captions;
+  for (std::int32_t i = 0; i < menu.GetControlCount(); ++i) {
+    if (const auto* label = dynamic_cast<const DebugLabelControl*>(menu.GetControlAt(i))) {
+      captions.emplace_back(label->GetCaption().GetBuffer());
+    }
+  }
+  return captions;
+}
+
+inline std::vector<std::uint8_t> Bytes(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  return std::vector<std::uint8_t>(bytes, bytes + size);
+}
+
+inline std::vector<std::uint8_t> VectorBytes(float x, float y, float z, float w = 1.0f) {
+  const float values[4] = {x, y, z, w};
+  return Bytes(values, sizeof values);
+}
+
+// A folder of its own below the system's temporary folder, removed again.
+class TemporaryRoot {
+ public:
+  explicit TemporaryRoot(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / ("corvane_debug_" + name)) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TemporaryRoot() { std::filesystem::remove_all(path_); }
+  TemporaryRoot(const TemporaryRoot&) = delete;
+  TemporaryRoot& operator=(const TemporaryRoot&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::string String() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace Application::Main::Element::Window::Debug::support
