@@ -88,8 +88,10 @@ class DebugTargets {
   virtual DebugActiveKind GetActiveKind() const = 0;
   virtual std::uint32_t GetActiveId() const = 0;
 
-  // The camera element's settings, null without a camera element.
-  virtual DebugCameraSettings* GetCameraSettings() = 0;
+  // The camera element's settings: read into `out` (false without a camera
+  // element), and written back with their pending flags.
+  virtual bool ReadCameraSettings(DebugCameraSettings& out) const = 0;
+  virtual void WriteCameraSettings(const DebugCameraSettings& settings) = 0;
   virtual bool HasCamera() const = 0;
   virtual void SetCameraPosition(const DebugVector4& position) = 0;
   virtual void EnterMapBrowseMode() {}

@@ -145,12 +145,12 @@ void BrowseTopMenu::OnItemActivated(DebugControl& control) {
 }
 
 BrowseCamMenu::BrowseCamMenu(DebugWindow& window, const Utf8String& name) : DebugMenu(window, name, true) {
-  DebugCameraSettings* camera = window.GetTargets().GetCameraSettings();
-  if (camera == nullptr) {
+  DebugCameraSettings camera;
+  if (!window.GetTargets().ReadCameraSettings(camera)) {
     return;
   }
   for (const CamItem& item : kCamItems) {
-    auto* binder = new DebugBinderT<float>(Utf8String(item.label), InitialValue(*camera, item.field));
+    auto* binder = new DebugBinderT<float>(Utf8String(item.label), InitialValue(camera, item.field));
     if (item.number) {
       new DebugFloatNumberControl(this, Utf8String(item.name), binder, item.minimum, item.maximum, item.step,
                                   0, true, 2);
@@ -184,10 +184,12 @@ void BrowseCamMenu::OnItemActivated(DebugControl& control) {
 }
 
 void BrowseCamMenu::Apply() {
-  DebugCameraSettings* camera = GetWindow().GetTargets().GetCameraSettings();
-  if (camera == nullptr) {
+  DebugTargets& targets = GetWindow().GetTargets();
+  DebugCameraSettings settings;
+  if (!targets.ReadCameraSettings(settings)) {
     return;
   }
+  DebugCameraSettings* camera = &settings;
   // Words the menu does not edit keep what the camera holds.
   float record[DebugCameraSettings::kVanishingWords];
   std::copy(std::begin(camera->vanishingPoint), std::end(camera->vanishingPoint), record);
@@ -223,6 +225,7 @@ void BrowseCamMenu::Apply() {
   }
   std::copy(std::begin(record), std::end(record), camera->vanishingPoint);
   camera->vanishingPending = true;
+  targets.WriteCameraSettings(settings);
 }
 
 }  // namespace Application::Main::Element::Window::Debug::Browse

@@ -93,7 +93,13 @@ class RecordingTargets : public DebugTargets {
   }
   DebugActiveKind GetActiveKind() const override { return activeKind; }
   std::uint32_t GetActiveId() const override { return activeId; }
-  DebugCameraSettings* GetCameraSettings() override { return hasCamera ? &camera : nullptr; }
+  bool ReadCameraSettings(DebugCameraSettings& out) const override {
+    if (hasCamera) {
+      out = camera;
+    }
+    return hasCamera;
+  }
+  void WriteCameraSettings(const DebugCameraSettings& settings) override { camera = settings; }
   bool HasCamera() const override { return hasCamera; }
   void SetCameraPosition(const DebugVector4& position) override { cameraPositions.push_back(position); }
   void EnterMapBrowseMode() override { cameraModes.push_back("map"); }
