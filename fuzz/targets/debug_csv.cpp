@@ -9,6 +9,7 @@
 
 #include "Application/Main/Element/Window/Debug/DebugCsv.h"
 #include "Application/Main/Element/Window/Debug/DebugFiles.h"
+#include "Application/Main/Element/Window/Debug/Load/SchedulerListMenus.h"
 #include "Application/Scene/Actor/Effect/EffectDebugRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const EffectSchedulerList& list : ParseSchedulerLists(bytes, text.size())) {
     if (list.count < 1 || list.count > static_cast<std::int32_t>(EffectSchedulerList::kMaxPairs))
       std::abort();
-    const std::vector<std::uint8_t> packet = list.Encode();
+    const std::vector<std::uint8_t> packet = Load::EncodeSchedulerList(list);
     const auto decoded =
         Application::Scene::Actor::Effect::EffectDebugRecord::Decode(packet.data(), packet.size());
     if (!decoded.has_value() || decoded->count != list.count ||

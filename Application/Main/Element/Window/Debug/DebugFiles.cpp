@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "Application/Main/Element/Window/Debug/DebugCsv.h"
-#include "Application/Scene/Actor/Effect/EffectDebugRecord.h"
 #include "yorb/Misc/NativePath.h"
 
 namespace Application::Main::Element::Window::Debug {
@@ -155,17 +154,6 @@ Utf8String ReadMarkerListTitle(const Utf8String& path) {
     return {};
   }
   return ParseMarkerListTitle(text.data(), text.size());
-}
-
-std::vector<std::uint8_t> EffectSchedulerList::Encode() const {
-  Scene::Actor::Effect::EffectDebugRecord record;
-  record.name.assign(name.GetBuffer(), name.GetByteLength());
-  record.count = count;
-  for (std::size_t i = 0; i < kMaxPairs; ++i) {
-    record.pairs[i].first.assign(pairs[i].key.GetBuffer(), pairs[i].key.GetByteLength());
-    record.pairs[i].second.assign(pairs[i].value.GetBuffer(), pairs[i].value.GetByteLength());
-  }
-  return record.Encode();
 }
 
 std::vector<EffectSchedulerList> ParseSchedulerLists(const char* text, std::size_t length) {

@@ -61,9 +61,6 @@ struct EffectSchedulerList {
   Pair pairs[kMaxPairs];
   // -1 in a record that was never filled.
   std::int32_t count = -1;
-
-  // The bytes the effect-debug element's "link" event carries.
-  std::vector<std::uint8_t> Encode() const;
 };
 
 // A scheduler-list file: "#" and empty lines skipped, "ListEnd" ends it,

@@ -8,6 +8,7 @@
 #include "Application/Main/Element/Window/Debug/DebugControl.h"
 #include "Application/Main/Element/Window/Debug/DebugLinks.h"
 #include "Application/Main/Element/Window/Debug/DebugWindow.h"
+#include "Application/Scene/Actor/Effect/EffectDebugRecord.h"
 #include "yorb/File/FileSystem.h"
 
 namespace Application::Main::Element::Window::Debug::Load {
@@ -40,6 +41,17 @@ long ListIndexOf(const Utf8String& label) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> EncodeSchedulerList(const EffectSchedulerList& list) {
+  ::Application::Scene::Actor::Effect::EffectDebugRecord record;
+  record.name.assign(list.name.GetBuffer(), list.name.GetByteLength());
+  record.count = list.count;
+  for (std::size_t i = 0; i < EffectSchedulerList::kMaxPairs; ++i) {
+    record.pairs[i].first.assign(list.pairs[i].key.GetBuffer(), list.pairs[i].key.GetByteLength());
+    record.pairs[i].second.assign(list.pairs[i].value.GetBuffer(), list.pairs[i].value.GetByteLength());
+  }
+  return record.Encode();
+}
 
 Utf8String SchedulerListFolder(const DebugFolders& folders) {
   return DebugClientFolder(folders, "vfx/scheduler_list");
@@ -129,7 +141,7 @@ void SchedulerListMenu::Link(DebugControl& control) {
     }
   }
   control.SetCaption(Utf8String(std::string(kStar) + WithoutStars(control.GetBinder()->GetLabel())));
-  const std::vector<std::uint8_t> payload = list.Encode();
+  const std::vector<std::uint8_t> payload = EncodeSchedulerList(list);
   targets.SendEffectDebugEvent(kEffectDebugEventLinkList, payload);
 }
 

@@ -36,6 +36,10 @@ class SchedulerListMenu : public DebugMenu {
   DebugLabelControl* linkLabel_;
 };
 
+// The bytes the effect-debug element's "link" event carries: the record's
+// name, count and pairs as the effect-debug actor reads them.
+std::vector<std::uint8_t> EncodeSchedulerList(const EffectSchedulerList& list);
+
 Yorb::Misc::Utf8String SchedulerListFolder(const DebugFolders& folders);
 // The text of a list's item ("1 : [ fire ] a:1 / b:2 ", starred when linked).
 Yorb::Misc::Utf8String SchedulerListItemText(std::size_t index, const EffectSchedulerList& list, bool linked);
