@@ -1,5 +1,7 @@
 #include "Application/Main/Element/Window/Debug/DebugControl.h"
 
+#include <cstring>
+
 #include "Application/Main/Element/Window/Debug/DebugBinder.h"
 #include "Application/Main/Element/Window/Debug/DebugMenu.h"
 #include "Component/source/Tovi/Controls/Button.h"
@@ -7,19 +9,43 @@
 #include "Component/source/Tovi/Delegate.h"
 #include "Component/source/Tovi/Exceptions.h"
 #include "Component/source/Tovi/RoutedEvent.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Application::Main::Element::Window::Debug {
 
 namespace {
 
-const ::Tovi::RoutedEvent& EventNamed(const char* name) {
-  const ::Tovi::RoutedEvent* event = ::Tovi::RoutedEvent::Find(Yorb::Misc::Utf8String(name));
-  // The toolkit registers its events before any element exists; a missing
-  // one is a start-up fault, not something a menu can recover from.
+// The toolkit registers its events before any element exists; a missing
+// one is a start-up fault, not something a menu can recover from.
+const ::Tovi::RoutedEvent& Checked(const ::Tovi::RoutedEvent* event) {
   if (event == nullptr) {
     throw ::Tovi::InvalidOperationException();
   }
   return *event;
+}
+
+// The events the controls hook, looked up by id rather than by name: a menu
+// of a thousand items hooks four thousand handlers.
+const ::Tovi::RoutedEvent& EventNamed(const char* name) {
+  struct Known {
+    const char* name;
+    ::Tovi::RoutedEventId id;
+  };
+  static constexpr Known kKnown[] = {
+      {"Click", ::Tovi::RoutedEventId::Click},
+      {"PadChange", ::Tovi::RoutedEventId::PadChange},
+      {"KeyDown", ::Tovi::RoutedEventId::KeyDown},
+      {"MouseRightButtonDown", ::Tovi::RoutedEventId::MouseRightButtonDown},
+      {"ValueChanged", ::Tovi::RoutedEventId::ValueChanged},
+      {"TextChanged", ::Tovi::RoutedEventId::TextChanged},
+      {"SelectionChanged", ::Tovi::RoutedEventId::SelectionChanged},
+  };
+  for (const Known& known : kKnown) {
+    if (std::strcmp(known.name, name) == 0) {
+      return Checked(::Tovi::RoutedEvents::Get(known.id));
+    }
+  }
+  return Checked(::Tovi::RoutedEvent::Find(Yorb::Misc::Utf8String(name)));
 }
 
 constexpr ::Tovi::GridLength kAutoLength{::Tovi::GridUnit::kAuto, 0.0f};

@@ -74,7 +74,7 @@ float DebugCsv::ReadFloat(float fallback) {
   if (ReadBufferedField(buffer) == 0) {
     return fallback;
   }
-  return static_cast<float>(std::strtod(buffer, nullptr));
+  return std::strtof(buffer, nullptr);
 }
 
 int DebugCsv::ReadInt(int fallback) {
