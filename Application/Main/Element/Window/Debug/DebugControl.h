@@ -56,6 +56,8 @@ class DebugControl : public ::Tovi::Controls::Grid {
   const Yorb::Misc::Utf8String& GetItemName() const { return name_; }
   DebugMenu* GetMenu() const { return menu_; }
   DebugBinder* GetBinder() const { return binder_; }
+  // The menu is going away and has already emptied its list.
+  void DetachFromMenu() { menu_ = nullptr; }
 
  protected:
   // The toolkit's handler entries: each hands the event to the matching

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "Application/Main/Element/Window/Debug/DebugBinder.h"
 #include "Application/Main/Element/Window/Debug/DebugControl.h"
@@ -24,9 +25,16 @@ DebugMenu::DebugMenu(DebugWindow& window, const Yorb::Misc::Utf8String& name, bo
 
 DebugMenu::~DebugMenu() {
   window_.RemoveMenu(*this);
-  // Each control leaves the list while it is deleted, so work on a copy.
-  const std::vector<DebugControl*> collected = controls_;
+  // Empty the toolkit's list from its end (no search per item), then delete
+  // the controls, which no longer need to leave it one by one.
+  while (GetItemCount() > 0) {
+    RemoveItemAt(GetItemCount() - 1);
+  }
+  const std::vector<DebugControl*> collected = std::move(controls_);
+  controls_.clear();
+  backItem_ = nullptr;
   for (DebugControl* control : collected) {
+    control->DetachFromMenu();
     delete control;
   }
 }
