@@ -42,6 +42,7 @@
 #include "tools/CutData/EngineClipRecords.h"
 #include "tools/CutData/LibraryClipRecords.h"
 #include "tools/CutToolPacket/CutToolPacketWriter.h"
+#include "tools/DebugFile/DebugFileWriter.h"
 #include "tools/DrfData/ChainBuilder.h"
 #include "tools/DrfData/DrfWriter.h"
 #include "tools/EffectData/EffectFileWriter.h"
@@ -2357,6 +2358,22 @@ void UpnpGatewaySeeds() {
   Write("soap_answer", "writer_fault.xml", Gateway::WriteSoapFault(718, "ConflictInMappingEntry"));
 }
 
+void DebugFileSeeds() {
+  namespace Debug = Tools::DebugFile;
+  Write("debug_csv", "writer_markers.csv",
+        Debug::WritePositionMarkerList("Town",
+                                       {{"door", {1.5f, 0.0f, -2.0f}}, {"gate", {10.0f, 2.5f, 0.125f}}}));
+  Write("debug_csv", "writer_effect_markers.csv",
+        Debug::WriteEffectMarkerList("Arena",
+                                     {{"cast", {1.0f, 2.0f, 3.0f}, {0.0f, 270.0f, 0.0f}, {1.0f, 1.0f, 1.0f}}},
+                                     Debug::LineEnd::kLf));
+  Write("debug_csv", "writer_scheduler_lists.txt",
+        Debug::WriteSchedulerListFile({{"fire", {{"a", "1"}, {"b", "2"}}}, {"ice", {{"k", "v"}}}}, "seed",
+                                      true, Debug::LineEnd::kLfCr));
+  Write("debug_csv", "writer_bookmarks.txt",
+        Debug::WriteCameraBookmarkList({"bookmark,1,2,3"}, Debug::LineEnd::kCr));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -2413,6 +2430,7 @@ int main(int argc, char** argv) {
   CharacterClipSeeds();
   ReliableUdpSeeds();
   CutToolLinkSeeds();
+  DebugFileSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

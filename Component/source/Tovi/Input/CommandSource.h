@@ -40,6 +40,16 @@ class ICommandSource {
   // text; 2: the parameter text.
   bool GetValueAsString(std::int32_t id, Yorb::Misc::Utf8String& out) const;
 
+  // Sets the CommandTarget to an element directly (no name is kept).
+  bool SetCommandTarget(FrameworkElement* target, ValueSource source = Local) {
+    if (!target_.Set(target, source)) {
+      return false;
+    }
+    targetObject_ = target;
+    targetName_.Clear();
+    return true;
+  }
+
   // Null once the command is gone.
   RoutedCommand* GetCommand() const { return holder_.At(0); }
   const CommandParameter& GetCommandParameter() const { return parameter_.Get(); }

@@ -151,4 +151,32 @@ void InstallInputBindingTranslation() {
   hooks.forgetElement = &ForgetElement;
 }
 
+namespace {
+
+template <class Binding, class Gesture>
+bool AddBindingOf(InputElement& element, RoutedCommand* command, Gesture* gesture,
+                  const CommandParameter& parameter, InputElement* target) {
+  if (gesture == nullptr) {
+    return false;
+  }
+  if (command == nullptr) {
+    delete gesture;
+    return false;
+  }
+  GetInputBindings(element).AddOwned(new Binding(command, gesture, parameter, target, 0));
+  return true;
+}
+
+}  // namespace
+
+bool AddKeyBinding(InputElement& element, RoutedCommand* command, KeyGesture* gesture,
+                   const CommandParameter& parameter, InputElement* target) {
+  return AddBindingOf<KeyBinding>(element, command, gesture, parameter, target);
+}
+
+bool AddPadBinding(InputElement& element, RoutedCommand* command, PadGesture* gesture,
+                   const CommandParameter& parameter, InputElement* target) {
+  return AddBindingOf<PadBinding>(element, command, gesture, parameter, target);
+}
+
 }  // namespace Tovi::Input

@@ -8,6 +8,10 @@ struct RoutedEventArgs;
 namespace Tovi::Input {
 
 class InputBindingCollection;
+class KeyGesture;
+class PadGesture;
+class RoutedCommand;
+struct CommandParameter;
 
 // An element's own input bindings, kept in the thread's context for the
 // element (the core cannot hold the collection itself). Made on first use;
@@ -23,6 +27,15 @@ InputBindingCollection* FindInputBindings(const InputElement& element);
 // the mouse gestures, text input to the character gestures and pad changes to the pad gestures. Arguments of
 // another kind than the gestures read match nothing. Answers whether a binding matched.
 bool TranslateElementInput(InputElement& element, RoutedEventArgs& args);
+
+// Make a key or pad binding (the three binding flags clear) over the
+// gesture and add it to the element's own bindings. The binding takes the
+// gesture; a null command or gesture adds nothing (and a gesture handed
+// over is deleted). Answer whether a binding was added.
+bool AddKeyBinding(InputElement& element, RoutedCommand* command, KeyGesture* gesture,
+                   const CommandParameter& parameter, InputElement* target);
+bool AddPadBinding(InputElement& element, RoutedCommand* command, PadGesture* gesture,
+                   const CommandParameter& parameter, InputElement* target);
 
 // Makes the calling thread's elements run their input bindings from their
 // class handlers, and drop their collections when destroyed.

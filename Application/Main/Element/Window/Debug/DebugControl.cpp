@@ -1,0 +1,203 @@
+#include "Application/Main/Element/Window/Debug/DebugControl.h"
+
+#include <cstring>
+
+#include "Application/Main/Element/Window/Debug/DebugBinder.h"
+#include "Application/Main/Element/Window/Debug/DebugMenu.h"
+#include "Component/source/Tovi/Controls/Button.h"
+#include "Component/source/Tovi/Controls/ColumnDefinition.h"
+#include "Component/source/Tovi/Delegate.h"
+#include "Component/source/Tovi/Exceptions.h"
+#include "Component/source/Tovi/RoutedEvent.h"
+#include "Component/source/Tovi/RoutedEvents.h"
+
+namespace Application::Main::Element::Window::Debug {
+
+namespace {
+
+// The toolkit registers its events before any element exists; a missing
+// one is a start-up fault, not something a menu can recover from.
+const ::Tovi::RoutedEvent& Checked(const ::Tovi::RoutedEvent* event) {
+  if (event == nullptr) {
+    throw ::Tovi::InvalidOperationException();
+  }
+  return *event;
+}
+
+// The events the controls hook, looked up by id rather than by name: a menu
+// of a thousand items hooks four thousand handlers.
+const ::Tovi::RoutedEvent& EventNamed(const char* name) {
+  struct Known {
+    const char* name;
+    ::Tovi::RoutedEventId id;
+  };
+  static constexpr Known kKnown[] = {
+      {"Click", ::Tovi::RoutedEventId::Click},
+      {"PadChange", ::Tovi::RoutedEventId::PadChange},
+      {"KeyDown", ::Tovi::RoutedEventId::KeyDown},
+      {"MouseRightButtonDown", ::Tovi::RoutedEventId::MouseRightButtonDown},
+      {"ValueChanged", ::Tovi::RoutedEventId::ValueChanged},
+      {"TextChanged", ::Tovi::RoutedEventId::TextChanged},
+      {"SelectionChanged", ::Tovi::RoutedEventId::SelectionChanged},
+  };
+  for (const Known& known : kKnown) {
+    if (std::strcmp(known.name, name) == 0) {
+      return Checked(::Tovi::RoutedEvents::Get(known.id));
+    }
+  }
+  return Checked(::Tovi::RoutedEvent::Find(Yorb::Misc::Utf8String(name)));
+}
+
+constexpr ::Tovi::GridLength kAutoLength{::Tovi::GridUnit::kAuto, 0.0f};
+
+}  // namespace
+
+DebugControl::DebugControl(DebugMenu* menu, const Yorb::Misc::Utf8String& name, DebugBinder* binder)
+    : name_(name), menu_(menu), binder_(binder) {
+  if (binder_ != nullptr) {
+    binder_->SetControl(this);
+  }
+  SetMargin(::Tovi::Thickness{0.0f, 0.0f, 0.0f, 0.0f});
+  if (menu_ != nullptr) {
+    menu_->AddItemControl(*this);
+  }
+}
+
+DebugControl::~DebugControl() {
+  if (menu_ != nullptr) {
+    menu_->RemoveItemControl(*this);
+  }
+  delete binder_;
+  binder_ = nullptr;
+}
+
+void DebugControl::AttachInputHandlers(::Tovi::UIElement& element) {
+  element.AddOwnedHandler(EventNamed("PadChange"), ::Tovi::MakeHandler(*this, &DebugControl::HandlePad));
+  element.AddOwnedHandler(EventNamed("KeyDown"), ::Tovi::MakeHandler(*this, &DebugControl::HandleKey));
+  element.AddOwnedHandler(EventNamed("MouseRightButtonDown"),
+                          ::Tovi::MakeHandler(*this, &DebugControl::HandleRightButton));
+}
+
+void DebugControl::AddClickHandler(::Tovi::UIElement& element, const char* eventName) {
+  element.AddOwnedHandler(EventNamed(eventName), ::Tovi::MakeHandler(*this, &DebugControl::HandleClick));
+}
+
+void DebugControl::AddValueHandler(::Tovi::UIElement& element, const char* eventName) {
+  element.AddOwnedHandler(EventNamed(eventName), ::Tovi::MakeHandler(*this, &DebugControl::HandleValue));
+}
+
+void DebugControl::OnClick() {
+  if (menu_ != nullptr) {
+    menu_->OnItemActivated(*this);
+  }
+}
+
+void DebugControl::OnPad(::Tovi::Input::PadEventArgs& args) {
+  if (menu_ != nullptr) {
+    menu_->OnItemPad(*this, args);
+  }
+}
+
+void DebugControl::OnKey(::Tovi::Input::KeyEventArgs& args) {
+  if (menu_ != nullptr) {
+    menu_->OnItemKey(*this, args);
+  }
+}
+
+void DebugControl::OnRightClick() {
+  if (menu_ != nullptr) {
+    menu_->OnItemRightClick(*this);
+  }
+}
+
+void DebugControl::OnValueChanged() {
+  if (menu_ != nullptr) {
+    menu_->OnItemValueChanged(*this);
+  }
+}
+
+void DebugControl::HandleClick(::Tovi::Object* sender, ::Tovi::RoutedEventArgs& args) {
+  static_cast<void>(sender);
+  static_cast<void>(args);
+  OnClick();
+}
+
+void DebugControl::HandlePad(::Tovi::Object* sender, ::Tovi::Input::PadEventArgs& args) {
+  static_cast<void>(sender);
+  OnPad(args);
+}
+
+void DebugControl::HandleKey(::Tovi::Object* sender, ::Tovi::Input::KeyEventArgs& args) {
+  static_cast<void>(sender);
+  OnKey(args);
+}
+
+void DebugControl::HandleRightButton(::Tovi::Object* sender, ::Tovi::RoutedEventArgs& args) {
+  static_cast<void>(sender);
+  static_cast<void>(args);
+  OnRightClick();
+}
+
+void DebugControl::HandleValue(::Tovi::Object* sender, ::Tovi::RoutedEventArgs& args) {
+  static_cast<void>(sender);
+  static_cast<void>(args);
+  OnValueChanged();
+}
+
+void DebugControl::AddAutoColumn() {
+  AddColumnDefinition(::Tovi::Controls::ColumnDefinition(kAutoLength));
+}
+
+void DebugControl::AddStarColumn() {
+  AddColumnDefinition(::Tovi::Controls::ColumnDefinition(::Tovi::Controls::DefinitionBase::kDefaultLength));
+}
+
+void DebugControl::PlaceInColumn(::Tovi::UIElement& element, std::int32_t column) {
+  ::Tovi::Controls::Grid::SetColumn(element, column);
+  ::Tovi::Controls::Grid::SetRow(element, 0);
+  AddChild(&element);
+}
+
+DebugLabelControl::DebugLabelControl(DebugMenu* menu, const Yorb::Misc::Utf8String& name, DebugBinder* binder)
+    : DebugControl(menu, name, binder) {
+  AddAutoColumn();
+  button_ = AddCell(new ::Tovi::Controls::Button(), 0);
+  if (binder != nullptr) {
+    button_->SetContentText(binder->GetLabel());
+  }
+  AddClickHandler(*button_, "Click");
+  AttachInputHandlers(*button_);
+}
+
+void DebugLabelControl::SetCaption(const Yorb::Misc::Utf8String& text) {
+  button_->SetContentText(text);
+}
+
+Yorb::Misc::Utf8String DebugLabelControl::GetCaption() const {
+  return ContentTextOf(*button_);
+}
+
+DebugLabelControl* AddLabelItem(DebugMenu& menu, const Yorb::Misc::Utf8String& name,
+                                const Yorb::Misc::Utf8String& label) {
+  return new DebugLabelControl(&menu, name, new DebugLabelBinder(label));
+}
+
+DebugLabelControl* AddLabelItem(DebugMenu& menu, const char* name, const char* label) {
+  return AddLabelItem(menu, Yorb::Misc::Utf8String(name), Yorb::Misc::Utf8String(label));
+}
+
+void Relabel(DebugControl& control, const Yorb::Misc::Utf8String& label) {
+  DebugBinder* binder = control.GetBinder();
+  if (binder == nullptr) {
+    return;
+  }
+  binder->SetLabel(label);
+  control.SetCaption(binder->GetLabel());
+}
+
+Yorb::Misc::Utf8String ContentTextOf(const ::Tovi::Controls::ContentControl& control) {
+  const Yorb::Misc::Utf8String* text = control.GetContent().GetText();
+  return text != nullptr ? *text : Yorb::Misc::Utf8String();
+}
+
+}  // namespace Application::Main::Element::Window::Debug
