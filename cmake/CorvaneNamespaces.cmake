@@ -88,6 +88,8 @@ set(CORVANE_NAMESPACE_FOLDERS
     "Component/source/Torrent/Tracker=Component::Torrent=the peer-to-peer client's libraries share one namespace"
     "Component/source/Torrent/Client=Component::Torrent=the peer-to-peer client's libraries share one namespace"
     "tests/Component/source/Torrent/Client=Component::Torrent=the peer-to-peer client's tests keep its namespace"
+    "tests/Component/source/Torrent/Peer=Component::Torrent=the peer-to-peer client's tests keep its namespace"
+    "tests/Component/source/Torrent/Tracker=Component::Torrent=the peer-to-peer client's tests keep its namespace"
     "Component/source/Lua/Work/**=Component::Lua::GameEngine=the work variables keep the script engine's namespace, as the engine's files do"
     "src/Util/UlkaVfx=YORB::Ulka::Util::UlkaVfx=the effect-tool link keeps the tool link's namespace"
     "src/Util/Cut=YORB::Ulka::Util::Cut=the cut-tool link keeps the tool link's namespace"

@@ -210,7 +210,9 @@ void TorrentClient::Close() {
   Log(kLogInfo, "client closed.\n");
 }
 
-bool TorrentClient::Initialize() { return pieceIo_.Start(0); }
+bool TorrentClient::Initialize() {
+  return pieceIo_.Start(0);
+}
 
 void TorrentClient::Finalize() {
   Yorb::Thread::MutexLock lock(lock_);
@@ -293,8 +295,9 @@ void TorrentClient::UpdateTasks() {
   const std::uint32_t cacheWeights = middle + 2 * high;
   cacheShare_ = cacheWeights != 0 ? (cacheBudget_ / kClientCacheUnit) / cacheWeights : 0;
   const std::uint32_t connectionWeights = low * kWeightLow + middle * kWeightMiddle + high * kWeightHigh;
-  connectionShare_ =
-      connectionWeights != 0 ? static_cast<float>(maxConnections_) / static_cast<float>(connectionWeights) : 0.0f;
+  connectionShare_ = connectionWeights != 0
+                         ? static_cast<float>(maxConnections_) / static_cast<float>(connectionWeights)
+                         : 0.0f;
   downloadRateSum_ = down;
   uploadRateSum_ = up;
 }
@@ -303,7 +306,9 @@ bool TorrentClient::IsDownloadLimitReached() const {
   return downloadLimit_ != 0 && downloadRateSum_ >= downloadLimit_;
 }
 
-bool TorrentClient::IsUploadLimitReached() const { return uploadLimit_ != 0 && uploadRateSum_ >= uploadLimit_; }
+bool TorrentClient::IsUploadLimitReached() const {
+  return uploadLimit_ != 0 && uploadRateSum_ >= uploadLimit_;
+}
 
 void TorrentClient::OnAccept(Yorb::Socket::Socket* listener, Yorb::Socket::Socket* accepted) {
   auto* client = static_cast<TorrentClient*>(listener->userData.load());
@@ -326,8 +331,8 @@ void TorrentClient::AcceptPending() {
   }
   if (GetClientState() != State::Open) return;
   for (auto& peer : pending) {
-    const bool room = peers_.size() < maxConnections_ ||
-                      IsPreferredPeer(peer->GetAddress().GetHost().GetBuffer(), nullptr);
+    const bool room =
+        peers_.size() < maxConnections_ || IsPreferredPeer(peer->GetAddress().GetHost().GetBuffer(), nullptr);
     if (!room) continue;
     BindClientHandlers(peer.get());
     peer->SetRandomSource(&random_);
@@ -338,13 +343,13 @@ void TorrentClient::AcceptPending() {
 
 void TorrentClient::BindClientHandlers(TorrentPeer* peer) {
   PeerEventHandlers& handlers = peer->Handlers();
-  handlers.onHandshake = [this](TorrentPeer* p, const char* name, const TorrentId& hash, const TorrentId& id) {
-    return RouteHandshake(p, name, hash, id);
-  };
+  handlers.onHandshake = [this](TorrentPeer* p, const char* name, const TorrentId& hash,
+                                const TorrentId& id) { return RouteHandshake(p, name, hash, id); };
   handlers.onStateChanged = [this](TorrentPeer* p, PeerState state) { OnPeerClosed(p, state); };
 }
 
-TorrentPeer* TorrentClient::ConnectPeer(TorrentTask* task, const HostPort& address, const TorrentId* expected) {
+TorrentPeer* TorrentClient::ConnectPeer(TorrentTask* task, const HostPort& address,
+                                        const TorrentId* expected) {
   if (peers_.size() >= maxConnections_) return nullptr;
   std::unique_ptr<TorrentPeer> peer = TorrentPeer::CreateOutgoing(address, expected);
   if (peer == nullptr) return nullptr;
@@ -357,7 +362,9 @@ TorrentPeer* TorrentClient::ConnectPeer(TorrentTask* task, const HostPort& addre
   return peers_.back().get();
 }
 
-bool TorrentClient::StartPeerConnection(TorrentPeer* peer) { return peer->Connect(context_.get(), nullptr); }
+bool TorrentClient::StartPeerConnection(TorrentPeer* peer) {
+  return peer->Connect(context_.get(), nullptr);
+}
 
 bool TorrentClient::IsPreferredPeer(const char* host, const TorrentId* peerId) const {
   if (host == nullptr) return false;
@@ -400,9 +407,13 @@ void TorrentClient::TickPeers() {
   }
 }
 
-bool TorrentClient::CheckProtocol(const char* name) const { return protocolCheck(this, name); }
+bool TorrentClient::CheckProtocol(const char* name) const {
+  return protocolCheck(this, name);
+}
 
-bool TorrentClient::PostIoJob(PieceIoJob* job) { return pieceIo_.Post(job); }
+bool TorrentClient::PostIoJob(PieceIoJob* job) {
+  return pieceIo_.Post(job);
+}
 
 TorrentTask* TorrentClient::AddTask(const TorrentTaskConfig& config) {
   Yorb::Thread::MutexLock lock(lock_);

@@ -111,7 +111,8 @@ bool TorrentTask::Load() {
     lastPieceLength_ = rest != 0 ? static_cast<std::uint32_t>(rest) : pieceLength_;
     picker_.SetPieceLengths(pieceLength_, lastPieceLength_);
     picker_.SetPieceVerified([this](PieceDownload& piece) {
-      if (!PostIoJob(&piece)) Log(kTaskLogFailure, "piece write could not be queued. (%u)\n", piece.GetPiece());
+      if (!PostIoJob(&piece))
+        Log(kTaskLogFailure, "piece write could not be queued. (%u)\n", piece.GetPiece());
     });
     picker_.SetPieceWritten([this](std::uint32_t piece) { OnPieceCompleted(piece); });
     Bitfield::RandomSource* random = client_->GetRandomSource();
@@ -138,7 +139,9 @@ void TorrentTask::Post(const TaskCommand& command) {
   commands_.Push(command);
 }
 
-void TorrentTask::Start() { Post(TaskCommand::Make(kCommandStart)); }
+void TorrentTask::Start() {
+  Post(TaskCommand::Make(kCommandStart));
+}
 
 void TorrentTask::Stop(bool sendStopped) {
   const std::uint32_t flag = sendStopped ? 1 : 0;
@@ -241,7 +244,8 @@ void TorrentTask::Handle(const TaskCommand& command) {
       if (command.length >= TorrentId::kSize + sizeof(std::uint32_t)) {
         std::uint32_t value = 0;
         std::memcpy(&value, command.payload + TorrentId::kSize, sizeof value);
-        const TorrentId id(std::string_view(reinterpret_cast<const char*>(command.payload), TorrentId::kSize));
+        const TorrentId id(
+            std::string_view(reinterpret_cast<const char*>(command.payload), TorrentId::kSize));
         if (TorrentPeer* peer = FindPeer(id)) peer->SetDamage(value);
       }
       break;
@@ -322,7 +326,8 @@ bool TorrentTask::OnHandshake(TorrentPeer* peer, const char* protocolName, const
   TorrentId hash = infoHash;
   if (client_->IsScrambling()) hash.Unscramble(peerId);
   const bool accepted = TorrentTaskBase::OnHandshake(peer, protocolName, hash, peerId);
-  if (accepted && onPeerAccepted) onPeerAccepted(this, hash, peer->GetDirection(), peer->GetAddress(), peerId);
+  if (accepted && onPeerAccepted)
+    onPeerAccepted(this, hash, peer->GetDirection(), peer->GetAddress(), peerId);
   return accepted;
 }
 
@@ -334,15 +339,21 @@ bool TorrentTask::SendHandshake(TorrentPeer* peer) {
   return peer->SendHandshake(client_->GetProtocolName(), hash, own);
 }
 
-bool TorrentTask::PostIoJob(PieceIoJob* job) { return client_->PostIoJob(job); }
+bool TorrentTask::PostIoJob(PieceIoJob* job) {
+  return client_->PostIoJob(job);
+}
 
 bool TorrentTask::Reconnect(TorrentPeer* peer) {
   if (!IsStarted()) return false;
   return client_->StartPeerConnection(peer);
 }
 
-bool TorrentTask::IsDownloadLimitReached() const { return client_->IsDownloadLimitReached(); }
-bool TorrentTask::IsUploadLimitReached() const { return client_->IsUploadLimitReached(); }
+bool TorrentTask::IsDownloadLimitReached() const {
+  return client_->IsDownloadLimitReached();
+}
+bool TorrentTask::IsUploadLimitReached() const {
+  return client_->IsUploadLimitReached();
+}
 
 void TorrentTask::OnPieceCompleted(std::uint32_t piece) {
   TorrentTaskBase::OnPieceCompleted(piece);
@@ -396,7 +407,8 @@ void TorrentTask::SetConnectionShare(float share) {
   if (limit == 0) limit = 1;
   if (limit > maxConnections_) limit = maxConnections_;
   if (limit != connectionLimit_) {
-    Log(kTaskLogInfo, "max connection change to %u from %u. %s\n", limit, connectionLimit_, torrentPath_.GetBuffer());
+    Log(kTaskLogInfo, "max connection change to %u from %u. %s\n", limit, connectionLimit_,
+        torrentPath_.GetBuffer());
     connectionLimit_ = limit;
   }
 }
@@ -410,7 +422,9 @@ void TorrentTask::SetCandidates(const std::vector<PreferredPeer>& peers) {
 
 void TorrentTask::SetPriority(TaskPriority priority) {
   priority_ = priority;
-  const char* name = priority == TaskPriority::Low ? "LOW" : priority == TaskPriority::High ? "HIGH" : "MIDDLE";
+  const char* name = priority == TaskPriority::Low    ? "LOW"
+                     : priority == TaskPriority::High ? "HIGH"
+                                                      : "MIDDLE";
   Log(kTaskLogInfo, "task priority auto change to %s. %s\n", name, torrentPath_.GetBuffer());
 }
 
@@ -550,8 +564,9 @@ bool TorrentTask::GetStatus(TaskStatusInfo& s, std::vector<PeerStatus>* peers) c
     if (peers != nullptr) GetPeerStatusList(*peers);
   } else {
     if (s.status == TorrentTaskStatus::Starting) {
-      s.progress = count != 0 ? static_cast<float>(static_cast<double>(recheckProgress_.load()) / count * kTaskPercent)
-                              : 0.0f;
+      s.progress =
+          count != 0 ? static_cast<float>(static_cast<double>(recheckProgress_.load()) / count * kTaskPercent)
+                     : 0.0f;
       s.bytesMissing = count != 0 ? storage_.BytesLeft() : missing;
     } else {
       s.progress = 100.0f;

@@ -58,7 +58,8 @@ class TorrentTask final : public TorrentTaskBase {
   using PeerAcceptedCallback =
       std::function<void(TorrentTask*, const TorrentId&, PeerDirection, const HostPort&, const TorrentId&)>;
   using TaskCallback = std::function<void(TorrentTask*)>;
-  using StatusChangedCallback = Yorb::Misc::Function3<void, TorrentTask*, TorrentTaskStatus, TorrentTaskStatus>;
+  using StatusChangedCallback =
+      Yorb::Misc::Function3<void, TorrentTask*, TorrentTaskStatus, TorrentTaskStatus>;
 
   TorrentTask(const TorrentTaskConfig& config, TorrentClient* client, Yorb::Http::HttpClient* http);
   ~TorrentTask() override;

@@ -70,7 +70,8 @@ void TorrentTaskBase::BindPeer(TorrentPeer* peer) {
   };
   h.onRequest = [this](TorrentPeer* p, const BlockRequest& r) { return OnRequest(p, r); };
   h.onPieceBegin = [this](TorrentPeer* p, const BlockRequest& r) { return OnPieceBegin(p, r); };
-  h.onBlockData = [this](TorrentPeer* p, const BlockRequest& r, std::uint32_t offset, const std::uint8_t* bytes,
+  h.onBlockData = [this](TorrentPeer* p, const BlockRequest& r, std::uint32_t offset,
+                         const std::uint8_t* bytes,
                          std::uint32_t count) { OnBlockData(p, r, offset, bytes, count); };
   h.onRequestFinished = [this](TorrentPeer* p, const PendingRequest& r, bool done) {
     OnRequestFinished(p, r, done);
@@ -84,7 +85,8 @@ void TorrentTaskBase::Tick() {
   const std::uint64_t now = NowSeconds();
   if (lastTopUp_ == 0 || SecondsSince(lastTopUp_, now) >= kTopUpSeconds) {
     lastTopUp_ = now;
-    if (peers_.size() < maxConnections_ && (!IsComplete() || maxUnchoked_ >= peers_.size())) ConnectMorePeers();
+    if (peers_.size() < maxConnections_ && (!IsComplete() || maxUnchoked_ >= peers_.size()))
+      ConnectMorePeers();
   }
   RemoveDeadPeers();
   UpdateStatistics();
@@ -168,7 +170,8 @@ void TorrentTaskBase::UpdateStatistics() {
   downloadRate_ = down;
   uploadRate_ = up;
   const std::uint32_t count = have_.GetBitCount();
-  availability_ = count != 0 ? static_cast<std::uint32_t>(static_cast<double>(copies) / count * kBasePercent) : 0;
+  availability_ =
+      count != 0 ? static_cast<std::uint32_t>(static_cast<double>(copies) / count * kBasePercent) : 0;
 }
 
 void TorrentTaskBase::ChokeCycle() {
@@ -193,7 +196,8 @@ void TorrentTaskBase::ChokeCycle() {
     std::uint64_t upPeak = 0;
     if (!peer->ChokeScores(unchokeScore, downPeak, chokeScore, upPeak)) continue;
     if (unchokeScore > 0) {
-      if (unchokeCandidate == nullptr || unchokeScore > uScore || (unchokeScore == uScore && downPeak > uPeak)) {
+      if (unchokeCandidate == nullptr || unchokeScore > uScore ||
+          (unchokeScore == uScore && downPeak > uPeak)) {
         unchokeCandidate = peer;
         uScore = unchokeScore;
         uPeak = downPeak;
@@ -324,8 +328,12 @@ bool TorrentTaskBase::OnHandshake(TorrentPeer* peer, const char* /*protocolName*
   return peer->SendBitfield(have_);
 }
 
-bool TorrentTaskBase::OnChoke(TorrentPeer* /*peer*/) { return IsStarted(); }
-bool TorrentTaskBase::OnUnchoke(TorrentPeer* /*peer*/) { return IsStarted(); }
+bool TorrentTaskBase::OnChoke(TorrentPeer* /*peer*/) {
+  return IsStarted();
+}
+bool TorrentTaskBase::OnUnchoke(TorrentPeer* /*peer*/) {
+  return IsStarted();
+}
 
 bool TorrentTaskBase::OnInterested(TorrentPeer* peer) {
   if (!IsStarted()) return false;

@@ -22,7 +22,8 @@ enum class PeerState : std::int32_t {
 };
 
 inline bool IsReconnectableState(PeerState state) {
-  return state == PeerState::ConnectTimedOut || state == PeerState::SocketError || state == PeerState::Dropped;
+  return state == PeerState::ConnectTimedOut || state == PeerState::SocketError ||
+         state == PeerState::Dropped;
 }
 
 // Who opened the connection.

@@ -10,6 +10,8 @@ namespace Component::Torrent {
 std::uint64_t NowSeconds();
 
 // Seconds from `since` to `now`; 0 when `now` lies before `since`.
-inline std::uint64_t SecondsSince(std::uint64_t since, std::uint64_t now) { return now >= since ? now - since : 0; }
+inline std::uint64_t SecondsSince(std::uint64_t since, std::uint64_t now) {
+  return now >= since ? now - since : 0;
+}
 
 }  // namespace Component::Torrent

@@ -5,8 +5,8 @@
 #include <new>
 #include <utility>
 
-#include "Component/source/Torrent/PeerWireMessages.h"
 #include "Component/source/Torrent/Peer/TorrentClock.h"
+#include "Component/source/Torrent/PeerWireMessages.h"
 #include "Component/source/Torrent/TorrentTick.h"
 #include "platform/Kernel/KernelThread.h"
 #include "yorb/Socket/InetAddr.h"
@@ -32,7 +32,8 @@ std::uint16_t PortNumber(const Yorb::Misc::Utf8String& text) {
 
 }  // namespace
 
-std::unique_ptr<TorrentPeer> TorrentPeer::CreateOutgoing(const HostPort& address, const TorrentId* expectedPeerId) {
+std::unique_ptr<TorrentPeer> TorrentPeer::CreateOutgoing(const HostPort& address,
+                                                         const TorrentId* expectedPeerId) {
   auto* socket = new (std::nothrow) Yorb::Socket::Socket(Yorb::Socket::kKindTcp);
   if (socket == nullptr) return nullptr;
   std::unique_ptr<TorrentPeer> peer(new (std::nothrow) TorrentPeer(false, socket, address, expectedPeerId));
@@ -76,10 +77,16 @@ bool TorrentPeer::ChangeState(PeerState from, PeerState to) {
   return state_.compare_exchange_strong(expected, static_cast<std::int32_t>(to));
 }
 
-PeerWireState& TorrentPeer::Wire() { return receiver_->GetState(); }
-const PeerWireState& TorrentPeer::Wire() const { return receiver_->GetState(); }
+PeerWireState& TorrentPeer::Wire() {
+  return receiver_->GetState();
+}
+const PeerWireState& TorrentPeer::Wire() const {
+  return receiver_->GetState();
+}
 
-bool TorrentPeer::Abort() { return Close(PeerState::Closing) != PeerState::Released; }
+bool TorrentPeer::Abort() {
+  return Close(PeerState::Closing) != PeerState::Released;
+}
 
 bool TorrentPeer::Shutdown() {
   if (Close(PeerState::Closing) == PeerState::Released) return false;
@@ -307,9 +314,9 @@ PeerState TorrentPeer::Tick() {
       if (GetState() != PeerState::Established) break;
       auto& outstanding = Wire().outstanding;
       const bool allCancelled =
-          !outstanding.empty() && std::all_of(outstanding.begin(), outstanding.end(), [](const PendingRequest& r) {
-            return r.state == PendingRequest::State::Cancelled;
-          });
+          !outstanding.empty() &&
+          std::all_of(outstanding.begin(), outstanding.end(),
+                      [](const PendingRequest& r) { return r.state == PendingRequest::State::Cancelled; });
       if (allCancelled) {
         while (!outstanding.empty()) {
           const PendingRequest request = outstanding.front();
@@ -332,8 +339,9 @@ void TorrentPeer::CheckIdle() {
     Close(PeerState::Dropped);
   } else if (SecondsSince(lastSend_, now) >= kKeepAliveSeconds) {
     // A keep-alive already waiting is enough.
-    const bool queued = std::any_of(sendList_.begin(), sendList_.end(),
-                                    [](const SendItem& item) { return item.kind == SendItem::Kind::KeepAlive; });
+    const bool queued = std::any_of(sendList_.begin(), sendList_.end(), [](const SendItem& item) {
+      return item.kind == SendItem::Kind::KeepAlive;
+    });
     if (!queued) Queue(SendItem::Kind::KeepAlive, BuildKeepAlive());
   }
 }
@@ -409,13 +417,16 @@ bool TorrentPeer::Queue(SendItem::Kind kind, std::vector<std::uint8_t> bytes) {
   return true;
 }
 
-bool TorrentPeer::SendHandshake(std::string_view protocolName, const TorrentId& infoHash, const TorrentId& peerId) {
+bool TorrentPeer::SendHandshake(std::string_view protocolName, const TorrentId& infoHash,
+                                const TorrentId& peerId) {
   if (!Queue(SendItem::Kind::Handshake, BuildHandshake(protocolName, infoHash, peerId))) return false;
   if (incoming_) return ChangeState(PeerState::Handshaking, PeerState::Established);
   return true;
 }
 
-bool TorrentPeer::SendBitfield(const Bitfield& have) { return QueueMessage(BuildBitfield(have)); }
+bool TorrentPeer::SendBitfield(const Bitfield& have) {
+  return QueueMessage(BuildBitfield(have));
+}
 
 bool TorrentPeer::SendChoke() {
   if (!IsEstablished() || Wire().weChoke) return false;
@@ -492,7 +503,8 @@ bool TorrentPeer::SendCancel(const BlockRequest& request) {
   if (!IsEstablished()) return false;
   for (PendingRequest& pending : Wire().outstanding) {
     if (!(pending.request == request)) continue;
-    if (pending.state == PendingRequest::State::Receiving || pending.state == PendingRequest::State::Cancelled) {
+    if (pending.state == PendingRequest::State::Receiving ||
+        pending.state == PendingRequest::State::Cancelled) {
       return false;
     }
     if (!QueueMessage(BuildCancel(request))) return false;
@@ -521,7 +533,9 @@ bool TorrentPeer::IsRequestPipelineFull() const {
   return GetOutstandingRequestCount() >= limit;
 }
 
-bool TorrentPeer::HasPiece(std::uint32_t piece) const { return Wire().peerBitfield.Test(piece); }
+bool TorrentPeer::HasPiece(std::uint32_t piece) const {
+  return Wire().peerBitfield.Test(piece);
+}
 
 std::uint32_t TorrentPeer::PickRandomPiece(const Bitfield& have) {
   const std::uint32_t count = have.GetBitCount();
@@ -531,17 +545,27 @@ std::uint32_t TorrentPeer::PickRandomPiece(const Bitfield& have) {
   return have.FindNext(Bitfield::kOtherHasThisLacks, Wire().peerBitfield, start, true);
 }
 
-const Bitfield& TorrentPeer::GetBitfield() const { return Wire().peerBitfield; }
+const Bitfield& TorrentPeer::GetBitfield() const {
+  return Wire().peerBitfield;
+}
 
 bool TorrentPeer::HasAllPieces() const {
   const std::uint32_t size = Wire().peerBitfield.GetBitCount();
   return size != 0 && peerPieceCount_ == size;
 }
 
-bool TorrentPeer::IsChokingPeer() const { return Wire().weChoke; }
-bool TorrentPeer::IsPeerChoking() const { return Wire().peerChoking; }
-bool TorrentPeer::IsPeerInterested() const { return Wire().peerInterested; }
-std::uint32_t TorrentPeer::GetPeerPendingRequests() const { return Wire().peerPendingRequests; }
+bool TorrentPeer::IsChokingPeer() const {
+  return Wire().weChoke;
+}
+bool TorrentPeer::IsPeerChoking() const {
+  return Wire().peerChoking;
+}
+bool TorrentPeer::IsPeerInterested() const {
+  return Wire().peerInterested;
+}
+std::uint32_t TorrentPeer::GetPeerPendingRequests() const {
+  return Wire().peerPendingRequests;
+}
 
 void TorrentPeer::SetPieceCount(std::uint32_t pieceCount) {
   pieceCount_ = pieceCount;

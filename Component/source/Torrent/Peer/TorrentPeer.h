@@ -66,7 +66,8 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   };
 
   // A connection this side opens; null when the socket cannot be made.
-  static std::unique_ptr<TorrentPeer> CreateOutgoing(const HostPort& address, const TorrentId* expectedPeerId);
+  static std::unique_ptr<TorrentPeer> CreateOutgoing(const HostPort& address,
+                                                     const TorrentId* expectedPeerId);
   // A connection the listener accepted; the peer owns the socket from now.
   static std::unique_ptr<TorrentPeer> CreateIncoming(Yorb::Socket::Socket* accepted);
 
@@ -139,7 +140,8 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   // Statistics.
   float ShareRatio() const;
   // Scores for the choker; false (scores -1, rates 0) unless established.
-  bool ChokeScores(int& unchokeScore, std::uint64_t& downloadPeak, int& chokeScore, std::uint64_t& uploadPeak) const;
+  bool ChokeScores(int& unchokeScore, std::uint64_t& downloadPeak, int& chokeScore,
+                   std::uint64_t& uploadPeak) const;
   bool FillStatus(PeerStatus& status) const;
   std::uint64_t GetReceivedPayload() const { return receivedPayload_; }
   std::uint64_t GetSentPayload() const { return sentPayload_; }
@@ -157,7 +159,8 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   void PostCommand(std::uint32_t kind, std::int32_t code = 0);
 
  private:
-  TorrentPeer(bool incoming, Yorb::Socket::Socket* socket, const HostPort& address, const TorrentId* expected);
+  TorrentPeer(bool incoming, Yorb::Socket::Socket* socket, const HostPort& address,
+              const TorrentId* expected);
 
   bool ChangeState(PeerState from, PeerState to);
   PeerState Close(PeerState reason);
@@ -169,7 +172,9 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   void Receive();
   void Send();
   bool Queue(SendItem::Kind kind, std::vector<std::uint8_t> bytes);
-  bool QueueMessage(std::vector<std::uint8_t> bytes) { return Queue(SendItem::Kind::Message, std::move(bytes)); }
+  bool QueueMessage(std::vector<std::uint8_t> bytes) {
+    return Queue(SendItem::Kind::Message, std::move(bytes));
+  }
   bool IsEstablished() const { return GetState() == PeerState::Established; }
   PeerWireState& Wire();
   const PeerWireState& Wire() const;

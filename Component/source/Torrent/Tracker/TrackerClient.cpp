@@ -91,7 +91,9 @@ bool TrackerClient::Start(const Yorb::Misc::Utf8String& announceUrl, const Torre
   return true;
 }
 
-void TrackerClient::PostEvent(const TaskCommand& command) { events_.Push(command); }
+void TrackerClient::PostEvent(const TaskCommand& command) {
+  events_.Push(command);
+}
 
 bool TrackerClient::Stop(bool sendStopped) {
   while (GetState() == State::Starting) Platform::Sleep(1);
@@ -232,7 +234,8 @@ void TrackerClient::HandleReply() {
     return;
   }
   if (reply.interval && *reply.interval >= 0) interval_ = static_cast<std::uint64_t>(*reply.interval);
-  if (reply.minInterval && *reply.minInterval >= 0) minInterval_ = static_cast<std::uint64_t>(*reply.minInterval);
+  if (reply.minInterval && *reply.minInterval >= 0)
+    minInterval_ = static_cast<std::uint64_t>(*reply.minInterval);
   started_ = true;
   if (!reply.peers.empty()) {
     peers_ = std::move(reply.peers);
@@ -306,7 +309,8 @@ bool TrackerClient::OnHeader(Yorb::Http::HttpRequest* /*request*/, const Yorb::H
   return true;
 }
 
-bool TrackerClient::OnData(Yorb::Http::HttpRequest* /*request*/, const std::uint8_t* bytes, std::uint32_t count) {
+bool TrackerClient::OnData(Yorb::Http::HttpRequest* /*request*/, const std::uint8_t* bytes,
+                           std::uint32_t count) {
   if (bodyTooLong_) return true;
   if (body_.size() + count > kMaxReplyBytes) {
     bodyTooLong_ = true;

@@ -57,7 +57,8 @@ bool ParseTrackerReply(const std::uint8_t* body, std::size_t size, TrackerReply&
   }
   const auto& dictionary = static_cast<const BencodeDictionary&>(*root);
   TrackerReply parsed;
-  if (const BencodeInteger* interval = dictionary.GetInteger("interval")) parsed.interval = interval->GetValue();
+  if (const BencodeInteger* interval = dictionary.GetInteger("interval"))
+    parsed.interval = interval->GetValue();
   if (const BencodeInteger* interval = dictionary.GetInteger("min interval")) {
     parsed.minInterval = interval->GetValue();
   }
