@@ -134,13 +134,7 @@ bool TorrentClient::Open(const TorrentClientConfig& config) {
               config.localAddresses != nullptr ? *config.localAddresses : hostAddresses)) {
     return false;
   }
-  if (!config.externalHost.empty()) {
-    external_.SetHost(config.externalHost.c_str());
-  } else if (config.listenHost.empty() || listen_.IsAny() || IsPrivateHost(config.listenHost)) {
-    external_.SetHost("");
-  } else {
-    external_.SetHost(listen_.GetHost().GetBuffer());
-  }
+  external_.SetHost(DeriveExternalHost(config.externalHost, config.listenHost).c_str());
   if (config.externalPort != 0) {
     external_.SetPort(config.externalPort);
   } else {
@@ -292,14 +286,30 @@ void TorrentClient::UpdateTasks() {
     }
     ++it;
   }
-  const std::uint32_t cacheWeights = middle + 2 * high;
-  cacheShare_ = cacheWeights != 0 ? (cacheBudget_ / kClientCacheUnit) / cacheWeights : 0;
-  const std::uint32_t connectionWeights = low * kWeightLow + middle * kWeightMiddle + high * kWeightHigh;
-  connectionShare_ = connectionWeights != 0
-                         ? static_cast<float>(maxConnections_) / static_cast<float>(connectionWeights)
-                         : 0.0f;
+  cacheShare_ = ComputeCacheShare(cacheBudget_, low, middle, high);
+  connectionShare_ = ComputeConnectionShare(maxConnections_, low, middle, high);
   downloadRateSum_ = down;
   uploadRateSum_ = up;
+}
+
+std::string TorrentClient::DeriveExternalHost(const std::string& configured, const std::string& listenHost) {
+  if (!configured.empty()) return configured;
+  HostPort listen;
+  listen.SetHost(listenHost.c_str());
+  if (listenHost.empty() || listen.IsAny() || IsPrivateHost(listenHost)) return {};
+  return listenHost;
+}
+
+std::uint32_t TorrentClient::ComputeCacheShare(std::uint32_t budget, std::uint32_t /*low*/,
+                                               std::uint32_t middle, std::uint32_t high) {
+  const std::uint32_t weights = middle + 2 * high;
+  return weights != 0 ? (budget / kClientCacheUnit) / weights : 0;
+}
+
+float TorrentClient::ComputeConnectionShare(std::uint32_t maxConnections, std::uint32_t low,
+                                            std::uint32_t middle, std::uint32_t high) {
+  const std::uint32_t weights = low * kWeightLow + middle * kWeightMiddle + high * kWeightHigh;
+  return weights != 0 ? static_cast<float>(maxConnections) / static_cast<float>(weights) : 0.0f;
 }
 
 bool TorrentClient::IsDownloadLimitReached() const {

@@ -119,6 +119,16 @@ class TorrentClient final : public Yorb::Thread::Thread {
   bool StartPeerConnection(TorrentPeer* peer);
   Bitfield::RandomSource* GetRandomSource() { return &random_; }
 
+  // The host announced to trackers: the configured one, else the listen
+  // host unless it is empty, "any" or a private IPv4 address.
+  static std::string DeriveExternalHost(const std::string& configured, const std::string& listenHost);
+  // 16 KiB cache units per weight unit, and connections per weight unit,
+  // for the started tasks counted by priority.
+  static std::uint32_t ComputeCacheShare(std::uint32_t budget, std::uint32_t low, std::uint32_t middle,
+                                         std::uint32_t high);
+  static float ComputeConnectionShare(std::uint32_t maxConnections, std::uint32_t low, std::uint32_t middle,
+                                      std::uint32_t high);
+
   // Figures of the last step (tests).
   std::uint32_t GetCacheShare() const { return cacheShare_; }
   float GetConnectionShare() const { return connectionShare_; }

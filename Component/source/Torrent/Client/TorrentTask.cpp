@@ -420,7 +420,7 @@ void TorrentTask::SetCandidates(const std::vector<PreferredPeer>& peers) {
   if (!IgnoresTrackerPeers()) toTry_.insert(toTry_.end(), peers.begin(), peers.end());
 }
 
-void TorrentTask::SetPriority(TaskPriority priority) {
+void TorrentTask::ChangePriority(TaskPriority priority) {
   priority_ = priority;
   const char* name = priority == TaskPriority::Low    ? "LOW"
                      : priority == TaskPriority::High ? "HIGH"
@@ -452,17 +452,17 @@ void TorrentTask::UpdateTimers() {
   if (!autoPriority_) return;
   switch (priority_) {
     case TaskPriority::Low:
-      if (completeWithoutPeersSince_ == 0) SetPriority(TaskPriority::Middle);
+      if (completeWithoutPeersSince_ == 0) ChangePriority(TaskPriority::Middle);
       break;
     case TaskPriority::Middle:
       if (Runs(completeWithoutPeersSince_, now, kAutoPrioritySeconds)) {
-        SetPriority(TaskPriority::Low);
+        ChangePriority(TaskPriority::Low);
       } else if (Runs(atConnectionLimitSince_, now, kAutoPrioritySeconds)) {
-        SetPriority(TaskPriority::High);
+        ChangePriority(TaskPriority::High);
       }
       break;
     case TaskPriority::High:
-      if (atConnectionLimitSince_ == 0) SetPriority(TaskPriority::Middle);
+      if (atConnectionLimitSince_ == 0) ChangePriority(TaskPriority::Middle);
       break;
   }
 }

@@ -106,6 +106,8 @@ class TorrentTask final : public TorrentTaskBase {
   TorrentTaskStatus GetTaskStatus() const { return static_cast<TorrentTaskStatus>(status_.load()); }
   TaskPriority GetPriority() const { return priority_; }
   void SetAutoPriority(bool on) { autoPriority_ = on; }
+  // Client thread (or while the task is not started).
+  void SetPriority(TaskPriority priority) { priority_ = priority; }
   std::uint32_t GetConnectionLimit() const { return connectionLimit_; }
   const Yorb::Misc::Utf8String& GetTorrentPath() const { return torrentPath_; }
   const Yorb::Misc::Utf8String& GetAnnounceUrl() const { return announceUrl_; }
@@ -144,7 +146,7 @@ class TorrentTask final : public TorrentTaskBase {
   float HaveProgress() const;
   std::uint32_t CacheWeight() const;
   float ConnectionWeight() const;
-  void SetPriority(TaskPriority priority);
+  void ChangePriority(TaskPriority priority);
 
   Yorb::Thread::Mutex* clientLock_;
   TorrentClient* client_;

@@ -519,7 +519,10 @@ std::uint32_t TorrentPeer::GetOutstandingRequestCount() const {
 }
 
 bool TorrentPeer::IsRequestPipelineFull() const {
-  const std::uint64_t average = downloadMeter_.GetAverage();
+  return GetOutstandingRequestCount() >= PipelineLimitFor(downloadMeter_.GetAverage());
+}
+
+std::uint32_t TorrentPeer::PipelineLimitFor(std::uint64_t average) {
   std::uint32_t limit = 5;
   if (average > 0x600000) {
     limit = 50;
@@ -530,7 +533,7 @@ bool TorrentPeer::IsRequestPipelineFull() const {
   } else if (average > 102400) {
     limit = 10;
   }
-  return GetOutstandingRequestCount() >= limit;
+  return limit;
 }
 
 bool TorrentPeer::HasPiece(std::uint32_t piece) const {

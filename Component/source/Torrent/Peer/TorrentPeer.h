@@ -108,6 +108,8 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   // PiecePeer.
   std::uint32_t GetOutstandingRequestCount() const override;
   bool IsRequestPipelineFull() const override;
+  // Requests that may be outstanding at a download average (bytes a second).
+  static std::uint32_t PipelineLimitFor(std::uint64_t average);
   bool HasPiece(std::uint32_t piece) const override;
   // From a random start (the client's generator) with wrap.
   std::uint32_t PickRandomPiece(const Bitfield& have) override;
