@@ -99,6 +99,11 @@ void TorrentClient::Log(int level, const char* format, ...) const {
 }
 
 bool TorrentClient::Open(const TorrentClientConfig& config) {
+  if (config.log) {
+    onLog = [log = config.log](const TorrentClient* client, int level, const char* text) {
+      log(client, level, text);
+    };
+  }
   p2pFlags_ = config.p2pFlags;
   const LocalMachineFacts localFacts;
   const MachineFacts& facts = config.machineFacts != nullptr ? *config.machineFacts : localFacts;

@@ -64,6 +64,9 @@ struct TorrentClientConfig {
   // from; null: this machine.
   const LocalAddressSource* localAddresses = nullptr;
   const MachineFacts* machineFacts = nullptr;
+  // The client's first log callback, so that opening can be heard too
+  // (client, level, text); empty: none.
+  std::function<void(const void*, int, const char*)> log;
 };
 
 // The peer-to-peer download engine of one patch run: the listening socket
