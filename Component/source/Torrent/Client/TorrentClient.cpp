@@ -405,6 +405,8 @@ bool TorrentClient::RouteHandshake(TorrentPeer* peer, const char* protocolName, 
 }
 
 void TorrentClient::OnPeerClosed(TorrentPeer* peer, PeerState state) {
+  Log(kLogInfo, "peer without task state %d. (%s)\n", static_cast<int>(state),
+      peer->GetDisplayText().GetBuffer());
   if (!peer->IsIncoming() && (state == PeerState::ConnectTimedOut || state == PeerState::SocketError) &&
       peer->Connect(context_.get(), nullptr)) {
     return;

@@ -397,6 +397,7 @@ bool TorrentTaskBase::OnCancel(TorrentPeer* peer, const BlockRequest& request) {
 
 void TorrentTaskBase::OnStateChanged(TorrentPeer* peer, PeerState state) {
   if (optimistic_ == peer) optimistic_ = nullptr;
+  Log(6, "peer state %d. (%s)\n", static_cast<int>(state), peer->GetDisplayText().GetBuffer());
   if (!IsStarted()) return;
   CancelReads(peer, nullptr);
   if (IsReconnectableState(state) && !peer->IsIncoming() && Reconnect(peer)) return;

@@ -97,7 +97,11 @@ void TrackerClient::PostEvent(const TaskCommand& command) {
 
 bool TrackerClient::Stop(bool sendStopped) {
   while (GetState() == State::Starting) Platform::Sleep(1);
+  // Set before the state changes: a tick that sees stopping before it has
+  // the command must not take an old time for the start of the stop.
+  const std::uint64_t previous = stopSince_.exchange(NowSeconds());
   if (!ChangeState(State::Running, State::Stopping)) {
+    stopSince_.store(previous);
     ErrorStack::Push(kErrorWrongState);
     return false;
   }
@@ -139,7 +143,6 @@ void TrackerClient::Tick(std::uint64_t downloaded, std::uint64_t uploaded, std::
   while (events_.TryPop(command)) {
     switch (command.kind) {
       case kCommandStop:
-        stopSince_ = NowSeconds();
         if (command.length >= 1 && command.payload[0] != 0 && started_) {
           QueueRequest({0, 0, 0, TrackerEvent::Stopped});
         } else {
@@ -172,7 +175,7 @@ void TrackerClient::Tick(std::uint64_t downloaded, std::uint64_t uploaded, std::
     Poll();
   } else if (GetState() == State::Stopping) {
     Poll();
-    if (GetState() == State::Stopping && SecondsSince(stopSince_, now) >= kStopGiveUpSeconds) {
+    if (GetState() == State::Stopping && SecondsSince(stopSince_.load(), now) >= kStopGiveUpSeconds) {
       Log(kLogFailure, "tracker did not answer the stop, given up. %s\n", announceUrl_.GetBuffer());
       FinishStop();
     }

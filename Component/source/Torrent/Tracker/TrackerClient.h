@@ -121,7 +121,8 @@ class TrackerClient {
   std::uint64_t lastAnnounce_ = 0;
   std::uint64_t interval_ = kDefaultInterval;
   std::uint64_t minInterval_ = kDefaultMinInterval;
-  std::uint64_t stopSince_ = 0;
+  // When the stop was asked for; set by Stop on the caller's thread.
+  std::atomic<std::uint64_t> stopSince_{0};
   std::vector<PreferredPeer> peers_;
   int statusCode_ = 0;
   std::string body_;

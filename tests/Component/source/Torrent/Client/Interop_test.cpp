@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "Component/source/Torrent/Client/TorrentTask.h"
 #include "tests/Component/source/Torrent/Client/SwarmSupport.h"
 #include "tests/support/TempFolder.h"
+#include "tools/Torrent/TorrentWriter.h"
 
 namespace Component::Torrent::interop_test {
 
@@ -24,7 +27,7 @@ using SwarmTest::PythonTracker;
 using SwarmTest::WaitFor;
 using TestSupport::TempFolder;
 
-constexpr auto kTransferLimit = 90s;
+const auto kTransferLimit = std::chrono::seconds(std::getenv("CORVANE_TORRENT_TRACE") != nullptr ? 15 : 90);
 constexpr std::uint32_t kPieceLength = 64 * 1024;
 
 // Seeds a torrent from a folder with libtorrent until a "stop" file appears
@@ -42,7 +45,9 @@ while time.time() < deadline and not os.path.exists(stop):
     time.sleep(0.1)
 )PY";
 
-bool Installed(const char* program) { return ::access(program, X_OK) == 0; }
+bool Installed(const char* program) {
+  return ::access(program, X_OK) == 0;
+}
 
 std::uint16_t FreePort() {
   const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -81,6 +86,11 @@ class InteropFixture : public ::testing::Test {
     config.peerId = &id;
     config.announceKey = 7;
     config.optionFlags = 0;
+    if (std::getenv("CORVANE_TORRENT_TRACE") != nullptr) {
+      config.log = [](const void*, int level, const char* text) {
+        std::fprintf(stderr, "[%d] %s", level, text);
+      };
+    }
     client_ = TorrentClient::Create(config, http_.Get());
     ASSERT_NE(client_, nullptr);
   }
@@ -99,6 +109,11 @@ class InteropFixture : public ::testing::Test {
   }
   bool SameAsPayload(const fs::path& copy) const {
     return fs::exists(copy) && SwarmTest::ReadFile(copy) == SwarmTest::ReadFile(payload_);
+  }
+  std::string Announces() const {
+    std::string all;
+    for (const std::string& line : tracker_.Announces()) all += line + "\n";
+    return all;
   }
   // The other client announced itself.
   bool OtherAnnounced(std::size_t before) const { return tracker_.Announces().size() > before; }
@@ -159,7 +174,7 @@ TEST_F(InteropFixture, OurClientDownloadsFromALibtorrentSeeder) {
   OpenClient('t');
   TorrentTask* task = AddAndStart(leechRoot_.Path());
   ASSERT_NE(task, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return Complete(task); }, kTransferLimit));
+  ASSERT_TRUE(WaitFor([&] { return Complete(task); }, kTransferLimit)) << Announces();
   EXPECT_TRUE(SameAsPayload(leechRoot_.Path() / "payload.bin"));
   TempFolder::Write(stop, "");
 }
@@ -189,8 +204,9 @@ TEST_F(InteropFixture, OurClientSeedsToTransmission) {
   ASSERT_TRUE(WaitFor([&] { return Complete(task) && OtherAnnounced(0); }, 30s));
   const fs::path config = work_.Path() / "transmission";
   fs::create_directories(config);
-  TempFolder::Write(config / "settings.json",
-                    R"({"dht-enabled": false, "lpd-enabled": false, "pex-enabled": false, "utp-enabled": false,
+  TempFolder::Write(
+      config / "settings.json",
+      R"({"dht-enabled": false, "lpd-enabled": false, "pex-enabled": false, "utp-enabled": false,
                         "port-forwarding-enabled": false, "encryption": 0})");
   ChildProcess leecher({"transmission-cli", "-g", config.string(), "-w", leechRoot_.Path().string(), "-p",
                         std::to_string(FreePort()), "-et", torrent_.string()},
@@ -203,15 +219,30 @@ TEST_F(InteropFixture, OurClientSeedsToTransmission) {
 TEST_F(InteropFixture, TwoOfOurClientsMeetThroughOpentracker) {
   if (!Installed("/usr/bin/opentracker")) GTEST_SKIP() << "opentracker is not installed";
   const std::uint16_t trackerPort = FreePort();
-  ChildProcess opentracker({"opentracker", "-i", "127.0.0.1", "-p", std::to_string(trackerPort), "-P",
-                            std::to_string(trackerPort), "-d", work_.Path().string(), "-u", "root"},
-                           work_.Path() / "opentracker.log");
-  ASSERT_TRUE(opentracker.Started());
   const fs::path torrent = work_.Path() / "open.torrent";
-  ASSERT_FALSE(SwarmTest::WriteTorrent(payload_, "http://127.0.0.1:" + std::to_string(trackerPort) + "/announce",
-                                       kPieceLength, torrent)
-                   .empty());
+  const std::string document = SwarmTest::WriteTorrent(
+      payload_, "http://127.0.0.1:" + std::to_string(trackerPort) + "/announce", kPieceLength, torrent);
+  ASSERT_FALSE(document.empty());
   torrent_ = torrent;
+  // Debian's opentracker serves only the info hashes of its list; it runs
+  // as nobody inside its folder, where it reads the list.
+  const fs::path jail = work_.Path() / "jail";
+  fs::create_directories(jail);
+  std::string hex;
+  for (const char byte : Tools::Torrent::Sha1Of(Tools::Torrent::InfoBytesOf(document))) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", static_cast<unsigned char>(byte));
+    hex += two;
+  }
+  TempFolder::Write(jail / "whitelist", hex + "\n");
+  fs::permissions(work_.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(jail, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(jail / "whitelist", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  ChildProcess opentracker(
+      {"opentracker", "-i", "127.0.0.1", "-p", std::to_string(trackerPort), "-P", std::to_string(trackerPort),
+       "-d", jail.string(), "-u", "nobody", "-w", "/whitelist"},
+      work_.Path() / "opentracker.log");
+  ASSERT_TRUE(opentracker.Started());
   std::this_thread::sleep_for(500ms);
   OpenClient('o');
   TorrentTask* seed = AddAndStart(seedRoot_.Path());
