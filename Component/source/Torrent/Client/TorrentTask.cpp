@@ -241,6 +241,7 @@ void TorrentTask::Handle(const TaskCommand& command) {
       tracker_.AnnounceNow();
       break;
     case kCommandDamagePeer:
+#ifdef CORVANE_TORRENT_TEST_HOOKS
       if (command.length >= TorrentId::kSize + sizeof(std::uint32_t)) {
         std::uint32_t value = 0;
         std::memcpy(&value, command.payload + TorrentId::kSize, sizeof value);
@@ -248,6 +249,7 @@ void TorrentTask::Handle(const TaskCommand& command) {
             std::string_view(reinterpret_cast<const char*>(command.payload), TorrentId::kSize));
         if (TorrentPeer* peer = FindPeer(id)) peer->SetDamage(value);
       }
+#endif
       break;
     default:
       break;

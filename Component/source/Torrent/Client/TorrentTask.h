@@ -40,7 +40,8 @@ class TorrentTask final : public TorrentTaskBase {
   static constexpr std::uint32_t kCommandStartFailed = 4;
   static constexpr std::uint32_t kCommandStopped = 5;
   static constexpr std::uint32_t kCommandAnnounceNow = 6;
-  // 20-byte peer id and a value: a value of 0 sets that peer's damage flag.
+  // 20-byte peer id and a value: a value of 0 sets that peer's damage flag
+  // (builds with the tests only; elsewhere the command does nothing).
   static constexpr std::uint32_t kCommandDamagePeer = 7;
   static constexpr std::int32_t kCommandCapacity = 64;
 

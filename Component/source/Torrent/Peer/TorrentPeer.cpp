@@ -484,10 +484,12 @@ bool TorrentPeer::SendRequest(const BlockRequest& request) {
 bool TorrentPeer::SendPiece(const BlockRequest& request, const std::uint8_t* data) {
   if (!IsEstablished()) return false;
   std::vector<std::uint8_t> message = BuildPiece(request, data);
+#ifdef CORVANE_TORRENT_TEST_HOOKS
   if (damage_ && request.length != 0) {
     message[kPieceMessageOverhead] = static_cast<std::uint8_t>(~message[kPieceMessageOverhead]);
     damage_ = false;
   }
+#endif
   if (!QueueMessage(std::move(message))) return false;
   if (Wire().peerPendingRequests > 0) --Wire().peerPendingRequests;
   theirs_.DecrementPending();
@@ -577,9 +579,11 @@ void TorrentPeer::SetPieceCount(std::uint32_t pieceCount) {
   receiver_->SetPieceCount(pieceCount);
 }
 
+#ifdef CORVANE_TORRENT_TEST_HOOKS
 void TorrentPeer::SetDamage(std::uint32_t value) {
   if (value == 0) damage_ = true;
 }
+#endif
 
 float TorrentPeer::ShareRatio() const {
   if (receivedPayload_ == 0) return 0.0f;

@@ -129,15 +129,23 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   // Sizes the peer's bitfield for the torrent.
   void SetPieceCount(std::uint32_t pieceCount);
   const Yorb::Misc::Utf8String& GetDisplayText() const { return display_; }
+#ifdef CORVANE_TORRENT_TEST_HOOKS
   // The first data byte of the next block sent is inverted, for a test of a
   // peer that sends bad data. A value of 0 sets it; any other leaves it.
   void SetDamage(std::uint32_t value);
+#endif
   // Whose peer this is until its handshake names the task (the client's
   // bookkeeping; never dereferenced here).
-  void SetOwner(const void* owner) { owner_ = owner; }
-  const void* GetOwner() const { return owner_; }
+  void SetOwner(const void* owner) {
+    owner_ = owner;
+  }
+  const void* GetOwner() const {
+    return owner_;
+  }
   // Where piece picks draw their random start.
-  void SetRandomSource(const Bitfield::RandomSource* random) { random_ = random; }
+  void SetRandomSource(const Bitfield::RandomSource* random) {
+    random_ = random;
+  }
 
   // Statistics.
   float ShareRatio() const;
@@ -145,14 +153,30 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   bool ChokeScores(int& unchokeScore, std::uint64_t& downloadPeak, int& chokeScore,
                    std::uint64_t& uploadPeak) const;
   bool FillStatus(PeerStatus& status) const;
-  std::uint64_t GetReceivedPayload() const { return receivedPayload_; }
-  std::uint64_t GetSentPayload() const { return sentPayload_; }
-  const TransferRateMeter& GetDownloadMeter() const { return downloadMeter_; }
-  const TransferRateMeter& GetUploadMeter() const { return uploadMeter_; }
-  const ChokeState& GetOurChoke() const { return ours_; }
-  const ChokeState& GetPeerChoke() const { return theirs_; }
-  std::uint32_t GetReconnectAttempts() const { return reconnects_; }
-  std::size_t GetQueuedSendCount() const { return sendList_.size(); }
+  std::uint64_t GetReceivedPayload() const {
+    return receivedPayload_;
+  }
+  std::uint64_t GetSentPayload() const {
+    return sentPayload_;
+  }
+  const TransferRateMeter& GetDownloadMeter() const {
+    return downloadMeter_;
+  }
+  const TransferRateMeter& GetUploadMeter() const {
+    return uploadMeter_;
+  }
+  const ChokeState& GetOurChoke() const {
+    return ours_;
+  }
+  const ChokeState& GetPeerChoke() const {
+    return theirs_;
+  }
+  std::uint32_t GetReconnectAttempts() const {
+    return reconnects_;
+  }
+  std::size_t GetQueuedSendCount() const {
+    return sendList_.size();
+  }
   std::uint32_t GetPeerPendingRequests() const;
 
   // What the socket callbacks do; public for the tests that feed a peer
@@ -177,7 +201,9 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   bool QueueMessage(std::vector<std::uint8_t> bytes) {
     return Queue(SendItem::Kind::Message, std::move(bytes));
   }
-  bool IsEstablished() const { return GetState() == PeerState::Established; }
+  bool IsEstablished() const {
+    return GetState() == PeerState::Established;
+  }
   PeerWireState& Wire();
   const PeerWireState& Wire() const;
 
@@ -233,7 +259,9 @@ class TorrentPeer final : public PiecePeer, private PeerWireEvents {
   bool pieceCountSet_ = false;
   std::uint32_t peerPieceCount_ = 0;
   Yorb::Thread::Queue<TaskCommand> commands_;
+#ifdef CORVANE_TORRENT_TEST_HOOKS
   bool damage_ = false;
+#endif
   const Bitfield::RandomSource* random_ = nullptr;
   const void* owner_ = nullptr;
 };

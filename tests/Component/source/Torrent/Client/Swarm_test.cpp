@@ -178,6 +178,9 @@ TEST_F(SwarmFixture, TwoPatchClientsExchangeAMultiFileTorrentThroughTheTracker) 
 }
 
 TEST_F(SwarmFixture, ADamagedBlockFailsItsPieceComesAgainAndNeverReachesTheDiskWrong) {
+#ifndef CORVANE_TORRENT_TEST_HOOKS
+  GTEST_SKIP() << "the damage flag exists only in builds with the tests";
+#endif
   auto seeder = OpenClient(http_, 'S', kPatchProtocol, true);
   auto leecher = OpenClient(http_, 'L', kPatchProtocol, true);
   ASSERT_NE(seeder->client, nullptr);
@@ -240,6 +243,27 @@ TEST_F(SwarmFixture, ARestartRechecksAndCompletesWithoutTraffic_ThenRemoveDelete
   TorrentTask* gone = task;
   EXPECT_FALSE(again->client->RemoveTask(gone, false, false));
   EXPECT_EQ(Yorb::Misc::ErrorStack::GetLast(), 20005);
+}
+
+TEST_F(SwarmFixture, ASinglePieceTorrentCountsTheBytesItReallyDownloaded) {
+  const fs::path single = seedRoot_.Path() / "single.bin";
+  TempFolder::Write(single, SwarmTest::RandomBytes(40000, 3));
+  torrent_ = work_.Path() / "single.torrent";
+  ASSERT_FALSE(SwarmTest::WriteTorrent(single, tracker_.AnnounceUrl(), 65536, torrent_).empty());
+  auto seeder = OpenClient(http_, '1', kPatchProtocol, true);
+  auto leecher = OpenClient(http_, '2', kPatchProtocol, true);
+  ASSERT_NE(seeder->client, nullptr);
+  ASSERT_NE(leecher->client, nullptr);
+  TorrentTask* seed = seeder->client->AddTask(TaskConfig(seedRoot_.Path()));
+  ASSERT_NE(seed, nullptr);
+  seed->Start();
+  ASSERT_TRUE(WaitFor([&] { return StatusOf(seed).status == TorrentTaskStatus::Started; }, 30s));
+  TorrentTask* leech = leecher->client->AddTask(TaskConfig(leechRoot_.Path()));
+  ASSERT_NE(leech, nullptr);
+  leech->Start();
+  ASSERT_TRUE(WaitFor([&] { return StatusOf(leech).complete; }, kTransferLimit));
+  EXPECT_TRUE(FilesEqual(single, leechRoot_.Path() / "single.bin"));
+  EXPECT_EQ(StatusOf(leech).downloaded, 40000u);
 }
 
 }  // namespace Component::Torrent::swarm_test
