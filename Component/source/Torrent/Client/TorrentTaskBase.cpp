@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Component/source/Torrent/Peer/TorrentClock.h"
+#include "Component/source/Torrent/TorrentErrors.h"
 #include "yorb/Crypt/Sha1.h"
 #include "yorb/Misc/ErrorStack.h"
 

@@ -27,8 +27,6 @@
 
 namespace Component::Torrent::SwarmTest {
 
-namespace fs = std::filesystem;
-
 // Announces are answered with every other peer that announced, whatever
 // info hash it named: two clients that scramble their hashes with their own
 // peer ids still meet. Every query string is appended to "announces.log".
@@ -151,14 +149,14 @@ inline std::string RandomBytes(std::size_t size, std::uint32_t seed) {
   return bytes;
 }
 
-inline std::string ReadFile(const fs::path& path) {
+inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Writes the metainfo of a file or folder; empty on failure.
-inline std::string WriteTorrent(const fs::path& source, const std::string& announce,
-                                std::uint32_t pieceLength, const fs::path& torrentFile) {
+inline std::string WriteTorrent(const std::filesystem::path& source, const std::string& announce,
+                                std::uint32_t pieceLength, const std::filesystem::path& torrentFile) {
   Tools::Torrent::MetainfoOptions options;
   options.announce = announce;
   options.pieceLength = pieceLength;
@@ -182,7 +180,7 @@ inline bool WaitFor(const std::function<bool()>& condition, std::chrono::millise
 // A child process the test starts and ends (SIGTERM, then SIGKILL).
 class ChildProcess {
  public:
-  explicit ChildProcess(const std::vector<std::string>& arguments, const fs::path& output = {}) {
+  explicit ChildProcess(const std::vector<std::string>& arguments, const std::filesystem::path& output = {}) {
     pid_ = ::fork();
     if (pid_ == 0) {
       if (!output.empty()) {
