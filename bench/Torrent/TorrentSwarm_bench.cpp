@@ -48,11 +48,16 @@ import libtorrent as lt
 role, torrent, folder, port = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 settings = {'listen_interfaces': '127.0.0.1:%d' % (port if role == 'seed' else 0), 'enable_dht': False,
             'enable_lsd': False, 'enable_upnp': False, 'enable_natpmp': False,
+            'enable_outgoing_utp': False, 'enable_incoming_utp': False,
             'allow_multiple_connections_per_ip': True}
 session = lt.session(settings)
 info = lt.torrent_info(torrent)
 if role == 'seed':
-    handle = session.add_torrent({'ti': info, 'save_path': folder, 'flags': lt.torrent_flags.seed_mode})
+    # The seeder checks its data first, as ours does, and is ready once it seeds.
+    handle = session.add_torrent({'ti': info, 'save_path': folder})
+    deadline = time.monotonic() + 300
+    while not handle.status().is_seeding and time.monotonic() < deadline:
+        time.sleep(0.01)
     print('ready', flush=True)
     while not os.path.exists(os.path.join(folder, 'stop')):
         time.sleep(0.05)
@@ -112,7 +117,7 @@ struct Payload {
       torrent = folder / "payload.torrent";
       WriteFile(torrent, document);
     }
-    WriteFile(folder / "libtorrent.py", kLibtorrentScript);
+    WriteFile(folder / "swarm_side.py", kLibtorrentScript);
   }
   ~Payload() {
     std::error_code ignored;
@@ -245,7 +250,7 @@ void Peer_Libtorrent256MiB(benchmark::State& state) {
     state.SkipWithError("python3-libtorrent is not installed");
     return;
   }
-  const std::string script = (payload.folder / "libtorrent.py").string();
+  const std::string script = (payload.folder / "swarm_side.py").string();
   const std::string port = std::to_string(FreePort());
   fs::remove(payload.seed / "stop");
   Child seeder({"/usr/bin/python3", script, "seed", payload.torrent.string(), payload.seed.string(), port});

@@ -536,11 +536,15 @@ bool TorrentTask::GetStatus(TaskStatusInfo& s, std::vector<PeerStatus>* peers) c
   s.status = GetTaskStatus();
   s.priority = priority_;
   const std::uint32_t count = have_.GetBitCount();
-  const bool verified = count != 0 && recheckProgress_.load() == count;
+  // While the starting thread fills the bitfield only its progress counter
+  // may be read.
+  const bool checking =
+      s.status == TorrentTaskStatus::Starting || s.status == TorrentTaskStatus::StartCancelRequested;
+  const bool verified = !checking && count != 0 && recheckProgress_.load() == count;
   s.piecesPresent = verified ? have_.GetSetCount() : 0;
   s.downloaded = downloaded_;
   s.uploaded = uploaded_;
-  s.complete = IsComplete();
+  s.complete = !checking && IsComplete();
   s.blockCacheSize = storage_.CacheSize();
   const std::uint64_t missing = verified ? storage_.BytesLeft() : TaskStatusInfo::kUnknown;
   if (s.status == TorrentTaskStatus::Started) {
@@ -565,11 +569,11 @@ bool TorrentTask::GetStatus(TaskStatusInfo& s, std::vector<PeerStatus>* peers) c
     s.uploadLimitReached = client_->IsUploadLimitReached();
     if (peers != nullptr) GetPeerStatusList(*peers);
   } else {
-    if (s.status == TorrentTaskStatus::Starting) {
+    if (checking) {
       s.progress =
           count != 0 ? static_cast<float>(static_cast<double>(recheckProgress_.load()) / count * kTaskPercent)
                      : 0.0f;
-      s.bytesMissing = count != 0 ? storage_.BytesLeft() : missing;
+      s.bytesMissing = TaskStatusInfo::kUnknown;
     } else {
       s.progress = 100.0f;
       s.bytesMissing = missing;

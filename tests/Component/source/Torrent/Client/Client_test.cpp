@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -270,6 +271,10 @@ struct StatusLog {
     std::lock_guard<std::mutex> lock(mutex);
     changes.emplace_back(before, now);
   }
+  std::size_t Size() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return changes.size();
+  }
   std::vector<std::pair<TorrentTaskStatus, TorrentTaskStatus>> Take() {
     std::lock_guard<std::mutex> lock(mutex);
     return std::exchange(changes, {});
@@ -309,19 +314,19 @@ TEST_F(TaskFixture, TheStatusMachineMovesOnlyAsCommandsAllow) {
 
   // A stop while starting: the verification sees it and gives up, the
   // task is stopped again and no failure is reported.
-  bool failed = false;
-  task->onFailure = [&](TorrentTask*) { failed = true; };
+  std::atomic<bool> failed{false};
+  task->onFailure = [&](TorrentTask*) { failed.store(true); };
   {
     Yorb::Thread::MutexLock lock(client->GetLock());
     task->Start();
     task->Stop(true);
   }
-  ASSERT_TRUE(WaitFor([&] { return log.changes.size() >= 4 && task->GetTaskStatus() == S::Stopped; }, 30s));
+  ASSERT_TRUE(WaitFor([&] { return log.Size() >= 4 && task->GetTaskStatus() == S::Stopped; }, 30s));
   EXPECT_EQ(log.Take(), (Changes{{S::Stopped, S::Starting},
                                  {S::Starting, S::StartCancelRequested},
                                  {S::StartCancelRequested, S::Stopping},
                                  {S::Stopping, S::Stopped}}));
-  EXPECT_FALSE(failed);
+  EXPECT_FALSE(failed.load());
 
   EXPECT_TRUE(task->Remove(false, false));
   EXPECT_FALSE(task->Remove(false, false));
@@ -369,6 +374,11 @@ class TimerFixture : public TaskFixture {
     Platform::SetClockSource(previous_);
   }
   void Seconds(std::int64_t seconds) { clock_.SetCalendarSeconds(clock_.CalendarSeconds() + seconds); }
+  static TaskPriority PriorityOf(const TorrentTask* task) {
+    TaskStatusInfo status;
+    task->GetStatus(status);
+    return status.priority;
+  }
   // Lets the client thread run a few steps at the current time.
   void Settle() {
     const std::uint64_t steps = client_->GetSteps();
@@ -392,12 +402,12 @@ class TimerFixture : public TaskFixture {
 TEST_F(TimerFixture, ACompleteTaskWithoutPeersDropsToLowAfterSixtySeconds) {
   TorrentTask* task = Started(data_.Path());
   ASSERT_NE(task, nullptr);
-  EXPECT_EQ(task->GetPriority(), TaskPriority::Middle);
+  EXPECT_EQ(PriorityOf(task), TaskPriority::Middle);
   Seconds(59);
   Settle();
-  EXPECT_EQ(task->GetPriority(), TaskPriority::Middle);
+  EXPECT_EQ(PriorityOf(task), TaskPriority::Middle);
   Seconds(1);
-  ASSERT_TRUE(WaitFor([&] { return task->GetPriority() == TaskPriority::Low; }, 10s));
+  ASSERT_TRUE(WaitFor([&] { return PriorityOf(task) == TaskPriority::Low; }, 10s));
   // A low task gets no block cache.
   Settle();
   TaskStatusInfo status;
@@ -414,7 +424,7 @@ TEST_F(TimerFixture, WithoutAutomaticPriorityNothingChanges) {
   }
   Seconds(600);
   Settle();
-  EXPECT_EQ(task->GetPriority(), TaskPriority::Middle);
+  EXPECT_EQ(PriorityOf(task), TaskPriority::Middle);
 }
 
 TEST_F(TimerFixture, AnIdleTaskReportsEveryIdleLimitWhileStarted) {
@@ -432,7 +442,10 @@ TEST_F(TimerFixture, AnIdleTaskReportsEveryIdleLimitWhileStarted) {
   }
   Seconds(299);
   Settle();
-  EXPECT_TRUE(failures.empty());
+  {
+    std::lock_guard<std::mutex> guard(mutex);
+    EXPECT_TRUE(failures.empty());
+  }
   Seconds(1);
   Settle();
   Seconds(300);
