@@ -50,6 +50,13 @@ bool TorrentTaskBase::ComputeSha1(const void* bytes, std::size_t length, std::ui
   return Yorb::Crypt::Sha1::Result(&context, digest) == Yorb::Crypt::Sha1::kSuccess;
 }
 
+TorrentPeer* TorrentTaskBase::LivePeer(const PiecePeer* peer) const {
+  for (const auto& [id, live] : peers_) {
+    if (static_cast<const PiecePeer*>(live) == peer) return live;
+  }
+  return nullptr;
+}
+
 TorrentPeer* TorrentTaskBase::FindPeer(const TorrentId& peerId) const {
   const auto found = peers_.find(peerId);
   return found != peers_.end() ? found->second : nullptr;
@@ -246,17 +253,19 @@ void TorrentTaskBase::ServeFinishedReads() {
   while (!finishedReads_.IsEmpty()) {
     BlockReadJob* job = finishedReads_.Front();
     if (!job->IsDone()) break;
-    auto* peer = static_cast<TorrentPeer*>(job->GetPeer());
+    // The job keeps the peer it answers, which may have been released and
+    // deleted since it was asked: only a peer still in the map is used.
+    TorrentPeer* peer = LivePeer(job->GetPeer());
     const BlockRequest request = job->GetRequest();
     if (job->HasErrors()) {
       const std::int32_t first = job->FirstError();
       if (first == TorrentErrors::kShortRead) {
-        CancelReads(peer, nullptr);
+        finishedReads_.CancelForPeer(job->GetPeer(), nullptr);
       } else if (first != TorrentErrors::kJobCancelled) {
         job->RestoreErrors();
         OnFatalError();
       }
-    } else if (!job->IsCancelRequested()) {
+    } else if (!job->IsCancelRequested() && peer != nullptr) {
       if (peer->SendPiece(request, job->GetData())) {
         uploaded_ += request.length;
       } else {

@@ -120,6 +120,9 @@ class TorrentTaskBase {
   void ChokeCycle();
   void ServeFinishedReads();
   void CancelReads(TorrentPeer* peer, const BlockRequest* request);
+  // The peer of the map that is this piece peer, or null (compared by
+  // address only, so a released peer's pointer is never followed).
+  TorrentPeer* LivePeer(const PiecePeer* peer) const;
 
   std::uint32_t maxConnections_;
   std::uint32_t maxUnchoked_;
