@@ -2188,6 +2188,12 @@ void TorrentSeeds() {
   Write("torrent_bencode", "reply_list.bencode", listed);
   Write("torrent_bencode", "reply_compact.bencode", compact);
   Write("torrent_bencode", "reply_failure.bencode", failure);
+  Write("torrent_tracker_reply", "listed.bencode", listed);
+  Write("torrent_tracker_reply", "compact.bencode", compact);
+  Write("torrent_tracker_reply", "failure.bencode", failure);
+  TrackerReply empty;
+  empty.compact = true;
+  Write("torrent_tracker_reply", "no_peers.bencode", WriteTrackerReply(empty));
 
   using namespace Component::Torrent;
   const TorrentId hash(std::string("HASHhashHASHhashHASH"));

@@ -14,7 +14,7 @@ packages=(
   libmimalloc-dev libjemalloc-dev libeigen3-dev libglm-dev libccd-dev libbullet-dev
   libboost-dev libabsl-dev libnanoflann-dev libenet-dev
   libcurl4-openssl-dev curl lighttpd socat miniupnpc
-  mktorrent transmission-cli libtorrent-rasterbar-dev
+  mktorrent transmission-cli libtorrent-rasterbar-dev aria2 opentracker python3-libtorrent
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libopenal-dev
   libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libmojoshader-dev libsdl2-dev
 )

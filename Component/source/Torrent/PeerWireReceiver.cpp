@@ -217,17 +217,24 @@ bool PeerWireReceiver::OnRequest(const BlockRequest& request) {
 bool PeerWireReceiver::BeginPiece() {
   block_ = BlockRequest{ReadWord(header_ + 1), ReadWord(header_ + 5), messageLength_ - kPieceHeaderSize};
   auto& outstanding = state_.outstanding;
-  while (!outstanding.empty()) {
-    PendingRequest& oldest = outstanding.front();
-    if (oldest.request == block_) {
-      oldest.state = PendingRequest::State::Receiving;
-      break;
+  // Peers that read from disk on several threads answer out of order: a
+  // block may answer any outstanding request. Cancelled requests older than
+  // the one it answers are given up; live ones stay outstanding.
+  const auto match =
+      std::find_if(outstanding.begin(), outstanding.end(),
+                   [this](const PendingRequest& pending) { return pending.request == block_; });
+  if (match != outstanding.end()) {
+    match->state = PendingRequest::State::Receiving;
+    std::vector<PendingRequest> dropped;
+    for (auto it = outstanding.begin(); it != outstanding.end() && !(it->request == block_);) {
+      if (it->state == PendingRequest::State::Cancelled) {
+        dropped.push_back(*it);
+        it = outstanding.erase(it);
+      } else {
+        ++it;
+      }
     }
-    // Blocks come in request order: only cancelled requests may be skipped.
-    if (oldest.state != PendingRequest::State::Cancelled) return false;
-    const PendingRequest skipped = oldest;
-    outstanding.pop_front();
-    events_.OnRequestFinished(skipped, false);
+    for (const PendingRequest& request : dropped) events_.OnRequestFinished(request, false);
   }
   if (!events_.OnPieceBegin(block_)) return false;
   bodyLength_ = block_.length;
@@ -265,10 +272,13 @@ bool PeerWireReceiver::TakeBlock(const std::uint8_t*& bytes, std::size_t& count)
   if (bodyDone_ < bodyLength_) return true;
   phase_ = Phase::Length;
   auto& outstanding = state_.outstanding;
-  if (!outstanding.empty() && outstanding.front().request == block_ &&
-      outstanding.front().state == PendingRequest::State::Receiving) {
-    PendingRequest done = outstanding.front();
-    outstanding.pop_front();
+  const auto received =
+      std::find_if(outstanding.begin(), outstanding.end(), [this](const PendingRequest& pending) {
+        return pending.request == block_ && pending.state == PendingRequest::State::Receiving;
+      });
+  if (received != outstanding.end()) {
+    PendingRequest done = *received;
+    outstanding.erase(received);
     done.completed = true;
     events_.OnRequestFinished(done, true);
   }

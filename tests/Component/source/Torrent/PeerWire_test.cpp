@@ -185,7 +185,6 @@ TEST(PeerWireTest, ViolationsClose) {
       {"bitfield of the wrong size", Join({hello, {0, 0, 0, 2, 5, 0xFF}})},
       {"request while not interested", Join({hello, BuildRequest({0, 0, 16})})},
       {"request above 32 KiB", Join({hello, interested, BuildRequest({0, 0, 0x8001})})},
-      {"piece that skips a live request", Join({hello, BuildPiece({1, 0, 1}, nullptr)})},
       {"piece shorter than its header", Join({hello, {0, 0, 0, 5, 7, 0, 0, 0, 0}})},
       {"have of the wrong length", Join({hello, {0, 0, 0, 3, 4, 0, 0}})},
       {"choke with a payload", Join({hello, {0, 0, 0, 2, 0, 0}})},
@@ -274,6 +273,16 @@ TEST(PeerWireTest, CancelledRequestsAheadOfABlockAreDroppedAndAChokeDropsTheRest
             "choke\n"
             "dropped 0:12:4\n");
   EXPECT_TRUE(outstanding.empty());
+  // A block may answer a later request: the older live one stays.
+  outstanding.push_back({{1, 0, 4}});
+  outstanding.push_back({{1, 4, 4}});
+  recorder.log.clear();
+  const WireBytes later = BuildPiece({1, 4, 4}, block);
+  EXPECT_EQ(receiver.Feed(later.data(), later.size(), 0), Result::Continue);
+  EXPECT_EQ(recorder.log, "piece 1:4:4\ndone 1:4:4\n");
+  ASSERT_EQ(outstanding.size(), 1u);
+  EXPECT_EQ(outstanding.front().request, (BlockRequest{1, 0, 4}));
+  outstanding.clear();
   // With no request outstanding a block is still taken.
   const WireBytes unasked = Join({BuildPiece({5, 0, 4}, block)});
   EXPECT_EQ(receiver.Feed(unasked.data(), unasked.size(), 0), Result::Continue);
