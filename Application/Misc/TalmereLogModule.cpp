@@ -1,7 +1,6 @@
 #include "Application/Misc/TalmereLogModule.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace Application::Misc {
 
@@ -24,13 +23,16 @@ TalmereLogModule::TalmereLogModule(Component::Resource::ResourceModuleInterface*
 std::int32_t TalmereLogModule::AddLine(std::uint32_t channel, const Yorb::Misc::Utf8String& sender,
                                        const Yorb::Misc::Utf8String& text) {
   const std::uint32_t number = channel & kChannelMask;
-  char head[8];
-  std::snprintf(head, sizeof head, "%04X:", number);
-  Yorb::Misc::Utf8String line(head);
-  line.Append(sender);
-  line.Append(Yorb::Misc::Utf8String(":"));
-  line.Append(text);
-  const std::int32_t entry = AddText(line);
+  // The line is built in a buffer kept between calls: no allocation once it
+  // has grown to the longest line.
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  line_.clear();
+  for (int shift = 12; shift >= 0; shift -= 4) line_.push_back(kHexDigits[(number >> shift) & 0xF]);
+  line_.push_back(':');
+  line_.append(sender.GetBuffer(), sender.GetByteLength());
+  line_.push_back(':');
+  line_.append(text.GetBuffer(), text.GetByteLength());
+  const std::int32_t entry = AddEntry(line_.data(), static_cast<std::uint32_t>(line_.size()));
   if (entry < 0) return entry;
   if (channels_.size() <= number) channels_.resize(number + 1);
   std::deque<std::int32_t>& entries = channels_[number];

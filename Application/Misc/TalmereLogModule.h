@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "Component/source/Log/LogModule.h"
@@ -40,6 +41,7 @@ class TalmereLogModule : public Component::Log::LogModule {
 
  private:
   std::vector<std::deque<std::int32_t>> channels_;
+  std::string line_;
 };
 
 }  // namespace Application::Misc

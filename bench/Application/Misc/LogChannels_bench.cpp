@@ -4,7 +4,7 @@
 // loop (the same 1200 newest lines kept, each channel's lines found by their
 // prefix). The goal is within 1.5x. The log writes a page file every 60
 // lines through the resource module's file thread; the thread's work runs
-// outside the timing. Run with --benchmark_repetitions=N.
+// outside the timing every 600 lines. Run with --benchmark_repetitions=N.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kLogLines = 100000;
 constexpr std::uint32_t kLogChannels = 4;
+constexpr int kPumpLines = 600;
 constexpr const char* kLogSender = "system";
 constexpr const char* kLogText = "The party gathers at the east gate.";
 
@@ -34,8 +35,17 @@ void BM_LogLines_TalmereLog(benchmark::State& state) {
   const Yorb::Misc::Utf8String text(kLogText);
   for (auto _ : state) {
     log.Clear();
-    for (int i = 0; i < kLogLines; ++i)
+    for (int i = 0; i < kLogLines; ++i) {
       log.AddLine(static_cast<std::uint32_t>(i) % kLogChannels, sender, text);
+      // The program's file thread writes the pages as they come; here its
+      // work runs between blocks of lines, outside the timing, so that the
+      // queue of page files stays as short as it would be.
+      if ((i + 1) % kPumpLines == 0) {
+        state.PauseTiming();
+        files.Pump();
+        state.ResumeTiming();
+      }
+    }
     std::size_t read = 0;
     std::uint16_t channel = 0;
     Yorb::Misc::Utf8String who;
