@@ -4,6 +4,7 @@
 #include "Application/Main/BenchmarkWorldSetup.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/Window/ErrorDialogManager.h"
+#include "Application/Main/Element/Window/StartupServices.h"
 #include "Application/Main/Element/Window/ToviElement.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
@@ -79,6 +80,7 @@ bool MainModule::Start() {
     errorDialogs_ = std::make_unique<Element::Window::ErrorDialogManager>(
         container_.get(), errorSheets_.get(), static_cast<std::int32_t>(config_.GetLanguage()));
     container_->SetErrorReportSink(errorDialogs_.get());
+    services_ = std::make_unique<Element::Window::StartupServices>(*container_, sheets_);
     container_->CreateStartupElements(false);
     // Without a phase machine the screen must not stay black.
     if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
@@ -88,6 +90,7 @@ bool MainModule::Start() {
 }
 
 void MainModule::Finalize() {
+  services_.reset();
   container_->SetErrorReportSink(nullptr);
   errorDialogs_.reset();
   errorSheets_.reset();
@@ -141,6 +144,7 @@ bool MainModule::Update() {
     queue_.Release(index);
   }
   const bool running = container_->Update();
+  if (services_ != nullptr) services_->Update();
   // The last step of the tick, as the container's own would be.
   keyConfig_->Update();
   return running;

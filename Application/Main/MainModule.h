@@ -42,6 +42,7 @@ namespace Element {
 class TalmereElementContainer;
 namespace Window {
 class ErrorDialogManager;
+class StartupServices;
 class ErrorSheets;
 }  // namespace Window
 }  // namespace Element
@@ -158,6 +159,9 @@ class MainModule {
   // from Start until Finalize.
   std::unique_ptr<Element::Window::ErrorSheets> errorSheets_;
   std::unique_ptr<Element::Window::ErrorDialogManager> errorDialogs_;
+  // The message dialogs, slash commands and support module, from Start
+  // until Finalize.
+  std::unique_ptr<Element::Window::StartupServices> services_;
   IMainPacketReceiver* receiver_ = nullptr;
   bool started_ = false;
   bool benchmarkPath_ = false;

@@ -1,0 +1,196 @@
+#include "Application/Misc/ShellCommandModule.h"
+
+#include "Application/Misc/ShellTokens.h"
+#include "Component/source/Excel/ExcelEntry.h"
+#include "Component/source/Excel/ExcelModuleInterface.h"
+#include "Component/source/Excel/ExcelSheet.h"
+#include "Component/source/Excel/ExcelSheetKeeper.h"
+
+namespace Application::Misc {
+
+namespace {
+
+// The rows of a target sheet that scripts asked for, over the sheet's
+// keeper; target names in the column the sheet called its default text
+// column when the keeper was made.
+class ExcelShellTargetKeeper : public ShellTargetKeeper {
+ public:
+  ExcelShellTargetKeeper(Component::Excel::ExcelSheetInterface* sheet, std::uint8_t column)
+      : keeper_(sheet), column_(column) {}
+  bool Keep(std::int32_t rowId) override { return keeper_.Add(rowId); }
+  bool Release(std::int32_t rowId) override { return keeper_.Remove(rowId); }
+  void ReleaseAll() override { keeper_.ReleaseAll(); }
+  void Update() override { keeper_.Update(); }
+  std::optional<std::int32_t> FindKept(const Yorb::Misc::Utf8String& text) override {
+    // The keeper answers null both for a row not loaded yet and past its
+    // end: the walk counts the kept rows.
+    const std::size_t count = keeper_.GetCount();
+    std::int32_t id = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Component::Excel::ExcelEntry* entry = k == 0 ? keeper_.First(&id) : keeper_.Next(&id);
+      if (entry != nullptr && entry->GetText(column_) == text) return id;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  Component::Excel::ExcelSheetKeeper keeper_;
+  std::uint8_t column_;
+};
+
+}  // namespace
+
+std::optional<ShellCommandRow> ExcelShellCommandSheets::FindCommandRow(std::uint8_t column,
+                                                                       const Yorb::Misc::Utf8String& name) {
+  if (sheets_ == nullptr) return std::nullopt;
+  Component::Excel::ExcelSheet* sheet =
+      sheets_->GetSheet(Yorb::Misc::Utf8String(ShellCommandModule::kCommandSheetName));
+  if (sheet == nullptr) return std::nullopt;
+  const std::vector<std::uint32_t>& ranges = sheet->GetEnabledRanges();
+  for (std::size_t r = 0; r + 1 < ranges.size(); r += 2) {
+    for (std::uint32_t id = ranges[r]; id - ranges[r] < ranges[r + 1]; ++id) {
+      Component::Excel::ExcelHandle* handle = sheet->GetEntry(id);
+      if (handle == nullptr) continue;
+      const Component::Excel::ExcelEntry* entry = handle->GetValue();
+      std::optional<ShellCommandRow> row;
+      if (entry != nullptr && entry->IsLoaded() && entry->GetText(column) == name) {
+        row = ShellCommandRow{static_cast<std::int32_t>(id), static_cast<std::uint8_t>(entry->GetInt(0)),
+                              static_cast<std::uint8_t>(entry->GetInt(1))};
+      }
+      handle->Release();
+      if (row.has_value()) return row;
+    }
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<ShellTargetKeeper> ExcelShellCommandSheets::CreateKeeper(std::int32_t targetKind) {
+  if (sheets_ == nullptr || targetKind < 1 || targetKind > ShellCommandModule::kTargetKinds) return nullptr;
+  Component::Excel::ExcelSheet* sheet = sheets_->GetSheet(Yorb::Misc::Utf8String(
+      ShellCommandModule::kTargetSheetNames[static_cast<std::size_t>(targetKind - 1)]));
+  if (sheet == nullptr) return nullptr;
+  return std::make_unique<ExcelShellTargetKeeper>(sheet, sheet->GetDefaultColumn());
+}
+
+ShellCommandModule::ShellCommandModule(ShellCommandSheets& sheets, std::int32_t language) : sheets_(sheets) {
+  SetLanguage(language);
+}
+
+ShellCommandModule::~ShellCommandModule() = default;
+
+void ShellCommandModule::OnLanguageChanged(const std::int32_t* current, const std::int32_t* requested) {
+  if (requested != nullptr) {
+    SetLanguage(*requested);
+  } else if (current != nullptr) {
+    SetLanguage(*current);
+  }
+}
+
+void ShellCommandModule::SetLanguage(std::int32_t language) {
+  switch (language) {
+    case 0:
+      nameColumns_ = {3, 4};
+      break;
+    case -1:
+    case 1:
+      nameColumns_ = {5, 6};
+      break;
+    case 2:
+      nameColumns_ = {7, 8};
+      break;
+    case 3:
+      nameColumns_ = {9, 10};
+      break;
+    default:
+      break;
+  }
+}
+
+void ShellCommandModule::Update() {
+  for (std::int32_t kind = 1; kind <= kTargetKinds; ++kind) {
+    std::unique_ptr<ShellTargetKeeper>& keeper = keepers_[static_cast<std::size_t>(kind - 1)];
+    if (keeper != nullptr) {
+      keeper->Update();
+    } else {
+      keeper = sheets_.CreateKeeper(kind);
+    }
+  }
+}
+
+bool ShellCommandModule::HasKeeper(std::int32_t targetKind) const {
+  return targetKind >= 1 && targetKind <= kTargetKinds &&
+         keepers_[static_cast<std::size_t>(targetKind - 1)] != nullptr;
+}
+
+ShellTargetKeeper* ShellCommandModule::KeeperOf(const Yorb::Misc::Utf8String& sheetName) {
+  for (std::size_t kind = 0; kind < keepers_.size(); ++kind)
+    if (sheetName == Yorb::Misc::Utf8String(kTargetSheetNames[kind])) return keepers_[kind].get();
+  return nullptr;
+}
+
+bool ShellCommandModule::KeepRow(const Yorb::Misc::Utf8String& sheetName, std::int32_t rowId) {
+  ShellTargetKeeper* keeper = KeeperOf(sheetName);
+  return keeper != nullptr && keeper->Keep(rowId);
+}
+
+bool ShellCommandModule::ReleaseRow(const Yorb::Misc::Utf8String& sheetName, std::int32_t rowId) {
+  ShellTargetKeeper* keeper = KeeperOf(sheetName);
+  if (keeper == nullptr) return false;
+  keeper->Release(rowId);
+  return true;
+}
+
+void ShellCommandModule::ReleaseAllRows(const Yorb::Misc::Utf8String& sheetName) {
+  if (ShellTargetKeeper* keeper = KeeperOf(sheetName); keeper != nullptr) keeper->ReleaseAll();
+}
+
+std::int32_t ShellCommandModule::FindCommand(const Yorb::Misc::Utf8String& name, std::int32_t& targetKind,
+                                             std::int32_t& argCount) {
+  std::optional<ShellCommandRow> row = sheets_.FindCommandRow(kCommonNameColumn, name);
+  if (!row.has_value()) row = sheets_.FindCommandRow(nameColumns_[0], name);
+  if (!row.has_value()) row = sheets_.FindCommandRow(nameColumns_[1], name);
+  if (!row.has_value()) return -1;
+  targetKind = row->targetKind;
+  argCount = row->argCount;
+  return row->id;
+}
+
+std::int32_t ShellCommandModule::FindTarget(const Yorb::Misc::Utf8String& text, std::int32_t targetKind) {
+  if (targetKind <= 0) return kNoTarget;
+  // A kind past the two target sheets has no keeper to search.
+  if (!HasKeeper(targetKind)) return kTargetNotFound;
+  const std::optional<std::int32_t> id = keepers_[static_cast<std::size_t>(targetKind - 1)]->FindKept(text);
+  return id.has_value() ? *id : kTargetNotFound;
+}
+
+std::int32_t ShellCommandModule::Parse(const Yorb::Misc::Utf8String& line, std::int32_t& commandId,
+                                       std::int32_t& targetId,
+                                       std::vector<Yorb::Misc::Utf8String>& arguments) {
+  std::vector<Yorb::Misc::Utf8String> tokens;
+  SplitShellLine(line, tokens);
+  commandId = -1;
+  if (tokens.empty() || tokens[0].IsEmpty() || tokens[0].GetByteAt(0) != '/') return kNotCommand;
+  std::int32_t targetKind = 0;
+  std::int32_t argCount = 0;
+  commandId = FindCommand(tokens[0], targetKind, argCount);
+  if (commandId < 0) {
+    commandId = -1;
+    return kNotCommand;
+  }
+  const std::int32_t result = targetKind > 0 ? kCommandWithTarget : kCommand;
+  // A line holding only the command names no target.
+  targetId = tokens.size() > 1 ? FindTarget(tokens[1], targetKind) : kNoTarget;
+  int pos = tokens[0].GetLength();
+  std::size_t i = 1;
+  for (; static_cast<std::int32_t>(i) < argCount && i < tokens.size(); ++i) {
+    pos += tokens[i].GetLength();
+    arguments.push_back(tokens[i]);
+  }
+  if (i < tokens.size()) {
+    const int from = line.FindFirstOf(tokens[i], pos);
+    if (from >= 0) arguments.push_back(line.SubString(from));
+  }
+  return result;
+}
+
+}  // namespace Application::Misc

@@ -1,0 +1,17 @@
+#pragma once
+
+// The tokens of a slash-command line: runs of characters between the
+// delimiters '"' and ' '. A token that follows a delimiter runs to the next
+// occurrence of that same delimiter, so words inside a pair of quotes make
+// one token; a token at the very start ends at the first delimiter of either
+// kind.
+
+#include <vector>
+
+#include "yorb/Misc/Utf8String.h"
+
+namespace Application::Misc {
+
+void SplitShellLine(const Yorb::Misc::Utf8String& line, std::vector<Yorb::Misc::Utf8String>& tokens);
+
+}  // namespace Application::Misc
