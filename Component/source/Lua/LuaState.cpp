@@ -104,6 +104,11 @@ struct CoroutineRun {
   static void Run(void* self) {
     auto* run = static_cast<CoroutineRun*>(self);
     run->status = lua_pcall(run->L, run->nargs, LUA_MULTRET, 0);
+    // A termination unwound to here: the hook that kept raising is done.
+    if (run->raise) {
+      run->raise = false;
+      lua_sethook(run->L, nullptr, 0, 0);
+    }
   }
 
   lua_State* L;
@@ -111,6 +116,8 @@ struct CoroutineRun {
   int status = 0;
   int resumeArgs = 0;
   bool yielded = false;
+  // Set to resume the run into an error that unwinds it to its base.
+  bool raise = false;
   Yorb::Thread::Fiber fiber;
 };
 
@@ -178,6 +185,14 @@ CoroutineRun* RunOf(lua_State* L, bool create) {
   lua_rawset(L, -3);
   lua_settop(L, -2);
   return *slot;
+}
+constexpr const char kTerminatedText[] = "script thread terminated";
+
+// Raises again at every instruction while a terminated run unwinds, so a
+// protected call inside the script cannot stop the unwinding.
+void RaiseWhileUnwinding(lua_State* L, lua_Debug*) {
+  lua_pushstring(L, kTerminatedText);
+  lua_error(L);
 }
 }  // namespace
 
@@ -370,11 +385,42 @@ LuaState LuaState::NewThread() {
 }
 
 int LuaState::Yield() {
-  CoroutineRun* run = RunOf(state_, false);
-  if (!run || !run->fiber.IsRunning()) return lua_yield(state_, 0);
+  return YieldOn(state_);
+}
+
+int LuaState::YieldOn(lua_State* L) {
+  CoroutineRun* run = RunOf(L, false);
+  if (!run || !run->fiber.IsRunning()) return lua_yield(L, 0);
   run->yielded = true;
   run->fiber.Suspend();
+  if (run->raise) {
+    lua_sethook(L, &RaiseWhileUnwinding, LUA_MASKCOUNT, 1);
+    lua_pushstring(L, kTerminatedText);
+    lua_error(L);
+  }
   return run->resumeArgs;
+}
+
+bool LuaState::IsWaitingOnFiber() const {
+  const CoroutineRun* run = RunOf(state_, false);
+  return run && run->yielded;
+}
+
+bool LuaState::IsOnFiber() const {
+  const CoroutineRun* run = RunOf(state_, false);
+  return run && run->fiber.IsRunning();
+}
+
+void LuaState::ResumeUnwinding() {
+  CoroutineRun* run = RunOf(state_, false);
+  if (!run || !run->yielded || run->fiber.IsRunning()) return;
+  run->yielded = false;
+  run->raise = true;
+  run->resumeArgs = 0;
+  run->fiber.Resume();
+  if (run->yielded) return;
+  // The error value of the unwinding is the run's end, not a fault.
+  if (run->status != 0) lua_settop(state_, -2);
 }
 
 bool LuaState::IsYielded() const {

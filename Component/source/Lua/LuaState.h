@@ -75,6 +75,17 @@ class LuaState {
 
   LuaState NewThread();
   int Yield();
+  // The same on a raw state, for a native function that may hold no object
+  // with a destructor: when the run is resumed to unwind, a Lua error leaves
+  // from here.
+  static int YieldOn(lua_State* L);
+  // The coroutine's run is suspended in Yield on its fiber.
+  bool IsWaitingOnFiber() const;
+  // The coroutine's fiber is the one executing now.
+  bool IsOnFiber() const;
+  // Resumes a run suspended in Yield into a Lua error that unwinds it to its
+  // base; every protected call inside it is passed.
+  void ResumeUnwinding();
   bool IsYielded() const;
   [[noreturn]] void RaiseError() { RaiseErrorOn(state_); }
   // The same on a raw state, for callers that may hold no object with a
