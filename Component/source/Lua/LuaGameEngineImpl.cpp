@@ -72,6 +72,7 @@ LuaGameEngineImpl::~LuaGameEngineImpl() {
 void LuaGameEngineImpl::SetClock(EngineClock* clock) {
   clock_ = clock ? clock : &EngineClock::System();
   loopScheduler_.SetClock(clock_);
+  syncSecond_ = clock_->Seconds();
 }
 
 void LuaGameEngineImpl::SetErrorHandler(ErrorHandler* handler) {
@@ -201,6 +202,8 @@ void LuaGameEngineImpl::CloseState() {
   if (rootInstance_) rootInstance_->ForgetCell();
   closing_ = 1;
   stateOwner_.reset();
+  // The handler must not look at threads of the closed state.
+  errorHandler_->SetThreadView(nullptr);
   mainThread_ = LuaState();
   workerThread_ = LuaState();
   DestroyRecords();

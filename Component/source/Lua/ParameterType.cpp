@@ -15,7 +15,7 @@ class IntegerParameter final : public ParameterType {
     return 1;
   }
   Variant FromStack(LuaState& state, int index, int position) const override {
-    if (!state.IsNumberType(index)) ThrowValueListGetValueException(GetDisplayName(), position);
+    if (!state.IsNumberType(index)) ThrowValueListGetValueException(GetDisplayName(), position - 1);
     return Variant::Integer(static_cast<std::int64_t>(state.ToNumber(index)));
   }
   Variant PushDefault() const override { return Variant::Integer(0); }
@@ -29,7 +29,7 @@ class FloatParameter final : public ParameterType {
     return 1;
   }
   Variant FromStack(LuaState& state, int index, int position) const override {
-    if (!state.IsNumberType(index)) ThrowValueListGetValueException(GetDisplayName(), position);
+    if (!state.IsNumberType(index)) ThrowValueListGetValueException(GetDisplayName(), position - 1);
     return Variant::Float(state.ToNumber(index));
   }
   Variant PushDefault() const override { return Variant::Float(0.0); }
@@ -43,7 +43,7 @@ class BooleanParameter final : public ParameterType {
     return 1;
   }
   Variant FromStack(LuaState& state, int index, int position) const override {
-    if (!state.IsBoolean(index)) ThrowValueListGetValueException(GetDisplayName(), position);
+    if (!state.IsBoolean(index)) ThrowValueListGetValueException(GetDisplayName(), position - 1);
     return Variant::Boolean(state.ToBoolean(index));
   }
   Variant PushDefault() const override { return Variant::Boolean(false); }
@@ -57,7 +57,7 @@ class StringParameter final : public ParameterType {
     return 1;
   }
   Variant FromStack(LuaState& state, int index, int position) const override {
-    if (!state.IsStringType(index)) ThrowValueListGetValueException(GetDisplayName(), position);
+    if (!state.IsStringType(index)) ThrowValueListGetValueException(GetDisplayName(), position - 1);
     return Variant::String(Utf8String(state.ToString(index)));
   }
   Variant PushDefault() const override { return Variant::String(Utf8String()); }

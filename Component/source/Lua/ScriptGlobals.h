@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ int DeclareRunLevel(lua_State* L);
 int CollectRunLevels(lua_State* L);
 
 }  // namespace ScriptGlobals
+
+// The text every new state runs first, and its length in bytes.
+const char* BootstrapText();
+std::size_t BootstrapTextBytes();
 
 // The run levels scripts declare through _lge_runlevels, in order.
 struct RunLevelStore {

@@ -155,7 +155,7 @@ const Variant& ArgumentList::Get(std::size_t n) const {
 
 const Variant& ArgumentList::Expect(std::size_t n, VariantKind kind, const char* typeName) const {
   const Variant& value = Get(n);
-  if (value.GetKind() != kind) ThrowValueListGetValueException(Utf8String(typeName), static_cast<int>(n) + 1);
+  if (value.GetKind() != kind) ThrowValueListGetValueException(Utf8String(typeName), static_cast<int>(n));
   return value;
 }
 
