@@ -45,6 +45,10 @@ void __sanitizer_finish_switch_fiber(void* fakeStackSave, const void** bottomOld
 namespace Yorb::Thread {
 
 namespace {
+// Cache lines of the top page a fiber's first frame may start at.
+constexpr std::size_t kColourBytes = 64;
+constexpr std::size_t kColours = 48;
+
 std::size_t PageBytes() {
   const long page = sysconf(_SC_PAGESIZE);
   return page > 0 ? static_cast<std::size_t>(page) : 4096u;
@@ -125,8 +129,11 @@ void Fiber::SwitchOut(bool dying) {
 void Fiber::Resume() {
   if (!stack_ || running_) return;
   if (finished_) {
-    // The stack grows down from the top of the mapping.
-    context_ = fctx::make_fcontext(stack_ + stackBytes_, stackBytes_, &Entry::Run);
+    // The stack grows down from near the top of the mapping. Each fiber
+    // starts at its own offset within the top page, so that the hot top
+    // frames of many fibers do not all fall into the same cache sets.
+    const std::size_t colour = (reinterpret_cast<std::uintptr_t>(this) >> 4) % kColours * kColourBytes;
+    context_ = fctx::make_fcontext(stack_ + stackBytes_ - colour, stackBytes_ - colour, &Entry::Run);
     finished_ = false;
     started_ = true;
   }

@@ -152,7 +152,14 @@ class ControlInstance {
   LuaObject* GetObject() const { return object_; }
   ControlCell* GetCell() const { return cell_; }
   // The cell's memory goes with the Lua state: the record stops using it.
-  void ForgetCell() { cell_ = nullptr; }
+  void ForgetCell() {
+    cell_ = nullptr;
+    tableRef_ = kNoTableRef;
+  }
+  // The Lua registry reference of the instance table (kNoTableRef: none).
+  static constexpr int kNoTableRef = -2;
+  int GetTableRef() const { return tableRef_; }
+  void SetTableRef(int ref) { tableRef_ = ref; }
 
   IndividualIndex GetIndex() const { return index_; }
   void SetIndexValue(IndividualIndex index) { index_ = index; }
@@ -187,6 +194,7 @@ class ControlInstance {
   std::uint8_t callable_ = 1;
   std::unique_ptr<WorkReferenceCounts> workRefs_;
   LuaThread* thread_ = nullptr;
+  int tableRef_ = kNoTableRef;
 };
 
 }  // namespace Component::Lua::GameEngine

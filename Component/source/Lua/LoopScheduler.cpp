@@ -47,10 +47,15 @@ void LoopScheduler::AddControl(ControlInstance* control, bool tenfold) {
 
 void LoopScheduler::RemoveControl(ControlInstance* control) {
   for (auto group = schedule_.begin(); group != schedule_.end();) {
-    group->second.remove_if([control](const LoopEntry& e) { return e.control == control; });
+    auto& entries = group->second;
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [control](const LoopEntry& e) { return e.control == control; }),
+                  entries.end());
     group = group->second.empty() ? schedule_.erase(group) : std::next(group);
   }
-  due_.remove_if([control](const LoopEntry& e) { return e.control == control; });
+  due_.erase(std::remove_if(due_.begin(), due_.end(),
+                            [control](const LoopEntry& e) { return e.control == control; }),
+             due_.end());
 }
 
 void LoopScheduler::RestartControl(ControlInstance* control, bool tenfold) {
@@ -69,7 +74,7 @@ void LoopScheduler::CollectControls(std::vector<ControlInstance*>& out) const {
 
 bool LoopScheduler::HasEarliestEntry(ControlInstance* control) const {
   if (schedule_.empty()) return false;
-  const std::list<LoopEntry>& first = schedule_.begin()->second;
+  const std::vector<LoopEntry>& first = schedule_.begin()->second;
   return std::any_of(first.begin(), first.end(),
                      [control](const LoopEntry& e) { return e.control == control; });
 }
@@ -88,7 +93,8 @@ void LoopScheduler::Tick() {
   if (schedule_.empty()) return;
   const std::uint64_t now = Now();
   while (!schedule_.empty() && schedule_.begin()->first <= now) {
-    due_.splice(due_.end(), schedule_.begin()->second);
+    const std::vector<LoopEntry>& group = schedule_.begin()->second;
+    due_.insert(due_.end(), group.begin(), group.end());
     schedule_.erase(schedule_.begin());
   }
   const std::uint32_t start = clock_->Milliseconds();

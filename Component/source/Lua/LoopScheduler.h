@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -49,14 +49,14 @@ class LoopScheduler {
   // 32-bit timer's wrap, so due times stay in order.
   std::uint64_t Now();
 
-  const std::map<std::uint64_t, std::list<LoopEntry>>& GetSchedule() const { return schedule_; }
-  const std::list<LoopEntry>& GetDue() const { return due_; }
+  const std::map<std::uint64_t, std::vector<LoopEntry>>& GetSchedule() const { return schedule_; }
+  const std::deque<LoopEntry>& GetDue() const { return due_; }
 
  private:
   EngineClock* clock_;
   void* loopNameKey_;
-  std::map<std::uint64_t, std::list<LoopEntry>> schedule_;
-  std::list<LoopEntry> due_;
+  std::map<std::uint64_t, std::vector<LoopEntry>> schedule_;
+  std::deque<LoopEntry> due_;
   std::uint16_t budgetMs_ = 0;
   std::uint64_t now_ = 0;
   std::uint32_t lastTick_ = 0;

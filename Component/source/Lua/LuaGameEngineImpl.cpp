@@ -3,6 +3,7 @@
 #include <algorithm>
 
 extern "C" {
+#include <lauxlib.h>
 #include <lua.h>
 }
 
@@ -239,7 +240,7 @@ void LuaGameEngineImpl::Reset() {
   }
 }
 
-ControlCell* LuaGameEngineImpl::NewInstanceTable(LuaState& state, ControlKind kind) {
+ControlCell* LuaGameEngineImpl::NewInstanceTable(LuaState& state, ControlKind kind, int* tableRef) {
   lua_State* L = state.Get();
   const int top = lua_gettop(L);
   lua_createtable(L, 0, 2);
@@ -272,12 +273,20 @@ ControlCell* LuaGameEngineImpl::NewInstanceTable(LuaState& state, ControlKind ki
     lua_rawset(L, -3);
   }
   lua_settop(L, top + 1);
+  if (tableRef) {
+    lua_pushvalue(L, table);
+    *tableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
   return cell;
 }
 
 bool LuaGameEngineImpl::PushInstanceTable(LuaState& state, ControlInstance* instance) {
   if (!instance || !instance->GetCell()) return false;
   lua_State* L = state.Get();
+  if (instance->GetTableRef() > 0) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, instance->GetTableRef());
+    return true;
+  }
   const ControlKind own = instance->GetKind();
   for (int pass = 0; pass < 2; ++pass) {
     for (const ControlKind kind : kAllKinds) {
@@ -426,12 +435,14 @@ ControlInstance* LuaGameEngineImpl::AddGlobalControl(const Utf8String& name, Lua
   }
   const InternedString interned = Intern(name);
   const int top = workerThread_.GetTop();
-  ControlCell* cell = NewInstanceTable(workerThread_, ControlKind::GlobalControl);
+  int tableRef = ControlInstance::kNoTableRef;
+  ControlCell* cell = NewInstanceTable(workerThread_, ControlKind::GlobalControl, &tableRef);
   workerThread_.PushString(name);
   workerThread_.PushValue(-2);
   workerThread_.RawSetGlobal();
   workerThread_.SetTop(top);
   auto* instance = new ControlInstance(control, cell, interned, true);
+  instance->SetTableRef(tableRef);
   instance->SetKindGlobalControl();
   registry_.Add(instance);
   instance->Initialise(*this);

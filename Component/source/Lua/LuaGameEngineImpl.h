@@ -114,8 +114,9 @@ class LuaGameEngineImpl : public ControlEngine {
 
   // Controls.
   ControlInstance* AddGlobalControl(const Yorb::Misc::Utf8String& name, LuaControlBase* control);
-  // Makes an instance table in the kind's table; answers its cell.
-  ControlCell* NewInstanceTable(LuaState& state, ControlKind kind);
+  // Makes an instance table in the kind's table, leaves it on the stack and
+  // answers its cell; tableRef gets a registry reference to it.
+  ControlCell* NewInstanceTable(LuaState& state, ControlKind kind, int* tableRef = nullptr);
   bool PushInstanceTable(LuaState& state, ControlInstance* instance);
   // [.., name] -> [.., value]: the name looked up raw in the record's table,
   // then in each parent class's table.

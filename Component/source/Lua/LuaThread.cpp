@@ -111,7 +111,17 @@ void LuaThread::CallHook(int hook) {
 }
 
 bool LuaThread::IsSuspended() const {
-  return state_.Get() && state_.IsWaitingOnFiber();
+  if (!run_ && state_.Get()) run_ = state_.GetRun(false);
+  return LuaState::IsRunWaiting(run_);
+}
+
+CoroutineRun* LuaThread::FiberRun() {
+  if (!run_) run_ = state_.GetRun(true);
+  return run_;
+}
+
+int LuaThread::WaitHere() {
+  return LuaState::YieldRun(state_.Get(), FiberRun());
 }
 
 bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
@@ -204,7 +214,7 @@ bool LuaThread::ResumeReporting(int nargs) {
   ++executing_;
   bool ok = true;
   try {
-    state_.Resume(nargs);
+    state_.ResumeRun(FiberRun(), nargs);
   } catch (const Exception& failure) {
     ok = ReportFailure(failure);
   }
@@ -505,7 +515,7 @@ void LuaThread::UnwindWait() {
   if (!IsSuspended()) return;
   terminating_ = true;
   ++executing_;
-  state_.ResumeUnwinding();
+  state_.ResumeUnwindingRun(run_);
   --executing_;
   terminating_ = false;
   if (!IsSuspended()) state_.SetTop(runBase_);
@@ -513,7 +523,17 @@ void LuaThread::UnwindWait() {
 
 void LuaThread::Resume() {
   ValueVector values;
-  values.reserve(kResumeValuesReserved);
+  values.swap(resumeScratch_);
+  values.clear();
+  if (values.capacity() == 0) values.reserve(kResumeValuesReserved);
+  struct GiveBack {
+    ValueVector& values;
+    ValueVector& scratch;
+    ~GiveBack() {
+      values.clear();
+      scratch.swap(values);
+    }
+  } giveBack{values, resumeScratch_};
   if (waitChecker_) {
     ReturnValueList list(&values);
     waitChecker_->PushResults(engine_->GetFacade(), LuaThreadRef(this), list);

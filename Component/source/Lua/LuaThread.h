@@ -128,6 +128,8 @@ class LuaThread {
   // to its base (no protected call inside it stops that). The caller must
   // hold no object with a destructor.
   static int SuspendForWait(lua_State* L);
+  // The same for a caller that knows the thread (the L of its coroutine).
+  int WaitHere();
   // When the coroutine is suspended inside a wait, unwinds it to its base.
   void UnwindWait();
 
@@ -174,6 +176,7 @@ class LuaThread {
   void ReleasePendingList();
   void CallHook(int hook);
   void RemoveOwnSlot();
+  CoroutineRun* FiberRun();
 
   LuaState state_;
   LuaGameEngineImpl* engine_;
@@ -200,6 +203,10 @@ class LuaThread {
   int runBase_ = 0;
   int executing_ = 0;
   bool terminating_ = false;
+  // The coroutine's run, found once; it lives as long as the coroutine.
+  mutable CoroutineRun* run_ = nullptr;
+  // The waiting method's results, reused from one resume to the next.
+  ValueVector resumeScratch_;
 };
 
 }  // namespace Component::Lua::GameEngine

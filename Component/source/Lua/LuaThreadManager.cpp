@@ -1,5 +1,6 @@
 #include "Component/source/Lua/LuaThreadManager.h"
 
+#include <algorithm>
 #include <vector>
 
 extern "C" {
@@ -158,7 +159,7 @@ void LuaThreadManager::AddWaiting(const LuaState& state) {
 }
 
 void LuaThreadManager::RemoveWaitingEntries(const LuaState& state) {
-  waiting_.remove(state);
+  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), state), waiting_.end());
 }
 
 void LuaThreadManager::Forget(const LuaState& state) {
@@ -297,7 +298,17 @@ void LuaThreadManager::ResumeWaitingThreads() {
   if (waiting_.empty()) return;
   EngineClock& clock = engine_->GetClock();
   const std::uint32_t start = clock.Milliseconds();
-  const std::vector<LuaState> pass(waiting_.begin(), waiting_.end());
+  std::vector<LuaState> pass;
+  pass.swap(passScratch_);
+  pass.assign(waiting_.begin(), waiting_.end());
+  struct GiveBack {
+    std::vector<LuaState>& pass;
+    std::vector<LuaState>& scratch;
+    ~GiveBack() {
+      pass.clear();
+      scratch.swap(pass);
+    }
+  } giveBack{pass, passScratch_};
   for (const LuaState& entry : pass) {
     LuaThread* thread = FindThread(entry);
     if (!thread) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
+#include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Component/source/Lua/ErrorHandler.h"
 #include "Component/source/Lua/LuaState.h"
@@ -64,7 +65,7 @@ class LuaThreadManager : public ScriptThreadView {
 
   std::size_t GetWaitingCount() const { return waiting_.size(); }
   std::size_t GetThreadCount() const { return threads_.size(); }
-  const std::list<LuaState>& GetWaiting() const { return waiting_; }
+  const std::deque<LuaState>& GetWaiting() const { return waiting_; }
 
   // The error handler's view of the threads.
   lua_State* GetCurrentState() override;
@@ -90,7 +91,9 @@ class LuaThreadManager : public ScriptThreadView {
   LuaState mainState_;
   LuaGameEngineImpl* engine_;
   std::map<lua_State*, LuaThread*> threads_;
-  std::list<LuaState> waiting_;
+  std::deque<LuaState> waiting_;
+  // Reused by each resumption pass.
+  std::vector<LuaState> passScratch_;
   std::unique_ptr<LuaThread> rootThread_;
   std::unique_ptr<LuaThread> mainThread_;
   LuaThread* currentThread_;
