@@ -35,6 +35,7 @@ LuaThreadManager::~LuaThreadManager() {
   mainThread_.reset();
   rootThread_.reset();
   waiting_.clear();
+  waitingCounts_.clear();
   // The remaining threads belong to their anchors.
   threads_.clear();
 }
@@ -156,10 +157,24 @@ LuaThread* LuaThreadManager::SetCurrentThreadByState(const LuaState& state) {
 
 void LuaThreadManager::AddWaiting(const LuaState& state) {
   waiting_.push_back(state);
+  ++waitingCounts_[state.Get()];
 }
 
 void LuaThreadManager::RemoveWaitingEntries(const LuaState& state) {
-  waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), state), waiting_.end());
+  // The entries of a state are counted, so the search stops at its last
+  // one: in a pass that is usually the front entry.
+  const auto counted = waitingCounts_.find(state.Get());
+  if (counted == waitingCounts_.end()) return;
+  std::uint32_t left = counted->second;
+  waitingCounts_.erase(counted);
+  for (auto it = waiting_.begin(); it != waiting_.end() && left > 0;) {
+    if (*it == state) {
+      it = waiting_.erase(it);
+      --left;
+    } else {
+      ++it;
+    }
+  }
 }
 
 void LuaThreadManager::Forget(const LuaState& state) {
@@ -167,6 +182,8 @@ void LuaThreadManager::Forget(const LuaState& state) {
   for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
     if (*it == state) {
       waiting_.erase(it);
+      const auto counted = waitingCounts_.find(state.Get());
+      if (counted != waitingCounts_.end() && --counted->second == 0) waitingCounts_.erase(counted);
       break;
     }
   }
@@ -292,6 +309,7 @@ void LuaThreadManager::UnwindAllWaits() {
   }
   for (LuaThread* thread : suspended) thread->UnwindWait();
   waiting_.clear();
+  waitingCounts_.clear();
 }
 
 void LuaThreadManager::ResumeWaitingThreads() {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Component/source/Lua/ErrorHandler.h"
@@ -92,6 +93,8 @@ class LuaThreadManager : public ScriptThreadView {
   LuaGameEngineImpl* engine_;
   std::map<lua_State*, LuaThread*> threads_;
   std::deque<LuaState> waiting_;
+  // How many entries of waiting each coroutine has.
+  std::unordered_map<lua_State*, std::uint32_t> waitingCounts_;
   // Reused by each resumption pass.
   std::vector<LuaState> passScratch_;
   std::unique_ptr<LuaThread> rootThread_;
