@@ -209,6 +209,77 @@ TEST_F(LuaGameEngineTest, FacadeQueriesWithoutMeasurements) {
   engine.AfterEvent();
 }
 
+TEST_F(LuaGameEngineTest, PendingLoopsWaitForReadinessAndNeedALoopFunction) {
+  struct SlowControl : TestControl {
+    bool IsLoopReady(LuaGameEngine) override { return ready; }
+    bool ready = false;
+  };
+  auto* slow = new SlowControl;
+  slow->defaultLoop = true;
+  engine.AddGlobalControl(Utf8String("slow"), slow);
+  TestControl* bare = AddControl("bare");
+  ASSERT_TRUE(Run("function slow:_onLoop() end"));
+  engine.SetControlActive(slow, true);
+  engine.SetControlActive(bare, true);
+  ASSERT_EQ(Impl().GetPendingLoops().size(), 2u);
+  engine.Update();
+  ASSERT_EQ(Impl().GetPendingLoops().size(), 1u) << "no loop function: left without a schedule";
+  EXPECT_EQ(Impl().GetPendingLoops().front(), slow->GetInstance());
+  EXPECT_FALSE(Impl().GetLoopScheduler().Holds(bare->GetInstance()));
+  slow->ready = true;
+  engine.Update();
+  EXPECT_TRUE(Impl().GetPendingLoops().empty());
+  EXPECT_TRUE(Impl().GetLoopScheduler().Holds(slow->GetInstance()));
+}
+
+TEST(LuaGameEngineLifecycle, DestroyTellsGlobalControlsOnce) {
+  struct Counted : TestControl {
+    explicit Counted(int* finalized) : out(finalized) {}
+    void OnFinalize(LuaGameEngine, const IndividualIndex&) override { ++*out; }
+    int* out;
+  };
+  int finalized = 0;
+  LuaGameEngine owner;
+  owner.Create(false);
+  owner.Load(Utf8String("scripts"));
+  owner.AddGlobalControl(Utf8String("a"), new Counted(&finalized));
+  owner.AddGlobalControl(Utf8String("b"), new Counted(&finalized));
+  owner.Destroy();
+  EXPECT_EQ(finalized, 2);
+}
+
+TEST_F(LuaGameEngineTest, WorkSyncFlushTellsChangedActiveControls) {
+  struct Source : WorkChangeSource {
+    bool FindWorkChanges(IndividualIndex, bool& hasChanges) override {
+      hasChanges = true;
+      return true;
+    }
+  } source;
+  struct Listener : WorkSyncListener {
+    void OnWorkChanged(LuaGameEngine, const std::vector<std::pair<IndividualIndex, bool>>& changes) override {
+      seen = changes;
+    }
+    std::vector<std::pair<IndividualIndex, bool>> seen;
+  };
+  auto* listener = new Listener;
+  engine.SetWorkSyncListener(listener);
+  Impl().SetWorkChangeSource(&source);
+  TestControl* control = AddControl("npc");
+  const IndividualIndex index = Impl().GetIndexTable()->Allocate(1);
+  control->GetInstance()->SetIndexValue(index);
+  Impl().GetRegistry().Remove(control->GetInstance());
+  Impl().GetRegistry().Add(control->GetInstance());  // filed again under its index
+  engine.SetControlActive(control, true);
+  engine.AddChangedWork(index);
+  clock.seconds += 1;
+  engine.Update();
+  ASSERT_EQ(listener->seen.size(), 1u);
+  EXPECT_EQ(listener->seen[0].first, index);
+  EXPECT_TRUE(listener->seen[0].second);
+  EXPECT_EQ(Impl().GetChangedWork().size(), 1u) << "valid entries stay";
+  Impl().SetWorkChangeSource(nullptr);
+}
+
 TEST_F(LuaGameEngineTest, WorkSyncFlushOncePerSecond) {
   struct Listener : WorkSyncListener {
     void OnWorkChanged(LuaGameEngine, const std::vector<std::pair<IndividualIndex, bool>>& changes) override {
