@@ -484,7 +484,7 @@ void LuaThread::FinishRun() {
 }
 
 void LuaThread::SetWaitChecker(ResumeCheckerInterface* checker) {
-  engine_->GetThreadManager()->AddWaiting(state_);
+  engine_->GetThreadManager()->AddWaiting(state_, this);
   if (checker != waitChecker_) delete waitChecker_;
   waitChecker_ = checker;
 }

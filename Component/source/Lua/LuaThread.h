@@ -160,6 +160,11 @@ class LuaThread {
   void SetNotifyControl(bool on) { notifyControl_ = on ? 1 : 0; }
   bool IsReleasing() const { return releasing_ != 0; }
   void SetWaitResultTypes(const ParameterTypeList& types) { waitResultTypes_ = types; }
+  // How many entries the manager's waiting list holds for this thread.
+  std::uint32_t GetWaitingEntries() const { return waitingEntries_; }
+  void CountWaitingEntry(int change) {
+    waitingEntries_ = static_cast<std::uint32_t>(static_cast<int>(waitingEntries_) + change);
+  }
 
  private:
   bool FindFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name);
@@ -207,6 +212,7 @@ class LuaThread {
   mutable CoroutineRun* run_ = nullptr;
   // The waiting method's results, reused from one resume to the next.
   ValueVector resumeScratch_;
+  std::uint32_t waitingEntries_ = 0;
 };
 
 }  // namespace Component::Lua::GameEngine

@@ -35,7 +35,6 @@ LuaThreadManager::~LuaThreadManager() {
   mainThread_.reset();
   rootThread_.reset();
   waiting_.clear();
-  waitingCounts_.clear();
   // The remaining threads belong to their anchors.
   threads_.clear();
 }
@@ -156,17 +155,19 @@ LuaThread* LuaThreadManager::SetCurrentThreadByState(const LuaState& state) {
 }
 
 void LuaThreadManager::AddWaiting(const LuaState& state) {
-  waiting_.push_back(state);
-  ++waitingCounts_[state.Get()];
+  AddWaiting(state, FindThread(state));
 }
 
-void LuaThreadManager::RemoveWaitingEntries(const LuaState& state) {
-  // The entries of a state are counted, so the search stops at its last
-  // one: in a pass that is usually the front entry.
-  const auto counted = waitingCounts_.find(state.Get());
-  if (counted == waitingCounts_.end()) return;
-  std::uint32_t left = counted->second;
-  waitingCounts_.erase(counted);
+void LuaThreadManager::AddWaiting(const LuaState& state, LuaThread* thread) {
+  waiting_.push_back(state);
+  if (thread) thread->CountWaitingEntry(1);
+}
+
+void LuaThreadManager::RemoveWaitingEntries(const LuaState& state, LuaThread* thread) {
+  // A thread counts its entries, so the search stops at the last one: in a
+  // pass that is usually the front entry. An entry without a thread is one.
+  std::uint32_t left = thread ? thread->GetWaitingEntries() : 1u;
+  if (thread) thread->CountWaitingEntry(-static_cast<int>(left));
   for (auto it = waiting_.begin(); it != waiting_.end() && left > 0;) {
     if (*it == state) {
       it = waiting_.erase(it);
@@ -182,8 +183,6 @@ void LuaThreadManager::Forget(const LuaState& state) {
   for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
     if (*it == state) {
       waiting_.erase(it);
-      const auto counted = waitingCounts_.find(state.Get());
-      if (counted != waitingCounts_.end() && --counted->second == 0) waitingCounts_.erase(counted);
       break;
     }
   }
@@ -308,8 +307,9 @@ void LuaThreadManager::UnwindAllWaits() {
     if (entry.second->IsSuspended()) suspended.push_back(entry.second);
   }
   for (LuaThread* thread : suspended) thread->UnwindWait();
+  for (auto& entry : threads_)
+    entry.second->CountWaitingEntry(-static_cast<int>(entry.second->GetWaitingEntries()));
   waiting_.clear();
-  waitingCounts_.clear();
 }
 
 void LuaThreadManager::ResumeWaitingThreads() {
@@ -331,17 +331,17 @@ void LuaThreadManager::ResumeWaitingThreads() {
     LuaThread* thread = FindThread(entry);
     if (!thread) {
       // Its thread is gone: nothing can ever resume this entry.
-      RemoveWaitingEntries(entry);
+      RemoveWaitingEntries(entry, nullptr);
       continue;
     }
     if (!thread->IsWaiting() && !thread->IsSuspended()) {
-      RemoveWaitingEntries(entry);
+      RemoveWaitingEntries(entry, thread);
       continue;
     }
     ControlInstance* control = thread->GetControl();
     if (control && control->TryReleaseTentative(*engine_)) {
       if (thread->EndsWithControl()) {
-        RemoveWaitingEntries(entry);
+        RemoveWaitingEntries(entry, thread);
         RemoveThreadSlot(control->GetCell(), thread->GetThreadId());
       }
       continue;
@@ -353,7 +353,7 @@ void LuaThreadManager::ResumeWaitingThreads() {
       currentThread_ = mainThread_.get();
       continue;
     }
-    RemoveWaitingEntries(entry);
+    RemoveWaitingEntries(entry, thread);
     try {
       if (status == ResumeStatus::End) {
         thread->Terminate();

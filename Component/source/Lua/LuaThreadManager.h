@@ -4,7 +4,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "Component/source/Lua/ErrorHandler.h"
@@ -55,6 +54,7 @@ class LuaThreadManager : public ScriptThreadView {
   std::uint16_t GetResumeBudget() const { return resumeBudgetMs_; }
 
   void AddWaiting(const LuaState& state);
+  void AddWaiting(const LuaState& state, LuaThread* thread);
   void Forget(const LuaState& state);
   void RemoveThreadSlot(ControlCell* key, std::uint16_t threadId);
   void ReleaseControlThreads(ControlCell* key);
@@ -85,7 +85,7 @@ class LuaThreadManager : public ScriptThreadView {
   // Pushes the control's thread table (or nil) on the main state.
   void PushControlThreads(ControlCell* key);
   LuaThread* ThreadOfSlot(int slotIndex);
-  void RemoveWaitingEntries(const LuaState& state);
+  void RemoveWaitingEntries(const LuaState& state, LuaThread* thread);
   void DestroyThread(LuaThread* thread);
 
   LuaState rootState_;
@@ -93,8 +93,6 @@ class LuaThreadManager : public ScriptThreadView {
   LuaGameEngineImpl* engine_;
   std::map<lua_State*, LuaThread*> threads_;
   std::deque<LuaState> waiting_;
-  // How many entries of waiting each coroutine has.
-  std::unordered_map<lua_State*, std::uint32_t> waitingCounts_;
   // Reused by each resumption pass.
   std::vector<LuaState> passScratch_;
   std::unique_ptr<LuaThread> rootThread_;
