@@ -16,7 +16,7 @@ namespace Component::Lua::GameEngine {
 using Yorb::Misc::Utf8String;
 
 namespace {
-void* KeyOf(std::uintptr_t key) {
+void* ThreadKeyOf(std::uintptr_t key) {
   return reinterpret_cast<void*>(key);
 }
 }  // namespace
@@ -41,7 +41,7 @@ LuaThreadManager::~LuaThreadManager() {
 
 void LuaThreadManager::PushControlThreads(ControlCell* key) {
   lua_State* L = mainState_.Get();
-  lua_pushlightuserdata(L, KeyOf(kThreadTableKey));
+  lua_pushlightuserdata(L, ThreadKeyOf(kThreadTableKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);
@@ -57,7 +57,7 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
   lua_State* L = mainState_.Get();
   const int top = lua_gettop(L);
   void* key = control->GetCell();
-  lua_pushlightuserdata(L, KeyOf(kThreadTableKey));
+  lua_pushlightuserdata(L, ThreadKeyOf(kThreadTableKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) {
     lua_settop(L, top);
@@ -82,7 +82,7 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
     lua_rawseti(L, controlTable, options.threadId);
   }
   const int slot = lua_gettop(L);
-  lua_pushlightuserdata(L, KeyOf(kCoroutineKey));
+  lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
   lua_rawget(L, slot);
   ThreadAnchor* anchor = nullptr;
   const bool created = !lua_isthread(L, -1);
@@ -100,7 +100,7 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
     lua_rawset(L, slot);
     lua_pop(L, 1);
     lua_newthread(L);
-    lua_pushlightuserdata(L, KeyOf(kCoroutineKey));
+    lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
     lua_pushvalue(L, -2);
     lua_rawset(L, slot);
   }
@@ -190,7 +190,7 @@ void LuaThreadManager::Forget(const LuaState& state) {
 
 LuaThread* LuaThreadManager::ThreadOfSlot(int slotIndex) {
   lua_State* L = mainState_.Get();
-  lua_pushlightuserdata(L, KeyOf(kCoroutineKey));
+  lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
   lua_rawget(L, slotIndex);
   LuaThread* thread = lua_isthread(L, -1) ? FindThread(LuaState(lua_tothread(L, -1))) : nullptr;
   lua_pop(L, 1);
@@ -247,7 +247,7 @@ void LuaThreadManager::ReleaseControlThreads(ControlCell* key) {
     }
   }
   lua_settop(L, top);
-  lua_pushlightuserdata(L, KeyOf(kThreadTableKey));
+  lua_pushlightuserdata(L, ThreadKeyOf(kThreadTableKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (lua_istable(L, -1)) {
     lua_pushlightuserdata(L, key);

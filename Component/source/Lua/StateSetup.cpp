@@ -43,7 +43,7 @@ class NilControl final : public LuaControlBase {
   void OnRegistered(LuaGameEngine, const IndividualIndex&) override {}
 };
 
-void* KeyOf(std::uintptr_t key) {
+void* SetupKeyOf(std::uintptr_t key) {
   return reinterpret_cast<void*>(key);
 }
 
@@ -78,15 +78,15 @@ void LuaGameEngineImpl::BuildState() {
   state.AtPanic(&ScriptGlobals::Panic);
 
   for (std::uintptr_t key = static_cast<std::uintptr_t>(ControlKind::Class); key <= kThreadTableKey; ++key) {
-    lua_pushlightuserdata(L, KeyOf(key));
+    lua_pushlightuserdata(L, SetupKeyOf(key));
     lua_createtable(L, 0, 0);
     lua_rawset(L, LUA_REGISTRYINDEX);
   }
 
-  lua_pushlightuserdata(L, KeyOf(kThreadTableKey));
+  lua_pushlightuserdata(L, SetupKeyOf(kThreadTableKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
   lua_State* main = lua_newthread(L);
-  lua_pushlightuserdata(L, KeyOf(kEngineKey));
+  lua_pushlightuserdata(L, SetupKeyOf(kEngineKey));
   lua_pushvalue(L, -2);
   lua_rawset(L, -4);
   lua_pop(L, 1);
@@ -100,7 +100,7 @@ void LuaGameEngineImpl::BuildState() {
   workerThread_ = LuaState(worker);
 
   mainThread_.SetEngine(this);
-  lua_pushlightuserdata(main, KeyOf(kLoopFunctionKey));
+  lua_pushlightuserdata(main, SetupKeyOf(kLoopFunctionKey));
   lua_pushstring(main, kDefaultLoopFunction);
   lua_rawset(main, LUA_REGISTRYINDEX);
 
@@ -196,7 +196,7 @@ void LuaGameEngineImpl::InstallGlobals(LuaState& state) {
   lua_setmetatable(L, -2);
   lua_rawset(L, LUA_GLOBALSINDEX);
 
-  lua_pushlightuserdata(L, KeyOf(kRunLevelKey));
+  lua_pushlightuserdata(L, SetupKeyOf(kRunLevelKey));
   auto** slot = static_cast<RunLevelStore**>(lua_newuserdata(L, sizeof(RunLevelStore*)));
   *slot = nullptr;
   lua_createtable(L, 0, 1);
