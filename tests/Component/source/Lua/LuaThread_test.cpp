@@ -349,6 +349,52 @@ TEST_F(ThreadTest, ThreadLimitIsReportedNotEnforced) {
   EXPECT_EQ(errors->tooManyThreads[0], "90/1");
 }
 
+TEST_F(ThreadTest, EndCallbacksRunWhenTheirCallingFunctionEnds) {
+  struct Callback : FunctionEndCallbackInterface {
+    Callback(int* ran, int* deleted) : ran_(ran), deleted_(deleted) {}
+    ~Callback() override { ++*deleted_; }
+    void OnFunctionEnd(LuaGameEngine) override { ++*ran_; }
+    int* ran_;
+    int* deleted_;
+  };
+  struct Any : FunctionEndCallbackFinderInterface {
+    bool Matches(FunctionEndCallbackInterface*) const override { return true; }
+  };
+  int ran = 0, deleted = 0;
+  LuaThread* main = Threads().GetMainThread();
+  main->AddEndCallback(new Callback(&ran, &deleted));
+  EXPECT_EQ(deleted, 1) << "no script function to file it under";
+  auto name = [this](const char* text) { return Impl().Intern(Utf8String(text)); };
+  main->PushCall(nullptr, name("A"), name("f"), name("A:f"), 0);
+  main->PushCall(nullptr, name("A"), name("g"), name("A:g"), 0);
+  CurrentThread current(main, &Impl());
+  current.AddEndCallback(new Callback(&ran, &deleted));
+  EXPECT_NE(current.FindEndCallback(Any()), nullptr);
+  main->EndCall();
+  EXPECT_EQ(ran, 0) << "A:g ended, the callback waits for A:f";
+  main->EndCall();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(deleted, 2);
+}
+
+TEST_F(ThreadTest, CancelOnAnIdleThreadEndsItAtTheNextCheck) {
+  ASSERT_TRUE(Run("function npc:quick() end"));
+  ThreadStartOptions options;
+  options.threadId = 95;
+  options.kind = 3;
+  options.notifyControl = 1;
+  LuaThreadHandle handle = engine.KickFunction(g_control, options);
+  FunctionKickValueList values({}, {});
+  handle.KickFunction(g_control, Utf8String("quick"), values);
+  EXPECT_FALSE(handle.IsBusy()) << "the run finished and nothing waits";
+  handle.Cancel();
+  EXPECT_TRUE(handle.IsBusy());
+  EXPECT_EQ(Threads().GetWaitingCount(), 1u);
+  engine.Update();
+  EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+  EXPECT_EQ(g_control->terminated, 1);
+}
+
 // A script method the way the binding registers it: a closure whose third
 // upvalue is the script function, so its source position can be found.
 int MethodWrapper(lua_State*) {
