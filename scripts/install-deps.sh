@@ -12,7 +12,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core sound-theme-freedesktop
   libpugixml-dev libxml2-utils libxml2-dev mingw-w64-common
   libmimalloc-dev libjemalloc-dev libeigen3-dev libglm-dev libccd-dev libbullet-dev
-  libboost-dev libabsl-dev libnanoflann-dev libenet-dev
+  libboost-dev libboost-context-dev libabsl-dev libnanoflann-dev libenet-dev
   libcurl4-openssl-dev curl lighttpd socat miniupnpc
   mktorrent transmission-cli libtorrent-rasterbar-dev aria2 opentracker python3-libtorrent
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libopenal-dev

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <boost/context/detail/fcontext.hpp>
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define CORVANE_FIBER_ASAN 1
@@ -43,13 +45,17 @@ void __sanitizer_finish_switch_fiber(void* fakeStackSave, const void** bottomOld
 namespace Yorb::Thread {
 
 namespace {
+// Cache lines of the top page a fiber's first frame may start at.
+constexpr std::size_t kColourBytes = 64;
+constexpr std::size_t kColours = 48;
+
 std::size_t PageBytes() {
   const long page = sysconf(_SC_PAGESIZE);
   return page > 0 ? static_cast<std::size_t>(page) : 4096u;
 }
 }  // namespace
 
-Fiber::Fiber(std::size_t stackBytes, Entry entry, void* argument) : entry_(entry), argument_(argument) {
+Fiber::Fiber(std::size_t stackBytes, Routine entry, void* argument) : entry_(entry), argument_(argument) {
   const std::size_t page = PageBytes();
   stackBytes_ = (stackBytes + page - 1) / page * page;
   mappingBytes_ = stackBytes_ + page;
@@ -72,13 +78,14 @@ Fiber::~Fiber() {
   if (mapping_) munmap(mapping_, mappingBytes_);
 }
 
-void Fiber::Trampoline(unsigned high, unsigned low) {
-  auto* self =
-      reinterpret_cast<Fiber*>(static_cast<std::uintptr_t>(high) << 32 | static_cast<std::uintptr_t>(low));
-  self->Start();
-}
+namespace fctx = boost::context::detail;
 
-void Fiber::Start() {
+struct Fiber::Entry {
+  static void Run(fctx::transfer_t from) { static_cast<Fiber*>(from.data)->Start(from.fctx); }
+};
+
+void Fiber::Start(void* caller) {
+  caller_ = caller;
 #ifdef CORVANE_FIBER_ASAN
   __sanitizer_finish_switch_fiber(nullptr, &callerBottom_, &callerSize_);
 #endif
@@ -97,10 +104,10 @@ void Fiber::SwitchIn() {
 #ifdef CORVANE_FIBER_ASAN
   void* fake = nullptr;
   __sanitizer_start_switch_fiber(&fake, stack_, stackBytes_);
-  swapcontext(&caller_, &context_);
+  context_ = fctx::jump_fcontext(context_, this).fctx;
   __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
 #else
-  swapcontext(&caller_, &context_);
+  context_ = fctx::jump_fcontext(context_, this).fctx;
 #endif
 }
 
@@ -111,24 +118,22 @@ void Fiber::SwitchOut(bool dying) {
 #endif
 #ifdef CORVANE_FIBER_ASAN
   __sanitizer_start_switch_fiber(dying ? nullptr : &fakeStack_, callerBottom_, callerSize_);
-  swapcontext(&context_, &caller_);
+  caller_ = fctx::jump_fcontext(caller_, nullptr).fctx;
   __sanitizer_finish_switch_fiber(fakeStack_, &callerBottom_, &callerSize_);
 #else
   (void)dying;
-  swapcontext(&context_, &caller_);
+  caller_ = fctx::jump_fcontext(caller_, nullptr).fctx;
 #endif
 }
 
 void Fiber::Resume() {
   if (!stack_ || running_) return;
   if (finished_) {
-    getcontext(&context_);
-    context_.uc_stack.ss_sp = stack_;
-    context_.uc_stack.ss_size = stackBytes_;
-    context_.uc_link = nullptr;
-    const auto self = reinterpret_cast<std::uintptr_t>(this);
-    makecontext(&context_, reinterpret_cast<void (*)()>(&Fiber::Trampoline), 2,
-                static_cast<unsigned>(self >> 32), static_cast<unsigned>(self & 0xFFFFFFFFu));
+    // The stack grows down from near the top of the mapping. Each fiber
+    // starts at its own offset within the top page, so that the hot top
+    // frames of many fibers do not all fall into the same cache sets.
+    const std::size_t colour = (reinterpret_cast<std::uintptr_t>(this) >> 4) % kColours * kColourBytes;
+    context_ = fctx::make_fcontext(stack_ + stackBytes_ - colour, stackBytes_ - colour, &Entry::Run);
     finished_ = false;
     started_ = true;
   }

@@ -2,20 +2,19 @@
 
 #include <cstddef>
 
-#include <ucontext.h>
-
 namespace Yorb::Thread {
 
 // A native stack of its own on which a routine runs until it suspends; the
 // thread that resumes it continues where it left off when it does. Used on
-// one thread: a fiber is resumed by the thread that made it.
+// one thread: a fiber is resumed by the thread that made it. A switch saves
+// and restores registers only (no system call).
 class Fiber {
  public:
-  using Entry = void (*)(void* argument);
+  using Routine = void (*)(void* argument);
 
   // The stack (rounded up to whole pages, with a guard page below) is made
   // at once; the routine first runs at the first Resume.
-  Fiber(std::size_t stackBytes, Entry entry, void* argument);
+  Fiber(std::size_t stackBytes, Routine entry, void* argument);
   Fiber(const Fiber&) = delete;
   Fiber& operator=(const Fiber&) = delete;
   // A fiber suspended in the middle of its routine is dropped without
@@ -34,19 +33,21 @@ class Fiber {
   bool IsValid() const { return stack_ != nullptr; }
 
  private:
-  static void Trampoline(unsigned high, unsigned low);
-  void Start();
+  struct Entry;
+  void Start(void* caller);
   void SwitchIn();
   void SwitchOut(bool dying);
 
-  Entry entry_;
+  Routine entry_;
   void* argument_;
   void* mapping_ = nullptr;
   std::size_t mappingBytes_ = 0;
   char* stack_ = nullptr;
   std::size_t stackBytes_ = 0;
-  ucontext_t context_{};
-  ucontext_t caller_{};
+  // The fiber's saved context while it is switched out, and the context of
+  // its resumer while it runs.
+  void* context_ = nullptr;
+  void* caller_ = nullptr;
   bool started_ = false;
   bool running_ = false;
   bool finished_ = true;

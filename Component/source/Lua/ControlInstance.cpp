@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Component/source/Lua/LuaThread.h"
+
 namespace Component::Lua::GameEngine {
 
 ControlInstance::ControlInstance(LuaObject* object, ControlCell* cell, const InternedString& name)
@@ -181,6 +183,11 @@ bool ControlInstance::TryReleaseTentative(ControlEngine& engine) {
   name_.Release();
   dormant_ = 1;
   return true;
+}
+
+void ControlInstance::CallLoop(void* loopNameKey, std::uint16_t info) {
+  if (dormant_ || !thread_) return;
+  thread_->CallLoopFunction(this, loopNameKey, info);
 }
 
 void ControlInstance::CallUpdate(ControlEngine& engine) {

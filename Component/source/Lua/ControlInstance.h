@@ -14,6 +14,7 @@
 namespace Component::Lua::GameEngine {
 
 class ControlInstance;
+class LuaThread;
 class WorkHolder;
 
 // How many work variables of a control refer to each other control's work.
@@ -122,6 +123,12 @@ class ControlInstance {
   // True when the tentative instance is (now) released.
   bool TryReleaseTentative(ControlEngine& engine);
   void CallUpdate(ControlEngine& engine);
+  // Hands a loop call to the control's own thread unless the record is dormant.
+  void CallLoop(void* loopNameKey, std::uint16_t info);
+  // The control's own script thread (not owned; its anchor owns it).
+  void SetThread(LuaThread* thread) { thread_ = thread; }
+  LuaThread* GetThread() const { return thread_; }
+  void SetCallable(bool on) { callable_ = on ? 1 : 0; }
   bool UsesDefaultLoop() const { return control_ && control_->UsesDefaultLoop(); }
   void OnWorkReferenced(ControlEngine& engine);
   void RestoreState(IndividualIndex index, std::uint16_t instanceCount, bool instantiable, bool derivable,
@@ -144,6 +151,15 @@ class ControlInstance {
   LuaObject* DetachObject();
   LuaObject* GetObject() const { return object_; }
   ControlCell* GetCell() const { return cell_; }
+  // The cell's memory goes with the Lua state: the record stops using it.
+  void ForgetCell() {
+    cell_ = nullptr;
+    tableRef_ = kNoTableRef;
+  }
+  // The Lua registry reference of the instance table (kNoTableRef: none).
+  static constexpr int kNoTableRef = -2;
+  int GetTableRef() const { return tableRef_; }
+  void SetTableRef(int ref) { tableRef_ = ref; }
 
   IndividualIndex GetIndex() const { return index_; }
   void SetIndexValue(IndividualIndex index) { index_ = index; }
@@ -177,6 +193,8 @@ class ControlInstance {
   std::uint8_t dormant_ = 0;
   std::uint8_t callable_ = 1;
   std::unique_ptr<WorkReferenceCounts> workRefs_;
+  LuaThread* thread_ = nullptr;
+  int tableRef_ = kNoTableRef;
 };
 
 }  // namespace Component::Lua::GameEngine

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Component/source/Lua/IndividualIndex.h"
+#include "Component/source/Lua/LuaGameEngine.h"
 #include "Component/source/Lua/LuaObject.h"
 #include "Component/source/Lua/TentativeHandle.h"
 
@@ -11,18 +12,6 @@ namespace Component::Lua::GameEngine {
 class ControlInstance;
 class LuaGameEngineImpl;
 class LuaThread;
-
-// The value the engine hands to its controls: one pointer to the engine.
-// Copies own nothing.
-class LuaGameEngine {
- public:
-  LuaGameEngine() = default;
-  explicit LuaGameEngine(LuaGameEngineImpl* impl) : impl_(impl) {}
-  LuaGameEngineImpl* GetImpl() const { return impl_; }
-
- private:
-  LuaGameEngineImpl* impl_ = nullptr;
-};
 
 // What a control's method registration works in.
 struct RegistrationContext {

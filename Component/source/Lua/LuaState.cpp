@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -95,15 +96,69 @@ void RegisterEmptyFunction(LuaState& state) {
   EmptyDump() = std::move(dump);
 }
 
-// A coroutine's run on its own native stack: the function below the
+}  // namespace
+
+struct CoroutineRun;
+
+namespace {
+// Fibers lent to coroutine runs. A run holds one while it is started or
+// waits and gives it back when it finishes, so runs that never wait share a
+// few stacks that stay in the caches.
+struct FiberPool {
+  static constexpr std::size_t kKeptIdle = 4;
+
+  struct Lent {
+    Lent() : fiber(LuaState::kThreadStackBytes, &Go, this) {}
+    static void Go(void* self);
+    Yorb::Thread::Fiber fiber;
+    CoroutineRun* run = nullptr;
+  };
+
+  std::unique_ptr<Lent> Take() {
+    if (!idle.empty()) {
+      std::unique_ptr<Lent> lent = std::move(idle.back());
+      idle.pop_back();
+      return lent;
+    }
+    auto lent = std::make_unique<Lent>();
+    if (!lent->fiber.IsValid()) return nullptr;
+    return lent;
+  }
+  void Give(std::unique_ptr<Lent> lent) {
+    lent->run = nullptr;
+    if (idle.size() < kKeptIdle) idle.push_back(std::move(lent));
+  }
+
+  std::vector<std::unique_ptr<Lent>> idle;
+};
+}  // namespace
+
+// A coroutine's run on a native stack of its own: the function below the
 // arguments runs as a protected call at the base of the fiber, so a script
 // can wait inside any native call, and a failed run is already unwound to
 // its base when it comes back.
 struct CoroutineRun {
-  explicit CoroutineRun(lua_State* thread) : L(thread), fiber(LuaState::kThreadStackBytes, &Run, this) {}
-  static void Run(void* self) {
-    auto* run = static_cast<CoroutineRun*>(self);
-    run->status = lua_pcall(run->L, run->nargs, LUA_MULTRET, 0);
+  CoroutineRun(lua_State* thread, std::shared_ptr<FiberPool> fibers) : L(thread), pool(std::move(fibers)) {}
+  void Execute() {
+    status = lua_pcall(L, nargs, LUA_MULTRET, 0);
+    // A termination unwound to here: the hook that kept raising is done.
+    if (raise) {
+      raise = false;
+      lua_sethook(L, nullptr, 0, 0);
+    }
+  }
+  bool IsRunning() const { return lent && lent->fiber.IsRunning(); }
+  // Switches to the run's fiber (borrowed when it has none) until the run
+  // waits or ends; an ended run gives its fiber back.
+  bool SwitchIn() {
+    if (!lent) {
+      lent = pool->Take();
+      if (!lent) return false;
+      lent->run = this;
+    }
+    lent->fiber.Resume();
+    if (!yielded) pool->Give(std::move(lent));
+    return true;
   }
 
   lua_State* L;
@@ -111,9 +166,48 @@ struct CoroutineRun {
   int status = 0;
   int resumeArgs = 0;
   bool yielded = false;
-  Yorb::Thread::Fiber fiber;
+  // Set to resume the run into an error that unwinds it to its base.
+  bool raise = false;
+  std::shared_ptr<FiberPool> pool;
+  std::unique_ptr<FiberPool::Lent> lent;
 };
 
+namespace {
+void FiberPool::Lent::Go(void* self) {
+  static_cast<Lent*>(self)->run->Execute();
+}
+
+// Registry key of the fiber pool's holder.
+const char kFiberPoolKey = 0;
+
+int CollectFiberPool(lua_State* L) {
+  auto* holder = static_cast<std::shared_ptr<FiberPool>*>(lua_touserdata(L, 1));
+  if (holder) holder->~shared_ptr<FiberPool>();
+  return 0;
+}
+
+// The state's fiber pool, made on first use.
+std::shared_ptr<FiberPool> PoolOf(lua_State* L) {
+  lua_pushlightuserdata(L, const_cast<char*>(&kFiberPoolKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* holder = static_cast<std::shared_ptr<FiberPool>*>(lua_touserdata(L, -1));
+  lua_settop(L, -2);
+  if (holder) return *holder;
+  auto pool = std::make_shared<FiberPool>();
+  lua_pushlightuserdata(L, const_cast<char*>(&kFiberPoolKey));
+  holder = static_cast<std::shared_ptr<FiberPool>*>(lua_newuserdata(L, sizeof(std::shared_ptr<FiberPool>)));
+  new (holder) std::shared_ptr<FiberPool>(pool);
+  lua_createtable(L, 0, 1);
+  lua_pushstring(L, "__gc");
+  lua_pushcfunction(L, &CollectFiberPool);
+  lua_rawset(L, -3);
+  lua_setmetatable(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return pool;
+}
+}  // namespace
+
+namespace {
 // Registry keys of the weak table thread -> run and of the runs' metatable.
 const char kRunTableKey = 0;
 const char kRunMetatableKey = 0;
@@ -153,11 +247,7 @@ CoroutineRun* RunOf(lua_State* L, bool create) {
     lua_settop(L, -2);
     return run;
   }
-  auto owned = std::make_unique<CoroutineRun>(L);
-  if (!owned->fiber.IsValid()) {
-    lua_settop(L, -2);
-    throw MemoryErrorException(Yorb::Misc::Utf8String("memory error"));
-  }
+  auto owned = std::make_unique<CoroutineRun>(L, PoolOf(L));
   lua_pushthread(L);
   slot = static_cast<CoroutineRun**>(lua_newuserdata(L, sizeof(CoroutineRun*)));
   *slot = nullptr;
@@ -178,6 +268,14 @@ CoroutineRun* RunOf(lua_State* L, bool create) {
   lua_rawset(L, -3);
   lua_settop(L, -2);
   return *slot;
+}
+constexpr const char kTerminatedText[] = "script thread terminated";
+
+// Raises again at every instruction while a terminated run unwinds, so a
+// protected call inside the script cannot stop the unwinding.
+void RaiseWhileUnwinding(lua_State* L, lua_Debug*) {
+  lua_pushstring(L, kTerminatedText);
+  lua_error(L);
 }
 }  // namespace
 
@@ -283,8 +381,24 @@ void LuaState::PCall(int nargs, int nresults) {
 
 void LuaState::Resume(int nargs) {
   if (SkipEmptyCall(nargs)) return;
-  CoroutineRun* run = RunOf(state_, true);
-  if (run->fiber.IsRunning()) {
+  ResumeOn(RunOf(state_, true), nargs);
+}
+
+CoroutineRun* LuaState::GetRun(bool create) const {
+  return RunOf(state_, create);
+}
+
+bool LuaState::IsRunWaiting(const CoroutineRun* run) {
+  return run && run->yielded;
+}
+
+void LuaState::ResumeRun(CoroutineRun* run, int nargs) {
+  if (SkipEmptyCall(nargs)) return;
+  ResumeOn(run, nargs);
+}
+
+void LuaState::ResumeOn(CoroutineRun* run, int nargs) {
+  if (run->IsRunning()) {
     lua_settop(state_, -(nargs + 1) - 1);
     throw RuntimeErrorException(Yorb::Misc::Utf8String("cannot resume a running coroutine"));
   }
@@ -295,7 +409,10 @@ void LuaState::Resume(int nargs) {
     run->nargs = nargs;
     run->status = 0;
   }
-  run->fiber.Resume();
+  if (!run->SwitchIn()) {
+    lua_settop(state_, -(nargs + 1) - 1);
+    throw MemoryErrorException(Yorb::Misc::Utf8String("memory error"));
+  }
   if (run->yielded || run->status == 0) return;
   lua_pushlightuserdata(state_, state_);
   lua_pushboolean(state_, 1);
@@ -370,11 +487,48 @@ LuaState LuaState::NewThread() {
 }
 
 int LuaState::Yield() {
-  CoroutineRun* run = RunOf(state_, false);
-  if (!run || !run->fiber.IsRunning()) return lua_yield(state_, 0);
+  return YieldOn(state_);
+}
+
+int LuaState::YieldOn(lua_State* L) {
+  return YieldRun(L, RunOf(L, false));
+}
+
+int LuaState::YieldRun(lua_State* L, CoroutineRun* run) {
+  if (!run || !run->IsRunning()) return lua_yield(L, 0);
   run->yielded = true;
-  run->fiber.Suspend();
+  run->lent->fiber.Suspend();
+  if (run->raise) {
+    lua_sethook(L, &RaiseWhileUnwinding, LUA_MASKCOUNT, 1);
+    lua_pushstring(L, kTerminatedText);
+    lua_error(L);
+  }
   return run->resumeArgs;
+}
+
+bool LuaState::IsWaitingOnFiber() const {
+  const CoroutineRun* run = RunOf(state_, false);
+  return run && run->yielded;
+}
+
+bool LuaState::IsOnFiber() const {
+  const CoroutineRun* run = RunOf(state_, false);
+  return run && run->IsRunning();
+}
+
+void LuaState::ResumeUnwinding() {
+  ResumeUnwindingRun(RunOf(state_, false));
+}
+
+void LuaState::ResumeUnwindingRun(CoroutineRun* run) {
+  if (!run || !run->yielded || run->IsRunning()) return;
+  run->yielded = false;
+  run->raise = true;
+  run->resumeArgs = 0;
+  run->SwitchIn();
+  if (run->yielded) return;
+  // The error value of the unwinding is the run's end, not a fault.
+  if (run->status != 0) lua_settop(state_, -2);
 }
 
 bool LuaState::IsYielded() const {

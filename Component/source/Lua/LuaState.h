@@ -13,6 +13,9 @@ namespace Component::Lua::GameEngine {
 
 class LuaGameEngineImpl;
 class MemoryAllocatorInterface;
+// A coroutine's run on its fiber; owned by the coroutine (freed when Lua
+// collects it), so a holder of the pointer must not outlive the coroutine.
+struct CoroutineRun;
 
 // The engine's view of one Lua 5.1 state or coroutine: the Lua C API as
 // member operations, plus the engine's rules for creating states, mapping
@@ -75,6 +78,24 @@ class LuaState {
 
   LuaState NewThread();
   int Yield();
+  // The same on a raw state, for a native function that may hold no object
+  // with a destructor: when the run is resumed to unwind, a Lua error leaves
+  // from here.
+  static int YieldOn(lua_State* L);
+  // The coroutine's run is suspended in Yield on its fiber.
+  bool IsWaitingOnFiber() const;
+  // The coroutine's fiber is the one executing now.
+  bool IsOnFiber() const;
+  // Resumes a run suspended in Yield into a Lua error that unwinds it to its
+  // base; every protected call inside it is passed.
+  void ResumeUnwinding();
+  // The same operations on a run found once (GetRun) and kept by the caller,
+  // which saves the registry look-ups of the run on every switch.
+  CoroutineRun* GetRun(bool create) const;
+  static bool IsRunWaiting(const CoroutineRun* run);
+  void ResumeRun(CoroutineRun* run, int nargs);
+  static int YieldRun(lua_State* L, CoroutineRun* run);
+  void ResumeUnwindingRun(CoroutineRun* run);
   bool IsYielded() const;
   [[noreturn]] void RaiseError() { RaiseErrorOn(state_); }
   // The same on a raw state, for callers that may hold no object with a
@@ -156,6 +177,7 @@ class LuaState {
   void Setup(MemoryAllocatorInterface* allocator);
   bool SkipEmptyCall(int nargs);
   void ThrowFor(int status);
+  void ResumeOn(CoroutineRun* run, int nargs);
   void LoadChunk(const char* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
 
   lua_State* state_ = nullptr;

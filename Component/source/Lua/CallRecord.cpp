@@ -1,0 +1,199 @@
+#include "Component/source/Lua/CallRecord.h"
+
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/LuaState.h"
+
+namespace Component::Lua::GameEngine {
+
+using Yorb::Misc::Utf8String;
+
+namespace {
+Utf8String DecimalText(int value) {
+  Utf8String text;
+  text.AssignFormat("%d", value);
+  return text;
+}
+}  // namespace
+
+CallRecordStack::CallRecordStack(LuaGameEngineImpl* engine) : engine_(engine) {
+  records_.reserve(kRecordsReserved);
+}
+
+CallRecordStack::~CallRecordStack() {
+  CloseAll();
+}
+
+void CallRecordStack::Push(ControlInstance* control, const InternedString& className,
+                           const InternedString& methodName, const InternedString& qualifiedName,
+                           std::int32_t line) {
+  CallRecord record;
+  record.control = control;
+  record.className = className;
+  record.methodName = methodName;
+  record.qualifiedName = qualifiedName;
+  record.line = line;
+  records_.push_back(std::move(record));
+}
+
+void CallRecordStack::ReleaseHolds(CallRecord& record) {
+  // Taken out first: a release may reach back into this stack.
+  std::vector<CallRecord::Hold> holds;
+  holds.swap(record.holds);
+  for (const CallRecord::Hold& hold : holds) {
+    for (std::uint32_t i = 0; i < hold.count; ++i) {
+      if (engine_) engine_->ReleaseTentative(hold.control);
+    }
+  }
+}
+
+void CallRecordStack::Pop() {
+  if (records_.empty()) return;
+  ReleaseHolds(records_.back());
+  records_.pop_back();
+}
+
+void CallRecordStack::CloseAll() {
+  for (CallRecord& record : records_) ReleaseHolds(record);
+  records_.clear();
+}
+
+void CallRecordStack::ReleaseAllHolds() {
+  for (CallRecord& record : records_) ReleaseHolds(record);
+}
+
+InternedString CallRecordStack::GetTopQualifiedName() const {
+  return records_.empty() ? InternedString() : records_.back().qualifiedName;
+}
+
+InternedString CallRecordStack::GetTopClassName() const {
+  return records_.empty() ? InternedString() : records_.back().className;
+}
+
+bool CallRecordStack::IsTopBoundary() const {
+  if (records_.empty()) return false;
+  return records_.back().boundary != 0 || records_.back().className.IsEmpty();
+}
+
+void CallRecordStack::MarkTopBoundary() {
+  if (!records_.empty()) records_.back().boundary = 1;
+}
+
+void CallRecordStack::ClearTopBoundary() {
+  if (!records_.empty()) records_.back().boundary = 0;
+}
+
+InternedString CallRecordStack::GetOuterClassName() const {
+  if (records_.size() < 2) return InternedString();
+  const std::uint32_t innermost = records_.back().className.GetHash();
+  for (std::size_t i = records_.size() - 1; i-- > 0;) {
+    if (records_[i].className.GetHash() != innermost) return records_[i].className;
+  }
+  return InternedString();
+}
+
+int CallRecordStack::FindCallerIndex() const {
+  if (records_.empty()) return -1;
+  const Utf8String& suffix = engine_ ? engine_->GetWrapperSuffix() : Utf8String();
+  const Utf8String& top = records_.back().qualifiedName.GetString();
+  int k = static_cast<int>(records_.size()) - 1;
+  if (!suffix.IsEmpty()) --k;
+  if (k < 0) return -1;
+  while (true) {
+    Utf8String name = records_[static_cast<std::size_t>(k)].qualifiedName.GetString();
+    name += suffix;
+    if (!name.Equals(top)) return k;
+    if (--k < 0) return -1;
+  }
+}
+
+InternedString CallRecordStack::GetCallingFunction() const {
+  const int k = FindCallerIndex();
+  return k < 0 ? InternedString() : records_[static_cast<std::size_t>(k)].qualifiedName;
+}
+
+void CallRecordStack::HoldForCaller(ControlInstance* control, bool skipOne) {
+  int k = FindCallerIndex();
+  if (k < 0) return;
+  if (skipOne && --k < 0) return;
+  CallRecord& record = records_[static_cast<std::size_t>(k)];
+  if (record.holds.capacity() == 0) record.holds.reserve(CallRecord::kHoldsReserved);
+  for (CallRecord::Hold& hold : record.holds) {
+    if (hold.control == control) {
+      ++hold.count;
+      return;
+    }
+  }
+  record.holds.push_back({control, 1});
+}
+
+void CallRecordStack::ReleaseFromCaller(ControlInstance* control) {
+  const int k = FindCallerIndex();
+  if (k < 0) return;
+  for (CallRecord::Hold& hold : records_[static_cast<std::size_t>(k)].holds) {
+    if (hold.control != control) continue;
+    if (hold.count > 0) --hold.count;
+    if (engine_) engine_->ReleaseTentative(control);
+    return;
+  }
+}
+
+Utf8String CallRecordStack::GetTraceback(LuaState& state) const {
+  if (records_.empty()) return Utf8String();
+  const CallRecord& top = records_.back();
+  const LuaState::FunctionSource source =
+      state.GetFunctionSource(top.className.GetString(), top.methodName.GetString());
+  if (source.line <= 0) return Utf8String();
+  const int current = state.GetCurrentLine();
+  if (current <= 0) return Utf8String();
+  Utf8String text("  ");
+  text += source.source;
+  text += ":";
+  text += DecimalText(current);
+  text += "\n";
+  return text;
+}
+
+Utf8String CallRecordStack::GetProgramListing(LuaState& state) const {
+  Utf8String listing;
+  for (std::size_t i = records_.size(); i-- > 0;) {
+    const CallRecord& record = records_[i];
+    Utf8String prefix("program => ");
+    if (i > 0) {
+      const CallRecord& lower = records_[i - 1];
+      const LuaState::FunctionSource callerSource =
+          state.GetFunctionSource(lower.className.GetString(), lower.methodName.GetString());
+      if (callerSource.line > 0) {
+        prefix = callerSource.source;
+        if (record.line < 1) {
+          prefix += ":??? => ";
+        } else {
+          prefix += ":";
+          prefix += DecimalText(record.line);
+          prefix += " => ";
+        }
+      }
+    }
+    Utf8String text("  ");
+    text += prefix;
+    text += record.className.GetString();
+    text += ":";
+    text += record.methodName.GetString();
+    text += "()";
+    Utf8String suffix(" [program]");
+    const LuaState::FunctionSource own =
+        state.GetFunctionSource(record.className.GetString(), record.methodName.GetString());
+    if (own.line > 0) {
+      suffix = " [";
+      suffix += own.source;
+      suffix += ":";
+      suffix += DecimalText(own.line);
+      suffix += "]";
+    }
+    listing += text;
+    listing += suffix;
+    listing += "\n";
+  }
+  return listing;
+}
+
+}  // namespace Component::Lua::GameEngine

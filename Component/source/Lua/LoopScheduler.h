@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <vector>
+
+namespace Component::Lua::GameEngine {
+
+class ControlInstance;
+class EngineClock;
+
+// One periodic loop call: the control and its interval (low 15 bits), with
+// bit 15 set when the interval counts in tens of milliseconds.
+struct LoopEntry {
+  ControlInstance* control;
+  std::uint16_t info;
+};
+
+// Keeps every control's loop calls with the time each is due next; a tick
+// fires the due ones in time order and re-arms each one interval after its
+// call ended, within a time budget.
+class LoopScheduler {
+ public:
+  static constexpr std::uint16_t kNoLoop = 0x7FFF;
+  static constexpr std::uint16_t kDefaultInterval = 100;
+  static constexpr std::uint16_t kIntervalMask = 0x7FFF;
+  static constexpr std::uint16_t kTenfoldFlag = 0x8000;
+  static constexpr std::uint64_t kTenfold = 10;
+
+  LoopScheduler(EngineClock* clock, void* loopNameKey);
+
+  void SetClock(EngineClock* clock) {
+    clock_ = clock;
+    started_ = false;
+  }
+  void SetBudget(std::uint16_t milliseconds) { budgetMs_ = milliseconds; }
+  std::uint16_t GetBudget() const { return budgetMs_; }
+  void Clear();
+  void Schedule(std::uint64_t now, std::uint16_t interval, ControlInstance* control, bool tenfold);
+  void AddControl(ControlInstance* control, bool tenfold);
+  void RemoveControl(ControlInstance* control);
+  void RestartControl(ControlInstance* control, bool tenfold);
+  void CollectControls(std::vector<ControlInstance*>& out) const;
+  bool HasEarliestEntry(ControlInstance* control) const;
+  bool Holds(ControlInstance* control) const;
+  void Tick();
+  // The millisecond timer widened to 64 bits: it keeps counting across the
+  // 32-bit timer's wrap, so due times stay in order.
+  std::uint64_t Now();
+
+  const std::map<std::uint64_t, std::vector<LoopEntry>>& GetSchedule() const { return schedule_; }
+  const std::deque<LoopEntry>& GetDue() const { return due_; }
+
+ private:
+  EngineClock* clock_;
+  void* loopNameKey_;
+  std::map<std::uint64_t, std::vector<LoopEntry>> schedule_;
+  std::deque<LoopEntry> due_;
+  std::uint16_t budgetMs_ = 0;
+  std::uint64_t now_ = 0;
+  std::uint32_t lastTick_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace Component::Lua::GameEngine

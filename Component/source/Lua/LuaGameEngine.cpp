@@ -1,0 +1,270 @@
+#include "Component/source/Lua/LuaGameEngine.h"
+
+#include "Component/source/Lua/EngineClock.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/ThreadAccess.h"
+
+namespace Component::Lua::GameEngine {
+
+using Yorb::Misc::Utf8String;
+
+namespace {
+constexpr const char kDefaultRoot[] = ".";
+constexpr const char kDefaultCompiledExtension[] = ".lpb";
+}  // namespace
+
+void LuaGameEngine::Create(bool specialAllocator) {
+  impl_ = nullptr;
+  impl_ = new LuaGameEngineImpl(specialAllocator);
+}
+
+void LuaGameEngine::Destroy() {
+  if (!impl_) return;
+  LuaGameEngineImpl* impl = impl_;
+  impl_ = nullptr;
+  delete impl;
+}
+
+void LuaGameEngine::Load(const Utf8String& source) {
+  Load(source, Utf8String(kDefaultRoot));
+}
+
+void LuaGameEngine::Load(const Utf8String& source, const Utf8String& root) {
+  Load(source, root, Utf8String(kDefaultCompiledExtension), false);
+}
+
+void LuaGameEngine::Load(const Utf8String& source, const Utf8String& root,
+                         const Utf8String& compiledExtension, bool flag) {
+  if (impl_) impl_->Load(ModuleSource{source, root, compiledExtension, flag});
+}
+
+void LuaGameEngine::Update() {
+  if (!impl_) return;
+  impl_->Update();
+  if (LuaThreadManager* manager = impl_->GetThreadManager()) manager->ResumeWaitingThreads();
+}
+
+void LuaGameEngine::Reset() {
+  if (impl_) impl_->Reset();
+}
+
+void LuaGameEngine::SetWrapperSuffix(const Utf8String& suffix) {
+  if (impl_) impl_->SetWrapperSuffix(suffix);
+}
+
+void LuaGameEngine::SetGlobalFunctionClass(const Utf8String& name) {
+  if (impl_) impl_->SetGlobalFunctionClass(name);
+}
+
+void LuaGameEngine::SetLoopTimeBudget(std::uint16_t milliseconds) {
+  if (impl_) impl_->GetLoopScheduler().SetBudget(milliseconds);
+}
+
+void LuaGameEngine::SetResumeTimeBudget(std::uint16_t milliseconds) {
+  if (impl_ && impl_->GetThreadManager()) impl_->GetThreadManager()->SetResumeBudget(milliseconds);
+}
+
+void LuaGameEngine::SetErrorHandler(ErrorHandler* handler) {
+  if (impl_) impl_->SetErrorHandler(handler);
+}
+
+ErrorHandler* LuaGameEngine::GetErrorHandler() const {
+  return impl_ ? &impl_->GetErrorHandler() : nullptr;
+}
+
+void LuaGameEngine::SetUserData(Yorb::Misc::AnyType::HolderInterface* holder) {
+  if (impl_) impl_->SetUserData(holder);
+}
+
+Yorb::Misc::AnyType::HolderInterface* LuaGameEngine::GetUserData() const {
+  return impl_ ? impl_->GetUserData() : nullptr;
+}
+
+bool LuaGameEngine::HasPendingError() const {
+  return impl_ && impl_->GetErrorHandler().IsErrorPending();
+}
+
+void LuaGameEngine::SetWorkSyncListener(WorkSyncListener* listener) {
+  if (impl_) impl_->SetWorkSyncListener(listener);
+}
+
+void LuaGameEngine::AddChangedWork(IndividualIndex index) {
+  if (impl_) impl_->AddChangedWork(index);
+}
+
+void LuaGameEngine::RemoveChangedWork(IndividualIndex index) {
+  if (impl_) impl_->RemoveChangedWork(index);
+}
+
+void LuaGameEngine::SetClock(EngineClock* clock) {
+  if (impl_) impl_->SetClock(clock);
+}
+
+std::uint64_t LuaGameEngine::GetClock() const {
+  return impl_ ? impl_->GetUpdateClock() : 0;
+}
+
+void LuaGameEngine::GetLuaState(LuaState& out) const {
+  out = impl_ ? impl_->GetMainThread() : LuaState();
+}
+
+void LuaGameEngine::SetLoopFunctionName(const Utf8String& name) {
+  if (impl_) impl_->SetLoopFunctionName(name);
+}
+
+LuaControlBase* LuaGameEngine::AddGlobalControl(const Utf8String& name, LuaControlBase* control) {
+  if (!impl_) {
+    delete control;
+    return nullptr;
+  }
+  ControlInstance* instance = impl_->AddGlobalControl(name, control);
+  return instance ? instance->GetControl() : nullptr;
+}
+
+LuaControlBase* LuaGameEngine::FindControl(const Utf8String& name) const {
+  if (!impl_) return nullptr;
+  ControlInstance* instance = impl_->FindByName(impl_->Intern(name));
+  return instance ? instance->GetControl() : nullptr;
+}
+
+LuaControlBase* LuaGameEngine::FindControl(IndividualIndex index) const {
+  if (!impl_ || index == kInvalidIndividualIndex) return nullptr;
+  ControlRegistry& registry = impl_->GetRegistry();
+  ControlInstance* instance = registry.FindGlobalByIndex(index);
+  if (!instance) instance = registry.FindNamedByIndex(index);
+  if (!instance) instance = registry.FindTentativeByIndex(index);
+  return instance ? instance->GetControl() : nullptr;
+}
+
+std::vector<LuaControlBase*> LuaGameEngine::GetAllControls() const {
+  std::vector<LuaControlBase*> controls;
+  if (!impl_) return controls;
+  for (ControlInstance* instance : impl_->GetRegistry().GetAll()) {
+    if (instance->IsInstance() && instance->GetControl()) controls.push_back(instance->GetControl());
+  }
+  return controls;
+}
+
+IndividualIndex LuaGameEngine::GetIndividualIndex(LuaControlBase* control) const {
+  ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
+  return instance ? instance->GetIndex() : kInvalidIndividualIndex;
+}
+
+bool LuaGameEngine::IsControlActive(LuaControlBase* control) const {
+  ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
+  return instance && instance->IsActive();
+}
+
+void LuaGameEngine::SetControlActive(LuaControlBase* control, bool on) {
+  if (ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr)
+    instance->SetActive(*impl_, on);
+}
+
+bool LuaGameEngine::IsCallable(LuaControlBase* control) const {
+  ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
+  return instance && instance->IsCallable();
+}
+
+void LuaGameEngine::SetCallable(LuaControlBase* control, bool on) {
+  if (ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr) instance->SetCallable(on);
+}
+
+bool LuaGameEngine::IsControlStale(LuaControlBase* control) const {
+  ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
+  if (!instance) return true;
+  if (instance->IsDormant()) return true;
+  if (instance->GetKind() != ControlKind::TentativeInstance) return false;
+  LuaTentativeControlBase* tentative = instance->GetTentativeControl();
+  return tentative && !tentative->IsInUse(*this);
+}
+
+void LuaGameEngine::SetUpdateEnabled(LuaControlBase* control, bool on) {
+  if (ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr)
+    impl_->SetUpdateEnabled(instance, on);
+}
+
+void LuaGameEngine::AddLoopInterval(LuaControlBase* control, std::uint16_t interval) {
+  if (ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr)
+    instance->AddLoopInterval(interval);
+}
+
+void LuaGameEngine::RestartLoop(LuaControlBase* control) {
+  if (ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr) {
+    impl_->GetLoopScheduler().RestartControl(instance, false);
+  }
+}
+
+void LuaGameEngine::RestartLoopInTens(LuaControlBase* control) {
+  if (ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr) {
+    impl_->GetLoopScheduler().RestartControl(instance, true);
+  }
+}
+
+void LuaGameEngine::AddTimer(LuaControlBase* control, LuaTimer* timer) {
+  ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
+  if (!instance) {
+    delete timer;
+    return;
+  }
+  impl_->GetTimers().AddTimer(instance, timer);
+}
+
+bool LuaGameEngine::HasScriptFunction(LuaControlBase* control, const Utf8String& name) const {
+  return impl_ && impl_->HasScriptFunction(impl_->InstanceOf(control), name);
+}
+
+TimeCost LuaGameEngine::GetTimeCost(const Utf8String& className, const Utf8String& functionName) const {
+  TimeCost none;
+  none.totalMicroseconds = ~std::uint64_t{0};
+  none.callCount = ~std::uint32_t{0};
+  if (!impl_) return none;
+  ControlInstance* instance = impl_->FindByName(impl_->Intern(className));
+  if (!instance || !impl_->HasScriptFunction(instance, functionName)) return none;
+  return TimeCost{};
+}
+
+std::uint8_t LuaGameEngine::CallFunction(LuaControlBase* control, const Utf8String& name,
+                                         FunctionCallValueList& values) {
+  if (!impl_ || !impl_->GetThreadManager()) return 0;
+  return impl_->GetThreadManager()->GetMainThread()->CallFunction(impl_->InstanceOf(control), name, values);
+}
+
+LuaThreadHandle LuaGameEngine::KickFunction(LuaControlBase* control, const ThreadStartOptions& options) {
+  ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
+  if (!instance || !impl_->GetThreadManager()) return LuaThreadHandle();
+  return LuaThreadHandle(impl_->GetThreadManager()->StartThread(instance, options), impl_);
+}
+
+void LuaGameEngine::StopControlThreads(LuaControlBase* control, bool includeCurrent) {
+  ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
+  if (instance && impl_->GetThreadManager()) {
+    impl_->GetThreadManager()->StopControlThreads(instance->GetCell(), includeCurrent);
+  }
+}
+
+void LuaGameEngine::ReportScriptError(const Utf8String& text) {
+  if (impl_) impl_->GetErrorHandler().ReportScriptError(text);
+}
+
+bool LuaGameEngine::IsScriptCallActive() const {
+  return impl_ && impl_->GetErrorHandler().IsScriptCallActive();
+}
+
+bool LuaGameEngine::RunChunk(const void* bytes, std::size_t size, const Utf8String& name) {
+  return impl_ && impl_->RunChunk(bytes, size, name);
+}
+
+void LuaGameEngine::MoveGlobal(const Utf8String& oldName, const Utf8String& newName) {
+  if (impl_) impl_->MoveGlobal(oldName, newName);
+}
+
+void LuaGameEngine::AwaitClientIndex(IndividualIndex index) {
+  if (impl_) impl_->AwaitClientIndex(index);
+}
+
+bool LuaGameEngine::IsAwaitingClientIndex(IndividualIndex index) const {
+  return impl_ && impl_->IsAwaitingClientIndex(index);
+}
+
+}  // namespace Component::Lua::GameEngine

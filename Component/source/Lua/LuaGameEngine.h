@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Component/source/Lua/IndividualIndex.h"
+#include "yorb/Misc/AnyType.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Component::Lua::GameEngine {
+
+class ControlInstance;
+class EngineClock;
+class ErrorHandler;
+class FunctionCallValueList;
+class LuaControlBase;
+class LuaGameEngineImpl;
+class LuaState;
+class LuaThreadHandle;
+class LuaTimer;
+struct ThreadStartOptions;
+class WorkSyncListener;
+
+// The time a class's script function has cost: the engine keeps no
+// measurements, so the record is all zero for a function the class has and
+// all bits set otherwise.
+struct TimeCost {
+  std::uint64_t totalMicroseconds = 0;
+  std::uint32_t callCount = 0;
+};
+
+// The one handle every caller holds on the script engine: a pointer to the
+// implementation. Copies own nothing; only the facade on which Create was
+// called destroys the engine (Destroy).
+class LuaGameEngine {
+ public:
+  LuaGameEngine() = default;
+  explicit LuaGameEngine(LuaGameEngineImpl* impl) : impl_(impl) {}
+  LuaGameEngineImpl* GetImpl() const { return impl_; }
+  bool IsValid() const { return impl_ != nullptr; }
+  LuaGameEngine Clone() const { return LuaGameEngine(impl_); }
+
+  // Lifecycle. Create takes whether the engine's allocator collects fully on
+  // every update; a failing creation leaves the facade empty and throws.
+  void Create(bool specialAllocator);
+  void Destroy();
+  void Shutdown() { Destroy(); }
+  void Load(const Yorb::Misc::Utf8String& source);
+  void Load(const Yorb::Misc::Utf8String& source, const Yorb::Misc::Utf8String& root);
+  void Load(const Yorb::Misc::Utf8String& source, const Yorb::Misc::Utf8String& root,
+            const Yorb::Misc::Utf8String& compiledExtension, bool flag);
+  void SetModuleLoader(const Yorb::Misc::Utf8String& source, const Yorb::Misc::Utf8String& root,
+                       const Yorb::Misc::Utf8String& compiledExtension, bool flag) {
+    Load(source, root, compiledExtension, flag);
+  }
+  void Update();
+  void Reset();
+
+  // Configuration.
+  void SetWrapperSuffix(const Yorb::Misc::Utf8String& suffix);
+  void SetCppTag(const Yorb::Misc::Utf8String& suffix) { SetWrapperSuffix(suffix); }
+  void SetGlobalFunctionClass(const Yorb::Misc::Utf8String& name);
+  void SetGlobalFunctionOwner(const Yorb::Misc::Utf8String& name) { SetGlobalFunctionClass(name); }
+  void SetLoopTimeBudget(std::uint16_t milliseconds);
+  void SetResumeTimeBudget(std::uint16_t milliseconds);
+  // Owns the handler; the previous one is deleted.
+  void SetErrorHandler(ErrorHandler* handler);
+  ErrorHandler* GetErrorHandler() const;
+  void SetUserData(Yorb::Misc::AnyType::HolderInterface* holder);
+  Yorb::Misc::AnyType::HolderInterface* GetUserData() const;
+  bool HasPendingError() const;
+  // Owns the listener; the previous one is deleted.
+  void SetWorkSyncListener(WorkSyncListener* listener);
+  void AddChangedWork(IndividualIndex index);
+  void RemoveChangedWork(IndividualIndex index);
+  // Not owned; null goes back to the process's clocks.
+  void SetClock(EngineClock* clock);
+  // The microsecond clock as read at the last update.
+  std::uint64_t GetClock() const;
+  void GetLuaState(LuaState& out) const;
+  void SetLoopFunctionName(const Yorb::Misc::Utf8String& name);
+
+  // Controls.
+  // Registers a global control of the given name over the control (owned).
+  LuaControlBase* AddGlobalControl(const Yorb::Misc::Utf8String& name, LuaControlBase* control);
+  LuaControlBase* FindControl(const Yorb::Misc::Utf8String& name) const;
+  LuaControlBase* FindControl(IndividualIndex index) const;
+  // The controls of every record, in registration order.
+  std::vector<LuaControlBase*> GetAllControls() const;
+  IndividualIndex GetIndividualIndex(LuaControlBase* control) const;
+  bool IsControlActive(LuaControlBase* control) const;
+  void SetControlActive(LuaControlBase* control, bool on);
+  bool IsCallable(LuaControlBase* control) const;
+  void SetCallable(LuaControlBase* control, bool on);
+  // A control whose record is gone or dormant, or a tentative control that
+  // is no longer in use.
+  bool IsControlStale(LuaControlBase* control) const;
+  void SetUpdateEnabled(LuaControlBase* control, bool on);
+  void AddLoopInterval(LuaControlBase* control, std::uint16_t interval);
+  void RestartLoop(LuaControlBase* control);
+  void RestartLoopInTens(LuaControlBase* control);
+  // Owns the timer.
+  void AddTimer(LuaControlBase* control, LuaTimer* timer);
+  bool HasScriptFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name) const;
+  TimeCost GetTimeCost(const Yorb::Misc::Utf8String& className,
+                       const Yorb::Misc::Utf8String& functionName) const;
+
+  // Script calls and threads.
+  std::uint8_t CallFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
+                            FunctionCallValueList& values);
+  // The control's thread of that id, made when missing; starts nothing.
+  LuaThreadHandle KickFunction(LuaControlBase* control, const ThreadStartOptions& options);
+  void StopControlThreads(LuaControlBase* control, bool includeCurrent);
+  void ReportScriptError(const Yorb::Misc::Utf8String& text);
+  bool IsScriptCallActive() const;
+
+  // Loading.
+  // Loads a chunk (text or script container) under the name and runs it;
+  // failures go to the error handler. False when it did not run through.
+  bool RunChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
+  bool LoadBuffer(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name) {
+    return RunChunk(bytes, size, name);
+  }
+  void MoveGlobal(const Yorb::Misc::Utf8String& oldName, const Yorb::Misc::Utf8String& newName);
+  void RenameGlobal(const Yorb::Misc::Utf8String& oldName, const Yorb::Misc::Utf8String& newName) {
+    MoveGlobal(oldName, newName);
+  }
+
+  // Client indexes.
+  void AwaitClientIndex(IndividualIndex index);
+  bool IsAwaitingClientIndex(IndividualIndex index) const;
+  // Called after an event's post callback; nothing to do yet.
+  void AfterEvent() {}
+
+ private:
+  LuaGameEngineImpl* impl_ = nullptr;
+};
+
+}  // namespace Component::Lua::GameEngine

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/ControlRegistry.h"
+#include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/IndividualIndex.h"
+#include "Component/source/Lua/LoopScheduler.h"
+#include "Component/source/Lua/LuaGameEngine.h"
+#include "Component/source/Lua/LuaState.h"
+#include "Component/source/Lua/LuaTimer.h"
+#include "Component/source/Lua/MemoryAllocator.h"
+#include "Component/source/Lua/StringPool.h"
+#include "Component/source/Lua/TentativeHandle.h"
+#include "yorb/Misc/AnyType.h"
+
+namespace Component::Lua::GameEngine {
+
+class EngineClock;
+class LuaThreadManager;
+
+// Told once a second of the controls whose synchronised work changed.
+class WorkSyncListener : public LgeBase {
+ public:
+  virtual ~WorkSyncListener() = default;
+  virtual void OnWorkChanged(LuaGameEngine engine,
+                             const std::vector<std::pair<IndividualIndex, bool>>& changes) = 0;
+};
+
+// Answers for a control's index whether it has a work handle and whether
+// that work changed (the work holders live in a layer above the engine).
+class WorkChangeSource {
+ public:
+  virtual ~WorkChangeSource() = default;
+  virtual bool FindWorkChanges(IndividualIndex index, bool& hasChanges) = 0;
+};
+
+// Where the module loader reads from; kept for a rebuild of the state.
+struct ModuleSource {
+  Yorb::Misc::Utf8String source;
+  Yorb::Misc::Utf8String root;
+  Yorb::Misc::Utf8String compiledExtension;
+  bool flag = false;
+};
+
+// The script engine: owns the Lua state and every part of the engine, builds
+// the state, runs one tick per update, rebuilds and tears down.
+class LuaGameEngineImpl : public ControlEngine {
+ public:
+  static constexpr std::uintptr_t kEngineKey = 0x10000;
+  static constexpr std::uintptr_t kLoopFunctionKey = 0x10001;
+  static constexpr std::uintptr_t kCoroutineKey = 0x10002;
+  static constexpr std::uintptr_t kWorkKey = 0x10004;
+  static constexpr std::uintptr_t kRunLevelKey = 0x10005;
+  static constexpr std::uintptr_t kHandleMetatableKey = 0x10006;
+  static constexpr std::uintptr_t kThreadTableKey = 0x1000C;
+  static constexpr const char* kDefaultLoopFunction = "_onLoop";
+  static constexpr std::uint16_t kControlThreadId = 0xFFFD;
+
+  explicit LuaGameEngineImpl(bool specialAllocator);
+  LuaGameEngineImpl(const LuaGameEngineImpl&) = delete;
+  LuaGameEngineImpl& operator=(const LuaGameEngineImpl&) = delete;
+  ~LuaGameEngineImpl() override;
+
+  void Load(const ModuleSource& source);
+  void Update();
+  void Reset();
+  void Finalize();
+
+  // Parts and settings.
+  LuaGameEngine GetFacade() override { return LuaGameEngine(this); }
+  ErrorHandler& GetErrorHandler() { return *errorHandler_; }
+  void SetErrorHandler(ErrorHandler* handler);
+  LuaThreadManager* GetThreadManager() const { return threadManager_.get(); }
+  IndividualIndexTable* GetIndexTable() const { return indexTable_.get(); }
+  LoopScheduler& GetLoopScheduler() { return loopScheduler_; }
+  TimerManager& GetTimers() { return *timers_; }
+  ControlRegistry& GetRegistry() { return registry_; }
+  StringPool& GetStringPool() { return *stringPool_; }
+  EngineClock& GetClock() { return *clock_; }
+  void SetClock(EngineClock* clock);
+  bool IsClosing() const { return closing_ != 0; }
+  const Yorb::Misc::Utf8String& GetWrapperSuffix() const { return wrapperSuffix_; }
+  void SetWrapperSuffix(const Yorb::Misc::Utf8String& suffix) { wrapperSuffix_ = suffix; }
+  const Yorb::Misc::Utf8String& GetGlobalFunctionClass() const { return globalFunctionClass_; }
+  void SetGlobalFunctionClass(const Yorb::Misc::Utf8String& name) { globalFunctionClass_ = name; }
+  const InternedString& GetInitFunctionName() const { return initFunctionName_; }
+  const Yorb::Misc::Utf8String& GetFinalizeFunctionName() const { return finalizeFunctionName_; }
+  const Yorb::Misc::Utf8String& GetTimerFunctionName() const { return timerFunctionName_; }
+  InternedString Intern(const Yorb::Misc::Utf8String& text) { return stringPool_->Intern(text); }
+  LuaState GetMainThread() const { return mainThread_; }
+  LuaState GetWorkerThread() const { return workerThread_; }
+  bool HasState() const { return stateOwner_ != nullptr; }
+  ControlInstance* GetRootInstance() const { return rootInstance_; }
+  void SetUserData(Yorb::Misc::AnyType::HolderInterface* holder);
+  Yorb::Misc::AnyType::HolderInterface* GetUserData() const { return userData_; }
+  void SetWorkSyncListener(WorkSyncListener* listener);
+  void SetWorkChangeSource(WorkChangeSource* source) { workChangeSource_ = source; }
+  void AddChangedWork(IndividualIndex index);
+  void RemoveChangedWork(IndividualIndex index);
+  const std::vector<IndividualIndex>& GetChangedWork() const { return changedWork_; }
+  std::uint64_t GetUpdateClock() const { return updateMicroseconds_; }
+  void SetLoopFunctionName(const Yorb::Misc::Utf8String& name);
+  const std::vector<ControlInstance*>& GetUpdateList() const { return updateList_; }
+  const std::vector<ControlInstance*>& GetPendingLoops() const { return pendingLoopList_; }
+  const ModuleSource& GetModuleSource() const { return moduleSource_; }
+  MemoryAllocatorInterface* GetAllocator() const { return allocator_.get(); }
+
+  // Controls.
+  ControlInstance* AddGlobalControl(const Yorb::Misc::Utf8String& name, LuaControlBase* control);
+  // Makes an instance table in the kind's table, leaves it on the stack and
+  // answers its cell; tableRef gets a registry reference to it.
+  ControlCell* NewInstanceTable(LuaState& state, ControlKind kind, int* tableRef = nullptr);
+  bool PushInstanceTable(LuaState& state, ControlInstance* instance);
+  // [.., name] -> [.., value]: the name looked up raw in the record's table,
+  // then in each parent class's table.
+  void LookupMember(LuaState& state, ControlInstance* start);
+  ControlInstance* ToControlInstance(LuaState& state, int index);
+  ControlInstance* InstanceOf(LuaControlBase* control) const;
+  ControlInstance* FindClass(const InternedString& name) const;
+  ControlInstance* FindByName(const InternedString& name) const;
+  void ReleaseTentative(ControlInstance* instance);
+  void SetUpdateEnabled(ControlInstance* instance, bool on);
+  bool HasScriptFunction(ControlInstance* instance, const Yorb::Misc::Utf8String& name);
+  void MoveGlobal(const Yorb::Misc::Utf8String& oldName, const Yorb::Misc::Utf8String& newName);
+  bool RunChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
+  void AwaitClientIndex(IndividualIndex index);
+  bool IsAwaitingClientIndex(IndividualIndex index) const { return awaitedClientIndexes_.count(index) != 0; }
+
+  // ControlEngine.
+  void CreateControlThread(ControlInstance& instance) override;
+  void DropInstance(ControlInstance& instance) override;
+  bool HoldsClassDefinition(const InternedString& name) override;
+  void RemoveClass(ControlInstance& instance) override;
+  bool ResolvesName(const InternedString& name) override;
+  void QueueLoopStart(ControlInstance& instance) override;
+  bool IsKindCode(IndividualIndex index) override;
+  bool IsRoot(const ControlInstance& instance) override { return &instance == rootInstance_; }
+
+ private:
+  void BuildState();
+  void InstallGlobals(LuaState& state);
+  void CloseState();
+  void DestroyRecords();
+  void StartPendingLoops();
+  void FlushWorkSync();
+
+  EngineClock* clock_;
+  std::unique_ptr<MemoryAllocatorInterface> allocator_;
+  std::unique_ptr<LuaStateOwner> stateOwner_;
+  LuaState mainThread_;
+  LuaState workerThread_;
+  std::unique_ptr<StringPool> stringPool_;
+  Yorb::Misc::Utf8String wrapperSuffix_;
+  Yorb::Misc::Utf8String globalFunctionClass_;
+  InternedString initFunctionName_;
+  Yorb::Misc::Utf8String finalizeFunctionName_;
+  Yorb::Misc::Utf8String timerFunctionName_;
+  ControlRegistry registry_;
+  LoopScheduler loopScheduler_;
+  std::unique_ptr<TimerManager> timers_;
+  std::vector<ControlInstance*> updateList_;
+  std::vector<ControlInstance*> pendingLoopList_;
+  std::set<IndividualIndex> heldIndexes_;
+  ControlInstance* rootInstance_ = nullptr;
+  std::unique_ptr<LuaThreadManager> threadManager_;
+  std::unique_ptr<IndividualIndexTable> indexTable_;
+  std::unique_ptr<ErrorHandler> errorHandler_;
+  ModuleSource moduleSource_;
+  std::vector<std::pair<Yorb::Misc::Utf8String, Yorb::Misc::Utf8String>> movedGlobals_;
+  AliasTable aliases_;
+  std::unique_ptr<WorkSyncListener> workSyncListener_;
+  WorkChangeSource* workChangeSource_ = nullptr;
+  std::vector<IndividualIndex> changedWork_;
+  std::int64_t syncSecond_ = 0;
+  std::uint64_t updateMicroseconds_ = 0;
+  std::unique_ptr<TentativeHandlePool> handlePool_;
+  Yorb::Misc::AnyType::HolderInterface* userData_ = nullptr;
+  std::set<IndividualIndex> awaitedClientIndexes_;
+  std::uint8_t closing_ = 0;
+};
+
+}  // namespace Component::Lua::GameEngine

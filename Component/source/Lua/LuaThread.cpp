@@ -1,0 +1,614 @@
+#include "Component/source/Lua/LuaThread.h"
+
+#include <utility>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/LuaThreadManager.h"
+
+namespace Component::Lua::GameEngine {
+
+using Yorb::Misc::Utf8String;
+
+namespace {
+enum EndNotice { kEnded = 0, kTerminated = 1, kAborted = 2 };
+enum HookKind { kCallStarting, kCallsEnded, kTerminatedHook, kReleased, kReleasedAtClose };
+constexpr std::uint16_t kStaticStartThreadId = 0xFFFE;
+constexpr double kMillisecondsPerSecond = 1000.0;
+
+// Always ends the wait.
+class CancelResumeChecker final : public ResumeCheckerInterface {
+ public:
+  void Check(std::int32_t& status, LuaGameEngine, LuaThreadRef) override {
+    status = static_cast<std::int32_t>(ResumeStatus::End);
+  }
+};
+}  // namespace
+
+std::uint16_t LuaThreadRef::GetThreadId() const {
+  return thread_->GetThreadId();
+}
+
+IndividualIndex LuaThreadRef::GetControlIndex() const {
+  ControlInstance* control = thread_->GetControl();
+  return control ? control->GetIndex() : kInvalidIndividualIndex;
+}
+
+const ValueVector& LuaThreadRef::GetResults() const {
+  return thread_->GetResults();
+}
+
+LuaThread::LuaThread(const LuaState& state, LuaGameEngineImpl* engine, ControlInstance* control,
+                     const std::uint16_t& threadId, ThreadAnchor* anchor, const Utf8String& name)
+    : state_(state),
+      engine_(engine),
+      control_(control),
+      threadId_(threadId),
+      anchor_(anchor),
+      name_(name),
+      calls_(engine) {
+  if (anchor_) anchor_->thread = this;
+}
+
+LuaThread::~LuaThread() {
+  if (anchor_) anchor_->thread = nullptr;
+  anchor_ = nullptr;
+  endCallbacks_.clear();
+  endListeners_.clear();
+  pendingControls_.clear();
+  results_.clear();
+  delete waitChecker_;
+  waitChecker_ = nullptr;
+  calls_.CloseAll();
+  engine_ = nullptr;
+  control_ = nullptr;
+}
+
+void LuaThread::Release(const LuaState& collecting) {
+  anchor_ = nullptr;
+  const LuaState previous = state_;
+  state_ = collecting;
+  releasing_ = 1;
+  LuaThreadManager* manager = engine_->GetThreadManager();
+  if (manager) {
+    if (manager->GetCurrentThread() == this) manager->SetCurrentThread(nullptr);
+    manager->Forget(previous);
+  }
+  if (control_) control_->RemoveThread();
+  if (notifyControl_ && control_ && !calls_.IsEmpty()) {
+    CallHook(engine_->IsClosing() ? kReleasedAtClose : kReleased);
+  }
+  delete this;
+}
+
+void LuaThread::CallHook(int hook) {
+  if (!notifyControl_ || !control_ || !control_->GetControl()) return;
+  LuaControlBase* control = control_->GetControl();
+  const LuaGameEngine facade = engine_->GetFacade();
+  switch (hook) {
+    case kCallStarting:
+      control->OnThreadCallStarting(facade, this);
+      break;
+    case kCallsEnded:
+      control->OnThreadCallsEnded(facade, this);
+      break;
+    case kTerminatedHook:
+      control->OnThreadTerminated(facade, this);
+      break;
+    case kReleased:
+      control->OnThreadReleased(facade, this);
+      break;
+    default:
+      control->OnThreadReleasedAtClose(facade, this);
+      break;
+  }
+}
+
+bool LuaThread::IsSuspended() const {
+  if (!run_ && state_.Get()) run_ = state_.GetRun(false);
+  return LuaState::IsRunWaiting(run_);
+}
+
+CoroutineRun* LuaThread::FiberRun() {
+  if (!run_) run_ = state_.GetRun(true);
+  return run_;
+}
+
+int LuaThread::WaitHere() {
+  return LuaState::YieldRun(state_.Get(), FiberRun());
+}
+
+bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
+  ErrorHandler& errors = engine_->GetErrorHandler();
+  if (control->TryReleaseTentative(*engine_)) {
+    if (engine_->Intern(name) != engine_->GetInitFunctionName()) {
+      errors.ReportDormantAccess(name);
+      return false;
+    }
+    control->SetDormant(false);
+  }
+  const int top = state_.GetTop();
+  if (!engine_->PushInstanceTable(state_, control)) {
+    state_.SetTop(top);
+    return false;
+  }
+  state_.PushString(name);
+  engine_->LookupMember(state_, control);
+  if (state_.IsFunction(-1)) {
+    state_.PushValue(-2);
+    state_.Remove(-3);
+    return true;
+  }
+  state_.SetTop(top);
+  Utf8String qualified = control->GetClassName().GetString();
+  qualified += ":";
+  qualified += name;
+  errors.ReportFunctionNotFound(qualified);
+  return false;
+}
+
+bool LuaThread::FindBaseFunction(ControlInstance* control, const Utf8String& name) {
+  ErrorHandler& errors = engine_->GetErrorHandler();
+  if (control->TryReleaseTentative(*engine_)) {
+    errors.ReportDormantAccess(name);
+    return false;
+  }
+  const int top = state_.GetTop();
+  state_.PushNil();
+  if (!engine_->PushInstanceTable(state_, control)) {
+    state_.SetTop(top);
+    return false;
+  }
+  ControlInstance* start = control;
+  const InternedString outer = calls_.GetOuterClassName();
+  if (!outer.IsEmpty()) {
+    if (ControlInstance* outerClass = engine_->FindClass(outer)) start = outerClass;
+  }
+  ControlInstance* parent = start->GetParent();
+  if (!parent) {
+    state_.SetTop(top);
+    Utf8String qualified = start->GetName().GetString();
+    qualified += ":";
+    qualified += name;
+    errors.ReportFunctionNotFound(qualified);
+    return false;
+  }
+  state_.PushString(name);
+  engine_->LookupMember(state_, parent);
+  if (!state_.IsFunction(-1)) {
+    state_.SetTop(top);
+    Utf8String qualified = start->GetClassName().GetString();
+    qualified += ":";
+    qualified += name;
+    errors.ReportFunctionNotFound(qualified);
+    return false;
+  }
+  // [nil, table, function] -> [function, table]
+  state_.Replace(top + 1);
+  return true;
+}
+
+bool LuaThread::ReportFailure(const Exception& failure) {
+  if (terminating_) return false;
+  ErrorHandler& errors = engine_->GetErrorHandler();
+  if (dynamic_cast<const RuntimeErrorException*>(&failure)) {
+    errors.ReportRuntimeError(failure.GetMessage());
+  } else if (dynamic_cast<const MemoryErrorException*>(&failure)) {
+    errors.ReportMemoryError(failure.GetMessage());
+  } else if (dynamic_cast<const ErrorHandlingErrorException*>(&failure)) {
+    errors.ReportErrorHandlingError(failure.GetMessage());
+  } else if (const auto* argument = dynamic_cast<const ValueListGetValueException*>(&failure)) {
+    errors.ReportArgumentTypeError(currentFunction_.GetString(), argument->GetArgumentNumber(),
+                                   argument->GetMessage());
+  }
+  return false;
+}
+
+bool LuaThread::ResumeReporting(int nargs) {
+  ++executing_;
+  bool ok = true;
+  try {
+    state_.ResumeRun(FiberRun(), nargs);
+  } catch (const Exception& failure) {
+    ok = ReportFailure(failure);
+  }
+  --executing_;
+  return ok;
+}
+
+bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
+  const int n = values.PushArguments(state_);
+  resultBase_ = values.resultTypes.empty() ? -1 : n + 2;
+  if (!nested) return ResumeReporting(n + 1);
+  ++executing_;
+  bool ok = true;
+  try {
+    state_.PCall(n + 1, LUA_MULTRET);
+  } catch (const Exception& failure) {
+    ok = ReportFailure(failure);
+  }
+  --executing_;
+  return ok;
+}
+
+void LuaThread::ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok) {
+  out.clear();
+  out.reserve(types.size());
+  try {
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      out.push_back(types[i]->FromStack(state_, firstIndex + static_cast<int>(i), static_cast<int>(i) + 1));
+    }
+  } catch (const Exception& failure) {
+    ReportFailure(failure);
+    ok = false;
+    return;
+  }
+  const int available = state_.GetTop() - firstIndex + 1;
+  const int surplus = available - static_cast<int>(types.size());
+  if (surplus > 0) engine_->GetErrorHandler().ReportTooManyResults(currentFunction_.GetString(), surplus);
+}
+
+bool LuaThread::CallWithValues(ControlInstance* control, FunctionCallValueList& values) {
+  LuaThreadManager* manager = engine_->GetThreadManager();
+  LuaThread* previous = manager->GetCurrentThread();
+  manager->SetCurrentThread(this);
+  const bool released = control->TryReleaseTentative(*engine_);
+  const bool nested = !calls_.IsEmpty();
+  const int functionIndex = state_.GetTop() - 1;
+  bool ok = Run(values, nested);
+  if (ok && !released) ReadResults(values.resultTypes, functionIndex, values.results, ok);
+  FinishRun();
+  manager->SetCurrentThread(previous);
+  return ok;
+}
+
+std::uint8_t LuaThread::CallFunction(ControlInstance* control, const Utf8String& name,
+                                     FunctionCallValueList& values) {
+  if (engine_->GetErrorHandler().IsErrorPending() || !control) return 0;
+  if (!control->IsCallable()) {
+    values.FillDefaults();
+    return 0;
+  }
+  const int top = state_.GetTop();
+  bool ok = false;
+  if (FindFunction(control, name)) ok = CallWithValues(control, values);
+  if (!IsSuspended()) state_.SetTop(top);
+  if (control->GetKind() == ControlKind::TentativeInstance) {
+    if (engine_->Intern(name) == engine_->GetInitFunctionName()) {
+      control->RetainClass();
+    } else if (name.Equals(engine_->GetFinalizeFunctionName())) {
+      control->DropClass(*engine_);
+    }
+  }
+  return ok ? 1 : 0;
+}
+
+std::uint8_t LuaThread::CallBaseFunction(ControlInstance* control, const Utf8String& name,
+                                         FunctionCallValueList& values) {
+  if (engine_->GetErrorHandler().IsErrorPending() || !control) return 0;
+  if (!control->IsCallable()) {
+    values.FillDefaults();
+    return 0;
+  }
+  const int top = state_.GetTop();
+  bool ok = false;
+  if (FindBaseFunction(control, name)) ok = CallWithValues(control, values);
+  if (!IsSuspended()) state_.SetTop(top);
+  return ok ? 1 : 0;
+}
+
+void LuaThread::KickFunction(ControlInstance* control, const Utf8String& name,
+                             FunctionCallValueList& values) {
+  if (engine_->GetErrorHandler().IsErrorPending() || !control || !control->IsCallable()) return;
+  if (IsSuspended()) {
+    // The running wait is left alone.
+    LuaThreadManager* manager = engine_->GetThreadManager();
+    LuaThread* previous = manager->GetCurrentThread();
+    manager->SetCurrentThread(this);
+    engine_->GetErrorHandler().ReportKickWhileSuspended(calls_.GetTopQualifiedName().GetString());
+    manager->SetCurrentThread(previous);
+    return;
+  }
+  const int top = state_.GetTop();
+  if (FindFunction(control, name)) {
+    runBase_ = top;
+    StartWithValues(control, values);
+  }
+  if (!IsSuspended()) state_.SetTop(top);
+}
+
+void LuaThread::StartWithValues(ControlInstance* control, FunctionCallValueList& values) {
+  LuaThreadManager* manager = engine_->GetThreadManager();
+  manager->SetCurrentThread(this);
+  const bool released = control->TryReleaseTentative(*engine_);
+  bool ok = Run(values, false);
+  results_.clear();
+  if (IsSuspended()) {
+    resultTypes_ = values.resultTypes;
+    manager->SetCurrentThread(nullptr);
+    return;
+  }
+  if (ok && calls_.IsEmpty() && !released) ReadResults(values.resultTypes, runBase_ + 1, results_, ok);
+  FinishRun();
+  manager->SetCurrentThread(nullptr);
+}
+
+void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval) {
+  if (engine_->GetErrorHandler().IsErrorPending() || !control || !control->IsCallable() || IsWaiting() ||
+      IsSuspended()) {
+    return;
+  }
+  const int top = state_.GetTop();
+  if (!engine_->PushInstanceTable(state_, control)) {
+    state_.SetTop(top);
+    return;
+  }
+  state_.PushLightUserData(registryKey);
+  state_.RawGetRegistry();
+  engine_->LookupMember(state_, control);
+  if (!state_.IsFunction(-1)) {
+    state_.SetTop(top);
+    return;
+  }
+  state_.PushValue(-2);
+  state_.Remove(-3);
+  state_.PushNumber(static_cast<double>(interval & kIntervalMask) / kMillisecondsPerSecond);
+  runBase_ = top;
+  LuaThreadManager* manager = engine_->GetThreadManager();
+  LuaThread* previous = manager->GetCurrentThread();
+  manager->SetCurrentThread(this);
+  ResumeReporting(2);
+  if (!IsSuspended()) {
+    FinishRun();
+    state_.SetTop(top);
+  }
+  manager->SetCurrentThread(previous);
+}
+
+std::uint8_t LuaThread::PushCall(ControlInstance* control, const InternedString& className,
+                                 const InternedString& methodName, const InternedString& qualifiedName,
+                                 std::int32_t line) {
+  if (calls_.IsEmpty()) CallHook(kCallStarting);
+  currentFunction_ = qualifiedName;
+  calls_.Push(control, className, methodName, qualifiedName, line);
+  engine_->GetThreadManager()->SetCurrentThread(this);
+  return 1;
+}
+
+void LuaThread::EndCall() {
+  currentFunction_ = calls_.GetTopQualifiedName();
+  if (!endCallbacks_.empty()) {
+    const std::uint32_t key = currentFunction_.GetHash();
+    const auto range = endCallbacks_.equal_range(key);
+    std::vector<std::unique_ptr<FunctionEndCallbackInterface>> due;
+    for (auto it = range.first; it != range.second;) {
+      if (it->second.first == currentFunction_) {
+        due.push_back(std::move(it->second.second));
+        it = endCallbacks_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& callback : due) callback->OnFunctionEnd(engine_->GetFacade());
+  }
+  if (resultBase_ > 0 && calls_.GetDepth() == 1) {
+    IndividualIndexTable* table = engine_->GetIndexTable();
+    for (int i = resultBase_; i <= state_.GetTop(); ++i) {
+      ControlInstance* instance = engine_->ToControlInstance(state_, i);
+      if (!instance || instance->GetKind() != ControlKind::TentativeInstance) continue;
+      if (table && table->IsKindCode(instance->GetIndex())) continue;
+      if (table) table->Retain(instance->GetIndex());
+      AddPendingControl(instance);
+    }
+  }
+  calls_.Pop();
+}
+
+void LuaThread::UnwindToProtectedCall() {
+  while (!calls_.IsEmpty() && !calls_.IsTopBoundary()) EndCall();
+  if (calls_.IsEmpty()) return;
+  engine_->GetErrorHandler().ClearPendingError();
+  calls_.ClearTopBoundary();
+}
+
+void LuaThread::AbortCalls() {
+  if (calls_.IsEmpty()) return;
+  if (!engine_->IsClosing()) {
+    TellEndListeners(kAborted);
+    ReleasePendingList();
+  }
+  calls_.ReleaseAllHolds();
+}
+
+void LuaThread::ReleasePendingControls() {
+  calls_.ReleaseAllHolds();
+  ReleasePendingList();
+}
+
+void LuaThread::ReleasePendingList() {
+  std::vector<ControlInstance*> pending;
+  pending.swap(pendingControls_);
+  for (ControlInstance* instance : pending) engine_->ReleaseTentative(instance);
+}
+
+void LuaThread::TellEndListeners(int which) {
+  if (endListeners_.empty()) return;
+  const std::set<LuaThreadEndListenerInterface*> listeners = std::move(endListeners_);
+  endListeners_.clear();
+  const LuaGameEngine facade = engine_->GetFacade();
+  LuaControlBase* control = control_ ? control_->GetControl() : nullptr;
+  const IndividualIndex index = control_ ? control_->GetIndex() : kInvalidIndividualIndex;
+  for (LuaThreadEndListenerInterface* listener : listeners) {
+    switch (which) {
+      case kEnded:
+        listener->OnRunEnded(facade, control, index, LuaThreadRef(this));
+        break;
+      case kTerminated:
+        listener->OnRunTerminated(facade, control, index, threadId_);
+        break;
+      default:
+        listener->OnRunAborted(facade, control, index, threadId_);
+        break;
+    }
+  }
+}
+
+void LuaThread::RemoveOwnSlot() {
+  if (control_) engine_->GetThreadManager()->RemoveThreadSlot(control_->GetCell(), threadId_);
+}
+
+void LuaThread::FinishRun() {
+  if (calls_.IsEmpty()) {
+    CallHook(kCallsEnded);
+    if (control_ && threadId_ == kStaticStartThreadId) control_->Restart(*engine_);
+    TellEndListeners(kEnded);
+    ReleasePendingList();
+    const bool endSlot = endsWithControl_ != 0;
+    results_.clear();
+    resultTypes_.clear();
+    engine_->GetThreadManager()->SetCurrentThread(nullptr);
+    // Last: dropping the slot may let the collector release this thread.
+    currentFunction_.Release();
+    waitResultTypes_.clear();
+    if (endSlot) RemoveOwnSlot();
+    return;
+  }
+  currentFunction_.Release();
+  waitResultTypes_.clear();
+}
+
+void LuaThread::SetWaitChecker(ResumeCheckerInterface* checker) {
+  engine_->GetThreadManager()->AddWaiting(state_, this);
+  if (checker != waitChecker_) delete waitChecker_;
+  waitChecker_ = checker;
+}
+
+ResumeStatus LuaThread::CheckResume() {
+  if (!waitChecker_) return ResumeStatus::End;
+  std::int32_t status = static_cast<std::int32_t>(ResumeStatus::Resume);
+  waitChecker_->Check(status, engine_->GetFacade(), LuaThreadRef(this));
+  if (status == static_cast<std::int32_t>(ResumeStatus::KeepWaiting)) return ResumeStatus::KeepWaiting;
+  if (status == static_cast<std::int32_t>(ResumeStatus::End)) return ResumeStatus::End;
+  return ResumeStatus::Resume;
+}
+
+void LuaThread::Cancel() {
+  if (IsWaiting()) {
+    delete waitChecker_;
+    waitChecker_ = new CancelResumeChecker;
+  } else {
+    SetWaitChecker(new CancelResumeChecker);
+  }
+}
+
+int LuaThread::SuspendForWait(lua_State* L) {
+  return LuaState::YieldOn(L);
+}
+
+void LuaThread::UnwindWait() {
+  if (!IsSuspended()) return;
+  terminating_ = true;
+  ++executing_;
+  state_.ResumeUnwindingRun(run_);
+  --executing_;
+  terminating_ = false;
+  if (!IsSuspended()) state_.SetTop(runBase_);
+}
+
+void LuaThread::Resume() {
+  ValueVector values;
+  values.swap(resumeScratch_);
+  values.clear();
+  if (values.capacity() == 0) values.reserve(kResumeValuesReserved);
+  struct GiveBack {
+    ValueVector& values;
+    ValueVector& scratch;
+    ~GiveBack() {
+      values.clear();
+      scratch.swap(values);
+    }
+  } giveBack{values, resumeScratch_};
+  if (waitChecker_) {
+    ReturnValueList list(&values);
+    waitChecker_->PushResults(engine_->GetFacade(), LuaThreadRef(this), list);
+  }
+  delete waitChecker_;
+  waitChecker_ = nullptr;
+  EndCall();
+  int pushed = 0;
+  std::size_t used = 0;
+  try {
+    for (; used < values.size() && used < waitResultTypes_.size(); ++used) {
+      pushed += waitResultTypes_[used]->ToStack(state_, values[used]);
+    }
+    if (used < values.size()) {
+      engine_->GetErrorHandler().ReportTooManyResults(currentFunction_.GetString(), pushed + 1);
+      throw Exception(Utf8String("too many results"));
+    }
+  } catch (const Exception&) {
+    state_.Pop(pushed);
+    UnwindWait();
+    calls_.CloseAll();
+    RemoveOwnSlot();
+    return;
+  }
+  ResumeReporting(pushed);
+  if (IsSuspended()) return;
+  bool ok = true;
+  if (calls_.IsEmpty() && !resultTypes_.empty()) ReadResults(resultTypes_, runBase_ + 1, results_, ok);
+  FinishRun();
+  state_.SetTop(runBase_);
+}
+
+void LuaThread::Terminate() {
+  delete waitChecker_;
+  waitChecker_ = nullptr;
+  // The coroutine leaves its wait through an error raised there, so its
+  // native stack is unwound before the records go.
+  UnwindWait();
+  EndCall();
+  calls_.CloseAll();
+  TellEndListeners(kTerminated);
+  ReleasePendingList();
+  currentFunction_.Release();
+  waitResultTypes_.clear();
+  if (control_) {
+    if (threadId_ == kStaticStartThreadId) control_->Restart(*engine_);
+    CallHook(kTerminatedHook);
+    RemoveOwnSlot();
+  }
+}
+
+void LuaThread::AddEndListener(LuaThreadEndListenerInterface* listener) {
+  endListeners_.insert(listener);
+}
+
+void LuaThread::AddEndCallback(FunctionEndCallbackInterface* callback) {
+  std::unique_ptr<FunctionEndCallbackInterface> owned(callback);
+  const InternedString name = calls_.GetCallingFunction();
+  if (name.IsEmpty()) return;
+  endCallbacks_.emplace(name.GetHash(), std::make_pair(name, std::move(owned)));
+}
+
+FunctionEndCallbackInterface* LuaThread::FindEndCallback(
+    const FunctionEndCallbackFinderInterface& finder) const {
+  const InternedString name = calls_.GetCallingFunction();
+  const auto range = endCallbacks_.equal_range(name.GetHash());
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second.first == name && finder.Matches(it->second.second.get())) return it->second.second.get();
+  }
+  return nullptr;
+}
+
+void LuaThread::AddPendingControl(ControlInstance* control) {
+  if (pendingControls_.capacity() == 0) pendingControls_.reserve(kPendingReserved);
+  pendingControls_.push_back(control);
+}
+
+}  // namespace Component::Lua::GameEngine

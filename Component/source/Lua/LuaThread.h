@@ -1,0 +1,218 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Component/source/Lua/CallRecord.h"
+#include "Component/source/Lua/IndividualIndex.h"
+#include "Component/source/Lua/LgeBase.h"
+#include "Component/source/Lua/LuaControl.h"
+#include "Component/source/Lua/LuaState.h"
+#include "Component/source/Lua/ParameterType.h"
+#include "Component/source/Lua/StringPool.h"
+#include "Component/source/Lua/Variant.h"
+
+namespace Component::Lua::GameEngine {
+
+class ControlInstance;
+class LuaGameEngineImpl;
+class LuaThread;
+
+// The answers of a resume checker.
+enum class ResumeStatus : std::int32_t { Resume = 0, KeepWaiting = 1, End = 2 };
+
+// How a thread may wait: freely, never (calls native code made
+// synchronously), or not until native code lifts the restriction.
+enum class YieldMode : std::uint8_t { Free = 0, Synchronous = 1, Restricted = 2 };
+
+// The view of a thread that hooks, checkers and end listeners receive.
+class LuaThreadRef {
+ public:
+  explicit LuaThreadRef(LuaThread* thread) : thread_(thread) {}
+  std::uint16_t GetThreadId() const;
+  IndividualIndex GetControlIndex() const;
+  const ValueVector& GetResults() const;
+  LuaThread* Get() const { return thread_; }
+
+ private:
+  LuaThread* thread_;
+};
+
+// The condition a waiting thread waits on; the thread owns it.
+class ResumeCheckerInterface : public LgeBase {
+ public:
+  virtual ~ResumeCheckerInterface() = default;
+  // Status: Resume (0), KeepWaiting (1) or End (2); anything else resumes.
+  virtual void Check(std::int32_t& status, LuaGameEngine engine, LuaThreadRef thread) = 0;
+  // The values the interrupted call receives when it goes on.
+  virtual void PushResults(LuaGameEngine, LuaThreadRef, ReturnValueList&) {}
+};
+
+class LuaThreadEndListenerInterface : public LgeBase {
+ public:
+  virtual ~LuaThreadEndListenerInterface() = default;
+  virtual void OnRunEnded(LuaGameEngine, LuaControlBase*, const IndividualIndex&, LuaThreadRef) {}
+  virtual void OnRunTerminated(LuaGameEngine, LuaControlBase*, const IndividualIndex&, const std::uint16_t&) {
+  }
+  virtual void OnRunAborted(LuaGameEngine, LuaControlBase*, const IndividualIndex&, const std::uint16_t&) {}
+};
+
+class FunctionEndCallbackInterface : public LgeBase {
+ public:
+  virtual ~FunctionEndCallbackInterface() = default;
+  virtual void OnFunctionEnd(LuaGameEngine engine) = 0;
+};
+
+class FunctionEndCallbackFinderInterface : public LgeBase {
+ public:
+  virtual ~FunctionEndCallbackFinderInterface() = default;
+  virtual bool Matches(FunctionEndCallbackInterface* callback) const = 0;
+};
+
+// The Lua userdata that keeps a thread: its collection releases the thread.
+// Pointer-sized, so it holds a 64-bit address.
+struct ThreadAnchor {
+  LuaThread* thread;
+};
+
+// One script coroutine with its bookkeeping: runs and resumes script
+// functions on the coroutine's own native stack, keeps the call records,
+// waits on a resume checker and tells the control and listeners when its
+// calls end. Faults go to the engine's error handler.
+class LuaThread {
+ public:
+  static constexpr std::size_t kPendingReserved = 64;
+  static constexpr std::size_t kResumeValuesReserved = 32;
+  static constexpr std::uint16_t kIntervalMask = 0x7FFF;
+
+  LuaThread(const LuaState& state, LuaGameEngineImpl* engine, ControlInstance* control,
+            const std::uint16_t& threadId, ThreadAnchor* anchor, const Yorb::Misc::Utf8String& name);
+  LuaThread(const LuaThread&) = delete;
+  LuaThread& operator=(const LuaThread&) = delete;
+  ~LuaThread();
+
+  // The anchor was collected: unlinks, tells the control and deletes this.
+  void Release(const LuaState& collecting);
+
+  std::uint8_t CallFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
+                            FunctionCallValueList& values);
+  std::uint8_t CallBaseFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
+                                FunctionCallValueList& values);
+  void KickFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
+                    FunctionCallValueList& values);
+  void CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval);
+
+  std::uint8_t PushCall(ControlInstance* control, const InternedString& className,
+                        const InternedString& methodName, const InternedString& qualifiedName,
+                        std::int32_t line);
+  void EndCall();
+  void UnwindToProtectedCall();
+  void AbortCalls();
+  void ReleasePendingControls();
+  void HoldForCaller(ControlInstance* control, bool skipOne) { calls_.HoldForCaller(control, skipOne); }
+  void ReleaseFromCaller(ControlInstance* control) { calls_.ReleaseFromCaller(control); }
+
+  void SetWaitChecker(ResumeCheckerInterface* checker);
+  bool IsWaiting() const { return waitChecker_ != nullptr; }
+  ResumeStatus CheckResume();
+  void Cancel();
+  void Resume();
+  void Terminate();
+  // Called by the native function that asked to wait, on the thread's own
+  // stack: switches back to the engine until the wait ends; answers the
+  // number of values pushed for the function to return. When the thread is
+  // terminated instead, raises a Lua error here that unwinds the coroutine
+  // to its base (no protected call inside it stops that). The caller must
+  // hold no object with a destructor.
+  static int SuspendForWait(lua_State* L);
+  // The same for a caller that knows the thread (the L of its coroutine).
+  int WaitHere();
+  // When the coroutine is suspended inside a wait, unwinds it to its base.
+  void UnwindWait();
+
+  void AddEndListener(LuaThreadEndListenerInterface* listener);
+  void AddEndCallback(FunctionEndCallbackInterface* callback);
+  FunctionEndCallbackInterface* FindEndCallback(const FunctionEndCallbackFinderInterface& finder) const;
+  void AddPendingControl(ControlInstance* control);
+
+  bool IsRunning() const { return !calls_.IsEmpty(); }
+  // Script code of this thread is executing (a run or resume is in progress).
+  bool IsExecuting() const { return executing_ > 0; }
+  bool IsSuspended() const;
+  std::uint16_t GetThreadId() const { return threadId_; }
+  LuaState GetState() const { return state_; }
+  Yorb::Misc::Utf8String GetName() const { return name_; }
+  ControlInstance* GetControl() const { return control_; }
+  LuaGameEngineImpl* GetEngine() const { return engine_; }
+  const ValueVector& GetResults() const { return results_; }
+  CallRecordStack& GetCalls() { return calls_; }
+  const InternedString& GetCurrentFunction() const { return currentFunction_; }
+  ThreadAnchor* GetAnchor() const { return anchor_; }
+
+  YieldMode GetYieldMode() const { return yieldMode_; }
+  void SetYieldMode(YieldMode mode) { yieldMode_ = mode; }
+  bool EndsWithControl() const { return endsWithControl_ != 0; }
+  void SetEndsWithControl(bool on) { endsWithControl_ = on ? 1 : 0; }
+  bool NotifiesControl() const { return notifyControl_ != 0; }
+  void SetNotifyControl(bool on) { notifyControl_ = on ? 1 : 0; }
+  bool IsReleasing() const { return releasing_ != 0; }
+  void SetWaitResultTypes(const ParameterTypeList& types) { waitResultTypes_ = types; }
+  // How many entries the manager's waiting list holds for this thread.
+  std::uint32_t GetWaitingEntries() const { return waitingEntries_; }
+  void CountWaitingEntry(int change) {
+    waitingEntries_ = static_cast<std::uint32_t>(static_cast<int>(waitingEntries_) + change);
+  }
+
+ private:
+  bool FindFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name);
+  bool FindBaseFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name);
+  bool Run(FunctionCallValueList& values, bool nested);
+  bool CallWithValues(ControlInstance* control, FunctionCallValueList& values);
+  void StartWithValues(ControlInstance* control, FunctionCallValueList& values);
+  // Resumes the coroutine; reports the engine's three Lua failures.
+  bool ResumeReporting(int nargs);
+  bool ReportFailure(const class Exception& failure);
+  void ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
+  void FinishRun();
+  void TellEndListeners(int which);
+  void ReleasePendingList();
+  void CallHook(int hook);
+  void RemoveOwnSlot();
+  CoroutineRun* FiberRun();
+
+  LuaState state_;
+  LuaGameEngineImpl* engine_;
+  ControlInstance* control_;
+  std::uint16_t threadId_;
+  ThreadAnchor* anchor_;
+  Yorb::Misc::Utf8String name_;
+  InternedString currentFunction_;
+  ParameterTypeList waitResultTypes_;
+  CallRecordStack calls_;
+  ResumeCheckerInterface* waitChecker_ = nullptr;
+  ValueVector results_;
+  ParameterTypeList resultTypes_;
+  std::vector<ControlInstance*> pendingControls_;
+  int resultBase_ = -1;
+  std::multimap<std::uint32_t, std::pair<InternedString, std::unique_ptr<FunctionEndCallbackInterface>>>
+      endCallbacks_;
+  std::set<LuaThreadEndListenerInterface*> endListeners_;
+  YieldMode yieldMode_ = YieldMode::Free;
+  std::uint8_t endsWithControl_ = 0;
+  std::uint8_t notifyControl_ = 0;
+  std::uint8_t releasing_ = 0;
+  // Stack top of the coroutine below the function of the run in progress.
+  int runBase_ = 0;
+  int executing_ = 0;
+  bool terminating_ = false;
+  // The coroutine's run, found once; it lives as long as the coroutine.
+  mutable CoroutineRun* run_ = nullptr;
+  // The waiting method's results, reused from one resume to the next.
+  ValueVector resumeScratch_;
+  std::uint32_t waitingEntries_ = 0;
+};
+
+}  // namespace Component::Lua::GameEngine

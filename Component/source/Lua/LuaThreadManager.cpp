@@ -1,0 +1,423 @@
+#include "Component/source/Lua/LuaThreadManager.h"
+
+#include <algorithm>
+#include <vector>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/EngineClock.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+
+namespace Component::Lua::GameEngine {
+
+using Yorb::Misc::Utf8String;
+
+namespace {
+void* ThreadKeyOf(std::uintptr_t key) {
+  return reinterpret_cast<void*>(key);
+}
+}  // namespace
+
+LuaThreadManager::LuaThreadManager(const LuaState& root, const LuaState& main, LuaGameEngineImpl* engine)
+    : rootState_(root), mainState_(main), engine_(engine) {
+  rootThread_ =
+      std::make_unique<LuaThread>(rootState_, engine, nullptr, kRootThreadId, nullptr, Utf8String());
+  mainThread_ =
+      std::make_unique<LuaThread>(mainState_, engine, nullptr, kMainThreadId, nullptr, Utf8String());
+  mainThread_->SetYieldMode(YieldMode::Synchronous);
+  currentThread_ = mainThread_.get();
+}
+
+LuaThreadManager::~LuaThreadManager() {
+  mainThread_.reset();
+  rootThread_.reset();
+  waiting_.clear();
+  // The remaining threads belong to their anchors.
+  threads_.clear();
+}
+
+void LuaThreadManager::PushControlThreads(ControlCell* key) {
+  lua_State* L = mainState_.Get();
+  lua_pushlightuserdata(L, ThreadKeyOf(kThreadTableKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    return;
+  }
+  lua_pushlightuserdata(L, key);
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+}
+
+LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadStartOptions& options) {
+  lua_State* L = mainState_.Get();
+  const int top = lua_gettop(L);
+  void* key = control->GetCell();
+  lua_pushlightuserdata(L, ThreadKeyOf(kThreadTableKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_istable(L, -1)) {
+    lua_settop(L, top);
+    return nullptr;
+  }
+  const int threadTable = lua_gettop(L);
+  lua_pushlightuserdata(L, key);
+  lua_rawget(L, threadTable);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 0);
+    lua_pushlightuserdata(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, threadTable);
+  }
+  const int controlTable = lua_gettop(L);
+  lua_rawgeti(L, controlTable, options.threadId);
+  if (!lua_istable(L, -1)) {
+    lua_pop(L, 1);
+    lua_createtable(L, 0, 2);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, controlTable, options.threadId);
+  }
+  const int slot = lua_gettop(L);
+  lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
+  lua_rawget(L, slot);
+  ThreadAnchor* anchor = nullptr;
+  const bool created = !lua_isthread(L, -1);
+  if (created) {
+    lua_pop(L, 1);
+    anchor = static_cast<ThreadAnchor*>(lua_newuserdata(L, sizeof(ThreadAnchor)));
+    anchor->thread = nullptr;
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, "__gc");
+    lua_pushcfunction(L, &LuaThreadManager::ReleaseAnchor);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, anchor);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, slot);
+    lua_pop(L, 1);
+    lua_newthread(L);
+    lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, slot);
+  }
+  const LuaState coroutine(lua_tothread(L, -1));
+  lua_settop(L, top);
+
+  LuaThread* thread = nullptr;
+  if (created) {
+    const auto old = threads_.find(coroutine.Get());
+    if (old != threads_.end()) {
+      LuaThread* stale = old->second;
+      threads_.erase(old);
+      Forget(coroutine);
+      delete stale;
+    }
+    thread = new LuaThread(coroutine, engine_, control, options.threadId, anchor, Utf8String());
+    threads_[coroutine.Get()] = thread;
+    control->AddThread();
+    LuaControlBase* object = control->GetControl();
+    const int limit = object ? object->GetMaxThreads() : -1;
+    if (limit >= 0 && limit < static_cast<int>(control->GetThreadCount())) {
+      engine_->GetErrorHandler().ReportTooManyThreads(options.threadId, limit);
+    }
+  } else {
+    thread = FindThread(coroutine);
+  }
+  if (!thread) return nullptr;
+  const bool freeKind = options.kind == 0 || options.kind == 1 || options.kind == 3;
+  thread->SetYieldMode(freeKind ? YieldMode::Free : YieldMode::Synchronous);
+  thread->SetEndsWithControl(options.kind >= 0 && options.kind <= 2);
+  thread->SetNotifyControl(options.notifyControl == 1);
+  return thread;
+}
+
+LuaThread* LuaThreadManager::FindThread(const LuaState& state) const {
+  if (state == mainState_) return mainThread_.get();
+  const auto found = threads_.find(state.Get());
+  if (found != threads_.end()) return found->second;
+  if (state == rootState_) return rootThread_.get();
+  return nullptr;
+}
+
+LuaThread* LuaThreadManager::SetCurrentThread(LuaThread* thread) {
+  currentThread_ = thread ? thread : mainThread_.get();
+  return currentThread_;
+}
+
+LuaThread* LuaThreadManager::SetCurrentThreadByState(const LuaState& state) {
+  LuaThread* found = FindThread(state);
+  currentThread_ = found ? found : mainThread_.get();
+  return found;
+}
+
+void LuaThreadManager::AddWaiting(const LuaState& state) {
+  AddWaiting(state, FindThread(state));
+}
+
+void LuaThreadManager::AddWaiting(const LuaState& state, LuaThread* thread) {
+  waiting_.push_back(state);
+  if (thread) thread->CountWaitingEntry(1);
+}
+
+void LuaThreadManager::RemoveWaitingEntries(const LuaState& state, LuaThread* thread) {
+  // A thread counts its entries, so the search stops at the last one: in a
+  // pass that is usually the front entry. An entry without a thread is one.
+  std::uint32_t left = thread ? thread->GetWaitingEntries() : 1u;
+  if (thread) thread->CountWaitingEntry(-static_cast<int>(left));
+  for (auto it = waiting_.begin(); it != waiting_.end() && left > 0;) {
+    if (*it == state) {
+      it = waiting_.erase(it);
+      --left;
+    } else {
+      ++it;
+    }
+  }
+}
+
+void LuaThreadManager::Forget(const LuaState& state) {
+  threads_.erase(state.Get());
+  for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+    if (*it == state) {
+      waiting_.erase(it);
+      break;
+    }
+  }
+}
+
+LuaThread* LuaThreadManager::ThreadOfSlot(int slotIndex) {
+  lua_State* L = mainState_.Get();
+  lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
+  lua_rawget(L, slotIndex);
+  LuaThread* thread = lua_isthread(L, -1) ? FindThread(LuaState(lua_tothread(L, -1))) : nullptr;
+  lua_pop(L, 1);
+  return thread;
+}
+
+void LuaThreadManager::RemoveThreadSlot(ControlCell* key, std::uint16_t threadId) {
+  lua_State* L = mainState_.Get();
+  const int top = lua_gettop(L);
+  PushControlThreads(key);
+  if (!lua_istable(L, -1)) {
+    lua_settop(L, top);
+    return;
+  }
+  const int controlTable = lua_gettop(L);
+  lua_rawgeti(L, controlTable, threadId);
+  if (!lua_istable(L, -1)) {
+    lua_settop(L, top);
+    return;
+  }
+  LuaThread* thread = ThreadOfSlot(lua_gettop(L));
+  lua_pushnil(L);
+  lua_rawseti(L, controlTable, threadId);
+  lua_settop(L, top);
+  if (thread) {
+    // Dropped for good: a wait in progress is unwound, never resumed.
+    if (thread->IsSuspended() && thread != currentThread_) thread->UnwindWait();
+    thread->AbortCalls();
+  }
+}
+
+void LuaThreadManager::ReleaseControlThreads(ControlCell* key) {
+  lua_State* L = mainState_.Get();
+  const int top = lua_gettop(L);
+  PushControlThreads(key);
+  if (lua_isnil(L, -1)) {
+    lua_settop(L, top);
+    return;
+  }
+  std::vector<LuaThread*> threads;
+  if (lua_isthread(L, -1)) {
+    if (LuaThread* thread = FindThread(LuaState(lua_tothread(L, -1)))) threads.push_back(thread);
+  } else if (lua_istable(L, -1)) {
+    const int controlTable = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, controlTable) != 0) {
+      if (lua_istable(L, -1)) {
+        if (LuaThread* thread = ThreadOfSlot(lua_gettop(L))) {
+          if (thread->IsRunning() && !thread->IsWaiting()) thread->Cancel();
+          threads.push_back(thread);
+        }
+      }
+      lua_pop(L, 1);
+    }
+  }
+  lua_settop(L, top);
+  lua_pushlightuserdata(L, ThreadKeyOf(kThreadTableKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) {
+    lua_pushlightuserdata(L, key);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+  }
+  lua_settop(L, top);
+  for (LuaThread* thread : threads) {
+    if (thread->IsSuspended() && thread != currentThread_) thread->UnwindWait();
+    thread->AbortCalls();
+  }
+}
+
+void LuaThreadManager::StopControlThreads(ControlCell* key, bool includeCurrent) {
+  lua_State* L = mainState_.Get();
+  const int top = lua_gettop(L);
+  PushControlThreads(key);
+  if (!lua_istable(L, -1)) {
+    lua_settop(L, top);
+    return;
+  }
+  LuaThread* current = currentThread_;
+  std::vector<LuaThread*> stopped;
+  stopped.reserve(kStoppedReserved);
+  const int controlTable = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, controlTable) != 0) {
+    if (lua_istable(L, -1)) {
+      LuaThread* thread = ThreadOfSlot(lua_gettop(L));
+      if (thread && (includeCurrent || thread != current) && thread->EndsWithControl()) {
+        stopped.push_back(thread);
+        // Assigning nil to an existing field is allowed during traversal.
+        lua_pushvalue(L, -2);
+        lua_pushnil(L);
+        lua_rawset(L, controlTable);
+        Forget(thread->GetState());
+      }
+    }
+    lua_pop(L, 1);
+  }
+  lua_settop(L, top);
+  for (LuaThread* thread : stopped) {
+    if (thread->IsSuspended() && thread != currentThread_) thread->UnwindWait();
+    thread->AbortCalls();
+  }
+}
+
+void LuaThreadManager::ReleaseAllPendingControls() {
+  for (auto& entry : threads_) entry.second->ReleasePendingControls();
+  mainThread_->ReleasePendingControls();
+  rootThread_->ReleasePendingControls();
+}
+
+void LuaThreadManager::UnwindAllWaits() {
+  std::vector<LuaThread*> suspended;
+  for (auto& entry : threads_) {
+    if (entry.second->IsSuspended()) suspended.push_back(entry.second);
+  }
+  for (LuaThread* thread : suspended) thread->UnwindWait();
+  for (auto& entry : threads_)
+    entry.second->CountWaitingEntry(-static_cast<int>(entry.second->GetWaitingEntries()));
+  waiting_.clear();
+}
+
+void LuaThreadManager::ResumeWaitingThreads() {
+  if (waiting_.empty()) return;
+  EngineClock& clock = engine_->GetClock();
+  const std::uint32_t start = clock.Milliseconds();
+  std::vector<LuaState> pass;
+  pass.swap(passScratch_);
+  pass.assign(waiting_.begin(), waiting_.end());
+  struct GiveBack {
+    std::vector<LuaState>& pass;
+    std::vector<LuaState>& scratch;
+    ~GiveBack() {
+      pass.clear();
+      scratch.swap(pass);
+    }
+  } giveBack{pass, passScratch_};
+  for (const LuaState& entry : pass) {
+    LuaThread* thread = FindThread(entry);
+    if (!thread) {
+      // Its thread is gone: nothing can ever resume this entry.
+      RemoveWaitingEntries(entry, nullptr);
+      continue;
+    }
+    if (!thread->IsWaiting() && !thread->IsSuspended()) {
+      RemoveWaitingEntries(entry, thread);
+      continue;
+    }
+    ControlInstance* control = thread->GetControl();
+    if (control && control->TryReleaseTentative(*engine_)) {
+      if (thread->EndsWithControl()) {
+        RemoveWaitingEntries(entry, thread);
+        RemoveThreadSlot(control->GetCell(), thread->GetThreadId());
+      }
+      continue;
+    }
+    if (control && !thread->EndsWithControl() && !control->IsCallable()) continue;
+    currentThread_ = thread;
+    const ResumeStatus status = thread->CheckResume();
+    if (status == ResumeStatus::KeepWaiting) {
+      currentThread_ = mainThread_.get();
+      continue;
+    }
+    RemoveWaitingEntries(entry, thread);
+    try {
+      if (status == ResumeStatus::End) {
+        thread->Terminate();
+      } else {
+        thread->Resume();
+      }
+    } catch (...) {
+      currentThread_ = mainThread_.get();
+      throw;
+    }
+    if (resumeBudgetMs_ != 0 && MillisecondsBetween(start, clock.Milliseconds()) > resumeBudgetMs_) {
+      currentThread_ = mainThread_.get();
+      return;
+    }
+    currentThread_ = mainThread_.get();
+  }
+}
+
+lua_State* LuaThreadManager::GetCurrentState() {
+  return currentThread_ ? currentThread_->GetState().Get() : nullptr;
+}
+
+Utf8String LuaThreadManager::GetCurrentFunctionName() {
+  return currentThread_ ? currentThread_->GetCurrentFunction().GetString() : Utf8String();
+}
+
+Utf8String LuaThreadManager::BuildStackTrace() {
+  if (!currentThread_) return Utf8String();
+  LuaState state = currentThread_->GetState();
+  CallRecordStack& calls = currentThread_->GetCalls();
+  Utf8String trace = calls.GetTraceback(state);
+  const Utf8String listing = calls.GetProgramListing(state);
+  trace += listing;
+  const Utf8String name = currentThread_->GetName();
+  if (!name.Equals(listing)) trace += name;
+  return trace;
+}
+
+bool LuaThreadManager::IsInsideCall() {
+  return currentThread_ && (currentThread_->IsRunning() || currentThread_->IsExecuting());
+}
+
+bool LuaThreadManager::IsReleasing() {
+  return currentThread_ && currentThread_->IsReleasing();
+}
+
+void* LuaThreadManager::EndCurrentBinding() {
+  LuaThread* thread = currentThread_;
+  currentThread_ = mainThread_.get();
+  return thread;
+}
+
+void LuaThreadManager::StopNotifyingControl(void* thread) {
+  if (thread) static_cast<LuaThread*>(thread)->SetNotifyControl(false);
+}
+
+lua_State* LuaThreadManager::GetRootState() {
+  return rootState_.Get();
+}
+
+int LuaThreadManager::ReleaseAnchor(lua_State* L) {
+  auto* anchor = static_cast<ThreadAnchor*>(lua_touserdata(L, 1));
+  if (anchor && anchor->thread) anchor->thread->Release(LuaState(L));
+  return 0;
+}
+
+}  // namespace Component::Lua::GameEngine

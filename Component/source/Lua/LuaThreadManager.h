@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/LuaState.h"
+#include "Component/source/Lua/LuaThread.h"
+
+namespace Component::Lua::GameEngine {
+
+class ControlInstance;
+struct ControlCell;
+class LuaGameEngineImpl;
+
+// What a caller gives to start a thread on a control.
+struct ThreadStartOptions {
+  std::uint16_t threadId = 0;
+  // 0 static-control start, 1 client thread, 2 other, 3 the control's own thread.
+  std::int32_t kind = 0;
+  std::uint8_t notifyControl = 0;
+};
+
+// Creates the script threads, keeps them reachable from the Lua registry per
+// control and thread id, knows which one runs, and once per update resumes
+// or ends the waiting ones within a time budget.
+class LuaThreadManager : public ScriptThreadView {
+ public:
+  static constexpr std::uint16_t kRootThreadId = 0xFFFF;
+  static constexpr std::uint16_t kStaticStartThreadId = 0xFFFE;
+  static constexpr std::uint16_t kControlThreadId = 0xFFFD;
+  static constexpr std::uint16_t kMainThreadId = 0xFFFC;
+  static constexpr std::uint16_t kClientThreadId = 0xFFFB;
+  static constexpr std::uintptr_t kCoroutineKey = 0x10002;
+  static constexpr std::uintptr_t kThreadTableKey = 0x1000C;
+  static constexpr std::size_t kStoppedReserved = 32;
+
+  LuaThreadManager(const LuaState& root, const LuaState& main, LuaGameEngineImpl* engine);
+  LuaThreadManager(const LuaThreadManager&) = delete;
+  LuaThreadManager& operator=(const LuaThreadManager&) = delete;
+  ~LuaThreadManager() override;
+
+  LuaThread* StartThread(ControlInstance* control, const ThreadStartOptions& options);
+  LuaThread* FindThread(const LuaState& state) const;
+  LuaThread* SetCurrentThread(LuaThread* thread);
+  LuaThread* SetCurrentThreadByState(const LuaState& state);
+  LuaThread* GetRootThread() const { return rootThread_.get(); }
+  LuaThread* GetMainThread() const { return mainThread_.get(); }
+  LuaThread* GetCurrentThread() const { return currentThread_; }
+  void SetResumeBudget(std::uint16_t milliseconds) { resumeBudgetMs_ = milliseconds; }
+  std::uint16_t GetResumeBudget() const { return resumeBudgetMs_; }
+
+  void AddWaiting(const LuaState& state);
+  void AddWaiting(const LuaState& state, LuaThread* thread);
+  void Forget(const LuaState& state);
+  void RemoveThreadSlot(ControlCell* key, std::uint16_t threadId);
+  void ReleaseControlThreads(ControlCell* key);
+  void StopControlThreads(ControlCell* key, bool includeCurrent);
+  void ReleaseAllPendingControls();
+  // Unwinds every thread suspended in a wait (before the state closes).
+  void UnwindAllWaits();
+  void ResumeWaitingThreads();
+
+  std::size_t GetWaitingCount() const { return waiting_.size(); }
+  std::size_t GetThreadCount() const { return threads_.size(); }
+  const std::deque<LuaState>& GetWaiting() const { return waiting_; }
+
+  // The error handler's view of the threads.
+  lua_State* GetCurrentState() override;
+  Yorb::Misc::Utf8String GetCurrentFunctionName() override;
+  Yorb::Misc::Utf8String BuildStackTrace() override;
+  bool IsInsideCall() override;
+  bool IsReleasing() override;
+  void* EndCurrentBinding() override;
+  void StopNotifyingControl(void* thread) override;
+  lua_State* GetRootState() override;
+
+  // The __gc of a thread anchor.
+  static int ReleaseAnchor(lua_State* L);
+
+ private:
+  // Pushes the control's thread table (or nil) on the main state.
+  void PushControlThreads(ControlCell* key);
+  LuaThread* ThreadOfSlot(int slotIndex);
+  void RemoveWaitingEntries(const LuaState& state, LuaThread* thread);
+  void DestroyThread(LuaThread* thread);
+
+  LuaState rootState_;
+  LuaState mainState_;
+  LuaGameEngineImpl* engine_;
+  std::map<lua_State*, LuaThread*> threads_;
+  std::deque<LuaState> waiting_;
+  // Reused by each resumption pass.
+  std::vector<LuaState> passScratch_;
+  std::unique_ptr<LuaThread> rootThread_;
+  std::unique_ptr<LuaThread> mainThread_;
+  LuaThread* currentThread_;
+  std::uint16_t resumeBudgetMs_ = 0;
+};
+
+}  // namespace Component::Lua::GameEngine

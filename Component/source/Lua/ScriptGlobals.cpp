@@ -1,0 +1,266 @@
+#include "Component/source/Lua/ScriptGlobals.h"
+
+#include <cstdio>
+#include <new>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "Component/source/Lua/EngineClock.h"
+#include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/LuaThreadManager.h"
+
+namespace Component::Lua::GameEngine {
+
+namespace {
+constexpr char kByteCodeMark = '\033';
+constexpr const char kByteCodeRefused[] = "byte code is not accepted";
+constexpr double kMicrosecondsPerSecond = 1000000.0;
+constexpr int kFileBlockBytes = 4096;
+
+LuaGameEngineImpl* EngineOf(lua_State* L) {
+  return LuaState(L).GetEngine();
+}
+
+// Loads text only; leaves the function, or nil and a message.
+int LoadText(lua_State* L, const char* bytes, std::size_t size, const char* name) {
+  if (size > 0 && bytes[0] == kByteCodeMark) {
+    lua_pushnil(L);
+    lua_pushstring(L, kByteCodeRefused);
+    return 2;
+  }
+  if (luaL_loadbuffer(L, bytes, size, name) != 0) {
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+  }
+  return 1;
+}
+
+// Reads the whole file into a Lua string on the stack; false with a message
+// there when it cannot be read.
+bool ReadFileText(lua_State* L, const char* fileName) {
+  std::FILE* file = std::fopen(fileName, "rb");
+  if (!file) {
+    lua_pushfstring(L, "cannot open %s", fileName);
+    return false;
+  }
+  luaL_Buffer buffer;
+  luaL_buffinit(L, &buffer);
+  char block[kFileBlockBytes];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) luaL_addlstring(&buffer, block, n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  luaL_pushresult(&buffer);
+  if (failed) {
+    lua_pop(L, 1);
+    lua_pushfstring(L, "cannot read %s", fileName);
+    return false;
+  }
+  return true;
+}
+
+int LoadNamedFile(lua_State* L, const char* fileName) {
+  if (!ReadFileText(L, fileName)) {
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+  }
+  std::size_t size = 0;
+  const char* text = lua_tolstring(L, -1, &size);
+  lua_pushfstring(L, "@%s", fileName);
+  const int results = LoadText(L, text, size, lua_tostring(L, -1));
+  // [text, name, results...] -> [results...]
+  lua_remove(L, -results - 1);
+  lua_remove(L, -results - 1);
+  return results;
+}
+}  // namespace
+
+namespace ScriptGlobals {
+
+int Panic(lua_State* L) {
+  LuaGameEngineImpl* engine = EngineOf(L);
+  const char* text = lua_tostring(L, -1);
+  if (engine) engine->GetErrorHandler().ReportPanic(Yorb::Misc::Utf8String(text ? text : "panic"));
+  return 0;
+}
+
+int IndexMember(lua_State* L) {
+  LuaGameEngineImpl* engine = EngineOf(L);
+  LuaState state(L);
+  ControlInstance* instance = engine ? engine->ToControlInstance(state, 1) : nullptr;
+  lua_settop(L, 2);
+  if (!instance || !instance->GetParent()) {
+    lua_pushnil(L);
+    return 1;
+  }
+  engine->LookupMember(state, instance->GetParent());
+  return 1;
+}
+
+int AssignMember(lua_State* L) {
+  lua_settop(L, 3);
+  lua_rawset(L, 1);
+  return 0;
+}
+
+int CompareControls(lua_State* L) {
+  lua_pushboolean(L, lua_rawequal(L, 1, 2));
+  return 1;
+}
+
+int CollectCell(lua_State*) {
+  return 0;
+}
+
+int AssignGlobal(lua_State* L) {
+  lua_settop(L, 3);
+  lua_rawset(L, 1);
+  return 0;
+}
+
+int Require(lua_State* L) {
+  // No module loader is attached to the engine here: nothing is loaded.
+  lua_pushboolean(L, 0);
+  return 1;
+}
+
+int LoadModule(lua_State*) {
+  return 0;
+}
+
+int RequireEnd(lua_State*) {
+  return 0;
+}
+
+int GetWork(lua_State* L) {
+  lua_pushnil(L);
+  return 1;
+}
+
+int ProtectedCall(lua_State* L) {
+  luaL_checkany(L, 1);
+  LuaGameEngineImpl* engine = EngineOf(L);
+  LuaThread* thread = nullptr;
+  if (engine && engine->GetThreadManager()) thread = engine->GetThreadManager()->FindThread(LuaState(L));
+  if (thread) thread->GetCalls().MarkTopBoundary();
+  const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+  lua_pushboolean(L, status == 0);
+  lua_insert(L, 1);
+  if (thread) thread->UnwindToProtectedCall();
+  return lua_gettop(L);
+}
+
+int Clock(lua_State* L) {
+  LuaGameEngineImpl* engine = EngineOf(L);
+  const std::uint64_t now = engine ? engine->GetClock().Microseconds() : 0;
+  lua_pushnumber(L, static_cast<double>(now) / kMicrosecondsPerSecond);
+  return 1;
+}
+
+int SetLoopInterval(lua_State* L) {
+  LuaGameEngineImpl* engine = EngineOf(L);
+  LuaState state(L);
+  ControlInstance* instance = engine ? engine->ToControlInstance(state, 1) : nullptr;
+  if (!instance) return 0;
+  const int top = lua_gettop(L);
+  for (int i = 2; i <= top; ++i) {
+    if (lua_type(L, i) == LUA_TNUMBER)
+      instance->AddLoopInterval(static_cast<std::uint16_t>(lua_tonumber(L, i)));
+  }
+  return 0;
+}
+
+int GetIndividualIndex(lua_State* L) {
+  lua_pushnil(L);
+  return 1;
+}
+
+int LoadString(lua_State* L) {
+  std::size_t size = 0;
+  const char* text = luaL_checklstring(L, 1, &size);
+  const char* name = luaL_optstring(L, 2, text);
+  return LoadText(L, text, size, name);
+}
+
+int LoadFromReader(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  const char* name = luaL_optstring(L, 2, "=(load)");
+  lua_settop(L, 2);
+  luaL_Buffer buffer;
+  luaL_buffinit(L, &buffer);
+  while (true) {
+    lua_pushvalue(L, 1);
+    lua_call(L, 0, 1);
+    if (lua_isnil(L, -1)) {
+      lua_pop(L, 1);
+      break;
+    }
+    if (!lua_isstring(L, -1)) {
+      lua_pop(L, 1);
+      luaL_pushresult(&buffer);
+      lua_pushnil(L);
+      lua_pushstring(L, "reader function must return a string");
+      return 2;
+    }
+    luaL_addvalue(&buffer);
+  }
+  luaL_pushresult(&buffer);
+  std::size_t size = 0;
+  const char* text = lua_tolstring(L, -1, &size);
+  return LoadText(L, text, size, name);
+}
+
+int LoadFile(lua_State* L) {
+  return LoadNamedFile(L, luaL_checkstring(L, 1));
+}
+
+int DoFile(lua_State* L) {
+  const char* fileName = luaL_checkstring(L, 1);
+  lua_settop(L, 1);
+  if (LoadNamedFile(L, fileName) != 1) lua_error(L);
+  lua_call(L, 0, LUA_MULTRET);
+  return lua_gettop(L) - 1;
+}
+
+int DeclareRunLevel(lua_State* L) {
+  lua_settop(L, 3);
+  lua_pushlightuserdata(L, reinterpret_cast<void*>(LuaGameEngineImpl::kRunLevelKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto** slot = static_cast<RunLevelStore**>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  const char* key = lua_tostring(L, 2);
+  const char* value = lua_tostring(L, 3);
+  bool failed = false;
+  if (slot && *slot && key) {
+    try {
+      (*slot)->levels.emplace_back(key, value ? value : "");
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+  }
+  if (failed) {
+    lua_pushstring(L, "not enough memory");
+    lua_error(L);
+  }
+  lua_rawset(L, 1);
+  return 0;
+}
+
+int CollectRunLevels(lua_State* L) {
+  auto** slot = static_cast<RunLevelStore**>(lua_touserdata(L, 1));
+  if (slot && *slot) {
+    delete *slot;
+    *slot = nullptr;
+  }
+  return 0;
+}
+
+}  // namespace ScriptGlobals
+
+}  // namespace Component::Lua::GameEngine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace Component::Lua::GameEngine {
+
+// The C functions the state set-up installs: the engine's panic function,
+// the control tables' metamethods, the replaced and added globals and the
+// text-only chunk loaders. The binding of controls replaces the simple
+// forms some of them have here.
+namespace ScriptGlobals {
+
+int Panic(lua_State* L);
+int IndexMember(lua_State* L);
+int AssignMember(lua_State* L);
+int CompareControls(lua_State* L);
+int CollectCell(lua_State* L);
+int AssignGlobal(lua_State* L);
+int Require(lua_State* L);
+int LoadModule(lua_State* L);
+int RequireEnd(lua_State* L);
+int GetWork(lua_State* L);
+int ProtectedCall(lua_State* L);
+int Clock(lua_State* L);
+int SetLoopInterval(lua_State* L);
+int GetIndividualIndex(lua_State* L);
+int LoadString(lua_State* L);
+int LoadFromReader(lua_State* L);
+int LoadFile(lua_State* L);
+int DoFile(lua_State* L);
+int DeclareRunLevel(lua_State* L);
+int CollectRunLevels(lua_State* L);
+
+}  // namespace ScriptGlobals
+
+// The text every new state runs first, and its length in bytes.
+const char* BootstrapText();
+std::size_t BootstrapTextBytes();
+
+// The run levels scripts declare through _lge_runlevels, in order.
+struct RunLevelStore {
+  std::vector<std::pair<std::string, std::string>> levels;
+};
+
+}  // namespace Component::Lua::GameEngine

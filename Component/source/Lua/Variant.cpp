@@ -1,0 +1,207 @@
+#include "Component/source/Lua/Variant.h"
+
+#include <utility>
+
+#include "Component/source/Lua/Exception.h"
+
+namespace Component::Lua::GameEngine {
+
+using Yorb::Misc::Utf8String;
+
+struct Variant::SharedString {
+  Utf8String text;
+  std::uint32_t references = 1;
+};
+
+Variant::Variant(const Variant& other) {
+  CopyValue(other.kind_, other);
+}
+
+Variant::Variant(Variant&& other) noexcept
+    : inline_(other.inline_), payload_(other.payload_), kind_(other.kind_) {
+  other.payload_ = nullptr;
+  other.kind_ = VariantKind::Empty;
+}
+
+Variant& Variant::operator=(const Variant& other) {
+  if (this != &other) {
+    Variant copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    inline_ = other.inline_;
+    payload_ = other.payload_;
+    kind_ = other.kind_;
+    other.payload_ = nullptr;
+    other.kind_ = VariantKind::Empty;
+  }
+  return *this;
+}
+
+Variant Variant::Integer(std::int64_t value) {
+  Variant v;
+  v.kind_ = VariantKind::Integer;
+  v.inline_.integer = value;
+  return v;
+}
+Variant Variant::Float(double value) {
+  Variant v;
+  v.kind_ = VariantKind::Float;
+  v.inline_.real = value;
+  return v;
+}
+Variant Variant::Boolean(bool value) {
+  Variant v;
+  v.kind_ = VariantKind::Boolean;
+  v.inline_.boolean = value;
+  return v;
+}
+Variant Variant::String(const Utf8String& value) {
+  Variant v;
+  v.SetString(value);
+  return v;
+}
+Variant Variant::Control(LuaControlBase* control) {
+  Variant v;
+  v.kind_ = VariantKind::Control;
+  v.inline_.pointer = control;
+  return v;
+}
+Variant Variant::Tentative(ControlInstance* instance) {
+  Variant v;
+  v.kind_ = VariantKind::Tentative;
+  v.inline_.pointer = instance;
+  return v;
+}
+Variant Variant::Nil() {
+  Variant v;
+  v.kind_ = VariantKind::Nil;
+  return v;
+}
+Variant Variant::TableMarker() {
+  Variant v;
+  v.kind_ = VariantKind::Table;
+  return v;
+}
+Variant Variant::Index(IndividualIndex index) {
+  Variant v;
+  v.kind_ = VariantKind::Index;
+  v.inline_.index = index;
+  return v;
+}
+
+void Variant::DestroyValue(VariantKind kind, void* payload) {
+  switch (kind) {
+    case VariantKind::String: {
+      auto* shared = static_cast<SharedString*>(payload);
+      if (shared && --shared->references == 0) delete shared;
+      return;
+    }
+    case VariantKind::Control:
+    case VariantKind::Tentative:
+    case VariantKind::Nil:
+    case VariantKind::Table:
+    case VariantKind::Index:
+      return;
+    default:
+      throw "error";
+  }
+}
+
+void Variant::Reset() {
+  if (kind_ != VariantKind::Integer && kind_ != VariantKind::Float && kind_ != VariantKind::Boolean &&
+      kind_ != VariantKind::Empty) {
+    DestroyValue(kind_, payload_);
+  }
+  payload_ = nullptr;
+  inline_.integer = 0;
+  kind_ = VariantKind::Empty;
+}
+
+void Variant::SetString(const Utf8String& value) {
+  Reset();
+  payload_ = new SharedString{value, 1};
+  kind_ = VariantKind::String;
+}
+
+void Variant::CopyValue(VariantKind kind, const Variant& source) {
+  inline_ = source.inline_;
+  kind_ = kind;
+  payload_ = nullptr;
+  if (kind == VariantKind::String && source.payload_) {
+    payload_ = source.payload_;
+    ++payload_->references;
+  }
+}
+
+const Utf8String& Variant::GetString() const {
+  static const Utf8String empty;
+  return payload_ ? payload_->text : empty;
+}
+
+std::uint32_t Variant::GetStringReferences() const {
+  return kind_ == VariantKind::String && payload_ ? payload_->references : 0;
+}
+
+const Variant& ArgumentList::Get(std::size_t n) const {
+  static const Variant empty;
+  return n < GetCount() ? (*values_)[n] : empty;
+}
+
+const Variant& ArgumentList::Expect(std::size_t n, VariantKind kind, const char* typeName) const {
+  const Variant& value = Get(n);
+  if (value.GetKind() != kind) ThrowValueListGetValueException(Utf8String(typeName), static_cast<int>(n));
+  return value;
+}
+
+std::int64_t ArgumentList::GetInteger(std::size_t n) const {
+  return Expect(n, VariantKind::Integer, "int").GetInteger();
+}
+double ArgumentList::GetFloat(std::size_t n) const {
+  return Expect(n, VariantKind::Float, "float").GetFloat();
+}
+bool ArgumentList::GetBoolean(std::size_t n) const {
+  return Expect(n, VariantKind::Boolean, "bool").GetBoolean();
+}
+const Utf8String& ArgumentList::GetString(std::size_t n) const {
+  return Expect(n, VariantKind::String, "string").GetString();
+}
+LuaControlBase* ArgumentList::GetControl(std::size_t n) const {
+  return Expect(n, VariantKind::Control, "control").GetControl();
+}
+IndividualIndex ArgumentList::GetIndex(std::size_t n) const {
+  return Expect(n, VariantKind::Index, "IndividualIndex").GetIndex();
+}
+
+void ValueAppender::AppendInteger(ReturnValueList& list, std::int64_t value) {
+  list.GetValues().push_back(Variant::Integer(value));
+}
+void ValueAppender::AppendFloat(ReturnValueList& list, double value) {
+  list.GetValues().push_back(Variant::Float(value));
+}
+void ValueAppender::AppendBoolean(ReturnValueList& list, bool value) {
+  list.GetValues().push_back(Variant::Boolean(value));
+}
+void ValueAppender::AppendString(ReturnValueList& list, const Utf8String& value) {
+  list.GetValues().push_back(Variant::String(value));
+}
+void ValueAppender::AppendNil(ReturnValueList& list) {
+  list.GetValues().push_back(Variant::Nil());
+}
+void ValueAppender::AppendControl(ReturnValueList& list, LuaControlBase* control) {
+  list.GetValues().push_back(Variant::Control(control));
+}
+
+bool ReplaceFirstOccurrence(Utf8String& text, const Utf8String& what, const char* with) {
+  const int at = text.Find(what, 0);
+  if (at < 0) return false;
+  text.Replace(at, what.GetLength(), Utf8String(with));
+  return true;
+}
+
+}  // namespace Component::Lua::GameEngine

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Component/source/Lua/IndividualIndex.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Component::Lua::GameEngine {
+
+class LuaControlBase;
+class ControlInstance;
+
+// The kinds a Variant holds; the numbers are those of the client's value lists.
+enum class VariantKind : std::uint8_t {
+  Integer = 0,
+  Float = 1,
+  Boolean = 2,
+  String = 3,
+  Control = 4,
+  Tentative = 5,
+  Nil = 6,
+  Table = 7,
+  Index = 8,
+  Empty = 255,
+};
+
+// A tagged value of a bound call's arguments or results. Strings are shared
+// between copies (one reference-counted block); every other kind is held
+// inline.
+class Variant {
+ public:
+  Variant() = default;
+  Variant(const Variant& other);
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other);
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant() { Reset(); }
+
+  static Variant Integer(std::int64_t value);
+  static Variant Float(double value);
+  static Variant Boolean(bool value);
+  static Variant String(const Yorb::Misc::Utf8String& value);
+  static Variant Control(LuaControlBase* control);
+  static Variant Tentative(ControlInstance* instance);
+  static Variant Nil();
+  static Variant TableMarker();
+  static Variant Index(IndividualIndex index);
+
+  // Releases what the payload of that kind holds; an unknown kind throws
+  // the C string "error".
+  static void DestroyValue(VariantKind kind, void* payload);
+  void Reset();
+  void SetString(const Yorb::Misc::Utf8String& value);
+
+  VariantKind GetKind() const { return kind_; }
+  bool IsEmpty() const { return kind_ == VariantKind::Empty; }
+  std::int64_t GetInteger() const { return inline_.integer; }
+  double GetFloat() const { return inline_.real; }
+  bool GetBoolean() const { return inline_.boolean; }
+  const Yorb::Misc::Utf8String& GetString() const;
+  LuaControlBase* GetControl() const { return static_cast<LuaControlBase*>(inline_.pointer); }
+  ControlInstance* GetTentative() const { return static_cast<ControlInstance*>(inline_.pointer); }
+  IndividualIndex GetIndex() const { return inline_.index; }
+  // The shared string block's holders (0 for other kinds).
+  std::uint32_t GetStringReferences() const;
+
+ private:
+  struct SharedString;
+  void CopyValue(VariantKind kind, const Variant& source);
+
+  union Inline {
+    std::int64_t integer;
+    double real;
+    bool boolean;
+    void* pointer;
+    IndividualIndex index;
+  } inline_{0};
+  SharedString* payload_ = nullptr;
+  VariantKind kind_ = VariantKind::Empty;
+};
+
+using ValueVector = std::vector<Variant>;
+
+// A bound call's arguments, read by position; a wrong kind throws
+// ValueListGetValueException naming the 1-based argument and the type.
+class ArgumentList {
+ public:
+  explicit ArgumentList(const ValueVector* values) : values_(values) {}
+  std::size_t GetCount() const { return values_ ? values_->size() : 0; }
+  const Variant& Get(std::size_t n) const;
+  std::int64_t GetInteger(std::size_t n) const;
+  double GetFloat(std::size_t n) const;
+  bool GetBoolean(std::size_t n) const;
+  const Yorb::Misc::Utf8String& GetString(std::size_t n) const;
+  LuaControlBase* GetControl(std::size_t n) const;
+  IndividualIndex GetIndex(std::size_t n) const;
+
+ private:
+  const Variant& Expect(std::size_t n, VariantKind kind, const char* typeName) const;
+  const ValueVector* values_;
+};
+
+// The append-only view of a call's results.
+class ReturnValueList {
+ public:
+  explicit ReturnValueList(ValueVector* values) : values_(values) {}
+  ValueVector& GetValues() const { return *values_; }
+
+ private:
+  ValueVector* values_;
+};
+
+// Appends values of the named kinds to a value list.
+class ValueAppender {
+ public:
+  static void AppendInteger(ReturnValueList& list, std::int64_t value);
+  static void AppendFloat(ReturnValueList& list, double value);
+  static void AppendBoolean(ReturnValueList& list, bool value);
+  static void AppendString(ReturnValueList& list, const Yorb::Misc::Utf8String& value);
+  static void AppendNil(ReturnValueList& list);
+  static void AppendControl(ReturnValueList& list, LuaControlBase* control);
+};
+
+// Replaces the first occurrence of what in text by with; false (text
+// unchanged) when there is none.
+bool ReplaceFirstOccurrence(Yorb::Misc::Utf8String& text, const Yorb::Misc::Utf8String& what,
+                            const char* with);
+
+}  // namespace Component::Lua::GameEngine

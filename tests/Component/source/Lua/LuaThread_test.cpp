@@ -1,0 +1,436 @@
+#include "Component/source/Lua/LuaThread.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Component/source/Lua/ThreadAccess.h"
+#include "EngineFixture.h"
+
+namespace Component::Lua::GameEngine::thread_test {
+
+using engine_fixture::EngineTest;
+using engine_fixture::FakeClock;
+using engine_fixture::TestControl;
+using Yorb::Misc::Utf8String;
+
+// Lets the thread go on at its n-th check, handing back n * 10.
+class TickChecker : public ResumeCheckerInterface {
+ public:
+  explicit TickChecker(int ticks) : ticks_(ticks) {}
+  void Check(std::int32_t& status, LuaGameEngine, LuaThreadRef) override {
+    status = ++asked_ >= ticks_ ? static_cast<std::int32_t>(ResumeStatus::Resume)
+                                : static_cast<std::int32_t>(ResumeStatus::KeepWaiting);
+  }
+  void PushResults(LuaGameEngine, LuaThreadRef, ReturnValueList& list) override {
+    ValueAppender::AppendInteger(list, ticks_ * 10);
+  }
+
+ private:
+  int ticks_;
+  int asked_ = 0;
+};
+
+FakeClock* g_clock = nullptr;
+TestControl* g_control = nullptr;
+
+// wait(n): what a bound method that waits does, as the dispatcher runs it:
+// a call record, the checker, then the switch back to the engine.
+int WaitTicks(lua_State* L) {
+  const int ticks = static_cast<int>(luaL_checknumber(L, 1));
+  {
+    LuaGameEngineImpl* engine = LuaState(L).GetEngine();
+    LuaThread* thread = engine->GetThreadManager()->FindThread(LuaState(L));
+    if (!thread) return 0;
+    thread->PushCall(nullptr, engine->Intern(Utf8String("T")), engine->Intern(Utf8String("wait")),
+                     engine->Intern(Utf8String("T:wait")), 0);
+    CurrentThread(thread, engine).Wait(new TickChecker(ticks));
+    thread->SetWaitResultTypes({&ParameterType::IntegerType()});
+  }
+  return LuaThread::SuspendForWait(L);
+}
+
+// advance(ms): moves the fake clock.
+int Advance(lua_State* L) {
+  g_clock->Advance(static_cast<std::uint32_t>(luaL_checknumber(L, 1)));
+  return 0;
+}
+
+// nest(): a bound method that calls the control's script function "inner"
+// on the calling thread and returns its result.
+int Nest(lua_State* L) {
+  {
+    LuaGameEngineImpl* engine = LuaState(L).GetEngine();
+    LuaThread* thread = engine->GetThreadManager()->FindThread(LuaState(L));
+    if (!thread) return 0;
+    thread->PushCall(g_control->GetInstance(), engine->Intern(Utf8String("npc")),
+                     engine->Intern(Utf8String("nest")), engine->Intern(Utf8String("npc:nest")), 0);
+    FunctionCallValueList values({}, {&ParameterType::IntegerType()});
+    CurrentThread(thread, engine).CallFunction(g_control, Utf8String("inner"), values);
+    thread->EndCall();
+    lua_pushnumber(L, values.results.empty() ? -1.0 : static_cast<double>(values.results[0].GetInteger()));
+  }
+  return 1;
+}
+
+class ThreadTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    g_clock = &clock;
+    g_control = AddControl("npc");
+    engine.SetControlActive(g_control, true);
+    Register("wait", &WaitTicks);
+    Register("advance", &Advance);
+    Register("nest", &Nest);
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    g_control = nullptr;
+  }
+  LuaThreadHandle Kick(const char* function, std::uint16_t id = 50, int kind = 1, std::uint8_t notify = 0) {
+    ThreadStartOptions options;
+    options.threadId = id;
+    options.kind = kind;
+    options.notifyControl = notify;
+    LuaThreadHandle handle = engine.KickFunction(g_control, options);
+    FunctionKickValueList values({}, {});
+    handle.KickFunction(g_control, Utf8String(function), values);
+    return handle;
+  }
+};
+
+TEST_F(ThreadTest, WaitingNativeCallGetsItsResultsOnTheThirdUpdate) {
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"plain", "function npc:run() result = wait(3) end"},
+      {"inside pcall", "function npc:run() local ok, v = pcall(wait, 3) result = ok and v end"},
+      {"inside a script method called by native code",
+       "function npc:inner() return wait(3) + 1 end function npc:run() result = nest() end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Run("result = nil " + std::string(c.script)));
+    LuaThreadHandle handle = Kick("run");
+    ASSERT_TRUE(handle.IsBusy());
+    EXPECT_TRUE(handle.GetThread()->IsSuspended());
+    for (int update = 1; update <= 2; ++update) {
+      engine.Update();
+      EXPECT_EQ(Text("result"), "<nil>") << "update " << update;
+    }
+    engine.Update();
+    const double expected = std::string(c.name).find("native code") != std::string::npos ? 31 : 30;
+    EXPECT_EQ(Number("result"), expected);
+    EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+    EXPECT_TRUE(errors->runtime.empty());
+  }
+}
+
+TEST_F(ThreadTest, TerminationUnwindsThroughProtectedCalls) {
+  ASSERT_TRUE(Run("reached = 0 function npc:run() pcall(wait, 100) reached = 1 end"));
+  LuaThreadHandle handle = Kick("run", 50, 1, 1);
+  LuaThread* thread = handle.GetThread();
+  ASSERT_TRUE(thread->IsSuspended());
+  handle.Cancel();
+  engine.Update();
+  EXPECT_FALSE(thread->IsSuspended()) << "the fiber was unwound, not dropped";
+  EXPECT_EQ(Number("reached"), 0) << "no script code ran after the wait";
+  EXPECT_EQ(g_control->terminated, 1);
+  EXPECT_TRUE(errors->runtime.empty()) << "a termination is no fault";
+  EXPECT_FALSE(engine.HasPendingError());
+}
+
+TEST_F(ThreadTest, WaitingThreadsEndWithTheirOwner) {
+  ASSERT_TRUE(Run("function npc:run() local t = {} for i = 1, 100 do t[i] = {i} end wait(1000) end"));
+  LuaThread* first = Kick("run", 50).GetThread();
+  LuaThread* second = Kick("run", 51).GetThread();
+  ASSERT_TRUE(first->IsSuspended());
+  ASSERT_TRUE(second->IsSuspended());
+  engine.StopControlThreads(g_control, true);
+  EXPECT_FALSE(first->IsSuspended());
+  EXPECT_FALSE(second->IsSuspended());
+  Kick("run", 52);
+  EXPECT_EQ(Threads().GetWaitingCount(), 1u);
+  // Destroying the engine unwinds the last one before the state closes.
+  engine.Destroy();
+}
+
+TEST_F(ThreadTest, ResumptionBudgetStopsAfterTheResumeThatPassesIt) {
+  engine.SetResumeTimeBudget(10);
+  ASSERT_TRUE(Run("done = 0 function npc:run() wait(1) advance(6) done = done + 1 end"));
+  Kick("run", 50);
+  Kick("run", 51);
+  Kick("run", 52);
+  engine.Update();
+  EXPECT_EQ(Number("done"), 2) << "6 ms, then 12 ms > 10 ms: the pass ends";
+  EXPECT_EQ(Threads().GetWaitingCount(), 1u);
+  engine.Update();
+  EXPECT_EQ(Number("done"), 3);
+}
+
+TEST_F(ThreadTest, KeepWaitingKeepsItsPlaceAndWaitingAgainGoesLast) {
+  ASSERT_TRUE(Run("function npc:slow() wait(2) end function npc:twice() wait(1) wait(5) end"));
+  LuaThread* slow = Kick("slow", 50).GetThread();
+  LuaThread* twice = Kick("twice", 51).GetThread();
+  engine.Update();
+  ASSERT_EQ(Threads().GetWaitingCount(), 2u);
+  EXPECT_EQ(Threads().GetWaiting().front(), slow->GetState());
+  EXPECT_EQ(Threads().GetWaiting().back(), twice->GetState());
+}
+
+TEST_F(ThreadTest, EmptyPassReadsNoClockAndGoneThreadsLeaveTheList) {
+  struct CountingClock : FakeClock {
+    std::uint32_t Milliseconds() override {
+      ++reads;
+      return milliseconds;
+    }
+    int reads = 0;
+  } counting;
+  engine.SetClock(&counting);
+  Threads().ResumeWaitingThreads();
+  EXPECT_EQ(counting.reads, 0);
+  // A coroutine no thread belongs to.
+  lua_State* stray = lua_newthread(L());
+  Threads().AddWaiting(LuaState(stray));
+  Threads().ResumeWaitingThreads();
+  EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+  lua_pop(L(), 1);
+  engine.SetClock(&clock);
+}
+
+TEST_F(ThreadTest, DormantAndNotCallableControlsByThreadKind) {
+  ASSERT_TRUE(Run("count = 0 function npc:run() wait(1) count = count + 1 end"));
+  struct Case {
+    const char* name;
+    int kind;
+    bool dormant;
+    bool callable;
+    bool resumed;
+    std::size_t waitingAfter;
+  };
+  const Case cases[] = {
+      {"own thread, dormant: kept", 3, true, true, false, 1},
+      {"client thread, dormant: dropped", 1, true, true, false, 0},
+      {"own thread, not callable: kept", 3, false, false, false, 1},
+      {"client thread, not callable: resumed", 1, false, false, true, 0},
+  };
+  std::uint16_t id = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine.Reset();
+    errors = new engine_fixture::RecordingErrors;
+    engine.SetErrorHandler(errors);
+    g_control = AddControl("npc");
+    engine.SetControlActive(g_control, true);
+    Register("wait", &WaitTicks);
+    ASSERT_TRUE(Run("count = 0 function npc:run() wait(1) count = count + 1 end"));
+    Kick("run", ++id, c.kind);
+    ASSERT_EQ(Threads().GetWaitingCount(), 1u);
+    g_control->GetInstance()->SetDormant(c.dormant);
+    g_control->GetInstance()->SetCallable(c.callable);
+    Threads().ResumeWaitingThreads();
+    EXPECT_EQ(Number("count"), c.resumed ? 1 : 0);
+    EXPECT_EQ(Threads().GetWaitingCount(), c.waitingAfter);
+  }
+}
+
+TEST_F(ThreadTest, StartThreadReusesTheSlotUntilItsRunEnds) {
+  ThreadStartOptions options;
+  options.threadId = 70;
+  options.kind = 1;
+  LuaThreadManager& manager = Threads();
+  LuaThread* first = manager.StartThread(g_control->GetInstance(), options);
+  options.kind = 2;
+  options.notifyControl = 1;
+  LuaThread* again = manager.StartThread(g_control->GetInstance(), options);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(again->GetYieldMode(), YieldMode::Synchronous);
+  EXPECT_TRUE(again->NotifiesControl());
+  ASSERT_TRUE(Run("function npc:quick() end"));
+  FunctionKickValueList values({}, {});
+  again->KickFunction(g_control->GetInstance(), Utf8String("quick"), values);
+  LuaThread* fresh = manager.StartThread(g_control->GetInstance(), options);
+  EXPECT_NE(fresh->GetState(), first->GetState()) << "a new coroutine after the run ended";
+}
+
+TEST_F(ThreadTest, CallReportsTable) {
+  ASSERT_TRUE(
+      Run("function npc:three() return 1, 2, 3 end function npc:talk() talked = true end "
+          "function npc:_onInit() inited = 1 end"));
+  LuaThread* main = Threads().GetMainThread();
+  FunctionCallValueList one({}, {&ParameterType::IntegerType()});
+  EXPECT_EQ(main->CallFunction(g_control->GetInstance(), Utf8String("three"), one), 1);
+  ASSERT_EQ(one.results.size(), 1u);
+  EXPECT_EQ(one.results[0].GetInteger(), 1);
+  ASSERT_EQ(errors->tooManyResults.size(), 1u);
+  EXPECT_EQ(errors->tooManyResults[0], "/2");
+
+  FunctionCallValueList none({}, {});
+  main->CallFunction(g_control->GetInstance(), Utf8String("missing"), none);
+  ASSERT_EQ(errors->notFound.size(), 1u);
+  EXPECT_EQ(errors->notFound[0], ":missing") << "the class name, empty for a control without a class";
+
+  main->CallBaseFunction(g_control->GetInstance(), Utf8String("talk"), none);
+  ASSERT_EQ(errors->notFound.size(), 2u);
+  EXPECT_EQ(errors->notFound[1], "npc:talk") << "no parent: the control's own name";
+  EXPECT_EQ(Text("talked"), "<nil>");
+
+  g_control->GetInstance()->SetDormant(true);
+  main->CallFunction(g_control->GetInstance(), Utf8String("talk"), none);
+  ASSERT_EQ(errors->dormant.size(), 1u);
+  EXPECT_EQ(Text("talked"), "<nil>");
+  main->CallFunction(g_control->GetInstance(), Utf8String("_onInit"), none);
+  EXPECT_EQ(Number("inited"), 1) << (errors->runtime.empty() ? "" : errors->runtime[0]);
+  EXPECT_FALSE(g_control->GetInstance()->IsDormant());
+
+  g_control->GetInstance()->SetCallable(false);
+  FunctionCallValueList defaults({}, {&ParameterType::StringType(), &ParameterType::BooleanType()});
+  EXPECT_EQ(main->CallFunction(g_control->GetInstance(), Utf8String("talk"), defaults), 0);
+  ASSERT_EQ(defaults.results.size(), 2u);
+  EXPECT_EQ(defaults.results[0].GetKind(), VariantKind::String);
+  EXPECT_FALSE(defaults.results[1].GetBoolean());
+}
+
+TEST_F(ThreadTest, KickWhileSuspendedLeavesTheWaitAlone) {
+  ASSERT_TRUE(Run("function npc:run() result = wait(1) end"));
+  LuaThreadHandle handle = Kick("run", 50);
+  FunctionKickValueList values({}, {});
+  handle.KickFunction(g_control, Utf8String("run"), values);
+  ASSERT_EQ(errors->kickWhileSuspended.size(), 1u);
+  EXPECT_EQ(errors->kickWhileSuspended[0], "T:wait");
+  engine.Update();
+  EXPECT_EQ(Number("result"), 10);
+}
+
+TEST_F(ThreadTest, YieldModes) {
+  struct Case {
+    const char* name;
+    int kind;
+    bool restrict;
+    bool lift;
+    YieldMode expected;
+    int violations;
+  };
+  const Case cases[] = {
+      {"free, restricted", 1, true, false, YieldMode::Restricted, 0},
+      {"restricted, lifted", 0, true, true, YieldMode::Free, 0},
+      {"synchronous, restrict changes nothing", 2, true, false, YieldMode::Synchronous, 0},
+      {"synchronous, lift reports", 2, false, true, YieldMode::Synchronous, 1},
+  };
+  std::uint16_t id = 80;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreadStartOptions options;
+    options.threadId = ++id;
+    options.kind = c.kind;
+    LuaThread* thread = Threads().StartThread(g_control->GetInstance(), options);
+    CurrentThread current(thread, &Impl());
+    const int before = errors->yieldViolations;
+    if (c.restrict) current.RestrictYield();
+    if (c.lift) current.LiftYieldRestriction();
+    EXPECT_EQ(thread->GetYieldMode(), c.expected);
+    EXPECT_EQ(errors->yieldViolations - before, c.violations);
+  }
+  CurrentThread onMain(Threads().GetMainThread(), &Impl());
+  EXPECT_EQ(onMain.GetControlIndex(), kInvalidIndividualIndex);
+  EXPECT_EQ(onMain.GetThreadId(), LuaThreadManager::kMainThreadId);
+}
+
+TEST_F(ThreadTest, ThreadLimitIsReportedNotEnforced) {
+  g_control->maxThreads = 1;
+  ThreadStartOptions options;
+  options.threadId = 90;
+  options.kind = 1;
+  ASSERT_NE(Threads().StartThread(g_control->GetInstance(), options), nullptr);
+  ASSERT_EQ(errors->tooManyThreads.size(), 1u) << "the control's own thread plus this one";
+  EXPECT_EQ(errors->tooManyThreads[0], "90/1");
+}
+
+TEST_F(ThreadTest, EndCallbacksRunWhenTheirCallingFunctionEnds) {
+  struct Callback : FunctionEndCallbackInterface {
+    Callback(int* ran, int* deleted) : ran_(ran), deleted_(deleted) {}
+    ~Callback() override { ++*deleted_; }
+    void OnFunctionEnd(LuaGameEngine) override { ++*ran_; }
+    int* ran_;
+    int* deleted_;
+  };
+  struct Any : FunctionEndCallbackFinderInterface {
+    bool Matches(FunctionEndCallbackInterface*) const override { return true; }
+  };
+  int ran = 0, deleted = 0;
+  LuaThread* main = Threads().GetMainThread();
+  main->AddEndCallback(new Callback(&ran, &deleted));
+  EXPECT_EQ(deleted, 1) << "no script function to file it under";
+  auto name = [this](const char* text) { return Impl().Intern(Utf8String(text)); };
+  main->PushCall(nullptr, name("A"), name("f"), name("A:f"), 0);
+  main->PushCall(nullptr, name("A"), name("g"), name("A:g"), 0);
+  CurrentThread current(main, &Impl());
+  current.AddEndCallback(new Callback(&ran, &deleted));
+  EXPECT_NE(current.FindEndCallback(Any()), nullptr);
+  main->EndCall();
+  EXPECT_EQ(ran, 0) << "A:g ended, the callback waits for A:f";
+  main->EndCall();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(deleted, 2);
+}
+
+TEST_F(ThreadTest, CancelOnAnIdleThreadEndsItAtTheNextCheck) {
+  ASSERT_TRUE(Run("function npc:quick() end"));
+  ThreadStartOptions options;
+  options.threadId = 95;
+  options.kind = 3;
+  options.notifyControl = 1;
+  LuaThreadHandle handle = engine.KickFunction(g_control, options);
+  FunctionKickValueList values({}, {});
+  handle.KickFunction(g_control, Utf8String("quick"), values);
+  EXPECT_FALSE(handle.IsBusy()) << "the run finished and nothing waits";
+  handle.Cancel();
+  EXPECT_TRUE(handle.IsBusy());
+  EXPECT_EQ(Threads().GetWaitingCount(), 1u);
+  engine.Update();
+  EXPECT_EQ(Threads().GetWaitingCount(), 0u);
+  EXPECT_EQ(g_control->terminated, 1);
+}
+
+// A script method the way the binding registers it: a closure whose third
+// upvalue is the script function, so its source position can be found.
+int MethodWrapper(lua_State*) {
+  return 0;
+}
+
+TEST_F(ThreadTest, StackTraceText) {
+  ASSERT_TRUE(
+      Run("A = {}\n"
+          "function fBody()\n"
+          "  return 1\n"
+          "end\n"));
+  lua_State* S = L();
+  lua_getglobal(S, "A");
+  lua_pushstring(S, "f");
+  lua_pushnil(S);
+  lua_pushnil(S);
+  lua_getglobal(S, "fBody");
+  lua_pushcclosure(S, &MethodWrapper, 3);
+  lua_rawset(S, -3);
+  lua_pop(S, 1);
+
+  LuaThread* main = Threads().GetMainThread();
+  main->PushCall(nullptr, Impl().Intern(Utf8String("A")), Impl().Intern(Utf8String("f")),
+                 Impl().Intern(Utf8String("A:f")), 0);
+  main->PushCall(nullptr, Impl().Intern(Utf8String("A")), Impl().Intern(Utf8String("g")),
+                 Impl().Intern(Utf8String("A:g")), 0);
+  Impl().GetErrorHandler().ReportRuntimeError(Utf8String("boom"));
+  ASSERT_EQ(errors->runtime.size(), 1u);
+  EXPECT_EQ(errors->runtime[0],
+            "boom\n"
+            "stack trace:\n"
+            "  test.lua:??? => A:g() [program]\n"
+            "  program => A:f() [test.lua:2]\n");
+  main->EndCall();
+  main->EndCall();
+}
+
+}  // namespace Component::Lua::GameEngine::thread_test
