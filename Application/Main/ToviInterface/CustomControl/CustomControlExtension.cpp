@@ -83,7 +83,8 @@ bool CustomControlExtension::CreateMarkupObject(Tovi::Markup::MarkupObject& pare
 }
 
 bool CustomControlExtension::CreateResource(Tovi::Markup::MarkupObject& resources,
-                                            const Component::Xml::DOM_Node& node, Tovi::FrameworkElement* element) {
+                                            const Component::Xml::DOM_Node& node,
+                                            Tovi::FrameworkElement* element) {
   if (!node.GetName().Equals(Utf8String(kDataReaderTag))) {
     return false;
   }

@@ -51,7 +51,7 @@ DateLabel::~DateLabel() {
 
 void DateLabel::Refresh(int /*userData*/) {
   SetContentText(LabelText(context_.network != nullptr ? FormatWorldDate(context_.network->GetServerTime())
-                                                  : std::string(kDatePlaceholder)));
+                                                       : std::string(kDatePlaceholder)));
 }
 
 ClockLabel::ClockLabel(const CustomControlContext& context)
@@ -63,7 +63,7 @@ ClockLabel::~ClockLabel() {
 
 void ClockLabel::Refresh(int /*userData*/) {
   SetContentText(LabelText(context_.network != nullptr ? FormatWorldClock(context_.network->GetServerTime())
-                                                  : std::string(kClockPlaceholder)));
+                                                       : std::string(kClockPlaceholder)));
 }
 
 TimerLabel::TimerLabel(const CustomControlContext& context)
@@ -127,10 +127,9 @@ ConnectionSparkle::~ConnectionSparkle() {
 }
 
 void ConnectionSparkle::Tick(int /*userData*/) {
-  const std::int32_t state =
-      context_.network != nullptr
-          ? ConnectionState(context_.network->GetRateB(), context_.network->GetEchoTime())
-          : ConnectionState(0, 0);
+  const std::int32_t state = context_.network != nullptr ? ConnectionState(context_.network->GetRateB(),
+                                                                           context_.network->GetEchoTime())
+                                                         : ConnectionState(0, 0);
   if (state != state_) {
     state_ = state;
     SetSequence(Utf8String(ConnectionSequence(state)));

@@ -22,8 +22,8 @@ Tovi::RectTemplate<float> ApplyAffine(const MapAffine& m, const Tovi::RectTempla
 bool MapDrawCommand::operator==(const MapDrawCommand& other) const {
   return kind == other.kind && rect == other.rect && x == other.x && y == other.y && scale == other.scale &&
          imageId == other.imageId && destination == other.destination && source == other.source &&
-         maskId == other.maskId && maskSource == other.maskSource && colour == other.colour && edge == other.edge &&
-         text == other.text;
+         maskId == other.maskId && maskSource == other.maskSource && colour == other.colour &&
+         edge == other.edge && text == other.text;
 }
 
 void ReplayMapDrawList(const MapDrawList& list, Tovi::DrawingContext& context) {
@@ -52,8 +52,8 @@ void ReplayMapDrawList(const MapDrawList& list, Tovi::DrawingContext& context) {
         break;
       case MapDrawCommand::Kind::kMaskedImage:
         if (command.image != nullptr && command.mask != nullptr) {
-          context.DrawImageWithMask(*command.image, ApplyAffine(top, command.destination), command.source, false,
-                                    *command.mask, command.maskSource, command.colour);
+          context.DrawImageWithMask(*command.image, ApplyAffine(top, command.destination), command.source,
+                                    false, *command.mask, command.maskSource, command.colour);
         }
         break;
       case MapDrawCommand::Kind::kText:

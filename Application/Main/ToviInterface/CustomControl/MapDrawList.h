@@ -23,8 +23,8 @@ namespace Application::Main::ToviInterface::CustomControl {
 
 struct MapDrawCommand {
   enum class Kind : std::uint8_t {
-    kPushClip,       // rect
-    kPushTranslate,  // x, y
+    kPushClip,          // rect
+    kPushTranslate,     // x, y
     kPushMapTransform,  // p -> scale * (p - (x, y))
     kPop,
     kImage,        // imageId, destination, source

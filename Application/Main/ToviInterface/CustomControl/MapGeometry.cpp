@@ -130,12 +130,14 @@ RulerGrid BuildRulerGrid(const MapViewState& view) {
   const auto count = static_cast<std::int32_t>((w - x0) / spacing) + 1;
   const auto rows = static_cast<std::int32_t>((h - y0) / spacing) + 1;
   for (std::int32_t k = 0; k < count; ++k) {
-    grid.lines.push_back({{x0 + static_cast<float>(k) * spacing - kLineThickness / 2.0F, 0.0F, kLineThickness, h},
-                          {0.0F, 0.0F, 8.0F, 8.0F}});
+    grid.lines.push_back(
+        {{x0 + static_cast<float>(k) * spacing - kLineThickness / 2.0F, 0.0F, kLineThickness, h},
+         {0.0F, 0.0F, 8.0F, 8.0F}});
   }
   for (std::int32_t k = 0; k < rows; ++k) {
-    grid.lines.push_back({{0.0F, y0 + static_cast<float>(k) * spacing - kLineThickness / 2.0F, w, kLineThickness},
-                          {8.0F, 0.0F, 8.0F, 8.0F}});
+    grid.lines.push_back(
+        {{0.0F, y0 + static_cast<float>(k) * spacing - kLineThickness / 2.0F, w, kLineThickness},
+         {8.0F, 0.0F, 8.0F, 8.0F}});
   }
   const auto firstColumn = static_cast<std::int32_t>((dx + ox) / kGridUnits);
   for (std::int32_t i = -1; i < count; ++i) {
@@ -144,7 +146,8 @@ RulerGrid BuildRulerGrid(const MapViewState& view) {
   }
   const auto firstRow = static_cast<std::int32_t>((dy + oy) / kGridUnits);
   for (std::int32_t i = -1; i < rows; ++i) {
-    grid.rowLabels.push_back({std::to_string(firstRow + i), y0 + static_cast<float>(i) * spacing + spacing / 2.0F});
+    grid.rowLabels.push_back(
+        {std::to_string(firstRow + i), y0 + static_cast<float>(i) * spacing + spacing / 2.0F});
   }
   return grid;
 }

@@ -17,8 +17,8 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/ToviInterface/CustomControl/SheetSource.h"
 #include "Component/source/Tovi/Common.h"
-#include "Component/source/Tovi/Controls/Control.h"
 #include "Component/source/Tovi/Controls/ContentControl.h"
+#include "Component/source/Tovi/Controls/Control.h"
 #include "Component/source/Tovi/Controls/SparkleControl.h"
 #include "Component/source/Tovi/Controls/TextBlock.h"
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
@@ -94,8 +94,9 @@ constexpr MapPropertyRow kMapPropertyRows[MapScreenControl::kPropertyCount] = {
 
 template <std::size_t... I>
 constexpr std::array<Tovi::DependencyProperty, sizeof...(I)> MakeMapRecords(std::index_sequence<I...>) {
-  return {Tovi::DependencyProperty{kMapPropertyRows[I].name, static_cast<std::int32_t>(I),
-                                   std::string_view(kMapPropertyRows[I].name) == "IsDisplayGrid" ? 8U : 0U}...};
+  return {
+      Tovi::DependencyProperty{kMapPropertyRows[I].name, static_cast<std::int32_t>(I),
+                               std::string_view(kMapPropertyRows[I].name) == "IsDisplayGrid" ? 8U : 0U}...};
 }
 
 const std::array<Tovi::DependencyProperty, MapScreenControl::kPropertyCount>& MapRecords() {
@@ -130,12 +131,14 @@ constexpr float kGlDrawOrder = 0.2F;
 constexpr float kMapDrawOrder = 0.0F;
 constexpr float kOldDrawOrder = 0.4F;
 constexpr std::array<float, 4> kGridTextColour{178.0F / 255.0F, 1.0F, 1.0F, 1.0F};
-constexpr std::array<float, 4> kGridEdgeColour{64.0F / 255.0F, 50.0F / 255.0F, 40.0F / 255.0F, 25.0F / 255.0F};
+constexpr std::array<float, 4> kGridEdgeColour{64.0F / 255.0F, 50.0F / 255.0F, 40.0F / 255.0F,
+                                               25.0F / 255.0F};
 constexpr std::array<float, 4> kOpaqueWhite{1.0F, 1.0F, 1.0F, 1.0F};
 
 // The move command made once, as the toolkit makes its commands by name.
 Tovi::Input::RoutedCommand& MoveCommand() {
-  static Tovi::Input::RoutedCommand* command = Tovi::Input::RoutedCommand::GetOrCreate(Utf8String(kMoveCommand));
+  static Tovi::Input::RoutedCommand* command =
+      Tovi::Input::RoutedCommand::GetOrCreate(Utf8String(kMoveCommand));
   return *command;
 }
 
@@ -187,12 +190,13 @@ void SetMarkerDataContext(Tovi::FrameworkElement& element, Tovi::Xml::XmlElement
 
 MapScreenControl::MapScreenControl(const CustomControlContext& context)
     : context_(context),
-      actorMarkers_([](Element::TalmereElement* element) { return static_cast<std::uint64_t>(element->GetId()); },
-                    [this](const std::string& argument, Element::TalmereElement* element,
-                           Tovi::FrameworkElement* existing, std::size_t) -> Tovi::FrameworkElement* {
-                      static_cast<void>(element);
-                      return existing != nullptr ? existing : CreateMarkerElement(argument);
-                    }),
+      actorMarkers_(
+          [](Element::TalmereElement* element) { return static_cast<std::uint64_t>(element->GetId()); },
+          [this](const std::string& argument, Element::TalmereElement* element,
+                 Tovi::FrameworkElement* existing, std::size_t) -> Tovi::FrameworkElement* {
+            static_cast<void>(element);
+            return existing != nullptr ? existing : CreateMarkerElement(argument);
+          }),
       ssdMarkers_([this](DOM_Node* node) { return NodeKey(node); },
                   [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
                     return CreateDataMarker(a, n, e, i);
@@ -300,7 +304,8 @@ bool MapScreenControl::GetPropertyText(std::int32_t id, Utf8String& out) const {
   return false;
 }
 
-bool MapScreenControl::SetPropertyText(std::int32_t id, const Utf8String& text, Tovi::ValueSource /*source*/) {
+bool MapScreenControl::SetPropertyText(std::int32_t id, const Utf8String& text,
+                                       Tovi::ValueSource /*source*/) {
   if (id < 0 || id >= kPropertyCount) {
     return false;
   }
@@ -491,7 +496,9 @@ Tovi::Size MapScreenControl::MeasureOverride(const Tovi::Size& constraint) {
 Tovi::Size MapScreenControl::ArrangeOverride(const Tovi::Size& size) {
   if (!(size == lastArrangeSize_)) {
     lastArrangeSize_ = size;
-    MarkArrange(kArrangeActorMarkers | kArrangeGlMarkers | kArrangeSsdMarkers | kArrangeMapMarkers | kArrangeArrows);
+    viewSize_ = size;
+    MarkArrange(kArrangeActorMarkers | kArrangeGlMarkers | kArrangeSsdMarkers | kArrangeMapMarkers |
+                kArrangeArrows);
   }
   ArrangeMarkers(size);
   return FrameworkElement::ArrangeOverride(size);
@@ -563,8 +570,9 @@ void MapScreenControl::OnTick(int /*userData*/) {
         BeginLoad(checker_->GetWantedRegion(), checker_->GetWantedLayout(), checker_->GetWantedFloor(),
                   checker_->GetCurrentRow());
       }
-      displayedMap_ = {checker_->GetFoundRegion(), checker_->GetFoundLayout(),
-                       checker_->GetFoundFloor() < 0 ? checker_->GetWantedFloor() : checker_->GetFoundFloor()};
+      displayedMap_ = {
+          checker_->GetFoundRegion(), checker_->GetFoundLayout(),
+          checker_->GetFoundFloor() < 0 ? checker_->GetWantedFloor() : checker_->GetFoundFloor()};
       fixedView_ = checker_->GetFoundFloor() < 0;
     }
   }
@@ -582,9 +590,9 @@ std::array<std::int32_t, 3> MapScreenControl::CurrentMap() const {
 }
 
 void MapScreenControl::HeadingRotation() {
-  auto* camera =
-      context_.container != nullptr ? dynamic_cast<Element::CameraElement*>(context_.container->GetCameraElement())
-                                    : nullptr;
+  auto* camera = context_.container != nullptr
+                     ? dynamic_cast<Element::CameraElement*>(context_.container->GetCameraElement())
+                     : nullptr;
   if (camera == nullptr) return;
   float degrees = std::fmod(static_cast<float>(camera->GetYaw() * 180.0 / std::numbers::pi), 360.0F);
   if (degrees < 0.0F) degrees += 360.0F;
@@ -708,7 +716,7 @@ MapViewState MapScreenControl::GetViewState(const Tovi::Size& size) const {
 void MapScreenControl::UpdateView() {
   if (!loaded_) return;
   arrange_ &= ~static_cast<std::uint32_t>(kArrangeView);
-  const Tovi::Size& size = GetRenderSize();
+  const Tovi::Size size = viewSize_;
   MapViewState view = GetViewState(size);
   if (!fixedView_ && ClampScroll(view)) {
     scrollX_ = view.scrollX;
@@ -724,13 +732,15 @@ void MapScreenControl::UpdateView() {
 
 void MapScreenControl::SetCurrentZoom(float zoom) {
   zoom_ = zoom;
-  MarkArrange(kArrangeMapMarkers | kArrangeSsdMarkers | kArrangeGlMarkers | kArrangeActorMarkers | kArrangeView);
+  MarkArrange(kArrangeMapMarkers | kArrangeSsdMarkers | kArrangeGlMarkers | kArrangeActorMarkers |
+              kArrangeView);
 }
 
 void MapScreenControl::SetScrollPosition(float x, float y) {
   scrollX_ = x;
   scrollY_ = y;
-  MarkArrange(kArrangeMapMarkers | kArrangeSsdMarkers | kArrangeGlMarkers | kArrangeActorMarkers | kArrangeView);
+  MarkArrange(kArrangeMapMarkers | kArrangeSsdMarkers | kArrangeGlMarkers | kArrangeActorMarkers |
+              kArrangeView);
 }
 
 void MapScreenControl::SetPlayerPosition(float x, float z) {
@@ -745,6 +755,7 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
   MapDrawList list;
   if (!loaded_) return list;
   if (!(size == lastRenderSize_)) {
+    viewSize_ = size;
     UpdateView();
     lastRenderSize_ = size;
   }
@@ -806,8 +817,8 @@ MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
       image.kind = MapDrawCommand::Kind::kImage;
       image.imageId = gridAtlas_.GetImageNumber();
       image.image = &gridAtlas_;
-      image.destination = {line.destination.x - w / 2.0F, line.destination.y - h / 2.0F, line.destination.width,
-                           line.destination.height};
+      image.destination = {line.destination.x - w / 2.0F, line.destination.y - h / 2.0F,
+                           line.destination.width, line.destination.height};
       image.source = line.source;
       list.push_back(image);
     }
@@ -905,7 +916,8 @@ Tovi::FrameworkElement* MapScreenControl::CreateMarkerElement(const std::string&
 }
 
 Tovi::FrameworkElement* MapScreenControl::CreateDataMarker(const std::string& argument, DOM_Node* node,
-                                                           Tovi::FrameworkElement* existing, std::size_t index) {
+                                                           Tovi::FrameworkElement* existing,
+                                                           std::size_t index) {
   if (node == nullptr || node->GetNodeType() == DOM_Node::kCommentNode) return nullptr;
   const auto make = [&]() { return existing != nullptr ? existing : CreateMarkerElement(argument); };
   if (HasNodeAttribute(*node, "Layout")) {
@@ -1049,9 +1061,9 @@ void MapScreenControl::UpdateActorMarkers() {
     SetPlayerPosition(position[0], position[2]);
     referenceHeight_ = position[1];
     std::array<std::int32_t, 3> map = playerMap_;
-    if (auto* layout = context_.container != nullptr
-                           ? dynamic_cast<Element::MapLayoutElement*>(context_.container->GetMapLayoutElement())
-                           : nullptr) {
+    if (auto* layout = context_.container != nullptr ? dynamic_cast<Element::MapLayoutElement*>(
+                                                           context_.container->GetMapLayoutElement())
+                                                     : nullptr) {
       map[0] = static_cast<std::int32_t>(layout->GetMapId());
     }
     if (map != playerMap_) {
@@ -1066,7 +1078,8 @@ void MapScreenControl::UpdateActorMarkers() {
     }
     if (ints_[kFunction] != 0) SetScrollPosition(playerX_, playerZ_);
   }
-  if ((ints_[kFunction] == 0 && displayedMap_ != playerMap_) || ints_[kQuestMapIndex] >= 0) characters.clear();
+  if ((ints_[kFunction] == 0 && displayedMap_ != playerMap_) || ints_[kQuestMapIndex] >= 0)
+    characters.clear();
   if (!typeData_) return;
   pending_ &= ~static_cast<std::uint32_t>(kPendingActors);
   if (!strings_[kFilter].empty() && !characters.empty()) characters.resize(1);
@@ -1100,7 +1113,8 @@ void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, const MapViewSta
       entry.element->SetVisibility(Tovi::Visibility::Hidden);
       continue;
     }
-    const MarkerPlacement placement = PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height);
+    const MarkerPlacement placement =
+        PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height);
     if (!placement.visible) {
       entry.element->SetVisibility(Tovi::Visibility::Hidden);
       continue;
@@ -1155,16 +1169,17 @@ void MapScreenControl::ArrangeMarkers(const Tovi::Size& size) {
       MarkerEntry& entry = slot.entry;
       if (entry.element == nullptr) continue;
       const MarkerPlacement placement =
-          entry.used && entry.shown ? PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height)
-                                    : MarkerPlacement{};
+          entry.used && entry.shown
+              ? PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height)
+              : MarkerPlacement{};
       if (!placement.visible) {
         entry.element->SetVisibility(Tovi::Visibility::Hidden);
         continue;
       }
       if (placement.setsOpacity) entry.element->SetVisualOpacity(placement.opacity);
       entry.element->SetVisibility(Tovi::Visibility::Visible);
-      entry.element->SetMargin(
-          Tovi::Thickness{placement.margin[0], placement.margin[1], placement.margin[2], placement.margin[3]});
+      entry.element->SetMargin(Tovi::Thickness{placement.margin[0], placement.margin[1], placement.margin[2],
+                                               placement.margin[3]});
     }
   }
   if ((arrange_ & kArrangeGlMarkers) != 0) {

@@ -240,6 +240,8 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   Tovi::RectTemplate<float> mapRect_{};
   Tovi::Size lastRenderSize_{};
   Tovi::Size lastArrangeSize_{};
+  // The size the view is cut for: the last render's or arrange's.
+  Tovi::Size viewSize_{};
   std::array<float, 4> move_{0.0F, 0.0F, 0.0F, 1.0F};
   Tovi::Media::TalmereImageSource gridAtlas_;
   Tovi::Media::TalmereImageSource mask_;

@@ -29,9 +29,10 @@ constexpr std::uint32_t kPieceColumns = 6;
 
 }  // namespace
 
-bool MapRowMatches(std::int32_t c0, std::int32_t c1, std::int32_t c2, std::int32_t region, std::int32_t layout,
-                   std::int32_t floor) {
-  return c2 < 0 || (c0 == region && (layout == kAnyLayout || (c1 == layout && (floor == kAnyFloor || c2 == floor))));
+bool MapRowMatches(std::int32_t c0, std::int32_t c1, std::int32_t c2, std::int32_t region,
+                   std::int32_t layout, std::int32_t floor) {
+  return c2 < 0 ||
+         (c0 == region && (layout == kAnyLayout || (c1 == layout && (floor == kAnyFloor || c2 == floor))));
 }
 
 void MapLoadChecker::Restart(std::int32_t region, std::int32_t layout, std::int32_t floor) {

@@ -33,8 +33,8 @@ inline constexpr std::int32_t kAnyFloor = 255;
 // A "2Dmap_data" row (c0, c1, c2) matches (region, layout, floor) when its
 // floor is negative, or when its region is the region and the layout is any
 // or equal and the floor is any or equal.
-bool MapRowMatches(std::int32_t c0, std::int32_t c1, std::int32_t c2, std::int32_t region, std::int32_t layout,
-                   std::int32_t floor);
+bool MapRowMatches(std::int32_t c0, std::int32_t c1, std::int32_t c2, std::int32_t region,
+                   std::int32_t layout, std::int32_t floor);
 
 class MapLoadChecker {
  public:

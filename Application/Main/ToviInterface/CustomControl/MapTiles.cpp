@@ -79,7 +79,8 @@ void MapPiece::UpdateTiles(float cx, float cy, float vw, float vh) {
         continue;
       }
       const Tovi::RectTemplate<float> tileRect{rect_.x + static_cast<float>(c) * kTileSize,
-                                               rect_.y + static_cast<float>(r) * kTileSize, kTileSize, kTileSize};
+                                               rect_.y + static_cast<float>(r) * kTileSize, kTileSize,
+                                               kTileSize};
       tiles_.emplace(key, std::make_unique<TileElement>(tileRect, imageBase_ + r * columns_ + c));
     }
   }

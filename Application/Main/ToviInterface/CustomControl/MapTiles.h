@@ -42,8 +42,8 @@ class MapPiece {
   using TileKey = std::pair<std::int32_t, std::int32_t>;
 
   // `rect` relative to the origin; its position moves by the origin.
-  MapPiece(std::int32_t displayId, std::int32_t imageGroup, const Tovi::RectTemplate<float>& rect, float originX,
-           float originY);
+  MapPiece(std::int32_t displayId, std::int32_t imageGroup, const Tovi::RectTemplate<float>& rect,
+           float originX, float originY);
 
   // A piece with more than kMaxTilesPerAxis tile columns or rows is refused
   // (its tile ids would alias); the caller leaves it out.

@@ -84,10 +84,12 @@ TalmereSsdDataReader::TalmereSsdDataReader(const CustomControlContext& context)
     sheets_ = ownSheets_.get();
   }
   timer_ = std::make_unique<Tovi::Threading::Timer>(
-      std::make_unique<Tovi::Threading::TimerCallback<TalmereSsdDataReader>>(this, &TalmereSsdDataReader::OnTimer),
+      std::make_unique<Tovi::Threading::TimerCallback<TalmereSsdDataReader>>(this,
+                                                                             &TalmereSsdDataReader::OnTimer),
       0, Tovi::Threading::kNoTime, Tovi::Threading::kNoTime);
   BuildTypePath<TalmereSsdDataReader>("TalmereSsdDataReader");
-  AddPropertyData(this, MakeReaderTable(&TalmereSsdDataReader::GetOwnValue, &TalmereSsdDataReader::SetOwnValue));
+  AddPropertyData(this,
+                  MakeReaderTable(&TalmereSsdDataReader::GetOwnValue, &TalmereSsdDataReader::SetOwnValue));
   SetReadOnly(false);
   SetDocument(&document_, Tovi::Internal);
 }
@@ -196,51 +198,54 @@ void TalmereSsdDataReader::ReadStep() {
   }
   const std::string_view xpath = ReaderTextView(GetXPath());
   const std::size_t slash = xpath.rfind('/');
-  const Utf8String elementName(std::string(slash == std::string_view::npos ? xpath : xpath.substr(slash + 1)).c_str());
+  const Utf8String elementName(
+      std::string(slash == std::string_view::npos ? xpath : xpath.substr(slash + 1)).c_str());
   std::vector<Utf8String> attributeNames;
   attributeNames.reserve(columns_.size());
   for (const std::string& name : columns_) attributeNames.emplace_back(name.c_str());
   std::vector<std::uint8_t> types(columns_.size());
-  for (std::size_t i = 0; i < columns_.size(); ++i) types[i] = sheet_->GetColumnType(static_cast<std::uint32_t>(i));
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    types[i] = sheet_->GetColumnType(static_cast<std::uint32_t>(i));
 
   RowCursor& cursor = *cursor_;
   while (!cursor.IsDone() && cursor.GetCurrent() >= 0 &&
          sheet_->HasRow(static_cast<std::uint32_t>(cursor.GetCurrent()))) {
-    const bool visited = sheet_->WithRow(static_cast<std::uint32_t>(cursor.GetCurrent()), [&](const SheetRow& row) {
-      Component::Xml::DOM_Element* element = nullptr;
-      if (parent_ == nullptr) {
-        element = FindByPath(xpath, document_, true);
-        if (element != nullptr) {
-          parent_ = element->GetParent();
-        }
-      } else {
-        element = CreateElement(elementName, *parent_);
-      }
-      if (element == nullptr) {
-        return;
-      }
-      char text[64];
-      for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (columns_[i].empty() || types[i] == 0) {
-          continue;
-        }
-        const Component::Excel::ExcelValue* value = row.GetColumn(static_cast<std::uint32_t>(i));
-        if (value == nullptr) {
-          continue;
-        }
-        if (types[i] == Component::Excel::kColumnString) {
-          const Utf8String& stored = value->text != nullptr ? *value->text : Utf8String();
-          element->SetAttribute(attributeNames[i], stored);
-          continue;
-        }
-        FormatCell(types[i], *value, text);
-        if (distinctColumns_) {
-          element->AppendAttribute(attributeNames[i], Utf8String(text));
-        } else {
-          element->SetAttribute(attributeNames[i], Utf8String(text));
-        }
-      }
-    });
+    const bool visited =
+        sheet_->WithRow(static_cast<std::uint32_t>(cursor.GetCurrent()), [&](const SheetRow& row) {
+          Component::Xml::DOM_Element* element = nullptr;
+          if (parent_ == nullptr) {
+            element = FindByPath(xpath, document_, true);
+            if (element != nullptr) {
+              parent_ = element->GetParent();
+            }
+          } else {
+            element = CreateElement(elementName, *parent_);
+          }
+          if (element == nullptr) {
+            return;
+          }
+          char text[64];
+          for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (columns_[i].empty() || types[i] == 0) {
+              continue;
+            }
+            const Component::Excel::ExcelValue* value = row.GetColumn(static_cast<std::uint32_t>(i));
+            if (value == nullptr) {
+              continue;
+            }
+            if (types[i] == Component::Excel::kColumnString) {
+              const Utf8String& stored = value->text != nullptr ? *value->text : Utf8String();
+              element->SetAttribute(attributeNames[i], stored);
+              continue;
+            }
+            FormatCell(types[i], *value, text);
+            if (distinctColumns_) {
+              element->AppendAttribute(attributeNames[i], Utf8String(text));
+            } else {
+              element->SetAttribute(attributeNames[i], Utf8String(text));
+            }
+          }
+        });
     if (!visited) {
       // The row is still loading: the next tick goes on from here.
       return;

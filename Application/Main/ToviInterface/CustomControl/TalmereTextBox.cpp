@@ -9,7 +9,8 @@ TalmereTextBox::TalmereTextBox(const CustomControlContext& context) : context_(c
 TalmereTextBox::~TalmereTextBox() = default;
 
 void TalmereTextBox::OnTextInput(Tovi::RoutedEventArgs& args) {
-  if (const auto* composition = dynamic_cast<const Tovi::Controls::Primitives::CompositionInputEventArgs*>(&args);
+  if (const auto* composition =
+          dynamic_cast<const Tovi::Controls::Primitives::CompositionInputEventArgs*>(&args);
       composition != nullptr && !composition->composition.IsEmpty()) {
     compositionPrefix_ = composition->composition;
   }

@@ -85,8 +85,8 @@ TEST(LabelFormatsTest, ConnectionValuesAndStates) {
   EXPECT_EQ(ConnectionLabelValue(0, 0, 25), 2);
   EXPECT_EQ(ConnectionLabelValue(1, 25, 123456), 2);
   EXPECT_EQ(ConnectionLabelValue(2, 500, 500), 0);
-  const std::pair<std::int32_t, const char*> echoes[] = {{500, "high"},  {501, "middle"}, {2000, "middle"},
-                                                         {2001, "low"},  {10000, "low"},  {10001, "dead"}};
+  const std::pair<std::int32_t, const char*> echoes[] = {{500, "high"}, {501, "middle"}, {2000, "middle"},
+                                                         {2001, "low"}, {10000, "low"},  {10001, "dead"}};
   for (const auto& [echo, sequence] : echoes) {
     EXPECT_STREQ(ConnectionSequence(ConnectionState(7, echo)), sequence) << echo;
   }

@@ -92,8 +92,8 @@ class SsdDataReaderTest : public ::testing::Test {
 
 TEST_F(SsdDataReaderTest, SelectedRowsBecomeElementsWithNamedColumns) {
   using namespace Component::Excel;
-  MemorySheet& sheet = sheets_.Add("items", {kColumnString, kColumnS32, kColumnS16, kColumnBool, kColumnFloat,
-                                             kColumnU32, kColumnBinary});
+  MemorySheet& sheet = sheets_.Add(
+      "items", {kColumnString, kColumnS32, kColumnS16, kColumnBool, kColumnFloat, kColumnU32, kColumnBinary});
   for (std::int32_t id = 1; id <= 12; ++id) {
     sheet.AddInts(static_cast<std::uint32_t>(id), {0, id * 10, -id, id % 2, 0, 0, 0});
     test_support::MemoryRow& row = sheet.Row(static_cast<std::uint32_t>(id));
@@ -128,7 +128,9 @@ TEST_F(SsdDataReaderTest, SelectedRowsBecomeElementsWithNamedColumns) {
             "Item(Name=item11 Small=-11 Flag=True Real=5.500000 Big=4000000000 Blob=)"
             "Item(Name=item12 Small=-12 Flag=False Real=6.000000 Big=4000000000 Blob=))");
   ASSERT_NE(reader.GetXPathNode(), nullptr);
-  EXPECT_EQ(std::string(static_cast<const Component::Xml::DOM_Node*>(reader.GetXPathNode())->GetName().GetBuffer()), "Item");
+  EXPECT_EQ(
+      std::string(static_cast<const Component::Xml::DOM_Node*>(reader.GetXPathNode())->GetName().GetBuffer()),
+      "Item");
 }
 
 TEST_F(SsdDataReaderTest, AMissingSheetIsWaitedForAndIncompleteSettingsReadNothing) {
