@@ -28,7 +28,7 @@ class XamlTalmereSsdDataReader final : public Tovi::Markup::XamlResourceDictiona
  public:
   XamlTalmereSsdDataReader(Tovi::Markup::MarkupObject& parent, Tovi::FrameworkElement* element,
                            const CustomControlContext& context)
-      : XamlResourceDictionary(parent, empty_, nullptr, &empty_, element, nullptr), context_(context) {}
+      : XamlResourceDictionary(parent, NoText(), nullptr, &NoText(), element, nullptr), context_(context) {}
 
   Tovi::XmlData::ResourceDictionary* CreateDictionary(const Component::Xml::DOM_Node& node) override {
     auto* reader = new TalmereSsdDataReader(context_);
@@ -40,7 +40,12 @@ class XamlTalmereSsdDataReader final : public Tovi::Markup::XamlResourceDictiona
   }
 
  private:
-  const Utf8String empty_;
+  // The dictionary keeps a pointer to its tag filter: a text that outlives it.
+  static const Utf8String& NoText() {
+    static const Utf8String text;
+    return text;
+  }
+
   CustomControlContext context_;
 };
 
