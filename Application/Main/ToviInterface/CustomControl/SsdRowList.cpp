@@ -1,6 +1,7 @@
 #include "Application/Main/ToviInterface/CustomControl/SsdRowList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Application::Main::ToviInterface::CustomControl {
@@ -80,6 +81,10 @@ void RowCursor::Advance() {
   }
   const std::int32_t entry = rows[next_];
   if (entry == kRowOpenMark) {
+    if (current_ == INT32_MAX) {
+      done_ = true;
+      return;
+    }
     ++current_;
   } else if (entry == kRowRangeMark) {
     const std::int32_t end = next_ + 1 < rows.size() ? rows[next_ + 1] : current_;
