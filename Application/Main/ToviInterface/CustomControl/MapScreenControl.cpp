@@ -616,7 +616,7 @@ void MapScreenControl::BeginLoad(std::int32_t region, std::int32_t layout, std::
   arguments.layout = layout;
   arguments.floor = floor;
   arguments.areaNameColumns = {ints_[kAreaName1Column], ints_[kAreaName2Column], ints_[kAreaName3Column]};
-  arguments.owner = FindLogicalRoot();
+  arguments.owner = this;
   arguments.startRow = startRow;
   arguments.layoutRow = ints_[kLayout];
   loader_ = std::make_unique<SSDReader>(arguments, &Sheets());
@@ -625,12 +625,6 @@ void MapScreenControl::BeginLoad(std::int32_t region, std::int32_t layout, std::
 
 void MapScreenControl::StepLoader() {
   if (loader_ != nullptr && !loader_->IsFinished()) loader_->Step(Sheets());
-}
-
-Tovi::FrameworkElement* MapScreenControl::FindLogicalRoot() {
-  Tovi::FrameworkElement* root = this;
-  while (root->GetLogicalParent() != nullptr) root = root->GetLogicalParent();
-  return root;
 }
 
 void MapScreenControl::ReleaseLoader() {

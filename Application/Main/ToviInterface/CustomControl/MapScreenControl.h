@@ -199,7 +199,6 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   void PlaceEntries(ReuseList<Component::Xml::DOM_Node*>& list, const MapViewState& view);
   void PlaceArrows(ReuseList<Component::Xml::DOM_Node*>& list, const MapViewState& view);
   std::array<std::int32_t, 3> CurrentMap() const;
-  Tovi::FrameworkElement* FindLogicalRoot();
 
   CustomControlContext context_;
   std::unique_ptr<ExcelSheetSource> ownSheets_;

@@ -99,7 +99,19 @@ void SSDReader::SetMarkerRows() {
   if (arguments_.owner == nullptr) {
     return;
   }
-  auto* reader = dynamic_cast<TalmereSsdDataReader*>(arguments_.owner->FindResource(kMapMarkerDataResource));
+  // From the map screen up to its logical root: an element's resources, then
+  // the data readers in its dictionaries list, found by their key.
+  TalmereSsdDataReader* reader = nullptr;
+  for (Tovi::FrameworkElement* element = arguments_.owner; element != nullptr && reader == nullptr;
+       element = element->GetLogicalParent()) {
+    reader = dynamic_cast<TalmereSsdDataReader*>(element->FindResource(kMapMarkerDataResource));
+    for (std::size_t i = 0; reader == nullptr && i < Tovi::XmlData::GetResourceDictionaryCount(*element);
+         ++i) {
+      auto* candidate =
+          dynamic_cast<TalmereSsdDataReader*>(Tovi::XmlData::GetResourceDictionary(*element, i));
+      if (candidate != nullptr && candidate->GetKey() == kMapMarkerDataResource) reader = candidate;
+    }
+  }
   if (reader == nullptr) {
     return;
   }

@@ -83,6 +83,7 @@ class SSDReader final : public Element::CustomControlElement::SSDReader {
     std::int32_t layout = -1;
     std::int32_t floor = -1;
     std::array<std::int32_t, 3> areaNameColumns{};
+    // Where the marker data reader is looked up, up to the logical root.
     Tovi::FrameworkElement* owner = nullptr;
     std::int32_t startRow = 1;
     std::int32_t layoutRow = -1;

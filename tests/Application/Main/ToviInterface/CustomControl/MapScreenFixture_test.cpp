@@ -99,7 +99,8 @@ TEST_F(MapScreenFixtureTest, TheFormsMapLoadsFromWrittenSheetsAndSelectsItsMarke
   CustomControlExtension extension(context);
   const std::string markup =
       "<Window Name=\"Root\"><Window.Resources>"
-      "<TalmereSsdDataReader Key=\"map_marker_data\" XPath=\"/Markers/Marker\" SheetName=\"map_marker_data\" "
+      "<TalmereSsdDataReader x:Key=\"map_marker_data\" XPath=\"/Markers/Marker\" "
+      "SheetName=\"map_marker_data\" "
       "XmlFormat=\"Region,Layout,Floor,X,Y,Z,Name\"/>"
       "</Window.Resources><Canvas>"
       "<CustomControl Name=\"Map\" Type=\"MapScreenControl\" Region=\"5\" Layout=\"2\" Rect=\"1\" "
