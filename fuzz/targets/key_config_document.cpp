@@ -53,10 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a binding without its gesture or command");
       }
       Tovi::Input::CommandParameter parameter;
-      for (const std::int32_t key : {'W', 'A', 'S', 'D', 0x26, static_cast<std::int32_t>(size & 0xFF)}) {
+      const std::int32_t keys[] = {'W', 'A', 'S', 'D', 0x26, static_cast<std::int32_t>(size & 0xFF)};
+      for (const std::int32_t key : keys) {
         Tovi::Input::KeyEventArgs press(nullptr, key, Tovi::Input::KeyEventArgs::Kind::kPress, false);
-        if (auto* keys = dynamic_cast<Keys::TalmereKeyAxisGesture*>(binding->GetGesture());
-            keys != nullptr && keys->MatchesKey(nullptr, parameter, press)) {
+        if (auto* keyAxis = dynamic_cast<Keys::TalmereKeyAxisGesture*>(binding->GetGesture());
+            keyAxis != nullptr && keyAxis->MatchesKey(nullptr, parameter, press)) {
           CheckVector(parameter);
         }
       }
