@@ -11,6 +11,7 @@
 #include <cmath>
 #include <set>
 
+#include "Component/source/Tovi/Controls/ContentControl.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/XmlData/XmlNodes.h"
@@ -296,6 +297,28 @@ TEST_F(MapScreenControlTest, MarkersArePlacedByMarginAndTheirElementsReused) {
   control.OnTick(0);
   EXPECT_EQ(control.GetCreatedMarkerCount(), made);
   EXPECT_EQ(control.GetSsdMarkers().GetSpareKeys().size(), 1U);
+}
+
+TEST_F(MapScreenControlTest, MarkerTemplatesAreResourceKeysNeverMarkup) {
+  MapScreenControl control(context_);
+  Load(control, 5, 2, 1);
+  ASSERT_TRUE(control.IsLoaded());
+  MarkerDocument types;
+  control.SetDataSource(MapScreenControl::kTypeDataSource, types.Root());
+  MarkerDocument markers;
+  markers.Add({{"X", "500"}, {"Z", "250"}, {"Layout", "2"}});
+  control.SetString(MapScreenControl::kSsdMarkerDefaultTemplate, "Pin/><Window Name=\"Injected\"");
+  control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+  control.OnTick(0);
+  EXPECT_EQ(control.GetCreatedMarkerCount(), 1U);  // the old-style marker only
+  EXPECT_TRUE(control.GetSsdMarkers().IsEmpty());
+  control.SetString(MapScreenControl::kSsdMarkerDefaultTemplate, "Quest.Pin_1");
+  control.SetDataSource(MapScreenControl::kSsdMarkerSource, markers.Root());
+  control.OnTick(0);
+  ASSERT_EQ(control.GetSsdMarkers().GetSlots().size(), 1U);
+  EXPECT_NE(dynamic_cast<Tovi::Controls::ContentControl*>(
+                control.GetSsdMarkers().GetSlots().begin()->second.entry.element),
+            nullptr);
 }
 
 TEST_F(MapScreenControlTest, AQuestIndexPastTheNodesChoosesNoMap) {
