@@ -240,13 +240,6 @@ MapScreenControl::MapScreenControl(const CustomControlContext& context)
     ownSheets_ = std::make_unique<ExcelSheetSource>(
         context_.container != nullptr ? context_.container->GetExcelModule() : nullptr);
   }
-  if (context_.container != nullptr) {
-    loaderElement_ = dynamic_cast<Element::CustomControlElement*>(
-        context_.container->CreateElement(Element::ElementKind::kCustomControl));
-    if (auto* layout = dynamic_cast<Element::MapLayoutElement*>(context_.container->GetMapLayoutElement())) {
-      playerMap_[0] = static_cast<std::int32_t>(layout->GetMapId());
-    }
-  }
   timer_ = std::make_unique<Tovi::Threading::Timer>(
       std::make_unique<Tovi::Threading::TimerCallback<MapScreenControl>>(this, &MapScreenControl::OnTick), 0,
       kTickPeriod, kTickPeriod);
@@ -531,7 +524,20 @@ void MapScreenControl::SetMoveAxis(std::int32_t x, std::int32_t y) {
 
 // --- tick ---
 
+void MapScreenControl::AttachToContainer() {
+  // Forms may be read on a loader thread; the container's elements are the
+  // main thread's, so the control joins them from its first tick on.
+  if (attached_ || context_.container == nullptr) return;
+  attached_ = true;
+  loaderElement_ = dynamic_cast<Element::CustomControlElement*>(
+      context_.container->CreateElement(Element::ElementKind::kCustomControl));
+  if (auto* layout = dynamic_cast<Element::MapLayoutElement*>(context_.container->GetMapLayoutElement())) {
+    playerMap_[0] = static_cast<std::int32_t>(layout->GetMapId());
+  }
+}
+
 void MapScreenControl::OnTick(int /*userData*/) {
+  AttachToContainer();
   ApplyLoadedMap();
   if (ints_[kIsNorth] == 0) HeadingRotation();
   if (zoomStep_ >= 0) {

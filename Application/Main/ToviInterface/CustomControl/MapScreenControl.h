@@ -179,6 +179,7 @@ class MapScreenControl final : public Tovi::FrameworkElement {
     kPendingMap = 1U << 3,
   };
 
+  void AttachToContainer();
   void OnPropertyChange(Property property);
   void MarkArrange(std::uint32_t flags);
   void MarkMarkersForRefresh();
@@ -261,6 +262,7 @@ class MapScreenControl final : public Tovi::FrameworkElement {
   bool typeData_ = false;
   bool fixedView_ = false;
   bool debugMarkers_ = false;
+  bool attached_ = false;
   std::uint32_t refusedMaps_ = 0;
 };
 
