@@ -6,6 +6,7 @@
 #include "Application/Main/Element/Window/ErrorDialogManager.h"
 #include "Application/Main/Element/Window/StartupServices.h"
 #include "Application/Main/Element/Window/ToviElement.h"
+#include "Application/Main/ToviInterface/CustomControl/CustomControlExtension.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
 #include "Application/Main/ToviInterface/TalmereCandidateList.h"
@@ -40,6 +41,10 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       keyConfig_(std::make_unique<ToviInterface::TalmereKeyConfig>(keySheets_.get())) {
   container_->SetLogFactory(logFactory_.get());
   container_->SetExcelModule(sheets);
+  ToviInterface::CustomControl::CustomControlContext controls;
+  controls.container = container_.get();
+  controls.host = this;
+  customControls_ = std::make_unique<ToviInterface::CustomControl::CustomControlExtension>(controls);
   Element::Window::RegisterWindowElementCreators(container_->GetFactory());
   // The toolkit's devices and the text service, in this order, all aimed at
   // the container's desktop; destroyed in reverse before the container.

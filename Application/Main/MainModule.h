@@ -47,6 +47,9 @@ class ErrorSheets;
 }  // namespace Window
 }  // namespace Element
 namespace ToviInterface {
+namespace CustomControl {
+class CustomControlExtension;
+}  // namespace CustomControl
 class ExcelKeyConfigSheetSource;
 class MessageLogFactory;
 class TalmereKeyConfig;
@@ -146,6 +149,10 @@ class MainModule {
   // their markup is read in; the destructor detaches slot 0 first.
   std::unique_ptr<ToviInterface::ExcelKeyConfigSheetSource> keySheets_;
   std::unique_ptr<ToviInterface::TalmereKeyConfig> keyConfig_;
+  // The application's controls in every form read from now on ("TextBox",
+  // "CustomControl", "TalmereSsdDataReader"); there is no network module
+  // on this path, so the date and clock labels show their placeholders.
+  std::unique_ptr<ToviInterface::CustomControl::CustomControlExtension> customControls_;
   // The window the text service attaches the input method to.
   std::unique_ptr<Yorb::Input::ApplicationWindowInfo> inputWindow_;
   std::unique_ptr<ToviInterface::TalmereKeyboardDevice> keyboardInput_;

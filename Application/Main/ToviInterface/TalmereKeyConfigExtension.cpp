@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Application/Main/ToviInterface/AxisBindings.h"
 #include "Application/Main/ToviInterface/TalmereKeyConfig.h"
 #include "Component/source/Tovi/Input/InputBinding.h"
 #include "Component/source/Tovi/Markup/InputBindingMarkup.h"
@@ -23,7 +24,7 @@ TalmereKeyConfigMarkupObject::TalmereKeyConfigMarkupObject(Tovi::Markup::MarkupO
 bool TalmereKeyConfigMarkupObject::CreateChild(const Component::Xml::DOM_Node& node,
                                                const Yorb::Misc::Utf8String& tag) {
   if (std::strcmp(tag.GetBuffer(), kKeyConfigBindingsTag) == 0) {
-    Tovi::Markup::InputBindingsMarkupObject bindings(*this, *collection_);
+    TalmereInputBindingsMarkupObject bindings(*this, *collection_);
     bindings.ProcessChildren(node);
   }
   // Anything else inside the root names nothing of the configuration.

@@ -20,8 +20,8 @@ class TalmereKeyConfig;
 // The root element of a slot's markup: it has no toolkit element; its
 // property element "TalmereKeyConfig.InputBindings" reads the toolkit's
 // binding elements (KeyBinding, CharBinding, PadBinding, MouseBinding) into
-// the collection. The axis bindings (AxisBinding, KeyAxisBinding,
-// MouseAxisBinding) have no toolkit binding and are passed over.
+// the collection, and the configuration's own axis bindings (AxisBinding,
+// KeyAxisBinding, MouseAxisBinding, `AxisBindings.h`).
 class TalmereKeyConfigMarkupObject final : public Tovi::Markup::MarkupObject {
  public:
   TalmereKeyConfigMarkupObject(Tovi::Markup::MarkupObject& parent,

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/ToviInterface/AxisBindings.h"
 #include "Application/Main/ToviInterface/KeyConfigImage.h"
 #include "Component/source/Excel/ExcelTestSupport.h"
 #include "Component/source/Tovi/Input/Gestures.h"
@@ -363,9 +364,10 @@ TEST_F(TalmereKeyConfigTest, WaitsForTheSheetThenBuildsBothSlotsOnce) {
   EXPECT_EQ(slot0->At(0)->GetCommand()->GetNameView(), "KeyConfigTest.Confirm");
   EXPECT_EQ(slot0->At(0)->GetParameter().value1, 3);
 
-  // The key-axis binding has no toolkit binding; the pad binding does.
+  // The pad binding, then the configuration's own key-axis binding.
   ::Tovi::Input::InputBindingCollection* slot1 = config.GetBindings(1);
-  ASSERT_EQ(slot1->Size(), 1U);
+  ASSERT_EQ(slot1->Size(), 2U);
+  EXPECT_NE(dynamic_cast<TalmereKeyAxisBinding*>(slot1->At(1)), nullptr);
   auto* pad = dynamic_cast<::Tovi::Input::PadGesture*>(slot1->At(0)->GetGesture());
   ASSERT_NE(pad, nullptr);
   EXPECT_EQ(pad->GetActions(), 0x900U);
@@ -493,9 +495,10 @@ TEST_F(KeyConfigFixtureTest, ASheetFromTheToolsBecomesWellFormedMarkupAndBinding
   EXPECT_EQ(config.GetGroups(0)[0].bindings[0].commands[0],
             (KeyConfigCommand{"Fixture.Confirm", 2, 1, 2, 1}));
 
-  // Two commands of the key binding, the character binding; the axis binding
-  // has no toolkit binding.
-  ASSERT_EQ(config.GetBindings(0)->Size(), 3U);
+  // Two commands of the key binding, the character binding and the polled
+  // axis binding.
+  ASSERT_EQ(config.GetBindings(0)->Size(), 4U);
+  EXPECT_NE(dynamic_cast<TalmereAxisBinding*>(config.GetBindings(0)->At(3)), nullptr);
   auto* key = dynamic_cast<::Tovi::Input::KeyGesture*>(config.GetBindings(0)->At(0)->GetGesture());
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->GetKey(), 13);

@@ -1,0 +1,155 @@
+#include "Application/Main/ToviInterface/CustomControl/MapGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Application::Main::ToviInterface::CustomControl {
+
+namespace {
+
+constexpr float kFadeNear = 4.0F;
+constexpr float kFadeFar = 16.0F;
+constexpr float kEdgeFadeStart = 0.7F;
+constexpr float kEdgeFadeWidth = 0.3F;
+constexpr float kGridUnits = 100.0F;
+constexpr float kLineThickness = 4.0F;
+constexpr float kRulerWidth = 26.0F;
+
+// The distance from `start` up to the next multiple of 100 (0 when on one).
+float FirstLineDistance(float start) {
+  const float r = std::fmod(start, kGridUnits);
+  if (r > 0.0F) return kGridUnits - r;
+  if (r < 0.0F) return -r;
+  return 0.0F;
+}
+
+}  // namespace
+
+bool ClampScroll(MapViewState& view) {
+  const float ppu = view.pixelsPerUnit;
+  const float rx = view.scrollX - view.originX;
+  const float ry = view.scrollY - view.originY;
+  const float hw = view.width / view.zoom / ppu / 2.0F;
+  const float hh = view.height / view.zoom / ppu / 2.0F;
+  const float left = view.mapRect.x / ppu;
+  const float right = (view.mapRect.x + view.mapRect.width) / ppu;
+  const float top = view.mapRect.y / ppu;
+  const float bottom = (view.mapRect.y + view.mapRect.height) / ppu;
+  bool changed = false;
+  if (left > rx - hw) {
+    view.scrollX = left + hw + view.originX;
+    changed = true;
+  } else if (right < rx + hw) {
+    view.scrollX = right - hw + view.originX;
+    changed = true;
+  }
+  if (top > ry - hh) {
+    view.scrollY = top + hh + view.originY;
+    changed = true;
+  } else if (bottom < ry + hh) {
+    view.scrollY = bottom - hh + view.originY;
+    changed = true;
+  }
+  return changed;
+}
+
+Tovi::Point ViewCentre(const MapViewState& view, bool fixedView) {
+  if (fixedView) {
+    return {view.mapRect.x + view.mapRect.width / 2.0F + view.originX,
+            view.mapRect.y + view.mapRect.height / 2.0F + view.originY};
+  }
+  return {(view.scrollX - view.originX) * view.pixelsPerUnit + view.originX,
+          (view.scrollY - view.originY) * view.pixelsPerUnit + view.originY};
+}
+
+float HeightFade(float referenceHeight, float height) {
+  if (std::isnan(height)) {
+    return 1.0F;
+  }
+  const float d = std::fabs(height - referenceHeight);
+  if (d <= kFadeNear) return 1.0F;
+  if (d < kFadeFar) return (kFadeFar - d) / (kFadeFar - kFadeNear);
+  return 0.0F;
+}
+
+MarkerPlacement PlaceMarker(const MapViewState& view, float x, float z, bool masked, float referenceHeight,
+                            float height) {
+  MarkerPlacement placement;
+  const float scale = view.zoom * view.pixelsPerUnit;
+  const float t = (x - view.scrollX) * scale;
+  const float u = (z - view.scrollY) * scale;
+  if (std::fabs(t) > view.width / 2.0F || std::fabs(u) > view.height / 2.0F) {
+    return placement;
+  }
+  if (masked) {
+    placement.setsOpacity = true;
+    float a = HeightFade(referenceHeight, height);
+    const float d = std::sqrt(t * t + u * u);
+    const float m = std::min(view.width / 2.0F, view.height / 2.0F);
+    if (d > kEdgeFadeStart * m) {
+      a = a * (m - d) / (kEdgeFadeWidth * m);
+    }
+    placement.opacity = a;
+  }
+  placement.visible = true;
+  placement.px = view.width / 2.0F + t;
+  placement.py = view.height / 2.0F + u;
+  placement.margin[0] = placement.px;
+  placement.margin[1] = placement.py;
+  placement.margin[2] = view.width - placement.px;
+  placement.margin[3] = view.height - placement.py;
+  return placement;
+}
+
+float ArrowAngle(float dx, float dz) {
+  float degrees = static_cast<float>(std::atan2(static_cast<double>(dz), static_cast<double>(dx)) * 180.0 /
+                                     std::numbers::pi);
+  if (degrees < 0.0F) degrees += 360.0F;
+  return degrees + 90.0F;
+}
+
+RulerGrid BuildRulerGrid(const MapViewState& view) {
+  RulerGrid grid;
+  const float w = view.width;
+  const float h = view.height;
+  const float s = view.zoom * view.pixelsPerUnit;
+  grid.lines.push_back({{0.0F, 0.0F, kRulerWidth, kRulerWidth}, {32.0F, 0.0F, 52.0F, 52.0F}});
+  grid.lines.push_back({{kRulerWidth, 0.0F, w - kRulerWidth, kRulerWidth}, {84.0F, 0.0F, 4.0F, 52.0F}});
+  grid.lines.push_back({{0.0F, kRulerWidth, kRulerWidth, h - kRulerWidth}, {32.0F, 52.0F, 52.0F, 4.0F}});
+  if (!(s > 0.0F)) {
+    return grid;
+  }
+  const float spacing = s * kGridUnits;
+  const float ox = view.scrollX - view.originX - (w / 2.0F) / s;
+  const float oy = view.scrollY - view.originY - (h / 2.0F) / s;
+  const float dx = FirstLineDistance(ox);
+  const float dy = FirstLineDistance(oy);
+  const float x0 = dx * s;
+  const float y0 = dy * s;
+  const auto count = static_cast<std::int32_t>((w - x0) / spacing) + 1;
+  const auto rows = static_cast<std::int32_t>((h - y0) / spacing) + 1;
+  for (std::int32_t k = 0; k < count; ++k) {
+    grid.lines.push_back(
+        {{x0 + static_cast<float>(k) * spacing - kLineThickness / 2.0F, 0.0F, kLineThickness, h},
+         {0.0F, 0.0F, 8.0F, 8.0F}});
+  }
+  for (std::int32_t k = 0; k < rows; ++k) {
+    grid.lines.push_back(
+        {{0.0F, y0 + static_cast<float>(k) * spacing - kLineThickness / 2.0F, w, kLineThickness},
+         {8.0F, 0.0F, 8.0F, 8.0F}});
+  }
+  const auto firstColumn = static_cast<std::int32_t>((dx + ox) / kGridUnits);
+  for (std::int32_t i = -1; i < count; ++i) {
+    grid.columnLabels.push_back(
+        {std::to_string(firstColumn + i), x0 + static_cast<float>(i) * spacing + spacing / 2.0F});
+  }
+  const auto firstRow = static_cast<std::int32_t>((dy + oy) / kGridUnits);
+  for (std::int32_t i = -1; i < rows; ++i) {
+    grid.rowLabels.push_back(
+        {std::to_string(firstRow + i), y0 + static_cast<float>(i) * spacing + spacing / 2.0F});
+  }
+  return grid;
+}
+
+}  // namespace Application::Main::ToviInterface::CustomControl

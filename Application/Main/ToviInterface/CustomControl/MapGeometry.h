@@ -1,0 +1,76 @@
+#pragma once
+
+// The map screen's arithmetic: clamping the view to the map, where a marker
+// goes and how strongly it shows, the direction arrows' angle and the ruler
+// grid. World units (x, z) map to map pixels by p = origin + (w - origin) *
+// ppu and to control coordinates by (W / 2, H / 2) + (w - scroll) * zoom * ppu.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Component/source/Tovi/ValueTypes.h"
+
+namespace Application::Main::ToviInterface::CustomControl {
+
+struct MapViewState {
+  float zoom = 1.0F;
+  float pixelsPerUnit = 1.0F;
+  float originX = 0.0F;
+  float originY = 0.0F;
+  float scrollX = 0.0F;
+  float scrollY = 0.0F;
+  float width = 0.0F;
+  float height = 0.0F;
+  // In map pixels, relative to the origin.
+  Tovi::RectTemplate<float> mapRect{};
+};
+
+// Moves the scroll position so the view stays on the map (a view wider than
+// the map sits on its left or top edge); true when it moved.
+bool ClampScroll(MapViewState& view);
+// The view centre in map pixels (a fixed view: the map rectangle's centre).
+Tovi::Point ViewCentre(const MapViewState& view, bool fixedView);
+
+// Opacity by height difference: 1 without a height (NaN) or within 4 units,
+// fading to 0 at 16.
+float HeightFade(float referenceHeight, float height);
+
+struct MarkerPlacement {
+  bool visible = false;
+  // Only with a mask: the opacity to set (height fade times the edge fade).
+  bool setsOpacity = false;
+  float opacity = 1.0F;
+  float px = 0.0F;
+  float py = 0.0F;
+  // Left, top, right, bottom.
+  float margin[4] = {0.0F, 0.0F, 0.0F, 0.0F};
+};
+// A marker at world (x, z): hidden beyond half the view (a marker exactly
+// on the border shows); with a mask the opacity fades by height and, past
+// 70 % of the smaller half-extent, toward the edge.
+MarkerPlacement PlaceMarker(const MapViewState& view, float x, float z, bool masked, float referenceHeight,
+                            float height);
+
+// The direction arrow's angle in degrees for a target at (dx, dz) from the
+// player: east (dx > 0, dz = 0) is 90.
+float ArrowAngle(float dx, float dz);
+
+struct GridLine {
+  Tovi::RectTemplate<float> destination;
+  Tovi::RectTemplate<float> source;
+};
+struct GridLabel {
+  std::string text;
+  // The label's centre line: x for column labels, y for row labels.
+  float centre = 0.0F;
+};
+struct RulerGrid {
+  std::vector<GridLine> lines;
+  std::vector<GridLabel> columnLabels;
+  std::vector<GridLabel> rowLabels;
+};
+// Lines every 100 world units and one label more than lines per axis.
+RulerGrid BuildRulerGrid(const MapViewState& view);
+
+}  // namespace Application::Main::ToviInterface::CustomControl

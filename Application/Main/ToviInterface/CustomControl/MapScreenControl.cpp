@@ -1,0 +1,1204 @@
+#include "Application/Main/ToviInterface/CustomControl/MapScreenControl.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+
+#include "Application/Main/Element/BootElements.h"
+#include "Application/Main/Element/CameraElement.h"
+#include "Application/Main/Element/CharaElement.h"
+#include "Application/Main/Element/ElementFactory.h"
+#include "Application/Main/Element/MapLayoutElement.h"
+#include "Application/Main/Element/NamePlateInterface.h"
+#include "Application/Main/Element/RelativeElement.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/ToviInterface/CustomControl/SheetSource.h"
+#include "Component/source/Tovi/Common.h"
+#include "Component/source/Tovi/Controls/ContentControl.h"
+#include "Component/source/Tovi/Controls/Control.h"
+#include "Component/source/Tovi/Controls/SparkleControl.h"
+#include "Component/source/Tovi/Controls/TextBlock.h"
+#include "Component/source/Tovi/DependencyPropertyInfo.h"
+#include "Component/source/Tovi/ElementCommand.h"
+#include "Component/source/Tovi/Input/CommandEventViews.h"
+#include "Component/source/Tovi/Input/RoutedCommand.h"
+#include "Component/source/Tovi/ObjectReferences.h"
+#include "Component/source/Tovi/ValueText.h"
+#include "Component/source/Tovi/XmlData/XmlNodes.h"
+#include "Component/source/Xml/DOM_Node.h"
+
+namespace Application::Main::ToviInterface::CustomControl {
+
+using Component::Xml::DOM_Node;
+using Yorb::Misc::Utf8String;
+
+namespace {
+
+enum class MapValueKind : std::uint8_t { kInt, kFloat, kBool, kString, kSource };
+
+struct MapPropertyRow {
+  const char* name;
+  MapValueKind kind;
+  const char* defaultText;
+  // Read back as text.
+  bool readable;
+};
+
+constexpr MapPropertyRow kMapPropertyRows[MapScreenControl::kPropertyCount] = {
+    {"Function", MapValueKind::kInt, "0", false},
+    {"Scale", MapValueKind::kFloat, "1", true},
+    {"Region", MapValueKind::kInt, "-1", false},
+    {"Layout", MapValueKind::kInt, "-1", false},
+    {"Rect", MapValueKind::kInt, "-1", false},
+    {"Ready", MapValueKind::kBool, "0", false},
+    {"Marker", MapValueKind::kString, "", false},
+    {"Filter", MapValueKind::kString, "", false},
+    {"IsDisplayGrid", MapValueKind::kBool, "1", true},
+    {"IsNorth", MapValueKind::kBool, "1", true},
+    {"GlMarkerSource", MapValueKind::kSource, "", true},
+    {"SsdMarkerSource", MapValueKind::kSource, "", true},
+    {"MapMarkerSource", MapValueKind::kSource, "", true},
+    {"TypeDataSource", MapValueKind::kSource, "", true},
+    {"ActorMarkerDefaultTemplate", MapValueKind::kString, "", true},
+    {"GlMarkerDefaultTemplate", MapValueKind::kString, "", true},
+    {"SsdMarkerDefaultTemplate", MapValueKind::kString, "", true},
+    {"DefaultSparkleFile", MapValueKind::kString, "", true},
+    {"DefaultSparkleSequence", MapValueKind::kString, "", true},
+    {"MaskImageId", MapValueKind::kInt, "-1", true},
+    {"PrivateAreaImageId1", MapValueKind::kInt, "-1", true},
+    {"PrivateAreaImageId2", MapValueKind::kInt, "-1", true},
+    {"MaskImageWidth", MapValueKind::kFloat, "256", true},
+    {"MaskImageHeight", MapValueKind::kFloat, "256", true},
+    {"PrivateAreaImageWidth", MapValueKind::kFloat, "128", true},
+    {"PrivateAreaImageMeter", MapValueKind::kFloat, "6", true},
+    {"MarkerCenterControlName", MapValueKind::kString, "", true},
+    {"DebugDisplayMarker", MapValueKind::kBool, "0", true},
+    {"IsDisplayOldMarker", MapValueKind::kBool, "1", true},
+    {"NorthTemplateName", MapValueKind::kString, "", true},
+    {"AreaName1Label", MapValueKind::kString, "", true},
+    {"AreaName2Label", MapValueKind::kString, "", true},
+    {"AreaName3Label", MapValueKind::kString, "", true},
+    {"AreaName1Column", MapValueKind::kInt, "0", true},
+    {"AreaName2Column", MapValueKind::kInt, "0", true},
+    {"AreaName3Column", MapValueKind::kInt, "0", true},
+    {"GlAreaImageId", MapValueKind::kInt, "-1", true},
+    {"DirectionSparkleFile", MapValueKind::kString, "", true},
+    {"DirectionRadiusRatio", MapValueKind::kFloat, "0.7", true},
+    {"DirectionPositionRatio", MapValueKind::kFloat, "0.5", true},
+    {"DisplayMaskId", MapValueKind::kString, "", true},
+    {"QuestMapIndex", MapValueKind::kInt, "-1", true},
+};
+
+template <std::size_t... I>
+constexpr std::array<Tovi::DependencyProperty, sizeof...(I)> MakeMapRecords(std::index_sequence<I...>) {
+  return {
+      Tovi::DependencyProperty{kMapPropertyRows[I].name, static_cast<std::int32_t>(I),
+                               std::string_view(kMapPropertyRows[I].name) == "IsDisplayGrid" ? 8U : 0U}...};
+}
+
+const std::array<Tovi::DependencyProperty, MapScreenControl::kPropertyCount>& MapRecords() {
+  static const auto records = MakeMapRecords(std::make_index_sequence<MapScreenControl::kPropertyCount>());
+  return records;
+}
+
+using MapTable = Tovi::DependencyPropertyInfo<MapScreenControl>;
+
+const MapTable& MapScreenTable() {
+  static const std::array<const Tovi::DependencyProperty*, MapScreenControl::kPropertyCount> list = [] {
+    std::array<const Tovi::DependencyProperty*, MapScreenControl::kPropertyCount> pointers{};
+    for (std::size_t i = 0; i < pointers.size(); ++i) pointers[i] = &MapRecords()[i];
+    return pointers;
+  }();
+  static const MapTable table(list, &MapScreenControl::GetPropertyText, &MapScreenControl::SetPropertyText);
+  return table;
+}
+
+constexpr const char* kMoveCommand = "MapScreen.Move";
+constexpr const char* kDebugSparkleFile = "debug/pc_mark_sample.le.spk";
+constexpr const char* kOldMarkerSparkle = "common/mapMarker.le.spk";
+constexpr const char* kOldMarkerSequence = "m00010";
+constexpr std::int32_t kDebugMapId = 101;
+constexpr std::int32_t kZoomSteps = 6;
+constexpr float kPanUnitsPerTick = 8.0F;
+constexpr float kPadDeadZone = 0.1F;
+constexpr float kAxisFull = 100.0F;
+constexpr float kGridTextSize = 14.0F;
+constexpr float kSsdDrawOrder = 0.1F;
+constexpr float kGlDrawOrder = 0.2F;
+constexpr float kMapDrawOrder = 0.0F;
+constexpr float kOldDrawOrder = 0.4F;
+constexpr std::array<float, 4> kGridTextColour{178.0F / 255.0F, 1.0F, 1.0F, 1.0F};
+constexpr std::array<float, 4> kGridEdgeColour{64.0F / 255.0F, 50.0F / 255.0F, 40.0F / 255.0F,
+                                               25.0F / 255.0F};
+constexpr std::array<float, 4> kOpaqueWhite{1.0F, 1.0F, 1.0F, 1.0F};
+
+// The move command made once, as the toolkit makes its commands by name.
+Tovi::Input::RoutedCommand& MoveCommand() {
+  static Tovi::Input::RoutedCommand* command =
+      Tovi::Input::RoutedCommand::GetOrCreate(Utf8String(kMoveCommand));
+  return *command;
+}
+
+std::string NodeAttribute(const DOM_Node& node, const char* name) {
+  const Component::Xml::DOM_String& value = node.GetAttribute(Utf8String(name));
+  return std::string(value.GetBuffer(), value.GetByteLength());
+}
+
+bool HasNodeAttribute(const DOM_Node& node, const char* name) {
+  if (!node.HasAttributes()) return false;
+  for (const Component::Xml::DOM_Attr* attribute : node.GetAttributes()) {
+    if (attribute->GetName().Equals(Utf8String(name))) return true;
+  }
+  return false;
+}
+
+float NodeFloat(const DOM_Node& node, const char* name, float fallback) {
+  if (!HasNodeAttribute(node, name)) return fallback;
+  return static_cast<float>(std::strtod(NodeAttribute(node, name).c_str(), nullptr));
+}
+
+std::int32_t NodeInt(const DOM_Node& node, const char* name, std::int32_t fallback) {
+  if (!HasNodeAttribute(node, name)) return fallback;
+  return static_cast<std::int32_t>(std::strtol(NodeAttribute(node, name).c_str(), nullptr, 10));
+}
+
+// A template name is a resource key: letters, digits and "_", ".", ":", "-".
+bool IsTemplateIdentifier(const std::string& name) {
+  if (name.empty()) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == ':' || c == '-';
+  });
+}
+
+void SetMarkerDrawOrder(Tovi::FrameworkElement& element, float order) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%f", static_cast<double>(order));
+  element.SetValueFromString("ToviDrawOrder", Utf8String(text), Tovi::Local);
+}
+
+// Data contexts hold toolkit objects by their reference text.
+void SetMarkerDataContext(Tovi::FrameworkElement& element, Tovi::Xml::XmlElement* node) {
+  char text[32] = "";
+  if (node != nullptr) std::snprintf(text, sizeof(text), "0x%p", static_cast<const void*>(node));
+  element.SetValueFromString("DataContext", Utf8String(text), Tovi::Local);
+}
+
+}  // namespace
+
+MapScreenControl::MapScreenControl(const CustomControlContext& context)
+    : context_(context),
+      actorMarkers_(
+          [](Element::TalmereElement* element) { return static_cast<std::uint64_t>(element->GetId()); },
+          [this](const std::string& argument, Element::TalmereElement* element,
+                 Tovi::FrameworkElement* existing, std::size_t) -> Tovi::FrameworkElement* {
+            static_cast<void>(element);
+            return existing != nullptr ? existing : CreateMarkerElement(argument);
+          }),
+      ssdMarkers_([this](DOM_Node* node) { return NodeKey(node); },
+                  [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
+                    return CreateDataMarker(a, n, e, i);
+                  }),
+      glMarkers_([this](DOM_Node* node) { return NodeKey(node); },
+                 [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
+                   return CreateDataMarker(a, n, e, i);
+                 }),
+      mapMarkers_([this](DOM_Node* node) { return NodeKey(node); },
+                  [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
+                    return CreateDataMarker(a, n, e, i);
+                  }),
+      oldSsdMarkers_([this](DOM_Node* node) { return NodeKey(node); },
+                     [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
+                       return CreateDataMarker(a, n, e, i);
+                     }),
+      oldGlMarkers_([this](DOM_Node* node) { return NodeKey(node); },
+                    [this](const std::string& a, DOM_Node* n, Tovi::FrameworkElement* e, std::size_t i) {
+                      return CreateDataMarker(a, n, e, i);
+                    }) {
+  BuildTypePath<MapScreenControl>("MapScreenControl");
+  AddPropertyData(this, MapScreenTable());
+  static_cast<void>(MoveCommand());
+  for (std::int32_t i = 0; i < kPropertyCount; ++i) {
+    const MapPropertyRow& row = kMapPropertyRows[i];
+    switch (row.kind) {
+      case MapValueKind::kInt:
+      case MapValueKind::kBool:
+        ints_[i] = std::atoi(row.defaultText);
+        break;
+      case MapValueKind::kFloat:
+        floats_[i] = static_cast<float>(std::atof(row.defaultText));
+        break;
+      case MapValueKind::kString:
+      case MapValueKind::kSource:
+        strings_[i] = row.defaultText;
+        break;
+    }
+  }
+  if (context_.sheets == nullptr) {
+    ownSheets_ = std::make_unique<ExcelSheetSource>(
+        context_.container != nullptr ? context_.container->GetExcelModule() : nullptr);
+  }
+  timer_ = std::make_unique<Tovi::Threading::Timer>(
+      std::make_unique<Tovi::Threading::TimerCallback<MapScreenControl>>(this, &MapScreenControl::OnTick), 0,
+      kTickPeriod, kTickPeriod);
+  SetInt(kFunction, 0);
+  SetFloat(kScale, 1.0F);
+}
+
+MapScreenControl::~MapScreenControl() {
+  timer_.reset();
+  if (loaderElement_ != nullptr) {
+    loaderElement_->ClearReader();
+    if (context_.container != nullptr) context_.container->RemoveElement(loaderElement_);
+    loaderElement_ = nullptr;
+  }
+  loader_.reset();
+  checker_.reset();
+  ClearPieces();
+  for (const std::unique_ptr<Tovi::FrameworkElement>& marker : ownedMarkers_) {
+    RemoveLogicalChild(*marker);
+    RemoveVisualChild(*marker);
+  }
+  ownedMarkers_.clear();
+}
+
+// --- properties ---
+
+bool MapScreenControl::GetPropertyText(std::int32_t id, Utf8String& out) const {
+  if (id < 0 || id >= kPropertyCount || !kMapPropertyRows[id].readable) {
+    return false;
+  }
+  char text[64];
+  switch (kMapPropertyRows[id].kind) {
+    case MapValueKind::kInt:
+      std::snprintf(text, sizeof(text), "%d", ints_[id]);
+      out = Utf8String(text);
+      return true;
+    case MapValueKind::kBool:
+      out = Utf8String(ints_[id] != 0 ? "True" : "False");
+      return true;
+    case MapValueKind::kFloat:
+      Tovi::FormatLength(floats_[id], out);
+      return true;
+    case MapValueKind::kString:
+      out = Utf8String(strings_[id].c_str());
+      return true;
+    case MapValueKind::kSource:
+      if (sources_[id] != nullptr) {
+        std::snprintf(text, sizeof(text), "0x%p", static_cast<const void*>(sources_[id]));
+        out = Utf8String(text);
+      } else {
+        out = Utf8String();
+      }
+      return true;
+  }
+  return false;
+}
+
+bool MapScreenControl::SetPropertyText(std::int32_t id, const Utf8String& text,
+                                       Tovi::ValueSource /*source*/) {
+  if (id < 0 || id >= kPropertyCount) {
+    return false;
+  }
+  const auto property = static_cast<Property>(id);
+  switch (kMapPropertyRows[id].kind) {
+    case MapValueKind::kInt:
+      SetInt(property, Tovi::ParseInteger(text.GetBuffer()));
+      return true;
+    case MapValueKind::kBool:
+      SetInt(property, Tovi::ParseBoolean(text.GetBuffer()) ? 1 : 0);
+      return true;
+    case MapValueKind::kFloat:
+      SetFloat(property, Tovi::ParseLength(text.GetBuffer()));
+      return true;
+    case MapValueKind::kString:
+      SetString(property, std::string(text.GetBuffer(), text.GetByteLength()));
+      return true;
+    case MapValueKind::kSource:
+      SetDataSource(property, Tovi::ObjectFromTextAs<Tovi::Xml::XmlElement>(text.GetBuffer()));
+      return true;
+  }
+  return false;
+}
+
+void MapScreenControl::SetInt(Property property, std::int32_t value) {
+  const bool alwaysHandled = property == kDebugDisplayMarker;
+  if (ints_[property] == value && !alwaysHandled) {
+    if (property == kFunction || property == kDebugDisplayMarker) OnPropertyChange(property);
+    return;
+  }
+  ints_[property] = value;
+  OnPropertyChange(property);
+}
+
+void MapScreenControl::SetFloat(Property property, float value) {
+  const bool changed = floats_[property] != value;
+  floats_[property] = value;
+  if (changed || property == kScale) OnPropertyChange(property);
+}
+
+void MapScreenControl::SetString(Property property, const std::string& value) {
+  if (strings_[property] == value) return;
+  strings_[property] = value;
+  OnPropertyChange(property);
+}
+
+void MapScreenControl::SetDataSource(Property property, Tovi::Xml::XmlElement* source) {
+  if (property == kGlMarkerSource && loaderElement_ != nullptr) {
+    // Replies to queries for the old source are of no use any more.
+  }
+  sources_[property] = source;
+  switch (property) {
+    case kGlMarkerSource:
+      pending_ |= kPendingGl;
+      break;
+    case kSsdMarkerSource:
+      pending_ |= kPendingSsd;
+      break;
+    case kMapMarkerSource:
+      pending_ |= kPendingMap;
+      break;
+    case kTypeDataSource:
+      if (source != nullptr) typeData_ = true;
+      pending_ |= kPendingActors;
+      break;
+    default:
+      break;
+  }
+}
+
+void MapScreenControl::OnPropertyChange(Property property) {
+  switch (property) {
+    case kScale:
+      if (loaded_) {
+        zoomStart_ = zoom_;
+        zoomStep_ = 0;
+      } else {
+        SetCurrentZoom(floats_[kScale]);
+      }
+      break;
+    case kReady:
+      loadRequested_ = ints_[kReady] != 0;
+      break;
+    case kIsNorth:
+      if (ints_[kIsNorth] != 0) {
+        // North up again: the control's own turn is dropped.
+        SetValueFromString("RenderTransform.AngleZ", Utf8String("0"), Tovi::Local);
+      }
+      break;
+    case kMaskImageId:
+      if (initialised_) mask_.SetImageNumber(ints_[kMaskImageId]);
+      InvalidateVisual();
+      break;
+    case kPrivateAreaImageId1:
+      if (initialised_) privateArea1_.SetImageNumber(ints_[kPrivateAreaImageId1]);
+      InvalidateVisual();
+      break;
+    case kPrivateAreaImageId2:
+      if (initialised_) privateArea2_.SetImageNumber(ints_[kPrivateAreaImageId2]);
+      InvalidateVisual();
+      break;
+    case kGlAreaImageId:
+      if (initialised_) glArea_.SetImageNumber(ints_[kGlAreaImageId]);
+      InvalidateVisual();
+      break;
+    case kMaskImageWidth:
+    case kMaskImageHeight:
+    case kPrivateAreaImageWidth:
+    case kPrivateAreaImageMeter:
+    case kIsDisplayOldMarker:
+      InvalidateVisual();
+      break;
+    case kDebugDisplayMarker:
+      debugMarkers_ = true;
+      sparkleOverride_ = kDebugSparkleFile;
+      [[fallthrough]];
+    case kMarkerCenterControlName:
+      pending_ |= kPendingActors;
+      MarkMarkersForRefresh();
+      break;
+    case kDisplayMaskId: {
+      shownPieces_.clear();
+      const std::string& text = strings_[kDisplayMaskId];
+      const char* cursor = text.c_str();
+      std::string normalised;
+      while (*cursor != '\0' && shownPieces_.size() < kMaxDisplayMaskIds) {
+        const char* comma = std::strchr(cursor, ',');
+        const char* end = comma != nullptr ? comma : cursor + std::strlen(cursor);
+        const std::string field(cursor, end);
+        char* stop = nullptr;
+        const long value = std::strtol(field.c_str(), &stop, 0);
+        if (stop != field.c_str()) {
+          shownPieces_.push_back(static_cast<std::int32_t>(value));
+          if (!normalised.empty()) normalised += ",";
+          normalised += std::to_string(static_cast<std::int32_t>(value));
+        }
+        if (comma == nullptr) break;
+        cursor = comma + 1;
+      }
+      // The normalised form is written back without another change.
+      strings_[kDisplayMaskId] = normalised;
+      break;
+    }
+    case kQuestMapIndex:
+      pending_ |= kPendingActors | kPendingSsd;
+      break;
+    default:
+      break;
+  }
+}
+
+void MapScreenControl::MarkArrange(std::uint32_t flags) {
+  arrange_ |= flags;
+  InvalidateArrange();
+}
+
+void MapScreenControl::MarkMarkersForRefresh() {
+  pending_ |= kPendingGl | kPendingSsd | kPendingMap;
+}
+
+SheetSource& MapScreenControl::Sheets() {
+  return context_.sheets != nullptr ? *context_.sheets : *ownSheets_;
+}
+
+// --- hooks ---
+
+void MapScreenControl::OnInitialized() {
+  FrameworkElement::OnInitialized();
+  initialised_ = true;
+  gridAtlas_.SetImageNumber(kGridAtlasImageId);
+  const std::pair<Property, Tovi::Media::TalmereImageSource*> images[] = {
+      {kMaskImageId, &mask_},
+      {kPrivateAreaImageId1, &privateArea1_},
+      {kPrivateAreaImageId2, &privateArea2_},
+      {kGlAreaImageId, &glArea_}};
+  for (const auto& [property, image] : images) {
+    if (ints_[property] != -1) {
+      image->SetImageNumber(ints_[property]);
+      InvalidateVisual();
+    }
+  }
+}
+
+Tovi::Size MapScreenControl::MeasureOverride(const Tovi::Size& constraint) {
+  return constraint;
+}
+
+Tovi::Size MapScreenControl::ArrangeOverride(const Tovi::Size& size) {
+  if (!(size == lastArrangeSize_)) {
+    lastArrangeSize_ = size;
+    viewSize_ = size;
+    MarkArrange(kArrangeActorMarkers | kArrangeGlMarkers | kArrangeSsdMarkers | kArrangeMapMarkers |
+                kArrangeArrows);
+  }
+  ArrangeMarkers(size);
+  return FrameworkElement::ArrangeOverride(size);
+}
+
+void MapScreenControl::OnExecuted(Tovi::RoutedEventArgs& args) {
+  if (!args.IsHandled()) {
+    if (auto* executed = dynamic_cast<Tovi::ElementExecutedEventArgs*>(&args); executed != nullptr) {
+      if (auto* routed = dynamic_cast<Tovi::Input::RoutedElementCommand*>(executed->command);
+          routed != nullptr && routed->GetCommandName() == kMoveCommand) {
+        SetMoveAxis(routed->GetParameter().value1, routed->GetParameter().value2);
+        args.handled = 1;
+      }
+    }
+  }
+  FrameworkElement::OnExecuted(args);
+}
+
+void MapScreenControl::SetMoveAxis(std::int32_t x, std::int32_t y) {
+  // The dead zone is taken after the division by the map's scale, so a
+  // large map pans from a smaller deflection.
+  float vx = static_cast<float>(x) / kAxisFull / pixelsPerUnit_;
+  float vz = static_cast<float>(y) / kAxisFull / pixelsPerUnit_;
+  if (std::sqrt(vx * vx + vz * vz) < kPadDeadZone) {
+    vx = 0.0F;
+    vz = 0.0F;
+  }
+  move_ = {vx, 0.0F, vz, 1.0F};
+}
+
+// --- tick ---
+
+void MapScreenControl::AttachToContainer() {
+  // Forms may be read on a loader thread; the container's elements are the
+  // main thread's, so the control joins them from its first tick on.
+  if (attached_ || context_.container == nullptr) return;
+  attached_ = true;
+  loaderElement_ = dynamic_cast<Element::CustomControlElement*>(
+      context_.container->CreateElement(Element::ElementKind::kCustomControl));
+  if (auto* layout = dynamic_cast<Element::MapLayoutElement*>(context_.container->GetMapLayoutElement())) {
+    playerMap_[0] = static_cast<std::int32_t>(layout->GetMapId());
+  }
+}
+
+void MapScreenControl::OnTick(int /*userData*/) {
+  AttachToContainer();
+  ApplyLoadedMap();
+  if (ints_[kIsNorth] == 0) HeadingRotation();
+  if (zoomStep_ >= 0) {
+    ++zoomStep_;
+    const float t = static_cast<float>(std::sin(zoomStep_ * std::numbers::pi / (2.0 * kZoomSteps)));
+    SetCurrentZoom(zoomStart_ + (floats_[kScale] - zoomStart_) * t);
+    if (zoomStep_ >= kZoomSteps) zoomStep_ = -1;
+  }
+  if (ints_[kFunction] == 0 && !fixedView_ && (move_[0] != 0.0F || move_[2] != 0.0F)) {
+    const float f = kPanUnitsPerTick / zoom_;
+    SetScrollPosition(scrollX_ + move_[0] * f, scrollY_ + move_[2] * f);
+  }
+  UpdateActorMarkers();
+  if (loadRequested_ && ints_[kReady] != 0) {
+    const bool wantsPlayer = ints_[kRegion] == -1 || ints_[kLayout] == -1 || ints_[kRect] == -1;
+    if (wantsPlayer && (playerMap_[0] == -1 || playerMap_[1] == -1)) {
+      if (debugMarkers_) {
+        RequestMap(kDebugMapId, kDebugMapId, 0);
+        loadRequested_ = false;
+      }
+    } else {
+      if (debugMarkers_) {
+        RequestMap(kDebugMapId, kDebugMapId, 0);
+      } else {
+        const std::array<std::int32_t, 3> map = CurrentMap();
+        RequestMap(map[0], map[1], map[2]);
+      }
+      loadRequested_ = false;
+    }
+  }
+  if (checker_ != nullptr) {
+    checker_->Step(Sheets());
+    if (checker_->GetFirstPieceRow() != -1) {
+      if (checker_->GetCurrentRow() != lastPieceStartRow_) {
+        lastPieceStartRow_ = checker_->GetCurrentRow();
+        BeginLoad(checker_->GetWantedRegion(), checker_->GetWantedLayout(), checker_->GetWantedFloor(),
+                  checker_->GetCurrentRow());
+      }
+      displayedMap_ = {
+          checker_->GetFoundRegion(), checker_->GetFoundLayout(),
+          checker_->GetFoundFloor() < 0 ? checker_->GetWantedFloor() : checker_->GetFoundFloor()};
+      fixedView_ = checker_->GetFoundFloor() < 0;
+    }
+  }
+  MarkArrange(kArrangeMapMarkers);
+  if ((arrange_ & kArrangeView) != 0) UpdateView();
+  if ((pending_ & kPendingGl) != 0) UpdateGlMarkers();
+  if ((pending_ & kPendingSsd) != 0) UpdateSsdMarkers();
+  if ((pending_ & kPendingMap) != 0) UpdateMapMarkers();
+}
+
+std::array<std::int32_t, 3> MapScreenControl::CurrentMap() const {
+  return {ints_[kRegion] == -1 ? playerMap_[0] : ints_[kRegion],
+          ints_[kLayout] == -1 ? playerMap_[1] : ints_[kLayout],
+          ints_[kRect] == -1 ? playerMap_[2] : (ints_[kRect] & 0xFF)};
+}
+
+void MapScreenControl::HeadingRotation() {
+  auto* camera = context_.container != nullptr
+                     ? dynamic_cast<Element::CameraElement*>(context_.container->GetCameraElement())
+                     : nullptr;
+  if (camera == nullptr) return;
+  float degrees = std::fmod(static_cast<float>(camera->GetYaw() * 180.0 / std::numbers::pi), 360.0F);
+  if (degrees < 0.0F) degrees += 360.0F;
+  char text[32];
+  std::snprintf(text, sizeof(text), "%f", static_cast<double>(degrees + 180.0F));
+  SetValueFromString("RenderTransform.AngleZ", Utf8String(text), Tovi::Local);
+}
+
+void MapScreenControl::RequestMap(std::int32_t region, std::int32_t layout, std::int32_t floor) {
+  if (checker_ == nullptr) checker_ = std::make_unique<MapLoadChecker>();
+  checker_->Restart(region, layout, floor);
+}
+
+void MapScreenControl::BeginLoad(std::int32_t region, std::int32_t layout, std::int32_t floor,
+                                 std::int32_t startRow) {
+  ReleaseLoader();
+  ClearPieces();
+  loaded_ = false;
+  SSDReader::Arguments arguments;
+  arguments.region = region;
+  arguments.layout = layout;
+  arguments.floor = floor;
+  arguments.areaNameColumns = {ints_[kAreaName1Column], ints_[kAreaName2Column], ints_[kAreaName3Column]};
+  arguments.owner = this;
+  arguments.startRow = startRow;
+  arguments.layoutRow = ints_[kLayout];
+  loader_ = std::make_unique<SSDReader>(arguments, &Sheets());
+  if (loaderElement_ != nullptr) loaderElement_->SetReader(loader_.get());
+}
+
+void MapScreenControl::StepLoader() {
+  if (loader_ != nullptr && !loader_->IsFinished()) loader_->Step(Sheets());
+}
+
+void MapScreenControl::ReleaseLoader() {
+  if (loader_ == nullptr) return;
+  const Property labels[] = {kAreaName1Label, kAreaName2Label, kAreaName3Label};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string& name = strings_[labels[i]];
+    if (name.empty()) continue;
+    if (auto* block = dynamic_cast<Tovi::Controls::TextBlock*>(FindNameByPath(name, false, nullptr))) {
+      block->SetText(Utf8String(loader_->GetAreaTexts()[i].c_str()));
+    }
+  }
+  if (loaderElement_ != nullptr) loaderElement_->ClearReader();
+  loader_.reset();
+}
+
+void MapScreenControl::ClearPieces() {
+  pieces_.clear();
+}
+
+void MapScreenControl::ApplyLoadedMap() {
+  if (loaded_ || loader_ == nullptr || !loader_->IsFinished()) return;
+  if (loader_->HasMap() && loader_->GetPixelsPerUnit() <= 0) {
+    // Every position divides by the map's scale: a row without one is no map.
+    Tovi::DebugPrint(__FILE__, __LINE__, __func__, "map %d/%d/%d has no pixels per unit; not shown",
+                     loader_->GetFoundRegion(), loader_->GetFoundLayout(), loader_->GetFoundFloor());
+    ++refusedMaps_;
+    ReleaseLoader();
+    return;
+  }
+  originX_ = loader_->GetOriginX();
+  originY_ = loader_->GetOriginY();
+  const std::array<float, 4>& rect = loader_->GetMapRect();
+  mapRect_ = {rect[0], rect[1], rect[2], rect[3]};
+  pixelsPerUnit_ = loader_->HasMap() ? static_cast<float>(loader_->GetPixelsPerUnit()) : 1.0F;
+  for (const MapPieceRecord& record : loader_->GetPieces()) {
+    const bool shown = record[1] == -1 ||
+                       std::find(shownPieces_.begin(), shownPieces_.end(), record[1]) != shownPieces_.end();
+    if (!shown) continue;
+    const Tovi::RectTemplate<float> pieceRect{static_cast<float>(record[2]), static_cast<float>(record[3]),
+                                              static_cast<float>(record[4]), static_cast<float>(record[5])};
+    if (!MapPiece::IsAcceptable(pieceRect)) {
+      Tovi::DebugPrint(__FILE__, __LINE__, __func__, "map piece of %gx%g pixels has too many tiles; left out",
+                       static_cast<double>(pieceRect.width), static_cast<double>(pieceRect.height));
+      continue;
+    }
+    pieces_.push_back(std::make_unique<MapPiece>(record[1], record[0], pieceRect, originX_, originY_));
+  }
+  displayedMap_ = {loader_->GetFoundRegion(), loader_->GetFoundLayout(),
+                   loader_->GetFoundFloor() < 0 ? loader_->GetWantedFloor() : loader_->GetFoundFloor()};
+  fixedView_ = loader_->GetFoundFloor() < 0;
+  if (ints_[kFunction] == 0) {
+    if (ints_[kQuestMapIndex] >= 0) {
+      SetScrollPosition(questX_, questZ_);
+    } else if (displayedMap_ == playerMap_) {
+      SetScrollPosition(playerX_, playerZ_);
+    } else {
+      SetScrollPosition(mapRect_.width / pixelsPerUnit_ / 2.0F + originX_,
+                        mapRect_.height / pixelsPerUnit_ / 2.0F + originY_);
+    }
+  }
+  ReleaseLoader();
+  loaded_ = true;
+  MarkArrange(kArrangeView);
+  MarkMarkersForRefresh();
+  pending_ |= kPendingActors;
+}
+
+MapViewState MapScreenControl::GetViewState(const Tovi::Size& size) const {
+  MapViewState view;
+  view.zoom = zoom_;
+  view.pixelsPerUnit = pixelsPerUnit_;
+  view.originX = originX_;
+  view.originY = originY_;
+  view.scrollX = scrollX_;
+  view.scrollY = scrollY_;
+  view.width = size.width;
+  view.height = size.height;
+  view.mapRect = mapRect_;
+  return view;
+}
+
+void MapScreenControl::UpdateView() {
+  if (!loaded_) return;
+  arrange_ &= ~static_cast<std::uint32_t>(kArrangeView);
+  const Tovi::Size size = viewSize_;
+  MapViewState view = GetViewState(size);
+  if (!fixedView_ && ClampScroll(view)) {
+    scrollX_ = view.scrollX;
+    scrollY_ = view.scrollY;
+    MarkArrange(kArrangeMapMarkers | kArrangeSsdMarkers | kArrangeGlMarkers | kArrangeActorMarkers);
+  }
+  const Tovi::Point centre = ViewCentre(view, fixedView_);
+  for (const std::unique_ptr<MapPiece>& piece : pieces_) {
+    piece->UpdateTiles(centre.x, centre.y, size.width / zoom_, size.height / zoom_);
+  }
+  InvalidateVisual();
+}
+
+void MapScreenControl::SetCurrentZoom(float zoom) {
+  zoom_ = zoom;
+  MarkArrange(kArrangeMapMarkers | kArrangeSsdMarkers | kArrangeGlMarkers | kArrangeActorMarkers |
+              kArrangeView);
+}
+
+void MapScreenControl::SetScrollPosition(float x, float y) {
+  scrollX_ = x;
+  scrollY_ = y;
+  MarkArrange(kArrangeMapMarkers | kArrangeSsdMarkers | kArrangeGlMarkers | kArrangeActorMarkers |
+              kArrangeView);
+}
+
+void MapScreenControl::SetPlayerPosition(float x, float z) {
+  playerX_ = x;
+  playerZ_ = z;
+  MarkArrange(kArrangeArrows);
+}
+
+// --- drawing ---
+
+MapDrawList MapScreenControl::RecordDrawing(const Tovi::Size& size) {
+  MapDrawList list;
+  if (!loaded_) return list;
+  if (!(size == lastRenderSize_)) {
+    viewSize_ = size;
+    UpdateView();
+    lastRenderSize_ = size;
+  }
+  const float w = size.width;
+  const float h = size.height;
+  MapDrawCommand clip;
+  clip.kind = MapDrawCommand::Kind::kPushClip;
+  clip.rect = {0.0F, 0.0F, w, h};
+  list.push_back(clip);
+  MapDrawCommand centre;
+  centre.kind = MapDrawCommand::Kind::kPushTranslate;
+  centre.x = w / 2.0F;
+  centre.y = h / 2.0F;
+  list.push_back(centre);
+  const MapViewState view = GetViewState(size);
+  const Tovi::Point viewCentre = ViewCentre(view, fixedView_);
+  MapDrawCommand mapTransform;
+  mapTransform.kind = MapDrawCommand::Kind::kPushMapTransform;
+  mapTransform.scale = zoom_;
+  mapTransform.x = viewCentre.x;
+  mapTransform.y = viewCentre.y;
+  list.push_back(mapTransform);
+  const bool masked = mask_.GetImageNumber() != Tovi::Media::TalmereImageSource::kNone;
+  const float s = std::min(w, h);
+  const float k = s > 0.0F ? (h <= w ? floats_[kMaskImageHeight] : floats_[kMaskImageWidth]) / s : 0.0F;
+  for (const std::unique_ptr<MapPiece>& piece : pieces_) {
+    for (const auto& [key, tile] : piece->GetTiles()) {
+      const Tovi::RectTemplate<float>& rect = tile->GetRect();
+      MapDrawCommand push;
+      push.kind = MapDrawCommand::Kind::kPushTranslate;
+      push.x = rect.x;
+      push.y = rect.y;
+      list.push_back(push);
+      MapDrawCommand image;
+      image.kind = masked ? MapDrawCommand::Kind::kMaskedImage : MapDrawCommand::Kind::kImage;
+      image.imageId = tile->GetImageId();
+      image.image = &tile->GetImage();
+      image.destination = {0.0F, 0.0F, kTileSize, kTileSize};
+      image.source = {0.0F, 0.0F, kTileSize, kTileSize};
+      if (masked) {
+        image.maskId = mask_.GetImageNumber();
+        image.mask = &mask_;
+        image.maskSource = {(zoom_ * rect.x + s / 2.0F - zoom_ * viewCentre.x) * k,
+                            (zoom_ * rect.y + s / 2.0F - zoom_ * viewCentre.y) * k, kTileSize * zoom_ * k,
+                            kTileSize * zoom_ * k};
+        image.colour = kOpaqueWhite;
+      }
+      list.push_back(image);
+      list.push_back(MapDrawCommand{});
+    }
+  }
+  list.push_back(MapDrawCommand{});
+  if (ints_[kIsDisplayGrid] != 0) {
+    const RulerGrid grid = BuildRulerGrid(view);
+    // The grid is drawn from the control's top-left corner, under the centre
+    // translation.
+    for (const GridLine& line : grid.lines) {
+      MapDrawCommand image;
+      image.kind = MapDrawCommand::Kind::kImage;
+      image.imageId = gridAtlas_.GetImageNumber();
+      image.image = &gridAtlas_;
+      image.destination = {line.destination.x - w / 2.0F, line.destination.y - h / 2.0F,
+                           line.destination.width, line.destination.height};
+      image.source = line.source;
+      list.push_back(image);
+    }
+    for (const GridLabel& label : grid.columnLabels) {
+      MapDrawCommand text;
+      text.kind = MapDrawCommand::Kind::kText;
+      text.text = label.text;
+      text.x = label.centre - w / 2.0F;
+      text.y = 2.0F - h / 2.0F;
+      text.scale = kGridTextSize;
+      text.colour = kGridTextColour;
+      text.edge = kGridEdgeColour;
+      list.push_back(text);
+    }
+    for (const GridLabel& label : grid.rowLabels) {
+      MapDrawCommand text;
+      text.kind = MapDrawCommand::Kind::kText;
+      text.text = label.text;
+      text.x = 10.0F - w / 2.0F;
+      text.y = label.centre - h / 2.0F;
+      text.scale = kGridTextSize;
+      text.colour = kGridTextColour;
+      text.edge = kGridEdgeColour;
+      list.push_back(text);
+    }
+  }
+  if (glArea_.GetImageNumber() != Tovi::Media::TalmereImageSource::kNone) {
+    const float f0 = floats_[kPrivateAreaImageWidth];
+    for (ReuseList<DOM_Node*>* markers : {&glMarkers_, &ssdMarkers_, &mapMarkers_}) {
+      for (const auto& [key, slot] : markers->GetSlots()) {
+        const MarkerEntry& entry = slot.entry;
+        if (!entry.used || !entry.shown || !entry.flag || !(entry.radius > 0.0F)) continue;
+        MapDrawCommand push;
+        push.kind = MapDrawCommand::Kind::kPushTranslate;
+        push.x = (entry.x - scrollX_) * zoom_ * pixelsPerUnit_;
+        push.y = (entry.z - scrollY_) * zoom_ * pixelsPerUnit_;
+        list.push_back(push);
+        const float f = entry.radius * 2.0F / floats_[kPrivateAreaImageMeter] * zoom_ * pixelsPerUnit_;
+        MapDrawCommand image;
+        image.kind = MapDrawCommand::Kind::kImage;
+        image.imageId = glArea_.GetImageNumber();
+        image.image = &glArea_;
+        image.source = {0.0F, 0.0F, f0, f0};
+        image.destination = {-f0 * f / 2.0F, -f0 * f / 2.0F, f0 * f, f0 * f};
+        list.push_back(image);
+        list.push_back(MapDrawCommand{});
+      }
+    }
+  }
+  list.push_back(MapDrawCommand{});
+  list.push_back(MapDrawCommand{});
+  return list;
+}
+
+void MapScreenControl::OnRender(Tovi::DrawingContext& context) {
+  if (!loaded_) return;
+  ReplayMapDrawList(RecordDrawing(GetRenderSize()), context);
+}
+
+// --- markers ---
+
+std::uint64_t MapScreenControl::NodeKey(DOM_Node* node) {
+  const auto [found, inserted] = nodeSerials_.try_emplace(node, nextSerial_);
+  if (inserted) ++nextSerial_;
+  return found->second;
+}
+
+std::vector<DOM_Node*> MapScreenControl::ChildrenOf(Property property) const {
+  std::vector<DOM_Node*> children;
+  if (sources_[property] == nullptr) return children;
+  for (DOM_Node* child : sources_[property]->GetChildren()) {
+    if (child->GetNodeType() == DOM_Node::kElementNode || child->GetNodeType() == DOM_Node::kCommentNode) {
+      children.push_back(child);
+    }
+  }
+  return children;
+}
+
+Tovi::FrameworkElement* MapScreenControl::CreateMarkerElement(const std::string& templateName) {
+  std::unique_ptr<Tovi::FrameworkElement> element;
+  if (!templateName.empty()) {
+    // The template is applied by its resource name; the name is a key, never
+    // markup, so data naming a template cannot add elements of its own.
+    if (!IsTemplateIdentifier(templateName)) return nullptr;
+    auto control = std::make_unique<Tovi::Controls::ContentControl>();
+    control->SetValueFromString("Template", Utf8String(templateName.c_str()), Tovi::Local);
+    element = std::move(control);
+  } else {
+    auto sparkle = std::make_unique<Tovi::Controls::SparkleControl>();
+    sparkle->SetIsHitTestVisible(false);
+    element = std::move(sparkle);
+  }
+  ownedMarkers_.push_back(std::move(element));
+  return ownedMarkers_.back().get();
+}
+
+Tovi::FrameworkElement* MapScreenControl::CreateDataMarker(const std::string& argument, DOM_Node* node,
+                                                           Tovi::FrameworkElement* existing,
+                                                           std::size_t index) {
+  if (node == nullptr || node->GetNodeType() == DOM_Node::kCommentNode) return nullptr;
+  const auto make = [&]() { return existing != nullptr ? existing : CreateMarkerElement(argument); };
+  if (HasNodeAttribute(*node, "Layout")) {
+    const std::int32_t quest = ints_[kQuestMapIndex];
+    if (quest >= 0 && static_cast<std::size_t>(quest) != index) return nullptr;
+    return make();
+  }
+  if (HasNodeAttribute(*node, "Y")) return make();
+  // On the player's map only.
+  return CurrentMap() == playerMap_ ? make() : nullptr;
+}
+
+void MapScreenControl::AttachMarker(Tovi::FrameworkElement& element, bool oldStyle) {
+  if (element.GetLogicalParent() != nullptr) return;
+  element.SetHorizontalAlignment(Tovi::HorizontalAlignment::Center);
+  element.SetVerticalAlignment(oldStyle ? Tovi::VerticalAlignment::Bottom : Tovi::VerticalAlignment::Center);
+  AddVisualChild(element);
+  AddLogicalChild(element);
+  if (oldStyle) {
+    element.SetValueFromString("RenderTransform", Utf8String("RotateTransform"), Tovi::Local);
+    if (auto* sparkle = dynamic_cast<Tovi::Controls::SparkleControl*>(&element)) {
+      sparkle->SetSource(Utf8String(kOldMarkerSparkle));
+      sparkle->SetSequence(Utf8String(kOldMarkerSequence));
+    }
+  }
+}
+
+void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source, const std::string& argument,
+                                    float drawOrder, bool oldStyle) {
+  list.BeginPass();
+  list.Update(ChildrenOf(source), argument);
+  for (auto& [key, slot] : list.GetSlots()) {
+    MarkerEntry& entry = slot.entry;
+    if (entry.element == nullptr) continue;
+    if (!entry.used) {
+      if (!oldStyle) entry.element->SetDataContext(nullptr);
+      continue;
+    }
+    AttachMarker(*entry.element, oldStyle);
+    DOM_Node& node = *slot.item;
+    if (oldStyle) {
+      entry.x = NodeFloat(node, "X", 0.0F);
+      entry.z = NodeFloat(node, "Y", 0.0F);
+      entry.height = std::numeric_limits<float>::quiet_NaN();
+      SetMarkerDrawOrder(*entry.element, kOldDrawOrder);
+      continue;
+    }
+    if (!argument.empty()) {
+      entry.element->SetValueFromString("Template", Utf8String(argument.c_str()), Tovi::Local);
+    } else if (auto* sparkle = dynamic_cast<Tovi::Controls::SparkleControl*>(entry.element)) {
+      const std::string& file = !sparkleOverride_.empty() ? sparkleOverride_ : strings_[kDefaultSparkleFile];
+      sparkle->SetSource(Utf8String(file.c_str()));
+      sparkle->SetSequence(Utf8String(strings_[kDefaultSparkleSequence].c_str()));
+    }
+    SetMarkerDataContext(*entry.element, dynamic_cast<Tovi::Xml::XmlElement*>(&node));
+    SetMarkerDrawOrder(*entry.element, drawOrder);
+    entry.x = NodeFloat(node, "X", 0.0F);
+    entry.z = NodeFloat(node, "Z", 0.0F);
+    entry.height = std::numeric_limits<float>::quiet_NaN();
+    if (NodeAttribute(node, "Layout").empty()) entry.height = NodeFloat(node, "Y", 0.0F);
+    entry.radius = 0.0F;
+    entry.flag = false;
+    if (HasNodeAttribute(node, "Radius")) {
+      entry.radius = NodeFloat(node, "Radius", 0.0F);
+      entry.flag = true;
+    }
+  }
+}
+
+void MapScreenControl::EmptyDataPass(ReuseList<DOM_Node*>& list, bool clearIdle) {
+  list.BeginPass();
+  list.Update({}, std::string());
+  if (clearIdle) list.ForEachIdle([](Tovi::FrameworkElement& element) { element.SetDataContext(nullptr); });
+}
+
+void MapScreenControl::UpdateSsdMarkers() {
+  const std::int32_t quest = ints_[kQuestMapIndex];
+  Tovi::Xml::XmlElement* source = sources_[kSsdMarkerSource];
+  if (quest >= 0 && source != nullptr) {
+    // An index past the nodes chooses no map (it would read past the list).
+    if (static_cast<std::size_t>(quest) < source->GetChildCount()) {
+      const DOM_Node& node = *source->GetChildAt(static_cast<std::size_t>(quest));
+      ints_[kRegion] = NodeInt(node, "Region", -1);
+      ints_[kLayout] = NodeInt(node, "Layout", -1);
+      ints_[kRect] = NodeInt(node, "Floor", -1);
+      loadRequested_ = true;
+      const float x = NodeFloat(node, "X", 0.0F);
+      const float z = NodeFloat(node, "Z", 0.0F);
+      if (x != questX_ || z != questZ_) {
+        questX_ = x;
+        questZ_ = z;
+        SetScrollPosition(x, z);
+      }
+    }
+  }
+  if (quest < 0 && (pending_ & kPendingActors) != 0) return;
+  if (source != nullptr) {
+    FullDataPass(ssdMarkers_, kSsdMarkerSource, strings_[kSsdMarkerDefaultTemplate], kSsdDrawOrder, false);
+    FullDataPass(oldSsdMarkers_, kSsdMarkerSource, std::string(), kOldDrawOrder, true);
+  } else {
+    EmptyDataPass(ssdMarkers_, true);
+    EmptyDataPass(oldSsdMarkers_, false);
+  }
+  MarkArrange(kArrangeSsdMarkers);
+  InvalidateVisual();
+  pending_ &= ~static_cast<std::uint32_t>(kPendingSsd);
+}
+
+void MapScreenControl::UpdateMapMarkers() {
+  if ((pending_ & kPendingActors) != 0 || !loaded_) return;
+  if (sources_[kMapMarkerSource] != nullptr) {
+    FullDataPass(mapMarkers_, kMapMarkerSource, strings_[kSsdMarkerDefaultTemplate], kMapDrawOrder, false);
+  } else {
+    EmptyDataPass(mapMarkers_, true);
+  }
+  MarkArrange(kArrangeMapMarkers);
+  InvalidateVisual();
+  pending_ &= ~static_cast<std::uint32_t>(kPendingMap);
+}
+
+void MapScreenControl::UpdateGlMarkers() {
+  if ((pending_ & kPendingActors) != 0) return;
+  if (displayedMap_ == playerMap_ && sources_[kGlMarkerSource] != nullptr) {
+    FullDataPass(glMarkers_, kGlMarkerSource, strings_[kGlMarkerDefaultTemplate], kGlDrawOrder, false);
+    FullDataPass(oldGlMarkers_, kGlMarkerSource, std::string(), kOldDrawOrder, true);
+  } else {
+    EmptyDataPass(glMarkers_, true);
+    EmptyDataPass(oldGlMarkers_, false);
+  }
+  MarkArrange(kArrangeGlMarkers);
+  InvalidateVisual();
+  pending_ &= ~static_cast<std::uint32_t>(kPendingGl);
+}
+
+void MapScreenControl::UpdateActorMarkers() {
+  std::vector<Element::TalmereElement*> characters;
+  if (loaderElement_ != nullptr) loaderElement_->CollectCharacters(characters);
+  player_ = characters.empty() ? nullptr : characters.front();
+  if (auto* relative = dynamic_cast<Element::RelativeElement*>(player_)) {
+    const Element::RelativeElement::Position position = relative->GetPosition(true);
+    SetPlayerPosition(position[0], position[2]);
+    referenceHeight_ = position[1];
+    std::array<std::int32_t, 3> map = playerMap_;
+    if (auto* layout = context_.container != nullptr ? dynamic_cast<Element::MapLayoutElement*>(
+                                                           context_.container->GetMapLayoutElement())
+                                                     : nullptr) {
+      map[0] = static_cast<std::int32_t>(layout->GetMapId());
+    }
+    if (map != playerMap_) {
+      playerMap_ = map;
+      if (ints_[kQuestMapIndex] < 0) {
+        MarkMarkersForRefresh();
+        if (ints_[kRegion] == -1 || ints_[kLayout] == -1 || ints_[kRect] == -1) {
+          SetScrollPosition(playerX_, playerZ_);
+          loadRequested_ = true;
+        }
+      }
+    }
+    if (ints_[kFunction] != 0) SetScrollPosition(playerX_, playerZ_);
+  }
+  if ((ints_[kFunction] == 0 && displayedMap_ != playerMap_) || ints_[kQuestMapIndex] >= 0)
+    characters.clear();
+  if (!typeData_) return;
+  pending_ &= ~static_cast<std::uint32_t>(kPendingActors);
+  if (!strings_[kFilter].empty() && !characters.empty()) characters.resize(1);
+  actorMarkers_.BeginPass();
+  actorMarkers_.Update(characters, strings_[kActorMarkerDefaultTemplate]);
+  for (auto& [key, slot] : actorMarkers_.GetSlots()) {
+    MarkerEntry& entry = slot.entry;
+    if (entry.element == nullptr) continue;
+    if (!entry.used) {
+      entry.element->SetDataContext(nullptr);
+      continue;
+    }
+    AttachMarker(*entry.element, false);
+    SetMarkerDrawOrder(*entry.element, 0.3F);
+    if (auto* relative = dynamic_cast<Element::RelativeElement*>(slot.item)) {
+      const Element::RelativeElement::Position position = relative->GetPosition(true);
+      entry.x = position[0];
+      entry.z = position[2];
+      entry.height = position[1];
+    }
+  }
+  MarkArrange(kArrangeActorMarkers);
+}
+
+void MapScreenControl::PlaceEntries(ReuseList<DOM_Node*>& list, const MapViewState& view) {
+  const bool masked = ints_[kMaskImageId] != -1;
+  for (auto& [key, slot] : list.GetSlots()) {
+    MarkerEntry& entry = slot.entry;
+    if (entry.element == nullptr) continue;
+    if (!entry.used || !entry.shown) {
+      entry.element->SetVisibility(Tovi::Visibility::Hidden);
+      continue;
+    }
+    const MarkerPlacement placement =
+        PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height);
+    if (!placement.visible) {
+      entry.element->SetVisibility(Tovi::Visibility::Hidden);
+      continue;
+    }
+    if (placement.setsOpacity) entry.element->SetVisualOpacity(placement.opacity);
+    entry.element->SetVisibility(Tovi::Visibility::Visible);
+    entry.element->SetMargin(
+        Tovi::Thickness{placement.margin[0], placement.margin[1], placement.margin[2], placement.margin[3]});
+  }
+}
+
+void MapScreenControl::PlaceArrows(ReuseList<DOM_Node*>& list, const MapViewState& view) {
+  const bool masked = ints_[kMaskImageId] != -1;
+  const float w = view.width;
+  const float h = view.height;
+  const float scale = zoom_ * pixelsPerUnit_;
+  const float m = std::min(w / 2.0F, h / 2.0F);
+  const float ratio = floats_[kDirectionRadiusRatio];
+  for (auto& [key, slot] : list.GetSlots()) {
+    MarkerEntry& entry = slot.entry;
+    if (entry.element == nullptr || !entry.used || !entry.shown) continue;
+    const float t = (entry.x - scrollX_) * scale;
+    const float u = (entry.z - scrollY_) * scale;
+    const float d = std::sqrt(t * t + u * u);
+    const bool outside = masked ? d >= ratio * m
+                                : (t < -ratio * w / 2.0F || t > ratio * w / 2.0F || u < -ratio * h / 2.0F ||
+                                   u > ratio * h / 2.0F);
+    if (!outside || ints_[kIsDisplayOldMarker] == 0) {
+      entry.element->SetVisibility(Tovi::Visibility::Hidden);
+      continue;
+    }
+    const float qx = w / 2.0F + (playerX_ - scrollX_) * scale;
+    const float qy = h / 2.0F + (playerZ_ - scrollY_) * scale;
+    const float r = floats_[kDirectionPositionRatio] * m;
+    entry.element->SetVisibility(Tovi::Visibility::Visible);
+    entry.element->SetMargin(Tovi::Thickness{qx, qy - r, w - qx, h - (qy - r)});
+    char text[32];
+    std::snprintf(text, sizeof(text), "%f",
+                  static_cast<double>(ArrowAngle(entry.x - playerX_, entry.z - playerZ_)));
+    entry.element->SetValueFromString("RenderTransform.AngleZ", Utf8String(text), Tovi::Local);
+    const float height = entry.element->GetRenderSize().height;
+    entry.element->SetRenderTransformOrigin(Tovi::Point{0.5F, height > 0.0F ? r / height + 1.0F : 1.0F});
+  }
+}
+
+void MapScreenControl::ArrangeMarkers(const Tovi::Size& size) {
+  const MapViewState view = GetViewState(size);
+  if ((arrange_ & kArrangeActorMarkers) != 0) {
+    arrange_ &= ~static_cast<std::uint32_t>(kArrangeActorMarkers);
+    const bool masked = ints_[kMaskImageId] != -1;
+    for (auto& [key, slot] : actorMarkers_.GetSlots()) {
+      MarkerEntry& entry = slot.entry;
+      if (entry.element == nullptr) continue;
+      const MarkerPlacement placement =
+          entry.used && entry.shown
+              ? PlaceMarker(view, entry.x, entry.z, masked, referenceHeight_, entry.height)
+              : MarkerPlacement{};
+      if (!placement.visible) {
+        entry.element->SetVisibility(Tovi::Visibility::Hidden);
+        continue;
+      }
+      if (placement.setsOpacity) entry.element->SetVisualOpacity(placement.opacity);
+      entry.element->SetVisibility(Tovi::Visibility::Visible);
+      entry.element->SetMargin(Tovi::Thickness{placement.margin[0], placement.margin[1], placement.margin[2],
+                                               placement.margin[3]});
+    }
+  }
+  if ((arrange_ & kArrangeGlMarkers) != 0) {
+    arrange_ &= ~static_cast<std::uint32_t>(kArrangeGlMarkers);
+    PlaceEntries(glMarkers_, view);
+  }
+  if ((arrange_ & kArrangeSsdMarkers) != 0) {
+    arrange_ &= ~static_cast<std::uint32_t>(kArrangeSsdMarkers);
+    PlaceEntries(ssdMarkers_, view);
+  }
+  if ((arrange_ & kArrangeMapMarkers) != 0) {
+    arrange_ &= ~static_cast<std::uint32_t>(kArrangeMapMarkers);
+    PlaceEntries(mapMarkers_, view);
+  }
+  if ((arrange_ & kArrangeArrows) != 0) {
+    arrange_ &= ~static_cast<std::uint32_t>(kArrangeArrows);
+    PlaceArrows(oldGlMarkers_, view);
+    PlaceArrows(oldSsdMarkers_, view);
+  }
+}
+
+}  // namespace Application::Main::ToviInterface::CustomControl

@@ -1,0 +1,122 @@
+#pragma once
+
+// One marker element per item, kept across passes: the elements of items
+// that went away wait as spares and are handed to new items, so elements
+// are rarely made or deleted. Entries are keyed by a value the owner gives
+// each item (an element id, a node's serial), so their order is the same
+// from run to run.
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Tovi {
+class FrameworkElement;
+}  // namespace Tovi
+
+namespace Application::Main::ToviInterface::CustomControl {
+
+struct MarkerEntry {
+  Tovi::FrameworkElement* element = nullptr;
+  float x = 0.0F;
+  float z = 0.0F;
+  float height = std::numeric_limits<float>::quiet_NaN();
+  float radius = 0.0F;
+  // Data entries: the entry has a radius; actor entries: the type is "6".
+  bool flag = false;
+  bool used = false;
+  bool shown = false;
+};
+
+template <class Item>
+class ReuseList {
+ public:
+  using Key = std::uint64_t;
+  // (argument, item, existing element or null, index) -> element or null.
+  using Creator =
+      std::function<Tovi::FrameworkElement*(const std::string&, Item, Tovi::FrameworkElement*, std::size_t)>;
+  using KeyOf = std::function<Key(Item)>;
+
+  struct Slot {
+    MarkerEntry entry;
+    Item item{};
+  };
+
+  ReuseList(KeyOf keyOf, Creator creator) : keyOf_(std::move(keyOf)), creator_(std::move(creator)) {}
+  virtual ~ReuseList() = default;
+
+  void BeginPass() {
+    for (auto& [key, slot] : slots_) slot.entry.used = false;
+  }
+
+  void Update(const std::vector<Item>& items, const std::string& argument) {
+    for (std::size_t index = 0; index < items.size(); ++index) {
+      const Item item = items[index];
+      const Key key = keyOf_(item);
+      if (auto found = slots_.find(key); found != slots_.end()) {
+        if (creator_(argument, item, found->second.entry.element, index) != nullptr) {
+          std::erase(spare_, key);
+          found->second.entry.used = true;
+          found->second.entry.shown = true;
+          found->second.item = item;
+        }
+        continue;
+      }
+      if (!spare_.empty()) {
+        const Key spareKey = spare_.back();
+        const auto spare = slots_.find(spareKey);
+        if (spare == slots_.end()) {
+          continue;
+        }
+        if (Tovi::FrameworkElement* element = creator_(argument, item, spare->second.entry.element, index)) {
+          spare_.pop_back();
+          slots_.erase(spare);
+          Slot& slot = slots_[key];
+          slot.entry = MarkerEntry{};
+          slot.entry.element = element;
+          slot.entry.used = true;
+          slot.entry.shown = true;
+          slot.item = item;
+        }
+        continue;
+      }
+      if (Tovi::FrameworkElement* element = creator_(argument, item, nullptr, index)) {
+        Slot& slot = slots_[key];
+        slot.entry.element = element;
+        slot.entry.used = true;
+        slot.entry.shown = true;
+        slot.item = item;
+      }
+    }
+    spare_.clear();
+    for (const auto& [key, slot] : slots_) {
+      if (!slot.entry.used) spare_.push_back(key);
+    }
+  }
+
+  // The elements of the entries not used in the last pass, for the owner to
+  // clear their data context.
+  template <class Visit>
+  void ForEachIdle(Visit&& visit) {
+    for (auto& [key, slot] : slots_) {
+      if (!slot.entry.used && slot.entry.element != nullptr) visit(*slot.entry.element);
+    }
+  }
+
+  std::map<Key, Slot>& GetSlots() { return slots_; }
+  const std::map<Key, Slot>& GetSlots() const { return slots_; }
+  const std::vector<Key>& GetSpareKeys() const { return spare_; }
+  bool IsEmpty() const { return slots_.empty(); }
+
+ private:
+  KeyOf keyOf_;
+  Creator creator_;
+  std::map<Key, Slot> slots_;
+  std::vector<Key> spare_;
+};
+
+}  // namespace Application::Main::ToviInterface::CustomControl
