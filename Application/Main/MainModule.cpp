@@ -5,6 +5,8 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/Window/ErrorDialogManager.h"
 #include "Application/Main/Element/Window/ToviElement.h"
+#include "Application/Main/Menu/Common/MenuPhases.h"
+#include "Application/Main/Menu/Common/StartupMenuHost.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
 #include "Application/Main/ToviInterface/TalmereCandidateList.h"
@@ -79,6 +81,10 @@ bool MainModule::Start() {
     errorDialogs_ = std::make_unique<Element::Window::ErrorDialogManager>(
         container_.get(), errorSheets_.get(), static_cast<std::int32_t>(config_.GetLanguage()));
     container_->SetErrorReportSink(errorDialogs_.get());
+    // The menus' phases (rating screen, logo, installer, demo, patching)
+    // take the main element's stand-ins' place.
+    menuHost_ = std::make_unique<Menu::Common::ProgramStartupMenuHost>(*container_);
+    Menu::Common::InstallMenuPhases(*container_, Menu::Common::MakeProgramMenuPhaseServices(*menuHost_));
     container_->CreateStartupElements(false);
     // Without a phase machine the screen must not stay black.
     if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
@@ -94,6 +100,8 @@ void MainModule::Finalize() {
   container_->SetCandidateList(nullptr);
   candidateList_.reset();
   container_->Shutdown();
+  container_->SetMainElementSetUp(nullptr);
+  menuHost_.reset();
   if (scene_ != nullptr) scene_->SetMainModule(nullptr);
   started_ = false;
 }

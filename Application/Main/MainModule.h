@@ -45,6 +45,9 @@ class ErrorDialogManager;
 class ErrorSheets;
 }  // namespace Window
 }  // namespace Element
+namespace Menu::Common {
+class ProgramStartupMenuHost;
+}
 namespace ToviInterface {
 class ExcelKeyConfigSheetSource;
 class MessageLogFactory;
@@ -163,6 +166,7 @@ class MainModule {
   bool benchmarkPath_ = false;
   std::uint64_t delivered_ = 0;
   std::unique_ptr<BenchmarkWorldSetup> world_;
+  std::unique_ptr<Menu::Common::ProgramStartupMenuHost> menuHost_;
 };
 
 }  // namespace Application::Main
