@@ -29,7 +29,8 @@ MainElement* MainOf(Element::TalmereElementContainer* container) {
 }  // namespace
 
 Esrb::Esrb(Element::TalmereElementContainer* container, StartupMenuHost& host)
-    : XamlMenuBase(container), host_(host), ignore_(Tovi::MakeHandler(*this, &Esrb::IgnoreInput)) {
+    : XamlMenuBase(container), host_(host) {
+  for (auto& handler : ignore_) handler.reset(Tovi::MakeHandler(*this, &Esrb::IgnoreInput));
   if (host_.LoadForm(*this, kFormPath)) return;
   // Without a form nothing prepares the logo: it is prepared here, and the
   // screen finishes on the first timer tick, once the switch that made this
@@ -42,7 +43,9 @@ Esrb::Esrb(Element::TalmereElementContainer* container, StartupMenuHost& host)
 
 Esrb::~Esrb() {
   if (Tovi::Markup::XamlControlContainer* form = GetForm()) {
-    if (Tovi::FrameworkElement* root = form->GetRootWindow()) root->RemoveHandler(ignore_.get());
+    if (Tovi::FrameworkElement* root = form->GetRootWindow()) {
+      for (auto& handler : ignore_) root->RemoveHandler(handler.get());
+    }
   }
 }
 
@@ -67,9 +70,11 @@ void Esrb::IgnoreInput(Tovi::Object* /*sender*/, Tovi::RoutedEventArgs& /*args*/
 
 void Esrb::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   if (Tovi::FrameworkElement* root = form.GetRootWindow()) {
-    for (const Tovi::RoutedEventId id :
-         {Tovi::RoutedEventId::PadChange, Tovi::RoutedEventId::KeyDown, Tovi::RoutedEventId::MouseDown}) {
-      if (const Tovi::RoutedEvent* event = Tovi::RoutedEvents::Get(id)) root->AddHandler(*event, *ignore_);
+    const Tovi::RoutedEventId ids[] = {Tovi::RoutedEventId::PadChange, Tovi::RoutedEventId::KeyDown,
+                                       Tovi::RoutedEventId::MouseDown};
+    for (std::size_t i = 0; i < ignore_.size(); ++i) {
+      if (const Tovi::RoutedEvent* event = Tovi::RoutedEvents::Get(ids[i]))
+        root->AddHandler(*event, *ignore_[i]);
     }
   }
   StartTimer(0, kPeriodMs);
@@ -89,6 +94,7 @@ void Esrb::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
 }
 
 void Esrb::OnOpen() {
+  opened_ = true;
   if (Tovi::Markup::XamlControlContainer* form = GetForm()) {
     if (Tovi::FrameworkElement* root = form->GetRootWindow()) root->Focus();
   }

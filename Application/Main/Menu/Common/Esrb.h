@@ -7,6 +7,7 @@
 // texture has loaded with no fade running. Input reaches its empty handlers
 // only: the screen cannot be skipped.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +29,7 @@ class Esrb : public Element::Window::XamlMenuBase, public Element::TimerEx {
   static constexpr std::uint32_t kOpenTick = 6;
   static constexpr std::uint64_t kShowMs = 5000;
   // How long after ready the screen waits for its texture before it goes on.
-  static constexpr std::uint64_t kTextureWaitMs = 3000;
+  static constexpr std::uint64_t kTextureWaitMs = 5000;
 
   Esrb(Element::TalmereElementContainer* container, StartupMenuHost& host);
   ~Esrb() override;
@@ -37,6 +38,7 @@ class Esrb : public Element::Window::XamlMenuBase, public Element::TimerEx {
   void Finish();
   bool IsDone() const { return done_; }
   bool IsReady() const { return ready_; }
+  bool IsOpened() const { return opened_; }
   std::uint32_t GetTickCounter() const { return ticks_; }
 
   // The scale text of a screen height: height x 0.6 / 318 in single
@@ -53,13 +55,16 @@ class Esrb : public Element::Window::XamlMenuBase, public Element::TimerEx {
   void PrepareLogo();
 
   StartupMenuHost& host_;
-  std::unique_ptr<Tovi::RoutedEventHandler<Esrb>> ignore_;
+  // One handler per event: a handler is bound to the one event it was
+  // added for.
+  std::array<std::unique_ptr<Tovi::RoutedEventHandler<Esrb>>, 3> ignore_;
   std::uint32_t ticks_ = 0;
   std::uint64_t shownSince_ = 0;
   std::uint64_t readySince_ = 0;
   bool done_ = false;
   bool ready_ = false;
   bool loadFailed_ = false;
+  bool opened_ = false;
 };
 
 }  // namespace Application::Main::Menu::Common

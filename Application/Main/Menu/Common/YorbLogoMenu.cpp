@@ -24,10 +24,8 @@ constexpr std::int32_t kBootGameMode = 2;
 
 YorbLogoMenu::YorbLogoMenu(Element::TalmereElementContainer* container, StartupMenuHost& host,
                            std::int32_t openDelay)
-    : XamlMenuBase(container),
-      host_(host),
-      press_(Tovi::MakeHandler(*this, &YorbLogoMenu::OnPress)),
-      openDelay_(openDelay) {
+    : XamlMenuBase(container), host_(host), openDelay_(openDelay) {
+  for (auto& handler : press_) handler.reset(Tovi::MakeHandler(*this, &YorbLogoMenu::OnPress));
   if (host_.LoadForm(*this, kFormPath)) return;
   // The logo is skipped; the hand-over waits for the first timer tick so
   // that it never runs inside the switch that is making this phase.
@@ -43,7 +41,9 @@ YorbLogoMenu::~YorbLogoMenu() {
 void YorbLogoMenu::RemovePressHandlers() {
   if (!pressHandlersAdded_) return;
   pressHandlersAdded_ = false;
-  if (Element::TalmereElementContainer* container = GetContainer()) container->RemoveHandler(press_.get());
+  if (Element::TalmereElementContainer* container = GetContainer()) {
+    for (auto& handler : press_) container->RemoveHandler(handler.get());
+  }
 }
 
 void YorbLogoMenu::Start() {
@@ -88,11 +88,12 @@ void YorbLogoMenu::PlayLogoSound(float first) {
 void YorbLogoMenu::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   Element::TalmereElementContainer* container = GetContainer();
   if (container != nullptr && !pressHandlersAdded_) {
-    for (const Tovi::RoutedEventId id :
-         {Tovi::RoutedEventId::PreviewPadChange, Tovi::RoutedEventId::PreviewKeyDown,
-          Tovi::RoutedEventId::PreviewMouseDown}) {
-      if (const Tovi::RoutedEvent* event = Tovi::RoutedEvents::Get(id))
-        container->AddHandler(*event, *press_);
+    const Tovi::RoutedEventId ids[] = {Tovi::RoutedEventId::PreviewPadChange,
+                                       Tovi::RoutedEventId::PreviewKeyDown,
+                                       Tovi::RoutedEventId::PreviewMouseDown};
+    for (std::size_t i = 0; i < press_.size(); ++i) {
+      if (const Tovi::RoutedEvent* event = Tovi::RoutedEvents::Get(ids[i]))
+        container->AddHandler(*event, *press_[i]);
     }
     pressHandlersAdded_ = true;
   }
@@ -106,6 +107,13 @@ void YorbLogoMenu::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   }
   if (root != nullptr) root->ApplyTemplateTree();
   host_.GetTextureRequests().Request(LogoTextureRequests::kLogoSet);
+}
+
+void YorbLogoMenu::OnOpen() {
+  opened_ = true;
+  if (Tovi::Markup::XamlControlContainer* form = GetForm()) {
+    if (Tovi::FrameworkElement* root = form->GetRootWindow()) root->Focus();
+  }
 }
 
 void YorbLogoMenu::OnTimer() {

@@ -6,6 +6,7 @@
 // and the textures are in (playing the sound again), and after 20 ticks of
 // 100 ms hands over by the "gamemode" setting.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -25,7 +26,7 @@ class YorbLogoMenu : public Element::Window::XamlMenuBase, public Element::Timer
   // Ticks the logo stays open.
   static constexpr std::int32_t kShowTicks = 20;
   // How long after ready and started the logo waits for its textures before it goes on.
-  static constexpr std::uint64_t kTextureWaitMs = 3000;
+  static constexpr std::uint64_t kTextureWaitMs = 5000;
 
   YorbLogoMenu(Element::TalmereElementContainer* container, StartupMenuHost& host, std::int32_t openDelay);
   ~YorbLogoMenu() override;
@@ -38,10 +39,12 @@ class YorbLogoMenu : public Element::Window::XamlMenuBase, public Element::Timer
   bool IsStarted() const { return started_; }
   bool IsSoundStarted() const { return soundStarted_; }
   bool HasGoneNext() const { return wentNext_; }
+  bool IsOpened() const { return opened_; }
   std::int32_t GetTickCounter() const { return ticks_; }
 
  protected:
   void OnFormLoaded(Tovi::Markup::XamlControlContainer& form) override;
+  void OnOpen() override;
   void OnTimer() override;
 
  private:
@@ -50,7 +53,9 @@ class YorbLogoMenu : public Element::Window::XamlMenuBase, public Element::Timer
   void RemovePressHandlers();
 
   StartupMenuHost& host_;
-  std::unique_ptr<Tovi::RoutedEventHandler<YorbLogoMenu>> press_;
+  // One handler per event: a handler is bound to the one event it was
+  // added for.
+  std::array<std::unique_ptr<Tovi::RoutedEventHandler<YorbLogoMenu>>, 3> press_;
   bool pressHandlersAdded_ = false;
   std::int32_t openDelay_;
   std::int32_t ticks_ = 0;
@@ -61,6 +66,7 @@ class YorbLogoMenu : public Element::Window::XamlMenuBase, public Element::Timer
   bool waiting_ = false;
   bool wentNext_ = false;
   bool loadFailed_ = false;
+  bool opened_ = false;
 };
 
 }  // namespace Application::Main::Menu::Common
