@@ -33,12 +33,11 @@ Esrb::Esrb(Element::TalmereElementContainer* container, StartupMenuHost& host)
   for (auto& handler : ignore_) handler.reset(Tovi::MakeHandler(*this, &Esrb::IgnoreInput));
   if (host_.LoadForm(*this, kFormPath)) return;
   // Without a form nothing prepares the logo: it is prepared here, and the
-  // screen finishes on the first timer tick, once the switch that made this
-  // phase has completed.
+  // phase finishes the screen on its first update, once the switch that made
+  // it has completed.
   std::fprintf(stderr, "rating screen: the form %s can't be loaded; going on to the logo\n", kFormPath);
   loadFailed_ = true;
   PrepareLogo();
-  StartTimer(0, kPeriodMs);
 }
 
 Esrb::~Esrb() {
@@ -101,11 +100,7 @@ void Esrb::OnOpen() {
 }
 
 void Esrb::OnTimer() {
-  if (done_) return;
-  if (loadFailed_) {
-    Finish();
-    return;
-  }
+  if (done_ || loadFailed_) return;
   if (!ready_) {
     if (!host_.IsSceneReady() || host_.IsSheetLoading()) return;
     ready_ = true;

@@ -39,6 +39,7 @@ class Esrb : public Element::Window::XamlMenuBase, public Element::TimerEx {
   bool IsDone() const { return done_; }
   bool IsReady() const { return ready_; }
   bool IsOpened() const { return opened_; }
+  bool IsLoadFailed() const { return loadFailed_; }
   std::uint32_t GetTickCounter() const { return ticks_; }
 
   // The scale text of a screen height: height x 0.6 / 318 in single

@@ -5,6 +5,10 @@ namespace Application::Main::Menu::Common {
 PhaseEsrb::PhaseEsrb(Element::TalmereElementContainer& container, StartupMenuHost& host)
     : PhaseManager(container), menu_(&container, host) {}
 
+void PhaseEsrb::Update() {
+  if (menu_.IsLoadFailed() && !menu_.IsDone()) menu_.Finish();
+}
+
 void PhaseEsrb::End() {
   menu_.Close();
 }
@@ -15,6 +19,10 @@ PhaseLogo::PhaseLogo(Element::TalmereElementContainer& container, StartupMenuHos
 
 void PhaseLogo::Start(bool begin) {
   if (begin) menu_.Start();
+}
+
+void PhaseLogo::Update() {
+  if (menu_.IsLoadFailed() && menu_.IsStarted()) menu_.GoNext();
 }
 
 }  // namespace Application::Main::Menu::Common

@@ -15,6 +15,8 @@ namespace Application::Main::Menu::Common {
 class PhaseEsrb : public Element::MainElement::PhaseManager {
  public:
   PhaseEsrb(Element::TalmereElementContainer& container, StartupMenuHost& host);
+  // Finishes a screen whose form could not be loaded.
+  void Update() override;
   void End() override;
   Esrb& GetMenu() { return menu_; }
 
@@ -26,6 +28,8 @@ class PhaseLogo : public Element::MainElement::PhaseManager {
  public:
   PhaseLogo(Element::TalmereElementContainer& container, StartupMenuHost& host, std::int32_t openDelay = 0);
   void Start(bool begin) override;
+  // Hands over from a logo whose form could not be loaded, once started.
+  void Update() override;
   YorbLogoMenu& GetMenu() { return menu_; }
 
  private:

@@ -27,11 +27,10 @@ YorbLogoMenu::YorbLogoMenu(Element::TalmereElementContainer* container, StartupM
     : XamlMenuBase(container), host_(host), openDelay_(openDelay) {
   for (auto& handler : press_) handler.reset(Tovi::MakeHandler(*this, &YorbLogoMenu::OnPress));
   if (host_.LoadForm(*this, kFormPath)) return;
-  // The logo is skipped; the hand-over waits for the first timer tick so
-  // that it never runs inside the switch that is making this phase.
+  // The logo is skipped; the phase hands over from its first update after
+  // the start, never inside the switch that is making it.
   std::fprintf(stderr, "logo: the form %s can't be loaded; skipping the logo\n", kFormPath);
   loadFailed_ = true;
-  StartTimer(0, kPeriodMs);
 }
 
 YorbLogoMenu::~YorbLogoMenu() {
@@ -117,11 +116,7 @@ void YorbLogoMenu::OnOpen() {
 }
 
 void YorbLogoMenu::OnTimer() {
-  if (loadFailed_) {
-    StopTimer();
-    GoNext();
-    return;
-  }
+  if (loadFailed_) return;
   if (!soundStarted_) {
     PlayLogoSound(0.0f);
     soundStarted_ = true;

@@ -40,6 +40,7 @@ class YorbLogoMenu : public Element::Window::XamlMenuBase, public Element::Timer
   bool IsSoundStarted() const { return soundStarted_; }
   bool HasGoneNext() const { return wentNext_; }
   bool IsOpened() const { return opened_; }
+  bool IsLoadFailed() const { return loadFailed_; }
   std::int32_t GetTickCounter() const { return ticks_; }
 
  protected:

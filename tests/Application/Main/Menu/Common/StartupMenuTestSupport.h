@@ -129,9 +129,11 @@ class StartHarness {
   }
   // One menu tick: the clock, the scene side, the toolkit's timers, the
   // container's update.
-  void Frame() {
-    host.now += kTickMs;
-    clock_ += kTickMs;
+  void Frame() { FrameOf(kTickMs); }
+  // A main tick of `ms` milliseconds.
+  void FrameOf(std::uint32_t ms) {
+    host.now += ms;
+    clock_ += ms;
     host.textures.Update(host);
     Tovi::Markup::XamlReaderAsync::UpdateLoader();
     Tovi::Threading::Timer::ProcessTimers(clock_);
