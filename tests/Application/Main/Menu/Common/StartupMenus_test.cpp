@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,26 @@ TEST(StartupMenusTest, TheEnglishStartRunsItsTimesOnTheClock) {
   EXPECT_EQ(YorbLogoMenu::kShowTicks, logoTicks);
   run.FramesUntil([&run] { return run.Current() == PhaseId::kBenchmark; }, kFrameLimit);
   EXPECT_EQ((std::vector<PhaseId>{PhaseId::kEsrb, PhaseId::kLogo, PhaseId::kBenchmark}), run.Phases());
+}
+
+// At 60 main ticks a second with every texture in at once, the English
+// start reaches the benchmark phase within 0.2 s of the time it is meant to
+// take: the start's fade-in, 5 s of rating, the fade to the logo, 2 s of
+// logo and the fade to the benchmark phase (the fades 30 ticks each).
+TEST(StartupMenusTest, TheEnglishStartTakesItsMeantTimeWithinAFifthOfASecond) {
+  constexpr std::uint32_t kMainTickMs = 16;
+  StartHarness run(3, 2);
+  AddForms(run);
+  run.Start();
+  ASSERT_TRUE(run.WaitForForms());
+  ASSERT_TRUE(run.WaitForForms());
+  const std::uint32_t start = run.host.now;
+  for (int i = 0; i < 4000 && run.Current() != PhaseId::kBenchmark; ++i) run.FrameOf(kMainTickMs);
+  ASSERT_EQ(PhaseId::kBenchmark, run.Current());
+  const double took = static_cast<double>(run.host.now - start);
+  const double meant = 3.0 * Element::TalmereElementContainer::kFadeFrames * kMainTickMs + 5000.0 + 2000.0;
+  std::printf("English start: %.0f ms on the clock, meant %.0f ms\n", took, meant);
+  EXPECT_NEAR(took, meant, 200.0);
 }
 
 TEST(StartupMenusTest, AKeyPressSkipsTheLogoOnceAndASecondChangesNothing) {
