@@ -1,5 +1,7 @@
 #include "Application/Main/BenchmarkWorldSetup.h"
 
+#include "Application/Main/Menu/Common/StartupMenuHost.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -44,6 +46,8 @@ BenchmarkWorldSetup::BenchmarkWorldSetup(MainModule& module, Scene::SceneModule*
   world_.screenWidth = static_cast<std::uint32_t>(config_.screenWidth > 0 ? config_.screenWidth : 1280);
   world_.screenHeight = static_cast<std::uint32_t>(config_.screenHeight > 0 ? config_.screenHeight : 720);
   world_.dataRoot = Yorb::File::GetDataRoot();
+  // The start-up menus ask for their textures through the same words.
+  world_.logoRequests = &Menu::Common::GetStartupTextureFlags();
   const float width = static_cast<float>(world_.screenWidth);
   const float height = static_cast<float>(world_.screenHeight);
   world_.registerActorCreators = [width, height](Scene::Actor::TalmereActorFactory& factory) {

@@ -7,6 +7,8 @@
 #include "Application/Main/Element/Window/StartupServices.h"
 #include "Application/Main/Element/Window/ToviElement.h"
 #include "Application/Main/ToviInterface/CustomControl/CustomControlExtension.h"
+#include "Application/Main/Menu/Common/MenuPhases.h"
+#include "Application/Main/Menu/Common/StartupMenuHost.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
 #include "Application/Main/ToviInterface/TalmereCandidateList.h"
@@ -86,6 +88,10 @@ bool MainModule::Start() {
         container_.get(), errorSheets_.get(), static_cast<std::int32_t>(config_.GetLanguage()));
     container_->SetErrorReportSink(errorDialogs_.get());
     services_ = std::make_unique<Element::Window::StartupServices>(*container_, sheets_);
+    // The menus' phases (rating screen, logo, installer, demo, patching)
+    // take the main element's stand-ins' place.
+    menuHost_ = std::make_unique<Menu::Common::ProgramStartupMenuHost>(*container_);
+    Menu::Common::InstallMenuPhases(*container_, Menu::Common::MakeProgramMenuPhaseServices(*menuHost_));
     container_->CreateStartupElements(false);
     // Without a phase machine the screen must not stay black.
     if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
@@ -102,6 +108,8 @@ void MainModule::Finalize() {
   container_->SetCandidateList(nullptr);
   candidateList_.reset();
   container_->Shutdown();
+  container_->SetMainElementSetUp(nullptr);
+  menuHost_.reset();
   if (scene_ != nullptr) scene_->SetMainModule(nullptr);
   started_ = false;
 }

@@ -46,6 +46,9 @@ class StartupServices;
 class ErrorSheets;
 }  // namespace Window
 }  // namespace Element
+namespace Menu::Common {
+class ProgramStartupMenuHost;
+}
 namespace ToviInterface {
 namespace CustomControl {
 class CustomControlExtension;
@@ -174,6 +177,7 @@ class MainModule {
   bool benchmarkPath_ = false;
   std::uint64_t delivered_ = 0;
   std::unique_ptr<BenchmarkWorldSetup> world_;
+  std::unique_ptr<Menu::Common::ProgramStartupMenuHost> menuHost_;
 };
 
 }  // namespace Application::Main

@@ -7,6 +7,7 @@
 #include "Application/Main/Element/CameraElement.h"
 #include "Application/Main/Element/CharaElement.h"
 #include "Application/Main/Element/CutManagerElement.h"
+#include "Application/Main/Element/DebugElements.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Element/MapLayoutElement.h"
@@ -43,6 +44,9 @@ ElementFactory::ElementFactory() {
   creators_[Index(ElementKind::kTarget)] = &CreateFactoryElement<TargetElement>;
   creators_[Index(ElementKind::kChara)] = &CharaElement::Create;
   creators_[Index(ElementKind::kMapLayout)] = &CreateFactoryElement<MapLayoutElement>;
+  creators_[Index(ElementKind::kLight)] = &CreateFactoryElement<LightElement>;
+  creators_[Index(ElementKind::kDebugInfo)] = &CreateFactoryElement<DebugInfoElement>;
+  creators_[Index(ElementKind::kEffectDebug)] = &CreateFactoryElement<EffectDebugElement>;
   creators_[Index(ElementKind::kBenchmarkManager)] = &CreateFactoryElement<BenchmarkElement>;
 }
 

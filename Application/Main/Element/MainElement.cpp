@@ -40,13 +40,15 @@ std::unique_ptr<MainElement::PhaseManager> MainElement::CreatePhase(PhaseId id) 
       return std::make_unique<PhaseBenchmark>(container);
     case PhaseId::kExit:
       return std::make_unique<PhaseExit>(container);
+    case PhaseId::kGame:
+      return std::make_unique<PhaseGame>(container);
+    case PhaseId::kOptimizeTest:
+      return std::make_unique<PhaseOptimizeTest>(container);
     case PhaseId::kBootup:
     case PhaseId::kBootupSecond:
     case PhaseId::kPatchManager:
     case PhaseId::kInstall:
     case PhaseId::kDemo:
-    case PhaseId::kOptimizeTest:
-    case PhaseId::kGame:
     case PhaseId::kDemoSecond:
       return std::make_unique<PhaseManager>(container);
     default:

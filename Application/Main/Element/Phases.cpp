@@ -1,5 +1,10 @@
 #include "Application/Main/Element/Phases.h"
 
+#include <cstdio>
+
+#include "Application/Main/Element/CameraElement.h"
+#include "Application/Main/Element/MapLayoutElement.h"
+
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 
@@ -59,6 +64,70 @@ void PhaseLogo::OnLogoEnd() {
 
 PhaseBenchmark::PhaseBenchmark(TalmereElementContainer& container) : PhaseManager(container) {
   container.CreateElementWithId(ElementKind::kBenchmarkManager, kBenchmarkId);
+}
+
+PhaseGame::~PhaseGame() {
+  GetContainer().ResetGameWorld();
+}
+
+std::array<float, 4> PhaseOptimizeTest::GridPosition(std::int32_t i, std::int32_t j) {
+  const double x = static_cast<double>(i) - 2.5 + kOriginX;
+  const double z = static_cast<double>(j) + kOriginZ;
+  return {static_cast<float>(x), static_cast<float>(kOriginY), static_cast<float>(z), 1.0f};
+}
+
+void PhaseOptimizeTest::Update() {
+  TalmereElementContainer& container = GetContainer();
+  auto* layout = dynamic_cast<MapLayoutElement*>(container.GetMapLayoutElement());
+  switch (step_) {
+    case 0:
+      if (layout == nullptr || layout->IsLoading()) return;
+      layout->LoadMap(kTestMap, 0, kTestMapMode);
+      step_ = 1;
+      return;
+    case 1:
+      if (layout != nullptr && layout->IsLoading()) return;
+      step_ = 2;
+      return;
+    case 2:
+      for (std::int32_t i = 0; i < kGridSide; ++i) {
+        for (std::int32_t j = 1; j <= kGridSide; ++j) Spawn(GridPosition(i, j));
+      }
+      step_ = 3;
+      return;
+    case 3:
+      Spawn({static_cast<float>(kOriginX), static_cast<float>(kOriginY), static_cast<float>(kOriginZ), 1.0f});
+      step_ = 4;
+      return;
+    case 4:
+      if (auto* camera = dynamic_cast<CameraElement*>(container.GetCameraElement())) {
+        alignas(16) const YORB::Ulka::Engine::Math::Vector position{
+            static_cast<float>(kOriginX), static_cast<float>(kOriginY), static_cast<float>(kCameraZ), 1.0f};
+        camera->SetPosition(position);
+      }
+      step_ = kFinalStep;
+      return;
+    default:
+      return;
+  }
+}
+
+void PhaseOptimizeTest::Spawn(const std::array<float, 4>& position) {
+  TalmereElement* character = source_ != nullptr ? source_->MakeCharacter() : nullptr;
+  if (character == nullptr) {
+    if (!toldNoSource_) {
+      std::fprintf(stderr, "optimisation test: no test characters to place; the test runs without them\n");
+      toldNoSource_ = true;
+    }
+    return;
+  }
+  const std::int32_t spawn = 0;
+  character->SendEvent(kSpawnEvent, &spawn, sizeof spawn);
+  // The fixed test appearance: every word 0 (the default look).
+  constexpr std::size_t kAppearanceWords = 29;
+  const std::array<std::uint32_t, kAppearanceWords> appearance{};
+  character->SendEvent(kAppearanceEvent, appearance.data(), sizeof appearance);
+  character->SendEvent(kPositionEvent, position.data(), sizeof position);
 }
 
 PhaseExit::PhaseExit(TalmereElementContainer& container) : PhaseManager(container) {

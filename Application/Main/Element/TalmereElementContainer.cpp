@@ -162,6 +162,7 @@ void TalmereElementContainer::CreateStartupElements(bool skipSystemElements) {
     CreateElementWithId(ElementKind::kMain, kMainElementId);
     MainElement* main = GetMainElement();
     if (main == nullptr) return;
+    if (mainSetUp_) mainSetUp_(*main);
     if (mode == 4) {
       main->RequestPhase(PhaseId::kPatchManager);
     } else if (mode == 7) {
@@ -170,6 +171,15 @@ void TalmereElementContainer::CreateStartupElements(bool skipSystemElements) {
       main->RequestPhase(config_.GetRegion() == kRegionWithRating ? PhaseId::kEsrb : PhaseId::kLogo);
     }
   }
+}
+
+void TalmereElementContainer::ResetGameWorld() {
+  constexpr std::uint32_t kHandedOutPool = 1;
+  constexpr std::int32_t kMusicFadeMs = 2000;
+  for (const std::uint32_t id : GetElementIds()) {
+    if (SlotOf(id).pool == kHandedOutPool) DeleteElement(id);
+  }
+  StopMusic(kMusicFadeMs);
 }
 
 void TalmereElementContainer::Shutdown() {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +132,12 @@ class TalmereElementContainer : private MainThreadToolkitContext,
                            ElementFactory::PickDirection direction) const;
 
   MainElement* GetMainElement() const;
+  // Runs on the main element right after it is made, before it asks for its
+  // first phase (the menus plug their phases in here).
+  void SetMainElementSetUp(std::function<void(MainElement&)> setUp) { mainSetUp_ = std::move(setUp); }
+  // Removes every element with a handed-out id (the game's own), keeping
+  // the fixed ones, and fades the music out over two seconds.
+  void ResetGameWorld();
   TalmereElement* GetTargetElement() const { return factory_.GetTarget(); }
   TalmereElement* GetCameraElement() const { return factory_.GetCamera(); }
   TalmereElement* GetCutManagerElement() const { return factory_.GetCutManager(); }
@@ -292,6 +299,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   ElementFactory factory_;
   Misc::SystemConfig& config_;
   bool exitRequested_ = false;
+  std::function<void(MainElement&)> mainSetUp_;
   Scene::SceneModuleInterface* sender_;
   Component::Excel::ExcelModule* sheets_ = nullptr;
   Misc::TalmereMacroModule macros_;

@@ -52,6 +52,7 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
   setup.sheets = settings.sheets.get();
   setup.sheetsKeeper = settings.sheets;
   setup.configuration = settings.configuration;
+  setup.logoRequests = settings.logoRequests;
   setup.mainLink = settings.events;
   setup.measureIdleFrames = true;
   setup.ownFontModule = true;

@@ -31,6 +31,9 @@ struct BenchmarkWorldSettings {
   // The world keeps its own hold, so its maker may go first.
   std::shared_ptr<ISheetSource> sheets;
   const Misc::SystemConfig* configuration = nullptr;
+  // The texture request words shared with the main thread's start-up menus;
+  // null: the world keeps its own.
+  World::LogoTextureRequests* logoRequests = nullptr;
   // Registers the creators of the actor libraries above this one (system,
   // light, effect actors); unset: none.
   std::function<void(TalmereActorFactory& factory)> registerActorCreators;

@@ -29,9 +29,14 @@ class LogoTextureRequests {
       "/client/tovi/system/common/yorblogo/YorbLogoPhaseHd_%d.win32.gtex";
   static constexpr const char kRatingPath[] = "/client/tovi/system/common/ESRB.win32.gtex";
 
-  // Main thread: idle (or anything) to requested.
-  void Request(Word word) { words_[word].store(kRequested); }
-  State GetState(Word word) const { return static_cast<State>(words_[word].load()); }
+  // Main thread: idle to requested by compare-exchange, so a word the scene
+  // side has moved on is never set back; false when it was not idle.
+  bool Request(Word word) {
+    std::int32_t expected = kIdle;
+    return words_[word].compare_exchange_strong(expected, kRequested);
+  }
+  // An interlocked read (exchange-add of 0).
+  State GetState(Word word) { return static_cast<State>(words_[word].fetch_add(0)); }
 
   // Scene thread, once per world update.
   void Update(ILogoTextureSource& source);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Application/Main/Element/BenchmarkElements.h"
+#include "Application/Main/Element/DebugElements.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Misc/SystemConfig.h"
@@ -60,19 +61,19 @@ TEST_F(ContainerTest, GameMode3StartsTheSystemElementsThenTheLogo) {
   container_->CreateManagers();
   container_->CreateStartupElements(false);
   // The paired system elements ask for their actors in creation order; the
-  // debug-info element (kind 18) is not built and makes nothing.
+  // debug-info element (kind 18, made at start-up) asks for none.
   EXPECT_EQ((std::vector<std::uint32_t>{kCameraId, kCommonResourceId, kCutManagerId, kTargetId,
                                         kGameManagerId, kMapLayoutId}),
             sender_.TargetsOf(TalmereElement::kPacketCreate));
-  EXPECT_EQ(nullptr, container_->FindElement(kDebugInfoId));
-  EXPECT_EQ((std::vector<std::uint32_t>{kCommonResourceId, kCameraId, kCutManagerId, kGameManagerId,
-                                        kTargetId, kMainElementId, kMapLayoutId}),
+  EXPECT_NE(nullptr, dynamic_cast<DebugInfoElement*>(container_->FindElement(kDebugInfoId)));
+  EXPECT_EQ((std::vector<std::uint32_t>{kDebugInfoId, kCommonResourceId, kCameraId, kCutManagerId,
+                                        kGameManagerId, kTargetId, kMainElementId, kMapLayoutId}),
             container_->GetElementIds());
   ASSERT_NE(nullptr, container_->GetMainElement());
   EXPECT_EQ(PhaseId::kLogo, container_->GetMainElement()->GetCurrentPhaseId());
   // A second start-up finds every fixed id taken and makes nothing twice.
   container_->CreateStartupElements(false);
-  EXPECT_EQ(7u, container_->GetElementCount());
+  EXPECT_EQ(8u, container_->GetElementCount());
 }
 
 TEST_F(ContainerTest, StartUpByGameModeAndRegion) {
@@ -84,13 +85,13 @@ TEST_F(ContainerTest, StartUpByGameModeAndRegion) {
     PhaseId phase;  // kNone: no main element
   };
   const Case cases[] = {
-      {"benchmark", 3, 1, 7, PhaseId::kLogo},
-      {"benchmark with rating", 3, 2, 7, PhaseId::kEsrb},
-      {"boot", 2, 1, 7, PhaseId::kLogo},
+      {"benchmark", 3, 1, 8, PhaseId::kLogo},
+      {"benchmark with rating", 3, 2, 8, PhaseId::kEsrb},
+      {"boot", 2, 1, 8, PhaseId::kLogo},
       {"patch", 4, 1, 1, PhaseId::kPatchManager},
-      {"optimise", 7, 1, 7, PhaseId::kOptimizeTest},
+      {"optimise", 7, 1, 8, PhaseId::kOptimizeTest},
       {"no flow", 6, 1, 0, PhaseId::kNone},
-      {"tools", 1, 1, 6, PhaseId::kNone},
+      {"tools", 1, 1, 7, PhaseId::kNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +216,7 @@ TEST_F(ContainerTest, AFullPoolOneMakesNoElementUnderTheNullId) {
 }
 
 TEST_F(ContainerTest, UnbuiltKindsGiveNull) {
-  for (std::uint32_t kind : {18u, 23u, 24u, 200u}) {
+  for (std::uint32_t kind : {23u, 24u, 200u}) {
     SCOPED_TRACE(kind);
     EXPECT_EQ(nullptr,
               container_->CreateElementWithId(static_cast<ElementKind>(kind), MakeId(0, 300 + kind % 50)));

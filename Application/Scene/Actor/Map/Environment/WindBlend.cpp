@@ -11,20 +11,29 @@ namespace Renderer = YORB::Ulka::Engine::Dw::Renderer;
 
 namespace {
 
+// b + (a - b) t, with the first source itself at t = 1: the sum b + (a - b)
+// rounds away from a when the two lie far apart (t = 0 already gives b).
+float Mix(float a, float b, float t) {
+  return t == 1.0f ? a : Weather::Blend(a, b, t);
+}
+Weather::Vector Mix(const Weather::Vector& a, const Weather::Vector& b, float t) {
+  return t == 1.0f ? a : Weather::Blend(a, b, t);
+}
+
 void BlendPowerSet(Renderer::WindPowerSet& out, const Renderer::WindPowerSet& first,
                    const Renderer::WindPowerSet& second, float t) {
-  out.SetCurrentTime(Weather::Blend(first.GetCurrentTime(), second.GetCurrentTime(), t));
+  out.SetCurrentTime(Mix(first.GetCurrentTime(), second.GetCurrentTime(), t));
   const std::uint32_t keys =
       std::min({out.GetCurveKeyCount(), first.GetCurveKeyCount(), second.GetCurveKeyCount()});
   for (std::uint32_t i = 0; i < keys; ++i)
-    out.SetCurveKey(i, Weather::Blend(first.GetCurveKey(i), second.GetCurveKey(i), t));
+    out.SetCurveKey(i, Mix(first.GetCurveKey(i), second.GetCurveKey(i), t));
 }
 
 }  // namespace
 
 void BlendWindParameter(Renderer::WindParameter& out, const Renderer::WindParameter& first,
                         const Renderer::WindParameter& second, float t) {
-  Weather::BlendWindDirection(out, first, second, t);
+  out.SetDirection(Mix(first.GetDirection(), second.GetDirection(), t));
   const std::uint32_t count = first.GetPowerSetCount();
   const std::uint32_t had = out.GetPowerSetCount();
   // Sets beyond the first's count go (deleted when owned) before the resize.

@@ -30,6 +30,20 @@ TEST(TargetOfPlurals, NineDifferentIdsOverwriteSlotZeroAndAKnownIdKeepsThePositi
   EXPECT_EQ(targets.GetWritePosition(), 0u);
 }
 
+// The empty marker is an id like any other: it matches the first empty slot
+// and is answered as if held, without moving the write position.
+TEST(TargetOfPlurals, AnIdOfMinusOneMatchesTheFirstEmptySlot) {
+  TargetOfPlurals targets;
+  EXPECT_EQ(targets.AddTarget(TargetOfPlurals::kEmpty), 0u);
+  EXPECT_EQ(targets.GetWritePosition(), 0u);
+  EXPECT_EQ(targets.AddTarget(40), 0u);
+  EXPECT_EQ(targets.AddTarget(41), 1u);
+  EXPECT_EQ(targets.AddTarget(TargetOfPlurals::kEmpty), 2u);
+  EXPECT_EQ(targets.GetWritePosition(), 2u);
+  EXPECT_EQ(targets.AddTarget(41), 1u) << "a known id keeps its slot";
+  EXPECT_EQ(targets.GetWritePosition(), 2u);
+}
+
 EffectDebugRecord Record(const std::string& name, std::int32_t count, const std::string& prefix) {
   EffectDebugRecord record;
   record.name = name;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -84,6 +85,46 @@ TEST(WindBlendTest, DirectionAndPowerSetsBlendAndTheCountIsTheFirsts) {
       EXPECT_NEAR(set->GetCurrentTime(), Mix(10.0 + i, 20.0 + i, c.t), 1e-5) << i;
       EXPECT_NEAR(set->GetCurveKey(0).y, Mix(11.0, 21.0, c.t), 1e-5) << i;
       EXPECT_NE(set, first.wind.GetPowerSet(i));
+    }
+  }
+}
+
+// Against b + (a - b) t in double precision at t = 0, 0.5 and 1, with
+// values far apart: the ends are the sources exactly (the single-precision
+// sum b + (a - b) would give 0 for a = 0.1, b = 3e7 at t = 1).
+TEST(WindBlendTest, TheEndsAreTheSourcesExactlyAndTheMiddleIsTheDoubleBlendRounded) {
+  for (const float t : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(t);
+    const Vector firstDir{0.1f, -2.5f, 1.0e-3f, 0.0f};
+    const Vector secondDir{3.0e7f, 7.25f, -4.0e5f, 1.0f};
+    Sets first(2, 0.1f, firstDir);
+    Sets second(2, 3.0e7f, secondDir);
+    Renderer::WindParameter out(true);
+    BlendWindParameter(out, first.wind, second.wind, t);
+    const auto expect = [t](float a, float b, float got) {
+      const float rounded = static_cast<float>(Mix(a, b, t));
+      if (t == 0.0f) {
+        EXPECT_EQ(b, got);
+      } else if (t == 1.0f) {
+        EXPECT_EQ(a, got);
+      } else {
+        // One rounding of the subtraction and one of the product apart.
+        EXPECT_NEAR(rounded, got, std::abs(rounded) * 4e-7 + 1e-6);
+      }
+    };
+    expect(firstDir.x, secondDir.x, out.GetDirection().x);
+    expect(firstDir.y, secondDir.y, out.GetDirection().y);
+    expect(firstDir.z, secondDir.z, out.GetDirection().z);
+    ASSERT_EQ(2u, out.GetPowerSetCount());
+    for (std::uint32_t i = 0; i < 2; ++i) {
+      const Renderer::WindPowerSet* set = out.GetPowerSet(i);
+      ASSERT_NE(nullptr, set);
+      expect(first.owned[i]->GetCurrentTime(), second.owned[i]->GetCurrentTime(), set->GetCurrentTime());
+      const Vector a = first.owned[i]->GetCurveKey(0);
+      const Vector b = second.owned[i]->GetCurveKey(0);
+      const Vector got = set->GetCurveKey(0);
+      expect(a.x, b.x, got.x);
+      expect(a.w, b.w, got.w);
     }
   }
 }

@@ -1,0 +1,62 @@
+#include "Application/Main/Menu/Common/MenuPhases.h"
+
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Menu/Common/StartupPhases.h"
+#include "Component/source/Install/InstallModule.h"
+#include "yorb/File/DataPath.h"
+
+namespace Application::Main::Menu::Common {
+
+std::unique_ptr<Element::MainElement::PhaseManager> CreateMenuPhase(
+    Element::TalmereElementContainer& container, Element::PhaseId id, const MenuPhaseServices& services) {
+  using Element::PhaseId;
+  switch (id) {
+    case PhaseId::kEsrb:
+      if (services.host == nullptr) return nullptr;
+      return std::make_unique<PhaseEsrb>(container, *services.host);
+    case PhaseId::kLogo:
+      if (services.host == nullptr) return nullptr;
+      return std::make_unique<PhaseLogo>(container, *services.host, 0);
+    case PhaseId::kInstall:
+      return std::make_unique<Installer::PhaseInstall>(container, services.forms, services.installModules);
+    case PhaseId::kDemo:
+    case PhaseId::kDemoSecond:
+      if (!services.demo) return nullptr;
+      return std::make_unique<PhaseDemo>(
+          container, id == PhaseId::kDemo ? PhaseId::kInstall : PhaseId::kBootup, services.demo(container));
+    case PhaseId::kPatchManager:
+      if (services.patchScreens == nullptr) return nullptr;
+      return std::make_unique<PhasePatchManager>(container, *services.patchScreens);
+    default:
+      return nullptr;
+  }
+}
+
+MenuPhaseServices MakeProgramMenuPhaseServices(StartupMenuHost& host) {
+  MenuPhaseServices services;
+  services.host = &host;
+  services.forms = [&host](Element::Window::XamlMenuBase& menu, const char* path) {
+    return host.LoadForm(menu, path);
+  };
+  services.installModules = [] { return std::make_unique<Component::Install::InstallModule>(); };
+  services.patchScreens = &GetStandInPatchScreens();
+  services.demo = [](Element::TalmereElementContainer& container) {
+    PhaseDemo::Services demo;
+    demo.player = &GetProcessMoviePlayer();
+    demo.subtitles = std::make_unique<ExcelDemoSubtitles>(container.GetExcelModule());
+    demo.view = MakeToolkitSubtitleView(container);
+    demo.moviePath = Yorb::File::GetDataFilePath(PhaseDemo::kMovieFileId).GetBuffer();
+    return demo;
+  };
+  return services;
+}
+
+void InstallMenuPhases(Element::TalmereElementContainer& container, MenuPhaseServices services) {
+  container.SetMainElementSetUp([services = std::move(services)](Element::MainElement& main) {
+    main.SetPhaseCreator([services](Element::TalmereElementContainer& owner, Element::PhaseId id) {
+      return CreateMenuPhase(owner, id, services);
+    });
+  });
+}
+
+}  // namespace Application::Main::Menu::Common
