@@ -126,8 +126,11 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   // After a frame: whether the next frames hold the picture. They do once the
   // world's screen has been still for kStillFramesBeforeHold frames drawn in
   // full (and the result screenshot, when asked for, is taken); the first
-  // change draws again.
+  // change draws again. Also pauses the drawing while the world loads a map
+  // behind the last picture (not with CORVANE_DRAW_LOADING=1, which draws the
+  // loading frames as they come, to compare the two).
   bool UpdatePictureHold();
+  static constexpr const char kDrawLoadingVariable[] = "CORVANE_DRAW_LOADING";
   static constexpr int kStillFramesBeforeHold = 3;
 
   // Framework operations.
@@ -220,6 +223,7 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::uint32_t backgroundColour_ = 0;
   std::int32_t overlayScreen_ = -1;
   int stillFrames_ = 0;
+  bool drawLoading_ = false;
   std::uint32_t saidPending_ = 0;
   LayoutHooks layoutHooks_;
   YORB::Ulka::Engine::Common::FrameTask tasks_[kTaskCount];
