@@ -380,6 +380,11 @@ bool SceneThreadImpl::UpdatePictureHold() {
   return IsPictureHeld();
 }
 
+void SceneThreadImpl::LeaveDeviceAfterPausedFrame() {
+  if (!IsDrawPaused()) return;
+  if (Platform::D3D9::IDirect3DDevice9* device = RI::GRC::GetDevice()) Platform::D3D9::LeaveDevice(device);
+}
+
 void SceneThreadImpl::SaveSceneShot() {
   auto* source = dynamic_cast<ISceneShotSource*>(world_);
   if (source == nullptr) return;

@@ -131,6 +131,11 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   // loading frames as they come, to compare the two).
   bool UpdatePictureHold();
   static constexpr const char kDrawLoadingVariable[] = "CORVANE_DRAW_LOADING";
+  // After a frame whose drawing was paused: this thread lets the drawing
+  // device's GL context go. A drawn frame's end of scene does that; without
+  // it a load's own device calls (a query, a clear) would keep the context
+  // here and the render thread's next batch would wait for it.
+  void LeaveDeviceAfterPausedFrame();
   static constexpr int kStillFramesBeforeHold = 3;
 
   // Framework operations.
