@@ -386,7 +386,12 @@ void MapCutWorld::CountFrame() {
   if (glareRan) ++figures.glareFrames;
   if (depthOfFieldRan) ++figures.depthOfFieldFrames;
   figures.cameraSwitches = std::max(figures.cameraSwitches, services_.GetCameraSwitches());
-  if (measured.frameNs != 0) {
+  // A frame hidden behind the last picture while a map loads draws nothing:
+  // it is not one of the scene's frames, and its update-only cost would thin
+  // the scene's per-frame figures.
+  const auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance();
+  const bool hidden = framework != nullptr && framework->IsDrawPaused();
+  if (measured.frameNs != 0 && !hidden) {
     ++figures.timedFrames;
     figures.frameCpuNs += measured.frameNs;
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) figures.groupCpuNs[g] += measured.groupNs[g];
