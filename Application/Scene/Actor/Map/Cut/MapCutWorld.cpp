@@ -378,6 +378,16 @@ void MapCutWorld::CountFrame() {
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
+  // A frame hidden behind the last picture while a map loads draws nothing:
+  // it is not one of the scene's frames (its figures sample drawn frames, and
+  // an update-only frame would thin its per-frame times); it only shows the
+  // map loading.
+  if (const auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance();
+      framework != nullptr && framework->IsDrawPaused()) {
+    figures.settledNow = false;
+    figures.sawLoading = true;
+    return;
+  }
   // The scene picture's look-up may have made the entry already.
   if (figures.frames == 0) sceneOrder_.push_back(scene);
   ++figures.frames;
@@ -386,12 +396,7 @@ void MapCutWorld::CountFrame() {
   if (glareRan) ++figures.glareFrames;
   if (depthOfFieldRan) ++figures.depthOfFieldFrames;
   figures.cameraSwitches = std::max(figures.cameraSwitches, services_.GetCameraSwitches());
-  // A frame hidden behind the last picture while a map loads draws nothing:
-  // it is not one of the scene's frames, and its update-only cost would thin
-  // the scene's per-frame figures.
-  const auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance();
-  const bool hidden = framework != nullptr && framework->IsDrawPaused();
-  if (measured.frameNs != 0 && !hidden) {
+  if (measured.frameNs != 0) {
     ++figures.timedFrames;
     figures.frameCpuNs += measured.frameNs;
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) figures.groupCpuNs[g] += measured.groupNs[g];
