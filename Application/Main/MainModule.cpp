@@ -3,12 +3,13 @@
 #include "Application/Main/BenchmarkManagerElement.h"
 #include "Application/Main/BenchmarkWorldSetup.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/Window/Debug/Host/DebugWindowElement.h"
 #include "Application/Main/Element/Window/ErrorDialogManager.h"
 #include "Application/Main/Element/Window/StartupServices.h"
 #include "Application/Main/Element/Window/ToviElement.h"
-#include "Application/Main/ToviInterface/CustomControl/CustomControlExtension.h"
 #include "Application/Main/Menu/Common/MenuPhases.h"
 #include "Application/Main/Menu/Common/StartupMenuHost.h"
+#include "Application/Main/ToviInterface/CustomControl/CustomControlExtension.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
 #include "Application/Main/ToviInterface/TalmereCandidateList.h"
@@ -48,6 +49,7 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
   controls.host = this;
   customControls_ = std::make_unique<ToviInterface::CustomControl::CustomControlExtension>(controls);
   Element::Window::RegisterWindowElementCreators(container_->GetFactory());
+  Element::Window::Debug::Host::DebugWindowElement::Install(container_->GetFactory());
   // The toolkit's devices and the text service, in this order, all aimed at
   // the container's desktop; destroyed in reverse before the container.
   keyboardInput_ = std::make_unique<ToviInterface::TalmereKeyboardDevice>(container_.get());
