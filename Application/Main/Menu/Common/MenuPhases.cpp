@@ -2,6 +2,7 @@
 
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Menu/Common/StartupPhases.h"
+#include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Install/InstallModule.h"
 #include "yorb/File/DataPath.h"
 

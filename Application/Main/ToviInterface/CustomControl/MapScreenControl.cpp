@@ -16,6 +16,7 @@
 #include "Application/Main/Element/RelativeElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/ToviInterface/CustomControl/SheetSource.h"
+#include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Tovi/Common.h"
 #include "Component/source/Tovi/Controls/ContentControl.h"
 #include "Component/source/Tovi/Controls/Control.h"

@@ -8,6 +8,7 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/ToviInterface/CustomControl/SheetSource.h"
 #include "Component/source/Excel/ExcelColumnType.h"
+#include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
 
 namespace Application::Main::ToviInterface::CustomControl {

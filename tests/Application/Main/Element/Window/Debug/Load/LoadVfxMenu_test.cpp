@@ -12,6 +12,7 @@
 
 #include "Application/Main/Element/Window/Debug/DebugBinder.h"
 #include "Application/Main/Element/Window/Debug/DebugEditControls.h"
+#include "Application/Main/Element/Window/Debug/DebugLinks.h"
 #include "Application/Main/Element/Window/Debug/DebugWindow.h"
 #include "Application/Main/Element/Window/Debug/Load/SchedulerListMenus.h"
 #include "Component/source/Tovi/Controls/TextBox.h"
