@@ -41,9 +41,13 @@ void PhaseLogo::Update() {
 }
 
 void PhaseLogo::OnLogoEnd() {
-  MainElement* main = GetContainer().GetMainElement();
+  StartPhaseAfterLogo(GetContainer());
+}
+
+void StartPhaseAfterLogo(TalmereElementContainer& container) {
+  MainElement* main = container.GetMainElement();
   if (main == nullptr) return;
-  switch (GetContainer().GetGameMode()) {
+  switch (container.GetGameMode()) {
     case 2:
       main->StartPreparedPhase();
       break;

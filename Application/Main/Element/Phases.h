@@ -20,6 +20,10 @@
 
 namespace Application::Main::Element {
 
+// What follows the maker logo, by the container's "gamemode": the prepared
+// phase (2), the benchmark (3), the boot screens (4, 6) or the installer (5).
+void StartPhaseAfterLogo(TalmereElementContainer& container);
+
 class PhaseEsrb : public MainElement::PhaseManager {
  public:
   explicit PhaseEsrb(TalmereElementContainer& container);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Application/Main/Element/MainElement.h"
+#include "Application/Main/Element/Phases.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Menu/Common/StartupMenuHost.h"
 #include "Application/Scene/World/LogoTextureRequests.h"
@@ -54,26 +55,9 @@ void YorbLogoMenu::GoNext() {
   // A second press (or the end of the ticks after a press) changes nothing.
   if (wentNext_) return;
   Element::TalmereElementContainer* container = GetContainer();
-  MainElement* main = container != nullptr ? container->GetMainElement() : nullptr;
-  if (main == nullptr) return;
+  if (container == nullptr || container->GetMainElement() == nullptr) return;
   wentNext_ = true;
-  switch (container->GetGameMode()) {
-    case 2:
-      main->StartPreparedPhase();
-      break;
-    case 3:
-      main->RequestPhase(PhaseId::kBenchmark);
-      break;
-    case 4:
-    case 6:
-      main->RequestPhase(PhaseId::kBootup);
-      break;
-    case 5:
-      main->RequestPhase(PhaseId::kInstall);
-      break;
-    default:
-      break;
-  }
+  Element::StartPhaseAfterLogo(*container);
 }
 
 void YorbLogoMenu::OnPress(Tovi::Object* /*sender*/, Tovi::RoutedEventArgs& /*args*/) {

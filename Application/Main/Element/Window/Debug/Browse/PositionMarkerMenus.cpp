@@ -21,7 +21,6 @@ using Yorb::Misc::Utf8String;
 
 constexpr const char* kFolderPathItem = "FOLDER PATH";
 constexpr const char* kMenuName = "PositionMarkerBrowseMenu";
-constexpr const char* kJumpItem = "mkjump";
 
 bool IsDirectory(const Utf8String& path) {
   std::error_code error;
@@ -82,26 +81,6 @@ void BrowsePositionMarkerMenu::OnItemActivated(DebugControl& control) {
 
 PositionMarkerCsvListMenu::PositionMarkerCsvListMenu(DebugWindow& window, const Utf8String& name,
                                                      const Utf8String& path)
-    : DebugMenu(window, name, true) {
-  std::string text;
-  if (!ReadDebugFile(path, text)) {
-    return;
-  }
-  markers_ = ParsePositionMarkers(text.data(), text.size());
-  for (std::size_t i = 0; i < markers_.size(); ++i) {
-    AddLabelItem(*this, Utf8String(kJumpItem), MarkerItemText(static_cast<int>(i), *markers_[i]));
-  }
-}
-
-void PositionMarkerCsvListMenu::OnItemActivated(DebugControl& control) {
-  DebugMenu::OnItemActivated(control);
-  if (!control.GetItemName().Equals(kJumpItem) || control.GetBinder() == nullptr) {
-    return;
-  }
-  const int index = MarkerIndexOf(control.GetBinder()->GetLabel());
-  if (index >= 0 && static_cast<std::size_t>(index) < markers_.size()) {
-    JumpToMarker(GetWindow().GetTargets(), *markers_[static_cast<std::size_t>(index)]);
-  }
-}
+    : MarkerJumpMenu(window, name, path, &ParsePositionMarkers) {}
 
 }  // namespace Application::Main::Element::Window::Debug::Browse

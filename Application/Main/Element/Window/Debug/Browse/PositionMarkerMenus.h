@@ -5,6 +5,7 @@
 
 #include "Application/Main/Element/Window/Debug/DebugFiles.h"
 #include "Application/Main/Element/Window/Debug/DebugMenu.h"
+#include "Application/Main/Element/Window/Debug/MarkerJumpMenu.h"
 
 namespace Application::Main::Element::Window::Debug::Browse {
 
@@ -24,16 +25,10 @@ class BrowsePositionMarkerMenu : public DebugMenu {
 
 // The markers of one list file; activating one moves the active character
 // or the camera there. The path comes apart from the menu's name.
-class PositionMarkerCsvListMenu : public DebugMenu {
+class PositionMarkerCsvListMenu : public MarkerJumpMenu<PositionMarkerData> {
  public:
   PositionMarkerCsvListMenu(DebugWindow& window, const Yorb::Misc::Utf8String& name,
                             const Yorb::Misc::Utf8String& path);
-  void OnItemActivated(DebugControl& control) override;
-
-  const std::vector<std::unique_ptr<PositionMarkerData>>& GetMarkers() const { return markers_; }
-
- private:
-  std::vector<std::unique_ptr<PositionMarkerData>> markers_;
 };
 
 }  // namespace Application::Main::Element::Window::Debug::Browse

@@ -15,7 +15,6 @@ namespace {
 using Yorb::Misc::Utf8String;
 
 constexpr const char* kMarkerListItem = "MARKER_LIST";
-constexpr const char* kJumpItem = "mkjump";
 
 }  // namespace
 
@@ -54,26 +53,6 @@ void PositoinMarkerListMenu::OnItemActivated(DebugControl& control) {
 }
 
 PositoinMarkerMenu::PositoinMarkerMenu(DebugWindow& window, const Utf8String& name, const Utf8String& path)
-    : DebugMenu(window, name, true) {
-  std::string text;
-  if (!ReadDebugFile(path, text)) {
-    return;
-  }
-  markers_ = ParsePosMarkers(text.data(), text.size());
-  for (std::size_t i = 0; i < markers_.size(); ++i) {
-    AddLabelItem(*this, Utf8String(kJumpItem), MarkerItemText(static_cast<int>(i), *markers_[i]));
-  }
-}
-
-void PositoinMarkerMenu::OnItemActivated(DebugControl& control) {
-  DebugMenu::OnItemActivated(control);
-  if (!control.GetItemName().Equals(kJumpItem) || control.GetBinder() == nullptr) {
-    return;
-  }
-  const int index = MarkerIndexOf(control.GetBinder()->GetLabel());
-  if (index >= 0 && static_cast<std::size_t>(index) < markers_.size()) {
-    JumpToMarker(GetWindow().GetTargets(), *markers_[static_cast<std::size_t>(index)]);
-  }
-}
+    : MarkerJumpMenu(window, name, path, &ParsePosMarkers) {}
 
 }  // namespace Application::Main::Element::Window::Debug::Load

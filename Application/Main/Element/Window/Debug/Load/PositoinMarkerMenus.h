@@ -6,6 +6,7 @@
 
 #include "Application/Main/Element/Window/Debug/DebugFiles.h"
 #include "Application/Main/Element/Window/Debug/DebugMenu.h"
+#include "Application/Main/Element/Window/Debug/MarkerJumpMenu.h"
 
 namespace Application::Main::Element::Window::Debug::Load {
 
@@ -20,16 +21,10 @@ class PositoinMarkerListMenu : public DebugMenu {
 // The markers of one effect-test list file: activating one sets the active
 // character's scale, rotation and position, or moves the camera. The file's
 // path comes apart from the menu's name, so any title reads right.
-class PositoinMarkerMenu : public DebugMenu {
+class PositoinMarkerMenu : public MarkerJumpMenu<PosMarkerData> {
  public:
   PositoinMarkerMenu(DebugWindow& window, const Yorb::Misc::Utf8String& name,
                      const Yorb::Misc::Utf8String& path);
-  void OnItemActivated(DebugControl& control) override;
-
-  const std::vector<std::unique_ptr<PosMarkerData>>& GetMarkers() const { return markers_; }
-
- private:
-  std::vector<std::unique_ptr<PosMarkerData>> markers_;
 };
 
 // The effect-test marker folder: "<root>/debug/client/vfx/posmarker/".
