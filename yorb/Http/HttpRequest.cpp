@@ -240,10 +240,12 @@ bool HttpRequest::GetResult(bool& succeeded) {
     case HttpRequestStatus::Opened:
       ErrorStack::Set(kErrorNotSent);
       return false;
-    case HttpRequestStatus::Finished:
+    case HttpRequestStatus::Finished: {
+      const std::lock_guard<std::recursive_mutex> guard(resultLock_);
       succeeded = savedErrors_.empty();
       if (!succeeded) ErrorStack::Restore(savedErrors_);
       return true;
+    }
     default:
       ErrorStack::Set(kErrorWrongStatus);
       return false;
@@ -418,6 +420,7 @@ bool HttpRequest::ListenerRefused() {
 }
 
 void HttpRequest::EndWithError() {
+  const std::lock_guard<std::recursive_mutex> guard(resultLock_);
   const auto old = static_cast<HttpRequestStatus>(
       status_.exchange(static_cast<std::int32_t>(HttpRequestStatus::Finished)));
   if (old != HttpRequestStatus::Finished) onStatusChange_(this, HttpRequestStatus::Finished, old);

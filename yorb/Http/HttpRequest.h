@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/WinHttp/WinHttp.h"
@@ -121,6 +122,10 @@ class HttpRequest {
   std::int32_t userValue_ = 0;
   Thread::Queue<HttpEvent*> events_;
   Misc::ErrorStack::Codes savedErrors_;
+  // Held while a failure finishes the request and saves its errors, and by
+  // GetResult reading them: a thread that polls the status may see Finished
+  // before the owner's thread has saved why (and report success).
+  mutable std::recursive_mutex resultLock_;
   bool pumping_ = false;
 };
 
