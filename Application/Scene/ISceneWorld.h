@@ -66,10 +66,6 @@ class ISceneWorld {
   // in milliseconds (0: it changes now; kNoTimedChange: only an event
   // changes it). Empty when the world does not know: the scene thread then
   // looks again after a short wait.
-  // A map is loading whose first view is not in yet: the frames meanwhile
-  // would show a half-built map, so the scene thread keeps the last picture
-  // on the screen and runs only their updates (the load's steps come sooner).
-  virtual bool IsLoadingBehindPicture() const { return false; }
   static constexpr std::uint32_t kNoTimedChange = 0xFFFFFFFFu;
   virtual std::optional<std::uint32_t> GetStillTimeMs() const { return std::nullopt; }
   // The scene actor of a scene object id (what effects attached to an

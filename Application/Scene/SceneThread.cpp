@@ -23,7 +23,6 @@ bool SceneThread::Initialize() {
 
 std::int32_t SceneThread::Execute() {
   impl_.Idle();
-  impl_.LeaveDeviceAfterPausedFrame();
   frames_.fetch_add(1);
   if (YORB::Ulka::Engine::Fw::Framework::Graphics::SwapManager::Instance() == nullptr) {
     Platform::Sleep(kUntimedFrameMs);

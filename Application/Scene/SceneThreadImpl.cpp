@@ -73,8 +73,6 @@ SceneThreadImpl::SceneThreadImpl(Misc::SystemConfig& config, const Misc::WindowR
       resources_(std::make_unique<Component::Resource::ResourceModule>(fileThread, kReadDoneCapacity)),
       sheets_(std::make_unique<Component::Excel::ExcelModule>(resources_.get())) {
   if (const char* folder = std::getenv(ISceneShotSource::kVariable); folder != nullptr) sceneShots_ = folder;
-  if (const char* draw = std::getenv(kDrawLoadingVariable); draw != nullptr)
-    drawLoading_ = std::string(draw) == "1";
   tasks_[0].Bind<&SceneThreadImpl::DrawDebug3D>(this, kDrawDebug3DPriority, "DRAW_DEBUG_3D_TALMERE");
   tasks_[1].Bind<&SceneThreadImpl::UpdateAi>(this, kUpdateAiPriority, "UPDATE_AI_TALMERE");
   tasks_[2].Bind<&SceneThreadImpl::ResetPhysics>(this, kResetPhysicsPriority, "UPDATE_RESET_PHYSICS_TALMERE");
@@ -373,16 +371,7 @@ bool SceneThreadImpl::UpdatePictureHold() {
     ++stillFrames_;
   }
   SetPictureHeld(still && stillFrames_ >= kStillFramesBeforeHold);
-  // A map loading behind the last picture: its frames only step the load, so
-  // they come back at once (no held wait) and present nothing; the first
-  // frame after the load draws the loaded view.
-  SetDrawPaused(!drawLoading_ && world_ != nullptr && world_->IsLoadingBehindPicture());
   return IsPictureHeld();
-}
-
-void SceneThreadImpl::LeaveDeviceAfterPausedFrame() {
-  if (!IsDrawPaused()) return;
-  if (Platform::D3D9::IDirect3DDevice9* device = RI::GRC::GetDevice()) Platform::D3D9::LeaveDevice(device);
 }
 
 void SceneThreadImpl::SaveSceneShot() {

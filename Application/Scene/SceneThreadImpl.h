@@ -126,16 +126,8 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   // After a frame: whether the next frames hold the picture. They do once the
   // world's screen has been still for kStillFramesBeforeHold frames drawn in
   // full (and the result screenshot, when asked for, is taken); the first
-  // change draws again. Also pauses the drawing while the world loads a map
-  // behind the last picture (not with CORVANE_DRAW_LOADING=1, which draws the
-  // loading frames as they come, to compare the two).
+  // change draws again.
   bool UpdatePictureHold();
-  static constexpr const char kDrawLoadingVariable[] = "CORVANE_DRAW_LOADING";
-  // After a frame whose drawing was paused: this thread lets the drawing
-  // device's GL context go. A drawn frame's end of scene does that; without
-  // it a load's own device calls (a query, a clear) would keep the context
-  // here and the render thread's next batch would wait for it.
-  void LeaveDeviceAfterPausedFrame();
   static constexpr int kStillFramesBeforeHold = 3;
 
   // Framework operations.
@@ -228,7 +220,6 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
   std::uint32_t backgroundColour_ = 0;
   std::int32_t overlayScreen_ = -1;
   int stillFrames_ = 0;
-  bool drawLoading_ = false;
   std::uint32_t saidPending_ = 0;
   LayoutHooks layoutHooks_;
   YORB::Ulka::Engine::Common::FrameTask tasks_[kTaskCount];

@@ -177,8 +177,6 @@ class BenchmarkManagerActor : public UlkaActor, public Misc::BenchmarkManagerCom
   static float ScoreOfTick(float x);
 
   BenchmarkState GetState() const { return state_; }
-  // A map's cut has started and its first block is not in yet.
-  bool IsLoadingMap() const { return state_ == BenchmarkState::kLoading; }
   float GetScore() const { return score_; }
   float GetLoadTime() const { return loadTime_; }
   float GetAlpha() const { return alpha_; }

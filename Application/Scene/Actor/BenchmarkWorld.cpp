@@ -72,10 +72,6 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
     const BenchmarkManagerActor* actor = FindBenchmarkActor(world);
     return actor != nullptr && actor->IsResultScreenStill();
   };
-  setup.loadingBehindPicture = [](const TalmereWorld& world) {
-    const BenchmarkManagerActor* actor = FindBenchmarkActor(world);
-    return actor != nullptr && actor->IsLoadingMap();
-  };
   setup.stillTimeMs = [](const TalmereWorld& world) -> std::optional<std::uint32_t> {
     const BenchmarkManagerActor* actor = FindBenchmarkActor(world);
     if (actor == nullptr) return std::nullopt;

@@ -144,9 +144,6 @@ struct TalmereWorldSetup {
   std::function<bool(const TalmereWorld& world)> resultScreenComplete;
   // Whether nothing on the screen changes now; unset: never.
   std::function<bool(const TalmereWorld& world)> screenStill;
-  // Whether a map loads behind the last picture now (ISceneWorld::
-  // IsLoadingBehindPicture); unset: never.
-  std::function<bool(const TalmereWorld& world)> loadingBehindPicture;
   // How long the still screen stays so with no event (ISceneWorld::
   // GetStillTimeMs); unset: not known.
   std::function<std::optional<std::uint32_t>(const TalmereWorld& world)> stillTimeMs;
@@ -290,9 +287,6 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
     return setup_.resultScreenComplete && setup_.resultScreenComplete(*this);
   }
   bool IsScreenStill() const override { return setup_.screenStill && setup_.screenStill(*this); }
-  bool IsLoadingBehindPicture() const override {
-    return setup_.loadingBehindPicture && setup_.loadingBehindPicture(*this);
-  }
   std::optional<std::uint32_t> GetStillTimeMs() const override {
     return setup_.stillTimeMs ? setup_.stillTimeMs(*this) : std::nullopt;
   }

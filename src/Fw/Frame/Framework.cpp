@@ -610,9 +610,8 @@ void Framework::Idle() {
   } else {
     PrepareFrameSteps(swap);
     const auto count = static_cast<std::int32_t>(frameSteps_.size());
-    if (skipDraw_ || pictureHeld_ || drawPaused_) {
-      // The first frame has no draw phase, nor has a held picture or a
-      // frame hidden behind it while a load runs.
+    if (skipDraw_ || pictureHeld_) {
+      // The first frame has no draw phase, nor has a held picture.
       taskManager_.RunSteps(frameSteps_.data() + count - 2, 2);
       present = skipDraw_;
     } else if (IsPhaseProfiling()) {

@@ -151,12 +151,6 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   // A held picture also holds the swap pacing (nothing is presented).
   void SetPictureHeld(bool held);
   bool IsPictureHeld() const { return pictureHeld_; }
-  // Hides the frames of a load behind the picture last presented: like a
-  // held picture, a frame runs its update and interval phases only and
-  // presents nothing, but the swap pacing and the profiler run on (the
-  // frames come as fast as the load's steps; nothing waits for a change).
-  void SetDrawPaused(bool paused) { drawPaused_ = paused; }
-  bool IsDrawPaused() const { return drawPaused_; }
   std::intptr_t GetWorldParameter() const { return worldParameter_; }
   void SetWorldParameter(std::intptr_t value) { worldParameter_ = value; }
 
@@ -240,7 +234,6 @@ class Framework : public ::YORB::Ulka::Engine::Memory::Object, public IFrame {
   bool closeFlag2_ = false;
   bool skipDraw_ = true;
   bool pictureHeld_ = false;
-  bool drawPaused_ = false;
   // Set up by Initialize for the application and the managers; unused here.
   std::int32_t setupValues_[2] = {};
   std::uint8_t setupBytes_[4] = {};

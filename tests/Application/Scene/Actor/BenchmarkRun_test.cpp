@@ -92,12 +92,8 @@ TEST_F(BenchmarkRunTest, FourMapsSumTheirLoadingAndCountOnlyTicksAfterTheWarmUp)
     Tick();
     ASSERT_EQ(actor_->GetState(), BenchmarkState::kLoading);
     EXPECT_EQ(actor_->GetMapIndex(), map + 1);
-    // The world hides exactly these frames behind the last picture.
-    EXPECT_TRUE(actor_->IsLoadingMap());
     ASSERT_TRUE(TickUntil(BenchmarkState::kRunning));
-    EXPECT_FALSE(actor_->IsLoadingMap()) << "the first block is in: the view is drawn";
     ASSERT_TRUE(TickUntil(BenchmarkState::kLoadMap));
-    EXPECT_FALSE(actor_->IsLoadingMap());
     // A map of p playing steps counts the ticks after 90 units of warm-up;
     // a cut scene that ends within the warm-up is seen to end only on the
     // first tick after it, which counts.

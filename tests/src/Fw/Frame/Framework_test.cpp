@@ -859,41 +859,6 @@ TEST_F(FrameworkTest, AHeldPictureSkipsTheDrawPhaseButKeepsUpdating) {
   }
 }
 
-// Frames paused while a load runs behind the last picture: like held ones
-// they update without drawing, but the swap pacing and the profiler run on.
-TEST_F(FrameworkTest, APausedDrawSkipsTheDrawPhaseWithoutHoldingPacingOrProfiling) {
-  using namespace QuietHooks;
-  Recording recording;
-  OverridingFramework framework(&log_, &recording);
-  framework.Start();
-  framework.SetProfilerEnabled(true);
-  SwapManager pacing;
-  constexpr int kFrames = 6;
-  const auto paused = [](int frame) { return frame >= 2 && frame <= 4; };
-  for (int frame = 0; frame < kFrames; ++frame) {
-    recording.frame = frame;
-    framework.SetDrawPaused(paused(frame));
-    framework.Idle();
-    EXPECT_FALSE(pacing.IsPacingHeld()) << frame;
-    EXPECT_TRUE(framework.GetTaskProfiler().IsEnabled()) << frame;
-  }
-  EXPECT_FALSE(framework.IsDrawPaused());
-  EXPECT_FALSE(framework.IsPictureHeld());
-  framework.Stop();
-  for (int frame = 1; frame < kFrames; ++frame) {
-    SCOPED_TRACE(frame);
-    int draws = 0, updates = 0, intervals = 0;
-    for (const Call& call : recording.Of(frame)) {
-      if (call.priority < P::DRAW_END) ++draws;
-      if (call.priority == P::UPDATE_FRAMEWORK) ++updates;
-      if (call.priority == P::INTERVAL_FRAMEWORK) ++intervals;
-    }
-    EXPECT_EQ(draws, paused(frame) ? 0 : 3);
-    EXPECT_EQ(updates, 1);
-    EXPECT_EQ(intervals, 1);
-  }
-}
-
 TEST_F(FrameworkTest, DefaultHooksWithNothingToDoAreLeftOutButStayLinked) {
   using namespace QuietHooks;
   TestFramework framework(&log_);

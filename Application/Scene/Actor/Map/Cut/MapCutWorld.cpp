@@ -378,24 +378,15 @@ void MapCutWorld::CountFrame() {
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return;
   SceneFigures& figures = figures_[scene];
-  // A frame hidden behind the last picture while a map loads draws nothing:
-  // it is neither counted nor timed as one of the scene's frames (an
-  // update-only frame would thin the scene's per-frame times); the samples
-  // of the scene's state below still see it, as they saw the drawn loading
-  // frames.
-  const auto* framework = YORB::Ulka::Engine::Fw::Framework::Framework::Instance();
-  const bool hidden = framework != nullptr && framework->IsDrawPaused();
-  if (!hidden) {
-    // The scene picture's look-up may have made the entry already.
-    if (figures.frames == 0) sceneOrder_.push_back(scene);
-    ++figures.frames;
-  }
+  // The scene picture's look-up may have made the entry already.
+  if (figures.frames == 0) sceneOrder_.push_back(scene);
+  ++figures.frames;
   figures.effectQuads += newQuads;
   figures.texturedEffectQuads += newTexturedQuads;
   if (glareRan) ++figures.glareFrames;
   if (depthOfFieldRan) ++figures.depthOfFieldFrames;
   figures.cameraSwitches = std::max(figures.cameraSwitches, services_.GetCameraSwitches());
-  if (measured.frameNs != 0 && !hidden) {
+  if (measured.frameNs != 0) {
     ++figures.timedFrames;
     figures.frameCpuNs += measured.frameNs;
     for (std::size_t g = 0; g < FrameShares::kGroupCount; ++g) figures.groupCpuNs[g] += measured.groupNs[g];
