@@ -160,22 +160,32 @@ void Printer::PrintAll(std::int32_t ring) const {
 void Printer::FormatLine(char (&out)[kFormatBufferSize], std::int32_t kind, std::int32_t level,
                          const char* text, bool forceLineFeed) const {
   const char* prefix = IndentPrefix(indent_);
+  // The prefix and tag first, then as much of the text as fits: longer lines
+  // are cut (and a compiler that sees a whole message buffer's text go into
+  // one format call does not take the cut for a fault).
+  int used;
   if (kind == kWarning) {
-    if (std::snprintf(out, sizeof(out), "%s[vfx.w%d] %s", prefix, level, text) < 0)
-      out[0] = '\0';  // longer lines are cut
+    used = std::snprintf(out, sizeof(out), "%s[vfx.w%d] ", prefix, level);
   } else if (kind == kAssertion) {
-    if (std::snprintf(out, sizeof(out), "%s[vfx.assert] %s", prefix, text) < 0)
-      out[0] = '\0';  // longer lines are cut
+    used = std::snprintf(out, sizeof(out), "%s[vfx.assert] ", prefix);
   } else {
-    if (std::snprintf(out, sizeof(out), "%s[vfx] %s", prefix, text) < 0)
-      out[0] = '\0';  // longer lines are cut
-    if (forceLineFeed) {
-      std::size_t length = std::strlen(out);
-      if (length == 0 || out[length - 1] != '\n') {
-        length = std::min<std::size_t>(length, kFormatBufferSize - 2);
-        out[length] = '\n';
-        out[length + 1] = '\0';
-      }
+    used = std::snprintf(out, sizeof(out), "%s[vfx] ", prefix);
+  }
+  if (used < 0) {
+    out[0] = '\0';
+  } else {
+    const std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(used), kFormatBufferSize - 1);
+    const std::size_t room = kFormatBufferSize - 1 - start;
+    const std::size_t length = text != nullptr ? strnlen(text, room) : 0;
+    if (length > 0) std::memcpy(out + start, text, length);
+    out[start + length] = '\0';
+  }
+  if (kind != kWarning && kind != kAssertion && forceLineFeed) {
+    std::size_t length = std::strlen(out);
+    if (length == 0 || out[length - 1] != '\n') {
+      length = std::min<std::size_t>(length, kFormatBufferSize - 2);
+      out[length] = '\n';
+      out[length + 1] = '\0';
     }
   }
 }

@@ -52,6 +52,38 @@ TEST_F(PrinterTest, LinesAreCutAndEndWithOneLineFeed) {
   EXPECT_EQ(Line(printer, 0, 1), "[vfx.w0] ends\n");
 }
 
+// A text longer than the format buffer is cut after its indentation and tag:
+// the line keeps them and as much of the text as the buffer holds.
+TEST_F(PrinterTest, TextsLongerThanTheFormatBufferAreCutAfterTheirTag) {
+  const std::string text(3 * VIo::Printer::kFormatBufferSize, 'x');
+  struct Case {
+    const char* name;
+    bool assertion;
+    int indents;
+    std::string head;
+  };
+  const Case cases[] = {
+      {"warning", false, 0, "[vfx.w0] "},
+      {"indented warning", false, 3, "      [vfx.w0] "},
+      {"assertion", true, 0, "[vfx.assert] "},
+      {"indented assertion", true, 1, "  [vfx.assert] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VIo::Printer printer(4 * VIo::Printer::kFormatBufferSize, VIo::Printer::kMinLines);
+    for (int i = 0; i < c.indents; ++i) printer.Indent();
+    if (c.assertion)
+      VIo::Assert(&printer, "%s", text.c_str());
+    else
+      VIo::WarningLevel(&printer, 0, "%s", text.c_str());
+    std::string line = Line(printer, 0, 0);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    ASSERT_EQ(line.substr(0, c.head.size()), c.head);
+    EXPECT_EQ(line.size(), static_cast<std::size_t>(VIo::Printer::kFormatBufferSize - 1));
+    EXPECT_EQ(line.find_first_not_of('x', c.head.size()), std::string::npos);
+  }
+}
+
 // A line of level l enters rings min(l, 4) to 4.
 TEST_F(PrinterTest, LevelsChooseTheirRings) {
   struct Case {
