@@ -112,7 +112,9 @@ void ResourceNodeManager::RecordBuiltNode(IMapResourceNode* node, const char* na
                                           bool ownsReference) {
   node_ = node;
   name_.fill('\0');
-  if (name != nullptr) std::strncpy(name_.data(), name, kNameSize - 1);
+  // Cut to the record's size, always ending in a zero (the record was
+  // zeroed above).
+  if (name != nullptr) std::memcpy(name_.data(), name, strnlen(name, kNameSize - 1));
   typeCode_ = typeCode;
   ownsReference_ = ownsReference;
 }
