@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Application/Misc/SystemConfigKey.h"
 #include "Application/Network/ChannelProtocol.h"
 #include "Application/Network/ChatProto.h"
 #include "Application/Network/ZoneProto.h"
@@ -16,7 +17,7 @@ namespace Application::Network {
 namespace {
 
 namespace ChannelClock = Component::Network::IpcChannel::ChannelClock;
-namespace Keys = NetworkConfigKeys;
+namespace Keys = Application::Misc::SystemConfigKeys;
 
 struct HostPort {
   const char* host;
@@ -95,18 +96,26 @@ void MyGameLoginCallback::onGameServer(const LobbyClient::GameServerInfo* server
 
 NetworkModule::NetworkModule(NetworkModuleHost* host, const Yorb::Misc::Config& config, std::int32_t language)
     : host_(host),
-      lobbyPort_(config.GetInt(Keys::kCategory, Keys::kLobbyPort, kFallbackLobbyPort)),
-      lobbyHost_(config.GetString(Keys::kCategory, Keys::kLobbyHost, Yorb::Misc::Utf8String(kFallbackHost))),
-      lobbyRetryCount_(config.GetInt(Keys::kCategory, Keys::kLobbyRetryCount, kFallbackRetryCount)),
-      lobbyRetryInterval_(config.GetInt(Keys::kCategory, Keys::kLobbyRetryInterval, kFallbackRetryInterval)),
-      frontPort_(config.GetInt(Keys::kCategory, Keys::kFrontPort, 0)),
-      frontHost_(config.GetString(Keys::kCategory, Keys::kFrontHost, Yorb::Misc::Utf8String(kFallbackHost))),
-      frontProtocol_(config.GetString(Keys::kCategory, Keys::kFrontProtocol, Yorb::Misc::Utf8String("TCP"))),
-      ticket_(config.GetString(Keys::kCategory, Keys::kTicket, Yorb::Misc::Utf8String("00000"))),
-      world_(config.GetString(Keys::kCategory, Keys::kWorld, Yorb::Misc::Utf8String("plan-simple"))),
-      loginZoneId_(config.GetInt(Keys::kCategory, Keys::kLoginZoneId, 0)),
-      loginZoneName_(config.GetString(Keys::kCategory, Keys::kLoginZoneName, Yorb::Misc::Utf8String("_"))),
-      loginCityId_(config.GetInt(Keys::kCategory, Keys::kLoginCityId, 0)),
+      lobbyPort_(config.GetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, kFallbackLobbyPort)),
+      lobbyHost_(config.GetString(Keys::kNetLobbyHost.category, Keys::kNetLobbyHost.id,
+                                  Yorb::Misc::Utf8String(kFallbackHost))),
+      lobbyRetryCount_(config.GetInt(Keys::kNetLobbyRetryCount.category, Keys::kNetLobbyRetryCount.id,
+                                     kFallbackRetryCount)),
+      lobbyRetryInterval_(config.GetInt(Keys::kNetLobbyRetryInterval.category,
+                                        Keys::kNetLobbyRetryInterval.id, kFallbackRetryInterval)),
+      frontPort_(config.GetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, 0)),
+      frontHost_(config.GetString(Keys::kNetFrontHost.category, Keys::kNetFrontHost.id,
+                                  Yorb::Misc::Utf8String(kFallbackHost))),
+      frontProtocol_(config.GetString(Keys::kNetFrontProtocol.category, Keys::kNetFrontProtocol.id,
+                                      Yorb::Misc::Utf8String("TCP"))),
+      ticket_(
+          config.GetString(Keys::kNetTicket.category, Keys::kNetTicket.id, Yorb::Misc::Utf8String("00000"))),
+      world_(config.GetString(Keys::kNetWorld.category, Keys::kNetWorld.id,
+                              Yorb::Misc::Utf8String("plan-simple"))),
+      loginZoneId_(config.GetInt(Keys::kNetLoginZoneId.category, Keys::kNetLoginZoneId.id, 0)),
+      loginZoneName_(config.GetString(Keys::kNetLoginZoneName.category, Keys::kNetLoginZoneName.id,
+                                      Yorb::Misc::Utf8String("_"))),
+      loginCityId_(config.GetInt(Keys::kNetLoginCityId.category, Keys::kNetLoginCityId.id, 0)),
       language_(language),
       session_(kDefaultSignInText) {
   statisticsStamp_ = ChannelClock::TickMilliseconds();

@@ -24,24 +24,6 @@ namespace Application::Network {
 class NetworkModule;
 
 // The network keys of the system configuration: category 2, ids 0 to 14.
-namespace NetworkConfigKeys {
-inline constexpr std::uint32_t kCategory = 2;
-inline constexpr std::uint32_t kSendQueueSize = 0;       // "net_send_queue_size"
-inline constexpr std::uint32_t kRecvQueueSize = 1;       // "net_recv_queue_size"
-inline constexpr std::uint32_t kLobbyPort = 2;           // "net_lobby_port"
-inline constexpr std::uint32_t kLobbyHost = 3;           // "net_lobby_host"
-inline constexpr std::uint32_t kLobbyRetryCount = 4;     // "net_debug_lobby_retry_count"
-inline constexpr std::uint32_t kLobbyRetryInterval = 5;  // "net_debug_lobby_retry_interval"
-inline constexpr std::uint32_t kFrontPort = 6;           // "net_debug_front_port"
-inline constexpr std::uint32_t kFrontHost = 7;           // "net_debug_front_host"
-inline constexpr std::uint32_t kFrontProtocol = 8;       // "net_debug_front_protocol"
-inline constexpr std::uint32_t kAutoLogin = 9;           // "net_debug_auto_login"
-inline constexpr std::uint32_t kTicket = 10;             // "net_debug_ticket"
-inline constexpr std::uint32_t kWorld = 11;              // "net_debug_world"
-inline constexpr std::uint32_t kLoginZoneId = 12;        // "net_debug_login_zoneid"
-inline constexpr std::uint32_t kLoginZoneName = 13;      // "net_debug_login_zonename"
-inline constexpr std::uint32_t kLoginCityId = 14;        // "net_debug_login_cityid"
-}  // namespace NetworkConfigKeys
 
 // Module states.
 enum NetworkState : std::int32_t {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Misc/SystemConfigKey.h"
 #include "Application/Network/GameAttributeRecords.h"
 #include "Application/Network/NetworkModule.h"
 #include "bench/Misc/RatioSummary.h"
@@ -24,6 +25,7 @@
 namespace {
 
 namespace Data = Application::Network::GameAttributeManager::Data;
+namespace Keys = Application::Misc::SystemConfigKeys;
 
 constexpr int kRecords = 100'000;
 constexpr int kTexts = 10'000;
@@ -209,7 +211,7 @@ void BM_LoginToZoneSignIn(benchmark::State& state) {
     });
     Yorb::Misc::Config config(3);
     harness::RegisterNetworkKeys(config);
-    config.SetInt(2, NetworkConfigKeys::kLobbyPort, lobby.GetPort());
+    config.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, lobby.GetPort());
     harness::RecordingHost host;
     harness::RecordingCallback callback;
     NetworkModule module(&host, config, 0);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Application/Misc/SystemConfigKey.h"
 #include "Application/Network/ChannelProtocol.h"
 #include "tests/Application/Network/ChannelClients.h"
 #include "tests/Application/Network/LobbyDoubles.h"
@@ -19,6 +20,7 @@
 
 namespace Application::Network::network_module_test {
 
+namespace Keys = Application::Misc::SystemConfigKeys;
 using harness::ManualTime;
 using harness::RecordingCallback;
 using harness::RecordingHost;
@@ -35,8 +37,8 @@ class NetworkModuleTest : public ::testing::Test {
   NetworkModuleTest() : config_(3) { harness::RegisterNetworkKeys(config_); }
 
   void Configure(std::int32_t lobbyPort, std::int32_t frontPort) {
-    config_.SetInt(2, NetworkConfigKeys::kLobbyPort, lobbyPort);
-    config_.SetInt(2, NetworkConfigKeys::kFrontPort, frontPort);
+    config_.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, lobbyPort);
+    config_.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, frontPort);
   }
   void MakeModule() { module_ = std::make_unique<NetworkModule>(&host_, config_, 1); }
   void Step() {
@@ -271,8 +273,9 @@ TEST_F(NetworkModuleTest, CharacterMakeCarriesThePlayerText) {
 }
 
 TEST_F(NetworkModuleTest, TextsLongerThanTheirFieldsAreRefused) {
-  config_.SetString(2, NetworkConfigKeys::kWorld, Utf8String(std::string(200, 'w')));
-  config_.SetString(2, NetworkConfigKeys::kLoginZoneName, Utf8String(std::string(40, 'z')));
+  config_.SetString(Keys::kNetWorld.category, Keys::kNetWorld.id, Utf8String(std::string(200, 'w')));
+  config_.SetString(Keys::kNetLoginZoneName.category, Keys::kNetLoginZoneName.id,
+                    Utf8String(std::string(40, 'z')));
   Configure(lobby_.GetPort(), 0);
   MakeModule();
   ServeLobby();
@@ -285,7 +288,7 @@ TEST_F(NetworkModuleTest, TextsLongerThanTheirFieldsAreRefused) {
 }
 
 TEST_F(NetworkModuleTest, FrontQueryShortAndLongForms) {
-  config_.SetString(2, NetworkConfigKeys::kTicket, Utf8String("00042"));
+  config_.SetString(Keys::kNetTicket.category, Keys::kNetTicket.id, Utf8String("00042"));
   ServeLobby();
   frontAnswerHost_ = "front.example";
   frontAnswerPort_ = 4321;
@@ -341,9 +344,9 @@ TEST_F(NetworkModuleTest, DiscardedOrSilentLobbiesFallBackToTheConfiguredFront) 
     ScriptedChannelServer lobby;
     ScriptedChannelServer front;
     lobby.SetGranting(c.granting);
-    config_.SetInt(2, NetworkConfigKeys::kLobbyRetryCount, 1);
-    config_.SetInt(2, NetworkConfigKeys::kLobbyPort, lobby.GetPort());
-    config_.SetInt(2, NetworkConfigKeys::kFrontPort, front.GetPort());
+    config_.SetInt(Keys::kNetLobbyRetryCount.category, Keys::kNetLobbyRetryCount.id, 1);
+    config_.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, lobby.GetPort());
+    config_.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, front.GetPort());
     frontAnswerHost_ = c.host;
     frontAnswerPort_ = c.port;
     lobby.SetHandler([&](ScriptedChannelServer& server, const ServerMessage& m) {
@@ -368,7 +371,7 @@ TEST_F(NetworkModuleTest, DiscardedOrSilentLobbiesFallBackToTheConfiguredFront) 
 }
 
 TEST_F(NetworkModuleTest, NoLobbyAndFrontPortZeroMakesNoZoneClient) {
-  config_.SetString(2, NetworkConfigKeys::kLobbyHost, Utf8String(""));
+  config_.SetString(Keys::kNetLobbyHost.category, Keys::kNetLobbyHost.id, Utf8String(""));
   Configure(0, 0);
   MakeModule();
   ASSERT_TRUE(module_->StartLogin(Utf8String("s")));
@@ -451,9 +454,9 @@ TEST_F(NetworkModuleTest, GameLoginSignsInToTheZoneWithClockEchoAndLossReport) {
 }
 
 TEST_F(NetworkModuleTest, ConfiguredFrontSignInAndNoReportAfterLogout) {
-  config_.SetString(2, NetworkConfigKeys::kLobbyHost, Utf8String(""));
+  config_.SetString(Keys::kNetLobbyHost.category, Keys::kNetLobbyHost.id, Utf8String(""));
   Configure(0, front_.GetPort());
-  config_.SetString(2, NetworkConfigKeys::kTicket, Utf8String("secret-ticket-99"));
+  config_.SetString(Keys::kNetTicket.category, Keys::kNetTicket.id, Utf8String("secret-ticket-99"));
   MakeModule();
   ServeFront();
   module_->OnLanguageChanged(3);  // read by this login's sign-in reply
