@@ -36,8 +36,13 @@ inline constexpr Code kSignatureFailed = 20460;
 
 // Download.
 inline constexpr Code kDownloadFailed = 20490;  // also: busy
+inline constexpr Code kDownloadNoTask = 20492;
+inline constexpr Code kDownloadNoFileList = 20493;
+inline constexpr Code kDownloadIncomplete = 20494;
 inline constexpr Code kDownloadNeverRan = 20495;
+inline constexpr Code kDownloadCanceled = 20496;
 inline constexpr Code kDownloadEmptyList = 20497;
+inline constexpr Code kDownloadIdleLimit = 20498;
 
 // Installation.
 inline constexpr Code kInstallFailed = 20520;
