@@ -446,9 +446,9 @@ int main(int argc, char** argv) {
   g_road = &road;
   BenchSupport::RatioSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
-  const double whole = summary.TimeOf("Road_CheckDownloadInstall64MiB/iterations:1/manual_time");
-  const double download = summary.TimeOf("Alone_Download64MiB/iterations:1/manual_time");
-  const double install = summary.TimeOf("Alone_Install64MiB/iterations:1/manual_time");
+  const double whole = summary.TimeOf("Road_CheckDownloadInstall64MiB");
+  const double download = summary.TimeOf("Alone_Download64MiB");
+  const double install = summary.TimeOf("Alone_Install64MiB");
   std::printf("\nRatio (whole road / download alone + installation alone; goal within 1.1):\n");
   if (whole > 0 && download + install > 0) {
     std::printf("  64 MiB patch: %.1f ms / (%.1f + %.1f) ms = %.3f\n", whole / 1e6, download / 1e6,
