@@ -68,15 +68,19 @@ class DownloadFixture : public ::testing::Test {
     }
   }
 
-  // Seeds every patch from the seed folder.
-  void Seed() {
-    seeder_ = std::make_unique<ClientHolder>(http_.Get(), 's', true);
-    ASSERT_NE(seeder_->Get(), nullptr);
+  // Seeds every patch from the seed folder, from one client or from one
+  // client per patch.
+  void Seed(bool clientPerPatch = false) {
+    char tag = 's';
     for (const PatchDownloadContext& patch : patches_) {
+      if (seeders_.empty() || clientPerPatch) {
+        seeders_.push_back(std::make_unique<ClientHolder>(http_.Get(), tag++, true));
+        ASSERT_NE(seeders_.back()->Get(), nullptr);
+      }
       Torrent::TorrentTaskConfig config;
       config.torrentPath = patch.path;
       config.targetDirectory = Utf8String(seedRoot_.Path().string());
-      Torrent::TorrentTask* task = seeder_->Get()->AddTask(config);
+      Torrent::TorrentTask* task = seeders_.back()->Get()->AddTask(config);
       ASSERT_NE(task, nullptr);
       task->Start();
       ASSERT_TRUE(WaitFor(
@@ -101,7 +105,7 @@ class DownloadFixture : public ::testing::Test {
   TempFolder seedRoot_{"corvane_patch_seed_"};
   TempFolder download_{"corvane_patch_download_"};
   std::vector<PatchDownloadContext> patches_;
-  std::unique_ptr<ClientHolder> seeder_;
+  std::vector<std::unique_ptr<ClientHolder>> seeders_;
 };
 
 TEST_F(DownloadFixture, EveryListedPatchIsDownloadedInOrderAndHandedOnForInstallation) {
@@ -153,6 +157,33 @@ TEST_F(DownloadFixture, EveryListedPatchIsDownloadedInOrderAndHandedOnForInstall
   EXPECT_EQ(rate, 0u);
   // Every task left the client.
   EXPECT_TRUE(WaitFor([&] { return leecher.Get()->GetTaskCount() == 0; }, 10s));
+}
+
+TEST_F(DownloadFixture, TwoMissingPatchesAreFetchedOneAfterTheOtherAndCountedOnce) {
+  // One seeding client per patch: a single seeder that served the first
+  // patch drops the leecher's connection for the second, and the client
+  // tries a dropped peer again only after 180 s.
+  Seed(true);
+  ClientHolder leecher(http_.Get(), 'l', true);
+  ASSERT_NE(leecher.Get(), nullptr);
+  StageRecorder recorder;
+  PatchTorrentDownload stage(*leecher.Get());
+  recorder.Attach(stage);
+  ASSERT_TRUE(stage.Start(Utf8String("game"), patches_, Utf8String(download_.Path().string()), true));
+  const DownloadTest::Polled polled = PollUntilDone(stage, kTransferLimit);
+  ASSERT_TRUE(polled.ended);
+  EXPECT_TRUE(polled.monotone);
+  EXPECT_LE(polled.lastBytes, patches_[0].length + patches_[1].length);
+  bool success = false;
+  std::vector<PatchInstallContext> installs;
+  ASSERT_TRUE(stage.GetResult(success, installs));
+  ASSERT_TRUE(success) << ::testing::PrintToString(StackCodes());
+  ASSERT_EQ(installs.size(), 2u);
+  for (std::size_t i = 0; i < installs.size(); ++i) {
+    EXPECT_EQ(Torrent::SwarmTest::ReadFile(installs[i].path.GetBuffer()),
+              Torrent::SwarmTest::ReadFile(Seeded(patches_[i])));
+  }
+  EXPECT_EQ(recorder.Entered(), (std::vector<int>{kStarting, kDownloading, kStopping, kFinished}));
 }
 
 TEST_F(DownloadFixture, AFileAlreadyCompleteOnDiskIsCheckedAndTakenWithoutAPeer) {
