@@ -214,6 +214,14 @@ TEST_F(DownloadFixture, CancellingDuringTheDownloadEndsWithTheCancelCodeAndNoRes
   const Utf8String directory(download_.Path().string());
   ASSERT_TRUE(stage.Start(Utf8String("game"), patches_, directory, true));
   ASSERT_TRUE(WaitFor([&] { return stage.GetStatus() == PatchDownloadStatus::kDownloading; }, 10s));
+  // Nothing arrived: no percent and no bytes yet.
+  PatchDownloadStatus status = PatchDownloadStatus::kIdle;
+  float percent = 1.0f;
+  std::uint64_t bytes = 1;
+  std::uint64_t rate = 0;
+  stage.GetProgress(status, percent, bytes, rate);
+  EXPECT_EQ(percent, 0.0f);
+  EXPECT_EQ(bytes, 0u);
 
   // A second start and a result while it runs are refused; the run goes on.
   EXPECT_FALSE(stage.Start(Utf8String("game"), patches_, directory, true));
