@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "PatchDoubles.h"
+#include "tools/PatchRepository/RepositoryStateWriter.h"
 #include "yorb/File/FileSystem.h"
 
 namespace Application::Main::Menu::Bootup::Patch {
@@ -575,6 +576,35 @@ TEST_F(PatchPhaseControlTest, CancelBeforeAnyRunIsRefusedAndCancelDuringTheCheck
   ASSERT_TRUE(control.Cancel());
   EXPECT_EQ(Run(control), PatchSequence::Finished);
   EXPECT_NE(std::find(services_.events.begin(), services_.events.end(), "stop check"), services_.events.end());
+}
+
+}  // namespace
+}  // namespace Application::Main::Menu::Bootup::Patch
+
+namespace Application::Main::Menu::Bootup::Patch {
+namespace {
+
+TEST_F(PatchPhaseControlTest, AnInterruptedBootUpdateWrittenByTheToolIsSeenAndResumed) {
+  Tools::PatchRepository::RepositoryState state;
+  state.downloadFolder = Downloads().string();
+  state.installFolder = Install().string();
+  state.version = "2027.01.01.0001";
+  state.pendingFiles = {"v2027.01.01.0002.zdz"};
+  state.interrupted = true;
+  ASSERT_TRUE(Tools::PatchRepository::WriteRepositoryState(state));
+  EXPECT_TRUE(PatchPhaseControl::IsBootUpdateInterrupted(settings_));
+
+  services_.script.checks[kBoot].code = 1;
+  services_.script.checks[kBoot].info = PatchesDue(2);
+  services_.script.checks[kBoot].info.patches.erase(services_.script.checks[kBoot].info.patches.begin());
+  PatchPhaseControl& control = MakeControl();
+  ASSERT_TRUE(control.Start());
+  EXPECT_EQ(Run(control), PatchSequence::Finished);
+  EXPECT_NE(std::find(services_.events.begin(), services_.events.end(),
+                      std::string("check ") + kBoot + " 2027.01.01.0001"),
+            services_.events.end());
+  EXPECT_EQ(ReadAll(Install() / "boot.ver"), "2027.01.01.0002");
+  EXPECT_FALSE(PatchPhaseControl::IsBootUpdateInterrupted(settings_));
 }
 
 }  // namespace
