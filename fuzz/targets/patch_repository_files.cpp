@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "Application/Main/Menu/Bootup/Patch/PatchPhaseControl.h"
-#include "Application/Main/Menu/Bootup/Patch/PatchRepositoryWork.h"
+#include "Application/Main/Menu/Bootup/Patch/Repository/PatchRepositoryWork.h"
 #include "yorb/Misc/ErrorStack.h"
 
 namespace {
 
-using Application::Main::Menu::Bootup::Patch::PatchRepositoryWork;
+using Application::Main::Menu::Bootup::Patch::Repository::PatchRepositoryWork;
 using Yorb::Misc::Utf8String;
 
 const std::string& Folder() {
@@ -49,30 +49,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kind == 0) {
     WriteInput(Folder() + "/boot.ver", data, size);
     PatchRepositoryWork repository(Utf8String(Folder().c_str()), Utf8String(Folder().c_str()),
-                                   Utf8String("gorva/win32/latest/boot"), "downloaded_boot_patch.list", "boot.ver");
+                                   Utf8String("gorva/win32/latest/boot"), "downloaded_boot_patch.list",
+                                   "boot.ver");
     const bool read = repository.ReadCurrentVersion();
-    if (read && (repository.GetCurrentVersion().IsEmpty() || repository.GetCurrentVersion().GetByteLength() > 8191))
+    if (read &&
+        (repository.GetCurrentVersion().IsEmpty() || repository.GetCurrentVersion().GetByteLength() > 8191))
       std::abort();
-    if (!read && Yorb::Misc::ErrorStack::GetLast() != Application::Main::Menu::Bootup::Patch::kErrorVersionFileEmpty)
+    if (!read && Yorb::Misc::ErrorStack::GetLast() !=
+                     Application::Main::Menu::Bootup::Patch::Repository::kErrorVersionFileEmpty)
       std::abort();
   } else if (kind == 1) {
     const std::string path = Folder() + "/downloaded_boot_patch.list";
     WriteInput(path, data, size);
     std::vector<Utf8String> entries;
-    if (!Application::Main::Menu::Bootup::Patch::ReadPatchList(Utf8String(path.c_str()), entries)) std::abort();
+    if (!Application::Main::Menu::Bootup::Patch::Repository::ReadPatchList(Utf8String(path.c_str()), entries))
+      std::abort();
     for (const Utf8String& entry : entries) {
       const std::string text(entry.GetBuffer(), entry.GetByteLength());
       if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) std::abort();
     }
   } else {
     std::uint16_t port = 0;
-    if (Application::Main::Menu::Bootup::Patch::ParseExternalPortText(reinterpret_cast<const char*>(data), size,
-                                                                       port)) {
+    if (Application::Main::Menu::Bootup::Patch::ParseExternalPortText(reinterpret_cast<const char*>(data),
+                                                                      size, port)) {
       char text[8];
       const int length = std::snprintf(text, sizeof text, "%hu", port);
       std::uint16_t again = 1;
-      if (!Application::Main::Menu::Bootup::Patch::ParseExternalPortText(text, static_cast<std::size_t>(length),
-                                                                         again) ||
+      if (!Application::Main::Menu::Bootup::Patch::ParseExternalPortText(
+              text, static_cast<std::size_t>(length), again) ||
           again != port)
         std::abort();
     }

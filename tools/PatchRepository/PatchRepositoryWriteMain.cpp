@@ -9,9 +9,10 @@
 
 int main(int argc, char** argv) {
   if (argc < 5 || (std::strcmp(argv[3], "boot") != 0 && std::strcmp(argv[3], "game") != 0)) {
-    std::fprintf(stderr,
-                 "usage: %s <download folder> <install folder> boot|game <version> [--interrupted] [file ...]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s <download folder> <install folder> boot|game <version> [--interrupted] [file ...]\n",
+        argv[0]);
     return 2;
   }
   Tools::PatchRepository::RepositoryState state;

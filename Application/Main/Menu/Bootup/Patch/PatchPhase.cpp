@@ -33,7 +33,9 @@ constexpr std::int32_t kTextDownloadFinished = 100031;
 constexpr std::int32_t kTextInstall = 100032;
 constexpr std::int32_t kTextVersion = 100105;
 
-std::string Reference(std::int32_t id) { return "@" + std::to_string(id); }
+std::string Reference(std::int32_t id) {
+  return "@" + std::to_string(id);
+}
 
 // The form's controls, found by name; a missing one is left alone.
 class ToolkitPatchPhaseView final : public PatchPhaseView {
@@ -46,8 +48,8 @@ class ToolkitPatchPhaseView final : public PatchPhaseView {
     form.FindName(Utf8String("Grid_DownloadStatus"), status_);
     form.FindName(Utf8String("Grid_Rate"), rate_);
     form.FindName(Utf8String("Border_Line_1"), line_);
-    const char* labels[] = {"Label_CurrentDownload", "Label_TimeLeft",         "Label_Version",
-                            "Label_UploadRate",      "Label_DownloadRate",     "Label_PercentageValue",
+    const char* labels[] = {"Label_CurrentDownload", "Label_TimeLeft",        "Label_Version",
+                            "Label_UploadRate",      "Label_DownloadRate",    "Label_PercentageValue",
                             "Label_LocalConnection", "Label_RemoteConnection"};
     for (std::size_t i = 0; i < std::size(labels); ++i) form.FindName(Utf8String(labels[i]), labels_[i]);
     if (progress_ != nullptr) {
@@ -96,7 +98,8 @@ class ToolkitPatchPhaseView final : public PatchPhaseView {
 
  private:
   static void Show(Tovi::UIElement* element, bool visible) {
-    if (element != nullptr) element->SetVisibility(visible ? Tovi::Visibility::Visible : Tovi::Visibility::Hidden);
+    if (element != nullptr)
+      element->SetVisibility(visible ? Tovi::Visibility::Visible : Tovi::Visibility::Hidden);
   }
 
   Tovi::Markup::XamlControlContainer& form_;
@@ -163,7 +166,9 @@ void PatchPhase::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   Begin(std::make_unique<ToolkitPatchPhaseView>(form, *exitHandler_));
 }
 
-void PatchPhase::OnExitClick(Tovi::Object* /*sender*/, Tovi::RoutedEventArgs& /*args*/) { RequestExit(); }
+void PatchPhase::OnExitClick(Tovi::Object* /*sender*/, Tovi::RoutedEventArgs& /*args*/) {
+  RequestExit();
+}
 
 void PatchPhase::Begin(std::unique_ptr<PatchPhaseView> view) {
   view_ = std::move(view);
@@ -194,7 +199,9 @@ void PatchPhase::Begin(std::unique_ptr<PatchPhaseView> view) {
   }
 }
 
-void PatchPhase::OnOpen() { StartTimer(0, kPeriodMs); }
+void PatchPhase::OnOpen() {
+  StartTimer(0, kPeriodMs);
+}
 
 void PatchPhase::OnTimer() {
   if (state_ != kInactive) control_->Update();
@@ -327,8 +334,10 @@ void PatchPhase::Finish() {
   if (setup_.requestExit) setup_.requestExit();
 }
 
-PatchPhaseBackground::PatchPhaseBackground(Element::TalmereElementContainer* container) : XamlMenuBase(container) {
-  if (!LoadForm(Utf8String(kFormPath))) std::fprintf(stderr, "patch: the form %s can't be loaded\n", kFormPath);
+PatchPhaseBackground::PatchPhaseBackground(Element::TalmereElementContainer* container)
+    : XamlMenuBase(container) {
+  if (!LoadForm(Utf8String(kFormPath)))
+    std::fprintf(stderr, "patch: the form %s can't be loaded\n", kFormPath);
 }
 
 void PatchPhaseBackground::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {

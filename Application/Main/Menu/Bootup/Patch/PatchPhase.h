@@ -86,9 +86,9 @@ class PatchPhase : public Element::Window::XamlMenuBase, public Element::TimerEx
   void OnRequiredSpace(const Utf8String& folder, std::uint64_t bytes);
   void OnRepositoryStarted(const Utf8String& name, std::uint32_t count);
   void OnDownloadStatus(const PatchDownloadContext&, std::uint32_t, PatchDownloadStatus) {}
-  void OnDownloadProgress(const PatchDownloadContext& context, std::uint32_t index, PatchDownloadStatus status,
-                          float percent, std::uint64_t downloadRate, std::uint64_t uploadRate,
-                          std::uint32_t local, std::uint32_t remote);
+  void OnDownloadProgress(const PatchDownloadContext& context, std::uint32_t index,
+                          PatchDownloadStatus status, float percent, std::uint64_t downloadRate,
+                          std::uint64_t uploadRate, std::uint32_t local, std::uint32_t remote);
   void OnInstallProgress(const PatchInstallContext& context, std::uint32_t index, PatchInstallStatus status,
                          float first, float second);
   void UpdateTimeLeft(float percent);

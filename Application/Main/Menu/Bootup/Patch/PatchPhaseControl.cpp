@@ -15,8 +15,12 @@ namespace Errors = PatchErrors;
 
 namespace {
 
-bool ConsentByDefault() { return true; }
-bool ConsentToRepositoryByDefault(const PatchRepositoryWork&, bool) { return true; }
+bool ConsentByDefault() {
+  return true;
+}
+bool ConsentToRepositoryByDefault(const PatchRepositoryWork&, bool) {
+  return true;
+}
 
 constexpr const char kLatestBoot[] = "gorva/win32/latest/boot";
 constexpr const char kLatestGame[] = "gorva/win32/latest/game";
@@ -98,8 +102,8 @@ PatchPhaseControl::PatchPhaseControl(const PatchSettings& settings, PatchService
       onRequiredSpaceSecond([](const Utf8String&, std::uint64_t) {}),
       onRepositoryStarted([](const Utf8String&, std::uint32_t) {}),
       onDownloadStatus([](const PatchDownloadContext&, std::uint32_t, PatchDownloadStatus) {}),
-      onDownloadProgress([](const PatchDownloadContext&, std::uint32_t, PatchDownloadStatus, float, std::uint64_t,
-                            std::uint64_t, std::uint32_t, std::uint32_t) {}),
+      onDownloadProgress([](const PatchDownloadContext&, std::uint32_t, PatchDownloadStatus, float,
+                            std::uint64_t, std::uint64_t, std::uint32_t, std::uint32_t) {}),
       onInstallProgress([](const PatchInstallContext&, std::uint32_t, PatchInstallStatus, float, float) {}),
       settings_(settings),
       services_(services),
@@ -128,12 +132,12 @@ const PatchRepositoryWork* PatchPhaseControl::GetCurrentRepository() const {
 std::vector<std::unique_ptr<PatchRepositoryWork>> PatchPhaseControl::BuildRepositoryList(
     const PatchSettings& settings) {
   std::vector<std::unique_ptr<PatchRepositoryWork>> list;
-  list.push_back(std::make_unique<PatchRepositoryWork>(settings.downloadsFolder, settings.installFolder,
-                                                       Utf8String(settings.latest ? kLatestBoot : kReleaseBoot),
-                                                       kBootListFile, kBootVersionFile));
-  list.push_back(std::make_unique<PatchRepositoryWork>(settings.downloadsFolder, settings.installFolder,
-                                                       Utf8String(settings.latest ? kLatestGame : kReleaseGame),
-                                                       kGameListFile, kGameVersionFile));
+  list.push_back(std::make_unique<PatchRepositoryWork>(
+      settings.downloadsFolder, settings.installFolder,
+      Utf8String(settings.latest ? kLatestBoot : kReleaseBoot), kBootListFile, kBootVersionFile));
+  list.push_back(std::make_unique<PatchRepositoryWork>(
+      settings.downloadsFolder, settings.installFolder,
+      Utf8String(settings.latest ? kLatestGame : kReleaseGame), kGameListFile, kGameVersionFile));
   return list;
 }
 
@@ -433,7 +437,8 @@ void PatchPhaseControl::StartPortMapping() {
   }
   if (map) {
     upnpLog_.Printf("External Port: %u\n", static_cast<unsigned>(externalPort_));
-    addRequest_ = services_.StartAddPortMapping(externalPort_, externalPort_, Utf8String(kMappingDescription));
+    addRequest_ =
+        services_.StartAddPortMapping(externalPort_, externalPort_, Utf8String(kMappingDescription));
     if (!addRequest_) {
       LogErrorStack("Add port mapping execute failed");
     } else {
@@ -501,7 +506,8 @@ void PatchPhaseControl::StartDownload() {
     }
     download = download_.get();
   }
-  if (download == nullptr || !download->Start(repository.GetName(), info.patches, repository.GetDownloadDirectory())) {
+  if (download == nullptr ||
+      !download->Start(repository.GetName(), info.patches, repository.GetDownloadDirectory())) {
     ErrorStack::Push(Errors::kDownloadStart);
     return;
   }
@@ -530,15 +536,17 @@ void PatchPhaseControl::PollDownload() {
     const auto& files = repository.GetVersionInfo().patches;
     const std::int32_t index = repository.currentDownloadIndex;
     static const PatchDownloadContext kNoFile;
-    const PatchDownloadContext& context =
-        index >= 0 && static_cast<std::size_t>(index) < files.size() ? files[static_cast<std::size_t>(index)] : kNoFile;
+    const PatchDownloadContext& context = index >= 0 && static_cast<std::size_t>(index) < files.size()
+                                              ? files[static_cast<std::size_t>(index)]
+                                              : kNoFile;
     const auto fileIndex = static_cast<std::uint32_t>(index);
     if (status != repository.downloadStatus) {
       repository.downloadStatus = status;
       onDownloadStatus.Invoke(context, fileIndex, status);
     }
-    onDownloadProgress.Invoke(context, fileIndex, status, percent, statistics.downloadRate, statistics.uploadRate,
-                              statistics.localConnections, statistics.remoteConnections);
+    onDownloadProgress.Invoke(context, fileIndex, status, percent, statistics.downloadRate,
+                              statistics.uploadRate, statistics.localConnections,
+                              statistics.remoteConnections);
     return;
   }
   const bool cancelled = TakeCancellation();
@@ -644,9 +652,11 @@ void PatchPhaseControl::PollInstall() {
       const std::int32_t index = repository.currentInstallIndex;
       const auto& list = repository.GetInstallList();
       static const PatchInstallContext kNoFile;
-      const PatchInstallContext& context =
-          index >= 0 && static_cast<std::size_t>(index) < list.size() ? list[static_cast<std::size_t>(index)] : kNoFile;
-      onInstallProgress.Invoke(context, static_cast<std::uint32_t>(index), installer.GetStatus(), check, apply);
+      const PatchInstallContext& context = index >= 0 && static_cast<std::size_t>(index) < list.size()
+                                               ? list[static_cast<std::size_t>(index)]
+                                               : kNoFile;
+      onInstallProgress.Invoke(context, static_cast<std::uint32_t>(index), installer.GetStatus(), check,
+                               apply);
       return;
     }
     if (TakeCancellation()) {
@@ -714,7 +724,8 @@ void PatchPhaseControl::OnDownloadFileChanged(const Utf8String& /*repository*/,
 }
 
 bool PatchPhaseControl::OnDownloadFileFailed(const Utf8String& /*repository*/,
-                                             const PatchDownloadContext& /*context*/, std::uint32_t /*index*/) {
+                                             const PatchDownloadContext& /*context*/,
+                                             std::uint32_t /*index*/) {
   return false;
 }
 

@@ -14,7 +14,6 @@
 #include <mutex>
 #include <vector>
 
-#include "Application/Main/Menu/Bootup/Patch/PatchRepositoryWork.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchSequence.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchServices.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchSettings.h"
@@ -88,7 +87,8 @@ class PatchPhaseControl final : private PatchDownloadListener, private PatchInst
   ListenerSlot<void, const PatchDownloadContext&, std::uint32_t, PatchDownloadStatus, float, std::uint64_t,
                std::uint64_t, std::uint32_t, std::uint32_t>
       onDownloadProgress;
-  ListenerSlot<void, const PatchInstallContext&, std::uint32_t, PatchInstallStatus, float, float> onInstallProgress;
+  ListenerSlot<void, const PatchInstallContext&, std::uint32_t, PatchInstallStatus, float, float>
+      onInstallProgress;
 
  private:
   struct WorkerReport {
@@ -134,8 +134,8 @@ class PatchPhaseControl final : private PatchDownloadListener, private PatchInst
                              std::uint32_t index) override;
   bool OnDownloadFileFailed(const Utf8String& repository, const PatchDownloadContext& context,
                             std::uint32_t index) override;
-  void OnInstallFileChanged(const Utf8String& repository, const PatchInstallContext& context, std::uint32_t index,
-                            std::uint32_t entries) override;
+  void OnInstallFileChanged(const Utf8String& repository, const PatchInstallContext& context,
+                            std::uint32_t index, std::uint32_t entries) override;
   bool OnPatchInstalled(const Utf8String& repository, const PatchInstallContext& context, std::uint32_t index,
                         bool success) override;
 

@@ -25,8 +25,8 @@ class ProgramVersionCheck final : public PatchVersionCheckStage {
       : check_(http), certificate_(certificate) {}
   bool Start(const Utf8String& host, const Utf8String& port, const Utf8String& repository,
              const Utf8String& version, const Utf8String& folder) override {
-    return check_.Start(host.GetBuffer(), port.GetBuffer(), repository, version.GetBuffer(), folder, certificate_,
-                        true);
+    return check_.Start(host.GetBuffer(), port.GetBuffer(), repository, version.GetBuffer(), folder,
+                        certificate_, true);
   }
   bool IsBusy() const override { return check_.IsBusy(); }
   void RequestStop() override { check_.Cancel(true); }
@@ -64,8 +64,8 @@ class PatchProgramServices::Installer final : public PatchInstallStage {
     const std::lock_guard<std::mutex> lock(lock_);
     listener_ = listener;
   }
-  bool Start(const Utf8String& repository, const std::vector<PatchInstallContext>& files, std::int32_t patchType,
-             const Utf8String& root) override {
+  bool Start(const Utf8String& repository, const std::vector<PatchInstallContext>& files,
+             std::int32_t patchType, const Utf8String& root) override {
     return install_.Start(repository, files, patchType, root, true);
   }
   bool IsBusy() const override { return install_.IsBusy(); }
@@ -100,7 +100,9 @@ PatchProgramServices::PatchProgramServices(const Yorb::Crypt::Cert* certificate,
 
 PatchProgramServices::~PatchProgramServices() = default;
 
-void PatchProgramServices::ServiceHttp() { http_.Update(); }
+void PatchProgramServices::ServiceHttp() {
+  http_.Update();
+}
 
 void PatchProgramServices::CancelHttpRequests() {
   // Every request belongs to a stage, which cancels its own when stopped.
@@ -110,8 +112,8 @@ std::unique_ptr<PatchVersionCheckStage> PatchProgramServices::CreateVersionCheck
   return std::make_unique<ProgramVersionCheck>(http_, certificate_);
 }
 
-std::unique_ptr<PatchPeerClient> PatchProgramServices::CreatePeerClient(const PatchPeerClientSettings& settings,
-                                                                        PeerClientFailure& failure) {
+std::unique_ptr<PatchPeerClient> PatchProgramServices::CreatePeerClient(
+    const PatchPeerClientSettings& settings, PeerClientFailure& failure) {
   if (downloads_ == nullptr) {
     static bool said = false;
     if (!said) std::fprintf(stderr, "patch: no peer-to-peer download is built into this program\n");
@@ -126,13 +128,16 @@ std::unique_ptr<PatchDownloadStage> PatchProgramServices::CreateDownload(PatchPe
   return downloads_ != nullptr ? downloads_->CreateDownload(client) : nullptr;
 }
 
-PatchInstallStage& PatchProgramServices::GetInstaller() { return *installer_; }
+PatchInstallStage& PatchProgramServices::GetInstaller() {
+  return *installer_;
+}
 
 std::unique_ptr<PortMappingRequest> PatchProgramServices::StartAddPortMapping(std::uint16_t externalPort,
                                                                               std::uint16_t internalPort,
                                                                               const Utf8String& description) {
   auto mapping = std::make_unique<ProgramPortMapping<Yorb::Upnp::AddPortMapping>>();
-  if (!mapping->request.Start(externalPort, Yorb::Upnp::kProtocolTcp, internalPort, nullptr, description, true)) {
+  if (!mapping->request.Start(externalPort, Yorb::Upnp::kProtocolTcp, internalPort, nullptr, description,
+                              true)) {
     return nullptr;
   }
   return mapping;
@@ -144,7 +149,9 @@ std::unique_ptr<PortMappingRequest> PatchProgramServices::StartDeletePortMapping
   return mapping;
 }
 
-std::vector<std::string> PatchProgramServices::EnumerateLocalAddresses() { return EnumerateInterfaceAddresses(); }
+std::vector<std::string> PatchProgramServices::EnumerateLocalAddresses() {
+  return EnumerateInterfaceAddresses();
+}
 
 bool PatchProgramServices::GetClusterSize(const Utf8String& folder, std::uint32_t& bytes) {
   return Yorb::File::LocalDir::GetClusterSize(folder, bytes);

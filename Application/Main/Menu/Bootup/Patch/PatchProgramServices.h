@@ -43,7 +43,8 @@ class PatchProgramServices final : public PatchServices {
                                                     PeerClientFailure& failure) override;
   std::unique_ptr<PatchDownloadStage> CreateDownload(PatchPeerClient& client) override;
   PatchInstallStage& GetInstaller() override;
-  std::unique_ptr<PortMappingRequest> StartAddPortMapping(std::uint16_t externalPort, std::uint16_t internalPort,
+  std::unique_ptr<PortMappingRequest> StartAddPortMapping(std::uint16_t externalPort,
+                                                          std::uint16_t internalPort,
                                                           const Utf8String& description) override;
   std::unique_ptr<PortMappingRequest> StartDeletePortMapping(std::uint16_t externalPort) override;
   std::vector<std::string> EnumerateLocalAddresses() override;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Application/Main/Menu/Bootup/Patch/PatchRepositoryWork.h"
+#include "Application/Main/Menu/Bootup/Patch/Repository/PatchRepositoryWork.h"
 #include "Component/source/Patch/PatchContext.h"
 #include "Component/source/Patch/PatchDownload.h"
 #include "Component/source/Patch/PatchInstall.h"
@@ -21,6 +21,24 @@
 namespace Application::Main::Menu::Bootup::Patch {
 
 using Yorb::Misc::Utf8String;
+// The repository's names, used here as the control's own.
+using Repository::CreateUpdateMarker;
+using Repository::DeleteInstalledPatchFiles;
+using Repository::IsPathInsideFolder;
+using Repository::kErrorVersionFileEmpty;
+using Repository::kErrorVersionFileOpen;
+using Repository::kMarkerRemovalTries;
+using Repository::kSchemeHttp;
+using Repository::kSchemePeerToPeer;
+using Repository::MakeUpdateMarkerPath;
+using Repository::MarkerRemoval;
+using Repository::PatchRepositoryWork;
+using Repository::PatchVersionInfo;
+using Repository::ReadPatchList;
+using Repository::RemoveUpdateMarker;
+using Repository::UpdateMarkerExists;
+using Repository::WriteRemainingPatchList;
+using Repository::WriteVersionFile;
 
 class PatchVersionCheckStage {
  public:
@@ -44,17 +62,18 @@ struct PatchDownloadStatistics {
 class PatchDownloadListener {
  public:
   virtual ~PatchDownloadListener() = default;
-  virtual void OnDownloadFileChanged(const Utf8String& repository, const Component::Patch::PatchDownloadContext&,
-                                     std::uint32_t index) = 0;
-  virtual bool OnDownloadFileFailed(const Utf8String& repository, const Component::Patch::PatchDownloadContext&,
-                                    std::uint32_t index) = 0;
+  virtual void OnDownloadFileChanged(const Utf8String& repository,
+                                     const Component::Patch::PatchDownloadContext&, std::uint32_t index) = 0;
+  virtual bool OnDownloadFileFailed(const Utf8String& repository,
+                                    const Component::Patch::PatchDownloadContext&, std::uint32_t index) = 0;
 };
 
 class PatchDownloadStage {
  public:
   virtual ~PatchDownloadStage() = default;
   virtual void SetListener(PatchDownloadListener* listener) = 0;
-  virtual bool Start(const Utf8String& repository, const std::vector<Component::Patch::PatchDownloadContext>& files,
+  virtual bool Start(const Utf8String& repository,
+                     const std::vector<Component::Patch::PatchDownloadContext>& files,
                      const Utf8String& folder) = 0;
   virtual bool IsBusy() const = 0;
   virtual void RequestStop() = 0;
@@ -67,8 +86,9 @@ class PatchDownloadStage {
 class PatchInstallListener {
  public:
   virtual ~PatchInstallListener() = default;
-  virtual void OnInstallFileChanged(const Utf8String& repository, const Component::Patch::PatchInstallContext&,
-                                    std::uint32_t index, std::uint32_t entries) = 0;
+  virtual void OnInstallFileChanged(const Utf8String& repository,
+                                    const Component::Patch::PatchInstallContext&, std::uint32_t index,
+                                    std::uint32_t entries) = 0;
   // False stops the installation.
   virtual bool OnPatchInstalled(const Utf8String& repository, const Component::Patch::PatchInstallContext&,
                                 std::uint32_t index, bool success) = 0;
@@ -78,8 +98,9 @@ class PatchInstallStage {
  public:
   virtual ~PatchInstallStage() = default;
   virtual void SetListener(PatchInstallListener* listener) = 0;
-  virtual bool Start(const Utf8String& repository, const std::vector<Component::Patch::PatchInstallContext>& files,
-                     std::int32_t patchType, const Utf8String& root) = 0;
+  virtual bool Start(const Utf8String& repository,
+                     const std::vector<Component::Patch::PatchInstallContext>& files, std::int32_t patchType,
+                     const Utf8String& root) = 0;
   virtual bool IsBusy() const = 0;
   virtual void RequestStop() = 0;
   virtual Component::Patch::PatchInstallStatus GetStatus() const = 0;
@@ -139,7 +160,9 @@ class PatchServices {
   virtual bool GetClusterSize(const Utf8String& folder, std::uint32_t& bytes) = 0;
   virtual bool GetFreeSpace(const Utf8String& folder, std::uint64_t& bytes) = 0;
   // One try at removing a repository's update marker (tests hold it).
-  virtual MarkerRemoval RemoveMarker(const Utf8String& versionPath) { return RemoveUpdateMarker(versionPath); }
+  virtual MarkerRemoval RemoveMarker(const Utf8String& versionPath) {
+    return RemoveUpdateMarker(versionPath);
+  }
 };
 
 }  // namespace Application::Main::Menu::Bootup::Patch

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,8 +62,8 @@ class FakeServices;
 class FakeVersionCheck final : public PatchVersionCheckStage {
  public:
   explicit FakeVersionCheck(FakeServices& services) : services_(services) {}
-  bool Start(const Utf8String& host, const Utf8String& port, const Utf8String& repository, const Utf8String& version,
-             const Utf8String& folder) override;
+  bool Start(const Utf8String& host, const Utf8String& port, const Utf8String& repository,
+             const Utf8String& version, const Utf8String& folder) override;
   bool IsBusy() const override { return busy_ > 0 && !stopped_ ? (--busy_, true) : false; }
   void RequestStop() override;
   bool GetResult(std::uint32_t& code, VersionCheckResult& result) override;
@@ -83,7 +83,8 @@ class FakeDownload final : public PatchDownloadStage {
              const Utf8String& folder) override;
   bool IsBusy() const override;
   void RequestStop() override;
-  void GetProgress(PatchDownloadStatus& status, float& percent, PatchDownloadStatistics& statistics) override {
+  void GetProgress(PatchDownloadStatus& status, float& percent,
+                   PatchDownloadStatistics& statistics) override {
     status = PatchDownloadStatus::kDownloading;
     percent = 50.0f;
     statistics.downloadRate = 1500000;
@@ -110,8 +111,8 @@ class FakeInstaller final : public PatchInstallStage {
  public:
   explicit FakeInstaller(FakeServices& services) : services_(services) {}
   void SetListener(PatchInstallListener* listener) override { listener_ = listener; }
-  bool Start(const Utf8String& repository, const std::vector<PatchInstallContext>& files, std::int32_t patchType,
-             const Utf8String& root) override;
+  bool Start(const Utf8String& repository, const std::vector<PatchInstallContext>& files,
+             std::int32_t patchType, const Utf8String& root) override;
   bool IsBusy() const override;
   void RequestStop() override;
   PatchInstallStatus GetStatus() const override { return PatchInstallStatus::kWorking; }
@@ -175,7 +176,8 @@ class FakeServices final : public PatchServices {
     return std::make_unique<FakeDownload>(*this);
   }
   PatchInstallStage& GetInstaller() override { return installer; }
-  std::unique_ptr<PortMappingRequest> StartAddPortMapping(std::uint16_t externalPort, std::uint16_t internalPort,
+  std::unique_ptr<PortMappingRequest> StartAddPortMapping(std::uint16_t externalPort,
+                                                          std::uint16_t internalPort,
                                                           const Utf8String& description) override {
     events.push_back("add " + std::to_string(externalPort) + " " + std::to_string(internalPort) + " " +
                      description.GetBuffer());

@@ -66,9 +66,11 @@ struct Recorder {
     spaceFolder = folder;
     spaceBytes = bytes;
   }
-  void OnRepository(const Utf8String& name, std::uint32_t count) { repositories.emplace_back(name.GetBuffer(), count); }
-  void OnProgress(const Component::Patch::PatchDownloadContext&, std::uint32_t index, PatchDownloadStatus, float,
-                  std::uint64_t, std::uint64_t, std::uint32_t, std::uint32_t) {
+  void OnRepository(const Utf8String& name, std::uint32_t count) {
+    repositories.emplace_back(name.GetBuffer(), count);
+  }
+  void OnProgress(const Component::Patch::PatchDownloadContext&, std::uint32_t index, PatchDownloadStatus,
+                  float, std::uint64_t, std::uint64_t, std::uint32_t, std::uint32_t) {
     ++progressCalls;
     lastProgressIndex = index;
   }
@@ -80,9 +82,8 @@ struct Recorder {
 class PatchPhaseControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("patchphase-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("patchphase-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "downloads");
     fs::create_directories(root_ / "install");
@@ -159,10 +160,10 @@ TEST_F(PatchPhaseControlTest, GameRepositoryPatchedWalksEveryStepInOrderAndInsta
   ASSERT_TRUE(control.Start());
   EXPECT_FALSE(control.Start()) << "a run in progress is not restarted";
   EXPECT_EQ(Run(control), PatchSequence::Finished);
-  const std::vector<PatchSequence> expected = {
-      PatchSequence::Starting,         PatchSequence::VersionCheck, PatchSequence::PortMapping,
-      PatchSequence::Download,         PatchSequence::DownloadFinished, PatchSequence::Install,
-      PatchSequence::Finished};
+  const std::vector<PatchSequence> expected = {PatchSequence::Starting,         PatchSequence::VersionCheck,
+                                               PatchSequence::PortMapping,      PatchSequence::Download,
+                                               PatchSequence::DownloadFinished, PatchSequence::Install,
+                                               PatchSequence::Finished};
   EXPECT_EQ(recorder_.sequences, expected);
   const std::vector<std::string> mappings = [&] {
     std::vector<std::string> found;
@@ -199,117 +200,142 @@ void DueOnBoot(Script& script) {
 }
 
 const FailureCase kFailureCases[] = {
-    {"VersionCheckStart", [](Script& s, PatchSettings&) { s.checks[kBoot].startFails = true; },
-     PatchSequence::Starting, {40000}},
-    {"VersionCheckFetch", [](Script& s, PatchSettings&) { s.checks[kBoot].fetchFails = true; },
-     PatchSequence::VersionCheck, {40003}},
-    {"NoResult", [](Script& s, PatchSettings&) { s.checks[kBoot].code = 0; }, PatchSequence::VersionCheck,
+    {"VersionCheckStart",
+     [](Script& s, PatchSettings&) { s.checks[kBoot].startFails = true; },
+     PatchSequence::Starting,
+     {40000}},
+    {"VersionCheckFetch",
+     [](Script& s, PatchSettings&) { s.checks[kBoot].fetchFails = true; },
+     PatchSequence::VersionCheck,
+     {40003}},
+    {"NoResult",
+     [](Script& s, PatchSettings&) { s.checks[kBoot].code = 0; },
+     PatchSequence::VersionCheck,
      {40005, 11014, 60000}},
-    {"UnknownResult", [](Script& s, PatchSettings&) { s.checks[kBoot].code = 9; }, PatchSequence::VersionCheck,
+    {"UnknownResult",
+     [](Script& s, PatchSettings&) { s.checks[kBoot].code = 9; },
+     PatchSequence::VersionCheck,
      {40006}},
     {"FailedCheckTimeout",
      [](Script& s, PatchSettings&) {
        s.checks[kBoot].code = 3;
        s.checks[kBoot].codes = {10019};
      },
-     PatchSequence::VersionCheck, {10019, 11024, 60000}},
+     PatchSequence::VersionCheck,
+     {10019, 11024, 60000}},
     {"FailedCheckCancelled",
      [](Script& s, PatchSettings&) {
        s.checks[kBoot].code = 3;
        s.checks[kBoot].codes = {20456, 20455};
      },
-     PatchSequence::VersionCheck, {11023, 60000}},
+     PatchSequence::VersionCheck,
+     {11023, 60000}},
     {"FailedCheckBody",
      [](Script& s, PatchSettings&) {
        s.checks[kBoot].code = 3;
        s.checks[kBoot].codes = {20445};
      },
-     PatchSequence::VersionCheck, {11018, 60000}},
+     PatchSequence::VersionCheck,
+     {11018, 60000}},
     {"FailedCheckOther",
      [](Script& s, PatchSettings&) {
        s.checks[kBoot].code = 3;
        s.checks[kBoot].codes = {20460};
      },
-     PatchSequence::VersionCheck, {11014, 60000}},
+     PatchSequence::VersionCheck,
+     {11014, 60000}},
     {"ClusterSize",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.clusterFails = true;
      },
-     PatchSequence::VersionCheck, {40027}},
+     PatchSequence::VersionCheck,
+     {40027}},
     {"FreeSpace",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.freeFails = true;
      },
-     PatchSequence::VersionCheck, {40022}},
+     PatchSequence::VersionCheck,
+     {40022}},
     {"AnnounceKey",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.clientFailure = PeerClientFailure::kAnnounceKey;
      },
-     PatchSequence::PortMapping, {40007}},
+     PatchSequence::PortMapping,
+     {40007}},
     {"PeerId",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.clientFailure = PeerClientFailure::kPeerId;
      },
-     PatchSequence::PortMapping, {40008}},
+     PatchSequence::PortMapping,
+     {40008}},
     {"PeerClient",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.clientFailure = PeerClientFailure::kClient;
      },
-     PatchSequence::PortMapping, {40009}},
+     PatchSequence::PortMapping,
+     {40009}},
     {"DownloadStart",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.downloadStartFails = true;
      },
-     PatchSequence::PortMapping, {40010}},
+     PatchSequence::PortMapping,
+     {40010}},
     {"DownloadFetch",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.downloadFetchFails = true;
      },
-     PatchSequence::Download, {40011}},
+     PatchSequence::Download,
+     {40011}},
     {"DownloadFailed",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.downloadFails = true;
      },
-     PatchSequence::Download, {20490, 40012}},
+     PatchSequence::Download,
+     {20490, 40012}},
     {"InstallStart",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.installStartFails = true;
      },
-     PatchSequence::DownloadFinished, {40015}},
+     PatchSequence::DownloadFinished,
+     {40015}},
     {"InstallFetch",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.installFetchFails = true;
      },
-     PatchSequence::Install, {40016}},
+     PatchSequence::Install,
+     {40016}},
     {"InstallFailed",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        s.installFails = true;
      },
-     PatchSequence::Install, {20520, 40017}},
+     PatchSequence::Install,
+     {20520, 40017}},
     {"RepositoryHookRefused",
      [](Script& s, PatchSettings& settings) {
        DueOnBoot(s);
        settings.installSwitch = false;
        GetPatchHooks().repository.Set(+[](const PatchRepositoryWork&, bool) { return false; });
      },
-     PatchSequence::DownloadFinished, {40026}},
+     PatchSequence::DownloadFinished,
+     {40026}},
     {"BootHookRefused",
      [](Script& s, PatchSettings&) {
        DueOnBoot(s);
        GetPatchHooks().bootRepository.Set(+[] { return false; });
      },
-     PatchSequence::Install, {40019}},
+     PatchSequence::Install,
+     {40019}},
 };
 
 TEST_P(PatchFailureTable, StopsInErrorWithItsCodesAndTheFailedStepSavedThenCancelWindsDown) {
@@ -319,9 +345,10 @@ TEST_P(PatchFailureTable, StopsInErrorWithItsCodesAndTheFailedStepSavedThenCance
   ASSERT_TRUE(control.Start());
   ASSERT_EQ(Run(control), PatchSequence::Error);
   EXPECT_EQ(control.GetSavedSequence(), failure.savedStep);
-  ErrorStack::Codes tail(recorder_.errorCodes.end() - static_cast<std::ptrdiff_t>(std::min(
-                                                        recorder_.errorCodes.size(), failure.expectedCodes.size())),
-                         recorder_.errorCodes.end());
+  ErrorStack::Codes tail(
+      recorder_.errorCodes.end() -
+          static_cast<std::ptrdiff_t>(std::min(recorder_.errorCodes.size(), failure.expectedCodes.size())),
+      recorder_.errorCodes.end());
   EXPECT_EQ(std::vector<std::int32_t>(tail.begin(), tail.end()), failure.expectedCodes);
 
   // The screen's exit: the failed step is entered again and takes the cancellation.
@@ -413,18 +440,43 @@ TEST_P(PatchAddressTable, ChoosesTheExternalPortAndLogsTheMode) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, PatchAddressTable,
     ::testing::Values(
-        AddressCase{"AutoOnAPrivateAddress", {"8.8.4.4", "192.168.1.23"}, kUpnpAuto, 55319, true,
+        AddressCase{"AutoOnAPrivateAddress",
+                    {"8.8.4.4", "192.168.1.23"},
+                    kUpnpAuto,
+                    55319,
+                    true,
                     "UPnP Mode: Auto\r\nExternal Port: 55319\r\nAdd port mapping execute success\r\n"
                     "Add port mapping result success\r\n"},
-        AddressCase{"GlobalAddressMapsNothing", {"8.8.4.4"}, kUpnpAuto, 50000, false,
+        AddressCase{"GlobalAddressMapsNothing",
+                    {"8.8.4.4"},
+                    kUpnpAuto,
+                    50000,
+                    false,
                     "UPnP Mode: Global IP\r\nExternal Port: 50000\r\n"},
-        AddressCase{"NoAddressAtAll", {}, kUpnpAuto, 50000, false, "UPnP Mode: Global IP\r\nExternal Port: 50000\r\n"},
-        AddressCase{"Disabled", {"10.1.2.3"}, kUpnpDisable, 50000, false,
+        AddressCase{"NoAddressAtAll",
+                    {},
+                    kUpnpAuto,
+                    50000,
+                    false,
+                    "UPnP Mode: Global IP\r\nExternal Port: 50000\r\n"},
+        AddressCase{"Disabled",
+                    {"10.1.2.3"},
+                    kUpnpDisable,
+                    50000,
+                    false,
                     "UPnP Mode: Disable\r\nExternal Port: 50000\r\n"},
-        AddressCase{"Enabled", {"172.16.0.9"}, kUpnpEnable, 50000, true,
+        AddressCase{"Enabled",
+                    {"172.16.0.9"},
+                    kUpnpEnable,
+                    50000,
+                    true,
                     "UPnP Mode: Enable\r\nExternal Port: 50000\r\nAdd port mapping execute success\r\n"
                     "Add port mapping result success\r\n"},
-        AddressCase{"LinkLocalCountsAsPrivate", {"169.254.7.200"}, kUpnpAuto, 55496, true,
+        AddressCase{"LinkLocalCountsAsPrivate",
+                    {"169.254.7.200"},
+                    kUpnpAuto,
+                    55496,
+                    true,
                     "UPnP Mode: Auto\r\nExternal Port: 55496\r\nAdd port mapping execute success\r\n"
                     "Add port mapping result success\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -507,7 +559,7 @@ TEST_F(PatchPhaseControlTest, FileLayoutsAfterEachInstalledFileAndResumptionAfte
   ASSERT_EQ(Run(control), PatchSequence::Finished);
   services_.script.checks[kGame].info = PatchesDue(3);
   services_.script.checks[kGame].info.patches.erase(services_.script.checks[kGame].info.patches.begin(),
-                                                     services_.script.checks[kGame].info.patches.begin() + 2);
+                                                    services_.script.checks[kGame].info.patches.begin() + 2);
   services_.installer.stopAfter = -1;
   layouts.clear();
   ASSERT_TRUE(control.Start());
@@ -516,7 +568,8 @@ TEST_F(PatchPhaseControlTest, FileLayoutsAfterEachInstalledFileAndResumptionAfte
                       std::string("check ") + kGame + " 2027.01.01.0002"),
             services_.events.end());
   EXPECT_EQ(layouts, (std::vector<std::pair<std::string, std::string>>{{"", "2027.01.01.0003"}}));
-  EXPECT_FALSE(fs::exists(Install() / "game.ver.updating")) << "the old marker goes once the installation succeeds";
+  EXPECT_FALSE(fs::exists(Install() / "game.ver.updating"))
+      << "the old marker goes once the installation succeeds";
   EXPECT_EQ(ReadAll(Downloads() / "downloaded_game_patch.list"), "");
 }
 
@@ -534,9 +587,11 @@ TEST_F(PatchPhaseControlTest, InstalledFilesOutsideTheDownloadFolderAreNeverDele
   };
   PatchPhaseControl& control = MakeControl();
   ASSERT_TRUE(control.Start());
-  for (int i = 0; i < kPollLimit && control.GetSequence() != PatchSequence::DownloadFinished; ++i) control.Update();
+  for (int i = 0; i < kPollLimit && control.GetSequence() != PatchSequence::DownloadFinished; ++i)
+    control.Update();
   ASSERT_EQ(control.GetSequence(), PatchSequence::DownloadFinished);
-  Redirect::Apply(const_cast<PatchRepositoryWork*>(control.GetCurrentRepository())->GetInstallList(), outside);
+  Redirect::Apply(const_cast<PatchRepositoryWork*>(control.GetCurrentRepository())->GetInstallList(),
+                  outside);
   EXPECT_EQ(Run(control), PatchSequence::Finished);
   EXPECT_TRUE(fs::exists(outside));
   const std::string traversal = (Downloads() / "patch_store" / ".." / ".." / "precious.txt").string();
@@ -575,7 +630,8 @@ TEST_F(PatchPhaseControlTest, CancelBeforeAnyRunIsRefusedAndCancelDuringTheCheck
   ASSERT_EQ(control.GetSequence(), PatchSequence::VersionCheck);
   ASSERT_TRUE(control.Cancel());
   EXPECT_EQ(Run(control), PatchSequence::Finished);
-  EXPECT_NE(std::find(services_.events.begin(), services_.events.end(), "stop check"), services_.events.end());
+  EXPECT_NE(std::find(services_.events.begin(), services_.events.end(), "stop check"),
+            services_.events.end());
 }
 
 }  // namespace

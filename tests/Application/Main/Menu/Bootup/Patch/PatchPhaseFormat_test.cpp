@@ -9,12 +9,9 @@ TEST(PatchPhaseFormat, TransferRatesStepBy1000) {
   const struct {
     std::uint64_t rate;
     const char* text;
-  } cases[] = {{0, "@100024/s0.0"},
-               {999, "@100024/s999.0"},
-               {1000, "@100025/s1.0"},
-               {1500000, "@100026/s1.5"},
-               {2500000000ull, "@100027/s2.5"},
-               {7000000000000ull, "@100027/s7000.0"}};
+  } cases[] = {
+      {0, "@100024/s0.0"},       {999, "@100024/s999.0"},         {1000, "@100025/s1.0"},
+      {1500000, "@100026/s1.5"}, {2500000000ull, "@100027/s2.5"}, {7000000000000ull, "@100027/s7000.0"}};
   for (const auto& entry : cases) EXPECT_EQ(FormatTransferRate(entry.rate), entry.text) << entry.rate;
 }
 

@@ -77,7 +77,8 @@ class PatchPhaseTest : public ::testing::Test {
     fs::remove_all(root_, ignored);
     ErrorStack::Clear();
   }
-  PatchPhase& Make(std::unique_ptr<Testing::FakeServices> services = std::make_unique<Testing::FakeServices>()) {
+  PatchPhase& Make(
+      std::unique_ptr<Testing::FakeServices> services = std::make_unique<Testing::FakeServices>()) {
     services_ = services.get();
     phase_ = std::make_unique<PatchPhase>(nullptr, setup_, std::move(services));
     return *phase_;
@@ -149,8 +150,8 @@ TEST_F(PatchPhaseTest, ASuccessfulRunShowsEachStepAndEndsTheProgram) {
   }
   EXPECT_EQ(exits_, 1);
   EXPECT_EQ(phase.GetState(), PatchPhase::kInactive);
-  const std::vector<std::string> expected = {"",        "@100028", "@100029",          "@100030",
-                                             "@100007/d [1/1]", "@100031", "@100032"};
+  const std::vector<std::string> expected = {"",        "@100028", "@100029", "@100030", "@100007/d [1/1]",
+                                             "@100031", "@100032"};
   EXPECT_EQ(record_.information, expected);
   EXPECT_TRUE(record_.bootStyle);
   EXPECT_EQ(record_.texts[PatchPhaseView::Text::kCurrentDownload], "v2027.01.01.0001");

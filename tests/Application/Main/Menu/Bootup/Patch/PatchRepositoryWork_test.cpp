@@ -1,4 +1,4 @@
-#include "Application/Main/Menu/Bootup/Patch/PatchRepositoryWork.h"
+#include "Application/Main/Menu/Bootup/Patch/Repository/PatchRepositoryWork.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -39,8 +39,9 @@ class PatchRepositoryTest : public ::testing::Test {
     ErrorStack::Clear();
   }
   PatchRepositoryWork MakeBoot() const {
-    return PatchRepositoryWork(Utf8String((root_ / "downloads").string()), Utf8String((root_ / "install").string()),
-                               Utf8String("gorva/win32/latest/boot"), "downloaded_boot_patch.list", "boot.ver");
+    return PatchRepositoryWork(
+        Utf8String((root_ / "downloads").string()), Utf8String((root_ / "install").string()),
+        Utf8String("gorva/win32/latest/boot"), "downloaded_boot_patch.list", "boot.ver");
   }
   fs::path root_;
 };
@@ -49,8 +50,10 @@ TEST_F(PatchRepositoryTest, PathsAreJoinedFromTheTwoFolders) {
   const PatchRepositoryWork repository = MakeBoot();
   EXPECT_EQ(std::string(repository.GetListFilePath().GetBuffer()),
             (root_ / "downloads").string() + "/downloaded_boot_patch.list");
-  EXPECT_EQ(std::string(repository.GetStorePath().GetBuffer()), (root_ / "downloads").string() + "/patch_store");
-  EXPECT_EQ(std::string(repository.GetVersionFilePath().GetBuffer()), (root_ / "install").string() + "/boot.ver");
+  EXPECT_EQ(std::string(repository.GetStorePath().GetBuffer()),
+            (root_ / "downloads").string() + "/patch_store");
+  EXPECT_EQ(std::string(repository.GetVersionFilePath().GetBuffer()),
+            (root_ / "install").string() + "/boot.ver");
   EXPECT_EQ(std::string(MakeUpdateMarkerPath(repository.GetVersionFilePath()).GetBuffer()),
             (root_ / "install").string() + "/boot.ver.updating");
   EXPECT_EQ(repository.currentDownloadIndex, -1);
@@ -69,7 +72,8 @@ class VersionFileTable : public PatchRepositoryTest, public ::testing::WithParam
 
 TEST_P(VersionFileTable, ReadsTheFirstLine) {
   const VersionCase& entry = GetParam();
-  if (entry.content != nullptr) std::ofstream(root_ / "install" / "boot.ver", std::ios::binary) << entry.content;
+  if (entry.content != nullptr)
+    std::ofstream(root_ / "install" / "boot.ver", std::ios::binary) << entry.content;
   PatchRepositoryWork repository = MakeBoot();
   EXPECT_EQ(repository.ReadCurrentVersion(), entry.ok);
   if (entry.ok) {
@@ -185,9 +189,9 @@ TEST(PatchPortText, ParsesOnlyAPlainDecimalPort) {
     bool ok;
     std::uint16_t port;
   };
-  const Case cases[] = {{"55319", true, 55319}, {"  55296", true, 55296}, {"55319\r\n", true, 55319},
-                        {"0", true, 0},         {"65535", true, 65535},   {"65536", false, 0},
-                        {"", false, 0},         {"-1", false, 0},         {"553x", false, 0},
+  const Case cases[] = {{"55319", true, 55319},   {"  55296", true, 55296}, {"55319\r\n", true, 55319},
+                        {"0", true, 0},           {"65535", true, 65535},   {"65536", false, 0},
+                        {"", false, 0},           {"-1", false, 0},         {"553x", false, 0},
                         {"99999999999", false, 0}};
   for (const Case& entry : cases) {
     std::uint16_t port = 0;

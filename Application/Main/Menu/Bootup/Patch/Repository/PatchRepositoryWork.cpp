@@ -1,15 +1,13 @@
-#include "Application/Main/Menu/Bootup/Patch/PatchRepositoryWork.h"
+#include "Application/Main/Menu/Bootup/Patch/Repository/PatchRepositoryWork.h"
 
 #include <string>
 #include <string_view>
 
-#include "Application/Misc/SystemConfig.h"
-#include "Application/Misc/SystemConfigKey.h"
 #include "yorb/File/FileSystem.h"
 #include "yorb/File/LocalFile.h"
 #include "yorb/Misc/ErrorStack.h"
 
-namespace Application::Main::Menu::Bootup::Patch {
+namespace Application::Main::Menu::Bootup::Patch::Repository {
 
 using Component::Patch::PatchInstallContext;
 using Yorb::File::LocalFile;
@@ -31,14 +29,30 @@ std::vector<std::string_view> SplitPathParts(std::string_view path) {
   return parts;
 }
 
-bool IsAbsoluteText(std::string_view path) { return !path.empty() && (path[0] == '/' || path[0] == '\\'); }
+bool IsAbsoluteText(std::string_view path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+// The list file's bytes are those a text-mode "%s\n" per entry writes (CR LF
+// line ends), gathered and written at once: the list is rewritten after
+// every installed file, and one write per line cost more than the bytes.
+bool WriteListFile(const Utf8String& path, const std::vector<PatchInstallContext>& list, std::size_t first) {
+  std::string bytes;
+  std::size_t size = 0;
+  for (std::size_t i = first; i < list.size(); ++i) size += list[i].path.GetByteLength() + 2;
+  bytes.reserve(size);
+  for (std::size_t i = first; i < list.size(); ++i) {
+    bytes.append(list[i].path.GetBuffer(), list[i].path.GetByteLength());
+    bytes += "\r\n";
+  }
+  LocalFile file;
+  if (!file.Open(path, "wb")) return false;
+  const auto length = static_cast<std::uint32_t>(bytes.size());
+  const bool written = length == 0 || file.Write(bytes.data(), length) == length;
+  return file.Close() == 0 && written;
+}
 
 }  // namespace
-
-PatchRepositoryWork::PatchRepositoryWork(const Misc::SystemConfig& config, const Utf8String& name,
-                                         const char* listFileName, const char* versionFileName)
-    : PatchRepositoryWork(config.GetDownloadsFolder(), config.GetInstallPath(), name, listFileName,
-                          versionFileName) {}
 
 PatchRepositoryWork::PatchRepositoryWork(const Utf8String& downloadFolder, const Utf8String& installFolder,
                                          const Utf8String& name, const char* listFileName,
@@ -71,22 +85,12 @@ bool PatchRepositoryWork::ReadCurrentVersion() {
 }
 
 bool PatchRepositoryWork::WriteDownloadedList() const {
-  LocalFile file;
-  if (!file.Open(listFilePath_, "wt")) return false;
-  bool written = true;
-  for (const PatchInstallContext& entry : installList_) written = file.Printf("%s\n", entry.path.GetBuffer()) && written;
-  return file.Close() == 0 && written;
+  return WriteListFile(listFilePath_, installList_, 0);
 }
 
 bool WriteRemainingPatchList(const Utf8String& listPath, const std::vector<PatchInstallContext>& list,
                              std::uint32_t index) {
-  LocalFile file;
-  if (!file.Open(listPath, "wt")) return false;
-  bool written = true;
-  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < list.size(); ++i) {
-    written = file.Printf("%s\n", list[i].path.GetBuffer()) && written;
-  }
-  return file.Close() == 0 && written;
+  return WriteListFile(listPath, list, static_cast<std::size_t>(index) + 1);
 }
 
 bool IsPathInsideFolder(const Utf8String& path, const Utf8String& folder) {
@@ -168,4 +172,4 @@ bool ReadPatchList(const Utf8String& listPath, std::vector<Utf8String>& entries)
   return true;
 }
 
-}  // namespace Application::Main::Menu::Bootup::Patch
+}  // namespace Application::Main::Menu::Bootup::Patch::Repository

@@ -17,11 +17,7 @@
 #include "Component/source/Patch/VersionCheck.h"
 #include "yorb/Misc/Utf8String.h"
 
-namespace Application::Misc {
-class SystemConfig;
-}
-
-namespace Application::Main::Menu::Bootup::Patch {
+namespace Application::Main::Menu::Bootup::Patch::Repository {
 
 using Yorb::Misc::Utf8String;
 
@@ -37,12 +33,10 @@ inline constexpr std::int32_t kErrorVersionFileEmpty = 40002;
 
 class PatchRepositoryWork {
  public:
-  // No file is touched.
-  PatchRepositoryWork(const Misc::SystemConfig& config, const Utf8String& name, const char* listFileName,
-                      const char* versionFileName);
-  // For tests and tools: the two folders given directly.
-  PatchRepositoryWork(const Utf8String& downloadFolder, const Utf8String& installFolder, const Utf8String& name,
-                      const char* listFileName, const char* versionFileName);
+  // The configuration's downloads folder and install path ("platform_install_path");
+  // no file is touched.
+  PatchRepositoryWork(const Utf8String& downloadFolder, const Utf8String& installFolder,
+                      const Utf8String& name, const char* listFileName, const char* versionFileName);
 
   const Utf8String& GetName() const { return name_; }
   const Utf8String& GetCurrentVersion() const { return currentVersion_; }
@@ -83,7 +77,8 @@ class PatchRepositoryWork {
 // Rewrites the list file with the entries after `index` (none when it is the
 // last).
 bool WriteRemainingPatchList(const Utf8String& listPath,
-                             const std::vector<Component::Patch::PatchInstallContext>& list, std::uint32_t index);
+                             const std::vector<Component::Patch::PatchInstallContext>& list,
+                             std::uint32_t index);
 // Deletes the files of entries 0 ... index that exist, clearing their
 // read-only attribute first; the loop goes on past a failure. Only a path
 // inside one of the allowed folders is deleted: the paths come from the
@@ -113,4 +108,4 @@ bool WriteVersionFile(const Utf8String& versionPath, const Utf8String& version);
 // only writes it). False when the file cannot be opened.
 bool ReadPatchList(const Utf8String& listPath, std::vector<Utf8String>& entries);
 
-}  // namespace Application::Main::Menu::Bootup::Patch
+}  // namespace Application::Main::Menu::Bootup::Patch::Repository
