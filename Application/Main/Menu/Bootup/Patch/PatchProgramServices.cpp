@@ -136,6 +136,7 @@ std::unique_ptr<PortMappingRequest> PatchProgramServices::StartAddPortMapping(st
                                                                               std::uint16_t internalPort,
                                                                               const Utf8String& description) {
   auto mapping = std::make_unique<ProgramPortMapping<Yorb::Upnp::AddPortMapping>>();
+  if (addresses_) mapping->request.GetImpl().SetLocalAddressSource(addresses_);
   if (!mapping->request.Start(externalPort, Yorb::Upnp::kProtocolTcp, internalPort, nullptr, description,
                               true)) {
     return nullptr;
@@ -145,6 +146,7 @@ std::unique_ptr<PortMappingRequest> PatchProgramServices::StartAddPortMapping(st
 
 std::unique_ptr<PortMappingRequest> PatchProgramServices::StartDeletePortMapping(std::uint16_t externalPort) {
   auto mapping = std::make_unique<ProgramPortMapping<Yorb::Upnp::DeletePortMapping>>();
+  if (addresses_) mapping->request.GetImpl().SetLocalAddressSource(addresses_);
   if (!mapping->request.Start(externalPort, Yorb::Upnp::kProtocolTcp, true)) return nullptr;
   return mapping;
 }

@@ -5,6 +5,7 @@
 // interface addresses (getifaddrs) and the volume figures (statvfs), over one
 // HTTP client opened with the patch client's user agent and no proxy.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -52,6 +53,12 @@ class PatchProgramServices final : public PatchServices {
   bool GetFreeSpace(const Utf8String& folder, std::uint64_t& bytes) override;
 
   Yorb::Http::HttpClient& GetHttpClient() { return http_; }
+  // The host's addresses in place of the interfaces' (tests whose namespace
+  // holds the router's address too): the port's choice and the mapping
+  // workers' internal client both take them.
+  void SetLocalAddressSource(std::function<std::vector<std::string>()> source) {
+    addresses_ = std::move(source);
+  }
 
  private:
   class Installer;
@@ -60,6 +67,7 @@ class PatchProgramServices final : public PatchServices {
   const Yorb::Crypt::Cert* certificate_;
   PeerDownloadMaker* downloads_;
   std::unique_ptr<Installer> installer_;
+  std::function<std::vector<std::string>()> addresses_;
 };
 
 // The machine's IPv4 interface addresses, loopback left out, in the order
