@@ -47,7 +47,10 @@ class ProgramPatchScreens final : public Common::PatchScreenMaker {
     setup.seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     auto services = std::make_unique<PatchProgramServices>(&config.GetCertificate(), nullptr);
     auto screen = std::make_unique<HeldScreen<PatchPhase>>(&container, std::move(setup), std::move(services));
-    screen->menu.LoadAndOpen();
+    // Without its form the window can show nothing and take no answer: the
+    // program ends, as it did before a patcher was built, instead of waiting
+    // on a screen that never comes.
+    if (!screen->menu.LoadAndOpen()) container.RequestExit();
     return screen;
   }
 };
