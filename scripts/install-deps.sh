@@ -13,7 +13,7 @@ packages=(
   libpugixml-dev libxml2-utils libxml2-dev mingw-w64-common
   libmimalloc-dev libjemalloc-dev libeigen3-dev libglm-dev libccd-dev libbullet-dev
   libboost-dev libboost-context-dev libabsl-dev libnanoflann-dev libenet-dev
-  libcurl4-openssl-dev curl lighttpd socat miniupnpc python3-cryptography
+  libcurl4-openssl-dev curl lighttpd socat miniupnpc miniupnpd nftables python3-cryptography
   mktorrent transmission-cli libtorrent-rasterbar-dev aria2 opentracker python3-libtorrent
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libopenal-dev
   libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libmojoshader-dev libsdl2-dev

@@ -7,6 +7,7 @@
 #include "Application/Main/Element/Window/ErrorDialogManager.h"
 #include "Application/Main/Element/Window/StartupServices.h"
 #include "Application/Main/Element/Window/ToviElement.h"
+#include "Application/Main/Menu/Bootup/Patch/PatchScreens.h"
 #include "Application/Main/Menu/Common/MenuPhases.h"
 #include "Application/Main/Menu/Common/StartupMenuHost.h"
 #include "Application/Main/ToviInterface/CustomControl/CustomControlExtension.h"
@@ -93,7 +94,9 @@ bool MainModule::Start() {
     // The menus' phases (rating screen, logo, installer, demo, patching)
     // take the main element's stand-ins' place.
     menuHost_ = std::make_unique<Menu::Common::ProgramStartupMenuHost>(*container_);
-    Menu::Common::InstallMenuPhases(*container_, Menu::Common::MakeProgramMenuPhaseServices(*menuHost_));
+    Menu::Common::MenuPhaseServices menuServices = Menu::Common::MakeProgramMenuPhaseServices(*menuHost_);
+    menuServices.patchScreens = &Menu::Bootup::Patch::GetProgramPatchScreens();
+    Menu::Common::InstallMenuPhases(*container_, std::move(menuServices));
     container_->CreateStartupElements(false);
     // Without a phase machine the screen must not stay black.
     if (container_->GetMainElement() == nullptr) container_->FadeIn(false);
