@@ -111,6 +111,7 @@ class LuaGameEngineImpl : public ControlEngine {
   const std::vector<ControlInstance*>& GetPendingLoops() const { return pendingLoopList_; }
   const ModuleSource& GetModuleSource() const { return moduleSource_; }
   MemoryAllocatorInterface* GetAllocator() const { return allocator_.get(); }
+  TentativeHandlePool* GetHandlePool() const { return handlePool_.get(); }
 
   // Controls.
   ControlInstance* AddGlobalControl(const Yorb::Misc::Utf8String& name, LuaControlBase* control);

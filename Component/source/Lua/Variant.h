@@ -46,6 +46,8 @@ class Variant {
   static Variant Nil();
   static Variant TableMarker();
   static Variant Index(IndividualIndex index);
+  // The 8-byte value of a tentative handle (kind Index).
+  static Variant Handle(std::uint64_t value);
 
   // Releases what the payload of that kind holds; an unknown kind throws
   // the C string "error".
@@ -62,6 +64,7 @@ class Variant {
   LuaControlBase* GetControl() const { return static_cast<LuaControlBase*>(inline_.pointer); }
   ControlInstance* GetTentative() const { return static_cast<ControlInstance*>(inline_.pointer); }
   IndividualIndex GetIndex() const { return inline_.index; }
+  std::uint64_t GetHandleValue() const { return static_cast<std::uint64_t>(inline_.integer); }
   // The shared string block's holders (0 for other kinds).
   std::uint32_t GetStringReferences() const;
 
