@@ -445,6 +445,7 @@ ControlInstance* LuaGameEngineImpl::AddGlobalControl(const Utf8String& name, Lua
   instance->SetTableRef(tableRef);
   instance->SetKindGlobalControl();
   registry_.Add(instance);
+  control->RegisterMethods(RegistrationContext{GetFacade(), instance});
   instance->Initialise(*this);
   return instance;
 }

@@ -62,6 +62,37 @@ class RecordingErrors : public ErrorHandler {
     tooManyThreads.emplace_back(std::to_string(id) + "/" + std::to_string(limit));
   }
 
+  // The binding's reports as "Kind:function/value" lines, in order.
+  void OnMissingSelf(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function) override {
+    Event("MissingSelf", function, "");
+  }
+  void OnClassAsSelf(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function) override {
+    Event("ClassAsSelf", function, "");
+  }
+  void OnArgumentTypeError(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function, int value,
+                           const Yorb::Misc::Utf8String&) override {
+    Event("ArgumentType", function, std::to_string(value));
+  }
+  void OnMissingValue(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function,
+                      const Yorb::Misc::Utf8String& name, int value) override {
+    Event("MissingValue", function, std::string(name.GetBuffer()) + "@" + std::to_string(value));
+  }
+  void OnTooManyArguments(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function,
+                          int value) override {
+    Event("TooManyArguments", function, std::to_string(value));
+  }
+  void OnWrongSelfClass(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function) override {
+    Event("WrongSelfClass", function, "");
+  }
+  void OnUnknownMember(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("UnknownMember", name, "");
+  }
+  void OnWarning(const Yorb::Misc::Utf8String& text) override { Event("Warning", text, ""); }
+  void Event(const char* kind, const Yorb::Misc::Utf8String& what, const std::string& value) {
+    events.push_back(std::string(kind) + ":" + what.GetBuffer() + (value.empty() ? "" : "/" + value));
+  }
+
+  std::vector<std::string> events;
   std::vector<std::string> runtime, syntax, tooManyResults, dormant, notFound, kickWhileSuspended, outOfRange,
       tooManyThreads;
   int yieldViolations = 0;

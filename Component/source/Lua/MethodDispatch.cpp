@@ -1,0 +1,255 @@
+#include "Component/source/Lua/MethodDispatch.h"
+
+#include <exception>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/LuaThread.h"
+#include "Component/source/Lua/LuaThreadManager.h"
+
+namespace Component::Lua::GameEngine {
+
+using Yorb::Misc::Utf8String;
+
+namespace {
+constexpr const char kDescriptorMeta[] = "lge.methodDescriptor";
+constexpr int kRaise = -2;
+constexpr int kWaitOutcome = -1;
+constexpr int kStackSlack = 48;
+
+int CollectDescriptor(lua_State* L) {
+  auto** slot = static_cast<MethodDescriptor**>(lua_touserdata(L, 1));
+  if (slot && *slot) {
+    delete *slot;
+    *slot = nullptr;
+  }
+  return 0;
+}
+
+bool IsClassRecord(const ControlInstance* record) {
+  return record->GetKind() == ControlKind::Class;
+}
+
+// Pushes "<full name>: <text>" for a native failure raised into the script.
+void PushFailure(lua_State* L, const InternedString& fullName, const char* text) {
+  lua_pushfstring(L, "%s: %s", fullName.GetString().GetBuffer(), text ? text : "native exception");
+}
+
+// The whole native side of one call. Everything with a destructor lives
+// here, so that the caller can yield or raise with none alive.
+int Dispatch(lua_State* L, LuaThread** waiting) {
+  LuaState state(L);
+  auto* const* slot = static_cast<MethodDescriptor* const*>(lua_touserdata(L, lua_upvalueindex(1)));
+  MethodDescriptor* descriptor = slot ? *slot : nullptr;
+  LuaGameEngineImpl* engine = state.GetEngine();
+  if (!descriptor || !engine) return 0;
+  ErrorHandler& errors = engine->GetErrorHandler();
+  if (!lua_istable(L, 1)) {
+    errors.ReportMissingSelf(descriptor->fullName.GetString());
+    return 0;
+  }
+  ControlInstance* record = engine->ToControlInstance(state, 1);
+  if (!record || IsClassRecord(record)) {
+    errors.ReportClassAsSelf(descriptor->fullName.GetString());
+    return 0;
+  }
+  LuaThreadManager* manager = engine->GetThreadManager();
+  LuaThread* previous = manager->GetCurrentThread();
+  LuaThread* thread = manager->FindThread(state);
+  if (thread) {
+    thread->PushCall(record, descriptor->className, descriptor->methodName, descriptor->fullName, 0);
+  }
+  const int top = lua_gettop(L);
+  try {
+    const int n = descriptor->Invoke(state, *engine, record, thread);
+    if (n == MethodDescriptor::kWait && thread) {
+      manager->SetCurrentThread(previous);
+      *waiting = thread;
+      return kWaitOutcome;
+    }
+    if (thread) thread->EndCall();
+    return n < 0 ? 0 : n;
+  } catch (const ValueListGetValueException& failure) {
+    if (thread) thread->EndCall();
+    errors.ReportArgumentTypeError(descriptor->fullName.GetString(), failure.GetArgumentNumber(),
+                                   failure.GetMessage());
+    lua_settop(L, top);
+    return 0;
+  } catch (const Exception&) {
+    if (thread) {
+      thread->EndCall();
+      if (ControlInstance* own = thread->GetControl())
+        manager->RemoveThreadSlot(own->GetCell(), thread->GetThreadId());
+    }
+    lua_settop(L, top);
+    return 0;
+  } catch (const std::exception& failure) {
+    // A bad cast of a result and other native failures must not unwind
+    // through the library's frames: they become a script error raised
+    // after this frame is gone.
+    if (thread) thread->EndCall();
+    lua_settop(L, top);
+    PushFailure(L, descriptor->fullName, failure.what());
+    return kRaise;
+  } catch (...) {
+    if (thread) thread->EndCall();
+    lua_settop(L, top);
+    PushFailure(L, descriptor->fullName, nullptr);
+    return kRaise;
+  }
+}
+
+// The script method's side of a call before the script function runs:
+// the checks and the method context. Answers false when the call ends.
+bool EnterScriptMethod(lua_State* L, ScriptMethodRecord* record, LuaThread** thread) {
+  LuaState state(L);
+  LuaGameEngineImpl* engine = state.GetEngine();
+  if (!record || !engine) return false;
+  ErrorHandler& errors = engine->GetErrorHandler();
+  if (!lua_istable(L, 1)) {
+    errors.ReportMissingSelf(record->fullName.GetString());
+    return false;
+  }
+  ControlInstance* instance = engine->ToControlInstance(state, 1);
+  if (!instance || IsClassRecord(instance)) {
+    errors.ReportClassAsSelf(record->fullName.GetString());
+    return false;
+  }
+  *thread = engine->GetThreadManager()->FindThread(state);
+  if (*thread) (*thread)->PushCall(instance, record->instanceName, record->methodName, record->fullName, 0);
+  return true;
+}
+}  // namespace
+
+int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record,
+                             LuaThread* thread) {
+  ErrorHandler& errors = engine.GetErrorHandler();
+  if (thread) thread->SetWaitResultTypes(resultTypes);
+  ValueVector arguments;
+  ReadArguments(state, arguments, errors);
+  ValueVector results;
+  results.reserve(2 * resultTypes.size());
+  {
+    const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
+                                       &arguments, state, &argumentTypes, &results);
+    try {
+      holder->Execute(record->GetObject(), parameters);
+    } catch (const Functor::ExecuteException&) {
+      errors.ReportWrongSelfClass(fullName.GetString());
+      return 0;
+    }
+  }
+  if (thread && thread->IsWaiting()) return kWait;
+  // A tentative control that released itself has no results to give.
+  if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
+  return PushResults(state, results, errors);
+}
+
+void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const {
+  const int top = lua_gettop(state.Get());
+  out.clear();
+  out.reserve(2 * std::max(argumentTypes.size(), static_cast<std::size_t>(top > 0 ? top : 0)));
+  int index = ArgumentStack::kFirstArgument;
+  int number = 1;
+  for (const ParameterType* type : argumentTypes) type->ReadArgument(state, index, out, number++);
+  if (top >= index) {
+    errors.ReportTooManyArguments(fullName.GetString(), top - index + 1);
+    throw Exception(Utf8String());
+  }
+}
+
+int MethodDescriptor::PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const {
+  const int base = lua_gettop(state.Get());
+  std::size_t valueIndex = 0;
+  int pushed = 0;
+  for (const ParameterType* type : resultTypes) pushed += type->PushValue(state, base, results, valueIndex);
+  if (valueIndex < results.size()) {
+    errors.ReportTooManyResults(fullName.GetString(), pushed + 1);
+    throw Exception(Utf8String());
+  }
+  return pushed;
+}
+
+int MethodClosure(lua_State* L) {
+  LuaThread* waiting = nullptr;
+  const int outcome = Dispatch(L, &waiting);
+  if (outcome == kWaitOutcome) return waiting->WaitHere();
+  if (outcome == kRaise) return lua_error(L);
+  return outcome;
+}
+
+int ScriptMethodClosure(lua_State* L) {
+  auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, lua_upvalueindex(1)));
+  ScriptMethodRecord* record = slot ? *slot : nullptr;
+  const int n = lua_gettop(L);
+  LuaThread* thread = nullptr;
+  if (!EnterScriptMethod(L, record, &thread)) return 0;
+  if (n > kStackSlack && !lua_checkstack(L, n)) luaL_error(L, "stack overflow");
+  lua_pushvalue(L, lua_upvalueindex(3));
+  for (int i = 1; i <= n; ++i) lua_pushvalue(L, i);
+  // Unprotected: a script error leaves the context to the protected call
+  // that catches it, which closes every context opened inside it.
+  lua_call(L, n, LUA_MULTRET);
+  if (thread) thread->EndCall();
+  return lua_gettop(L) - n;
+}
+
+void AddMethod(const RegistrationContext& context, const char* name,
+               std::unique_ptr<Functor::FunctionHolderInterface> holder, const ParameterTypeList& arguments,
+               const ParameterTypeList& results) {
+  LuaGameEngineImpl* engine = context.engine.GetImpl();
+  ControlInstance* instance = context.instance;
+  if (!engine || !instance || !engine->HasState()) return;
+  for (const ParameterType* type : results) {
+    if (type == &Parameter::Get(ParameterIndex::IndividualIndex) ||
+        type == &Parameter::Get(ParameterIndex::VariantVectorArray)) {
+      Utf8String text("method refused, its result type cannot be pushed: ");
+      text += instance->GetName().GetString();
+      text += ":";
+      text += name;
+      engine->GetErrorHandler().ReportWarning(text);
+      return;
+    }
+  }
+  auto descriptor = std::make_unique<MethodDescriptor>();
+  descriptor->holder = std::move(holder);
+  descriptor->argumentTypes = arguments;
+  descriptor->resultTypes = results;
+  descriptor->className = instance->GetName();
+  descriptor->methodName = engine->Intern(Utf8String(name));
+  Utf8String full = instance->GetName().GetString();
+  full += ":";
+  full += name;
+  descriptor->fullName = engine->Intern(full);
+  descriptor->scriptName = Utf8String(name);
+  descriptor->scriptName += engine->GetWrapperSuffix();
+
+  LuaState worker = engine->GetWorkerThread();
+  lua_State* L = worker.Get();
+  const int top = lua_gettop(L);
+  if (!engine->PushInstanceTable(worker, instance)) {
+    lua_settop(L, top);
+    return;
+  }
+  const int table = lua_gettop(L);
+  lua_pushstring(L, descriptor->scriptName.GetBuffer());
+  auto** slot = static_cast<MethodDescriptor**>(lua_newuserdata(L, sizeof(MethodDescriptor*)));
+  *slot = descriptor.release();
+  if (luaL_newmetatable(L, kDescriptorMeta)) {
+    lua_pushcfunction(L, &CollectDescriptor);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lua_pushnumber(L, -1);
+  lua_pushcclosure(L, &MethodClosure, 2);
+  lua_rawset(L, table);
+  lua_settop(L, top);
+}
+
+}  // namespace Component::Lua::GameEngine
