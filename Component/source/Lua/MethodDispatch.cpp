@@ -41,23 +41,31 @@ void PushFailure(lua_State* L, const InternedString& fullName, const char* text)
   lua_pushfstring(L, "%s: %s", fullName.GetString().GetBuffer(), text ? text : "native exception");
 }
 
+// What the native side of a call asks its C function to do.
+struct DispatchOutcome {
+  int results;  // or kWaitOutcome, kRaise
+  LuaThread* thread;
+};
+
 // The whole native side of one call. Everything with a destructor lives
-// here, so that the caller can yield or raise with none alive.
-int Dispatch(lua_State* L, LuaThread** waiting) {
+// here, so that the caller can yield or raise with none alive (and with no
+// address-taken local, whose guard bytes a jump out of the frame would
+// leave behind on the fiber's stack).
+DispatchOutcome Dispatch(lua_State* L) {
   LuaState state(L);
   auto* const* slot = static_cast<MethodDescriptor* const*>(lua_touserdata(L, lua_upvalueindex(1)));
   MethodDescriptor* descriptor = slot ? *slot : nullptr;
   LuaGameEngineImpl* engine = state.GetEngine();
-  if (!descriptor || !engine) return 0;
+  if (!descriptor || !engine) return {0, nullptr};
   ErrorHandler& errors = engine->GetErrorHandler();
   if (!lua_istable(L, 1)) {
     errors.ReportMissingSelf(descriptor->fullName.GetString());
-    return 0;
+    return {0, nullptr};
   }
   ControlInstance* record = engine->ToControlInstance(state, 1);
   if (!record || IsClassRecord(record)) {
     errors.ReportClassAsSelf(descriptor->fullName.GetString());
-    return 0;
+    return {0, nullptr};
   }
   LuaThreadManager* manager = engine->GetThreadManager();
   LuaThread* previous = manager->GetCurrentThread();
@@ -70,17 +78,16 @@ int Dispatch(lua_State* L, LuaThread** waiting) {
     const int n = descriptor->Invoke(state, *engine, record, thread);
     if (n == MethodDescriptor::kWait && thread) {
       manager->SetCurrentThread(previous);
-      *waiting = thread;
-      return kWaitOutcome;
+      return {kWaitOutcome, thread};
     }
     if (thread) thread->EndCall();
-    return n < 0 ? 0 : n;
+    return {n < 0 ? 0 : n, nullptr};
   } catch (const ValueListGetValueException& failure) {
     if (thread) thread->EndCall();
     errors.ReportArgumentTypeError(descriptor->fullName.GetString(), failure.GetArgumentNumber(),
                                    failure.GetMessage());
     lua_settop(L, top);
-    return 0;
+    return {0, nullptr};
   } catch (const Exception&) {
     if (thread) {
       thread->EndCall();
@@ -88,7 +95,7 @@ int Dispatch(lua_State* L, LuaThread** waiting) {
         manager->RemoveThreadSlot(own->GetCell(), thread->GetThreadId());
     }
     lua_settop(L, top);
-    return 0;
+    return {0, nullptr};
   } catch (const std::exception& failure) {
     // A bad cast of a result and other native failures must not unwind
     // through the library's frames: they become a script error raised
@@ -96,34 +103,39 @@ int Dispatch(lua_State* L, LuaThread** waiting) {
     if (thread) thread->EndCall();
     lua_settop(L, top);
     PushFailure(L, descriptor->fullName, failure.what());
-    return kRaise;
+    return {kRaise, nullptr};
   } catch (...) {
     if (thread) thread->EndCall();
     lua_settop(L, top);
     PushFailure(L, descriptor->fullName, nullptr);
-    return kRaise;
+    return {kRaise, nullptr};
   }
 }
 
 // The script method's side of a call before the script function runs:
 // the checks and the method context. Answers false when the call ends.
-bool EnterScriptMethod(lua_State* L, ScriptMethodRecord* record, LuaThread** thread) {
+struct ScriptMethodEntry {
+  bool entered;
+  LuaThread* thread;
+};
+
+ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
   LuaState state(L);
   LuaGameEngineImpl* engine = state.GetEngine();
-  if (!record || !engine) return false;
+  if (!record || !engine) return {false, nullptr};
   ErrorHandler& errors = engine->GetErrorHandler();
   if (!lua_istable(L, 1)) {
     errors.ReportMissingSelf(record->fullName.GetString());
-    return false;
+    return {false, nullptr};
   }
   ControlInstance* instance = engine->ToControlInstance(state, 1);
   if (!instance || IsClassRecord(instance)) {
     errors.ReportClassAsSelf(record->fullName.GetString());
-    return false;
+    return {false, nullptr};
   }
-  *thread = engine->GetThreadManager()->FindThread(state);
-  if (*thread) (*thread)->PushCall(instance, record->instanceName, record->methodName, record->fullName, 0);
-  return true;
+  LuaThread* thread = engine->GetThreadManager()->FindThread(state);
+  if (thread) thread->PushCall(instance, record->instanceName, record->methodName, record->fullName, 0);
+  return {true, thread};
 }
 }  // namespace
 
@@ -177,26 +189,25 @@ int MethodDescriptor::PushResults(LuaState& state, const ValueVector& results, E
 }
 
 int MethodClosure(lua_State* L) {
-  LuaThread* waiting = nullptr;
-  const int outcome = Dispatch(L, &waiting);
-  if (outcome == kWaitOutcome) return waiting->WaitHere();
-  if (outcome == kRaise) return lua_error(L);
-  return outcome;
+  const DispatchOutcome outcome = Dispatch(L);
+  if (outcome.results == kWaitOutcome) return outcome.thread->WaitHere();
+  if (outcome.results == kRaise) return lua_error(L);
+  return outcome.results;
 }
 
 int ScriptMethodClosure(lua_State* L) {
   auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, lua_upvalueindex(1)));
   ScriptMethodRecord* record = slot ? *slot : nullptr;
   const int n = lua_gettop(L);
-  LuaThread* thread = nullptr;
-  if (!EnterScriptMethod(L, record, &thread)) return 0;
+  const ScriptMethodEntry entry = EnterScriptMethod(L, record);
+  if (!entry.entered) return 0;
   if (n > kStackSlack && !lua_checkstack(L, n)) luaL_error(L, "stack overflow");
   lua_pushvalue(L, lua_upvalueindex(3));
   for (int i = 1; i <= n; ++i) lua_pushvalue(L, i);
   // Unprotected: a script error leaves the context to the protected call
   // that catches it, which closes every context opened inside it.
   lua_call(L, n, LUA_MULTRET);
-  if (thread) thread->EndCall();
+  if (entry.thread) entry.thread->EndCall();
   return lua_gettop(L) - n;
 }
 

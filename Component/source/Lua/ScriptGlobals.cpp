@@ -90,40 +90,6 @@ int Panic(lua_State* L) {
   return 0;
 }
 
-int IndexMember(lua_State* L) {
-  LuaGameEngineImpl* engine = EngineOf(L);
-  LuaState state(L);
-  ControlInstance* instance = engine ? engine->ToControlInstance(state, 1) : nullptr;
-  lua_settop(L, 2);
-  if (!instance || !instance->GetParent()) {
-    lua_pushnil(L);
-    return 1;
-  }
-  engine->LookupMember(state, instance->GetParent());
-  return 1;
-}
-
-int AssignMember(lua_State* L) {
-  lua_settop(L, 3);
-  lua_rawset(L, 1);
-  return 0;
-}
-
-int CompareControls(lua_State* L) {
-  lua_pushboolean(L, lua_rawequal(L, 1, 2));
-  return 1;
-}
-
-int CollectCell(lua_State*) {
-  return 0;
-}
-
-int AssignGlobal(lua_State* L) {
-  lua_settop(L, 3);
-  lua_rawset(L, 1);
-  return 0;
-}
-
 int Require(lua_State* L) {
   // No module loader is attached to the engine here: nothing is loaded.
   lua_pushboolean(L, 0);

@@ -84,6 +84,7 @@ class DispatchTest : public EngineTest {
     EngineTest::SetUp();
     calculator = new Calculator;
     engine.AddGlobalControl(Utf8String("calc"), calculator);
+    engine.SetControlActive(calculator, true);
     registration = errors->events;
     errors->events.clear();
   }
@@ -147,6 +148,7 @@ TEST_F(DispatchTest, NativeExceptionsBecomeScriptErrors) {
 TEST_F(DispatchTest, ResultTypesThatCannotBePushedAreRefused) {
   ASSERT_TRUE(Run("kind = type(calc.index)"));
   EXPECT_EQ(Text("kind"), "nil");
+  EXPECT_EQ(errors->events, std::vector<std::string>{"UnknownMember:index"});
   ASSERT_EQ(registration.size(), 1u);
   EXPECT_NE(registration[0].find("calc:index"), std::string::npos) << registration[0];
 }
