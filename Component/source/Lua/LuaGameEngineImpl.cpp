@@ -43,6 +43,7 @@ LuaGameEngineImpl::LuaGameEngineImpl(bool specialAllocator)
       syncSecond_(clock_->Seconds()),
       handlePool_(std::make_unique<TentativeHandlePool>()),
       userData_(new Yorb::Misc::AnyType::Holder<std::nullptr_t>(nullptr)) {
+  clockStart_ = clock_->Microseconds();
   timers_ = std::make_unique<TimerManager>(this);
 }
 
@@ -74,6 +75,7 @@ void LuaGameEngineImpl::SetClock(EngineClock* clock) {
   clock_ = clock ? clock : &EngineClock::System();
   loopScheduler_.SetClock(clock_);
   syncSecond_ = clock_->Seconds();
+  clockStart_ = clock_->Microseconds();
 }
 
 void LuaGameEngineImpl::SetErrorHandler(ErrorHandler* handler) {

@@ -85,6 +85,9 @@ class LuaGameEngineImpl : public ControlEngine {
   StringPool& GetStringPool() { return *stringPool_; }
   EngineClock& GetClock() { return *clock_; }
   void SetClock(EngineClock* clock);
+  // The clock's reading when it was installed: the start scripts' time
+  // counts from.
+  std::uint64_t GetClockStart() const { return clockStart_; }
   bool IsClosing() const { return closing_ != 0; }
   const Yorb::Misc::Utf8String& GetWrapperSuffix() const { return wrapperSuffix_; }
   void SetWrapperSuffix(const Yorb::Misc::Utf8String& suffix) { wrapperSuffix_ = suffix; }
@@ -181,6 +184,7 @@ class LuaGameEngineImpl : public ControlEngine {
   std::vector<IndividualIndex> changedWork_;
   std::int64_t syncSecond_ = 0;
   std::uint64_t updateMicroseconds_ = 0;
+  std::uint64_t clockStart_ = 0;
   std::unique_ptr<TentativeHandlePool> handlePool_;
   Yorb::Misc::AnyType::HolderInterface* userData_ = nullptr;
   std::set<IndividualIndex> awaitedClientIndexes_;

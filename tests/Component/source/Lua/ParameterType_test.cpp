@@ -180,7 +180,7 @@ TEST_F(MarshalTest, VariantsPushedAsLuaValues) {
        ParameterIndex::ControlArray,
        {Variant::Integer(2), Variant::Control(control), Variant::Control(nullptr)},
        1,
-       "out[1][1] == npc and type(out[1][2]) == 'table' and out[1][2] ~= npc"},
+       "out[1][1] == npc and type(out[1][2]) == 'actor' and out[1][2] ~= npc"},
       {"control", ParameterIndex::Control, {Variant::Control(control)}, 1, "out[1] == npc"},
       {"null control", ParameterIndex::Control, {Variant::Control(nullptr)}, 1, "out[1] == nil"},
       {"table", ParameterIndex::Table, {Variant::TableMarker()}, 1, "type(out[1]) == 'table'"},
