@@ -190,6 +190,10 @@ void LuaGameEngineImpl::DestroyRecords() {
     ControlInstance::Destroy(*this, rootInstance_);
   }
   rootInstance_ = nullptr;
+  // Released records whose tables outlived them go with the state.
+  const std::set<ControlInstance*> released = released_;
+  for (ControlInstance* instance : released) ControlInstance::Destroy(*this, instance);
+  released_.clear();
   updateList_.clear();
   pendingLoopList_.clear();
   loopScheduler_.Clear();
@@ -469,10 +473,13 @@ void LuaGameEngineImpl::DropInstance(ControlInstance& instance) {
   if (timers_) timers_->RemoveTimersOf(&instance);
   if (threadManager_ && instance.GetCell() && !closing_)
     threadManager_->ReleaseControlThreads(instance.GetCell());
+  // Threads collected later must not reach the record.
+  if (threadManager_ && !closing_) threadManager_->ForgetControl(&instance);
+  released_.erase(&instance);
 }
 
-bool LuaGameEngineImpl::HoldsClassDefinition(const InternedString&) {
-  return false;
+bool LuaGameEngineImpl::HoldsClassDefinition(const InternedString& name) {
+  return classDefinitions_.count(name.GetString().GetBuffer()) != 0;
 }
 
 void LuaGameEngineImpl::RemoveClass(ControlInstance& instance) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -137,6 +138,38 @@ class LuaGameEngineImpl : public ControlEngine {
   void AwaitClientIndex(IndividualIndex index);
   bool IsAwaitingClientIndex(IndividualIndex index) const { return awaitedClientIndexes_.count(index) != 0; }
 
+  // Registration, creation and release (names are interned here).
+  struct ClassSizes {
+    std::int32_t save = -1;
+    std::int32_t temporary = -1;
+    std::int32_t sync = -1;
+  };
+  ControlInstance* FindControlReporting(const Yorb::Misc::Utf8String& name);
+  ControlInstance* RegisterClass(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
+                                 const Yorb::Misc::Utf8String& parentName);
+  ControlInstance* RegisterClassOnly(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
+                                     const Yorb::Misc::Utf8String& parentName);
+  ControlInstance* RegisterGlobalControl(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
+                                         const Yorb::Misc::Utf8String& parentName);
+  ControlInstance* RegisterModule(LuaObject* module, const Yorb::Misc::Utf8String& name,
+                                  const Yorb::Misc::Utf8String& parentName);
+  ControlInstance* DeriveClass(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& baseName);
+  ControlInstance* DefineClass(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& baseName);
+  // Instances of the class may not be made / nothing may derive from it.
+  void DeclareBaseClass(const Yorb::Misc::Utf8String& name);
+  void DeclareClass(const Yorb::Misc::Utf8String& name);
+  ControlInstance* CreateGlobalControl(const Yorb::Misc::Utf8String& instanceName,
+                                       const Yorb::Misc::Utf8String& className, IndividualIndex index);
+  ControlInstance* CreateNamedInstance(const Yorb::Misc::Utf8String& instanceName,
+                                       const Yorb::Misc::Utf8String& className);
+  void ReleaseControl(ControlInstance* instance);
+  void AddInstance(ControlInstance* instance, const InternedString& parentName);
+  void DefineClassSizes(const Yorb::Misc::Utf8String& name, const ClassSizes& sizes);
+  void AddClassDefinition(const Yorb::Misc::Utf8String& name) { DefineClassSizes(name, ClassSizes()); }
+  const ClassSizes* FindClassSizes(const Yorb::Misc::Utf8String& name) const;
+  // The anonymous names handed out so far (they follow a counter).
+  std::uint64_t GetAnonymousCount() const { return anonymousCount_; }
+
   // ControlEngine.
   void CreateControlThread(ControlInstance& instance) override;
   void DropInstance(ControlInstance& instance) override;
@@ -149,6 +182,16 @@ class LuaGameEngineImpl : public ControlEngine {
 
  private:
   void BuildState();
+  ControlInstance* Register(LuaObject* object, const Yorb::Misc::Utf8String& name,
+                            const Yorb::Misc::Utf8String& parentName, ControlKind kind);
+  // Null (nothing made) when the name is not empty and its global is taken.
+  ControlCell* NewNamedInstanceTable(ControlKind kind, const Yorb::Misc::Utf8String& name, int* tableRef);
+  ControlCell* NewAnonymousInstanceTable(ControlKind kind, Yorb::Misc::Utf8String& name, int* tableRef);
+  void ForgetInstanceTable(ControlInstance* instance);
+  bool PassesClassChecks(ControlInstance* record, const Yorb::Misc::Utf8String& className);
+  ControlInstance* NameTaken(const Yorb::Misc::Utf8String& name);
+  ControlInstance* FinishInstance(ControlInstance* classRecord, ControlCell* cell, int tableRef,
+                                  const Yorb::Misc::Utf8String& name, ControlKind kind);
   void InstallGlobals(LuaState& state);
   void CloseState();
   void DestroyRecords();
@@ -189,6 +232,11 @@ class LuaGameEngineImpl : public ControlEngine {
   Yorb::Misc::AnyType::HolderInterface* userData_ = nullptr;
   std::set<IndividualIndex> awaitedClientIndexes_;
   std::uint8_t closing_ = 0;
+  // By class name; ordered so that walks over it are deterministic.
+  std::map<std::string, ClassSizes> classDefinitions_;
+  // Released records whose tables scripts may still hold.
+  std::set<ControlInstance*> released_;
+  std::uint64_t anonymousCount_ = 0;
 };
 
 }  // namespace Component::Lua::GameEngine

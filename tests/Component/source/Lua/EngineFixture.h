@@ -88,6 +88,37 @@ class RecordingErrors : public ErrorHandler {
     Event("UnknownMember", name, "");
   }
   void OnWarning(const Yorb::Misc::Utf8String& text) override { Event("Warning", text, ""); }
+  void OnClassNotFound(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("ClassNotFound", name, "");
+  }
+  void OnActorNameInUse(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("ActorNameInUse", name, "");
+  }
+  void OnNameInUse(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("NameInUse", name, "");
+  }
+  void OnBadInstanceName(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("BadInstanceName", name, "");
+  }
+  void OnClassNotInstantiable(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("ClassNotInstantiable", name, "");
+  }
+  void OnClassNotDerivable(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("ClassNotDerivable", name, "");
+  }
+  void OnDeriveFromInstance(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("DeriveFromInstance", name, "");
+  }
+  void OnInstantiateInstance(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("InstantiateInstance", name, "");
+  }
+  void OnTooManyInstances(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name,
+                          int limit) override {
+    Event("TooManyInstances", name, std::to_string(limit));
+  }
+  void OnIndexInUse(const Yorb::Misc::Utf8String&, IndividualIndex index) override {
+    Event("IndexInUse", Yorb::Misc::Utf8String(std::to_string(index).c_str()), "");
+  }
   void Event(const char* kind, const Yorb::Misc::Utf8String& what, const std::string& value) {
     events.push_back(std::string(kind) + ":" + what.GetBuffer() + (value.empty() ? "" : "/" + value));
   }
