@@ -348,6 +348,82 @@ ControlInstance* LuaGameEngineImpl::CreateNamedInstance(const Utf8String& instan
   return record;
 }
 
+void LuaGameEngineImpl::ApplyReferenceMode(LuaThread* thread, ControlInstance* record, std::uint8_t mode) {
+  if (!thread) return;
+  switch (static_cast<ReferenceMode>(mode)) {
+    case ReferenceMode::Caller:
+      thread->HoldForCaller(record, false);
+      break;
+    case ReferenceMode::CallerOfCaller:
+      thread->HoldForCaller(record, true);
+      break;
+    case ReferenceMode::Thread:
+      thread->AddPendingControl(record);
+      break;
+    default:
+      break;
+  }
+}
+
+ControlInstance* LuaGameEngineImpl::CreateTentative(const Utf8String& instanceName,
+                                                    const Utf8String& className, std::uint8_t indexKind,
+                                                    std::uint8_t referenceMode) {
+  if (!workerThread_.Get() || !indexTable_) return nullptr;
+  LuaThread* caller = threadManager_->GetCurrentThread();
+  ControlInstance* classRecord = FindControlReporting(className);
+  if (!classRecord || !PassesClassChecks(classRecord, className)) return nullptr;
+  const InternedString name = instanceName.IsEmpty() ? InternedString() : Intern(instanceName);
+  const InternedString classInterned = Intern(className);
+  // The registry's list keeps tentative records in registration order, so
+  // the first match is the same on every run (the kind table's order is the
+  // Lua hash's).
+  const std::vector<ControlInstance*> tentatives = registry_.GetTentatives();
+  if (!name.IsEmpty()) {
+    for (ControlInstance* record : tentatives) {
+      const IndividualIndex index = record->GetIndex();
+      if (!indexTable_->IsValid(index) || indexTable_->IsKindCode(index)) continue;
+      if (!IndividualIndexTable::HasKind(index, indexKind) || record->GetName() != name) continue;
+      indexTable_->Retain(index);
+      ApplyReferenceMode(caller, record, referenceMode);
+      return record;
+    }
+  }
+  ControlInstance* record = nullptr;
+  for (ControlInstance* pooled : tentatives) {
+    const IndividualIndex index = pooled->GetIndex();
+    if (!indexTable_->IsKindCode(index) || !IndividualIndexTable::HasKind(index, indexKind)) continue;
+    const bool classGone = !pooled->GetParent() || !ResolvesName(pooled->GetClassNameField());
+    if (!classGone && pooled->GetClassNameField() != classInterned) continue;
+    pooled->SetParent(classRecord);
+    record = pooled;
+    break;
+  }
+  if (!record) {
+    int tableRef = ControlInstance::kNoTableRef;
+    ControlCell* cell = NewInstanceTable(workerThread_, ControlKind::TentativeInstance, &tableRef);
+    workerThread_.Pop(1);
+    std::unique_ptr<ControlInstance> child = classRecord->CreateChildInstance(cell, InternedString());
+    if (!child) {
+      child = std::make_unique<ControlInstance>(nullptr, cell, InternedString(), false);
+      child->SetParent(classRecord);
+    }
+    record = child.release();
+    record->SetTableRef(tableRef);
+    record->SetKindTentative();
+    AddInstance(record, classInterned);
+    const int limit = classRecord->GetControl() ? classRecord->GetControl()->GetMaxInstances() : -1;
+    if (limit >= 0 && classRecord->GetInstanceCount() + 1 > limit) {
+      errorHandler_->ReportTooManyInstances(className, limit);
+    }
+  }
+  record->SetName(name);
+  record->SetIndex(*this, indexTable_->Allocate(indexKind));
+  record->Initialise(*this);
+  record->SetActive(*this, true);
+  ApplyReferenceMode(caller, record, referenceMode);
+  return record;
+}
+
 void LuaGameEngineImpl::ReleaseControl(ControlInstance* instance) {
   if (!instance || instance == rootInstance_ || !workerThread_.Get()) return;
   if (instance->GetKind() == ControlKind::TentativeInstance) {

@@ -175,6 +175,12 @@ LuaControlBase* LuaGameEngine::CreateNamedInstance(const Utf8String& instanceNam
   return impl_ ? ControlOf(impl_->CreateNamedInstance(instanceName, className)) : nullptr;
 }
 
+LuaControlBase* LuaGameEngine::CreateTentative(const Utf8String& instanceName, const Utf8String& className,
+                                               std::uint8_t indexKind, std::uint8_t referenceMode) {
+  return impl_ ? ControlOf(impl_->CreateTentative(instanceName, className, indexKind, referenceMode))
+               : nullptr;
+}
+
 void LuaGameEngine::ReleaseControl(LuaControlBase* control) {
   if (impl_) impl_->ReleaseControl(impl_->InstanceOf(control));
 }

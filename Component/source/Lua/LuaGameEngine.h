@@ -100,6 +100,11 @@ class LuaGameEngine {
                                  const Yorb::Misc::Utf8String& className, IndividualIndex index);
   LuaControlBase* CreateNamedInstance(const Yorb::Misc::Utf8String& instanceName,
                                       const Yorb::Misc::Utf8String& className);
+  // A tentative control of the class (see LuaGameEngineImpl::ReferenceMode
+  // for who holds it: 0, 1, 3 or none).
+  LuaControlBase* CreateTentative(const Yorb::Misc::Utf8String& instanceName,
+                                  const Yorb::Misc::Utf8String& className, std::uint8_t indexKind,
+                                  std::uint8_t referenceMode);
   void ReleaseControl(LuaControlBase* control);
   bool HasInstance(const Yorb::Misc::Utf8String& name) const;
   // Reports a missing name.

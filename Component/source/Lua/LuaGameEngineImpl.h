@@ -24,6 +24,7 @@
 namespace Component::Lua::GameEngine {
 
 class EngineClock;
+class LuaThread;
 class LuaThreadManager;
 
 // Told once a second of the controls whose synchronised work changed.
@@ -162,6 +163,16 @@ class LuaGameEngineImpl : public ControlEngine {
                                        const Yorb::Misc::Utf8String& className, IndividualIndex index);
   ControlInstance* CreateNamedInstance(const Yorb::Misc::Utf8String& instanceName,
                                        const Yorb::Misc::Utf8String& className);
+  // Who holds a tentative instance made or found for a caller: the
+  // innermost call record (0), the one below it (1), the thread until its
+  // calls end (3), or nobody (any other value).
+  enum class ReferenceMode : std::uint8_t { Caller = 0, CallerOfCaller = 1, Thread = 3, None = 255 };
+  // A tentative instance of the class: the live one of that name and index
+  // kind, else a pooled record, else a new one. Work operators are handed to
+  // the work layer, not here.
+  ControlInstance* CreateTentative(const Yorb::Misc::Utf8String& instanceName,
+                                   const Yorb::Misc::Utf8String& className, std::uint8_t indexKind,
+                                   std::uint8_t referenceMode);
   void ReleaseControl(ControlInstance* instance);
   void AddInstance(ControlInstance* instance, const InternedString& parentName);
   void DefineClassSizes(const Yorb::Misc::Utf8String& name, const ClassSizes& sizes);
@@ -190,6 +201,7 @@ class LuaGameEngineImpl : public ControlEngine {
   void ForgetInstanceTable(ControlInstance* instance);
   bool PassesClassChecks(ControlInstance* record, const Yorb::Misc::Utf8String& className);
   ControlInstance* NameTaken(const Yorb::Misc::Utf8String& name);
+  void ApplyReferenceMode(LuaThread* thread, ControlInstance* record, std::uint8_t mode);
   ControlInstance* FinishInstance(ControlInstance* classRecord, ControlCell* cell, int tableRef,
                                   const Yorb::Misc::Utf8String& name, ControlKind kind);
   void InstallGlobals(LuaState& state);

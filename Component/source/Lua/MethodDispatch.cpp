@@ -41,6 +41,34 @@ void PushFailure(lua_State* L, const InternedString& fullName, const char* text)
   lua_pushfstring(L, "%s: %s", fullName.GetString().GetBuffer(), text ? text : "native exception");
 }
 
+// A value list lent for one call and given back cleared (capacity kept).
+class ScratchValues {
+ public:
+  ScratchValues() {
+    std::vector<ValueVector>& pool = Pool();
+    if (!pool.empty()) {
+      values.swap(pool.back());
+      pool.pop_back();
+    }
+  }
+  ScratchValues(const ScratchValues&) = delete;
+  ScratchValues& operator=(const ScratchValues&) = delete;
+  ~ScratchValues() {
+    values.clear();
+    std::vector<ValueVector>& pool = Pool();
+    if (pool.size() < kScratchPoolSize) pool.push_back(std::move(values));
+  }
+  mutable ValueVector values;
+
+ private:
+  static constexpr std::size_t kScratchPoolSize = 32;
+  // One pool per thread: all engine calls run on the engine's thread.
+  static std::vector<ValueVector>& Pool() {
+    thread_local std::vector<ValueVector> pool;
+    return pool;
+  }
+};
+
 // What the native side of a call asks its C function to do.
 struct DispatchOutcome {
   int results;  // or kWaitOutcome, kRaise
@@ -55,8 +83,8 @@ DispatchOutcome Dispatch(lua_State* L) {
   LuaState state(L);
   auto* const* slot = static_cast<MethodDescriptor* const*>(lua_touserdata(L, lua_upvalueindex(1)));
   MethodDescriptor* descriptor = slot ? *slot : nullptr;
-  LuaGameEngineImpl* engine = state.GetEngine();
-  if (!descriptor || !engine) return {0, nullptr};
+  LuaGameEngineImpl* engine = descriptor ? descriptor->engine : nullptr;
+  if (!engine) return {0, nullptr};
   ErrorHandler& errors = engine->GetErrorHandler();
   if (!lua_istable(L, 1)) {
     errors.ReportMissingSelf(descriptor->fullName.GetString());
@@ -142,14 +170,15 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
 int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record,
                              LuaThread* thread) {
   ErrorHandler& errors = engine.GetErrorHandler();
-  if (thread) thread->SetWaitResultTypes(resultTypes);
-  ValueVector arguments;
-  ReadArguments(state, arguments, errors);
-  ValueVector results;
-  results.reserve(2 * resultTypes.size());
+  // The value lists come from a pool: a bound call allocates nothing once
+  // the pool holds as many lists as calls nest.
+  const ScratchValues arguments;
+  ReadArguments(state, arguments.values, errors);
+  const ScratchValues results;
+  results.values.reserve(2 * resultTypes.size());
   {
     const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
-                                       &arguments, state, &argumentTypes, &results);
+                                       &arguments.values, state, &argumentTypes, &results.values);
     try {
       holder->Execute(record->GetObject(), parameters);
     } catch (const Functor::ExecuteException&) {
@@ -157,10 +186,14 @@ int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, Control
       return 0;
     }
   }
-  if (thread && thread->IsWaiting()) return kWait;
+  if (thread && thread->IsWaiting()) {
+    // The resumption pushes the results by these types.
+    thread->SetWaitResultTypes(resultTypes);
+    return kWait;
+  }
   // A tentative control that released itself has no results to give.
   if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
-  return PushResults(state, results, errors);
+  return PushResults(state, results.values, errors);
 }
 
 void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const {
@@ -229,6 +262,7 @@ void AddMethod(const RegistrationContext& context, const char* name,
     }
   }
   auto descriptor = std::make_unique<MethodDescriptor>();
+  descriptor->engine = engine;
   descriptor->holder = std::move(holder);
   descriptor->argumentTypes = arguments;
   descriptor->resultTypes = results;

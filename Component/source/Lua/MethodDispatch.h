@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 #include "Component/source/Lua/ArrayView.h"
@@ -74,7 +75,9 @@ class MemberFunctionHolder final : public FunctionHolderInterface {
  public:
   explicit MemberFunctionHolder(Method method) : method_(method) {}
   void Execute(LuaObject* object, const ExecuteParameters& parameters) override {
-    auto* typed = dynamic_cast<Class*>(object);
+    // The exact class is the common case and needs no walk of the bases.
+    Class* typed = object && typeid(*object) == typeid(Class) ? static_cast<Class*>(object)
+                                                              : dynamic_cast<Class*>(object);
     if (!typed) throw ExecuteException();
     (typed->*method_)(parameters);
   }
@@ -92,6 +95,8 @@ class MethodDescriptor {
   // What Invoke answers besides a count of results.
   static constexpr int kWait = -1;
 
+  // The engine whose state holds the closure.
+  LuaGameEngineImpl* engine = nullptr;
   std::unique_ptr<Functor::FunctionHolderInterface> holder;
   ParameterTypeList argumentTypes;
   ParameterTypeList resultTypes;

@@ -131,7 +131,7 @@ class ScalarType : public ParameterType {
     ++index;
   }
   int ToStack(LuaState& state, const ValueVector& values, std::size_t& valueIndex) const override {
-    const Variant value = values[valueIndex];
+    const Variant& value = values[valueIndex];
     if (value.GetKind() == VariantKind::Nil) {
       lua_pushnil(state.Get());
     } else if (value.GetKind() == kind_) {

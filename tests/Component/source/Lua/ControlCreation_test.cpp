@@ -187,3 +187,30 @@ TEST_F(CreationTest, ReleasedControlAnswersAsDormant) {
 
 }  // namespace
 }  // namespace Component::Lua::GameEngine
+
+namespace Component::Lua::GameEngine {
+namespace {
+
+TEST_F(CreationTest, TentativeInstancesAreFoundByNameAndKind) {
+  const std::uint8_t kind = 3;
+  const std::uint8_t nobody = 255;
+  LuaControlBase* first = engine.CreateTentative(Utf8String("t"), Utf8String("Soldier"), kind, nobody);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(engine.CreateTentative(Utf8String("t"), Utf8String("Soldier"), kind, nobody), first);
+  EXPECT_NE(engine.CreateTentative(Utf8String("t"), Utf8String("Soldier"), kind + 1, nobody), first)
+      << "another index kind is another control";
+  LuaControlBase* unnamed = engine.CreateTentative(Utf8String(), Utf8String("Soldier"), kind, nobody);
+  EXPECT_NE(unnamed, first);
+  const IndividualIndex index = engine.GetIndividualIndex(first);
+  EXPECT_EQ((index >> 20) & 0xFu, kind);
+  EXPECT_NE(index & 0xFFFFFu, 0u);
+  EXPECT_TRUE(errors->events.empty());
+  errors->events.clear();
+  engine.ReleaseControl(first);
+  EXPECT_EQ(errors->dormant.size(), 0u);
+  EXPECT_EQ(engine.CreateTentative(Utf8String("t"), Utf8String("Soldier"), kind, nobody), first)
+      << "releasing a tentative control through ReleaseControl is refused";
+}
+
+}  // namespace
+}  // namespace Component::Lua::GameEngine

@@ -116,6 +116,9 @@ class RecordingErrors : public ErrorHandler {
                           int limit) override {
     Event("TooManyInstances", name, std::to_string(limit));
   }
+  void OnDeleteTentative(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("DeleteTentative", name, "");
+  }
   void OnIndexInUse(const Yorb::Misc::Utf8String&, IndividualIndex index) override {
     Event("IndexInUse", Yorb::Misc::Utf8String(std::to_string(index).c_str()), "");
   }
