@@ -451,6 +451,38 @@ void LuaGameEngineImpl::ReleaseControl(ControlInstance* instance) {
   released_.insert(instance);
 }
 
+void LuaGameEngineImpl::StripScriptFunctions(ControlInstance* instance) {
+  lua_State* L = workerThread_.Get();
+  if (!L || !instance) return;
+  const int top = lua_gettop(L);
+  if (!PushInstanceTable(workerThread_, instance)) {
+    lua_settop(L, top);
+    return;
+  }
+  const int table = lua_gettop(L);
+  // Keys are collected first: a table must not change while it is walked.
+  lua_newtable(L);
+  const int keys = lua_gettop(L);
+  int count = 0;
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    const bool scripted = lua_isfunction(L, -1) && lua_getupvalue(L, -1, 3) != nullptr &&
+                          (lua_isfunction(L, -1) && !lua_iscfunction(L, -1));
+    if (lua_gettop(L) > table + 3) lua_pop(L, 1);  // the upvalue read
+    if (scripted) {
+      lua_pushvalue(L, -2);
+      lua_rawseti(L, keys, ++count);
+    }
+    lua_pop(L, 1);
+  }
+  for (int i = 1; i <= count; ++i) {
+    lua_rawgeti(L, keys, i);
+    lua_pushnil(L);
+    lua_rawset(L, table);
+  }
+  lua_settop(L, top);
+}
+
 void LuaGameEngineImpl::DefineClassSizes(const Utf8String& name, const ClassSizes& sizes) {
   classDefinitions_[name.GetBuffer()] = sizes;
 }

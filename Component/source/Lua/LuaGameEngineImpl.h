@@ -174,6 +174,9 @@ class LuaGameEngineImpl : public ControlEngine {
                                    const Yorb::Misc::Utf8String& className, std::uint8_t indexKind,
                                    std::uint8_t referenceMode);
   void ReleaseControl(ControlInstance* instance);
+  // Removes the methods scripts assigned to the record's table (before a
+  // reload); native methods stay.
+  void StripScriptFunctions(ControlInstance* instance);
   void AddInstance(ControlInstance* instance, const InternedString& parentName);
   void DefineClassSizes(const Yorb::Misc::Utf8String& name, const ClassSizes& sizes);
   void AddClassDefinition(const Yorb::Misc::Utf8String& name) { DefineClassSizes(name, ClassSizes()); }

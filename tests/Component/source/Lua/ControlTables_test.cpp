@@ -176,3 +176,21 @@ TEST_F(TableTest, GlobalFunctionsBecomeMethodsOfTheGlobalFunctionClass) {
 
 }  // namespace
 }  // namespace Component::Lua::GameEngine
+
+namespace Component::Lua::GameEngine {
+namespace {
+
+TEST_F(TableTest, StrippingRemovesScriptMethodsAndKeepsNativeOnes) {
+  auto* adder = new Adder;
+  engine.AddGlobalControl(Utf8String("calc"), adder);
+  engine.SetControlActive(adder, true);
+  ASSERT_TRUE(Run("function calc:full() return 1 end function calc:empty() end"));
+  Impl().StripScriptFunctions(adder->GetInstance());
+  ASSERT_TRUE(
+      Run("r = tostring(rawget(calc, 'full')) .. tostring(rawget(calc, 'empty')) .. "
+          "tostring(calc:add(1, 2))"));
+  EXPECT_EQ(Text("r"), "nilnil3");
+}
+
+}  // namespace
+}  // namespace Component::Lua::GameEngine
