@@ -35,7 +35,13 @@ class Variant {
   Variant(Variant&& other) noexcept;
   Variant& operator=(const Variant& other);
   Variant& operator=(Variant&& other) noexcept;
-  ~Variant() { Reset(); }
+  // Values held inline need no release: the common kinds end without a call.
+  ~Variant() {
+    if (kind_ != VariantKind::Integer && kind_ != VariantKind::Float && kind_ != VariantKind::Boolean &&
+        kind_ != VariantKind::Empty) {
+      Reset();
+    }
+  }
 
   static Variant Integer(std::int64_t value);
   static Variant Float(double value);
