@@ -39,6 +39,7 @@ void __tsan_switch_to_fiber(void* fiber, unsigned flags);
 extern "C" {
 void __sanitizer_start_switch_fiber(void** fakeStackSave, const void* bottom, std::size_t size);
 void __sanitizer_finish_switch_fiber(void* fakeStackSave, const void** bottomOld, std::size_t* sizeOld);
+void __asan_unpoison_memory_region(const volatile void* address, std::size_t size);
 }
 #endif
 
@@ -66,6 +67,12 @@ Fiber::Fiber(std::size_t stackBytes, Routine entry, void* argument) : entry_(ent
   // writing over the neighbouring memory.
   mprotect(mapping_, page, PROT_NONE);
   stack_ = static_cast<char*>(mapping_) + page;
+#ifdef CORVANE_FIBER_ASAN
+  // A mapping at the address of an earlier stack may inherit the guard
+  // bytes of frames that stack left behind (a jump out of a frame leaves
+  // them): the new stack starts clean.
+  __asan_unpoison_memory_region(stack_, stackBytes_);
+#endif
 #ifdef CORVANE_FIBER_TSAN
   tsanFiber_ = __tsan_create_fiber(0);
 #endif
@@ -74,6 +81,9 @@ Fiber::Fiber(std::size_t stackBytes, Routine entry, void* argument) : entry_(ent
 Fiber::~Fiber() {
 #ifdef CORVANE_FIBER_TSAN
   if (tsanFiber_) __tsan_destroy_fiber(tsanFiber_);
+#endif
+#ifdef CORVANE_FIBER_ASAN
+  if (stack_) __asan_unpoison_memory_region(stack_, stackBytes_);
 #endif
   if (mapping_) munmap(mapping_, mappingBytes_);
 }

@@ -26,16 +26,17 @@ CallRecordStack::~CallRecordStack() {
 void CallRecordStack::Push(ControlInstance* control, const InternedString& className,
                            const InternedString& methodName, const InternedString& qualifiedName,
                            std::int32_t line) {
-  CallRecord record;
+  // Built in place: a call record is made for every bound call.
+  CallRecord& record = records_.emplace_back();
   record.control = control;
   record.className = className;
   record.methodName = methodName;
   record.qualifiedName = qualifiedName;
   record.line = line;
-  records_.push_back(std::move(record));
 }
 
 void CallRecordStack::ReleaseHolds(CallRecord& record) {
+  if (record.holds.empty()) return;
   // Taken out first: a release may reach back into this stack.
   std::vector<CallRecord::Hold> holds;
   holds.swap(record.holds);

@@ -166,6 +166,8 @@ class ControlInstance {
   bool IsInstance() const { return isInstance_ != 0; }
   bool IsInstantiable() const { return instantiable_ != 0; }
   bool IsDerivable() const { return derivable_ != 0; }
+  void SetInstantiable(bool on) { instantiable_ = on ? 1 : 0; }
+  void SetDerivable(bool on) { derivable_ = on ? 1 : 0; }
   bool IsActive() const { return active_ != 0; }
   bool IsDormant() const { return dormant_ != 0; }
   void SetDormant(bool on) { dormant_ = on ? 1 : 0; }

@@ -120,13 +120,15 @@ void ErrorHandler::ReportScriptError(const Utf8String& text) {
 void ErrorHandler::RaiseScriptError(const Utf8String& text) {
   lua_State* L = threadView_ ? threadView_->GetCurrentState() : nullptr;
   if (!L) std::abort();  // no script runs: nothing can take the error
-  {
-    Utf8String message = text;
-    message += "\n";
-    message += StackTrace();
-    lua_pushlstring(L, message.GetBuffer(), message.GetByteLength());
-  }
+  PushScriptErrorText(L, text);
   LuaState::RaiseErrorOn(L);
+}
+
+void ErrorHandler::PushScriptErrorText(lua_State* L, const Utf8String& text) const {
+  Utf8String message = text;
+  message += "\n";
+  message += StackTrace();
+  lua_pushlstring(L, message.GetBuffer(), message.GetByteLength());
 }
 
 void ErrorHandler::ClearPendingError() {

@@ -142,6 +142,9 @@ class ErrorHandler : public LgeBase {
   // Raises the text and the trace as a Lua error in the current thread.
   // Does not return: the caller must hold no object with a destructor.
   [[noreturn]] void RaiseScriptError(const Utf8String& text);
+  // Pushes the text, a line feed and the trace: what RaiseScriptError
+  // raises, for a caller that raises it itself once its objects are gone.
+  void PushScriptErrorText(lua_State* L, const Utf8String& text) const;
   void ReportWarning(const Utf8String& text) { OnWarning(text); }
 
   void ReportArgumentTypeError(const Utf8String& function, int value, const Utf8String& name);

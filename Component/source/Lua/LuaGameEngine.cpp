@@ -122,6 +122,99 @@ LuaControlBase* LuaGameEngine::AddGlobalControl(const Utf8String& name, LuaContr
   return instance ? instance->GetControl() : nullptr;
 }
 
+namespace {
+LuaControlBase* ControlOf(const ControlInstance* record) {
+  return record ? record->GetControl() : nullptr;
+}
+}  // namespace
+
+LuaControlBase* LuaGameEngine::DefineClass(LuaControlBase* prototype, const Utf8String& name,
+                                           const Utf8String& parentName) {
+  if (!impl_) {
+    delete prototype;
+    return nullptr;
+  }
+  return ControlOf(impl_->RegisterClass(prototype, name, parentName));
+}
+
+bool LuaGameEngine::DefineScriptClass(const Utf8String& name, const Utf8String& parentName) {
+  return impl_ && impl_->DefineClass(name, parentName) != nullptr;
+}
+
+bool LuaGameEngine::DeriveClass(const Utf8String& name, const Utf8String& parentName) {
+  return impl_ && impl_->DeriveClass(name, parentName) != nullptr;
+}
+
+void LuaGameEngine::SetClassWorkSizes(const Utf8String& name, std::int32_t saveBytes,
+                                      std::int32_t temporaryBytes, std::int32_t syncBytes) {
+  if (impl_)
+    impl_->DefineClassSizes(name, LuaGameEngineImpl::ClassSizes{saveBytes, temporaryBytes, syncBytes});
+}
+
+void LuaGameEngine::DeclareBaseClass(const Utf8String& name) {
+  if (impl_) impl_->DeclareBaseClass(name);
+}
+
+void LuaGameEngine::DeclareClass(const Utf8String& name) {
+  if (impl_) impl_->DeclareClass(name);
+}
+
+LuaControlBase* LuaGameEngine::CreateGlobalControl(const Utf8String& instanceName,
+                                                   const Utf8String& className) {
+  return impl_ ? ControlOf(impl_->CreateGlobalControl(instanceName, className, kInvalidIndividualIndex))
+               : nullptr;
+}
+
+LuaControlBase* LuaGameEngine::CreateInstance(const Utf8String& instanceName, const Utf8String& className,
+                                              IndividualIndex index) {
+  return impl_ ? ControlOf(impl_->CreateGlobalControl(instanceName, className, index)) : nullptr;
+}
+
+LuaControlBase* LuaGameEngine::CreateNamedInstance(const Utf8String& instanceName,
+                                                   const Utf8String& className) {
+  return impl_ ? ControlOf(impl_->CreateNamedInstance(instanceName, className)) : nullptr;
+}
+
+LuaControlBase* LuaGameEngine::CreateTentative(const Utf8String& instanceName, const Utf8String& className,
+                                               std::uint8_t indexKind, std::uint8_t referenceMode) {
+  return impl_ ? ControlOf(impl_->CreateTentative(instanceName, className, indexKind, referenceMode))
+               : nullptr;
+}
+
+void LuaGameEngine::ReleaseControl(LuaControlBase* control) {
+  if (impl_) impl_->ReleaseControl(impl_->InstanceOf(control));
+}
+
+bool LuaGameEngine::HasInstance(const Utf8String& name) const {
+  if (!impl_) return false;
+  const ControlInstance* record = impl_->FindByName(impl_->Intern(name));
+  return record && record->IsNotClass() && !record->IsModule();
+}
+
+LuaControlBase* LuaGameEngine::GetControlByName(const Utf8String& name) const {
+  return impl_ ? ControlOf(impl_->FindControlReporting(name)) : nullptr;
+}
+
+bool LuaGameEngine::IsInstanceOf(LuaControlBase* control, const Utf8String& className) const {
+  if (!impl_) return false;
+  const ControlInstance* record = impl_->InstanceOf(control);
+  const InternedString wanted = impl_->Intern(className);
+  for (const ControlInstance* up = record ? record->GetParent() : nullptr; up; up = up->GetParent()) {
+    if (up->GetName() == wanted) return true;
+  }
+  return false;
+}
+
+Utf8String LuaGameEngine::GetClassName(LuaControlBase* control) const {
+  const ControlInstance* record = impl_ ? impl_->InstanceOf(control) : nullptr;
+  return record ? record->GetClassName().GetString() : Utf8String();
+}
+
+Utf8String LuaGameEngine::GetInstanceName(LuaControlBase* control) const {
+  const ControlInstance* record = impl_ ? impl_->InstanceOf(control) : nullptr;
+  return record ? record->GetName().GetString() : Utf8String();
+}
+
 LuaControlBase* LuaGameEngine::FindControl(const Utf8String& name) const {
   if (!impl_) return nullptr;
   ControlInstance* instance = impl_->FindByName(impl_->Intern(name));

@@ -83,6 +83,35 @@ class LuaGameEngine {
   // Controls.
   // Registers a global control of the given name over the control (owned).
   LuaControlBase* AddGlobalControl(const Yorb::Misc::Utf8String& name, LuaControlBase* control);
+  // Classes: a native class over its prototype control (owned), a script
+  // class over its base (work sizes unset), a derivation that keeps them.
+  LuaControlBase* DefineClass(LuaControlBase* prototype, const Yorb::Misc::Utf8String& name,
+                              const Yorb::Misc::Utf8String& parentName);
+  bool DefineScriptClass(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& parentName);
+  bool DeriveClass(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& parentName);
+  void SetClassWorkSizes(const Yorb::Misc::Utf8String& name, std::int32_t saveBytes,
+                         std::int32_t temporaryBytes, std::int32_t syncBytes);
+  void DeclareBaseClass(const Yorb::Misc::Utf8String& name);
+  void DeclareClass(const Yorb::Misc::Utf8String& name);
+  // Instances: "__lge_anonymous" asks for a generated name.
+  LuaControlBase* CreateGlobalControl(const Yorb::Misc::Utf8String& instanceName,
+                                      const Yorb::Misc::Utf8String& className);
+  LuaControlBase* CreateInstance(const Yorb::Misc::Utf8String& instanceName,
+                                 const Yorb::Misc::Utf8String& className, IndividualIndex index);
+  LuaControlBase* CreateNamedInstance(const Yorb::Misc::Utf8String& instanceName,
+                                      const Yorb::Misc::Utf8String& className);
+  // A tentative control of the class (see LuaGameEngineImpl::ReferenceMode
+  // for who holds it: 0, 1, 3 or none).
+  LuaControlBase* CreateTentative(const Yorb::Misc::Utf8String& instanceName,
+                                  const Yorb::Misc::Utf8String& className, std::uint8_t indexKind,
+                                  std::uint8_t referenceMode);
+  void ReleaseControl(LuaControlBase* control);
+  bool HasInstance(const Yorb::Misc::Utf8String& name) const;
+  // Reports a missing name.
+  LuaControlBase* GetControlByName(const Yorb::Misc::Utf8String& name) const;
+  bool IsInstanceOf(LuaControlBase* control, const Yorb::Misc::Utf8String& className) const;
+  Yorb::Misc::Utf8String GetClassName(LuaControlBase* control) const;
+  Yorb::Misc::Utf8String GetInstanceName(LuaControlBase* control) const;
   LuaControlBase* FindControl(const Yorb::Misc::Utf8String& name) const;
   LuaControlBase* FindControl(IndividualIndex index) const;
   // The controls of every record, in registration order.

@@ -43,6 +43,7 @@ LuaGameEngineImpl::LuaGameEngineImpl(bool specialAllocator)
       syncSecond_(clock_->Seconds()),
       handlePool_(std::make_unique<TentativeHandlePool>()),
       userData_(new Yorb::Misc::AnyType::Holder<std::nullptr_t>(nullptr)) {
+  clockStart_ = clock_->Microseconds();
   timers_ = std::make_unique<TimerManager>(this);
 }
 
@@ -74,6 +75,7 @@ void LuaGameEngineImpl::SetClock(EngineClock* clock) {
   clock_ = clock ? clock : &EngineClock::System();
   loopScheduler_.SetClock(clock_);
   syncSecond_ = clock_->Seconds();
+  clockStart_ = clock_->Microseconds();
 }
 
 void LuaGameEngineImpl::SetErrorHandler(ErrorHandler* handler) {
@@ -188,6 +190,10 @@ void LuaGameEngineImpl::DestroyRecords() {
     ControlInstance::Destroy(*this, rootInstance_);
   }
   rootInstance_ = nullptr;
+  // Released records whose tables outlived them go with the state.
+  const std::set<ControlInstance*> released = released_;
+  for (ControlInstance* instance : released) ControlInstance::Destroy(*this, instance);
+  released_.clear();
   updateList_.clear();
   pendingLoopList_.clear();
   loopScheduler_.Clear();
@@ -445,6 +451,7 @@ ControlInstance* LuaGameEngineImpl::AddGlobalControl(const Utf8String& name, Lua
   instance->SetTableRef(tableRef);
   instance->SetKindGlobalControl();
   registry_.Add(instance);
+  control->RegisterMethods(RegistrationContext{GetFacade(), instance});
   instance->Initialise(*this);
   return instance;
 }
@@ -466,10 +473,13 @@ void LuaGameEngineImpl::DropInstance(ControlInstance& instance) {
   if (timers_) timers_->RemoveTimersOf(&instance);
   if (threadManager_ && instance.GetCell() && !closing_)
     threadManager_->ReleaseControlThreads(instance.GetCell());
+  // Threads collected later must not reach the record.
+  if (threadManager_ && !closing_) threadManager_->ForgetControl(&instance);
+  released_.erase(&instance);
 }
 
-bool LuaGameEngineImpl::HoldsClassDefinition(const InternedString&) {
-  return false;
+bool LuaGameEngineImpl::HoldsClassDefinition(const InternedString& name) {
+  return classDefinitions_.count(name.GetString().GetBuffer()) != 0;
 }
 
 void LuaGameEngineImpl::RemoveClass(ControlInstance& instance) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,7 @@
 namespace Component::Lua::GameEngine {
 
 class EngineClock;
+class LuaThread;
 class LuaThreadManager;
 
 // Told once a second of the controls whose synchronised work changed.
@@ -85,6 +87,9 @@ class LuaGameEngineImpl : public ControlEngine {
   StringPool& GetStringPool() { return *stringPool_; }
   EngineClock& GetClock() { return *clock_; }
   void SetClock(EngineClock* clock);
+  // The clock's reading when it was installed: the start scripts' time
+  // counts from.
+  std::uint64_t GetClockStart() const { return clockStart_; }
   bool IsClosing() const { return closing_ != 0; }
   const Yorb::Misc::Utf8String& GetWrapperSuffix() const { return wrapperSuffix_; }
   void SetWrapperSuffix(const Yorb::Misc::Utf8String& suffix) { wrapperSuffix_ = suffix; }
@@ -111,6 +116,7 @@ class LuaGameEngineImpl : public ControlEngine {
   const std::vector<ControlInstance*>& GetPendingLoops() const { return pendingLoopList_; }
   const ModuleSource& GetModuleSource() const { return moduleSource_; }
   MemoryAllocatorInterface* GetAllocator() const { return allocator_.get(); }
+  TentativeHandlePool* GetHandlePool() const { return handlePool_.get(); }
 
   // Controls.
   ControlInstance* AddGlobalControl(const Yorb::Misc::Utf8String& name, LuaControlBase* control);
@@ -133,6 +139,51 @@ class LuaGameEngineImpl : public ControlEngine {
   void AwaitClientIndex(IndividualIndex index);
   bool IsAwaitingClientIndex(IndividualIndex index) const { return awaitedClientIndexes_.count(index) != 0; }
 
+  // Registration, creation and release (names are interned here).
+  struct ClassSizes {
+    std::int32_t save = -1;
+    std::int32_t temporary = -1;
+    std::int32_t sync = -1;
+  };
+  ControlInstance* FindControlReporting(const Yorb::Misc::Utf8String& name);
+  ControlInstance* RegisterClass(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
+                                 const Yorb::Misc::Utf8String& parentName);
+  ControlInstance* RegisterClassOnly(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
+                                     const Yorb::Misc::Utf8String& parentName);
+  ControlInstance* RegisterGlobalControl(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
+                                         const Yorb::Misc::Utf8String& parentName);
+  ControlInstance* RegisterModule(LuaObject* module, const Yorb::Misc::Utf8String& name,
+                                  const Yorb::Misc::Utf8String& parentName);
+  ControlInstance* DeriveClass(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& baseName);
+  ControlInstance* DefineClass(const Yorb::Misc::Utf8String& name, const Yorb::Misc::Utf8String& baseName);
+  // Instances of the class may not be made / nothing may derive from it.
+  void DeclareBaseClass(const Yorb::Misc::Utf8String& name);
+  void DeclareClass(const Yorb::Misc::Utf8String& name);
+  ControlInstance* CreateGlobalControl(const Yorb::Misc::Utf8String& instanceName,
+                                       const Yorb::Misc::Utf8String& className, IndividualIndex index);
+  ControlInstance* CreateNamedInstance(const Yorb::Misc::Utf8String& instanceName,
+                                       const Yorb::Misc::Utf8String& className);
+  // Who holds a tentative instance made or found for a caller: the
+  // innermost call record (0), the one below it (1), the thread until its
+  // calls end (3), or nobody (any other value).
+  enum class ReferenceMode : std::uint8_t { Caller = 0, CallerOfCaller = 1, Thread = 3, None = 255 };
+  // A tentative instance of the class: the live one of that name and index
+  // kind, else a pooled record, else a new one. Work operators are handed to
+  // the work layer, not here.
+  ControlInstance* CreateTentative(const Yorb::Misc::Utf8String& instanceName,
+                                   const Yorb::Misc::Utf8String& className, std::uint8_t indexKind,
+                                   std::uint8_t referenceMode);
+  void ReleaseControl(ControlInstance* instance);
+  // Removes the methods scripts assigned to the record's table (before a
+  // reload); native methods stay.
+  void StripScriptFunctions(ControlInstance* instance);
+  void AddInstance(ControlInstance* instance, const InternedString& parentName);
+  void DefineClassSizes(const Yorb::Misc::Utf8String& name, const ClassSizes& sizes);
+  void AddClassDefinition(const Yorb::Misc::Utf8String& name) { DefineClassSizes(name, ClassSizes()); }
+  const ClassSizes* FindClassSizes(const Yorb::Misc::Utf8String& name) const;
+  // The anonymous names handed out so far (they follow a counter).
+  std::uint64_t GetAnonymousCount() const { return anonymousCount_; }
+
   // ControlEngine.
   void CreateControlThread(ControlInstance& instance) override;
   void DropInstance(ControlInstance& instance) override;
@@ -145,6 +196,17 @@ class LuaGameEngineImpl : public ControlEngine {
 
  private:
   void BuildState();
+  ControlInstance* Register(LuaObject* object, const Yorb::Misc::Utf8String& name,
+                            const Yorb::Misc::Utf8String& parentName, ControlKind kind);
+  // Null (nothing made) when the name is not empty and its global is taken.
+  ControlCell* NewNamedInstanceTable(ControlKind kind, const Yorb::Misc::Utf8String& name, int* tableRef);
+  ControlCell* NewAnonymousInstanceTable(ControlKind kind, Yorb::Misc::Utf8String& name, int* tableRef);
+  void ForgetInstanceTable(ControlInstance* instance);
+  bool PassesClassChecks(ControlInstance* record, const Yorb::Misc::Utf8String& className);
+  ControlInstance* NameTaken(const Yorb::Misc::Utf8String& name);
+  void ApplyReferenceMode(LuaThread* thread, ControlInstance* record, std::uint8_t mode);
+  ControlInstance* FinishInstance(ControlInstance* classRecord, ControlCell* cell, int tableRef,
+                                  const Yorb::Misc::Utf8String& name, ControlKind kind);
   void InstallGlobals(LuaState& state);
   void CloseState();
   void DestroyRecords();
@@ -180,10 +242,16 @@ class LuaGameEngineImpl : public ControlEngine {
   std::vector<IndividualIndex> changedWork_;
   std::int64_t syncSecond_ = 0;
   std::uint64_t updateMicroseconds_ = 0;
+  std::uint64_t clockStart_ = 0;
   std::unique_ptr<TentativeHandlePool> handlePool_;
   Yorb::Misc::AnyType::HolderInterface* userData_ = nullptr;
   std::set<IndividualIndex> awaitedClientIndexes_;
   std::uint8_t closing_ = 0;
+  // By class name; ordered so that walks over it are deterministic.
+  std::map<std::string, ClassSizes> classDefinitions_;
+  // Released records whose tables scripts may still hold.
+  std::set<ControlInstance*> released_;
+  std::uint64_t anonymousCount_ = 0;
 };
 
 }  // namespace Component::Lua::GameEngine

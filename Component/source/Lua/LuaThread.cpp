@@ -241,9 +241,8 @@ void LuaThread::ReadResults(const ParameterTypeList& types, int firstIndex, Valu
   out.clear();
   out.reserve(types.size());
   try {
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      out.push_back(types[i]->FromStack(state_, firstIndex + static_cast<int>(i), static_cast<int>(i) + 1));
-    }
+    int index = firstIndex;
+    for (const ParameterType* type : types) type->ReadValue(state_, index, out);
   } catch (const Exception& failure) {
     ReportFailure(failure);
     ok = false;
@@ -544,14 +543,15 @@ void LuaThread::Resume() {
   int pushed = 0;
   std::size_t used = 0;
   try {
-    for (; used < values.size() && used < waitResultTypes_.size(); ++used) {
-      pushed += waitResultTypes_[used]->ToStack(state_, values[used]);
+    for (std::size_t t = 0; t < waitResultTypes_.size() && used < values.size(); ++t) {
+      pushed += waitResultTypes_[t]->ToStack(state_, values, used);
     }
     if (used < values.size()) {
       engine_->GetErrorHandler().ReportTooManyResults(currentFunction_.GetString(), pushed + 1);
       throw Exception(Utf8String("too many results"));
     }
-  } catch (const Exception&) {
+  } catch (const std::exception&) {
+    // A result of a kind its type does not take ends the wait as a fault.
     state_.Pop(pushed);
     UnwindWait();
     calls_.CloseAll();

@@ -146,6 +146,8 @@ class LuaThread {
   LuaState GetState() const { return state_; }
   Yorb::Misc::Utf8String GetName() const { return name_; }
   ControlInstance* GetControl() const { return control_; }
+  // The control's record goes before this thread: the thread stops using it.
+  void ForgetControl() { control_ = nullptr; }
   LuaGameEngineImpl* GetEngine() const { return engine_; }
   const ValueVector& GetResults() const { return results_; }
   CallRecordStack& GetCalls() { return calls_; }

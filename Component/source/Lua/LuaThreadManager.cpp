@@ -222,6 +222,12 @@ void LuaThreadManager::RemoveThreadSlot(ControlCell* key, std::uint16_t threadId
   }
 }
 
+void LuaThreadManager::ForgetControl(const ControlInstance* control) {
+  for (const auto& entry : threads_) {
+    if (entry.second && entry.second->GetControl() == control) entry.second->ForgetControl();
+  }
+}
+
 void LuaThreadManager::ReleaseControlThreads(ControlCell* key) {
   lua_State* L = mainState_.Get();
   const int top = lua_gettop(L);

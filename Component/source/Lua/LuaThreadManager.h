@@ -57,6 +57,8 @@ class LuaThreadManager : public ScriptThreadView {
   void AddWaiting(const LuaState& state, LuaThread* thread);
   void Forget(const LuaState& state);
   void RemoveThreadSlot(ControlCell* key, std::uint16_t threadId);
+  // Unlinks every thread from a record that is being destroyed.
+  void ForgetControl(const ControlInstance* control);
   void ReleaseControlThreads(ControlCell* key);
   void StopControlThreads(ControlCell* key, bool includeCurrent);
   void ReleaseAllPendingControls();

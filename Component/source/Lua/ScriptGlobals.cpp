@@ -12,6 +12,7 @@ extern "C" {
 #include "Component/source/Lua/ErrorHandler.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/TentativeHandle.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -20,6 +21,7 @@ constexpr char kByteCodeMark = '\033';
 constexpr const char kByteCodeRefused[] = "byte code is not accepted";
 constexpr double kMicrosecondsPerSecond = 1000000.0;
 constexpr int kFileBlockBytes = 4096;
+constexpr double kLoopIntervalLimit = 9223372036854775808.0;
 
 LuaGameEngineImpl* EngineOf(lua_State* L) {
   return LuaState(L).GetEngine();
@@ -79,6 +81,47 @@ int LoadNamedFile(lua_State* L, const char* fileName) {
   lua_remove(L, -results - 1);
   return results;
 }
+// Pushes prefix + the argument's text (a string or number at the index; 0:
+// none) + line feed + trace, for the caller to raise. False, nothing
+// pushed, without an engine.
+bool PushRaisedText(lua_State* L, const char* prefix, int index) {
+  LuaGameEngineImpl* engine = EngineOf(L);
+  if (!engine || !engine->GetThreadManager()) return false;
+  engine->GetThreadManager()->SetCurrentThreadByState(LuaState(L));
+  Yorb::Misc::Utf8String text(prefix);
+  const int type = index > 0 && index <= lua_gettop(L) ? lua_type(L, index) : LUA_TNONE;
+  if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+    lua_pushvalue(L, index);
+    text += lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  engine->GetErrorHandler().PushScriptErrorText(L, text);
+  return true;
+}
+
+// The engine's name for the kind of the value at index 1.
+const char* EngineTypeName(lua_State* L) {
+  LuaGameEngineImpl* engine = EngineOf(L);
+  if (engine && lua_istable(L, 1)) {
+    LuaState state(L);
+    if (ControlInstance* instance = engine->ToControlInstance(state, 1)) {
+      switch (instance->GetKind()) {
+        case ControlKind::Module:
+          return "module";
+        case ControlKind::Class:
+          return "class";
+        default:
+          return "actor";
+      }
+    }
+  }
+  if (engine && engine->GetHandlePool() && lua_type(L, 1) == LUA_TUSERDATA &&
+      lua_objlen(L, 1) == sizeof(TentativeHandle)) {
+    const auto* handle = static_cast<const TentativeHandle*>(lua_touserdata(L, 1));
+    if (engine->GetHandlePool()->IsHandleBlock(handle->id)) return "member";
+  }
+  return lua_typename(L, lua_type(L, 1));
+}
 }  // namespace
 
 namespace ScriptGlobals {
@@ -87,40 +130,6 @@ int Panic(lua_State* L) {
   LuaGameEngineImpl* engine = EngineOf(L);
   const char* text = lua_tostring(L, -1);
   if (engine) engine->GetErrorHandler().ReportPanic(Yorb::Misc::Utf8String(text ? text : "panic"));
-  return 0;
-}
-
-int IndexMember(lua_State* L) {
-  LuaGameEngineImpl* engine = EngineOf(L);
-  LuaState state(L);
-  ControlInstance* instance = engine ? engine->ToControlInstance(state, 1) : nullptr;
-  lua_settop(L, 2);
-  if (!instance || !instance->GetParent()) {
-    lua_pushnil(L);
-    return 1;
-  }
-  engine->LookupMember(state, instance->GetParent());
-  return 1;
-}
-
-int AssignMember(lua_State* L) {
-  lua_settop(L, 3);
-  lua_rawset(L, 1);
-  return 0;
-}
-
-int CompareControls(lua_State* L) {
-  lua_pushboolean(L, lua_rawequal(L, 1, 2));
-  return 1;
-}
-
-int CollectCell(lua_State*) {
-  return 0;
-}
-
-int AssignGlobal(lua_State* L) {
-  lua_settop(L, 3);
-  lua_rawset(L, 1);
   return 0;
 }
 
@@ -156,10 +165,34 @@ int ProtectedCall(lua_State* L) {
   return lua_gettop(L);
 }
 
+int Assert(lua_State* L) {
+  const int n = lua_gettop(L);
+  if (n == 0) return n;
+  if (!lua_isnil(L, 1) && !(lua_isboolean(L, 1) && !lua_toboolean(L, 1))) return n;
+  if (!PushRaisedText(L, "Assert!! ", 2)) lua_pushstring(L, "Assert!! ");
+  LuaState::RaiseErrorOn(L);
+}
+
+int Error(lua_State* L) {
+  if (!PushRaisedText(L, "Error!! ", 1)) lua_pushstring(L, "Error!! ");
+  LuaState::RaiseErrorOn(L);
+}
+
+int Type(lua_State* L) {
+  if (lua_gettop(L) == 0) {
+    if (!PushRaisedText(L, "bad argument #1 to 'type'", 0)) lua_pushstring(L, "bad argument #1 to 'type'");
+    LuaState::RaiseErrorOn(L);
+  }
+  lua_pushstring(L, EngineTypeName(L));
+  return 1;
+}
+
 int Clock(lua_State* L) {
   LuaGameEngineImpl* engine = EngineOf(L);
   const std::uint64_t now = engine ? engine->GetClock().Microseconds() : 0;
-  lua_pushnumber(L, static_cast<double>(now) / kMicrosecondsPerSecond);
+  const std::uint64_t start = engine ? engine->GetClockStart() : 0;
+  const std::uint64_t counted = lua_gettop(L) == 1 ? now : (now >= start ? now - start : 0);
+  lua_pushnumber(L, static_cast<double>(counted) / kMicrosecondsPerSecond);
   return 1;
 }
 
@@ -170,8 +203,11 @@ int SetLoopInterval(lua_State* L) {
   if (!instance) return 0;
   const int top = lua_gettop(L);
   for (int i = 2; i <= top; ++i) {
-    if (lua_type(L, i) == LUA_TNUMBER)
-      instance->AddLoopInterval(static_cast<std::uint16_t>(lua_tonumber(L, i)));
+    // Truncated toward zero, low 16 bits kept: 70000 gives 4464.
+    const double value = lua_tonumber(L, i);
+    const bool inRange = value > -kLoopIntervalLimit && value < kLoopIntervalLimit;
+    const auto truncated = inRange ? static_cast<std::int64_t>(value) : 0;
+    instance->AddLoopInterval(static_cast<std::uint16_t>(static_cast<std::uint64_t>(truncated) & 0xFFFFu));
   }
   return 0;
 }

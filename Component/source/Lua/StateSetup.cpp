@@ -158,8 +158,9 @@ void LuaGameEngineImpl::InstallGlobals(LuaState& state) {
   SetGlobalFunction(L, "_luaGameEngineRequireEnd", &ScriptGlobals::RequireEnd);
   lua_pushnil(L);
   SetGlobalClosure(L, "__lge_getWork", &ScriptGlobals::GetWork);
-  // assert, error and type stay the library's until the native binding
-  // installs the engine's own.
+  SetGlobalFunction(L, "assert", &ScriptGlobals::Assert);
+  SetGlobalFunction(L, "error", &ScriptGlobals::Error);
+  SetGlobalFunction(L, "type", &ScriptGlobals::Type);
   lua_pushstring(L, "_pcall");
   lua_pushstring(L, "pcall");
   lua_rawget(L, LUA_GLOBALSINDEX);

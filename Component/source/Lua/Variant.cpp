@@ -91,7 +91,14 @@ Variant Variant::TableMarker() {
 Variant Variant::Index(IndividualIndex index) {
   Variant v;
   v.kind_ = VariantKind::Index;
+  v.inline_.integer = 0;
   v.inline_.index = index;
+  return v;
+}
+Variant Variant::Handle(std::uint64_t value) {
+  Variant v;
+  v.kind_ = VariantKind::Index;
+  v.inline_.integer = static_cast<std::int64_t>(value);
   return v;
 }
 

@@ -35,7 +35,13 @@ class Variant {
   Variant(Variant&& other) noexcept;
   Variant& operator=(const Variant& other);
   Variant& operator=(Variant&& other) noexcept;
-  ~Variant() { Reset(); }
+  // Values held inline need no release: the common kinds end without a call.
+  ~Variant() {
+    if (kind_ != VariantKind::Integer && kind_ != VariantKind::Float && kind_ != VariantKind::Boolean &&
+        kind_ != VariantKind::Empty) {
+      Reset();
+    }
+  }
 
   static Variant Integer(std::int64_t value);
   static Variant Float(double value);
@@ -46,6 +52,8 @@ class Variant {
   static Variant Nil();
   static Variant TableMarker();
   static Variant Index(IndividualIndex index);
+  // The 8-byte value of a tentative handle (kind Index).
+  static Variant Handle(std::uint64_t value);
 
   // Releases what the payload of that kind holds; an unknown kind throws
   // the C string "error".
@@ -62,6 +70,7 @@ class Variant {
   LuaControlBase* GetControl() const { return static_cast<LuaControlBase*>(inline_.pointer); }
   ControlInstance* GetTentative() const { return static_cast<ControlInstance*>(inline_.pointer); }
   IndividualIndex GetIndex() const { return inline_.index; }
+  std::uint64_t GetHandleValue() const { return static_cast<std::uint64_t>(inline_.integer); }
   // The shared string block's holders (0 for other kinds).
   std::uint32_t GetStringReferences() const;
 

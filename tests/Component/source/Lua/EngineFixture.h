@@ -62,6 +62,71 @@ class RecordingErrors : public ErrorHandler {
     tooManyThreads.emplace_back(std::to_string(id) + "/" + std::to_string(limit));
   }
 
+  // The binding's reports as "Kind:function/value" lines, in order.
+  void OnMissingSelf(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function) override {
+    Event("MissingSelf", function, "");
+  }
+  void OnClassAsSelf(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function) override {
+    Event("ClassAsSelf", function, "");
+  }
+  void OnArgumentTypeError(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function, int value,
+                           const Yorb::Misc::Utf8String&) override {
+    Event("ArgumentType", function, std::to_string(value));
+  }
+  void OnMissingValue(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function,
+                      const Yorb::Misc::Utf8String& name, int value) override {
+    Event("MissingValue", function, std::string(name.GetBuffer()) + "@" + std::to_string(value));
+  }
+  void OnTooManyArguments(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function,
+                          int value) override {
+    Event("TooManyArguments", function, std::to_string(value));
+  }
+  void OnWrongSelfClass(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& function) override {
+    Event("WrongSelfClass", function, "");
+  }
+  void OnUnknownMember(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("UnknownMember", name, "");
+  }
+  void OnWarning(const Yorb::Misc::Utf8String& text) override { Event("Warning", text, ""); }
+  void OnClassNotFound(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("ClassNotFound", name, "");
+  }
+  void OnActorNameInUse(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("ActorNameInUse", name, "");
+  }
+  void OnNameInUse(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("NameInUse", name, "");
+  }
+  void OnBadInstanceName(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("BadInstanceName", name, "");
+  }
+  void OnClassNotInstantiable(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("ClassNotInstantiable", name, "");
+  }
+  void OnClassNotDerivable(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("ClassNotDerivable", name, "");
+  }
+  void OnDeriveFromInstance(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("DeriveFromInstance", name, "");
+  }
+  void OnInstantiateInstance(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("InstantiateInstance", name, "");
+  }
+  void OnTooManyInstances(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name,
+                          int limit) override {
+    Event("TooManyInstances", name, std::to_string(limit));
+  }
+  void OnDeleteTentative(const Yorb::Misc::Utf8String&, const Yorb::Misc::Utf8String& name) override {
+    Event("DeleteTentative", name, "");
+  }
+  void OnIndexInUse(const Yorb::Misc::Utf8String&, IndividualIndex index) override {
+    Event("IndexInUse", Yorb::Misc::Utf8String(std::to_string(index).c_str()), "");
+  }
+  void Event(const char* kind, const Yorb::Misc::Utf8String& what, const std::string& value) {
+    events.push_back(std::string(kind) + ":" + what.GetBuffer() + (value.empty() ? "" : "/" + value));
+  }
+
+  std::vector<std::string> events;
   std::vector<std::string> runtime, syntax, tooManyResults, dormant, notFound, kickWhileSuspended, outOfRange,
       tooManyThreads;
   int yieldViolations = 0;

@@ -266,7 +266,8 @@ TEST_F(ThreadTest, CallReportsTable) {
   ASSERT_EQ(one.results.size(), 1u);
   EXPECT_EQ(one.results[0].GetInteger(), 1);
   ASSERT_EQ(errors->tooManyResults.size(), 1u);
-  EXPECT_EQ(errors->tooManyResults[0], "/2");
+  EXPECT_EQ(errors->tooManyResults[0], "npc:three/2")
+      << "script methods run in a method context of their own";
 
   FunctionCallValueList none({}, {});
   main->CallFunction(g_control->GetInstance(), Utf8String("missing"), none);

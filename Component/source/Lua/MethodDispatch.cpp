@@ -1,0 +1,300 @@
+#include "Component/source/Lua/MethodDispatch.h"
+
+#include <exception>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/LuaThread.h"
+#include "Component/source/Lua/LuaThreadManager.h"
+
+namespace Component::Lua::GameEngine {
+
+using Yorb::Misc::Utf8String;
+
+namespace {
+constexpr const char kDescriptorMeta[] = "lge.methodDescriptor";
+constexpr int kRaise = -2;
+constexpr int kWaitOutcome = -1;
+constexpr int kStackSlack = 48;
+
+int CollectDescriptor(lua_State* L) {
+  auto** slot = static_cast<MethodDescriptor**>(lua_touserdata(L, 1));
+  if (slot && *slot) {
+    delete *slot;
+    *slot = nullptr;
+  }
+  return 0;
+}
+
+bool IsClassRecord(const ControlInstance* record) {
+  return record->GetKind() == ControlKind::Class;
+}
+
+// Pushes "<full name>: <text>" for a native failure raised into the script.
+void PushFailure(lua_State* L, const InternedString& fullName, const char* text) {
+  lua_pushfstring(L, "%s: %s", fullName.GetString().GetBuffer(), text ? text : "native exception");
+}
+
+// A value list lent for one call and given back cleared (capacity kept).
+class ScratchValues {
+ public:
+  ScratchValues() {
+    std::vector<ValueVector>& pool = Pool();
+    if (!pool.empty()) {
+      values.swap(pool.back());
+      pool.pop_back();
+    }
+  }
+  ScratchValues(const ScratchValues&) = delete;
+  ScratchValues& operator=(const ScratchValues&) = delete;
+  ~ScratchValues() {
+    values.clear();
+    std::vector<ValueVector>& pool = Pool();
+    if (pool.size() < kScratchPoolSize) pool.push_back(std::move(values));
+  }
+  mutable ValueVector values;
+
+ private:
+  static constexpr std::size_t kScratchPoolSize = 32;
+  // One pool per thread: all engine calls run on the engine's thread.
+  static std::vector<ValueVector>& Pool() {
+    thread_local std::vector<ValueVector> pool;
+    return pool;
+  }
+};
+
+// What the native side of a call asks its C function to do.
+struct DispatchOutcome {
+  int results;  // or kWaitOutcome, kRaise
+  LuaThread* thread;
+};
+
+// The whole native side of one call. Everything with a destructor lives
+// here, so that the caller can yield or raise with none alive (and with no
+// address-taken local, whose guard bytes a jump out of the frame would
+// leave behind on the fiber's stack).
+DispatchOutcome Dispatch(lua_State* L) {
+  LuaState state(L);
+  auto* const* slot = static_cast<MethodDescriptor* const*>(lua_touserdata(L, lua_upvalueindex(1)));
+  MethodDescriptor* descriptor = slot ? *slot : nullptr;
+  LuaGameEngineImpl* engine = descriptor ? descriptor->engine : nullptr;
+  if (!engine) return {0, nullptr};
+  ErrorHandler& errors = engine->GetErrorHandler();
+  if (!lua_istable(L, 1)) {
+    errors.ReportMissingSelf(descriptor->fullName.GetString());
+    return {0, nullptr};
+  }
+  ControlInstance* record = engine->ToControlInstance(state, 1);
+  if (!record || IsClassRecord(record)) {
+    errors.ReportClassAsSelf(descriptor->fullName.GetString());
+    return {0, nullptr};
+  }
+  LuaThreadManager* manager = engine->GetThreadManager();
+  LuaThread* previous = manager->GetCurrentThread();
+  LuaThread* thread = manager->FindThread(state);
+  if (thread) {
+    thread->PushCall(record, descriptor->className, descriptor->methodName, descriptor->fullName, 0);
+  }
+  const int top = lua_gettop(L);
+  try {
+    const int n = descriptor->Invoke(state, *engine, record, thread);
+    if (n == MethodDescriptor::kWait && thread) {
+      manager->SetCurrentThread(previous);
+      return {kWaitOutcome, thread};
+    }
+    if (thread) thread->EndCall();
+    return {n < 0 ? 0 : n, nullptr};
+  } catch (const ValueListGetValueException& failure) {
+    if (thread) thread->EndCall();
+    errors.ReportArgumentTypeError(descriptor->fullName.GetString(), failure.GetArgumentNumber(),
+                                   failure.GetMessage());
+    lua_settop(L, top);
+    return {0, nullptr};
+  } catch (const Exception&) {
+    if (thread) {
+      thread->EndCall();
+      if (ControlInstance* own = thread->GetControl())
+        manager->RemoveThreadSlot(own->GetCell(), thread->GetThreadId());
+    }
+    lua_settop(L, top);
+    return {0, nullptr};
+  } catch (const std::exception& failure) {
+    // A bad cast of a result and other native failures must not unwind
+    // through the library's frames: they become a script error raised
+    // after this frame is gone.
+    if (thread) thread->EndCall();
+    lua_settop(L, top);
+    PushFailure(L, descriptor->fullName, failure.what());
+    return {kRaise, nullptr};
+  } catch (...) {
+    if (thread) thread->EndCall();
+    lua_settop(L, top);
+    PushFailure(L, descriptor->fullName, nullptr);
+    return {kRaise, nullptr};
+  }
+}
+
+// The script method's side of a call before the script function runs:
+// the checks and the method context. Answers false when the call ends.
+struct ScriptMethodEntry {
+  bool entered;
+  LuaThread* thread;
+};
+
+ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
+  LuaState state(L);
+  LuaGameEngineImpl* engine = state.GetEngine();
+  if (!record || !engine) return {false, nullptr};
+  ErrorHandler& errors = engine->GetErrorHandler();
+  if (!lua_istable(L, 1)) {
+    errors.ReportMissingSelf(record->fullName.GetString());
+    return {false, nullptr};
+  }
+  ControlInstance* instance = engine->ToControlInstance(state, 1);
+  if (!instance || IsClassRecord(instance)) {
+    errors.ReportClassAsSelf(record->fullName.GetString());
+    return {false, nullptr};
+  }
+  LuaThread* thread = engine->GetThreadManager()->FindThread(state);
+  if (thread) thread->PushCall(instance, record->instanceName, record->methodName, record->fullName, 0);
+  return {true, thread};
+}
+}  // namespace
+
+int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record,
+                             LuaThread* thread) {
+  ErrorHandler& errors = engine.GetErrorHandler();
+  // The value lists come from a pool: a bound call allocates nothing once
+  // the pool holds as many lists as calls nest.
+  const ScratchValues arguments;
+  ReadArguments(state, arguments.values, errors);
+  const ScratchValues results;
+  results.values.reserve(2 * resultTypes.size());
+  {
+    const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
+                                       &arguments.values, state, &argumentTypes, &results.values);
+    try {
+      holder->Execute(record->GetObject(), parameters);
+    } catch (const Functor::ExecuteException&) {
+      errors.ReportWrongSelfClass(fullName.GetString());
+      return 0;
+    }
+  }
+  if (thread && thread->IsWaiting()) {
+    // The resumption pushes the results by these types.
+    thread->SetWaitResultTypes(resultTypes);
+    return kWait;
+  }
+  // A tentative control that released itself has no results to give.
+  if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
+  return PushResults(state, results.values, errors);
+}
+
+void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const {
+  const int top = lua_gettop(state.Get());
+  out.clear();
+  out.reserve(2 * std::max(argumentTypes.size(), static_cast<std::size_t>(top > 0 ? top : 0)));
+  int index = ArgumentStack::kFirstArgument;
+  int number = 1;
+  for (const ParameterType* type : argumentTypes) type->ReadArgument(state, index, out, number++);
+  if (top >= index) {
+    errors.ReportTooManyArguments(fullName.GetString(), top - index + 1);
+    throw Exception(Utf8String());
+  }
+}
+
+int MethodDescriptor::PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const {
+  const int base = lua_gettop(state.Get());
+  std::size_t valueIndex = 0;
+  int pushed = 0;
+  for (const ParameterType* type : resultTypes) pushed += type->PushValue(state, base, results, valueIndex);
+  if (valueIndex < results.size()) {
+    errors.ReportTooManyResults(fullName.GetString(), pushed + 1);
+    throw Exception(Utf8String());
+  }
+  return pushed;
+}
+
+int MethodClosure(lua_State* L) {
+  const DispatchOutcome outcome = Dispatch(L);
+  if (outcome.results == kWaitOutcome) return outcome.thread->WaitHere();
+  if (outcome.results == kRaise) return lua_error(L);
+  return outcome.results;
+}
+
+int ScriptMethodClosure(lua_State* L) {
+  auto* const* slot = static_cast<ScriptMethodRecord* const*>(lua_touserdata(L, lua_upvalueindex(1)));
+  ScriptMethodRecord* record = slot ? *slot : nullptr;
+  const int n = lua_gettop(L);
+  const ScriptMethodEntry entry = EnterScriptMethod(L, record);
+  if (!entry.entered) return 0;
+  if (n > kStackSlack && !lua_checkstack(L, n)) luaL_error(L, "stack overflow");
+  lua_pushvalue(L, lua_upvalueindex(3));
+  for (int i = 1; i <= n; ++i) lua_pushvalue(L, i);
+  // Unprotected: a script error leaves the context to the protected call
+  // that catches it, which closes every context opened inside it.
+  lua_call(L, n, LUA_MULTRET);
+  if (entry.thread) entry.thread->EndCall();
+  return lua_gettop(L) - n;
+}
+
+void AddMethod(const RegistrationContext& context, const char* name,
+               std::unique_ptr<Functor::FunctionHolderInterface> holder, const ParameterTypeList& arguments,
+               const ParameterTypeList& results) {
+  LuaGameEngineImpl* engine = context.engine.GetImpl();
+  ControlInstance* instance = context.instance;
+  if (!engine || !instance || !engine->HasState()) return;
+  for (const ParameterType* type : results) {
+    if (type == &Parameter::Get(ParameterIndex::IndividualIndex) ||
+        type == &Parameter::Get(ParameterIndex::VariantVectorArray)) {
+      Utf8String text("method refused, its result type cannot be pushed: ");
+      text += instance->GetName().GetString();
+      text += ":";
+      text += name;
+      engine->GetErrorHandler().ReportWarning(text);
+      return;
+    }
+  }
+  auto descriptor = std::make_unique<MethodDescriptor>();
+  descriptor->engine = engine;
+  descriptor->holder = std::move(holder);
+  descriptor->argumentTypes = arguments;
+  descriptor->resultTypes = results;
+  descriptor->className = instance->GetName();
+  descriptor->methodName = engine->Intern(Utf8String(name));
+  Utf8String full = instance->GetName().GetString();
+  full += ":";
+  full += name;
+  descriptor->fullName = engine->Intern(full);
+  descriptor->scriptName = Utf8String(name);
+  descriptor->scriptName += engine->GetWrapperSuffix();
+
+  LuaState worker = engine->GetWorkerThread();
+  lua_State* L = worker.Get();
+  const int top = lua_gettop(L);
+  if (!engine->PushInstanceTable(worker, instance)) {
+    lua_settop(L, top);
+    return;
+  }
+  const int table = lua_gettop(L);
+  lua_pushstring(L, descriptor->scriptName.GetBuffer());
+  auto** slot = static_cast<MethodDescriptor**>(lua_newuserdata(L, sizeof(MethodDescriptor*)));
+  *slot = descriptor.release();
+  if (luaL_newmetatable(L, kDescriptorMeta)) {
+    lua_pushcfunction(L, &CollectDescriptor);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lua_pushnumber(L, -1);
+  lua_pushcclosure(L, &MethodClosure, 2);
+  lua_rawset(L, table);
+  lua_settop(L, top);
+}
+
+}  // namespace Component::Lua::GameEngine

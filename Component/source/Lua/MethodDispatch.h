@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+
+#include "Component/source/Lua/ArrayView.h"
+#include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/IndividualIndex.h"
+#include "Component/source/Lua/LuaControl.h"
+#include "Component/source/Lua/LuaGameEngine.h"
+#include "Component/source/Lua/LuaObject.h"
+#include "Component/source/Lua/LuaState.h"
+#include "Component/source/Lua/ParameterType.h"
+#include "Component/source/Lua/StringPool.h"
+#include "Component/source/Lua/ThreadAccess.h"
+#include "Component/source/Lua/Variant.h"
+
+struct lua_State;
+
+namespace Component::Lua::GameEngine {
+
+class ControlInstance;
+class ErrorHandler;
+class LuaGameEngineImpl;
+
+// Reads a bound call's arguments by their declared types (for methods that
+// read the stack themselves).
+struct TypedArgumentReader {
+  LuaState state;
+  int first;
+  const ParameterTypeList* types;
+  bool flag = false;
+};
+
+// Everything a bound method sees of one call; lives on the dispatcher's
+// stack for the call only.
+class ExecuteParameters {
+ public:
+  ExecuteParameters(LuaGameEngine engineIn, const CurrentThread& threadIn, IndividualIndex indexIn,
+                    const ValueVector* argumentsIn, LuaState state, const ParameterTypeList* types,
+                    ValueVector* resultsIn)
+      : engine(engineIn),
+        thread(threadIn),
+        index(indexIn),
+        arguments(argumentsIn),
+        stack(state),
+        reader{state, ArgumentStack::kFirstArgument, types},
+        results(resultsIn) {}
+
+  LuaGameEngine engine;
+  CurrentThread thread;
+  IndividualIndex index;
+  ArgumentList arguments;
+  ArgumentStack stack;
+  TypedArgumentReader reader;
+  // Appended to through the value appenders while the parameters are const.
+  mutable ReturnValueList results;
+};
+
+namespace Functor {
+
+// Runs the native function of one method on a control's object.
+class FunctionHolderInterface : public LgeBase {
+ public:
+  virtual ~FunctionHolderInterface() = default;
+  virtual void Execute(LuaObject* object, const ExecuteParameters& parameters) = 0;
+};
+
+// Calls a member of Class through its typed member pointer (the compiler
+// adjusts the object); an object not of Class throws ExecuteException.
+template <class Class, class Method = void (Class::*)(const ExecuteParameters&)>
+class MemberFunctionHolder final : public FunctionHolderInterface {
+ public:
+  explicit MemberFunctionHolder(Method method) : method_(method) {}
+  void Execute(LuaObject* object, const ExecuteParameters& parameters) override {
+    // The exact class is the common case and needs no walk of the bases.
+    Class* typed = object && typeid(*object) == typeid(Class) ? static_cast<Class*>(object)
+                                                              : dynamic_cast<Class*>(object);
+    if (!typed) throw ExecuteException();
+    (typed->*method_)(parameters);
+  }
+
+ private:
+  Method method_;
+};
+
+}  // namespace Functor
+
+// One script-visible native method: its holder, declared types and names.
+// Owned by the closure that scripts call (its first upvalue's userdata).
+class MethodDescriptor {
+ public:
+  // What Invoke answers besides a count of results.
+  static constexpr int kWait = -1;
+
+  // The engine whose state holds the closure.
+  LuaGameEngineImpl* engine = nullptr;
+  std::unique_ptr<Functor::FunctionHolderInterface> holder;
+  ParameterTypeList argumentTypes;
+  ParameterTypeList resultTypes;
+  InternedString className;
+  InternedString methodName;
+  InternedString fullName;
+  // The key in the class table: the method name and the wrapper suffix.
+  Yorb::Misc::Utf8String scriptName;
+
+  // Runs the method for the record; answers the results pushed or kWait.
+  // Engine exceptions (too many arguments or results, a missing result)
+  // and ValueListGetValueException leave to the caller.
+  int Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread);
+  void ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const;
+  int PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const;
+};
+
+// What a method a script assigned to a control table carries.
+struct ScriptMethodRecord {
+  void* holder = nullptr;
+  InternedString instanceName;
+  InternedString methodName;
+  InternedString fullName;
+  std::uint8_t isInit = 0;
+};
+
+// The C function of every native method (upvalues: the descriptor's holder
+// userdata, -1).
+int MethodClosure(lua_State* L);
+// The C function around a script method (upvalues: the record's holder
+// userdata, -1, the script function).
+int ScriptMethodClosure(lua_State* L);
+
+// Files a native method of the registering control under its name and the
+// engine's wrapper suffix. Result types that cannot be pushed back
+// (IndividualIndex, VariantVectorArray) refuse the method with a warning.
+void AddMethod(const RegistrationContext& context, const char* name,
+               std::unique_ptr<Functor::FunctionHolderInterface> holder, const ParameterTypeList& arguments,
+               const ParameterTypeList& results);
+
+template <class Class, class Method>
+void AddMethod(const RegistrationContext& context, const char* name, Method method,
+               const ParameterTypeList& arguments, const ParameterTypeList& results) {
+  AddMethod(context, name, std::make_unique<Functor::MemberFunctionHolder<Class, Method>>(method), arguments,
+            results);
+}
+
+}  // namespace Component::Lua::GameEngine

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Component/source/Lua/CallRecord.h"
+#include "Component/source/Lua/MethodDispatch.h"
+#include "tests/Component/source/Lua/EngineFixture.h"
+
+namespace Component::Lua::GameEngine {
+namespace {
+
+using engine_fixture::EngineTest;
+using engine_fixture::TestControl;
+using Yorb::Misc::Utf8String;
+
+const ParameterType& DispatchType(ParameterIndex index) {
+  return Parameter::Get(index);
+}
+
+class OtherControl : public TestControl {
+ public:
+  void Nothing(const ExecuteParameters&) {}
+};
+
+// A control whose methods show each outcome of a dispatch.
+class Calculator : public TestControl {
+ public:
+  void RegisterMethods(const RegistrationContext& context) override {
+    const ParameterType* integer = &DispatchType(ParameterIndex::Integer);
+    const ParameterType* text = &DispatchType(ParameterIndex::String);
+    AddMethod<Calculator>(context, "add", &Calculator::Add, {integer, integer}, {integer});
+    AddMethod<Calculator>(context, "label", &Calculator::Label, {integer, text}, {text});
+    AddMethod<Calculator>(context, "half", &Calculator::Half, {}, {integer, integer});
+    AddMethod<Calculator>(context, "silent", &Calculator::Half, {}, {});
+    AddMethod<Calculator>(context, "throws", &Calculator::Throws, {}, {});
+    AddMethod<Calculator>(context, "badCast", &Calculator::BadCast, {}, {integer});
+    AddMethod<OtherControl>(context, "foreign", &OtherControl::Nothing, {}, {});
+    AddMethod<Calculator>(context, "depth", &Calculator::Depth, {}, {integer});
+    AddMethod<Calculator>(context, "index", &Calculator::Half, {},
+                          {&DispatchType(ParameterIndex::IndividualIndex)});
+    AddMethod<Calculator>(context, "wait", &Calculator::Wait, {integer}, {integer});
+  }
+  void Add(const ExecuteParameters& p) {
+    ValueAppender::AppendInteger(p.results, p.arguments.GetInteger(0) + p.arguments.GetInteger(1));
+  }
+  void Label(const ExecuteParameters& p) {
+    Utf8String text = p.arguments.GetString(1);
+    ValueAppender::AppendString(p.results, text);
+  }
+  void Half(const ExecuteParameters& p) { ValueAppender::AppendInteger(p.results, 1); }
+  void Throws(const ExecuteParameters&) {
+    std::vector<int> held(64, 1);  // must be freed when the exception leaves
+    throw std::runtime_error("boom");
+  }
+  void BadCast(const ExecuteParameters& p) { ValueAppender::AppendString(p.results, Utf8String("x")); }
+  void Depth(const ExecuteParameters& p) {
+    ValueAppender::AppendInteger(p.results,
+                                 static_cast<std::int64_t>(p.thread.GetThread()->GetCalls().GetDepth()));
+  }
+  void Wait(const ExecuteParameters& p) {
+    class After : public ResumeCheckerInterface {
+     public:
+      explicit After(std::int64_t value) : value_(value) {}
+      void Check(std::int32_t& status, LuaGameEngine, LuaThreadRef) override {
+        status = static_cast<std::int32_t>(ResumeStatus::Resume);
+      }
+      void PushResults(LuaGameEngine, LuaThreadRef, ReturnValueList& list) override {
+        ValueAppender::AppendInteger(list, value_);
+      }
+
+     private:
+      std::int64_t value_;
+    };
+    CurrentThread thread = p.thread;
+    thread.Wait(new After(p.arguments.GetInteger(0) * 2));
+  }
+};
+
+class DispatchTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    calculator = new Calculator;
+    engine.AddGlobalControl(Utf8String("calc"), calculator);
+    engine.SetControlActive(calculator, true);
+    registration = errors->events;
+    errors->events.clear();
+  }
+  std::vector<std::string> registration;
+  Calculator* calculator = nullptr;
+};
+
+TEST_F(DispatchTest, CallsReadArgumentsAndPushResults) {
+  ASSERT_TRUE(
+      Run("sum = calc:add(40, 2) text = calc:label(1, 'x') depth = calc:depth() after = #tostring(1)"));
+  EXPECT_EQ(Number("sum"), 42);
+  EXPECT_EQ(Text("text"), "x");
+  EXPECT_EQ(Number("depth"), 1) << "the method's own context";
+  EXPECT_TRUE(errors->events.empty());
+  EXPECT_EQ(Impl().GetThreadManager()->GetMainThread()->GetCalls().GetDepth(), 0u);
+}
+
+TEST_F(DispatchTest, FailuresAreReportedAndGiveNoValues) {
+  struct Case {
+    const char* name;
+    const char* call;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"self is no table", "calc.add(5)", "MissingSelf:calc:add"},
+      {"self has no record", "calc.add({}, 1, 2)", "ClassAsSelf:calc:add"},
+      {"missing string argument", "calc:label(1)", "ArgumentType:calc:label/2"},
+      {"too many arguments", "calc:add(1, 2, 3)", "TooManyArguments:calc:add/1"},
+      {"missing result an int cannot be nil for", "calc:half()", "MissingValue:calc:half/整数@2"},
+      {"object of another class", "calc:foreign()", "WrongSelfClass:calc:foreign"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors->events.clear();
+    ASSERT_TRUE(Run(std::string("n = select('#', ") + c.call + ")"));
+    EXPECT_EQ(Number("n"), 0);
+    ASSERT_EQ(errors->events.size(), 1u);
+    EXPECT_EQ(errors->events[0], c.report);
+  }
+  errors->tooManyResults.clear();
+  ASSERT_TRUE(Run("n = select('#', calc:silent())"));
+  EXPECT_EQ(Number("n"), 0);
+  EXPECT_EQ(errors->tooManyResults, (std::vector<std::string>{"calc:silent/1"}));
+}
+
+TEST_F(DispatchTest, NativeExceptionsBecomeScriptErrors) {
+  struct Case {
+    const char* call;
+    const char* text;
+  };
+  const Case cases[] = {{"calc:throws()", "calc:throws: boom"}, {"calc:badCast()", "calc:badCast: "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    ASSERT_TRUE(Run(std::string("ok, message = pcall(function() return ") + c.call + " end)"));
+    EXPECT_EQ(Text("ok"), "<nil>") << "false reads as no text";
+    EXPECT_NE(Text("message").find(c.text), std::string::npos) << Text("message");
+    EXPECT_EQ(Impl().GetThreadManager()->GetMainThread()->GetCalls().GetDepth(), 0u);
+  }
+}
+
+TEST_F(DispatchTest, ResultTypesThatCannotBePushedAreRefused) {
+  ASSERT_TRUE(Run("kind = type(calc.index)"));
+  EXPECT_EQ(Text("kind"), "nil");
+  EXPECT_EQ(errors->events, std::vector<std::string>{"UnknownMember:index"});
+  ASSERT_EQ(registration.size(), 1u);
+  EXPECT_NE(registration[0].find("calc:index"), std::string::npos) << registration[0];
+}
+
+TEST_F(DispatchTest, WaitingMethodReturnsItsResultsOnResumption) {
+  engine.SetControlActive(calculator, true);
+  ASSERT_TRUE(Run("function calc:run() result = calc:wait(21) end"));
+  ThreadStartOptions options;
+  options.threadId = 50;
+  options.kind = 1;
+  LuaThreadHandle handle = engine.KickFunction(calculator, options);
+  FunctionKickValueList values({}, {});
+  handle.KickFunction(calculator, Utf8String("run"), values);
+  EXPECT_TRUE(handle.GetThread()->IsSuspended());
+  EXPECT_EQ(Text("result"), "<nil>");
+  EXPECT_EQ(errors->runtime, std::vector<std::string>{});
+  EXPECT_EQ(errors->events, std::vector<std::string>{});
+  engine.Update();
+  EXPECT_EQ(Number("result"), 42);
+  EXPECT_EQ(handle.GetThread()->GetCalls().GetDepth(), 0u);
+}
+
+}  // namespace
+}  // namespace Component::Lua::GameEngine
