@@ -763,8 +763,10 @@ CloseWindowListener::CloseWindowListener(std::unique_ptr<FormTable> forms) : for
     return;
   }
   window_ = window;
+  // The window owns the handler; taking it off (in the destructor, which
+  // may run inside the handler's own call) deletes it.
   handler_ = Tovi::MakeHandler(*this, &CloseWindowListener::OnRoutedEvent);
-  window->AddHandler(CatchAllEvent(), *handler_);
+  window->AddOwnedHandler(CatchAllEvent(), handler_);
   // A close that is not called off raises Closed in the call, which ends
   // this listener; the forms then go with it.
   window->Close();

@@ -41,6 +41,7 @@ void WidgetPlacement::Bind(TalmereElementContainer* container, Tovi::Controls::W
 void WidgetPlacement::Bind(Tovi::FrameworkElement* desktop, Tovi::Controls::Window* window,
                            Misc::UserConfig* config) {
   desktop_ = desktop;
+  hasDesktop_ = desktop != nullptr;
   window_ = window;
   config_ = config;
   if (window == nullptr) return;
@@ -50,9 +51,16 @@ void WidgetPlacement::Bind(Tovi::FrameworkElement* desktop, Tovi::Controls::Wind
   if (slot >= 0) index_ = slot;
 }
 
+void WidgetPlacement::Bind(float desktopWidth, float desktopHeight, Tovi::Controls::Window* window,
+                           Misc::UserConfig* config) {
+  Bind(static_cast<Tovi::FrameworkElement*>(nullptr), window, config);
+  hasDesktop_ = true;
+  desktopWidth_ = desktopWidth;
+  desktopHeight_ = desktopHeight;
+}
+
 void WidgetPlacement::Apply() {
-  if (desktop_ == nullptr || window_ == nullptr || config_ == nullptr || index_ < 0 || !config_->IsLoaded())
-    return;
+  if (!hasDesktop_ || window_ == nullptr || config_ == nullptr || index_ < 0 || !config_->IsLoaded()) return;
   Tovi::Controls::Window& window = *window_;
   const auto horizontal = window.GetToviStartupHorizontalAlignment();
   const auto vertical = window.GetToviStartupVerticalAlignment();
@@ -80,8 +88,9 @@ void WidgetPlacement::Apply() {
     absoluteX += at->GetVisualOffset().x;
     absoluteY += at->GetVisualOffset().y;
   }
-  if (absoluteX + kEdgeMargin >= desktop_->GetActualWidth() ||
-      absoluteY + kEdgeMargin >= desktop_->GetActualHeight()) {
+  const float desktopWidth = desktop_ != nullptr ? desktop_->GetActualWidth() : desktopWidth_;
+  const float desktopHeight = desktop_ != nullptr ? desktop_->GetActualHeight() : desktopHeight_;
+  if (absoluteX + kEdgeMargin >= desktopWidth || absoluteY + kEdgeMargin >= desktopHeight) {
     window.SetToviStartupHorizontalAlignment(horizontal);
     window.SetToviStartupVerticalAlignment(vertical);
     window.SetTop(top);

@@ -50,6 +50,9 @@ class WidgetPlacement {
   // The same with the desktop (whose size bounds the position) and the
   // configuration given apart.
   void Bind(Tovi::FrameworkElement* desktop, Tovi::Controls::Window* window, Misc::UserConfig* config);
+  // The same with a fixed desktop size in place of the desktop's.
+  void Bind(float desktopWidth, float desktopHeight, Tovi::Controls::Window* window,
+            Misc::UserConfig* config);
   // Applies the stored placement once the configuration has loaded.
   void Apply();
   // Writes the window's placement into its slot; false unless bound to a
@@ -61,6 +64,9 @@ class WidgetPlacement {
 
  private:
   Tovi::FrameworkElement* desktop_ = nullptr;
+  bool hasDesktop_ = false;
+  float desktopWidth_ = 0.0f;
+  float desktopHeight_ = 0.0f;
   Tovi::Controls::Window* window_ = nullptr;
   Misc::UserConfig* config_ = nullptr;
   std::int32_t index_ = -1;
