@@ -626,6 +626,13 @@ FormElement* FormElement::FindWidget(std::uint32_t id) {
   return found != Widgets().end() ? found->second : nullptr;
 }
 
+std::vector<std::uint32_t> FormElement::GetWidgetIds() {
+  std::vector<std::uint32_t> ids;
+  ids.reserve(Widgets().size());
+  for (const auto& entry : Widgets()) ids.push_back(entry.first);
+  return ids;
+}
+
 FormElement* FormElement::FindWidgetOfElement(const Tovi::Object* object) {
   for (const auto& [id, widget] : Widgets()) {
     if (widget->GetFormIndexOfElement(object) >= 0) return widget;

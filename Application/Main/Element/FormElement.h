@@ -185,6 +185,7 @@ class FormElement : public TalmereElement {
   // --- the registry of widgets ---
   static FormElement* FindWidget(std::uint32_t id);
   static FormElement* FindWidgetOfElement(const Tovi::Object* object);
+  static std::vector<std::uint32_t> GetWidgetIds();
 
   // --- placement and input bindings ---
   void SaveWindowPlacement();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Main/Element/ElementFactory.h"
+#include "Application/Main/Element/FormSupport.h"
 #include "Application/Main/Element/PropertyText.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
@@ -384,6 +385,28 @@ TEST_F(PlacementTest, NothingAppliesBeforeTheConfigurationLoadedOrForOtherWindow
   other.Bind(800.0f, 600.0f, &plain, &config_);
   EXPECT_EQ(-1, other.GetIndex());
   EXPECT_FALSE(other.Store());
+}
+
+}  // namespace
+}  // namespace Application::Main::Element::form_element_test
+
+namespace Application::Main::Element::form_element_test {
+namespace {
+
+TEST_F(FormElementTest, TheSupportModuleReadsAndWritesWidgetsByElementId) {
+  AdoptMainForm("Window_PcMatchingFindWidget");
+  FormElementSupportDirectory directory;
+  SupportForm* form = directory.Find(element_->GetId());
+  ASSERT_NE(nullptr, form);
+  EXPECT_EQ("Window_PcMatchingFindWidget", Str(form->GetFormName()));
+  EXPECT_TRUE(form->SetElementValue(0, Text("TextBox_Value"), Text("Text"), Text("42")));
+  Text out;
+  EXPECT_TRUE(form->GetElementValue(0, Text("TextBox_Value"), Text("Text"), out));
+  EXPECT_EQ("42", Str(out));
+  EXPECT_FALSE(form->SetElementValue(0, Text("Missing"), Text("Text"), Text("1")));
+  EXPECT_EQ(nullptr, directory.Find(0xC0000123u));
+  const std::vector<std::uint32_t> ids = FormElementSupportDirectory::GetWidgetIds();
+  EXPECT_EQ(std::vector<std::uint32_t>{element_->GetId()}, ids);
 }
 
 }  // namespace
