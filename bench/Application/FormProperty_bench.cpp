@@ -16,6 +16,7 @@
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "bench/Misc/RatioSummary.h"
 
 namespace {
 
@@ -147,3 +148,16 @@ void BM_FormatValuesPeerSnprintf(benchmark::State& state) {
 BENCHMARK(BM_FormatValuesPeerSnprintf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  summary.PrintHeading("Widget properties (goals: 1.2 through the form element, 1.0 for the formatting)");
+  summary.PrintRatio("100,000 _setProperty through processor and form element / snprintf and set-from-string",
+                     "BM_SetPropertyThroughProcessor", "BM_SetPropertyPeerSnprintf");
+  summary.PrintRatio("the value formatting alone / snprintf", "BM_FormatValues",
+                     "BM_FormatValuesPeerSnprintf");
+  benchmark::Shutdown();
+  return 0;
+}
