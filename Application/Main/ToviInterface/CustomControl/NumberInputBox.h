@@ -17,7 +17,7 @@
 #include "Component/source/Tovi/Controls/Slider.h"
 #include "Component/source/Tovi/Controls/TextBox.h"
 
-namespace Application::Main::ToviInterface {
+namespace Application::Main::ToviInterface::CustomControl {
 
 class NumberInputBox;
 
@@ -110,4 +110,4 @@ class NumberInputBox : public Tovi::Controls::SliderTemplate<std::int32_t> {
   bool initialised_ = false;
 };
 
-}  // namespace Application::Main::ToviInterface
+}  // namespace Application::Main::ToviInterface::CustomControl

@@ -1,4 +1,4 @@
-#include "Application/Main/ToviInterface/NumberInputBox.h"
+#include "Application/Main/ToviInterface/CustomControl/NumberInputBox.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "Component/source/Tovi/Input/ElementCommandTarget.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 
-namespace Application::Main::ToviInterface {
+namespace Application::Main::ToviInterface::CustomControl {
 
 namespace {
 
@@ -245,4 +245,4 @@ void NumberInputBox::HideTextBox() {
   textMode_ = false;
 }
 
-}  // namespace Application::Main::ToviInterface
+}  // namespace Application::Main::ToviInterface::CustomControl

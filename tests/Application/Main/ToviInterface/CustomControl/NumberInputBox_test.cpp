@@ -2,7 +2,7 @@
 // toward 0, text entry, the value remembered when focus entered, and the
 // ends reached from the outer digits.
 
-#include "Application/Main/ToviInterface/NumberInputBox.h"
+#include "Application/Main/ToviInterface/CustomControl/NumberInputBox.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
 
-namespace Application::Main::ToviInterface::number_input_box_test {
+namespace Application::Main::ToviInterface::CustomControl::number_input_box_test {
 namespace {
 
 using Text = Yorb::Misc::Utf8String;
@@ -166,4 +166,4 @@ TEST_F(NumberInputBoxTest, AChangeOfMaximumRebuildsTheDigits) {
 }
 
 }  // namespace
-}  // namespace Application::Main::ToviInterface::number_input_box_test
+}  // namespace Application::Main::ToviInterface::CustomControl::number_input_box_test
