@@ -112,6 +112,26 @@ Text EscapeAttribute(const Text& value) {
   return Text(out);
 }
 
+// Takes an item's root out of the control it was attached to. The parent
+// does not own it (its form does), so a root left inside would be neither
+// released by its form, which releases only top-level elements, nor deleted
+// by the parent.
+void DetachItemRoot(Tovi::FrameworkElement& root) {
+  Tovi::FrameworkElement* parent = root.GetLogicalParent();
+  if (parent == nullptr) return;
+  try {
+    if (auto* panel = dynamic_cast<Tovi::Controls::Panel*>(parent)) {
+      panel->GetChildren().Remove(root);
+    } else if (auto* items = dynamic_cast<Tovi::Controls::ItemsControl*>(parent)) {
+      items->RemoveItem(&root);
+    } else if (auto* content = dynamic_cast<Tovi::Controls::ContentControl*>(parent)) {
+      content->SetContent(nullptr);
+    }
+  } catch (const std::exception&) {
+    // A parent that refuses keeps the root; the form still owns it.
+  }
+}
+
 }  // namespace
 
 FormElement::FormElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
@@ -133,6 +153,11 @@ FormElement::~FormElement() {
       child->parent_ = nullptr;
       children_.pop_back();
     }
+  }
+  // Item roots leave their parents, so that their forms release them.
+  for (const auto& [name, index] : names_) {
+    if (index == mainFormIndex_) continue;
+    if (Tovi::FrameworkElement* root = FindControl(Text(name), index)) DetachItemRoot(*root);
   }
   if (forms_ != nullptr && GetFormWindow(0) != nullptr) {
     CloseWindowListener::Start(std::move(forms_));
@@ -494,6 +519,7 @@ void FormElement::RemoveItem(const Text& itemName) {
   if (found == names_.end()) return;
   const std::int32_t index = found->second;
   if (Tovi::FrameworkElement* root = FindControl(itemName, index)) {
+    DetachItemRoot(*root);
     if (Tovi::Markup::XamlControlContainer* form = GetForm(index)) form->DisownElement(*root);
     Tovi::DeferDelete(root);
   }

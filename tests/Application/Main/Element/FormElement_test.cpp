@@ -261,8 +261,8 @@ TEST_F(FormElementTest, ItemsAttachToPanelsAndRemovalDropsTheirForm) {
   EXPECT_EQ(1, panel_.GetChildren().Count());
   EXPECT_FALSE(element_->AttachItem(Text("Missing"), 0, Text("Item_A"), itemForm));
   EXPECT_EQ(-1, element_->InstantiateTemplate(Text("Item_B"), 5, Text("Template"))) << "no source form";
-  panel_.GetChildren().Remove(*item);
   element_->RemoveItem(Text("Item_A"));
+  EXPECT_EQ(0, panel_.GetChildren().Count()) << "the removed item leaves its parent before it is deleted";
   EXPECT_EQ(-1, element_->FindFormIndex(Text("Item_A")));
   EXPECT_FALSE(element_->HasForm(itemForm)) << "the item's container leaves the table";
   Tovi::ProcessDeferredDeletes();
