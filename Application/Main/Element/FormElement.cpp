@@ -1,7 +1,6 @@
 #include "Application/Main/Element/FormElement.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 #include "Application/Main/Element/PropertyText.h"
@@ -22,6 +21,7 @@
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/Markup/XamlReader.h"
 #include "Component/source/Tovi/Markup/XamlTemplates.h"
+#include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/RoutedEvent.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/ToolkitShutdown.h"
@@ -402,16 +402,18 @@ void FormElement::BindCommand(const Text& commandName, const Text& controlName, 
                               std::int32_t formIndex, const Text& targetName, std::int32_t targetFormIndex) {
   SetProperty(controlName, Text("Command"), commandName, formIndex);
   SetProperty(controlName, Text("CommandParameter"), parameterText, formIndex);
-  Text pointerText("0");
-  if (!targetName.IsEmpty()) {
-    // The pointer's full width: a 64-bit address does not fit the 32-bit
-    // number the text once carried.
-    char buffer[2 + 2 * sizeof(void*) + 8] = {};
-    std::snprintf(buffer, sizeof buffer, "0x%p",
-                  static_cast<const void*>(FindControl(targetName, targetFormIndex)));
-    pointerText = Text(buffer);
-  }
+  const Text pointerText =
+      targetName.IsEmpty() ? Text("0") : CommandTargetText(FindControl(targetName, targetFormIndex));
   SetProperty(controlName, Text("CommandTarget"), pointerText, targetFormIndex);
+}
+
+Yorb::Misc::Utf8String FormElement::CommandTargetText(const Tovi::Object* target) {
+  // The toolkit's own reference text ("0x" and the whole address), which its
+  // reader takes back on 64 bits; printf's "%p" already writes the "0x", so
+  // "0x%p" would read as nothing.
+  Text text;
+  Tovi::FormatObjectReference(target, text);
+  return text;
 }
 
 void FormElement::DeleteControl(const Text& controlName, std::int32_t formIndex) {

@@ -135,6 +135,8 @@ class FormElement : public TalmereElement {
   // target is the pointer text of the target control ("0" without one).
   void BindCommand(const Text& commandName, const Text& controlName, const Text& parameterText,
                    std::int32_t formIndex, const Text& targetName, std::int32_t targetFormIndex);
+  // The "CommandTarget" text of a control (empty for none).
+  static Text CommandTargetText(const Tovi::Object* target);
   void DeleteControl(const Text& controlName, std::int32_t formIndex);
   bool FocusControl(const Text& controlName, std::int32_t formIndex);
   void HookControl(const Text& controlName, std::int32_t formIndex);

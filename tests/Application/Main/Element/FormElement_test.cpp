@@ -27,6 +27,7 @@
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
+#include "Component/source/Tovi/ObjectReferences.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/ValueText.h"
 #include "tests/Application/Main/Element/ElementTestSupport.h"
@@ -407,6 +408,27 @@ TEST_F(FormElementTest, TheSupportModuleReadsAndWritesWidgetsByElementId) {
   EXPECT_EQ(nullptr, directory.Find(0xC0000123u));
   const std::vector<std::uint32_t> ids = FormElementSupportDirectory::GetWidgetIds();
   EXPECT_EQ(std::vector<std::uint32_t>{element_->GetId()}, ids);
+}
+
+}  // namespace
+}  // namespace Application::Main::Element::form_element_test
+
+namespace Application::Main::Element::form_element_test {
+namespace {
+
+TEST_F(FormElementTest, ACommandTargetTextReadsBackToItsControl) {
+  AdoptMainForm();
+  // Objects the markup makes are known to the thread's references; this one
+  // is made here.
+  Tovi::AddReference(&box_);
+  const Text text = FormElement::CommandTargetText(&box_);
+  ASSERT_EQ("0x", Str(text).substr(0, 2));
+  EXPECT_EQ(&box_, Tovi::ObjectFromText(text.GetBuffer())) << "the whole 64-bit address reads back";
+  EXPECT_EQ(nullptr, Tovi::ObjectFromText(("0x" + Str(text)).c_str()))
+      << "printf's doubled prefix reads as nothing";
+  EXPECT_TRUE(FormElement::CommandTargetText(nullptr).IsEmpty());
+  element_->BindCommand(Text("Test.Bound"), Text("Button_Ok"), Text("5"), 0, Text("TextBox_Value"), 0);
+  Tovi::ForgetReference(&box_);
 }
 
 }  // namespace
