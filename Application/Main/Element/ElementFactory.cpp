@@ -9,6 +9,7 @@
 #include "Application/Main/Element/CutManagerElement.h"
 #include "Application/Main/Element/DebugElements.h"
 #include "Application/Main/Element/ElementId.h"
+#include "Application/Main/Element/FormElement.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Element/MapLayoutElement.h"
 #include "Application/Main/Element/SystemElements.h"
@@ -48,6 +49,7 @@ ElementFactory::ElementFactory() {
   creators_[Index(ElementKind::kDebugInfo)] = &CreateFactoryElement<DebugInfoElement>;
   creators_[Index(ElementKind::kEffectDebug)] = &CreateFactoryElement<EffectDebugElement>;
   creators_[Index(ElementKind::kBenchmarkManager)] = &CreateFactoryElement<BenchmarkElement>;
+  creators_[Index(ElementKind::kFormElement)] = &CreateFactoryElement<FormElement>;
 }
 
 void ElementFactory::SetCreator(ElementKind kind, Creator creator) {

@@ -246,6 +246,21 @@ class TalmereSupportModule {
   }
   // Once per main tick: the queued messages go to the log.
   void Update();
+  // Once per main tick with the form elements' ids: each party-matching
+  // widget found among them is driven by its state, then the messages go.
+  void Update(const std::vector<std::uint32_t>& widgetIds);
+
+  // Widget records by index.
+  enum Widget : std::size_t { kRootWidget = 0, kEditWidget = 1, kFindWidget = 2, kViewWidget = 3 };
+  // Widget states.
+  enum WidgetState : std::uint8_t {
+    kClosed = 1,
+    kOpened = 2,
+    kActiveState = 3,
+    kFinished = 4,
+    kResumed = 5,
+  };
+  std::uint8_t GetWidgetState(std::size_t widget) const { return widgets_[widget].state; }
 
   TalmereSupportModuleCore& GetCore() { return *core_; }
   const std::vector<SupportWidgetRecord>& GetWidgets() const { return widgets_; }
@@ -253,6 +268,20 @@ class TalmereSupportModule {
   void SetSelection(std::int32_t selection) { selection_ = selection; }
 
  private:
+  void OnWidgetOpened(std::size_t widget, SupportForm* form);
+  void OnWidgetActive(std::size_t widget, SupportForm* form);
+  void OnWidgetResumed(std::size_t widget, SupportForm* form);
+  void UpdateRootWidget(SupportForm* form);
+  void UpdateEditWidget(SupportForm* form);
+  void UpdateFindWidget(SupportForm* form);
+  void UpdateViewWidget(SupportForm* form);
+  void UpdateOwnView(SupportForm* form);
+  void UpdateResultView(SupportForm* form, std::int32_t index);
+  void FillDetail(SupportForm* form);
+  void SetState(std::size_t widget, std::uint8_t state) { widgets_[widget].state = state; }
+  std::int32_t GetOperate(SupportForm* form);
+  void SetOperate(SupportForm* form, std::int32_t value);
+
   std::vector<SupportWidgetRecord> widgets_;
   std::unique_ptr<TalmereSupportModuleCore> core_;
   std::int32_t selection_ = -1;

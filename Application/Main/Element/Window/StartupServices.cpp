@@ -26,6 +26,7 @@ StartupServices::StartupServices(TalmereElementContainer& container, Component::
       supportHost_(container),
       support_(std::make_unique<TalmereSupportModule>(supportHost_)) {
   container_.SetTextCommandShell(&shellCommands_);
+  supportHost_.SetForms(&supportForms_);
   if (sheets_ != nullptr) sheets_->AddLanguageEvent(shellParser_.get());
 }
 
@@ -36,7 +37,7 @@ StartupServices::~StartupServices() {
 
 void StartupServices::Update() {
   shellParser_->Update();
-  support_->Update();
+  support_->Update(FormElementSupportDirectory::GetWidgetIds());
 }
 
 }  // namespace Application::Main::Element::Window

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "Application/Main/Element/FormSupport.h"
 #include "Application/Main/Element/ShellCommandContainer.h"
 #include "Application/Main/Element/SupportModule.h"
 #include "Application/Main/Element/Window/MessageDialogManager.h"
@@ -45,6 +46,9 @@ class StartupServices {
   ShellCommandContainer shellCommands_;
   Misc::ExcelShellCommandSheets shellSheets_;
   std::unique_ptr<Misc::ShellCommandModule> shellParser_;
+  // The support module finds the party-matching widgets among the form
+  // elements.
+  FormElementSupportDirectory supportForms_;
   ContainerSupportHost supportHost_;
   std::unique_ptr<TalmereSupportModule> support_;
 };

@@ -1,5 +1,6 @@
 #include "Application/Main/Element/Window/ToviElement.h"
 
+#include "Application/Main/Element/Window/LuaDebugWindows.h"
 #include "Application/Main/Element/Window/XamlElement.h"
 
 namespace Application::Main::Element::Window {
@@ -25,6 +26,8 @@ ToviElement::ToviElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
 void RegisterWindowElementCreators(ElementFactory& factory) {
   factory.SetCreator(ElementKind::kToviElement, &CreateWindowElement<ToviElement>);
   factory.SetCreator(ElementKind::kXamlElement, &CreateWindowElement<XamlElement>);
+  factory.SetCreator(ElementKind::kLuaDebugSelect, &CreateWindowElement<LuaDebugSelect>);
+  factory.SetCreator(ElementKind::kLuaDebugOut, &CreateWindowElement<LuaDebugOut>);
 }
 
 }  // namespace Application::Main::Element::Window

@@ -4,6 +4,7 @@
 
 #include "Application/Main/ToviInterface/CustomControl/LabelControls.h"
 #include "Application/Main/ToviInterface/CustomControl/MapScreenControl.h"
+#include "Application/Main/ToviInterface/CustomControl/NumberInputBox.h"
 #include "Application/Main/ToviInterface/CustomControl/TalmereSsdDataReader.h"
 #include "Application/Main/ToviInterface/CustomControl/TalmereTextBox.h"
 #include "Component/source/Tovi/Common.h"
@@ -64,6 +65,7 @@ Tovi::FrameworkElement* CustomControlExtension::CreateControl(std::string_view t
   if (type == "ConnectionLabel") return new ConnectionLabel(context_);
   if (type == "ConnectionSparkle") return new ConnectionSparkle(context_);
   if (type == "MapScreenControl") return new MapScreenControl(context_);
+  if (type == NumberInputBox::kTypeName) return new NumberInputBox();
   if (type == "TextBox") return new TalmereTextBox(context_);
   return nullptr;
 }

@@ -3,7 +3,8 @@
 // The markup tags of the application's controls: every "TextBox" makes a
 // `TalmereTextBox`, and a "CustomControl" makes the control its "Type"
 // attribute names ("DateLabel", "ClockLabel", "TimerLabel",
-// "ConnectionLabel", "ConnectionSparkle", "MapScreenControl"). A
+// "ConnectionLabel", "ConnectionSparkle", "MapScreenControl",
+// "NumberInputBox"). A
 // "TalmereSsdDataReader" inside ".Resources" makes a data-sheet reader.
 // The tags are registered while the extension lives.
 

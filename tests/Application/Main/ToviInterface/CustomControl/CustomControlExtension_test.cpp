@@ -10,6 +10,7 @@
 
 #include "Application/Main/ToviInterface/CustomControl/LabelControls.h"
 #include "Application/Main/ToviInterface/CustomControl/MapScreenControl.h"
+#include "Application/Main/ToviInterface/CustomControl/NumberInputBox.h"
 #include "Application/Main/ToviInterface/CustomControl/TalmereSsdDataReader.h"
 #include "Application/Main/ToviInterface/CustomControl/TalmereTextBox.h"
 #include "Component/source/Tovi/Controls/Primitives/TextBoxBase.h"
@@ -65,6 +66,7 @@ TEST_F(CustomControlExtensionTest, FormsMakeTheApplicationsControls) {
       "<CustomControl Name=\"Date\" Type=\"DateLabel\"/>"
       "<CustomControl Name=\"Map\" Type=\"MapScreenControl\" Scale=\"2\" DisplayMaskId=\"1,2\"/>"
       "<CustomControl Name=\"Odd\" Type=\"NoSuchControl\"/>"
+      "<CustomControl Name=\"Rank\" Type=\"NumberInputBox\"/>"
       "</Canvas></Window>";
   {
     CustomControlExtension extension(context_);
@@ -78,6 +80,7 @@ TEST_F(CustomControlExtensionTest, FormsMakeTheApplicationsControls) {
     EXPECT_EQ(map->GetFloat(MapScreenControl::kScale), 2.0F);
     EXPECT_EQ(map->GetShownPieces(), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(Find<Tovi::FrameworkElement>(*form, "Odd"), nullptr);
+    EXPECT_NE(Find<NumberInputBox>(*form, "Rank"), nullptr);
 
     // A composition becomes the prefix; an empty one leaves it; the text goes
     // in as the toolkit's box puts it.

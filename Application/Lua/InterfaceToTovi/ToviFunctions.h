@@ -1,0 +1,29 @@
+#pragma once
+
+// The toolkit as the script layer asks it: routed commands by name, the
+// names of the focused element and of its top-level window, and the mouse
+// position. No state of their own; main thread only.
+
+#include <utility>
+
+#include "yorb/Misc/Utf8String.h"
+
+namespace Application::Lua::InterfaceToTovi {
+
+// Whether a routed command of that name is registered.
+bool HasCommand(const Yorb::Misc::Utf8String& name);
+// Registers the command when none of that name is; true exactly when it
+// was made here.
+bool EnsureCommand(const Yorb::Misc::Utf8String& name);
+// Drops one use of the command of that name (deleted with its last use).
+void ReleaseCommand(const Yorb::Misc::Utf8String& name);
+// "Name" of the keyboard-focused element; empty when nothing has focus.
+Yorb::Misc::Utf8String GetFocusedElementName();
+// "Name" of the element directly under the desktop root that holds the
+// keyboard focus; empty when nothing has focus or it is not under the
+// desktop.
+Yorb::Misc::Utf8String GetFocusedWindowName();
+// The toolkit's mouse position; (0, 0) without a mouse element.
+std::pair<float, float> GetMousePosition();
+
+}  // namespace Application::Lua::InterfaceToTovi
