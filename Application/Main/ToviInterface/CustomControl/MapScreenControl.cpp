@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <string_view>
 
 #include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/CameraElement.h"
@@ -143,27 +144,66 @@ Tovi::Input::RoutedCommand& MoveCommand() {
   return *command;
 }
 
-std::string NodeAttribute(const DOM_Node& node, const char* name) {
-  const Component::Xml::DOM_String& value = node.GetAttribute(Utf8String(name));
-  return std::string(value.GetBuffer(), value.GetByteLength());
+// The value of the node's first attribute of that name (as GetAttribute
+// finds it), null when it has none. Read in place: no attribute nodes and no
+// name texts are made, since every data marker is read each pass.
+const Component::Xml::DOM_String* FindNodeAttribute(const DOM_Node& node, std::string_view name) {
+  if (!node.IsElement()) return nullptr;
+  const Component::Xml::DOM_String* found = nullptr;
+  static_cast<const Component::Xml::DOM_Element&>(node).VisitAttributes(
+      [&found, name](const Component::Xml::DOM_String& attribute, const Component::Xml::DOM_String& value) {
+        if (found == nullptr && attribute.Equals(name.data(), static_cast<std::uint32_t>(name.size()))) {
+          found = &value;
+        }
+      });
+  return found;
 }
 
-bool HasNodeAttribute(const DOM_Node& node, const char* name) {
-  if (!node.HasAttributes()) return false;
-  for (const Component::Xml::DOM_Attr* attribute : node.GetAttributes()) {
-    if (attribute->GetName().Equals(Utf8String(name))) return true;
-  }
-  return false;
+// The attributes a data marker reads, taken in one pass over the node's
+// attributes (the first of each name); null where absent.
+struct MarkerAttributes {
+  const Component::Xml::DOM_String* x = nullptr;
+  const Component::Xml::DOM_String* y = nullptr;
+  const Component::Xml::DOM_String* z = nullptr;
+  const Component::Xml::DOM_String* layout = nullptr;
+  const Component::Xml::DOM_String* radius = nullptr;
+};
+
+MarkerAttributes ReadMarkerAttributes(const DOM_Node& node) {
+  MarkerAttributes found;
+  if (!node.IsElement()) return found;
+  static_cast<const Component::Xml::DOM_Element&>(node).VisitAttributes(
+      [&found](const Component::Xml::DOM_String& attribute, const Component::Xml::DOM_String& value) {
+        const Component::Xml::DOM_String** slot = nullptr;
+        if (attribute.Equals("X", 1)) {
+          slot = &found.x;
+        } else if (attribute.Equals("Y", 1)) {
+          slot = &found.y;
+        } else if (attribute.Equals("Z", 1)) {
+          slot = &found.z;
+        } else if (attribute.Equals("Layout", 6)) {
+          slot = &found.layout;
+        } else if (attribute.Equals("Radius", 6)) {
+          slot = &found.radius;
+        }
+        if (slot != nullptr && *slot == nullptr) *slot = &value;
+      });
+  return found;
+}
+
+// Node texts end with a NUL, so they are parsed where they are.
+float AttributeFloat(const Component::Xml::DOM_String* value, float fallback) {
+  return value == nullptr ? fallback : static_cast<float>(std::strtod(value->GetBuffer(), nullptr));
 }
 
 float NodeFloat(const DOM_Node& node, const char* name, float fallback) {
-  if (!HasNodeAttribute(node, name)) return fallback;
-  return static_cast<float>(std::strtod(NodeAttribute(node, name).c_str(), nullptr));
+  return AttributeFloat(FindNodeAttribute(node, name), fallback);
 }
 
 std::int32_t NodeInt(const DOM_Node& node, const char* name, std::int32_t fallback) {
-  if (!HasNodeAttribute(node, name)) return fallback;
-  return static_cast<std::int32_t>(std::strtol(NodeAttribute(node, name).c_str(), nullptr, 10));
+  const Component::Xml::DOM_String* value = FindNodeAttribute(node, name);
+  return value == nullptr ? fallback
+                          : static_cast<std::int32_t>(std::strtol(value->GetBuffer(), nullptr, 10));
 }
 
 // A template name is a resource key: letters, digits and "_", ".", ":", "-".
@@ -172,19 +212,6 @@ bool IsTemplateIdentifier(const std::string& name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == ':' || c == '-';
   });
-}
-
-void SetMarkerDrawOrder(Tovi::FrameworkElement& element, float order) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%f", static_cast<double>(order));
-  element.SetValueFromString("ToviDrawOrder", Utf8String(text), Tovi::Local);
-}
-
-// Data contexts hold toolkit objects by their reference text.
-void SetMarkerDataContext(Tovi::FrameworkElement& element, Tovi::Xml::XmlElement* node) {
-  char text[32] = "";
-  if (node != nullptr) std::snprintf(text, sizeof(text), "0x%p", static_cast<const void*>(node));
-  element.SetValueFromString("DataContext", Utf8String(text), Tovi::Local);
 }
 
 }  // namespace
@@ -921,12 +948,13 @@ Tovi::FrameworkElement* MapScreenControl::CreateDataMarker(const std::string& ar
                                                            std::size_t index) {
   if (node == nullptr || node->GetNodeType() == DOM_Node::kCommentNode) return nullptr;
   const auto make = [&]() { return existing != nullptr ? existing : CreateMarkerElement(argument); };
-  if (HasNodeAttribute(*node, "Layout")) {
+  const MarkerAttributes attributes = ReadMarkerAttributes(*node);
+  if (attributes.layout != nullptr) {
     const std::int32_t quest = ints_[kQuestMapIndex];
     if (quest >= 0 && static_cast<std::size_t>(quest) != index) return nullptr;
     return make();
   }
-  if (HasNodeAttribute(*node, "Y")) return make();
+  if (attributes.y != nullptr) return make();
   // On the player's map only.
   return CurrentMap() == playerMap_ ? make() : nullptr;
 }
@@ -960,10 +988,11 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
     AttachMarker(*entry.element, oldStyle);
     DOM_Node& node = *slot.item;
     if (oldStyle) {
-      entry.x = NodeFloat(node, "X", 0.0F);
-      entry.z = NodeFloat(node, "Y", 0.0F);
+      const MarkerAttributes attributes = ReadMarkerAttributes(node);
+      entry.x = AttributeFloat(attributes.x, 0.0F);
+      entry.z = AttributeFloat(attributes.y, 0.0F);
       entry.height = std::numeric_limits<float>::quiet_NaN();
-      SetMarkerDrawOrder(*entry.element, kOldDrawOrder);
+      entry.element->SetDrawOrder(kOldDrawOrder);
       continue;
     }
     if (!argument.empty()) {
@@ -973,18 +1002,24 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
       sparkle->SetSource(Utf8String(file.c_str()));
       sparkle->SetSequence(Utf8String(strings_[kDefaultSparkleSequence].c_str()));
     }
-    SetMarkerDataContext(*entry.element, dynamic_cast<Tovi::Xml::XmlElement*>(&node));
-    SetMarkerDrawOrder(*entry.element, drawOrder);
-    entry.x = NodeFloat(node, "X", 0.0F);
-    entry.z = NodeFloat(node, "Z", 0.0F);
-    entry.height = std::numeric_limits<float>::quiet_NaN();
-    if (NodeAttribute(node, "Layout").empty()) entry.height = NodeFloat(node, "Y", 0.0F);
-    entry.radius = 0.0F;
-    entry.flag = false;
-    if (HasNodeAttribute(node, "Radius")) {
-      entry.radius = NodeFloat(node, "Radius", 0.0F);
-      entry.flag = true;
+    // Typed writes: the same values the property texts would parse to,
+    // without formatting and parsing a text per marker and pass. A data
+    // context is a dependency object; a node that is not one gives none.
+    Tovi::DependencyObject* context = nullptr;
+    if (auto* element = dynamic_cast<Tovi::Xml::XmlElement*>(&node)) {
+      context = dynamic_cast<Tovi::DependencyObject*>(static_cast<Tovi::Object*>(element));
     }
+    entry.element->SetDataContext(context);
+    entry.element->SetDrawOrder(drawOrder);
+    const MarkerAttributes attributes = ReadMarkerAttributes(node);
+    entry.x = AttributeFloat(attributes.x, 0.0F);
+    entry.z = AttributeFloat(attributes.z, 0.0F);
+    entry.height = std::numeric_limits<float>::quiet_NaN();
+    if (attributes.layout == nullptr || attributes.layout->GetByteLength() == 0) {
+      entry.height = AttributeFloat(attributes.y, 0.0F);
+    }
+    entry.radius = AttributeFloat(attributes.radius, 0.0F);
+    entry.flag = attributes.radius != nullptr;
   }
 }
 
@@ -1094,7 +1129,7 @@ void MapScreenControl::UpdateActorMarkers() {
       continue;
     }
     AttachMarker(*entry.element, false);
-    SetMarkerDrawOrder(*entry.element, 0.3F);
+    entry.element->SetDrawOrder(0.3F);
     if (auto* relative = dynamic_cast<Element::RelativeElement*>(slot.item)) {
       const Element::RelativeElement::Position position = relative->GetPosition(true);
       entry.x = position[0];
