@@ -220,14 +220,13 @@ void BM_SheetRows_Pugixml(benchmark::State& state) {
   for (auto _ : state) {
     pugi::xml_document document;
     pugi::xml_node rows = document.append_child("Rows");
-    char text[32];
     for (std::uint32_t id = 1; id <= kRows; ++id) {
       const auto& row = sheet.Row(id);
       pugi::xml_node element = rows.append_child("Row");
       element.append_attribute(kColumnNames[0]).set_value(row.values[0].text->GetBuffer());
+      // pugixml's own integer formatting, as a user of it would write.
       for (std::uint32_t k = 1; k < kColumns; ++k) {
-        std::snprintf(text, sizeof(text), "%d", row.values[k].integer);
-        element.append_attribute(kColumnNames[k]).set_value(text);
+        element.append_attribute(kColumnNames[k]).set_value(row.values[k].integer);
       }
     }
     benchmark::DoNotOptimize(document.first_child());

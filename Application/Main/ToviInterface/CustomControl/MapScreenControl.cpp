@@ -16,6 +16,7 @@
 #include "Application/Main/Element/NamePlateInterface.h"
 #include "Application/Main/Element/RelativeElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/ToviInterface/CustomControl/MapGeometry.h"
 #include "Application/Main/ToviInterface/CustomControl/SheetSource.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Tovi/Common.h"
@@ -191,9 +192,8 @@ MarkerAttributes ReadMarkerAttributes(const DOM_Node& node) {
   return found;
 }
 
-// Node texts end with a NUL, so they are parsed where they are.
 float AttributeFloat(const Component::Xml::DOM_String* value, float fallback) {
-  return value == nullptr ? fallback : static_cast<float>(std::strtod(value->GetBuffer(), nullptr));
+  return value == nullptr ? fallback : ParseMarkerNumber(value->GetBuffer(), value->GetByteLength());
 }
 
 float NodeFloat(const DOM_Node& node, const char* name, float fallback) {
@@ -978,6 +978,10 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
                                     float drawOrder, bool oldStyle) {
   list.BeginPass();
   list.Update(ChildrenOf(source), argument);
+  // The sparkle texts are the same for every marker of the pass.
+  const Utf8String sparkleFile(
+      (!sparkleOverride_.empty() ? sparkleOverride_ : strings_[kDefaultSparkleFile]).c_str());
+  const Utf8String sparkleSequence(strings_[kDefaultSparkleSequence].c_str());
   for (auto& [key, slot] : list.GetSlots()) {
     MarkerEntry& entry = slot.entry;
     if (entry.element == nullptr) continue;
@@ -998,9 +1002,8 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
     if (!argument.empty()) {
       entry.element->SetValueFromString("Template", Utf8String(argument.c_str()), Tovi::Local);
     } else if (auto* sparkle = dynamic_cast<Tovi::Controls::SparkleControl*>(entry.element)) {
-      const std::string& file = !sparkleOverride_.empty() ? sparkleOverride_ : strings_[kDefaultSparkleFile];
-      sparkle->SetSource(Utf8String(file.c_str()));
-      sparkle->SetSequence(Utf8String(strings_[kDefaultSparkleSequence].c_str()));
+      sparkle->SetSource(sparkleFile);
+      sparkle->SetSequence(sparkleSequence);
     }
     // Typed writes: the same values the property texts would parse to,
     // without formatting and parsing a text per marker and pass. A data

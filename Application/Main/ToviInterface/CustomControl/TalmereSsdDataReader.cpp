@@ -1,6 +1,6 @@
 #include "Application/Main/ToviInterface/CustomControl/TalmereSsdDataReader.h"
 
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
 #include <set>
 #include <string_view>
@@ -33,8 +33,16 @@ std::string_view ReaderTextView(const Utf8String& text) {
   return {text.GetBuffer(), text.GetByteLength()};
 }
 
+// A whole number's decimal text, as "%d" / "%u" print it.
+template <class Integer>
+void FormatInteger(Integer number, char (&text)[64]) {
+  const std::to_chars_result result = std::to_chars(text, text + sizeof(text) - 1, number);
+  *result.ptr = '\0';
+}
+
 // The attribute text of a column value by the column's type; empty for a
-// type that is not read.
+// type that is not read. Whole numbers skip printf's format parsing: a
+// sheet pass formats tens of thousands of them.
 void FormatCell(std::uint8_t type, const Component::Excel::ExcelValue& value, char (&text)[64]) {
   using namespace Component::Excel;
   switch (type) {
@@ -42,23 +50,22 @@ void FormatCell(std::uint8_t type, const Component::Excel::ExcelValue& value, ch
       std::snprintf(text, sizeof(text), "%s", (value.bits & 0xFFU) != 0 ? "True" : "False");
       return;
     case kColumnS8:
-      std::snprintf(text, sizeof(text), "%d", static_cast<int>(static_cast<std::int8_t>(value.bits & 0xFFU)));
+      FormatInteger(static_cast<int>(static_cast<std::int8_t>(value.bits & 0xFFU)), text);
       return;
     case kColumnU8:
-      std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(value.bits & 0xFFU));
+      FormatInteger(static_cast<unsigned>(value.bits & 0xFFU), text);
       return;
     case kColumnS16:
-      std::snprintf(text, sizeof(text), "%d",
-                    static_cast<int>(static_cast<std::int16_t>(value.bits & 0xFFFFU)));
+      FormatInteger(static_cast<int>(static_cast<std::int16_t>(value.bits & 0xFFFFU)), text);
       return;
     case kColumnU16:
-      std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(value.bits & 0xFFFFU));
+      FormatInteger(static_cast<unsigned>(value.bits & 0xFFFFU), text);
       return;
     case kColumnS32:
-      std::snprintf(text, sizeof(text), "%d", value.integer);
+      FormatInteger(value.integer, text);
       return;
     case kColumnU32:
-      std::snprintf(text, sizeof(text), "%" PRIu64, static_cast<std::uint64_t>(value.bits));
+      FormatInteger(static_cast<std::uint64_t>(value.bits), text);
       return;
     case kColumnF16:
     case kColumnFloat:
