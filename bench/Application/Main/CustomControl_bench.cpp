@@ -189,14 +189,23 @@ void AddRows(MemorySheets& sheets) {
   }
 }
 
+// Made once per run, so each benchmark round (and an instruction count of
+// the whole program) holds the readers' work and not the rows' making.
+MemorySheets& BenchRows() {
+  static MemorySheets* const sheets = [] {
+    auto* made = new MemorySheets();
+    AddRows(*made);
+    return made;
+  }();
+  return *sheets;
+}
+
 const char* const kColumnNames[kColumns] = {"Name", "A", "B", "C", "D", "E", "F", "G"};
 
 void BM_SheetRows_Reader(benchmark::State& state) {
   Tovi::InstallThreadContext();
-  MemorySheets sheets;
-  AddRows(sheets);
   Controls::CustomControlContext context;
-  context.sheets = &sheets;
+  context.sheets = &BenchRows();
   {
     Controls::TalmereSsdDataReader reader(context);
     reader.SetXPath(Utf8String("/Rows/Row"));
@@ -214,9 +223,7 @@ void BM_SheetRows_Reader(benchmark::State& state) {
 }
 
 void BM_SheetRows_Pugixml(benchmark::State& state) {
-  MemorySheets sheets;
-  AddRows(sheets);
-  MemorySheet& sheet = *sheets.sheets.at("bench_rows");
+  MemorySheet& sheet = *BenchRows().sheets.at("bench_rows");
   for (auto _ : state) {
     pugi::xml_document document;
     pugi::xml_node rows = document.append_child("Rows");

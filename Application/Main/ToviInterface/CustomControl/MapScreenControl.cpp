@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <string_view>
+#include <typeinfo>
 
 #include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/CameraElement.h"
@@ -194,6 +195,26 @@ MarkerAttributes ReadMarkerAttributes(const DOM_Node& node) {
 
 float AttributeFloat(const Component::Xml::DOM_String* value, float fallback) {
   return value == nullptr ? fallback : ParseMarkerNumber(value->GetBuffer(), value->GetByteLength());
+}
+
+// The markers this control makes without a template are sparkle controls
+// of exactly that class: known by type identity, no cast search per marker
+// and pass.
+Tovi::Controls::SparkleControl* AsSparkle(Tovi::FrameworkElement& element) {
+  if (typeid(element) == typeid(Tovi::Controls::SparkleControl)) {
+    return static_cast<Tovi::Controls::SparkleControl*>(&element);
+  }
+  return dynamic_cast<Tovi::Controls::SparkleControl*>(&element);
+}
+
+// The dependency object a marker's node is, as its reference text would
+// name it: none for a plain toolkit XML element (which is no dependency
+// object), so the common case needs no cast search.
+Tovi::DependencyObject* MarkerDataContext(DOM_Node& node) {
+  if (typeid(node) == typeid(Tovi::Xml::XmlElement)) return nullptr;
+  auto* element = dynamic_cast<Tovi::Xml::XmlElement*>(&node);
+  return element != nullptr ? dynamic_cast<Tovi::DependencyObject*>(static_cast<Tovi::Object*>(element))
+                            : nullptr;
 }
 
 float NodeFloat(const DOM_Node& node, const char* name, float fallback) {
@@ -1001,18 +1022,14 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
     }
     if (!argument.empty()) {
       entry.element->SetValueFromString("Template", Utf8String(argument.c_str()), Tovi::Local);
-    } else if (auto* sparkle = dynamic_cast<Tovi::Controls::SparkleControl*>(entry.element)) {
+    } else if (auto* sparkle = AsSparkle(*entry.element)) {
       sparkle->SetSource(sparkleFile);
       sparkle->SetSequence(sparkleSequence);
     }
     // Typed writes: the same values the property texts would parse to,
     // without formatting and parsing a text per marker and pass. A data
     // context is a dependency object; a node that is not one gives none.
-    Tovi::DependencyObject* context = nullptr;
-    if (auto* element = dynamic_cast<Tovi::Xml::XmlElement*>(&node)) {
-      context = dynamic_cast<Tovi::DependencyObject*>(static_cast<Tovi::Object*>(element));
-    }
-    entry.element->SetDataContext(context);
+    entry.element->SetDataContext(MarkerDataContext(node));
     entry.element->SetDrawOrder(drawOrder);
     const MarkerAttributes attributes = ReadMarkerAttributes(node);
     entry.x = AttributeFloat(attributes.x, 0.0F);
