@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <set>
 #include <string_view>
 
@@ -169,9 +171,11 @@ void TalmereSsdDataReader::OnPropertyChanged(const Tovi::DependencyPropertyChang
 }
 
 void TalmereSsdDataReader::ClearDocument() {
-  while (Component::Xml::DOM_Node* child = document_.GetFirstChild()) {
-    delete document_.RemoveChild(child);
-  }
+  // The rows' attributes are records over rowTexts_: the nodes are deleted
+  // where they stand (taking them out first would copy every text), then
+  // the texts go.
+  document_.DeleteAllChildren();
+  rowTexts_.Clear();
   parent_ = nullptr;
 }
 
@@ -211,6 +215,13 @@ void TalmereSsdDataReader::ReadStep() {
   std::vector<Utf8String> attributeNames;
   attributeNames.reserve(columns_.size());
   for (const std::string& name : columns_) attributeNames.emplace_back(name.c_str());
+  // The names as texts of the store, for the rows' attribute records.
+  std::vector<Component::Xml::DOM_String> names;
+  names.reserve(columns_.size());
+  for (const std::string& name : columns_) {
+    const auto length = static_cast<std::uint32_t>(name.size());
+    names.push_back(Component::Xml::DOM_String::View(rowTexts_.Copy(name.data(), length), length));
+  }
   std::vector<std::uint8_t> types(columns_.size());
   for (std::size_t i = 0; i < columns_.size(); ++i)
     types[i] = sheet_->GetColumnType(static_cast<std::uint32_t>(i));
@@ -233,6 +244,10 @@ void TalmereSsdDataReader::ReadStep() {
             return;
           }
           char text[64];
+          if (distinctColumns_ && !element->HasAttributes()) {
+            WriteRecords(*element, row, types, names);
+            return;
+          }
           for (std::size_t i = 0; i < columns_.size(); ++i) {
             if (columns_[i].empty() || types[i] == 0) {
               continue;
@@ -262,6 +277,45 @@ void TalmereSsdDataReader::ReadStep() {
   }
   StopReading();
   UpdateXPathNode();
+}
+
+void TalmereSsdDataReader::WriteRecords(Component::Xml::DOM_Element& element, const SheetRow& row,
+                                        const std::vector<std::uint8_t>& types,
+                                        const std::vector<Component::Xml::DOM_String>& names) {
+  // The same attributes, in the same order, as appending them one by one
+  // (the names are distinct), held as records over the store's texts until
+  // something asks for them as nodes.
+  std::uint32_t count = 0;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (!columns_[i].empty() && types[i] != 0 && row.GetColumn(static_cast<std::uint32_t>(i)) != nullptr)
+      ++count;
+  }
+  if (count == 0) return;
+  auto* records = static_cast<Component::Xml::DOM_AttributeRecord*>(rowTexts_.Allocate(
+      sizeof(Component::Xml::DOM_AttributeRecord) * count, alignof(Component::Xml::DOM_AttributeRecord)));
+  std::uint32_t k = 0;
+  char text[64];
+  for (std::size_t i = 0; i < columns_.size() && k < count; ++i) {
+    if (columns_[i].empty() || types[i] == 0) continue;
+    const Component::Excel::ExcelValue* value = row.GetColumn(static_cast<std::uint32_t>(i));
+    if (value == nullptr) continue;
+    const char* bytes = "";
+    std::uint32_t length = 0;
+    if (types[i] == Component::Excel::kColumnString) {
+      if (value->text != nullptr) {
+        bytes = value->text->GetBuffer();
+        length = value->text->GetByteLength();
+      }
+    } else {
+      FormatCell(types[i], *value, text);
+      bytes = text;
+      length = static_cast<std::uint32_t>(std::strlen(text));
+    }
+    new (&records[k]) Component::Xml::DOM_AttributeRecord{
+        names[i], Component::Xml::DOM_String::View(rowTexts_.Copy(bytes, length), length)};
+    ++k;
+  }
+  element.UseDocumentAttributes(records, k);
 }
 
 }  // namespace Application::Main::ToviInterface::CustomControl
