@@ -15,6 +15,17 @@ namespace Application::Main::ToviInterface::CustomControl {
 // range) goes to strtod itself.
 float ParseMarkerNumber(const char* text, std::uint32_t length) {
   const char* last = text + length;
+  // Whole numbers of up to nine digits (most positions) are exact in a
+  // double, as strtod gives them; "-0" keeps its sign.
+  const bool negative = length != 0 && *text == '-';
+  const char* digits = negative ? text + 1 : text;
+  if (digits != last && last - digits <= 9 &&
+      std::all_of(digits, last, [](char c) { return c >= '0' && c <= '9'; })) {
+    std::int32_t whole = 0;
+    for (const char* c = digits; c != last; ++c) whole = whole * 10 + (*c - '0');
+    const double value = static_cast<double>(whole);
+    return static_cast<float>(negative ? -value : value);
+  }
   const bool plain =
       length != 0 && *text != '+' && std::all_of(text, last, [](char c) {
         return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';

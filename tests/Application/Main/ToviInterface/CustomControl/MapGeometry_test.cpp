@@ -137,6 +137,13 @@ TEST(MapGeometryTest, MarkerNumbersMatchStrtod) {
       "123456789012345678901234567890",
       "1e+5",
       "--1",
+      "-0",
+      "000123",
+      "123456789",
+      "-999999999",
+      "1234567890",
+      "16777217",
+      "-16777219",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
