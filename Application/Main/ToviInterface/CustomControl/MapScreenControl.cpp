@@ -176,17 +176,16 @@ MarkerAttributes ReadMarkerAttributes(const DOM_Node& node) {
   if (!node.IsElement()) return found;
   static_cast<const Component::Xml::DOM_Element&>(node).VisitAttributes(
       [&found](const Component::Xml::DOM_String& attribute, const Component::Xml::DOM_String& value) {
+        // By length first: most names are one byte, and no name is compared
+        // with a text of another length.
         const Component::Xml::DOM_String** slot = nullptr;
-        if (attribute.Equals("X", 1)) {
-          slot = &found.x;
-        } else if (attribute.Equals("Y", 1)) {
-          slot = &found.y;
-        } else if (attribute.Equals("Z", 1)) {
-          slot = &found.z;
-        } else if (attribute.Equals("Layout", 6)) {
-          slot = &found.layout;
-        } else if (attribute.Equals("Radius", 6)) {
-          slot = &found.radius;
+        const char* name = attribute.GetBuffer();
+        if (attribute.GetByteLength() == 1) {
+          slot = name[0] == 'X' ? &found.x : name[0] == 'Y' ? &found.y : name[0] == 'Z' ? &found.z : nullptr;
+        } else if (attribute.GetByteLength() == 6) {
+          slot = attribute.Equals("Layout", 6)   ? &found.layout
+                 : attribute.Equals("Radius", 6) ? &found.radius
+                                                 : nullptr;
         }
         if (slot != nullptr && *slot == nullptr) *slot = &value;
       });
