@@ -76,6 +76,13 @@ class DOM_Node {
   // to the caller; null when it is not a child of this node. The subtree
   // then keeps copies of its texts and lists and may outlive the document.
   DOM_Node* RemoveChild(DOM_Node* node);
+  // Deletes every child with its subtree, without the copies RemoveChild
+  // makes for nodes that outlive the tree: for an owner that empties its
+  // own document and gives the texts its nodes use back afterwards.
+  void DeleteAllChildren() {
+    NoteChange();
+    DeleteChildren();
+  }
   std::size_t GetChildCount() const { return children_.size(); }
   // Null past the last child.
   DOM_Node* GetChildAt(std::size_t index) const {

@@ -49,6 +49,13 @@ class DOM_String {
 
   // The shared empty text.
   static const DOM_String& Empty();
+  // A view of `length` bytes followed by a NUL that the caller keeps for as
+  // long as the view is used: for an owner that gives its document's
+  // elements attribute records over texts of its own
+  // (DOM_Element::UseDocumentAttributes).
+  static constexpr DOM_String View(const char* bytes, std::uint32_t length) {
+    return DOM_String(bytes, length);
+  }
 
  private:
   friend class DOM_Node;

@@ -189,14 +189,23 @@ void AddRows(MemorySheets& sheets) {
   }
 }
 
+// Made once per run, so each benchmark round (and an instruction count of
+// the whole program) holds the readers' work and not the rows' making.
+MemorySheets& BenchRows() {
+  static MemorySheets* const sheets = [] {
+    auto* made = new MemorySheets();
+    AddRows(*made);
+    return made;
+  }();
+  return *sheets;
+}
+
 const char* const kColumnNames[kColumns] = {"Name", "A", "B", "C", "D", "E", "F", "G"};
 
 void BM_SheetRows_Reader(benchmark::State& state) {
   Tovi::InstallThreadContext();
-  MemorySheets sheets;
-  AddRows(sheets);
   Controls::CustomControlContext context;
-  context.sheets = &sheets;
+  context.sheets = &BenchRows();
   {
     Controls::TalmereSsdDataReader reader(context);
     reader.SetXPath(Utf8String("/Rows/Row"));
@@ -214,20 +223,17 @@ void BM_SheetRows_Reader(benchmark::State& state) {
 }
 
 void BM_SheetRows_Pugixml(benchmark::State& state) {
-  MemorySheets sheets;
-  AddRows(sheets);
-  MemorySheet& sheet = *sheets.sheets.at("bench_rows");
+  MemorySheet& sheet = *BenchRows().sheets.at("bench_rows");
   for (auto _ : state) {
     pugi::xml_document document;
     pugi::xml_node rows = document.append_child("Rows");
-    char text[32];
     for (std::uint32_t id = 1; id <= kRows; ++id) {
       const auto& row = sheet.Row(id);
       pugi::xml_node element = rows.append_child("Row");
       element.append_attribute(kColumnNames[0]).set_value(row.values[0].text->GetBuffer());
+      // pugixml's own integer formatting, as a user of it would write.
       for (std::uint32_t k = 1; k < kColumns; ++k) {
-        std::snprintf(text, sizeof(text), "%d", row.values[k].integer);
-        element.append_attribute(kColumnNames[k]).set_value(text);
+        element.append_attribute(kColumnNames[k]).set_value(row.values[k].integer);
       }
     }
     benchmark::DoNotOptimize(document.first_child());

@@ -1,10 +1,42 @@
 #include "Application/Main/ToviInterface/CustomControl/MapGeometry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace Application::Main::ToviInterface::CustomControl {
+
+// A text of only digits, a point, exponents and signs, that from_chars
+// takes whole, is one strtod would read the same way to the same correctly
+// rounded double, without strtod's locale and arbitrary-precision path.
+// Anything else (spaces, hex, words, trailing bytes, a leading "+", out of
+// range) goes to strtod itself.
+float ParseMarkerNumber(const char* text, std::uint32_t length) {
+  const char* last = text + length;
+  // Whole numbers of up to nine digits (most positions) are exact in a
+  // double, as strtod gives them; "-0" keeps its sign.
+  const bool negative = length != 0 && *text == '-';
+  const char* digits = negative ? text + 1 : text;
+  if (digits != last && last - digits <= 9 &&
+      std::all_of(digits, last, [](char c) { return c >= '0' && c <= '9'; })) {
+    std::int32_t whole = 0;
+    for (const char* c = digits; c != last; ++c) whole = whole * 10 + (*c - '0');
+    const double value = static_cast<double>(whole);
+    return static_cast<float>(negative ? -value : value);
+  }
+  const bool plain =
+      length != 0 && *text != '+' && std::all_of(text, last, [](char c) {
+        return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
+      });
+  if (plain) {
+    double parsed = 0.0;
+    const std::from_chars_result result = std::from_chars(text, last, parsed);
+    if (result.ec == std::errc() && result.ptr == last) return static_cast<float>(parsed);
+  }
+  return static_cast<float>(std::strtod(text, nullptr));
+}
 
 namespace {
 

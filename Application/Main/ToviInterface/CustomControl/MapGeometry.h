@@ -13,6 +13,11 @@
 
 namespace Application::Main::ToviInterface::CustomControl {
 
+// A marker attribute's number: strtod's double of the NUL-terminated text
+// (`length` bytes before the NUL), cast to float. Plain decimal texts take a
+// faster path with the same correctly rounded result.
+float ParseMarkerNumber(const char* text, std::uint32_t length);
+
 struct MapViewState {
   float zoom = 1.0F;
   float pixelsPerUnit = 1.0F;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <string_view>
+#include <typeinfo>
 
 #include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/CameraElement.h"
@@ -15,6 +17,7 @@
 #include "Application/Main/Element/NamePlateInterface.h"
 #include "Application/Main/Element/RelativeElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/ToviInterface/CustomControl/MapGeometry.h"
 #include "Application/Main/ToviInterface/CustomControl/SheetSource.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Tovi/Common.h"
@@ -143,27 +146,84 @@ Tovi::Input::RoutedCommand& MoveCommand() {
   return *command;
 }
 
-std::string NodeAttribute(const DOM_Node& node, const char* name) {
-  const Component::Xml::DOM_String& value = node.GetAttribute(Utf8String(name));
-  return std::string(value.GetBuffer(), value.GetByteLength());
+// The value of the node's first attribute of that name (as GetAttribute
+// finds it), null when it has none. Read in place: no attribute nodes and no
+// name texts are made, since every data marker is read each pass.
+const Component::Xml::DOM_String* FindNodeAttribute(const DOM_Node& node, std::string_view name) {
+  if (!node.IsElement()) return nullptr;
+  const Component::Xml::DOM_String* found = nullptr;
+  static_cast<const Component::Xml::DOM_Element&>(node).VisitAttributes(
+      [&found, name](const Component::Xml::DOM_String& attribute, const Component::Xml::DOM_String& value) {
+        if (found == nullptr && attribute.Equals(name.data(), static_cast<std::uint32_t>(name.size()))) {
+          found = &value;
+        }
+      });
+  return found;
 }
 
-bool HasNodeAttribute(const DOM_Node& node, const char* name) {
-  if (!node.HasAttributes()) return false;
-  for (const Component::Xml::DOM_Attr* attribute : node.GetAttributes()) {
-    if (attribute->GetName().Equals(Utf8String(name))) return true;
+// The attributes a data marker reads, taken in one pass over the node's
+// attributes (the first of each name); null where absent.
+struct MarkerAttributes {
+  const Component::Xml::DOM_String* x = nullptr;
+  const Component::Xml::DOM_String* y = nullptr;
+  const Component::Xml::DOM_String* z = nullptr;
+  const Component::Xml::DOM_String* layout = nullptr;
+  const Component::Xml::DOM_String* radius = nullptr;
+};
+
+MarkerAttributes ReadMarkerAttributes(const DOM_Node& node) {
+  MarkerAttributes found;
+  if (!node.IsElement()) return found;
+  static_cast<const Component::Xml::DOM_Element&>(node).VisitAttributes(
+      [&found](const Component::Xml::DOM_String& attribute, const Component::Xml::DOM_String& value) {
+        // By length first: most names are one byte, and no name is compared
+        // with a text of another length.
+        const Component::Xml::DOM_String** slot = nullptr;
+        const char* name = attribute.GetBuffer();
+        if (attribute.GetByteLength() == 1) {
+          slot = name[0] == 'X' ? &found.x : name[0] == 'Y' ? &found.y : name[0] == 'Z' ? &found.z : nullptr;
+        } else if (attribute.GetByteLength() == 6) {
+          slot = attribute.Equals("Layout", 6)   ? &found.layout
+                 : attribute.Equals("Radius", 6) ? &found.radius
+                                                 : nullptr;
+        }
+        if (slot != nullptr && *slot == nullptr) *slot = &value;
+      });
+  return found;
+}
+
+float AttributeFloat(const Component::Xml::DOM_String* value, float fallback) {
+  return value == nullptr ? fallback : ParseMarkerNumber(value->GetBuffer(), value->GetByteLength());
+}
+
+// The markers this control makes without a template are sparkle controls
+// of exactly that class: known by type identity, no cast search per marker
+// and pass.
+Tovi::Controls::SparkleControl* AsSparkle(Tovi::FrameworkElement& element) {
+  if (typeid(element) == typeid(Tovi::Controls::SparkleControl)) {
+    return static_cast<Tovi::Controls::SparkleControl*>(&element);
   }
-  return false;
+  return dynamic_cast<Tovi::Controls::SparkleControl*>(&element);
+}
+
+// The dependency object a marker's node is, as its reference text would
+// name it: none for a plain toolkit XML element (which is no dependency
+// object), so the common case needs no cast search.
+Tovi::DependencyObject* MarkerDataContext(DOM_Node& node) {
+  if (typeid(node) == typeid(Tovi::Xml::XmlElement)) return nullptr;
+  auto* element = dynamic_cast<Tovi::Xml::XmlElement*>(&node);
+  return element != nullptr ? dynamic_cast<Tovi::DependencyObject*>(static_cast<Tovi::Object*>(element))
+                            : nullptr;
 }
 
 float NodeFloat(const DOM_Node& node, const char* name, float fallback) {
-  if (!HasNodeAttribute(node, name)) return fallback;
-  return static_cast<float>(std::strtod(NodeAttribute(node, name).c_str(), nullptr));
+  return AttributeFloat(FindNodeAttribute(node, name), fallback);
 }
 
 std::int32_t NodeInt(const DOM_Node& node, const char* name, std::int32_t fallback) {
-  if (!HasNodeAttribute(node, name)) return fallback;
-  return static_cast<std::int32_t>(std::strtol(NodeAttribute(node, name).c_str(), nullptr, 10));
+  const Component::Xml::DOM_String* value = FindNodeAttribute(node, name);
+  return value == nullptr ? fallback
+                          : static_cast<std::int32_t>(std::strtol(value->GetBuffer(), nullptr, 10));
 }
 
 // A template name is a resource key: letters, digits and "_", ".", ":", "-".
@@ -172,19 +232,6 @@ bool IsTemplateIdentifier(const std::string& name) {
   return std::all_of(name.begin(), name.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == ':' || c == '-';
   });
-}
-
-void SetMarkerDrawOrder(Tovi::FrameworkElement& element, float order) {
-  char text[32];
-  std::snprintf(text, sizeof(text), "%f", static_cast<double>(order));
-  element.SetValueFromString("ToviDrawOrder", Utf8String(text), Tovi::Local);
-}
-
-// Data contexts hold toolkit objects by their reference text.
-void SetMarkerDataContext(Tovi::FrameworkElement& element, Tovi::Xml::XmlElement* node) {
-  char text[32] = "";
-  if (node != nullptr) std::snprintf(text, sizeof(text), "0x%p", static_cast<const void*>(node));
-  element.SetValueFromString("DataContext", Utf8String(text), Tovi::Local);
 }
 
 }  // namespace
@@ -921,12 +968,13 @@ Tovi::FrameworkElement* MapScreenControl::CreateDataMarker(const std::string& ar
                                                            std::size_t index) {
   if (node == nullptr || node->GetNodeType() == DOM_Node::kCommentNode) return nullptr;
   const auto make = [&]() { return existing != nullptr ? existing : CreateMarkerElement(argument); };
-  if (HasNodeAttribute(*node, "Layout")) {
+  const MarkerAttributes attributes = ReadMarkerAttributes(*node);
+  if (attributes.layout != nullptr) {
     const std::int32_t quest = ints_[kQuestMapIndex];
     if (quest >= 0 && static_cast<std::size_t>(quest) != index) return nullptr;
     return make();
   }
-  if (HasNodeAttribute(*node, "Y")) return make();
+  if (attributes.y != nullptr) return make();
   // On the player's map only.
   return CurrentMap() == playerMap_ ? make() : nullptr;
 }
@@ -950,6 +998,10 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
                                     float drawOrder, bool oldStyle) {
   list.BeginPass();
   list.Update(ChildrenOf(source), argument);
+  // The sparkle texts are the same for every marker of the pass.
+  const Utf8String sparkleFile(
+      (!sparkleOverride_.empty() ? sparkleOverride_ : strings_[kDefaultSparkleFile]).c_str());
+  const Utf8String sparkleSequence(strings_[kDefaultSparkleSequence].c_str());
   for (auto& [key, slot] : list.GetSlots()) {
     MarkerEntry& entry = slot.entry;
     if (entry.element == nullptr) continue;
@@ -960,31 +1012,33 @@ void MapScreenControl::FullDataPass(ReuseList<DOM_Node*>& list, Property source,
     AttachMarker(*entry.element, oldStyle);
     DOM_Node& node = *slot.item;
     if (oldStyle) {
-      entry.x = NodeFloat(node, "X", 0.0F);
-      entry.z = NodeFloat(node, "Y", 0.0F);
+      const MarkerAttributes attributes = ReadMarkerAttributes(node);
+      entry.x = AttributeFloat(attributes.x, 0.0F);
+      entry.z = AttributeFloat(attributes.y, 0.0F);
       entry.height = std::numeric_limits<float>::quiet_NaN();
-      SetMarkerDrawOrder(*entry.element, kOldDrawOrder);
+      entry.element->SetDrawOrder(kOldDrawOrder);
       continue;
     }
     if (!argument.empty()) {
       entry.element->SetValueFromString("Template", Utf8String(argument.c_str()), Tovi::Local);
-    } else if (auto* sparkle = dynamic_cast<Tovi::Controls::SparkleControl*>(entry.element)) {
-      const std::string& file = !sparkleOverride_.empty() ? sparkleOverride_ : strings_[kDefaultSparkleFile];
-      sparkle->SetSource(Utf8String(file.c_str()));
-      sparkle->SetSequence(Utf8String(strings_[kDefaultSparkleSequence].c_str()));
+    } else if (auto* sparkle = AsSparkle(*entry.element)) {
+      sparkle->SetSource(sparkleFile);
+      sparkle->SetSequence(sparkleSequence);
     }
-    SetMarkerDataContext(*entry.element, dynamic_cast<Tovi::Xml::XmlElement*>(&node));
-    SetMarkerDrawOrder(*entry.element, drawOrder);
-    entry.x = NodeFloat(node, "X", 0.0F);
-    entry.z = NodeFloat(node, "Z", 0.0F);
+    // Typed writes: the same values the property texts would parse to,
+    // without formatting and parsing a text per marker and pass. A data
+    // context is a dependency object; a node that is not one gives none.
+    entry.element->SetDataContext(MarkerDataContext(node));
+    entry.element->SetDrawOrder(drawOrder);
+    const MarkerAttributes attributes = ReadMarkerAttributes(node);
+    entry.x = AttributeFloat(attributes.x, 0.0F);
+    entry.z = AttributeFloat(attributes.z, 0.0F);
     entry.height = std::numeric_limits<float>::quiet_NaN();
-    if (NodeAttribute(node, "Layout").empty()) entry.height = NodeFloat(node, "Y", 0.0F);
-    entry.radius = 0.0F;
-    entry.flag = false;
-    if (HasNodeAttribute(node, "Radius")) {
-      entry.radius = NodeFloat(node, "Radius", 0.0F);
-      entry.flag = true;
+    if (attributes.layout == nullptr || attributes.layout->GetByteLength() == 0) {
+      entry.height = AttributeFloat(attributes.y, 0.0F);
     }
+    entry.radius = AttributeFloat(attributes.radius, 0.0F);
+    entry.flag = attributes.radius != nullptr;
   }
 }
 
@@ -1094,7 +1148,7 @@ void MapScreenControl::UpdateActorMarkers() {
       continue;
     }
     AttachMarker(*entry.element, false);
-    SetMarkerDrawOrder(*entry.element, 0.3F);
+    entry.element->SetDrawOrder(0.3F);
     if (auto* relative = dynamic_cast<Element::RelativeElement*>(slot.item)) {
       const Element::RelativeElement::Position position = relative->GetPosition(true);
       entry.x = position[0];

@@ -6,12 +6,13 @@
 // each item (an element id, a node's serial), so their order is the same
 // from run to run.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tovi {
@@ -57,7 +58,7 @@ class ReuseList {
     for (std::size_t index = 0; index < items.size(); ++index) {
       const Item item = items[index];
       const Key key = keyOf_(item);
-      if (auto found = slots_.find(key); found != slots_.end()) {
+      if (auto found = Find(key); found != slots_.end()) {
         if (creator_(argument, item, found->second.entry.element, index) != nullptr) {
           std::erase(spare_, key);
           found->second.entry.used = true;
@@ -68,14 +69,14 @@ class ReuseList {
       }
       if (!spare_.empty()) {
         const Key spareKey = spare_.back();
-        const auto spare = slots_.find(spareKey);
+        const auto spare = Find(spareKey);
         if (spare == slots_.end()) {
           continue;
         }
         if (Tovi::FrameworkElement* element = creator_(argument, item, spare->second.entry.element, index)) {
           spare_.pop_back();
           slots_.erase(spare);
-          Slot& slot = slots_[key];
+          Slot& slot = Insert(key);
           slot.entry = MarkerEntry{};
           slot.entry.element = element;
           slot.entry.used = true;
@@ -85,7 +86,7 @@ class ReuseList {
         continue;
       }
       if (Tovi::FrameworkElement* element = creator_(argument, item, nullptr, index)) {
-        Slot& slot = slots_[key];
+        Slot& slot = Insert(key);
         slot.entry.element = element;
         slot.entry.used = true;
         slot.entry.shown = true;
@@ -107,15 +108,34 @@ class ReuseList {
     }
   }
 
-  std::map<Key, Slot>& GetSlots() { return slots_; }
-  const std::map<Key, Slot>& GetSlots() const { return slots_; }
+  // (key, slot) pairs in key order.
+  using Slots = std::vector<std::pair<Key, Slot>>;
+  Slots& GetSlots() { return slots_; }
+  const Slots& GetSlots() const { return slots_; }
   const std::vector<Key>& GetSpareKeys() const { return spare_; }
   bool IsEmpty() const { return slots_.empty(); }
 
  private:
+  typename Slots::iterator LowerBound(Key key) {
+    return std::lower_bound(slots_.begin(), slots_.end(), key,
+                            [](const std::pair<Key, Slot>& slot, Key wanted) { return slot.first < wanted; });
+  }
+  typename Slots::iterator Find(Key key) {
+    const auto found = LowerBound(key);
+    return found != slots_.end() && found->first == key ? found : slots_.end();
+  }
+  // The slot of the key, made (empty) when there is none.
+  Slot& Insert(Key key) {
+    const auto found = LowerBound(key);
+    if (found != slots_.end() && found->first == key) return found->second;
+    return slots_.emplace(found, key, Slot{})->second;
+  }
+
   KeyOf keyOf_;
   Creator creator_;
-  std::map<Key, Slot> slots_;
+  // A sorted array rather than a tree: every pass walks all slots several
+  // times, and the new keys (serials, ids) mostly come last.
+  Slots slots_;
   std::vector<Key> spare_;
 };
 

@@ -1,7 +1,9 @@
 #include "Application/Main/ToviInterface/CustomControl/TalmereSsdDataReader.h"
 
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <set>
 #include <string_view>
 
@@ -33,8 +35,16 @@ std::string_view ReaderTextView(const Utf8String& text) {
   return {text.GetBuffer(), text.GetByteLength()};
 }
 
+// A whole number's decimal text, as "%d" / "%u" print it.
+template <class Integer>
+void FormatInteger(Integer number, char (&text)[64]) {
+  const std::to_chars_result result = std::to_chars(text, text + sizeof(text) - 1, number);
+  *result.ptr = '\0';
+}
+
 // The attribute text of a column value by the column's type; empty for a
-// type that is not read.
+// type that is not read. Whole numbers skip printf's format parsing: a
+// sheet pass formats tens of thousands of them.
 void FormatCell(std::uint8_t type, const Component::Excel::ExcelValue& value, char (&text)[64]) {
   using namespace Component::Excel;
   switch (type) {
@@ -42,23 +52,22 @@ void FormatCell(std::uint8_t type, const Component::Excel::ExcelValue& value, ch
       std::snprintf(text, sizeof(text), "%s", (value.bits & 0xFFU) != 0 ? "True" : "False");
       return;
     case kColumnS8:
-      std::snprintf(text, sizeof(text), "%d", static_cast<int>(static_cast<std::int8_t>(value.bits & 0xFFU)));
+      FormatInteger(static_cast<int>(static_cast<std::int8_t>(value.bits & 0xFFU)), text);
       return;
     case kColumnU8:
-      std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(value.bits & 0xFFU));
+      FormatInteger(static_cast<unsigned>(value.bits & 0xFFU), text);
       return;
     case kColumnS16:
-      std::snprintf(text, sizeof(text), "%d",
-                    static_cast<int>(static_cast<std::int16_t>(value.bits & 0xFFFFU)));
+      FormatInteger(static_cast<int>(static_cast<std::int16_t>(value.bits & 0xFFFFU)), text);
       return;
     case kColumnU16:
-      std::snprintf(text, sizeof(text), "%u", static_cast<unsigned>(value.bits & 0xFFFFU));
+      FormatInteger(static_cast<unsigned>(value.bits & 0xFFFFU), text);
       return;
     case kColumnS32:
-      std::snprintf(text, sizeof(text), "%d", value.integer);
+      FormatInteger(value.integer, text);
       return;
     case kColumnU32:
-      std::snprintf(text, sizeof(text), "%" PRIu64, static_cast<std::uint64_t>(value.bits));
+      FormatInteger(static_cast<std::uint64_t>(value.bits), text);
       return;
     case kColumnF16:
     case kColumnFloat:
@@ -162,9 +171,11 @@ void TalmereSsdDataReader::OnPropertyChanged(const Tovi::DependencyPropertyChang
 }
 
 void TalmereSsdDataReader::ClearDocument() {
-  while (Component::Xml::DOM_Node* child = document_.GetFirstChild()) {
-    delete document_.RemoveChild(child);
-  }
+  // The rows' attributes are records over rowTexts_: the nodes are deleted
+  // where they stand (taking them out first would copy every text), then
+  // the texts go.
+  document_.DeleteAllChildren();
+  rowTexts_.Clear();
   parent_ = nullptr;
 }
 
@@ -204,6 +215,13 @@ void TalmereSsdDataReader::ReadStep() {
   std::vector<Utf8String> attributeNames;
   attributeNames.reserve(columns_.size());
   for (const std::string& name : columns_) attributeNames.emplace_back(name.c_str());
+  // The names as texts of the store, for the rows' attribute records.
+  std::vector<Component::Xml::DOM_String> names;
+  names.reserve(columns_.size());
+  for (const std::string& name : columns_) {
+    const auto length = static_cast<std::uint32_t>(name.size());
+    names.push_back(Component::Xml::DOM_String::View(rowTexts_.Copy(name.data(), length), length));
+  }
   std::vector<std::uint8_t> types(columns_.size());
   for (std::size_t i = 0; i < columns_.size(); ++i)
     types[i] = sheet_->GetColumnType(static_cast<std::uint32_t>(i));
@@ -226,6 +244,10 @@ void TalmereSsdDataReader::ReadStep() {
             return;
           }
           char text[64];
+          if (distinctColumns_ && !element->HasAttributes()) {
+            WriteRecords(*element, row, types, names);
+            return;
+          }
           for (std::size_t i = 0; i < columns_.size(); ++i) {
             if (columns_[i].empty() || types[i] == 0) {
               continue;
@@ -255,6 +277,45 @@ void TalmereSsdDataReader::ReadStep() {
   }
   StopReading();
   UpdateXPathNode();
+}
+
+void TalmereSsdDataReader::WriteRecords(Component::Xml::DOM_Element& element, const SheetRow& row,
+                                        const std::vector<std::uint8_t>& types,
+                                        const std::vector<Component::Xml::DOM_String>& names) {
+  // The same attributes, in the same order, as appending them one by one
+  // (the names are distinct), held as records over the store's texts until
+  // something asks for them as nodes.
+  std::uint32_t count = 0;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (!columns_[i].empty() && types[i] != 0 && row.GetColumn(static_cast<std::uint32_t>(i)) != nullptr)
+      ++count;
+  }
+  if (count == 0) return;
+  auto* records = static_cast<Component::Xml::DOM_AttributeRecord*>(rowTexts_.Allocate(
+      sizeof(Component::Xml::DOM_AttributeRecord) * count, alignof(Component::Xml::DOM_AttributeRecord)));
+  std::uint32_t k = 0;
+  char text[64];
+  for (std::size_t i = 0; i < columns_.size() && k < count; ++i) {
+    if (columns_[i].empty() || types[i] == 0) continue;
+    const Component::Excel::ExcelValue* value = row.GetColumn(static_cast<std::uint32_t>(i));
+    if (value == nullptr) continue;
+    const char* bytes = "";
+    std::uint32_t length = 0;
+    if (types[i] == Component::Excel::kColumnString) {
+      if (value->text != nullptr) {
+        bytes = value->text->GetBuffer();
+        length = value->text->GetByteLength();
+      }
+    } else {
+      FormatCell(types[i], *value, text);
+      bytes = text;
+      length = static_cast<std::uint32_t>(std::strlen(text));
+    }
+    new (&records[k]) Component::Xml::DOM_AttributeRecord{
+        names[i], Component::Xml::DOM_String::View(rowTexts_.Copy(bytes, length), length)};
+    ++k;
+  }
+  element.UseDocumentAttributes(records, k);
 }
 
 }  // namespace Application::Main::ToviInterface::CustomControl

@@ -13,16 +13,20 @@
 #include <vector>
 
 #include "Application/Main/ToviInterface/CustomControl/CustomControlContext.h"
+#include "Application/Main/ToviInterface/CustomControl/RowTextStore.h"
 #include "Application/Main/ToviInterface/CustomControl/SsdRowList.h"
 #include "Component/source/Tovi/PropertyValue.h"
 #include "Component/source/Tovi/Threading/Timer.h"
 #include "Component/source/Tovi/XmlData/ResourceDictionary.h"
 #include "Component/source/Tovi/XmlData/XmlNodes.h"
+#include "Component/source/Xml/DOM_Node.h"
+#include "Component/source/Xml/DOM_String.h"
 
 namespace Application::Main::ToviInterface::CustomControl {
 
 class SheetSource;
 class SheetView;
+class SheetRow;
 class ExcelSheetSource;
 
 class TalmereSsdDataReader final : public Tovi::XmlData::ResourceDictionary {
@@ -59,6 +63,10 @@ class TalmereSsdDataReader final : public Tovi::XmlData::ResourceDictionary {
   void Restart();
   void StopReading();
   void ClearDocument();
+  // A row's cells as the attributes of a new element without any.
+  void WriteRecords(Component::Xml::DOM_Element& element, const SheetRow& row,
+                    const std::vector<std::uint8_t>& types,
+                    const std::vector<Component::Xml::DOM_String>& names);
 
   CustomControlContext context_;
   std::unique_ptr<ExcelSheetSource> ownSheets_;
@@ -68,6 +76,9 @@ class TalmereSsdDataReader final : public Tovi::XmlData::ResourceDictionary {
   Tovi::PropertyValue<Yorb::Misc::Utf8String> row_;
   std::vector<std::string> columns_;
   std::vector<std::int32_t> rows_;
+  // The texts and attribute records of the rows in document_: declared
+  // before it, so they outlive its nodes.
+  RowTextStore rowTexts_;
   Tovi::Xml::XmlDocument document_;
   std::unique_ptr<Tovi::Threading::Timer> timer_;
   Component::Xml::DOM_Node* parent_ = nullptr;

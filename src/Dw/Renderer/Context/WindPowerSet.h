@@ -53,6 +53,10 @@ class WindPowerSet : public DwMemoryObject {
   void SetCurveKey(std::uint32_t i, const Math::Vector& key);
   Math::Vector GetCurveKey(std::uint32_t i) const;
   std::uint32_t GetCurveKeyCount() const { return static_cast<std::uint32_t>(keys_.size()); }
+  // Every curve key in one array of GetCurveKeyCount entries, for passes
+  // that walk all keys (the weather's wind blend) without a call per key.
+  const Math::Vector* GetCurveKeys() const { return keys_.data(); }
+  Math::Vector* GetCurveKeys() { return keys_.data(); }
 
   // previous := current; current += ticks turned into frames, wrapped by the
   // loop length while above it (a length of 0 or less never wraps).

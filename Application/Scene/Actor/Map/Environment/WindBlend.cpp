@@ -25,8 +25,16 @@ void BlendPowerSet(Renderer::WindPowerSet& out, const Renderer::WindPowerSet& fi
   out.SetCurrentTime(Mix(first.GetCurrentTime(), second.GetCurrentTime(), t));
   const std::uint32_t keys =
       std::min({out.GetCurveKeyCount(), first.GetCurveKeyCount(), second.GetCurveKeyCount()});
-  for (std::uint32_t i = 0; i < keys; ++i)
-    out.SetCurveKey(i, Mix(first.GetCurveKey(i), second.GetCurveKey(i), t));
+  // The keys as arrays: a call and a bounds check per key cost ten times the
+  // blend itself. The output is neither source (the caller skips shared sets).
+  Weather::Vector* to = out.GetCurveKeys();
+  const Weather::Vector* a = first.GetCurveKeys();
+  const Weather::Vector* b = second.GetCurveKeys();
+  if (t == 1.0f) {
+    std::copy(a, a + keys, to);
+    return;
+  }
+  for (std::uint32_t i = 0; i < keys; ++i) to[i] = Weather::Blend(a[i], b[i], t);
 }
 
 }  // namespace

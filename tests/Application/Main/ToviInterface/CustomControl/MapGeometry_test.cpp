@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -101,6 +103,58 @@ TEST(MapGeometryTest, ClampKeepsTheViewOnTheMap) {
   EXPECT_EQ(grid.lines.size(), 3U + 13U + 7U);
   EXPECT_EQ(grid.lines[3 + 13].destination.y, 24.0F - 2.0F);
   EXPECT_EQ(grid.rowLabels.front().text, "33");
+}
+
+// Marker numbers read as strtod reads them, whichever path a text takes.
+TEST(MapGeometryTest, MarkerNumbersMatchStrtod) {
+  const char* const texts[] = {
+      "0",
+      "7919",
+      "-300",
+      "16383.5",
+      "0.1",
+      "1e5",
+      "2.5E-3",
+      "-.5",
+      "5.",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "+12",
+      " 12",
+      "12 ",
+      "0x10",
+      "1e",
+      "-",
+      ".",
+      "",
+      "inf",
+      "nan",
+      "1-2",
+      "3.4028236e38",
+      "0.30000001192092896",
+      "1.00000005960464477539",
+      "123456789012345678901234567890",
+      "1e+5",
+      "--1",
+      "-0",
+      "000123",
+      "123456789",
+      "-999999999",
+      "1234567890",
+      "16777217",
+      "-16777219",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const float expected = static_cast<float>(std::strtod(text, nullptr));
+    const float got = ParseMarkerNumber(text, static_cast<std::uint32_t>(std::strlen(text)));
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(got));
+    } else {
+      EXPECT_EQ(std::memcmp(&expected, &got, sizeof(float)), 0) << expected << " " << got;
+    }
+  }
 }
 
 }  // namespace Application::Main::ToviInterface::CustomControl::map_geometry_test

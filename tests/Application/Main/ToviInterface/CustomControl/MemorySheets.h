@@ -30,7 +30,7 @@ class MemorySheet final : public SheetView {
 
   bool HasRow(std::uint32_t id) const override { return rows.count(id) != 0 || late.count(id) != 0; }
   std::uint8_t GetColumnType(std::uint32_t column) const override {
-    return column < types.size() ? types[column] : Component::Excel::kColumnS32;
+    return column < types.size() ? types[column] : static_cast<std::uint8_t>(Component::Excel::kColumnS32);
   }
   bool VisitRow(std::uint32_t id, SheetRowVisitor& visitor) override {
     ++lookUps;

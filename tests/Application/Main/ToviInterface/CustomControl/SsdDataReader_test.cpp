@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,45 @@ TEST_F(SsdDataReaderTest, AMissingSheetIsWaitedForAndIncompleteSettingsReadNothi
   reader.SetRow(Utf8String(""));
   EXPECT_FALSE(reader.IsReading());
   EXPECT_EQ(Describe(reader.GetOwnDocument()), "");
+}
+
+// The rows' attributes live in the reader's own text store until the
+// document is emptied: an element taken out before that, or given nodes by
+// a write, keeps its values after the store is gone.
+TEST_F(SsdDataReaderTest, RowsTakenOutOrWrittenKeepTheirAttributesAfterARestart) {
+  MemorySheet& sheet = sheets_.Add("levels");
+  sheet.AddInts(4, {40, 41});
+  sheet.AddInts(5, {50, 51});
+  sheet.AddInts(6, {60, 61});
+
+  TalmereSsdDataReader reader(context_);
+  reader.SetXPath(Utf8String("/Levels/Level"));
+  reader.SetSheetName(Utf8String("levels"));
+  reader.SetXmlFormat(Utf8String("A,B"));
+  reader.SetRow(Utf8String("4-6"));
+  reader.ReadStep();
+  ASSERT_EQ(Describe(reader.GetOwnDocument()), "Levels(Level(A=40 B=41)Level(A=50 B=51)Level(A=60 B=61))");
+
+  Component::Xml::DOM_Node* levels = reader.GetOwnDocument().GetFirstChild();
+  ASSERT_NE(levels, nullptr);
+  auto* first = static_cast<Component::Xml::DOM_Element*>(levels->GetChildAt(0));
+  first->SetAttribute(Utf8String("C"), Utf8String("x"));
+  std::unique_ptr<Component::Xml::DOM_Node> taken(levels->RemoveChild(levels->GetChildAt(1)));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(Describe(reader.GetOwnDocument()), "Levels(Level(A=40 B=41 C=x)Level(A=60 B=61))");
+
+  // A new selection empties the document and gives the store back.
+  reader.SetRow(Utf8String("6-6"));
+  reader.ReadStep();
+  EXPECT_EQ(Describe(reader.GetOwnDocument()), "Levels(Level(A=60 B=61))");
+  EXPECT_EQ(std::string(taken->GetAttribute(Utf8String("A")).GetBuffer()), "50");
+  EXPECT_EQ(std::string(taken->GetAttribute(Utf8String("B")).GetBuffer()), "51");
+  EXPECT_EQ(std::string(taken->GetName().GetBuffer()), "Level");
+
+  // Repeated names keep the last value, written one attribute at a time.
+  reader.SetXmlFormat(Utf8String("A,A"));
+  reader.ReadStep();
+  EXPECT_EQ(Describe(reader.GetOwnDocument()), "Levels(Level(A=61))");
 }
 
 }  // namespace Application::Main::ToviInterface::CustomControl::ssd_data_reader_test
