@@ -116,6 +116,10 @@ Utf8String BootupManager::TextSetting(const char* name) const {
   return entry != nullptr ? entry->text : Utf8String();
 }
 
+bool BootupManager::LoadingAnimates() const {
+  return services_.loadingAnimates ? services_.loadingAnimates() : false;
+}
+
 std::uint64_t BootupManager::Now() const {
   return services_.tickCount ? services_.tickCount() : Platform::GetTickCount64();
 }
@@ -291,7 +295,7 @@ void BootupManager::RunCommand() {
           container_.HideLoading(true, false);
         step_ = 1;
       }
-      if (!container_.IsLoadingAnimated()) FinishCommand();
+      if (!LoadingAnimates()) FinishCommand();
       return;
     case Command::kOpenMenu: {
       const auto* menu = current_.Get<MenuRequest>();
@@ -760,7 +764,7 @@ void BootupManager::RunBootMap() {
       return;
     }
     default:
-      if (!container_.IsLoadingAnimated()) FinishCommand();
+      if (!LoadingAnimates()) FinishCommand();
       return;
   }
 }

@@ -224,6 +224,7 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   std::int32_t Setting(const char* name, std::int32_t defaultValue) const;
   Yorb::Misc::Utf8String TextSetting(const char* name) const;
   std::uint64_t Now() const;
+  bool LoadingAnimates() const;
   bool Loaded(const Element::Window::XamlMenuBase* menu) const;
   bool LoadMenu(Element::Window::XamlMenuBase& menu, const char* path);
   void LoadSecondaryForms();

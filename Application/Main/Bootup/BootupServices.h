@@ -98,6 +98,9 @@ struct BootupServices {
   // Milliseconds of a monotonic clock.
   std::function<std::uint64_t()> tickCount;
   std::function<bool()> sceneReady;
+  // Whether the loading screen is still moving in or out; the container's
+  // loading screen shows and hides at once, so unset answers false.
+  std::function<bool()> loadingAnimates;
   // Null or answering null: the screen of that kind can't be created.
   ScreenMaker makeScreen;
   BootLobby* lobby = nullptr;

@@ -10,6 +10,7 @@
 
 #include "Application/Main/Bootup/BootupProgramServices.h"
 #include "Application/Main/Bootup/TalmereLobbyCallback.h"
+#include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/CharaElement.h"
 #include "BootupTestSupport.h"
 
@@ -77,7 +78,16 @@ TEST(BootupManagerFlow, FreshStartReachesTheCharacterLineup) {
                                        C::kReadTemplates, C::kReadLooks, C::kEffectLoad, C::kEffectStart,
                                        C::kBackground, C::kBootMap, C::kBootupEvent8, C::kCheckAccounts}));
   f.sheets.FillAll();
+  // The effect actor reports its file loaded once asked.
+  f.FramesUntil([&] { return m.GetCurrentCommand() == C::kEffectLoad; }, 400);
+  ASSERT_EQ(m.GetCurrentCommand(), C::kEffectLoad);
+  f.Frame();
+  EXPECT_EQ(m.GetCurrentCommand(), C::kEffectLoad);
+  const std::uint32_t loaded = 1;
+  f.container->OnMainPacket(Element::EffectElement::kLoadedEvent + 3, m.GetEffectElement()->GetId(), &loaded,
+                            sizeof loaded);
   f.FramesUntil([&] { return m.GetCurrentCommand() == C::kCheckAccounts; }, 400);
+  EXPECT_TRUE(m.IsEffectOn());
   ASSERT_EQ(m.GetCurrentCommand(), C::kCheckAccounts);
   EXPECT_TRUE(Contains(f.lobby.requests, "lobby login " + std::string(56, 'a')));
   EXPECT_TRUE(m.AreSheetsRead());
@@ -120,7 +130,9 @@ TEST(BootupManagerFlow, FreshStartReachesTheCharacterLineup) {
   EXPECT_EQ(m.GetCurrentLineup(), 0);
   EXPECT_EQ(m.GetSelectedMember(0), 0);
   EXPECT_EQ(m.GetCurrentScreen(), BootupManager::kCharacters);
-  EXPECT_EQ(f.screens[BootupManager::kCharacters]->starts, 1);
+  // Started by the single account's command 18 and again by the screen switch
+  // (opening an open screen changes nothing).
+  EXPECT_EQ(f.screens[BootupManager::kCharacters]->starts, 2);
   EXPECT_TRUE(f.errors.Codes().empty());
 }
 

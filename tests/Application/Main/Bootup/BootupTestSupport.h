@@ -246,6 +246,7 @@ class BootFixture {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     manager->Update();
+    container->Update();
   }
   template <class Done>
   int FramesUntil(Done done, int limit = kWaitLimit) {
