@@ -114,6 +114,8 @@ struct BootupServices {
   std::optional<std::uint32_t> templateSeed;
   // Where the manager's notes go (standard error when unset).
   std::function<void(const char*)> log;
+  // The objects the pointers above refer to, kept as long as the services.
+  std::vector<std::shared_ptr<void>> owned;
 };
 
 }  // namespace Application::Main::Bootup
