@@ -45,6 +45,8 @@ std::uint32_t BootupCommand::Size() const {
           return static_cast<std::uint32_t>(value.bytes.size());
         else if constexpr (std::is_same_v<T, Boxed<BootDialogRequest>>)
           return sizeof(BootDialogRequest);
+        else if constexpr (std::is_same_v<T, Boxed<CharacterRequest>>)
+          return sizeof(CharacterRequest);
         else
           return sizeof(T);
       },

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -145,7 +146,8 @@ struct CutData {
 template <class T>
 class Boxed {
  public:
-  explicit Boxed(const T& value) : value_(std::make_unique<T>(value)) {}
+  // Implicit, so that a record converts to the payload that boxes it.
+  Boxed(const T& value) : value_(std::make_unique<T>(value)) {}  // NOLINT(google-explicit-constructor)
   Boxed(const Boxed& other) : value_(std::make_unique<T>(*other.value_)) {}
   Boxed& operator=(const Boxed& other) {
     if (this != &other) value_ = std::make_unique<T>(*other.value_);
@@ -160,8 +162,9 @@ class Boxed {
   std::unique_ptr<T> value_;
 };
 
+// The two large records are boxed: an entry of the queue stays small.
 using CommandPayload =
-    std::variant<std::monostate, ScreenRequest, MenuRequest, Completion, CharacterRequest,
+    std::variant<std::monostate, ScreenRequest, MenuRequest, Completion, Boxed<CharacterRequest>,
                  Boxed<BootDialogRequest>, LobbySelection, NumberPair, FadeRequest, CutData>;
 
 struct BootupCommand {
@@ -173,14 +176,14 @@ struct BootupCommand {
   // The payload of type T, or null when the command carries another.
   template <class T>
   const T* Get() const {
-    return std::get_if<T>(&payload);
+    if constexpr (std::is_same_v<T, CharacterRequest> || std::is_same_v<T, BootDialogRequest>) {
+      const auto* boxed = std::get_if<Boxed<T>>(&payload);
+      return boxed != nullptr ? &**boxed : nullptr;
+    } else {
+      return std::get_if<T>(&payload);
+    }
   }
 };
-
-template <>
-inline const BootDialogRequest* BootupCommand::Get<BootDialogRequest>() const {
-  const auto* boxed = std::get_if<Boxed<BootDialogRequest>>(&payload);
-  return boxed != nullptr ? &**boxed : nullptr;
-}
+static_assert(sizeof(CommandPayload) <= 32);
 
 }  // namespace Application::Main::Bootup

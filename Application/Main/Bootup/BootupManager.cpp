@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::uint64_t kTitleDelayMs = 1500;
 constexpr std::uint64_t kIdleActionMs = 10000;
+constexpr std::uint64_t kSettingRefreshMs = 1000;
 constexpr std::uint32_t kBootMapId = 206;
 constexpr std::uint32_t kMapLightEvent = 81;
 constexpr std::uint32_t kBootClockSeconds = 36000;
@@ -163,7 +164,14 @@ void BootupManager::RunTimedActions() {
     stampsSet_ = true;
     return;
   }
-  const std::int32_t debugSeconds = Setting("debug_bootup_debugintparam5", 0);
+  // The setting is looked up by name (a scan of the configuration): once a
+  // second is often enough for a period counted in seconds.
+  if (now - debugSettingStamp_ >= kSettingRefreshMs || !debugSettingRead_) {
+    debugSeconds_ = Setting("debug_bootup_debugintparam5", 0);
+    debugSettingStamp_ = now;
+    debugSettingRead_ = true;
+  }
+  const std::int32_t debugSeconds = debugSeconds_;
   if (debugSeconds > 0 && now - debugStamp_ > static_cast<std::uint64_t>(debugSeconds) * 1000u) {
     std::vector<std::string> names;
     const Utf8String text = TextSetting("debug_bootup_debugstrparam5");

@@ -296,6 +296,9 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   std::uint64_t debugStamp_ = 0;
   std::uint64_t idleStamp_ = 0;
   bool stampsSet_ = false;
+  std::uint64_t debugSettingStamp_ = 0;
+  std::int32_t debugSeconds_ = 0;
+  bool debugSettingRead_ = false;
   std::uint64_t titleStamp_ = 0;
   std::mt19937 random_;
 

@@ -46,7 +46,7 @@ struct Stage {
 
 B::CommandPayload PayloadOf(std::int64_t size) {
   if (size == 16) return B::ScreenRequest{};
-  if (size == 128) return B::CharacterRequest{};
+  if (size == 128) return B::Boxed<B::CharacterRequest>(B::CharacterRequest{});
   return {};
 }
 
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   for (const char* size : {"0", "16", "128"})
     summary.PrintRatio(std::string("100,000 commands of ") + size + " bytes / deque of byte vectors",
                        std::string("BootCommandQueue/") + size, std::string("DequeOfByteVectors/") + size);
-  summary.PrintRatio("lineup change / 0.1 ms tick budget", "LineupChange", "LineupBudget/manual_time");
+  summary.PrintRatio("lineup change / 0.1 ms tick budget", "LineupChange", "LineupBudget");
   benchmark::Shutdown();
   return 0;
 }
