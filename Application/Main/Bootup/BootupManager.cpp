@@ -136,7 +136,8 @@ Element::EffectElement* BootupManager::GetEffectElement() const {
 // ---- Queue and update
 
 void BootupManager::FinishCommand() {
-  current_ = {};
+  current_.id = 0;
+  if (current_.payload.index() != 0) current_.payload.emplace<std::monostate>();
   step_ = 0;
   subStep_ = 0;
 }
@@ -148,7 +149,8 @@ void BootupManager::Update() {
   std::size_t rounds = queue_.size() + 2;
   do {
     if (current_.id == 0 && !queue_.empty()) {
-      current_ = std::move(queue_.front());
+      current_.id = queue_.front().id;
+      current_.payload.swap(queue_.front().payload);
       queue_.pop_front();
       step_ = 0;
       subStep_ = 0;

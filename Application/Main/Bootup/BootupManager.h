@@ -94,9 +94,9 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void End() override { CloseAllMenus(); }
 
   // The queue.
-  void PushCommand(std::int32_t id) { queue_.push_back({id, {}}); }
+  void PushCommand(std::int32_t id) { queue_.emplace_back(BootupCommand{id, {}}); }
   void PushCommandWithData(std::int32_t id, CommandPayload payload) {
-    queue_.push_back({id, std::move(payload)});
+    queue_.emplace_back(BootupCommand{id, std::move(payload)});
   }
   void FinishCommand();
   void ClearCommands() { queue_.clear(); }
