@@ -465,3 +465,31 @@ TEST(BootupPreview, AppearanceValuesPackIntoTheBlockAndTheRecord) {
 
 }  // namespace
 }  // namespace Application::Main::Bootup::bootup_manager_test
+
+namespace Application::Main::Bootup::bootup_manager_test {
+namespace {
+
+class RecordingHolder : public Element::AccountHolder {
+ public:
+  void SetAccount(std::uint32_t first, std::uint32_t second) override { pairs.emplace_back(first, second); }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+};
+
+TEST(BootupManagerLobby, TheSelectedAccountIsKeptAndANonZeroOneHandedOn) {
+  BootFixture f;
+  RecordingHolder holder;
+  f.container->SetAccountHolder(&holder);
+  f.container->SetAccountId(5, 6);
+  BootupManager& m = f.Make(0);
+  // The manager clears it: stored, not handed on.
+  EXPECT_EQ(f.container->GetSystemConfig().GetAccountHigh(), 0u);
+  EXPECT_EQ(f.container->GetSystemConfig().GetAccountLow(), 0u);
+  m.ClearCommands();
+  m.PushCommandWithData(C::kServiceLogin, LobbySelection{3, 0xABCD});
+  f.Frame();
+  EXPECT_EQ(holder.pairs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{5, 6}, {0xABCD, 0}}));
+  f.container->SetAccountHolder(nullptr);
+}
+
+}  // namespace
+}  // namespace Application::Main::Bootup::bootup_manager_test
