@@ -344,9 +344,9 @@ TEST(BootupManagerMended, DialogKindsOtherThanOneOrTwoButtonsAreRefused) {
   EXPECT_EQ(m.GetCurrentCommand(), 0);
 }
 
-TEST(BootupManagerMended, LoginResultsComeOnlyFromTheStartedProgram) {
-  // The program's login is the hand-off's: a sender it did not start is not
-  // heard, so no lobby client starts.
+TEST(BootupManagerLogin, AProgramThatDoesNotStartShowsItsErrorAndHearsNoOne) {
+  // No program file lies beside the tests: the start fails, and a result
+  // from any process is ignored.
   BootFixture f;
   BootupManager& m = f.Make(0);
   HandOffLoginProgram program(nullptr);
