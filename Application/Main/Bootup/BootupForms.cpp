@@ -29,7 +29,7 @@ constexpr double kDesignWidth = 1920.0;
 constexpr double kDesignHeight = 1200.0;
 
 template <class T>
-T* FindIn(Tovi::Markup::XamlControlContainer& form, const char* name) {
+T* FindFormControl(Tovi::Markup::XamlControlContainer& form, const char* name) {
   T* control = nullptr;
   form.FindName(Utf8String(name), control);
   return control;
@@ -54,10 +54,10 @@ bool BootupBg::PlayBackground(std::int32_t label, std::int32_t storyboard) {
 
 void BootupBg::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   for (std::size_t i = 0; i < labels_.size(); ++i)
-    labels_[i] = FindIn<Tovi::Controls::Label>(form, kCityLabels[i]);
+    labels_[i] = FindFormControl<Tovi::Controls::Label>(form, kCityLabels[i]);
   const Utf8String scale(ScaleText(displayWidth_, displayHeight_).c_str());
   for (const char* name : kCityBorders) {
-    if (auto* border = FindIn<Tovi::Controls::Border>(form, name)) {
+    if (auto* border = FindFormControl<Tovi::Controls::Border>(form, name)) {
       border->SetValueFromString(Utf8String("RenderTransform.ScaleX"), scale);
       border->SetValueFromString(Utf8String("RenderTransform.ScaleY"), scale);
     }
@@ -67,11 +67,11 @@ void BootupBg::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
 // ---- DescriptionLoader
 
 void DescriptionLoader::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
-  banner_ = FindIn<Tovi::Controls::Label>(form, "Label_Menu_Exp");
-  headingText_ = FindIn<Tovi::Controls::TextBlock>(form, "TextBlock_Exp_Head");
-  bodyText_ = FindIn<Tovi::Controls::TextBlock>(form, "TextBlock_Exp_Body");
+  banner_ = FindFormControl<Tovi::Controls::Label>(form, "Label_Menu_Exp");
+  headingText_ = FindFormControl<Tovi::Controls::TextBlock>(form, "TextBlock_Exp_Head");
+  bodyText_ = FindFormControl<Tovi::Controls::TextBlock>(form, "TextBlock_Exp_Body");
   for (std::size_t i = 0; i < emblems_.size(); ++i)
-    emblems_[i] = FindIn<Tovi::Controls::Label>(form, kEmblems[i]);
+    emblems_[i] = FindFormControl<Tovi::Controls::Label>(form, kEmblems[i]);
 }
 
 void DescriptionLoader::SetDescription(std::int32_t heading, std::int32_t body, std::int32_t city,
@@ -185,12 +185,12 @@ void BootupDialog::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   for (int n = 1; n <= 2; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "Button_%d", n);
-    auto* button = FindIn<Tovi::Controls::Button>(form, name);
+    auto* button = FindFormControl<Tovi::Controls::Button>(form, name);
     buttons_[static_cast<std::size_t>(n - 1)] = button;
     if (button != nullptr && click != nullptr)
       button->AddHandler(*click, *handlers_[static_cast<std::size_t>(n - 1)], true);
   }
-  text_ = FindIn<Tovi::Controls::TextBlock>(form, "TextBlock_Text");
+  text_ = FindFormControl<Tovi::Controls::TextBlock>(form, "TextBlock_Text");
 }
 
 void BootupDialog::OnOpen() {
@@ -251,7 +251,7 @@ void BootupDialog::OnButtonClick(Tovi::Object* sender, Tovi::RoutedEventArgs& /*
 
 void StatusLoader::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   for (std::size_t i = 0; i < labels_.size(); ++i)
-    labels_[i] = FindIn<Tovi::Controls::Label>(form, kStatusLabels[i]);
+    labels_[i] = FindFormControl<Tovi::Controls::Label>(form, kStatusLabels[i]);
 }
 
 bool StatusLoader::IsLabelBound(std::int32_t index) const {

@@ -38,8 +38,6 @@ constexpr CameraPoint kBootCameraLookAt{2.5f, 1.5f, 0.0f, 1.0f};
 constexpr float kBlendIn = 0.1f;
 constexpr float kBlendOut = 0.6f;
 
-const char* const kSheetNames[] = {"boot_charaParts", "boot_charaTemp", "boot_charaLook", "boot_skillequip"};
-
 void EffectName(const char* name, std::uint8_t (&out)[16]) {
   std::memset(out, 0, sizeof out);
   std::memcpy(out, name, strnlen(name, sizeof out - 1));

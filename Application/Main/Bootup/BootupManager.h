@@ -58,6 +58,9 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   static constexpr std::uint32_t kTableMiss = 15000;
   static constexpr std::uint32_t kLobbyUnreachable = 13000;
   static constexpr float kMemberSpacing = 1.5f;
+  // The character-creation sheets, in the order of commands 35 to 38.
+  static constexpr const char* kSheetNames[] = {"boot_charaParts", "boot_charaTemp", "boot_charaLook",
+                                                "boot_skillequip"};
 
   // Screen kinds.
   enum Screen : std::int32_t {
