@@ -60,7 +60,7 @@ TEST(BootupTables, AClassMissShowsTheTableErrorAndAnswersTheFirstRow) {
   EXPECT_EQ(m.FindKeyText(17).text, 100308);
 }
 
-TEST(BootupTables, PartsCellsReadSlashItemsAsTheirLastPiecePlusOne) {
+TEST(BootupTables, PartsCellsReadSlashItemsAsTheirLastSegmentPlusOne) {
   struct Case {
     const char* cell;
     std::vector<std::int32_t> values;
