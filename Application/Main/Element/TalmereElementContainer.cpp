@@ -295,6 +295,11 @@ void TalmereElementContainer::Erase(std::uint32_t id) {
   ReleaseElementId(id);
 }
 
+void TalmereElementContainer::SetAccountId(std::uint32_t first, std::uint32_t second) {
+  config_.SetAccount(first, second);
+  if ((first != 0 || second != 0) && accountHolder_ != nullptr) accountHolder_->SetAccount(first, second);
+}
+
 void TalmereElementContainer::DeleteElement(std::uint32_t id) {
   delete FindElement(id);
 }

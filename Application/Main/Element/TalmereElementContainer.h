@@ -61,6 +61,13 @@ struct MainThreadToolkitContext {
   MainThreadToolkitContext();
 };
 
+// Who is told the selected account besides the configuration.
+class AccountHolder {
+ public:
+  virtual ~AccountHolder() = default;
+  virtual void SetAccount(std::uint32_t first, std::uint32_t second) = 0;
+};
+
 class TalmereElementContainer : private MainThreadToolkitContext,
                                 public Tovi::Controls::DesktopWindow,
                                 public IMainPacketReceiver,
@@ -147,6 +154,10 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // The character elements by id.
   const std::map<std::uint32_t, TalmereElement*>& GetCharacters() const { return factory_.GetCharacters(); }
   Misc::SystemConfig& GetSystemConfig() const { return config_; }
+  // The selected account: kept in the system configuration; a non-zero
+  // pair also goes to the account holder (none until one is attached).
+  void SetAccountId(std::uint32_t first, std::uint32_t second);
+  void SetAccountHolder(AccountHolder* holder) { accountHolder_ = holder; }
   // The main thread's data-sheet module; null until the main module hands
   // it in.
   void SetExcelModule(Component::Excel::ExcelModule* sheets) { sheets_ = sheets; }
@@ -300,6 +311,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   Misc::SystemConfig& config_;
   bool exitRequested_ = false;
   std::function<void(MainElement&)> mainSetUp_;
+  AccountHolder* accountHolder_ = nullptr;
   Scene::SceneModuleInterface* sender_;
   Component::Excel::ExcelModule* sheets_ = nullptr;
   Misc::TalmereMacroModule macros_;

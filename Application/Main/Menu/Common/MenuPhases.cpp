@@ -1,5 +1,7 @@
 #include "Application/Main/Menu/Common/MenuPhases.h"
 
+#include "Application/Main/Bootup/BootupManager.h"
+#include "Application/Main/Bootup/BootupProgramServices.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Menu/Common/StartupPhases.h"
 #include "Component/source/Excel/ExcelModule.h"
@@ -25,6 +27,11 @@ std::unique_ptr<Element::MainElement::PhaseManager> CreateMenuPhase(
       if (!services.demo) return nullptr;
       return std::make_unique<PhaseDemo>(
           container, id == PhaseId::kDemo ? PhaseId::kInstall : PhaseId::kBootup, services.demo(container));
+    case PhaseId::kBootup:
+    case PhaseId::kBootupSecond:
+      if (!services.bootup) return nullptr;
+      return std::make_unique<Bootup::BootupManager>(container, id == PhaseId::kBootup ? 0 : 1,
+                                                     services.bootup(container));
     case PhaseId::kPatchManager:
       if (services.patchScreens == nullptr) return nullptr;
       return std::make_unique<PhasePatchManager>(container, *services.patchScreens);
@@ -40,6 +47,23 @@ MenuPhaseServices MakeProgramMenuPhaseServices(StartupMenuHost& host) {
     return host.LoadForm(menu, path);
   };
   services.installModules = [] { return std::make_unique<Component::Install::InstallModule>(); };
+  services.bootup = [&host](Element::TalmereElementContainer& container) {
+    Bootup::BootupServices boot;
+    boot.loadForm = [&host](Element::Window::XamlMenuBase& menu, const char* path) {
+      return host.LoadForm(menu, path);
+    };
+    boot.sceneReady = [&host] { return host.IsSceneReady(); };
+    // No lobby until the network module is attached to the container: the
+    // login's answer then ends in the lobby error and back at the title.
+    auto login = std::make_shared<Bootup::HandOffLoginProgram>(nullptr);
+    auto sheets = std::make_shared<Bootup::ExcelBootSheets>(container.GetExcelModule());
+    auto camera = std::make_shared<Bootup::CameraElementCamera>(container);
+    boot.login = login.get();
+    boot.sheets = sheets.get();
+    boot.camera = camera.get();
+    boot.owned = {login, sheets, camera};
+    return boot;
+  };
   services.patchScreens = &GetStandInPatchScreens();
   services.demo = [](Element::TalmereElementContainer& container) {
     PhaseDemo::Services demo;

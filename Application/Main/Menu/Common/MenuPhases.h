@@ -2,11 +2,12 @@
 
 // The phases the menus make, plugged into the main element in place of its
 // built-in stand-ins: the rating screen, the logo, the installer, the demo
-// movies and the patch phase. Other ids fall back to the main element's own
+// movies, the patch phase and the boot manager. Other ids fall back to the main element's own
 // table (benchmark, game, optimisation test, exit, boot).
 
 #include <memory>
 
+#include "Application/Main/Bootup/BootupServices.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Menu/Common/PhaseDemo.h"
 #include "Application/Main/Menu/Common/PhasePatchManager.h"
@@ -24,6 +25,8 @@ struct MenuPhaseServices {
   PatchScreenMaker* patchScreens = nullptr;
   // Makes the demo phase's player, sheet and window.
   std::function<PhaseDemo::Services(Element::TalmereElementContainer&)> demo;
+  // Makes the boot manager's services (phases 3 and 4).
+  std::function<Bootup::BootupServices(Element::TalmereElementContainer&)> bootup;
 };
 
 // The phase of an id, or null for the main element's own table.
