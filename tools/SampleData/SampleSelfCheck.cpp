@@ -50,6 +50,7 @@
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
+#include "tools/SampleData/SampleStartupScreens.h"
 #include "tools/SampleData/SampleToolkitStyle.h"
 
 namespace SampleData {
@@ -200,7 +201,8 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
   } else if (StartsWith(path, "data/03/C3/")) {
     *kind = FileKind::kGround;
   } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind) ||
-             KindOfCutDataSetPath(path, kind) || KindOfToolkitPath(path, kind)) {
+             KindOfCutDataSetPath(path, kind) || KindOfToolkitPath(path, kind) ||
+             KindOfStartupScreenPath(path, kind)) {
     return true;
   } else {
     return SoundKindOfPath(path, kind);
@@ -275,6 +277,9 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kToolkitStyle:
         problem = CheckToolkitStyle(file.path, bytes);
+        break;
+      case FileKind::kToolkitForm:
+        problem = CheckStartupForm(file.path, bytes);
         break;
     }
   }
