@@ -235,6 +235,16 @@ const Damage kDamages[] = {
      [](std::string) { return MakeToolkitStyleDocument(); }, "is not in the toolkit's container"},
     {"toolkit skin file stored in the clear", "client/tovi/system/common/default.skin",
      [](std::string) { return MakeToolkitSkinDocument(); }, "is not in the toolkit's container"},
+    {"rating form without the picture's border", "client/tovi/system/common/ESRB.form",
+     [](std::string b) { return b.replace(b.find("Border_ESRB"), 11, "Border_Card"); },
+     "has no element named Border_ESRB"},
+    {"OK dialog whose button is of another type", "client/tovi/system/errordialog/ErrorDialogOk.form",
+     [](std::string b) { return b.replace(b.find("<Button "), 8, "<Label  "); },
+     "names Button_Ok on no Button"},
+    {"loading form cut short", "client/tovi/system/common/NowLoading.form",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "does not parse as XML"},
+    {"logo frame cut short", "client/tovi/system/common/yorblogo/YorbLogoPhaseHd_7.win32.gtex",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "is not a texture image the device can create"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };
@@ -310,7 +320,7 @@ TEST_F(SampleDataSetTest, ALayoutReadsBackWithItsBaseObjectsBlocksAndInstances) 
 TEST_F(SampleDataSetTest, TheLaunchersSettingsMayChangeButMustStillRead) {
   const fs::path path = Root() / "config.ini";
   const std::string original = ReadText(path);
-  WriteText(path, "[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=3\r\nRESOLUTION=0\r\nLOOP=1\r\n");
+  WriteText(path, "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=3\r\nRESOLUTION=0\r\nLOOP=1\r\n");
   std::vector<std::string> problems;
   EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
   WriteText(path, original);
