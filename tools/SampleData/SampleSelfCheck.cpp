@@ -47,6 +47,7 @@
 #include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleFileRead.h"
+#include "tools/SampleData/SampleSheets.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
@@ -202,7 +203,7 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kGround;
   } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind) ||
              KindOfCutDataSetPath(path, kind) || KindOfToolkitPath(path, kind) ||
-             KindOfStartupScreenPath(path, kind)) {
+             KindOfStartupScreenPath(path, kind) || KindOfSheetPath(path, kind)) {
     return true;
   } else {
     return SoundKindOfPath(path, kind);
@@ -277,6 +278,12 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kToolkitStyle:
         problem = CheckToolkitStyle(file.path, bytes);
+        break;
+      case FileKind::kSheetList:
+        problem = CheckSheetList(bytes, RootOf(file.path, diskPath));
+        break;
+      case FileKind::kSheetBlock:
+        // Read through the list's check.
         break;
       case FileKind::kToolkitForm:
         problem = CheckStartupForm(file.path, bytes);
