@@ -1365,6 +1365,27 @@ TEST_F(SampleRunEndToEnd, TheOtherLanguagesShowTheLogoWithoutTheRatingScreen) {
   }
 }
 
+// An English start without the rating card: the rating screen says so and
+// goes on to the logo after its bounded wait (the run is stopped once the
+// benchmark phase has begun).
+TEST_F(SampleRunEndToEnd, AnEnglishStartWithoutTheRatingCardSaysSoAndGoesOn) {
+  fs::remove(data_ / "client/tovi/system/common/ESRB.win32.gtex");
+  std::ofstream(data_ / "config.ini", std::ios::trunc)
+      << "[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
+  const fs::path reportFile = folder_.Path() / "report.txt";
+  Run(
+      [&] {
+        const std::vector<PhaseLine> phases = ReportPhases(reportFile);
+        return !phases.empty() && phases.back().id == kBenchmarkPhase;
+      },
+      "off", "recording");
+  EXPECT_EQ(PhaseIds(ReportPhases(reportFile)),
+            (std::vector<int>{kRatingPhase, kLogoPhase, kBenchmarkPhase}));
+  EXPECT_NE(
+      ReadText(ErrorFile()).find("rating screen: the rating texture did not load within 5000 ms; going on"),
+      std::string::npos);
+}
+
 TEST_F(SampleRunEndToEnd, ARemovedCutFileEndsTheRunInOrder) {
   fs::remove(data_ / "client/cut/man0l020/man0l020.bin");
   EXPECT_EQ(Run(nullptr, "off", "recording"), 0);

@@ -277,6 +277,40 @@ TEST_F(SampleDataSetTest, ARemovedFileIsNamedAsMissing) {
   WriteText(Root() / kRemoved, original);
 }
 
+// The data-sheet module counts the list as loading until every listed
+// sheet's enable file is in: a listed sheet whose enable file is gone (or
+// holds no range) fails the check, which names the list and the file.
+TEST_F(SampleDataSetTest, AListedSheetWithoutItsEnableFileFailsTheCheckNamingIt) {
+  struct Case {
+    const char* name;
+    const char* enable;
+    bool remove;  // else emptied to a range-less 2 bytes
+    const char* finding;
+  };
+  const Case kCases[] = {
+      {"removed", "data/sheet/xtx/_text_ui.enable", true,
+       "data/01/03/00/00.DAT: sheet xtx/_text_ui: data/sheet/xtx/_text_ui.enable is missing"},
+      {"without a range", "data/sheet/key_config.enable", false,
+       "data/01/03/00/00.DAT: sheet key_config: data/sheet/key_config.enable holds no range"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = Root() / c.enable;
+    const std::string original = ReadText(path);
+    if (c.remove) {
+      fs::remove(path);
+    } else {
+      WriteText(path, std::string(2, '\0'));
+    }
+    std::vector<std::string> problems;
+    EXPECT_FALSE(CheckDataSet(Root().string(), &problems));
+    EXPECT_NE(Joined(problems).find(c.finding), std::string::npos) << Joined(problems);
+    WriteText(path, original);
+  }
+  std::vector<std::string> problems;
+  EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
+}
+
 TEST_F(SampleDataSetTest, ARemovedPackageIsNamedByEveryLayoutThatListsIt) {
   const char* const kRemoved = "data/03/C2/FF/00.DAT";  // the first tree, in the meadow and the forest
   const std::string original = ReadText(Root() / kRemoved);
