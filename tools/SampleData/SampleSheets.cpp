@@ -93,7 +93,8 @@ std::vector<SheetMade> MakeSheets() {
     sheets.push_back(MakeSheet("_text_error_type", types, firstCode, rows));
   }
   {
-    std::vector<std::string> types{"u8", "u8", "u8"};
+    // The kind and the action's bytes again, then the language columns.
+    std::vector<std::string> types(kFirstErrorTextColumn, "u8");
     for (int language = 0; language < kLanguages; ++language) types.push_back("str");
     std::vector<std::string> rows(errors.back().code - firstCode + 1);
     for (const SampleErrorRow& row : errors) {
@@ -112,7 +113,6 @@ std::vector<SheetMade> MakeSheets() {
     made.files.emplace_back(std::string(kSheetFolder) + "/key_config.enable", keys.enable);
     sheets.push_back(std::move(made));
   }
-  static_assert(kFirstErrorTextColumn == 3);
   return sheets;
 }
 
