@@ -23,6 +23,9 @@
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "Component/source/Tovi/Markup/XamlReaderAsync.h"
+#include "Component/source/Tovi/Threading/Timer.h"
+#include "platform/Kernel/Time.h"
 #include "yorb/Input/ApplicationWindowInfo.h"
 #include "yorb/Input/KeyboardState.h"
 #include "yorb/Input/MouseState.h"
@@ -163,6 +166,13 @@ bool MainModule::Update() {
   }
   const bool running = container_->Update();
   if (services_ != nullptr) services_->Update();
+  // The toolkit's frame pass on this thread: the menus', dialogs' and
+  // overlays' timers, then the forms the background loader has finished.
+  // Without it a form that exists never reaches its menu and no timer ticks.
+  if (started_) {
+    Tovi::Threading::Timer::ProcessTimers(Platform::GetTickCount64());
+    Tovi::Markup::XamlReaderAsync::UpdateLoader();
+  }
   // The last step of the tick, as the container's own would be.
   keyConfig_->Update();
   return running;

@@ -15,8 +15,12 @@
 #include <system_error>
 #include <vector>
 
+#include "tools/Font/FontWriter.h"
+#include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleProfile.h"
+#include "tools/SampleData/SampleSheets.h"
+#include "tools/SampleData/SampleStartupScreens.h"
 
 namespace {
 
@@ -63,6 +67,42 @@ void BM_MakeFullSampleData(benchmark::State& state) {
   fs::remove_all(root);
 }
 BENCHMARK(BM_MakeFullSampleData)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the start-up screens and the sheets add to the set's making: the
+// forms, the rating card and the 15 logo frames drawn with the full
+// profile's word-mark face (built once, outside the timing), the sheet list
+// and its block files, and the forms' read-back. Goal: the whole set's
+// making grows by less than 2 seconds. Counters: bytes and files added.
+void BM_MakeStartupScreensAndSheets(benchmark::State& state) {
+  FontTool::FontBuildOptions options;
+  options.fontPath = std::string(SampleData::kFontFolder) + "/" + SampleData::kFontTable[0].ttf;
+  options.designSize = SampleData::kFontTable[0].designSize;
+  options.codes = FontTool::DefaultCharacterSet();
+  options.atlasSize = SampleData::FullProfile().fontAtlas;
+  FontTool::BuiltFont font;
+  std::string error;
+  if (!FontTool::BuildFontFile(options, &font, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::size_t bytes = 0, files = 0;
+  for (auto _ : state) {
+    std::vector<SampleData::SampleFile> made;
+    SampleData::AppendStartupScreenFiles(font, options.atlasSize, &made);
+    SampleData::AppendSheetFiles(&made);
+    bytes = files = 0;
+    for (const SampleData::SampleFile& file : made) {
+      if (file.kind == SampleData::FileKind::kToolkitForm)
+        benchmark::DoNotOptimize(SampleData::CheckStartupForm(file.path, file.bytes));
+      bytes += file.bytes.size();
+      ++files;
+    }
+    benchmark::DoNotOptimize(made);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_MakeStartupScreensAndSheets)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleCutMotion.h"
 
+#include "tools/SampleData/SampleSheets.h"
 #include "tools/SampleData/SampleSoundLayout.h"
+#include "tools/SampleData/SampleStartupScreens.h"
 #include "tools/SampleData/SampleToolkitStyle.h"
 
 #include <zlib.h>
@@ -315,6 +317,8 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
   AppendCharacterFiles(profile, files);
   AppendCutDataSetFiles(files);
   AppendToolkitStyleFiles(files);
+  AppendStartupScreenFiles(wordMarkFont, profile.fontAtlas, files);
+  AppendSheetFiles(files);
 
   std::sort(files->begin(), files->end(),
             [](const SampleFile& a, const SampleFile& b) { return a.path < b.path; });

@@ -35,6 +35,9 @@ enum class FileKind {
   kCutDataSetList,  // the cut motions a cut's character loads (tools/SampleData/SampleCutMotion.h)
   kGround,          // an outdoor terrain block's ground as physics data (tools/MapData)
   kToolkitStyle,    // the toolkit's default style file (tools/SampleData/SampleToolkitStyle.h)
+  kSheetList,       // the main sheet list (tools/SampleData/SampleSheets.h)
+  kSheetBlock,      // a listed sheet's data, offsets or enable file
+  kToolkitForm,  // a start-up screen's, dialog's or overlay's form (tools/SampleData/SampleStartupScreens.h)
 };
 
 // What the self-check expects of a file once it is read back.
@@ -76,9 +79,9 @@ extern const FontRow kFontTable[4];
 // The four cuts, in the order the benchmark plays them.
 extern const char* const kCutNames[4];
 
-// The language written to config.ini: German, the first language whose run
-// goes straight to the benchmark (no rating screen, no logo screen).
-inline constexpr std::int32_t kSampleLanguage = 2;
+// The language written to config.ini: English, whose run shows the rating
+// screen and the logo before the benchmark (the other three show the logo).
+inline constexpr std::int32_t kSampleLanguage = 1;
 // Length of each cut's loading block: one cut tick, so it ends at once.
 inline constexpr std::uint32_t kLoadingBlockTicks = 1;
 // The text every result-screen font must be able to draw.

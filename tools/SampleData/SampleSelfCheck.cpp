@@ -47,9 +47,11 @@
 #include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleFileRead.h"
+#include "tools/SampleData/SampleSheets.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
 #include "tools/SampleData/SampleSoundLayout.h"
+#include "tools/SampleData/SampleStartupScreens.h"
 #include "tools/SampleData/SampleToolkitStyle.h"
 
 namespace SampleData {
@@ -200,7 +202,8 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
   } else if (StartsWith(path, "data/03/C3/")) {
     *kind = FileKind::kGround;
   } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind) ||
-             KindOfCutDataSetPath(path, kind) || KindOfToolkitPath(path, kind)) {
+             KindOfCutDataSetPath(path, kind) || KindOfToolkitPath(path, kind) ||
+             KindOfStartupScreenPath(path, kind) || KindOfSheetPath(path, kind)) {
     return true;
   } else {
     return SoundKindOfPath(path, kind);
@@ -275,6 +278,15 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kToolkitStyle:
         problem = CheckToolkitStyle(file.path, bytes);
+        break;
+      case FileKind::kSheetList:
+        problem = CheckSheetList(bytes, RootOf(file.path, diskPath));
+        break;
+      case FileKind::kSheetBlock:
+        // Read through the list's check.
+        break;
+      case FileKind::kToolkitForm:
+        problem = CheckStartupForm(file.path, bytes);
         break;
     }
   }

@@ -4,6 +4,11 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
 
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/Kernel/Time.h"
+
 namespace Application::Main::Element {
 
 namespace {
@@ -11,6 +16,16 @@ namespace {
 // "server_domain": category 1, id 8.
 constexpr Misc::SystemConfigKey kServerDomain{1, 8};
 constexpr std::int32_t kServerDomainDefault = 3;
+
+// Each phase that becomes current is a line of the run's state report (when
+// one is asked for): its id and the millisecond clock, so that the order and
+// length of the start-up screens can be followed from outside.
+void ReportCurrentPhase(PhaseId id) {
+  const char* path = std::getenv("CORVANE_STATE_REPORT");
+  if (path == nullptr || *path == '\0') return;
+  std::ofstream out(path, std::ios::app);
+  out << "main_phase=" << static_cast<int>(id) << ' ' << Platform::GetTickCount64() << '\n';
+}
 
 }  // namespace
 
@@ -88,6 +103,7 @@ void MainElement::SwitchPhase() {
   const PhaseId id = pending_;
   current_ = CreatePhase(id);
   currentId_ = current_ != nullptr ? id : PhaseId::kNone;
+  if (current_ != nullptr) ReportCurrentPhase(id);
   if (current_ != nullptr && id == PhaseId::kLogo) current_->Start(true);
   pending_ = PhaseId::kNone;
   if (current_ == nullptr || (current_->GetFlags() & kFadeInAfterCreate) != 0) GetContainer()->FadeIn(false);
@@ -120,6 +136,7 @@ void MainElement::Update() {
       Retire();
       current_ = std::move(first.phase);
       currentId_ = first.id;
+      ReportCurrentPhase(first.id);
       first.current = current_.get();
     }
     if (current_.get() != first.current) {

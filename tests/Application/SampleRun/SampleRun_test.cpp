@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -170,6 +171,22 @@ std::map<std::string, std::string> ReadReport(const fs::path& path) {
   return values;
 }
 
+// The phases of the program's main element as the state report lists them
+// ("main_phase=<id> <milliseconds of the boot-time clock>"), in order.
+struct PhaseLine {
+  int id = 0;
+  std::uint64_t ms = 0;
+};
+std::vector<PhaseLine> ReportPhases(const fs::path& path);
+
+// Milliseconds of the clock the program's tick counts read.
+std::uint64_t BootClockMs() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+         static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
+}
+
 // Every value of a key that the report repeats, in order.
 std::vector<std::string> ReportValues(const fs::path& path, const std::string& key) {
   std::vector<std::string> values;
@@ -178,6 +195,22 @@ std::vector<std::string> ReportValues(const fs::path& path, const std::string& k
   while (std::getline(in, line))
     if (line.rfind(key + "=", 0) == 0) values.push_back(line.substr(key.size() + 1));
   return values;
+}
+
+std::vector<PhaseLine> ReportPhases(const fs::path& path) {
+  std::vector<PhaseLine> phases;
+  for (const std::string& value : ReportValues(path, "main_phase")) {
+    std::istringstream words(value);
+    PhaseLine line;
+    if (words >> line.id >> line.ms) phases.push_back(line);
+  }
+  return phases;
+}
+
+std::vector<int> PhaseIds(const std::vector<PhaseLine>& phases) {
+  std::vector<int> ids;
+  for (const PhaseLine& phase : phases) ids.push_back(phase.id);
+  return ids;
 }
 
 // A grey image of floats (0 black .. 1 full ink).
@@ -740,6 +773,8 @@ TEST_F(SampleRunEndToEnd, FourCutsPlayTheResultScreenIsSavedAndTheProgramEnds) {
   // The mix is captured in memory, so the same run also shows each scene's
   // music in it (below).
   EXPECT_EQ(Run(nullptr, "capture"), 0);
+  // German: the logo, no rating screen, then the benchmark.
+  EXPECT_EQ(PhaseIds(ReportPhases(folder_.Path() / "report.txt")), (std::vector<int>{2, 8}));
   const auto report = ReadReport(folder_.Path() / "report.txt");
   ASSERT_TRUE(report.count("benchmark_maps")) << "no benchmark figures in the state report";
   EXPECT_EQ(report.at("benchmark_maps"), "4");
@@ -1273,6 +1308,84 @@ TEST_F(SampleRunOnTheAudioDevice, TheRunPlaysWithoutUnderruns) {
 // A data file taken away: the run says which cut could not start and still
 // ends by itself. Nothing of it is about drawing, so it runs on the
 // recording device (a sixth of a drawing run's time under the sanitizers).
+// The main element's phases the start-up runs through.
+constexpr int kRatingPhase = 1;
+constexpr int kLogoPhase = 2;
+constexpr int kBenchmarkPhase = 8;
+
+// The English start (the data set's own language): the rating screen, shown
+// 5 seconds once its card is in, then the logo for its 20 ticks of 100 ms,
+// then the benchmark phase, whose four cuts and result screen play as in
+// the German run. The time from the program's start to the benchmark phase
+// is printed for the README's figures.
+TEST_F(SampleRunEndToEnd, TheEnglishStartShowsTheRatingScreenAndTheLogoBeforeTheFourCuts) {
+  std::ofstream(data_ / "config.ini", std::ios::trunc)
+      << "[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
+  const std::uint64_t started = BootClockMs();
+  EXPECT_EQ(Run(nullptr, "off", "recording"), 0);
+  const std::vector<PhaseLine> phases = ReportPhases(folder_.Path() / "report.txt");
+  ASSERT_EQ(PhaseIds(phases), (std::vector<int>{kRatingPhase, kLogoPhase, kBenchmarkPhase}));
+  EXPECT_GE(phases[1].ms - phases[0].ms, 5000u) << "the rating screen's 5 s";
+  EXPECT_GE(phases[2].ms - phases[1].ms, 2000u) << "the logo's 20 ticks of 100 ms";
+  EXPECT_EQ(ReadText(ErrorFile()).find("rating screen:"), std::string::npos)
+      << "no complaint of the rating screen";
+  EXPECT_EQ(ReadText(ErrorFile()).find("logo:"), std::string::npos) << "no complaint of the logo";
+  std::printf("start to benchmark phase: %llu ms (rating %llu ms, logo %llu ms)\n",
+              static_cast<unsigned long long>(phases[2].ms - started),
+              static_cast<unsigned long long>(phases[1].ms - phases[0].ms),
+              static_cast<unsigned long long>(phases[2].ms - phases[1].ms));
+  const auto report = ReadReport(folder_.Path() / "report.txt");
+  ASSERT_TRUE(report.count("benchmark_maps"));
+  EXPECT_EQ(report.at("benchmark_maps"), "4");
+  EXPECT_EQ(report.at("benchmark_results_shown"), "1");
+}
+
+// The other three languages (settings 0, 2 and 3: Japanese, German,
+// French) have no rating screen: the logo, then the benchmark phase. Each
+// run is stopped once the benchmark phase has begun.
+TEST_F(SampleRunEndToEnd, TheOtherLanguagesShowTheLogoWithoutTheRatingScreen) {
+  const fs::path reportFile = folder_.Path() / "report.txt";
+  for (const int setting : {0, 2, 3}) {
+    SCOPED_TRACE("LANGUAGE=" + std::to_string(setting));
+    fs::remove(reportFile);
+    std::ofstream(data_ / "config.ini", std::ios::trunc)
+        << "[GORVA_BENCHMARK]\r\nLANGUAGE=" << setting << "\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
+    const std::uint64_t started = BootClockMs();
+    Run(
+        [&] {
+          const std::vector<PhaseLine> phases = ReportPhases(reportFile);
+          return !phases.empty() && phases.back().id == kBenchmarkPhase;
+        },
+        "off", "recording");
+    const std::vector<PhaseLine> phases = ReportPhases(reportFile);
+    ASSERT_EQ(PhaseIds(phases), (std::vector<int>{kLogoPhase, kBenchmarkPhase}));
+    EXPECT_GE(phases[1].ms - phases[0].ms, 2000u) << "the logo's 20 ticks of 100 ms";
+    std::printf("LANGUAGE=%d: start to benchmark phase: %llu ms\n", setting,
+                static_cast<unsigned long long>(phases[1].ms - started));
+  }
+}
+
+// An English start without the rating card: the rating screen says so and
+// goes on to the logo after its bounded wait (the run is stopped once the
+// benchmark phase has begun).
+TEST_F(SampleRunEndToEnd, AnEnglishStartWithoutTheRatingCardSaysSoAndGoesOn) {
+  fs::remove(data_ / "client/tovi/system/common/ESRB.win32.gtex");
+  std::ofstream(data_ / "config.ini", std::ios::trunc)
+      << "[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
+  const fs::path reportFile = folder_.Path() / "report.txt";
+  Run(
+      [&] {
+        const std::vector<PhaseLine> phases = ReportPhases(reportFile);
+        return !phases.empty() && phases.back().id == kBenchmarkPhase;
+      },
+      "off", "recording");
+  EXPECT_EQ(PhaseIds(ReportPhases(reportFile)),
+            (std::vector<int>{kRatingPhase, kLogoPhase, kBenchmarkPhase}));
+  EXPECT_NE(
+      ReadText(ErrorFile()).find("rating screen: the rating texture did not load within 5000 ms; going on"),
+      std::string::npos);
+}
+
 TEST_F(SampleRunEndToEnd, ARemovedCutFileEndsTheRunInOrder) {
   fs::remove(data_ / "client/cut/man0l020/man0l020.bin");
   EXPECT_EQ(Run(nullptr, "off", "recording"), 0);

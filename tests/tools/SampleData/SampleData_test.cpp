@@ -75,7 +75,7 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   ASSERT_TRUE(ParseManifest(ReadText(Root() / kManifestName), &manifest, &error)) << error;
   EXPECT_EQ(manifest.profile, "smoke");
   ASSERT_EQ(manifest.debian.size(), 1u);
-  std::vector<std::string> paths, maps, kits, sounds, charas;
+  std::vector<std::string> paths, maps, kits, sounds, charas, logoFrames;
   for (const ManifestEntry& entry : manifest.entries) {
     SoundFileSpec spec;
     const bool kit = entry.path.rfind("data/00/1B/01/", 0) == 0 ||
@@ -85,6 +85,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
       sounds.push_back(entry.path);
     else if (entry.path.rfind("client/chara/", 0) == 0 || entry.path.rfind("client/cut/mot/", 0) == 0)
       charas.push_back(entry.path);
+    else if (entry.path.rfind("client/tovi/system/common/yorblogo/", 0) == 0)
+      logoFrames.push_back(entry.path);
     else
       (entry.path.rfind("data/03/", 0) == 0 ? maps : kit ? kits : paths).push_back(entry.path);
     EXPECT_EQ(entry.size, fs::file_size(Root() / entry.path)) << entry.path;
@@ -104,21 +106,41 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   // beside their cuts) and the physics kit (7).
   EXPECT_EQ(kits.size(), 21u);
   // The cuts, the cut data sets of the market (the wave) and the camp (the
-  // kneel), and the toolkit's style file.
+  // kneel), the toolkit's style file, the start-up screens' forms and the
+  // rating card, the sheet list and its sheets' block files.
   const std::vector<std::string> expected = {"client/cut/man0l000/man0l000.bin",
                                              "client/cut/man0l010/dataset/10000",
                                              "client/cut/man0l010/man0l010.bin",
                                              "client/cut/man0l020/dataset/10000",
                                              "client/cut/man0l020/man0l020.bin",
                                              "client/cut/man0l030/man0l030.bin",
+                                             "client/tovi/system/common/ESRB.form",
+                                             "client/tovi/system/common/ESRB.win32.gtex",
+                                             "client/tovi/system/common/NowLoading.form",
+                                             "client/tovi/system/common/YorbLogoPhaseHd.form",
                                              "client/tovi/system/common/default.skin",
                                              "client/tovi/system/common/default.style",
+                                             "client/tovi/system/errordialog/ErrorDialogMsg.form",
+                                             "client/tovi/system/errordialog/ErrorDialogOk.form",
+                                             "client/tovi/system/errordialog/ErrorDialogYesNo.form",
+                                             "client/tovi/system/ime/TalmereCandidateList.form",
                                              "config.ini",
                                              "data/00/0C/00/00.DAT",
                                              "data/00/0C/00/02.DAT",
                                              "data/00/0C/00/03.DAT",
                                              "data/00/0C/00/04.DAT",
                                              "data/00/1B/00/08.DAT",
+                                             "data/01/03/00/00.DAT",
+                                             "data/sheet/_text_error_type.dat",
+                                             "data/sheet/_text_error_type.enable",
+                                             "data/sheet/_text_error_type.off",
+                                             "data/sheet/key_config.enable",
+                                             "data/sheet/xtx/_text_error.dat",
+                                             "data/sheet/xtx/_text_error.enable",
+                                             "data/sheet/xtx/_text_error.off",
+                                             "data/sheet/xtx/_text_ui.dat",
+                                             "data/sheet/xtx/_text_ui.enable",
+                                             "data/sheet/xtx/_text_ui.off",
                                              "data/x0/14",
                                              "data/x0/32",
                                              "data/x0/3a",
@@ -126,6 +148,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                                              "data/x0/73",
                                              "data/x0/f1"};
   EXPECT_EQ(paths, expected);
+  // The logo's 15 frames.
+  EXPECT_EQ(logoFrames.size(), 15u);
   // Five music banks, four ambience banks, five effect banks and the credits.
   EXPECT_EQ(sounds.size(), 15u);
   // The eight presets' characters: a skeleton and eight part models each,
@@ -235,6 +259,16 @@ const Damage kDamages[] = {
      [](std::string) { return MakeToolkitStyleDocument(); }, "is not in the toolkit's container"},
     {"toolkit skin file stored in the clear", "client/tovi/system/common/default.skin",
      [](std::string) { return MakeToolkitSkinDocument(); }, "is not in the toolkit's container"},
+    {"rating form without the picture's border", "client/tovi/system/common/ESRB.form",
+     [](std::string b) { return b.replace(b.find("Border_ESRB"), 11, "Border_Card"); },
+     "has no element named Border_ESRB"},
+    {"OK dialog whose button is of another type", "client/tovi/system/errordialog/ErrorDialogOk.form",
+     [](std::string b) { return b.replace(b.find("<Button "), 8, "<Label  "); },
+     "names Button_Ok on no Button"},
+    {"loading form cut short", "client/tovi/system/common/NowLoading.form",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "has no Window at its root"},
+    {"logo frame cut short", "client/tovi/system/common/yorblogo/YorbLogoPhaseHd_7.win32.gtex",
+     [](std::string b) { return b.substr(0, b.size() / 2); }, "is not a texture image the device can create"},
     {"credits without the sound theme", "data/credits.txt",
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };
@@ -265,6 +299,40 @@ TEST_F(SampleDataSetTest, ARemovedFileIsNamedAsMissing) {
   EXPECT_EQ(Joined(problems),
             std::string(kRemoved) + ": missing (the manifest lists it; rebuild the sample data)\n");
   WriteText(Root() / kRemoved, original);
+}
+
+// The data-sheet module counts the list as loading until every listed
+// sheet's enable file is in: a listed sheet whose enable file is gone (or
+// holds no range) fails the check, which names the list and the file.
+TEST_F(SampleDataSetTest, AListedSheetWithoutItsEnableFileFailsTheCheckNamingIt) {
+  struct Case {
+    const char* name;
+    const char* enable;
+    bool remove;  // else emptied to a range-less 2 bytes
+    const char* finding;
+  };
+  const Case kCases[] = {
+      {"removed", "data/sheet/xtx/_text_ui.enable", true,
+       "data/01/03/00/00.DAT: sheet xtx/_text_ui: data/sheet/xtx/_text_ui.enable is missing"},
+      {"without a range", "data/sheet/key_config.enable", false,
+       "data/01/03/00/00.DAT: sheet key_config: data/sheet/key_config.enable holds no range"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = Root() / c.enable;
+    const std::string original = ReadText(path);
+    if (c.remove) {
+      fs::remove(path);
+    } else {
+      WriteText(path, std::string(2, '\0'));
+    }
+    std::vector<std::string> problems;
+    EXPECT_FALSE(CheckDataSet(Root().string(), &problems));
+    EXPECT_NE(Joined(problems).find(c.finding), std::string::npos) << Joined(problems);
+    WriteText(path, original);
+  }
+  std::vector<std::string> problems;
+  EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
 }
 
 TEST_F(SampleDataSetTest, ARemovedPackageIsNamedByEveryLayoutThatListsIt) {
@@ -310,7 +378,7 @@ TEST_F(SampleDataSetTest, ALayoutReadsBackWithItsBaseObjectsBlocksAndInstances) 
 TEST_F(SampleDataSetTest, TheLaunchersSettingsMayChangeButMustStillRead) {
   const fs::path path = Root() / "config.ini";
   const std::string original = ReadText(path);
-  WriteText(path, "[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=3\r\nRESOLUTION=0\r\nLOOP=1\r\n");
+  WriteText(path, "[GORVA_BENCHMARK]\r\nLANGUAGE=2\r\nCHARACTER=3\r\nRESOLUTION=0\r\nLOOP=1\r\n");
   std::vector<std::string> problems;
   EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
   WriteText(path, original);

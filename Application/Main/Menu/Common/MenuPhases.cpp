@@ -30,8 +30,8 @@ std::unique_ptr<Element::MainElement::PhaseManager> CreateMenuPhase(
     case PhaseId::kBootup:
     case PhaseId::kBootupSecond:
       if (!services.bootup) return nullptr;
-      return std::make_unique<Bootup::BootupManager>(container, id == PhaseId::kBootup ? 0 : 1,
-                                                     services.bootup(container));
+      return std::make_unique<::Application::Main::Bootup::BootupManager>(
+          container, id == PhaseId::kBootup ? 0 : 1, services.bootup(container));
     case PhaseId::kPatchManager:
       if (services.patchScreens == nullptr) return nullptr;
       return std::make_unique<PhasePatchManager>(container, *services.patchScreens);
@@ -48,16 +48,16 @@ MenuPhaseServices MakeProgramMenuPhaseServices(StartupMenuHost& host) {
   };
   services.installModules = [] { return std::make_unique<Component::Install::InstallModule>(); };
   services.bootup = [&host](Element::TalmereElementContainer& container) {
-    Bootup::BootupServices boot;
+    ::Application::Main::Bootup::BootupServices boot;
     boot.loadForm = [&host](Element::Window::XamlMenuBase& menu, const char* path) {
       return host.LoadForm(menu, path);
     };
     boot.sceneReady = [&host] { return host.IsSceneReady(); };
     // No lobby until the network module is attached to the container: the
     // login's answer then ends in the lobby error and back at the title.
-    auto login = std::make_shared<Bootup::HandOffLoginProgram>(nullptr);
-    auto sheets = std::make_shared<Bootup::ExcelBootSheets>(container.GetExcelModule());
-    auto camera = std::make_shared<Bootup::CameraElementCamera>(container);
+    auto login = std::make_shared<::Application::Main::Bootup::HandOffLoginProgram>(nullptr);
+    auto sheets = std::make_shared<::Application::Main::Bootup::ExcelBootSheets>(container.GetExcelModule());
+    auto camera = std::make_shared<::Application::Main::Bootup::CameraElementCamera>(container);
     boot.login = login.get();
     boot.sheets = sheets.get();
     boot.camera = camera.get();

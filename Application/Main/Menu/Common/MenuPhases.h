@@ -26,7 +26,7 @@ struct MenuPhaseServices {
   // Makes the demo phase's player, sheet and window.
   std::function<PhaseDemo::Services(Element::TalmereElementContainer&)> demo;
   // Makes the boot manager's services (phases 3 and 4).
-  std::function<Bootup::BootupServices(Element::TalmereElementContainer&)> bootup;
+  std::function<::Application::Main::Bootup::BootupServices(Element::TalmereElementContainer&)> bootup;
 };
 
 // The phase of an id, or null for the main element's own table.
