@@ -12,10 +12,12 @@
 // announced hash (opentracker) never puts two patch clients together.
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -178,6 +180,66 @@ class PatchPeerRoadTest : public ::testing::Test {
     TempFolder::Write(replies_.Path() / file, Tools::Patch::WriteVersionReply(spec, &key_));
   }
 
+  // Version 1 installed, version 2 the patch's target; the boot repository
+  // current, the game repository with one patch, its metainfo in
+  // "seed.torrent" and the patch itself in the seeder's folder.
+  void PrepareGamePatch() {
+    TempFolder::Write(v1_ / "readme.txt", "version 1\n");
+    TempFolder::Write(v1_ / "data" / "level.bin", RandomBytes(300 * 1024, 1));
+    TempFolder::Write(v1_ / "old.txt", "removed by the patch\n");
+    TempFolder::Write(v2_ / "readme.txt", "version 2\n");
+    TempFolder::Write(v2_ / "data" / "level.bin", RandomBytes(420 * 1024, 3));
+    TempFolder::Write(v2_ / "new" / "movie.bin", RandomBytes(700 * 1024, 4));
+    fs::copy(v1_, install_.Path(), fs::copy_options::recursive);
+    TempFolder::Write(install_.Path() / "boot.ver", kBootVersion);
+    TempFolder::Write(install_.Path() / "game.ver", kGameVersion);
+
+    const fs::path patchFile = seedRoot_.Path() / patchName_;
+    std::string error;
+    ASSERT_TRUE(Tools::Patch::WriteTreePatch(v1_.string(), v2_.string(), patchFile.string(),
+                                             Tools::Patch::TreePatchOptions{}, nullptr, &error))
+        << error;
+    const std::string metainfo = Component::Torrent::SwarmTest::WriteTorrent(
+        patchFile, tracker_.AnnounceUrl(), 64 * 1024, work_.Path() / "seed.torrent");
+    ASSERT_FALSE(metainfo.empty());
+
+    // The boot repository is current; the game repository has one patch.
+    Tools::Patch::VersionReplySpec current;
+    current.status = 204;
+    current.reason = "No Content";
+    current.headers = Tools::Patch::StandardReplyHeaders(kBootVersion, current.boundary, "");
+    Serve(kBoot, kBootVersion, current);
+    Tools::Patch::VersionReplySpec patches;
+    patches.headers = Tools::Patch::StandardReplyHeaders(kNewGameVersion, patches.boundary, "reply.body");
+    Tools::Patch::ReplyPartSpec part;
+    part.location = std::string("p") + kNewGameVersion + ".torrent";
+    part.content = metainfo;
+    part.patchLength = static_cast<std::int64_t>(fs::file_size(patchFile));
+    patches.parts.push_back(part);
+    Serve(kGame, kGameVersion, patches);
+  }
+
+  // The phase's settings: no router is asked.
+  PatchSettings PhaseSettings() const {
+    PatchSettings settings;
+    settings.serverHost = Utf8String("127.0.0.1");
+    settings.serverPort = Utf8String(std::to_string(serverPort_));
+    settings.downloadsFolder = Utf8String(downloads_.Path().string());
+    settings.installFolder = Utf8String(install_.Path().string());
+    settings.upnpMode = kUpnpDisable;
+    settings.patchPort = FreePort();
+    return settings;
+  }
+
+  // The program's services with the program's download maker, its client
+  // listening on loopback, which the address list it is given holds.
+  std::unique_ptr<PatchProgramServices> ProgramServices() {
+    auto maker = std::make_unique<TorrentPeerDownloadMaker>(
+        [] { return std::vector<std::string>{"127.0.0.1"}; }, nullptr);
+    maker->SetListenHost("127.0.0.1");
+    return std::make_unique<PatchProgramServices>(&certificate_, std::move(maker));
+  }
+
   // Polls every 5 ms, as the patch window's timer would more slowly, for
   // at most the limit.
   static PatchSequence Run(PatchPhaseControl& control, std::chrono::seconds limit) {
@@ -202,46 +264,14 @@ class PatchPeerRoadTest : public ::testing::Test {
   Yorb::Crypt::PrivateKey key_;
   std::FILE* server_ = nullptr;
   unsigned serverPort_ = 0;
+  fs::path v1_ = work_.Path() / "v1";
+  fs::path v2_ = work_.Path() / "v2";
+  std::string patchName_ = std::string("p") + kNewGameVersion + ".zdz";
 };
 
 TEST_F(PatchPeerRoadTest, TheGameRepositoryIsDownloadedFromTheSwarmInstalledAndTheRunFinishes) {
-  // Version 1 installed, version 2 the patch's target.
-  const fs::path v1 = work_.Path() / "v1";
-  const fs::path v2 = work_.Path() / "v2";
-  TempFolder::Write(v1 / "readme.txt", "version 1\n");
-  TempFolder::Write(v1 / "data" / "level.bin", RandomBytes(300 * 1024, 1));
-  TempFolder::Write(v1 / "old.txt", "removed by the patch\n");
-  TempFolder::Write(v2 / "readme.txt", "version 2\n");
-  TempFolder::Write(v2 / "data" / "level.bin", RandomBytes(420 * 1024, 3));
-  TempFolder::Write(v2 / "new" / "movie.bin", RandomBytes(700 * 1024, 4));
-  fs::copy(v1, install_.Path(), fs::copy_options::recursive);
-  TempFolder::Write(install_.Path() / "boot.ver", kBootVersion);
-  TempFolder::Write(install_.Path() / "game.ver", kGameVersion);
-
-  const std::string patchName = std::string("p") + kNewGameVersion + ".zdz";
-  const fs::path patchFile = seedRoot_.Path() / patchName;
-  std::string error;
-  ASSERT_TRUE(Tools::Patch::WriteTreePatch(v1.string(), v2.string(), patchFile.string(),
-                                           Tools::Patch::TreePatchOptions{}, nullptr, &error))
-      << error;
-  const std::string metainfo = Component::Torrent::SwarmTest::WriteTorrent(
-      patchFile, tracker_.AnnounceUrl(), 64 * 1024, work_.Path() / "seed.torrent");
-  ASSERT_FALSE(metainfo.empty());
-
-  // The boot repository is current; the game repository has one patch.
-  Tools::Patch::VersionReplySpec current;
-  current.status = 204;
-  current.reason = "No Content";
-  current.headers = Tools::Patch::StandardReplyHeaders(kBootVersion, current.boundary, "");
-  Serve(kBoot, kBootVersion, current);
-  Tools::Patch::VersionReplySpec patches;
-  patches.headers = Tools::Patch::StandardReplyHeaders(kNewGameVersion, patches.boundary, "reply.body");
-  Tools::Patch::ReplyPartSpec part;
-  part.location = std::string("p") + kNewGameVersion + ".torrent";
-  part.content = metainfo;
-  part.patchLength = static_cast<std::int64_t>(fs::file_size(patchFile));
-  patches.parts.push_back(part);
-  Serve(kGame, kGameVersion, patches);
+  PrepareGamePatch();
+  if (HasFatalFailure()) return;
 
   // One of our clients seeds the patch once it has checked its data.
   ClientHolder seeder(http_.Get(), 's', true);
@@ -253,20 +283,9 @@ TEST_F(PatchPeerRoadTest, TheGameRepositoryIsDownloadedFromTheSwarmInstalledAndT
   ASSERT_NE(seed, nullptr);
   seed->Start();
 
-  // The phase with the program's services: its client listens on loopback,
-  // which the address list it is given holds; no router is asked.
-  PatchSettings settings;
-  settings.serverHost = Utf8String("127.0.0.1");
-  settings.serverPort = Utf8String(std::to_string(serverPort_));
-  settings.downloadsFolder = Utf8String(downloads_.Path().string());
-  settings.installFolder = Utf8String(install_.Path().string());
-  settings.upnpMode = kUpnpDisable;
-  settings.patchPort = FreePort();
-  auto maker = std::make_unique<TorrentPeerDownloadMaker>(
-      [] { return std::vector<std::string>{"127.0.0.1"}; }, nullptr);
-  maker->SetListenHost("127.0.0.1");
-  PatchProgramServices services(&certificate_, std::move(maker));
-  PatchPhaseControl control(settings, services);
+  const PatchSettings settings = PhaseSettings();
+  const auto services = ProgramServices();
+  PatchPhaseControl control(settings, *services);
   DownloadWatch watch;
   control.onDownloadStatus.Set(&watch, &DownloadWatch::Status);
   control.onDownloadProgress.Set(&watch, &DownloadWatch::Progress);
@@ -278,18 +297,59 @@ TEST_F(PatchPeerRoadTest, TheGameRepositoryIsDownloadedFromTheSwarmInstalledAndT
       << "saved step " << static_cast<int>(control.GetSavedSequence()) << ", codes "
       << ::testing::PrintToString(std::vector<std::int32_t>(codes.begin(), codes.end()));
 
-  EXPECT_EQ(TreeOf(install_.Path()), TreeOf(v2));
+  EXPECT_EQ(TreeOf(install_.Path()), TreeOf(v2_));
   EXPECT_EQ(ReadFile(install_.Path() / "game.ver"), kNewGameVersion);
   EXPECT_EQ(ReadFile(install_.Path() / "boot.ver"), kBootVersion);
   EXPECT_FALSE(fs::exists(install_.Path() / "game.ver.updating"));
   // The downloaded patch went once installed; the list names nothing left.
-  EXPECT_FALSE(fs::exists(downloads_.Path() / patchName));
+  EXPECT_FALSE(fs::exists(downloads_.Path() / patchName_));
   EXPECT_EQ(ReadFile(downloads_.Path() / "downloaded_game_patch.list"), "");
   // The screen heard the download through the stage: downloading with the
   // figures of the phase's client, and a percent that never fell.
   EXPECT_TRUE(watch.sawDownloading);
   EXPECT_TRUE(watch.percentNeverFell);
   EXPECT_GT(watch.lastPercent, 0.0f);
+}
+
+// Nobody seeds: the download waits on the swarm until the user cancels; the
+// run still ends in Finished, the installation untouched, and the phase's
+// client is closed (its port free again). What was fetched stays in the
+// download folder for the next run to resume.
+TEST_F(PatchPeerRoadTest, ACancelDuringTheDownloadEndsFinishedAndClosesThePhasesClient) {
+  PrepareGamePatch();
+  if (HasFatalFailure()) return;
+  const PatchSettings settings = PhaseSettings();
+  const auto services = ProgramServices();
+  PatchPhaseControl control(settings, *services);
+  ASSERT_TRUE(control.Start());
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (control.GetSequence() != PatchSequence::Download && std::chrono::steady_clock::now() < deadline &&
+         control.GetSequence() != PatchSequence::Error) {
+    control.Update();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(control.GetSequence(), PatchSequence::Download);
+  // A little time on the swarm, then the user's cancel.
+  for (int tick = 0; tick < 40; ++tick) {
+    control.Update();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(control.Cancel());
+  ASSERT_EQ(Run(control, 30s), PatchSequence::Finished);
+
+  EXPECT_EQ(TreeOf(install_.Path()), TreeOf(v1_));
+  EXPECT_EQ(ReadFile(install_.Path() / "game.ver"), kGameVersion);
+  EXPECT_FALSE(fs::exists(install_.Path() / "game.ver.updating"));
+  // The phase's port can be bound again: the client went with the download.
+  const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int reuse = 1;
+  ::setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(settings.patchPort);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(handle);
 }
 
 }  // namespace
