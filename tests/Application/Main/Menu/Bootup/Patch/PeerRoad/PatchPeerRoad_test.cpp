@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -350,6 +351,39 @@ TEST_F(PatchPeerRoadTest, ACancelDuringTheDownloadEndsFinishedAndClosesThePhases
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_EQ(::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ::close(handle);
+}
+
+// The phase's port is held by another program: the client cannot listen,
+// and the run stops in the error step with 40009 over the client's code.
+TEST_F(PatchPeerRoadTest, APortHeldByAnotherProgramStopsTheRunWith40009OverTheClientsCode) {
+  PrepareGamePatch();
+  if (HasFatalFailure()) return;
+  PatchSettings settings = PhaseSettings();
+  const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(holder, 1), 0);
+  ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  settings.patchPort = ntohs(address.sin_port);
+  const auto services = ProgramServices();
+  PatchPhaseControl control(settings, *services);
+  ASSERT_TRUE(control.Start());
+  const PatchSequence end = Run(control, 30s);
+  ErrorStack::Codes codes;
+  ErrorStack::Save(codes);
+  ::close(holder);
+  ASSERT_EQ(end, PatchSequence::Error);
+  EXPECT_EQ(control.GetSavedSequence(), PatchSequence::PortMapping);
+  const std::vector<std::int32_t> seen(codes.begin(), codes.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 40009), seen.end()) << ::testing::PrintToString(seen);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 20003), seen.end()) << ::testing::PrintToString(seen);
+  EXPECT_EQ(ReadFile(install_.Path() / "game.ver"), kGameVersion);
+  // The user's cancel from the error step winds the run down to Finished.
+  ASSERT_TRUE(control.Cancel());
+  EXPECT_EQ(Run(control, 30s), PatchSequence::Finished);
 }
 
 }  // namespace
