@@ -98,6 +98,12 @@ PatchProgramServices::PatchProgramServices(const Yorb::Crypt::Cert* certificate,
   if (!http_.Open(settings)) std::fprintf(stderr, "patch: the HTTP client could not be opened\n");
 }
 
+PatchProgramServices::PatchProgramServices(const Yorb::Crypt::Cert* certificate,
+                                           std::unique_ptr<PeerDownloadMaker> downloads)
+    : PatchProgramServices(certificate, downloads.get()) {
+  ownedDownloads_ = std::move(downloads);
+}
+
 PatchProgramServices::~PatchProgramServices() = default;
 
 void PatchProgramServices::ServiceHttp() {

@@ -19,8 +19,9 @@ class Cert;
 
 namespace Application::Main::Menu::Bootup::Patch {
 
-// Makes the peer-to-peer download of a repository; until one is plugged in
-// the program says once that none is built and the download fails to start.
+// Makes the peer-to-peer download of a repository (the program's is
+// TorrentPeerDownloadMaker); services given none say once that none is built
+// and the download fails to start.
 class PeerDownloadMaker {
  public:
   virtual ~PeerDownloadMaker() = default;
@@ -35,6 +36,8 @@ class PatchProgramServices final : public PatchServices {
   // The certificate verifies the version check's signatures and must outlive
   // these services; `downloads` may be null.
   PatchProgramServices(const Yorb::Crypt::Cert* certificate, PeerDownloadMaker* downloads);
+  // The same, owning the download maker.
+  PatchProgramServices(const Yorb::Crypt::Cert* certificate, std::unique_ptr<PeerDownloadMaker> downloads);
   ~PatchProgramServices() override;
 
   void ServiceHttp() override;
@@ -65,6 +68,7 @@ class PatchProgramServices final : public PatchServices {
 
   Yorb::Http::HttpClient http_;
   const Yorb::Crypt::Cert* certificate_;
+  std::unique_ptr<PeerDownloadMaker> ownedDownloads_;
   PeerDownloadMaker* downloads_;
   std::unique_ptr<Installer> installer_;
   std::function<std::vector<std::string>()> addresses_;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Menu/Bootup/Patch/PatchPeerDownload.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchPhase.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchProgramServices.h"
 #include "Application/Misc/SystemConfig.h"
@@ -45,7 +46,8 @@ class ProgramPatchScreens final : public Common::PatchScreenMaker {
     setup.requestExit = [&container] { container.RequestExit(); };
     setup.nowSeconds = &SteadySeconds;
     setup.seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    auto services = std::make_unique<PatchProgramServices>(&config.GetCertificate(), nullptr);
+    auto services = std::make_unique<PatchProgramServices>(&config.GetCertificate(),
+                                                           std::make_unique<TorrentPeerDownloadMaker>());
     auto screen = std::make_unique<HeldScreen<PatchPhase>>(&container, std::move(setup), std::move(services));
     // Without its form the window can show nothing and take no answer: the
     // program ends, as it did before a patcher was built, instead of waiting
