@@ -32,8 +32,10 @@ list(LENGTH files count)
 # the camp's cut data set lists (2); the meadow's and the camp's terrain
 # blocks' ground collision (32); the weathers' five
 # environment cubes and the four crowd and guard figures' packages; the
-# toolkit's default style file.
-if(NOT count EQUAL 271)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 271:\n${first}")
+# toolkit's default style file; the start-up screens' seven forms, the rating
+# card and the logo's 15 frames, and the main sheet list with its sheets'
+# block files (11).
+if(NOT count EQUAL 305)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 305:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})
