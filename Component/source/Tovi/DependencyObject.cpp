@@ -65,8 +65,8 @@ DependencyObject::DependencyObject() : name_(*this, NameRecord()) {
   BuildTypePath<DependencyObject>("DependencyObject");
   AttachClassTable(ClassTable::kDependencyObject);
   ThreadContext& context = ThreadContext::Install();
-  context.GetInitializeQueue().push_back(this);
-  context.GetInitializedQueue().push_back(this);
+  context.GetInitializeQueue().Push(*this);
+  context.GetInitializedQueue().Push(*this);
   objectFlags_ |= kObjectAwaitsInitialize | kObjectAwaitsInitialized;
 }
 
@@ -140,7 +140,7 @@ void DependencyObject::Unregister() {
   }
   context->RemoveFlagOverrides(this);
   if ((objectFlags_ & (kObjectAwaitsInitialize | kObjectAwaitsInitialized)) != 0) {
-    context->LeaveInitializeQueues(this, (objectFlags_ & kObjectAwaitsInitialize) != 0,
+    context->LeaveInitializeQueues(*this, (objectFlags_ & kObjectAwaitsInitialize) != 0,
                                    (objectFlags_ & kObjectAwaitsInitialized) != 0);
   }
   context->ForgetReference(this);
@@ -697,10 +697,9 @@ bool DependencyObject::RunInitializeQueue() {
   auto& queue = context->GetInitializeQueue();
   const bool any = !queue.empty();
   while (!queue.empty()) {
-    DependencyObject* object = queue.front();
-    queue.pop_front();
-    object->objectFlags_ &= static_cast<std::uint8_t>(~kObjectAwaitsInitialize);
-    object->Initialize();
+    DependencyObject& object = queue.TakeFront();
+    object.objectFlags_ &= static_cast<std::uint8_t>(~kObjectAwaitsInitialize);
+    object.Initialize();
   }
   return any;
 }
@@ -712,10 +711,9 @@ void DependencyObject::RunInitializedQueue() {
   }
   auto& queue = context->GetInitializedQueue();
   while (!queue.empty()) {
-    DependencyObject* object = queue.back();
-    queue.pop_back();
-    object->objectFlags_ &= static_cast<std::uint8_t>(~kObjectAwaitsInitialized);
-    object->OnInitialized();
+    DependencyObject& object = queue.TakeBack();
+    object.objectFlags_ &= static_cast<std::uint8_t>(~kObjectAwaitsInitialized);
+    object.OnInitialized();
   }
 }
 

@@ -11,6 +11,7 @@
 #include "Component/source/Tovi/CorePropertyRecords.h"
 #include "Component/source/Tovi/DependencyProperty.h"
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
+#include "Component/source/Tovi/ElementQueue.h"
 #include "Component/source/Tovi/Object.h"
 #include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/PropertyValue.h"
@@ -229,6 +230,24 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   PropertyValue<Yorb::Misc::Utf8String> name_;
   std::vector<const DependencyPropertyInfoBase*> tables_;
   std::uint8_t objectFlags_ = 0;
+  // The object's places in the thread's two initialisation lists, so that
+  // an object destroyed before the frame runs them leaves each by one look
+  // instead of a search.
+  ElementSlot initializeLink_;
+  ElementSlot initializedLink_;
+
+  friend struct InitializeLink;
+  friend struct InitializedLink;
+};
+
+struct InitializeLink {
+  static ElementSlot& Of(DependencyObject& object) { return object.initializeLink_; }
+  static const ElementSlot& Of(const DependencyObject& object) { return object.initializeLink_; }
+};
+
+struct InitializedLink {
+  static ElementSlot& Of(DependencyObject& object) { return object.initializedLink_; }
+  static const ElementSlot& Of(const DependencyObject& object) { return object.initializedLink_; }
 };
 
 }  // namespace Tovi

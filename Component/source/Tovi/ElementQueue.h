@@ -97,6 +97,21 @@ class ElementQueue {
     Drop(head_);
     return front;
   }
+  // Takes the last waiting element out and answers it (the list as a
+  // stack); the list must not be empty. The empty entries behind it go
+  // with it.
+  T& TakeBack() {
+    while (items_.back() == nullptr) {
+      items_.pop_back();
+    }
+    T& back = *items_.back();
+    LinkOf::Of(back).queued = false;
+    items_.pop_back();
+    if (--count_ == 0) {
+      Reset();
+    }
+    return back;
+  }
   // Empties the list. The elements' links are not touched (an entry may
   // outlive its element when the list is dropped wholesale); a link that
   // still says queued is answered by Holds.

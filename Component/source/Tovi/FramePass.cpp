@@ -28,7 +28,7 @@ class UpdateDepthScope {
 // for its lifetime (restoring an outer one).
 class ActiveRenderListScope {
  public:
-  ActiveRenderListScope(ThreadContext& context, RenderQueue& list)
+  ActiveRenderListScope(ThreadContext& context, RenderList& list)
       : context_(context), previous_(context.GetActiveRenderList()) {
     context_.SetActiveRenderList(&list);
   }
@@ -38,7 +38,7 @@ class ActiveRenderListScope {
 
  private:
   ThreadContext& context_;
-  RenderQueue* previous_;
+  RenderList* previous_;
 };
 
 void RunHook(const std::function<void()>& hook) {
@@ -198,8 +198,10 @@ void RenderQueuedVisuals() {
   if (context == nullptr) {
     return;
   }
-  RenderQueue pending;
-  pending.Append(context->GetRenderQueue());
+  RenderList pending;
+  for (UIElement* element : context->GetRenderQueue()) {
+    pending.push_back(element);
+  }
   context->TakeRenderQueue();
   const ActiveRenderListScope active(*context, pending);
   for (std::size_t index = 0; index < pending.size(); ++index) {

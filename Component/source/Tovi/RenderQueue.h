@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 namespace Tovi {
@@ -61,6 +62,8 @@ class InlinePointerVector {
     std::memmove(data + index, data + index + 1, (size_ - index - 1) * sizeof(T*));
     --size_;
   }
+  // Writes the entry at `index`.
+  void Set(std::size_t index, T* item) { Data()[index] = item; }
   // Puts `replacement` in the place of every entry equal to `item`.
   void Replace(const T* item, T* replacement) {
     T** data = Data();
@@ -101,6 +104,127 @@ class UIElement;
 // same again in the drain's working copy (together the frame's fixed
 // drawing block), the heap beyond.
 inline constexpr std::size_t kRenderQueueInlineCount = 1024;
-using RenderQueue = InlinePointerVector<UIElement, kRenderQueueInlineCount>;
+// The drain's working copy: the entries in drawing order, an element
+// destroyed while the frame draws left as a null entry.
+using RenderList = InlinePointerVector<UIElement, kRenderQueueInlineCount>;
+
+// The drawing list of a thread: entries in request order, each element's
+// place kept by its owner (the thread context) so that an element leaves by
+// one look. A leaving element's entry is emptied in place rather than moving
+// the later ones up; the empty entries are dropped (and the owner told the
+// new places) once they are the larger part of the list, and all at once
+// when it runs empty, so leaving costs a constant amortised time whatever
+// the order. Walks (begin, end) see only the waiting elements.
+class RenderQueue {
+ public:
+  static constexpr std::size_t kInlineCapacity = kRenderQueueInlineCount;
+
+  // Walks the waiting elements in order, stepping over empty entries.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = UIElement*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = UIElement* const*;
+    using reference = UIElement* const&;
+
+    const_iterator() = default;
+    const_iterator(UIElement* const* at, UIElement* const* end) : at_(at), end_(end) { Skip(); }
+    reference operator*() const { return *at_; }
+    const_iterator& operator++() {
+      ++at_;
+      Skip();
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+   private:
+    void Skip() {
+      while (at_ != end_ && *at_ == nullptr) {
+        ++at_;
+      }
+    }
+    UIElement* const* at_ = nullptr;
+    UIElement* const* end_ = nullptr;
+  };
+  using iterator = const_iterator;
+
+  RenderQueue() = default;
+  RenderQueue(const RenderQueue&) = delete;
+  RenderQueue& operator=(const RenderQueue&) = delete;
+
+  // The waiting elements.
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const_iterator begin() const { return {items_.begin(), items_.end()}; }
+  const_iterator end() const { return {items_.end(), items_.end()}; }
+  // Whether `element` waits here (a search).
+  bool Contains(const UIElement* element) const {
+    return element != nullptr && std::find(items_.begin(), items_.end(), element) != items_.end();
+  }
+
+  // The places: entries, empty ones included.
+  std::size_t GetSlotCount() const { return items_.size(); }
+  UIElement* GetSlot(std::size_t slot) const { return items_[slot]; }
+
+  // Appends `element` (not null) and answers its place.
+  std::size_t PushBack(UIElement* element) {
+    items_.push_back(element);
+    ++count_;
+    return items_.size() - 1;
+  }
+  // Puts `element` (not null) in front: every later place moves by one.
+  void PushFront(UIElement* element) {
+    items_.push_front(element);
+    ++count_;
+  }
+  // Empties the entry at `slot`, which holds an element; the other places
+  // stay. The list starts over when nothing waits any more.
+  void EraseSlot(std::size_t slot) {
+    items_.Set(slot, nullptr);
+    if (--count_ == 0) {
+      items_.clear();
+    }
+  }
+  // Empties every entry of `element` (a search); answers whether there was
+  // one. The other places stay.
+  bool Remove(const UIElement* element) {
+    std::size_t found = 0;
+    for (std::size_t slot = 0; slot < items_.size(); ++slot) {
+      if (element != nullptr && items_[slot] == element) {
+        items_.Set(slot, nullptr);
+        ++found;
+      }
+    }
+    count_ -= found;
+    if (count_ == 0) {
+      items_.clear();
+    }
+    return found != 0;
+  }
+  // Whether the empty entries are the larger part of a list long enough to
+  // be worth compacting.
+  bool WantsCompaction() const {
+    return items_.size() >= kMinCompacted && (items_.size() - count_) * 2 > items_.size();
+  }
+  // Drops the empty entries, keeping the order: the owner tells the
+  // elements their places afterwards.
+  void Compact() { items_.Remove(nullptr); }
+  void clear() {
+    items_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kMinCompacted = 64;
+
+  InlinePointerVector<UIElement, kRenderQueueInlineCount> items_;
+  std::size_t count_ = 0;
+};
 
 }  // namespace Tovi

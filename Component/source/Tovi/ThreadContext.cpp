@@ -115,10 +115,18 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
     shutdownQueue_.push_back(std::move(object));
   }
   other.shutdownQueue_.clear();
-  initializeQueue_.insert(initializeQueue_.end(), other.initializeQueue_.begin(),
-                          other.initializeQueue_.end());
-  initializedQueue_.insert(initializedQueue_.end(), other.initializedQueue_.begin(),
-                           other.initializedQueue_.end());
+  // An object joins one thread's initialisation lists once, when it is
+  // made: the worker's are appended as they are, each told its place here.
+  for (DependencyObject* object : other.initializeQueue_) {
+    if (object != nullptr) {
+      initializeQueue_.Push(*object);
+    }
+  }
+  for (DependencyObject* object : other.initializedQueue_) {
+    if (object != nullptr) {
+      initializedQueue_.Push(*object);
+    }
+  }
   other.initializeQueue_.clear();
   other.initializedQueue_.clear();
   measureQueue_.MergeFrom(other.measureQueue_);
@@ -132,9 +140,8 @@ void ThreadContext::MergeFrom(ThreadContext& other) {
   MergeElementQueue(renderSizeQueue_, other.renderSizeQueue_);
   for (UIElement* element : other.renderQueue_) {
     if (!renderQueue_.Contains(element)) {
-      element->renderLink_.slot = static_cast<std::uint32_t>(renderQueue_.size());
+      element->renderLink_.slot = static_cast<std::uint32_t>(renderQueue_.PushBack(element));
       element->renderLink_.queued = true;
-      renderQueue_.push_back(element);
     }
   }
   other.renderQueue_.clear();
@@ -185,29 +192,15 @@ std::size_t ThreadContext::ReleaseShutdownQueue() {
   return released;
 }
 
-namespace {
-
-// An object enters each initialisation queue once, when it is built, so its
-// one entry is searched from the back: an object that dies before the frame
-// is most often one of the newest (a temporary, a definition copied into
-// its grid), and a load of many elements would otherwise scan the whole
-// queue for each.
-template <class Queue>
-void EraseNewestEntry(Queue& queue, const DependencyObject* object) {
-  const auto found = std::find(queue.rbegin(), queue.rend(), object);
-  if (found != queue.rend()) {
-    queue.erase(std::next(found).base());
-  }
-}
-
-}  // namespace
-
-void ThreadContext::LeaveInitializeQueues(const DependencyObject* object, bool initialize, bool initialized) {
+void ThreadContext::LeaveInitializeQueues(DependencyObject& object, bool initialize, bool initialized) {
+  // The object is still whole (its own destructor asks): its links name its
+  // places; a list emptied from outside or another thread's list is
+  // searched instead.
   if (initialize) {
-    EraseNewestEntry(initializeQueue_, object);
+    initializeQueue_.Leave(object);
   }
   if (initialized) {
-    EraseNewestEntry(initializedQueue_, object);
+    initializedQueue_.Leave(object);
   }
 }
 
@@ -243,18 +236,19 @@ void ThreadContext::LeaveLayoutQueues(UIElement& element) {
 
 bool ThreadContext::HoldsForRender(const UIElement& element) const {
   const ElementSlot& link = element.renderLink_;
-  return link.queued && link.slot < renderQueue_.size() && renderQueue_[link.slot] == &element;
+  return link.queued && link.slot < renderQueue_.GetSlotCount() &&
+         renderQueue_.GetSlot(link.slot) == &element;
 }
 
 void ThreadContext::QueueForRender(UIElement& element, bool first) {
   ElementSlot& link = element.renderLink_;
   link.queued = true;
   if (!first) {
-    link.slot = static_cast<std::uint32_t>(renderQueue_.size());
-    renderQueue_.push_back(&element);
+    link.slot = static_cast<std::uint32_t>(renderQueue_.PushBack(&element));
     return;
   }
-  renderQueue_.push_front(&element);
+  // Only the desktop goes first, once a frame: every place moves by one.
+  renderQueue_.PushFront(&element);
   RenumberRenderQueue(0);
 }
 
@@ -268,19 +262,28 @@ void ThreadContext::TakeRenderQueue() {
 void ThreadContext::LeaveRenderQueue(UIElement& element) {
   ElementSlot& link = element.renderLink_;
   if (HoldsForRender(element)) {
-    renderQueue_.Erase(link.slot);
-    RenumberRenderQueue(link.slot);
+    renderQueue_.EraseSlot(link.slot);
+    CompactRenderQueue();
   } else if (link.queued && renderQueue_.Remove(&element)) {
     // The link named no place here (the element last joined another
     // thread's list): the search found it.
-    RenumberRenderQueue(0);
+    CompactRenderQueue();
   }
   link.queued = false;
 }
 
+void ThreadContext::CompactRenderQueue() {
+  if (renderQueue_.WantsCompaction()) {
+    renderQueue_.Compact();
+    RenumberRenderQueue(0);
+  }
+}
+
 void ThreadContext::RenumberRenderQueue(std::size_t from) {
-  for (std::size_t index = from; index < renderQueue_.size(); ++index) {
-    renderQueue_[index]->renderLink_.slot = static_cast<std::uint32_t>(index);
+  for (std::size_t index = from; index < renderQueue_.GetSlotCount(); ++index) {
+    if (UIElement* element = renderQueue_.GetSlot(index)) {
+      element->renderLink_.slot = static_cast<std::uint32_t>(index);
+    }
   }
 }
 

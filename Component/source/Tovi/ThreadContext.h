@@ -55,6 +55,13 @@ struct DeferredDeleteLink;
 using DeferredQueue = ElementQueue<UIElement, DeferredLink>;
 using ChildSizeQueue = ElementQueue<UIElement, ChildSizeLink>;
 using DeferredDeleteQueue = ElementQueue<Object, DeferredDeleteLink>;
+// The two initialisation lists' places on each dependency object (defined
+// with the object): the objects to initialise, first made first, and those
+// to tell they are initialised, last made first.
+struct InitializeLink;
+struct InitializedLink;
+using InitializeQueue = ElementQueue<DependencyObject, InitializeLink>;
+using InitializedQueue = ElementQueue<DependencyObject, InitializedLink>;
 
 // Everything of the toolkit that belongs to one thread and not to an
 // element: the initialisation and layout queues, the reference-count map,
@@ -100,12 +107,14 @@ class ThreadContext {
   // register's holders move to the register of the same position here.
   void MergeFrom(ThreadContext& other);
 
-  std::deque<DependencyObject*>& GetInitializeQueue() { return initializeQueue_; }
-  std::vector<DependencyObject*>& GetInitializedQueue() { return initializedQueue_; }
-  // Takes a dying object out of the initialisation queues it may wait in
-  // (the element lists are left by the element's own destructors, by their
-  // links).
-  void LeaveInitializeQueues(const DependencyObject* object, bool initialize, bool initialized);
+  // The initialisation lists: the first is taken from the front, the second
+  // from the back.
+  InitializeQueue& GetInitializeQueue() { return initializeQueue_; }
+  InitializedQueue& GetInitializedQueue() { return initializedQueue_; }
+  // Takes a dying object out of the initialisation queues it may wait in,
+  // each by the object's link (the element lists are left by the element's
+  // own destructors, by their links).
+  void LeaveInitializeQueues(DependencyObject& object, bool initialize, bool initialized);
 
   // Layout requests, each element at most once per queue, ancestors ahead
   // of their descendants; the layout pass takes them from here.
@@ -152,8 +161,8 @@ class ThreadContext {
   std::uint32_t GetLayoutPass() const { return layoutPass_; }
   // The drawing list a RenderQueuedVisuals walks (null when none): an
   // element destroyed meanwhile leaves it as a null entry.
-  RenderQueue* GetActiveRenderList() const { return activeRenderList_; }
-  void SetActiveRenderList(RenderQueue* list) { activeRenderList_ = list; }
+  RenderList* GetActiveRenderList() const { return activeRenderList_; }
+  void SetActiveRenderList(RenderList* list) { activeRenderList_ = list; }
   // The drawing list by the elements' links: whether `element` waits in
   // it, and its request (at the front for the desktop, else at the end),
   // which must not wait already. Each entry's link names its place, so a
@@ -166,8 +175,8 @@ class ThreadContext {
   // Takes an element out of the measure, arrange, render, deferred,
   // child-size and deferred-delete queues, each by the element's link.
   void LeaveLayoutQueues(UIElement& element);
-  // Takes the element out of the drawing list; the later entries move up
-  // and are told their new places.
+  // Takes the element out of the drawing list by its link; the others keep
+  // their order (and, until the list is compacted, their places).
   void LeaveRenderQueue(UIElement& element);
   // Lets every library slot drop what it keeps about a dying element.
   void ForgetElement(const UIElement& element);
@@ -251,6 +260,9 @@ class ThreadContext {
  private:
   // Tells the drawing list's entries from `from` on their places.
   void RenumberRenderQueue(std::size_t from);
+  // Drops the drawing list's empty entries when they are the larger part
+  // of it, and tells the rest their places.
+  void CompactRenderQueue();
 
   // The installed context of the thread as a plain pointer beside the slot
   // that owns it: set by Install, cleared by Uninstall and when the context
@@ -258,8 +270,8 @@ class ThreadContext {
   // during the teardown).
   static inline constinit thread_local ThreadContext* current_ = nullptr;
 
-  std::deque<DependencyObject*> initializeQueue_;
-  std::vector<DependencyObject*> initializedQueue_;
+  InitializeQueue initializeQueue_;
+  InitializedQueue initializedQueue_;
   MeasureQueue measureQueue_;
   ArrangeQueue arrangeQueue_;
   DeferredQueue deferredQueue_;
@@ -272,7 +284,7 @@ class ThreadContext {
   std::vector<std::unique_ptr<Object>> shutdownQueue_;
   int updateDepth_ = 0;
   std::uint32_t layoutPass_ = 0;
-  RenderQueue* activeRenderList_ = nullptr;
+  RenderList* activeRenderList_ = nullptr;
   FramePassHooks framePassHooks_;
   InputBindingHooks inputBindingHooks_;
   std::unordered_map<std::uintptr_t, Counted> references_;

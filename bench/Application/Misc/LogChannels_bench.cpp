@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "Application/Misc/TalmereLogModule.h"
@@ -30,11 +31,20 @@ constexpr const char* kLogText = "The party gathers at the east gate.";
 void BM_LogLines_TalmereLog(benchmark::State& state) {
   ResourceTest::TempRoot root(ResourceTest::TempRoot::Kind::kUser);
   ResourceTest::Files files;
-  Application::Misc::TalmereLogModule log(&files.Module(), 1);
+  // A new log each round: the channel index is never cleared with the log,
+  // so a cleared log would carry the last round's entry numbers into the
+  // next one (and its lists would stop being pruned from the front).
+  std::optional<Application::Misc::TalmereLogModule> round;
   const Yorb::Misc::Utf8String sender(kLogSender);
   const Yorb::Misc::Utf8String text(kLogText);
   for (auto _ : state) {
+    state.PauseTiming();
+    round.reset();
+    files.Pump();
+    Application::Misc::TalmereLogModule& log = round.emplace(&files.Module(), 1);
+    // Its twenty page slots, as the program's start makes them.
     log.Clear();
+    state.ResumeTiming();
     for (int i = 0; i < kLogLines; ++i) {
       log.AddLine(static_cast<std::uint32_t>(i) % kLogChannels, sender, text);
       // The program's file thread writes the pages as they come; here its

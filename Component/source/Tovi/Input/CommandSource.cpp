@@ -37,6 +37,15 @@ ICommandSource::ICommandSource(DependencyObject& owner)
       target_(owner, SourceRecord(kCommandTargetPropertyId)),
       parameter_(owner, SourceRecord(kCommandParameterPropertyId)) {}
 
+bool ICommandSource::SetCommandTarget(FrameworkElement* target, ValueSource source) {
+  if (!target_.Set(target, source)) {
+    return false;
+  }
+  targetObject_ = target;
+  targetName_.Clear();
+  return true;
+}
+
 bool ICommandSource::SetValueFromString(std::int32_t id, const Yorb::Misc::Utf8String& text,
                                         ValueSource source) {
   switch (id) {

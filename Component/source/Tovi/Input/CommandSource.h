@@ -41,14 +41,7 @@ class ICommandSource {
   bool GetValueAsString(std::int32_t id, Yorb::Misc::Utf8String& out) const;
 
   // Sets the CommandTarget to an element directly (no name is kept).
-  bool SetCommandTarget(FrameworkElement* target, ValueSource source = Local) {
-    if (!target_.Set(target, source)) {
-      return false;
-    }
-    targetObject_ = target;
-    targetName_.Clear();
-    return true;
-  }
+  bool SetCommandTarget(FrameworkElement* target, ValueSource source = Local);
 
   // Null once the command is gone.
   RoutedCommand* GetCommand() const { return holder_.At(0); }

@@ -563,4 +563,47 @@ TEST(DependencyObjectTest, AnObjectLeavesTheInitialisationQueuesThatStillHoldIt)
   }
 }
 
+// Objects destroyed oldest first while waiting leave both queues by their
+// places, across the lists' compaction, while new ones keep joining: the
+// survivors are told in reverse order of making, each once.
+TEST(DependencyObjectTest, ManyObjectsDestroyedOldestFirstLeaveBothQueuesInOrder) {
+  Tovi::DependencyObject::RunInitializeQueue();
+  Tovi::DependencyObject::RunInitializedQueue();
+  std::vector<int> order;
+  std::vector<std::unique_ptr<InitOrder>> objects;
+  constexpr int kFirstBatch = 300;
+  constexpr int kSecondBatch = 200;
+  for (int id = 0; id < kFirstBatch; ++id) {
+    objects.push_back(std::make_unique<InitOrder>(order, id));
+  }
+  const auto dropUnlessKept = [&objects](int from, int to, int keepEvery) {
+    for (int id = from; id < to; ++id) {
+      if (id % keepEvery != 0) {
+        objects[static_cast<std::size_t>(id)].reset();
+      }
+    }
+  };
+  dropUnlessKept(0, kFirstBatch - 50, 7);
+  for (int id = kFirstBatch; id < kFirstBatch + kSecondBatch; ++id) {
+    objects.push_back(std::make_unique<InitOrder>(order, id));
+  }
+  dropUnlessKept(kFirstBatch - 50, kFirstBatch + kSecondBatch / 2, 5);
+  std::vector<int> expected;
+  for (int id = kFirstBatch + kSecondBatch - 1; id >= 0; --id) {
+    if (objects[static_cast<std::size_t>(id)] != nullptr) {
+      expected.push_back(id);
+    }
+  }
+  EXPECT_TRUE(Tovi::DependencyObject::RunInitializeQueue());
+  Tovi::DependencyObject::RunInitializedQueue();
+  EXPECT_EQ(order, expected);
+  for (const auto& object : objects) {
+    if (object != nullptr) {
+      EXPECT_TRUE(object->IsInitialized());
+    }
+  }
+  EXPECT_TRUE(Tovi::InstallThreadContext().GetInitializeQueue().empty());
+  EXPECT_TRUE(Tovi::InstallThreadContext().GetInitializedQueue().empty());
+}
+
 }  // namespace

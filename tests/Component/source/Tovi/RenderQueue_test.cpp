@@ -172,6 +172,50 @@ TEST_F(RenderQueueTest, EachElementWaitsOnceTheDesktopFirstAndTheDestroyedLeave)
   }
 }
 
+// Many waiting elements destroyed oldest first leave the drawing list by
+// their places, across its compaction: the rest keep their order (the
+// desktop first), each once, and a second request of a survivor finds it
+// still waiting.
+TEST_F(RenderQueueTest, ManyElementsDestroyedOldestFirstLeaveTheRestInOrder) {
+  TestDesktop desktop;
+  std::vector<std::unique_ptr<LayoutElement>> elements;
+  constexpr int kElements = 400;
+  for (int i = 0; i < kElements; ++i) {
+    elements.push_back(std::make_unique<LayoutElement>("e" + std::to_string(i)));
+  }
+  RenderQueuedVisuals();
+  ASSERT_TRUE(Queued().empty());
+  desktop.InvalidateVisual();
+  for (const auto& element : elements) {
+    element->InvalidateVisual();
+  }
+  for (int i = 0; i < kElements - 20; ++i) {
+    if (i % 9 != 0) {
+      elements[static_cast<std::size_t>(i)].reset();
+    }
+  }
+  std::vector<UIElement*> expected{&desktop};
+  for (const auto& element : elements) {
+    if (element != nullptr) {
+      expected.push_back(element.get());
+      element->InvalidateVisual();
+    }
+  }
+  EXPECT_EQ(Queued(), expected);
+  EXPECT_EQ(InstallThreadContext().GetRenderQueue().size(), expected.size());
+  // The desktop leaves and comes back to the front.
+  InstallThreadContext().LeaveRenderQueue(desktop);
+  desktop.InvalidateVisual();
+  EXPECT_EQ(Queued(), expected);
+  for (const auto& element : elements) {
+    if (element != nullptr) {
+      EXPECT_TRUE(element->IsVisualInvalid());
+    }
+  }
+  RenderQueuedVisuals();
+  EXPECT_TRUE(Queued().empty());
+}
+
 TEST(InlinePointerVectorTest, StaysInlineUpToItsBlockThenMovesToTheHeapInOrder) {
   InlinePointerVector<int, 4> vector;
   int values[6] = {};
