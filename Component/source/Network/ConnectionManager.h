@@ -17,8 +17,8 @@
 
 #include "Component/source/Network/BundleBuffers.h"
 #include "Component/source/Network/ChannelClock.h"
+#include "Component/source/Network/ChannelLock.h"
 #include "Component/source/Network/NetBuffer.h"
-#include "yorb/Thread/Mutex.h"
 
 namespace Component::Network::IpcChannel {
 
@@ -87,15 +87,15 @@ class ConnectionManagerTmpl {
   Manager* GetOwner() const { return owner_; }
   const ConnectionStatistics& GetStatistics() const { return statistics_; }
   ConnectionData* FindConnection(std::uint32_t key) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     return Lookup(key);
   }
   std::size_t ConnectionCount() {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     return connections_.size();
   }
   std::uint32_t FirstKey() {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     return connections_.empty() ? 0 : connections_.begin()->first;
   }
 
@@ -103,7 +103,7 @@ class ConnectionManagerTmpl {
   // when there is no such connection, when it is not ready (unless flushing)
   // or when the bundle cannot take it.
   bool SendMessage(std::uint32_t key, const NetBufferTmpl<Up>& buffer, bool flush) {
-    Yorb::Thread::MutexLock mapLock(mapLock_);
+    ChannelLockGuard mapLock(mapLock_);
     ConnectionData* found = Lookup(key);
     if (found == nullptr) return false;
     ConnectionData& connection = *found;
@@ -124,7 +124,7 @@ class ConnectionManagerTmpl {
   // segment from each connection in key order until one yields a segment.
   // A message lands in the holder. False when no connection yielded anything.
   bool ParsePass(DownHolder& holder) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     RemoveOneDeadLocked();
     std::uint32_t ignored = 0;
     return ParsePassFromLocked(connections_.empty() ? 0 : connections_.begin()->first, holder, &ignored);
@@ -134,13 +134,13 @@ class ConnectionManagerTmpl {
   // receives the first connection (in key order) whose receive buffer is
   // parsed to less than 0.8 of what it holds (0 when none).
   bool ParsePassFrom(std::uint32_t start, DownHolder& holder, std::uint32_t* backlogKey) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     return ParsePassFromLocked(start, holder, backlogKey);
   }
 
   // Removes the first dead connection (telling the channel manager); at most one.
   void RemoveOneDead() {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     RemoveOneDeadLocked();
   }
 
@@ -176,7 +176,7 @@ class ConnectionManagerTmpl {
  public:
   // Keep-alives for idle connections, then the bundles go to the sockets.
   void KeepAliveAndFlush() {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     // One calendar read per pass: the pass happens at one instant.
     const auto now = static_cast<std::uint32_t>(ChannelClock::CalendarSeconds());
     for (auto& [key, connection] : connections_) KeepAliveAndFlushOne(*connection, now);
@@ -229,11 +229,11 @@ class ConnectionManagerTmpl {
   virtual void DeleteConnection(ConnectionData* connection) { delete connection; }
 
   void InsertConnection(std::uint32_t key, ConnectionData* connection) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     InsertLocked(key, connection);
   }
   void EraseConnection(ConnectionData* connection) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     for (auto it = connections_.begin(); it != connections_.end(); ++it) {
       if (it->second == connection) {
         index_.erase(it->first);
@@ -263,8 +263,8 @@ class ConnectionManagerTmpl {
   }
 
   // The bundles and the map share one lock (see the top of this file).
-  Yorb::Thread::Mutex& SendLock() { return mapLock_; }
-  Yorb::Thread::Mutex& MapLock() { return mapLock_; }
+  ChannelLock& SendLock() { return mapLock_; }
+  ChannelLock& MapLock() { return mapLock_; }
   ConnectionStatistics& MutableStatistics() { return statistics_; }
 
  private:
@@ -288,14 +288,14 @@ class ConnectionManagerTmpl {
     const std::uint32_t id = owner_->onSetupConnection(segment.copy.data());
     if (id == 0) return;
     {
-      Yorb::Thread::MutexLock lock(mapLock_);
+      ChannelLockGuard lock(mapLock_);
       RemoveKeyOf(connection);
       connection.id = id;
       InsertLocked(id, &connection);
     }
     OnIdAssigned(connection, id);
     owner_->onConnectionGranted(id);
-    Yorb::Thread::MutexLock sendLock(mapLock_);
+    ChannelLockGuard sendLock(mapLock_);
     connection.sendBuffer.AppendConnectGrant(id);
     connection.lastKeepAliveTime = static_cast<std::uint32_t>(ChannelClock::CalendarSeconds());
   }
@@ -303,7 +303,7 @@ class ConnectionManagerTmpl {
   void HandleConnectGrant(ConnectionData& connection, std::uint32_t grantedId) {
     if (connection.id != 0 || grantedId == 0) return;
     {
-      Yorb::Thread::MutexLock lock(mapLock_);
+      ChannelLockGuard lock(mapLock_);
       RemoveKeyOf(connection);
       connection.id = grantedId;
       InsertLocked(grantedId, &connection);
@@ -355,7 +355,7 @@ class ConnectionManagerTmpl {
   std::vector<Entry> connections_;
   std::unordered_map<std::uint32_t, ConnectionData*> index_;
   ConnectionStatistics statistics_;
-  Yorb::Thread::Mutex mapLock_;
+  ChannelLock mapLock_;
 };
 
 }  // namespace Component::Network::IpcChannel
