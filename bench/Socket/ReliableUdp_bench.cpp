@@ -6,6 +6,11 @@
 // run with --benchmark_repetitions=N (medians are used).
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +26,7 @@
 
 #include "bench/Misc/RatioSummary.h"
 #include "yorb/Socket/InetAddr.h"
+#include "yorb/Socket/RudpPacket.h"
 #include "yorb/Socket/Socket.h"
 #include "yorb/Socket/SocketContext.h"
 #include "yorb/Socket/SocketResult.h"
@@ -251,6 +257,88 @@ void BM_Tcp_Transfer64MB(benchmark::State& state) {
 }
 BENCHMARK(BM_Tcp_Transfer64MB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The floor of any protocol that moves the stream in kind 2's datagrams:
+// full datagrams (7-byte header, 1393-byte payload), a batch of them sent
+// and received by plain system calls, one 7-byte acknowledgement back per
+// batch, no reliability work at all. The argument is the batch: 32 (the
+// receive window) shows the cost of the datagram size alone; 8 is kind 2's
+// own shape (16 packets in flight, sequence numbers modulo 64, an
+// acknowledgement per eight in-order packets), so every eight packets cost
+// a round of both ends' system calls.
+void BM_UdpWindowFloor_Transfer64MB(benchmark::State& state) {
+  const int kWindow = static_cast<int>(state.range(0));
+  constexpr std::size_t kDatagram = Yorb::Socket::kRudpHeaderSize + Yorb::Socket::kRudpMaxPayload;
+  constexpr std::size_t kAck = Yorb::Socket::kRudpHeaderSize;
+  const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+  const int receiver = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+  const int bufferSize = 1 << 20;
+  ::setsockopt(receiver, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof(bufferSize));
+  ::setsockopt(sender, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof(bufferSize));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(receiver, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  ::bind(sender, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  sockaddr_in receiverAddress{};
+  sockaddr_in senderAddress{};
+  socklen_t length = sizeof(receiverAddress);
+  ::getsockname(receiver, reinterpret_cast<sockaddr*>(&receiverAddress), &length);
+  length = sizeof(senderAddress);
+  ::getsockname(sender, reinterpret_cast<sockaddr*>(&senderAddress), &length);
+  ::connect(sender, reinterpret_cast<sockaddr*>(&receiverAddress), sizeof(receiverAddress));
+  ::connect(receiver, reinterpret_cast<sockaddr*>(&senderAddress), sizeof(senderAddress));
+
+  std::vector<std::uint8_t> out(kWindow * kDatagram, 't');
+  std::vector<std::uint8_t> in(kWindow * kDatagram);
+  std::vector<iovec> outVectors(kWindow);
+  std::vector<iovec> inVectors(kWindow);
+  std::vector<mmsghdr> outMessages(kWindow);
+  std::vector<mmsghdr> inMessages(kWindow);
+  for (int i = 0; i < kWindow; ++i) {
+    outVectors[i] = {out.data() + i * kDatagram, kDatagram};
+    inVectors[i] = {in.data() + i * kDatagram, kDatagram};
+    outMessages[i] = {};
+    outMessages[i].msg_hdr.msg_iov = &outVectors[i];
+    outMessages[i].msg_hdr.msg_iovlen = 1;
+    inMessages[i] = {};
+    inMessages[i].msg_hdr.msg_iov = &inVectors[i];
+    inMessages[i].msg_hdr.msg_iovlen = 1;
+  }
+  std::uint8_t ack[kAck] = {};
+  for (auto _ : state) {
+    std::size_t payload = 0;
+    long step = 0;
+    while (payload < kTransfer && ++step < kMaxSteps) {
+      int sent = 0;
+      while (sent < kWindow && ++step < kMaxSteps) {
+        const int n = ::sendmmsg(sender, outMessages.data() + sent, static_cast<unsigned>(kWindow - sent), 0);
+        if (n > 0) sent += n;
+      }
+      int received = 0;
+      while (received < kWindow && ++step < kMaxSteps) {
+        const int n =
+            ::recvmmsg(receiver, inMessages.data(), static_cast<unsigned>(kWindow - received), 0, nullptr);
+        if (n > 0) received += n;
+      }
+      ::send(receiver, ack, sizeof(ack), 0);
+      while (::recv(sender, ack, sizeof(ack), 0) <= 0 && ++step < kMaxSteps) {
+      }
+      payload += static_cast<std::size_t>(received) * Yorb::Socket::kRudpMaxPayload;
+    }
+    if (step >= kMaxSteps) state.SkipWithError("transfer stalled");
+  }
+  ::close(sender);
+  ::close(receiver);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(kTransfer));
+}
+BENCHMARK(BM_UdpWindowFloor_Transfer64MB)
+    ->Arg(32)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 #if CORVANE_HAVE_ENET
 // An ENet server and client host in this thread, one peer each way.
 struct EnetPair {
@@ -396,6 +484,12 @@ int main(int argc, char** argv) {
       "kind 3 reported):\n");
   summary.PrintRatio("kind 2 / ENet", "BM_Rudp_Transfer64MB", "BM_Enet_Transfer64MB");
   summary.PrintRatio("kind 2 / TCP", "BM_Rudp_Transfer64MB", "BM_Tcp_Transfer64MB");
+  summary.PrintRatio("kind 2 / datagram floor in kind 2's shape", "BM_Rudp_Transfer64MB",
+                     "BM_UdpWindowFloor_Transfer64MB/8");
+  summary.PrintRatio("datagram floor in kind 2's shape / TCP", "BM_UdpWindowFloor_Transfer64MB/8",
+                     "BM_Tcp_Transfer64MB");
+  summary.PrintRatio("datagram floor, 32 per batch / TCP", "BM_UdpWindowFloor_Transfer64MB/32",
+                     "BM_Tcp_Transfer64MB");
   summary.PrintRatio("kind 3 / ENet", "BM_Rudp2_Transfer64MB", "BM_Enet_Transfer64MB");
   summary.PrintRatio("kind 3 / TCP", "BM_Rudp2_Transfer64MB", "BM_Tcp_Transfer64MB");
   benchmark::Shutdown();

@@ -1,21 +1,24 @@
 #pragma once
 
 // The connections of one channel manager: a map of connections by id, the
-// send and map locks, traffic statistics and the handling of each parsed
-// segment (messages, connect requests and grants, keep-alives). The map lock
-// is always taken before the send lock.
+// lock over the map and the bundles, traffic statistics and the handling of
+// each parsed segment (messages, connect requests and grants, keep-alives).
+// One recursive lock guards both the map and the send buffers: every send
+// needs the map for its look-up anyway, so a second lock only doubled the
+// cost of each message.
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Component/source/Network/BundleBuffers.h"
 #include "Component/source/Network/ChannelClock.h"
+#include "Component/source/Network/ChannelLock.h"
 #include "Component/source/Network/NetBuffer.h"
-#include "yorb/Thread/Mutex.h"
 
 namespace Component::Network::IpcChannel {
 
@@ -84,15 +87,15 @@ class ConnectionManagerTmpl {
   Manager* GetOwner() const { return owner_; }
   const ConnectionStatistics& GetStatistics() const { return statistics_; }
   ConnectionData* FindConnection(std::uint32_t key) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     return Lookup(key);
   }
   std::size_t ConnectionCount() {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     return connections_.size();
   }
   std::uint32_t FirstKey() {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     return connections_.empty() ? 0 : connections_.begin()->first;
   }
 
@@ -100,12 +103,11 @@ class ConnectionManagerTmpl {
   // when there is no such connection, when it is not ready (unless flushing)
   // or when the bundle cannot take it.
   bool SendMessage(std::uint32_t key, const NetBufferTmpl<Up>& buffer, bool flush) {
-    Yorb::Thread::MutexLock mapLock(mapLock_);
+    ChannelLockGuard mapLock(mapLock_);
     ConnectionData* found = Lookup(key);
     if (found == nullptr) return false;
     ConnectionData& connection = *found;
     if (!flush && !connection.IsReady()) return false;
-    Yorb::Thread::MutexLock sendLock(sendLock_);
     const bool wasEmpty = connection.sendBuffer.IsEmpty();
     const bool appended =
         connection.sendBuffer.AppendMessage(buffer.GetBytes(), buffer.GetLength(), buffer.sourceId,
@@ -122,7 +124,7 @@ class ConnectionManagerTmpl {
   // segment from each connection in key order until one yields a segment.
   // A message lands in the holder. False when no connection yielded anything.
   bool ParsePass(DownHolder& holder) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     RemoveOneDeadLocked();
     std::uint32_t ignored = 0;
     return ParsePassFromLocked(connections_.empty() ? 0 : connections_.begin()->first, holder, &ignored);
@@ -132,13 +134,13 @@ class ConnectionManagerTmpl {
   // receives the first connection (in key order) whose receive buffer is
   // parsed to less than 0.8 of what it holds (0 when none).
   bool ParsePassFrom(std::uint32_t start, DownHolder& holder, std::uint32_t* backlogKey) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     return ParsePassFromLocked(start, holder, backlogKey);
   }
 
   // Removes the first dead connection (telling the channel manager); at most one.
   void RemoveOneDead() {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     RemoveOneDeadLocked();
   }
 
@@ -146,10 +148,11 @@ class ConnectionManagerTmpl {
   bool ParsePassFromLocked(std::uint32_t start, DownHolder& holder, std::uint32_t* backlogKey) {
     *backlogKey = 0;
     bool handled = false;
-    for (auto it = connections_.lower_bound(start); it != connections_.end();) {
-      ConnectionData& connection = *it->second;
-      const std::uint32_t key = it->first;
-      ++it;
+    // A handled segment (a grant may move its connection to a new key) ends
+    // the walk, so the positions stay valid while it runs.
+    for (std::size_t at = LowerBound(start); at < connections_.size(); ++at) {
+      ConnectionData& connection = *connections_[at].second;
+      const std::uint32_t key = connections_[at].first;
       if (!handled) handled = HandleSegment(connection, holder);
       if (*backlogKey == 0 && HasBacklog(connection)) *backlogKey = key;
       if (handled) break;
@@ -173,9 +176,10 @@ class ConnectionManagerTmpl {
  public:
   // Keep-alives for idle connections, then the bundles go to the sockets.
   void KeepAliveAndFlush() {
-    Yorb::Thread::MutexLock mapLock(mapLock_);
-    Yorb::Thread::MutexLock sendLock(sendLock_);
-    for (auto& [key, connection] : connections_) KeepAliveAndFlushOne(*connection);
+    ChannelLockGuard lock(mapLock_);
+    // One calendar read per pass: the pass happens at one instant.
+    const auto now = static_cast<std::uint32_t>(ChannelClock::CalendarSeconds());
+    for (auto& [key, connection] : connections_) KeepAliveAndFlushOne(*connection, now);
   }
 
   // Handles one segment of the connection; true when something was handled.
@@ -225,12 +229,11 @@ class ConnectionManagerTmpl {
   virtual void DeleteConnection(ConnectionData* connection) { delete connection; }
 
   void InsertConnection(std::uint32_t key, ConnectionData* connection) {
-    Yorb::Thread::MutexLock lock(mapLock_);
-    connections_[key] = connection;
-    index_[key] = connection;
+    ChannelLockGuard lock(mapLock_);
+    InsertLocked(key, connection);
   }
   void EraseConnection(ConnectionData* connection) {
-    Yorb::Thread::MutexLock lock(mapLock_);
+    ChannelLockGuard lock(mapLock_);
     for (auto it = connections_.begin(); it != connections_.end(); ++it) {
       if (it->second == connection) {
         index_.erase(it->first);
@@ -240,10 +243,9 @@ class ConnectionManagerTmpl {
     }
   }
 
-  void KeepAliveAndFlushOne(ConnectionData& connection) {
+  void KeepAliveAndFlushOne(ConnectionData& connection, std::uint32_t now) {
     bool queued = false;
     if (connection.sendBuffer.IsEmpty()) {
-      const auto now = static_cast<std::uint32_t>(ChannelClock::CalendarSeconds());
       if (connection.keepAliveRequestPending.exchange(0) != 0) {
         queued = connection.sendBuffer.AppendKeepAliveReply(connection.id, now);
       } else if (now - connection.lastKeepAliveTime > connection.keepAlivePeriod / 2) {
@@ -260,8 +262,9 @@ class ConnectionManagerTmpl {
     if (queued && !connection.sendBuffer.IsInFlight()) connection.sendBuffer.Clear();
   }
 
-  Yorb::Thread::Mutex& SendLock() { return sendLock_; }
-  Yorb::Thread::Mutex& MapLock() { return mapLock_; }
+  // The bundles and the map share one lock (see the top of this file).
+  ChannelLock& SendLock() { return mapLock_; }
+  ChannelLock& MapLock() { return mapLock_; }
   ConnectionStatistics& MutableStatistics() { return statistics_; }
 
  private:
@@ -285,15 +288,14 @@ class ConnectionManagerTmpl {
     const std::uint32_t id = owner_->onSetupConnection(segment.copy.data());
     if (id == 0) return;
     {
-      Yorb::Thread::MutexLock lock(mapLock_);
+      ChannelLockGuard lock(mapLock_);
       RemoveKeyOf(connection);
       connection.id = id;
-      connections_[id] = &connection;
-      index_[id] = &connection;
+      InsertLocked(id, &connection);
     }
     OnIdAssigned(connection, id);
     owner_->onConnectionGranted(id);
-    Yorb::Thread::MutexLock sendLock(sendLock_);
+    ChannelLockGuard sendLock(mapLock_);
     connection.sendBuffer.AppendConnectGrant(id);
     connection.lastKeepAliveTime = static_cast<std::uint32_t>(ChannelClock::CalendarSeconds());
   }
@@ -301,11 +303,10 @@ class ConnectionManagerTmpl {
   void HandleConnectGrant(ConnectionData& connection, std::uint32_t grantedId) {
     if (connection.id != 0 || grantedId == 0) return;
     {
-      Yorb::Thread::MutexLock lock(mapLock_);
+      ChannelLockGuard lock(mapLock_);
       RemoveKeyOf(connection);
       connection.id = grantedId;
-      connections_[grantedId] = &connection;
-      index_[grantedId] = &connection;
+      InsertLocked(grantedId, &connection);
     }
     OnIdGranted(connection, grantedId);
     owner_->onInitConnection(grantedId);
@@ -323,6 +324,23 @@ class ConnectionManagerTmpl {
     }
   }
 
+  // Under the map lock: the first position whose key is not below this one.
+  std::size_t LowerBound(std::uint32_t key) const {
+    const auto it = std::lower_bound(connections_.begin(), connections_.end(), key,
+                                     [](const Entry& entry, std::uint32_t k) { return entry.first < k; });
+    return static_cast<std::size_t>(it - connections_.begin());
+  }
+  // Under the map lock: enters or replaces the connection under this key.
+  void InsertLocked(std::uint32_t key, ConnectionData* connection) {
+    const std::size_t at = LowerBound(key);
+    if (at < connections_.size() && connections_[at].first == key) {
+      connections_[at].second = connection;
+    } else {
+      connections_.insert(connections_.begin() + static_cast<std::ptrdiff_t>(at), Entry{key, connection});
+    }
+    index_[key] = connection;
+  }
+
   // Under the map lock.
   ConnectionData* Lookup(std::uint32_t key) const {
     auto found = index_.find(key);
@@ -330,13 +348,14 @@ class ConnectionManagerTmpl {
   }
 
   Manager* owner_;
-  // Key order for the passes, and a hash index of the same entries for the
-  // per-message look-up.
-  std::map<std::uint32_t, ConnectionData*> connections_;
+  // Key order for the passes (a sorted array: connections come and go
+  // rarely, while every keep-alive pass walks them all), and a hash index of
+  // the same entries for the per-message look-up.
+  using Entry = std::pair<std::uint32_t, ConnectionData*>;
+  std::vector<Entry> connections_;
   std::unordered_map<std::uint32_t, ConnectionData*> index_;
   ConnectionStatistics statistics_;
-  Yorb::Thread::Mutex sendLock_;
-  Yorb::Thread::Mutex mapLock_;
+  ChannelLock mapLock_;
 };
 
 }  // namespace Component::Network::IpcChannel

@@ -200,7 +200,7 @@ class ServiceConsumerConnectionManagerTmpl : public ConnectionManagerTmpl<Up, Do
     if ((nextConnectRequest_ == 0 || now >= nextConnectRequest_) && connection != nullptr &&
         connection->id == 0 && connection->GetActiveSocket() != nullptr &&
         (rules_.flavour != ConsumerFlavour::kChat || connection->IsReady())) {
-      Yorb::Thread::MutexLock sendLock(this->SendLock());
+      ChannelLockGuard sendLock(this->SendLock());
       const bool lobby = rules_.flavour == ConsumerFlavour::kLobby;
       const std::vector<std::uint8_t>& ticket = parameters_.ticket;
       const bool queued = connection->sendBuffer.AppendConnectRequest(
