@@ -21,9 +21,16 @@
 #include "Component/source/Lua/TentativeHandle.h"
 #include "yorb/Misc/AnyType.h"
 
+namespace Component::Resource {
+class ResourceModuleInterface;
+}  // namespace Component::Resource
+
 namespace Component::Lua::GameEngine {
 
 class EngineClock;
+class ExecuteScriptListenerInterface;
+class GlobalTentativeInformationContainer;
+class LpbLoader;
 class LuaThread;
 class LuaThreadManager;
 
@@ -139,6 +146,33 @@ class LuaGameEngineImpl : public ControlEngine {
   void AwaitClientIndex(IndividualIndex index);
   bool IsAwaitingClientIndex(IndividualIndex index) const { return awaitedClientIndexes_.count(index) != 0; }
 
+  // Script loading. The loader reads through the resource module (not
+  // owned); it is made when the state is built and when the module is set.
+  void SetResourceModule(Component::Resource::ResourceModuleInterface* module);
+  LpbLoader* GetLoader() const { return loader_.get(); }
+  // Loads and runs text (or a script container) on the main thread under
+  // name + ".lua"; failures are reported. False when it did not run through.
+  bool LoadProgramText(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
+  void LoadScript(const Yorb::Misc::Utf8String& name, bool flag);
+  void LoadScriptAsync(const Yorb::Misc::Utf8String& name, ExecuteScriptListenerInterface* listener);
+  InternedString GetLoadingModuleName(const LuaState& state) const;
+
+  // Static controls: actors named by a fixed index whose class script loads
+  // on first use.
+  GlobalTentativeInformationContainer& GetStaticInformation() { return *staticInformation_; }
+  ControlInstance* GetStaticControl(IndividualIndex index, bool fromLoad);
+  bool IsStaticControlPending(IndividualIndex index) const;
+  void ReleaseByIndex(IndividualIndex index);
+  // The index's static control is not made again while nobody holds it.
+  void HoldIndex(IndividualIndex index) { heldIndexes_.insert(index); }
+  void ReleaseHeldIndexes();
+  bool IsIndexHeld(IndividualIndex index) const { return heldIndexes_.count(index) != 0; }
+  // Takes the record out of the registry and every schedule (not the root).
+  void RemoveInstance(ControlInstance* instance);
+  std::vector<LuaControlBase*> GetAllInstances() const;
+  void AddAlias(const Yorb::Misc::Utf8String& target, const Yorb::Misc::Utf8String& alias);
+  std::size_t CountAliasTargets(const Yorb::Misc::Utf8String& alias) const;
+
   // Registration, creation and release (names are interned here).
   struct ClassSizes {
     std::int32_t save = -1;
@@ -196,6 +230,7 @@ class LuaGameEngineImpl : public ControlEngine {
 
  private:
   void BuildState();
+  void MakeLoader();
   ControlInstance* Register(LuaObject* object, const Yorb::Misc::Utf8String& name,
                             const Yorb::Misc::Utf8String& parentName, ControlKind kind);
   // Null (nothing made) when the name is not empty and its global is taken.
@@ -252,6 +287,9 @@ class LuaGameEngineImpl : public ControlEngine {
   // Released records whose tables scripts may still hold.
   std::set<ControlInstance*> released_;
   std::uint64_t anonymousCount_ = 0;
+  Component::Resource::ResourceModuleInterface* resourceModule_ = nullptr;
+  std::unique_ptr<GlobalTentativeInformationContainer> staticInformation_;
+  std::unique_ptr<LpbLoader> loader_;
 };
 
 }  // namespace Component::Lua::GameEngine
