@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,16 @@ class EngineClock;
 class ExecuteScriptListenerInterface;
 class GlobalTentativeInformationContainer;
 class LpbLoader;
+class WorkDeclarationSource;
+
+// Writes a control's work class level by class level (root-most first):
+// the control's name, the level's class name and its save-area size.
+class WorkWriter : public LgeBase {
+ public:
+  virtual ~WorkWriter() = default;
+  virtual void WriteClass(const InternedString& controlName, const InternedString& className,
+                          std::int32_t saveBytes) = 0;
+};
 class LuaThread;
 class LuaThreadManager;
 
@@ -156,6 +167,18 @@ class LuaGameEngineImpl : public ControlEngine {
   void LoadScript(const Yorb::Misc::Utf8String& name, bool flag);
   void LoadScriptAsync(const Yorb::Misc::Utf8String& name, ExecuteScriptListenerInterface* listener);
   InternedString GetLoadingModuleName(const LuaState& state) const;
+
+  // Work-definition scripts: the control's class chain's work declarations
+  // composed into one function, compiled and dumped; run for the control.
+  void SetWorkDeclarationSource(WorkDeclarationSource* source) { workDeclarations_ = source; }
+  std::string ComposeWorkScript(const ControlInstance& record);
+  void BuildWorkScript(IndividualIndex index, std::vector<std::uint8_t>& out);
+  // Answers the thread that was current before the call.
+  LuaThread* DefineWork(IndividualIndex index, const std::vector<std::uint8_t>& bytes);
+  void WriteWork(ControlInstance& record, WorkWriter& writer);
+  ControlInstance* FindByIndex(IndividualIndex index) const;
+  // The record's class name, that class's class name, ... to a root class.
+  std::vector<InternedString> CollectClassChain(const ControlInstance& record) const;
 
   // Static controls: actors named by a fixed index whose class script loads
   // on first use.
@@ -290,6 +313,9 @@ class LuaGameEngineImpl : public ControlEngine {
   Component::Resource::ResourceModuleInterface* resourceModule_ = nullptr;
   std::unique_ptr<GlobalTentativeInformationContainer> staticInformation_;
   std::unique_ptr<LpbLoader> loader_;
+  WorkDeclarationSource* workDeclarations_ = nullptr;
+  // The work-definition dumps this engine made: the only byte code it runs.
+  std::unordered_set<std::string> ownWorkDumps_;
 };
 
 }  // namespace Component::Lua::GameEngine
