@@ -190,6 +190,14 @@ class LuaGameEngineImpl : public ControlEngine {
   void HoldIndex(IndividualIndex index) { heldIndexes_.insert(index); }
   void ReleaseHeldIndexes();
   bool IsIndexHeld(IndividualIndex index) const { return heldIndexes_.count(index) != 0; }
+  // Reload: the records' objects and state are carried across a rebuild of
+  // the state (all of them) or a re-registration (one control by name).
+  void ReloadAllScripts();
+  void ReloadControl(const Yorb::Misc::Utf8String& name);
+  // Gives a re-registered record its saved state and files it by its index.
+  void RestoreRecord(ControlInstance& record, IndividualIndex index, std::uint16_t instanceCount,
+                     bool instantiable, bool derivable, bool active,
+                     const std::vector<InternedString>& scripts);
   // Takes the record out of the registry and every schedule (not the root).
   void RemoveInstance(ControlInstance* instance);
   std::vector<LuaControlBase*> GetAllInstances() const;

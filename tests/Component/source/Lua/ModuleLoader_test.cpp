@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "Component/source/Lua/ControlSnapshot.h"
 #include "Component/source/Lua/ExecuteScriptListener.h"
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/ModuleName.h"
@@ -517,6 +519,95 @@ TEST_F(ModuleTest, InstancesAliasesAndRemoval) {
   // The removed record is no longer the engine's: the caller ends it.
   record->ForgetCell();
   ControlInstance::Destroy(Impl(), record);
+}
+
+// Reload.
+
+class ReloadTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ASSERT_NE(engine.DefineClass(new Walker, Utf8String("Walker"), Utf8String()), nullptr);
+    hero = engine.CreateInstance(Utf8String("hero"), Utf8String("Walker"), HeroIndex());
+    ASSERT_NE(hero, nullptr);
+    idle = engine.CreateInstance(Utf8String("idle"), Utf8String("Walker"), (0xAu << 28) | (6u << 20) | 0x51);
+    ASSERT_NE(idle, nullptr);
+    engine.SetControlActive(hero, true);
+    // Loops on the default interval: it needs no script to schedule it.
+    static_cast<TestControl*>(hero)->defaultLoop = true;
+    WriteModule("/ctl/hero", "function hero:greet() end order = (order or '') .. 'hero '");
+    WriteModule("/ctl/walker", "function Walker:walk() end order = (order or '') .. 'walker '");
+    // Loaded in the other order than the records were registered.
+    engine.LoadScriptAsync(Utf8String("/ctl/hero"), nullptr);
+    engine.LoadScriptAsync(Utf8String("/ctl/walker"), nullptr);
+    Steps(6);
+    ASSERT_EQ(Text("order"), "hero walker ");
+  }
+  static IndividualIndex HeroIndex() { return (0xAu << 28) | (6u << 20) | 0x50; }
+  ControlInstance* Record(LuaControlBase* control) { return Impl().InstanceOf(control); }
+
+  LuaControlBase* hero = nullptr;
+  LuaControlBase* idle = nullptr;
+};
+
+TEST_F(ReloadTest, ReloadingEverythingKeepsObjectsIndexesCountsFlagsAndSchedules) {
+  Impl().GetLoopScheduler().AddControl(Record(hero), false);
+  engine.SetUpdateEnabled(hero, true);
+  const std::uint16_t walkers = Impl().FindByName(Impl().Intern(Utf8String("Walker")))->GetInstanceCount();
+  ASSERT_EQ(walkers, 2);
+
+  Impl().ReloadAllScripts();
+  EXPECT_EQ(Text("order"), "<nil>") << "the state is new";
+  Steps(6);
+  // Requested again in registration order: the class's script, then the actor's.
+  EXPECT_EQ(Text("order"), "walker hero ");
+
+  EXPECT_EQ(engine.FindControl(Utf8String("hero")), hero);
+  EXPECT_EQ(engine.FindControl(HeroIndex()), hero);
+  EXPECT_EQ(engine.GetIndividualIndex(hero), HeroIndex());
+  EXPECT_EQ(Impl().FindByName(Impl().Intern(Utf8String("Walker")))->GetInstanceCount(), walkers);
+  EXPECT_TRUE(engine.IsControlActive(hero));
+  EXPECT_FALSE(engine.IsControlActive(idle));
+  EXPECT_EQ(Record(hero)->GetThreadCount(), 0);
+  EXPECT_TRUE(Impl().GetLoopScheduler().Holds(Record(hero)));
+  EXPECT_FALSE(Impl().GetLoopScheduler().Holds(Record(idle)));
+  const auto& updates = Impl().GetUpdateList();
+  EXPECT_EQ(std::count(updates.begin(), updates.end(), Record(hero)), 1);
+  EXPECT_EQ(std::count(updates.begin(), updates.end(), Record(idle)), 0);
+  EXPECT_TRUE(Run("ok = type(hero.greet) == 'function' and type(Walker.walk) == 'function'"));
+  EXPECT_EQ(Text("ok"), "true");
+}
+
+TEST_F(ReloadTest, ReloadingOneControlKeepsItsObjectAndLoop) {
+  Impl().GetLoopScheduler().AddControl(Record(hero), false);
+  Impl().ReloadControl(Utf8String("hero"));
+  EXPECT_EQ(engine.FindControl(Utf8String("hero")), hero);
+  EXPECT_EQ(engine.GetIndividualIndex(hero), HeroIndex());
+  EXPECT_TRUE(Impl().GetLoopScheduler().Holds(Record(hero)));
+  Impl().ReloadControl(Utf8String("nobody"));
+}
+
+TEST(ControlSnapshots, ListNotRestoredDeletesItsObjects) {
+  struct Counted : TestControl {
+    explicit Counted(int* gone) : gone_(gone) {}
+    ~Counted() override { ++*gone_; }
+    int* gone_;
+  };
+  int gone = 0;
+  LuaGameEngine engine;
+  engine.Create(false);
+  engine.Load(Utf8String("scripts"));
+  engine.AddGlobalControl(Utf8String("a"), new Counted(&gone));
+  engine.AddGlobalControl(Utf8String("b"), new Counted(&gone));
+  {
+    LuaGameEngineImpl& impl = *engine.GetImpl();
+    ControlSnapshotList list(impl.GetRegistry().GetAll(), impl.GetRootInstance());
+    EXPECT_EQ(list.GetSnapshots().size(), 2u);
+    EXPECT_STREQ(list.GetSnapshots()[0].nameText.GetBuffer(), "a");
+  }
+  EXPECT_EQ(gone, 2);
+  engine.Destroy();
+  EXPECT_EQ(gone, 2);
 }
 
 }  // namespace
