@@ -92,6 +92,10 @@ class LpbLoader {
   void LoadAndRun(const LuaState& state, const Yorb::Misc::Utf8String& name,
                   ExecuteScriptListenerInterface* listener);
   void Update();
+  // Queues a read that is already in (the loader gives back one reference
+  // of it, through its event, when it has compiled it).
+  void QueueReady(Component::Resource::Resource* resource) { ready_.push_back(resource); }
+  ResourceEvent* GetEvent() const { return event_.get(); }
 
   bool IsLoaded(const Yorb::Misc::Utf8String& name) const;
   InternedString GetLoadingModuleName(const LuaState& state) const;
