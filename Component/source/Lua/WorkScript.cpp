@@ -46,10 +46,15 @@ std::vector<InternedString> LuaGameEngineImpl::CollectClassChain(const ControlIn
 std::string LuaGameEngineImpl::ComposeWorkScript(const ControlInstance& record) {
   const std::vector<InternedString> chain = CollectClassChain(record);
   if (chain.empty()) return std::string();
-  std::string text = std::string("function ") + kDefineWorkName + "(" + kActorName + ",firstLoad)\n";
+  std::string text = "function ";
+  text += kDefineWorkName;
+  text += "(";
+  text += kActorName;
+  text += ",firstLoad)\n";
   const std::vector<std::uint16_t>& intervals = record.GetLoopIntervals();
   if (!intervals.empty()) {
-    text += std::string("if firstLoad then\n") + "__lge_setLoopInterval(" + kActorName;
+    text += "if firstLoad then\n__lge_setLoopInterval(";
+    text += kActorName;
     for (std::uint16_t interval : intervals) text += "," + std::to_string(interval & kLoopIntervalBits);
     text += ")\nend\n";
   }
