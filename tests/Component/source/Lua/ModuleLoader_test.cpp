@@ -307,6 +307,25 @@ TEST_F(ModuleTest, ThreadEndedWhileWaitingTellsItsListenerNotLoaded) {
   EXPECT_EQ(log.notices, std::vector<std::string>{"loaded:/slow"});
 }
 
+TEST_F(ModuleTest, ModulesNoRecordNamesAreForgotten) {
+  WriteModule("/plain", "plainRuns = (plainRuns or 0) + 1");
+  WriteModule("/owned", "function npc:fromOwned() end");
+  engine.LoadScriptAsync(Utf8String("/plain"), nullptr);
+  engine.LoadScriptAsync(Utf8String("/owned"), nullptr);
+  Steps(6);
+  ASSERT_TRUE(Loader().IsLoaded(Utf8String("/plain")));
+  ASSERT_TRUE(Loader().IsLoaded(Utf8String("/owned")));
+  const auto& scripts = Impl().InstanceOf(control)->GetScripts();
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_STREQ(scripts[0].GetString().GetBuffer(), "/owned");
+  Loader().ForgetUnreferenced();
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/plain")));
+  EXPECT_TRUE(Loader().IsLoaded(Utf8String("/owned")));
+  engine.LoadScriptAsync(Utf8String("/plain"), nullptr);
+  Steps(3);
+  EXPECT_EQ(Text("plainRuns"), "2");
+}
+
 TEST_F(ModuleTest, ModuleNameOfTheRunningChunk) {
   WriteModule("/who", "who = __whoIsLoading()");
   lua_pushcfunction(L(), [](lua_State* S) -> int {
