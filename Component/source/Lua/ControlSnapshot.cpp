@@ -1,6 +1,7 @@
 #include "Component/source/Lua/ControlSnapshot.h"
 
 #include "Component/source/Lua/ControlInstance.h"
+#include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 
 namespace Component::Lua::GameEngine {
@@ -80,8 +81,12 @@ std::vector<ControlInstance*> ControlSnapshotList::Restore(LuaGameEngineImpl& en
                          snapshot.derivable, snapshot.active, scripts);
     if (snapshot.active) record->SetActive(engine, true);
   }
+  // The scripts run again: the new tables hold none of their functions.
   for (ControlInstance* record : restored) {
-    for (const InternedString& script : record->GetScripts()) engine.LoadScript(script.GetString(), true);
+    for (const InternedString& script : record->GetScripts()) {
+      if (LpbLoader* loader = engine.GetLoader()) loader->Forget(script.GetString());
+      engine.LoadScript(script.GetString(), true);
+    }
   }
   return restored;
 }

@@ -348,6 +348,10 @@ void LpbLoader::ForgetUnreferenced() {
   }
 }
 
+void LpbLoader::Forget(const Utf8String& name) {
+  if (name.GetByteLength() > 0) loaded_.erase(engine_->Intern(name));
+}
+
 void LpbLoader::ClearAll() {
   loaded_.clear();
   loading_.clear();

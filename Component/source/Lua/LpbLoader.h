@@ -100,6 +100,8 @@ class LpbLoader {
   bool IsLoaded(const Yorb::Misc::Utf8String& name) const;
   InternedString GetLoadingModuleName(const LuaState& state) const;
   void ForgetUnreferenced();
+  // The module loads again when it is next asked for.
+  void Forget(const Yorb::Misc::Utf8String& name);
   void ClearLoading() { loading_.clear(); }
   void ClearAll();
   std::int32_t GetHeaderValue() const { return headerValue_; }

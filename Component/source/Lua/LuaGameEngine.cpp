@@ -387,6 +387,14 @@ Utf8String LuaGameEngine::MakeResourceName(const Utf8String& root, const Utf8Str
   return GameEngine::MakeResourceName(root, name, extension);
 }
 
+void LuaGameEngine::ReloadAllScripts() {
+  if (impl_) impl_->ReloadAllScripts();
+}
+
+void LuaGameEngine::ReloadControl(const Utf8String& name) {
+  if (impl_) impl_->ReloadControl(name);
+}
+
 void LuaGameEngine::AddStaticDefinition(IndividualIndex index, const Utf8String& scriptPath) {
   if (impl_) impl_->GetStaticInformation().AddDefinition(index, scriptPath);
 }

@@ -172,6 +172,11 @@ class LuaGameEngine {
                                                  const Yorb::Misc::Utf8String& name,
                                                  const Yorb::Misc::Utf8String& extension);
 
+  // Reloads every script (the state is rebuilt; controls keep their objects,
+  // indexes, counts and flags) or the scripts of one control.
+  void ReloadAllScripts();
+  void ReloadControl(const Yorb::Misc::Utf8String& name);
+
   // Static controls.
   void AddStaticDefinition(IndividualIndex index, const Yorb::Misc::Utf8String& scriptPath);
   IndividualIndex GetStaticIndex(const Yorb::Misc::Utf8String& className) const;

@@ -575,7 +575,7 @@ TEST_F(ReloadTest, ReloadingEverythingKeepsObjectsIndexesCountsFlagsAndSchedules
   const std::uint16_t walkers = Impl().FindByName(Impl().Intern(Utf8String("Walker")))->GetInstanceCount();
   ASSERT_EQ(walkers, 2);
 
-  Impl().ReloadAllScripts();
+  engine.ReloadAllScripts();
   EXPECT_EQ(Text("order"), "<nil>") << "the state is new";
   Steps(6);
   // Requested again in registration order: the class's script, then the actor's.
@@ -599,7 +599,11 @@ TEST_F(ReloadTest, ReloadingEverythingKeepsObjectsIndexesCountsFlagsAndSchedules
 
 TEST_F(ReloadTest, ReloadingOneControlKeepsItsObjectAndLoop) {
   Impl().GetLoopScheduler().AddControl(Record(hero), false);
-  Impl().ReloadControl(Utf8String("hero"));
+  engine.ReloadControl(Utf8String("hero"));
+  Steps(3);
+  EXPECT_EQ(Text("order"), "hero walker hero ") << "only the control's own script runs again";
+  EXPECT_TRUE(Run("ok = type(hero.greet) == 'function'"));
+  EXPECT_EQ(Text("ok"), "true");
   EXPECT_EQ(engine.FindControl(Utf8String("hero")), hero);
   EXPECT_EQ(engine.GetIndividualIndex(hero), HeroIndex());
   EXPECT_TRUE(Impl().GetLoopScheduler().Holds(Record(hero)));
