@@ -226,7 +226,7 @@ TEST_F(ModuleTest, NamesOutsideTheAcceptedFormAreNotFoundAndNeverRead) {
   WriteModule("/inside", "leaked = true");
   const char* names[] = {"/../secret", "/x/../../secret", "\\..\\secret", "secret",    "//inside",
                          "/./inside",  "/inside/",        "/in side",     "/inside\n", "/\xc3\xa9",
-                         "",           "/inside/.."};
+                         "",           "/inside/..",      "C:/secret",    "/C:/secret"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(IsSafeModuleName(Utf8String(name)));
