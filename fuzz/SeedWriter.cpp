@@ -263,6 +263,9 @@ void ScriptContainerSeeds() {
   Write("lua_script_container", "plain.rlu", Tools::ScriptPack::WritePlain(text, 1));
   Write("lua_script_container", "scrambled.rle", Tools::ScriptPack::WriteScrambled(text, 7));
   Write("lua_script_container", "bare.lua", text);
+  Write("lua_module_load", "plain.rlu", Tools::ScriptPack::WritePlain(text, 1));
+  Write("lua_module_load", "scrambled.rle", Tools::ScriptPack::WriteScrambled(text, 7));
+  Write("lua_module_load", "assigns.lua", std::string("function Module() return 1 end\nx = Module()\n"));
 }
 
 // Pieces for the sync writer target: a selector (the writer, in the order the

@@ -1,5 +1,7 @@
 #include "yorb/Crypt/SimpleString.h"
 
+#include <cstring>
+
 namespace Yorb::Crypt {
 
 std::int32_t SimpleString::Encode(const void* text, std::uint32_t length, void* destination,
@@ -25,7 +27,21 @@ std::int32_t SimpleString::Decode(const void* encoded, std::uint32_t length, voi
   if (destination == nullptr) return total;
   if (length - 1 > capacity) return kNoRoom;
   auto* out = static_cast<std::uint8_t*>(destination);
-  for (std::uint32_t i = 1; i < length; ++i) out[i - 1] = static_cast<std::uint8_t>(in[i] ^ settings_.key);
+  // Eight bytes at a time, four words a step: a byte loop costs about a
+  // cycle a byte, where this runs near the speed of a copy.
+  const std::uint8_t key = settings_.key;
+  const std::uint64_t wideKey = 0x0101010101010101ull * key;
+  const std::uint8_t* from = in + 1;
+  const std::uint32_t count = length - 1;
+  constexpr std::uint32_t kStep = 4 * sizeof(std::uint64_t);
+  std::uint32_t i = 0;
+  for (; i + kStep <= count; i += kStep) {
+    std::uint64_t words[4];
+    std::memcpy(words, from + i, kStep);
+    for (std::uint64_t& word : words) word ^= wideKey;
+    std::memcpy(out + i, words, kStep);
+  }
+  for (; i < count; ++i) out[i] = static_cast<std::uint8_t>(from[i] ^ key);
   return total;
 }
 

@@ -13,6 +13,7 @@ extern "C" {
 
 #include "Component/source/Lua/ControlInstance.h"
 #include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 
@@ -445,6 +446,8 @@ void LuaGameEngineImpl::ReleaseControl(ControlInstance* instance) {
   if (timers_) timers_->RemoveTimersOf(instance);
   ForgetInstanceTable(instance);
   aliases_.RemoveTarget(workerThread_, instance->GetName());
+  // Modules only this record still named are forgotten: loading them again loads them anew.
+  if (!instance->IsActor() && loader_) loader_->ForgetUnreferenced();
   // The record stays while a script holds its table (which answers as a
   // dormant control's); its cell's collection destroys it.
   instance->SetDormant(true);

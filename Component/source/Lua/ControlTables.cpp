@@ -213,6 +213,12 @@ int IndexMember(lua_State* L) {
   return 1;
 }
 
+// The module whose chunk assigns the function is one of the record's
+// scripts: a reload requests it again.
+static void NoteLoadingScript(lua_State* L, LuaGameEngineImpl* engine, ControlInstance* instance) {
+  instance->AddScript(engine->GetLoadingModuleName(LuaState(L)));
+}
+
 int AssignMember(lua_State* L) {
   LuaGameEngineImpl* engine = LuaState(L).GetEngine();
   lua_settop(L, 3);
@@ -229,6 +235,7 @@ int AssignMember(lua_State* L) {
   const char* key = lua_tostring(L, 2);
   if (ApplyAlias(L, engine, key)) return 0;
   StoreScriptMethod(L, engine, instance, key);
+  NoteLoadingScript(L, engine, instance);
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/ModuleName.h"
+#include "Component/source/Lua/StaticControlDefinitions.h"
 #include "Component/source/Lua/ThreadAccess.h"
 
 namespace Component::Lua::GameEngine {
@@ -358,6 +360,84 @@ void LuaGameEngine::AwaitClientIndex(IndividualIndex index) {
 
 bool LuaGameEngine::IsAwaitingClientIndex(IndividualIndex index) const {
   return impl_ && impl_->IsAwaitingClientIndex(index);
+}
+
+void LuaGameEngine::SetResourceModule(Component::Resource::ResourceModuleInterface* module) {
+  if (impl_) impl_->SetResourceModule(module);
+}
+
+bool LuaGameEngine::LoadProgramText(const void* bytes, std::size_t size, const Utf8String& name) {
+  return impl_ && impl_->LoadProgramText(bytes, size, name);
+}
+
+void LuaGameEngine::LoadScript(const Utf8String& name, bool flag) {
+  if (impl_) impl_->LoadScript(name, flag);
+}
+
+void LuaGameEngine::LoadScriptAsync(const Utf8String& name, ExecuteScriptListenerInterface* listener) {
+  if (impl_) impl_->LoadScriptAsync(name, listener);
+}
+
+Utf8String LuaGameEngine::ProgramNameFromPath(const Utf8String& path) {
+  return GameEngine::ProgramNameFromPath(path);
+}
+
+Utf8String LuaGameEngine::MakeResourceName(const Utf8String& root, const Utf8String& name,
+                                           const Utf8String& extension) {
+  return GameEngine::MakeResourceName(root, name, extension);
+}
+
+void LuaGameEngine::ReloadAllScripts() {
+  if (impl_) impl_->ReloadAllScripts();
+}
+
+void LuaGameEngine::ReloadControl(const Utf8String& name) {
+  if (impl_) impl_->ReloadControl(name);
+}
+
+void LuaGameEngine::AddStaticDefinition(IndividualIndex index, const Utf8String& scriptPath) {
+  if (impl_) impl_->GetStaticInformation().AddDefinition(index, scriptPath);
+}
+
+IndividualIndex LuaGameEngine::GetStaticIndex(const Utf8String& className) const {
+  return impl_ ? impl_->GetStaticInformation().FindIndexByClassName(className) : kInvalidIndividualIndex;
+}
+
+LuaControlBase* LuaGameEngine::GetStaticControl(IndividualIndex index) {
+  ControlInstance* record = impl_ ? impl_->GetStaticControl(index, false) : nullptr;
+  return record ? record->GetControl() : nullptr;
+}
+
+bool LuaGameEngine::IsStaticControlPending(IndividualIndex index) const {
+  return impl_ && impl_->IsStaticControlPending(index);
+}
+
+void LuaGameEngine::ReleaseByIndex(IndividualIndex index) {
+  if (impl_) impl_->ReleaseByIndex(index);
+}
+
+void LuaGameEngine::HoldIndex(IndividualIndex index) {
+  if (impl_) impl_->HoldIndex(index);
+}
+
+void LuaGameEngine::ReleaseHeldIndexes() {
+  if (impl_) impl_->ReleaseHeldIndexes();
+}
+
+void LuaGameEngine::RemoveInstance(LuaControlBase* control) {
+  if (impl_) impl_->RemoveInstance(impl_->InstanceOf(control));
+}
+
+std::vector<LuaControlBase*> LuaGameEngine::GetAllInstances() const {
+  return impl_ ? impl_->GetAllInstances() : std::vector<LuaControlBase*>();
+}
+
+void LuaGameEngine::AddAlias(const Utf8String& target, const Utf8String& alias) {
+  if (impl_) impl_->AddAlias(target, alias);
+}
+
+std::size_t LuaGameEngine::CountAliasTargets(const Utf8String& alias) const {
+  return impl_ ? impl_->CountAliasTargets(alias) : 0;
 }
 
 }  // namespace Component::Lua::GameEngine

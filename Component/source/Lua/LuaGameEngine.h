@@ -7,7 +7,13 @@
 #include "yorb/Misc/AnyType.h"
 #include "yorb/Misc/Utf8String.h"
 
+namespace Component::Resource {
+class ResourceModuleInterface;
+}  // namespace Component::Resource
+
 namespace Component::Lua::GameEngine {
+
+class ExecuteScriptListenerInterface;
 
 class ControlInstance;
 class EngineClock;
@@ -154,6 +160,37 @@ class LuaGameEngine {
   void RenameGlobal(const Yorb::Misc::Utf8String& oldName, const Yorb::Misc::Utf8String& newName) {
     MoveGlobal(oldName, newName);
   }
+
+  // Modules are read through the resource module (not owned).
+  void SetResourceModule(Component::Resource::ResourceModuleInterface* module);
+  // Runs text the client holds under name + ".lua"; false when it failed.
+  bool LoadProgramText(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
+  void LoadScript(const Yorb::Misc::Utf8String& name, bool flag);
+  void LoadScriptAsync(const Yorb::Misc::Utf8String& name, ExecuteScriptListenerInterface* listener);
+  static Yorb::Misc::Utf8String ProgramNameFromPath(const Yorb::Misc::Utf8String& path);
+  static Yorb::Misc::Utf8String MakeResourceName(const Yorb::Misc::Utf8String& root,
+                                                 const Yorb::Misc::Utf8String& name,
+                                                 const Yorb::Misc::Utf8String& extension);
+
+  // Reloads every script (the state is rebuilt; controls keep their objects,
+  // indexes, counts and flags) or the scripts of one control.
+  void ReloadAllScripts();
+  void ReloadControl(const Yorb::Misc::Utf8String& name);
+
+  // Static controls.
+  void AddStaticDefinition(IndividualIndex index, const Yorb::Misc::Utf8String& scriptPath);
+  IndividualIndex GetStaticIndex(const Yorb::Misc::Utf8String& className) const;
+  LuaControlBase* GetStaticControl(IndividualIndex index);
+  bool IsStaticControlPending(IndividualIndex index) const;
+  void ReleaseByIndex(IndividualIndex index);
+  void HoldIndex(IndividualIndex index);
+  void ReleaseHeldIndexes();
+
+  // Records and aliases.
+  void RemoveInstance(LuaControlBase* control);
+  std::vector<LuaControlBase*> GetAllInstances() const;
+  void AddAlias(const Yorb::Misc::Utf8String& target, const Yorb::Misc::Utf8String& alias);
+  std::size_t CountAliasTargets(const Yorb::Misc::Utf8String& alias) const;
 
   // Client indexes.
   void AwaitClientIndex(IndividualIndex index);

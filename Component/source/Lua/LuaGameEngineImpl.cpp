@@ -9,7 +9,9 @@ extern "C" {
 
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/StaticControlDefinitions.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -45,10 +47,15 @@ LuaGameEngineImpl::LuaGameEngineImpl(bool specialAllocator)
       userData_(new Yorb::Misc::AnyType::Holder<std::nullptr_t>(nullptr)) {
   clockStart_ = clock_->Microseconds();
   timers_ = std::make_unique<TimerManager>(this);
+  staticInformation_ = std::make_unique<GlobalTentativeInformationContainer>(this);
 }
 
 LuaGameEngineImpl::~LuaGameEngineImpl() {
   Finalize();
+  loader_.reset();
+  staticInformation_.reset();
+  // Alias names are interned: they go before the string pool.
+  aliases_ = AliasTable();
   if (userData_) userData_->Release();
   userData_ = nullptr;
   handlePool_.reset();
@@ -114,11 +121,13 @@ void LuaGameEngineImpl::SetLoopFunctionName(const Utf8String& name) {
 void LuaGameEngineImpl::Load(const ModuleSource& source) {
   moduleSource_ = source;
   BuildState();
+  MakeLoader();
 }
 
 void LuaGameEngineImpl::Update() {
   updateMicroseconds_ = clock_->Microseconds();
   if (mainThread_.Get()) allocator_->OnUpdate(mainThread_);
+  if (loader_) loader_->Update();
   if (errorHandler_->IsErrorPending()) return;
   if (!updateList_.empty()) {
     const std::vector<ControlInstance*> visit = updateList_;
@@ -206,6 +215,8 @@ void LuaGameEngineImpl::CloseState() {
     threadManager_->UnwindAllWaits();
   }
   for (ControlInstance* instance : registry_.GetAll()) instance->ForgetCell();
+  // Released records still hold their cells too; their memory goes with the state.
+  for (ControlInstance* instance : released_) instance->ForgetCell();
   if (rootInstance_) rootInstance_->ForgetCell();
   closing_ = 1;
   stateOwner_.reset();
@@ -398,8 +409,12 @@ void LuaGameEngineImpl::MoveGlobal(const Utf8String& oldName, const Utf8String& 
   lua_pushnil(L);
   lua_rawset(L, LUA_GLOBALSINDEX);
   lua_settop(L, top);
-  for (const auto& moved : movedGlobals_) {
-    if (moved.first.Equals(oldName) && moved.second.Equals(newName)) return;
+  // A later move of the same name replaces the recorded new name.
+  for (auto& moved : movedGlobals_) {
+    if (moved.first.Equals(oldName)) {
+      moved.second = newName;
+      return;
+    }
   }
   movedGlobals_.emplace_back(oldName, newName);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -21,9 +22,26 @@
 #include "Component/source/Lua/TentativeHandle.h"
 #include "yorb/Misc/AnyType.h"
 
+namespace Component::Resource {
+class ResourceModuleInterface;
+}  // namespace Component::Resource
+
 namespace Component::Lua::GameEngine {
 
 class EngineClock;
+class ExecuteScriptListenerInterface;
+class GlobalTentativeInformationContainer;
+class LpbLoader;
+class WorkDeclarationSource;
+
+// Writes a control's work class level by class level (root-most first):
+// the control's name, the level's class name and its save-area size.
+class WorkWriter : public LgeBase {
+ public:
+  virtual ~WorkWriter() = default;
+  virtual void WriteClass(const InternedString& controlName, const InternedString& className,
+                          std::int32_t saveBytes) = 0;
+};
 class LuaThread;
 class LuaThreadManager;
 
@@ -139,6 +157,53 @@ class LuaGameEngineImpl : public ControlEngine {
   void AwaitClientIndex(IndividualIndex index);
   bool IsAwaitingClientIndex(IndividualIndex index) const { return awaitedClientIndexes_.count(index) != 0; }
 
+  // Script loading. The loader reads through the resource module (not
+  // owned); it is made when the state is built and when the module is set.
+  void SetResourceModule(Component::Resource::ResourceModuleInterface* module);
+  LpbLoader* GetLoader() const { return loader_.get(); }
+  // Loads and runs text (or a script container) on the main thread under
+  // name + ".lua"; failures are reported. False when it did not run through.
+  bool LoadProgramText(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
+  void LoadScript(const Yorb::Misc::Utf8String& name, bool flag);
+  void LoadScriptAsync(const Yorb::Misc::Utf8String& name, ExecuteScriptListenerInterface* listener);
+  InternedString GetLoadingModuleName(const LuaState& state) const;
+
+  // Work-definition scripts: the control's class chain's work declarations
+  // composed into one function, compiled and dumped; run for the control.
+  void SetWorkDeclarationSource(WorkDeclarationSource* source) { workDeclarations_ = source; }
+  std::string ComposeWorkScript(const ControlInstance& record);
+  void BuildWorkScript(IndividualIndex index, std::vector<std::uint8_t>& out);
+  // Answers the thread that was current before the call.
+  LuaThread* DefineWork(IndividualIndex index, const std::vector<std::uint8_t>& bytes);
+  void WriteWork(ControlInstance& record, WorkWriter& writer);
+  ControlInstance* FindByIndex(IndividualIndex index) const;
+  // The record's class name, that class's class name, ... to a root class.
+  std::vector<InternedString> CollectClassChain(const ControlInstance& record) const;
+
+  // Static controls: actors named by a fixed index whose class script loads
+  // on first use.
+  GlobalTentativeInformationContainer& GetStaticInformation() { return *staticInformation_; }
+  ControlInstance* GetStaticControl(IndividualIndex index, bool fromLoad);
+  bool IsStaticControlPending(IndividualIndex index) const;
+  void ReleaseByIndex(IndividualIndex index);
+  // The index's static control is not made again while nobody holds it.
+  void HoldIndex(IndividualIndex index) { heldIndexes_.insert(index); }
+  void ReleaseHeldIndexes();
+  bool IsIndexHeld(IndividualIndex index) const { return heldIndexes_.count(index) != 0; }
+  // Reload: the records' objects and state are carried across a rebuild of
+  // the state (all of them) or a re-registration (one control by name).
+  void ReloadAllScripts();
+  void ReloadControl(const Yorb::Misc::Utf8String& name);
+  // Gives a re-registered record its saved state and files it by its index.
+  void RestoreRecord(ControlInstance& record, IndividualIndex index, std::uint16_t instanceCount,
+                     bool instantiable, bool derivable, bool active,
+                     const std::vector<InternedString>& scripts);
+  // Takes the record out of the registry and every schedule (not the root).
+  void RemoveInstance(ControlInstance* instance);
+  std::vector<LuaControlBase*> GetAllInstances() const;
+  void AddAlias(const Yorb::Misc::Utf8String& target, const Yorb::Misc::Utf8String& alias);
+  std::size_t CountAliasTargets(const Yorb::Misc::Utf8String& alias) const;
+
   // Registration, creation and release (names are interned here).
   struct ClassSizes {
     std::int32_t save = -1;
@@ -196,6 +261,7 @@ class LuaGameEngineImpl : public ControlEngine {
 
  private:
   void BuildState();
+  void MakeLoader();
   ControlInstance* Register(LuaObject* object, const Yorb::Misc::Utf8String& name,
                             const Yorb::Misc::Utf8String& parentName, ControlKind kind);
   // Null (nothing made) when the name is not empty and its global is taken.
@@ -252,6 +318,12 @@ class LuaGameEngineImpl : public ControlEngine {
   // Released records whose tables scripts may still hold.
   std::set<ControlInstance*> released_;
   std::uint64_t anonymousCount_ = 0;
+  Component::Resource::ResourceModuleInterface* resourceModule_ = nullptr;
+  std::unique_ptr<GlobalTentativeInformationContainer> staticInformation_;
+  std::unique_ptr<LpbLoader> loader_;
+  WorkDeclarationSource* workDeclarations_ = nullptr;
+  // The work-definition dumps this engine made: the only byte code it runs.
+  std::unordered_set<std::string> ownWorkDumps_;
 };
 
 }  // namespace Component::Lua::GameEngine

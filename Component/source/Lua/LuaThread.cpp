@@ -338,6 +338,23 @@ void LuaThread::StartWithValues(ControlInstance* control, FunctionCallValueList&
   manager->SetCurrentThread(nullptr);
 }
 
+bool LuaThread::StartPushedCall(int nargs) {
+  LuaThreadManager* manager = engine_->GetThreadManager();
+  runBase_ = state_.GetTop() - nargs - 1;
+  manager->SetCurrentThread(this);
+  const bool ok = ResumeReporting(nargs);
+  results_.clear();
+  if (IsSuspended()) {
+    resultTypes_.clear();
+    manager->SetCurrentThread(nullptr);
+    return ok;
+  }
+  FinishRun();
+  state_.SetTop(runBase_);
+  manager->SetCurrentThread(nullptr);
+  return ok;
+}
+
 void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval) {
   if (engine_->GetErrorHandler().IsErrorPending() || !control || !control->IsCallable() || IsWaiting() ||
       IsSuspended()) {

@@ -104,6 +104,9 @@ class LuaThread {
   void KickFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
                     FunctionCallValueList& values);
   void CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval);
+  // Runs the function pushed below nargs arguments as a new run of this
+  // thread (it may wait); failures are reported. False when it failed.
+  bool StartPushedCall(int nargs);
 
   std::uint8_t PushCall(ControlInstance* control, const InternedString& className,
                         const InternedString& methodName, const InternedString& qualifiedName,

@@ -33,7 +33,7 @@ constexpr std::uint8_t kTagBoolean = 1;
 constexpr std::uint8_t kTagNumber = 3;
 constexpr std::uint8_t kTagString = 4;
 constexpr std::uint8_t kTagTable = 5;
-constexpr double kInt64Limit = 9223372036854775808.0;
+constexpr double kIntegerRangeLimit = 9223372036854775808.0;
 
 [[noreturn]] void ThrowBadCast() {
   throw std::bad_cast();
@@ -43,13 +43,13 @@ constexpr double kInt64Limit = 9223372036854775808.0;
 bool IsIntegerValue(lua_State* L, int index) {
   if (lua_type(L, index) != LUA_TNUMBER) return false;
   const double n = lua_tonumber(L, index);
-  return n > -kInt64Limit && n < kInt64Limit && n == std::trunc(n);
+  return n > -kIntegerRangeLimit && n < kIntegerRangeLimit && n == std::trunc(n);
 }
 
 // Truncates toward zero and keeps the low 32 bits: out-of-range and NaN
 // values do not reach an undefined conversion.
 std::int32_t TruncateToInt(double n) {
-  if (!(n > -kInt64Limit && n < kInt64Limit)) return 0;
+  if (!(n > -kIntegerRangeLimit && n < kIntegerRangeLimit)) return 0;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(n)));
 }
 

@@ -10,6 +10,7 @@ extern "C" {
 
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/TentativeHandle.h"
@@ -133,13 +134,43 @@ int Panic(lua_State* L) {
   return 0;
 }
 
+// The loader's answer for a script's require; the work runs here so that
+// the C function below holds nothing with a destructor when it waits.
+static int RequireStep(lua_State* L) {
+  LuaGameEngineImpl* engine = EngineOf(L);
+  LpbLoader* loader = engine ? engine->GetLoader() : nullptr;
+  size_t length = 0;
+  const char* name = lua_tolstring(L, 1, &length);
+  if (!loader || !name) return LpbLoader::kNothingToLoad;
+  void* token = lua_islightuserdata(L, 2) ? lua_touserdata(L, 2) : nullptr;
+  ExecuteScriptListenerInterface* listener = loader->ListenerOf(token);
+  const int result = loader->Require(LuaState(L), Yorb::Misc::Utf8String(name, static_cast<int>(length)),
+                                     listener, lua_toboolean(L, 3) != 0);
+  if (result == LpbLoader::kNothingToLoad && token) loader->DropToken(token);
+  return result;
+}
+
+static void LoadStep(lua_State* L) {
+  LuaGameEngineImpl* engine = EngineOf(L);
+  LpbLoader* loader = engine ? engine->GetLoader() : nullptr;
+  size_t length = 0;
+  const char* name = lua_tolstring(L, 1, &length);
+  if (!loader || !name) return;
+  void* token = lua_islightuserdata(L, 2) ? lua_touserdata(L, 2) : nullptr;
+  loader->LoadAndRun(LuaState(L), Yorb::Misc::Utf8String(name, static_cast<int>(length)),
+                     loader->ListenerOf(token));
+  if (token) loader->DropToken(token);
+}
+
 int Require(lua_State* L) {
-  // No module loader is attached to the engine here: nothing is loaded.
-  lua_pushboolean(L, 0);
+  const int result = RequireStep(L);
+  if (result == LpbLoader::kSuspend) return LuaThread::SuspendForWait(L);
+  lua_pushboolean(L, result == LpbLoader::kCompileNow);
   return 1;
 }
 
-int LoadModule(lua_State*) {
+int LoadModule(lua_State* L) {
+  LoadStep(L);
   return 0;
 }
 

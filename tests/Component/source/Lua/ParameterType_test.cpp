@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Component/source/Lua/ArrayView.h"
+#include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/TentativeArray.h"
 #include "tests/Component/source/Lua/EngineFixture.h"

@@ -1,0 +1,637 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "Component/source/Lua/ControlSnapshot.h"
+#include "Component/source/Lua/ExecuteScriptListener.h"
+#include "Component/source/Lua/LpbLoader.h"
+#include "Component/source/Lua/ModuleName.h"
+#include "Component/source/Lua/StaticControlDefinitions.h"
+#include "tests/Component/source/Lua/EngineFixture.h"
+#include "tests/support/ResourceTestFiles.h"
+#include "tools/ScriptPack/ScriptPackWriter.h"
+
+namespace Component::Lua::GameEngine {
+namespace {
+
+using engine_fixture::FakeClock;
+using engine_fixture::RecordingErrors;
+using engine_fixture::TestControl;
+using Yorb::Misc::Utf8String;
+
+constexpr std::int32_t kHeaderValue = 7;
+
+class ModuleErrors : public RecordingErrors {
+ public:
+  // The first line of the report (a stack trace follows).
+  void OnFileNotFound(const Utf8String& text) override {
+    const std::string all = text.GetBuffer();
+    missing.push_back(all.substr(0, all.find('\n')));
+  }
+  void OnClassNotFound(const Utf8String&, const Utf8String& name) override {
+    Event("ClassNotFound", name, "");
+  }
+  std::vector<std::string> missing;
+};
+
+// Keeps the loader's notices as "loaded:<name>" and "failed:<name>".
+class ListenerLog : public ExecuteScriptListenerInterface {
+ public:
+  void Execute(const Utf8String& name) override {
+    notices.push_back(std::string("loaded:") + name.GetBuffer());
+  }
+  void OnLoadFailed(const Utf8String& name) override {
+    notices.push_back(std::string("failed:") + name.GetBuffer());
+  }
+  std::vector<std::string> notices;
+};
+
+// A native class whose prototype makes its instances.
+class Walker : public TestControl {
+ public:
+  LuaObject* CreateInstance() override { return new Walker; }
+};
+
+LuaGameEngine* g_engine = nullptr;
+
+// defineClass(name, base): a script class, as the client's class scripts make them.
+int DefineClassFromScript(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  const char* base = luaL_checkstring(L, 2);
+  lua_pushboolean(L, g_engine->DefineScriptClass(Utf8String(name), Utf8String(base)));
+  return 1;
+}
+
+// An engine whose modules are files under "/mods" in a temporary data root,
+// read by the real resource module; reads complete only when Step serves
+// them, so every test decides when the data arrives.
+class ModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.Create(false);
+    engine.SetClock(&clock);
+    engine.Load(Utf8String("scripts"), Utf8String("/mods/"), Utf8String(".le.lpb"), false);
+    errors = new ModuleErrors;
+    engine.SetErrorHandler(errors);
+    engine.SetResourceModule(&files.Module());
+    g_engine = &engine;
+    lua_pushcfunction(L(), &DefineClassFromScript);
+    lua_setglobal(L(), "defineClass");
+    control = new TestControl;
+    engine.AddGlobalControl(Utf8String("npc"), control);
+    engine.SetControlActive(control, true);
+  }
+  void TearDown() override {
+    engine.Destroy();
+    g_engine = nullptr;
+  }
+
+  LuaGameEngineImpl& Impl() { return *engine.GetImpl(); }
+  LpbLoader& Loader() { return *Impl().GetLoader(); }
+  lua_State* L() { return Impl().GetMainThread().Get(); }
+
+  void WriteModule(const std::string& name, const std::string& text, const char* extension = ".le.lpb") {
+    const std::vector<std::uint8_t> bytes = Tools::ScriptPack::WritePlain(text, kHeaderValue);
+    root.WriteName("/mods" + name + extension, std::string(bytes.begin(), bytes.end()));
+  }
+  void RemoveModule(const std::string& name) {
+    std::filesystem::remove(root.Path() + "/mods" + name + ".le.lpb");
+  }
+  // Serves the reads, then one engine update.
+  void Step() {
+    files.Pump();
+    engine.Update();
+  }
+  void Steps(int count) {
+    for (int i = 0; i < count; ++i) Step();
+  }
+  bool Run(const std::string& text) {
+    return engine.RunChunk(text.data(), text.size(), Utf8String("test.lua"));
+  }
+  std::string Text(const char* global) {
+    lua_getglobal(L(), global);
+    const char* value = lua_tostring(L(), -1);
+    std::string text =
+        value ? value : (lua_isboolean(L(), -1) ? (lua_toboolean(L(), -1) ? "true" : "false") : "<nil>");
+    lua_pop(L(), 1);
+    return text;
+  }
+  LuaThreadHandle Kick(const char* function, std::uint16_t id) {
+    ThreadStartOptions options;
+    options.threadId = id;
+    options.kind = 1;
+    LuaThreadHandle handle = engine.KickFunction(control, options);
+    FunctionKickValueList values({}, {});
+    handle.KickFunction(control, Utf8String(function), values);
+    return handle;
+  }
+
+  ResourceTest::DataRoot root;
+  ResourceTest::Files files;
+  FakeClock clock;
+  LuaGameEngine engine;
+  ModuleErrors* errors = nullptr;
+  TestControl* control = nullptr;
+};
+
+TEST_F(ModuleTest, TwoThreadsRequiringInOneUpdateAreServedOneAfterTheOtherInRequestOrder) {
+  WriteModule("/a", "order = (order or '') .. 'a'");
+  WriteModule("/b", "order = (order or '') .. 'b'");
+  ASSERT_TRUE(
+      Run("function npc:first() require('/a') done1 = order end "
+          "function npc:second() require('/b') done2 = order end"));
+  LuaThreadHandle first = Kick("first", 1);
+  LuaThreadHandle second = Kick("second", 2);
+  ASSERT_TRUE(first.IsBusy());
+  ASSERT_TRUE(second.IsBusy());
+  EXPECT_EQ(Loader().GetPendingCount(), 2u);
+
+  Step();  // both reads are in; only the first one goes on
+  EXPECT_EQ(Text("order"), "a");
+  EXPECT_EQ(Text("done1"), "a");
+  EXPECT_TRUE(second.IsBusy());
+  Step();
+  EXPECT_EQ(Text("order"), "ab");
+  EXPECT_EQ(Text("done2"), "ab");
+  EXPECT_FALSE(second.IsBusy());
+  EXPECT_TRUE(Loader().IsLoaded(Utf8String("/a")));
+  EXPECT_TRUE(Loader().IsLoaded(Utf8String("/b")));
+  EXPECT_EQ(Loader().GetHeaderValue(), kHeaderValue);
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+TEST_F(ModuleTest, LoadOutcomesByCase) {
+  struct Case {
+    const char* title;
+    const char* file;     // written under /mods with the client's extension, or null
+    const char* altFile;  // written with ".lpb", or null
+    const char* text;
+    const char* module;
+    const char* notice;
+    int missing, syntax, runtime;
+  };
+  const std::string binary = std::string("\x1bLua\x51", 5) + "junk";
+  const Case cases[] = {
+      {"loaded", "/ok", nullptr, "mark = 'ok'", "/ok", "loaded:/ok", 0, 0, 0},
+      {"second extension", nullptr, "/alt", "mark = 'alt'", "/alt", "loaded:/alt", 0, 0, 0},
+      {"nested folders", "/x/y/z-1.v2", nullptr, "mark = 'deep'", "/x/y/z-1.v2", "loaded:/x/y/z-1.v2", 0, 0,
+       0},
+      {"missing", nullptr, nullptr, "", "/none", "failed:/none", 1, 0, 0},
+      {"syntax error", "/bad", nullptr, "this is not lua", "/bad", "failed:/bad", 0, 1, 0},
+      {"raises while running", "/raise", nullptr, "error('boom')", "/raise", "failed:/raise", 0, 0, 1},
+      {"byte code payload", "/bin", nullptr, binary.c_str(), "/bin", "failed:/bin", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    errors->missing.clear();
+    errors->syntax.clear();
+    errors->runtime.clear();
+    Run("mark = nil");
+    if (c.file) WriteModule(c.file, c.text);
+    if (c.altFile) WriteModule(c.altFile, c.text, ".lpb");
+    ListenerLog log;
+    engine.LoadScriptAsync(Utf8String(c.module), &log);
+    Steps(3);
+    EXPECT_EQ(log.notices, std::vector<std::string>{c.notice});
+    EXPECT_EQ(errors->missing.size(), static_cast<std::size_t>(c.missing));
+    EXPECT_EQ(errors->syntax.size(), static_cast<std::size_t>(c.syntax));
+    EXPECT_EQ(errors->runtime.size(), static_cast<std::size_t>(c.runtime));
+    if (c.missing) EXPECT_EQ(errors->missing[0], std::string(c.module) + " not found");
+    const bool loaded = std::string(c.notice).rfind("loaded:", 0) == 0;
+    EXPECT_EQ(Loader().IsLoaded(Utf8String(c.module)), loaded);
+    // Already loaded: told at once, nothing read or run again.
+    if (loaded) {
+      Run("mark = nil");
+      ListenerLog again;
+      engine.LoadScriptAsync(Utf8String(c.module), &again);
+      EXPECT_EQ(again.notices, std::vector<std::string>{c.notice});
+      EXPECT_EQ(Text("mark"), "<nil>");
+    }
+    Impl().GetErrorHandler().ClearPendingError();
+  }
+}
+
+TEST_F(ModuleTest, NamesOutsideTheAcceptedFormAreNotFoundAndNeverRead) {
+  // A file that a path escaping the module root would reach.
+  root.WriteName("/secret.le.lpb", "leaked = true");
+  WriteModule("/inside", "leaked = true");
+  const char* names[] = {"/../secret", "/x/../../secret", "\\..\\secret", "secret",    "//inside",
+                         "/./inside",  "/inside/",        "/in side",     "/inside\n", "/\xc3\xa9",
+                         "",           "/inside/..",      "C:/secret",    "/C:/secret"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(IsSafeModuleName(Utf8String(name)));
+    errors->missing.clear();
+    ListenerLog log;
+    engine.LoadScriptAsync(Utf8String(name), &log);
+    Steps(2);
+    EXPECT_EQ(log.notices, std::vector<std::string>{std::string("failed:") + name});
+    EXPECT_EQ(errors->missing.size(), 1u);
+    EXPECT_EQ(Text("leaked"), "<nil>");
+    Impl().GetErrorHandler().ClearPendingError();
+  }
+  EXPECT_FALSE(IsSafeModuleName(Utf8String(("/" + std::string(kMaxModuleNameBytes, 'a')).c_str())));
+  EXPECT_TRUE(IsSafeModuleName(Utf8String(("/" + std::string(kMaxModuleNameBytes - 1, 'a')).c_str())));
+  EXPECT_TRUE(IsSafeModuleName(Utf8String("/..a/b..")));
+}
+
+TEST_F(ModuleTest, MissingWithoutReportAnswersFalseQuietly) {
+  ASSERT_TRUE(
+      Run("quiet = _luaGameEngineRequire('/none', nil, false) "
+          "loud = _luaGameEngineRequire('/none', nil, true)"));
+  EXPECT_EQ(Text("quiet"), "false");
+  EXPECT_EQ(Text("loud"), "false");
+  EXPECT_EQ(errors->missing, std::vector<std::string>{"/none not found"});
+}
+
+TEST_F(ModuleTest, SyntaxErrorIsReportedOnceAndTheModuleCanBeRequiredAgain) {
+  WriteModule("/fix", "this is not lua");
+  ASSERT_TRUE(Run("function npc:load() require('/fix') end"));
+  Kick("load", 1);
+  Steps(3);
+  EXPECT_EQ(errors->syntax.size(), 1u);
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/fix")));
+  Impl().GetErrorHandler().ClearPendingError();
+  WriteModule("/fix", "fixed = 'yes'");
+  Kick("load", 2);
+  Steps(3);
+  EXPECT_EQ(errors->syntax.size(), 1u);
+  EXPECT_EQ(Text("fixed"), "yes");
+  EXPECT_TRUE(Loader().IsLoaded(Utf8String("/fix")));
+}
+
+TEST_F(ModuleTest, FailedReadEndsTheWaitWithFalseAndLaterLoadsGoOn) {
+  WriteModule("/gone", "gone = true");
+  WriteModule("/next", "nextLoaded = true");
+  ASSERT_TRUE(
+      Run("function npc:first() r1 = _luaGameEngineRequire('/gone', nil, true) end "
+          "function npc:second() require('/next') end"));
+  LuaThreadHandle first = Kick("first", 1);
+  ASSERT_TRUE(first.IsBusy());
+  RemoveModule("/gone");  // exists when asked, fails when read
+  LuaThreadHandle second = Kick("second", 2);
+  ListenerLog log;
+  engine.LoadScriptAsync(Utf8String("/gone"), &log);
+  Steps(4);
+  EXPECT_FALSE(first.IsBusy());
+  EXPECT_EQ(Text("r1"), "false");
+  EXPECT_EQ(Text("gone"), "<nil>");
+  EXPECT_FALSE(second.IsBusy());
+  EXPECT_EQ(Text("nextLoaded"), "true");
+  EXPECT_EQ(log.notices, std::vector<std::string>{"failed:/gone"});
+  EXPECT_EQ(Loader().GetPendingCount(), 0u);
+}
+
+TEST_F(ModuleTest, ThreadEndedWhileWaitingTellsItsListenerNotLoaded) {
+  WriteModule("/slow", "slow = true");
+  ListenerLog log;
+  ASSERT_TRUE(Run("function npc:load() require('/slow') end"));
+  LuaThreadHandle handle = Kick("load", 1);
+  ASSERT_TRUE(handle.IsBusy());
+  engine.StopControlThreads(control, true);
+  Steps(2);
+  EXPECT_EQ(Text("slow"), "<nil>");
+  EXPECT_EQ(Loader().GetPendingCount(), 0u);
+  // The next load is not held behind the dropped one.
+  engine.LoadScriptAsync(Utf8String("/slow"), &log);
+  Steps(3);
+  EXPECT_EQ(log.notices, std::vector<std::string>{"loaded:/slow"});
+}
+
+TEST_F(ModuleTest, ModulesNoRecordNamesAreForgotten) {
+  WriteModule("/plain", "plainRuns = (plainRuns or 0) + 1");
+  WriteModule("/owned", "function npc:fromOwned() end");
+  engine.LoadScriptAsync(Utf8String("/plain"), nullptr);
+  engine.LoadScriptAsync(Utf8String("/owned"), nullptr);
+  Steps(6);
+  ASSERT_TRUE(Loader().IsLoaded(Utf8String("/plain")));
+  ASSERT_TRUE(Loader().IsLoaded(Utf8String("/owned")));
+  const auto& scripts = Impl().InstanceOf(control)->GetScripts();
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_STREQ(scripts[0].GetString().GetBuffer(), "/owned");
+  Loader().ForgetUnreferenced();
+  EXPECT_FALSE(Loader().IsLoaded(Utf8String("/plain")));
+  EXPECT_TRUE(Loader().IsLoaded(Utf8String("/owned")));
+  engine.LoadScriptAsync(Utf8String("/plain"), nullptr);
+  Steps(3);
+  EXPECT_EQ(Text("plainRuns"), "2");
+}
+
+TEST_F(ModuleTest, ModuleNameOfTheRunningChunk) {
+  WriteModule("/who", "who = __whoIsLoading()");
+  lua_pushcfunction(L(), [](lua_State* S) -> int {
+    const InternedString name = g_engine->GetImpl()->GetLoadingModuleName(LuaState(S));
+    lua_pushstring(S, name.IsEmpty() ? "" : name.GetString().GetBuffer());
+    return 1;
+  });
+  lua_setglobal(L(), "__whoIsLoading");
+  engine.LoadScriptAsync(Utf8String("/who"), nullptr);
+  Steps(3);
+  EXPECT_EQ(Text("who"), "/who");
+  EXPECT_TRUE(Impl().GetLoadingModuleName(Impl().GetMainThread()).IsEmpty());
+}
+
+TEST_F(ModuleTest, ResourceNamesAreTheLoadersPaths) {
+  EXPECT_STREQ(LuaGameEngine::MakeResourceName(Utf8String("/mods"), Utf8String("/a/b"), Utf8String(".le.lpb"))
+                   .GetBuffer(),
+               "/mods/a/b.le.lpb");
+  EXPECT_STREQ(Loader().FirstPath(Utf8String("/a/b")).GetBuffer(), "/mods/a/b.le.lpb");
+  EXPECT_STREQ(Loader().GetRoot().GetBuffer(), "/mods");
+}
+
+TEST(ProgramNames, FromPathsByCase) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  // Expected names worked out by hand from the substitution table in
+  // docs/interfaces.md.
+  const Case cases[] = {
+      {"/a/b.prog", "/q/7_p"},
+      {"/x.PROG", "/j_5spr"},
+      {"/Ab_9.prog.prog", "/q7_m_5spr_p"},
+      {"/map/Town01.lua", "/iq5/fpholz_1gq"},
+      {"/e-f.prog/x", "/e-3_p"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Utf8String name = LuaGameEngine::ProgramNameFromPath(Utf8String(c.path));
+    EXPECT_STREQ(name.GetBuffer(), c.name);
+    for (const char* p = name.GetBuffer(); *p; ++p) EXPECT_FALSE(*p >= 'A' && *p <= 'Z');
+  }
+  // The table is a permutation of its 37 characters.
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyz0123456789_";
+  std::string images;
+  for (char c : alphabet) images.push_back(SubstituteProgramCharacter(c));
+  std::string sorted = images;
+  std::sort(sorted.begin(), sorted.end());
+  std::string expected = alphabet;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(sorted, expected);
+  EXPECT_EQ(SubstituteProgramCharacter('-'), '-');
+}
+
+TEST_F(ModuleTest, MoveGlobalByCaseAndAgainAfterReset) {
+  struct Case {
+    const char* title;
+    const char* setup;
+    const char* from;
+    const char* to;
+    const char* check;  // a chunk that sets ok
+  };
+  const Case cases[] = {
+      {"table", "", "math", "_math", "ok = math == nil and _math.floor(2.5) == 2"},
+      {"function", "function f() return 3 end", "f", "g", "ok = f == nil and g() == 3"},
+      {"nil global", "", "nothing", "somewhere", "ok = nothing == nil and somewhere == nil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(Run(c.setup));
+    engine.MoveGlobal(Utf8String(c.from), Utf8String(c.to));
+    ASSERT_TRUE(Run(c.check));
+    EXPECT_EQ(Text("ok"), "true");
+  }
+  engine.Reset();
+  ASSERT_TRUE(Run("ok = math == nil and _math ~= nil and somewhere == nil"));
+  EXPECT_EQ(Text("ok"), "true");
+}
+
+// Static controls.
+
+IndividualIndex ClientIndex(std::uint32_t serial) {
+  return (0xAu << 28) | (std::uint32_t{kClientIndexKind} << 20) | serial;
+}
+
+class StaticControlTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ASSERT_NE(engine.DefineClass(new Walker, Utf8String("Walker"), Utf8String()), nullptr);
+  }
+  void WriteClass(const std::string& path, const std::string& className, const std::string& mark) {
+    WriteModule(path, "defineClass('" + className + "', 'Walker') function " + className +
+                          ":_onInit() created = (created or '') .. '" + mark + "' end");
+  }
+};
+
+TEST_F(StaticControlTest, TwoStaticControlsLoadTheirClassesOnDemandAndAreMadeInRequestOrder) {
+  WriteClass("/stat/Guard", "Guard", "G");
+  WriteClass("/stat/Keeper", "Keeper", "K");
+  engine.AddStaticDefinition(ClientIndex(0x10), Utf8String("/stat/Guard"));
+  engine.AddStaticDefinition(ClientIndex(0x11), Utf8String("/stat/Keeper"));
+  EXPECT_EQ(engine.GetStaticControl(ClientIndex(0x11)), nullptr);
+  EXPECT_EQ(engine.GetStaticControl(ClientIndex(0x10)), nullptr);
+  EXPECT_TRUE(engine.IsStaticControlPending(ClientIndex(0x10)));
+  EXPECT_TRUE(engine.IsStaticControlPending(ClientIndex(0x11)));
+  Steps(6);
+  EXPECT_EQ(Text("created"), "KG");
+  EXPECT_FALSE(engine.IsStaticControlPending(ClientIndex(0x10)));
+  LuaControlBase* guard = engine.FindControl(ClientIndex(0x10));
+  LuaControlBase* keeper = engine.FindControl(ClientIndex(0x11));
+  ASSERT_NE(guard, nullptr);
+  ASSERT_NE(keeper, nullptr);
+  EXPECT_STREQ(engine.GetInstanceName(guard).GetBuffer(), "_static10");
+  EXPECT_STREQ(engine.GetClassName(keeper).GetBuffer(), "Keeper");
+  // Made once: asking again answers the existing control's class without a new load.
+  EXPECT_EQ(Loader().GetRequestCount(), 0u);
+}
+
+TEST_F(StaticControlTest, FailedClassLoadDropsItsRequestAndALaterRequestStartsAnew) {
+  engine.AddStaticDefinition(ClientIndex(0x20), Utf8String("/stat/Late"));
+  EXPECT_EQ(engine.GetStaticControl(ClientIndex(0x20)), nullptr);
+  Steps(3);
+  EXPECT_FALSE(engine.IsStaticControlPending(ClientIndex(0x20)));
+  EXPECT_EQ(engine.FindControl(ClientIndex(0x20)), nullptr);
+  engine.GetImpl()->GetErrorHandler().ClearPendingError();
+  WriteClass("/stat/Late", "Late", "L");
+  EXPECT_EQ(engine.GetStaticControl(ClientIndex(0x20)), nullptr);
+  Steps(3);
+  EXPECT_EQ(Text("created"), "L");
+  EXPECT_NE(engine.FindControl(ClientIndex(0x20)), nullptr);
+}
+
+TEST_F(StaticControlTest, ScriptThatDoesNotDefineTheClassIsNotLoadedOverAndOver) {
+  WriteModule("/stat/Empty", "emptyRuns = (emptyRuns or 0) + 1");
+  engine.AddStaticDefinition(ClientIndex(0x30), Utf8String("/stat/Empty"));
+  engine.GetStaticControl(ClientIndex(0x30));
+  Steps(6);
+  EXPECT_EQ(Text("emptyRuns"), "1");
+  EXPECT_FALSE(engine.IsStaticControlPending(ClientIndex(0x30)));
+  EXPECT_EQ(Loader().GetRequestCount(), 0u);
+  EXPECT_EQ(errors->events, std::vector<std::string>{"ClassNotFound:Empty"});
+}
+
+TEST_F(StaticControlTest, HeldIndexesAreReleasedTogether) {
+  WriteClass("/stat/Hold", "Hold", "H");
+  // The client hands out the serials of its indexes.
+  ASSERT_EQ(Impl().GetIndexTable()->AllocateClient(0x40), ClientIndex(0x40));
+  engine.AddStaticDefinition(ClientIndex(0x40), Utf8String("/stat/Hold"));
+  engine.GetStaticControl(ClientIndex(0x40));
+  Steps(3);
+  ASSERT_NE(engine.FindControl(ClientIndex(0x40)), nullptr);
+  engine.HoldIndex(ClientIndex(0x40));
+  engine.ReleaseByIndex(ClientIndex(0x40));
+  EXPECT_NE(engine.FindControl(ClientIndex(0x40)), nullptr) << "a held index keeps its control";
+  engine.ReleaseHeldIndexes();
+  EXPECT_EQ(engine.FindControl(ClientIndex(0x40)), nullptr);
+  EXPECT_FALSE(Impl().IsIndexHeld(ClientIndex(0x40)));
+}
+
+TEST_F(ModuleTest, StaticDefinitionsByCase) {
+  GlobalTentativeInformationContainer& definitions = Impl().GetStaticInformation();
+  definitions.AddDefinition(ClientIndex(0x20), Utf8String("/x/y/Same"));
+  definitions.AddDefinition(ClientIndex(0x05), Utf8String("/z/Same"));
+  definitions.AddDefinition(ClientIndex(0x09), Utf8String("Bare"));
+  definitions.AddDefinition(ClientIndex(0x07), Utf8String("/first/Old"));
+  definitions.AddDefinition(ClientIndex(0x07), Utf8String("/second/New"));
+  struct Case {
+    std::uint32_t serial;
+    const char* path;
+    const char* className;
+  };
+  const Case cases[] = {{0x20, "/x/y/Same", "Same"},
+                        {0x05, "/z/Same", "Same"},
+                        {0x09, "Bare", "Bare"},
+                        {0x07, "/second/New", "New"},
+                        {0x99, "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_STREQ(definitions.GetScriptPath(ClientIndex(c.serial)).GetBuffer(), c.path);
+    const InternedString name = definitions.GetClassName(ClientIndex(c.serial));
+    EXPECT_STREQ(name.IsEmpty() ? "" : name.GetString().GetBuffer(), c.className);
+  }
+  // Shared class names answer the lowest index, whatever the order of registration.
+  EXPECT_EQ(engine.GetStaticIndex(Utf8String("Same")), ClientIndex(0x05));
+  EXPECT_EQ(engine.GetStaticIndex(Utf8String("Old")), kInvalidIndividualIndex);
+  EXPECT_EQ(engine.GetStaticIndex(Utf8String("Nobody")), kInvalidIndividualIndex);
+}
+
+TEST_F(ModuleTest, InstancesAliasesAndRemoval) {
+  auto* second = new TestControl;
+  engine.AddGlobalControl(Utf8String("other"), second);
+  const std::vector<LuaControlBase*> all = engine.GetAllInstances();
+  ASSERT_GE(all.size(), 2u);
+  EXPECT_EQ(all[all.size() - 2], control);
+  EXPECT_EQ(all.back(), second);
+
+  engine.AddAlias(Utf8String("npc"), Utf8String("hero"));
+  engine.AddAlias(Utf8String("other"), Utf8String("hero"));
+  EXPECT_EQ(engine.CountAliasTargets(Utf8String("hero")), 2u);
+  EXPECT_EQ(engine.CountAliasTargets(Utf8String("nobody")), 0u);
+  EXPECT_EQ(engine.FindControl(Utf8String("hero")), control);
+
+  ControlInstance* record = Impl().InstanceOf(second);
+  engine.RemoveInstance(second);
+  EXPECT_EQ(engine.FindControl(Utf8String("other")), nullptr);
+  const std::vector<LuaControlBase*> after = engine.GetAllInstances();
+  EXPECT_EQ(std::count(after.begin(), after.end(), second), 0);
+  // The removed record is no longer the engine's: the caller ends it.
+  record->ForgetCell();
+  ControlInstance::Destroy(Impl(), record);
+}
+
+// Reload.
+
+class ReloadTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    ASSERT_NE(engine.DefineClass(new Walker, Utf8String("Walker"), Utf8String()), nullptr);
+    hero = engine.CreateInstance(Utf8String("hero"), Utf8String("Walker"), HeroIndex());
+    ASSERT_NE(hero, nullptr);
+    idle = engine.CreateInstance(Utf8String("idle"), Utf8String("Walker"), (0xAu << 28) | (6u << 20) | 0x51);
+    ASSERT_NE(idle, nullptr);
+    engine.SetControlActive(hero, true);
+    // Loops on the default interval: it needs no script to schedule it.
+    static_cast<TestControl*>(hero)->defaultLoop = true;
+    WriteModule("/ctl/hero", "function hero:greet() end order = (order or '') .. 'hero '");
+    WriteModule("/ctl/walker", "function Walker:walk() end order = (order or '') .. 'walker '");
+    // Loaded in the other order than the records were registered.
+    engine.LoadScriptAsync(Utf8String("/ctl/hero"), nullptr);
+    engine.LoadScriptAsync(Utf8String("/ctl/walker"), nullptr);
+    Steps(6);
+    ASSERT_EQ(Text("order"), "hero walker ");
+  }
+  static IndividualIndex HeroIndex() { return (0xAu << 28) | (6u << 20) | 0x50; }
+  ControlInstance* Record(LuaControlBase* control) { return Impl().InstanceOf(control); }
+
+  LuaControlBase* hero = nullptr;
+  LuaControlBase* idle = nullptr;
+};
+
+TEST_F(ReloadTest, ReloadingEverythingKeepsObjectsIndexesCountsFlagsAndSchedules) {
+  Impl().GetLoopScheduler().AddControl(Record(hero), false);
+  engine.SetUpdateEnabled(hero, true);
+  const std::uint16_t walkers = Impl().FindByName(Impl().Intern(Utf8String("Walker")))->GetInstanceCount();
+  ASSERT_EQ(walkers, 2);
+
+  engine.ReloadAllScripts();
+  EXPECT_EQ(Text("order"), "<nil>") << "the state is new";
+  Steps(6);
+  // Requested again in registration order: the class's script, then the actor's.
+  EXPECT_EQ(Text("order"), "walker hero ");
+
+  EXPECT_EQ(engine.FindControl(Utf8String("hero")), hero);
+  EXPECT_EQ(engine.FindControl(HeroIndex()), hero);
+  EXPECT_EQ(engine.GetIndividualIndex(hero), HeroIndex());
+  EXPECT_EQ(Impl().FindByName(Impl().Intern(Utf8String("Walker")))->GetInstanceCount(), walkers);
+  EXPECT_TRUE(engine.IsControlActive(hero));
+  EXPECT_FALSE(engine.IsControlActive(idle));
+  EXPECT_EQ(Record(hero)->GetThreadCount(), 0);
+  EXPECT_TRUE(Impl().GetLoopScheduler().Holds(Record(hero)));
+  EXPECT_FALSE(Impl().GetLoopScheduler().Holds(Record(idle)));
+  const auto& updates = Impl().GetUpdateList();
+  EXPECT_EQ(std::count(updates.begin(), updates.end(), Record(hero)), 1);
+  EXPECT_EQ(std::count(updates.begin(), updates.end(), Record(idle)), 0);
+  EXPECT_TRUE(Run("ok = type(hero.greet) == 'function' and type(Walker.walk) == 'function'"));
+  EXPECT_EQ(Text("ok"), "true");
+}
+
+TEST_F(ReloadTest, ReloadingOneControlKeepsItsObjectAndLoop) {
+  Impl().GetLoopScheduler().AddControl(Record(hero), false);
+  engine.ReloadControl(Utf8String("hero"));
+  Steps(3);
+  EXPECT_EQ(Text("order"), "hero walker hero ") << "only the control's own script runs again";
+  EXPECT_TRUE(Run("ok = type(hero.greet) == 'function'"));
+  EXPECT_EQ(Text("ok"), "true");
+  EXPECT_EQ(engine.FindControl(Utf8String("hero")), hero);
+  EXPECT_EQ(engine.GetIndividualIndex(hero), HeroIndex());
+  EXPECT_TRUE(Impl().GetLoopScheduler().Holds(Record(hero)));
+  Impl().ReloadControl(Utf8String("nobody"));
+}
+
+TEST(ControlSnapshots, ListNotRestoredDeletesItsObjects) {
+  struct Counted : TestControl {
+    explicit Counted(int* gone) : gone_(gone) {}
+    ~Counted() override { ++*gone_; }
+    int* gone_;
+  };
+  int gone = 0;
+  LuaGameEngine engine;
+  engine.Create(false);
+  engine.Load(Utf8String("scripts"));
+  engine.AddGlobalControl(Utf8String("a"), new Counted(&gone));
+  engine.AddGlobalControl(Utf8String("b"), new Counted(&gone));
+  {
+    LuaGameEngineImpl& impl = *engine.GetImpl();
+    ControlSnapshotList list(impl.GetRegistry().GetAll(), impl.GetRootInstance());
+    EXPECT_EQ(list.GetSnapshots().size(), 2u);
+    EXPECT_STREQ(list.GetSnapshots()[0].nameText.GetBuffer(), "a");
+  }
+  EXPECT_EQ(gone, 2);
+  engine.Destroy();
+  EXPECT_EQ(gone, 2);
+}
+
+}  // namespace
+}  // namespace Component::Lua::GameEngine
