@@ -341,6 +341,12 @@ bool TorrentTask::SendHandshake(TorrentPeer* peer) {
   return peer->SendHandshake(client_->GetProtocolName(), hash, own);
 }
 
+TorrentId TorrentTask::OwnPeerId() const {
+  TorrentId own;
+  client_->GetPeerIdLocked(own);
+  return own;
+}
+
 bool TorrentTask::PostIoJob(PieceIoJob* job) {
   return client_->PostIoJob(job);
 }

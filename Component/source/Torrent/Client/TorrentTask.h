@@ -103,6 +103,7 @@ class TorrentTask final : public TorrentTaskBase {
   bool OnHandshake(TorrentPeer* peer, const char* protocolName, const TorrentId& infoHash,
                    const TorrentId& peerId) override;
   void ConnectMorePeers() override;
+  TorrentId OwnPeerId() const override;
 
   TorrentTaskStatus GetTaskStatus() const { return static_cast<TorrentTaskStatus>(status_.load()); }
   TaskPriority GetPriority() const { return priority_; }

@@ -279,9 +279,25 @@ void TorrentTaskBase::ServeFinishedReads() {
 bool TorrentTaskBase::AddPeer(TorrentPeer* peer) {
   const auto found = peers_.find(peer->GetPeerId());
   if (found != peers_.end()) {
-    if (found->second == peer) return true;
-    peer->Shutdown();
-    return false;
+    TorrentPeer* existing = found->second;
+    if (existing == peer) return true;
+    // Two clients that dial each other at once each see the other's
+    // connection as the duplicate; dropping the newcomer on both ends would
+    // drop both. The same rule on both ends keeps one of them.
+    const TorrentId own = OwnPeerId();
+    const bool replace = !own.IsEmpty() && !(own == peer->GetPeerId()) &&
+                         existing->IsIncoming() != peer->IsIncoming() &&
+                         KeepsOutgoing(own, peer->GetPeerId()) == !peer->IsIncoming();
+    if (!replace) {
+      peer->Shutdown();
+      return false;
+    }
+    Log(6, "duplicate connection replaced. (%s)\n", existing->GetDisplayText().GetBuffer());
+    peers_.erase(found);
+    unchoking_.erase(existing);
+    if (optimistic_ == existing) optimistic_ = nullptr;
+    CancelReads(existing, nullptr);
+    existing->Shutdown();
   }
   if (peers_.size() < maxConnections_) {
     peers_.emplace(peer->GetPeerId(), peer);

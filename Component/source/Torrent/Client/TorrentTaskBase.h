@@ -45,6 +45,9 @@ class TorrentTaskBase {
 
   void Tick();
   bool AddPeer(TorrentPeer* peer);
+  // Of two connections between the same two clients, the one opened by the
+  // client with the smaller peer id stays: both ends decide alike.
+  static bool KeepsOutgoing(const TorrentId& own, const TorrentId& remote) { return own < remote; }
   void ChokePeer(TorrentPeer* peer);
   void SendHaveToAll(std::uint32_t piece);
   void ShutdownAllPeers();
@@ -95,6 +98,8 @@ class TorrentTaskBase {
   virtual bool IsDownloadLimitReached() const = 0;
   virtual bool IsUploadLimitReached() const = 0;
   virtual bool SendHandshake(TorrentPeer* peer) = 0;
+  // The id this side sends in its handshakes; empty when unknown.
+  virtual TorrentId OwnPeerId() const { return {}; }
 
   // Peer events.
   virtual bool OnConnected(TorrentPeer* peer);

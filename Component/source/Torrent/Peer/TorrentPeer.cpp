@@ -493,11 +493,9 @@ bool TorrentPeer::SendPiece(const BlockRequest& request, const std::uint8_t* dat
   if (!QueueMessage(std::move(message))) return false;
   if (Wire().peerPendingRequests > 0) --Wire().peerPendingRequests;
   theirs_.DecrementPending();
-  Bitfield& field = Wire().peerBitfield;
-  if (peerPieceCount_ + 1 < field.GetBitCount() && !field.Test(request.piece)) {
-    field.Set(request.piece);
-    ++peerPieceCount_;
-  }
+  // The peer's bitfield stays what the peer said: a sent block is not a held
+  // piece, and a guess there would let one have message make the peer look
+  // complete (and be hung up on) while it still lacks pieces.
   return true;
 }
 

@@ -160,10 +160,8 @@ TEST_F(DownloadFixture, EveryListedPatchIsDownloadedInOrderAndHandedOnForInstall
 }
 
 TEST_F(DownloadFixture, TwoMissingPatchesAreFetchedOneAfterTheOtherAndCountedOnce) {
-  // One seeding client per patch: a single seeder that served the first
-  // patch drops the leecher's connection for the second, and the client
-  // tries a dropped peer again only after 180 s.
-  Seed(true);
+  // One seeding client serves both patches, one after the other.
+  Seed();
   ClientHolder leecher(http_.Get(), 'l', true);
   ASSERT_NE(leecher.Get(), nullptr);
   StageRecorder recorder;

@@ -13,6 +13,7 @@
 
 #include "Component/source/Torrent/Client/TorrentClient.h"
 #include "Component/source/Torrent/Client/TorrentTask.h"
+#include "platform/Kernel/Time.h"
 #include "tests/Component/source/Torrent/Client/SwarmSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -264,6 +265,78 @@ TEST_F(SwarmFixture, ASinglePieceTorrentCountsTheBytesItReallyDownloaded) {
   ASSERT_TRUE(WaitFor([&] { return StatusOf(leech).complete; }, kTransferLimit));
   EXPECT_TRUE(FilesEqual(single, leechRoot_.Path() / "single.bin"));
   EXPECT_EQ(StatusOf(leech).downloaded, 40000u);
+}
+
+// Two clients that dial each other in the same moment end up with one
+// connection between them, not with none: each end sees the other's
+// connection as a duplicate of its own. The timers read a manual clock, so
+// both connection top-ups are released together.
+TEST_F(SwarmFixture, TwoClientsDialingEachOtherAtOnceKeepOneConnection) {
+  const fs::path single = seedRoot_.Path() / "crossed.bin";
+  TempFolder::Write(single, SwarmTest::RandomBytes(3 * kPieceLength + 99, 4));
+  torrent_ = work_.Path() / "crossed.torrent";
+  ASSERT_FALSE(SwarmTest::WriteTorrent(single, tracker_.AnnounceUrl(), kPieceLength, torrent_).empty());
+  struct ClockGuard {
+    Platform::ManualClock clock;
+    Platform::ClockSource* previous = nullptr;
+    ClockGuard() {
+      clock.SetCalendarSeconds(1'800'000'000);
+      previous = Platform::SetClockSource(&clock);
+    }
+    ~ClockGuard() { Platform::SetClockSource(previous); }
+  } guard;
+  Platform::ManualClock& clock = guard.clock;
+  {
+    // The seeder's id is the larger one in one run and the smaller in the
+    // other: either end may be the one whose connection stays.
+    for (const auto& [seedTag, leechTag] : {std::pair{'c', 'd'}, std::pair{'f', 'e'}}) {
+      SCOPED_TRACE(std::string("seeder ") + seedTag);
+      TempFolder leechRoot("corvane_crossed_");
+      auto seeder = OpenClient(http_, seedTag, kPatchProtocol, true);
+      auto leecher = OpenClient(http_, leechTag, kPatchProtocol, true);
+      ASSERT_NE(seeder->client, nullptr);
+      ASSERT_NE(leecher->client, nullptr);
+      TorrentTask* seed =
+          seeder->client->AddTask(TaskConfig(seedRoot_.Path(), TorrentTaskBase::kFlagNoTracker));
+      TorrentTask* leech =
+          leecher->client->AddTask(TaskConfig(leechRoot.Path(), TorrentTaskBase::kFlagNoTracker));
+      ASSERT_NE(seed, nullptr);
+      ASSERT_NE(leech, nullptr);
+      seed->Start();
+      leech->Start();
+      ASSERT_TRUE(WaitFor(
+          [&] {
+            return seed->GetTaskStatus() == TorrentTaskStatus::Started &&
+                   leech->GetTaskStatus() == TorrentTaskStatus::Started;
+          },
+          30s));
+      // Let both first top-ups pass with nobody to dial.
+      const std::uint64_t steps = seeder->client->GetSteps() + leecher->client->GetSteps();
+      ASSERT_TRUE(WaitFor(
+          [&] { return seeder->client->GetSteps() + leecher->client->GetSteps() >= steps + 6; }, 10s));
+      const auto loopback = [](const TorrentClient* client) {
+        PreferredPeer peer;
+        peer.address.SetHost("127.0.0.1");
+        peer.address.SetPort(client->GetListenEndpoint().GetPort().GetBuffer());
+        return std::vector<PreferredPeer>{peer};
+      };
+      const std::vector<PreferredPeer> seederAddress = loopback(seeder->client);
+      const std::vector<PreferredPeer> leecherAddress = loopback(leecher->client);
+      {
+        Yorb::Thread::MutexLock seedLock(seeder->client->GetLock());
+        Yorb::Thread::MutexLock leechLock(leecher->client->GetLock());
+        seed->SetCandidates(leecherAddress);
+        leech->SetCandidates(seederAddress);
+        clock.SetCalendarSeconds(clock.CalendarSeconds() + 3);
+      }
+      // A dropped candidate is dialled again only after minutes of the
+      // frozen clock: without a kept connection this never completes.
+      ASSERT_TRUE(WaitFor([&] { return StatusOf(leech).complete; }, 20s))
+          << "progress " << StatusOf(leech).progress << " peers " << StatusOf(leech).peers;
+      EXPECT_TRUE(FilesEqual(single, leechRoot.Path() / "crossed.bin"));
+      EXPECT_EQ(StatusOf(leech).downloaded, fs::file_size(single));
+    }
+  }
 }
 
 }  // namespace Component::Torrent::swarm_test

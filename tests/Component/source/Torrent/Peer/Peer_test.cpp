@@ -257,6 +257,32 @@ TEST_F(PeerLink, RandomPicksNameOnlyPiecesThePeerHasAndWeLack_AndLeaveTheCLibrar
   EXPECT_EQ(peer_->PickRandomPiece(ours), 8u);
 }
 
+// What we sent a peer is not what it holds: a block of a piece is not the
+// piece, and only the peer's own bitfield and have messages say it has one.
+// Taking sent blocks for held pieces let one have message make a peer that
+// lacked pieces look complete, and a complete task hangs up on such a peer.
+TEST_F(PeerLink, OnlyThePeersOwnMessagesSayWhichPiecesItHas) {
+  peer_->Handlers().onHave = [](TorrentPeer*, std::uint32_t) { return true; };
+  Establish();
+  Bitfield none;
+  none.Resize(8);
+  Write(Bytes(BuildBitfield(none)));
+  ASSERT_EQ(Step(), PeerState::Established);
+  const std::vector<std::uint8_t> block(16, 0x5a);
+  for (std::uint32_t piece = 0; piece < 7; ++piece) {
+    ASSERT_TRUE(peer_->SendPiece(BlockRequest{piece, 0, 16}, block.data()));
+  }
+  ASSERT_EQ(Step(), PeerState::Established);
+  Write(Bytes(BuildHave(7)));
+  ASSERT_EQ(Step(), PeerState::Established);
+  EXPECT_FALSE(peer_->HasAllPieces());
+  EXPECT_TRUE(peer_->HasPiece(7));
+  for (std::uint32_t piece = 0; piece < 7; ++piece) EXPECT_FALSE(peer_->HasPiece(piece)) << piece;
+  PeerStatus status;
+  peer_->FillStatus(status);
+  EXPECT_EQ(status.pieceCount, 1u);
+}
+
 class ClockOnly : public ClockFixture {};
 
 TEST_F(ClockOnly, AnOutgoingPeerRefusedFourTimesEndsClosing) {
