@@ -11,11 +11,15 @@ Yorb::Misc::Utf8String FixedText(const std::uint8_t* bytes, std::size_t size) {
 
 std::size_t Utf8PrefixLength(const char* text, std::size_t length, std::size_t maxBytes) {
   if (length <= maxBytes) return length;
-  std::size_t cut = maxBytes;
   // Step back over continuation bytes (10xxxxxx) to the start of the
-  // character the cut would split.
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u) --cut;
-  return cut;
+  // character the cut would split; a character has at most three, so text
+  // that is not UTF-8 is cut within three bytes of the limit.
+  constexpr std::size_t kMaxContinuation = 3;
+  std::size_t cut = maxBytes;
+  while (cut > 0 && maxBytes - cut < kMaxContinuation &&
+         (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u)
+    --cut;
+  return (static_cast<unsigned char>(text[cut]) & 0xC0u) == 0x80u ? maxBytes : cut;
 }
 
 }  // namespace Application::Main::Bootup

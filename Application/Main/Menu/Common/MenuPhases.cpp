@@ -3,6 +3,7 @@
 #include "Application/Main/Bootup/BootScreens.h"
 #include "Application/Main/Bootup/BootupManager.h"
 #include "Application/Main/Bootup/BootupProgramServices.h"
+#include "Application/Main/Bootup/PhaseBase.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Menu/Common/StartupPhases.h"
 #include "Component/source/Excel/ExcelModule.h"

@@ -85,8 +85,10 @@ class ScreensFixture : public BootFixture {
  public:
   ScreensFixture() : forms(BootScreenForms()) {}
 
-  BootupManager& MakeWithScreens() {
+  // `otherLobby`: in place of the scripted lobby.
+  BootupManager& MakeWithScreens(BootLobby* otherLobby = nullptr) {
     BootupServices services = Services();
+    if (otherLobby != nullptr) services.lobby = otherLobby;
     services.loadForm = [this](Element::Window::XamlMenuBase& menu, const char* path) {
       loadedPaths.push_back(path);
       const auto form = forms.find(path);
