@@ -25,6 +25,7 @@ Utf8String CharacterSelectionPhase::SlotName(const Network::LobbyClient::Charact
 
 void CharacterSelectionPhase::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
   PhaseBase::OnFormLoaded(form);
+  completions_.AttachTo(form);
   SetTitle(kTitleText);
   if (Tovi::Controls::Button* first = GetSmallButton(0))
     Element::Window::SetContentTextRef(*first, kFirstSmallText);

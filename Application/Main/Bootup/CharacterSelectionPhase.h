@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Application/Main/Bootup/PhaseBase.h"
+#include "Application/Main/Bootup/ScreenSupport.h"
 #include "Application/Network/LobbyRecords.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -46,6 +47,8 @@ class CharacterSelectionPhase : public PhaseBase {
 
  private:
   std::int32_t tags_[kBigButtonCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  CompletionCommands completions_{{kFinished, kSmallClosed},
+                                  [this](const std::string& name) { OnCompletion(name); }};
 };
 
 }  // namespace Application::Main::Bootup

@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,14 @@
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "yorb/Misc/Utf8String.h"
+
+namespace Tovi {
+struct ExecutedRoutedEventArgs;
+}  // namespace Tovi
+namespace Tovi::Input {
+class CommandBinding;
+class RoutedCommand;
+}  // namespace Tovi::Input
 
 namespace Application::Main::Bootup {
 
@@ -62,6 +72,32 @@ class ScreenHandlers {
  private:
   Owner& owner_;
   std::vector<std::pair<Tovi::FrameworkElement*, std::unique_ptr<Tovi::RoutedEventHandler<Owner>>>> handlers_;
+};
+
+// The completion commands a form's storyboards execute when they end, bound
+// on the form's root window and handed to the owner by name.
+class CompletionCommands {
+ public:
+  using Handler = std::function<void(const std::string& name)>;
+
+  CompletionCommands(std::vector<std::string> names, Handler handler);
+  ~CompletionCommands();
+  CompletionCommands(const CompletionCommands&) = delete;
+  CompletionCommands& operator=(const CompletionCommands&) = delete;
+
+  // Binds the commands on the form's root window (none without one).
+  void AttachTo(Tovi::Markup::XamlControlContainer& form);
+
+ private:
+  struct Entry {
+    std::string name;
+    Tovi::Input::RoutedCommand* command = nullptr;
+    std::unique_ptr<Tovi::Input::CommandBinding> binding;
+  };
+  void OnExecuted(Tovi::Object* sender, Tovi::ExecutedRoutedEventArgs& args);
+
+  std::vector<Entry> entries_;
+  Handler handler_;
 };
 
 }  // namespace Application::Main::Bootup

@@ -306,6 +306,18 @@ TEST(CharacterScreen, SmallButtonsEndOnTheTitleASlotOnTheRaceScreen) {
   EXPECT_EQ(m.GetQueue()[0].Get<NumberPair>()->second, 0);
 }
 
+TEST(CharacterScreen, TheFormsCompletionCommandsReachTheScreen) {
+  ScreensFixture f;
+  BootupManager& m = f.MakeWithScreens();
+  auto* screen = f.Show<CharacterSelectionPhase>(BootupManager::kCharacters, 0);
+  ASSERT_NE(screen, nullptr);
+  // What a storyboard's end executes, here on the form's root window.
+  EXPECT_TRUE(RunStoryboard(screen->GetForm()->GetRootWindow(), CharacterSelectionPhase::kFinished));
+  ASSERT_EQ(Ids(m), (std::vector<std::int32_t>{C::kSetScreen}));
+  EXPECT_EQ(m.GetQueue()[0].Get<NumberPair>()->first, BootupManager::kRace);
+  EXPECT_FALSE(RunStoryboard(screen->GetForm()->GetRootWindow(), "BootupMenu.NoSuchCommand"));
+}
+
 // ---- Deletion
 
 TEST(DeleteScreen, FocusAnnouncesEachNewSlotOnce) {
