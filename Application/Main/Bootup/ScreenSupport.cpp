@@ -49,9 +49,11 @@ CompletionCommands::~CompletionCommands() {
 }
 
 void CompletionCommands::AttachTo(Tovi::Markup::XamlControlContainer& form) {
-  Tovi::FrameworkElement* root = form.GetRootWindow();
-  if (root == nullptr) return;
-  for (Entry& entry : entries_) entry.binding->AttachTo(*root);
+  if (Tovi::FrameworkElement* root = form.GetRootWindow()) AttachTo(*root);
+}
+
+void CompletionCommands::AttachTo(Tovi::FrameworkElement& element) {
+  for (Entry& entry : entries_) entry.binding->AttachTo(element);
 }
 
 void CompletionCommands::OnExecuted(Tovi::Object* /*sender*/, Tovi::ExecutedRoutedEventArgs& args) {

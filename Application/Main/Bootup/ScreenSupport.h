@@ -87,6 +87,8 @@ class CompletionCommands {
 
   // Binds the commands on the form's root window (none without one).
   void AttachTo(Tovi::Markup::XamlControlContainer& form);
+  // Binds them on one element (a binding serves one element at a time).
+  void AttachTo(Tovi::FrameworkElement& element);
 
  private:
   struct Entry {

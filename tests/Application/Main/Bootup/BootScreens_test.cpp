@@ -280,8 +280,19 @@ TEST(CharacterScreen, SmallButtonsEndOnTheTitleASlotOnTheRaceScreen) {
   EXPECT_EQ(f.music, (std::vector<std::uint32_t>{TitlePhase::kTitleMusic}))
       << "argument 2 restarts the music";
 
+  // The storyboards each small button runs, heard on the buttons themselves.
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  CompletionCommands onFirst({"MenuClose_Small_Slow", "MenuClose_Small_Fast"},
+                             [&](const std::string& name) { first.push_back(name); });
+  CompletionCommands onSecond({"MenuClose_Small_Slow", "MenuClose_Small_Fast"},
+                              [&](const std::string& name) { second.push_back(name); });
+  onFirst.AttachTo(*screen->GetSmallButton(0));
+  onSecond.AttachTo(*screen->GetSmallButton(1));
   screen->Click(-2);
   EXPECT_TRUE(screen->IsBusy());
+  EXPECT_EQ(first, (std::vector<std::string>{"MenuClose_Small_Fast"}));
+  EXPECT_EQ(second, (std::vector<std::string>{"MenuClose_Small_Slow"})) << "the chosen one";
   screen->Click(0);  // the closing storyboards run: ignored
   EXPECT_TRUE(m.GetQueue().empty());
   screen->OnCompletion(CharacterSelectionPhase::kSmallClosed);
