@@ -3,6 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
+#include "Application/Main/Bootup/ScreenSupport.h"
+
 namespace Application::Main::Bootup {
 
 BootDialogRequest::BootDialogRequest(CompletionFunction function, void* argument, std::int32_t kind,
@@ -18,6 +20,11 @@ BootDialogRequest::BootDialogRequest(CompletionFunction function, void* argument
   for (auto& parameter : parameters) parameter.kind = kNoParameter;
 }
 
+void CharacterRequest::SetName(const char* text, std::size_t length) {
+  name.fill(0);
+  if (text != nullptr) std::memcpy(name.data(), text, Utf8PrefixLength(text, length, kNameSize - 1));
+}
+
 bool BootDialogRequest::AddNumber(std::int32_t value) {
   if (count >= kParameterCount) return false;
   auto& parameter = parameters[count++];
@@ -31,7 +38,11 @@ bool BootDialogRequest::AddText(const char* text) {
   auto& parameter = parameters[count++];
   parameter.kind = Element::Window::MenuTextParameter::kText;
   std::memset(parameter.text, 0, sizeof parameter.text);
-  if (text != nullptr) std::memcpy(parameter.text, text, strnlen(text, sizeof parameter.text - 1));
+  // A cut inside a multi-byte character would leave a broken one at the end.
+  if (text != nullptr) {
+    const std::size_t length = strnlen(text, sizeof parameter.text);
+    std::memcpy(parameter.text, text, Utf8PrefixLength(text, length, sizeof parameter.text - 1));
+  }
   return true;
 }
 

@@ -93,6 +93,10 @@ struct CharacterRequest {
   std::uint32_t characterId = 0;
   std::array<char, kNameSize> name{};
   Completion completion;
+
+  // Keeps at most 99 bytes of the name, cut on a character boundary, and
+  // its NUL.
+  void SetName(const char* text, std::size_t length);
 };
 
 // The dialog of command 14: kind 0 has one button, kind 1 two.
@@ -106,7 +110,8 @@ struct BootDialogRequest {
   BootDialogRequest(CompletionFunction function, void* argument, std::int32_t kind, std::int32_t text,
                     std::int32_t firstButtonText, std::int32_t secondButtonText, std::int32_t focus,
                     std::uint32_t enableMask);
-  // Adds a number or a text (cut to 99 bytes); false when all ten are used.
+  // Adds a number or a text (cut to at most 99 bytes on a character
+  // boundary); false when all ten are used.
   bool AddNumber(std::int32_t value);
   bool AddText(const char* text);
 

@@ -67,6 +67,7 @@ void BootupBg::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
 // ---- DescriptionLoader
 
 void DescriptionLoader::OnFormLoaded(Tovi::Markup::XamlControlContainer& form) {
+  completions_.AttachTo(form);
   banner_ = FindFormControl<Tovi::Controls::Label>(form, "Label_Menu_Exp");
   headingText_ = FindFormControl<Tovi::Controls::TextBlock>(form, "TextBlock_Exp_Head");
   bodyText_ = FindFormControl<Tovi::Controls::TextBlock>(form, "TextBlock_Exp_Body");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Main/Bootup/BootupCommand.h"
+#include "Application/Main/Bootup/ScreenSupport.h"
 #include "Application/Main/Element/Window/XamlMenuBase.h"
 #include "Component/source/Tovi/Delegate.h"
 
@@ -104,6 +105,10 @@ class DescriptionLoader : public LoaderBase {
   Tovi::Controls::TextBlock* headingText_ = nullptr;
   Tovi::Controls::TextBlock* bodyText_ = nullptr;
   std::array<Tovi::Controls::Label*, 3> emblems_{};
+  CompletionCommands completions_{
+      {"Description.MenuExpTextIn_Completed", "Description.MenuExpTextOut_Completed",
+       "Description.MenuExpClose_Completed"},
+      [this](const std::string& name) { OnCompletion(name); }};
 };
 
 class BootupDialog : public Element::Window::XamlMenuBase {

@@ -110,6 +110,18 @@ std::int32_t BootupManager::Setting(const char* name, std::int32_t defaultValue)
   return entry != nullptr ? entry->value : defaultValue;
 }
 
+void BootupManager::PlayMusic(std::uint32_t cue, float volume, std::int32_t fadeMs) {
+  if (services_.playMusic) services_.playMusic(cue, volume, fadeMs);
+}
+
+void BootupManager::FadeMusic(float volume, std::int32_t fadeMs) {
+  if (services_.fadeMusic) services_.fadeMusic(volume, fadeMs);
+}
+
+void BootupManager::CloseLoginProgram() {
+  if (services_.login != nullptr) services_.login->Close();
+}
+
 Utf8String BootupManager::TextSetting(const char* name) const {
   const auto* entry = container_.GetSystemConfig().FindByName(Utf8String(name));
   return entry != nullptr ? entry->text : Utf8String();

@@ -118,6 +118,14 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void SetCameraMode(std::int32_t mode);
   std::int32_t GetCameraMode() const { return cameraMode_; }
 
+  // Services for the screens: settings of the system configuration, the
+  // music, closing the login program's window, loading a form.
+  std::int32_t Setting(const char* name, std::int32_t defaultValue) const;
+  void PlayMusic(std::uint32_t cue, float volume, std::int32_t fadeMs);
+  void FadeMusic(float volume, std::int32_t fadeMs);
+  void CloseLoginProgram();
+  bool LoadMenu(Element::Window::XamlMenuBase& menu, const char* path);
+
   // The login program's messages and start failure.
   void OnLoginMessage(std::uint32_t messageId);
   void OnLoginFailure(std::int32_t code);
@@ -224,12 +232,10 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void RunTimedActions();
   void RunCommand();
   void Note(const char* format, ...) const;
-  std::int32_t Setting(const char* name, std::int32_t defaultValue) const;
   Yorb::Misc::Utf8String TextSetting(const char* name) const;
   std::uint64_t Now() const;
   bool LoadingAnimates() const;
   bool Loaded(const Element::Window::XamlMenuBase* menu) const;
-  bool LoadMenu(Element::Window::XamlMenuBase& menu, const char* path);
   void LoadSecondaryForms();
   PhaseBase* MakeScreen(std::int32_t kind);
   void OpenScreen(std::int32_t kind, std::int32_t argument);

@@ -107,7 +107,10 @@ struct BootupServices {
   LoginProgram* login = nullptr;
   BootSheets* sheets = nullptr;
   BootCamera* camera = nullptr;
+  // Plays the cue unless it already plays.
   std::function<void(std::uint32_t cue, float volume, std::int32_t fadeMs)> playMusic;
+  // Fades the playing music to the volume.
+  std::function<void(float volume, std::int32_t fadeMs)> fadeMusic;
   // The login hosts of server domains 0 and 1, 2 and 3.
   std::array<Yorb::Misc::Utf8String, 3> loginHosts;
   // The template order's seed; the clock when unset.

@@ -181,6 +181,18 @@ void PhaseBase::SetTitle(std::int32_t textId) {
   if (titleText_ != nullptr) Element::Window::SetTextTextRef(*titleText_, textId);
 }
 
+Tovi::Controls::Button* PhaseBase::GetBigButton(std::int32_t index) const {
+  return index >= 0 && index < kBigButtonCount ? bigButtons_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+Tovi::Controls::Border* PhaseBase::GetBigBorder(std::int32_t index) const {
+  return index >= 0 && index < kBigButtonCount ? bigBorders_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+Tovi::Controls::Button* PhaseBase::GetSmallButton(std::int32_t index) const {
+  return index >= 0 && index < kSmallButtonCount ? smallButtons_[static_cast<std::size_t>(index)] : nullptr;
+}
+
 void PhaseBase::Click(std::int32_t tag) {
   if (busy_) return;
   selectedTag_ = tag;

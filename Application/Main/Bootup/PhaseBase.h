@@ -81,11 +81,18 @@ class PhaseBase : public Element::Window::XamlMenuBase, public Element::TimerEx 
   std::int32_t GetBigButtonCount() const { return bigCount_; }
   std::int32_t GetSmallButtonCount() const { return smallCount_; }
 
+  // The bound controls of the standard layout (null outside or unbound).
+  Tovi::Controls::Button* GetBigButton(std::int32_t index) const;
+  Tovi::Controls::Border* GetBigBorder(std::int32_t index) const;
+  Tovi::Controls::Button* GetSmallButton(std::int32_t index) const;
+
   // A click on the button with the tag (what a bound button's handler does).
   void Click(std::int32_t tag);
   void FocusTag(std::int32_t tag);
 
  protected:
+  // For screens with their own layout, which guard their own handlers.
+  void SetBusy(bool busy) { busy_ = busy; }
   void OnFormLoaded(Tovi::Markup::XamlControlContainer& form) override;
   void OnOpen() override;
   std::int32_t OnClose() override;

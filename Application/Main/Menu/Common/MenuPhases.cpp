@@ -1,7 +1,9 @@
 #include "Application/Main/Menu/Common/MenuPhases.h"
 
+#include "Application/Main/Bootup/BootScreens.h"
 #include "Application/Main/Bootup/BootupManager.h"
 #include "Application/Main/Bootup/BootupProgramServices.h"
+#include "Application/Main/Bootup/PhaseBase.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Menu/Common/StartupPhases.h"
 #include "Component/source/Excel/ExcelModule.h"
@@ -53,6 +55,7 @@ MenuPhaseServices MakeProgramMenuPhaseServices(StartupMenuHost& host) {
       return host.LoadForm(menu, path);
     };
     boot.sceneReady = [&host] { return host.IsSceneReady(); };
+    boot.makeScreen = &::Application::Main::Bootup::MakeBootScreen;
     // No lobby until the network module is attached to the container: the
     // login's answer then ends in the lobby error and back at the title.
     auto login = std::make_shared<::Application::Main::Bootup::HandOffLoginProgram>(nullptr);
