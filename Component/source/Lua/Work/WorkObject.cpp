@@ -7,12 +7,14 @@
 
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/Work/ArrayInformation.h"
+#include "Component/source/Lua/Work/WorkTags.h"
 
 namespace Component::Lua::GameEngine::Work {
 namespace {
 
 constexpr const char* kWorkObjectMetatable = "Corvane.WorkObject";
 constexpr const char* kAreaKeys[kAreaCount] = {"_save", "_temp", "_sync"};
+constexpr const char* kTagKey = "_tag";
 
 struct WorkObjectCell {
   std::weak_ptr<WorkObjectLink> link;
@@ -189,6 +191,14 @@ WorkObject::ScriptResult WorkObject::NewIndex(lua_State* L) {
         return ScriptResult::Done;
       }
     }
+    if (text == kTagKey) {
+      if (lua_type(L, 3) != LUA_TTABLE) return ScriptResult::Refused;
+      BindWorkTags(*this, L, 3);
+      std::string tags;
+      WriteWorkTagText(L, 3, tags);
+      tagText_ = std::make_unique<std::string>(std::move(tags));
+      return ScriptResult::Done;
+    }
     InternedString name = pool_->Intern(Yorb::Misc::Utf8String(text));
     InitializeInformation* information = Find(name);
     if (information == nullptr) return ScriptResult::Done;
@@ -216,6 +226,7 @@ void WorkObject::WriteInitialisation(const std::string& prefix, std::string& out
   for (WorkArea area : {kSaveArea, kTempArea}) {
     if (areas_[area]) areas_[area]->WriteInitialisationText(prefix, out);
   }
+  if (tagText_) out += "if firstLoad then\n" + prefix + "." + kTagKey + "=" + *tagText_ + "\nend\n";
 }
 
 void WorkObject::PushScriptObject(lua_State* L, WorkObject& object) {

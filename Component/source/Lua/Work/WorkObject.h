@@ -53,7 +53,8 @@ class WorkObject : public WorkObjectInterface {
   const InternedString& GetWorkName() const { return context_.workName; }
 
   // The saved and temporary declarations ("_save={...}"), and the
-  // initialisation lines of their variables, for the prefix (actor.work).
+  // initialisation lines of their variables and the tags, for the prefix
+  // (actor.work).
   void WriteDeclarations(const std::string& prefix, std::string& out) const;
   void WriteInitialisation(const std::string& prefix, std::string& out) const;
 
@@ -89,6 +90,7 @@ class WorkObject : public WorkObjectInterface {
   std::array<std::int32_t, kAreaCount> usedBytes_{-1, -1, -1};
   std::array<AssignBlock, kAreaCount> assignBlocks_{};
   std::array<std::uint32_t, kAreaCount> allocatedBytes_{};
+  std::unique_ptr<std::string> tagText_;
   std::shared_ptr<WorkObjectLink> link_;
 };
 

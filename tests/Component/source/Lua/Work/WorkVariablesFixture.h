@@ -13,6 +13,9 @@
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/StringPool.h"
 #include "Component/source/Lua/Work/Memory/Operator.h"
+#include "Component/source/Lua/Work/Memory/SyncWriterArray.h"
+#include "Component/source/Lua/Work/Memory/SyncWriterInterface.h"
+#include "Component/source/Lua/Work/Memory/SyncWriterScalars.h"
 #include "Component/source/Lua/Work/WorkHolder.h"
 #include "Component/source/Lua/Work/WorkObject.h"
 #include "Component/source/Lua/Work/WorkTimerSchedule.h"
@@ -48,12 +51,47 @@ class RecordingTarget : public TimerTarget {
   std::function<void()> onCall;
 };
 
+// One posted writer: its kind and key.
+struct PostedWriter {
+  std::string kind;
+  std::uint32_t key = 0;
+  std::uint32_t expectedSize = 0;
+};
+
+class RecordingListener : public SyncWriterSetListenerInterface {
+ public:
+  explicit RecordingListener(std::vector<PostedWriter>* posted) : posted_(posted) {}
+  void AddWriter(std::unique_ptr<SyncWriterInterface> writer, const std::uint8_t* key) override {
+    PostedWriter p;
+    p.key = static_cast<std::uint32_t>(key[0]) | static_cast<std::uint32_t>(key[1]) << 8 |
+            static_cast<std::uint32_t>(key[2]) << 16 | static_cast<std::uint32_t>(key[3]) << 24;
+    SyncWriterInterface* w = writer.get();
+    if (dynamic_cast<Memory::SyncWriterInteger16*>(w)) p.kind = "integer16";
+    if (dynamic_cast<Memory::SyncWriterInteger8*>(w)) p.kind = "integer8";
+    if (dynamic_cast<Memory::SyncWriterBoolean*>(w)) p.kind = "boolean";
+    if (auto* a = dynamic_cast<Memory::SyncWriterArray*>(w)) {
+      p.kind = "array";
+      p.expectedSize = a->GetExpectedSize();
+    }
+    if (dynamic_cast<Memory::SyncWriterArrayPartial*>(w)) p.kind = "partial";
+    posted_->push_back(p);
+  }
+  bool GetMode() const override { return true; }
+
+ private:
+  std::vector<PostedWriter>* posted_;
+};
+
 // One control's work holder with work objects reachable from Lua as globals.
 class WorkScript {
  public:
   static constexpr IndividualIndex kControl = 0xA0100001u;
 
-  WorkScript() : holder_(Memory::CreateWorkOperator()), timers_(clock, 0, &target) {
+  // With sync, the synchronised area's writers go to a recording listener.
+  explicit WorkScript(bool sync = false)
+      : holder_(sync ? Memory::CreateSyncWorkOperator(std::make_unique<RecordingListener>(&posted))
+                     : Memory::CreateWorkOperator()),
+        timers_(clock, 0, &target) {
     holder_.SetOwnerIndex(kControl);
     L = luaL_newstate();
     luaL_openlibs(L);
@@ -105,6 +143,7 @@ class WorkScript {
   WorkHolder& Holder() { return holder_; }
   WorkTimerSchedule& Timers() { return timers_; }
 
+  std::vector<PostedWriter> posted;
   StringPool pool;
   ManualClock clock;
   RecordingTarget target;
