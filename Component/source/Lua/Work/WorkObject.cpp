@@ -7,6 +7,7 @@
 
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/Work/ArrayInformation.h"
+#include "Component/source/Lua/Work/WorkDebugView.h"
 #include "Component/source/Lua/Work/WorkTags.h"
 
 namespace Component::Lua::GameEngine::Work {
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kWorkObjectMetatable = "Corvane.WorkObject";
 constexpr const char* kAreaKeys[kAreaCount] = {"_save", "_temp", "_sync"};
 constexpr const char* kTagKey = "_tag";
+constexpr const char* kDebugKey = "_debug";
 
 struct WorkObjectCell {
   std::weak_ptr<WorkObjectLink> link;
@@ -91,6 +93,11 @@ std::uint32_t WorkObject::CapacityBits(WorkArea area) const {
   return static_cast<std::uint32_t>(capacity_[area]);
 }
 
+std::uint32_t WorkObject::RoomBits(WorkArea area) const {
+  const std::uint32_t room = PlacementOf(area).capacityBits;
+  return room == kUnlimitedBits ? 0 : room;
+}
+
 WorkObject::Placement WorkObject::PlacementOf(WorkArea area) const {
   Placement placement;
   placement.slot = context_.workSlot;
@@ -164,6 +171,10 @@ WorkObject::ScriptResult WorkObject::Index(lua_State* L) {
   }
   std::size_t size = 0;
   const char* key = lua_tolstring(L, 2, &size);
+  if (std::string(key, size) == kDebugKey) {
+    PushWorkDebugView(L, link_);
+    return ScriptResult::Done;
+  }
   InternedString name = pool_->Intern(Yorb::Misc::Utf8String(key, static_cast<int>(size)));
   InitializeInformation* information = Find(name);
   if (information == nullptr) {

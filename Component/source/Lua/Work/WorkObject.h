@@ -39,6 +39,9 @@ class WorkObject : public WorkObjectInterface {
   bool HasCapacities() const;
   // The area's capacity in bits (0 when unset).
   std::uint32_t CapacityBits(WorkArea area) const;
+  // The room the area is laid out in: its capacity, or the parent's block
+  // for a class without capacities (0 when neither bounds it).
+  std::uint32_t RoomBits(WorkArea area) const;
 
   // Declares the area from the table at tableIndex. Throws Work::Exception
   // and leaves the area undeclared on a refused declaration.

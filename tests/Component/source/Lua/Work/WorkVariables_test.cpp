@@ -165,3 +165,31 @@ TEST(WorkDefinitionText, RedeclaresTheSameLayoutOnAnotherControl) {
 }
 
 }  // namespace Component::Lua::GameEngine::Work::work_variables_test
+
+namespace Component::Lua::GameEngine::Work::work_variables_test {
+
+TEST(WorkDebugView, SizesAndDescriptionsOfTheAreas) {
+  WorkScript script;
+  script.AddWork("work", "Foo", "", 0, {12 * 8, 4 * 8, 0});
+  EXPECT_EQ(script.Eval("work._debug._saveAvailableSize"), "12") << "no saved area yet";
+  ASSERT_EQ(script.Run(R"(work._save = {{"n","integer32"}}
+                          work._temp = {{"s","string",2},{"_assignForChild",2}})"),
+            "ok");
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"work._debug._saveAvailableSize", "8"},
+      {"work._debug._saveAllocatedSize", "4"},
+      {"work._debug._tempAssignedSize", "2"},
+      {"work._debug._tempAllocatedSize", "2"},
+      {"work._debug._tempAvailableSize", "0"},
+      {"work._debug._syncAllocatedSize", "0"},
+      {"work._debug._name", "work"},
+      {"work._debug._sync", "nil"},
+      {"work._debug._save[1][1] .. work._debug._save[1][2]", "ninteger32"},
+      {"work._debug._temp[1][3]", "2"},
+      {"work._debug.other", "nil"},
+  };
+  for (const auto& [expression, value] : cases) EXPECT_EQ(script.Eval(expression), value) << expression;
+  EXPECT_EQ(script.Run("work._debug._name = 'x'"), "ok") << "writes are ignored";
+}
+
+}  // namespace Component::Lua::GameEngine::Work::work_variables_test
