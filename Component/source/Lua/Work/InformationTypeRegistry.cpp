@@ -6,6 +6,7 @@
 
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/Work/ArrayInformation.h"
+#include "Component/source/Lua/Work/BlockInformation.h"
 #include "Component/source/Lua/Work/ScalarInformation.h"
 
 namespace Component::Lua::GameEngine::Work {
@@ -50,6 +51,12 @@ std::unique_ptr<InitializeInformation> MakeActor(lua_State*, int, int, std::uint
 }
 std::unique_ptr<InitializeInformation> MakeMember(lua_State*, int, int, std::uint32_t offset) {
   return std::make_unique<ReferenceInformation>(offset, 64, "member");
+}
+template <bool Nesting>
+std::unique_ptr<InitializeInformation> MakeBlock(lua_State* L, int entry, int argument,
+                                                 std::uint32_t offset) {
+  return std::make_unique<BlockInformation>(offset, CheckedCount(EntryInteger(L, entry, argument), 8),
+                                            Nesting);
 }
 std::unique_ptr<InitializeInformation> MakeAssignForChild(lua_State* L, int entry, int,
                                                           std::uint32_t offset) {
@@ -134,6 +141,8 @@ void InformationTypeRegistry::BuildVariables(InformationTypeRegistry& registry) 
   registry.factories_["array"] = MakeArray;
   registry.factories_["2Darray"] = MakeTwoDimensional;
   registry.factories_["_assignForChild"] = MakeAssignForChild;
+  registry.factories_["reserve"] = MakeBlock<false>;
+  registry.factories_["nesting"] = MakeBlock<true>;
 }
 
 void InformationTypeRegistry::BuildElements(InformationTypeRegistry& arrays,

@@ -24,6 +24,8 @@ struct WorkAccessContext {
   WorkArea area = kSaveArea;
   IndividualIndex control = kInvalidIndividualIndex;
   WorkTimerSchedule* timers = nullptr;
+  // Interns the names of blocks' inner variables.
+  StringPool* pool = nullptr;
 
   WorkPlace PlaceOf(std::uint32_t bitOffset, std::uint32_t bitSize) const {
     return WorkPlace{area, workSlot, bitOffset, bitSize};

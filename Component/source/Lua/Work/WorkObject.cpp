@@ -75,6 +75,7 @@ WorkObject::WorkObject(StringPool& pool, WorkHolder& holder, InternedString work
   context_.workSlot = workSlot;
   context_.control = holder.GetOwnerIndex();
   context_.timers = timers;
+  context_.pool = &pool;
   areaSlots_.fill(workSlot);
 }
 

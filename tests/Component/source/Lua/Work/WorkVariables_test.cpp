@@ -193,3 +193,51 @@ TEST(WorkDebugView, SizesAndDescriptionsOfTheAreas) {
 }
 
 }  // namespace Component::Lua::GameEngine::Work::work_variables_test
+
+namespace Component::Lua::GameEngine::Work::work_variables_test {
+
+TEST(WorkBlocks, ReserveDeclaresItsInnerVariablesLater) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._save = {{"pre","integer8"},{"r","reserve",3},{"post","integer8"}}
+                          work.pre = 1; work.post = 2)"),
+            "ok");
+  EXPECT_EQ(script.Eval("work.r._reserve"), "nil");
+  ASSERT_EQ(
+      script.Run(R"(work.r._reserve = {{"x","integer8"},{"f","boolean"}}; work.r.x = -3; work.r.f = true)"),
+      "ok");
+  EXPECT_EQ(script.Eval("work.r._reserve"), "true");
+  EXPECT_EQ(script.Eval("work.r.x"), "-3");
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{1, 0xFD, 1, 0, 2})) << "x is the block's first byte";
+  std::string text;
+  work.WriteInitialisation("actor.W", text);
+  EXPECT_EQ(text,
+            "actor.W.r._reserve=nil\nactor.W.r._reserve={\n{\"x\",\"integer8\"},\n{\"f\",\"boolean\"},\n}\n");
+  EXPECT_NE(script.Run(R"(work.r._reserve = {{"big","integer32"}})"), "ok") << "four bytes do not fit three";
+  EXPECT_EQ(script.Eval("work.r.x"), "-3") << "the refused layout left the old one";
+  EXPECT_NE(script.Run("work.r = 5"), "ok") << "a block cannot be assigned";
+  ASSERT_EQ(script.Run("kept = work.r; work.r._reserve = nil"), "ok");
+  EXPECT_EQ(script.Eval("work.r.x"), "nil");
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{1, 0, 0, 0, 2})) << "nil zeroes the block only";
+  ASSERT_EQ(script.Run(R"(work._save = {{"n","integer32"}})"), "ok");
+  EXPECT_EQ(script.Eval("kept._reserve"), "nil") << "a kept sub-area of a deleted block reads nil";
+  EXPECT_EQ(script.Run("kept.x = 1; kept._reserve = {{'y','integer8'}}"), "ok");
+}
+
+TEST(WorkBlocks, NestingIsDeclaredOnFirstLoadOnlyAndTimersNameIt) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._temp = {{"n","nesting",6}}
+                          work.n._nesting = {{"t","timer",true}}
+                          work.n.t = 1)"),
+            "ok");
+  std::string text;
+  work.WriteInitialisation("actor.W", text);
+  EXPECT_EQ(text, "if firstLoad then\nactor.W.n._nesting={\n{\"t\",\"timer\",true},\n}\nend\n");
+  script.clock.micros += 2 * kMicrosecondsPerSecond;
+  script.Timers().Tick();
+  EXPECT_EQ(script.target.calls,
+            (std::vector<std::string>{std::to_string(WorkScript::kControl) + ": work n t"}));
+}
+
+}  // namespace Component::Lua::GameEngine::Work::work_variables_test
