@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/Misc/RatioSummary.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -168,7 +170,8 @@ void BM_WorkTimerSchedule(benchmark::State& state) {
     clock.micros = 100 * W::kMicrosecondsPerSecond;
     timers.Tick();
   }
-  if (target.calls != state.iterations() * kTimers) state.SkipWithError("lost timers");
+  if (target.calls != static_cast<std::size_t>(state.iterations()) * kTimers)
+    state.SkipWithError("lost timers");
   state.SetItemsProcessed(state.iterations() * kTimers);
 }
 BENCHMARK(BM_WorkTimerSchedule);
@@ -193,3 +196,19 @@ void BM_PriorityQueueTimers(benchmark::State& state) {
 BENCHMARK(BM_PriorityQueueTimers);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchSupport::RatioSummary summary;
+  benchmark::RunSpecifiedBenchmarks(&summary);
+  summary.PrintHeading("Work variables from scripts");
+  summary.PrintRatio("actor.work.x = actor.work.x + 1: work object / hand-written userdata (goal 2.0)",
+                     "BM_WorkVariableIncrement", "BM_HandWrittenUserdataIncrement");
+  summary.PrintRatio("actor.work.x = actor.work.x + 1: work object / plain table", "BM_WorkVariableIncrement",
+                     "BM_PlainTableIncrement");
+  summary.PrintRatio("10,000 timers: work timer schedule / priority queue (goal 1.5)", "BM_WorkTimerSchedule",
+                     "BM_PriorityQueueTimers");
+  benchmark::Shutdown();
+  return 0;
+}

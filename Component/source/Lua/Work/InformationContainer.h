@@ -41,6 +41,11 @@ class InformationContainer {
   AreaLayout Declare(lua_State* L, int tableIndex, std::uint32_t startBits, std::uint32_t capacityBits);
 
   InitializeInformation* Find(const InternedString& name) const;
+  // By the name's hash (NameHash of its text).
+  const InformationEntry* FindEntry(std::uint32_t hash) const {
+    auto it = entries_.find(hash);
+    return it == entries_.end() ? nullptr : &it->second;
+  }
   InitializeInformation* Find(const Yorb::Misc::Utf8String& name) const;
   void AttachAll(const WorkAccessContext& context);
   void AssignSaveIndexes();

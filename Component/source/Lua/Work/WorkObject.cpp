@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/NameHash.h"
 #include "Component/source/Lua/Work/ArrayInformation.h"
 #include "Component/source/Lua/Work/WorkDebugView.h"
 #include "Component/source/Lua/Work/WorkTags.h"
@@ -77,6 +78,7 @@ WorkObject::WorkObject(StringPool& pool, WorkHolder& holder, InternedString work
   context_.timers = timers;
   context_.pool = &pool;
   areaSlots_.fill(workSlot);
+  RefreshContexts();
 }
 
 WorkObject::~WorkObject() {
@@ -121,11 +123,12 @@ WorkObject::Placement WorkObject::PlacementOf(WorkArea area) const {
   return placement;
 }
 
-WorkAccessContext WorkObject::ContextOf(WorkArea area) const {
-  WorkAccessContext context = context_;
-  context.area = area;
-  context.workSlot = areaSlots_[area];
-  return context;
+void WorkObject::RefreshContexts() {
+  for (WorkArea area = 0; area < kAreaCount; ++area) {
+    areaContexts_[area] = context_;
+    areaContexts_[area].area = area;
+    areaContexts_[area].workSlot = areaSlots_[area];
+  }
 }
 
 void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
@@ -136,6 +139,7 @@ void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
   auto container = std::make_unique<InformationContainer>(*pool_);
   const AreaLayout layout = container->Declare(L, tableIndex, placement.startBits, placement.capacityBits);
   areaSlots_[area] = placement.slot;
+  RefreshContexts();
   container->AttachAll(ContextOf(area));
   if (area == kSaveArea) container->AssignSaveIndexes();
   const std::uint32_t used = BytesOfBits(layout.usedBits);
@@ -150,6 +154,20 @@ void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
     }
   }
   areas_[area] = std::move(container);
+}
+
+const InformationEntry* WorkObject::FindEntry(const char* key, std::size_t size) {
+  constexpr WorkArea kOrder[] = {kTempArea, kSaveArea, kSyncArea};
+  const std::uint32_t hash = NameHash(key, static_cast<std::uint32_t>(size), 0);
+  for (WorkArea area : kOrder) {
+    if (!areas_[area]) continue;
+    if (const InformationEntry* found = areas_[area]->FindEntry(hash)) {
+      context_.area = area;
+      return found;
+    }
+  }
+  context_.area = kSaveArea;
+  return nullptr;
 }
 
 InitializeInformation* WorkObject::Find(const InternedString& name) {
@@ -176,14 +194,13 @@ WorkObject::ScriptResult WorkObject::Index(lua_State* L) {
     PushWorkDebugView(L, link_);
     return ScriptResult::Done;
   }
-  InternedString name = pool_->Intern(Yorb::Misc::Utf8String(key, static_cast<int>(size)));
-  InitializeInformation* information = Find(name);
-  if (information == nullptr) {
+  const InformationEntry* entry = FindEntry(key, size);
+  if (entry == nullptr) {
     lua_pushnil(L);
     return ScriptResult::Done;
   }
   try {
-    information->PushValue(ContextOf(context_.area), Handle(), L, kNoIndex, kNoIndex);
+    entry->information->PushValue(ContextOf(context_.area), Handle(), L, kNoIndex, kNoIndex);
   } catch (const std::exception&) {
     return ScriptResult::Refused;
   }
@@ -211,13 +228,13 @@ WorkObject::ScriptResult WorkObject::NewIndex(lua_State* L) {
       tagText_ = std::make_unique<std::string>(std::move(tags));
       return ScriptResult::Done;
     }
-    InternedString name = pool_->Intern(Yorb::Misc::Utf8String(text));
-    InitializeInformation* information = Find(name);
-    if (information == nullptr) return ScriptResult::Done;
+    const InformationEntry* entry = FindEntry(key, size);
+    if (entry == nullptr) return ScriptResult::Done;
+    InitializeInformation* information = entry->information.get();
     holder_->SetSharedWorkType(context_.area, kNoSharedWork);
     // A whole array cannot take a value; its elements can.
     if (dynamic_cast<ArrayInformation*>(information) != nullptr) return ScriptResult::Refused;
-    information->SetFromLua(ContextOf(context_.area), Handle(), name, L, 3, kNoIndex, kNoIndex);
+    information->SetFromLua(ContextOf(context_.area), Handle(), entry->name, L, 3, kNoIndex, kNoIndex);
   } catch (const std::exception&) {
     // Nothing thrown may cross the library's frames.
     return ScriptResult::Refused;

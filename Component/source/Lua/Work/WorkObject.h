@@ -50,7 +50,7 @@ class WorkObject : public WorkObjectInterface {
   InitializeInformation* Find(const InternedString& name);
   const InformationContainer* GetContainer(WorkArea area) const { return areas_[area].get(); }
   // The context of an access to the area (its slot may be the parent's).
-  WorkAccessContext ContextOf(WorkArea area) const;
+  const WorkAccessContext& ContextOf(WorkArea area) const { return areaContexts_[area]; }
   WorkHandle Handle() const { return WorkHandle(holder_); }
   std::int32_t UsedBytes(WorkArea area) const { return usedBytes_[area]; }
   const InternedString& GetWorkName() const { return context_.workName; }
@@ -90,6 +90,10 @@ class WorkObject : public WorkObjectInterface {
   WorkCapacities capacity_;
   std::array<std::unique_ptr<InformationContainer>, kAreaCount> areas_;
   std::array<std::uint32_t, kAreaCount> areaSlots_{};
+  std::array<WorkAccessContext, kAreaCount> areaContexts_;
+  // The variable a script names, found by the key's hash without interning.
+  const InformationEntry* FindEntry(const char* key, std::size_t size);
+  void RefreshContexts();
   std::array<std::int32_t, kAreaCount> usedBytes_{-1, -1, -1};
   std::array<AssignBlock, kAreaCount> assignBlocks_{};
   std::array<std::uint32_t, kAreaCount> allocatedBytes_{};

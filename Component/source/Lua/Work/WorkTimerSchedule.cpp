@@ -99,12 +99,12 @@ bool WorkTimerSchedule::Fire(const TimerEntry& entry) {
 
 void WorkTimerSchedule::ArgumentsOf(const TimerEntry& entry, std::vector<TimerArgument>& out) {
   out.clear();
-  out.push_back(TimerArgument{true, entry.workName, 0});
-  if (!entry.ownerName.IsEmpty()) out.push_back(TimerArgument{true, entry.ownerName, 0});
-  if (entry.ownerIndex != -1) out.push_back(TimerArgument{false, {}, entry.ownerIndex + 1});
-  out.push_back(TimerArgument{true, entry.variableName, 0});
-  if (entry.index != -1) out.push_back(TimerArgument{false, {}, entry.index + 1});
-  if (entry.index2 != -1) out.push_back(TimerArgument{false, {}, entry.index2 + 1});
+  out.push_back(TimerArgument{&entry.workName, 0});
+  if (!entry.ownerName.IsEmpty()) out.push_back(TimerArgument{&entry.ownerName, 0});
+  if (entry.ownerIndex != -1) out.push_back(TimerArgument{nullptr, entry.ownerIndex + 1});
+  out.push_back(TimerArgument{&entry.variableName, 0});
+  if (entry.index != -1) out.push_back(TimerArgument{nullptr, entry.index + 1});
+  if (entry.index2 != -1) out.push_back(TimerArgument{nullptr, entry.index2 + 1});
 }
 
 std::size_t WorkTimerSchedule::ScheduledCount() const {

@@ -33,8 +33,8 @@ struct TimerEntry {
 
 // One value handed to the timer function: a name or a 1-based index.
 struct TimerArgument {
-  bool isText = false;
-  InternedString text;
+  // Points into the entry; valid during the call.
+  const InternedString* text = nullptr;
   std::int32_t number = 0;
 };
 

@@ -40,7 +40,7 @@ class RecordingTarget : public TimerTarget {
     std::string call = std::to_string(control) + ":";
     for (const auto& a : arguments) {
       call += " ";
-      call += a.isText ? std::string(a.text.GetString().GetBuffer()) : std::to_string(a.number);
+      call += a.text != nullptr ? std::string(a.text->GetString().GetBuffer()) : std::to_string(a.number);
     }
     calls.push_back(call);
     if (onCall) onCall();
