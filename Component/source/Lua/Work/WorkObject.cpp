@@ -23,8 +23,19 @@ struct WorkObjectCell {
   std::weak_ptr<WorkObjectLink> link;
 };
 
+// The metamethods carry the metatable as their upvalue: a value whose
+// metatable is that one is a work object's cell (cheaper than a registry
+// lookup by name on every access).
+WorkObjectCell* CellAt(lua_State* L) {
+  if (lua_getmetatable(L, 1) == 0) return nullptr;
+  const bool ours = lua_rawequal(L, -1, lua_upvalueindex(1)) != 0;
+  lua_pop(L, 1);
+  return ours ? static_cast<WorkObjectCell*>(lua_touserdata(L, 1)) : nullptr;
+}
+
 WorkObject* ObjectAt(lua_State* L) {
-  auto* cell = static_cast<WorkObjectCell*>(luaL_checkudata(L, 1, kWorkObjectMetatable));
+  WorkObjectCell* cell = CellAt(L);
+  if (cell == nullptr) return nullptr;
   std::shared_ptr<WorkObjectLink> link = cell->link.lock();
   return link ? link->object : nullptr;
 }
@@ -56,7 +67,7 @@ int WorkNewIndex(lua_State* L) {
 }
 
 int WorkCollect(lua_State* L) {
-  static_cast<WorkObjectCell*>(luaL_checkudata(L, 1, kWorkObjectMetatable))->~WorkObjectCell();
+  if (WorkObjectCell* cell = CellAt(L)) cell->~WorkObjectCell();
   return 0;
 }
 
@@ -262,12 +273,14 @@ void WorkObject::PushScriptObject(lua_State* L, WorkObject& object) {
   void* memory = lua_newuserdata(L, sizeof(WorkObjectCell));
   new (memory) WorkObjectCell{object.link_};
   if (luaL_newmetatable(L, kWorkObjectMetatable) != 0) {
-    lua_pushcfunction(L, WorkIndex);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, WorkNewIndex);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, WorkCollect);
-    lua_setfield(L, -2, "__gc");
+    const int table = lua_gettop(L);
+    const std::pair<const char*, lua_CFunction> methods[] = {
+        {"__index", WorkIndex}, {"__newindex", WorkNewIndex}, {"__gc", WorkCollect}};
+    for (const auto& [key, function] : methods) {
+      lua_pushvalue(L, table);
+      lua_pushcclosure(L, function, 1);
+      lua_setfield(L, table, key);
+    }
   }
   lua_setmetatable(L, -2);
 }
