@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/Work/ScalarInformation.h"
 
 namespace Component::Lua::GameEngine::Work {
 namespace {
@@ -202,6 +203,10 @@ bool ArrayInformation::AssignFromLua(const WorkAccessContext& context, const Wor
                                      std::int32_t index, std::int32_t index2) {
   std::int32_t flat = 0;
   if (index == kNoIndex || !FlatIndex(index, index2, flat)) throw Exception(Yorb::Misc::Utf8String(""));
+  if (auto* timer = dynamic_cast<TimerInformation*>(element_.get())) {
+    return timer->AssignAt(context, handle, name, L, valueIndex, flat, index,
+                           twoDimensional_ ? index2 : kNoIndex);
+  }
   return element_->AssignFromLua(context, handle, name, L, valueIndex, flat, kNoIndex);
 }
 

@@ -206,7 +206,13 @@ void TimerInformation::PushValue(const WorkAccessContext& context, const WorkHan
 bool TimerInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
                                      const InternedString& name, lua_State* L, int valueIndex,
                                      std::int32_t index, std::int32_t index2) {
-  const WorkPlace place = PlaceOf(context, index);
+  return AssignAt(context, handle, name, L, valueIndex, index, index, index2);
+}
+
+bool TimerInformation::AssignAt(const WorkAccessContext& context, const WorkHandle& handle,
+                                const InternedString& name, lua_State* L, int valueIndex, std::int32_t flat,
+                                std::int32_t index, std::int32_t index2) {
+  const WorkPlace place = PlaceOf(context, flat);
   const WorkTime old = ReadTime(handle, place);
   WorkTime next = ZeroTime();
   if (!lua_isnil(L, valueIndex) && context.timers != nullptr) {

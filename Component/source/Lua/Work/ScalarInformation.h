@@ -92,6 +92,9 @@ class TimerInformation : public ScalarInformation {
                  std::int32_t index2) override;
   bool AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
                      lua_State* L, int valueIndex, std::int32_t index, std::int32_t index2) override;
+  // Stores at the flat element; the schedule hears the script's indices.
+  bool AssignAt(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
+                lua_State* L, int valueIndex, std::int32_t flat, std::int32_t index, std::int32_t index2);
   void WriteExtraArgument(std::string& out) const override { out += notify_ ? ",true" : ",false"; }
   bool IsTimerOfKind(bool notify) const override { return notify_ == notify; }
   bool Notifies() const { return notify_; }

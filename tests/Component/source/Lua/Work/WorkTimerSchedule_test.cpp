@@ -71,6 +71,13 @@ TEST_F(TimerVariable, ArrayElementsPassTheirOneBasedIndex) {
             (std::vector<std::string>{std::to_string(WorkScript::kControl) + ": work q 2"}));
 }
 
+TEST_F(TimerVariable, TwoDimensionalElementsPassRowAndColumn) {
+  ASSERT_EQ(script.Run(R"(work._save = {{"g","2Darray",2,3,"timer",true}}; work.g[2][3] = 1)"), "ok");
+  Advance(1);
+  EXPECT_EQ(script.target.calls,
+            (std::vector<std::string>{std::to_string(WorkScript::kControl) + ": work g 2 3"}));
+}
+
 TEST_F(TimerVariable, ReassignedInsideItsOwnCallFiresAgain) {
   script.target.onCall = [this] {
     if (script.target.calls.size() == 1) ASSERT_EQ(script.Run("work.t = 2"), "ok");
