@@ -2,7 +2,8 @@
 // counts, sizes and "_assignForChild" blocks are declared on a parent class
 // and a derived class laid out in the parent's block, with or without
 // capacities; every declared name is then read, written and read again from
-// a script, and the path texts of tags are hashed.
+// a script, tag tables built from bytes are bound, and the path texts of
+// tags are hashed.
 
 #include <cstdint>
 #include <string>
@@ -86,6 +87,28 @@ std::string BuildTable(Bytes& in) {
   return table + "}";
 }
 
+// A tag table: entries with an optional number and paths of names, numbers,
+// "[*]" and "." in any order.
+std::string BuildTags(Bytes& in) {
+  constexpr const char* kPathParts[] = {"\"[*]\"", "\".\"", "1", "3", "-1", "\"x\"", "\"a\""};
+  std::string table = "{";
+  const int entries = in.Next() % 6;
+  for (int i = 0; i < entries && !in.Done(); ++i) {
+    table += "{\"tag\",";
+    if ((in.Next() & 1) != 0) table += std::to_string(in.Count()) + ",";
+    const int paths = in.Next() % 5;
+    for (int p = 0; p < paths; ++p) {
+      table += "{" + Quote(kNames[in.Next() % std::size(kNames)]);
+      const int parts = in.Next() % 4;
+      for (int k = 0; k < parts; ++k)
+        table += std::string(",") + kPathParts[in.Next() % std::size(kPathParts)];
+      table += "},";
+    }
+    table += "},";
+  }
+  return table + "}";
+}
+
 void Exercise(lua_State* L, const char* global) {
   for (const char* name : kNames) {
     const std::string n = std::string(global) + "." + name;
@@ -129,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (luaL_dostring(L, text.c_str()) != 0) lua_pop(L, 1);
     }
     Exercise(L, owner);
+    const std::string tags = std::string(owner) + "._tag = " + BuildTags(in);
+    if (luaL_dostring(L, tags.c_str()) != 0) lua_pop(L, 1);
   }
   W::WorkAccessContext context;
   context.workName = pool.Intern(Utf8String("work"));
