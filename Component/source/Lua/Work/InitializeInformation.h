@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Component/source/Lua/Work/WorkAccessContext.h"
+#include "yorb/Misc/Utf8String.h"
+
+struct lua_State;
+
+namespace Component::Lua::GameEngine::Work {
+
+// No element index: the variable itself (or element 0 of a scalar).
+inline constexpr std::int32_t kNoIndex = -1;
+
+// One declared work variable: its type, where it starts (in bits, inside its
+// class level's slot) and how its value travels between Lua and the area.
+// Scalars used as array elements are shared by all elements: element i sits
+// at the offset plus i times the bit size.
+class InitializeInformation {
+ public:
+  explicit InitializeInformation(std::uint32_t offsetBits) : offsetBits_(offsetBits) {}
+  InitializeInformation(const InitializeInformation&) = delete;
+  InitializeInformation& operator=(const InitializeInformation&) = delete;
+  virtual ~InitializeInformation() = default;
+
+  virtual std::uint32_t GetBitSize() const = 0;
+  virtual const char* GetTypeName() const = 0;
+  virtual void SetSaveIndex(std::uint16_t index) { saveIndex_ = index; }
+  // After its area is declared (arrays and blocks make their script objects).
+  virtual void Attach(const WorkAccessContext&, const InternedString&) {}
+  // Pushes the value of an element (nil when the handle is empty).
+  virtual void PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L,
+                         std::int32_t index, std::int32_t index2) = 0;
+  // Stores the value at valueIndex; answers whether the stored bytes changed.
+  virtual bool AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                             const InternedString& name, lua_State* L, int valueIndex, std::int32_t index,
+                             std::int32_t index2) = 0;
+  // Reverses the stored bytes of multi-byte little-endian values in place.
+  virtual void SwapByteOrder(const WorkAccessContext&, const WorkHandle&, std::int32_t) {}
+  // One line of the declaration text: {"N","T"...},
+  virtual void WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const;
+  // What an array's element adds after its type name (a string's length...).
+  virtual void WriteExtraArgument(std::string&) const {}
+  // Reserve and nesting blocks re-declare their inner layout.
+  virtual void WriteInitialisationText(const Yorb::Misc::Utf8String&, const std::string&,
+                                       std::string&) const {}
+  // The declaration entry as a table (at the top of the stack) from position.
+  virtual void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const;
+  virtual bool IsTimerOfKind(bool) const { return false; }
+
+  std::uint32_t GetOffset() const { return offsetBits_; }
+  std::uint32_t GetElementOffset(std::int32_t flat) const {
+    return offsetBits_ + (flat < 0 ? 0u : static_cast<std::uint32_t>(flat)) * GetBitSize();
+  }
+  std::uint16_t GetSaveIndex() const { return saveIndex_; }
+
+  // The common setter of every script assignment: false without memory.
+  bool SetFromLua(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
+                  lua_State* L, int valueIndex, std::int32_t index, std::int32_t index2);
+
+  // The name hash of the variable's path: W.x, W.blk[1].x, W.arr[0][2].
+  static std::uint32_t GetPathHash(const WorkAccessContext& context, const Yorb::Misc::Utf8String& name,
+                                   std::int32_t index, std::int32_t index2);
+  static std::string PathText(const WorkAccessContext& context, const Yorb::Misc::Utf8String& name,
+                              std::int32_t index, std::int32_t index2);
+
+ protected:
+  void SetOffset(std::uint32_t offsetBits) { offsetBits_ = offsetBits; }
+
+ private:
+  std::uint32_t offsetBits_;
+  std::uint16_t saveIndex_ = 0;
+};
+
+}  // namespace Component::Lua::GameEngine::Work

@@ -1,0 +1,256 @@
+#include "Component/source/Lua/Work/ScalarInformation.h"
+
+#include <lua.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "Component/source/Lua/Work/WorkTimerSchedule.h"
+
+namespace Component::Lua::GameEngine::Work {
+namespace {
+
+double NumberAt(lua_State* L, int valueIndex) {
+  return lua_isnumber(L, valueIndex) ? lua_tonumber(L, valueIndex) : 0.0;
+}
+
+std::int64_t SignExtend(std::uint64_t value, std::uint32_t bits) {
+  const std::uint64_t sign = 1ull << (bits - 1);
+  return static_cast<std::int64_t>((value ^ sign) - sign);
+}
+
+WorkTime ReadTime(const WorkHandle& handle, const WorkPlace& place) {
+  std::vector<std::uint8_t> bytes;
+  handle.ReadBytes(place, bytes);
+  WorkTime t{};
+  std::memcpy(t.data(), bytes.data(), std::min(bytes.size(), t.size()));
+  return t;
+}
+
+bool WriteTime(const WorkHandle& handle, const WorkPlace& place, const WorkTime& t) {
+  return handle.WriteBytes(place, std::vector<std::uint8_t>(t.begin(), t.end()));
+}
+
+void SayReferencesUnbound() {
+  static bool said = false;
+  if (said) return;
+  said = true;
+  std::fputs("work: actor and member variables keep their bytes; script objects for them need the engine\n",
+             stderr);
+}
+
+}  // namespace
+
+std::int64_t TruncateNumber(double n) {
+  if (std::isnan(n)) return 0;
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (n >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (n < -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(n);
+}
+
+ScalarInformation::ScalarInformation(std::uint32_t offsetBits, std::uint32_t bits, const char* typeName)
+    : InitializeInformation(offsetBits), bits_(bits), typeName_(typeName) {}
+
+void BooleanInformation::PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L,
+                                   std::int32_t index, std::int32_t) {
+  if (!handle.HasHolder()) {
+    lua_pushnil(L);
+    return;
+  }
+  lua_pushboolean(L, handle.ReadBit(PlaceOf(context, index)) ? 1 : 0);
+}
+
+bool BooleanInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                                       const InternedString&, lua_State* L, int valueIndex,
+                                       std::int32_t index, std::int32_t) {
+  return handle.WriteBit(PlaceOf(context, index), lua_toboolean(L, valueIndex) != 0);
+}
+
+IntegerInformation::IntegerInformation(std::uint32_t offsetBits, std::uint32_t bits)
+    : ScalarInformation(AlignToByte(offsetBits), bits,
+                        bits == 8    ? "integer8"
+                        : bits == 16 ? "integer16"
+                        : bits == 24 ? "integer24"
+                                     : "integer32") {}
+
+std::int64_t IntegerInformation::Read(const WorkAccessContext& context, const WorkHandle& handle,
+                                      std::int32_t flat) const {
+  const WorkPlace place = PlaceOf(context, flat);
+  switch (GetBitSize()) {
+    case 8:
+      return SignExtend(handle.Read8(place), 8);
+    case 16:
+      return SignExtend(handle.Read16(place), 16);
+    case 24:
+      return handle.Read24(place);
+    default:
+      return SignExtend(handle.Read32(place), 32);
+  }
+}
+
+bool IntegerInformation::Write(const WorkAccessContext& context, const WorkHandle& handle, std::int32_t flat,
+                               std::int64_t value) const {
+  const WorkPlace place = PlaceOf(context, flat);
+  const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(value));
+  switch (GetBitSize()) {
+    case 8:
+      return handle.Write8(place, low & 0xFFu);
+    case 16:
+      return handle.Write16(place, low & 0xFFFFu);
+    case 24:
+      return handle.Write24(place, low & 0xFFFFFFu);
+    default:
+      return handle.Write32(place, low);
+  }
+}
+
+void IntegerInformation::PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L,
+                                   std::int32_t index, std::int32_t) {
+  if (!handle.HasHolder()) {
+    lua_pushnil(L);
+    return;
+  }
+  lua_pushnumber(L, static_cast<lua_Number>(Read(context, handle, index)));
+}
+
+bool IntegerInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                                       const InternedString&, lua_State* L, int valueIndex,
+                                       std::int32_t index, std::int32_t) {
+  return Write(context, handle, index, TruncateNumber(NumberAt(L, valueIndex)));
+}
+
+void IntegerInformation::SwapByteOrder(const WorkAccessContext& context, const WorkHandle& handle,
+                                       std::int32_t flat) {
+  const WorkPlace place = PlaceOf(context, flat);
+  if (GetBitSize() == 16) handle.Write16(place, __builtin_bswap16(handle.Read16(place)));
+  if (GetBitSize() == 32) handle.Write32(place, __builtin_bswap32(handle.Read32(place)));
+}
+
+void FloatInformation::PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L,
+                                 std::int32_t index, std::int32_t) {
+  if (!handle.HasHolder()) {
+    lua_pushnil(L);
+    return;
+  }
+  lua_pushnumber(L, handle.ReadFloat(PlaceOf(context, index)));
+}
+
+bool FloatInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                                     const InternedString&, lua_State* L, int valueIndex, std::int32_t index,
+                                     std::int32_t) {
+  return handle.WriteFloat(PlaceOf(context, index), static_cast<float>(NumberAt(L, valueIndex)));
+}
+
+void FloatInformation::SwapByteOrder(const WorkAccessContext& context, const WorkHandle& handle,
+                                     std::int32_t flat) {
+  const WorkPlace place = PlaceOf(context, flat);
+  handle.Write32(place, __builtin_bswap32(handle.Read32(place)));
+}
+
+void StringInformation::PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L,
+                                  std::int32_t index, std::int32_t) {
+  if (!handle.HasHolder()) {
+    lua_pushnil(L);
+    return;
+  }
+  const Yorb::Misc::Utf8String text = handle.ReadText(PlaceOf(context, index));
+  lua_pushlstring(L, text.GetBuffer(), text.GetByteLength());
+}
+
+bool StringInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                                      const InternedString&, lua_State* L, int valueIndex, std::int32_t index,
+                                      std::int32_t) {
+  std::size_t size = 0;
+  const char* text = lua_tolstring(L, valueIndex, &size);
+  // The place holds length bytes: a longer text is cut there, never
+  // written past the variable.
+  const std::size_t kept = text == nullptr ? 0 : std::min<std::size_t>(size, length_);
+  std::vector<std::uint8_t> bytes(length_, 0);
+  if (kept != 0) std::memcpy(bytes.data(), text, kept);
+  return handle.WriteBytes(PlaceOf(context, index), bytes);
+}
+
+void StringInformation::DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L,
+                                        int position) const {
+  InitializeInformation::DescribeToTable(name, L, position);
+  lua_pushnumber(L, length_);
+  lua_rawseti(L, -2, position == 1 ? 3 : position + 1);
+}
+
+void TimerInformation::PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L,
+                                 std::int32_t index, std::int32_t) {
+  if (!handle.HasHolder()) {
+    lua_pushnil(L);
+    return;
+  }
+  const WorkPlace place = PlaceOf(context, index);
+  const WorkTime stored = ReadTime(handle, place);
+  if (IsZeroTime(stored) || context.timers == nullptr) {
+    lua_pushnil(L);
+    return;
+  }
+  constexpr double kRunOut = 0.01;
+  const double left = context.timers->RemainingSeconds(stored);
+  if (left < kRunOut) {
+    WriteTime(handle, place, ZeroTime());
+    lua_pushnil(L);
+    return;
+  }
+  lua_pushnumber(L, left);
+}
+
+bool TimerInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                                     const InternedString& name, lua_State* L, int valueIndex,
+                                     std::int32_t index, std::int32_t index2) {
+  return AssignAt(context, handle, name, L, valueIndex, index, index, index2);
+}
+
+bool TimerInformation::AssignAt(const WorkAccessContext& context, const WorkHandle& handle,
+                                const InternedString& name, lua_State* L, int valueIndex, std::int32_t flat,
+                                std::int32_t index, std::int32_t index2) {
+  const WorkPlace place = PlaceOf(context, flat);
+  const WorkTime old = ReadTime(handle, place);
+  WorkTime next = ZeroTime();
+  if (!lua_isnil(L, valueIndex) && context.timers != nullptr) {
+    next = context.timers->TimeAfter(NumberAt(L, valueIndex));
+  }
+  WriteTime(handle, place, next);
+  if (notify_ && context.timers != nullptr) {
+    TimerEntry entry;
+    entry.control = context.control;
+    entry.workName = context.workName;
+    entry.ownerName = context.ownerName;
+    entry.ownerIndex = context.ownerElementIndex;
+    entry.variableName = name;
+    entry.index = index;
+    entry.index2 = index2;
+    context.timers->Change(old, next, entry);
+  }
+  return true;
+}
+
+void ReferenceInformation::PushValue(const WorkAccessContext&, const WorkHandle&, lua_State* L, std::int32_t,
+                                     std::int32_t) {
+  lua_pushnil(L);
+}
+
+bool ReferenceInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                                         const InternedString&, lua_State* L, int valueIndex,
+                                         std::int32_t index, std::int32_t) {
+  if (lua_isnil(L, valueIndex)) return handle.Fill(PlaceOf(context, index), 0);
+  SayReferencesUnbound();
+  return false;
+}
+
+void ReferenceInformation::SwapByteOrder(const WorkAccessContext& context, const WorkHandle& handle,
+                                         std::int32_t flat) {
+  if (GetBitSize() != 32) return;
+  const WorkPlace place = PlaceOf(context, flat);
+  handle.Write32(place, __builtin_bswap32(handle.Read32(place)));
+}
+
+}  // namespace Component::Lua::GameEngine::Work

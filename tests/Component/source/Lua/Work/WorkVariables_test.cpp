@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WorkVariablesFixture.h"
+
+namespace Component::Lua::GameEngine::Work::work_variables_test {
+
+TEST(WorkVariableValues, ScalarsConvertAsScriptsSeeThem) {
+  struct Case {
+    const char* type;
+    const char* assigned;
+    const char* reads;
+  };
+  const std::vector<Case> cases = {
+      {R"("integer8")", "200", "-56"},
+      {R"("integer8")", "-1.9", "-1"},
+      {R"("integer16")", "40000", "-25536"},
+      {R"("integer24")", "-1", "16777215"},
+      {R"("integer32")", "4294967295", "-1"},
+      {R"("integer32")", "1e300", "-1"},
+      {R"("integer32")", "0/0", "0"},
+      {R"("integer8")", "'x'", "0"},
+      {R"("float")", "0.5", "0.5"},
+      {R"("boolean")", "1", "true"},
+      {R"("boolean")", "nil", "false"},
+      {R"("string",4)", "'ab'", "ab"},
+      {R"("string",4)", "'abcdefgh'", "abcd"},
+      {R"("string",4)", "12", "12"},
+      {R"("actor")", "nil", "nil"},
+      {R"("timer",false)", "0", "nil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " = " + c.assigned);
+    WorkScript script;
+    script.AddWork("work", "Foo", "", 0);
+    ASSERT_EQ(script.Run(std::string("work._temp = {{'v',") + c.type + "},{'after','integer8'}}"), "ok");
+    ASSERT_EQ(script.Run(std::string("work.after = 7; work.v = ") + c.assigned), "ok");
+    EXPECT_EQ(script.Eval("work.v"), c.reads);
+    EXPECT_EQ(script.Eval("work.after"), "7") << "the neighbour behind is untouched";
+  }
+}
+
+TEST(WorkVariableValues, AreasHoldTheExpectedBytes) {
+  WorkScript script;
+  script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(
+    work._save = {{"a","boolean"},{"b","boolean"},{"c","integer8"},{"w","integer16"},{"t","integer24"},
+                  {"s","string",4},{"flags","array",3,"boolean"},{"n","array",2,"integer32"}}
+    work._temp = {{"f","float"},{"m","2Darray",2,3,"integer8"}}
+    work.a = false; work.b = true; work.c = -2; work.w = 0x0102; work.t = 0x010203; work.s = "ab"
+    work.flags[1] = true; work.flags[3] = true; work.n[2] = -2
+    work.f = 1; work.m[2][3] = 9; work.m[1][1] = -1
+    )"),
+            "ok");
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{0x02, 0xFE, 0x02, 0x01, 0x01, 0x02, 0x03, 'a',  'b',  0,
+                                           0,    0x05, 0,    0,    0,    0,    0xFE, 0xFF, 0xFF, 0xFF}))
+      << "bits, little-endian 16 and 32, big-endian 24, a padded string, a packed bit array";
+  EXPECT_EQ(script.Area(kTempArea), (Bytes{0, 0, 0x80, 0x3F, 0xFF, 0, 0, 0, 0, 9}));
+  EXPECT_EQ(script.Eval("work.flags[3]"), "true");
+  EXPECT_EQ(script.Eval("work.n[2]"), "-2");
+  EXPECT_EQ(script.Eval("#work.flags"), "3");
+}
+
+TEST(WorkVariableArrays, IndicesAreOneBasedAndChecked) {
+  WorkScript script;
+  script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._temp = {{"before","integer8"},{"a","array",3,"integer8"},
+                                      {"m","2Darray",2,5,"integer8"},{"after","integer8"}}
+                          work.before = 11; work.after = 22)"),
+            "ok");
+  ASSERT_EQ(script.Run("work.a[1] = 5"), "ok");
+  EXPECT_EQ(script.Area(kTempArea)[1], 5) << "a[1] is element 0";
+  EXPECT_EQ(script.Eval("#work.a"), "3");
+  EXPECT_EQ(script.Eval("#work.m"), "2");
+  EXPECT_EQ(script.Eval("#work.m[1]"), "5");
+  ASSERT_EQ(script.Run("work.m[2][3] = 7"), "ok");
+  EXPECT_EQ(script.Area(kTempArea)[4 + 7], 7) << "m[2][3] is flat element 7";
+  const std::vector<const char*> over = {"work.a[0] = 1",    "work.a[4] = 1",    "work.a[-1] = 1",
+                                         "return work.a[4]", "work.m[3][1] = 1", "work.m[0][1] = 1",
+                                         "work.m[1][6] = 1", "work.m[2][0] = 1", "return work.m[1][6]"};
+  for (const char* text : over) {
+    EXPECT_NE(script.Run(text).find("array index over"), std::string::npos) << text;
+  }
+  EXPECT_NE(script.Run("work.m[1] = 0"), "ok") << "a row cannot be assigned";
+  EXPECT_NE(script.Run("work.a = 0"), "ok") << "a whole array cannot be assigned";
+  EXPECT_EQ(script.Eval("work.before"), "11");
+  EXPECT_EQ(script.Eval("work.after"), "22");
+  EXPECT_EQ(script.Area(kTempArea), (Bytes{11, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 22}));
+}
+
+TEST(WorkVariableArrays, AKeptAccessorReadsNilAfterItsAreaIsDeclaredAgain) {
+  WorkScript script;
+  script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._temp = {{"a","array",3,"integer8"},{"m","2Darray",2,2,"integer8"}}
+                          kept = work.a; row = work.m[1]; kept[2] = 4)"),
+            "ok");
+  EXPECT_EQ(script.Eval("kept[2]"), "4");
+  ASSERT_EQ(script.Run(R"(work._temp = {{"x","integer32"}})"), "ok");
+  EXPECT_EQ(script.Eval("kept[2]"), "nil");
+  EXPECT_EQ(script.Eval("row[1]"), "nil");
+  const Bytes before = script.Area(kTempArea);
+  EXPECT_EQ(script.Run("kept[2] = 9; row[1] = 9"), "ok");
+  EXPECT_EQ(script.Eval("#kept"), "0");
+  EXPECT_EQ(script.Area(kTempArea), before) << "the stale accessors wrote nothing";
+}
+
+TEST(WorkVariableObjects, RefusedDeclarationsLeaveNeighboursUntouched) {
+  WorkScript script;
+  script.AddWork("base", "FooBaseClass", "", 0);
+  script.AddWork("child", "Foo", "FooBaseClass", 1);
+  ASSERT_EQ(script.Run(R"(base._save = {{"x","integer8"},{"_assignForChild",2},{"y","integer8"}}
+                          base.x = 1; base.y = 2)"),
+            "ok");
+  EXPECT_NE(script.Run(R"(child._save = {{"a","integer16"},{"b","integer8"}})"), "ok")
+      << "three bytes do not fit the parent's block of two";
+  EXPECT_EQ(script.Eval("child.a"), "nil") << "the refused area stays undeclared";
+  EXPECT_NE(script.Run(R"(child._save = {{"a","integer128"}})"), "ok");
+  ASSERT_EQ(script.Run(R"(child._save = {{"a","integer16"}}; child.a = -1)"), "ok");
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{1, 0xFF, 0xFF, 2})) << "the child's variable sits in the block";
+  EXPECT_EQ(script.Eval("base.y"), "2");
+}
+
+TEST(WorkVariableObjects, CapacitiesBoundEachArea) {
+  WorkScript script;
+  script.AddWork("work", "Foo", "", 0, {12 * 8, 2 * 8, 0});
+  EXPECT_NE(script.Run(R"(work._temp = {{"a","integer32"}})"), "ok");
+  ASSERT_EQ(script.Run(R"(work._save = {{"a","integer32"}}; work.a = 5)"), "ok");
+  EXPECT_EQ(script.Area(kSaveArea).size(), 12u) << "a class with capacities gets them whole";
+  EXPECT_EQ(script.Eval("work.a"), "5");
+}
+
+// The declaration text of one control, run on another control of the class,
+// lays the work out the same way.
+TEST(WorkDefinitionText, RedeclaresTheSameLayoutOnAnotherControl) {
+  const char* declare = R"(work._save = {{"a","boolean"},{"flags","array",10,"boolean"},{"s","string",3},
+                             {"m","2Darray",2,2,"integer16"},{"t","timer",true},{"_assignForChild",4}}
+                           work._temp = {{"x","integer24"},{"f","float"}})";
+  const char* fill = R"(work.a = true; work.flags[10] = true; work.s = "xyz"; work.m[2][2] = 513
+                        work.x = 65536; work.f = -2)";
+  WorkScript first;
+  WorkObject& original = first.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(first.Run(declare), "ok");
+  ASSERT_EQ(first.Run(fill), "ok");
+  std::string text = "function __lge_defineWork(actor,firstLoad)\nif firstLoad then\n";
+  original.WriteDeclarations("actor.work", text);
+  text += "end\n";
+  original.WriteInitialisation("actor.work", text);
+  text += "end\n";
+
+  WorkScript second;
+  second.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(luaL_loadbuffer(second.L, text.data(), text.size(), "=work.lua"), 0) << text;
+  ASSERT_EQ(lua_pcall(second.L, 0, 0, 0), 0);
+  ASSERT_EQ(second.Run("__lge_defineWork({work = work}, true)"), "ok");
+  ASSERT_EQ(second.Run(fill), "ok");
+  EXPECT_EQ(second.Area(kSaveArea), first.Area(kSaveArea));
+  EXPECT_EQ(second.Area(kTempArea), first.Area(kTempArea));
+  for (WorkArea area : {kSaveArea, kTempArea}) {
+    const auto& a = first.Holder().FindWorkObject(first.pool.Intern(Yorb::Misc::Utf8String("Foo")));
+    const auto& b = second.Holder().FindWorkObject(second.pool.Intern(Yorb::Misc::Utf8String("Foo")));
+    EXPECT_EQ(a->GetAssignBlock(area), b->GetAssignBlock(area));
+  }
+}
+
+}  // namespace Component::Lua::GameEngine::Work::work_variables_test
+
+namespace Component::Lua::GameEngine::Work::work_variables_test {
+
+TEST(WorkDebugView, SizesAndDescriptionsOfTheAreas) {
+  WorkScript script;
+  script.AddWork("work", "Foo", "", 0, {12 * 8, 4 * 8, 0});
+  EXPECT_EQ(script.Eval("work._debug._saveAvailableSize"), "12") << "no saved area yet";
+  ASSERT_EQ(script.Run(R"(work._save = {{"n","integer32"}}
+                          work._temp = {{"s","string",2},{"_assignForChild",2}})"),
+            "ok");
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"work._debug._saveAvailableSize", "8"},
+      {"work._debug._saveAllocatedSize", "4"},
+      {"work._debug._tempAssignedSize", "2"},
+      {"work._debug._tempAllocatedSize", "2"},
+      {"work._debug._tempAvailableSize", "0"},
+      {"work._debug._syncAllocatedSize", "0"},
+      {"work._debug._name", "work"},
+      {"work._debug._sync", "nil"},
+      {"work._debug._save[1][1] .. work._debug._save[1][2]", "ninteger32"},
+      {"work._debug._temp[1][3]", "2"},
+      {"work._debug.other", "nil"},
+  };
+  for (const auto& [expression, value] : cases) EXPECT_EQ(script.Eval(expression), value) << expression;
+  EXPECT_EQ(script.Run("work._debug._name = 'x'"), "ok") << "writes are ignored";
+}
+
+}  // namespace Component::Lua::GameEngine::Work::work_variables_test
+
+namespace Component::Lua::GameEngine::Work::work_variables_test {
+
+TEST(WorkBlocks, ReserveDeclaresItsInnerVariablesLater) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._save = {{"pre","integer8"},{"r","reserve",3},{"post","integer8"}}
+                          work.pre = 1; work.post = 2)"),
+            "ok");
+  EXPECT_EQ(script.Eval("work.r._reserve"), "nil");
+  ASSERT_EQ(
+      script.Run(R"(work.r._reserve = {{"x","integer8"},{"f","boolean"}}; work.r.x = -3; work.r.f = true)"),
+      "ok");
+  EXPECT_EQ(script.Eval("work.r._reserve"), "true");
+  EXPECT_EQ(script.Eval("work.r.x"), "-3");
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{1, 0xFD, 1, 0, 2})) << "x is the block's first byte";
+  std::string text;
+  work.WriteInitialisation("actor.W", text);
+  EXPECT_EQ(text,
+            "actor.W.r._reserve=nil\nactor.W.r._reserve={\n{\"x\",\"integer8\"},\n{\"f\",\"boolean\"},\n}\n");
+  EXPECT_NE(script.Run(R"(work.r._reserve = {{"big","integer32"}})"), "ok") << "four bytes do not fit three";
+  EXPECT_EQ(script.Eval("work.r.x"), "-3") << "the refused layout left the old one";
+  EXPECT_NE(script.Run("work.r = 5"), "ok") << "a block cannot be assigned";
+  ASSERT_EQ(script.Run("kept = work.r; work.r._reserve = nil"), "ok");
+  EXPECT_EQ(script.Eval("work.r.x"), "nil");
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{1, 0, 0, 0, 2})) << "nil zeroes the block only";
+  ASSERT_EQ(script.Run(R"(work._save = {{"n","integer32"}})"), "ok");
+  EXPECT_EQ(script.Eval("kept._reserve"), "nil") << "a kept sub-area of a deleted block reads nil";
+  EXPECT_EQ(script.Run("kept.x = 1; kept._reserve = {{'y','integer8'}}"), "ok");
+}
+
+TEST(WorkBlocks, NestingIsDeclaredOnFirstLoadOnlyAndTimersNameIt) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._temp = {{"n","nesting",6}}
+                          work.n._nesting = {{"t","timer",true}}
+                          work.n.t = 1)"),
+            "ok");
+  std::string text;
+  work.WriteInitialisation("actor.W", text);
+  EXPECT_EQ(text, "if firstLoad then\nactor.W.n._nesting={\n{\"t\",\"timer\",true},\n}\nend\n");
+  script.clock.micros += 2 * kMicrosecondsPerSecond;
+  script.Timers().Tick();
+  EXPECT_EQ(script.target.calls,
+            (std::vector<std::string>{std::to_string(WorkScript::kControl) + ": work n t"}));
+}
+
+}  // namespace Component::Lua::GameEngine::Work::work_variables_test
