@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Application/Main/Bootup/BootupManager.h"
+#include "Application/Main/Bootup/PhaseBase.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
 

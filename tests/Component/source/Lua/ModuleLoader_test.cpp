@@ -16,6 +16,7 @@ extern "C" {
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/ModuleName.h"
 #include "Component/source/Lua/StaticControlDefinitions.h"
+#include "Component/source/Lua/ThreadAccess.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"

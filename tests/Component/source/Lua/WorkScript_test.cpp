@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/WorkDeclarationSource.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 

@@ -36,7 +36,6 @@ using Codes = std::vector<ErrorStack::Code>;
 constexpr std::uint32_t kPieceLength = 64 * 1024;
 constexpr auto kTransferLimit = 90s;
 
-constexpr int kIdle = 0;
 constexpr int kStarting = 1;
 constexpr int kChecking = 2;
 constexpr int kDownloading = 3;

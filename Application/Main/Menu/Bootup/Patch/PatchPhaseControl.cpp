@@ -30,7 +30,6 @@ constexpr const char kBootListFile[] = "downloaded_boot_patch.list";
 constexpr const char kGameListFile[] = "downloaded_game_patch.list";
 constexpr const char kBootVersionFile[] = "boot.ver";
 constexpr const char kGameVersionFile[] = "game.ver";
-constexpr std::uint32_t kProtocolTcp = 0;
 
 Utf8String JoinPath(const Utf8String& folder, const char* name) {
   Utf8String path(folder);
