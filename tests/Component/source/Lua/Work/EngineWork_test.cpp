@@ -184,6 +184,34 @@ TEST_F(EngineWorkTest, WorkDefinitionBuiltOnOneControlDeclaresAnother) {
   EXPECT_TRUE(errors->runtime.empty());
 }
 
+TEST_F(EngineWorkTest, GetWorkFormsByCase) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  ASSERT_TRUE(Run("g1:setup()"));
+  ASSERT_TRUE(
+      Run(R"(g1.work._save = {{"hp", "integer16"}, {"marks", "array", 3, "integer8"}, {"blk", "reserve", 2}}
+                     g1.work.blk._reserve = {{"x", "integer8"}}
+                     g1.work.hp = 1200; g1.work.marks[2] = -5; g1.work.marks[1] = 4; g1.work.blk.x = 9)"));
+  struct Case {
+    const char* title;
+    const char* arguments;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"variable", "'Guard', 'hp'", "1200"},
+      {"element, not indexed", "'Guard', 'marks', false, 2", "-5"},
+      {"element, indexed", "'Guard', 'marks', true, 1", "4"},
+      {"member of a block", "'Guard', 'blk', true, 'x'", "9"},
+      {"a fractional position reads the variable", "'Guard', 'hp', false, 1.5", "1200"},
+      {"undeclared name", "'Guard', 'nothing'", "nil"},
+      {"class without work in the control", "'Soldier', 'hp'", "nil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(Run(std::string("result = tostring(__lge_getWork(g1, ") + c.arguments + "))"));
+    EXPECT_EQ(Text("result"), c.result);
+  }
+}
+
 TEST_F(EngineWorkTest, WorkKeysByCase) {
   ASSERT_NE(Guard("g1", 0x31), nullptr);
   struct Case {
