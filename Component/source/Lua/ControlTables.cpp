@@ -16,6 +16,7 @@ extern "C" {
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/MethodDispatch.h"
 #include "Component/source/Lua/ScriptGlobals.h"
+#include "Component/source/Lua/WorkDeclarationSource.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -206,6 +207,16 @@ int IndexMember(lua_State* L) {
     }
   }
   if (dormant) return AnswerDormant(L, engine);
+  if (instance->IsActor() && lua_type(L, 2) == LUA_TSTRING && engine->GetWorkDeclarationSource()) {
+    const WorkDeclarationSource::WorkKeyAnswer answer =
+        engine->GetWorkDeclarationSource()->ResolveWorkKey(L, 1, *instance, lua_tostring(L, 2));
+    if (answer == WorkDeclarationSource::WorkKeyAnswer::Pushed) return 1;
+    if (answer == WorkDeclarationSource::WorkKeyAnswer::NoSuchClass) {
+      // Work error texts are empty: only the kind and the trace reach the script.
+      engine->GetErrorHandler().PushScriptErrorText(L, Utf8String());
+      return lua_error(L);
+    }
+  }
   LuaState state(L);
   engine->GetThreadManager()->SetCurrentThreadByState(state);
   engine->GetErrorHandler().ReportUnknownMember(KeyText(L, 2));

@@ -12,6 +12,7 @@ extern "C" {
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/StaticControlDefinitions.h"
+#include "Component/source/Lua/WorkDeclarationSource.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -136,6 +137,7 @@ void LuaGameEngineImpl::Update() {
   StartPendingLoops();
   loopScheduler_.Tick();
   timers_->Update();
+  if (workDeclarations_) workDeclarations_->Tick();
   FlushWorkSync();
 }
 

@@ -171,6 +171,7 @@ class LuaGameEngineImpl : public ControlEngine {
   // Work-definition scripts: the control's class chain's work declarations
   // composed into one function, compiled and dumped; run for the control.
   void SetWorkDeclarationSource(WorkDeclarationSource* source) { workDeclarations_ = source; }
+  WorkDeclarationSource* GetWorkDeclarationSource() const { return workDeclarations_; }
   std::string ComposeWorkScript(const ControlInstance& record);
   void BuildWorkScript(IndividualIndex index, std::vector<std::uint8_t>& out);
   // Answers the thread that was current before the call.

@@ -8,12 +8,14 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "Component/source/Lua/ControlInstance.h"
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/ErrorHandler.h"
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/TentativeHandle.h"
+#include "Component/source/Lua/WorkDeclarationSource.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -178,8 +180,53 @@ int RequireEnd(lua_State*) {
   return 0;
 }
 
+namespace {
+// Whether the value at index is a number equal to its truncation.
+bool IsIntegralWorkPosition(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TNUMBER) return false;
+  const lua_Number n = lua_tonumber(L, index);
+  return n == static_cast<lua_Number>(static_cast<long long>(n));
+}
+
+// Reads t[key] of the value on top through its metamethods and replaces it.
+void ReadWorkField(lua_State* L, int key) {
+  lua_pushvalue(L, key);
+  lua_gettable(L, -2);
+  lua_remove(L, -2);
+}
+}  // namespace
+
+// __lge_getWork(control, className, name [, indexed [, key [, member]]]):
+// one value read through the work object's own script value, so positions
+// stay 1-based as in scripts and every check of a script read applies.
 int GetWork(lua_State* L) {
-  lua_pushnil(L);
+  lua_settop(L, 6);
+  LuaGameEngineImpl* engine = EngineOf(L);
+  ControlInstance* record = nullptr;
+  if (engine) {
+    LuaState state(L);
+    record = engine->ToControlInstance(state, 1);
+  }
+  WorkDeclarationSource* source = engine ? engine->GetWorkDeclarationSource() : nullptr;
+  if (!record || !source || lua_type(L, 2) != LUA_TSTRING || lua_type(L, 3) != LUA_TSTRING) {
+    lua_pushnil(L);
+    return 1;
+  }
+  const IndividualIndex index = record->GetIndex();
+  const bool pushed =
+      source->PushWorkObject(L, index, engine->Intern(Yorb::Misc::Utf8String(lua_tostring(L, 2))));
+  if (!pushed) {
+    lua_pushnil(L);
+    return 1;
+  }
+  ReadWorkField(L, 3);
+  const bool indexed = lua_toboolean(L, 4) != 0;
+  if (IsIntegralWorkPosition(L, 5)) {
+    ReadWorkField(L, 5);
+    if (indexed && lua_type(L, 6) == LUA_TSTRING) ReadWorkField(L, 6);
+  } else if (indexed && lua_type(L, 5) == LUA_TSTRING) {
+    ReadWorkField(L, 5);
+  }
   return 1;
 }
 

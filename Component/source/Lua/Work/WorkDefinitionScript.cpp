@@ -5,10 +5,19 @@
 
 namespace Component::Lua::GameEngine::Work {
 
+bool AppendClassWork(const WorkHolder& holder, const InternedString& className, const std::string& actor,
+                     std::string& declarations, std::string& following) {
+  const auto* object = dynamic_cast<const WorkObject*>(holder.FindWorkObject(className));
+  if (object == nullptr) return false;
+  const std::string prefix = actor + "." + object->GetWorkName().GetString().GetBuffer();
+  object->WriteDeclarations(prefix, declarations);
+  object->WriteInitialisation(prefix, following);
+  return true;
+}
+
 void ComposeWorkDefinition(const WorkHolder& holder, const std::vector<InternedString>& rootFirst,
                            const std::vector<std::uint16_t>& loopIntervals, std::string& out) {
   constexpr std::uint16_t kIntervalBits = 0x7FFF;
-  const std::string actor = "actor";
   out += std::string("function ") + kDefineWorkFunction + "(actor,firstLoad)\n";
   if (!loopIntervals.empty()) {
     out += "if firstLoad then\n__lge_setLoopInterval(actor";
@@ -16,13 +25,10 @@ void ComposeWorkDefinition(const WorkHolder& holder, const std::vector<InternedS
     out += ")\nend\n";
   }
   for (const InternedString& className : rootFirst) {
-    const auto* object = dynamic_cast<const WorkObject*>(holder.FindWorkObject(className));
-    if (object == nullptr) continue;
-    const std::string prefix = actor + "." + object->GetWorkName().GetString().GetBuffer();
-    out += "if firstLoad then\n";
-    object->WriteDeclarations(prefix, out);
-    out += "end\n";
-    object->WriteInitialisation(prefix, out);
+    std::string declarations;
+    std::string following;
+    if (!AppendClassWork(holder, className, "actor", declarations, following)) continue;
+    out += "if firstLoad then\n" + declarations + "end\n" + following;
   }
   out += "end\n";
 }

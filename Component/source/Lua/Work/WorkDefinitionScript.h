@@ -26,6 +26,12 @@ class WorkDefinitionScript {
 
 inline constexpr const char* kDefineWorkFunction = "__lge_defineWork";
 
+// One class level's part of that text: its declarations (run on the first
+// load only) and the lines that follow them, against the script variable
+// actor. False when the holder has no work object for the class.
+bool AppendClassWork(const WorkHolder& holder, const InternedString& className, const std::string& actor,
+                     std::string& declarations, std::string& following);
+
 // The text of __lge_defineWork for a control: its loop intervals (low 15
 // bits), then for every class from the root-most (first in rootFirst) the
 // declarations of its work object inside "if firstLoad then", then its

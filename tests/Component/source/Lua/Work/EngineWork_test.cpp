@@ -1,0 +1,240 @@
+#include "Component/source/Lua/Work/EngineWork.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "Component/source/Lua/LpbLoader.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/ThreadAccess.h"
+#include "tests/Component/source/Lua/EngineFixture.h"
+#include "tests/support/ResourceTestFiles.h"
+#include "tools/ScriptPack/ScriptPackWriter.h"
+
+namespace Component::Lua::GameEngine::Work::engine_work_test {
+
+using engine_fixture::FakeClock;
+using engine_fixture::RecordingErrors;
+using engine_fixture::TestControl;
+using Yorb::Misc::Utf8String;
+
+class Soldier : public TestControl {
+ public:
+  LuaObject* CreateInstance() override { return new Soldier; }
+};
+
+LuaGameEngine* g_workEngine = nullptr;
+
+int DefineScriptClassGlobal(lua_State* L) {
+  lua_pushboolean(L, g_workEngine->DefineScriptClass(Utf8String(luaL_checkstring(L, 1)),
+                                                     Utf8String(luaL_checkstring(L, 2))));
+  return 1;
+}
+
+// The class module a client ships: a script class whose instances declare
+// their work, read and write it and hear their timer.
+constexpr const char kGuardModule[] = R"(
+defineClass('UnitBaseClass', 'Soldier')
+defineClass('Guard', 'UnitBaseClass')
+-- Root-most level first, as the composed work-definition text declares them.
+function Guard:setup()
+  self.unitWork._save = {{"rank", "integer8"}}
+  self.work._save = {{"hp", "integer16"}, {"name", "string", 8}, {"marks", "array", 3, "integer8"}}
+  self.work._temp = {{"alarm", "timer", true}}
+end
+function Guard:_onTimer(work, variable, index)
+  heard = (heard or '') .. work .. ',' .. variable .. ',' .. tostring(index) .. ';'
+end
+)";
+
+// An engine with the work variables installed whose modules are read
+// through the resource module from a temporary data root.
+class EngineWorkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.Create(false);
+    engine.SetClock(&clock);
+    engine.Load(Utf8String("scripts"), Utf8String("/mods/"), Utf8String(".le.lpb"), false);
+    errors = new RecordingErrors;
+    engine.SetErrorHandler(errors);
+    engine.SetResourceModule(&files.Module());
+    work = InstallEngineWork(Impl());
+    g_workEngine = &engine;
+    lua_pushcfunction(L(), &DefineScriptClassGlobal);
+    lua_setglobal(L(), "defineClass");
+    ASSERT_NE(engine.DefineClass(new Soldier, Utf8String("Soldier"), Utf8String()), nullptr);
+    booter = new TestControl;
+    engine.AddGlobalControl(Utf8String("booter"), booter);
+    engine.SetControlActive(booter, true);
+    WriteModule("/ctl/guard", kGuardModule);
+    ASSERT_TRUE(Run("function booter:boot() require('/ctl/guard') end"));
+    ThreadStartOptions options;
+    options.threadId = 1;
+    options.kind = 1;
+    LuaThreadHandle handle = engine.KickFunction(booter, options);
+    FunctionKickValueList values({}, {});
+    handle.KickFunction(booter, Utf8String("boot"), values);
+    for (int i = 0; i < kLoadSteps && handle.IsBusy(); ++i) Step();
+    ASSERT_FALSE(handle.IsBusy());
+    ASSERT_TRUE(Impl().GetLoader()->IsLoaded(Utf8String("/ctl/guard")));
+    // A class below a base class lays its work out in capacities of its own
+    // (bytes: saved, temporary, synchronised); the client registers them
+    // once the class script has defined the class.
+    engine.SetClassWorkSizes(Utf8String("Guard"), kGuardSaveBytes, kGuardTempBytes, 0);
+  }
+  void TearDown() override {
+    work.reset();
+    engine.Destroy();
+    g_workEngine = nullptr;
+  }
+
+  static constexpr int kLoadSteps = 8;
+  static constexpr std::int32_t kGuardSaveBytes = 32;
+  static constexpr std::int32_t kGuardTempBytes = 8;
+  static IndividualIndex Index(std::uint32_t serial) { return (0xAu << 28) | (3u << 20) | serial; }
+  LuaGameEngineImpl& Impl() { return *engine.GetImpl(); }
+  lua_State* L() { return Impl().GetMainThread().Get(); }
+  void WriteModule(const std::string& name, const std::string& text) {
+    const std::vector<std::uint8_t> bytes = Tools::ScriptPack::WritePlain(text, 1);
+    root.WriteName("/mods" + name + ".le.lpb", std::string(bytes.begin(), bytes.end()));
+  }
+  void Step() {
+    files.Pump();
+    engine.Update();
+  }
+  bool Run(const std::string& text) {
+    return engine.RunChunk(text.data(), text.size(), Utf8String("test.lua"));
+  }
+  std::string Text(const char* global) {
+    lua_getglobal(L(), global);
+    const char* value = lua_tostring(L(), -1);
+    std::string text = value ? value : "<nil>";
+    lua_pop(L(), 1);
+    return text;
+  }
+  LuaControlBase* Guard(const char* name, std::uint32_t serial) {
+    LuaControlBase* guard = engine.CreateInstance(Utf8String(name), Utf8String("Guard"), Index(serial));
+    if (guard) engine.SetControlActive(guard, true);
+    return guard;
+  }
+
+  ResourceTest::DataRoot root;
+  ResourceTest::Files files;
+  FakeClock clock;
+  LuaGameEngine engine;
+  RecordingErrors* errors = nullptr;
+  TestControl* booter = nullptr;
+  std::unique_ptr<EngineWork> work;
+};
+
+TEST_F(EngineWorkTest, ScriptClassDeclaresReadsWritesAndHearsItsTimer) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  ASSERT_TRUE(Run("g1:setup()"));
+  ASSERT_TRUE(Run(R"(g1.work.hp = 1200; g1.work.name = "sentinel!"; g1.work.marks[2] = -5
+                     g1.unitWork.rank = 7
+                     seen = g1.work.hp .. ',' .. g1.work.name .. ',' .. g1.work.marks[2] .. ',' .. g1.unitWork.rank
+                     viaGlobal = __lge_getWork(g1, 'Guard', 'hp') .. ',' .. __lge_getWork(g1, 'Guard', 'marks', false, 2)
+                       .. ',' .. tostring(__lge_getWork(g1, 'Guard', 'missing'))
+                     same = tostring(rawget(g1, 'work') == g1.work))"));
+  EXPECT_EQ(Text("seen"), "1200,sentinel,-5,7") << "the string is cut at its 8 bytes";
+  EXPECT_EQ(Text("viaGlobal"), "1200,-5,nil");
+  EXPECT_EQ(Text("same"), "true") << "the work value is kept in the control's table";
+
+  ASSERT_TRUE(Run("g1.work.alarm = 2"));
+  clock.Advance(1000);
+  Step();
+  EXPECT_EQ(Text("heard"), "<nil>") << "one second of two";
+  clock.Advance(1500);
+  Step();
+  EXPECT_EQ(Text("heard"), "work,alarm,nil;");
+  clock.Advance(5000);
+  Step();
+  EXPECT_EQ(Text("heard"), "work,alarm,nil;") << "a timer fires once";
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+TEST_F(EngineWorkTest, WorkDefinitionBuiltOnOneControlDeclaresAnother) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  ASSERT_NE(Guard("g2", 0x32), nullptr);
+  EXPECT_TRUE(work->IsFirstLoad(Index(0x31)));
+  ASSERT_TRUE(Run("g1:setup()"));
+  EXPECT_FALSE(work->IsFirstLoad(Index(0x31)));
+  EXPECT_TRUE(work->IsFirstLoad(Index(0x32)));
+
+  std::vector<std::uint8_t> compiled;
+  WorkDefinitionScript& modules = *work;
+  modules.BuildWorkScript(Index(0x31), compiled);
+  ASSERT_FALSE(compiled.empty());
+  const std::string text = Impl().ComposeWorkScript(*Impl().FindByIndex(Index(0x31)));
+  EXPECT_NE(text.find("actor.unitWork._save="), std::string::npos) << text;
+  EXPECT_NE(text.find("actor.work._save="), std::string::npos) << text;
+  EXPECT_LT(text.find("actor.unitWork._save="), text.find("actor.work._save=")) << "root-most level first";
+
+  modules.DefineWork(Index(0x32), compiled);
+  EXPECT_FALSE(work->IsFirstLoad(Index(0x32)));
+  ASSERT_TRUE(Run("g2.work.hp = 33; g2.unitWork.rank = -2; seen = g2.work.hp .. ',' .. g2.unitWork.rank"));
+  EXPECT_EQ(Text("seen"), "33,-2");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+TEST_F(EngineWorkTest, GetWorkFormsByCase) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  ASSERT_TRUE(Run("g1:setup()"));
+  ASSERT_TRUE(
+      Run(R"(g1.work._save = {{"hp", "integer16"}, {"marks", "array", 3, "integer8"}, {"blk", "reserve", 2}}
+                     g1.work.blk._reserve = {{"x", "integer8"}}
+                     g1.work.hp = 1200; g1.work.marks[2] = -5; g1.work.marks[1] = 4; g1.work.blk.x = 9)"));
+  struct Case {
+    const char* title;
+    const char* arguments;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"variable", "'Guard', 'hp'", "1200"},
+      {"element, not indexed", "'Guard', 'marks', false, 2", "-5"},
+      {"element, indexed", "'Guard', 'marks', true, 1", "4"},
+      {"member of a block", "'Guard', 'blk', true, 'x'", "9"},
+      {"a fractional position reads the variable", "'Guard', 'hp', false, 1.5", "1200"},
+      {"undeclared name", "'Guard', 'nothing'", "nil"},
+      {"class without work in the control", "'Soldier', 'hp'", "nil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(Run(std::string("result = tostring(__lge_getWork(g1, ") + c.arguments + "))"));
+    EXPECT_EQ(Text("result"), c.result);
+  }
+}
+
+TEST_F(EngineWorkTest, WorkKeysByCase) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  struct Case {
+    const char* title;
+    const char* script;
+    bool runs;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"plain work key", "result = type(g1.work)", true, "userdata"},
+      {"base-class work key", "result = type(g1.unitWork)", true, "userdata"},
+      {"work key without its base-class global", "result = tostring(g1.shopWork)", true, "nil"},
+      {"work key naming a class outside the chain", "ShopBaseClass = {} result = tostring(g1.shopWork)",
+       false, ""},
+      {"not a work key", "result = tostring(g1.Work)", true, "nil"},
+      {"a class is no actor", "result = tostring(Guard.work)", true, "nil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(Run("result = '-' ShopBaseClass = nil"));
+    EXPECT_EQ(Run(c.script), c.runs);
+    if (c.runs) EXPECT_EQ(Text("result"), c.result);
+  }
+}
+
+}  // namespace Component::Lua::GameEngine::Work::engine_work_test
