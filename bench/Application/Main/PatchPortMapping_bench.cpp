@@ -22,85 +22,18 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/LocalUpnpRouter.h"
 #include "yorb/Misc/ErrorStack.h"
 #include "yorb/Upnp/PortMapping.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr std::uint16_t kPort = 55319;
-constexpr const char kConfig[] = "/tmp/corvane-bench-miniupnpd.conf";
-constexpr const char kRules[] = "/tmp/corvane-bench-miniupnpd.nft";
-
-class Router {
- public:
-  Router() {
-    if (::unshare(CLONE_NEWNET) != 0) {
-      why_ = "no network namespace can be made here";
-      return;
-    }
-    std::ofstream(kConfig)
-        << "ext_ifname=wan0\nlistening_ip=lan0\nport=0\nenable_natpmp=no\nenable_upnp=yes\n"
-           "secure_mode=no\nuuid=3f1c0e0a-5f5d-4c1a-9a1a-000000000001\n"
-           "allow 1024-65535 192.168.77.0/24 1024-65535\ndeny 0-65535 0.0.0.0/0 0-65535\n";
-    std::ofstream(kRules)
-        << "table inet filter {\n"
-           " chain forward { type filter hook forward priority 0; policy drop; jump miniupnpd; }\n"
-           " chain miniupnpd { }\n"
-           " chain prerouting { type nat hook prerouting priority -100; policy accept; "
-           "jump prerouting_miniupnpd; }\n"
-           " chain postrouting { type nat hook postrouting priority 100; policy accept; "
-           "jump postrouting_miniupnpd; }\n"
-           " chain prerouting_miniupnpd { }\n chain postrouting_miniupnpd { }\n}\n";
-    const char* setup =
-        "ip link set lo up && ip link add wan0 type veth peer name wan1 && "
-        "ip link add lan0 type veth peer name lan1 && "
-        "for i in wan0 wan1 lan0 lan1; do ip link set $i up || exit 1; done && "
-        "ip addr add 11.0.0.2/24 dev wan0 && ip addr add 192.168.77.1/24 dev lan0 && "
-        "ip addr add 192.168.77.23/24 dev lan1 && ip route add 239.0.0.0/8 dev lan1 && "
-        "for i in all default lan0 lan1; do sysctl -qw net.ipv4.conf.$i.accept_local=1 "
-        "net.ipv4.conf.$i.rp_filter=0 || exit 1; done && nft -f /tmp/corvane-bench-miniupnpd.nft && "
-        "command -v upnpc > /dev/null";
-    if (std::system(setup) != 0) {
-      why_ = "the namespace's interfaces, nftables chains or upnpc are missing";
-      return;
-    }
-    char program[] = "miniupnpd";
-    char debug[] = "-d";
-    char file[] = "-f";
-    char config[sizeof kConfig];
-    std::snprintf(config, sizeof config, "%s", kConfig);
-    char* argv[] = {program, debug, file, config, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (::posix_spawnp(&pid_, program, &actions, nullptr, argv, environ) != 0) {
-      pid_ = -1;
-      why_ = "miniupnpd is not installed";
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  ~Router() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    std::remove(kConfig);
-    std::remove(kRules);
-  }
-  const char* Unavailable() const { return pid_ > 0 && why_ == nullptr ? nullptr : why_; }
-
- private:
-  pid_t pid_ = -1;
-  const char* why_ = nullptr;
-};
+// upnpc is the peer the benchmark measures against.
+using Router = TestSupport::LocalUpnpRouter;
 
 Router& GetRouter() {
-  static Router router;
+  static Router router("command -v upnpc");
   return router;
 }
 

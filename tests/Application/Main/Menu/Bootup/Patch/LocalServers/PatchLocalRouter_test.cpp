@@ -26,8 +26,7 @@
 #include "../PatchDoubles.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchPhaseControl.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchProgramServices.h"
-
-extern char** environ;
+#include "tests/support/LocalUpnpRouter.h"
 
 namespace {
 
@@ -41,86 +40,7 @@ using Application::Main::Menu::Bootup::Patch::PortMappingRequest;
 using Application::Main::Menu::Bootup::Patch::Testing::FakeServices;
 using Yorb::Misc::Utf8String;
 
-constexpr const char kConfig[] = "/tmp/corvane-test-miniupnpd.conf";
-constexpr const char kRules[] = "/tmp/corvane-test-miniupnpd.nft";
-
-std::string Run(const char* command) {
-  std::string output;
-  if (std::FILE* pipe = ::popen(command, "r")) {
-    std::array<char, 512> buffer{};
-    while (std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
-      output += buffer.data();
-    ::pclose(pipe);
-  }
-  return output;
-}
-
-class LocalRouter {
- public:
-  LocalRouter() {
-    if (::unshare(CLONE_NEWNET) != 0) {
-      why_ = "no network namespace can be made here (unshare refused)";
-      return;
-    }
-    std::ofstream(kConfig)
-        << "ext_ifname=wan0\nlistening_ip=lan0\nport=0\nenable_natpmp=no\nenable_upnp=yes\n"
-           "secure_mode=no\nuuid=3f1c0e0a-5f5d-4c1a-9a1a-000000000002\n"
-           "allow 1024-65535 192.168.77.0/24 1024-65535\ndeny 0-65535 0.0.0.0/0 0-65535\n";
-    std::ofstream(kRules)
-        << "table inet filter {\n"
-           " chain forward { type filter hook forward priority 0; policy drop; jump miniupnpd; }\n"
-           " chain miniupnpd { }\n"
-           " chain prerouting { type nat hook prerouting priority -100; policy accept; "
-           "jump prerouting_miniupnpd; }\n"
-           " chain postrouting { type nat hook postrouting priority 100; policy accept; "
-           "jump postrouting_miniupnpd; }\n"
-           " chain prerouting_miniupnpd { }\n chain postrouting_miniupnpd { }\n}\n";
-    const char* setup =
-        "ip link set lo up && ip link add wan0 type veth peer name wan1 && "
-        "ip link add lan0 type veth peer name lan1 && "
-        "for i in wan0 wan1 lan0 lan1; do ip link set $i up || exit 1; done && "
-        "ip addr add 11.0.0.2/24 dev wan0 && ip addr add 192.168.77.1/24 dev lan0 && "
-        "ip addr add 192.168.77.23/24 dev lan1 && ip route add 239.0.0.0/8 dev lan1 && "
-        "for i in all default lan0 lan1; do sysctl -qw net.ipv4.conf.$i.accept_local=1 "
-        "net.ipv4.conf.$i.rp_filter=0 || exit 1; done && nft -f /tmp/corvane-test-miniupnpd.nft "
-        "> /dev/null 2>&1";
-    if (std::system(setup) != 0) {
-      why_ = "the namespace's interfaces or nftables chains cannot be made (ip, sysctl or nft missing)";
-      return;
-    }
-    char program[] = "miniupnpd";
-    char debug[] = "-d";
-    char file[] = "-f";
-    char config[sizeof kConfig];
-    std::snprintf(config, sizeof config, "%s", kConfig);
-    char* argv[] = {program, debug, file, config, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (::posix_spawnp(&pid_, program, &actions, nullptr, argv, environ) != 0) {
-      pid_ = -1;
-      why_ = "miniupnpd is not installed";
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  }
-  ~LocalRouter() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    std::remove(kConfig);
-    std::remove(kRules);
-  }
-  const char* Unavailable() const { return pid_ > 0 ? nullptr : why_; }
-  static std::string Mappings() { return Run("nft list chain inet filter prerouting_miniupnpd 2>/dev/null"); }
-
- private:
-  pid_t pid_ = -1;
-  const char* why_ = "not started";
-};
+using LocalRouter = TestSupport::LocalUpnpRouter;
 
 // The doubles' stages with the program's mapping, addresses and volume.
 class LocalServices final : public PatchServices {
