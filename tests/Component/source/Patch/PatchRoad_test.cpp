@@ -25,6 +25,7 @@
 #include "Component/source/Torrent/Client/TorrentTask.h"
 #include "tests/Component/source/Patch/DownloadTestSupport.h"
 #include "tests/Component/source/Patch/PatchTestSupport.h"
+#include "tests/Component/source/Patch/SigningKeyPair.h"
 #include "tests/Component/source/Torrent/Client/SwarmSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tools/Patch/TreePatch.h"
@@ -37,6 +38,8 @@ namespace Component::Patch::patch_road_test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using DownloadTest::ClientHolder;
+using PatchTest::KeyPair;
+using PatchTest::MakeKeyPair;
 using PatchTest::StackCodes;
 using TestSupport::TempFolder;
 using Torrent::SwarmTest::ChildProcess;
@@ -70,36 +73,6 @@ try:
 except Exception:
     sys.exit(1)
 )PY";
-
-struct KeyPair {
-  std::string certificateDer;
-  std::string keyPem;
-};
-
-KeyPair MakeKeyPair() {
-  KeyPair pair;
-  EVP_PKEY* key = EVP_RSA_gen(2048);
-  X509* x509 = X509_new();
-  ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
-  X509_gmtime_adj(X509_getm_notBefore(x509), 0);
-  X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
-  X509_set_pubkey(x509, key);
-  X509_set_issuer_name(x509, X509_get_subject_name(x509));
-  X509_sign(x509, key, EVP_sha256());
-  unsigned char* der = nullptr;
-  const int derLength = i2d_X509(x509, &der);
-  pair.certificateDer.assign(reinterpret_cast<const char*>(der), static_cast<std::size_t>(derLength));
-  OPENSSL_free(der);
-  BIO* bio = BIO_new(BIO_s_mem());
-  PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-  char* pem = nullptr;
-  const long pemLength = BIO_get_mem_data(bio, &pem);
-  pair.keyPem.assign(pem, static_cast<std::size_t>(pemLength));
-  BIO_free(bio);
-  X509_free(x509);
-  EVP_PKEY_free(key);
-  return pair;
-}
 
 bool PortAnswers(std::uint16_t port) {
   const int handle = ::socket(AF_INET, SOCK_STREAM, 0);

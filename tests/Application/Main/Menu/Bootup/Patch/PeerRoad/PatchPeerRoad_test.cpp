@@ -35,6 +35,7 @@
 #include "Application/Main/Menu/Bootup/Patch/PatchProgramServices.h"
 #include "Component/source/Torrent/Client/TorrentTask.h"
 #include "tests/Component/source/Patch/DownloadTestSupport.h"
+#include "tests/Component/source/Patch/SigningKeyPair.h"
 #include "tests/Component/source/Torrent/Client/SwarmSupport.h"
 #include "tests/support/TempFolder.h"
 #include "tools/Patch/TreePatch.h"
@@ -56,6 +57,8 @@ using Application::Main::Menu::Bootup::Patch::TorrentPeerDownloadMaker;
 using Component::Patch::PatchDownloadStatus;
 using Component::Patch::DownloadTest::ClientHolder;
 using Component::Patch::DownloadTest::FreePort;
+using Component::Patch::PatchTest::KeyPair;
+using Component::Patch::PatchTest::MakeKeyPair;
 using Component::Torrent::SwarmTest::HttpPump;
 using Component::Torrent::SwarmTest::PythonTracker;
 using Component::Torrent::SwarmTest::RandomBytes;
@@ -94,36 +97,6 @@ deadline = time.time() + 180
 while time.time() < deadline and not os.path.exists(os.path.join(root, 'stop')):
     server.handle_request()
 )PY";
-
-struct KeyPair {
-  std::string certificateDer;
-  std::string keyPem;
-};
-
-KeyPair MakeKeyPair() {
-  KeyPair pair;
-  EVP_PKEY* key = EVP_RSA_gen(2048);
-  X509* x509 = X509_new();
-  ASN1_INTEGER_set(X509_get_serialNumber(x509), 1);
-  X509_gmtime_adj(X509_getm_notBefore(x509), 0);
-  X509_gmtime_adj(X509_getm_notAfter(x509), 3600);
-  X509_set_pubkey(x509, key);
-  X509_set_issuer_name(x509, X509_get_subject_name(x509));
-  X509_sign(x509, key, EVP_sha256());
-  unsigned char* der = nullptr;
-  const int derLength = i2d_X509(x509, &der);
-  pair.certificateDer.assign(reinterpret_cast<const char*>(der), static_cast<std::size_t>(derLength));
-  OPENSSL_free(der);
-  BIO* bio = BIO_new(BIO_s_mem());
-  PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-  char* pem = nullptr;
-  const long pemLength = BIO_get_mem_data(bio, &pem);
-  pair.keyPem.assign(pem, static_cast<std::size_t>(pemLength));
-  BIO_free(bio);
-  X509_free(x509);
-  EVP_PKEY_free(key);
-  return pair;
-}
 
 // Relative path -> content of every regular file below the root, the
 // repositories' version files left out.
