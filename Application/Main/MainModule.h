@@ -181,8 +181,9 @@ class MainModule {
   std::unique_ptr<ToviInterface::ExcelKeyConfigSheetSource> keySheets_;
   std::unique_ptr<ToviInterface::TalmereKeyConfig> keyConfig_;
   // The application's controls in every form read from now on ("TextBox",
-  // "CustomControl", "TalmereSsdDataReader"); there is no network module
-  // on this path, so the date and clock labels show their placeholders.
+  // "CustomControl", "TalmereSsdDataReader"); they are given no network
+  // status (the network module exists only once the boot phases made it),
+  // so the date and clock labels show their placeholders.
   std::unique_ptr<ToviInterface::CustomControl::CustomControlExtension> customControls_;
   // The window the text service attaches the input method to.
   std::unique_ptr<Yorb::Input::ApplicationWindowInfo> inputWindow_;
