@@ -2,6 +2,7 @@
 
 #include "Application/Main/BenchmarkManagerElement.h"
 #include "Application/Main/BenchmarkWorldSetup.h"
+#include "Application/Main/ContainerNetworkHost.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/Window/Debug/Host/DebugWindowElement.h"
 #include "Application/Main/Element/Window/ErrorDialogManager.h"
@@ -20,6 +21,7 @@
 #include "Application/Main/ToviInterface/TalmerePadDevice.h"
 #include "Application/Main/ToviInterface/TalmereTextService.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Application/Network/NetworkModule.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
@@ -68,6 +70,7 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
 
 MainModule::~MainModule() {
   if (started_) Finalize();
+  ReleaseNetworkModule();
   container_->SetClassInputBindings(nullptr);
 }
 
@@ -97,7 +100,8 @@ bool MainModule::Start() {
     // The menus' phases (rating screen, logo, installer, demo, patching)
     // take the main element's stand-ins' place.
     menuHost_ = std::make_unique<Menu::Common::ProgramStartupMenuHost>(*container_);
-    Menu::Common::MenuPhaseServices menuServices = Menu::Common::MakeProgramMenuPhaseServices(*menuHost_);
+    Menu::Common::MenuPhaseServices menuServices =
+        Menu::Common::MakeProgramMenuPhaseServices(*menuHost_, BootLinks());
     menuServices.patchScreens = &Menu::Bootup::Patch::GetProgramPatchScreens();
     Menu::Common::InstallMenuPhases(*container_, std::move(menuServices));
     container_->CreateStartupElements(false);
@@ -117,9 +121,43 @@ void MainModule::Finalize() {
   candidateList_.reset();
   container_->Shutdown();
   container_->SetMainElementSetUp(nullptr);
+  // The boot manager's lobby went with the container's elements.
+  ReleaseNetworkModule();
   menuHost_.reset();
   if (scene_ != nullptr) scene_->SetMainModule(nullptr);
   started_ = false;
+}
+
+Network::NetworkModule* MainModule::AcquireNetworkModule() {
+  if (network_ == nullptr) {
+    networkHost_ = std::make_unique<ContainerNetworkHost>(*container_);
+    network_ = std::make_unique<Network::NetworkModule>(networkHost_.get(), config_,
+                                                        static_cast<std::int32_t>(config_.GetLanguage()));
+    network_->AttachToContainer();
+  }
+  return network_.get();
+}
+
+Menu::Common::ProgramBootLinks MainModule::BootLinks() {
+  Menu::Common::ProgramBootLinks links;
+  links.network = [this] { return AcquireNetworkModule(); };
+  links.loginOwner = &window_;
+  return links;
+}
+
+void MainModule::ReleaseNetworkModule() {
+  if (network_ == nullptr) return;
+  network_->Finalize();
+  container_->SetNetworkModule(nullptr);
+  network_.reset();
+  networkHost_.reset();
+}
+
+bool MainModule::DeliverLoginMessage(std::uint32_t sender, const Yorb::Login::CopyDataRecord& record) {
+  Element::LoginMessageReceiver* receiver = container_->GetLoginMessageReceiver();
+  if (receiver == nullptr) return false;
+  receiver->Deliver(sender, record);
+  return true;
 }
 
 void MainModule::SetInput(const Yorb::Input::PadState* /*pad*/, const Yorb::Input::MouseState* mouse,
@@ -164,6 +202,8 @@ bool MainModule::Update() {
     ++delivered_;
     queue_.Release(index);
   }
+  // The lobby's answers of this tick reach the boot manager before it runs.
+  if (network_ != nullptr) network_->Update();
   const bool running = container_->Update();
   if (services_ != nullptr) services_->Update();
   // The toolkit's frame pass on this thread: the menus', dialogs' and

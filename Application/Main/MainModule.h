@@ -13,7 +13,9 @@
 
 #include "Application/Main/MainPacket.h"
 #include "Application/Main/MainPacketReceiver.h"
+#include "Application/Main/Menu/Common/ProgramBootLinks.h"
 #include "Application/Misc/WindowRecord.h"
+#include "yorb/Login/YorbIdAuthentication.h"
 #include "yorb/Thread/Queue.h"
 
 namespace Component::Resource {
@@ -34,10 +36,14 @@ struct PadState;
 namespace Application::Scene {
 class SceneModule;
 }
+namespace Application::Network {
+class NetworkModule;
+}
 
 namespace Application::Main {
 
 class BenchmarkWorldSetup;
+class ContainerNetworkHost;
 namespace Element {
 class TalmereElementContainer;
 namespace Window {
@@ -124,6 +130,18 @@ class MainModule {
   // Whether a text box of the container takes the keyboard's characters.
   bool IsTextInputActive() const;
 
+  // The program's network module: made on the first call (the boot phases'
+  // lobby) and attached to the container; updated every tick from then on.
+  // A run that never asks for it has none.
+  Network::NetworkModule* AcquireNetworkModule();
+  Network::NetworkModule* GetNetworkModule() const { return network_.get(); }
+  // What the boot phases' services take from this module (its network
+  // module on demand, the main window for the login program).
+  Menu::Common::ProgramBootLinks BootLinks();
+  // Hands one of the main window's copy-data messages to the container's
+  // login-message receiver; false when there is none.
+  bool DeliverLoginMessage(std::uint32_t sender, const Yorb::Login::CopyDataRecord& record);
+
   // The two motor values of a vibration strength. Values past the 8-bit
   // range are held at 255 rather than wrapped to a weak one.
   static void VibrationMotors(std::uint8_t strength, std::uint8_t* first, std::uint8_t* second);
@@ -137,24 +155,35 @@ class MainModule {
   std::uint64_t GetDeliveredCount() const { return delivered_; }
 
  private:
+  // Disconnects and drops the network module (if any); the container keeps
+  // no pointer to it.
+  void ReleaseNetworkModule();
+
   Misc::SystemConfig& config_;
   Component::Resource::ResourceModule* resources_;
   Component::Excel::ExcelModule* sheets_;
   Scene::SceneModule* scene_;
   IPadVibration* pad_;
+  // Also the main window the login program answers to.
   Misc::WindowRecord window_;
   Queue queue_;
   // Makes the container's message log; declared before the container,
   // which holds it, so that it outlives it.
   std::unique_ptr<ToviInterface::MessageLogFactory> logFactory_;
   std::unique_ptr<Element::TalmereElementContainer> container_;
+  // The network module and its host over the container: the boot manager's
+  // lobby refers to the module, so it is dropped after the container's
+  // shutdown (Finalize) and before the container itself.
+  std::unique_ptr<ContainerNetworkHost> networkHost_;
+  std::unique_ptr<Network::NetworkModule> network_;
   // After the container, whose desktop they serve and whose toolkit context
   // their markup is read in; the destructor detaches slot 0 first.
   std::unique_ptr<ToviInterface::ExcelKeyConfigSheetSource> keySheets_;
   std::unique_ptr<ToviInterface::TalmereKeyConfig> keyConfig_;
   // The application's controls in every form read from now on ("TextBox",
-  // "CustomControl", "TalmereSsdDataReader"); there is no network module
-  // on this path, so the date and clock labels show their placeholders.
+  // "CustomControl", "TalmereSsdDataReader"); they are given no network
+  // status (the network module exists only once the boot phases made it),
+  // so the date and clock labels show their placeholders.
   std::unique_ptr<ToviInterface::CustomControl::CustomControlExtension> customControls_;
   // The window the text service attaches the input method to.
   std::unique_ptr<Yorb::Input::ApplicationWindowInfo> inputWindow_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Application/Main/MainModule.h"
 #include "Application/Shell/Main.h"
 #include "platform/Shell/Message.h"
 #include "platform/Shell/SystemParameters.h"
@@ -142,8 +143,10 @@ Platform::LRESULT MainWindowProc(Platform::HWND window, Platform::UINT message, 
       if (main != nullptr) main->RequestQuit();
       return 0;
     case Platform::WM_COPYDATA: {
-      // The login object accepts results only from the login program it
-      // started, so it is told which process really sent the data.
+      // The login hand-offs accept results only from the login program they
+      // started, so they are told which process really sent the data. The
+      // boot phases' hand-off (listening on the main module's container)
+      // takes them while it lives, the application's login object otherwise.
       Platform::CopyDataSender sender;
       const auto* copy = reinterpret_cast<const Platform::COPYDATASTRUCT*>(lParam);
       if (main != nullptr && copy != nullptr && Platform::GetCopyDataSender(&sender)) {
@@ -151,7 +154,9 @@ Platform::LRESULT MainWindowProc(Platform::HWND window, Platform::UINT message, 
         record.data = copy->dwData;
         record.size = copy->cbData;
         record.payload = copy->lpData;
-        main->GetLogin().OnCopyData(sender.processId, &record);
+        MainModule* module = main->GetApplication().GetMainModule();
+        if (module == nullptr || !module->DeliverLoginMessage(sender.processId, record))
+          main->GetLogin().OnCopyData(sender.processId, &record);
       }
       break;
     }

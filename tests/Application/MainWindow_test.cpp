@@ -1,12 +1,17 @@
 #include "Application/Shell/MainWindow.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
+#include "Application/Main/Element/LoginMessageReceiver.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/MainModule.h"
 #include "Application/Shell/Main.h"
 #include "TestFolder.h"
 #include "platform/Kernel/Environment.h"
@@ -289,6 +294,71 @@ TEST_F(MainLifecycleTest, InitializeShowsTheWindowAndFinalizeReleasesEverything)
   Main third;
   EXPECT_TRUE(third.Initialize(Platform::GetModuleHandleA(nullptr), "", Platform::SW_SHOWNORMAL));
   third.Finalize();
+}
+
+// What the boot phases' login hand-off sees of the window's messages.
+class RecordingLoginReceiver : public Element::LoginMessageReceiver {
+ public:
+  void Deliver(std::uint32_t sender, const Yorb::Login::CopyDataRecord& record) override {
+    senders.push_back(sender);
+    ids.push_back(record.data);
+    sizes.push_back(record.size);
+  }
+  std::vector<std::uint32_t> senders;
+  std::vector<std::uintptr_t> ids;
+  std::vector<std::uint32_t> sizes;
+};
+
+// Sends one copy-data message from another thread of this process and pumps
+// the window's thread until it was handled.
+void SendCopyData(Platform::HWND window, Platform::COPYDATASTRUCT& copy) {
+  std::atomic<bool> done{false};
+  std::thread sender([&] {
+    Platform::SendMessageW(window, Platform::WM_COPYDATA, 0, reinterpret_cast<Platform::LPARAM>(&copy));
+    done = true;
+  });
+  for (int i = 0; i < 1000000 && !done; ++i) {
+    Platform::MSG message;
+    Platform::PeekMessageW(&message, nullptr, 0, 0, Platform::PM_NOREMOVE);
+    std::this_thread::yield();
+  }
+  sender.join();
+}
+
+TEST_F(MainLifecycleTest, CopyDataGoesToTheContainersLoginReceiverWithItsRealSender) {
+  Main shell;
+  SetCurrentMain(&shell);
+  ASSERT_TRUE(shell.Initialize(Platform::GetModuleHandleA(nullptr), "", Platform::SW_SHOWNORMAL));
+  MainModule* module = shell.GetApplication().GetMainModule();
+  ASSERT_NE(module, nullptr);
+  RecordingLoginReceiver receiver;
+  module->GetContainer().SetLoginMessageReceiver(&receiver);
+
+  std::uint8_t payload[Yorb::Login::YorbIdAuthentication::kLoginResultSize];
+  std::memset(payload, 0x3C, sizeof payload);
+  Platform::COPYDATASTRUCT copy;
+  copy.dwData = Yorb::Login::YorbIdAuthentication::kMessageLoginSucceeded;
+  copy.cbData = sizeof payload;
+  copy.lpData = payload;
+  SendCopyData(shell.GetWindow(), copy);
+  // The sender is the process the window system names, here this one.
+  EXPECT_EQ(receiver.senders, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(::getpid())}));
+  EXPECT_EQ(receiver.ids, (std::vector<std::uintptr_t>{copy.dwData}));
+  EXPECT_EQ(receiver.sizes, (std::vector<std::uint32_t>{sizeof payload}));
+
+  // Outside a real delivery there is no sender: nothing reaches the receiver.
+  MainWindowProc(shell.GetWindow(), Platform::WM_COPYDATA, 0, reinterpret_cast<Platform::LPARAM>(&copy));
+  EXPECT_EQ(receiver.senders.size(), 1u);
+
+  // Without a receiver the application's login object takes the message and
+  // ignores this stranger.
+  module->GetContainer().SetLoginMessageReceiver(nullptr);
+  std::uint8_t before[Yorb::Login::YorbIdAuthentication::kLoginResultSize];
+  std::memcpy(before, Yorb::Login::YorbIdAuthentication::GetLoginResult(), sizeof before);
+  SendCopyData(shell.GetWindow(), copy);
+  EXPECT_EQ(receiver.senders.size(), 1u);
+  EXPECT_EQ(std::memcmp(before, Yorb::Login::YorbIdAuthentication::GetLoginResult(), sizeof before), 0);
+  shell.Finalize();
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ HandOffLoginProgram::HandOffLoginProgram(const Yorb::Login::OwnerWindowRecord* o
   login_.SetCallbacks(&HandOffLoginProgram::OnMessage, &HandOffLoginProgram::OnFailure, this);
 }
 
+HandOffLoginProgram::~HandOffLoginProgram() {
+  if (listenedOn_ != nullptr && listenedOn_->GetLoginMessageReceiver() == this)
+    listenedOn_->SetLoginMessageReceiver(nullptr);
+}
+
+void HandOffLoginProgram::ListenOn(Element::TalmereElementContainer& container) {
+  if (listenedOn_ != nullptr && listenedOn_ != &container && listenedOn_->GetLoginMessageReceiver() == this)
+    listenedOn_->SetLoginMessageReceiver(nullptr);
+  listenedOn_ = &container;
+  container.SetLoginMessageReceiver(this);
+}
+
 bool HandOffLoginProgram::HasResult() const {
   const char* text = Yorb::Login::YorbIdAuthentication::GetLoginIdText();
   return text != nullptr && text[0] != '\0';

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Application/Main/Bootup/BootupServices.h"
+#include "Application/Main/Element/LoginMessageReceiver.h"
 #include "yorb/Login/YorbIdAuthentication.h"
 
 namespace Application::Network {
@@ -44,16 +45,22 @@ class NetworkModuleLobby : public BootLobby {
 
 // The login hand-off: the program is started beside the client and only the
 // started process (or its announced replacement) is heard. The window's
-// copy-data messages go to Deliver.
-class HandOffLoginProgram : public LoginProgram {
+// copy-data messages go to Deliver: the program's hand-off listens on the
+// container, which the main module hands the window's messages to.
+class HandOffLoginProgram : public LoginProgram, public Element::LoginMessageReceiver {
  public:
   explicit HandOffLoginProgram(const Yorb::Login::OwnerWindowRecord* owner);
+  ~HandOffLoginProgram() override;
+  HandOffLoginProgram(const HandOffLoginProgram&) = delete;
+  HandOffLoginProgram& operator=(const HandOffLoginProgram&) = delete;
+  // Becomes the container's login-message receiver until destroyed.
+  void ListenOn(Element::TalmereElementContainer& container);
   bool HasResult() const override;
   Yorb::Misc::Utf8String GetResultText() const override;
   bool Start(BootupManager& owner, std::int32_t language, const Yorb::Misc::Utf8String* host) override;
   void Close() override;
   // One copy-data message from the process `sender`.
-  void Deliver(std::uint32_t sender, const Yorb::Login::CopyDataRecord& record);
+  void Deliver(std::uint32_t sender, const Yorb::Login::CopyDataRecord& record) override;
   Yorb::Login::YorbIdAuthentication& GetLogin() { return login_; }
 
  private:
@@ -62,6 +69,7 @@ class HandOffLoginProgram : public LoginProgram {
 
   Yorb::Login::YorbIdAuthentication login_;
   BootupManager* owner_ = nullptr;
+  Element::TalmereElementContainer* listenedOn_ = nullptr;
 };
 
 class ExcelBootSheets : public BootSheets {

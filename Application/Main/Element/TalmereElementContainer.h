@@ -20,6 +20,7 @@
 #include "Application/Main/Element/ElementFactory.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/ErrorBase.h"
+#include "Application/Main/Element/LoginMessageReceiver.h"
 #include "Application/Main/Element/ScreenFade.h"
 #include "Application/Main/Element/UserControlCommandSet.h"
 #include "Application/Main/MainPacketReceiver.h"
@@ -43,6 +44,9 @@ class ResourceModuleInterface;
 }
 namespace Component::Excel {
 class ExcelModule;
+}
+namespace Application::Network {
+class NetworkModule;
 }
 
 namespace Application::Main {
@@ -162,6 +166,14 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // it in.
   void SetExcelModule(Component::Excel::ExcelModule* sheets) { sheets_ = sheets; }
   Component::Excel::ExcelModule* GetExcelModule() const { return sheets_; }
+  // The program's network module (null until one is attached; the
+  // benchmark run never attaches one).
+  void SetNetworkModule(Network::NetworkModule* network) { network_ = network; }
+  Network::NetworkModule* GetNetworkModule() const { return network_; }
+  // The receiver of the main window's login messages (null: none). A
+  // receiver that goes away clears itself.
+  void SetLoginMessageReceiver(LoginMessageReceiver* receiver) { loginReceiver_ = receiver; }
+  LoginMessageReceiver* GetLoginMessageReceiver() const { return loginReceiver_; }
   Scene::SceneModuleInterface* GetSceneSender() const { return sender_; }
   Misc::TalmereMacroModule& GetMacroModule() { return macros_; }
   Misc::UserConfig& GetUserConfig() { return userConfig_; }
@@ -314,6 +326,8 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   AccountHolder* accountHolder_ = nullptr;
   Scene::SceneModuleInterface* sender_;
   Component::Excel::ExcelModule* sheets_ = nullptr;
+  Network::NetworkModule* network_ = nullptr;
+  LoginMessageReceiver* loginReceiver_ = nullptr;
   Misc::TalmereMacroModule macros_;
   Misc::UserConfig userConfig_;
   std::unique_ptr<ScreenFade> fade_;

@@ -42,29 +42,38 @@ std::unique_ptr<Element::MainElement::PhaseManager> CreateMenuPhase(
   }
 }
 
-MenuPhaseServices MakeProgramMenuPhaseServices(StartupMenuHost& host) {
+MenuPhaseServices MakeProgramMenuPhaseServices(StartupMenuHost& host, ProgramBootLinks links) {
   MenuPhaseServices services;
   services.host = &host;
   services.forms = [&host](Element::Window::XamlMenuBase& menu, const char* path) {
     return host.LoadForm(menu, path);
   };
   services.installModules = [] { return std::make_unique<Component::Install::InstallModule>(); };
-  services.bootup = [&host](Element::TalmereElementContainer& container) {
+  services.bootup = [&host, links](Element::TalmereElementContainer& container) {
     ::Application::Main::Bootup::BootupServices boot;
     boot.loadForm = [&host](Element::Window::XamlMenuBase& menu, const char* path) {
       return host.LoadForm(menu, path);
     };
     boot.sceneReady = [&host] { return host.IsSceneReady(); };
     boot.makeScreen = &::Application::Main::Bootup::MakeBootScreen;
-    // No lobby until the network module is attached to the container: the
-    // login's answer then ends in the lobby error and back at the title.
-    auto login = std::make_shared<::Application::Main::Bootup::HandOffLoginProgram>(nullptr);
+    auto login = std::make_shared<::Application::Main::Bootup::HandOffLoginProgram>(links.loginOwner);
+    // The window's copy-data messages reach the hand-off through the
+    // container; it hears only the process it started.
+    login->ListenOn(container);
     auto sheets = std::make_shared<::Application::Main::Bootup::ExcelBootSheets>(container.GetExcelModule());
     auto camera = std::make_shared<::Application::Main::Bootup::CameraElementCamera>(container);
     boot.login = login.get();
     boot.sheets = sheets.get();
     boot.camera = camera.get();
     boot.owned = {login, sheets, camera};
+    // Without a network module the login's answer ends in the lobby error
+    // and back at the title.
+    Network::NetworkModule* network = links.network ? links.network() : container.GetNetworkModule();
+    if (network != nullptr) {
+      auto lobby = std::make_shared<::Application::Main::Bootup::NetworkModuleLobby>(*network);
+      boot.lobby = lobby.get();
+      boot.owned.push_back(lobby);
+    }
     return boot;
   };
   services.patchScreens = &GetStandInPatchScreens();

@@ -5,12 +5,14 @@
 // movies, the patch phase and the boot manager. Other ids fall back to the main element's own
 // table (benchmark, game, optimisation test, exit, boot).
 
+#include <functional>
 #include <memory>
 
 #include "Application/Main/Bootup/BootupServices.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Menu/Common/PhaseDemo.h"
 #include "Application/Main/Menu/Common/PhasePatchManager.h"
+#include "Application/Main/Menu/Common/ProgramBootLinks.h"
 #include "Application/Main/Menu/Common/StartupMenuHost.h"
 #include "Application/Main/Menu/Installer/InstallTitleMenu.h"
 
@@ -36,7 +38,10 @@ std::unique_ptr<Element::MainElement::PhaseManager> CreateMenuPhase(
 // The program's services over the container: forms from files, the install
 // module, the stand-in patch screens, the process's movie player with the
 // "_movie" sheet and a toolkit window.
-MenuPhaseServices MakeProgramMenuPhaseServices(StartupMenuHost& host);
+// The boot phases get the lobby over the network module of `links` (or the
+// container's) and the login hand-off, which hears the window's messages
+// through the container.
+MenuPhaseServices MakeProgramMenuPhaseServices(StartupMenuHost& host, ProgramBootLinks links = {});
 
 // Installs the menu phases on the container's main element when it is made.
 void InstallMenuPhases(Element::TalmereElementContainer& container, MenuPhaseServices services);
