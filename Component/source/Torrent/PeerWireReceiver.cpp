@@ -52,7 +52,7 @@ void PeerWireReceiver::SetPieceCount(std::uint32_t pieceCount) {
 }
 
 PeerWireReceiver::Result PeerWireReceiver::Violation() {
-  phase_ = Phase::Closed;
+  phase_ = ReceivePhase::Closed;
   headerFill_ = 0;
   bitfieldBytes_.clear();
   bitfieldBytes_.shrink_to_fit();
@@ -70,23 +70,23 @@ bool PeerWireReceiver::Collect(const std::uint8_t*& bytes, std::size_t& count, s
 
 PeerWireReceiver::Result PeerWireReceiver::Feed(const std::uint8_t* bytes, std::size_t count,
                                                 std::uint64_t nowSeconds) {
-  if (phase_ == Phase::Closed) return Result::Close;
+  if (phase_ == ReceivePhase::Closed) return Result::Close;
   if (bytes == nullptr) count = 0;
   now_ = nowSeconds;
   for (;;) {
     switch (phase_) {
-      case Phase::Handshake:
+      case ReceivePhase::Handshake:
         if (!Collect(bytes, count, PeerWire::kHandshakeSize)) return Result::Continue;
         headerFill_ = 0;
         if (!OnHandshake()) return Violation();
-        phase_ = Phase::Length;
+        phase_ = ReceivePhase::Length;
         break;
-      case Phase::Length:
+      case ReceivePhase::Length:
         if (!Collect(bytes, count, kLengthSize)) return Result::Continue;
         headerFill_ = 0;
         if (!OnLength()) return Violation();
         break;
-      case Phase::Message: {
+      case ReceivePhase::Message: {
         if (headerFill_ == 0) {
           if (!Collect(bytes, count, 1)) return Result::Continue;
           if (!BeginMessage(header_[0])) return Violation();
@@ -99,15 +99,15 @@ PeerWireReceiver::Result PeerWireReceiver::Feed(const std::uint8_t* bytes, std::
         if (!(id == PeerMessageId::Piece ? BeginPiece() : OnFixedMessage())) return Violation();
         break;
       }
-      case Phase::BitfieldBody:
+      case ReceivePhase::BitfieldBody:
         if (!TakeBitfield(bytes, count)) return Violation();
-        if (phase_ == Phase::BitfieldBody) return Result::Continue;
+        if (phase_ == ReceivePhase::BitfieldBody) return Result::Continue;
         break;
-      case Phase::BlockBody:
+      case ReceivePhase::BlockBody:
         if (!TakeBlock(bytes, count)) return Violation();
-        if (phase_ == Phase::BlockBody) return Result::Continue;
+        if (phase_ == ReceivePhase::BlockBody) return Result::Continue;
         break;
-      case Phase::Closed:
+      case ReceivePhase::Closed:
         return Result::Close;
     }
   }
@@ -126,7 +126,7 @@ bool PeerWireReceiver::OnLength() {
   if (length == 0) return true;  // keep-alive
   if (length > PeerWire::kMaxMessageLength) return false;
   messageLength_ = length;
-  phase_ = Phase::Message;
+  phase_ = ReceivePhase::Message;
   return true;
 }
 
@@ -140,7 +140,7 @@ bool PeerWireReceiver::BeginMessage(std::uint8_t rawId) {
     bodyLength_ = size;
     bodyDone_ = 0;
     bitfieldBytes_.assign(size, 0);
-    phase_ = Phase::BitfieldBody;
+    phase_ = ReceivePhase::BitfieldBody;
     return true;
   }
   if (id == PeerMessageId::Piece) return messageLength_ >= kPieceHeaderSize;
@@ -150,7 +150,7 @@ bool PeerWireReceiver::BeginMessage(std::uint8_t rawId) {
 }
 
 bool PeerWireReceiver::OnFixedMessage() {
-  phase_ = Phase::Length;
+  phase_ = ReceivePhase::Length;
   PeerWireState& s = state_;
   switch (static_cast<PeerMessageId>(header_[0])) {
     case PeerMessageId::Choke:
@@ -239,7 +239,7 @@ bool PeerWireReceiver::BeginPiece() {
   if (!events_.OnPieceBegin(block_)) return false;
   bodyLength_ = block_.length;
   bodyDone_ = 0;
-  phase_ = Phase::BlockBody;
+  phase_ = ReceivePhase::BlockBody;
   return true;
 }
 
@@ -253,7 +253,7 @@ bool PeerWireReceiver::TakeBitfield(const std::uint8_t*& bytes, std::size_t& cou
     count -= step;
   }
   if (bodyDone_ < bodyLength_) return true;
-  phase_ = Phase::Length;
+  phase_ = ReceivePhase::Length;
   Bitfield& field = state_.peerBitfield;
   if (!field.SetBytes(0, bitfieldBytes_.data(), bodyLength_)) return false;
   bitfieldBytes_.clear();
@@ -270,7 +270,7 @@ bool PeerWireReceiver::TakeBlock(const std::uint8_t*& bytes, std::size_t& count)
     count -= step;
   }
   if (bodyDone_ < bodyLength_) return true;
-  phase_ = Phase::Length;
+  phase_ = ReceivePhase::Length;
   auto& outstanding = state_.outstanding;
   const auto received =
       std::find_if(outstanding.begin(), outstanding.end(), [this](const PendingRequest& pending) {

@@ -66,7 +66,14 @@ class PeerWireEvents {
 class PeerWireReceiver {
  public:
   enum class Result { Continue, Close };
-  enum class Phase : std::uint8_t { Handshake, Length, Message, BitfieldBody, BlockBody, Closed };
+  enum class ReceivePhase : std::uint8_t {
+    Handshake = 0,
+    Length = 1,
+    Message = 2,
+    BitfieldBody = 3,
+    BlockBody = 4,
+    Closed = 5
+  };
 
   // Block bytes reach the owner at most this many at a time; bitfield bytes
   // are taken in steps of at most kBitfieldStep.
@@ -85,7 +92,7 @@ class PeerWireReceiver {
 
   PeerWireState& GetState() { return state_; }
   const PeerWireState& GetState() const { return state_; }
-  Phase GetPhase() const { return phase_; }
+  ReceivePhase GetPhase() const { return phase_; }
 
  private:
   Result Violation();
@@ -104,7 +111,7 @@ class PeerWireReceiver {
 
   PeerWireEvents& events_;
   PeerWireState state_;
-  Phase phase_ = Phase::Handshake;
+  ReceivePhase phase_ = ReceivePhase::Handshake;
   std::uint64_t now_ = 0;
   std::uint8_t header_[PeerWire::kHandshakeSize] = {};
   std::size_t headerFill_ = 0;

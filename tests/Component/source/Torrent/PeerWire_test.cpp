@@ -196,7 +196,7 @@ TEST(PeerWireTest, ViolationsClose) {
     receiver.GetState().weChoke = false;
     receiver.GetState().outstanding.push_back({{0, 0, 16}});
     EXPECT_EQ(receiver.Feed(c.bytes.data(), c.bytes.size(), 0), Result::Close) << c.name;
-    EXPECT_EQ(receiver.GetPhase(), PeerWireReceiver::Phase::Closed) << c.name;
+    EXPECT_EQ(receiver.GetPhase(), PeerWireReceiver::ReceivePhase::Closed) << c.name;
     const WireBytes more = BuildKeepAlive();
     EXPECT_EQ(receiver.Feed(more.data(), more.size(), 0), Result::Close) << c.name;
   }
@@ -223,7 +223,7 @@ TEST(PeerWireTest, LimitsAreInclusive) {
   // A piece of exactly 1 MiB passes the length check; its data streams through.
   const std::uint8_t header[] = {0, 0x10, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(receiver.Feed(header, sizeof header, 0), Result::Continue);
-  EXPECT_EQ(receiver.GetPhase(), PeerWireReceiver::Phase::BlockBody);
+  EXPECT_EQ(receiver.GetPhase(), PeerWireReceiver::ReceivePhase::BlockBody);
 }
 
 TEST(PeerWireTest, RequestsAfterOurChokeAreIgnoredBrieflyThenRefused) {
