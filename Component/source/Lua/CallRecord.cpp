@@ -26,13 +26,7 @@ CallRecordStack::~CallRecordStack() {
 void CallRecordStack::Push(ControlInstance* control, const InternedString& className,
                            const InternedString& methodName, const InternedString& qualifiedName,
                            std::int32_t line) {
-  // Built in place: a call record is made for every bound call.
-  CallRecord& record = records_.emplace_back();
-  record.control = control;
-  record.className = className;
-  record.methodName = methodName;
-  record.qualifiedName = qualifiedName;
-  record.line = line;
+  Push(control, CallNamesRef::Make(className, methodName, qualifiedName), line);
 }
 
 void CallRecordStack::ReleaseHolds(CallRecord& record) {
@@ -47,12 +41,6 @@ void CallRecordStack::ReleaseHolds(CallRecord& record) {
   }
 }
 
-void CallRecordStack::Pop() {
-  if (records_.empty()) return;
-  ReleaseHolds(records_.back());
-  records_.pop_back();
-}
-
 void CallRecordStack::CloseAll() {
   for (CallRecord& record : records_) ReleaseHolds(record);
   records_.clear();
@@ -63,16 +51,21 @@ void CallRecordStack::ReleaseAllHolds() {
 }
 
 InternedString CallRecordStack::GetTopQualifiedName() const {
-  return records_.empty() ? InternedString() : records_.back().qualifiedName;
+  return records_.empty() ? InternedString() : records_.back().GetQualifiedName();
+}
+
+const CallNamesRef& CallRecordStack::GetTopNames() const {
+  static const CallNamesRef none;
+  return records_.empty() ? none : records_.back().names;
 }
 
 InternedString CallRecordStack::GetTopClassName() const {
-  return records_.empty() ? InternedString() : records_.back().className;
+  return records_.empty() ? InternedString() : records_.back().GetClassName();
 }
 
 bool CallRecordStack::IsTopBoundary() const {
   if (records_.empty()) return false;
-  return records_.back().boundary != 0 || records_.back().className.IsEmpty();
+  return records_.back().boundary != 0 || records_.back().GetClassName().IsEmpty();
 }
 
 void CallRecordStack::MarkTopBoundary() {
@@ -85,9 +78,9 @@ void CallRecordStack::ClearTopBoundary() {
 
 InternedString CallRecordStack::GetOuterClassName() const {
   if (records_.size() < 2) return InternedString();
-  const std::uint32_t innermost = records_.back().className.GetHash();
+  const std::uint32_t innermost = records_.back().GetClassName().GetHash();
   for (std::size_t i = records_.size() - 1; i-- > 0;) {
-    if (records_[i].className.GetHash() != innermost) return records_[i].className;
+    if (records_[i].GetClassName().GetHash() != innermost) return records_[i].GetClassName();
   }
   return InternedString();
 }
@@ -95,12 +88,12 @@ InternedString CallRecordStack::GetOuterClassName() const {
 int CallRecordStack::FindCallerIndex() const {
   if (records_.empty()) return -1;
   const Utf8String& suffix = engine_ ? engine_->GetWrapperSuffix() : Utf8String();
-  const Utf8String& top = records_.back().qualifiedName.GetString();
+  const Utf8String& top = records_.back().GetQualifiedName().GetString();
   int k = static_cast<int>(records_.size()) - 1;
   if (!suffix.IsEmpty()) --k;
   if (k < 0) return -1;
   while (true) {
-    Utf8String name = records_[static_cast<std::size_t>(k)].qualifiedName.GetString();
+    Utf8String name = records_[static_cast<std::size_t>(k)].GetQualifiedName().GetString();
     name += suffix;
     if (!name.Equals(top)) return k;
     if (--k < 0) return -1;
@@ -109,7 +102,7 @@ int CallRecordStack::FindCallerIndex() const {
 
 InternedString CallRecordStack::GetCallingFunction() const {
   const int k = FindCallerIndex();
-  return k < 0 ? InternedString() : records_[static_cast<std::size_t>(k)].qualifiedName;
+  return k < 0 ? InternedString() : records_[static_cast<std::size_t>(k)].GetQualifiedName();
 }
 
 void CallRecordStack::HoldForCaller(ControlInstance* control, bool skipOne) {
@@ -142,7 +135,7 @@ Utf8String CallRecordStack::GetTraceback(LuaState& state) const {
   if (records_.empty()) return Utf8String();
   const CallRecord& top = records_.back();
   const LuaState::FunctionSource source =
-      state.GetFunctionSource(top.className.GetString(), top.methodName.GetString());
+      state.GetFunctionSource(top.GetClassName().GetString(), top.GetMethodName().GetString());
   if (source.line <= 0) return Utf8String();
   const int current = state.GetCurrentLine();
   if (current <= 0) return Utf8String();
@@ -162,7 +155,7 @@ Utf8String CallRecordStack::GetProgramListing(LuaState& state) const {
     if (i > 0) {
       const CallRecord& lower = records_[i - 1];
       const LuaState::FunctionSource callerSource =
-          state.GetFunctionSource(lower.className.GetString(), lower.methodName.GetString());
+          state.GetFunctionSource(lower.GetClassName().GetString(), lower.GetMethodName().GetString());
       if (callerSource.line > 0) {
         prefix = callerSource.source;
         if (record.line < 1) {
@@ -176,13 +169,13 @@ Utf8String CallRecordStack::GetProgramListing(LuaState& state) const {
     }
     Utf8String text("  ");
     text += prefix;
-    text += record.className.GetString();
+    text += record.GetClassName().GetString();
     text += ":";
-    text += record.methodName.GetString();
+    text += record.GetMethodName().GetString();
     text += "()";
     Utf8String suffix(" [program]");
     const LuaState::FunctionSource own =
-        state.GetFunctionSource(record.className.GetString(), record.methodName.GetString());
+        state.GetFunctionSource(record.GetClassName().GetString(), record.GetMethodName().GetString());
     if (own.line > 0) {
       suffix = " [";
       suffix += own.source;

@@ -134,6 +134,7 @@ void StoreScriptMethod(lua_State* L, LuaGameEngineImpl* engine, ControlInstance*
   record->instanceName = instance->GetName();
   record->methodName = methodName;
   record->fullName = engine->Intern(full);
+  record->callNames = CallNamesRef::Make(record->instanceName, record->methodName, record->fullName);
   record->isInit = methodName == engine->GetInitFunctionName() ? 1 : 0;
 
   lua_pushvalue(L, 2);

@@ -204,7 +204,7 @@ bool LuaThread::ReportFailure(const Exception& failure) {
   } else if (dynamic_cast<const ErrorHandlingErrorException*>(&failure)) {
     errors.ReportErrorHandlingError(failure.GetMessage());
   } else if (const auto* argument = dynamic_cast<const ValueListGetValueException*>(&failure)) {
-    errors.ReportArgumentTypeError(currentFunction_.GetString(), argument->GetArgumentNumber(),
+    errors.ReportArgumentTypeError(currentNames_.QualifiedName().GetString(), argument->GetArgumentNumber(),
                                    argument->GetMessage());
   }
   return false;
@@ -250,7 +250,8 @@ void LuaThread::ReadResults(const ParameterTypeList& types, int firstIndex, Valu
   }
   const int available = state_.GetTop() - firstIndex + 1;
   const int surplus = available - static_cast<int>(types.size());
-  if (surplus > 0) engine_->GetErrorHandler().ReportTooManyResults(currentFunction_.GetString(), surplus);
+  if (surplus > 0)
+    engine_->GetErrorHandler().ReportTooManyResults(currentNames_.QualifiedName().GetString(), surplus);
 }
 
 bool LuaThread::CallWithValues(ControlInstance* control, FunctionCallValueList& values) {
@@ -390,21 +391,27 @@ void LuaThread::CallLoopFunction(ControlInstance* control, void* registryKey, co
 std::uint8_t LuaThread::PushCall(ControlInstance* control, const InternedString& className,
                                  const InternedString& methodName, const InternedString& qualifiedName,
                                  std::int32_t line) {
+  return PushCall(control, CallNamesRef::Make(className, methodName, qualifiedName), line);
+}
+
+std::uint8_t LuaThread::PushCall(ControlInstance* control, const CallNamesRef& names, std::int32_t line) {
   if (calls_.IsEmpty()) CallHook(kCallStarting);
-  currentFunction_ = qualifiedName;
-  calls_.Push(control, className, methodName, qualifiedName, line);
+  currentNames_ = names;
+  calls_.Push(control, names, line);
   engine_->GetThreadManager()->SetCurrentThread(this);
   return 1;
 }
 
 void LuaThread::EndCall() {
-  currentFunction_ = calls_.GetTopQualifiedName();
+  // The ended call stays the current function until the next one starts.
+  currentNames_ = calls_.GetTopNames();
   if (!endCallbacks_.empty()) {
-    const std::uint32_t key = currentFunction_.GetHash();
+    const InternedString& ended = currentNames_.QualifiedName();
+    const std::uint32_t key = ended.GetHash();
     const auto range = endCallbacks_.equal_range(key);
     std::vector<std::unique_ptr<FunctionEndCallbackInterface>> due;
     for (auto it = range.first; it != range.second;) {
-      if (it->second.first == currentFunction_) {
+      if (it->second.first == ended) {
         due.push_back(std::move(it->second.second));
         it = endCallbacks_.erase(it);
       } else {
@@ -490,12 +497,12 @@ void LuaThread::FinishRun() {
     resultTypes_.clear();
     engine_->GetThreadManager()->SetCurrentThread(nullptr);
     // Last: dropping the slot may let the collector release this thread.
-    currentFunction_.Release();
+    currentNames_.Reset();
     waitResultTypes_.clear();
     if (endSlot) RemoveOwnSlot();
     return;
   }
-  currentFunction_.Release();
+  currentNames_.Reset();
   waitResultTypes_.clear();
 }
 
@@ -564,7 +571,7 @@ void LuaThread::Resume() {
       pushed += waitResultTypes_[t]->ToStack(state_, values, used);
     }
     if (used < values.size()) {
-      engine_->GetErrorHandler().ReportTooManyResults(currentFunction_.GetString(), pushed + 1);
+      engine_->GetErrorHandler().ReportTooManyResults(currentNames_.QualifiedName().GetString(), pushed + 1);
       throw Exception(Utf8String("too many results"));
     }
   } catch (const std::exception&) {
@@ -593,7 +600,7 @@ void LuaThread::Terminate() {
   calls_.CloseAll();
   TellEndListeners(kTerminated);
   ReleasePendingList();
-  currentFunction_.Release();
+  currentNames_.Reset();
   waitResultTypes_.clear();
   if (control_) {
     if (threadId_ == kStaticStartThreadId) control_->Restart(*engine_);

@@ -111,6 +111,8 @@ class LuaThread {
   std::uint8_t PushCall(ControlInstance* control, const InternedString& className,
                         const InternedString& methodName, const InternedString& qualifiedName,
                         std::int32_t line);
+  // The same with the method's shared names (what every bound call uses).
+  std::uint8_t PushCall(ControlInstance* control, const CallNamesRef& names, std::int32_t line);
   void EndCall();
   void UnwindToProtectedCall();
   void AbortCalls();
@@ -154,7 +156,7 @@ class LuaThread {
   LuaGameEngineImpl* GetEngine() const { return engine_; }
   const ValueVector& GetResults() const { return results_; }
   CallRecordStack& GetCalls() { return calls_; }
-  const InternedString& GetCurrentFunction() const { return currentFunction_; }
+  const InternedString& GetCurrentFunction() const { return currentNames_.QualifiedName(); }
   ThreadAnchor* GetAnchor() const { return anchor_; }
 
   YieldMode GetYieldMode() const { return yieldMode_; }
@@ -194,7 +196,8 @@ class LuaThread {
   std::uint16_t threadId_;
   ThreadAnchor* anchor_;
   Yorb::Misc::Utf8String name_;
-  InternedString currentFunction_;
+  // The running call's names, or those of the call that ended last.
+  CallNamesRef currentNames_;
   ParameterTypeList waitResultTypes_;
   CallRecordStack calls_;
   ResumeCheckerInterface* waitChecker_ = nullptr;

@@ -99,7 +99,7 @@ DispatchOutcome Dispatch(lua_State* L) {
   LuaThread* previous = manager->GetCurrentThread();
   LuaThread* thread = manager->FindThread(state);
   if (thread) {
-    thread->PushCall(record, descriptor->className, descriptor->methodName, descriptor->fullName, 0);
+    thread->PushCall(record, descriptor->callNames, 0);
   }
   const int top = lua_gettop(L);
   try {
@@ -162,7 +162,7 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
     return {false, nullptr};
   }
   LuaThread* thread = engine->GetThreadManager()->FindThread(state);
-  if (thread) thread->PushCall(instance, record->instanceName, record->methodName, record->fullName, 0);
+  if (thread) thread->PushCall(instance, record->callNames, 0);
   return {true, thread};
 }
 }  // namespace
@@ -272,6 +272,8 @@ void AddMethod(const RegistrationContext& context, const char* name,
   full += ":";
   full += name;
   descriptor->fullName = engine->Intern(full);
+  descriptor->callNames =
+      CallNamesRef::Make(descriptor->className, descriptor->methodName, descriptor->fullName);
   descriptor->scriptName = Utf8String(name);
   descriptor->scriptName += engine->GetWrapperSuffix();
 

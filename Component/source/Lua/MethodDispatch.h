@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Component/source/Lua/ArrayView.h"
+#include "Component/source/Lua/CallRecord.h"
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaControl.h"
@@ -103,6 +104,8 @@ class MethodDescriptor {
   InternedString className;
   InternedString methodName;
   InternedString fullName;
+  // The three names above in the block every call record of this method shares.
+  CallNamesRef callNames;
   // The key in the class table: the method name and the wrapper suffix.
   Yorb::Misc::Utf8String scriptName;
 
@@ -120,6 +123,8 @@ struct ScriptMethodRecord {
   InternedString instanceName;
   InternedString methodName;
   InternedString fullName;
+  // The three names above in the block every call record of this method shares.
+  CallNamesRef callNames;
   std::uint8_t isInit = 0;
 };
 

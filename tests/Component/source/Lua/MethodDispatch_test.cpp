@@ -145,6 +145,23 @@ TEST_F(DispatchTest, NativeExceptionsBecomeScriptErrors) {
   }
 }
 
+// Call records share their names with the method; the names a thread keeps
+// of the call that ended last must outlive a method that is replaced and
+// collected (ASan reports a freed block).
+TEST_F(DispatchTest, LastCallNamesOutliveTheReplacedMethod) {
+  ASSERT_TRUE(Run("function calc:twice(x) return calc:add(x, x) end r = calc:twice(4)"));
+  EXPECT_EQ(Number("r"), 8);
+  LuaThread* main = Impl().GetThreadManager()->GetMainThread();
+  EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:twice"));
+  ASSERT_TRUE(Run("calc.twice = function(self, x) return x end"));
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+  EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:twice"));
+  ASSERT_TRUE(Run("r = calc:twice(4)"));
+  EXPECT_EQ(Number("r"), 4);
+  EXPECT_EQ(main->GetCalls().GetDepth(), 0u);
+}
+
 TEST_F(DispatchTest, ResultTypesThatCannotBePushedAreRefused) {
   ASSERT_TRUE(Run("kind = type(calc.index)"));
   EXPECT_EQ(Text("kind"), "nil");
