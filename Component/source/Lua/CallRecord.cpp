@@ -54,9 +54,9 @@ InternedString CallRecordStack::GetTopQualifiedName() const {
   return records_.empty() ? InternedString() : records_.back().GetQualifiedName();
 }
 
-const CallNamesRef& CallRecordStack::GetTopNames() const {
+const CallNamesRef& CallRecordStack::NoNames() {
   static const CallNamesRef none;
-  return records_.empty() ? none : records_.back().names;
+  return none;
 }
 
 InternedString CallRecordStack::GetTopClassName() const {

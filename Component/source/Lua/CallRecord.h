@@ -141,7 +141,7 @@ class CallRecordStack {
   const std::vector<CallRecord>& GetRecords() const { return records_; }
   InternedString GetTopQualifiedName() const;
   // The names of the innermost call; an empty handle when there is none.
-  const CallNamesRef& GetTopNames() const;
+  const CallNamesRef& GetTopNames() const { return records_.empty() ? NoNames() : records_.back().names; }
   InternedString GetTopClassName() const;
   bool IsTopBoundary() const;
   void MarkTopBoundary();
@@ -155,6 +155,7 @@ class CallRecordStack {
   Yorb::Misc::Utf8String GetProgramListing(LuaState& state) const;
 
  private:
+  static const CallNamesRef& NoNames();
   // Index of the calling script function's record; -1 when there is none.
   int FindCallerIndex() const;
   void ReleaseHolds(CallRecord& record);

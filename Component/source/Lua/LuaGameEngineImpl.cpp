@@ -348,9 +348,12 @@ void LuaGameEngineImpl::LookupMember(LuaState& state, ControlInstance* start) {
 ControlInstance* LuaGameEngineImpl::ToControlInstance(LuaState& state, int index) {
   lua_State* L = state.Get();
   if (!lua_istable(L, index)) return nullptr;
-  const int absolute = index < 0 ? lua_gettop(L) + index + 1 : index;
+  return ToControlInstanceOfTable(L, index < 0 ? lua_gettop(L) + index + 1 : index);
+}
+
+ControlInstance* LuaGameEngineImpl::ToControlInstanceOfTable(lua_State* L, int absoluteIndex) {
   lua_pushlightuserdata(L, EngineKeyOf(kEngineKey));
-  lua_rawget(L, absolute);
+  lua_rawget(L, absoluteIndex);
   auto* cell = static_cast<ControlCell*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
   return cell ? cell->instance : nullptr;

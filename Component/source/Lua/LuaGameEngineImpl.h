@@ -146,6 +146,8 @@ class LuaGameEngineImpl : public ControlEngine {
   // then in each parent class's table.
   void LookupMember(LuaState& state, ControlInstance* start);
   ControlInstance* ToControlInstance(LuaState& state, int index);
+  // The same for a value known to be a table at a positive stack index.
+  ControlInstance* ToControlInstanceOfTable(lua_State* L, int absoluteIndex);
   ControlInstance* InstanceOf(LuaControlBase* control) const;
   ControlInstance* FindClass(const InternedString& name) const;
   ControlInstance* FindByName(const InternedString& name) const;

@@ -295,9 +295,8 @@ LuaState& LuaState::operator=(const LuaState& other) {
   return *this;
 }
 
-LuaState::~LuaState() {
-  if (owns_ && state_) lua_close(state_);
-  state_ = nullptr;
+void LuaState::Close() {
+  lua_close(state_);
 }
 
 void LuaState::Setup(MemoryAllocatorInterface* allocator) {

@@ -51,7 +51,11 @@ class LuaState {
   explicit LuaState(MemoryAllocatorInterface* allocator);
   LuaState(const LuaState& other) : state_(other.state_) {}
   LuaState& operator=(const LuaState& other);
-  ~LuaState();
+  // Inline: a non-owning holder is made and dropped on every bound call.
+  ~LuaState() {
+    if (owns_ && state_) Close();
+    state_ = nullptr;
+  }
 
   lua_State* Get() const { return state_; }
   bool Owns() const { return owns_; }
@@ -174,6 +178,8 @@ class LuaState {
   bool IsCFunction(int index) const;
 
  private:
+  // Closes the owned state.
+  void Close();
   void Setup(MemoryAllocatorInterface* allocator);
   bool SkipEmptyCall(int nargs);
   void ThrowFor(int status);

@@ -143,11 +143,6 @@ LuaThread* LuaThreadManager::FindThread(const LuaState& state) const {
   return nullptr;
 }
 
-LuaThread* LuaThreadManager::SetCurrentThread(LuaThread* thread) {
-  currentThread_ = thread ? thread : mainThread_.get();
-  return currentThread_;
-}
-
 LuaThread* LuaThreadManager::SetCurrentThreadByState(const LuaState& state) {
   LuaThread* found = FindThread(state);
   currentThread_ = found ? found : mainThread_.get();

@@ -45,7 +45,10 @@ class LuaThreadManager : public ScriptThreadView {
 
   LuaThread* StartThread(ControlInstance* control, const ThreadStartOptions& options);
   LuaThread* FindThread(const LuaState& state) const;
-  LuaThread* SetCurrentThread(LuaThread* thread);
+  LuaThread* SetCurrentThread(LuaThread* thread) {
+    currentThread_ = thread ? thread : mainThread_.get();
+    return currentThread_;
+  }
   LuaThread* SetCurrentThreadByState(const LuaState& state);
   LuaThread* GetRootThread() const { return rootThread_.get(); }
   LuaThread* GetMainThread() const { return mainThread_.get(); }

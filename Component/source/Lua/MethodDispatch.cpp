@@ -41,32 +41,29 @@ void PushFailure(lua_State* L, const InternedString& fullName, const char* text)
   lua_pushfstring(L, "%s: %s", fullName.GetString().GetBuffer(), text ? text : "native exception");
 }
 
-// A value list lent for one call and given back cleared (capacity kept).
-class ScratchValues {
+// Lends a method's value lists to one call and gives them back cleared
+// (capacity kept), also when the call leaves by an exception.
+class ScratchLease {
  public:
-  ScratchValues() {
-    std::vector<ValueVector>& pool = Pool();
-    if (!pool.empty()) {
-      values.swap(pool.back());
-      pool.pop_back();
+  explicit ScratchLease(CallScratch& own) : lists_(&own) {
+    if (lists_->busy) {
+      nested_ = std::make_unique<CallScratch>();
+      lists_ = nested_.get();
     }
+    lists_->busy = true;
   }
-  ScratchValues(const ScratchValues&) = delete;
-  ScratchValues& operator=(const ScratchValues&) = delete;
-  ~ScratchValues() {
-    values.clear();
-    std::vector<ValueVector>& pool = Pool();
-    if (pool.size() < kScratchPoolSize) pool.push_back(std::move(values));
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  ~ScratchLease() {
+    lists_->arguments.clear();
+    lists_->results.clear();
+    lists_->busy = false;
   }
-  mutable ValueVector values;
+  CallScratch& Lists() const { return *lists_; }
 
  private:
-  static constexpr std::size_t kScratchPoolSize = 32;
-  // One pool per thread: all engine calls run on the engine's thread.
-  static std::vector<ValueVector>& Pool() {
-    thread_local std::vector<ValueVector> pool;
-    return pool;
-  }
+  CallScratch* lists_;
+  std::unique_ptr<CallScratch> nested_;
 };
 
 // What the native side of a call asks its C function to do.
@@ -90,7 +87,7 @@ DispatchOutcome Dispatch(lua_State* L) {
     errors.ReportMissingSelf(descriptor->fullName.GetString());
     return {0, nullptr};
   }
-  ControlInstance* record = engine->ToControlInstance(state, 1);
+  ControlInstance* record = engine->ToControlInstanceOfTable(L, 1);
   if (!record || IsClassRecord(record)) {
     errors.ReportClassAsSelf(descriptor->fullName.GetString());
     return {0, nullptr};
@@ -170,15 +167,14 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
 int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record,
                              LuaThread* thread) {
   ErrorHandler& errors = engine.GetErrorHandler();
-  // The value lists come from a pool: a bound call allocates nothing once
-  // the pool holds as many lists as calls nest.
-  const ScratchValues arguments;
-  ReadArguments(state, arguments.values, errors);
-  const ScratchValues results;
-  results.values.reserve(2 * resultTypes.size());
+  const ScratchLease lease(scratch_);
+  ValueVector& arguments = lease.Lists().arguments;
+  ValueVector& results = lease.Lists().results;
+  ReadArguments(state, arguments, errors);
+  results.reserve(2 * resultTypes.size());
   {
     const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
-                                       &arguments.values, state, &argumentTypes, &results.values);
+                                       &arguments, state, &argumentTypes, &results);
     try {
       holder->Execute(record->GetObject(), parameters);
     } catch (const Functor::ExecuteException&) {
@@ -193,16 +189,14 @@ int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, Control
   }
   // A tentative control that released itself has no results to give.
   if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
-  return PushResults(state, results.values, errors);
+  return PushResults(state, results, errors);
 }
 
 void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const {
   const int top = lua_gettop(state.Get());
   out.clear();
   out.reserve(2 * std::max(argumentTypes.size(), static_cast<std::size_t>(top > 0 ? top : 0)));
-  int index = ArgumentStack::kFirstArgument;
-  int number = 1;
-  for (const ParameterType* type : argumentTypes) type->ReadArgument(state, index, out, number++);
+  const int index = ReadArgumentList(state, argumentTypes, ArgumentStack::kFirstArgument, top, out);
   if (top >= index) {
     errors.ReportTooManyArguments(fullName.GetString(), top - index + 1);
     throw Exception(Utf8String());
@@ -210,10 +204,8 @@ void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHan
 }
 
 int MethodDescriptor::PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const {
-  const int base = lua_gettop(state.Get());
   std::size_t valueIndex = 0;
-  int pushed = 0;
-  for (const ParameterType* type : resultTypes) pushed += type->PushValue(state, base, results, valueIndex);
+  const int pushed = PushResultList(state, resultTypes, results, valueIndex);
   if (valueIndex < results.size()) {
     errors.ReportTooManyResults(fullName.GetString(), pushed + 1);
     throw Exception(Utf8String());

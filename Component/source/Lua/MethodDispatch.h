@@ -89,6 +89,13 @@ class MemberFunctionHolder final : public FunctionHolderInterface {
 
 }  // namespace Functor
 
+// The value lists of one bound call, kept with their capacity between calls.
+struct CallScratch {
+  ValueVector arguments;
+  ValueVector results;
+  bool busy = false;
+};
+
 // One script-visible native method: its holder, declared types and names.
 // Owned by the closure that scripts call (its first upvalue's userdata).
 class MethodDescriptor {
@@ -115,6 +122,11 @@ class MethodDescriptor {
   int Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread);
   void ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const;
   int PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const;
+
+ private:
+  // The lists of the call in progress: a call allocates nothing once they
+  // have grown; a nested call of the same method makes lists of its own.
+  CallScratch scratch_;
 };
 
 // What a method a script assigned to a control table carries.

@@ -120,7 +120,11 @@ const TentativeHandle* LiveHandleAt(LuaState& state, int index) {
 // The plain types: one value, nil read as a nil Variant and pushed as nil.
 class ScalarType : public ParameterType {
  public:
-  ScalarType(VariantKind kind, const char* name) : kind_(kind), name_(name) {}
+  ScalarType(VariantKind kind, const char* name) : kind_(kind), name_(name) {
+    if (kind == VariantKind::Integer || kind == VariantKind::Float || kind == VariantKind::Boolean) {
+      directKind_ = kind;
+    }
+  }
   void FromStack(LuaState& state, int& index, ValueVector& out, int, bool) const override {
     lua_State* L = state.Get();
     if (lua_isnil(L, index) || lua_isnone(L, index)) {
@@ -766,6 +770,81 @@ void ParameterType::ReadArgument(LuaState& state, int& index, ValueVector& out, 
     out.push_back(Variant::Nil());
     ++index;
   }
+}
+
+int ReadArgumentList(LuaState& state, const ParameterTypeList& types, int first, ValueVector& out) {
+  return ReadArgumentList(state, types, first, lua_gettop(state.Get()), out);
+}
+
+int ReadArgumentList(LuaState& state, const ParameterTypeList& types, int first, int top, ValueVector& out) {
+  lua_State* L = state.Get();
+  int index = first;
+  int number = 1;
+  for (const ParameterType* type : types) {
+    // The same values the types' own reads give, without their calls.
+    switch (index <= top ? type->GetDirectKind() : VariantKind::Empty) {
+      // A non-zero lua_tonumber is a number or a numeric string, both of
+      // which the type reads through lua_tonumber as well; zero needs the
+      // type test (nil reads as nil).
+      case VariantKind::Integer: {
+        const lua_Number n = lua_tonumber(L, index);
+        if (n != 0 || lua_type(L, index) == LUA_TNUMBER) {
+          out.push_back(Variant::Integer(TruncateToInt(n)));
+          ++index;
+          ++number;
+          continue;
+        }
+        break;
+      }
+      case VariantKind::Float: {
+        const lua_Number n = lua_tonumber(L, index);
+        if (n != 0 || lua_type(L, index) == LUA_TNUMBER) {
+          out.push_back(Variant::Float(static_cast<float>(n)));
+          ++index;
+          ++number;
+          continue;
+        }
+        break;
+      }
+      case VariantKind::Boolean:
+        if (lua_type(L, index) == LUA_TBOOLEAN) {
+          out.push_back(Variant::Boolean(lua_toboolean(L, index) != 0));
+          ++index;
+          ++number;
+          continue;
+        }
+        break;
+      default:
+        break;
+    }
+    type->ReadArgument(state, index, out, number++);
+  }
+  return index;
+}
+
+int PushResultList(LuaState& state, const ParameterTypeList& types, const ValueVector& values,
+                   std::size_t& valueIndex) {
+  lua_State* L = state.Get();
+  int pushed = 0;
+  for (const ParameterType* type : types) {
+    const VariantKind direct = type->GetDirectKind();
+    if (direct != VariantKind::Empty && valueIndex < values.size() &&
+        values[valueIndex].GetKind() == direct) {
+      const Variant& value = values[valueIndex++];
+      if (direct == VariantKind::Integer) {
+        lua_pushnumber(L, static_cast<double>(value.GetInteger()));
+      } else if (direct == VariantKind::Float) {
+        lua_pushnumber(L, value.GetFloat());
+      } else {
+        lua_pushboolean(L, value.GetBoolean() ? 1 : 0);
+      }
+      ++pushed;
+      continue;
+    }
+    // The top the list started from, for the report of a missing value.
+    pushed += type->PushValue(state, lua_gettop(L) - pushed, values, valueIndex);
+  }
+  return pushed;
 }
 
 void ParameterType::ReadValue(LuaState& state, int& index, ValueVector& out) const {

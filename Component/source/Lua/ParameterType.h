@@ -34,6 +34,11 @@ class ParameterType {
   virtual Yorb::Misc::Utf8String GetTypeName() const = 0;
   virtual bool IsSame(const ParameterType& other) const { return this == &other; }
 
+  // The kind of the plain integer, float and boolean types, whose values a
+  // bound call reads and pushes without the virtual path; Empty for every
+  // other type.
+  VariantKind GetDirectKind() const { return directKind_; }
+
   // A bound call's argument: missing (past the stack top) reads as nil.
   void ReadArgument(LuaState& state, int& index, ValueVector& out, int argumentNumber) const;
   // A value a script function handed back: missing reads as nil when the
@@ -50,6 +55,9 @@ class ParameterType {
   static const ParameterType& FloatType();
   static const ParameterType& BooleanType();
   static const ParameterType& StringType();
+
+ protected:
+  VariantKind directKind_ = VariantKind::Empty;
 };
 
 // The name callers of the marshalling layer use for the interface.
@@ -84,6 +92,18 @@ const ParameterType& Get(ParameterIndex index);
 // candidate list, kept for the process's life.
 const ParameterType& RegisterStackOperator(const ParameterTypeList& candidates);
 }  // namespace Parameter
+
+// Reads a bound call's arguments, one per type, from the stack index first
+// on, as ReadArgument does for each (numbers and booleans of the plain types
+// are read directly); answers the stack index past the last value read.
+int ReadArgumentList(LuaState& state, const ParameterTypeList& types, int first, ValueVector& out);
+// The same for a caller that has read the stack top.
+int ReadArgumentList(LuaState& state, const ParameterTypeList& types, int first, int top, ValueVector& out);
+// Pushes a bound call's results, one per type, as PushValue does for each
+// (values of the plain types pushed directly); answers the values pushed and
+// moves valueIndex past the values used.
+int PushResultList(LuaState& state, const ParameterTypeList& types, const ValueVector& values,
+                   std::size_t& valueIndex);
 
 // The SHA-1 digest of the serialised values at the stack from the first
 // index, one per type of the list.

@@ -17,12 +17,6 @@ Variant::Variant(const Variant& other) {
   CopyValue(other.kind_, other);
 }
 
-Variant::Variant(Variant&& other) noexcept
-    : inline_(other.inline_), payload_(other.payload_), kind_(other.kind_) {
-  other.payload_ = nullptr;
-  other.kind_ = VariantKind::Empty;
-}
-
 Variant& Variant::operator=(const Variant& other) {
   if (this != &other) {
     Variant copy(other);
@@ -43,24 +37,6 @@ Variant& Variant::operator=(Variant&& other) noexcept {
   return *this;
 }
 
-Variant Variant::Integer(std::int64_t value) {
-  Variant v;
-  v.kind_ = VariantKind::Integer;
-  v.inline_.integer = value;
-  return v;
-}
-Variant Variant::Float(double value) {
-  Variant v;
-  v.kind_ = VariantKind::Float;
-  v.inline_.real = value;
-  return v;
-}
-Variant Variant::Boolean(bool value) {
-  Variant v;
-  v.kind_ = VariantKind::Boolean;
-  v.inline_.boolean = value;
-  return v;
-}
 Variant Variant::String(const Utf8String& value) {
   Variant v;
   v.SetString(value);
@@ -166,15 +142,6 @@ const Variant& ArgumentList::Expect(std::size_t n, VariantKind kind, const char*
   return value;
 }
 
-std::int64_t ArgumentList::GetInteger(std::size_t n) const {
-  return Expect(n, VariantKind::Integer, "int").GetInteger();
-}
-double ArgumentList::GetFloat(std::size_t n) const {
-  return Expect(n, VariantKind::Float, "float").GetFloat();
-}
-bool ArgumentList::GetBoolean(std::size_t n) const {
-  return Expect(n, VariantKind::Boolean, "bool").GetBoolean();
-}
 const Utf8String& ArgumentList::GetString(std::size_t n) const {
   return Expect(n, VariantKind::String, "string").GetString();
 }
@@ -185,15 +152,6 @@ IndividualIndex ArgumentList::GetIndex(std::size_t n) const {
   return Expect(n, VariantKind::Index, "IndividualIndex").GetIndex();
 }
 
-void ValueAppender::AppendInteger(ReturnValueList& list, std::int64_t value) {
-  list.GetValues().push_back(Variant::Integer(value));
-}
-void ValueAppender::AppendFloat(ReturnValueList& list, double value) {
-  list.GetValues().push_back(Variant::Float(value));
-}
-void ValueAppender::AppendBoolean(ReturnValueList& list, bool value) {
-  list.GetValues().push_back(Variant::Boolean(value));
-}
 void ValueAppender::AppendString(ReturnValueList& list, const Utf8String& value) {
   list.GetValues().push_back(Variant::String(value));
 }

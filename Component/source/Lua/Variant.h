@@ -32,7 +32,10 @@ class Variant {
  public:
   Variant() = default;
   Variant(const Variant& other);
-  Variant(Variant&& other) noexcept;
+  Variant(Variant&& other) noexcept : inline_(other.inline_), payload_(other.payload_), kind_(other.kind_) {
+    other.payload_ = nullptr;
+    other.kind_ = VariantKind::Empty;
+  }
   Variant& operator=(const Variant& other);
   Variant& operator=(Variant&& other) noexcept;
   // Values held inline need no release: the common kinds end without a call.
@@ -43,9 +46,25 @@ class Variant {
     }
   }
 
-  static Variant Integer(std::int64_t value);
-  static Variant Float(double value);
-  static Variant Boolean(bool value);
+  // The inline kinds are made in the header: every bound call makes some.
+  static Variant Integer(std::int64_t value) {
+    Variant v;
+    v.kind_ = VariantKind::Integer;
+    v.inline_.integer = value;
+    return v;
+  }
+  static Variant Float(double value) {
+    Variant v;
+    v.kind_ = VariantKind::Float;
+    v.inline_.real = value;
+    return v;
+  }
+  static Variant Boolean(bool value) {
+    Variant v;
+    v.kind_ = VariantKind::Boolean;
+    v.inline_.boolean = value;
+    return v;
+  }
   static Variant String(const Yorb::Misc::Utf8String& value);
   static Variant Control(LuaControlBase* control);
   static Variant Tentative(ControlInstance* instance);
@@ -98,14 +117,27 @@ class ArgumentList {
   explicit ArgumentList(const ValueVector* values) : values_(values) {}
   std::size_t GetCount() const { return values_ ? values_->size() : 0; }
   const Variant& Get(std::size_t n) const;
-  std::int64_t GetInteger(std::size_t n) const;
-  double GetFloat(std::size_t n) const;
-  bool GetBoolean(std::size_t n) const;
+  // The common case (the value is there and of the kind) in the header.
+  std::int64_t GetInteger(std::size_t n) const {
+    const Variant* value = Find(n, VariantKind::Integer);
+    return value ? value->GetInteger() : Expect(n, VariantKind::Integer, "int").GetInteger();
+  }
+  double GetFloat(std::size_t n) const {
+    const Variant* value = Find(n, VariantKind::Float);
+    return value ? value->GetFloat() : Expect(n, VariantKind::Float, "float").GetFloat();
+  }
+  bool GetBoolean(std::size_t n) const {
+    const Variant* value = Find(n, VariantKind::Boolean);
+    return value ? value->GetBoolean() : Expect(n, VariantKind::Boolean, "bool").GetBoolean();
+  }
   const Yorb::Misc::Utf8String& GetString(std::size_t n) const;
   LuaControlBase* GetControl(std::size_t n) const;
   IndividualIndex GetIndex(std::size_t n) const;
 
  private:
+  const Variant* Find(std::size_t n, VariantKind kind) const {
+    return values_ && n < values_->size() && (*values_)[n].GetKind() == kind ? &(*values_)[n] : nullptr;
+  }
   const Variant& Expect(std::size_t n, VariantKind kind, const char* typeName) const;
   const ValueVector* values_;
 };
@@ -123,9 +155,15 @@ class ReturnValueList {
 // Appends values of the named kinds to a value list.
 class ValueAppender {
  public:
-  static void AppendInteger(ReturnValueList& list, std::int64_t value);
-  static void AppendFloat(ReturnValueList& list, double value);
-  static void AppendBoolean(ReturnValueList& list, bool value);
+  static void AppendInteger(ReturnValueList& list, std::int64_t value) {
+    list.GetValues().push_back(Variant::Integer(value));
+  }
+  static void AppendFloat(ReturnValueList& list, double value) {
+    list.GetValues().push_back(Variant::Float(value));
+  }
+  static void AppendBoolean(ReturnValueList& list, bool value) {
+    list.GetValues().push_back(Variant::Boolean(value));
+  }
   static void AppendString(ReturnValueList& list, const Yorb::Misc::Utf8String& value);
   static void AppendNil(ReturnValueList& list);
   static void AppendControl(ReturnValueList& list, LuaControlBase* control);

@@ -139,6 +139,67 @@ TEST_F(MarshalTest, LuaValuesReadAsVariants) {
   }
 }
 
+// A bound call reads and pushes numbers and booleans of the plain types
+// without their virtual calls; every value must come out as each type's own
+// ReadArgument and PushValue give it (the reference), also past the top.
+TEST_F(MarshalTest, ListPathsMatchEachTypesOwnReadAndPush) {
+  const char* const values[] = {"2.5",  "-2.5",  "'12'", "'x'", "nil", "true",       "false", "0",
+                                "-0.0", "1e300", "0/0",  "{}",  "'0'", "2147483648", "-1e19", "'0x10'"};
+  const ParameterIndex types[] = {ParameterIndex::Integer, ParameterIndex::Float, ParameterIndex::Boolean,
+                                  ParameterIndex::String};
+  const auto same = [](const Variant& a, const Variant& b) {
+    if (a.GetKind() != b.GetKind()) return false;
+    switch (a.GetKind()) {
+      case VariantKind::Integer:
+        return a.GetInteger() == b.GetInteger();
+      case VariantKind::Float:
+        return std::isnan(a.GetFloat()) ? std::isnan(b.GetFloat()) : a.GetFloat() == b.GetFloat();
+      case VariantKind::Boolean:
+        return a.GetBoolean() == b.GetBoolean();
+      case VariantKind::String:
+        return a.GetString() == b.GetString();
+      default:
+        return true;
+    }
+  };
+  LuaState state(L());
+  for (const ParameterIndex index : types) {
+    const ParameterType& type = Type(index);
+    for (const char* value : values) {
+      SCOPED_TRACE(std::string(type.GetTypeName().GetBuffer()) + " from " + value);
+      const int top = lua_gettop(L());
+      // Two arguments declared, one given: the second reads past the top.
+      const int first = Push(value);
+      ValueVector listed;
+      const int next = ReadArgumentList(state, {&type, &type}, first, listed);
+      ValueVector own;
+      int at = first;
+      type.ReadArgument(state, at, own, 1);
+      type.ReadArgument(state, at, own, 2);
+      EXPECT_EQ(next, at);
+      ASSERT_EQ(listed.size(), own.size());
+      for (std::size_t i = 0; i < own.size(); ++i) EXPECT_TRUE(same(listed[i], own[i])) << i;
+      lua_settop(L(), top);
+
+      // Pushed back: the list path and the type's own push leave equal values.
+      std::size_t listedAt = 0;
+      const int pushedByList = PushResultList(state, {&type}, own, listedAt);
+      std::size_t ownAt = 0;
+      const int pushedByType = type.PushValue(state, top + pushedByList, own, ownAt);
+      ASSERT_EQ(pushedByList, pushedByType);
+      EXPECT_EQ(listedAt, ownAt);
+      for (int i = 1; i <= pushedByList; ++i) {
+        const int a = top + i;
+        const int b = top + pushedByList + i;
+        const bool bothNan = lua_isnumber(L(), a) && std::isnan(lua_tonumber(L(), a)) &&
+                             lua_isnumber(L(), b) && std::isnan(lua_tonumber(L(), b));
+        EXPECT_TRUE(bothNan || lua_rawequal(L(), a, b)) << i;
+      }
+      lua_settop(L(), top);
+    }
+  }
+}
+
 TEST_F(MarshalTest, VariableConsumesTheRestAndPushesEachBack) {
   int consumed = 0;
   const ValueVector read = Read(Type(ParameterIndex::Variable), "1, 2.5, 'a', true, nil", &consumed);
