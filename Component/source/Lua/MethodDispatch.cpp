@@ -7,6 +7,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "Component/source/Lua/ArgumentLists.h"
 #include "Component/source/Lua/ControlInstance.h"
 #include "Component/source/Lua/ErrorHandler.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
@@ -65,6 +66,31 @@ class ScratchLease {
   CallScratch* lists_;
   std::unique_ptr<CallScratch> nested_;
 };
+
+// The bodies of ReadArguments and PushResults, compiled into Invoke.
+inline void ReadDeclaredArguments(const MethodDescriptor& method, LuaState& state, ValueVector& out,
+                                  ErrorHandler& errors) {
+  const int top = lua_gettop(state.Get());
+  out.clear();
+  out.reserve(2 * std::max(method.argumentTypes.size(), static_cast<std::size_t>(top > 0 ? top : 0)));
+  const int index =
+      ReadArgumentListInline(state, method.argumentTypes, ArgumentStack::kFirstArgument, top, out);
+  if (top >= index) {
+    errors.ReportTooManyArguments(method.fullName.GetString(), top - index + 1);
+    throw Exception(Utf8String());
+  }
+}
+
+inline int PushDeclaredResults(const MethodDescriptor& method, LuaState& state, const ValueVector& results,
+                               ErrorHandler& errors) {
+  std::size_t valueIndex = 0;
+  const int pushed = PushResultListInline(state, method.resultTypes, results, valueIndex);
+  if (valueIndex < results.size()) {
+    errors.ReportTooManyResults(method.fullName.GetString(), pushed + 1);
+    throw Exception(Utf8String());
+  }
+  return pushed;
+}
 
 // What the native side of a call asks its C function to do.
 struct DispatchOutcome {
@@ -170,7 +196,7 @@ int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, Control
   const ScratchLease lease(scratch_);
   ValueVector& arguments = lease.Lists().arguments;
   ValueVector& results = lease.Lists().results;
-  ReadArguments(state, arguments, errors);
+  ReadDeclaredArguments(*this, state, arguments, errors);
   results.reserve(2 * resultTypes.size());
   {
     const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
@@ -189,28 +215,15 @@ int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, Control
   }
   // A tentative control that released itself has no results to give.
   if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
-  return PushResults(state, results, errors);
+  return PushDeclaredResults(*this, state, results, errors);
 }
 
 void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const {
-  const int top = lua_gettop(state.Get());
-  out.clear();
-  out.reserve(2 * std::max(argumentTypes.size(), static_cast<std::size_t>(top > 0 ? top : 0)));
-  const int index = ReadArgumentList(state, argumentTypes, ArgumentStack::kFirstArgument, top, out);
-  if (top >= index) {
-    errors.ReportTooManyArguments(fullName.GetString(), top - index + 1);
-    throw Exception(Utf8String());
-  }
+  ReadDeclaredArguments(*this, state, out, errors);
 }
 
 int MethodDescriptor::PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const {
-  std::size_t valueIndex = 0;
-  const int pushed = PushResultList(state, resultTypes, results, valueIndex);
-  if (valueIndex < results.size()) {
-    errors.ReportTooManyResults(fullName.GetString(), pushed + 1);
-    throw Exception(Utf8String());
-  }
-  return pushed;
+  return PushDeclaredResults(*this, state, results, errors);
 }
 
 int MethodClosure(lua_State* L) {
