@@ -42,6 +42,7 @@ class ArrayInformation : public InitializeInformation {
   void WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const override;
   void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const override;
   bool IsTimerOfKind(bool notify) const override { return element_->IsTimerOfKind(notify); }
+  bool IsArray() const override { return true; }
   void SetSaveIndex(std::uint16_t index) override;
 
   bool IsTwoDimensional() const { return twoDimensional_; }

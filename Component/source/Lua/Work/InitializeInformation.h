@@ -48,6 +48,8 @@ class InitializeInformation {
   // The declaration entry as a table (at the top of the stack) from position.
   virtual void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const;
   virtual bool IsTimerOfKind(bool) const { return false; }
+  // An array as a whole (scripts assign its elements, never the array).
+  virtual bool IsArray() const { return false; }
 
   std::uint32_t GetOffset() const { return offsetBits_; }
   std::uint32_t GetElementOffset(std::int32_t flat) const {

@@ -13,8 +13,9 @@
 namespace Component::Lua::GameEngine::Work {
 namespace {
 
+// What is no number (nor a numeric string) reads 0, as lua_tonumber answers.
 double NumberAt(lua_State* L, int valueIndex) {
-  return lua_isnumber(L, valueIndex) ? lua_tonumber(L, valueIndex) : 0.0;
+  return lua_tonumber(L, valueIndex);
 }
 
 std::int64_t SignExtend(std::uint64_t value, std::uint32_t bits) {

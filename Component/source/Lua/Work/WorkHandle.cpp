@@ -52,6 +52,9 @@ bool WorkHandle::HasReference(ControlInstance& instance) const {
 bool WorkHandle::WriteRaw(const WorkPlace& place, const void* src, std::uint32_t size) const {
   const std::uint32_t offset = ByteOffsetOf(place.bitOffset);
   const auto* bytes = static_cast<const std::uint8_t*>(src);
+  if (size <= kLargestPiece) {
+    return holder_->Write(place.area, place.workSlot, offset, bytes, static_cast<std::uint16_t>(size));
+  }
   bool changed = false;
   for (std::uint32_t done = 0; done < size;) {
     const std::uint32_t piece = std::min(kLargestPiece, size - done);
@@ -66,6 +69,10 @@ bool WorkHandle::WriteRaw(const WorkPlace& place, const void* src, std::uint32_t
 void WorkHandle::ReadRaw(const WorkPlace& place, void* dest, std::uint32_t size) const {
   const std::uint32_t offset = ByteOffsetOf(place.bitOffset);
   auto* bytes = static_cast<std::uint8_t*>(dest);
+  if (size <= kLargestPiece) {
+    holder_->Read(place.area, place.workSlot, bytes, offset, static_cast<std::uint16_t>(size));
+    return;
+  }
   for (std::uint32_t done = 0; done < size;) {
     const std::uint32_t piece = std::min(kLargestPiece, size - done);
     holder_->Read(place.area, place.workSlot, bytes + done, offset + done, static_cast<std::uint16_t>(piece));

@@ -3,11 +3,11 @@
 #include <lauxlib.h>
 #include <lua.h>
 
+#include <cstring>
 #include <new>
 
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/NameHash.h"
-#include "Component/source/Lua/Work/ArrayInformation.h"
 #include "Component/source/Lua/Work/WorkDebugView.h"
 #include "Component/source/Lua/Work/WorkTags.h"
 
@@ -21,6 +21,10 @@ constexpr const char* kDebugKey = "_debug";
 
 struct WorkObjectCell {
   std::weak_ptr<WorkObjectLink> link;
+  // The link itself, used once the weak reference shows it alive: one engine
+  // thread uses work objects, so the test and the use cannot be separated
+  // by the link's end (and no atomic count is taken on every access).
+  WorkObjectLink* raw;
 };
 
 // The metamethods carry the metatable as their upvalue: a value whose
@@ -33,11 +37,15 @@ WorkObjectCell* CellAt(lua_State* L) {
   return ours ? static_cast<WorkObjectCell*>(lua_touserdata(L, 1)) : nullptr;
 }
 
+// Whether the key (its bytes, which may hold zeros) is the name.
+bool KeyIs(const char* key, std::size_t size, const char* name) {
+  return std::strlen(name) == size && std::memcmp(key, name, size) == 0;
+}
+
 WorkObject* ObjectAt(lua_State* L) {
   WorkObjectCell* cell = CellAt(L);
   if (cell == nullptr) return nullptr;
-  std::shared_ptr<WorkObjectLink> link = cell->link.lock();
-  return link ? link->object : nullptr;
+  return cell->link.expired() ? nullptr : cell->raw->object;
 }
 
 WorkObject::ScriptResult WorkIndexInner(lua_State* L) {
@@ -143,6 +151,8 @@ void WorkObject::RefreshContexts() {
 }
 
 void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
+  // The area's entries go (also when the declaration is refused).
+  lastKey_.valid = false;
   const Placement placement = PlacementOf(area);
   areas_[area].reset();
   usedBytes_[area] = -1;
@@ -165,20 +175,27 @@ void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
     }
   }
   areas_[area] = std::move(container);
+  lastKey_.valid = false;
 }
 
-const InformationEntry* WorkObject::FindEntry(const char* key, std::size_t size) {
+const InformationEntry* WorkObject::FindAndKeepEntry(const char* key, std::size_t size) {
   constexpr WorkArea kOrder[] = {kTempArea, kSaveArea, kSyncArea};
   const std::uint32_t hash = NameHash(key, static_cast<std::uint32_t>(size), 0);
+  const InformationEntry* found = nullptr;
+  WorkArea foundArea = kSaveArea;
   for (WorkArea area : kOrder) {
     if (!areas_[area]) continue;
-    if (const InformationEntry* found = areas_[area]->FindEntry(hash)) {
-      context_.area = area;
-      return found;
+    if ((found = areas_[area]->FindEntry(hash)) != nullptr) {
+      foundArea = area;
+      break;
     }
   }
-  context_.area = kSaveArea;
-  return nullptr;
+  context_.area = foundArea;
+  lastKey_.text.assign(key, size);
+  lastKey_.entry = found;
+  lastKey_.area = foundArea;
+  lastKey_.valid = true;
+  return found;
 }
 
 InitializeInformation* WorkObject::Find(const InternedString& name) {
@@ -201,7 +218,7 @@ WorkObject::ScriptResult WorkObject::Index(lua_State* L) {
   }
   std::size_t size = 0;
   const char* key = lua_tolstring(L, 2, &size);
-  if (std::string(key, size) == kDebugKey) {
+  if (KeyIs(key, size, kDebugKey)) {
     PushWorkDebugView(L, link_);
     return ScriptResult::Done;
   }
@@ -222,16 +239,17 @@ WorkObject::ScriptResult WorkObject::NewIndex(lua_State* L) {
   if (lua_type(L, 2) != LUA_TSTRING) return ScriptResult::Done;
   std::size_t size = 0;
   const char* key = lua_tolstring(L, 2, &size);
-  const std::string text(key, size);
+  // Every key with a meaning of its own starts with an underscore.
+  const bool reserved = size > 0 && key[0] == '_';
   try {
-    for (WorkArea area = 0; area < kAreaCount; ++area) {
-      if (text == kAreaKeys[area]) {
+    for (WorkArea area = 0; reserved && area < kAreaCount; ++area) {
+      if (KeyIs(key, size, kAreaKeys[area])) {
         if (lua_type(L, 3) != LUA_TTABLE) return ScriptResult::Refused;
         DefineArea(area, L, 3);
         return ScriptResult::Done;
       }
     }
-    if (text == kTagKey) {
+    if (reserved && KeyIs(key, size, kTagKey)) {
       if (lua_type(L, 3) != LUA_TTABLE) return ScriptResult::Refused;
       BindWorkTags(*this, L, 3);
       std::string tags;
@@ -244,7 +262,7 @@ WorkObject::ScriptResult WorkObject::NewIndex(lua_State* L) {
     InitializeInformation* information = entry->information.get();
     holder_->SetSharedWorkType(context_.area, kNoSharedWork);
     // A whole array cannot take a value; its elements can.
-    if (dynamic_cast<ArrayInformation*>(information) != nullptr) return ScriptResult::Refused;
+    if (information->IsArray()) return ScriptResult::Refused;
     information->SetFromLua(ContextOf(context_.area), Handle(), entry->name, L, 3, kNoIndex, kNoIndex);
   } catch (const std::exception&) {
     // Nothing thrown may cross the library's frames.
@@ -271,7 +289,7 @@ void WorkObject::WriteInitialisation(const std::string& prefix, std::string& out
 
 void WorkObject::PushScriptObject(lua_State* L, WorkObject& object) {
   void* memory = lua_newuserdata(L, sizeof(WorkObjectCell));
-  new (memory) WorkObjectCell{object.link_};
+  new (memory) WorkObjectCell{object.link_, object.link_.get()};
   if (luaL_newmetatable(L, kWorkObjectMetatable) != 0) {
     const int table = lua_gettop(L);
     const std::pair<const char*, lua_CFunction> methods[] = {

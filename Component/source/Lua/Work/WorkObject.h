@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -92,7 +93,24 @@ class WorkObject : public WorkObjectInterface {
   std::array<std::uint32_t, kAreaCount> areaSlots_{};
   std::array<WorkAccessContext, kAreaCount> areaContexts_;
   // The variable a script names, found by the key's hash without interning.
-  const InformationEntry* FindEntry(const char* key, std::size_t size);
+  const InformationEntry* FindEntry(const char* key, std::size_t size) {
+    // A loop names the same variable again and again.
+    if (lastKey_.valid && lastKey_.text.size() == size && std::memcmp(lastKey_.text.data(), key, size) == 0) {
+      context_.area = lastKey_.area;
+      return lastKey_.entry;
+    }
+    return FindAndKeepEntry(key, size);
+  }
+  const InformationEntry* FindAndKeepEntry(const char* key, std::size_t size);
+  // The key a script named last and what FindEntry answered for it. Compared
+  // by text: Lua may give a collected string's address to another string.
+  struct LastKey {
+    std::string text;
+    const InformationEntry* entry = nullptr;
+    WorkArea area = kSaveArea;
+    bool valid = false;
+  };
+  LastKey lastKey_;
   void RefreshContexts();
   std::array<std::int32_t, kAreaCount> usedBytes_{-1, -1, -1};
   std::array<AssignBlock, kAreaCount> assignBlocks_{};

@@ -106,6 +106,31 @@ TEST(WorkVariableArrays, AKeptAccessorReadsNilAfterItsAreaIsDeclaredAgain) {
   EXPECT_EQ(script.Area(kTempArea), before) << "the stale accessors wrote nothing";
 }
 
+// Scripts name the same key again and again (a lookup is kept): a name must
+// follow its area's new declaration, a refused one, and a temporary
+// variable of that name declared later; and a different key of the same
+// length must not read the kept one.
+TEST(WorkVariableObjects, NamedVariablesFollowEveryNewDeclaration) {
+  WorkScript script;
+  script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._save = {{"x","integer32"},{"y","integer8"}} work.x = 7 work.y = 3)"), "ok");
+  EXPECT_EQ(script.Eval("work.x"), "7");
+  EXPECT_EQ(script.Eval("work.z"), "nil") << "another key of the same length";
+  EXPECT_EQ(script.Eval("work.y"), "3");
+  ASSERT_EQ(script.Run(R"(work._save = {{"y","integer8"},{"x","integer8"}} work.x = -2)"), "ok");
+  EXPECT_EQ(script.Area(kSaveArea).at(1), 0xFE) << "x moved behind y";
+  EXPECT_EQ(script.Eval("work.x"), "-2");
+  ASSERT_EQ(script.Run(R"(work._temp = {{"x","integer8"}} work.x = 5)"), "ok");
+  EXPECT_EQ(script.Eval("work.x"), "5") << "the temporary variable is found first";
+  EXPECT_EQ(script.Area(kSaveArea).at(1), 0xFE) << "the saved one kept its value";
+  EXPECT_NE(script.Run(R"(work._temp = {{"x","integer128"}})"), "ok");
+  EXPECT_EQ(script.Eval("work.x"), "-2") << "the refused temporary area is gone; the saved x answers";
+  ASSERT_EQ(script.Run(R"(work._save = {{"y","integer8"}})"), "ok");
+  EXPECT_EQ(script.Eval("work.x"), "nil");
+  EXPECT_EQ(script.Run("work.x = 1"), "ok") << "an unknown name takes nothing";
+  EXPECT_EQ(script.Eval("work.x"), "nil");
+}
+
 TEST(WorkVariableObjects, RefusedDeclarationsLeaveNeighboursUntouched) {
   WorkScript script;
   script.AddWork("base", "FooBaseClass", "", 0);
