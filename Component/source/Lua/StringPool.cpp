@@ -16,28 +16,12 @@ InternedString::InternedString(StringPool* pool, StringPoolEntry* entry)
   Retain();
 }
 
-InternedString::InternedString(const InternedString& other)
-    : pool_(other.pool_), hash_(other.hash_), entry_(other.entry_), byteLength_(other.byteLength_) {
-  Retain();
-}
-
 InternedString::InternedString(InternedString&& other) noexcept
     : pool_(other.pool_), hash_(other.hash_), entry_(other.entry_), byteLength_(other.byteLength_) {
   other.pool_ = nullptr;
   other.hash_ = kReleasedHash;
   other.entry_ = nullptr;
   other.byteLength_ = 0;
-}
-
-InternedString& InternedString::operator=(const InternedString& other) {
-  if (hash_ == other.hash_ && entry_ == other.entry_) return *this;
-  Release();
-  pool_ = other.pool_;
-  hash_ = other.hash_;
-  entry_ = other.entry_;
-  byteLength_ = other.byteLength_;
-  Retain();
-  return *this;
 }
 
 InternedString& InternedString::operator=(InternedString&& other) noexcept {
@@ -54,18 +38,6 @@ InternedString InternedString::ZeroFilled() {
   InternedString s;
   s.hash_ = 0;
   return s;
-}
-
-void InternedString::Retain() {
-  if (pool_) ++entry_->refCount;
-}
-
-void InternedString::Release() {
-  if (pool_) pool_->Release(entry_);
-  pool_ = nullptr;
-  hash_ = kReleasedHash;
-  entry_ = nullptr;
-  byteLength_ = 0;
 }
 
 const Yorb::Misc::Utf8String& InternedString::GetString() const {

@@ -33,16 +33,30 @@ class InternedString {
   static constexpr std::uint32_t kReleasedHash = 0xFFFFFFFFu;
 
   InternedString() = default;
-  InternedString(const InternedString& other);
+  // Copies and releases are inline: call records, timer entries and value
+  // lists copy names all the time.
+  InternedString(const InternedString& other)
+      : pool_(other.pool_), hash_(other.hash_), entry_(other.entry_), byteLength_(other.byteLength_) {
+    Retain();
+  }
   InternedString(InternedString&& other) noexcept;
-  InternedString& operator=(const InternedString& other);
+  InternedString& operator=(const InternedString& other) {
+    if (hash_ == other.hash_ && entry_ == other.entry_) return *this;
+    Release();
+    pool_ = other.pool_;
+    hash_ = other.hash_;
+    entry_ = other.entry_;
+    byteLength_ = other.byteLength_;
+    Retain();
+    return *this;
+  }
   InternedString& operator=(InternedString&& other) noexcept;
   ~InternedString() { Release(); }
 
   // The handle of the empty text: no entry, hash 0.
   static InternedString ZeroFilled();
 
-  void Release();
+  inline void Release();
   const Yorb::Misc::Utf8String& GetString() const;
   std::uint32_t GetRefCount() const { return entry_ ? entry_->refCount : 0; }
   std::uint32_t GetHash() const { return hash_; }
@@ -62,7 +76,9 @@ class InternedString {
  private:
   friend class StringPool;
   InternedString(StringPool* pool, StringPoolEntry* entry);
-  void Retain();
+  void Retain() {
+    if (pool_) ++entry_->refCount;
+  }
 
   StringPool* pool_ = nullptr;
   std::uint32_t hash_ = kReleasedHash;
@@ -113,6 +129,14 @@ class StringPool {
   std::uint32_t collisions_ = 0;
   NameCollisionListener* listener_ = nullptr;
 };
+
+inline void InternedString::Release() {
+  if (pool_) pool_->Release(entry_);
+  pool_ = nullptr;
+  hash_ = kReleasedHash;
+  entry_ = nullptr;
+  byteLength_ = 0;
+}
 
 // Whether text ends with tail, counted in characters.
 bool EndsWith(const Yorb::Misc::Utf8String& text, const Yorb::Misc::Utf8String& tail);

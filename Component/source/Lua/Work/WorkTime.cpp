@@ -23,11 +23,6 @@ double ToSeconds(const WorkTime& t) {
   return static_cast<double>(WholeSecondsOf(t)) + t[0] / 100.0;
 }
 
-std::uint64_t ToMilliseconds(const WorkTime& t) {
-  if (IsZeroTime(t)) return 0;
-  return (static_cast<std::uint64_t>(WholeSecondsOf(t)) * 100u + t[0]) * 10u;
-}
-
 WorkTime FromSeconds(double seconds) {
   // Times outside the 32-bit second range (and NaN) have no stored form; they
   // are held at its ends rather than converted with undefined results.

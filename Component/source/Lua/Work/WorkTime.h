@@ -13,8 +13,14 @@ using WorkTime = std::array<std::uint8_t, 5>;
 inline constexpr std::uint64_t kMicrosecondsPerSecond = 1000000;
 
 double ToSeconds(const WorkTime& t);
-// 0 for no time.
-std::uint64_t ToMilliseconds(const WorkTime& t);
+// 0 for no time. Inline: every timer change converts two times.
+inline std::uint64_t ToMilliseconds(const WorkTime& t) {
+  const std::uint64_t seconds = static_cast<std::uint64_t>(t[1]) | static_cast<std::uint64_t>(t[2]) << 8 |
+                                static_cast<std::uint64_t>(t[3]) << 16 |
+                                static_cast<std::uint64_t>(t[4]) << 24;
+  // No time (all zero) gives 0 by itself.
+  return (seconds * 100u + t[0]) * 10u;
+}
 WorkTime FromSeconds(double seconds);
 WorkTime FromMilliseconds(std::uint64_t milliseconds);
 inline WorkTime ZeroTime() {

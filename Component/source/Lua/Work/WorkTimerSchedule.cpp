@@ -4,6 +4,14 @@
 
 namespace Component::Lua::GameEngine::Work {
 
+namespace {
+constexpr std::uint32_t kFreeSlot = 0;
+constexpr std::uint32_t kTombstone = 0xFFFFFFFFu;
+constexpr std::size_t kIndexInitialSize = 64;
+constexpr std::size_t kHeapSlack = 64;
+constexpr std::uint32_t kLastSequence = 0xFFFFFFFFu;
+}  // namespace
+
 WorkTimerSchedule::WorkTimerSchedule(EngineClock& clock, std::uint64_t processStart, TimerTarget* target)
     : clock_(&clock), processStart_(processStart), target_(target) {
   ReadClock();
@@ -23,56 +31,191 @@ double WorkTimerSchedule::RemainingSeconds(const WorkTime& t) const {
   return left < 0.0 ? 0.0 : left;
 }
 
-void WorkTimerSchedule::Change(const WorkTime& oldTime, const WorkTime& newTime, const TimerEntry& entry) {
-  if (ticking_) {
-    // The walk must not see its lists change; applied when it ends.
-    if (pending_.empty()) pending_.reserve(kPendingReserve);
-    pending_.push_back(PendingChange{oldTime, newTime, entry});
-    return;
+void WorkTimerSchedule::Defer(const WorkTime& oldTime, const WorkTime& newTime, const TimerEntry& entry) {
+  // The walk must not see its lists change; applied when it ends.
+  if (pending_.empty()) pending_.reserve(kPendingReserve);
+  pending_.push_back(PendingChange{oldTime, newTime, entry});
+}
+
+std::uint64_t WorkTimerSchedule::HashOf(std::uint64_t expiryMs, const TimerEntry& entry) {
+  // Over exactly what the entries' equality compares, and the expiry.
+  constexpr std::uint64_t kOdd1 = 0x9E3779B97F4A7C15ull;
+  constexpr std::uint64_t kOdd2 = 0xC2B2AE3D27D4EB4Full;
+  const std::uint64_t a =
+      (expiryMs ^ static_cast<std::uint64_t>(entry.control) << 40) +
+      (static_cast<std::uint64_t>(entry.workName.GetHash()) << 32 | static_cast<std::uint32_t>(entry.index));
+  const std::uint64_t b = (static_cast<std::uint64_t>(entry.variableName.GetHash()) << 32 |
+                           static_cast<std::uint32_t>(entry.index2)) ^
+                          (static_cast<std::uint64_t>(entry.ownerName.GetHash()) << 16) ^
+                          static_cast<std::uint32_t>(entry.ownerIndex);
+  const std::uint64_t h = a * kOdd1 ^ b * kOdd2;
+  return h ^ (h >> 31);
+}
+
+void WorkTimerSchedule::GrowIndex() {
+  std::size_t size = kIndexInitialSize;
+  while (size < liveCount_ * 4) size *= 2;
+  index_.assign(size, kFreeSlot);
+  indexUsed_ = 0;
+  indexed_ = true;
+  for (std::uint32_t r = 0; r < records_.size(); ++r) {
+    if (!records_[r].live) continue;
+    records_[r].hash = HashOf(records_[r].expiryMs, records_[r].entry);
+    IndexInsert(r);
   }
-  ApplyChange(oldTime, newTime, entry);
+}
+
+void WorkTimerSchedule::DropIndex() {
+  indexed_ = false;
+  index_.clear();
+  indexUsed_ = 0;
+}
+
+void WorkTimerSchedule::IndexInsert(std::uint32_t record) {
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t at = records_[record].hash & mask;; at = (at + 1) & mask) {
+    if (index_[at] == kFreeSlot) ++indexUsed_;
+    if (index_[at] == kFreeSlot || index_[at] == kTombstone) {
+      index_[at] = record + 1;
+      return;
+    }
+  }
+}
+
+void WorkTimerSchedule::IndexErase(std::uint32_t record) {
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t at = records_[record].hash & mask; index_[at] != kFreeSlot; at = (at + 1) & mask) {
+    if (index_[at] == record + 1) {
+      index_[at] = kTombstone;
+      return;
+    }
+  }
+}
+
+void WorkTimerSchedule::Release(std::uint32_t record) {
+  Record& r = records_[record];
+  if (indexed_) IndexErase(record);
+  r.live = false;
+  r.entry.workName.Release();
+  r.entry.ownerName.Release();
+  r.entry.variableName.Release();
+  --liveCount_;
+  freeRecords_.push_back(record);
 }
 
 void WorkTimerSchedule::ApplyChange(const WorkTime& oldTime, const WorkTime& newTime,
                                     const TimerEntry& entry) {
+  DropIndexWhenEmpty();
   const std::uint64_t oldMs = ToMilliseconds(oldTime);
-  if (oldMs != 0) {
-    auto it = schedule_.find(oldMs);
-    if (it != schedule_.end()) {
-      auto& list = it->second;
-      list.erase(std::remove(list.begin(), list.end(), entry), list.end());
-      if (list.empty()) schedule_.erase(it);
+  if (oldMs != 0 && liveCount_ != 0) {
+    // Every equal entry at the old expiry goes; its heap item is skipped
+    // when it comes up. The first removal makes the index.
+    if (!indexed_) GrowIndex();
+    const std::uint64_t hash = HashOf(oldMs, entry);
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t at = hash & mask; index_[at] != kFreeSlot; at = (at + 1) & mask) {
+      if (index_[at] == kTombstone) continue;
+      const std::uint32_t record = index_[at] - 1;
+      const Record& r = records_[record];
+      if (r.hash == hash && r.expiryMs == oldMs && r.entry == entry) Release(record);
     }
   }
   const std::uint64_t newMs = ToMilliseconds(newTime);
-  if (newMs != 0) schedule_[newMs].push_back(entry);
+  if (newMs == 0) return;
+  std::uint32_t record = 0;
+  if (!freeRecords_.empty()) {
+    record = freeRecords_.back();
+    freeRecords_.pop_back();
+  } else {
+    record = static_cast<std::uint32_t>(records_.size());
+    records_.emplace_back();
+  }
+  if (indexed_ && (indexUsed_ + 1) * 2 > index_.size()) GrowIndex();
+  Record& r = records_[record];
+  r.entry = entry;
+  r.expiryMs = newMs;
+  if (nextSequence_ == kLastSequence) RebuildHeap(true);
+  r.sequence = nextSequence_++;
+  r.live = true;
+  ++liveCount_;
+  if (indexed_) {
+    r.hash = HashOf(newMs, entry);
+    IndexInsert(record);
+  }
+  incoming_.push_back(HeapItem{newMs, r.sequence, record});
+  if (heap_.size() + incoming_.size() > 2 * liveCount_ + kHeapSlack) RebuildHeap(false);
+}
+
+void WorkTimerSchedule::HeapPush(const HeapItem& item) {
+  heap_.push_back(item);
+  std::push_heap(heap_.begin(), heap_.end(), Later());
+}
+
+WorkTimerSchedule::HeapItem WorkTimerSchedule::HeapPop() {
+  const HeapItem top = heap_.front();
+  std::pop_heap(heap_.begin(), heap_.end(), Later());
+  heap_.pop_back();
+  return top;
+}
+
+void WorkTimerSchedule::RebuildHeap(bool renumber) {
+  // The stale items are left out.
+  std::vector<HeapItem> items;
+  items.reserve(liveCount_);
+  for (std::uint32_t r = 0; r < records_.size(); ++r) {
+    if (records_[r].live) items.push_back(HeapItem{records_[r].expiryMs, records_[r].sequence, r});
+  }
+  std::sort(items.begin(), items.end(), [](const HeapItem& a, const HeapItem& b) { return Earlier(a, b); });
+  if (renumber) {
+    nextSequence_ = 0;
+    for (HeapItem& item : items) {
+      item.sequence = nextSequence_++;
+      records_[item.record].sequence = item.sequence;
+    }
+  }
+  heap_.swap(items);
+  std::make_heap(heap_.begin(), heap_.end(), Later());
+  incoming_.clear();
 }
 
 void WorkTimerSchedule::InvalidateControl(IndividualIndex control) {
-  for (auto& [expiry, list] : schedule_) {
-    for (auto& entry : list) {
-      if (entry.control == control) entry.control = kInvalidIndividualIndex;
-    }
+  // The index keeps the hash the entry was scheduled with.
+  for (Record& r : records_) {
+    if (r.live && r.entry.control == control) r.entry.control = kInvalidIndividualIndex;
   }
 }
 
 void WorkTimerSchedule::Tick() {
   ReadClock();
-  if (schedule_.empty()) return;
+  if (heap_.empty() && incoming_.empty()) return;
   ticking_ = true;
   const std::uint64_t nowMs = now_ / 1000u;
-  for (auto it = schedule_.begin(); it != schedule_.end() && it->first <= nowMs;) {
-    auto& list = it->second;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      if (!Fire(list[i])) {
-        if (kept != i) list[kept] = std::move(list[i]);
-        ++kept;
-      }
+  kept_.clear();
+  // The items scheduled since the last tick, sorted, are merged with the
+  // heap: what comes due at once never passes through the heap.
+  std::sort(incoming_.begin(), incoming_.end(),
+            [](const HeapItem& a, const HeapItem& b) { return Earlier(a, b); });
+  std::size_t next = 0;
+  for (;;) {
+    const bool heapDue = !heap_.empty() && heap_.front().expiryMs <= nowMs;
+    const bool incomingDue = next < incoming_.size() && incoming_[next].expiryMs <= nowMs;
+    if (!heapDue && !incomingDue) break;
+    const HeapItem item =
+        heapDue && (!incomingDue || Earlier(heap_.front(), incoming_[next])) ? HeapPop() : incoming_[next++];
+    Record& r = records_[item.record];
+    // A record moved, stopped or used again since: its item is stale.
+    if (!r.live || r.sequence != item.sequence) continue;
+    if (Fire(r.entry)) {
+      Release(item.record);
+    } else {
+      kept_.push_back(item);
     }
-    list.resize(kept);
-    it = list.empty() ? schedule_.erase(it) : std::next(it);
   }
+  // The rest waits in the heap; entries that could not be called keep their
+  // place for the next tick.
+  for (; next < incoming_.size(); ++next) HeapPush(incoming_[next]);
+  incoming_.clear();
+  for (const HeapItem& item : kept_) HeapPush(item);
   ticking_ = false;
   // Changes made by the timer functions, in order.
   std::vector<PendingChange> changes;
@@ -82,6 +225,7 @@ void WorkTimerSchedule::Tick() {
     changes.clear();
     pending_.swap(changes);
   }
+  DropIndexWhenEmpty();
 }
 
 bool WorkTimerSchedule::Fire(const TimerEntry& entry) {
@@ -108,9 +252,7 @@ void WorkTimerSchedule::ArgumentsOf(const TimerEntry& entry, std::vector<TimerAr
 }
 
 std::size_t WorkTimerSchedule::ScheduledCount() const {
-  std::size_t n = 0;
-  for (const auto& [expiry, list] : schedule_) n += list.size();
-  return n;
+  return liveCount_;
 }
 
 void WorkTimerSchedule::SetClassBytes(const InternedString& className, std::uint8_t a, std::uint8_t b) {

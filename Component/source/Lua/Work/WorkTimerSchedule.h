@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -64,7 +63,13 @@ class WorkTimerSchedule {
   // 0 for a time in the past.
   double RemainingSeconds(const WorkTime& t) const;
 
-  void Change(const WorkTime& oldTime, const WorkTime& newTime, const TimerEntry& entry);
+  void Change(const WorkTime& oldTime, const WorkTime& newTime, const TimerEntry& entry) {
+    if (ticking_) {
+      Defer(oldTime, newTime, entry);
+    } else {
+      ApplyChange(oldTime, newTime, entry);
+    }
+  }
   // The control's entries are dropped when they come due.
   void InvalidateControl(IndividualIndex control);
   void Tick();
@@ -84,16 +89,78 @@ class WorkTimerSchedule {
   };
   static constexpr std::size_t kPendingReserve = 128;
 
+  // One scheduled notification. Records live in one vector and are reused,
+  // so scheduling allocates nothing once the vectors have grown.
+  struct Record {
+    TimerEntry entry;
+    std::uint64_t expiryMs = 0;
+    // The index hash of (expiry, entry) when it was scheduled.
+    std::uint64_t hash = 0;
+    // The sequence of the record's heap item; items of earlier uses of the
+    // record are stale.
+    std::uint32_t sequence = 0;
+    bool live = false;
+  };
+  // The heap orders by expiry, then by the order of scheduling (the order
+  // in which entries of one expiry are called).
+  // Sixteen bytes: the sequence counts in 32 bits and is renumbered before
+  // it wraps.
+  struct HeapItem {
+    std::uint64_t expiryMs;
+    std::uint32_t sequence;
+    std::uint32_t record;
+  };
+  static bool Earlier(const HeapItem& a, const HeapItem& b) {
+    return a.expiryMs != b.expiryMs ? a.expiryMs < b.expiryMs : a.sequence < b.sequence;
+  }
+  // The order of the standard heap functions (the earliest on top); an
+  // object, so that the heap functions compile the comparison in.
+  struct Later {
+    bool operator()(const HeapItem& a, const HeapItem& b) const { return Earlier(b, a); }
+  };
+
   void ApplyChange(const WorkTime& oldTime, const WorkTime& newTime, const TimerEntry& entry);
+  void Defer(const WorkTime& oldTime, const WorkTime& newTime, const TimerEntry& entry);
   void ReadClock();
   // True when the entry is finished.
   bool Fire(const TimerEntry& entry);
+  static std::uint64_t HashOf(std::uint64_t expiryMs, const TimerEntry& entry);
+  // The index: open addressing over record numbers plus one (0 free,
+  // kTombstone removed), probed linearly from the record's hash. Only
+  // removals need it: it is made at the first one and dropped whenever the
+  // schedule is empty, so timers that only come due pay nothing for it.
+  void IndexInsert(std::uint32_t record);
+  void IndexErase(std::uint32_t record);
+  // Makes the index again from the live records (and turns it on).
+  void GrowIndex();
+  void DropIndexWhenEmpty() {
+    if (indexed_ && liveCount_ == 0) DropIndex();
+  }
+  void DropIndex();
+  void Release(std::uint32_t record);
+  // The heap over heap_, earliest on top.
+  void HeapPush(const HeapItem& item);
+  HeapItem HeapPop();
+  // Makes the heap again from the live records, dropping the stale items
+  // (once they outnumber the live ones); with renumber, the sequences are
+  // numbered again from 0 in their order (before they wrap).
+  void RebuildHeap(bool renumber);
 
   EngineClock* clock_;
   std::uint64_t processStart_;
   TimerTarget* target_;
   std::uint64_t now_ = 0;
-  std::map<std::uint64_t, std::vector<TimerEntry>> schedule_;
+  std::vector<Record> records_;
+  std::vector<std::uint32_t> freeRecords_;
+  std::vector<HeapItem> heap_;
+  // Scheduled since the last tick, in scheduling order.
+  std::vector<HeapItem> incoming_;
+  std::vector<std::uint32_t> index_;
+  std::size_t indexUsed_ = 0;  // live entries and tombstones
+  bool indexed_ = false;
+  std::size_t liveCount_ = 0;
+  std::uint32_t nextSequence_ = 0;
+  std::vector<HeapItem> kept_;
   std::unordered_map<InternedString, std::pair<std::uint8_t, std::uint8_t>, InternedStringHash> classBytes_;
   std::vector<PendingChange> pending_;
   std::vector<TimerArgument> arguments_;

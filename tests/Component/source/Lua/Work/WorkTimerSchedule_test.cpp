@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <queue>
 #include <string>
 #include <vector>
@@ -117,6 +120,144 @@ TEST_F(TimerVariable, MovingOrStoppingATimerMovesItsEntry) {
   EXPECT_EQ(script.Timers().ScheduledCount(), 0u);
   Advance(5);
   EXPECT_TRUE(script.target.calls.empty());
+}
+
+// The schedule's rules in their plainest form, the reference for the one
+// the engine keeps: a list per expiry in scheduling order; a change removes
+// every equal entry at the old expiry and appends at the new one.
+class ModelSchedule {
+ public:
+  void Change(std::uint64_t oldMs, std::uint64_t newMs, const TimerEntry& entry) {
+    if (oldMs != 0) {
+      auto it = lists_.find(oldMs);
+      if (it != lists_.end()) {
+        auto& list = it->second;
+        list.erase(std::remove(list.begin(), list.end(), entry), list.end());
+        if (list.empty()) lists_.erase(it);
+      }
+    }
+    if (newMs != 0) lists_[newMs].push_back(entry);
+  }
+  void Invalidate(IndividualIndex control) {
+    for (auto& [ms, list] : lists_) {
+      for (auto& entry : list) {
+        if (entry.control == control) entry.control = kInvalidIndividualIndex;
+      }
+    }
+  }
+  // Calls fire(entry) for the due entries; false keeps one.
+  template <class Fire>
+  void Tick(std::uint64_t nowMs, Fire fire) {
+    for (auto it = lists_.begin(); it != lists_.end() && it->first <= nowMs;) {
+      std::vector<TimerEntry> kept;
+      for (const TimerEntry& entry : it->second) {
+        if (entry.control != kInvalidIndividualIndex && !fire(entry)) kept.push_back(entry);
+      }
+      it->second = kept;
+      it = kept.empty() ? lists_.erase(it) : std::next(it);
+    }
+  }
+  std::size_t Count() const {
+    std::size_t n = 0;
+    for (const auto& [ms, list] : lists_) n += list.size();
+    return n;
+  }
+
+ private:
+  std::map<std::uint64_t, std::vector<TimerEntry>> lists_;
+};
+
+// Random changes, invalidations and ticks, with calls that answer "not now"
+// and timer functions that set their timer again, give the same calls in the
+// same order and the same counts as the reference.
+TEST(WorkTimerScheduleOrder, MatchesTheReferenceUnderRandomChanges) {
+  struct Target : TimerTarget {
+    Answer CallTimerFunction(IndividualIndex control, const std::vector<TimerArgument>& arguments) override {
+      TimerEntry entry;
+      entry.control = control;
+      entry.workName = *arguments[0].text;
+      entry.variableName = *arguments[1].text;
+      entry.index = arguments.size() > 2 ? arguments[2].number - 1 : -1;
+      return react(entry) ? Answer::Called : Answer::NotCallable;
+    }
+    std::function<bool(const TimerEntry&)> react;
+  };
+  StringPool pool;
+  ManualClock clock;
+  Target target;
+  WorkTimerSchedule schedule(clock, 0, &target);
+  ModelSchedule model;
+  const InternedString work = pool.Intern(Yorb::Misc::Utf8String("work"));
+  const InternedString names[] = {pool.Intern(Yorb::Misc::Utf8String("t")),
+                                  pool.Intern(Yorb::Misc::Utf8String("u"))};
+  std::vector<TimerEntry> entries;
+  for (IndividualIndex control = 1; control <= 3; ++control) {
+    for (const InternedString& name : names) {
+      for (std::int32_t index = -1; index <= 1; ++index) {
+        TimerEntry e;
+        e.control = control;
+        e.workName = work;
+        e.variableName = name;
+        e.index = index;
+        entries.push_back(e);
+      }
+    }
+  }
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  std::uint64_t nowMs = 0;
+  std::vector<std::uint64_t> lastMs(entries.size(), 0);
+  std::vector<std::string> calls;
+  std::vector<std::string> modelCalls;
+  std::uint32_t tick = 0;
+  std::vector<TimerEntry> deferred;
+  // Answers depend on the entry and the tick only, so both sides decide alike;
+  // some timer functions set their timer 20 ms on.
+  const auto decide = [&](const TimerEntry& e, std::vector<std::string>& log, bool real) {
+    log.push_back(std::to_string(e.control) + e.variableName.GetString().GetBuffer() +
+                  std::to_string(e.index));
+    const bool called = (e.control + static_cast<std::uint32_t>(e.index + 1) + tick) % 5 != 0;
+    if (called && e.index == 0 && e.control == 2) {
+      // The schedule applies it after the tick; the reference is told then.
+      if (real) {
+        schedule.Change(ZeroTime(), FromMilliseconds(nowMs + 20), e);
+      } else {
+        deferred.push_back(e);
+      }
+    }
+    return called;
+  };
+  target.react = [&](const TimerEntry& e) { return decide(e, calls, true); };
+  for (int step = 0; step < 4000; ++step) {
+    const std::uint32_t what = next(10);
+    if (what < 6) {
+      const std::size_t k = next(static_cast<std::uint32_t>(entries.size()));
+      const std::uint64_t oldMs = next(3) == 0 ? 10 * (1 + next(40)) + nowMs : lastMs[k];
+      const std::uint64_t newMs = next(4) == 0 ? 0 : nowMs + 10 * (1 + next(30));
+      schedule.Change(FromMilliseconds(oldMs), FromMilliseconds(newMs), entries[k]);
+      model.Change(ToMilliseconds(FromMilliseconds(oldMs)), ToMilliseconds(FromMilliseconds(newMs)),
+                   entries[k]);
+      lastMs[k] = newMs;
+    } else if (what == 6) {
+      const IndividualIndex control = 1 + next(3);
+      schedule.InvalidateControl(control);
+      model.Invalidate(control);
+    } else {
+      nowMs += 10 * next(8);
+      ++tick;
+      clock.micros = nowMs * 1000;
+      schedule.Tick();
+      deferred.clear();
+      model.Tick(nowMs, [&](const TimerEntry& e) { return decide(e, modelCalls, false); });
+      for (const TimerEntry& e : deferred) model.Change(0, nowMs + 20, e);
+      ASSERT_EQ(calls, modelCalls) << "step " << step;
+    }
+    ASSERT_EQ(schedule.ScheduledCount(), model.Count()) << "step " << step;
+  }
+  EXPECT_GT(calls.size(), 500u) << "the run made calls";
 }
 
 TEST(WorkTimerScheduleBytes, ClassBytesAreKeptPerClass) {
