@@ -30,10 +30,11 @@ struct WorkObjectCell {
 // The metamethods carry the metatable as their upvalue: a value whose
 // metatable is that one is a work object's cell (cheaper than a registry
 // lookup by name on every access).
+// The metatable stays on the stack: the metamethods take their arguments by
+// absolute index and their results from the top.
 WorkObjectCell* CellAt(lua_State* L) {
   if (lua_getmetatable(L, 1) == 0) return nullptr;
   const bool ours = lua_rawequal(L, -1, lua_upvalueindex(1)) != 0;
-  lua_pop(L, 1);
   return ours ? static_cast<WorkObjectCell*>(lua_touserdata(L, 1)) : nullptr;
 }
 
