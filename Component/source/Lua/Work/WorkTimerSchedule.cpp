@@ -10,6 +10,9 @@ constexpr std::uint32_t kTombstone = 0xFFFFFFFFu;
 constexpr std::size_t kIndexInitialSize = 64;
 constexpr std::size_t kHeapSlack = 64;
 constexpr std::uint32_t kLastSequence = 0xFFFFFFFFu;
+constexpr std::size_t kRadixSortFrom = 256;
+constexpr std::uint32_t kRadixBits = 11;
+constexpr std::uint32_t kRadixBuckets = 1u << kRadixBits;
 }  // namespace
 
 WorkTimerSchedule::WorkTimerSchedule(EngineClock& clock, std::uint64_t processStart, TimerTarget* target)
@@ -158,6 +161,36 @@ WorkTimerSchedule::HeapItem WorkTimerSchedule::HeapPop() {
   return top;
 }
 
+void WorkTimerSchedule::SortIncoming() {
+  // The items are in scheduling order, so a stable sort by expiry alone
+  // gives the heap's order. Few items: a plain sort. Many: a radix sort of
+  // the expiries less the smallest, kRadixBits a pass.
+  const std::size_t n = incoming_.size();
+  if (n < kRadixSortFrom) {
+    std::sort(incoming_.begin(), incoming_.end(),
+              [](const HeapItem& a, const HeapItem& b) { return Earlier(a, b); });
+    return;
+  }
+  std::uint64_t low = incoming_[0].expiryMs;
+  std::uint64_t high = low;
+  for (const HeapItem& item : incoming_) {
+    low = std::min(low, item.expiryMs);
+    high = std::max(high, item.expiryMs);
+  }
+  sortBuffer_.resize(n);
+  std::vector<std::uint32_t> counts(kRadixBuckets);
+  for (std::uint32_t shift = 0; shift < 64 && ((high - low) >> shift) != 0; shift += kRadixBits) {
+    std::fill(counts.begin(), counts.end(), 0u);
+    for (const HeapItem& item : incoming_) ++counts[((item.expiryMs - low) >> shift) & (kRadixBuckets - 1)];
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : counts) start += std::exchange(count, start);
+    for (const HeapItem& item : incoming_) {
+      sortBuffer_[counts[((item.expiryMs - low) >> shift) & (kRadixBuckets - 1)]++] = item;
+    }
+    incoming_.swap(sortBuffer_);
+  }
+}
+
 void WorkTimerSchedule::RebuildHeap(bool renumber) {
   // The stale items are left out.
   std::vector<HeapItem> items;
@@ -193,8 +226,7 @@ void WorkTimerSchedule::Tick() {
   kept_.clear();
   // The items scheduled since the last tick, sorted, are merged with the
   // heap: what comes due at once never passes through the heap.
-  std::sort(incoming_.begin(), incoming_.end(),
-            [](const HeapItem& a, const HeapItem& b) { return Earlier(a, b); });
+  SortIncoming();
   std::size_t next = 0;
   for (;;) {
     const bool heapDue = !heap_.empty() && heap_.front().expiryMs <= nowMs;

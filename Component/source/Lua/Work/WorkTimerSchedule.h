@@ -145,6 +145,8 @@ class WorkTimerSchedule {
   // (once they outnumber the live ones); with renumber, the sequences are
   // numbered again from 0 in their order (before they wrap).
   void RebuildHeap(bool renumber);
+  // Puts incoming_ in the heap's order.
+  void SortIncoming();
 
   EngineClock* clock_;
   std::uint64_t processStart_;
@@ -155,6 +157,7 @@ class WorkTimerSchedule {
   std::vector<HeapItem> heap_;
   // Scheduled since the last tick, in scheduling order.
   std::vector<HeapItem> incoming_;
+  std::vector<HeapItem> sortBuffer_;
   std::vector<std::uint32_t> index_;
   std::size_t indexUsed_ = 0;  // live entries and tombstones
   bool indexed_ = false;

@@ -232,6 +232,17 @@ TEST(WorkTimerScheduleOrder, MatchesTheReferenceUnderRandomChanges) {
   };
   target.react = [&](const TimerEntry& e) { return decide(e, calls, true); };
   for (int step = 0; step < 4000; ++step) {
+    if (step % 997 == 500) {
+      // A burst between two ticks: many items of equal and close expiries
+      // sorted at once (the large-batch sort).
+      for (int i = 0; i < 700; ++i) {
+        const std::size_t k = next(static_cast<std::uint32_t>(entries.size()));
+        const std::uint64_t newMs = nowMs + 10 * (1 + next(i % 2 == 0 ? 5 : 3000));
+        schedule.Change(ZeroTime(), FromMilliseconds(newMs), entries[k]);
+        model.Change(0, newMs, entries[k]);
+        lastMs[k] = newMs;
+      }
+    }
     const std::uint32_t what = next(10);
     if (what < 6) {
       const std::size_t k = next(static_cast<std::uint32_t>(entries.size()));
@@ -257,7 +268,7 @@ TEST(WorkTimerScheduleOrder, MatchesTheReferenceUnderRandomChanges) {
     }
     ASSERT_EQ(schedule.ScheduledCount(), model.Count()) << "step " << step;
   }
-  EXPECT_GT(calls.size(), 500u) << "the run made calls";
+  EXPECT_GT(calls.size(), 2500u) << "the run made calls";
 }
 
 TEST(WorkTimerScheduleBytes, ClassBytesAreKeptPerClass) {
