@@ -16,7 +16,7 @@ std::int64_t TruncateNumber(double n);
 class ScalarInformation : public InitializeInformation {
  public:
   ScalarInformation(std::uint32_t offsetBits, std::uint32_t bits, const char* typeName);
-  std::uint32_t GetBitSize() const override { return bits_; }
+  std::uint32_t GetBitSize() const final { return bits_; }
   const char* GetTypeName() const override { return typeName_; }
 
  protected:
