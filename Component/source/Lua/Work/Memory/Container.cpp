@@ -36,6 +36,11 @@ void ContainerBase::CheckedRead(void* dest, std::uint32_t offset, std::uint16_t 
     if (size != 0) std::memset(dest, 0, size);
     return;
   }
+  // The area's own bytes, as the default access reads them (as the write does).
+  if (!sharedAccess_) {
+    if (size != 0) std::memcpy(dest, area_.data() + offset, size);
+    return;
+  }
   access_->Read(area_, dest, offset, size);
 }
 
