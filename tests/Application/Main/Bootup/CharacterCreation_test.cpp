@@ -371,16 +371,17 @@ TEST(BirthdayScreen, PalletsOneAtATimeGuardianFollowsMonthUntilChosen) {
     const char* button;  // in the clicked pallet
     std::int32_t month, day, guardian;
     OptionWindowBase* open;  // the exclusive window afterwards
+    std::int32_t selected;   // what the clicked pallet reported
   };
   const Step steps[] = {
-      {"day pallet opens", 2, nullptr, "", 1, 1, 1, &day},
-      {"month while the day is open: nothing", 1, nullptr, "", 1, 1, 1, &day},
-      {"day 32 exists", 0, &day, "Button_32", 1, 32, 1, nullptr},
-      {"a second click of the closing window reports nothing", 0, &day, "Button_5", 1, 32, 1, nullptr},
-      {"month 7 picks guardian 7", 1, &month, "Button_7", 7, 32, 7, nullptr},
-      {"close button changes nothing", 3, &guardian, "Button_CharaMake_WindowClose", 7, 32, 7, nullptr},
-      {"guardian 3 chosen", 3, &guardian, "Button_3", 7, 32, 3, nullptr},
-      {"month 9 keeps guardian 3", 1, &month, "Button_9", 9, 32, 3, nullptr},
+      {"day pallet opens", 2, nullptr, "", 1, 1, 1, &day, -1},
+      {"month while the day is open: nothing", 1, nullptr, "", 1, 1, 1, &day, -1},
+      {"day 32 exists", 0, &day, "Button_32", 1, 32, 1, nullptr, 31},
+      {"a second click of the closing window reports nothing", 0, &day, "Button_5", 1, 32, 1, nullptr, 31},
+      {"month 7 picks guardian 7", 1, &month, "Button_7", 7, 32, 7, nullptr, 6},
+      {"close button changes nothing", 3, &guardian, "Button_CharaMake_WindowClose", 7, 32, 7, nullptr, -1},
+      {"guardian 3 chosen", 3, &guardian, "Button_3", 7, 32, 3, nullptr, 2},
+      {"month 9 keeps guardian 3", 1, &month, "Button_9", 9, 32, 3, nullptr, 8},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -390,6 +391,7 @@ TEST(BirthdayScreen, PalletsOneAtATimeGuardianFollowsMonthUntilChosen) {
     EXPECT_EQ(record.birthDay, s.day);
     EXPECT_EQ(record.guardian, s.guardian);
     EXPECT_EQ(m.GetExclusiveWindow(), s.open);
+    if (s.clicked != nullptr) EXPECT_EQ(s.clicked->GetSelected(), s.selected);
   }
   EXPECT_EQ(guardian.GetSelected(), 2);
   // Confirm with all three set closes towards the name screen; the other
@@ -485,7 +487,8 @@ TEST(AppearanceScreen, VoiceSamplesAndFeatureMasks) {
     std::vector<int> ticked;
     std::int32_t value;
   };
-  const Case cases[] = {{{}, 0}, {{1}, 1}, {{1, 2}, 4}, {{1, 2, 3, 4, 5}, 31}, {{5}, 7}, {{3, 5}, 26}, {{2, 4}, 5}};
+  const Case cases[] = {{{}, 0},  {{1}, 1},     {{1, 2}, 4}, {{1, 2, 3, 4, 5}, 31},
+                        {{5}, 7}, {{3, 5}, 26}, {{2, 4}, 5}};
   CreationFixture f;
   BootupManager& m = f.MakeCreation();
   auto* appearance = f.Enter<AppearancePhase>(B::kAppearance);
@@ -539,6 +542,246 @@ TEST(LocationScreen, BackBeforeAnyFocusFadesNothingFocusTwiceFadesInOnce) {
   EXPECT_EQ(f.storyboards.Count("Label_BgSefra:BG_FadeOut"), 1);
   EXPECT_EQ(f.storyboards.Count("Label_BgTolleVarrish:BG_FadeIn"), 1);
   EXPECT_GE(m.GetDescriptionLoader()->GetShowCount(), shows);
+}
+
+// ---- Titles, race and the back buttons
+
+std::string TitleOf(PhaseBase& screen) {
+  Tovi::Controls::TextBlock* title = nullptr;
+  screen.GetForm()->FindName(Utf8String("TextBlock_MenuTitle"), title);
+  return title != nullptr && title->GetText().GetBuffer() != nullptr ? title->GetText().GetBuffer()
+                                                                     : "(none)";
+}
+
+TEST(CreationTitles, EachScreenShowsItsKeyText) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {B::kRace, "@100302"},       {B::kTribe, "@100303"},     {B::kTemplate, "@100304"},
+      {B::kAppearance, "@100305"}, {B::kClassType, "@100306"}, {B::kClassId, "@100306"},
+      {B::kBirthday, "@100307"},   {B::kName, "@100302"},      {B::kLocation, "@100308"},
+      {B::kDecision, "@100309"}};
+  CreationFixture f;
+  f.MakeCreation();
+  for (const auto& [kind, text] : cases) {
+    SCOPED_TRACE(kind);
+    auto* screen = f.Enter<PhaseBase>(kind, 1);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(TitleOf(*screen), text);
+  }
+  EXPECT_EQ(CharacterCreationBasePhase::TitleText(*f.manager, 99), 100309);  // no entry: the first one's
+}
+
+TEST(RaceScreen, FiveRacesOneSmallButtonBackToTheCharacters) {
+  CreationFixture f;
+  BootupManager& m = f.MakeCreation();
+  auto* race = f.Enter<RacePhase>(B::kRace);
+  ASSERT_NE(race, nullptr);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(TestSupport::ScreensFixture::Text(race->GetBigButton(i)), "@" + std::to_string(100601 + i));
+  for (int n = 6; n <= 8; ++n) {
+    Tovi::Controls::Label* label = nullptr;
+    race->GetForm()->FindName(Utf8String(("Label_MenuBig_" + std::to_string(n)).c_str()), label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetVisibility(), Tovi::Visibility::Collapsed) << n;
+  }
+  race->FocusTag(3);
+  EXPECT_EQ(m.GetDescriptionLoader()->GetHeading(), 100604);
+  EXPECT_EQ(m.GetDescriptionLoader()->GetBody(), 101005);
+  m.ClearCommands();
+  ClickSmall(*race, 2);  // only one small button is the race screen's
+  EXPECT_FALSE(race->IsBusy());
+  ClickSmall(*race, 1);
+  EXPECT_EQ(f.storyboards.Count("Button_MenuSmall_1:MenuClose_Small_Slow"), 1);
+  f.Finish();
+  EXPECT_EQ(m.GetCurrentScreen(), B::kCharacters);
+}
+
+TEST(ChoiceBackButtons, FirstResetsTheFocusSecondReportsMinusOne) {
+  struct Posted {
+    std::int32_t id, a, b;
+    bool operator==(const Posted&) const = default;
+  };
+  struct Case {
+    const char* name;
+    std::int32_t screen;
+    int small;
+    std::vector<Posted> posted;
+  };
+  const Case cases[] = {
+      {"tribe, first", B::kTribe, 1, {{C::kCamera, 4, 1}, {C::kFadeLineup, 2, 0}, {C::kSelectMember, 0, 2}}},
+      {"tribe, second", B::kTribe, 2, {{C::kFadeLineup, 2, -1}}},
+      {"template, first",
+       B::kTemplate,
+       1,
+       {{C::kCamera, 4, 2}, {C::kFadeLineup, 3, 0}, {C::kSelectMember, 0, 3}}},
+      {"template, second", B::kTemplate, 2, {{C::kFadeLineup, 3, -1}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreationFixture f;
+    BootupManager& m = f.MakeCreation();
+    auto* screen = f.Enter<CharacterCreationBasePhase>(c.screen);
+    ASSERT_NE(screen, nullptr);
+    m.ClearCommands();
+    ClickSmall(*screen, c.small);
+    std::vector<Posted> posted;
+    for (const auto& command : m.GetQueue()) {
+      if (const auto* pair = command.Get<NumberPair>())
+        posted.push_back({command.id, pair->first, pair->second});
+      if (const auto* fade = command.Get<FadeRequest>()) {
+        EXPECT_TRUE(fade->fadeOut);
+        posted.push_back({command.id, fade->kind, fade->index});
+      }
+    }
+    EXPECT_EQ(posted, c.posted);
+    m.ClearCommands();
+    EXPECT_EQ(f.storyboards.Complete(), 1);
+    ASSERT_EQ(f.QueueIds(), (std::vector<std::int32_t>{C::kSetScreen}));
+    EXPECT_EQ(m.GetQueue()[0].Get<NumberPair>()->first, B::kRace);  // the template skips the tribe
+    EXPECT_EQ(m.GetQueue()[0].Get<NumberPair>()->second, 1);
+  }
+}
+
+// ---- Data errors
+
+TEST(TemplateScreen, AShortTemplateListIsADataErrorAndWritesNothing) {
+  CreationFixture f;
+  for (int key = 100; key <= 103; ++key) f.sheets.rows["boot_charaLook"][key].resize(10, "5");
+  // The fixture fills the sheets first: shorten after that, before reading.
+  f.sheets.FillAll();
+  for (int key = 100; key <= 103; ++key) f.sheets.rows["boot_charaLook"][key].resize(10);
+  BootupManager& m = f.MakeCreationManager();
+  for (std::int32_t id : {C::kReadParts, C::kReadTemplates, C::kReadLooks}) m.PushCommand(id);
+  f.Settle();
+  auto* templates = f.Enter<TemplatePhase>(B::kTemplate);
+  ASSERT_NE(templates, nullptr);
+  ASSERT_EQ(m.GetChosenTribeRow(), 0);
+  m.GetRegisterData().SetAppearance(AppearanceKind::kVoice, 9);
+  f.notes.clear();
+  EXPECT_FALSE(templates->CopyTemplate(0));
+  EXPECT_EQ(m.GetRegisterData().GetAppearance(AppearanceKind::kVoice), 9);
+  ASSERT_EQ(f.notes.size(), 1u);
+  EXPECT_NE(f.notes[0].find("has 10 values"), std::string::npos) << f.notes[0];
+  // The choice still closes the menu towards the appearance screen.
+  ClickBig(*templates, 1);
+  EXPECT_TRUE(templates->IsBusy());
+}
+
+TEST(AppearanceScreen, ShortOptionListsAreDataErrors) {
+  CreationFixture f;
+  f.sheets.FillAll();
+  f.sheets.rows["boot_charaParts"][1][2] = "3";  // one variation count for two hair styles
+  BootupManager& m = f.MakeCreationManager();
+  for (std::int32_t id : {C::kReadParts, C::kReadTemplates, C::kReadLooks}) m.PushCommand(id);
+  f.Settle();
+  auto* appearance = f.Enter<AppearancePhase>(B::kAppearance);
+  ASSERT_NE(appearance, nullptr);
+  f.notes.clear();
+  EXPECT_EQ(appearance->OptionValue(0, 1), 5);
+  EXPECT_TRUE(f.notes.empty());
+  EXPECT_EQ(appearance->OptionValue(0, 2), 2);  // beyond the list: the index, with a log line
+  EXPECT_EQ(f.notes.size(), 1u);
+  EXPECT_EQ(appearance->OptionValue(6, 4), 4);  // kind 6 has no list: the index
+  m.GetRegisterData().SetAppearance(AppearanceKind::kHair, 1);
+  EXPECT_EQ(appearance->OptionCount(6), 3);
+  m.GetRegisterData().SetAppearance(AppearanceKind::kHair, 5);
+  EXPECT_EQ(appearance->OptionCount(6), 0);
+  EXPECT_EQ(f.notes.size(), 2u);
+  EXPECT_EQ(appearance->OptionCount(6) + appearance->OptionCount(99), 0);
+  EXPECT_EQ(appearance->OptionIndexOf(0, 77), 0);
+}
+
+// ---- Group windows
+
+TEST(AppearanceScreen, HairWindowOpensAfterTheMenuClosesAndReturnsToIt) {
+  CreationFixture f;
+  BootupManager& m = f.MakeCreation();
+  auto* appearance = f.Enter<AppearancePhase>(B::kAppearance);
+  ASSERT_NE(appearance, nullptr);
+  auto* hair = dynamic_cast<AppearanceGroupWindow*>(appearance->GetWindow(3));
+  auto* face = dynamic_cast<AppearanceGroupWindow*>(appearance->GetWindow(4));
+  ASSERT_TRUE(hair != nullptr && face != nullptr);
+  f.FramesUntil([&] { return hair->IsLoaded() && hair->GetSubWindow(0)->IsLoaded() && face->IsLoaded(); },
+                200);
+  f.storyboards.WatchMenu(*hair, "hair.");
+  ClickBig(*appearance, 4);  // hair
+  EXPECT_EQ(appearance->GetPending(), 4);
+  EXPECT_EQ(f.storyboards.Count("Button_MenuSmall_1:MenuClose_Small_Slow"), 1);
+  f.storyboards.Complete();
+  EXPECT_EQ(hair->GetForm()->GetRootWindow()->GetVisibility(), Tovi::Visibility::Visible);
+  EXPECT_EQ(m.GetCameraMode(), 3);
+
+  // The style list: a style with at most one variation hides the hair
+  // window's variation entry before the list closes.
+  AppearancePhaseBase* styles = hair->GetSubWindow(0);
+  const std::pair<std::int32_t, int> styleCases[] = {{5, 0}, {1, 1}};  // "1, 2/4": 1 and 5 variations
+  for (const auto& [style, hides] : styleCases) {
+    SCOPED_TRACE(style);
+    m.GetRegisterData().SetAppearance(AppearanceKind::kHair, style);
+    Raise(Button(*hair, "Button_MenuBig_1"), RoutedEventId::Click);
+    EXPECT_EQ(styles->GetForm()->GetRootWindow()->GetVisibility(), Tovi::Visibility::Visible);
+    const int before = f.storyboards.Count("hair.Button_MenuBig_2:MenuClose_Fast");
+    Raise(Button(*styles, "Button_CharaMake_1"), RoutedEventId::Click);
+    EXPECT_EQ(f.storyboards.Count("hair.Button_MenuBig_2:MenuClose_Fast") - before, hides);
+    EXPECT_NE(styles->GetForm()->GetRootWindow()->GetVisibility(), Tovi::Visibility::Visible);
+  }
+
+  // A closing entry: its slow storyboard ends with the menu again.
+  Raise(Button(*hair, "Button_MenuBig_5"), RoutedEventId::Click);
+  EXPECT_EQ(f.storyboards.Count("hair.Button_MenuBig_5:MenuClose_Slow"), 1);
+  EXPECT_EQ(f.storyboards.Count("hair.Button_MenuBig_6:MenuClose_Fast"), 1);
+  EXPECT_EQ(f.storyboards.Count("hair.Button_MenuBig_7:MenuClose_Fast"), 0);  // six are animated
+  f.storyboards.Complete();
+  EXPECT_NE(hair->GetForm()->GetRootWindow()->GetVisibility(), Tovi::Visibility::Visible);
+  EXPECT_EQ(m.GetCameraMode(), 2);
+  EXPECT_EQ(appearance->GetForm()->GetRootWindow()->GetVisibility(), Tovi::Visibility::Visible);
+
+  // The face window leaves the camera as it is when it closes.
+  face->Open(true);
+  EXPECT_EQ(m.GetCameraMode(), 3);
+  face->Close();
+  EXPECT_EQ(m.GetCameraMode(), 3);
+}
+
+// ---- Decision and reservation
+
+TEST(DecisionScreen, DecidesOnceItsOwnNextChangesNothing) {
+  CreationFixture f;
+  BootupManager& m = f.MakeCreation();
+  m.GetRegisterData().mainSkill = 3;  // a class of the table: no lookup error
+  auto* decision = f.Enter<DecisionPhase>(B::kDecision);
+  ASSERT_NE(decision, nullptr);
+  m.ClearCommands();
+  decision->OnCompletion(CharacterCreationBasePhase::kFinished);
+  f.Settle();
+  EXPECT_EQ(m.GetCurrentScreen(), B::kDecision);
+  m.ClearCommands();
+  decision->Decide();
+  decision->Decide();
+  ClickSmall(*decision, 1);
+  EXPECT_EQ(f.QueueIds(), (std::vector<std::int32_t>{C::kMakeCharacter, C::kShowLoading, C::kGameLogin}));
+  // The completion carries the screen at full width.
+  EXPECT_EQ(m.GetQueue()[0].Get<Completion>()->argument, static_cast<void*>(decision));
+}
+
+TEST(NameScreen, ARefusedReservationReportsAndTheCompletionCarriesTheScreen) {
+  CreationFixture f;
+  BootupManager& m = f.MakeCreation();
+  auto* name = f.Enter<NamePhase>(B::kName);
+  ASSERT_NE(name, nullptr);
+  name->GetBox(0)->SetText(Utf8String("Abe"));
+  name->GetBox(1)->SetText(Utf8String("Lincoln"));
+  m.ClearCommands();
+  ClickSmall(*name, 1);
+  ASSERT_EQ(f.QueueIds(), (std::vector<std::int32_t>{C::kReserveName}));
+  const Completion* completion = m.GetQueue()[0].Get<Completion>();
+  ASSERT_NE(completion, nullptr);
+  EXPECT_EQ(completion->argument, static_cast<void*>(name));
+  f.errors.reports.clear();
+  NamePhase::OnReservationDone(name, 1);
+  EXPECT_EQ(f.errors.Codes(), (std::vector<std::uint32_t>{NamePhase::kReservationError}));
+  EXPECT_FALSE(name->IsBusy());
+  NamePhase::OnReservationDone(name, 0);
+  EXPECT_TRUE(name->IsBusy());
+  EXPECT_EQ(f.storyboards.Count("Button_MenuSmall_1:MenuClose_Small_Slow"), 1);
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ class StoryboardStandIn {
 
   // Every named element of the form in `names` gets the bindings; the
   // completions go to the form's root window.
-  void Watch(Element::Window::XamlMenuBase& menu, const std::vector<std::string>& names) {
+  void Watch(Element::Window::XamlMenuBase& menu, const std::vector<std::string>& names,
+             const std::string& prefix = {}) {
     Tovi::Markup::XamlControlContainer* form = menu.GetForm();
     if (form == nullptr) return;
     for (const std::string& name : names) {
@@ -141,8 +142,8 @@ class StoryboardStandIn {
       if (element == nullptr) continue;
       auto commands = std::make_unique<CompletionCommands>(
           std::vector<std::string>(std::begin(kStoryboards), std::end(kStoryboards)),
-          [this, name, &menu](const std::string& storyboard) {
-            runs.push_back(name + ":" + storyboard);
+          [this, name, prefix, &menu](const std::string& storyboard) {
+            runs.push_back(prefix + name + ":" + storyboard);
             if (storyboard == "MenuClose_Slow")
               pending.emplace_back(&menu, CharacterCreationBasePhase::kFinished);
             if (storyboard == "MenuClose_Small_Slow")
@@ -153,12 +154,12 @@ class StoryboardStandIn {
     }
   }
   // The boot menu's buttons, title and frames of a screen.
-  void WatchMenu(Element::Window::XamlMenuBase& menu) {
+  void WatchMenu(Element::Window::XamlMenuBase& menu, const std::string& prefix = {}) {
     std::vector<std::string> names = {"Label_menu", "Label_menu_Small", "Label_MenuTitle", "Label_Title_1",
                                       "Label_Title_2"};
     for (int i = 1; i <= 10; ++i) names.push_back("Button_MenuBig_" + std::to_string(i));
     for (int i = 1; i <= 5; ++i) names.push_back("Button_MenuSmall_" + std::to_string(i));
-    Watch(menu, names);
+    Watch(menu, names, prefix);
   }
   // The slow storyboards end: their completion commands reach the roots.
   int Complete() {
@@ -217,7 +218,7 @@ class CreationFixture : public ScreensFixture {
   // As the screens fixture's, with the sounds recorded and the voice seed.
   BootupManager& MakeCreationManager() {
     BootupServices services = Services();
-    services.lobby = &capture;
+    services.lobby = otherLobby != nullptr ? otherLobby : &capture;
     services.loadForm = [this](Element::Window::XamlMenuBase& menu, const char* path) {
       loadedPaths.push_back(path);
       const auto found = forms.find(path);
@@ -265,6 +266,8 @@ class CreationFixture : public ScreensFixture {
   }
 
   CapturingLobby capture;
+  // In place of the capturing lobby when set.
+  BootLobby* otherLobby = nullptr;
   std::vector<std::uint32_t> sounds;
   std::uint32_t voiceSeed = 7;
   StoryboardStandIn storyboards;
