@@ -34,15 +34,27 @@ namespace Keys = Application::Misc::SystemConfigKeys;
 namespace Harness = Application::Network::harness;
 namespace C = Command;
 
-TEST(BootupLobbyServer, LoginResultToAccountSelectionOverTheLoopback) {
+// A scripted lobby server on the loopback and the network module that
+// talks to it on a manual clock.
+struct Loopback {
+  Loopback() : netConfig(3) {
+    Harness::RegisterNetworkKeys(netConfig);
+    netConfig.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, server.GetPort());
+    netConfig.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, 0);
+    module = std::make_unique<Network::NetworkModule>(&host, netConfig, 1);
+  }
   Harness::ManualTime time;
-  Yorb::Misc::Config netConfig(3);
-  Harness::RegisterNetworkKeys(netConfig);
+  Yorb::Misc::Config netConfig;
   Harness::ScriptedChannelServer server;
-  netConfig.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, server.GetPort());
-  netConfig.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, 0);
   Harness::RecordingHost host;
-  Network::NetworkModule module(&host, netConfig, 1);
+  std::unique_ptr<Network::NetworkModule> module;
+};
+
+TEST(BootupLobbyServer, LoginResultToAccountSelectionOverTheLoopback) {
+  Loopback loopback;
+  Harness::ManualTime& time = loopback.time;
+  Harness::ScriptedChannelServer& server = loopback.server;
+  Network::NetworkModule& module = *loopback.module;
   server.SetHandler([](Harness::ScriptedChannelServer& s, const Harness::ServerMessage& m) {
     if (m.opcode == Network::LobbyClient::kLobbyLoginRequest)
       s.Send(m.client, Network::LobbyClient::kLobbyLoginReply,
@@ -95,14 +107,10 @@ void PutText(std::vector<std::uint8_t>& payload, std::size_t at, const std::stri
 }
 
 TEST(BootupLobbyServer, TitleToAccountToCharactersToDeletionOverTheLoopback) {
-  Harness::ManualTime time;
-  Yorb::Misc::Config netConfig(3);
-  Harness::RegisterNetworkKeys(netConfig);
-  Harness::ScriptedChannelServer server;
-  netConfig.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, server.GetPort());
-  netConfig.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, 0);
-  Harness::RecordingHost host;
-  Network::NetworkModule module(&host, netConfig, 1);
+  Loopback loopback;
+  Harness::ManualTime& time = loopback.time;
+  Harness::ScriptedChannelServer& server = loopback.server;
+  Network::NetworkModule& module = *loopback.module;
   server.SetHandler([](Harness::ScriptedChannelServer& s, const Harness::ServerMessage& m) {
     const auto id = m.At<std::uint32_t>(0);
     if (m.opcode == Network::LobbyClient::kLobbyLoginRequest) {
@@ -215,14 +223,10 @@ TEST(BootupLobbyServer, TitleToAccountToCharactersToDeletionOverTheLoopback) {
 }
 
 TEST(BootupLobbyServer, NameReservationAndMakeCharacterOverTheLoopback) {
-  Harness::ManualTime time;
-  Yorb::Misc::Config netConfig(3);
-  Harness::RegisterNetworkKeys(netConfig);
-  Harness::ScriptedChannelServer server;
-  netConfig.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, server.GetPort());
-  netConfig.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, 0);
-  Harness::RecordingHost host;
-  Network::NetworkModule module(&host, netConfig, 1);
+  Loopback loopback;
+  Harness::ManualTime& time = loopback.time;
+  Harness::ScriptedChannelServer& server = loopback.server;
+  Network::NetworkModule& module = *loopback.module;
   constexpr std::uint32_t kNameTicket = 4242;
   server.SetHandler([](Harness::ScriptedChannelServer& s, const Harness::ServerMessage& m) {
     if (m.opcode == Network::LobbyClient::kLobbyLoginRequest)

@@ -217,28 +217,15 @@ class CreationFixture : public ScreensFixture {
 
   // As the screens fixture's, with the sounds recorded and the voice seed.
   BootupManager& MakeCreationManager() {
-    BootupServices services = Services();
-    services.lobby = otherLobby != nullptr ? otherLobby : &capture;
-    services.loadForm = [this](Element::Window::XamlMenuBase& menu, const char* path) {
-      loadedPaths.push_back(path);
-      const auto found = forms.find(path);
-      const std::string& text = found != forms.end() ? found->second : this->form;
-      return menu.LoadFormFromMemory(text.data(), static_cast<std::uint32_t>(text.size()));
-    };
-    services.makeScreen = &MakeBootScreen;
-    services.playMusic = [this](std::uint32_t cue, float, std::int32_t) { music.push_back(cue); };
-    services.playSound = [this](std::uint32_t number) { sounds.push_back(number); };
-    services.voiceSeed = voiceSeed;
-    manager = std::make_unique<BootupManager>(*container, 0, std::move(services));
-    manager->ClearCommands();
-    manager->Start(true);
-    manager->LoadMenu(*manager->GetQuestionDialog(), BootupDialog::kTwoButtonForm);
-    manager->LoadMenu(*manager->GetMessageDialog(), BootupDialog::kOneButtonForm);
-    manager->LoadMenu(*manager->GetStatusLoader(), StatusLoader::kFormPath);
-    return *manager;
+    BootupManager& m =
+        MakeWithScreens(otherLobby != nullptr ? otherLobby : &capture, [this](BootupServices& services) {
+          services.playSound = [this](std::uint32_t number) { sounds.push_back(number); };
+          services.voiceSeed = voiceSeed;
+        });
+    m.LoadMenu(*m.GetStatusLoader(), StatusLoader::kFormPath);
+    return m;
   }
 
-  // Shows a creation screen and binds the stand-in on its menu.
   // Runs the queue with the preview characters answering that their looks
   // are applied, until nothing is left to run.
   void Settle(int rounds = 400) {
