@@ -15,6 +15,7 @@ using Yorb::Misc::Utf8String;
 namespace {
 
 constexpr std::int32_t kVoiceKind = 1;
+constexpr float kHalfRed = 0.5f;
 constexpr std::int32_t kMenuCameraMode = 2;
 constexpr std::int32_t kCloseUpCameraMode = 3;
 
@@ -108,8 +109,7 @@ void AppearanceCommonCollorPallet::OnFormLoaded(Tovi::Markup::XamlControlContain
         FindNamed<Tovi::Controls::Border>(form, NumberedName("Border_CaraMakeColorChip_%d", i + 1).c_str());
     // Every second chip is drawn with half its red.
     if (chips_[static_cast<std::size_t>(i)] != nullptr && (i + 1) % 2 == 0)
-      chips_[static_cast<std::size_t>(i)]->SetValueFromString(Utf8String("VisualOpacityRed"),
-                                                              Utf8String("0.5"));
+      chips_[static_cast<std::size_t>(i)]->SetVisualOpacityRed(kHalfRed);
   }
 }
 

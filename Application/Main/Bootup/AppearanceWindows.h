@@ -80,6 +80,11 @@ class AppearanceCommonCollorPallet : public AppearancePhaseBase {
 
  protected:
   void OnFormLoaded(Tovi::Markup::XamlControlContainer& form) override;
+  // The chosen tribe decides the options: the tags follow it.
+  void OnOpen() override {
+    value_ = -1;
+    RetagOptions();
+  }
 
  private:
   const char* formPath_;

@@ -784,5 +784,32 @@ TEST(NameScreen, ARefusedReservationReportsAndTheCompletionCarriesTheScreen) {
   EXPECT_EQ(f.storyboards.Count("Button_MenuSmall_1:MenuClose_Small_Slow"), 1);
 }
 
+TEST(OptionWindows, UntaggedButtonsReportTheDefaultTagChipsHalfRed) {
+  CreationFixture f;
+  BootupManager& m = f.MakeCreation();
+  auto* birthday = f.Enter<BirthdayPhase>(B::kBirthday);
+  ASSERT_NE(birthday, nullptr);
+  Pallet& month = *birthday->GetPallet(BirthdayPhase::kMonthPallet);
+  f.FramesUntil([&] { return month.IsLoaded(); }, 200);
+  m.GetRegisterData().birthMonth = 5;
+  ClickBig(*birthday, 1);
+  // The month form has 32 buttons, the month pallet 12 options.
+  Raise(Button(month, "Button_13"), RoutedEventId::Click);
+  EXPECT_EQ(month.GetSelected(), OptionButtons::kDefaultTag);
+  EXPECT_EQ(m.GetRegisterData().birthMonth, 1);
+
+  auto* appearance = f.Enter<AppearancePhase>(B::kAppearance);
+  ASSERT_NE(appearance, nullptr);
+  AppearancePhaseBase* skin = appearance->GetWindow(2);
+  f.FramesUntil([&] { return skin->IsLoaded(); }, 200);
+  for (int chip = 1; chip <= 4; ++chip) {
+    Tovi::Controls::Border* border = nullptr;
+    skin->GetForm()->FindName(Utf8String(("Border_CaraMakeColorChip_" + std::to_string(chip)).c_str()),
+                              border);
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->GetVisualOpacityRed(), chip % 2 == 0 ? 0.5f : 1.0f) << chip;
+  }
+}
+
 }  // namespace
 }  // namespace Application::Main::Bootup::character_creation_test
