@@ -10,8 +10,6 @@
 
 namespace Application::Main::Bootup {
 
-using Yorb::Misc::Utf8String;
-
 namespace {
 
 constexpr std::int32_t kVoiceKind = 1;
