@@ -319,6 +319,8 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   std::unique_ptr<BootupDialog> questionDialog_;
   std::unique_ptr<BootupBg> background_;
   std::unique_ptr<StatusLoader> status_;
+  // Before the screens: their option windows release it when they go.
+  OptionWindowBase* exclusiveWindow_ = nullptr;
   std::array<std::unique_ptr<PhaseBase>, kScreenCount> screens_;
   std::int32_t screenKind_ = kNoScreen;
   std::set<const Element::Window::XamlMenuBase*> failedLoads_;
@@ -365,7 +367,6 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   // The cells each look row had when it was read.
   std::array<std::array<std::size_t, 4>, Tables::kTribeCount> lookLengths_{};
   std::array<std::array<std::array<std::int32_t, 22>, 4>, Tables::kClassCount> equipment_{};
-  OptionWindowBase* exclusiveWindow_ = nullptr;
   bool partsRead_ = false;
   bool templatesRead_ = false;
   bool looksRead_ = false;
