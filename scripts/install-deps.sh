@@ -17,6 +17,7 @@ packages=(
   mktorrent transmission-cli libtorrent-rasterbar-dev aria2 opentracker python3-libtorrent
   libavcodec-dev libavformat-dev libswscale-dev libavutil-dev libopenal-dev
   libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libmojoshader-dev libsdl2-dev
+  libicu-dev
 )
 
 missing=()

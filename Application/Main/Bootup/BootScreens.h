@@ -1,9 +1,9 @@
 #pragma once
 
 // The screen maker of the boot screens: the title (kind 1), the account
-// selection (4), the character selection (5) and the two deletion screens
-// (6, 7). Other kinds answer null (the manager skips a screen it can't
-// create).
+// selection (4), the character selection (5), the two deletion screens
+// (6, 7) and the character-creation screens (8-11, 13-18). Other kinds
+// answer null (the manager skips a screen it can't create).
 
 #include <cstdint>
 #include <memory>

@@ -114,6 +114,14 @@ void BootupManager::PlayMusic(std::uint32_t cue, float volume, std::int32_t fade
   if (services_.playMusic) services_.playMusic(cue, volume, fadeMs);
 }
 
+void BootupManager::PlaySound(std::uint32_t number) {
+  if (services_.playSound) services_.playSound(number);
+}
+
+std::uint32_t BootupManager::VoiceSeed() const {
+  return services_.voiceSeed ? *services_.voiceSeed : static_cast<std::uint32_t>(Now());
+}
+
 void BootupManager::FadeMusic(float volume, std::int32_t fadeMs) {
   if (services_.fadeMusic) services_.fadeMusic(volume, fadeMs);
 }
@@ -537,9 +545,9 @@ void BootupManager::SetScreen(std::int32_t kind, std::int32_t argument) {
       break;
     case kDelete:
     case kDeleting:
-    case 15:
+    case kBirthday:
     case kName:
-    case 17:
+    case kLocation:
     case kDecision:
       OpenScreen(kind, argument);
       break;

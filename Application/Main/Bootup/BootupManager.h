@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ namespace Application::Main::Bootup {
 class BootupBg;
 class BootupDialog;
 class DescriptionLoader;
+class OptionWindowBase;
 class PhaseBase;
 class StatusLoader;
 class TalmereLobbyCallback;
@@ -77,7 +79,9 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
     kAppearance = 11,
     kClassType = 13,
     kClassId = 14,
+    kBirthday = 15,
     kName = 16,
+    kLocation = 17,
     kDecision = 18,
     kFadeIn = 19,
     kDialogShown = 20,
@@ -125,6 +129,16 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void FadeMusic(float volume, std::int32_t fadeMs);
   void CloseLoginProgram();
   bool LoadMenu(Element::Window::XamlMenuBase& menu, const char* path);
+  // Plays entry number % 10000 of sound category number / 10000.
+  void PlaySound(std::uint32_t number);
+  // The voice samples' random seed (the clock when the services set none).
+  std::uint32_t VoiceSeed() const;
+  // A line for the log (data errors the screens meet).
+  void Note(const char* format, ...) const;
+
+  // The one option window open at a time (null when none).
+  OptionWindowBase* GetExclusiveWindow() const { return exclusiveWindow_; }
+  void SetExclusiveWindow(OptionWindowBase* window) { exclusiveWindow_ = window; }
 
   // The login program's messages and start failure.
   void OnLoginMessage(std::uint32_t messageId);
@@ -197,6 +211,12 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void AddAppearanceChanges(std::vector<std::pair<std::int32_t, std::int32_t>> changes) {
     appearanceChanges_.push_back(std::move(changes));
   }
+  const std::deque<std::vector<std::pair<std::int32_t, std::int32_t>>>& GetAppearanceChanges() const {
+    return appearanceChanges_;
+  }
+  void DropOldestAppearanceChange() {
+    if (!appearanceChanges_.empty()) appearanceChanges_.pop_front();
+  }
   const std::vector<Element::CharaElement*>& GetLineup(std::int32_t kind) const;
   std::int32_t GetLineupSize(std::int32_t kind) const;
   float GetLineupX(std::int32_t kind) const;
@@ -208,6 +228,11 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   std::int32_t GetChosenClassGroup() const { return chosen_[5]; }
   std::int32_t GetChosenClass() const { return chosen_[6]; }
   std::int32_t GetCurrentLineup() const { return currentLineup_; }
+  // The tribe row of the chosen race and tribe (0 when they match none).
+  std::int32_t GetChosenTribeRow() const { return ChosenTribeRow(); }
+  // The look row shown at that template position of the chosen tribe, as
+  // many values as its sheet row had cells (at most 41).
+  std::span<const std::int32_t> GetTemplateList(std::int32_t position) const;
   const std::vector<std::int32_t>& GetPartsList(std::int32_t cell) const;
   const std::array<std::int32_t, 41>& GetLookRow(std::int32_t templateIndex) const;
   bool IsCharacterReadable(std::int32_t index) const;
@@ -231,7 +256,6 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
 
   void RunTimedActions();
   void RunCommand();
-  void Note(const char* format, ...) const;
   Yorb::Misc::Utf8String TextSetting(const char* name) const;
   std::uint64_t Now() const;
   bool LoadingAnimates() const;
@@ -295,6 +319,8 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   std::unique_ptr<BootupDialog> questionDialog_;
   std::unique_ptr<BootupBg> background_;
   std::unique_ptr<StatusLoader> status_;
+  // Before the screens: their option windows release it when they go.
+  OptionWindowBase* exclusiveWindow_ = nullptr;
   std::array<std::unique_ptr<PhaseBase>, kScreenCount> screens_;
   std::int32_t screenKind_ = kNoScreen;
   std::set<const Element::Window::XamlMenuBase*> failedLoads_;
@@ -338,6 +364,8 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   std::array<std::array<std::vector<std::int32_t>, 23>, Tables::kTribeCount> parts_{};
   std::array<std::array<std::int32_t, 8>, Tables::kTribeCount> templateKeys_{};
   std::array<std::array<std::array<std::int32_t, 41>, 4>, Tables::kTribeCount> looks_{};
+  // The cells each look row had when it was read.
+  std::array<std::array<std::size_t, 4>, Tables::kTribeCount> lookLengths_{};
   std::array<std::array<std::array<std::int32_t, 22>, 4>, Tables::kClassCount> equipment_{};
   bool partsRead_ = false;
   bool templatesRead_ = false;

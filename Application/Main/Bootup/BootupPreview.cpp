@@ -224,6 +224,7 @@ void BootupManager::RunSheetRead() {
         if (!sheets->ReadRow(name, templateKeys_[row][templateIndex * 2], cells)) return;
         for (std::int32_t c = 0; c < kLookCells; ++c)
           looks_[row][templateIndex][static_cast<std::size_t>(c)] = ToInt(cell(c));
+        lookLengths_[row][templateIndex] = std::min(cells.size(), static_cast<std::size_t>(kLookCells));
         ++subStep_;
       }
       break;
@@ -478,6 +479,13 @@ const std::vector<std::int32_t>& BootupManager::GetPartsList(std::int32_t cell) 
 const std::array<std::int32_t, 41>& BootupManager::GetLookRow(std::int32_t templateIndex) const {
   return looks_[static_cast<std::size_t>(ChosenTribeRow())]
                [static_cast<std::size_t>(std::clamp(templateIndex, 0, 3))];
+}
+
+std::span<const std::int32_t> BootupManager::GetTemplateList(std::int32_t position) const {
+  const auto row = static_cast<std::size_t>(ChosenTribeRow());
+  const auto permuted =
+      static_cast<std::size_t>(GetTemplateOrder(static_cast<std::int32_t>(row), std::clamp(position, 0, 3)));
+  return std::span<const std::int32_t>(looks_[row][permuted].data(), lookLengths_[row][permuted]);
 }
 
 bool BootupManager::IsCharacterReadable(std::int32_t index) const {

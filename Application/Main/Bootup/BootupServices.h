@@ -111,6 +111,10 @@ struct BootupServices {
   std::function<void(std::uint32_t cue, float volume, std::int32_t fadeMs)> playMusic;
   // Fades the playing music to the volume.
   std::function<void(float volume, std::int32_t fadeMs)> fadeMusic;
+  // Plays a sound by number (category = number / 10000, entry = the rest).
+  std::function<void(std::uint32_t number)> playSound;
+  // The voice samples' random seed; the clock when unset.
+  std::optional<std::uint32_t> voiceSeed;
   // The login hosts of server domains 0 and 1, 2 and 3.
   std::array<Yorb::Misc::Utf8String, 3> loginHosts;
   // The template order's seed; the clock when unset.

@@ -29,6 +29,7 @@
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
+#include "bench/Application/Main/BootBenchSupport.h"
 #include "bench/Misc/RatioSummary.h"
 #include "tools/UiMarkup/FormMarkup.h"
 #include "tools/UiMarkup/MarkupWriter.h"
@@ -83,28 +84,8 @@ std::string FormOf(std::int32_t kind) {
   return WriteControls(controls);
 }
 
-struct Toolkit {
-  Toolkit() {
-    Tovi::InstallThreadContext();
-    Tovi::RegisterApplicationRoutedEvents(list);
-    Tovi::RegisterRoutedEvents(list);
-  }
-  Tovi::StartupList list;
-};
-
-// A menu with no screen code: what the toolkit does to open and close a form.
-class PlainMenu : public E::Window::XamlMenuBase {
- public:
-  using XamlMenuBase::XamlMenuBase;
-};
-
-bool WaitLoaded(const E::Window::XamlMenuBase& menu) {
-  for (int i = 0; i < 5000 && !menu.IsLoaded(); ++i) {
-    Tovi::Markup::XamlReaderAsync::UpdateLoader();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return menu.IsLoaded();
-}
+using BenchSupport::PlainMenu;
+using BenchSupport::WaitLoaded;
 
 struct Stage {
   explicit Stage(std::int32_t kind) : form(FormOf(kind)), container(nullptr, config, nullptr) {
@@ -136,7 +117,7 @@ struct Stage {
   }
   std::string form;
   Application::Misc::SystemConfig config;
-  Toolkit toolkit;
+  BenchSupport::BootToolkit toolkit;
   Tovi::Markup::Elements::ElementRegistration registration;
   E::TalmereElementContainer container;
   std::unique_ptr<B::BootupManager> manager;

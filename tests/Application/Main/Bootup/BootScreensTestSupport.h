@@ -3,6 +3,7 @@
 // The boot screens on written forms: a fixture whose screen maker is the
 // program's and whose form loader serves each screen's form from memory.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -85,8 +86,10 @@ class ScreensFixture : public BootFixture {
  public:
   ScreensFixture() : forms(BootScreenForms()) {}
 
-  // `otherLobby`: in place of the scripted lobby.
-  BootupManager& MakeWithScreens(BootLobby* otherLobby = nullptr) {
+  // `otherLobby`: in place of the scripted lobby; `adjust` changes the
+  // services before the manager is made.
+  BootupManager& MakeWithScreens(BootLobby* otherLobby = nullptr,
+                                 const std::function<void(BootupServices&)>& adjust = {}) {
     BootupServices services = Services();
     if (otherLobby != nullptr) services.lobby = otherLobby;
     services.loadForm = [this](Element::Window::XamlMenuBase& menu, const char* path) {
@@ -98,6 +101,7 @@ class ScreensFixture : public BootFixture {
     services.makeScreen = &MakeBootScreen;
     services.playMusic = [this](std::uint32_t cue, float, std::int32_t) { music.push_back(cue); };
     services.fadeMusic = [this](float volume, std::int32_t) { fades.push_back(volume); };
+    if (adjust) adjust(services);
     manager = std::make_unique<BootupManager>(*container, 0, std::move(services));
     manager->ClearCommands();
     manager->Start(true);

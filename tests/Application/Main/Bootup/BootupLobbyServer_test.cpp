@@ -12,11 +12,16 @@
 #include "Application/Main/Bootup/BootupProgramServices.h"
 #include "Application/Main/Bootup/CharacterDeletePhase.h"
 #include "Application/Main/Bootup/CharacterSelectionPhase.h"
+#include "Application/Main/Bootup/LocationDecisionPhases.h"
+#include "Application/Main/Bootup/NamePhase.h"
+#include "Application/Main/Bootup/TalmereLobbyCallback.h"
 #include "Application/Main/Bootup/TitlePhase.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Network/NetworkModule.h"
 #include "BootScreensTestSupport.h"
 #include "BootupTestSupport.h"
+#include "Component/source/Tovi/Controls/TextBox.h"
+#include "CreationTestSupport.h"
 #include "tests/Application/Network/ChannelClients.h"
 #include "tests/Application/Network/LobbyDoubles.h"
 #include "tests/Application/Network/ScriptedChannelServer.h"
@@ -29,15 +34,27 @@ namespace Keys = Application::Misc::SystemConfigKeys;
 namespace Harness = Application::Network::harness;
 namespace C = Command;
 
-TEST(BootupLobbyServer, LoginResultToAccountSelectionOverTheLoopback) {
+// A scripted lobby server on the loopback and the network module that
+// talks to it on a manual clock.
+struct Loopback {
+  Loopback() : netConfig(3) {
+    Harness::RegisterNetworkKeys(netConfig);
+    netConfig.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, server.GetPort());
+    netConfig.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, 0);
+    module = std::make_unique<Network::NetworkModule>(&host, netConfig, 1);
+  }
   Harness::ManualTime time;
-  Yorb::Misc::Config netConfig(3);
-  Harness::RegisterNetworkKeys(netConfig);
+  Yorb::Misc::Config netConfig;
   Harness::ScriptedChannelServer server;
-  netConfig.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, server.GetPort());
-  netConfig.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, 0);
   Harness::RecordingHost host;
-  Network::NetworkModule module(&host, netConfig, 1);
+  std::unique_ptr<Network::NetworkModule> module;
+};
+
+TEST(BootupLobbyServer, LoginResultToAccountSelectionOverTheLoopback) {
+  Loopback loopback;
+  Harness::ManualTime& time = loopback.time;
+  Harness::ScriptedChannelServer& server = loopback.server;
+  Network::NetworkModule& module = *loopback.module;
   server.SetHandler([](Harness::ScriptedChannelServer& s, const Harness::ServerMessage& m) {
     if (m.opcode == Network::LobbyClient::kLobbyLoginRequest)
       s.Send(m.client, Network::LobbyClient::kLobbyLoginReply,
@@ -90,14 +107,10 @@ void PutText(std::vector<std::uint8_t>& payload, std::size_t at, const std::stri
 }
 
 TEST(BootupLobbyServer, TitleToAccountToCharactersToDeletionOverTheLoopback) {
-  Harness::ManualTime time;
-  Yorb::Misc::Config netConfig(3);
-  Harness::RegisterNetworkKeys(netConfig);
-  Harness::ScriptedChannelServer server;
-  netConfig.SetInt(Keys::kNetLobbyPort.category, Keys::kNetLobbyPort.id, server.GetPort());
-  netConfig.SetInt(Keys::kNetFrontPort.category, Keys::kNetFrontPort.id, 0);
-  Harness::RecordingHost host;
-  Network::NetworkModule module(&host, netConfig, 1);
+  Loopback loopback;
+  Harness::ManualTime& time = loopback.time;
+  Harness::ScriptedChannelServer& server = loopback.server;
+  Network::NetworkModule& module = *loopback.module;
   server.SetHandler([](Harness::ScriptedChannelServer& s, const Harness::ServerMessage& m) {
     const auto id = m.At<std::uint32_t>(0);
     if (m.opcode == Network::LobbyClient::kLobbyLoginRequest) {
@@ -207,6 +220,92 @@ TEST(BootupLobbyServer, TitleToAccountToCharactersToDeletionOverTheLoopback) {
       until([&] { return m.GetCurrentScreen() == BootupManager::kCharacters && m.GetQueue().empty(); }));
   EXPECT_EQ(m.GetCharacterList()[2].GetCharacterId(), 0u) << "the slot is free now";
   EXPECT_EQ(TestSupport::ScreensFixture::Text(characters->GetBigButton(2)), "@100210");
+}
+
+TEST(BootupLobbyServer, NameReservationAndMakeCharacterOverTheLoopback) {
+  Loopback loopback;
+  Harness::ManualTime& time = loopback.time;
+  Harness::ScriptedChannelServer& server = loopback.server;
+  Network::NetworkModule& module = *loopback.module;
+  constexpr std::uint32_t kNameTicket = 4242;
+  server.SetHandler([](Harness::ScriptedChannelServer& s, const Harness::ServerMessage& m) {
+    if (m.opcode == Network::LobbyClient::kLobbyLoginRequest)
+      s.Send(m.client, Network::LobbyClient::kLobbyLoginReply,
+             Tools::NetMessage::LobbyLoginReply(m.At<std::uint32_t>(0), 3, 0, 7, 0));
+    if (m.opcode != Network::LobbyClient::kCharaRequest) return;
+    // The reservation's answer carries the name's ticket; the make
+    // request's the new character.
+    const std::uint8_t kind = m.payload[17];
+    const std::uint32_t id = kind == 1 ? kNameTicket : 9001;
+    s.Send(
+        m.client, Network::LobbyClient::kCharaReply,
+        Tools::NetMessage::CharacterReply(m.At<std::uint32_t>(0), 0, {{3, id, m.payload[16], 0, ""}}, kind));
+  });
+
+  TestSupport::CreationFixture f;
+  NetworkModuleLobby lobby(module);
+  f.otherLobby = &lobby;
+  BootupManager& m = f.MakeCreation();
+  auto step = [&] {
+    time.AdvanceMs(20);
+    module.Update();
+    server.Pump();
+    f.Settle(1);
+  };
+  auto until = [&](const std::function<bool()>& done) { return Harness::RunUntil(step, done, 10000); };
+  ASSERT_TRUE(lobby.Connect(*m.GetLobbyCallback()));
+  ASSERT_TRUE(until([&] { return lobby.IsConnected(); }));
+  // The connection's boot sequence up to the lobby login; the rest (map,
+  // effects, accounts) is not this test's.
+  ASSERT_TRUE(until([&] { return m.IsLobbyLoginDone(); }));
+  m.ClearCommands();
+  m.FinishCommand();
+
+  // The name screen: the reservation goes out and its ticket comes back.
+  RegisterData& record = m.GetRegisterData();
+  record.tribe = 1;
+  record.mainSkill = 3;
+  record.guardian = record.birthMonth = record.birthDay = 2;
+  auto* name = f.Enter<NamePhase>(BootupManager::kName);
+  ASSERT_NE(name, nullptr);
+  name->GetBox(0)->SetText(Yorb::Misc::Utf8String("ABE"));
+  name->GetBox(1)->SetText(Yorb::Misc::Utf8String("lincoln"));
+  name->Click(-1);
+  ASSERT_TRUE(until([&] { return f.storyboards.Count("Button_MenuSmall_1:MenuClose_Small_Slow") == 1; }));
+  const Harness::ServerMessage* reserve = server.Last(Network::LobbyClient::kCharaRequest);
+  ASSERT_NE(reserve, nullptr);
+  EXPECT_EQ(reserve->payload[17], 1);
+  EXPECT_STREQ(reinterpret_cast<const char*>(reserve->payload.data() + 20), "Abe Lincoln");
+  EXPECT_EQ(record.nameResult, kNameTicket);
+  f.Finish();
+  ASSERT_EQ(m.GetCurrentScreen(), BootupManager::kLocation);
+
+  // A city, then the decision: the make request carries the record.
+  auto* location = dynamic_cast<LocationPhase*>(m.GetScreen(BootupManager::kLocation));
+  ASSERT_NE(location, nullptr);
+  f.storyboards.WatchMenu(*location);
+  location->Click(2);
+  f.Finish();
+  auto* decision = dynamic_cast<DecisionPhase*>(m.GetScreen(BootupManager::kDecision));
+  ASSERT_NE(decision, nullptr);
+  decision->Decide();
+  // The make request; the game login after it needs the service login this
+  // run leaves out, so the module does not send it.
+  ASSERT_TRUE(until([&] {
+    const Harness::ServerMessage* last = server.Last(Network::LobbyClient::kCharaRequest);
+    return last != nullptr && last->payload[17] == 2 && m.GetCurrentCommand() == 0;
+  }));
+  const Harness::ServerMessage* make = server.Last(Network::LobbyClient::kCharaRequest);
+  ASSERT_NE(make, nullptr);
+  EXPECT_EQ(make->payload[17], 2);
+  EXPECT_EQ(make->At<std::uint32_t>(8), kNameTicket);
+  RegisterData expected;
+  expected.tribe = 1;
+  expected.mainSkill = 3;
+  expected.guardian = expected.birthMonth = expected.birthDay = 2;
+  expected.startCity = 3;
+  expected.WriteAttributes();
+  EXPECT_STREQ(reinterpret_cast<const char*>(make->payload.data() + 52), expected.attributeText.GetBuffer());
 }
 
 }  // namespace
