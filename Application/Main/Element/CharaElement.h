@@ -21,8 +21,8 @@
 #include "Application/Main/Element/ActorAppearanceRecord.h"
 #include "Application/Main/Element/CharaCommands.h"
 #include "Application/Main/Element/CharaLookAt.h"
-#include "Application/Main/Element/CharaScriptEvents.h"
 #include "Application/Main/Element/CharaPushTriggers.h"
+#include "Application/Main/Element/CharaScriptEvents.h"
 #include "Application/Main/Element/DamagePlate.h"
 #include "Application/Main/Element/RelativeElement.h"
 
@@ -223,7 +223,8 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
 
   // The server's transform (opcode 206) and the two event sequences.
   void ServerSetTransform(const RelativeElement::Position& position, float direction,
-                          const RelativeElement::Position& offset, std::uint16_t kind, std::uint16_t parameter);
+                          const RelativeElement::Position& offset, std::uint16_t kind,
+                          std::uint16_t parameter);
   void StartReload(std::uint8_t active);
   std::int16_t GetTransferKind() const { return transfer_.kind; }
   std::uint16_t GetTransferParameter() const { return transfer_.parameter; }

@@ -117,8 +117,8 @@ bool IsCharaOpcode(std::uint16_t opcode) {
 void RefuseServerPacket(std::uint32_t id, std::uint16_t opcode, std::size_t size) {
   const std::uint64_t count = g_refusedServerPackets.fetch_add(1) + 1;
   if (count > kRefusalsNamed) return;
-  std::fprintf(stderr, "character %08x: refused malformed server packet %u (%zu body bytes)%s\n", id, opcode, size,
-               count == kRefusalsNamed ? "; further refusals are counted only" : "");
+  std::fprintf(stderr, "character %08x: refused malformed server packet %u (%zu body bytes)%s\n", id, opcode,
+               size, count == kRefusalsNamed ? "; further refusals are counted only" : "");
 }
 
 }  // namespace
@@ -135,8 +135,10 @@ void CharaElement::OnNetworkPacket(const std::uint8_t* packet, std::uint32_t siz
   if (!IsPacketAccepted()) {
     // Until the script start only the status and a forced transform get
     // through (and the script start itself, in the base).
-    const bool forced = opcode == kOpcodeTransform && bodySize >= 8 && BodyValue<std::uint32_t>(body, 4) == kForcedTransform;
-    const bool passes = opcode == kOpcodeMainStatus || opcode == kOpcodeSubStatus || opcode == kOpcodeValue325 || forced;
+    const bool forced =
+        opcode == kOpcodeTransform && bodySize >= 8 && BodyValue<std::uint32_t>(body, 4) == kForcedTransform;
+    const bool passes =
+        opcode == kOpcodeMainStatus || opcode == kOpcodeSubStatus || opcode == kOpcodeValue325 || forced;
     if (!passes) {
       TalmereElement::OnNetworkPacket(packet, size);
       return;
@@ -159,8 +161,8 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
   if (size < ServerBodySizeOf(opcode)) return false;
   switch (opcode) {
     case 206:
-      ServerSetTransform(BodyPoint(body, 8), BodyValue<float>(body, 20), BodyPoint(body, 24), BodyValue<std::uint16_t>(body, 36),
-                         BodyValue<std::uint16_t>(body, 38));
+      ServerSetTransform(BodyPoint(body, 8), BodyValue<float>(body, 20), BodyPoint(body, 24),
+                         BodyValue<std::uint16_t>(body, 36), BodyValue<std::uint16_t>(body, 38));
       return true;
     case 207: {
       serverMotion_ = BodyValue<std::uint16_t>(body, 24);
@@ -178,7 +180,8 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
       const std::uint8_t count = body[kSpeedEntries * kSpeedEntryBytes];
       if (count > kSpeedEntries) return false;
       for (std::size_t i = 0; i < count; ++i)
-        speeds_[i] = {BodyValue<float>(body, i * kSpeedEntryBytes), BodyValue<std::uint16_t>(body, i * kSpeedEntryBytes + 4)};
+        speeds_[i] = {BodyValue<float>(body, i * kSpeedEntryBytes),
+                      BodyValue<std::uint16_t>(body, i * kSpeedEntryBytes + 4)};
       speeds_[count] = SpeedEntry{};
       speeds_[kSpeedEntries] = SpeedEntry{};
       std::array<std::uint8_t, (kSpeedEntries + 1) * kSpeedEntryBytes> table{};
@@ -213,7 +216,8 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
       const std::uint8_t count = body[slots * kAppearanceEntryBytes];
       if (count > slots) return false;
       for (std::size_t i = 0; i < count; ++i)
-        SetAppearanceValue(body[i * kAppearanceEntryBytes + 4], BodyValue<std::uint32_t>(body, i * kAppearanceEntryBytes));
+        SetAppearanceValue(body[i * kAppearanceEntryBytes + 4],
+                           BodyValue<std::uint32_t>(body, i * kAppearanceEntryBytes));
       std::uint32_t& flags = appearance_.words[ActorAppearanceRecord::kFlagsWord];
       flags |= ActorAppearanceRecord::kFlagFromServer;
       SetAppearanceFlag(false);
@@ -225,10 +229,12 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
       return true;
     }
     case 216:
-      if (mapObject_ == nullptr) MakeMapObject(BodyValue<std::uint32_t>(body, 0), BodyValue<std::uint16_t>(body, 4));
+      if (mapObject_ == nullptr)
+        MakeMapObject(BodyValue<std::uint32_t>(body, 0), BodyValue<std::uint16_t>(body, 4));
       return true;
     case 217:
-      RunBgScheduler(std::string_view(reinterpret_cast<const char*>(body), strnlen(reinterpret_cast<const char*>(body), 4)),
+      RunBgScheduler(std::string_view(reinterpret_cast<const char*>(body),
+                                      strnlen(reinterpret_cast<const char*>(body), 4)),
                      0);
       return true;
     case 218:
@@ -240,8 +246,8 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
       return true;
     }
     case 220:
-      LookAtPosition(kLookAtServer, BodyValue<float>(body, 0), BodyValue<float>(body, 4), BodyValue<float>(body, 8),
-                     static_cast<std::int32_t>(BodyValue<float>(body, 12)));
+      LookAtPosition(kLookAtServer, BodyValue<float>(body, 0), BodyValue<float>(body, 4),
+                     BodyValue<float>(body, 8), static_cast<std::int32_t>(BodyValue<float>(body, 12)));
       return true;
     case 221:
       LookAtDirection(kLookAtServer, BodyValue<float>(body, 0), BodyValue<float>(body, 4),
@@ -253,14 +259,16 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
     case 223: {
       char part[16] = {};
       std::memcpy(part, body + 8, sizeof part - 1);
-      LookAtCharacterPart(kLookAtServer, BodyValue<std::uint32_t>(body, 0), part, BodyValue<float>(body, 4), false);
+      LookAtCharacterPart(kLookAtServer, BodyValue<std::uint32_t>(body, 0), part, BodyValue<float>(body, 4),
+                          false);
       return true;
     }
     case 224:
       RunScheduler(BodyValue<std::uint32_t>(body, 0), BodyValue<std::uint32_t>(body, 4), 0);
       return true;
     case 225:
-      RunScheduler(BodyValue<std::uint32_t>(body, 0), BodyValue<std::uint32_t>(body, 4), BodyValue<std::uint16_t>(body, 8));
+      RunScheduler(BodyValue<std::uint32_t>(body, 0), BodyValue<std::uint32_t>(body, 4),
+                   BodyValue<std::uint16_t>(body, 8));
       return true;
     case 308: {
       SendSequenceNumber();
@@ -271,8 +279,8 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
       return true;
     }
     case 309:
-      SendTargetList(BodyValue<std::uint32_t>(body, 0), BodyValue<std::uint32_t>(body, 8), BodyValue<std::uint32_t>(body, 16),
-                     {BodyValue<std::uint32_t>(body, 20)});
+      SendTargetList(BodyValue<std::uint32_t>(body, 0), BodyValue<std::uint32_t>(body, 8),
+                     BodyValue<std::uint32_t>(body, 16), {BodyValue<std::uint32_t>(body, 20)});
       return true;
     case 324: {
       SendSequenceNumber();
@@ -430,7 +438,8 @@ ActionReport CharaElement::HeaderReport(const CommandRecord& record) const {
 void CharaElement::ReportCommand(CommandRecord& record, bool headerOnly) {
   if (record.category == kScriptCategory) {
     if (record.notify == 0) return;
-    ActionValueReport report{GetId(), record.entries.empty() ? 0u : record.entries.front().target, record.notify};
+    ActionValueReport report{GetId(), record.entries.empty() ? 0u : record.entries.front().target,
+                             record.notify};
     record.notify = 0;
     if (script_ != nullptr) script_->ReportActionValue(report);
     return;
@@ -652,7 +661,8 @@ void CharaElement::StepReload() {
   TalmereElementContainer* container = GetContainer();
   MapLayoutElement* layout =
       container != nullptr ? dynamic_cast<MapLayoutElement*>(container->GetMapLayoutElement()) : nullptr;
-  auto* cuts = container != nullptr ? dynamic_cast<CutManagerElement*>(container->GetCutManagerElement()) : nullptr;
+  auto* cuts =
+      container != nullptr ? dynamic_cast<CutManagerElement*>(container->GetCutManagerElement()) : nullptr;
   std::uint8_t& flags = reload_.flags;
   switch (StepOf(flags)) {
     case 0:
