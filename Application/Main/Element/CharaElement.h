@@ -23,6 +23,7 @@
 #include "Application/Main/Element/CharaLookAt.h"
 #include "Application/Main/Element/CharaPushTriggers.h"
 #include "Application/Main/Element/CharaScriptEvents.h"
+#include "Application/Main/Element/CharaScriptLink.h"
 #include "Application/Main/Element/DamagePlate.h"
 #include "Application/Main/Element/RelativeElement.h"
 
@@ -190,7 +191,8 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   std::uint8_t GetLocationValueB() const { return locationB_; }
   const std::array<float, 4>& GetLocationData() const { return locationData_; }
 
-  // Seams: the script actor (none: nothing is reported), the map layout,
+  // Seams: the script side (by default the element's link and the
+  // container's client; null: nothing is reported), the map layout,
   // the name plate (none: no plate is shown).
   void SetScriptEvents(CharaScriptEvents* script) { script_ = script; }
   CharaScriptEvents* GetScriptEvents() const { return script_; }
@@ -331,7 +333,9 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   Reload reload_;
   std::array<SpeedEntry, kSpeedEntries + 1> speeds_{};
   std::uint16_t serverMotion_ = 0;
-  CharaScriptEvents* script_ = nullptr;
+  // Through the element's own link unless other reports were handed in.
+  CharaScriptLink linkScript_{*this};
+  CharaScriptEvents* script_ = &linkScript_;
   MapLayoutAccess* mapLayout_ = nullptr;
   // Without a scene there is no actor to wait for.
   bool paired_ = false;

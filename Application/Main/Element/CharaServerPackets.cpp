@@ -42,7 +42,7 @@ constexpr std::size_t kStatusEventSize = 64;
 constexpr std::uint8_t kSequenceCountdown = 20;
 constexpr std::int32_t kSequenceFadeFrames = 30;
 // Reported names of refused packets per process; later ones are counted.
-constexpr std::uint64_t kRefusalsNamed = 16;
+constexpr std::uint64_t kCharaRefusalsNamed = 16;
 
 std::atomic<std::uint64_t> g_refusedServerPackets{0};
 
@@ -116,9 +116,9 @@ bool IsCharaOpcode(std::uint16_t opcode) {
 
 void RefuseServerPacket(std::uint32_t id, std::uint16_t opcode, std::size_t size) {
   const std::uint64_t count = g_refusedServerPackets.fetch_add(1) + 1;
-  if (count > kRefusalsNamed) return;
+  if (count > kCharaRefusalsNamed) return;
   std::fprintf(stderr, "character %08x: refused malformed server packet %u (%zu body bytes)%s\n", id, opcode,
-               size, count == kRefusalsNamed ? "; further refusals are counted only" : "");
+               size, count == kCharaRefusalsNamed ? "; further refusals are counted only" : "");
 }
 
 }  // namespace
