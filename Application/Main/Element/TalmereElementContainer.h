@@ -172,7 +172,12 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   Component::Excel::ExcelModule* GetExcelModule() const { return sheets_; }
   // The program's network module (null until one is attached; the
   // benchmark run never attaches one).
-  void SetNetworkModule(Network::NetworkModule* network) { network_ = network; }
+  // Attaching or detaching one forgets the controlled character's id.
+  void SetNetworkModule(Network::NetworkModule* network) {
+    network_ = network;
+    controlled_ = nullptr;
+    controlledId_ = kNullId;
+  }
   Network::NetworkModule* GetNetworkModule() const { return network_; }
   // The receiver of the main window's login messages (null: none). A
   // receiver that goes away clears itself.
