@@ -224,6 +224,12 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // `hasSource`: the routed event came from an element.
   bool ExecuteApplicationCommand(const std::string& name, std::int32_t parameter, bool hasSource);
   void SetTextCommandShell(TextCommandShell* shell) { shell_ = shell; }
+  // A typed line to the game's text-command shell; false without one.
+  bool RunTextCommand(const std::string& line) {
+    if (shell_ == nullptr) return false;
+    shell_->Run(line);
+    return true;
+  }
 
   // The user control's command sets; a command that a set in force holds
   // is kept from executing (the desktop marks its preview handled).
