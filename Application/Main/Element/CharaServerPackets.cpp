@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "Application/Main/Element/CharaElement.h"
@@ -62,6 +63,15 @@ float WrapTransferAngle(float angle) {
   constexpr float kPi = std::numbers::pi_v<float>;
   angle = std::remainder(angle, 2.0f * kPi);
   return std::clamp(angle, -kPi, kPi);
+}
+
+// A float the server sends where the look-at takes a whole number: NaN is 0,
+// values beyond the range saturate.
+std::int32_t SaturatedLookAtValue(float value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483520.0f) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
 }
 
 // The smallest body of each opcode the element reads.
@@ -247,11 +257,11 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
     }
     case 220:
       LookAtPosition(kLookAtServer, BodyValue<float>(body, 0), BodyValue<float>(body, 4),
-                     BodyValue<float>(body, 8), static_cast<std::int32_t>(BodyValue<float>(body, 12)));
+                     BodyValue<float>(body, 8), SaturatedLookAtValue(BodyValue<float>(body, 12)));
       return true;
     case 221:
       LookAtDirection(kLookAtServer, BodyValue<float>(body, 0), BodyValue<float>(body, 4),
-                      static_cast<std::int32_t>(BodyValue<float>(body, 8)));
+                      SaturatedLookAtValue(BodyValue<float>(body, 8)));
       return true;
     case 222:
       CancelLookAt(kLookAtServer);
