@@ -12,6 +12,7 @@
 #include "Application/Lua/Script/Client/Core/LuaActorImplInterface.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
+#include "Component/source/Lua/ParameterType.h"
 
 namespace Application::Lua::Script::Client {
 
