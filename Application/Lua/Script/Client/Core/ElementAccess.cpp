@@ -1,8 +1,13 @@
 #include "Application/Lua/Script/Client/Core/ElementAccess.h"
 
+#include <cmath>
 #include <string>
+#include <string_view>
 
+#include "Application/Main/Element/CharaElement.h"
 #include "Application/Main/Element/ErrorBase.h"
+#include "Application/Main/Element/MapLayoutElement.h"
+#include "Application/Main/Element/RelativeElement.h"
 #include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Network/ChannelProtocol.h"
@@ -116,6 +121,158 @@ std::uint32_t ElementAccess::GetServerSeconds() const {
 std::uint64_t ElementAccess::GetServerMilliseconds() const {
   const Network::NetworkModule* network = container_.GetNetworkModule();
   return network != nullptr ? network->GetServerTimeMilliseconds() : 0;
+}
+
+float ElementAccess::WrapDirection(float direction) {
+  constexpr float kPi = 3.1415927f;
+  constexpr float kTurn = 6.2831855f;
+  const float shifted = direction >= 0.0f ? direction + kPi : direction - kPi;
+  return direction - kTurn * std::trunc(shifted / kTurn);
+}
+
+Main::Element::CharaElement* ElementAccess::FindChara(std::uint32_t index) const {
+  return dynamic_cast<Main::Element::CharaElement*>(container_.FindCharaElement(index));
+}
+
+bool ElementAccess::LocalChat(std::uint16_t category, std::uint32_t speaker, const Text& sender,
+                              const Text& text) {
+  Network::NetworkModule* network = container_.GetNetworkModule();
+  if (network == nullptr) return false;
+  const auto* place =
+      dynamic_cast<const Main::Element::RelativeElement*>(container_.FindCharaElement(speaker));
+  if (place == nullptr) return false;
+  AddLog(category, sender, text, false);
+  const Main::Element::RelativeElement::Position position = place->GetPosition(true);
+  const float xyz[3] = {position[0], position[1], position[2]};
+  const std::uint32_t attachedTo = place->GetParent() != nullptr ? place->GetParent()->GetId() : 0;
+  return network->SendZoneSay(attachedTo, xyz, GetPositionAndDirection(speaker).direction, text, category);
+}
+
+bool ElementAccess::Say(std::uint32_t speaker, const Text& sender, const Text& text) {
+  return LocalChat(kSayCategory, speaker, sender, text);
+}
+
+bool ElementAccess::Shout(std::uint32_t speaker, const Text& sender, const Text& text) {
+  return LocalChat(kShoutCategory, speaker, sender, text);
+}
+
+bool ElementAccess::Emote(std::uint32_t speaker, const Text& sender, const Text& text) {
+  return LocalChat(kEmoteCategory, speaker, sender, text);
+}
+
+bool ElementAccess::Tell(const Text& recipient, const Text& sender, const Text& text) {
+  Network::NetworkModule* network = container_.GetNetworkModule();
+  if (network == nullptr) return false;
+  AddLog(kTellCategory, sender, text, false);
+  return network->SendChatToName(recipient, text);
+}
+
+bool ElementAccess::SendGroupMessage(std::uint32_t channel, const Text& sender, const Text& text,
+                                     std::uint16_t category) {
+  Network::NetworkModule* network = container_.GetNetworkModule();
+  if (network == nullptr) return false;
+  AddLog(category, sender, text, false);
+  return network->SendChatToChannel(channel, text);
+}
+
+std::int32_t ElementAccess::GetMainStat(std::uint32_t index) const {
+  const auto* chara = FindChara(index);
+  return chara != nullptr ? chara->GetMainStatus() : 0;
+}
+
+std::uint32_t ElementAccess::GetSubStat(std::uint32_t index) const {
+  const auto* chara = FindChara(index);
+  return chara != nullptr ? chara->GetSubStatus() : 0;
+}
+
+std::int32_t ElementAccess::GetSubStatMode(std::uint32_t index) const {
+  const auto* chara = FindChara(index);
+  return chara != nullptr ? chara->GetSubStatusMode() : 0;
+}
+
+std::int32_t ElementAccess::GetMotionPack(std::uint32_t index) const {
+  const auto* chara = FindChara(index);
+  return chara != nullptr ? chara->GetMotionPack() : 0;
+}
+
+std::int32_t ElementAccess::GetLocation(std::uint32_t index) const {
+  const auto* chara = FindChara(index);
+  return chara != nullptr ? chara->GetLocationId() : 0;
+}
+
+ElementAccess::Text ElementAccess::GetLocationName(std::uint32_t index) const {
+  const auto* chara = FindChara(index);
+  return chara != nullptr ? Text(chara->GetLocationName()) : Text();
+}
+
+ElementAccess::PlaceAndDirection ElementAccess::GetPositionAndDirection(std::uint32_t index) const {
+  const auto* place = dynamic_cast<const Main::Element::RelativeElement*>(container_.FindCharaElement(index));
+  if (place == nullptr) return {};
+  const Main::Element::RelativeElement::Position position = place->GetPosition(true);
+  float direction = place->GetDirection();
+  // An attached element faces by its parent's turn plus its own.
+  if (place->GetParent() != nullptr)
+    direction = WrapDirection(place->GetParent()->GetWorldDirection() + direction);
+  return {position[0], position[1], position[2], direction};
+}
+
+void ElementAccess::SetPositionAndDirection(std::uint32_t index, const PlaceAndDirection& place) {
+  Main::Element::CharaElement* chara = FindChara(index);
+  if (chara == nullptr) return;
+  const float facing[4] = {0.0f, place.direction, 0.0f, 0.0f};
+  chara->SendEvent(Main::Element::CharaElement::kEventDirection, facing, sizeof facing);
+  const float where[4] = {place.x, place.y, place.z, place.direction};
+  chara->SendEvent(Main::Element::CharaElement::kEventPosition, where, sizeof where);
+}
+
+void ElementAccess::TurnBack(std::uint32_t index) {
+  if (Main::Element::CharaElement* chara = FindChara(index)) chara->TurnBack();
+}
+
+void ElementAccess::SetFloatingOffset(std::uint32_t index, float offset) {
+  if (Main::Element::CharaElement* chara = FindChara(index)) chara->SetFloatingOffset(offset);
+}
+
+float ElementAccess::GetFloatingOffset(std::uint32_t index) const {
+  const auto* chara = FindChara(index);
+  return chara != nullptr ? chara->GetFloatingOffset() : 0.0f;
+}
+
+void ElementAccess::SetVisible(std::uint32_t index, bool visible) {
+  if (Main::Element::TalmereElement* chara = container_.FindCharaElement(index)) chara->SetActive(visible);
+}
+
+void ElementAccess::SetGroundOn(std::uint32_t index, bool on) {
+  if (Main::Element::CharaElement* chara = FindChara(index)) chara->SetGroundOn(on);
+}
+
+void ElementAccess::SetPushCircle(std::uint32_t index, const Text& name, float radius, float height) {
+  if (Main::Element::CharaElement* chara = FindChara(index)) {
+    chara->SetPushTriggerCircle(std::string_view(name.GetBuffer(), name.GetByteLength()), radius, height);
+  }
+}
+
+void ElementAccess::SetPushFan(std::uint32_t index, const Text& name, float radius, float height,
+                               float offset, float halfAngle) {
+  if (Main::Element::CharaElement* chara = FindChara(index)) {
+    chara->SetPushTriggerFan(std::string_view(name.GetBuffer(), name.GetByteLength()), radius, height, offset,
+                             halfAngle);
+  }
+}
+
+bool ElementAccess::IsPushing(std::uint32_t index, const Text& name) const {
+  const auto* chara = FindChara(index);
+  return chara != nullptr && chara->IsPushing(std::string_view(name.GetBuffer(), name.GetByteLength()));
+}
+
+std::int32_t ElementAccess::GetCurrentMapId() const {
+  const auto* layout = dynamic_cast<const Main::Element::MapLayoutElement*>(container_.GetMapLayoutElement());
+  return layout != nullptr ? static_cast<std::int32_t>(layout->GetMapId()) : 0;
+}
+
+bool ElementAccess::IsMapLoading() const {
+  const auto* layout = dynamic_cast<const Main::Element::MapLayoutElement*>(container_.GetMapLayoutElement());
+  return layout != nullptr && layout->IsLoading();
 }
 
 }  // namespace Application::Lua::Script::Client

@@ -162,4 +162,35 @@ TEST_F(ElementAccessTest, LogLinesClockAndReleasesOfScriptActors) {
   EXPECT_FALSE(elements.IsPlayerElement(0xC0000301u));
 }
 
+TEST(ElementAccessDirection, AnAttachedElementsFacingWrapsIntoOneTurn) {
+  struct Case {
+    const char* name;
+    float in;
+    float out;
+  };
+  const Case cases[] = {
+      {"zero", 0.0f, 0.0f},
+      {"within the turn", 1.0f, 1.0f},
+      {"just past pi", 3.2f, 3.2f - 6.2831855f},
+      {"one and a half turns", 9.42477796f, 9.42477796f - 2.0f * 6.2831855f},
+      {"negative within", -3.0f, -3.0f},
+      {"just below minus pi", -3.2f, -3.2f + 6.2831855f},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(c.out, ElementAccess::WrapDirection(c.in)) << c.name;
+}
+
+TEST_F(ElementAccessTest, ChatWithoutANetworkModuleAnswersFalseAndWritesNothing) {
+  ElementAccess elements(*container_, &links_);
+  log_.lines.clear();
+  EXPECT_FALSE(elements.Say(0xC0000400u, Utf8String("me"), Utf8String("hello")));
+  EXPECT_FALSE(elements.Shout(0xC0000400u, Utf8String("me"), Utf8String("hello")));
+  EXPECT_FALSE(elements.Emote(0xC0000400u, Utf8String("me"), Utf8String("waves")));
+  EXPECT_FALSE(elements.Tell(Utf8String("you"), Utf8String("me"), Utf8String("psst")));
+  EXPECT_FALSE(elements.SendGroupMessage(5, Utf8String("me"), Utf8String("all"), 9));
+  EXPECT_TRUE(log_.lines.empty());
+  EXPECT_EQ(0, elements.GetMainStat(0xC0000400u)) << "no character: the neutral value";
+  EXPECT_EQ(0, elements.GetCurrentMapId());
+  EXPECT_FALSE(elements.IsMapLoading());
+}
+
 }  // namespace Application::Lua::Script::Client::core_registries_test
