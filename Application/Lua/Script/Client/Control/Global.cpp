@@ -186,11 +186,12 @@ void Global::OnRunAborted(Engine engine, GE::LuaControlBase*, const IndividualIn
 void GlobalOnInitResumeChecker::Check(std::int32_t& status, GE::LuaGameEngine engine, GE::LuaThreadRef) {
   GE::LuaControlBase* control = engine.FindControl(actor_);
   if (control == nullptr) {
-    status = ScriptTypes::kEnd;
+    status = ScriptTypes::Status(GE::ResumeStatus::End);
     return;
   }
-  status = Global::IsActorReady(engine, control, waitForInitialization_) ? ScriptTypes::kResume
-                                                                         : ScriptTypes::kKeepWaiting;
+  status = Global::IsActorReady(engine, control, waitForInitialization_)
+               ? ScriptTypes::Status(GE::ResumeStatus::Resume)
+               : ScriptTypes::Status(GE::ResumeStatus::KeepWaiting);
 }
 
 void GlobalOnInitResumeChecker::PushResults(GE::LuaGameEngine engine, GE::LuaThreadRef,

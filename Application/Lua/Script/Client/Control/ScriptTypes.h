@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Component/source/Lua/LuaThread.h"
 #include "Component/source/Lua/ParameterType.h"
 
 // The parameter types and wait answers the controls' script methods name
@@ -21,9 +22,9 @@ inline const Component::Lua::GameEngine::ParameterType* Compound(
   return &Component::Lua::GameEngine::Parameter::RegisterStackOperator(list);
 }
 
-// What a resume checker answers.
-inline constexpr std::int32_t kResume = 0;
-inline constexpr std::int32_t kKeepWaiting = 1;
-inline constexpr std::int32_t kEnd = 2;
+// A resume checker's answer as the number it writes.
+inline constexpr std::int32_t Status(Component::Lua::GameEngine::ResumeStatus status) {
+  return static_cast<std::int32_t>(status);
+}
 
 }  // namespace Application::Lua::Script::Client::Control::ScriptTypes

@@ -2,10 +2,21 @@
 
 #include "Application/Lua/Script/Client/Control/ScriptTypes.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/StaticControlDefinitions.h"
 
 namespace Application::Lua::Script::Client::Control {
 
 namespace GE = Component::Lua::GameEngine;
+
+namespace {
+
+bool HasDefinition(GE::LuaGameEngine engine, GE::IndividualIndex index) {
+  GE::LuaGameEngineImpl* impl = engine.GetImpl();
+  return impl != nullptr && impl->GetStaticInformation().HasDefinition(index);
+}
+
+}  // namespace
 
 GE::IndividualIndex StaticActors::ResolveIndex(GE::LuaGameEngine engine, const GE::Variant& value) {
   if (value.GetKind() == GE::VariantKind::String) return engine.GetStaticIndex(value.GetString());
@@ -25,6 +36,12 @@ void StaticActors::GetStaticActor(const GE::ExecuteParameters& p) {
   }
   if (GE::LuaControlBase* existing = engine.FindControl(index)) {
     GE::ValueAppender::AppendControl(p.results, existing);
+    return;
+  }
+  if (!HasDefinition(engine, index)) {
+    // No definition for the index: the engine would queue a load of no
+    // script and the caller would wait for an actor that never comes.
+    GE::ValueAppender::AppendNil(p.results);
     return;
   }
   if (!engine.IsStaticControlPending(index)) {
@@ -55,10 +72,12 @@ void StaticActors::IsExistStaticActor(const GE::ExecuteParameters& p) {
 void CreateStaticActorResumeChecker::Check(std::int32_t& status, GE::LuaGameEngine, GE::LuaThreadRef) {
   if (found_ == nullptr) found_ = engine_.FindControl(index_);
   if (found_ == nullptr) {
-    status = engine_.IsStaticControlPending(index_) ? ScriptTypes::kKeepWaiting : ScriptTypes::kResume;
+    status = engine_.IsStaticControlPending(index_) ? ScriptTypes::Status(GE::ResumeStatus::KeepWaiting)
+                                                    : ScriptTypes::Status(GE::ResumeStatus::Resume);
     return;
   }
-  status = engine_.IsControlActive(found_) ? ScriptTypes::kResume : ScriptTypes::kKeepWaiting;
+  status = engine_.IsControlActive(found_) ? ScriptTypes::Status(GE::ResumeStatus::Resume)
+                                           : ScriptTypes::Status(GE::ResumeStatus::KeepWaiting);
 }
 
 void CreateStaticActorResumeChecker::PushResults(GE::LuaGameEngine, GE::LuaThreadRef,

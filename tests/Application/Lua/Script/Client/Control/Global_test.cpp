@@ -47,10 +47,10 @@ class GlobalTest : public GE::engine_fixture::EngineTest {
     global = new Global(tests);
     engine.AddGlobalControl(Utf8String("global"), global);
     engine.SetControlActive(global, true);
+    ASSERT_TRUE(Run("function Maker:_onInit() initCount = (initCount or 0) + 1 end"));
   }
 
-  // Runs the script function body on a thread of the global control; the
-  // thread runs at once up to its first wait.
+  // Starts the script function body on a thread of the global control.
   GE::LuaThreadHandle RunOnThread(const std::string& body, std::uint16_t threadId = 50) {
     EXPECT_TRUE(Run("function global:run" + std::to_string(threadId) + "() " + body + " end"));
     GE::ThreadStartOptions options;
@@ -72,15 +72,19 @@ TEST_F(GlobalTest, AnswersNilAtOnceWhenNothingWillCome) {
   };
   const Case cases[] = {
       {"static actor of an unknown name", "global:_getStaticActor('noSuchActor')"},
-      {"static actor number without a definition", "global:_getStaticActor(77)"},
       {"static actor number out of range", "global:_getStaticActor(0)"},
       {"a class whose control makes no actor", "global:_createActor('made', 'Plain')"},
       {"a name that is no class", "global:_createActor('made', 'NoSuchClass')"},
+      {"static actor number without a definition", "global:_getStaticActor(77)"},
   };
+  std::uint16_t threadId = 60;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Run("answered = nil result = 1"));
-    GE::LuaThreadHandle thread = RunOnThread(std::string("result = tostring(") + c.call + ") answered = 1");
+    GE::LuaThreadHandle thread =
+        RunOnThread(std::string("result = tostring(") + c.call + ") answered = 1", threadId++);
+    // One update runs the thread if it has not run yet; a wait would keep it.
+    engine.Update();
     EXPECT_EQ(Text("answered"), "1") << "answered within the call, without a wait";
     EXPECT_EQ(Text("result"), "nil");
     EXPECT_FALSE(thread.IsBusy());
@@ -107,6 +111,26 @@ TEST_F(GlobalTest, CreateActorWaitsUntilTheNewActorIsActive) {
   EXPECT_EQ(Text("same"), "true");
   EXPECT_EQ(Text("anonymous"), "true");
   EXPECT_EQ(Text("reused"), "true") << "a ready actor is reused at once";
+}
+
+TEST_F(GlobalTest, MakesAStaticActorOnDemand) {
+  // Number 5's definition names the class "Plain", which is loaded.
+  const GE::IndividualIndex index = GE::KindCode(GE::kClientIndexKind) | 5u;
+  engine.AddStaticDefinition(index, Utf8String("/script/Plain"));
+  ASSERT_TRUE(
+      Run("function Plain:_onInit() plainInits = (plainInits or 0) + 1 end\n"
+          "before = tostring(global:_isExistStaticActor(5))"));
+  GE::LuaThreadHandle thread =
+      RunOnThread("first = global:_getStaticActor(5) second = global:_getStaticActor('Plain')");
+  for (int i = 0; i < 3 && thread.IsBusy(); ++i) engine.Update();
+  ASSERT_TRUE(
+      Run("same = tostring(first ~= nil and first == second)\n"
+          "after = tostring(global:_isExistStaticActor(5))"));
+  EXPECT_EQ(Text("before"), "false");
+  EXPECT_EQ(Text("same"), "true");
+  EXPECT_EQ(Text("after"), "true");
+  EXPECT_EQ(Number("plainInits"), 1) << "made once";
+  EXPECT_NE(engine.FindControl(index), nullptr);
 }
 
 TEST_F(GlobalTest, TestsInstancesAndNames) {

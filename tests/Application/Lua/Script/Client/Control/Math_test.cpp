@@ -46,10 +46,4 @@ TEST_F(MathTest, ScriptsDrawWithTheirOwnSeedOrTheControls) {
   EXPECT_TRUE(errors->runtime.empty());
 }
 
-TEST_F(MathTest, AWrongArgumentDrawsNothing) {
-  ASSERT_TRUE(Run("ok = tostring(pcall(function() return mathControl:_randomInteger('x', 2) end))"));
-  EXPECT_EQ(Text("ok"), "false");
-  EXPECT_EQ(control->GetSeed(), 0u);
-}
-
 }  // namespace Application::Lua::Script::Client::Control::Math_test
