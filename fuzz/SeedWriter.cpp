@@ -59,13 +59,13 @@
 #include "tools/NetMessage/LobbyMessageWriter.h"
 #include "tools/NetMessage/NetMessageWriter.h"
 #include "tools/PackList/PackListWriter.h"
+#include "tools/PackedParameters/PackedBlockWriter.h"
 #include "tools/PadConfig/PadConfigWriter.h"
 #include "tools/Patch/VersionReplyWriter.h"
 #include "tools/Patch/ZuDudezWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
-#include "tools/PackedParameters/PackedBlockWriter.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "tools/SoundBank/CommandStreamText.h"
@@ -274,7 +274,14 @@ void ScriptContainerSeeds() {
 void PackedParameterSeeds() {
   using Tools::PackedParameters::PackedBlockWriter;
   PackedBlockWriter mixed;
-  mixed.Integer(300).Boolean(true).Text("hi").Float(0.5f).Actor(0xA0500001u).Item(0xA0500001u, 3, 4).Nil().End();
+  mixed.Integer(300)
+      .Boolean(true)
+      .Text("hi")
+      .Float(0.5f)
+      .Actor(0xA0500001u)
+      .Item(0xA0500001u, 3, 4)
+      .Nil()
+      .End();
   Write("packed_parameters", "mixed.bin", mixed.Block(64));
   PackedBlockWriter init;
   init.WideValue(1, 2, 3).LongValue(0x0102030405060708ull).Text("npcName").Boolean(false).End();
