@@ -113,6 +113,26 @@ TEST_F(GlobalTest, CreateActorWaitsUntilTheNewActorIsActive) {
   EXPECT_EQ(Text("reused"), "true") << "a ready actor is reused at once";
 }
 
+TEST_F(GlobalTest, AVanishedActorEndsTheWaitAndItsEntry) {
+  GE::LuaThreadHandle thread = RunOnThread("a = global:_createActor('gone', 'Maker') doneA = 1", 52);
+  ASSERT_EQ(global->GetPendingInitializations().size(), 1u);
+  GE::LuaControlBase* made = engine.FindControl(0xA0F00100u);
+  ASSERT_NE(made, nullptr);
+  engine.ReleaseControl(made);
+  for (int i = 0; i < 3 && thread.IsBusy(); ++i) engine.Update();
+  EXPECT_FALSE(thread.IsBusy());
+  EXPECT_EQ(Text("doneA"), "<nil>") << "the thread ended early";
+  EXPECT_TRUE(global->GetPendingInitializations().empty());
+}
+
+TEST_F(GlobalTest, AStaticActorWhoseScriptCannotLoadIsNil) {
+  engine.AddStaticDefinition(GE::KindCode(GE::kClientIndexKind) | 6u, Utf8String("/script/Missing"));
+  GE::LuaThreadHandle thread = RunOnThread("s = tostring(global:_getStaticActor(6)) doneS = 1", 53);
+  for (int i = 0; i < 3 && thread.IsBusy(); ++i) engine.Update();
+  EXPECT_EQ(Text("doneS"), "1");
+  EXPECT_EQ(Text("s"), "nil");
+}
+
 TEST_F(GlobalTest, MakesAStaticActorOnDemand) {
   // Number 5's definition names the class "Plain", which is loaded.
   const GE::IndividualIndex index = GE::KindCode(GE::kClientIndexKind) | 5u;
