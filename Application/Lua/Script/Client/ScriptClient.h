@@ -16,6 +16,10 @@ namespace Component::Resource {
 class ResourceModuleInterface;
 }  // namespace Component::Resource
 
+namespace Component::Lua::GameEngine::Work {
+class EngineWork;
+}  // namespace Component::Lua::GameEngine::Work
+
 namespace Application::Lua::Script::Client {
 
 class ExecuteScriptListener;
@@ -100,6 +104,8 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   std::unique_ptr<WorkUpdateQueue> workUpdateQueue_;
   std::unique_ptr<CommandQueue> commandQueue_;
   std::unique_ptr<PendingElementRemovalList> elementRemovals_;
+  // The engine's work variables (installed on each new engine).
+  std::unique_ptr<Component::Lua::GameEngine::Work::EngineWork> engineWork_;
   // Owned by the engine once installed.
   ErrorHandler* errorHandler_ = nullptr;
   // The module listener while it lives (it frees itself after the last
