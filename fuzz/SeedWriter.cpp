@@ -59,6 +59,7 @@
 #include "tools/NetMessage/AttributeRecordWriter.h"
 #include "tools/NetMessage/LobbyMessageWriter.h"
 #include "tools/NetMessage/NetMessageWriter.h"
+#include "tools/NetMessage/ZoneElementMessages.h"
 #include "tools/PackList/PackListWriter.h"
 #include "tools/PackedParameters/PackedBlockWriter.h"
 #include "tools/PadConfig/PadConfigWriter.h"
@@ -2430,6 +2431,73 @@ void ScriptClientSeeds() {
   Write("script_actor_records", "announce_name_and_leave", commands);
 }
 
+// zone_packets: records of {u8 flags, u16 length, the zone packet}; flags
+// bits 0-1 pick the id (0 the player, 1 another server actor, 2 the map
+// layout, 3 a pooled character), bit 2 an update, bits 3-4 a command report.
+void ZonePacketSeeds() {
+  namespace Z = Tools::NetMessage;
+  const auto record = [](Bytes& out, std::uint8_t flags, const Bytes& packet) {
+    out.push_back(flags);
+    out.push_back(static_cast<std::uint8_t>(packet.size() & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(packet.size() >> 8));
+    out.insert(out.end(), packet.begin(), packet.end());
+  };
+  Bytes login;
+  record(login, 0, Z::ZonePlayerCharacter());
+  record(login, 4, Z::ZoneChatLine("Mira", 5, "hello"));
+  record(login, 1, Z::ZoneServerActor(8));
+  record(login, 1, Z::ZoneBody(204, {}));
+  record(login, 5, Z::ZoneBody(302, {}));
+  record(login, 0, Z::ZoneMusic(3, 1));
+  Write("zone_packets", "login", login);
+  Bytes zone;
+  record(zone, 0, Z::ZonePlayerCharacter());
+  record(zone, 0, Z::ZoneChange());
+  record(zone, 1, Z::ZoneServerActor(8));
+  record(zone, 4, Z::ZoneChange());
+  record(zone, 0, Z::ZoneActorStatesClear());
+  record(zone, 0, Z::ZoneActorStates(8, {{0x1002, 1}}));
+  record(zone, 0, Z::ZoneActorStates(9, {{0x1001, 0}}));
+  record(zone, 4, Z::ZoneActorListSync());
+  record(zone, 1, Z::ZoneDeleteActor());
+  Write("zone_packets", "zone_change", zone);
+  Bytes commands;
+  Z::ZoneCommand command;
+  command.notify = 1;
+  command.entries = {{0x1002, 3, 1, 7, 0, 1}, {0x1002, 4, 2, 8, 0, 2}};
+  record(commands, 0, Z::ZonePlayerCharacter());
+  record(commands, 0, Z::ZoneServerCommand(314, command));
+  record(commands, 0x10, Z::ZoneServerCommand(313, command, 1));
+  record(commands, 0x0C, Z::ZoneServerCommand(315, command));
+  record(commands, 0, Z::ZoneServerCommand(316, command, 0));
+  record(commands, 0, Z::ZoneScheduler(225, 6u << 24, 0x1002, 4));
+  record(commands, 0x0C, Z::ZoneStatusValue(3, 9));
+  Write("zone_packets", "commands", commands);
+  Bytes sequences;
+  record(sequences, 0, Z::ZonePlayerCharacter());
+  record(sequences, 4, Z::ZoneCharaTransform(0, {1, 2, 3}, 0.5f, {0, 1, 0}, 1, 1));
+  for (int i = 0; i < 20; ++i) record(sequences, 4, Z::ZoneMapAnnounce(101));
+  record(sequences, 7, Z::ZoneCharaTransform(0xFFFFFFFF, {4, 5, 6}, 1.0f, {}, 3, 0));
+  record(sequences, 0, Z::ZoneSpeedTable({{1.0f, 1}, {2.0f, 2}}));
+  record(sequences, 0, Z::ZoneAppearance(214, {{5, 1}, {6, 2}}));
+  record(sequences, 0, Z::ZoneLookAtTarget(219, 0x1002, 0.5f));
+  record(sequences, 4, Z::ZoneSubStatus(1, 2, 3));
+  Write("zone_packets", "sequences", sequences);
+  Bytes hostile;
+  record(hostile, 0, Z::ZoneActorStates(8, {{1, 1}}, 200));
+  record(hostile, 0, Z::ZoneSpeedTable({}, 200));
+  record(hostile, 0, Z::ZoneAppearance(215, {}, 99));
+  record(hostile, 0, Z::ZoneServerCommand(315, command, 60));
+  record(hostile, 1, Z::ZoneServerActor(6));
+  record(hostile, 2, Z::ZoneDeleteActor());
+  record(hostile, 0, Z::ZoneStatusValue(200, 1));
+  Write("zone_packets", "hostile", hostile);
+  Bytes script;
+  for (std::uint16_t opcode : {323, 326, 330, 366, 374, 378, 380, 385, 395})
+    record(script, 1, Z::ZoneBody(opcode, {}));
+  Write("zone_packets", "script_entries", script);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -2489,6 +2557,7 @@ int main(int argc, char** argv) {
   CutToolLinkSeeds();
   DebugFileSeeds();
   ScriptClientSeeds();
+  ZonePacketSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

@@ -137,6 +137,14 @@ void ScriptClient::ReportActionResult(const Main::Element::ScriptActionReport&) 
 
 void ScriptClient::ReportActionValue(const Main::Element::ScriptActionReport&) {}
 
+bool ScriptClient::StartScriptActor(std::uint32_t elementId, std::span<const std::uint8_t> body,
+                                    Main::Element::ActorImplHolder& holder) {
+  auto* pending = dynamic_cast<NullActorImpl*>(holder.GetActorImpl());
+  InitializationBlockReader* reader = catalog_->GetInitializationBlockReader();
+  if (!engine_.IsValid() || pending == nullptr || reader == nullptr) return false;
+  return pending->RequestInitialization(elementId, body, holder, *reader);
+}
+
 void ScriptClient::OnScriptPacket(std::uint16_t, std::uint32_t, std::span<const std::uint8_t>) {}
 
 }  // namespace Application::Lua::Script::Client

@@ -79,6 +79,10 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   void ReportActionValue(const Main::Element::ScriptActionReport& record) override;
   void OnScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
                       std::span<const std::uint8_t> body) override;
+  // The body is the actor's initialisation record; the pending actor in the
+  // holder asks the initialisation queue for its control.
+  bool StartScriptActor(std::uint32_t elementId, std::span<const std::uint8_t> body,
+                        Main::Element::ActorImplHolder& holder) override;
 
   Engine GetEngine() const { return engine_; }
   CoreWork* GetCoreWork() const { return coreWork_.get(); }
