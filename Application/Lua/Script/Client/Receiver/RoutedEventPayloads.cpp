@@ -1,11 +1,11 @@
-#include "Application/Lua/Script/Client/Command/RoutedEventPayloads.h"
+#include "Application/Lua/Script/Client/Receiver/RoutedEventPayloads.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 
-namespace Application::Lua::Script::Client::Command {
+namespace Application::Lua::Script::Client::Receiver {
 namespace {
 
 // Reads little-endian values and texts at offsets the caller has checked
@@ -321,4 +321,4 @@ bool IsReadableServerCommand(std::uint32_t type, PayloadBytes payload) {
   }
 }
 
-}  // namespace Application::Lua::Script::Client::Command
+}  // namespace Application::Lua::Script::Client::Receiver

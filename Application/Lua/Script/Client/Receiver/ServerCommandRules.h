@@ -10,7 +10,7 @@
 
 #include "yorb/Misc/Utf8String.h"
 
-namespace Application::Lua::Script::Client::Command {
+namespace Application::Lua::Script::Client::Receiver {
 
 // The debug command's text without its first two characters and leading
 // blanks (spaces, tabs, line feeds), split at spaces; empty tokens are
@@ -48,4 +48,4 @@ EndReasonHandler HandlerOfEndReason(std::uint8_t endReason, std::uint8_t eventKi
 // The client index serial of a sub-stat status actor (status id not 0).
 std::uint32_t StatusActorSerial(std::uint16_t statusId);
 
-}  // namespace Application::Lua::Script::Client::Command
+}  // namespace Application::Lua::Script::Client::Receiver

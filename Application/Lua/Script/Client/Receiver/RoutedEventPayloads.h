@@ -15,7 +15,7 @@
 
 #include "yorb/Misc/Utf8String.h"
 
-namespace Application::Lua::Script::Client::Command {
+namespace Application::Lua::Script::Client::Receiver {
 
 using PayloadBytes = std::span<const std::uint8_t>;
 
@@ -194,4 +194,4 @@ std::optional<SendLogPayload> ReadSendLog(std::uint32_t type, PayloadBytes paylo
 // round-trip tests).
 bool IsReadableServerCommand(std::uint32_t type, PayloadBytes payload);
 
-}  // namespace Application::Lua::Script::Client::Command
+}  // namespace Application::Lua::Script::Client::Receiver

@@ -1,8 +1,8 @@
-#include "Application/Lua/Script/Client/Command/ServerCommandRules.h"
+#include "Application/Lua/Script/Client/Receiver/ServerCommandRules.h"
 
 #include <algorithm>
 
-namespace Application::Lua::Script::Client::Command {
+namespace Application::Lua::Script::Client::Receiver {
 namespace {
 
 bool IsBlank(char c) {
@@ -81,4 +81,4 @@ std::uint32_t StatusActorSerial(std::uint16_t statusId) {
   return statusId <= kStatusLowLimit ? kStatusSerialBase + statusId : kStatusSerialHighBase + statusId;
 }
 
-}  // namespace Application::Lua::Script::Client::Command
+}  // namespace Application::Lua::Script::Client::Receiver

@@ -1,11 +1,11 @@
-#include "Application/Lua/Script/Client/Command/ServerCommandRules.h"
+#include "Application/Lua/Script/Client/Receiver/ServerCommandRules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace Application::Lua::Script::Client::Command::server_command_rules_test {
+namespace Application::Lua::Script::Client::Receiver::server_command_rules_test {
 
 using Tokens = std::vector<std::string>;
 
@@ -90,4 +90,4 @@ TEST(ServerCommandRulesTest, StatusActorSerials) {
   EXPECT_EQ(StatusActorSerial(65535), 282767u);
 }
 
-}  // namespace Application::Lua::Script::Client::Command::server_command_rules_test
+}  // namespace Application::Lua::Script::Client::Receiver::server_command_rules_test

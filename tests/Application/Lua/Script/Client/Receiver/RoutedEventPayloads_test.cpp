@@ -1,4 +1,4 @@
-#include "Application/Lua/Script/Client/Command/RoutedEventPayloads.h"
+#include "Application/Lua/Script/Client/Receiver/RoutedEventPayloads.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "tools/RoutedEvent/RoutedEventWriter.h"
 
-namespace Application::Lua::Script::Client::Command::routed_event_payloads_test {
+namespace Application::Lua::Script::Client::Receiver::routed_event_payloads_test {
 
 namespace RE = Tools::RoutedEvent;
 
@@ -272,4 +272,4 @@ TEST(RoutedEventPayloadsTest, ADisplayNamePayloadNamingNothingCarriesNoName) {
         << c.id << " '" << c.text << "' " << int(c.attribute);
 }
 
-}  // namespace Application::Lua::Script::Client::Command::routed_event_payloads_test
+}  // namespace Application::Lua::Script::Client::Receiver::routed_event_payloads_test
