@@ -593,23 +593,8 @@ void CharaBase::SetNameplate(const Parameters& p) {
   NameplateMessageRecord& record = nameplate_[static_cast<std::size_t>(line - 1)];
   record.messageId = IntArgument(p.arguments, 2);
   record.target = p.engine.GetIndividualIndex(p.arguments.GetControl(1));
-  Name::TextRequestArguments arguments;
-  for (std::size_t n = 3; n < p.arguments.GetCount(); ++n) {
-    const GE::Variant& value = p.arguments.Get(n);
-    switch (value.GetKind()) {
-      case GE::VariantKind::Integer:
-        arguments.arguments.AppendNumber(static_cast<std::int32_t>(value.GetInteger()));
-        break;
-      case GE::VariantKind::String:
-        arguments.arguments.AppendString(value.GetString());
-        break;
-      case GE::VariantKind::Control:
-        arguments.target = p.engine.GetIndividualIndex(value.GetControl());
-        break;
-      default:
-        break;
-    }
-  }
+  const Name::TextRequestArguments arguments = Name::TextRequestArguments::From(
+      TextMacro::TextMacroArguments::FromScriptArguments(p.engine, p.arguments, 3));
   record.arguments = arguments;
   if (services_ == nullptr || services_->resolver == nullptr) return;
   services_->resolver->RequestForCharacter(*this, IndexOf(p),

@@ -12,6 +12,18 @@ constexpr std::int32_t kKeepWaiting = 1;
 
 }  // namespace
 
+TextRequestArguments TextRequestArguments::From(const TextMacro::TextMacroArguments& macro) {
+  TextRequestArguments out;
+  for (const Component::Text::TextParameter& parameter : macro.GetParameters())
+    out.arguments.Append(parameter);
+  out.target = macro.GetTarget();
+  out.groupId = macro.GetGroupId();
+  out.extra1 = macro.GetExtra1();
+  out.extra2 = macro.GetExtra2();
+  out.extra3 = macro.GetExtra3();
+  return out;
+}
+
 // Carries the target's name from the resolver to its setter; the setter
 // clears the back link when it dies first, so a late name is dropped.
 class TextModuleAdapter::TextMacroParameterSetter::TargetNameListener

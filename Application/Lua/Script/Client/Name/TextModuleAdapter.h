@@ -13,6 +13,7 @@
 
 #include "Application/Lua/Script/Client/Name/DisplayNameResolver.h"
 #include "Application/Lua/Script/Client/Name/TextMacroParameterWriter.h"
+#include "Application/Lua/Script/Client/TextMacro/TextMacroArguments.h"
 #include "Component/source/Lua/LuaThread.h"
 #include "Component/source/Lua/MethodDispatch.h"
 #include "Component/source/Text/TextModule.h"
@@ -28,6 +29,8 @@ struct TextRequestArguments {
   std::int32_t extra1 = 0;
   std::int32_t extra2 = 0;
   std::uint8_t extra3 = 0;
+
+  static TextRequestArguments From(const TextMacro::TextMacroArguments& macro);
 };
 
 // The group registry as the adapter reads it: the display name of a group
