@@ -59,13 +59,14 @@
 #include "tools/NetMessage/LobbyMessageWriter.h"
 #include "tools/NetMessage/NetMessageWriter.h"
 #include "tools/PackList/PackListWriter.h"
+#include "tools/PackedParameters/PackedBlockWriter.h"
 #include "tools/PadConfig/PadConfigWriter.h"
 #include "tools/Patch/VersionReplyWriter.h"
 #include "tools/Patch/ZuDudezWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
+#include "tools/RoutedEvent/RoutedEventWriter.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
-#include "tools/PackedParameters/PackedBlockWriter.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "tools/SoundBank/CommandStreamText.h"
@@ -274,13 +275,33 @@ void ScriptContainerSeeds() {
 void PackedParameterSeeds() {
   using Tools::PackedParameters::PackedBlockWriter;
   PackedBlockWriter mixed;
-  mixed.Integer(300).Boolean(true).Text("hi").Float(0.5f).Actor(0xA0500001u).Item(0xA0500001u, 3, 4).Nil().End();
+  mixed.Integer(300)
+      .Boolean(true)
+      .Text("hi")
+      .Float(0.5f)
+      .Actor(0xA0500001u)
+      .Item(0xA0500001u, 3, 4)
+      .Nil()
+      .End();
   Write("packed_parameters", "mixed.bin", mixed.Block(64));
   PackedBlockWriter init;
   init.WideValue(1, 2, 3).LongValue(0x0102030405060708ull).Text("npcName").Boolean(false).End();
   Write("packed_parameters", "init.bin", init.Block(192));
   Write("packed_parameters", "cut_value.bin", PackedBlockWriter().Nil().Raw({0, 1, 2}).GetBytes());
   Write("packed_parameters", "cut_text.bin", PackedBlockWriter().Integer(1).Raw({2, 'a', 'b'}).GetBytes());
+}
+
+// Server-command payloads: the routed-event type's offset from 302 in two
+// bytes, then the sample payload of that type and one cut short.
+void ServerCommandSeeds() {
+  for (std::uint32_t type : Tools::RoutedEvent::SampleTypes()) {
+    const Bytes sample = Tools::RoutedEvent::Sample(type);
+    Bytes seed = {static_cast<std::uint8_t>(type - 302), 0};
+    seed.insert(seed.end(), sample.begin(), sample.end());
+    Write("server_command_payloads", std::to_string(type) + ".bin", seed);
+    seed.resize(2 + sample.size() / 2);
+    Write("server_command_payloads", std::to_string(type) + "_cut.bin", seed);
+  }
 }
 
 // Pieces for the sync writer target: a selector (the writer, in the order the
@@ -2414,6 +2435,7 @@ int main(int argc, char** argv) {
   ScriptContainerSeeds();
   PackedParameterSeeds();
   WorkSyncSeeds();
+  ServerCommandSeeds();
   HandOffSeeds();
   ShaderSeeds();
   SceneGraphSeeds();
