@@ -2,6 +2,7 @@
 
 #include "Application/Lua/Script/Client/Actor/ServerCommandReceivers.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
+#include "Application/Lua/Script/Client/ControlCatalog.h"
 #include "Application/Lua/Script/Client/NullActorImpl.h"
 #include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Application/Main/Element/FormElement.h"
@@ -34,6 +35,17 @@ LuaActorImpl::~LuaActorImpl() {
   engine_ = Engine();
 }
 
+void InstallActorImplementation(ControlCatalog& catalog, const ActorServices* services) {
+  catalog.SetBoundActorMaker([services](Engine engine, ScriptControl* control) {
+    return MakeLuaActorImpl(services, engine, control);
+  });
+  catalog.SetServerCommandApplier([services](Engine engine, ScriptControl* control,
+                                             Command::ServerCommandKind kind,
+                                             std::span<const std::uint8_t> payload) {
+    if (services != nullptr) ApplyServerCommand(*services, engine, control, kind, payload);
+  });
+}
+
 std::unique_ptr<Client::LuaActorImplInterface> MakeLuaActorImpl(const ActorServices* services, Engine engine,
                                                                 ScriptControl* control) {
   return std::make_unique<LuaActorImpl>(engine, control, services);
@@ -56,7 +68,9 @@ Main::Element::ActorReleaseStatus LuaActorImpl::Release() {
 }
 
 std::unique_ptr<Main::Element::LuaActorImplInterface> LuaActorImpl::CreatePendingCopy() {
-  return std::make_unique<NullActorImpl>(engine_);
+  auto copy = std::make_unique<NullActorImpl>(engine_);
+  copy->MarkAsCopy();
+  return copy;
 }
 
 void LuaActorImpl::Dispose() {

@@ -12,6 +12,10 @@
 #include "Application/Lua/Script/Client/Command/ServerCommand.h"
 #include "Application/Lua/Script/Client/Core/LuaActorImplInterface.h"
 
+namespace Application::Lua::Script::Client {
+class ControlCatalog;
+}  // namespace Application::Lua::Script::Client
+
 namespace Application::Lua::Script::Client::Actor {
 
 class LuaActorImpl final : public Client::LuaActorImplInterface {

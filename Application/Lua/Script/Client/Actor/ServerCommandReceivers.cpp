@@ -236,14 +236,16 @@ void ApplyServerCommand(const ActorServices& services, Engine engine, ScriptCont
       }
       return;
     case ServerCommandKind::kChangeActorSubStatStatus:
-      if (payload.size() >= 3) {
+      // The kept record: the slot and the status id, each as 4 bytes.
+      if (payload.size() >= 8) {
         ChangeActorSubStatStatusReceiver receiver(engine.GetIndividualIndex(control), payload[0],
-                                                  static_cast<std::uint16_t>(payload[1] | (payload[2] << 8)));
+                                                  static_cast<std::uint16_t>(payload[4] | (payload[5] << 8)));
         ApplyOrQueue(services, engine, receiver, false);
       }
       return;
-    default:
-      // Kinds added to the kept commands later have no receiver here yet.
+    case ServerCommandKind::kSyncMemory:
+      if (auto data = Receiver::ReadSyncMemory(payload); data && services.workSync != nullptr)
+        services.workSync->Receive(engine, engine.GetIndividualIndex(control), *data);
       return;
   }
 }
