@@ -106,12 +106,15 @@ void NameplateAccess::SelectTargetEntry(std::int32_t position) {
   auto* target = Target();
   if (target == nullptr) return;
   if (position < 0) {
-    // Emptying the current slot clears the selection; the slot then gets
-    // its record back, unselected.
+    // The target element clears its selection when the selected record
+    // leaves its slot: put the selected record there, empty the slot, then
+    // give the slot its own record back, unselected.
     const std::int32_t current = target->GetSelectedIndex();
     if (current < 0) return;
-    Main::Element::TargetInfo* held = target->SetSlot(static_cast<std::size_t>(current), nullptr, false);
-    target->SetSlot(static_cast<std::size_t>(current), held, false);
+    const auto slot = static_cast<std::size_t>(current);
+    Main::Element::TargetInfo* held = target->SetSlot(slot, target->GetSelectedSlot(), false);
+    target->SetSlot(slot, nullptr, false);
+    target->SetSlot(slot, held, false);
     return;
   }
   if (TargetEntry* entry = Entry(position)) target->SetSlot(static_cast<std::size_t>(position), entry, true);
