@@ -198,8 +198,9 @@ TEST_F(QueueTest, ActorsStartInTheFixedOrderAndBindOnlyAtTheLastStage) {
       if (Exists(index) && std::find(created.begin(), created.end(), index) == created.end()) {
         created.push_back(index);
         stageAtCreation.push_back(Queue().GetStage());
-        if (index == kDesktop)
+        if (index == kDesktop) {
           EXPECT_FALSE(Bound(kDesktop)) << "made before the last stage, bound only there";
+        }
       }
     }
   }
@@ -267,6 +268,13 @@ TEST_F(QueueTest, AnElementThatGoesWhileItsActorWaitsTakesItsEntriesWithIt) {
   EXPECT_EQ(1u, Queue().GetWaitingCount());
   links_.holders[kNpc]->impl.reset();
   EXPECT_EQ(0u, Queue().GetWaitingCount());
+}
+
+TEST_F(QueueTest, AModulePathOutsideTheScriptFolderIsNotFoundAndItsEntryGoes) {
+  Announce(kDebugActor, "debug", "Debug", Block("/../../etc/passwd"));
+  Step(5);
+  EXPECT_FALSE(Exists(kDebugActor));
+  EXPECT_EQ(0u, Queue().GetWaitingCount()) << "the load failed; the entry was dropped";
 }
 
 TEST_F(QueueTest, AGmRankHoldsTheQueueForTheCommandDebuggers) {
