@@ -144,7 +144,7 @@ void Global::CreateActorMethod(const Parameters& p) {
     pendingInitializations_[ThreadKey{thread.GetControlIndex(), thread.GetThreadId()}] = index;
     thread.AddEndListener(this);
   }
-  thread.Wait(new GlobalOnInitResumeChecker(this, index, waitForInitialization));
+  thread.Wait(new OnInitResumeChecker(this, index, waitForInitialization));
 }
 
 void Global::GetStaticActor(const Parameters& p) {
@@ -183,7 +183,7 @@ void Global::OnRunAborted(Engine engine, GE::LuaControlBase*, const IndividualIn
   Abandon(engine, index, threadId);
 }
 
-void GlobalOnInitResumeChecker::Check(std::int32_t& status, GE::LuaGameEngine engine, GE::LuaThreadRef) {
+void Global::OnInitResumeChecker::Check(std::int32_t& status, GE::LuaGameEngine engine, GE::LuaThreadRef) {
   GE::LuaControlBase* control = engine.FindControl(actor_);
   if (control == nullptr) {
     status = ScriptTypes::Status(GE::ResumeStatus::End);
@@ -194,8 +194,8 @@ void GlobalOnInitResumeChecker::Check(std::int32_t& status, GE::LuaGameEngine en
                : ScriptTypes::Status(GE::ResumeStatus::KeepWaiting);
 }
 
-void GlobalOnInitResumeChecker::PushResults(GE::LuaGameEngine engine, GE::LuaThreadRef,
-                                            GE::ReturnValueList& results) {
+void Global::OnInitResumeChecker::PushResults(GE::LuaGameEngine engine, GE::LuaThreadRef,
+                                              GE::ReturnValueList& results) {
   GE::ValueAppender::AppendControl(results, engine.FindControl(actor_));
   owner_->DropPendingInitialization(actor_);
 }

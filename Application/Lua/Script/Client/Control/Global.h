@@ -43,6 +43,8 @@ class Global final : public ActorBase,
   // to be active.
   static constexpr IndividualIndex kDesktopWidgetIndex = 0xC0000024u;
 
+  class OnInitResumeChecker;
+
   Global() = default;
   explicit Global(std::shared_ptr<const KindTests> kindTests) : kindTests_(std::move(kindTests)) {}
   ~Global() override = default;
@@ -88,10 +90,10 @@ class Global final : public ActorBase,
 
 // Waits until the actor of an index is ready; ends the waiting thread when
 // the actor vanished. Hands the actor over as the result of "_createActor".
-class GlobalOnInitResumeChecker final : public Component::Lua::GameEngine::ResumeCheckerInterface {
+class Global::OnInitResumeChecker final : public Component::Lua::GameEngine::ResumeCheckerInterface {
  public:
-  GlobalOnInitResumeChecker(Global* owner, Component::Lua::GameEngine::IndividualIndex actor,
-                            bool waitForInitialization)
+  OnInitResumeChecker(Global* owner, Component::Lua::GameEngine::IndividualIndex actor,
+                      bool waitForInitialization)
       : owner_(owner), actor_(actor), waitForInitialization_(waitForInitialization) {}
 
   void Check(std::int32_t& status, Component::Lua::GameEngine::LuaGameEngine engine,
