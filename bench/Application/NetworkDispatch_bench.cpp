@@ -93,6 +93,7 @@ class BenchClient final : public E::ScriptClientInterface {
   bool IsResetting() const override { return resetting; }
   void SetResetting(bool on) override { resetting = on; }
   bool MustPause() const override { return false; }
+  bool AcceptsPackets() const override { return !resetting; }
   std::unique_ptr<E::LuaActorImplInterface> CreateNullActorImpl() override { return nullptr; }
   void RebindScriptLink(E::LuaActorImplInterface&) override {}
   bool IsPlayerReady() const override { return true; }
