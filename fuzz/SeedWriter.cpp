@@ -34,6 +34,7 @@
 #include "tools/AudioCodec/OggVorbisEncoder.h"
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/CharaData/EquipParamFile.h"
+#include "tools/ClientScripts/ClientScriptWriters.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CharacterClipRecords.h"
@@ -2384,6 +2385,30 @@ void DebugFileSeeds() {
         Debug::WriteCameraBookmarkList({"bookmark,1,2,3"}, Debug::LineEnd::kCr));
 }
 
+// script_static_actor_table: plain and "sane" tables; script_actor_records:
+// an announcement (operation 0, the 260-byte record with a packed header the
+// target reads) followed by commands and updates.
+void ScriptClientSeeds() {
+  using Tools::ClientScripts::StaticActor;
+  const std::vector<StaticActor> actors = {{1, "/Static/Gate"}, {2, "/Static/Bell"}};
+  Write("script_static_actor_table", "plain", Tools::ClientScripts::WriteStaticActorTable(actors));
+  Write("script_static_actor_table", "sane", Tools::ClientScripts::WriteSaneStaticActorTable(actors));
+  Write("script_static_actor_table", "empty", Tools::ClientScripts::WriteStaticActorTable({}));
+  const std::string header = std::string("/Actor/Debug") + '\0' + '\1' + '\0' + '\0';
+  const Bytes packed(header.begin(), header.end());
+  Bytes debug{0x00};
+  const Bytes record = Tools::ClientScripts::WriteInitializationRecord(5, "debug", "Debug", packed);
+  debug.insert(debug.end(), record.begin(), record.end());
+  for (std::uint8_t update = 0; update < 4; ++update) debug.push_back(0x0F);
+  Write("script_actor_records", "announce_then_update", debug);
+  Bytes commands = debug;
+  const Bytes name = {0x01, 37, 5, 0, 0, 0, 'R', 'o', 'w', 'a', 'n'};
+  commands.insert(commands.end(), name.begin(), name.end());
+  commands.insert(commands.end(), 32 - 5 + 1, 0);
+  commands.push_back(0x09);
+  Write("script_actor_records", "announce_name_and_leave", commands);
+}
+
 // zone_packets: records of {u8 flags, u16 length, the zone packet}; flags
 // bits 0-1 pick the id (0 the player, 1 another server actor, 2 the map
 // layout, 3 a pooled character), bit 2 an update, bits 3-4 a command report.
@@ -2508,6 +2533,7 @@ int main(int argc, char** argv) {
   ReliableUdpSeeds();
   CutToolLinkSeeds();
   DebugFileSeeds();
+  ScriptClientSeeds();
   ZonePacketSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;

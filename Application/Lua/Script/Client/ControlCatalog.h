@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "Application/Lua/Script/Client/Command/ServerCommand.h"
 #include "Application/Lua/Script/Client/Core/LuaActorImplInterface.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
@@ -17,6 +18,7 @@ class LuaControlBase;
 namespace Application::Lua::Script::Client {
 
 class ActorInitializeParameter;
+class InitializationBlockReader;
 
 // The control classes behind the client's script classes, the maker of
 // script actors and the maker of bound actor implementations. The client
@@ -54,11 +56,23 @@ class ControlCatalog {
   const ActorCreator& GetActorCreator() const { return actorCreator_; }
   void SetBoundActorMaker(BoundActorMaker maker) { boundActorMaker_ = std::move(maker); }
   const BoundActorMaker& GetBoundActorMaker() const { return boundActorMaker_; }
+  // The bound actor for a control: the installed maker's, else the stand-in.
+  std::unique_ptr<LuaActorImplInterface> MakeBoundActor(Engine engine, Control* control) const;
+  // Reads the packed block of an actor's initialisation record (the network
+  // parameter unpacker); without one no actor can be announced.
+  void SetInitializationBlockReader(std::shared_ptr<InitializationBlockReader> reader) {
+    blockReader_ = std::move(reader);
+  }
+  InitializationBlockReader* GetInitializationBlockReader() const { return blockReader_.get(); }
+  void SetServerCommandApplier(Command::ServerCommandApplier applier) { applier_ = std::move(applier); }
+  const Command::ServerCommandApplier* GetServerCommandApplier() const { return &applier_; }
 
  private:
   std::map<Text, PrototypeMaker> prototypes_;
   ActorCreator actorCreator_;
   BoundActorMaker boundActorMaker_;
+  Command::ServerCommandApplier applier_;
+  std::shared_ptr<InitializationBlockReader> blockReader_;
 };
 
 // The default actor creation: the engine makes the instance, the settings
