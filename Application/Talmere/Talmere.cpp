@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "Application/Lua/Script/Client/ScriptClient.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/MainModule.h"
 #include "Application/Main/ToviInterface/MeasureOnlyTextures.h"
 #include "Application/Misc/TalmereFontModule.h"
@@ -79,6 +81,20 @@ std::uint64_t NumberFromEnvironment(const char* name) {
   std::optional<std::string> text = Platform::GetEnvironmentString(name);
   if (!text || text->empty()) return 0;
   return std::strtoull(text->c_str(), nullptr, 10);
+}
+
+// The game client's script layer: made by the container when it is asked for
+// (it is set up only at a client reset or a zone change, never on the
+// benchmark path), over the program's resource module, with the container as
+// its directory of script links.
+void InstallScriptClientFactory(Main::Element::TalmereElementContainer& container,
+                                Component::Resource::ResourceModuleInterface* resources) {
+  container.SetScriptClientFactory([resources](Main::Element::TalmereElementContainer& owner) {
+    Lua::Script::Client::ScriptClient::Settings settings;
+    settings.resources = resources;
+    settings.links = &owner;
+    return std::make_unique<Lua::Script::Client::ScriptClient>(owner, std::move(settings));
+  });
 }
 
 }  // namespace
@@ -189,6 +205,7 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     Step("MainModule");
     main_ = new Main::MainModule(config, resources_, sheets_, scene_, padVibration_.get(), window_);
     if (benchmarkPath_) main_->EnableBenchmarkPath();
+    InstallScriptClientFactory(main_->GetContainer(), resources_);
     if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
     Step("StartScene");
     if (!scene_->Start(threads_)) throw InitializeFailure{"StartScene"};
