@@ -564,15 +564,21 @@ void TalmereElementContainer::UnregisterLogControl(LogControlTarget* control) {
 
 bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name, std::int32_t parameter,
                                                         bool hasSource) {
-  // The log window that chat and log focus address; no element of its kind
-  // exists yet, so chat stays unhandled.
+  // The log window that chat and log focus address (the script-debug log).
   constexpr std::uint32_t kScriptLogWindowId = 0xC0000020;
   // Numbers every key press handed to the log controls, for the whole run.
   // Unsigned, so that it wraps instead of overflowing after 2^31 presses.
   static std::uint32_t pressKeyCounter = 0;
   bool handled = false;
+  auto* logWindow = dynamic_cast<ScriptLogWindow*>(FindElement(kScriptLogWindowId));
   if (name == "TalmereCommands.FocusLogWindow") {
-    if (TalmereElement* window = FindElement(kScriptLogWindowId)) SetActiveElement(window);
+    if (logWindow != nullptr) logWindow->FocusWindow();
+    handled = true;
+  }
+  if (name == "TalmereCommands.Chat" && logWindow != nullptr && !logWindow->IsFocusWithin() &&
+      logWindow->GetWindowVisibility() == ScriptLogWindow::kVisible) {
+    logWindow->FocusInput();
+    if (parameter != 0) logWindow->SetInputText("/");
     handled = true;
   }
   if (name == "TalmereCommands.BattleAlt") {
