@@ -179,7 +179,10 @@ BENCHMARK(ContainerZoneDispatch);
 
 void PlainSwitchZoneDispatch(benchmark::State& state) {
   World& world = Shared();
-  E::ScriptClientInterface* client = world.client;
+  // Through the interface, as a dispatch that does not know the client's
+  // class calls it.
+  E::ScriptClientInterface* client = world.container.GetScriptClient();
+  benchmark::DoNotOptimize(client);
   for (auto _ : state) {
     for (std::uint32_t i = 0; i < kPackets; ++i) {
       const std::vector<std::uint8_t>& packet = world.packets[i];
