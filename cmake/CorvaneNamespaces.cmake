@@ -76,6 +76,9 @@ set(CORVANE_NAMESPACE_FOLDERS
     "Application/Scene/Shared=Application::Scene::Shared|Application::Scene::Status=the scene status keeps Status"
     "Application/Shell=Application::Main=the shell is the main program's"
     "Application/Talmere=Application=the sample data reader sits at the application's root"
+    # The script client's facades and registries are libraries of their own
+    # beside the client's core; they keep the client's namespace.
+    "Application/Lua/Script/Client/Access=Application::Lua::Script::Client=the client's facades keep the client's namespace"
     # The operating-system stand-ins declare its names in one namespace, as its headers do.
     "platform/Kernel=Platform=the kernel stand-ins declare the system's names in one namespace"
     "platform/Shell/**=Platform=the shell stand-ins declare the system's names in one namespace"
