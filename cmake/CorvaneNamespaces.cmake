@@ -79,6 +79,7 @@ set(CORVANE_NAMESPACE_FOLDERS
     # The script client's facades and registries are libraries of their own
     # beside the client's core; they keep the client's namespace.
     "Application/Lua/Script/Client/Access=Application::Lua::Script::Client=the client's facades keep the client's namespace"
+    "Application/Lua/Script/Client/Registry=Application::Lua::Script::Client=the client's registries keep the client's namespace"
     # The operating-system stand-ins declare its names in one namespace, as its headers do.
     "platform/Kernel=Platform=the kernel stand-ins declare the system's names in one namespace"
     "platform/Shell/**=Platform=the shell stand-ins declare the system's names in one namespace"
