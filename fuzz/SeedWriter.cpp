@@ -65,6 +65,7 @@
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
+#include "tools/PackedParameters/PackedBlockWriter.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
 #include "tools/Sheet/SheetWriter.h"
 #include "tools/SoundBank/CommandStreamText.h"
@@ -266,6 +267,20 @@ void ScriptContainerSeeds() {
   Write("lua_module_load", "plain.rlu", Tools::ScriptPack::WritePlain(text, 1));
   Write("lua_module_load", "scrambled.rle", Tools::ScriptPack::WriteScrambled(text, 7));
   Write("lua_module_load", "assigns.lua", std::string("function Module() return 1 end\nx = Module()\n"));
+}
+
+// Packed parameter blocks: a mixed event block, an initialisation block, and
+// blocks cut inside a value and inside a text.
+void PackedParameterSeeds() {
+  using Tools::PackedParameters::PackedBlockWriter;
+  PackedBlockWriter mixed;
+  mixed.Integer(300).Boolean(true).Text("hi").Float(0.5f).Actor(0xA0500001u).Item(0xA0500001u, 3, 4).Nil().End();
+  Write("packed_parameters", "mixed.bin", mixed.Block(64));
+  PackedBlockWriter init;
+  init.WideValue(1, 2, 3).LongValue(0x0102030405060708ull).Text("npcName").Boolean(false).End();
+  Write("packed_parameters", "init.bin", init.Block(192));
+  Write("packed_parameters", "cut_value.bin", PackedBlockWriter().Nil().Raw({0, 1, 2}).GetBytes());
+  Write("packed_parameters", "cut_text.bin", PackedBlockWriter().Integer(1).Raw({2, 'a', 'b'}).GetBytes());
 }
 
 // Pieces for the sync writer target: a selector (the writer, in the order the
@@ -2397,6 +2412,7 @@ int main(int argc, char** argv) {
   LayoutSeeds();
   WordFilterSeeds();
   ScriptContainerSeeds();
+  PackedParameterSeeds();
   WorkSyncSeeds();
   HandOffSeeds();
   ShaderSeeds();
