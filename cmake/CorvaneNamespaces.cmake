@@ -75,6 +75,7 @@ set(CORVANE_NAMESPACE_FOLDERS
     "Application/Scene/Cut/Scheduler=Application::Scene::Cut::Scheduler|Application::Scene::Cut::Register=the scheduler's clip registry keeps Register"
     "Application/Scene/Shared=Application::Scene::Shared|Application::Scene::Status=the scene status keeps Status"
     "Application/Shell=Application::Main=the shell is the main program's"
+    "Application/Lua/Script/Client/Core=Application::Lua::Script::Client=the shared services of the script client keep the client's namespace, below the controls that use them"
     "Application/Talmere=Application=the sample data reader sits at the application's root"
     # The script client's facades and registries are libraries of their own
     # beside the client's core; they keep the client's namespace.

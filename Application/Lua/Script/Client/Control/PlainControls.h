@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Component/source/Lua/LuaControl.h"
+
+namespace Application::Lua::Script::Client::Control {
+
+// Controls that add no fields and no methods: their classes offer what the
+// scripts and the engine give them.
+template <class Self>
+class PlainGlobalControl : public ActorBase,
+                           public Component::Lua::GameEngine::LuaGlobalTentativeControlBase {
+ public:
+  void RegisterMethods(const Context&) override {}
+  Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new Self(); }
+};
+
+class CommandBase final : public PlainGlobalControl<CommandBase> {};
+class JudgeBase final : public PlainGlobalControl<JudgeBase> {};
+class QuestBase final : public PlainGlobalControl<QuestBase> {};
+class StatusBase final : public PlainGlobalControl<StatusBase> {};
+class String final : public PlainGlobalControl<String> {};
+class Table final : public PlainGlobalControl<Table> {};
+
+}  // namespace Application::Lua::Script::Client::Control
