@@ -26,24 +26,34 @@ void PushOwner(FunctionCallValueList& list, LuaControlBase* owner) {
     ValueList::PushNil(list);
 }
 
-// A synchronous call on the player's control; nothing without one.
-void CallOnPlayer(const EventContext& context, const char* function, FunctionCallValueList& values) {
-  if (context.player == nullptr || !context.engine.IsValid()) return;
+// Whether the player's script has the hook: the common case of a hook the
+// script does not define costs one lookup and no value list.
+bool PlayerHas(const EventContext& context, const Utf8String& function) {
+  return context.player != nullptr && context.engine.IsValid() &&
+         context.engine.HasScriptFunction(context.player, function);
+}
+
+// A synchronous call on the player's control.
+void CallOnPlayer(const EventContext& context, const Utf8String& function, FunctionCallValueList& values) {
   Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
-  engine.CallFunction(context.player, Utf8String(function), values);
+  engine.CallFunction(context.player, function, values);
 }
 
 // (owner's control, event name): the hooks of talks, emotes, pushes and notices.
-void CallEventHook(const EventContext& context, const char* function, const Utf8String& name) {
+void CallEventHook(const EventContext& context, const char* name, const Utf8String& eventName) {
+  const Utf8String function(name);
+  if (!PlayerHas(context, function)) return;
   FunctionCallValueList values({}, {});
   PushOwner(values, OwnerOf(context));
-  ValueList::PushString(values, name);
+  ValueList::PushString(values, eventName);
   CallOnPlayer(context, function, values);
 }
 
-void CallNameHook(const EventContext& context, const char* function, const Utf8String& name) {
+void CallNameHook(const EventContext& context, const char* name, const Utf8String& eventName) {
+  const Utf8String function(name);
+  if (!PlayerHas(context, function)) return;
   FunctionCallValueList values({}, {});
-  ValueList::PushString(values, name);
+  ValueList::PushString(values, eventName);
   CallOnPlayer(context, function, values);
 }
 
@@ -102,10 +112,12 @@ void Command::OnRefused(const EventContext& context) const {
 }
 
 void Command::OnCancel(const EventContext& context, std::uint8_t reason) const {
+  const Utf8String function("_onCommandCancel");
+  if (!PlayerHas(context, function)) return;
   FunctionCallValueList values({}, {});
   ValueList::PushString(values, name);
   ValueList::PushBoolean(values, reason == 0);
-  CallOnPlayer(context, "_onCommandCancel", values);
+  CallOnPlayer(context, function, values);
 }
 
 void Notice::OnCancel(const EventContext& context, std::uint8_t reason) const {
