@@ -1,7 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
+#include "Application/Lua/Script/Common/PackedParameterTag.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -46,11 +48,27 @@ class NetworkParameterPacker {
  private:
   // Room for a tag, the payload and the end marker, counting the end
   // marker that the append writes over; a refusal is counted.
-  bool HasRoom(std::uint32_t payload);
+  bool HasRoom(std::uint32_t payload) {
+    if (cursor_ != buffer_ && payload + 2u <= remaining_ + 1u) return true;
+    ++refused_;
+    return false;
+  }
   // Writes the tag over the end marker; answers where the payload goes.
-  std::uint8_t* Begin(std::uint8_t tag);
+  std::uint8_t* Begin(PackedParameterTag tag) {
+    --cursor_;
+    ++remaining_;
+    *cursor_ = static_cast<std::uint8_t>(tag);
+    return cursor_ + 1;
+  }
   // Advances past the payload and writes the end marker.
-  void Finish(std::uint32_t payload);
+  void Finish(std::uint32_t payload) {
+    cursor_ += 1 + payload;
+    remaining_ -= 1 + payload;
+    *cursor_++ = static_cast<std::uint8_t>(PackedParameterTag::End);
+    --remaining_;
+  }
+  // A text without zero bytes.
+  NetworkParameterPacker& AppendTerminated(const char* bytes, std::uint32_t length);
 
   std::uint8_t* buffer_;
   std::uint8_t* cursor_;
@@ -59,5 +77,81 @@ class NetworkParameterPacker {
   std::uint32_t refused_ = 0;
   std::uint32_t cut_ = 0;
 };
+
+// The fixed-size values: a check, the tag and the payload, inlined into the
+// caller's chain of appends.
+inline NetworkParameterPacker& NetworkParameterPacker::AppendInteger(std::int32_t value) {
+  if (HasRoom(kPackedWordSize)) {
+    StoreBig32(Begin(PackedParameterTag::Integer), static_cast<std::uint32_t>(value));
+    Finish(kPackedWordSize);
+  }
+  return *this;
+}
+
+inline NetworkParameterPacker& NetworkParameterPacker::AppendFloat(float value) {
+  if (HasRoom(kPackedWordSize)) {
+    StoreBig32(Begin(PackedParameterTag::Float), std::bit_cast<std::uint32_t>(value));
+    Finish(kPackedWordSize);
+  }
+  return *this;
+}
+
+inline NetworkParameterPacker& NetworkParameterPacker::AppendBoolean(bool value) {
+  if (HasRoom(0)) {
+    Begin(value ? PackedParameterTag::True : PackedParameterTag::False);
+    Finish(0);
+  }
+  return *this;
+}
+
+inline NetworkParameterPacker& NetworkParameterPacker::AppendActor(
+    Component::Lua::GameEngine::IndividualIndex index) {
+  if (HasRoom(kPackedWordSize)) {
+    StoreBig32(Begin(PackedParameterTag::Actor), index);
+    Finish(kPackedWordSize);
+  }
+  return *this;
+}
+
+inline NetworkParameterPacker& NetworkParameterPacker::AppendItem(
+    Component::Lua::GameEngine::IndividualIndex owner, std::uint16_t first, std::uint8_t second) {
+  if (HasRoom(kPackedItemSize)) {
+    std::uint8_t* at = Begin(PackedParameterTag::Item);
+    StoreBig32(at, owner);
+    StoreBig16(at + 4, first);
+    at[6] = second;
+    Finish(kPackedItemSize);
+  }
+  return *this;
+}
+
+inline NetworkParameterPacker& NetworkParameterPacker::AppendWideValue(std::uint32_t first,
+                                                                       std::uint32_t second,
+                                                                       std::uint8_t third) {
+  if (HasRoom(kPackedWideValueSize)) {
+    std::uint8_t* at = Begin(PackedParameterTag::WideValue);
+    StoreBig32(at, first);
+    StoreBig32(at + 4, second);
+    at[8] = third;
+    Finish(kPackedWideValueSize);
+  }
+  return *this;
+}
+
+inline NetworkParameterPacker& NetworkParameterPacker::AppendLongValue(std::uint64_t value) {
+  if (HasRoom(kPackedLongValueSize)) {
+    StoreBig64(Begin(PackedParameterTag::LongValue), value);
+    Finish(kPackedLongValueSize);
+  }
+  return *this;
+}
+
+inline NetworkParameterPacker& NetworkParameterPacker::AppendNil() {
+  if (HasRoom(0)) {
+    Begin(PackedParameterTag::Nil);
+    Finish(0);
+  }
+  return *this;
+}
 
 }  // namespace Application::Lua::Script::Common

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "Application/Lua/Script/Common/PackedParameterTag.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
 #include "Component/source/Lua/ParameterType.h"
@@ -41,6 +45,11 @@ class NetworkParameterUnpacker {
     virtual void OnInteger(std::int32_t) {}
     virtual void OnFloat(float) {}
     virtual void OnString(const Yorb::Misc::Utf8String&) {}
+    // The text's bytes as the block holds them (no zero among them); makes
+    // the Utf8String for OnString unless a reader takes the bytes itself.
+    virtual void OnText(const char* bytes, std::uint32_t length) {
+      OnString(Yorb::Misc::Utf8String(bytes, static_cast<int>(length)));
+    }
     virtual void OnActor(Component::Lua::GameEngine::IndividualIndex) {}
     virtual void OnItem(Component::Lua::GameEngine::IndividualIndex, std::uint16_t, std::uint8_t) {}
     virtual void OnWideValue(std::uint32_t, std::uint32_t, std::uint8_t) {}
@@ -71,6 +80,10 @@ class NetworkParameterUnpacker {
       : cursor_(block), remaining_(block ? length : 0) {}
 
   Outcome Run(FunctorInterface& functor);
+  // The same reading with the functor's own type: calls on a final functor
+  // class are bound at compile time.
+  template <class F>
+  Outcome Read(F& functor);
   static Outcome Unpack(const std::uint8_t* block, std::uint32_t length, FunctorInterface& functor);
 
   static void ToCallList(Component::Lua::GameEngine::LuaGameEngine engine, const std::uint8_t* block,
@@ -100,7 +113,7 @@ class NetworkParameterUnpacker::Functor final : public FunctorInterface {
   void OnBoolean(bool value) override;
   void OnInteger(std::int32_t value) override;
   void OnFloat(float value) override;
-  void OnString(const Yorb::Misc::Utf8String& value) override;
+  void OnText(const char* bytes, std::uint32_t length) override;
   void OnActor(Component::Lua::GameEngine::IndividualIndex index) override;
   void OnItem(Component::Lua::GameEngine::IndividualIndex, std::uint16_t, std::uint8_t) override;
   void OnNil() override;
@@ -111,6 +124,97 @@ class NetworkParameterUnpacker::Functor final : public FunctorInterface {
   const ActorResolver& resolver_;
   bool failed_ = false;
 };
+
+namespace UnpackerDetail {
+// Payload bytes after each tag (texts: found by their zero byte); the end
+// marker and tags above it stop the reading before the size is looked at.
+inline constexpr std::uint8_t kPayloadSizes[11] = {
+    kPackedWordSize,      kPackedWordSize,      0, 0, 0, 0, kPackedWordSize, kPackedItemSize,
+    kPackedWideValueSize, kPackedLongValueSize, 0};
+}  // namespace UnpackerDetail
+
+template <class F>
+NetworkParameterUnpacker::Outcome NetworkParameterUnpacker::Read(F& functor) {
+  // The cursor and the count stay in locals; the reader is brought up to
+  // date once at the end.
+  const std::uint8_t* at = cursor_;
+  const std::uint8_t* const end = cursor_ + remaining_;
+  std::uint32_t values = 0;
+  Stop stop = Stop::BlockEnd;
+  while (at != end) {
+    // Every byte from 10 on ends the reading: the end marker, a tag above
+    // 10, or one of the negative tags of a signed reading (0x80-0xFF).
+    const auto tag = static_cast<std::uint8_t>(*at);
+    if (tag >= static_cast<std::uint8_t>(PackedParameterTag::End)) {
+      stop = tag == static_cast<std::uint8_t>(PackedParameterTag::End) ? Stop::EndMarker : Stop::UnknownTag;
+      break;
+    }
+    const std::uint8_t* payload = at + 1;
+    const auto left = static_cast<std::size_t>(end - payload);
+    std::size_t size = UnpackerDetail::kPayloadSizes[tag];
+    if (size > left) {
+      stop = Stop::CutValue;
+      break;
+    }
+    switch (static_cast<PackedParameterTag>(tag)) {
+      case PackedParameterTag::Integer:
+        functor.OnInteger(static_cast<std::int32_t>(LoadBig32(payload)));
+        break;
+      case PackedParameterTag::Float:
+        functor.OnFloat(std::bit_cast<float>(LoadBig32(payload)));
+        break;
+      case PackedParameterTag::String: {
+        // The text ends at the next zero byte inside the block; none there
+        // means the text was cut, and nothing past the block is read.
+        const auto* zero = static_cast<const std::uint8_t*>(std::memchr(payload, 0, left));
+        if (zero == nullptr) {
+          size = left + 1;
+          break;
+        }
+        const auto length = static_cast<std::uint32_t>(zero - payload);
+        size = length + 1;
+        functor.OnText(reinterpret_cast<const char*>(payload), length);
+        break;
+      }
+      case PackedParameterTag::True:
+        functor.OnBoolean(true);
+        break;
+      case PackedParameterTag::False:
+        functor.OnBoolean(false);
+        break;
+      case PackedParameterTag::Nil:
+        functor.OnNil();
+        break;
+      case PackedParameterTag::Actor:
+        functor.OnActor(LoadBig32(payload));
+        break;
+      case PackedParameterTag::Item:
+        functor.OnItem(LoadBig32(payload), LoadBig16(payload + 4), payload[6]);
+        break;
+      case PackedParameterTag::WideValue:
+        functor.OnWideValue(LoadBig32(payload), LoadBig32(payload + 4), payload[8]);
+        break;
+      case PackedParameterTag::LongValue:
+        functor.OnLongValue(LoadBig64(payload));
+        break;
+      case PackedParameterTag::End:
+        break;
+    }
+    if (size > left) {
+      stop = Stop::CutValue;
+      break;
+    }
+    at = payload + size;
+    ++values;
+  }
+  Outcome outcome;
+  outcome.stop = stop;
+  outcome.values = values;
+  outcome.consumed = static_cast<std::uint32_t>(at - cursor_);
+  remaining_ -= outcome.consumed;
+  cursor_ = at;
+  return outcome;
+}
 
 extern template class NetworkParameterUnpacker::Functor<Component::Lua::GameEngine::FunctionCallValueList>;
 extern template class NetworkParameterUnpacker::Functor<Component::Lua::GameEngine::FunctionKickValueList>;

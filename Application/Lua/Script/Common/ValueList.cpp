@@ -33,6 +33,9 @@ void PushBoolean(GE::FunctionCallValueList& list, bool value) {
 void PushString(GE::FunctionCallValueList& list, const Yorb::Misc::Utf8String& value) {
   PushTyped(list, GE::ParameterIndex::String, GE::Variant::String(value));
 }
+void PushString(GE::FunctionCallValueList& list, const char* bytes, std::uint32_t length) {
+  PushString(list, Yorb::Misc::Utf8String(bytes, static_cast<int>(length)));
+}
 void PushControl(GE::FunctionCallValueList& list, GE::LuaControlBase* control) {
   PushTyped(list, GE::ParameterIndex::Control, GE::Variant::Control(control));
 }
@@ -54,6 +57,9 @@ void PushBoolean(GE::ReturnValueList& list, bool value) {
 }
 void PushString(GE::ReturnValueList& list, const Yorb::Misc::Utf8String& value) {
   GE::ValueAppender::AppendString(list, value);
+}
+void PushString(GE::ReturnValueList& list, const char* bytes, std::uint32_t length) {
+  PushString(list, Yorb::Misc::Utf8String(bytes, static_cast<int>(length)));
 }
 void PushControl(GE::ReturnValueList& list, GE::LuaControlBase* control) {
   GE::ValueAppender::AppendControl(list, control);

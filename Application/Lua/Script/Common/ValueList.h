@@ -18,6 +18,8 @@ void PushInteger(Component::Lua::GameEngine::FunctionCallValueList& list, std::i
 void PushFloat(Component::Lua::GameEngine::FunctionCallValueList& list, float value);
 void PushBoolean(Component::Lua::GameEngine::FunctionCallValueList& list, bool value);
 void PushString(Component::Lua::GameEngine::FunctionCallValueList& list, const Yorb::Misc::Utf8String& value);
+void PushString(Component::Lua::GameEngine::FunctionCallValueList& list, const char* bytes,
+                std::uint32_t length);
 void PushControl(Component::Lua::GameEngine::FunctionCallValueList& list,
                  Component::Lua::GameEngine::LuaControlBase* control);
 // Takes the guarded tentative control over: the list's Variant holds it.
@@ -33,6 +35,7 @@ void PushInteger(Component::Lua::GameEngine::ReturnValueList& list, std::int32_t
 void PushFloat(Component::Lua::GameEngine::ReturnValueList& list, float value);
 void PushBoolean(Component::Lua::GameEngine::ReturnValueList& list, bool value);
 void PushString(Component::Lua::GameEngine::ReturnValueList& list, const Yorb::Misc::Utf8String& value);
+void PushString(Component::Lua::GameEngine::ReturnValueList& list, const char* bytes, std::uint32_t length);
 void PushControl(Component::Lua::GameEngine::ReturnValueList& list,
                  Component::Lua::GameEngine::LuaControlBase* control);
 void PushNil(Component::Lua::GameEngine::ReturnValueList& list);
