@@ -66,6 +66,10 @@ Yorb::Misc::Utf8String ModuleExtension();
 class ExecuteScriptListener final : public Component::Lua::GameEngine::ExecuteScriptListenerInterface {
  public:
   ExecuteScriptListener(Component::Lua::GameEngine::LuaGameEngine engine, std::uint32_t expected);
+  ~ExecuteScriptListener() override;
+  // A slot that points at the listener while it lives; its owner frees a
+  // listener the engine never finished with (a stop before every module ran).
+  void SetSlot(ExecuteScriptListener** slot) { slot_ = slot; }
   void Execute(const Yorb::Misc::Utf8String& moduleName) override;
   void OnLoadFailed(const Yorb::Misc::Utf8String& moduleName) override;
   std::uint32_t GetExecuted() const { return executed_; }
@@ -76,6 +80,7 @@ class ExecuteScriptListener final : public Component::Lua::GameEngine::ExecuteSc
   Component::Lua::GameEngine::LuaGameEngine engine_;
   std::uint32_t expected_;
   std::uint32_t executed_ = 0;
+  ExecuteScriptListener** slot_ = nullptr;
 };
 
 // The start-up steps.
@@ -85,7 +90,8 @@ void RunEmbeddedModules(Component::Lua::GameEngine::LuaGameEngine engine);
 void PrepareScriptGlobals(Component::Lua::GameEngine::LuaGameEngine engine);
 void DeclareClientClassKinds(Component::Lua::GameEngine::LuaGameEngine engine);
 void CreateGlobalControls(Component::Lua::GameEngine::LuaGameEngine engine);
-void LoadClientModules(Component::Lua::GameEngine::LuaGameEngine engine);
+// Answers the module listener (it frees itself after the last module).
+ExecuteScriptListener* LoadClientModules(Component::Lua::GameEngine::LuaGameEngine engine);
 // Requests the static-actor table; its entries are registered when the read
 // arrives (through the resource module's update).
 void LoadStaticActorTable(Component::Resource::ResourceModuleInterface* resources,
@@ -97,8 +103,11 @@ bool RegisterStaticActors(Component::Lua::GameEngine::LuaGameEngine engine, cons
                           std::size_t size);
 
 // The whole configuration of a new engine for the client.
-void LoadClientScripts(Component::Lua::GameEngine::LuaGameEngine engine, CoreWork& coreWork,
-                       ErrorHandler* errorHandler, Component::Resource::ResourceModuleInterface* resources,
-                       const Yorb::Misc::Utf8String& dataRoot, const ControlCatalog& catalog);
+// Answers the module listener as LoadClientModules does.
+ExecuteScriptListener* LoadClientScripts(Component::Lua::GameEngine::LuaGameEngine engine, CoreWork& coreWork,
+                                         ErrorHandler* errorHandler,
+                                         Component::Resource::ResourceModuleInterface* resources,
+                                         const Yorb::Misc::Utf8String& dataRoot,
+                                         const ControlCatalog& catalog);
 
 }  // namespace Application::Lua::Script::Client

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "Application/Lua/Script/Client/Command/ServerCommand.h"
 #include "Application/Lua/Script/Client/Core/LuaActorImplInterface.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
@@ -54,11 +55,16 @@ class ControlCatalog {
   const ActorCreator& GetActorCreator() const { return actorCreator_; }
   void SetBoundActorMaker(BoundActorMaker maker) { boundActorMaker_ = std::move(maker); }
   const BoundActorMaker& GetBoundActorMaker() const { return boundActorMaker_; }
+  // The bound actor for a control: the installed maker's, else the stand-in.
+  std::unique_ptr<LuaActorImplInterface> MakeBoundActor(Engine engine, Control* control) const;
+  void SetServerCommandApplier(Command::ServerCommandApplier applier) { applier_ = std::move(applier); }
+  const Command::ServerCommandApplier* GetServerCommandApplier() const { return &applier_; }
 
  private:
   std::map<Text, PrototypeMaker> prototypes_;
   ActorCreator actorCreator_;
   BoundActorMaker boundActorMaker_;
+  Command::ServerCommandApplier applier_;
 };
 
 // The default actor creation: the engine makes the instance, the settings

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Core/ActorInitializationQueue.h"
@@ -97,6 +98,9 @@ class InitializeWaitingActorContainer final
   bool IsWorldReady() const override;
   void Hold() override { holdFlag_ = true; }
   void Cancel(const LuaActorImplInterface* owner) override;
+  // Applies a work-memory sync to the control the queue made for that
+  // pending actor; dropped when there is none.
+  void PassSyncMemory(const LuaActorImplInterface* owner, std::span<const std::uint8_t> payload);
 
   // ExecuteScriptListenerInterface: the current entry's module ran or was dropped.
   void Execute(const Text& moduleName) override;

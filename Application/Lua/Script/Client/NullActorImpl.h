@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application/Lua/Script/Client/Command/CommandUpdaterBase.h"
+#include "Application/Lua/Script/Client/Command/ServerCommand.h"
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 #include "Application/Lua/Script/Client/Core/LuaActorImplInterface.h"
 #include "Component/source/Lua/IndividualIndex.h"
@@ -16,6 +17,7 @@ namespace Application::Lua::Script::Client {
 
 class ControlCatalog;
 class CoreWork;
+class InitializeWaitingActorContainer;
 
 // An actor's initialisation record from the server: area id, instance name
 // and class name (32 bytes each, zero-terminated) and the packed parameters.
@@ -72,6 +74,9 @@ class NullActorImpl final : public LuaActorImplInterface {
   explicit NullActorImpl(Engine engine);
   ~NullActorImpl() override;
 
+  static constexpr const char* kDesktopWidgetClass = "DesktopWidget";
+  static constexpr std::size_t kUserDataBytes = 192;
+
   // Element side.
   // Announces the actor: false when the record or its packed block cannot
   // be read (nothing is queued then).
@@ -86,6 +91,7 @@ class NullActorImpl final : public LuaActorImplInterface {
   bool IsInitializationRequested() const { return initializationRequested_; }
   IndividualIndex GetActorIndex() const { return actorIndex_; }
   bool IsCopy() const { return isCopy_; }
+  void MarkAsCopy() { isCopy_ = true; }
   ActorInitializeParameter* GetPendingSettings() const { return pendingSettings_.get(); }
   std::size_t GetConditionCount() const { return conditionQueue_.size(); }
   std::size_t GetCommandCount() const { return commandQueue_.size(); }
@@ -163,7 +169,12 @@ class NullActorImpl final : public LuaActorImplInterface {
 
  private:
   CoreWork* Core() const;
+  InitializeWaitingActorContainer* Queue() const;
   ActorInitializeParameter& Settings();
+  const Command::ServerCommandApplier* Applier() const;
+  void KeepCommand(Command::ServerCommandKind kind, Bytes payload);
+  void KeepCondition(Command::ServerCommandKind kind, Bytes payload);
+  void KeepUpdater(Command::ServerCommandKind kind, Bytes payload);
 
   Engine engine_;
   std::deque<std::unique_ptr<Command::CommandInterface>> conditionQueue_;

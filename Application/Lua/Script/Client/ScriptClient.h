@@ -7,6 +7,7 @@
 #include "Application/Lua/Script/Client/ControlCatalog.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
 #include "Application/Lua/Script/Client/Core/ErrorHandler.h"
+#include "Application/Lua/Script/Client/Core/PendingElementRemovalList.h"
 #include "Application/Main/Element/ScriptClientInterface.h"
 #include "Component/source/Lua/LuaGameEngine.h"
 #include "yorb/Misc/Utf8String.h"
@@ -17,9 +18,9 @@ class ResourceModuleInterface;
 
 namespace Application::Lua::Script::Client {
 
+class ExecuteScriptListener;
 class InitializeWaitingActorContainer;
 class NullActorImpl;
-class PendingElementRemovalList;
 
 // The game client's script layer as one object: the engine with the
 // client's services, started at a client reset or zone change, stepped by
@@ -31,15 +32,20 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
 
   struct Settings {
     Component::Resource::ResourceModuleInterface* resources = nullptr;
-    // The process-wide data directory; "/" is appended.
-    Yorb::Misc::Utf8String dataDirectory;
+    // Where "/client/script" lies below the resource module's data root
+    // (empty: the data root itself).
+    Yorb::Misc::Utf8String dataRoot;
     Main::Element::ScriptLinkDirectory* links = nullptr;
+    // Whether a widget's form has loaded (its deletion waits until then);
+    // none leaves pending removals waiting.
+    const PendingElementRemovalList::FormLoadedQuery* forms = nullptr;
     // Where the error handler locks the player's command groups (optional).
-    ErrorHandler::CommandGroupLocks* locks = nullptr;
+    CommandGroupLocks* locks = nullptr;
   };
 
   static constexpr std::size_t kQueueStepLimit = 32;
-  static constexpr std::uint16_t kBudgetMilliseconds = 10;
+  static constexpr Component::Lua::GameEngine::IndividualIndex kDesktopWidget = 0xC0000024u;
+  static constexpr Component::Lua::GameEngine::IndividualIndex kKeptIndexes[2] = {0x5FF80001u, 0x5FF80002u};
 
   ScriptClient(Main::Element::TalmereElementContainer& owner, Settings settings,
                std::unique_ptr<ControlCatalog> catalog = nullptr);
@@ -79,7 +85,7 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   CommandQueue& GetCommandQueue() { return *commandQueue_; }
   PendingElementRemovalList* GetElementRemovals() const { return elementRemovals_.get(); }
   ControlCatalog& GetCatalog() { return *catalog_; }
-  Yorb::Misc::Utf8String GetDataRoot() const;
+  bool IsSuspended() const { return suspended_; }
 
  private:
   void WorkCommandQueue();
@@ -96,6 +102,9 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   std::unique_ptr<PendingElementRemovalList> elementRemovals_;
   // Owned by the engine once installed.
   ErrorHandler* errorHandler_ = nullptr;
+  // The module listener while it lives (it frees itself after the last
+  // module; a stop before that frees it here).
+  ExecuteScriptListener* moduleListener_ = nullptr;
   bool suspended_ = false;
 };
 

@@ -25,9 +25,9 @@ class StaticActorTable {
   static constexpr std::uint32_t kMaxEntries = 0x100000;
 
   // The entries, or nothing when the table is malformed: a wrapper length
-  // that does not match its enciphered data, a count the data cannot hold,
-  // a name without its terminator, or bytes left after the last entry.
-  // `problem` names the fault.
+  // that does not match its enciphered data, a count the data cannot hold
+  // or a name without its terminator. Bytes after the last entry are left
+  // alone. `problem` names the fault.
   static std::optional<std::vector<StaticActorEntry>> Read(std::span<const std::uint8_t> file,
                                                            std::string* problem = nullptr);
   static bool IsWrapped(std::span<const std::uint8_t> file);

@@ -14,6 +14,8 @@
 namespace Application::Lua::Script::Client {
 
 class ActorInitializationQueue;
+class CommandGroupLocks;
+class ControlCatalog;
 class PendingElementRemovalList;
 
 // The client's two queues worked by its update: received work updates and
@@ -42,6 +44,11 @@ class CoreWork {
     WorkUpdateQueue* workUpdateQueue = nullptr;
     CommandQueue* commandQueue = nullptr;
     PendingElementRemovalList* elementRemovals = nullptr;
+    // The control classes and makers the client was started with (defined
+    // with the client, one folder up).
+    const ControlCatalog* catalog = nullptr;
+    // The player's command-group locks; none leaves them alone.
+    CommandGroupLocks* locks = nullptr;
   };
 
   CoreWork(Engine engine, Main::Element::TalmereElementContainer& container,
@@ -61,6 +68,8 @@ class CoreWork {
   ActorInitializationQueue* GetInitializeWaitingActors() const { return services_.initializeWaitingActors; }
   CommandQueue* GetCommandQueue() const { return services_.commandQueue; }
   PendingElementRemovalList* GetElementRemovals() const { return services_.elementRemovals; }
+  const ControlCatalog* GetCatalog() const { return services_.catalog; }
+  CommandGroupLocks* GetCommandGroupLocks() const { return services_.locks; }
 
   // The local player: recorded by the my-player control's activation.
   IndividualIndex GetPlayerIndex() const { return playerIndex_; }

@@ -32,7 +32,8 @@ class ElementAccess {
 
   static constexpr std::uint32_t kNoElement = 0xC0000000u;
   static constexpr std::uint32_t kDesktopElement = 0xC0000024u;
-  static constexpr Main::Element::ElementKind kWidgetKind = static_cast<Main::Element::ElementKind>(22);
+  static constexpr Main::Element::ElementKind kWidgetKind = Main::Element::ElementKind::kFormElement;
+  static constexpr std::uint32_t kErrorEvent = 32;
   static constexpr std::uint16_t kDebugCategory = 31;
   static constexpr const char* kDebugSource = "<debug>";
   static constexpr std::uint32_t kScriptErrorDialog = 40000;

@@ -25,18 +25,7 @@ class ErrorHandler : public Common::ErrorHandler {
   static constexpr const char* kWarningEnd =
       "***** \u2191\u2191\u2191warning warning warning\u2191\u2191\u2191 *****";
 
-  // Locks and unlocks the player's command groups (the cut-scene access).
-  class CommandGroupLocks {
-   public:
-    virtual ~CommandGroupLocks() = default;
-    virtual void ReleaseAllCommandGroups() = 0;
-    virtual void LockAllCommandGroups() = 0;
-  };
-
   explicit ErrorHandler(Component::Lua::GameEngine::LuaGameEngine engine);
-
-  // Not owned; without one the command groups are left alone.
-  void SetCommandGroupLocks(CommandGroupLocks* locks) { locks_ = locks; }
 
   void OnPanic(const Text& text) override { Fail(0, text); }
   void OnMemoryError(const Text& text) override { Fail(1, text); }
@@ -58,7 +47,6 @@ class ErrorHandler : public Common::ErrorHandler {
 
   Component::Lua::GameEngine::LuaGameEngine engine_;
   std::deque<std::uint32_t> errorList_;
-  CommandGroupLocks* locks_ = nullptr;
 };
 
 // Replaces the first occurrence of `what` in `text`; whether there was one.

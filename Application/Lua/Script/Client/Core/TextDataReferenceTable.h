@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "yorb/Misc/Utf8String.h"
 
@@ -24,7 +25,7 @@ class TextDataReferenceTable {
   std::uint16_t CountOf(const Text& name) const;
 
  private:
-  std::map<Text, std::uint16_t> counts_;
+  std::map<std::string, std::uint16_t> counts_;
 };
 
 }  // namespace Application::Lua::Script::Client
