@@ -89,7 +89,7 @@ class PlayerSide : public Event::EventPlayer {
   }
   void ReleaseCutScenes(GE::LuaGameEngine, std::uint16_t) override {}
   void ClearPendingBlackout(GE::LuaGameEngine, bool) override {}
-  bool IsInitialized(GE::LuaControlBase*) const override { return true; }
+  bool IsControlInitialized(GE::LuaControlBase*) const override { return true; }
   const Application::Lua::Script::Common::ActorResolver& GetActorResolver() const override {
     return resolver;
   }

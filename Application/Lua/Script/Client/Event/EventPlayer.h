@@ -30,7 +30,7 @@ class EventPlayer {
   virtual void ReleaseCutScenes(Component::Lua::GameEngine::LuaGameEngine engine, std::uint16_t thread) = 0;
   virtual void ClearPendingBlackout(Component::Lua::GameEngine::LuaGameEngine engine, bool blackOut) = 0;
   // Whether a control's initialisation has finished (its initialized flag).
-  virtual bool IsInitialized(Component::Lua::GameEngine::LuaControlBase* control) const = 0;
+  virtual bool IsControlInitialized(Component::Lua::GameEngine::LuaControlBase* control) const = 0;
   // Which control a script receives for an actor a packed block names.
   virtual const Common::ActorResolver& GetActorResolver() const = 0;
 };

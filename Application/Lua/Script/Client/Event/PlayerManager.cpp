@@ -331,7 +331,7 @@ void PlayerManager::StartServerOrderEventFunction(IndividualIndex target, const 
   GE::LuaControlBase* control = engine_.FindControl(target);
   // Every value the function returns goes back to the server.
   GE::FunctionKickValueList values({}, {&GE::Parameter::Get(GE::ParameterIndex::Variable)});
-  const bool runnable = running_ != nullptr && control != nullptr && player_.IsInitialized(control) &&
+  const bool runnable = running_ != nullptr && control != nullptr && player_.IsControlInitialized(control) &&
                         Common::NetworkParameterUnpacker::ToKickList(engine_, block.data(),
                                                                      static_cast<std::uint32_t>(block.size()),
                                                                      values, player_.GetActorResolver());

@@ -13,6 +13,7 @@
 
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
+#include "Application/Lua/Script/Client/Event/NoticeEventSource.h"
 #include "Application/Lua/Script/Client/Event/WaitingCheckers.h"
 
 namespace Application::Lua::Script::Client::Control {
@@ -20,7 +21,7 @@ namespace Application::Lua::Script::Client::Control {
 class NpcElementOperations;
 class ReactionTriggerList;
 
-class NpcBase : public Chara::CharaBase {
+class NpcBase : public Chara::CharaBase, public Event::NoticeEventSource {
  public:
   template <class T>
   using EventList = std::vector<std::shared_ptr<T>>;
@@ -66,7 +67,7 @@ class NpcBase : public Chara::CharaBase {
   std::shared_ptr<Event::Talk> FindTalkEvent(const Text& name) const;
   std::shared_ptr<Event::Emote> FindEmoteEvent(const Text& name) const;
   std::shared_ptr<Event::Push> FindPushEvent(const Text& name) const;
-  std::shared_ptr<Event::Notice> FindNoticeEvent(const Text& name) const;
+  std::shared_ptr<Event::Notice> FindNoticeEvent(const Text& name) const override;
   std::shared_ptr<Event::Push> FindAreaPushToFire(const Text& name, std::uint8_t inside) const;
   void SetTriggerPushInside(std::int32_t key, std::uint8_t inside);
   std::shared_ptr<Event::Push> FindTriggerPushToFire(std::int32_t key, std::uint8_t inside) const;

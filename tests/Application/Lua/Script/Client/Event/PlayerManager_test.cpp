@@ -97,7 +97,7 @@ class PlayerSide : public EventPlayer {
   }
   void ReleaseCutScenes(GE::LuaGameEngine, std::uint16_t thread) override { released.push_back(thread); }
   void ClearPendingBlackout(GE::LuaGameEngine, bool blackOut) override { blackouts.push_back(blackOut); }
-  bool IsInitialized(GE::LuaControlBase*) const override { return true; }
+  bool IsControlInitialized(GE::LuaControlBase*) const override { return true; }
   const Common::ActorResolver& GetActorResolver() const override { return resolver; }
 
   GE::LuaControlBase* control = nullptr;
