@@ -10,6 +10,7 @@
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
 #include "Application/Lua/Script/Client/Event/NoticeEventSource.h"
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
+#include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
 #include "Application/Lua/Script/Common/NetworkParameterPacker.h"
 #include "Application/Lua/Script/Common/ValueList.h"
@@ -109,6 +110,11 @@ void MyPlayer::ApplyPendingSettings(Engine engine, std::unique_ptr<ActorInitiali
       AddCommand(entry.name, entry.priority, entry.blockKind);
   }
   PlayerBase::ApplyPendingSettings(engine, std::move(settings));
+}
+
+void MyPlayer::RegisterActorWorkSync(Engine engine, IndividualIndex index) {
+  if (GetServices() != nullptr && GetServices()->workSync != nullptr)
+    GetServices()->workSync->CreateForPlayer(engine, index);
 }
 
 // Services.

@@ -59,6 +59,8 @@ class MyPlayer final : public PlayerBase,
   void OnRegistered(Engine engine, const IndividualIndex& index) override;
   void Update(Engine engine, const IndividualIndex& index) override;
   void ApplyPendingSettings(Engine engine, std::unique_ptr<ActorInitializeParameter> settings) override;
+  // The player's work sync is the player's kind.
+  void RegisterActorWorkSync(Engine engine, IndividualIndex index) override;
 
   // The hooks.
   void ExecuteCommand(const Parameters& p) override;
