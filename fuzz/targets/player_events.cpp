@@ -14,10 +14,10 @@
 #include "Application/Lua/Script/Client/Event/EventPlayer.h"
 #include "Application/Lua/Script/Client/Event/PlayerManager.h"
 #include "Application/Lua/Script/Client/Receiver/RoutedEventPayloads.h"
-#include "Application/Lua/Script/Common/NetworkParameterUnpacker.h"
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/LuaGameEngine.h"
 #include "Component/source/Lua/MethodDispatch.h"
+#include "tests/support/EventPlayerDouble.h"
 
 namespace {
 
@@ -53,36 +53,6 @@ class Actor : public GE::LuaControlBase {
     g_manager->SetWaitChecker(checker);
     GE::CurrentThread(p.thread).Wait(checker);
   }
-};
-
-class NullSink : public Application::Lua::Script::Client::Packet::ScriptPacketSink {
- public:
-  bool SendZonePacket(const Application::Network::MessageRecord&) override { return true; }
-};
-
-class AllActors : public Application::Lua::Script::Common::ActorResolver {
- public:
-  GE::LuaControlBase* ResolveActor(GE::LuaGameEngine engine, GE::IndividualIndex index) const override {
-    return engine.FindControl(index);
-  }
-};
-
-class PlayerSide : public Event::EventPlayer {
- public:
-  GE::LuaControlBase* GetPlayerControl() override { return control; }
-  GE::IndividualIndex GetPlayerIndex() const override { return kPlayerIndex; }
-  Application::Lua::Script::Client::Packet::ScriptPacketSender GetPacketSender() const override {
-    return Application::Lua::Script::Client::Packet::ScriptPacketSender(&sink, kPlayerIndex, 0);
-  }
-  void ReleaseCutScenes(GE::LuaGameEngine, std::uint16_t) override {}
-  void ClearPendingBlackout(GE::LuaGameEngine, bool) override {}
-  bool IsControlInitialized(GE::LuaControlBase*) const override { return true; }
-  const Application::Lua::Script::Common::ActorResolver& GetActorResolver() const override {
-    return resolver;
-  }
-  GE::LuaControlBase* control = nullptr;
-  mutable NullSink sink;
-  AllActors resolver;
 };
 
 // The definitions the conditions set up, found by name and kind.
@@ -161,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.SetClock(&clock);
   engine.Load(Utf8String("scripts"));
   engine.DefineClass(new Actor, Utf8String("Actor"), Utf8String());
-  PlayerSide player;
+  TestSupport::EventPlayerDouble player;
+  player.index = kPlayerIndex;
   player.control = engine.CreateInstance(Utf8String("player"), Utf8String("Actor"), kPlayerIndex);
   GE::LuaControlBase* npc = engine.CreateInstance(Utf8String("npc"), Utf8String("Actor"), kNpcIndex);
   engine.SetControlActive(player.control, true);

@@ -10,12 +10,12 @@
 
 #include "Application/Lua/Script/Client/Event/EventPlayer.h"
 #include "Application/Lua/Script/Client/Event/PlayerManager.h"
-#include "Application/Lua/Script/Common/NetworkParameterUnpacker.h"
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/LuaGameEngine.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/MethodDispatch.h"
 #include "bench/Misc/RatioSummary.h"
+#include "tests/support/EventPlayerDouble.h"
 
 namespace {
 
@@ -68,36 +68,6 @@ class Actor : public GE::LuaControlBase {
   }
 };
 
-class NullSink : public Application::Lua::Script::Client::Packet::ScriptPacketSink {
- public:
-  bool SendZonePacket(const Application::Network::MessageRecord&) override { return true; }
-};
-
-class AllActors : public Application::Lua::Script::Common::ActorResolver {
- public:
-  GE::LuaControlBase* ResolveActor(GE::LuaGameEngine engine, GE::IndividualIndex index) const override {
-    return engine.FindControl(index);
-  }
-};
-
-class PlayerSide : public Event::EventPlayer {
- public:
-  GE::LuaControlBase* GetPlayerControl() override { return control; }
-  GE::IndividualIndex GetPlayerIndex() const override { return kPlayerIndex; }
-  Application::Lua::Script::Client::Packet::ScriptPacketSender GetPacketSender() const override {
-    return Application::Lua::Script::Client::Packet::ScriptPacketSender(&sink, kPlayerIndex, 0);
-  }
-  void ReleaseCutScenes(GE::LuaGameEngine, std::uint16_t) override {}
-  void ClearPendingBlackout(GE::LuaGameEngine, bool) override {}
-  bool IsControlInitialized(GE::LuaControlBase*) const override { return true; }
-  const Application::Lua::Script::Common::ActorResolver& GetActorResolver() const override {
-    return resolver;
-  }
-  GE::LuaControlBase* control = nullptr;
-  mutable NullSink sink;
-  AllActors resolver;
-};
-
 class Bench {
  public:
   Bench() {
@@ -105,6 +75,7 @@ class Bench {
     engine_.SetClock(&clock_);
     engine_.Load(Utf8String("scripts"));
     engine_.DefineClass(new Actor, Utf8String("Actor"), Utf8String());
+    player_.index = kPlayerIndex;
     player_.control = Make("player", kPlayerIndex);
     npc_ = Make("npc", kNpcIndex);
     manager_ = std::make_unique<Event::PlayerManager>(engine_, player_);
@@ -149,7 +120,7 @@ class Bench {
 
   StillClock clock_;
   GE::LuaGameEngine engine_;
-  PlayerSide player_;
+  TestSupport::EventPlayerDouble player_;
   GE::LuaControlBase* npc_ = nullptr;
   std::unique_ptr<Event::PlayerManager> manager_;
   std::shared_ptr<const Event::Base> talk_ = std::make_shared<Event::TalkBlock>(Utf8String("talk"), 5);

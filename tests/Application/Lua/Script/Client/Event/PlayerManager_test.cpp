@@ -19,6 +19,7 @@
 #include "Application/Lua/Script/Common/NetworkParameterUnpacker.h"
 #include "Component/source/Lua/EngineFixture.h"
 #include "Component/source/Lua/ThreadAccess.h"
+#include "tests/support/EventPlayerDouble.h"
 
 namespace Application::Lua::Script::Client::Event::player_manager_test {
 namespace {
@@ -81,32 +82,6 @@ class Actor : public GE::engine_fixture::TestControl {
   GE::LuaObject* CreateInstance() override { return new Actor; }
 };
 
-class AllActors : public Common::ActorResolver {
- public:
-  GE::LuaControlBase* ResolveActor(GE::LuaGameEngine engine, GE::IndividualIndex index) const override {
-    return engine.FindControl(index);
-  }
-};
-
-class PlayerSide : public EventPlayer {
- public:
-  GE::LuaControlBase* GetPlayerControl() override { return control; }
-  GE::IndividualIndex GetPlayerIndex() const override { return kPlayerIndex; }
-  Packet::ScriptPacketSender GetPacketSender() const override {
-    return Packet::ScriptPacketSender(server, kPlayerIndex, 0);
-  }
-  void ReleaseCutScenes(GE::LuaGameEngine, std::uint16_t thread) override { released.push_back(thread); }
-  void ClearPendingBlackout(GE::LuaGameEngine, bool blackOut) override { blackouts.push_back(blackOut); }
-  bool IsControlInitialized(GE::LuaControlBase*) const override { return true; }
-  const Common::ActorResolver& GetActorResolver() const override { return resolver; }
-
-  GE::LuaControlBase* control = nullptr;
-  CapturingServer* server = nullptr;
-  AllActors resolver;
-  std::vector<std::uint16_t> released;
-  std::vector<bool> blackouts;
-};
-
 PlayerManager* g_manager = nullptr;
 bool g_holding = false;
 
@@ -156,7 +131,8 @@ class PlayerManagerTest : public GE::engine_fixture::EngineTest {
     player_.control = Make("player", kPlayerIndex);
     Make("npc", kNpcIndex);
     Make("npc2", kOtherNpcIndex);
-    player_.server = &server_;
+    player_.sink = &server_;
+    player_.index = kPlayerIndex;
     manager_ = std::make_unique<PlayerManager>(engine, player_);
     g_manager = manager_.get();
     g_holding = true;
@@ -209,7 +185,7 @@ class PlayerManagerTest : public GE::engine_fixture::EngineTest {
   }
 
   CapturingServer server_;
-  PlayerSide player_;
+  TestSupport::EventPlayerDouble player_;
   std::unique_ptr<PlayerManager> manager_;
 };
 
