@@ -76,6 +76,23 @@ class ScriptClientInterface {
   // 326, 328-342, 365, 366, 374) with the addressed actor and the body.
   virtual void OnScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
                               std::span<const std::uint8_t> body) = 0;
+
+  // The group packets that also name the controlled character (323, 380).
+  virtual void OnPlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
+                                    std::span<const std::uint8_t> body) {
+    static_cast<void>(controlledId);
+    OnScriptPacket(opcode, actorId, body);
+  }
+  // The server's script start (opcode 204) for an element whose link holds
+  // a pending actor: the client builds the bound actor from the body into
+  // the holder. False when nothing was built.
+  virtual bool StartScriptActor(std::uint32_t elementId, std::span<const std::uint8_t> body,
+                                ActorImplHolder& holder) {
+    static_cast<void>(elementId);
+    static_cast<void>(body);
+    static_cast<void>(holder);
+    return false;
+  }
 };
 
 // Installed into the container by the program wiring; called with the

@@ -1,5 +1,7 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 
+#include "Application/Main/Element/ScriptActorLink.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -187,7 +189,26 @@ void TalmereElementContainer::Shutdown() {
   fade_.reset();
   loading_.reset();
   managersUp_ = false;
+  if (scriptsSetUp_) {
+    scripts_->TearDown();
+    scriptsSetUp_ = false;
+  }
   DestroyAllElements();
+}
+
+void TalmereElementContainer::SetScriptClientFactory(ScriptClientFactory factory) {
+  scriptFactory_ = std::move(factory);
+  // A client that was set up goes down before it is replaced.
+  if (scriptsSetUp_) {
+    scripts_->TearDown();
+    scriptsSetUp_ = false;
+  }
+  scripts_ = scriptFactory_ ? scriptFactory_(*this) : nullptr;
+}
+
+ActorImplHolder* TalmereElementContainer::FindActorImplHolder(std::uint32_t elementId) {
+  TalmereElement* element = FindElement(elementId);
+  return element != nullptr ? element->GetScriptLink() : nullptr;
 }
 
 void TalmereElementContainer::DestroyAllElements() {
@@ -211,7 +232,7 @@ TalmereElement* TalmereElementContainer::CreateElement(ElementKind kind) {
 }
 
 TalmereElement* TalmereElementContainer::MakeElement(ElementKind kind, std::uint32_t id) {
-  TalmereElement* element = factory_.Create(kind, id, sender_, this, nullptr);
+  TalmereElement* element = factory_.Create(kind, id, sender_, this, scripts_.get());
   if (element == nullptr) {
     // No element holds the id: it goes back, or it would stay taken for
     // good (and the pools would not be empty after shutdown).
@@ -349,6 +370,12 @@ void TalmereElementContainer::OnMainPacket(std::uint32_t type, std::uint32_t id,
 
 bool TalmereElementContainer::Update() {
   if (exitRequested_) return false;
+  // While the client resets (between the halves of a zone change) or its
+  // engine holds an error, nothing runs.
+  if (IsResetting() || (scripts_ != nullptr && scripts_->MustPause())) return true;
+  // The script side's step: nothing else drives it, and only a client that
+  // was set up has anything to step.
+  if (scriptsSetUp_) scripts_->Tick();
   // The fade window's timer.
   if (fade_ != nullptr) fade_->Tick();
   updating_ = true;
@@ -624,8 +651,8 @@ void TalmereElementContainer::OnMessageDialogResult(std::uint8_t result) {
     case 0:
       if (main != nullptr) {
         main->RequestPhase(PhaseId::kBootupSecond);
-      } else if (clientReset_ != nullptr) {
-        clientReset_->ResetClient();
+      } else {
+        ResetClient();
       }
       break;
     case 1:

@@ -76,8 +76,12 @@ GE::LuaControlBase* CreateScriptActorDefault(GE::LuaGameEngine engine,
   GE::LuaThreadHandle thread = engine.KickFunction(control, options);
   if (thread.IsValid()) {
     GE::FunctionKickValueList arguments = values;
-    thread.CallFunction(control, Yorb::Misc::Utf8String(kInitFunction), arguments, nullptr);
+    thread.KickFunction(control, Yorb::Misc::Utf8String(kInitFunction), arguments);
   }
+  // The end of the start thread switches the control active; a class without
+  // "_onInit" runs no thread, and its control is active at once.
+  if (!(thread.IsValid() && thread.IsBusy()) && !engine.IsControlActive(control))
+    engine.SetControlActive(control, true);
   return control;
 }
 

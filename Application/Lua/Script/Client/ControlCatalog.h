@@ -18,6 +18,7 @@ class LuaControlBase;
 namespace Application::Lua::Script::Client {
 
 class ActorInitializeParameter;
+class InitializationBlockReader;
 
 // The control classes behind the client's script classes, the maker of
 // script actors and the maker of bound actor implementations. The client
@@ -57,6 +58,12 @@ class ControlCatalog {
   const BoundActorMaker& GetBoundActorMaker() const { return boundActorMaker_; }
   // The bound actor for a control: the installed maker's, else the stand-in.
   std::unique_ptr<LuaActorImplInterface> MakeBoundActor(Engine engine, Control* control) const;
+  // Reads the packed block of an actor's initialisation record (the network
+  // parameter unpacker); without one no actor can be announced.
+  void SetInitializationBlockReader(std::shared_ptr<InitializationBlockReader> reader) {
+    blockReader_ = std::move(reader);
+  }
+  InitializationBlockReader* GetInitializationBlockReader() const { return blockReader_.get(); }
   void SetServerCommandApplier(Command::ServerCommandApplier applier) { applier_ = std::move(applier); }
   const Command::ServerCommandApplier* GetServerCommandApplier() const { return &applier_; }
 
@@ -65,6 +72,7 @@ class ControlCatalog {
   ActorCreator actorCreator_;
   BoundActorMaker boundActorMaker_;
   Command::ServerCommandApplier applier_;
+  std::shared_ptr<InitializationBlockReader> blockReader_;
 };
 
 // The default actor creation: the engine makes the instance, the settings

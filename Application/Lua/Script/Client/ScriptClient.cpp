@@ -5,6 +5,8 @@
 #include "Application/Lua/Script/Client/Core/CommandGroupLocks.h"
 #include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
 #include "Application/Lua/Script/Client/NullActorImpl.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/Work/EngineWork.h"
 
 namespace Application::Lua::Script::Client {
 
@@ -24,6 +26,7 @@ ScriptClient::~ScriptClient() {
 bool ScriptClient::Start() {
   Stop();
   engine_.Create(true);
+  engineWork_ = Component::Lua::GameEngine::Work::InstallEngineWork(*engine_.GetImpl());
   errorHandler_ = new ErrorHandler(engine_);
   initializeWaitingActors_ = std::make_unique<InitializeWaitingActorContainer>(engine_, false, *catalog_);
   workUpdateQueue_ = std::make_unique<WorkUpdateQueue>();
@@ -75,6 +78,8 @@ void ScriptClient::WorkCommandQueue() {
 void ScriptClient::Stop() {
   if (!engine_.IsValid()) return;
   initializeWaitingActors_->CancelAll();
+  // The work variables leave the engine before it goes.
+  engineWork_.reset();
   engine_.Shutdown();
   engine_ = Engine();
   delete moduleListener_;
@@ -131,6 +136,14 @@ void ScriptClient::FlushActorWork() {}
 void ScriptClient::ReportActionResult(const Main::Element::ScriptActionReport&) {}
 
 void ScriptClient::ReportActionValue(const Main::Element::ScriptActionReport&) {}
+
+bool ScriptClient::StartScriptActor(std::uint32_t elementId, std::span<const std::uint8_t> body,
+                                    Main::Element::ActorImplHolder& holder) {
+  auto* pending = dynamic_cast<NullActorImpl*>(holder.GetActorImpl());
+  InitializationBlockReader* reader = catalog_->GetInitializationBlockReader();
+  if (!engine_.IsValid() || pending == nullptr || reader == nullptr) return false;
+  return pending->RequestInitialization(elementId, body, holder, *reader);
+}
 
 void ScriptClient::OnScriptPacket(std::uint16_t, std::uint32_t, std::span<const std::uint8_t>) {}
 

@@ -16,6 +16,10 @@ namespace Component::Resource {
 class ResourceModuleInterface;
 }  // namespace Component::Resource
 
+namespace Component::Lua::GameEngine::Work {
+class EngineWork;
+}  // namespace Component::Lua::GameEngine::Work
+
 namespace Application::Lua::Script::Client {
 
 class ExecuteScriptListener;
@@ -75,6 +79,10 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   void ReportActionValue(const Main::Element::ScriptActionReport& record) override;
   void OnScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
                       std::span<const std::uint8_t> body) override;
+  // The body is the actor's initialisation record; the pending actor in the
+  // holder asks the initialisation queue for its control.
+  bool StartScriptActor(std::uint32_t elementId, std::span<const std::uint8_t> body,
+                        Main::Element::ActorImplHolder& holder) override;
 
   Engine GetEngine() const { return engine_; }
   CoreWork* GetCoreWork() const { return coreWork_.get(); }
@@ -100,6 +108,8 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   std::unique_ptr<WorkUpdateQueue> workUpdateQueue_;
   std::unique_ptr<CommandQueue> commandQueue_;
   std::unique_ptr<PendingElementRemovalList> elementRemovals_;
+  // The engine's work variables (installed on each new engine).
+  std::unique_ptr<Component::Lua::GameEngine::Work::EngineWork> engineWork_;
   // Owned by the engine once installed.
   ErrorHandler* errorHandler_ = nullptr;
   // The module listener while it lives (it frees itself after the last
