@@ -41,8 +41,8 @@ NetworkParameterPacker& NetworkParameterPacker::AppendString(const char* bytes, 
 NetworkParameterPacker& NetworkParameterPacker::AppendTerminated(const char* bytes, std::uint32_t length) {
   // The zero byte after the text is part of the payload.
   if (!HasRoom(1)) return *this;
-  // The room after stepping back, less the tag, the zero byte and the end marker.
-  const std::uint32_t room = remaining_ + 1 - 3;
+  // The room after the tag, less the zero byte and the end marker.
+  const std::uint32_t room = remaining_ - 2;
   if (length > room) {
     length = room;
     while (length > 0 && IsContinuationByte(bytes[length])) --length;

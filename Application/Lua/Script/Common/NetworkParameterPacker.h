@@ -46,26 +46,24 @@ class NetworkParameterPacker {
   std::uint32_t GetCutCount() const { return cut_; }
 
  private:
-  // Room for a tag, the payload and the end marker, counting the end
-  // marker that the append writes over; a refusal is counted.
+  // Room for the payload and the end marker after the tag, which takes the
+  // place of the present end marker; a refusal is counted. An empty buffer
+  // has no room at all.
   bool HasRoom(std::uint32_t payload) {
-    if (cursor_ != buffer_ && payload + 2u <= remaining_ + 1u) return true;
+    if (payload + 1u <= remaining_) return true;
     ++refused_;
     return false;
   }
   // Writes the tag over the end marker; answers where the payload goes.
   std::uint8_t* Begin(PackedParameterTag tag) {
-    --cursor_;
-    ++remaining_;
-    *cursor_ = static_cast<std::uint8_t>(tag);
-    return cursor_ + 1;
+    cursor_[-1] = static_cast<std::uint8_t>(tag);
+    return cursor_;
   }
-  // Advances past the payload and writes the end marker.
+  // Moves past the payload and writes the new end marker.
   void Finish(std::uint32_t payload) {
-    cursor_ += 1 + payload;
-    remaining_ -= 1 + payload;
-    *cursor_++ = static_cast<std::uint8_t>(PackedParameterTag::End);
-    --remaining_;
+    cursor_ += payload + 1;
+    cursor_[-1] = static_cast<std::uint8_t>(PackedParameterTag::End);
+    remaining_ -= payload + 1;
   }
   // A text without zero bytes.
   NetworkParameterPacker& AppendTerminated(const char* bytes, std::uint32_t length);

@@ -69,6 +69,7 @@ class NetworkParameterUnpacker {
     BlockEnd,    // no byte left
     UnknownTag,  // a tag above 10 (read as a signed byte: negative too)
     CutValue,    // a value, or a text without its zero byte, runs past the end
+    Limit,       // the number of values asked for was read
   };
   struct Outcome {
     Stop stop = Stop::BlockEnd;
@@ -81,9 +82,13 @@ class NetworkParameterUnpacker {
 
   Outcome Run(FunctorInterface& functor);
   // The same reading with the functor's own type: calls on a final functor
-  // class are bound at compile time.
+  // class are bound at compile time. At most `limit` values are read; the
+  // reader then stands before the next one.
   template <class F>
-  Outcome Read(F& functor);
+  Outcome Read(F& functor, std::uint32_t limit = UINT32_MAX);
+
+  const std::uint8_t* GetCursor() const { return cursor_; }
+  std::uint32_t GetRemaining() const { return remaining_; }
   static Outcome Unpack(const std::uint8_t* block, std::uint32_t length, FunctorInterface& functor);
 
   static void ToCallList(Component::Lua::GameEngine::LuaGameEngine engine, const std::uint8_t* block,
@@ -134,7 +139,7 @@ inline constexpr std::uint8_t kPayloadSizes[11] = {
 }  // namespace UnpackerDetail
 
 template <class F>
-NetworkParameterUnpacker::Outcome NetworkParameterUnpacker::Read(F& functor) {
+NetworkParameterUnpacker::Outcome NetworkParameterUnpacker::Read(F& functor, std::uint32_t limit) {
   // The cursor and the count stay in locals; the reader is brought up to
   // date once at the end.
   const std::uint8_t* at = cursor_;
@@ -142,6 +147,10 @@ NetworkParameterUnpacker::Outcome NetworkParameterUnpacker::Read(F& functor) {
   std::uint32_t values = 0;
   Stop stop = Stop::BlockEnd;
   while (at != end) {
+    if (values == limit) {
+      stop = Stop::Limit;
+      break;
+    }
     // Every byte from 10 on ends the reading: the end marker, a tag above
     // 10, or one of the negative tags of a signed reading (0x80-0xFF).
     const auto tag = static_cast<std::uint8_t>(*at);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Application/Lua/Script/Common/NetworkParameterUnpacker.h"
+#include "Application/Lua/Script/Common/StubControl.h"
 #include "Component/source/Lua/LuaControl.h"
 #include "tools/PackedParameters/PackedBlockWriter.h"
 
@@ -39,13 +40,6 @@ TEST(EventRequestParameters, PicksUpTheActorsTheServerAllocated) {
   without.PickUpServerActors(GE::LuaGameEngine(), actors);
   EXPECT_TRUE(actors.empty());
 }
-
-class StubControl : public GE::LuaControlBase {
- public:
-  void RegisterMethods(const GE::RegistrationContext&) override {}
-  GE::LuaObject* CreateInstance() override { return nullptr; }
-  void OnRegistered(GE::LuaGameEngine, const GE::IndividualIndex&) override {}
-};
 
 class OneActor : public ActorResolver {
  public:

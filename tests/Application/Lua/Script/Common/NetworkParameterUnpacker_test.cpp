@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Application/Lua/Script/Common/PackedBlockRecorder.h"
+#include "Application/Lua/Script/Common/StubControl.h"
 #include "Component/source/Lua/LuaControl.h"
 #include "tools/PackedParameters/PackedBlockWriter.h"
 
@@ -114,13 +115,6 @@ class MapResolver : public ActorResolver {
     return it == controls.end() ? nullptr : it->second;
   }
   std::map<GE::IndividualIndex, GE::LuaControlBase*> controls;
-};
-
-class StubControl : public GE::LuaControlBase {
- public:
-  void RegisterMethods(const GE::RegistrationContext&) override {}
-  GE::LuaObject* CreateInstance() override { return nullptr; }
-  void OnRegistered(GE::LuaGameEngine, const GE::IndividualIndex&) override {}
 };
 
 std::vector<GE::VariantKind> Kinds(const GE::ValueVector& values) {

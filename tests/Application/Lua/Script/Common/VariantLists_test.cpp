@@ -8,6 +8,7 @@
 
 #include "Application/Lua/Script/Common/NetworkParameterPacker.h"
 #include "Application/Lua/Script/Common/PackedBlockRecorder.h"
+#include "Application/Lua/Script/Common/StubControl.h"
 #include "Application/Lua/Script/Common/ValueList.h"
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/LuaControl.h"
@@ -17,13 +18,6 @@ namespace Application::Lua::Script::Common::VariantLists_test {
 
 namespace GE = Component::Lua::GameEngine;
 using Bytes = std::vector<std::uint8_t>;
-
-class StubControl : public GE::LuaControlBase {
- public:
-  void RegisterMethods(const GE::RegistrationContext&) override {}
-  GE::LuaObject* CreateInstance() override { return nullptr; }
-  void OnRegistered(GE::LuaGameEngine, const GE::IndividualIndex&) override {}
-};
 
 // An item control: packs itself as an item reference.
 class StubItem : public StubControl, public PackableItemReference {
