@@ -333,6 +333,34 @@ void PackedParameterSeeds() {
   Write("packed_parameters", "cut_text.bin", PackedBlockWriter().Integer(1).Raw({2, 'a', 'b'}).GetBytes());
 }
 
+// Server-command payloads: the routed-event type's offset from 302 in two
+// bytes, then the sample payload of that type and one cut short.
+void ServerCommandSeeds() {
+  for (std::uint32_t type : Tools::RoutedEvent::SampleTypes()) {
+    const Bytes sample = Tools::RoutedEvent::Sample(type);
+    Bytes seed = {static_cast<std::uint8_t>(type - 302), 0};
+    seed.insert(seed.end(), sample.begin(), sample.end());
+    Write("server_command_payloads", std::to_string(type) + ".bin", seed);
+    seed.resize(2 + sample.size() / 2);
+    Write("server_command_payloads", std::to_string(type) + "_cut.bin", seed);
+  }
+  // The actor operations in the order the target picks them, each with the
+  // sample of its routed event.
+  const std::uint32_t byOperation[] = {310, 306, 302, 363, 364, 367, 368, 373,
+                                       303, 304, 305, 307, 311, 312, 317};
+  for (std::size_t op = 0; op < std::size(byOperation); ++op) {
+    Bytes seed = {static_cast<std::uint8_t>(op)};
+    const Bytes sample = Tools::RoutedEvent::Sample(byOperation[op]);
+    seed.insert(seed.end(), sample.begin(), sample.end());
+    Write("script_actor_commands", std::to_string(op) + ".bin", seed);
+  }
+  Bytes sendLog = {15, 0x58, 0x01, 0, 0};  // type 344, then its payload
+  const Bytes log = Tools::RoutedEvent::Sample(344);
+  sendLog.insert(sendLog.end(), log.begin(), log.end());
+  Write("script_actor_commands", "15.bin", sendLog);
+  Write("script_actor_commands", "debug.bin", std::string("\x15//  <me> 5 <t>"));
+}
+
 // Pieces for the sync writer target: a selector (the writer, in the order the
 // target binds them) and a length before each piece of sync data.
 void WorkSyncSeeds() {
@@ -2556,6 +2584,7 @@ int main(int argc, char** argv) {
   PackedParameterSeeds();
   PlayerEventSeeds();
   WorkSyncSeeds();
+  ServerCommandSeeds();
   HandOffSeeds();
   ShaderSeeds();
   SceneGraphSeeds();
