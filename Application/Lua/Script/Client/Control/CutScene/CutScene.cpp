@@ -231,6 +231,24 @@ void CutScene::OnOpenUIClip(Engine engine, std::int32_t widget, std::int32_t p1,
   StartClipThread(engine, kOpenUIThread, "_onOpenUIClip", values, true);
 }
 
+void CutScene::OnInitializationClip(Engine engine, const std::vector<std::uint32_t>& personages) {
+  OnInitializationClip(engine, std::vector<std::int32_t>(personages.begin(), personages.end()));
+}
+
+void CutScene::OnShowUIClip(Engine engine, const std::uint32_t (&values)[5]) {
+  const auto i = [&](std::size_t n) { return static_cast<std::int32_t>(values[n]); };
+  OnShowUIClip(engine, i(0), i(1), i(2), {i(3), i(4)}, {});
+}
+
+void CutScene::OnHideUIClip(Engine engine, std::uint32_t widget, std::uint32_t p1) {
+  OnHideUIClip(engine, static_cast<std::int32_t>(widget), static_cast<std::int32_t>(p1));
+}
+
+void CutScene::OnOpenUIClip(Engine engine, const std::uint32_t (&values)[6]) {
+  const auto i = [&](std::size_t n) { return static_cast<std::int32_t>(values[n]); };
+  OnOpenUIClip(engine, i(0), i(1), i(2), i(3), {i(4), i(5)}, {});
+}
+
 void CutScene::OnRunEnded(Engine, GE::LuaControlBase*, const IndividualIndex&, GE::LuaThreadRef thread) {
   if (thread.GetThreadId() != kOpenUIThread || services_ == nullptr || services_->access == nullptr) return;
   const GE::ValueVector& results = thread.GetResults();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Actor/ActorRoles.h"
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Lua/Script/Client/Event/WaitingCheckers.h"
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
@@ -37,7 +38,8 @@ struct CutSceneServices {
 
 class CutScene : public ActorBase,
                  public Component::Lua::GameEngine::LuaThreadEndListenerInterface,
-                 public CutSceneListEntry {
+                 public CutSceneListEntry,
+                 public Actor::CutSceneRole {
  public:
   static constexpr IndividualIndex kCutSceneIndex = 0xC0000005u;
   // The threads of the clip callbacks.
@@ -95,7 +97,7 @@ class CutScene : public ActorBase,
   }
 
   // The cut manager's notices, forwarded by the element's actor implementation.
-  void OnPreviewSetupClip(Engine engine, const Text& text);
+  void OnPreviewSetupClip(Engine engine, const Text& text) override;
   void OnInitializationClip(Engine engine, const std::vector<std::int32_t>& personages);
   void OnShowUIClip(Engine engine, std::int32_t widget, std::int32_t p1, std::int32_t p2,
                     const std::vector<std::int32_t>& integers, const std::vector<Text>& texts);
@@ -103,6 +105,17 @@ class CutScene : public ActorBase,
   void OnOpenUIClip(Engine engine, std::int32_t widget, std::int32_t p1, std::int32_t p2, std::int32_t p3,
                     const std::vector<std::int32_t>& integers, const std::vector<Text>& texts);
   void OnEndCut(Engine engine, bool ended, std::int32_t value);
+
+  // Actor::CutSceneRole: the notices as the element's actor implementation
+  // carries them (show: widget, p1, p2 and two integers; open: widget, p1,
+  // p2, p3 and two integers; no texts).
+  void OnInitializationClip(Engine engine, const std::vector<std::uint32_t>& personages) override;
+  void OnShowUIClip(Engine engine, const std::uint32_t (&values)[5]) override;
+  void OnHideUIClip(Engine engine, std::uint32_t widget, std::uint32_t p1) override;
+  void OnOpenUIClip(Engine engine, const std::uint32_t (&values)[6]) override;
+  void OnEndCut(Engine engine, std::uint32_t ended, std::uint32_t value) override {
+    OnEndCut(engine, ended != 0, static_cast<std::int32_t>(value));
+  }
 
   const Text& GetFileName() const { return fileName_; }
   const InitializationClipArguments* GetInitializationArguments() const { return initialization_.get(); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Actor/ActorRoles.h"
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 #include "Application/Lua/Script/Client/Event/NoticeEventSource.h"
@@ -20,7 +21,7 @@ class ActorWorkSyncRegistry;
 
 namespace Application::Lua::Script::Client::Control {
 
-class DirectorBase : public ActorBase, public Event::NoticeEventSource {
+class DirectorBase : public ActorBase, public Event::NoticeEventSource, public Actor::DirectorActorRole {
  public:
   static constexpr std::size_t kInitialRoom = 16;
 
@@ -38,7 +39,7 @@ class DirectorBase : public ActorBase, public Event::NoticeEventSource {
   void OnStart(Engine engine) override;
 
   // The notice-condition command addressed to a director.
-  void AddNoticeEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind);
+  void AddNoticeEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind) override;
   std::shared_ptr<Event::Notice> FindNoticeEvent(const Text& name) const override;
   std::size_t GetNoticeEventCount() const { return noticeEvents_.size(); }
 

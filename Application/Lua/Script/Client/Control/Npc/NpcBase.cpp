@@ -138,7 +138,7 @@ void NpcBase::AddTalkEvent(const Text& name, std::uint8_t priority, std::uint8_t
 }
 
 void NpcBase::AddEmoteEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind,
-                            std::int32_t emote) {
+                            std::uint16_t emote) {
   Reserve(emoteEvents_);
   if (blockKind == Event::kBlockingKind)
     emoteEvents_.push_back(std::make_shared<Event::EmoteBlock>(name, priority, emote));
@@ -166,28 +166,26 @@ std::shared_ptr<Event::Push> MakePush(const Yorb::Misc::Utf8String& name, std::u
 
 }  // namespace
 
-void NpcBase::AddPushCircle(Engine engine, const Text& name, std::uint8_t priority, std::uint8_t blockKind,
-                            std::uint8_t fireOnLeave, float c1, float c2) {
+void NpcBase::AddPushCircle(const Text& name, std::uint8_t priority, std::uint8_t blockKind, bool fireOnLeave,
+                            float c1, float c2) {
   Reserve(pushEvents_);
-  pushEvents_.push_back(MakePush(name, priority, blockKind, kNoKey, fireOnLeave, 0));
-  if (npcElements_ != nullptr) npcElements_->SetPushCircle(engine.GetIndividualIndex(this), name, c1, c2);
+  pushEvents_.push_back(MakePush(name, priority, blockKind, kNoKey, fireOnLeave ? 1 : 0, 0));
+  if (npcElements_ != nullptr) npcElements_->SetPushCircle(boundIndex_, name, c1, c2);
 }
 
-void NpcBase::AddPushFan(Engine engine, const Text& name, std::uint8_t priority, std::uint8_t blockKind,
-                         std::uint8_t fireOnLeave, float f1, float f2, float f3, float f4) {
+void NpcBase::AddPushFan(const Text& name, std::uint8_t priority, std::uint8_t blockKind, bool fireOnLeave,
+                         float f1, float f2, float f3, float f4) {
   Reserve(pushEvents_);
-  pushEvents_.push_back(MakePush(name, priority, blockKind, kNoKey, fireOnLeave, 0));
-  if (npcElements_ != nullptr)
-    npcElements_->SetPushFan(engine.GetIndividualIndex(this), name, f1, f2, f3, f4);
+  pushEvents_.push_back(MakePush(name, priority, blockKind, kNoKey, fireOnLeave ? 1 : 0, 0));
+  if (npcElements_ != nullptr) npcElements_->SetPushFan(boundIndex_, name, f1, f2, f3, f4);
 }
 
-void NpcBase::AddPushTriggerBox(Engine engine, const Text& name, std::uint8_t priority,
-                                std::uint8_t blockKind, std::uint8_t fireOnLeave, std::int32_t key,
-                                std::int32_t m1, std::int32_t m2) {
+void NpcBase::AddPushTriggerBox(const Text& name, std::uint8_t priority, std::uint8_t blockKind,
+                                bool fireOnLeave, std::uint32_t key, std::uint32_t m1, std::uint16_t m2) {
   Reserve(pushEvents_);
-  pushEvents_.push_back(MakePush(name, priority, blockKind, key, fireOnLeave, 1));
-  boundIndex_ = engine.GetIndividualIndex(this);
-  BindToMapObject(m1, m2);
+  pushEvents_.push_back(
+      MakePush(name, priority, blockKind, static_cast<std::int32_t>(key), fireOnLeave ? 1 : 0, 1));
+  BindToMapObject(static_cast<std::int32_t>(m1), m2);
 }
 
 void NpcBase::BindToMapObject(std::int32_t first, std::int32_t second) {
@@ -320,7 +318,6 @@ void NpcBase::IsPushable(const Parameters& p) {
 }
 
 void NpcBase::InitAsMapObj(const Parameters& p) {
-  boundIndex_ = p.index;
   if (npcElements_ != nullptr)
     npcElements_->BindMapObject(p.index, static_cast<std::int32_t>(p.arguments.GetInteger(0)),
                                 static_cast<std::int32_t>(p.arguments.GetInteger(1)));
@@ -394,9 +391,21 @@ void NpcBase::SetReactionTriggerBox(const Parameters& p) {
   const bool onLeave = IsKindAt(p.arguments, 4, GE::VariantKind::Boolean) && p.arguments.GetBoolean(4);
   if (reactionTriggers_ == nullptr) reactionTriggers_ = std::make_unique<ReactionTriggerList>();
   reactionTriggers_->Add(p.arguments.GetString(0), key, onLeave);
-  boundIndex_ = p.index;
   BindToMapObject(static_cast<std::int32_t>(p.arguments.GetInteger(1)),
                   static_cast<std::int32_t>(p.arguments.GetInteger(2)));
+}
+
+void NpcBase::OnRegistered(Engine engine, const IndividualIndex& index) {
+  CharaBase::OnRegistered(engine, index);
+  boundIndex_ = index;
+}
+
+void NpcBase::OnReactionTriggerEnter(Engine engine, ScriptControlPointer other, std::int32_t key) {
+  OnReactionTriggerEnter(engine, static_cast<std::uint32_t>(key), engine.GetIndividualIndex(other));
+}
+
+void NpcBase::OnReactionTriggerLeave(Engine engine, ScriptControlPointer other, std::int32_t key) {
+  OnReactionTriggerLeave(engine, static_cast<std::uint32_t>(key), engine.GetIndividualIndex(other));
 }
 
 void NpcBase::OnReactionTriggerEnter(Engine engine, std::uint32_t key, IndividualIndex character) {

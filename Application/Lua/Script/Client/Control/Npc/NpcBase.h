@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Actor/ActorRoles.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 #include "Application/Lua/Script/Client/Event/NoticeEventSource.h"
@@ -21,10 +22,11 @@ namespace Application::Lua::Script::Client::Control {
 class NpcElementOperations;
 class ReactionTriggerList;
 
-class NpcBase : public Chara::CharaBase, public Event::NoticeEventSource {
+class NpcBase : public Chara::CharaBase, public Event::NoticeEventSource, public Actor::NpcActorRole {
  public:
   template <class T>
   using EventList = std::vector<std::shared_ptr<T>>;
+  using ScriptControlPointer = Component::Lua::GameEngine::LuaControlBase*;
   static constexpr std::size_t kInitialRoom = 16;
 
   // The wait of "_waitForBgSchedulerFinished": resumes once the scheduler
@@ -46,22 +48,28 @@ class NpcBase : public Chara::CharaBase, public Event::NoticeEventSource {
   void RegisterMethods(const Context& context) override;
   Component::Lua::GameEngine::LuaObject* CreateInstance() override;
   void SetMapMarker(const Parameters& p) override;
+  void OnRegistered(Engine engine, const IndividualIndex& index) override;
 
   // The key of a four-character code: its first four bytes in memory order,
   // the first the least significant; a shorter code's missing bytes are 0.
   static std::uint32_t KeyOfCode(const Text& code);
 
   // What the server commands and the local player's events call.
-  void SetEventStatus(const Text& name, std::uint8_t kind, std::uint8_t status);
-  void AddTalkEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind);
-  void AddEmoteEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind, std::int32_t emote);
-  void AddNoticeEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind);
-  void AddPushCircle(Engine engine, const Text& name, std::uint8_t priority, std::uint8_t blockKind,
-                     std::uint8_t fireOnLeave, float c1, float c2);
-  void AddPushFan(Engine engine, const Text& name, std::uint8_t priority, std::uint8_t blockKind,
-                  std::uint8_t fireOnLeave, float f1, float f2, float f3, float f4);
-  void AddPushTriggerBox(Engine engine, const Text& name, std::uint8_t priority, std::uint8_t blockKind,
-                         std::uint8_t fireOnLeave, std::int32_t key, std::int32_t m1, std::int32_t m2);
+  // Actor::NpcActorRole: the server's condition commands and the element's notices.
+  void SetEventStatus(const Text& name, std::uint8_t kind, std::uint8_t status) override;
+  void AddTalkEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind) override;
+  void AddEmoteEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind,
+                     std::uint16_t emote) override;
+  void AddNoticeEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind) override;
+  void AddPushCircle(const Text& name, std::uint8_t priority, std::uint8_t blockKind, bool fireOnLeave,
+                     float c1, float c2) override;
+  void AddPushFan(const Text& name, std::uint8_t priority, std::uint8_t blockKind, bool fireOnLeave, float f1,
+                  float f2, float f3, float f4) override;
+  void AddPushTriggerBox(const Text& name, std::uint8_t priority, std::uint8_t blockKind, bool fireOnLeave,
+                         std::uint32_t key, std::uint32_t m1, std::uint16_t m2) override;
+  void OnReactionTriggerEnter(Engine engine, ScriptControlPointer other, std::int32_t key) override;
+  void OnReactionTriggerLeave(Engine engine, ScriptControlPointer other, std::int32_t key) override;
+  void OnBgSchedulerFinished(Engine, std::uint32_t key) override { OnBgSchedulerFinished(key); }
   std::shared_ptr<Event::Talk> FindTalkEventToExecute() const;
   std::shared_ptr<Event::Emote> FindEmoteEventToExecute(std::int32_t emote) const;
   std::shared_ptr<Event::Talk> FindTalkEvent(const Text& name) const;

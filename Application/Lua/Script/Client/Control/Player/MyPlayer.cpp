@@ -547,6 +547,64 @@ void MyPlayer::OnActorRemoved(IndividualIndex actor) {
   if (manager_ != nullptr) manager_->OnActorRemoved(actor);
 }
 
+void MyPlayer::OnActorRemoved(Engine engine, GE::LuaControlBase* control) {
+  OnActorRemoved(engine.GetIndividualIndex(control));
+}
+
+bool MyPlayer::IsCurrentEventOwnerReady(Engine engine) {
+  const Event::ExecutionEventBase* running = manager_ != nullptr ? manager_->GetRunning() : nullptr;
+  return running == nullptr || IsControlInitialized(engine.FindControl(running->GetOwner()));
+}
+
+void MyPlayer::KickClientOrderEvent(Engine engine, IndividualIndex eventActor, const Text& name,
+                                    std::uint8_t kind, IndividualIndex relation,
+                                    const Actor::EventBlock& block) {
+  const Common::EventRequestParameters pack(relation, block.data(), static_cast<std::uint32_t>(block.size()));
+  KickClientOrderEvent(engine, eventActor, name, kind, pack);
+}
+
+void MyPlayer::StartServerOrderEventFunction(Engine, const Text& function, const Text&,
+                                             IndividualIndex target, std::uint8_t kind,
+                                             const Actor::EventBlock& block) {
+  StartServerOrderEventFunction(target, function, kind, block);
+}
+
+void MyPlayer::OnEventEndAnswer(Engine, Receiver::EndReasonHandler handler, std::uint8_t kind,
+                                const Text& name) {
+  if (manager_ == nullptr) return;
+  using Receiver::EndReasonHandler;
+  // The queued event's answers name it by its start code.
+  const std::uint8_t queuedKind = kind >= Event::kFirstStartCode ? Event::KindOfStartCode(kind) : kind;
+  switch (handler) {
+    case EndReasonHandler::kEventEnded:
+      manager_->OnEventEnded(name);
+      break;
+    case EndReasonHandler::kEventCancelled:
+      manager_->OnEventCancelled(name);
+      break;
+    case EndReasonHandler::kPendingEventAccepted:
+      manager_->OnPendingEventAccepted(name, queuedKind);
+      break;
+    case EndReasonHandler::kPendingEventRefused:
+      manager_->OnPendingEventRefused(name, queuedKind);
+      break;
+    case EndReasonHandler::kEventCancelRequested:
+      manager_->OnEventCancelRequested(name);
+      break;
+    case EndReasonHandler::kEventAborted:
+      manager_->OnEventAborted();
+      break;
+    case EndReasonHandler::kNone:
+      break;
+  }
+}
+
+bool MyPlayer::TakeAfterWarpLock() {
+  const bool locked = afterWarpLock_;
+  ClearAfterWarp();
+  return locked;
+}
+
 std::int32_t PreWarp(CutSceneAccess& access) {
   return access.LockAllCommandGroups();
 }

@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Actor/ActorRoles.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerBase.h"
 #include "Application/Lua/Script/Client/Event/EventPlayer.h"
 #include "Application/Lua/Script/Client/Event/PlayerEventRequests.h"
@@ -42,7 +43,8 @@ struct MyPlayerServices {
 class MyPlayer final : public PlayerBase,
                        public Event::EventPlayer,
                        public Event::PlayerEventRequests,
-                       public Common::ActorResolver {
+                       public Common::ActorResolver,
+                       public Actor::PlayerActorRole {
  public:
   static constexpr std::size_t kCommandBlockSize = 64;
   // Chat log rows of the local chat kinds.
@@ -128,12 +130,6 @@ class MyPlayer final : public PlayerBase,
   void AddCommand(const Text& name, std::uint8_t priority, std::uint8_t blockKind);
   std::shared_ptr<Event::Command> FindCommand(const Text& name) const;
   bool FireAreaPush(Engine engine, IndividualIndex npc, const Text& name, bool inside);
-  bool OnPushAreaEnter(Engine engine, IndividualIndex npc, const Text& name) {
-    return FireAreaPush(engine, npc, name, true);
-  }
-  bool OnPushAreaLeave(Engine engine, IndividualIndex npc, const Text& name) {
-    return FireAreaPush(engine, npc, name, false);
-  }
   bool FireTriggerPush(Engine engine, IndividualIndex npc, std::int32_t key, bool inside);
   // The server's answer about an event (routed event 305).
   void OnServerAnswer(std::uint8_t endReason, std::uint8_t eventByte, const Text& name);
@@ -147,8 +143,31 @@ class MyPlayer final : public PlayerBase,
     return manager_ != nullptr ? manager_->GetRunningEventPriority() : 0;
   }
   void OnActorRemoved(IndividualIndex actor);
-  void OnTouchEnter(Engine engine, std::uint8_t attribute) { OnTouch(engine, attribute, true); }
-  void OnTouchLeave(Engine engine, std::uint8_t attribute) { OnTouch(engine, attribute, false); }
+  // Actor::PlayerActorRole: what the elements' actor implementations tell the player.
+  void OnTouchEnter(Engine engine, std::uint8_t attribute) override { OnTouch(engine, attribute, true); }
+  void OnTouchLeave(Engine engine, std::uint8_t attribute) override { OnTouch(engine, attribute, false); }
+  void OnPushAreaEnter(Engine engine, IndividualIndex npc, const Text& name) override {
+    FireAreaPush(engine, npc, name, true);
+  }
+  void OnPushAreaLeave(Engine engine, IndividualIndex npc, const Text& name) override {
+    FireAreaPush(engine, npc, name, false);
+  }
+  void OnPushTriggerEnter(Engine engine, IndividualIndex npc, std::int32_t key) override {
+    FireTriggerPush(engine, npc, key, true);
+  }
+  void OnPushTriggerLeave(Engine engine, IndividualIndex npc, std::int32_t key) override {
+    FireTriggerPush(engine, npc, key, false);
+  }
+  void OnActorRemoved(Engine engine, Component::Lua::GameEngine::LuaControlBase* control) override;
+  bool IsCurrentEventOwnerReady(Engine engine) override;
+  void KickClientOrderEvent(Engine engine, IndividualIndex eventActor, const Text& name, std::uint8_t kind,
+                            IndividualIndex relation, const Actor::EventBlock& block) override;
+  void StartServerOrderEventFunction(Engine engine, const Text& function, const Text& eventName,
+                                     IndividualIndex target, std::uint8_t kind,
+                                     const Actor::EventBlock& block) override;
+  void OnEventEndAnswer(Engine engine, Receiver::EndReasonHandler handler, std::uint8_t kind,
+                        const Text& name) override;
+  bool TakeAfterWarpLock() override;
   // The request to the server for a command: false (nothing sent) when the
   // command's values do not fit the request's 64-byte block.
   bool SendServerOnCommand(Engine engine, const Component::Lua::GameEngine::ValueVector& values,

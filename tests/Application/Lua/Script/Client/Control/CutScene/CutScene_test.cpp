@@ -153,7 +153,7 @@ TEST_F(CutSceneTest, PlaySendsItsListsAndReturnsEndedAndValueAtTheEnd) {
   EXPECT_TRUE(cut_->IsPlaying());
   EXPECT_EQ(cut_, list_.FindPlaying());
 
-  cut_->OnInitializationClip(engine, {3, 9});
+  cut_->OnInitializationClip(engine, std::vector<std::int32_t>{3, 9});
   EXPECT_EQ("init:Personage:3,9", Log());
   cut_->OnEndCut(engine, true, 42);
   EXPECT_EQ("fin:Personage:2", Log()) << "an ended cut runs the finalisation";
@@ -243,6 +243,12 @@ TEST_F(CutSceneTest, OpenUIClipsPassTheirValuesAndTheAnswerGoesToTheOldestReques
   cut_->OnShowUIClip(engine, CutScene::kMessageWidget, 1, 2, {3}, {Utf8String("x")});
   cut_->OnShowUIClip(engine, 9, 1, 2, {}, {});
   EXPECT_EQ("show:Message,1,2,3,x", Log()) << "a widget kind without a name calls nothing";
+  // The element's actor implementation carries the notices as values.
+  Actor::CutSceneRole& role = *cut_;
+  const std::uint32_t show[5] = {2, 7, 8, 9, 10};
+  role.OnShowUIClip(engine, show);
+  role.OnInitializationClip(engine, std::vector<std::uint32_t>{4});
+  EXPECT_EQ("show:Caption,7,8,9,10 init:Personage:4", Log());
 }
 
 TEST_F(CutSceneTest, SkipAndFinalisationOfAPendingCut) {

@@ -139,12 +139,16 @@ TEST_F(NpcTest, ReactionsAnswerEnteringAndLeavingByTheirFlag) {
   npc_->OnReactionTriggerEnter(engine, key, 0xA0300099u);  // no control: nothing
   npc_->OnReactionTriggerLeave(engine, NpcBase::KeyOfCode(Utf8String("box2")), kVisitorIndex);
   EXPECT_EQ("in:true out:true", Log());
+  // The element's notice names the character by its control.
+  Actor::NpcActorRole& role = *npc_;
+  role.OnReactionTriggerEnter(engine, engine.FindControl(kVisitorIndex), static_cast<std::int32_t>(key));
+  EXPECT_EQ("in:true", Log());
 }
 
 TEST_F(NpcTest, TriggerBoxPushesRecordPresenceAndFireOnTheirCrossing) {
-  npc_->AddPushTriggerBox(engine, Utf8String("door"), 3, 0, 0, 77, 1, 2);
-  npc_->AddPushTriggerBox(engine, Utf8String("exit"), 3, 1, 1, 77, 1, 2);
-  npc_->AddPushCircle(engine, Utf8String("near"), 2, 0, 0, 1.0f, 2.0f);
+  npc_->AddPushTriggerBox(Utf8String("door"), 3, 0, false, 77, 1, 2);
+  npc_->AddPushTriggerBox(Utf8String("exit"), 3, 1, true, 77, 1, 2);
+  npc_->AddPushCircle(Utf8String("near"), 2, 0, false, 1.0f, 2.0f);
   EXPECT_EQ(std::vector<std::string>{"1:1,2"}, elements_.binds);
   EXPECT_EQ(std::vector<std::string>{"near"}, elements_.areas);
   EXPECT_EQ(nullptr, npc_->FindTriggerPushToFire(77, 1)) << "disabled";

@@ -300,12 +300,21 @@ TEST_F(PlayerTest, ServerOrdersThatCannotRunAreRefusedAndPushesFireOnTheirCrossi
   EXPECT_EQ(75, server_.packets[2].body[12]) << "the command refused";
   server_.packets.clear();
 
-  npc_->AddPushTriggerBox(engine, Utf8String("gate"), 3, 0, 0, 9, 1, 1);
+  npc_->AddPushTriggerBox(Utf8String("gate"), 3, 0, false, 9, 1, 1);
   npc_->SetEventStatus(Utf8String("gate"), Event::kPush, 1);
   EXPECT_FALSE(me_->FireTriggerPush(engine, kNpcIndex, 9, false)) << "fires on entering only";
   EXPECT_TRUE(me_->FireTriggerPush(engine, kNpcIndex, 9, true));
   EXPECT_EQ("push:gate", Log());
   EXPECT_FALSE(me_->FireAreaPush(engine, kNpcIndex, Utf8String("none"), true));
+  // The element's answers reach the player manager through the player's role.
+  Actor::PlayerActorRole& role = *me_;
+  npc_->AddTalkEvent(Utf8String("chat"), 5, 0);
+  npc_->SetEventStatus(Utf8String("chat"), Event::kTalk, 1);
+  ASSERT_TRUE(
+      Run("function npc:_onTalkEvent(p, name) note('talk:' .. name) p:_callServerOnTalkWait() end "
+          "function me:_callServerOnTalkWait() end"));
+  EXPECT_TRUE(role.IsCurrentEventOwnerReady(engine)) << "nothing runs";
+  EXPECT_FALSE(role.TakeAfterWarpLock());
 }
 
 }  // namespace
