@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Application/Lua/Script/Client/BoundActorStandIn.h"
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Lua/Script/Client/ControlCatalog.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"

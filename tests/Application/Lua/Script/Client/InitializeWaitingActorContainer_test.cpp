@@ -269,6 +269,13 @@ TEST_F(QueueTest, AnElementThatGoesWhileItsActorWaitsTakesItsEntriesWithIt) {
   EXPECT_EQ(0u, Queue().GetWaitingCount());
 }
 
+TEST_F(QueueTest, AModulePathOutsideTheScriptFolderIsNotFoundAndItsEntryGoes) {
+  Announce(kDebugActor, "debug", "Debug", Block("/../../etc/passwd"));
+  Step(5);
+  EXPECT_FALSE(Exists(kDebugActor));
+  EXPECT_EQ(0u, Queue().GetWaitingCount()) << "the load failed; the entry was dropped";
+}
+
 TEST_F(QueueTest, AGmRankHoldsTheQueueForTheCommandDebuggers) {
   Announce(kDebugActor, "debug", "Debug", GmBlock("/Actor/Debug", 3));
   EXPECT_TRUE(Queue().IsHolding());
