@@ -198,8 +198,9 @@ TEST_F(QueueTest, ActorsStartInTheFixedOrderAndBindOnlyAtTheLastStage) {
       if (Exists(index) && std::find(created.begin(), created.end(), index) == created.end()) {
         created.push_back(index);
         stageAtCreation.push_back(Queue().GetStage());
-        if (index == kDesktop)
+        if (index == kDesktop) {
           EXPECT_FALSE(Bound(kDesktop)) << "made before the last stage, bound only there";
+        }
       }
     }
   }
