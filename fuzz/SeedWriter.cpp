@@ -34,6 +34,7 @@
 #include "tools/AudioCodec/OggVorbisEncoder.h"
 #include "tools/CharaData/CharaDataFiles.h"
 #include "tools/CharaData/EquipParamFile.h"
+#include "tools/ClientScripts/ClientScriptWriters.h"
 #include "tools/CollisionMesh/CollisionMeshFiles.h"
 #include "tools/CutData/CameraClipRecords.h"
 #include "tools/CutData/CharacterClipRecords.h"
@@ -58,12 +59,15 @@
 #include "tools/NetMessage/AttributeRecordWriter.h"
 #include "tools/NetMessage/LobbyMessageWriter.h"
 #include "tools/NetMessage/NetMessageWriter.h"
+#include "tools/NetMessage/ZoneElementMessages.h"
 #include "tools/PackList/PackListWriter.h"
+#include "tools/PackedParameters/PackedBlockWriter.h"
 #include "tools/PadConfig/PadConfigWriter.h"
 #include "tools/Patch/VersionReplyWriter.h"
 #include "tools/Patch/ZuDudezWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
+#include "tools/RoutedEvent/RoutedEventWriter.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
 #include "tools/Sheet/SheetWriter.h"
@@ -266,6 +270,99 @@ void ScriptContainerSeeds() {
   Write("lua_module_load", "plain.rlu", Tools::ScriptPack::WritePlain(text, 1));
   Write("lua_module_load", "scrambled.rle", Tools::ScriptPack::WriteScrambled(text, 7));
   Write("lua_module_load", "assigns.lua", std::string("function Module() return 1 end\nx = Module()\n"));
+}
+
+// Packed parameter blocks: a mixed event block, an initialisation block, and
+// blocks cut inside a value and inside a text.
+// The player's events: records of a selector, a length and a payload
+// (conditions 302 and 363, orders 303 and 304, answers 305, a client talk,
+// an actor's removal, an update), in the orders a session brings them.
+void PlayerEventSeeds() {
+  namespace RE = Tools::RoutedEvent;
+  using Tools::PackedParameters::PackedBlockWriter;
+  auto record = [](Bytes& out, std::uint8_t selector, const Bytes& payload) {
+    out.push_back(selector);
+    out.push_back(static_cast<std::uint8_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+  };
+  const Bytes block = PackedBlockWriter().Integer(7).Text("x").End().Block(64);
+  Bytes talk;
+  record(talk, 0, RE::EventCondition(5, 0, "talk"));
+  record(talk, 5, RE::EventStatus(1, 1, "talk"));
+  record(talk, 9, {0, 0});
+  record(talk, 0, RE::EventCondition(7, 0, "later"));
+  record(talk, 5, RE::EventStatus(1, 1, "later"));
+  record(talk, 9, {0, 0});
+  record(talk, 8, RE::EndClientOrder(0xA0200001u, 2, 51, "later"));
+  record(talk, 8, RE::EndClientOrder(0xA0200001u, 0, 1, "talk"));
+  record(talk, 11, {});
+  record(talk, 11, {});
+  Write("player_events", "talk_queue_accept.bin", talk);
+  Bytes notice;
+  record(notice, 1, RE::EventCondition(3, 0, "note"));
+  record(notice, 6, RE::KickClientOrder(0xA0200001u, 0, 5, "note", block));
+  record(notice, 7, RE::StartServerOrder(0xA0100001u, 0xA0200001u, 5, "note", "fn", block));
+  record(notice, 8, RE::EndClientOrder(0xA0200001u, 4, 5, "note"));
+  record(notice, 8, RE::EndClientOrder(0xA0200001u, 5, 5, "note"));
+  record(notice, 11, {});
+  Write("player_events", "server_order.bin", notice);
+  Bytes removal;
+  record(removal, 2, RE::EmoteCondition(2, 1, 4095, "wave"));
+  record(removal, 3, RE::PushCircle(1.0f, 2.0f, 0, 2, 0, "near"));
+  record(removal, 4, RE::PushTriggerBox(7, 1, 0, 2, 0, "gate", 9));
+  record(removal, 5, RE::EventStatus(1, 2, "gate"));
+  record(removal, 9, {1, 9});
+  record(removal, 9, {3, 1});
+  record(removal, 10, {9});
+  record(removal, 11, {});
+  Write("player_events", "actor_removed.bin", removal);
+}
+
+void PackedParameterSeeds() {
+  using Tools::PackedParameters::PackedBlockWriter;
+  PackedBlockWriter mixed;
+  mixed.Integer(300)
+      .Boolean(true)
+      .Text("hi")
+      .Float(0.5f)
+      .Actor(0xA0500001u)
+      .Item(0xA0500001u, 3, 4)
+      .Nil()
+      .End();
+  Write("packed_parameters", "mixed.bin", mixed.Block(64));
+  PackedBlockWriter init;
+  init.WideValue(1, 2, 3).LongValue(0x0102030405060708ull).Text("npcName").Boolean(false).End();
+  Write("packed_parameters", "init.bin", init.Block(192));
+  Write("packed_parameters", "cut_value.bin", PackedBlockWriter().Nil().Raw({0, 1, 2}).GetBytes());
+  Write("packed_parameters", "cut_text.bin", PackedBlockWriter().Integer(1).Raw({2, 'a', 'b'}).GetBytes());
+}
+
+// Server-command payloads: the routed-event type's offset from 302 in two
+// bytes, then the sample payload of that type and one cut short.
+void ServerCommandSeeds() {
+  for (std::uint32_t type : Tools::RoutedEvent::SampleTypes()) {
+    const Bytes sample = Tools::RoutedEvent::Sample(type);
+    Bytes seed = {static_cast<std::uint8_t>(type - 302), 0};
+    seed.insert(seed.end(), sample.begin(), sample.end());
+    Write("server_command_payloads", std::to_string(type) + ".bin", seed);
+    seed.resize(2 + sample.size() / 2);
+    Write("server_command_payloads", std::to_string(type) + "_cut.bin", seed);
+  }
+  // The actor operations in the order the target picks them, each with the
+  // sample of its routed event.
+  const std::uint32_t byOperation[] = {310, 306, 302, 363, 364, 367, 368, 373,
+                                       303, 304, 305, 307, 311, 312, 317};
+  for (std::size_t op = 0; op < std::size(byOperation); ++op) {
+    Bytes seed = {static_cast<std::uint8_t>(op)};
+    const Bytes sample = Tools::RoutedEvent::Sample(byOperation[op]);
+    seed.insert(seed.end(), sample.begin(), sample.end());
+    Write("script_actor_commands", std::to_string(op) + ".bin", seed);
+  }
+  Bytes sendLog = {15, 0x58, 0x01, 0, 0};  // type 344, then its payload
+  const Bytes log = Tools::RoutedEvent::Sample(344);
+  sendLog.insert(sendLog.end(), log.begin(), log.end());
+  Write("script_actor_commands", "15.bin", sendLog);
+  Write("script_actor_commands", "debug.bin", std::string("\x15//  <me> 5 <t>"));
 }
 
 // Pieces for the sync writer target: a selector (the writer, in the order the
@@ -2383,6 +2480,97 @@ void DebugFileSeeds() {
         Debug::WriteCameraBookmarkList({"bookmark,1,2,3"}, Debug::LineEnd::kCr));
 }
 
+// script_static_actor_table: plain and "sane" tables; script_actor_records:
+// an announcement (operation 0, the 260-byte record with a packed header the
+// target reads) followed by commands and updates.
+void ScriptClientSeeds() {
+  using Tools::ClientScripts::StaticActor;
+  const std::vector<StaticActor> actors = {{1, "/Static/Gate"}, {2, "/Static/Bell"}};
+  Write("script_static_actor_table", "plain", Tools::ClientScripts::WriteStaticActorTable(actors));
+  Write("script_static_actor_table", "sane", Tools::ClientScripts::WriteSaneStaticActorTable(actors));
+  Write("script_static_actor_table", "empty", Tools::ClientScripts::WriteStaticActorTable({}));
+  const std::string header = std::string("/Actor/Debug") + '\0' + '\1' + '\0' + '\0';
+  const Bytes packed(header.begin(), header.end());
+  Bytes debug{0x00};
+  const Bytes record = Tools::ClientScripts::WriteInitializationRecord(5, "debug", "Debug", packed);
+  debug.insert(debug.end(), record.begin(), record.end());
+  for (std::uint8_t update = 0; update < 4; ++update) debug.push_back(0x0F);
+  Write("script_actor_records", "announce_then_update", debug);
+  Bytes commands = debug;
+  const Bytes name = {0x01, 37, 5, 0, 0, 0, 'R', 'o', 'w', 'a', 'n'};
+  commands.insert(commands.end(), name.begin(), name.end());
+  commands.insert(commands.end(), 32 - 5 + 1, 0);
+  commands.push_back(0x09);
+  Write("script_actor_records", "announce_name_and_leave", commands);
+}
+
+// zone_packets: records of {u8 flags, u16 length, the zone packet}; flags
+// bits 0-1 pick the id (0 the player, 1 another server actor, 2 the map
+// layout, 3 a pooled character), bit 2 an update, bits 3-4 a command report.
+void ZonePacketSeeds() {
+  namespace Z = Tools::NetMessage;
+  const auto record = [](Bytes& out, std::uint8_t flags, const Bytes& packet) {
+    out.push_back(flags);
+    out.push_back(static_cast<std::uint8_t>(packet.size() & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(packet.size() >> 8));
+    out.insert(out.end(), packet.begin(), packet.end());
+  };
+  Bytes login;
+  record(login, 0, Z::ZonePlayerCharacter());
+  record(login, 4, Z::ZoneChatLine("Mira", 5, "hello"));
+  record(login, 1, Z::ZoneServerActor(8));
+  record(login, 1, Z::ZoneBody(204, {}));
+  record(login, 5, Z::ZoneBody(302, {}));
+  record(login, 0, Z::ZoneMusic(3, 1));
+  Write("zone_packets", "login", login);
+  Bytes zone;
+  record(zone, 0, Z::ZonePlayerCharacter());
+  record(zone, 0, Z::ZoneChange());
+  record(zone, 1, Z::ZoneServerActor(8));
+  record(zone, 4, Z::ZoneChange());
+  record(zone, 0, Z::ZoneActorStatesClear());
+  record(zone, 0, Z::ZoneActorStates(8, {{0x1002, 1}}));
+  record(zone, 0, Z::ZoneActorStates(9, {{0x1001, 0}}));
+  record(zone, 4, Z::ZoneActorListSync());
+  record(zone, 1, Z::ZoneDeleteActor());
+  Write("zone_packets", "zone_change", zone);
+  Bytes commands;
+  Z::ZoneCommand command;
+  command.notify = 1;
+  command.entries = {{0x1002, 3, 1, 7, 0, 1}, {0x1002, 4, 2, 8, 0, 2}};
+  record(commands, 0, Z::ZonePlayerCharacter());
+  record(commands, 0, Z::ZoneServerCommand(314, command));
+  record(commands, 0x10, Z::ZoneServerCommand(313, command, 1));
+  record(commands, 0x0C, Z::ZoneServerCommand(315, command));
+  record(commands, 0, Z::ZoneServerCommand(316, command, 0));
+  record(commands, 0, Z::ZoneScheduler(225, 6u << 24, 0x1002, 4));
+  record(commands, 0x0C, Z::ZoneStatusValue(3, 9));
+  Write("zone_packets", "commands", commands);
+  Bytes sequences;
+  record(sequences, 0, Z::ZonePlayerCharacter());
+  record(sequences, 4, Z::ZoneCharaTransform(0, {1, 2, 3}, 0.5f, {0, 1, 0}, 1, 1));
+  for (int i = 0; i < 20; ++i) record(sequences, 4, Z::ZoneMapAnnounce(101));
+  record(sequences, 7, Z::ZoneCharaTransform(0xFFFFFFFF, {4, 5, 6}, 1.0f, {}, 3, 0));
+  record(sequences, 0, Z::ZoneSpeedTable({{1.0f, 1}, {2.0f, 2}}));
+  record(sequences, 0, Z::ZoneAppearance(214, {{5, 1}, {6, 2}}));
+  record(sequences, 0, Z::ZoneLookAtTarget(219, 0x1002, 0.5f));
+  record(sequences, 4, Z::ZoneSubStatus(1, 2, 3));
+  Write("zone_packets", "sequences", sequences);
+  Bytes hostile;
+  record(hostile, 0, Z::ZoneActorStates(8, {{1, 1}}, 200));
+  record(hostile, 0, Z::ZoneSpeedTable({}, 200));
+  record(hostile, 0, Z::ZoneAppearance(215, {}, 99));
+  record(hostile, 0, Z::ZoneServerCommand(315, command, 60));
+  record(hostile, 1, Z::ZoneServerActor(6));
+  record(hostile, 2, Z::ZoneDeleteActor());
+  record(hostile, 0, Z::ZoneStatusValue(200, 1));
+  Write("zone_packets", "hostile", hostile);
+  Bytes script;
+  for (std::uint16_t opcode : {323, 326, 330, 366, 374, 378, 380, 385, 395})
+    record(script, 1, Z::ZoneBody(opcode, {}));
+  Write("zone_packets", "script_entries", script);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <seed folder>\n", argv[0]);
@@ -2397,7 +2585,10 @@ int main(int argc, char** argv) {
   LayoutSeeds();
   WordFilterSeeds();
   ScriptContainerSeeds();
+  PackedParameterSeeds();
+  PlayerEventSeeds();
   WorkSyncSeeds();
+  ServerCommandSeeds();
   HandOffSeeds();
   ShaderSeeds();
   SceneGraphSeeds();
@@ -2440,6 +2631,8 @@ int main(int argc, char** argv) {
   ReliableUdpSeeds();
   CutToolLinkSeeds();
   DebugFileSeeds();
+  ScriptClientSeeds();
+  ZonePacketSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "Application/Lua/Script/Client/ScriptClient.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/MainModule.h"
 #include "Application/Main/ToviInterface/MeasureOnlyTextures.h"
 #include "Application/Misc/TalmereFontModule.h"
@@ -41,6 +43,19 @@ constexpr std::int32_t kDefaultGameMode = 3;
 constexpr std::int32_t kDefaultFileQueueSize = 1000;
 constexpr std::int32_t kDefaultFilePriorityQueueSize = 100;
 constexpr const char kPadConfigFile[] = "config.pad";
+
+// The game client's script layer for the element container, built by the
+// container at a client reset or zone change; the benchmark path never
+// installs it, so no script runs there.
+void InstallScriptClient(Main::Element::TalmereElementContainer& container,
+                         Component::Resource::ResourceModule* resources) {
+  container.SetScriptClientFactory([resources](Main::Element::TalmereElementContainer& owner) {
+    Lua::Script::Client::ScriptClient::Settings settings;
+    settings.resources = resources;
+    settings.links = &owner;
+    return std::make_unique<Lua::Script::Client::ScriptClient>(owner, settings);
+  });
+}
 
 // A creation step that failed; caught inside Initialize.
 struct InitializeFailure {
@@ -188,7 +203,11 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     CreateInputDevices();
     Step("MainModule");
     main_ = new Main::MainModule(config, resources_, sheets_, scene_, padVibration_.get(), window_);
-    if (benchmarkPath_) main_->EnableBenchmarkPath();
+    if (benchmarkPath_) {
+      main_->EnableBenchmarkPath();
+    } else {
+      InstallScriptClient(main_->GetContainer(), resources_);
+    }
     if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
     Step("StartScene");
     if (!scene_->Start(threads_)) throw InitializeFailure{"StartScene"};

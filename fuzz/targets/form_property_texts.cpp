@@ -31,7 +31,7 @@ void Check(bool holds) {
   if (!holds) __builtin_trap();
 }
 
-class Receiver : public Application::Lua::InterfaceToTovi::GetPropertyProcessorInterface {
+class Receiver : public Element::GetPropertyProcessorInterface {
  public:
   std::int32_t SetInt(std::int32_t) override { return ++calls; }
   std::int32_t SetBool(bool) override { return ++calls; }

@@ -94,6 +94,9 @@ CharaElement::CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender
 }
 
 void CharaElement::Construct() {
+  speeds_[0] = {0.0f, 0};
+  speeds_[1] = {2.0f, 1};
+  speeds_[2] = {5.0f, 2};
   const bool pooled = IsElementId(GetId());
   SetActive(pooled);
   const std::uint32_t ground = pooled ? kGroundOnPayload : 0u;
@@ -105,6 +108,16 @@ void CharaElement::Construct() {
 }
 
 CharaElement::~CharaElement() {
+  EndTransfer();
+  // Every record still queued completes as if its actor had reported it.
+  for (std::uint32_t category = 0; category < kCategoryCount; ++category) {
+    while (!queues_[category].empty()) {
+      const std::size_t before = queues_[category].size();
+      CompleteCommand(queues_[category].front().sequence, category);
+      if (queues_[category].size() == before) queues_[category].pop_front();
+    }
+  }
+  EndReload();
   // The map object reports its objects to the script actor, which the
   // character still has.
   mapObject_.reset();
@@ -134,6 +147,7 @@ void CharaElement::Update() {
     flags_ = static_cast<std::uint8_t>((flags_ & ~kFlagAppearanceReady) | kFlagLookAtResend);
     appearanceDirty_ = false;
   }
+  if (transfer_.kind != kNoTransfer) StepTransfer();
   for (std::size_t channel = 0; channel < CharaLookAt::kChannels; ++channel) {
     if (lookAt_.IsSettled(channel)) continue;
     CharaLookAt::Event event;
@@ -141,6 +155,7 @@ void CharaElement::Update() {
   }
   UpdatePushTriggers();
   triggers_.ReportStates(script_);
+  if (reload_.active == 1) StepReload();
   sentX_ = stickX_;
   sentY_ = stickY_;
   if (!IsRunMode()) {
@@ -193,7 +208,9 @@ void CharaElement::OnReceiveEvent(std::uint32_t kind, const void* payload, std::
       if (payload != nullptr && size >= sizeof bounds_) std::memcpy(bounds_.data(), payload, sizeof bounds_);
       break;
     case kActorPlace:
-      // No event sequence runs yet, so the reported place always holds.
+      // While a sequence moves the controlled character, its own targets
+      // hold and the actor's reports of the way there are not taken.
+      if (IsControlled() && IsSequenceRunning()) break;
       if (payload != nullptr && size >= 5 * sizeof(float)) {
         Position position{};
         std::memcpy(position.data(), payload, sizeof position);
@@ -229,7 +246,15 @@ void CharaElement::OnReceiveEvent(std::uint32_t kind, const void* payload, std::
       if (payload != nullptr && size >= 1) locationB_ = Read<std::uint8_t>(payload, size);
       break;
     case kActorSequenceFlag:
-      sequenceFlags_ = static_cast<std::uint8_t>(sequenceFlags_ | 1u);
+      transfer_.flags = static_cast<std::uint8_t>(transfer_.flags | kSeqGo);
+      break;
+    case kActorCommandDone:
+      if (size >= 2 * sizeof(std::uint32_t))
+        CompleteCommand(Read<std::uint32_t>(payload, size), Read<std::uint32_t>(payload, size, 4));
+      break;
+    case kActorCommandProgress:
+      if (size >= 2 * sizeof(std::uint32_t))
+        ProgressCommand(Read<std::uint32_t>(payload, size), Read<std::uint32_t>(payload, size, 4));
       break;
     case kActorStates:
       if (payload != nullptr && size >= 1) triggers_.SetCurrentStates(Read<std::uint8_t>(payload, size));

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,14 +19,16 @@
 
 #include "Application/Main/BenchmarkElementHost.h"
 #include "Application/Main/Element/ActorAppearanceRecord.h"
+#include "Application/Main/Element/CharaCommands.h"
 #include "Application/Main/Element/CharaLookAt.h"
 #include "Application/Main/Element/CharaPushTriggers.h"
+#include "Application/Main/Element/CharaScriptEvents.h"
+#include "Application/Main/Element/CharaScriptLink.h"
 #include "Application/Main/Element/DamagePlate.h"
 #include "Application/Main/Element/RelativeElement.h"
 
 namespace Application::Main::Element {
 
-class CharaScriptEvents;
 class MapLayoutAccess;
 class MapObjectForChara;
 class NamePlateInterface;
@@ -41,9 +44,13 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
 
   // Events to the actor.
   enum Event : std::uint32_t {
+    kEventCommandFirstQueue = 3,
+    kEventCommand = 4,
+    kEventTargetList = 5,
     kEventLoadResource = 7,
     kEventAppearance = 8,
     kEventGroundOn = 17,
+    kEventSpeedTable = 15,
     kEventNamePlateShown = 20,
     kEventMoveInput = 28,
     kEventAutoRun = 30,
@@ -51,8 +58,16 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
     kEventDirection = 34,
     kEventPosition = 35,
     kEventFloatingOffset = 36,
+    kEventSequence = 37,
+    kEventServerDirection = 40,
     kEventTurnBack = 42,
+    kEventServerValue = 43,
+    kEventServerPlace = 44,
+    kEventServerMotion = 45,
     kEventSequenceNumber = 46,
+    kEventServerMainStatus = 47,
+    kEventSubStatus = 48,
+    kEventStatusValues = 49,
     kEventSetMainStatus = 50,
     kEventMenuPose = 52,
     kEventMenuPoseOff = 53,
@@ -72,7 +87,25 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
     kActorLocationB = 69,
     kActorSequenceFlag = 70,
     kActorStates = 71,
+    kActorCommandDone = 63,
+    kActorCommandProgress = 64,
   };
+  // The command queues: one per category 0 to 22.
+  static constexpr std::uint32_t kCategoryCount = 23;
+  static constexpr std::uint32_t kScriptCategory = 5;
+  static constexpr std::uint32_t kServerCategory = 6;
+  // The speed table: 16 entries and the terminator's place (8 bytes each).
+  static constexpr std::size_t kSpeedEntries = 16;
+  static constexpr std::uint16_t kSpeedTerminator = 0xFFFF;
+  struct SpeedEntry {
+    float speed = 0.0f;
+    std::uint16_t motion = kSpeedTerminator;
+  };
+  // Transfer sequence phases (event 37).
+  static constexpr std::uint32_t kSequenceStart = 0;
+  static constexpr std::uint32_t kSequenceGo = 1;
+  static constexpr std::uint32_t kSequenceEnd = 2;
+  static constexpr std::int16_t kNoTransfer = -1;
 
   CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender, TalmereElementContainer* container,
                ScriptClient* scripts);
@@ -89,6 +122,11 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   static std::uint32_t AdvanceSequence(std::uint32_t& counter);
 
   void Update() override;
+  // The server's packets (see CharaServerPackets.cpp); every count and body
+  // length is checked and a packet that does not fit is refused whole.
+  void OnNetworkPacket(const std::uint8_t* packet, std::uint32_t size) override;
+  // Packets refused as malformed, process-wide.
+  static std::uint64_t GetRefusedPacketCount();
   void OnReceiveEvent(std::uint32_t kind, const void* payload, std::uint32_t size) override;
   void ExecuteDebugCommand(const char* command) override;
   void OnExecuted(Tovi::RoutedEventArgs& args) override;
@@ -153,7 +191,8 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   std::uint8_t GetLocationValueB() const { return locationB_; }
   const std::array<float, 4>& GetLocationData() const { return locationData_; }
 
-  // Seams: the script actor (none: nothing is reported), the map layout,
+  // Seams: the script side (by default the element's link and the
+  // container's client; null: nothing is reported), the map layout,
   // the name plate (none: no plate is shown).
   void SetScriptEvents(CharaScriptEvents* script) { script_ = script; }
   CharaScriptEvents* GetScriptEvents() const { return script_; }
@@ -164,6 +203,39 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   void SetNamePlate(std::unique_ptr<NamePlateInterface> plate);
   NamePlateInterface* GetNamePlate() const { return namePlate_.get(); }
   DamagePlate& GetDamagePlate() { return damagePlate_; }
+
+  // Server and script commands: the record goes to its category's queue and
+  // to the actor, and is reported to the script side as the actor reports
+  // progress and completion.
+  void QueueCommand(CommandRecord record, std::uint32_t defaultCategory);
+  void RunScheduler(std::uint32_t commandId, std::uint32_t target, std::uint16_t parameter);
+  bool RunBgScheduler(std::string_view name, std::uint32_t milliseconds);
+  bool IsSchedulerRunning(std::uint32_t commandId) const;
+  std::size_t GetQueuedCount(std::uint32_t category) const {
+    return category < kCategoryCount ? queues_[category].size() : 0;
+  }
+  const std::deque<CommandRecord>* GetQueue(std::uint32_t category) const {
+    return category < kCategoryCount ? &queues_[category] : nullptr;
+  }
+  // The command kinds' classes the categories follow (null: every kind
+  // class 0); the table must outlive the character.
+  void SetCommandKindTable(const CommandKindTable* table) { kindTable_ = table; }
+  void SendTargetList(std::uint32_t valueA, std::uint32_t valueB, std::uint32_t valueC,
+                      const std::vector<std::uint32_t>& targets);
+
+  // The server's transform (opcode 206) and the two event sequences.
+  void ServerSetTransform(const RelativeElement::Position& position, float direction,
+                          const RelativeElement::Position& offset, std::uint16_t kind,
+                          std::uint16_t parameter);
+  void StartReload(std::uint8_t active);
+  std::int16_t GetTransferKind() const { return transfer_.kind; }
+  std::uint16_t GetTransferParameter() const { return transfer_.parameter; }
+  std::uint32_t GetTransferStep() const { return StepOf(transfer_.flags); }
+  bool IsReloadActive() const { return reload_.active == 1; }
+  std::uint32_t GetReloadStep() const { return StepOf(reload_.flags); }
+  bool IsSequenceRunning() const { return transfer_.kind != kNoTransfer || reload_.active == 1; }
+  const std::array<SpeedEntry, kSpeedEntries + 1>& GetSpeedTable() const { return speeds_; }
+  std::uint16_t GetServerMotion() const { return serverMotion_; }
 
   // Makes the character a map object; false when it already is one.
   bool MakeMapObject(std::uint32_t key, std::uint16_t number);
@@ -184,7 +256,46 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   static constexpr std::uint8_t kFlagAppearanceReady = 1u << 2;
   static constexpr std::uint8_t kFlagLookAtResend = 1u << 6;
 
+  // Sequence flags: bit 0 go received, bits 1-5 the step, bit 6 script told.
+  static constexpr std::uint8_t kSeqGo = 1u << 0;
+  static constexpr std::uint8_t kSeqStepMask = 0x3Eu;
+  static constexpr std::uint8_t kSeqTold = 1u << 6;
+  static std::uint32_t StepOf(std::uint8_t flags) { return (flags & kSeqStepMask) >> 1; }
+  static void Advance(std::uint8_t& flags) {
+    flags = static_cast<std::uint8_t>((flags & ~kSeqStepMask) | (((StepOf(flags) + 1u) << 1) & kSeqStepMask));
+  }
+
+  struct Transfer {
+    std::int16_t kind = kNoTransfer;
+    std::uint16_t parameter = 0;
+    std::uint8_t flags = 0;
+    std::uint8_t countdown = 0;
+    RelativeElement::Position position{0.0f, 0.0f, 0.0f, 1.0f};
+    RelativeElement::Position offset{0.0f, 0.0f, 0.0f, 1.0f};
+    float direction = 0.0f;
+  };
+  struct Reload {
+    std::uint8_t active = 0;
+    std::uint8_t flags = 0;
+    std::uint8_t countdown = 0;
+  };
+
   void Construct();
+  bool HandleServerPacket(std::uint16_t opcode, const std::uint8_t* body, std::size_t size);
+  bool IsControlled() const;
+  void SendSequenceNumber();
+  void SendSequence(std::uint32_t phase, std::uint32_t kind);
+  void ApplyTransferTargets();
+  void StepTransfer();
+  void EndTransfer();
+  void StepReload();
+  void EndReload();
+  void FadeSceneIn();
+  void ApplyStatusValues(const std::array<std::uint16_t, kStatusValueCount>& values);
+  void CompleteCommand(std::uint32_t sequence, std::uint32_t category);
+  void ProgressCommand(std::uint32_t sequence, std::uint32_t category);
+  void ReportCommand(CommandRecord& record, bool headerOnly);
+  ActionReport HeaderReport(const CommandRecord& record) const;
   void ApplyAttachName();
   void UpdatePushTriggers();
   void UpdateNamePlate();
@@ -216,8 +327,15 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   std::uint8_t locationB_ = 0xFF;
   std::string locationName_;
   std::array<float, 4> locationData_{};
-  std::uint8_t sequenceFlags_ = 0;
-  CharaScriptEvents* script_ = nullptr;
+  std::array<std::deque<CommandRecord>, kCategoryCount> queues_;
+  const CommandKindTable* kindTable_ = nullptr;
+  Transfer transfer_;
+  Reload reload_;
+  std::array<SpeedEntry, kSpeedEntries + 1> speeds_{};
+  std::uint16_t serverMotion_ = 0;
+  // Through the element's own link unless other reports were handed in.
+  CharaScriptLink linkScript_{*this};
+  CharaScriptEvents* script_ = &linkScript_;
   MapLayoutAccess* mapLayout_ = nullptr;
   // Without a scene there is no actor to wait for.
   bool paired_ = false;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Application::Main::Element {
 
@@ -90,12 +91,34 @@ class CandidateList {
   virtual ~CandidateList() = default;
 };
 
-// The client reset a message dialog's first answer asks for without a phase
-// machine; the network side provides it.
-class ClientReset {
+// The main thread's music as the network dispatch drives it (the server's
+// music commands, the fade-out at a zone change); none: nothing plays.
+class MusicControl {
  public:
-  virtual ~ClientReset() = default;
-  virtual void ResetClient() = 0;
+  virtual ~MusicControl() = default;
+  virtual void MusicCommand(std::uint16_t music, std::uint8_t mode) = 0;
+  virtual void StopAllMusic(std::int32_t fadeMs) = 0;
+};
+
+// The script-debug log window as the container's chat and focus commands
+// reach it (the window element is built above this layer).
+class ScriptLogWindow {
+ public:
+  static constexpr std::uint8_t kVisible = 2;
+  virtual ~ScriptLogWindow() = default;
+  virtual bool IsFocusWithin() const = 0;
+  virtual std::uint8_t GetWindowVisibility() const = 0;
+  virtual void FocusInput() = 0;
+  virtual void SetInputText(const std::string& text) = 0;
+  virtual void FocusWindow() = 0;
+};
+
+// The disconnection dialog a network failure shows; its answer (0, 1 or 2)
+// comes back through the container's OnMessageDialogResult.
+class NetworkErrorDialog {
+ public:
+  virtual ~NetworkErrorDialog() = default;
+  virtual void Show(std::int32_t code, const std::vector<std::string>& parameters) = 0;
 };
 
 }  // namespace Application::Main::Element

@@ -21,7 +21,8 @@ namespace Application::Main::Element {
 
 class TalmereElement;
 class TalmereElementContainer;
-class ScriptClient;
+class ScriptClientInterface;
+using ScriptClient = ScriptClientInterface;
 class TargetableCharacter;
 
 enum class ElementKind : std::uint32_t {

@@ -351,7 +351,7 @@ std::int32_t FormElement::GetPropertyKind(const Text& controlName, const Text& p
 }
 
 void FormElement::ReadProperty(const Text& formName, const Text& controlName, const Text& propertyName,
-                               Lua::InterfaceToTovi::GetPropertyProcessorInterface& receiver) const {
+                               GetPropertyProcessorInterface& receiver) const {
   const std::int32_t index = FindFormIndex(formName);
   const Text text = GetProperty(controlName, propertyName, index);
   float reals[4] = {};
@@ -714,8 +714,7 @@ void FormElement::SetKeyboardFocus(const Text& formName, const Text& controlName
   if (Tovi::FrameworkElement* control = FindControl(controlName, FindFormIndex(formName))) control->Focus();
 }
 
-void FormElement::GetKeyboardFocusedControl(
-    Lua::InterfaceToTovi::GetKeyboardFocusedControlProcessorInterface& receiver) const {
+void FormElement::GetKeyboardFocusedControl(GetKeyboardFocusedControlProcessorInterface& receiver) const {
   Tovi::InputElement* focused = Tovi::InputElement::GetFocusedElement();
   const auto* element = focused != nullptr ? dynamic_cast<const Tovi::FrameworkElement*>(focused) : nullptr;
   const std::int32_t index = element != nullptr ? GetFormIndexOfElement(element) : -1;

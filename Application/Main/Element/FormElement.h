@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Application/Lua/InterfaceToTovi/PropertyProcessorInterfaces.h"
+#include "Application/Main/Element/PropertyProcessorInterfaces.h"
 #include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/WidgetPlacement.h"
 #include "Component/source/Tovi/Delegate.h"
@@ -128,7 +128,7 @@ class FormElement : public TalmereElement {
   std::int32_t GetPropertyKind(const Text& controlName, const Text& propertyName,
                                std::int32_t formIndex) const;
   void ReadProperty(const Text& formName, const Text& controlName, const Text& propertyName,
-                    Lua::InterfaceToTovi::GetPropertyProcessorInterface& receiver) const;
+                    GetPropertyProcessorInterface& receiver) const;
   void SendStoryboardCommand(const Text& commandName, const Tovi::Input::CommandParameter& parameter,
                              const Text& targetName, std::int32_t formIndex);
   // "Command", "CommandParameter" and "CommandTarget" of a control; the
@@ -178,8 +178,7 @@ class FormElement : public TalmereElement {
   // --- keyboard focus ---
   bool IsKeyboardFocused(const Text& formName, const Text& controlName) const;
   void SetKeyboardFocus(const Text& formName, const Text& controlName);
-  void GetKeyboardFocusedControl(
-      Lua::InterfaceToTovi::GetKeyboardFocusedControlProcessorInterface& receiver) const;
+  void GetKeyboardFocusedControl(GetKeyboardFocusedControlProcessorInterface& receiver) const;
   std::int32_t GetFormIndexOfElement(const Tovi::Object* object) const;
   static std::uint32_t GetFocusedWidgetId();
   static bool FocusMainWindow(std::uint32_t widgetId);
@@ -257,7 +256,7 @@ class CloseWindowListener {
 };
 
 // The processors a script value goes through into a widget.
-class SetPropertyProcessor final : public Lua::InterfaceToTovi::SetPropertyProcessorInterface {
+class SetPropertyProcessor final : public SetPropertyProcessorInterface {
  public:
   SetPropertyProcessor(FormElement& element, std::int32_t formIndex,
                        const Yorb::Misc::Utf8String& controlName, const Yorb::Misc::Utf8String& propertyName)
@@ -278,8 +277,7 @@ class SetPropertyProcessor final : public Lua::InterfaceToTovi::SetPropertyProce
   const Yorb::Misc::Utf8String& propertyName_;
 };
 
-class SendStoryboardCommandProcessor final
-    : public Lua::InterfaceToTovi::SendStoryboardCommandProcessorInterface {
+class SendStoryboardCommandProcessor final : public SendStoryboardCommandProcessorInterface {
  public:
   SendStoryboardCommandProcessor(FormElement& element, std::int32_t formIndex,
                                  const Yorb::Misc::Utf8String& targetName,

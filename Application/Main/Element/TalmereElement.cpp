@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
+#include "Application/Main/Element/ScriptActorLink.h"
+#include "Application/Main/Element/ScriptClientInterface.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
@@ -11,14 +14,47 @@
 namespace Application::Main::Element {
 
 TalmereElement::TalmereElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
-                               TalmereElementContainer* container, ScriptClient* /*scripts*/)
-    : Tovi::InputElement(this), container_(container), sender_(sender), id_(id) {
+                               TalmereElementContainer* container, ScriptClient* scripts)
+    : Tovi::InputElement(this),
+      container_(container),
+      link_(MakeScriptLink(scripts)),
+      scripts_(scripts),
+      sender_(sender),
+      id_(id) {
   if (container_ != nullptr) container_->RegisterElement(this);
 }
 
 TalmereElement::~TalmereElement() {
+  // The actor is released and deleted before the element leaves.
+  link_.reset();
   if (container_ != nullptr) container_->RemoveElement(this);
   SendRelease();
+}
+
+bool TalmereElement::IsScriptBound() const {
+  return link_ != nullptr && link_->IsBound();
+}
+
+void TalmereElement::SetScriptObject(Component::Lua::GameEngine::LuaControlBase* control) {
+  if (link_ != nullptr) link_->BindControl(control);
+}
+
+void TalmereElement::StepScriptActor() {
+  if (link_ == nullptr || link_->IsEmpty()) return;
+  if (link_->Release() == ActorReleaseStatus::kDone) {
+    link_->ReplaceActorImpl(nullptr);
+    return;
+  }
+  link_->ReplaceActorImpl(link_->GetActorImpl()->CreatePendingCopy());
+}
+
+void TalmereElement::RebindScript(ScriptClient* scripts) {
+  if (scripts != nullptr) scripts_ = scripts;
+  if (link_ != nullptr && scripts_ != nullptr) RebindScriptLink(*scripts_, *link_);
+}
+
+void TalmereElement::SetShadowActorFlag(bool on) {
+  if (link_ != nullptr) link_->SetShadowActorFlag(on);
 }
 
 void TalmereElement::Update() {}
@@ -27,9 +63,27 @@ void TalmereElement::OnNetworkPacket(const std::uint8_t* packet, std::uint32_t s
   if (packet == nullptr || size < kNetworkHeaderSize) return;
   std::uint16_t opcode = 0;
   std::memcpy(&opcode, packet + 2, sizeof opcode);
-  // Without a script link every other opcode has nowhere to go; the script
-  // start only ends the wait for it.
-  if (opcode == kOpcodeScriptStart) awaitingScriptStart_ = false;
+  if (!IsPacketAccepted()) {
+    // Until its script start the actor takes nothing; the start ends the
+    // wait.
+    if (opcode == kOpcodeScriptStart) awaitingScriptStart_ = false;
+    return;
+  }
+  const std::span<const std::uint8_t> whole(packet, size);
+  const std::span<const std::uint8_t> body = whole.subspan(kNetworkHeaderSize);
+  if (opcode == kOpcodeScriptStart) {
+    awaitingScriptStart_ = false;
+    // A bound actor has started already.
+    if (link_ == nullptr || link_->IsEmpty() || link_->IsBound() || scripts_ == nullptr) return;
+    scripts_->StartScriptActor(id_, body, *link_);
+    return;
+  }
+  if (link_ == nullptr) return;
+  if (opcode == kOpcodeScriptRelease) {
+    if (id_ != kFixedScriptIndexA && id_ != kFixedScriptIndexB) link_->Release();
+    return;
+  }
+  link_->OnServerMessage(opcode, body, whole);
 }
 
 bool TalmereElement::Activate() {

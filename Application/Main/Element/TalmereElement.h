@@ -8,6 +8,7 @@
 // (event k as type k + 3, delivered by the container to OnReceiveEvent).
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "Component/source/Tovi/InputElement.h"
@@ -16,14 +17,19 @@
 namespace Application::Scene {
 class SceneModuleInterface;
 }
+namespace Component::Lua::GameEngine {
+class LuaControlBase;
+}
 
 namespace Application::Main::Element {
 
 class TalmereElementContainer;
 class TargetableCharacter;
-// The container's script client: none is built yet, elements take a null
-// one and hold no script link.
-class ScriptClient;
+class ScriptActorLink;
+// The container's script client (the script layer's, behind its interface);
+// null while the container has none.
+class ScriptClientInterface;
+using ScriptClient = ScriptClientInterface;
 
 class TalmereElement : public Tovi::Object, public Tovi::InputElement {
  public:
@@ -40,6 +46,10 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   // Zone messages: opcode at byte 2 of a 16-byte header.
   static constexpr std::size_t kNetworkHeaderSize = 16;
   static constexpr std::uint16_t kOpcodeScriptStart = 204;
+  static constexpr std::uint16_t kOpcodeScriptRelease = 205;
+  // The two fixed script indexes whose actors a release never ends.
+  static constexpr std::uint32_t kFixedScriptIndexA = 0x5FF80001;
+  static constexpr std::uint32_t kFixedScriptIndexB = 0x5FF80002;
 
   TalmereElement(std::uint32_t id, Scene::SceneModuleInterface* sender, TalmereElementContainer* container,
                  ScriptClient* scripts);
@@ -82,9 +92,21 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   void SetVisible(bool visible) { visible_ = visible; }
   bool IsAwaitingScriptStart() const { return awaitingScriptStart_; }
   void SetAwaitingScriptStart(bool awaiting) { awaitingScriptStart_ = awaiting; }
-  // No script link is held until a script client exists.
-  bool IsScriptBound() const { return false; }
+  // The script link: made from the container's script client while it has
+  // an engine, else none.
+  ScriptActorLink* GetScriptLink() const { return link_.get(); }
+  bool IsScriptBound() const;
   bool IsPacketAccepted() const { return !(awaitingScriptStart_ && IsScriptBound()); }
+  // The script layer binds (a control) or unbinds (null) the element's
+  // script object.
+  void SetScriptObject(Component::Lua::GameEngine::LuaControlBase* control);
+  // Ends the held actor when it is done, else replaces it by its pending
+  // copy.
+  void StepScriptActor();
+  // After a client reset: the held actor takes the client's new engine.
+  void RebindScript(ScriptClient* scripts);
+  // The server's shadow-actor flag (also from the actor-list sync).
+  void SetShadowActorFlag(bool on);
 
   TalmereElementContainer* GetContainer() const { return container_; }
   Scene::SceneModuleInterface* GetSceneSender() const { return sender_; }
@@ -109,6 +131,8 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   bool SendPacket(std::uint16_t type, const void* payload, std::uint16_t size);
 
   TalmereElementContainer* container_;
+  std::unique_ptr<ScriptActorLink> link_;
+  ScriptClient* scripts_;
   Scene::SceneModuleInterface* sender_;
   std::uint32_t id_;
   std::uint32_t groupId_ = 0;

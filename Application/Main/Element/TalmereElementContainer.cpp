@@ -1,5 +1,7 @@
 #include "Application/Main/Element/TalmereElementContainer.h"
 
+#include "Application/Main/Element/ScriptActorLink.h"
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -187,7 +189,26 @@ void TalmereElementContainer::Shutdown() {
   fade_.reset();
   loading_.reset();
   managersUp_ = false;
+  if (scriptsSetUp_) {
+    scripts_->TearDown();
+    scriptsSetUp_ = false;
+  }
   DestroyAllElements();
+}
+
+void TalmereElementContainer::SetScriptClientFactory(ScriptClientFactory factory) {
+  scriptFactory_ = std::move(factory);
+  // A client that was set up goes down before it is replaced.
+  if (scriptsSetUp_) {
+    scripts_->TearDown();
+    scriptsSetUp_ = false;
+  }
+  scripts_ = scriptFactory_ ? scriptFactory_(*this) : nullptr;
+}
+
+ActorImplHolder* TalmereElementContainer::FindActorImplHolder(std::uint32_t elementId) {
+  TalmereElement* element = FindElement(elementId);
+  return element != nullptr ? element->GetScriptLink() : nullptr;
 }
 
 void TalmereElementContainer::DestroyAllElements() {
@@ -211,7 +232,7 @@ TalmereElement* TalmereElementContainer::CreateElement(ElementKind kind) {
 }
 
 TalmereElement* TalmereElementContainer::MakeElement(ElementKind kind, std::uint32_t id) {
-  TalmereElement* element = factory_.Create(kind, id, sender_, this, nullptr);
+  TalmereElement* element = factory_.Create(kind, id, sender_, this, scripts_.get());
   if (element == nullptr) {
     // No element holds the id: it goes back, or it would stay taken for
     // good (and the pools would not be empty after shutdown).
@@ -247,6 +268,16 @@ TalmereElement** TalmereElementContainer::PoolSlot(std::uint32_t id) {
   return &pooled_[slot.pool][slot.index];
 }
 
+void TalmereElementContainer::SetDirect(std::uint32_t id, TalmereElement* element) {
+  if (TalmereElement** slot = PoolSlot(id)) {
+    *slot = element;
+  } else if (element != nullptr) {
+    unpooled_[id] = element;
+  } else {
+    unpooled_.erase(id);
+  }
+}
+
 void TalmereElementContainer::RegisterElement(TalmereElement* element) {
   if (element == nullptr) return;
   const std::uint32_t id = element->GetId();
@@ -260,7 +291,7 @@ void TalmereElementContainer::RegisterElement(TalmereElement* element) {
     entries_.insert(found, Entry{id, element});
     ++insertions_;
   }
-  if (TalmereElement** slot = PoolSlot(id)) *slot = element;
+  SetDirect(id, element);
   if (element->GetInputParent() == nullptr) AddInputChild(element);
 }
 
@@ -277,7 +308,7 @@ void TalmereElementContainer::RemoveElement(TalmereElement* element) {
   if (found != entries_.end() && found->id == id && found->element == element) {
     if (updating_) {
       found->element = nullptr;
-      if (TalmereElement** slot = PoolSlot(id)) *slot = nullptr;
+      SetDirect(id, nullptr);
       deferred_.push_back(id);
     } else {
       Erase(id);
@@ -291,7 +322,7 @@ void TalmereElementContainer::Erase(std::uint32_t id) {
   auto found = Locate(id);
   if (found == entries_.end() || found->id != id) return;
   entries_.erase(found);
-  if (TalmereElement** slot = PoolSlot(id)) *slot = nullptr;
+  SetDirect(id, nullptr);
   ReleaseElementId(id);
 }
 
@@ -309,8 +340,10 @@ TalmereElement* TalmereElementContainer::FindElement(std::uint32_t id) const {
   const ElementIdSlot slot = SlotOf(id);
   if (slot.pool != ElementIdSlot::kNoPool)
     return slot.index < pooled_[slot.pool].size() ? pooled_[slot.pool][slot.index] : nullptr;
-  const auto found = Locate(id);
-  return found != entries_.end() && found->id == id ? found->element : nullptr;
+  // Server ids: hashed, where a search of the ordered registry cost a
+  // mispredicted branch per halving on every zone packet.
+  const auto found = unpooled_.find(id);
+  return found != unpooled_.end() ? found->second : nullptr;
 }
 
 TalmereElement* TalmereElementContainer::FindCharaElement(std::uint32_t id) const {
@@ -349,6 +382,12 @@ void TalmereElementContainer::OnMainPacket(std::uint32_t type, std::uint32_t id,
 
 bool TalmereElementContainer::Update() {
   if (exitRequested_) return false;
+  // While the client resets (between the halves of a zone change) or its
+  // engine holds an error, nothing runs.
+  if (IsResetting() || (scripts_ != nullptr && scripts_->MustPause())) return true;
+  // The script side's step: nothing else drives it, and only a client that
+  // was set up has anything to step.
+  if (scriptsSetUp_) scripts_->Tick();
   // The fade window's timer.
   if (fade_ != nullptr) fade_->Tick();
   updating_ = true;
@@ -525,15 +564,21 @@ void TalmereElementContainer::UnregisterLogControl(LogControlTarget* control) {
 
 bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name, std::int32_t parameter,
                                                         bool hasSource) {
-  // The log window that chat and log focus address; no element of its kind
-  // exists yet, so chat stays unhandled.
+  // The log window that chat and log focus address (the script-debug log).
   constexpr std::uint32_t kScriptLogWindowId = 0xC0000020;
   // Numbers every key press handed to the log controls, for the whole run.
   // Unsigned, so that it wraps instead of overflowing after 2^31 presses.
   static std::uint32_t pressKeyCounter = 0;
   bool handled = false;
+  auto* logWindow = dynamic_cast<ScriptLogWindow*>(FindElement(kScriptLogWindowId));
   if (name == "TalmereCommands.FocusLogWindow") {
-    if (TalmereElement* window = FindElement(kScriptLogWindowId)) SetActiveElement(window);
+    if (logWindow != nullptr) logWindow->FocusWindow();
+    handled = true;
+  }
+  if (name == "TalmereCommands.Chat" && logWindow != nullptr && !logWindow->IsFocusWithin() &&
+      logWindow->GetWindowVisibility() == ScriptLogWindow::kVisible) {
+    logWindow->FocusInput();
+    if (parameter != 0) logWindow->SetInputText("/");
     handled = true;
   }
   if (name == "TalmereCommands.BattleAlt") {
@@ -624,8 +669,8 @@ void TalmereElementContainer::OnMessageDialogResult(std::uint8_t result) {
     case 0:
       if (main != nullptr) {
         main->RequestPhase(PhaseId::kBootupSecond);
-      } else if (clientReset_ != nullptr) {
-        clientReset_->ResetClient();
+      } else {
+        ResetClient();
       }
       break;
     case 1:

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Application/Main/BenchmarkElementHost.h"
@@ -22,6 +23,7 @@
 #include "Application/Main/Element/ErrorBase.h"
 #include "Application/Main/Element/LoginMessageReceiver.h"
 #include "Application/Main/Element/ScreenFade.h"
+#include "Application/Main/Element/ScriptClientInterface.h"
 #include "Application/Main/Element/UserControlCommandSet.h"
 #include "Application/Main/MainPacketReceiver.h"
 #include "Application/Misc/GameConfig.h"
@@ -47,7 +49,8 @@ class ExcelModule;
 }
 namespace Application::Network {
 class NetworkModule;
-}
+struct MessageRecord;
+}  // namespace Application::Network
 
 namespace Application::Main {
 struct BenchmarkKeyboardState;
@@ -58,6 +61,7 @@ namespace Application::Main::Element {
 
 class TalmereElement;
 class MainElement;
+class TalmereSupportModule;
 
 // Installs the calling thread's toolkit context before the desktop part of
 // the container is built (its construction already uses it).
@@ -77,7 +81,8 @@ class TalmereElementContainer : private MainThreadToolkitContext,
                                 public IMainPacketReceiver,
                                 public BenchmarkElementHost,
                                 public Misc::ResourceConfig::ConfigChangeEvent,
-                                public Component::Resource::ResourceEvent {
+                                public Component::Resource::ResourceEvent,
+                                public ScriptLinkDirectory {
  public:
   // The data file the container asks for at construction and keeps.
   static constexpr std::uint32_t kCommonDataFile = 0xB0000;
@@ -168,7 +173,12 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   Component::Excel::ExcelModule* GetExcelModule() const { return sheets_; }
   // The program's network module (null until one is attached; the
   // benchmark run never attaches one).
-  void SetNetworkModule(Network::NetworkModule* network) { network_ = network; }
+  // Attaching or detaching one forgets the controlled character's id.
+  void SetNetworkModule(Network::NetworkModule* network) {
+    network_ = network;
+    controlled_ = nullptr;
+    controlledId_ = kNullId;
+  }
   Network::NetworkModule* GetNetworkModule() const { return network_; }
   // The receiver of the main window's login messages (null: none). A
   // receiver that goes away clears itself.
@@ -215,6 +225,12 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // `hasSource`: the routed event came from an element.
   bool ExecuteApplicationCommand(const std::string& name, std::int32_t parameter, bool hasSource);
   void SetTextCommandShell(TextCommandShell* shell) { shell_ = shell; }
+  // A typed line to the game's text-command shell; false without one.
+  bool RunTextCommand(const std::string& line) {
+    if (shell_ == nullptr) return false;
+    shell_->Run(line);
+    return true;
+  }
 
   // The user control's command sets; a command that a set in force holds
   // is kept from executing (the desktop marks its preview handled).
@@ -231,7 +247,51 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // Shutdown, or when none was attached).
   void SetCandidateList(CandidateList* list) { candidateList_ = list; }
   CandidateList* GetCandidateList() const { return managersUp_ ? candidateList_ : nullptr; }
-  void SetClientReset(ClientReset* reset) { clientReset_ = reset; }
+
+  // The script client: made by the factory the program installs (none: no
+  // client, and elements hold no script link). It is set up at the first
+  // client reset or zone change and stepped by the container's update while
+  // it is set up; its resetting flag pauses the update and the dispatch.
+  void SetScriptClientFactory(ScriptClientFactory factory);
+  ScriptClientInterface* GetScriptClient() const { return scripts_.get(); }
+  bool IsScriptClientSetUp() const { return scriptsSetUp_; }
+  bool IsResetting() const { return scripts_ != nullptr ? scripts_->IsResetting() : resetting_; }
+  // ScriptLinkDirectory.
+  ActorImplHolder* FindActorImplHolder(std::uint32_t elementId) override;
+
+  // The server's side (ContainerNetwork.cpp). A zone packet: 16-byte
+  // header, u16 opcode at byte 2, body after; every count and body length
+  // the container reads is checked, and a packet that does not fit is
+  // refused whole.
+  void DispatchNetworkPacket(std::uint32_t actorId, const std::uint8_t* packet, std::uint32_t size);
+  void OnChatRecord(const std::uint8_t* record, std::uint32_t size);
+  // A lost connection: the controlled character stops, and the
+  // disconnection dialog shows the error stack's code, or the given one.
+  void OnNetworkError();
+  void OnNetworkError(std::int32_t code);
+  void OnNetworkError(std::int32_t code, const std::vector<std::string>& parameters);
+  // Tears the script client down and builds it again, deleting the
+  // elements whose scripts are bound (but the player's control, the target
+  // and the cut manager).
+  void ResetClient();
+  // Sends through the network module; false without one.
+  bool SendPacket(const Network::MessageRecord& record, std::uint32_t a, std::uint32_t b);
+  std::int32_t JoinChatStep();
+  bool SayNearby(TalmereElement* element, const std::string& sender, const std::string& text,
+                 std::uint16_t row);
+  bool Tell(std::uint32_t targetId, const std::string& sender, const std::string& text, std::uint16_t row);
+  bool TellByName(const std::string& name, const std::string& sender, const std::string& text);
+  // Logs in (or rejoins) under the network module's sign-in name; true at
+  // once while a controlled character exists.
+  bool Login(bool rejoin);
+  // The (actor id, value) pairs the server listed since its last clear.
+  const std::vector<std::pair<std::uint32_t, std::uint8_t>>& GetActorStates() const { return actorStates_; }
+  // Zone packets refused as malformed or hostile, by this container.
+  std::uint64_t GetRefusedPacketCount() const { return refusedPackets_; }
+  void SetMusicControl(MusicControl* music) { music_ = music; }
+  // The support module sees every zone packet first (none: not attached).
+  void SetSupportModule(TalmereSupportModule* support) { support_ = support; }
+  void SetNetworkErrorDialog(NetworkErrorDialog* dialog) { errorDialog_ = dialog; }
 
   // Error reports go to the error-dialog manager once one is attached;
   // without one they are dropped.
@@ -264,7 +324,9 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // The music plays in the scene world's sound module, which the benchmark
   // actor drives; the main thread's sound module comes later.
   void PlayMusic(std::uint32_t, float, std::int32_t) override {}
-  void StopMusic(std::int32_t) override {}
+  void StopMusic(std::int32_t fadeMs) override {
+    if (music_ != nullptr) music_->StopAllMusic(fadeMs);
+  }
   std::int32_t GetCharacterTextureResolution() override;
 
   // A message dialog's answer (0, 1 or 2): with the phase machine the boot
@@ -310,6 +372,16 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // (and the id given back) when the kind makes none.
   TalmereElement* MakeElement(ElementKind kind, std::uint32_t id);
   void DestroyAllElements();
+  // The two halves of a zone change and the reset's shared part.
+  // The opcodes the container acts on itself, out of the per-packet path.
+  void HandleContainerPacket(std::uint32_t actorId, std::uint16_t opcode, const std::uint8_t* packet,
+                             std::uint32_t size);
+  void BeginZoneChange();
+  std::vector<std::uint32_t> CollectScriptedElements() const;
+  void RebuildScriptClient(const std::vector<std::uint32_t>& doomed);
+  void SyncActorList();
+  void RefusePacket(std::uint16_t opcode, std::size_t size, const char* why);
+  void SetResetting(bool on);
   // After a fade or a loading screen starts: the desktop takes the keyboard
   // focus from whatever the screen now covers and no anchor stays shown.
   void TakeFocusFromScreens();
@@ -317,6 +389,9 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   std::vector<Entry>::const_iterator Locate(std::uint32_t id) const;
   // The direct slot of a pooled id; null for ids outside the pools.
   TalmereElement** PoolSlot(std::uint32_t id);
+  // The direct slot or the hashed entry of an id takes the element (null:
+  // none).
+  void SetDirect(std::uint32_t id, TalmereElement* element);
   void Erase(std::uint32_t id);
 
   ElementFactory factory_;
@@ -335,6 +410,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // pooled ids so that packet dispatch finds them without a search.
   std::vector<Entry> entries_;
   std::array<std::vector<TalmereElement*>, kPoolCount> pooled_;
+  std::unordered_map<std::uint32_t, TalmereElement*> unpooled_;
   // Raised on every insertion: an update pass finds its place again.
   std::uint64_t insertions_ = 0;
   bool updating_ = false;
@@ -355,7 +431,16 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   TextCommandShell* shell_ = nullptr;
   SettingsTarget* settings_ = nullptr;
   CandidateList* candidateList_ = nullptr;
-  ClientReset* clientReset_ = nullptr;
+  ScriptClientFactory scriptFactory_;
+  std::unique_ptr<ScriptClientInterface> scripts_;
+  bool scriptsSetUp_ = false;
+  // The resetting flag while there is no script client to hold it.
+  bool resetting_ = false;
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> actorStates_;
+  std::uint64_t refusedPackets_ = 0;
+  MusicControl* music_ = nullptr;
+  TalmereSupportModule* support_ = nullptr;
+  NetworkErrorDialog* errorDialog_ = nullptr;
   Misc::GameConfig gameConfig_;
   TalmereUserControl userControl_{this};
   Component::Resource::ResourceModuleInterface* resources_;

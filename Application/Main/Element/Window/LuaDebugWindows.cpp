@@ -7,6 +7,7 @@
 #include "Component/source/Tovi/Controls/SelectionChangedEventArgs.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Input/AnchorElement.h"
 #include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
@@ -209,6 +210,104 @@ void LuaDebugSelect::Update() {
   // The element goes: its end takes it out of the container (deferred while
   // the container's pass runs, which touches nothing of it after Update).
   if (GetContainer() != nullptr) delete this;
+}
+
+// --- LuaDebugLog ---
+
+LuaDebugLog::LuaDebugLog(std::uint32_t id, Scene::SceneModuleInterface* sender,
+                         TalmereElementContainer* container, ScriptClient* scripts)
+    : XamlElement(id, sender, container, scripts) {
+  LoadForm(Text(kFormPath));
+  SetUp();
+}
+
+LuaDebugLog::~LuaDebugLog() = default;
+
+void LuaDebugLog::Attach(std::unique_ptr<Tovi::Markup::XamlControlContainer> form) {
+  SetForm(std::move(form));
+  SetUp();
+}
+
+void LuaDebugLog::SetUp() {
+  window_ = nullptr;
+  if (GetForm() == nullptr) return;
+  SetTextBoxReadOnly(Text(kLogName), true);
+  SetTextBoxAcceptsReturn(Text(kLogName), true);
+  // The input box's handler list owns the handler, which also sees the keys
+  // the text box handled itself.
+  if (auto* input = FindIn<Tovi::UIElement>(GetForm(), kInputName))
+    input->AddOwnedHandler(*Tovi::RoutedEvent::Find(Text("KeyDown")),
+                           Tovi::MakeHandler(*this, &LuaDebugLog::OnInputKeyDown), true);
+  window_ = FindIn<Tovi::Controls::Window>(GetForm(), kWindowName);
+  if (window_ != nullptr) {
+    window_->Show();
+    window_->SetVisibility(Tovi::Visibility::Hidden);
+  }
+}
+
+void LuaDebugLog::OnInputKeyDown(Tovi::Object* /*sender*/, Tovi::Input::KeyEventArgs& args) {
+  if (args.kind != Tovi::Input::KeyEventArgs::Kind::kPress) return;
+  const Text input(kInputName);
+  switch (args.key) {
+    case kKeyReturn: {
+      Text line;
+      GetTextBoxText(input, line);
+      history_[static_cast<std::size_t>(writeIndex_)] = line;
+      writeIndex_ = (writeIndex_ + 1) % kHistorySize;
+      browseIndex_ = writeIndex_;
+      SetTextBoxText(input, Text());
+      TalmereElementContainer* container = GetContainer();
+      if (commandLines_ && container != nullptr) container->RunTextCommand(line.ToStdString());
+      break;
+    }
+    case kKeyUp: {
+      const std::int32_t n = browseIndex_ == 0 ? kHistorySize - 1 : browseIndex_ - 1;
+      if (n == writeIndex_ || history_[static_cast<std::size_t>(n)].IsEmpty()) return;
+      SetTextBoxText(input, history_[static_cast<std::size_t>(n)]);
+      browseIndex_ = n;
+      break;
+    }
+    case kKeyDown: {
+      if (browseIndex_ == writeIndex_) return;
+      const std::int32_t n = browseIndex_ == kHistorySize - 1 ? 0 : browseIndex_ + 1;
+      if (n == writeIndex_) return;
+      browseIndex_ = n;
+      SetTextBoxText(input, history_[static_cast<std::size_t>(n)]);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void LuaDebugLog::AppendLog(const Text& text) {
+  AppendTextBoxText(Text(kLogName), text);
+}
+
+void LuaDebugLog::SetInputText(const Text& text) {
+  SetTextBoxText(Text(kInputName), text);
+}
+
+void LuaDebugLog::FocusInput() {
+  if (auto* input = FindIn<Tovi::UIElement>(GetForm(), kInputName)) Tovi::Input::Keyboard::Focus(*input);
+}
+
+void LuaDebugLog::FocusWindow() {
+  if (window_ != nullptr) Tovi::Input::Keyboard::Focus(*window_);
+}
+
+bool LuaDebugLog::IsFocusWithin() const {
+  const Tovi::Markup::XamlControlContainer* form = GetForm();
+  const Tovi::UIElement* root = form != nullptr ? form->GetRootWindow() : nullptr;
+  return root != nullptr && root->IsKeyboardFocusWithin();
+}
+
+std::uint8_t LuaDebugLog::GetWindowVisibility() const {
+  return window_ != nullptr ? static_cast<std::uint8_t>(window_->GetVisibility()) : 0;
+}
+
+void LuaDebugLog::SetWindowVisibility(std::uint8_t visibility) {
+  if (window_ != nullptr) window_->SetVisibility(static_cast<Tovi::Visibility>(visibility));
 }
 
 }  // namespace Application::Main::Element::Window

@@ -1,16 +1,23 @@
 #pragma once
 
-// Two small windows for script development. The output window shows up to
+// Three small windows for script development. The output window shows up to
 // sixteen key/value lines that vanish five seconds after their last set;
 // the selection window shows a modal list of choices and records the line
-// chosen (1-based) or -1 for a cancel.
+// chosen (1-based) or -1 for a cancel; the log window shows the script log
+// and takes typed lines, with a history of the last eleven.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "Application/Main/Element/ContainerServices.h"
 #include "Application/Main/Element/Window/XamlElement.h"
 #include "Component/source/Tovi/Delegate.h"
+#include "Component/source/Tovi/Input/InputEventArgs.h"
+
+namespace Tovi::Controls {
+class Window;
+}
 
 namespace Application::Main::Element::Window {
 
@@ -93,6 +100,61 @@ class LuaDebugSelect : public XamlElement {
   std::int32_t result_ = 0;
   std::unique_ptr<Tovi::RoutedEventHandler<LuaDebugSelect>> selectionHandler_;
   std::unique_ptr<Tovi::RoutedEventHandler<LuaDebugSelect>> routedHandler_;
+};
+
+// The script-debug log window (kind 14, id 0xC0000020): a read-only log box
+// and an input box. Return stores the line in the history and hands it to the
+// container's text-command shell (the registered slash commands, nothing of
+// the operating system's) when typed lines are enabled, which development
+// set-ups do; Up and Down walk the history.
+class LuaDebugLog : public XamlElement, public ScriptLogWindow {
+ public:
+  static constexpr const char* kFormPath = "\\debug\\DebugLogWidget.form";
+  static constexpr const char* kWindowName = "Window_DebugLogWidget";
+  static constexpr const char* kLogName = "TextBox_DebugLog";
+  static constexpr const char* kInputName = "TextBox_DebugInput";
+  static constexpr std::int32_t kHistorySize = 11;
+  // Windows virtual-key codes.
+  static constexpr std::int32_t kKeyReturn = 13;
+  static constexpr std::int32_t kKeyUp = 38;
+  static constexpr std::int32_t kKeyDown = 40;
+
+  LuaDebugLog(std::uint32_t id, Scene::SceneModuleInterface* sender, TalmereElementContainer* container,
+              ScriptClient* scripts);
+  ~LuaDebugLog() override;
+
+  // The form is read at construction; a test or a host hands one in here.
+  void Attach(std::unique_ptr<Tovi::Markup::XamlControlContainer> form);
+
+  void AppendLog(const Text& text);
+  void SetInputText(const Text& text);
+  // ScriptLogWindow.
+  void SetInputText(const std::string& text) override { SetInputText(Text(text)); }
+  void FocusInput() override;
+  void FocusWindow() override;
+  bool IsFocusWithin() const override;
+  // Toolkit values: 0 collapsed, 1 hidden, 2 visible.
+  std::uint8_t GetWindowVisibility() const override;
+  void SetWindowVisibility(std::uint8_t visibility);
+
+  // Whether Return hands lines to the shell (off until a development set-up
+  // turns it on); the history is kept either way.
+  void SetCommandLinesEnabled(bool enabled) { commandLines_ = enabled; }
+  bool AreCommandLinesEnabled() const { return commandLines_; }
+
+  void OnInputKeyDown(Tovi::Object* sender, Tovi::Input::KeyEventArgs& args);
+  const Text& GetHistory(std::int32_t index) const { return history_[static_cast<std::size_t>(index)]; }
+  std::int32_t GetWriteIndex() const { return writeIndex_; }
+  std::int32_t GetBrowseIndex() const { return browseIndex_; }
+
+ private:
+  void SetUp();
+
+  Tovi::Controls::Window* window_ = nullptr;
+  std::array<Text, kHistorySize> history_;
+  std::int32_t writeIndex_ = 0;
+  std::int32_t browseIndex_ = 0;
+  bool commandLines_ = false;
 };
 
 }  // namespace Application::Main::Element::Window

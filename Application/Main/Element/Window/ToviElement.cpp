@@ -28,6 +28,7 @@ void RegisterWindowElementCreators(ElementFactory& factory) {
   factory.SetCreator(ElementKind::kXamlElement, &CreateWindowElement<XamlElement>);
   factory.SetCreator(ElementKind::kLuaDebugSelect, &CreateWindowElement<LuaDebugSelect>);
   factory.SetCreator(ElementKind::kLuaDebugOut, &CreateWindowElement<LuaDebugOut>);
+  factory.SetCreator(ElementKind::kLuaDebugLog, &CreateWindowElement<LuaDebugLog>);
 }
 
 }  // namespace Application::Main::Element::Window

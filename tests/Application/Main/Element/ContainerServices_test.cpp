@@ -250,22 +250,6 @@ TEST_F(ServicesTest, GameSettingChangesReachSoundLogColoursAndTheGameManager) {
   container_.Shutdown();
 }
 
-class CountingReset : public ClientReset {
- public:
-  void ResetClient() override { ++resets; }
-  int resets = 0;
-};
-
-TEST_F(ServicesTest, TheFirstDialogAnswerWithoutPhasesResetsTheClient) {
-  CountingReset reset;
-  container_.OnMessageDialogResult(0);  // no reset attached: nothing
-  container_.SetClientReset(&reset);
-  container_.OnMessageDialogResult(0);
-  container_.OnMessageDialogResult(5);
-  EXPECT_EQ(1, reset.resets);
-  EXPECT_FALSE(container_.IsExitRequested());
-}
-
 TEST_F(ServicesTest, TheCandidateListIsHandedOutOnlyWhileTheManagersExist) {
   CandidateList list;
   container_.SetCandidateList(&list);

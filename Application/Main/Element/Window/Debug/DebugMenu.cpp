@@ -18,13 +18,13 @@ DebugMenu::DebugMenu(DebugWindow& window, const Yorb::Misc::Utf8String& name, bo
   ::Tovi::Controls::Grid::SetColumn(*this, 0);
   ::Tovi::Controls::Grid::SetRow(*this, 0);
   SetMaxHeight(kMaxHeight);
-  window_.AppendMenu(*this);
+  window_.PushMenu(this);
   SetValueFromString(Yorb::Misc::Utf8String("KeyboardNavigation.DirectionalNavigation"),
                      Yorb::Misc::Utf8String("Cycle"));
 }
 
 DebugMenu::~DebugMenu() {
-  window_.RemoveMenu(*this);
+  window_.RemoveMenu(this);
   // Empty the toolkit's list from its end (no search per item), then delete
   // the controls, which no longer need to leave it one by one.
   while (GetItemCount() > 0) {

@@ -117,6 +117,10 @@ class DebugTargets {
 
   // The map layout actor's resource-tree walk (no visible output).
   virtual void WalkResourceTree() {}
+  // Music for the sound menus: play at full volume without a fade; stop
+  // with a two-second fade.
+  virtual void PlayMusic(std::uint32_t /*music*/) {}
+  virtual void StopMusic() {}
 
   // The application's error dialog; the result reaches the handler as the
   // name of the pressed button's command and the dialog's error number.

@@ -17,15 +17,21 @@
 #include "Component/source/Tovi/Controls/Label.h"
 #include "Component/source/Tovi/Controls/ListBox.h"
 #include "Component/source/Tovi/Controls/SelectionChangedEventArgs.h"
+#include "Component/source/Tovi/Controls/TextBox.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/ElementCommandTarget.h"
+#include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
+#include "Component/source/Tovi/Markup/Elements/ElementRegistration.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
+#include "Component/source/Tovi/Markup/XamlReader.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "platform/Kernel/Time.h"
 #include "tests/Application/Main/Element/ElementTestSupport.h"
+#include "tools/UiMarkup/DebugFormMarkup.h"
+#include "tools/UiMarkup/MarkupWriter.h"
 
 namespace Application::Main::Element::Window::lua_debug_windows_test {
 namespace {
@@ -162,6 +168,112 @@ TEST_F(DebugWindowsTest, SelectionAnswersTheChosenLineOrACancelAndClosesOnTheNex
   container_.Update();
   EXPECT_EQ(nullptr, container_.FindElement(id)) << "removed on the tick after the answer";
   Tovi::Input::RoutedCommand::Release(Text("UILuaCommands.Cancel"));
+}
+
+class Shell : public TextCommandShell {
+ public:
+  void Run(const std::string& line) override { lines.push_back(line); }
+  std::vector<std::string> lines;
+};
+
+class DebugLogTest : public DebugWindowsTest {
+ protected:
+  void SetUp() override {
+    DebugWindowsTest::SetUp();
+    container_.SetTextCommandShell(&shell_);
+    log_ = static_cast<LuaDebugLog*>(
+        container_.CreateElementWithId(ElementKind::kLuaDebugLog, kScriptDebugLogId));
+    ASSERT_NE(nullptr, log_);
+    std::string text, error;
+    ASSERT_TRUE(Tools::UiMarkup::WriteMarkupDocument(Tools::UiMarkup::MakeDebugLogForm(), &text, &error))
+        << error;
+    auto form =
+        Tovi::Markup::XamlReader::LoadFromMemory(text.data(), static_cast<std::uint32_t>(text.size()));
+    ASSERT_NE(nullptr, form);
+    log_->Attach(std::move(form));
+    form = nullptr;
+    log_->GetForm()->FindName(Text(LuaDebugLog::kInputName), input_);
+    ASSERT_NE(nullptr, input_);
+  }
+  void TearDown() override {
+    container_.DeleteElement(kScriptDebugLogId);
+    DebugWindowsTest::TearDown();
+  }
+  void Key(std::int32_t key, bool down = true) {
+    Tovi::Input::KeyEventArgs args(
+        nullptr, key,
+        down ? Tovi::Input::KeyEventArgs::Kind::kPress : Tovi::Input::KeyEventArgs::Kind::kRelease, false);
+    args.routedEvent = Tovi::RoutedEvent::Find(Text("KeyDown"));
+    Tovi::InputElement::RaiseEvent(args, input_);
+  }
+  void Enter(const std::string& line) {
+    input_->SetText(Text(line));
+    Key(LuaDebugLog::kKeyReturn);
+  }
+  std::string Input() const { return Str(input_->GetText()); }
+
+  Tovi::Markup::Elements::ElementRegistration registration_;
+  Shell shell_;
+  LuaDebugLog* log_ = nullptr;
+  Tovi::Controls::TextBox* input_ = nullptr;
+};
+
+TEST_F(DebugLogTest, TheFormsWindowStartsHiddenAndTheLogBoxTakesAppendedText) {
+  EXPECT_EQ(1, log_->GetWindowVisibility());
+  log_->SetWindowVisibility(2);
+  EXPECT_EQ(2, log_->GetWindowVisibility());
+  log_->AppendLog(Text("first"));
+  Tovi::Controls::TextBox* box = nullptr;
+  log_->GetForm()->FindName(Text(LuaDebugLog::kLogName), box);
+  ASSERT_NE(nullptr, box);
+  EXPECT_EQ("first", Str(box->GetText()));
+}
+
+TEST_F(DebugLogTest, TheChatCommandOpensTheInputOfAVisibleLogWindowOnly) {
+  EXPECT_FALSE(container_.ExecuteApplicationCommand("TalmereCommands.Chat", 1, false)) << "hidden";
+  log_->SetWindowVisibility(ScriptLogWindow::kVisible);
+  EXPECT_TRUE(container_.ExecuteApplicationCommand("TalmereCommands.Chat", 0, false));
+  EXPECT_EQ("", Input());
+  EXPECT_TRUE(container_.ExecuteApplicationCommand("TalmereCommands.Chat", 1, false));
+  EXPECT_EQ("/", Input());
+  EXPECT_TRUE(container_.ExecuteApplicationCommand("TalmereCommands.FocusLogWindow", 0, false));
+}
+
+TEST_F(DebugLogTest, TypedLinesReachTheShellOnlyWhenEnabledAndFillAnElevenLineRing) {
+  Enter("/who");
+  EXPECT_TRUE(shell_.lines.empty()) << "typed lines are off unless a development set-up enables them";
+  EXPECT_EQ("", Input());
+  log_->SetCommandLinesEnabled(true);
+  Enter("/wave");
+  EXPECT_EQ(std::vector<std::string>{"/wave"}, shell_.lines);
+  for (int i = 2; i < 11; ++i) Enter("line " + std::to_string(i));
+  EXPECT_EQ(0, log_->GetWriteIndex()) << "eleven lines wrap the write index";
+  Enter("twelfth");
+  EXPECT_EQ("twelfth", Str(log_->GetHistory(0)));
+  EXPECT_EQ("/wave", Str(log_->GetHistory(1)));
+  Key(LuaDebugLog::kKeyReturn, false);
+  EXPECT_EQ(1, log_->GetWriteIndex()) << "a released key does nothing";
+}
+
+TEST_F(DebugLogTest, TheArrowsWalkTheHistoryUpToItsEnds) {
+  struct Step {
+    std::int32_t key;
+    const char* shown;
+  };
+  Key(LuaDebugLog::kKeyUp);
+  Key(LuaDebugLog::kKeyDown);
+  EXPECT_EQ("", Input()) << "nothing to walk at the start";
+  Enter("A");
+  Enter("B");
+  const Step steps[] = {{LuaDebugLog::kKeyUp, "B"},
+                        {LuaDebugLog::kKeyUp, "A"},
+                        {LuaDebugLog::kKeyUp, "A"},
+                        {LuaDebugLog::kKeyDown, "B"},
+                        {LuaDebugLog::kKeyDown, "B"}};
+  for (const Step& step : steps) {
+    Key(step.key);
+    EXPECT_EQ(step.shown, Input()) << step.key;
+  }
 }
 
 }  // namespace

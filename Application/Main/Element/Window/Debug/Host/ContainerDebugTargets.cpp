@@ -261,4 +261,13 @@ void ContainerDebugTargets::OnErrorResult(std::uint32_t code, std::uint32_t dial
 DebugWindowHost::DebugWindowHost(TalmereElementContainer& container, DebugFolders folders)
     : targets(container), window(targets, std::move(folders), Start::MakeStartMenu) {}
 
+void ContainerDebugTargets::PlayMusic(std::uint32_t music) {
+  container_.PlayMusic(music, 1.0f, 0);
+}
+
+void ContainerDebugTargets::StopMusic() {
+  constexpr std::int32_t kStopFadeMs = 2000;
+  container_.StopMusic(kStopFadeMs);
+}
+
 }  // namespace Application::Main::Element::Window::Debug::Host

@@ -35,6 +35,8 @@ class ContainerDebugTargets final : public DebugTargets, private ErrorBase {
   void WriteCameraSettings(const DebugCameraSettings& settings) override;
   bool HasCamera() const override;
   void SetCameraPosition(const DebugVector4& position) override;
+  void PlayMusic(std::uint32_t music) override;
+  void StopMusic() override;
   bool HasCutManager() const override;
   void SetCutMode(std::int32_t mode) override;
   void EndCut(std::int32_t reason, bool skip) override;

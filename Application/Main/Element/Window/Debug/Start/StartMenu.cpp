@@ -30,7 +30,7 @@ constexpr StartEntry kStartEntries[] = {
      [](DebugWindow& w) { new Browse::BrowseTopMenu(w, Utf8String("BrowseTopMenu")); }},
     {"Patch", "PATCH MENU", [](DebugWindow&) {}},
     {"System", "SYSTEM MENU", [](DebugWindow& w) { new System::SystemMenu(w, Utf8String("SystemTopMenu")); }},
-    {"Hide", "SHOW/HIDE(CTRL+S)", [](DebugWindow& w) { w.Hide(); }},
+    {"Hide", "SHOW/HIDE(CTRL+S)", [](DebugWindow& w) { w.RequestHide(); }},
 };
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST_F(StartMenuTest, EmptyStackGetsTheStartMenuWithItsEntries) {
   ASSERT_EQ(window_.GetMenus().size(), 1U);
   EXPECT_NE(dynamic_cast<StartMenu*>(&Start()), nullptr);
   EXPECT_EQ(TopName(), "StartMenu");
-  EXPECT_EQ(window_.GetShownMenu(), &Start());
+  EXPECT_EQ(window_.GetShownMenu(), nullptr) << "the content is set on the next tick";
   window_.Tick();
+  EXPECT_EQ(window_.GetShownMenu(), &Start());
   EXPECT_EQ(support::Captions(Start()),
             (std::vector<std::string>{"LOAD MENU", "TOVI MENU", "NETWORK MENU", "BROWSE MENU", "PATCH MENU",
                                       "SYSTEM MENU", "SHOW/HIDE(CTRL+S)"}))
@@ -82,7 +83,7 @@ TEST_F(StartMenuTest, PatchChangesNothingAndHideKeepsTheMenu) {
   EXPECT_FALSE(window_.IsHidden());
   Activate(Start(), "Hide");
   EXPECT_TRUE(window_.IsHidden());
-  EXPECT_EQ(window_.GetDisplayState() & DebugWindow::kStateShown, 0U);
+  EXPECT_EQ(window_.GetDisplayState(), DebugWindow::kStateHidden);
   window_.Tick();
   EXPECT_EQ(window_.GetMenus().size(), 1U) << "the start menu stays";
   Activate(Start(), "Load");
@@ -136,6 +137,7 @@ TEST_F(StartMenuTest, EmptyingTheStackMakesANewStartMenu) {
   window_.Tick();
   ASSERT_EQ(window_.GetMenus().size(), 1U);
   EXPECT_NE(dynamic_cast<StartMenu*>(window_.GetMenus()[0]), nullptr);
+  window_.Tick();
   EXPECT_EQ(window_.GetShownMenu(), window_.GetMenus()[0]);
 }
 

@@ -9,7 +9,7 @@
 
 #include "yorb/Misc/Utf8String.h"
 
-namespace Application::Lua::InterfaceToTovi {
+namespace Application::Main::Element {
 
 class SetPropertyProcessorInterface {
  public:
@@ -45,4 +45,4 @@ class GetKeyboardFocusedControlProcessorInterface {
                                  const Yorb::Misc::Utf8String& control) = 0;
 };
 
-}  // namespace Application::Lua::InterfaceToTovi
+}  // namespace Application::Main::Element

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "Application/Lua/Script/Client/ControlCatalog.h"
+#include "Application/Lua/Script/Client/Core/CoreWork.h"
+#include "Application/Lua/Script/Client/Core/ErrorHandler.h"
+#include "Application/Lua/Script/Client/Core/PendingElementRemovalList.h"
+#include "Application/Main/Element/ScriptClientInterface.h"
+#include "Component/source/Lua/LuaGameEngine.h"
+#include "yorb/Misc/Utf8String.h"
+
+namespace Component::Resource {
+class ResourceModuleInterface;
+}  // namespace Component::Resource
+
+namespace Component::Lua::GameEngine::Work {
+class EngineWork;
+}  // namespace Component::Lua::GameEngine::Work
+
+namespace Application::Lua::Script::Client {
+
+class ExecuteScriptListener;
+class InitializeWaitingActorContainer;
+class NullActorImpl;
+
+// The game client's script layer as one object: the engine with the
+// client's services, started at a client reset or zone change, stepped by
+// its owner and stopped before the next start. Never built on the
+// benchmark path.
+class ScriptClient final : public Main::Element::ScriptClientInterface {
+ public:
+  using Engine = Component::Lua::GameEngine::LuaGameEngine;
+
+  struct Settings {
+    Component::Resource::ResourceModuleInterface* resources = nullptr;
+    // Where "/client/script" lies below the resource module's data root
+    // (empty: the data root itself).
+    Yorb::Misc::Utf8String dataRoot;
+    Main::Element::ScriptLinkDirectory* links = nullptr;
+    // Whether a widget's form has loaded (its deletion waits until then);
+    // none leaves pending removals waiting.
+    const PendingElementRemovalList::FormLoadedQuery* forms = nullptr;
+    // Where the error handler locks the player's command groups (optional).
+    CommandGroupLocks* locks = nullptr;
+  };
+
+  static constexpr std::size_t kQueueStepLimit = 32;
+  static constexpr Component::Lua::GameEngine::IndividualIndex kDesktopWidget = 0xC0000024u;
+  static constexpr Component::Lua::GameEngine::IndividualIndex kKeptIndexes[2] = {0x5FF80001u, 0x5FF80002u};
+
+  ScriptClient(Main::Element::TalmereElementContainer& owner, Settings settings,
+               std::unique_ptr<ControlCatalog> catalog = nullptr);
+  ~ScriptClient() override;
+
+  bool Start();
+  void Update();
+  void Stop();
+
+  // ScriptClientInterface.
+  bool SetUp() override { return Start(); }
+  void TearDown() override { Stop(); }
+  void Tick() override { Update(); }
+  bool IsResetting() const override { return suspended_; }
+  void SetResetting(bool on) override { suspended_ = on; }
+  bool MustPause() const override;
+  std::unique_ptr<Main::Element::LuaActorImplInterface> CreateNullActorImpl() override;
+  void RebindScriptLink(Main::Element::LuaActorImplInterface& actor) override;
+  bool IsPlayerReady() const override;
+  std::uint16_t ChatRowOf(std::uint32_t channel) const override;
+  void NotifyGroup(std::uint32_t value) override;
+  bool KeepsActor(std::uint32_t actorId) const override;
+  void ReleasePlayerWait() override;
+  void ForgetActor(std::uint32_t actorId) override;
+  void FlushActorWork() override;
+  void ReportActionResult(const Main::Element::ScriptActionReport& record) override;
+  void ReportActionValue(const Main::Element::ScriptActionReport& record) override;
+  void OnScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
+                      std::span<const std::uint8_t> body) override;
+  // The body is the actor's initialisation record; the pending actor in the
+  // holder asks the initialisation queue for its control.
+  bool StartScriptActor(std::uint32_t elementId, std::span<const std::uint8_t> body,
+                        Main::Element::ActorImplHolder& holder) override;
+
+  Engine GetEngine() const { return engine_; }
+  CoreWork* GetCoreWork() const { return coreWork_.get(); }
+  InitializeWaitingActorContainer* GetInitializeWaitingActors() const {
+    return initializeWaitingActors_.get();
+  }
+  ErrorHandler* GetErrorHandler() const { return errorHandler_; }
+  CommandQueue& GetCommandQueue() { return *commandQueue_; }
+  PendingElementRemovalList* GetElementRemovals() const { return elementRemovals_.get(); }
+  ControlCatalog& GetCatalog() { return *catalog_; }
+  bool IsSuspended() const { return suspended_; }
+
+ private:
+  void WorkCommandQueue();
+  void WorkUpdateJobs();
+
+  Main::Element::TalmereElementContainer& owner_;
+  Settings settings_;
+  std::unique_ptr<ControlCatalog> catalog_;
+  Engine engine_;
+  std::unique_ptr<CoreWork> coreWork_;
+  std::unique_ptr<InitializeWaitingActorContainer> initializeWaitingActors_;
+  std::unique_ptr<WorkUpdateQueue> workUpdateQueue_;
+  std::unique_ptr<CommandQueue> commandQueue_;
+  std::unique_ptr<PendingElementRemovalList> elementRemovals_;
+  // The engine's work variables (installed on each new engine).
+  std::unique_ptr<Component::Lua::GameEngine::Work::EngineWork> engineWork_;
+  // Owned by the engine once installed.
+  ErrorHandler* errorHandler_ = nullptr;
+  // The module listener while it lives (it frees itself after the last
+  // module; a stop before that frees it here).
+  ExecuteScriptListener* moduleListener_ = nullptr;
+  bool suspended_ = false;
+};
+
+}  // namespace Application::Lua::Script::Client

@@ -1,0 +1,1 @@
+-- The client's Global class: its methods are the control's; the scripts add their own.

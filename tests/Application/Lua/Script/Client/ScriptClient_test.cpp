@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Lua/Script/Client/ClientScripts.h"
+#include "Application/Lua/Script/Client/Core/EngineServices.h"
+#include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
+#include "Application/Lua/Script/Client/ScriptClient.h"
+#include "tests/Application/Lua/Script/Client/ClientTestSupport.h"
+#include "tools/ClientScripts/ClientScriptWriters.h"
+
+namespace Application::Lua::Script::Client::script_client_test {
+
+using TestSupport::ClientFixture;
+using Yorb::Misc::Utf8String;
+namespace GE = Component::Lua::GameEngine;
+
+constexpr int kLoadSteps = 200;
+
+// A command that answers ready from a given update on and counts its runs.
+class CountingCommand : public Command::CommandUpdaterBase {
+ public:
+  CountingCommand(int& runs, const bool& ready) : runs_(runs), ready_(ready) {}
+  std::unique_ptr<CommandUpdaterBase> Clone() const override {
+    return std::make_unique<CountingCommand>(runs_, ready_);
+  }
+  Readiness CheckReady(GE::LuaGameEngine) override { return ready_ ? Readiness::kReady : Readiness::kNotYet; }
+  void Update(GE::LuaGameEngine) override { ++runs_; }
+  bool IsValid() const override { return true; }
+
+ private:
+  int& runs_;
+  const bool& ready_;
+};
+
+class ScriptClientTest : public ClientFixture {
+ protected:
+  void StartLoaded() {
+    WriteAllModules();
+    WriteModule("/System/SystemBaseClass", "systemBaseRuns = (systemBaseRuns or 0) + 1\n");
+    Start();
+    Step(kLoadSteps);
+  }
+};
+
+TEST_F(ScriptClientTest, StartUpRunsTheModulesTheBuiltInTextAndTheStaticTable) {
+  WriteStaticTable(
+      Tools::ClientScripts::WriteSaneStaticActorTable({{7, "/Static/Gate"}, {9, "/Static/Bell"}}));
+  StartLoaded();
+  EXPECT_EQ("1", Eval("systemBaseRuns"));
+  EXPECT_EQ("table", Eval("type(_lge_runlevels[\"ProgDebugBaseClass:_onInit\"])"))
+      << "the built-in ProgDebugBaseClass text ran after /System/SystemBaseClass";
+  EXPECT_EQ("function", Eval("type(ActorBaseClass._callSuperClassFunc)"))
+      << "the embedded /prog/ActorBaseClass ran";
+  const GE::IndividualIndex gate = Engine().GetStaticIndex(Utf8String("Gate"));
+  EXPECT_NE(GE::kInvalidIndividualIndex, gate);
+  EXPECT_EQ(7u, gate & GE::kIndexSerialMask);
+  EXPECT_TRUE(EngineServices::IsClientIndex(Engine(), gate));
+  EXPECT_NE(GE::kInvalidIndividualIndex, Engine().GetStaticIndex(Utf8String("Bell")));
+  EXPECT_TRUE(errors_.reports.empty());
+}
+
+TEST_F(ScriptClientTest, ScriptsGetNoFileOrProcessAccessAndNoDebugSetters) {
+  StartLoaded();
+  struct Case {
+    const char* expression;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"io", "<nil>"},
+      {"_io", "<nil>"},
+      {"os", "<nil>"},
+      {"_os.execute", "<nil>"},
+      {"_os.remove", "<nil>"},
+      {"_os.getenv", "<nil>"},
+      {"type(_os.time)", "function"},
+      {"type(_os.clock)", "function"},
+      {"type(_os.date)", "function"},
+      {"type(_os.difftime)", "function"},
+      {"_debug.getregistry", "<nil>"},
+      {"_debug.setmetatable", "<nil>"},
+      {"_debug.setupvalue", "<nil>"},
+      {"type(_debug.traceback)", "function"},
+      {"type(_string.format)", "function"},
+      {"type(_math.floor)", "function"},
+      {"type(_table.insert)", "function"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, Eval(c.expression)) << c.expression;
+}
+
+TEST_F(ScriptClientTest, ClassKindsAndWorkSizesFollowTheClassTable) {
+  StartLoaded();
+  GE::LuaGameEngineImpl& impl = *Engine().GetImpl();
+  struct Sizes {
+    const char* name;
+    std::int32_t save, temporary, sync;
+  };
+  for (const Sizes& s : {Sizes{"PlayerBaseClass", 256, 18432, 4352}, Sizes{"CharaBaseClass", 256, 256, 6144},
+                         Sizes{"DebugBaseClass", 32768, 32768, 0}, Sizes{"WidgetBaseClass", 0, 384, 0},
+                         Sizes{"NormalItemBaseClass", 0, 0, 64}}) {
+    const auto* sizes = impl.FindClassSizes(Utf8String(s.name));
+    ASSERT_NE(nullptr, sizes) << s.name;
+    EXPECT_EQ(s.save, sizes->save) << s.name;
+    EXPECT_EQ(s.temporary, sizes->temporary) << s.name;
+    EXPECT_EQ(s.sync, sizes->sync) << s.name;
+  }
+  const auto* desktopSizes = impl.FindClassSizes(Utf8String("DesktopWidget"));
+  EXPECT_TRUE(desktopSizes == nullptr || desktopSizes->save == -1) << "a final class keeps its sizes unset";
+
+  EXPECT_NE(nullptr,
+            Engine().CreateInstance(Utf8String("visitor"), Utf8String("Player"), GE::KindCode(3) | 1));
+  EXPECT_TRUE(Engine().DefineScriptClass(Utf8String("Guest"), Utf8String("Player")));
+  EXPECT_FALSE(Engine().DefineScriptClass(Utf8String("Panel"), Utf8String("DesktopWidget")));
+  EXPECT_EQ(nullptr,
+            Engine().CreateInstance(Utf8String("w"), Utf8String("WidgetBaseClass"), GE::KindCode(3) | 2));
+  EXPECT_EQ(".le.lpb", std::string(ModuleExtension().GetBuffer())) << "this host is little-endian";
+  EXPECT_LT(HostByteOrder(), 0);
+}
+
+TEST_F(ScriptClientTest, TheModuleListenerCountsModulesThatFailToLoad) {
+  // Two modules missing: the listener still reaches its count (and frees
+  // itself, which the leak checker sees), and start-up goes on.
+  WriteAllModules();
+  std::filesystem::remove(root_.Path() + TestSupport::StoredModulePath("/Quest/QuestBaseClass"));
+  std::filesystem::remove(root_.Path() + TestSupport::StoredModulePath("/World/OtherArea"));
+  Start();
+  Step(kLoadSteps);
+  EXPECT_EQ("table", Eval("type(_lge_runlevels[\"ProgDebugBaseClass:_onInit\"])"));
+}
+
+TEST_F(ScriptClientTest, AMalformedStaticTableRegistersNothingAndSaysSo) {
+  WriteStaticTable({0, 0, 0, 9, 0, 0, 0, 1, 'x', 0});
+  StartLoaded();
+  EXPECT_EQ(GE::kInvalidIndividualIndex, Engine().GetStaticIndex(Utf8String("x")));
+  bool said = false;
+  for (const auto& line : log_.lines) {
+    said |= line.row == 31 && line.sender == "<debug>" && line.text.find("static actor table refused") == 0;
+  }
+  EXPECT_TRUE(said);
+}
+
+TEST_F(ScriptClientTest, TheCommandQueueRunsAtMost32ReadyCommandsAnUpdateAndStopsAtOneNotReady) {
+  StartLoaded();
+  int runs = 0;
+  bool ready = true;
+  bool blockerReady = false;
+  int blockerRuns = 0;
+  for (int i = 0; i < 40; ++i)
+    client_->GetCommandQueue().push_back(std::make_unique<CountingCommand>(runs, ready));
+  client_->GetCommandQueue().push_back(std::make_unique<CountingCommand>(blockerRuns, blockerReady));
+  client_->GetCommandQueue().push_back(std::make_unique<CountingCommand>(runs, ready));
+  client_->Update();
+  EXPECT_EQ(32, runs);
+  client_->Update();
+  EXPECT_EQ(40, runs) << "the command that is not ready holds back the one behind it";
+  client_->Update();
+  EXPECT_EQ(40, runs);
+  blockerReady = true;
+  client_->Update();
+  EXPECT_EQ(1, blockerRuns);
+  EXPECT_EQ(41, runs);
+}
+
+TEST_F(ScriptClientTest, UpdateDoesNothingWhileSuspendedOrWithAPendingError) {
+  StartLoaded();
+  int runs = 0;
+  const bool ready = true;
+  client_->GetCommandQueue().push_back(std::make_unique<CountingCommand>(runs, ready));
+  client_->SetResetting(true);
+  client_->Update();
+  EXPECT_EQ(0, runs);
+  client_->SetResetting(false);
+  Run("error('stop here')");
+  ASSERT_TRUE(client_->MustPause());
+  client_->Update();
+  EXPECT_EQ(0, runs);
+}
+
+TEST_F(ScriptClientTest, WithoutAStartThereIsNoEngineNoLinkAndNothingToStop) {
+  EXPECT_EQ(nullptr, client_->CreateNullActorImpl());
+  EXPECT_FALSE(client_->MustPause());
+  EXPECT_TRUE(client_->KeepsActor(0x5FF80002u));
+  EXPECT_FALSE(client_->KeepsActor(0x12345u));
+  client_->Stop();
+  client_->Update();
+  EXPECT_FALSE(client_->GetEngine().IsValid());
+}
+
+TEST_F(ScriptClientTest, AStopBeforeEveryModuleRanLeavesNothingBehind) {
+  // The leak checker sees a module listener the stop did not free.
+  WriteAllModules();
+  Start();
+  Step(3);
+  client_->Stop();
+  EXPECT_FALSE(client_->GetEngine().IsValid());
+}
+
+TEST_F(ScriptClientTest, AStartAfterAStopBuildsAFreshEngine) {
+  StartLoaded();
+  Run("leftover = 1");
+  client_->Stop();
+  EXPECT_FALSE(client_->GetEngine().IsValid());
+  EXPECT_EQ(nullptr, client_->GetCoreWork());
+  Start();
+  Step(kLoadSteps);
+  EXPECT_EQ("<nil>", Eval("leftover"));
+  EXPECT_NE(nullptr, client_->CreateNullActorImpl());
+}
+
+}  // namespace Application::Lua::Script::Client::script_client_test
