@@ -48,6 +48,23 @@ std::string ToNativePath(std::string_view path) {
   }
   if (native.empty() || PathExists(native)) return native;
 
+  // Most missing paths are a new name in a folder spelled as it exists (a
+  // file about to be made): only the last element needs looking for, in one
+  // read of that folder. Anything else is walked from the start.
+  const std::size_t slash = native.rfind('/');
+  const std::string_view last =
+      slash == std::string::npos ? std::string_view(native) : std::string_view(native).substr(slash + 1);
+  if (!last.empty() && last != "." && last != ".." && native.find("//") == std::string::npos) {
+    const std::string folder = slash == std::string::npos ? std::string()
+                               : slash == 0               ? std::string("/")
+                                                          : native.substr(0, slash);
+    if (folder.empty() || PathExists(folder)) {
+      const std::string real = FindEntryIgnoringCase(folder, last);
+      if (real.empty()) return native;
+      return native.substr(0, native.size() - last.size()) + real;
+    }
+  }
+
   // Rebuild the path element by element, taking each existing element's real
   // spelling; "." and ".." are kept as they are.
   std::string resolved;
