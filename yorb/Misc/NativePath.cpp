@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace Yorb::Misc {
 
 namespace {
@@ -35,6 +38,17 @@ std::string FindEntryIgnoringCase(const std::string& directory, std::string_view
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Folding changes only the 0x20 bit of a letter, so bytes that differ in
+  // any other bit never match: most names of a folder being searched are
+  // told apart eight bytes a step, before any byte is folded.
+  constexpr std::uint64_t kCaseBits = 0x2020202020202020ULL;
+  for (std::size_t i = 0; i + sizeof(std::uint64_t) <= a.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, sizeof(x));
+    std::memcpy(&y, b.data() + i, sizeof(y));
+    if (((x ^ y) & ~kCaseBits) != 0) return false;
+  }
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   }
