@@ -37,10 +37,7 @@ std::string Native(const Utf8String& path) {
 std::uint32_t AttributesOf(const std::string& native) {
   struct stat info;
   if (::stat(native.c_str(), &info) != 0) return kInvalidAttributes;
-  std::uint32_t attributes = 0;
-  if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
-  if ((info.st_mode & kWriteBits) == 0) attributes |= kAttributeReadOnly;
-  return attributes ? attributes : kAttributeNormal;
+  return AttributesFromMode(info.st_mode);
 }
 
 bool ChangeWriteBits(const std::string& native, bool readOnly) {
@@ -102,6 +99,13 @@ Utf8String DirectoryWithSeparator(const Utf8String& path) {
 }
 
 }  // namespace
+
+std::uint32_t AttributesFromMode(std::uint32_t mode) {
+  std::uint32_t attributes = 0;
+  if (S_ISDIR(mode)) attributes |= kAttributeDirectory;
+  if ((mode & kWriteBits) == 0) attributes |= kAttributeReadOnly;
+  return attributes ? attributes : kAttributeNormal;
+}
 
 bool IsReadOnlyFile(const Utf8String& path) {
   return IsReadOnlyAttributes(AttributesOf(Native(path)));

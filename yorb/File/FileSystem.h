@@ -26,6 +26,8 @@ enum FileSystemCode : int {
 };
 
 bool IsReadOnlyFile(const Misc::Utf8String& path);
+// The attribute word of a status mode (st_mode) the caller has already read.
+std::uint32_t AttributesFromMode(std::uint32_t mode);
 bool IsReadOnlyAttributes(std::uint32_t attributes);
 bool SetReadOnly(const Misc::Utf8String& path, bool readOnly);
 // Stores the attribute word (kInvalidAttributes for a missing path); false

@@ -49,15 +49,17 @@ std::string SlashedPath(std::string_view path) {
   return native;
 }
 
-// The size of a file just opened for reading (0 when it cannot be told). A
+// The size of a file just opened for reading (0 when it cannot be told), from
+// the status of the open stream when the caller has it. A
 // regular file's size comes from its attributes, and the stream then reads
 // through `buffer` (the run-time library would otherwise ask the system for the
 // attributes again to size a buffer of its own); anything else is measured by
 // seeking to its end, as the run-time library reports it, and keeps the
 // library's own buffering.
-std::uint32_t SizeAtOpen(std::FILE* stream, char* buffer, std::size_t bufferSize) {
+std::uint32_t SizeAtOpen(std::FILE* stream, const struct stat* opened, char* buffer, std::size_t bufferSize) {
   struct stat info;
-  if (::fstat(::fileno(stream), &info) == 0 && S_ISREG(info.st_mode)) {
+  if (opened) info = *opened;
+  if ((opened || ::fstat(::fileno(stream), &info) == 0) && S_ISREG(info.st_mode)) {
     std::setvbuf(stream, buffer, _IOFBF, bufferSize);
     return info.st_size > 0 ? static_cast<std::uint32_t>(info.st_size) : 0;
   }
@@ -65,6 +67,27 @@ std::uint32_t SizeAtOpen(std::FILE* stream, char* buffer, std::size_t bufferSize
   const long end = std::ftell(stream);
   std::fseek(stream, 0, SEEK_SET);
   return end > 0 ? static_cast<std::uint32_t>(end) : 0;
+}
+
+// A "w" mode on a file that exists under exactly `native`: opened without
+// creating (so nothing new can appear beside a name of another case),
+// checked and emptied, in two system calls besides the open and close the
+// run-time library's own open makes. Null, with `missing` set, when nothing
+// stands under the name; null otherwise whenever the general open must decide
+// (a folder, a read-only file, a file that cannot be read or emptied).
+std::FILE* OpenForRewrite(const std::string& native, bool& missing) {
+  std::FILE* stream = std::fopen(native.c_str(), "r+e");
+  if (!stream) {
+    missing = errno == ENOENT || errno == ENOTDIR;
+    return nullptr;
+  }
+  struct stat status;
+  if (::fstat(::fileno(stream), &status) != 0 || !S_ISREG(status.st_mode) ||
+      IsReadOnlyAttributes(AttributesFromMode(status.st_mode)) || ::ftruncate(::fileno(stream), 0) != 0) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
 }
 
 }  // namespace
@@ -81,12 +104,44 @@ bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
   Close();
   if (!mode) mode = "";
   const std::string systemMode = SystemMode(mode);
-  // A mode that never creates a file can try the name as written first and
-  // look for a name that differs in case only when that is missing: the
-  // lookup costs a walk of the whole path per open. A creating mode resolves
-  // first, so that a new file lands beside an existing one of another case.
+  const bool writes = ModeWrites(mode);
+  // The name as written is tried first. A mode that never creates a file
+  // looks for a name that differs in case only when the open finds nothing.
+  // A creating mode looks before it opens, but only when nothing stands under
+  // the name as written, so that writing to another case of an existing
+  // file's name writes that file instead of making a second one; the folder
+  // is read only for a name about to be made.
   const bool creates = systemMode.empty() || systemMode[0] != 'r';
-  std::string native = creates ? Misc::ToNativePath(path.GetBuffer()) : SlashedPath(path.GetBuffer());
+  // The system refuses a folder to a stream that writes (EISDIR).
+  const bool opensForWriting = creates || systemMode.find('+') != std::string::npos;
+  std::string native = SlashedPath(path.GetBuffer());
+  // The status of `native` for writers, read once a try.
+  struct stat status;
+  bool statusKnown = false;
+  bool present = false;
+  auto lookUp = [&]() -> int {
+    present = ::stat(native.c_str(), &status) == 0;
+    statusKnown = true;
+    return present ? 0 : errno;
+  };
+  std::FILE* rewritten = nullptr;
+  if (creates && !systemMode.empty()) {
+    bool missing = false;
+    if (systemMode[0] == 'w') {
+      rewritten = OpenForRewrite(native, missing);
+      statusKnown = missing;  // and nothing is present
+    } else {
+      const int found = lookUp();
+      missing = found == ENOENT || found == ENOTDIR;
+    }
+    if (missing) {
+      std::string resolved = Misc::ToNativePath(path.GetBuffer());
+      if (resolved != native) {
+        native = std::move(resolved);
+        lookUp();
+      }
+    }
+  }
   int error = 0;
   auto attempt = [&]() -> std::FILE* {
     if (systemMode.empty()) {
@@ -94,24 +149,28 @@ bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
       return nullptr;
     }
     // A read-only file refuses writers, whatever the caller's privileges.
-    if (ModeWrites(mode) && IsReadOnlyFile(path)) {
-      error = EACCES;
-      return nullptr;
+    if (writes) {
+      if (!statusKnown) lookUp();
+      statusKnown = false;  // a later try looks again
+      if (present && IsReadOnlyAttributes(AttributesFromMode(status.st_mode))) {
+        error = EACCES;
+        return nullptr;
+      }
     }
     std::FILE* stream = std::fopen(native.c_str(), systemMode.c_str());
     error = stream ? 0 : errno;
     if (error == EISDIR) error = EACCES;  // writers are refused a folder the same way
-    // A folder opens as a stream here but never as a file on the system the
-    // data was made for; read as one, its size is garbage (gigabytes).
-    struct stat info;
-    if (stream && ::fstat(::fileno(stream), &info) == 0 && S_ISDIR(info.st_mode)) {
+    // A folder opens as a stream for reading here (never for writing) but
+    // never as a file on the system the data was made for; read as one, its
+    // size is garbage (gigabytes).
+    if (stream && !opensForWriting && (::fstat(::fileno(stream), &status) != 0 || S_ISDIR(status.st_mode))) {
       std::fclose(stream);
       error = EACCES;
       return nullptr;
     }
     return stream;
   };
-  std::FILE* stream = attempt();
+  std::FILE* stream = rewritten ? rewritten : attempt();
   if (!stream && !creates && (error == ENOENT || error == ENOTDIR)) {
     std::string resolved = Misc::ToNativePath(path.GetBuffer());
     if (resolved != native) {
@@ -134,7 +193,7 @@ bool LocalFile::Open(const Utf8String& path, const char* mode, int retries) {
   if (std::strchr(mode, 't')) text_ = true;
   if (std::strchr(mode, 'r')) {
     ReadLog::Opened(stream_, native);
-    size_ = SizeAtOpen(stream_, streamBuffer_, sizeof(streamBuffer_));
+    size_ = SizeAtOpen(stream_, opensForWriting ? nullptr : &status, streamBuffer_, sizeof(streamBuffer_));
   } else {
     size_ = 0;
   }

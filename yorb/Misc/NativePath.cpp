@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace Yorb::Misc {
 
 namespace {
@@ -35,6 +38,17 @@ std::string FindEntryIgnoringCase(const std::string& directory, std::string_view
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  // Folding changes only the 0x20 bit of a letter, so bytes that differ in
+  // any other bit never match: most names of a folder being searched are
+  // told apart eight bytes a step, before any byte is folded.
+  constexpr std::uint64_t kCaseBits = 0x2020202020202020ULL;
+  for (std::size_t i = 0; i + sizeof(std::uint64_t) <= a.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + i, sizeof(x));
+    std::memcpy(&y, b.data() + i, sizeof(y));
+    if (((x ^ y) & ~kCaseBits) != 0) return false;
+  }
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (FoldCase(a[i]) != FoldCase(b[i])) return false;
   }
@@ -47,6 +61,23 @@ std::string ToNativePath(std::string_view path) {
     if (c == '\\') c = '/';
   }
   if (native.empty() || PathExists(native)) return native;
+
+  // Most missing paths are a new name in a folder spelled as it exists (a
+  // file about to be made): only the last element needs looking for, in one
+  // read of that folder. Anything else is walked from the start.
+  const std::size_t slash = native.rfind('/');
+  const std::string_view last =
+      slash == std::string::npos ? std::string_view(native) : std::string_view(native).substr(slash + 1);
+  if (!last.empty() && last != "." && last != ".." && native.find("//") == std::string::npos) {
+    const std::string folder = slash == std::string::npos ? std::string()
+                               : slash == 0               ? std::string("/")
+                                                          : native.substr(0, slash);
+    if (folder.empty() || PathExists(folder)) {
+      const std::string real = FindEntryIgnoringCase(folder, last);
+      if (real.empty()) return native;
+      return native.substr(0, native.size() - last.size()) + real;
+    }
+  }
 
   // Rebuild the path element by element, taking each existing element's real
   // spelling; "." and ".." are kept as they are.

@@ -28,11 +28,19 @@ void SendBuffer::StartBundle(bool setFlags) {
 }
 
 std::uint8_t* SendBuffer::AppendSegment(std::uint16_t size, std::uint16_t type, std::uint32_t sourceId,
-                                        std::uint32_t targetId) {
+                                        std::uint32_t targetId, const std::uint8_t* body,
+                                        std::uint32_t bodyLength) {
   std::uint8_t* segment = bytes_.data() + used_;
-  std::memset(segment, 0, size);
   const SegmentHeader header{size, type, sourceId, targetId, 0};
   std::memcpy(segment, &header, sizeof(header));
+  if (bodyLength == 0) {
+    std::memset(segment + kSegmentHeaderSize, 0, size - kSegmentHeaderSize);
+  } else {
+    // A body leaves at most three alignment bytes to clear: the segment's
+    // last four bytes are cleared first and the body copied over them.
+    std::memset(segment + size - 4, 0, 4);
+    std::memcpy(segment + kSegmentHeaderSize, body, bodyLength);
+  }
   used_ = static_cast<std::uint16_t>(used_ + size);
   Header().length = static_cast<std::uint16_t>(Header().length + size);
   Header().segmentCount = static_cast<std::uint16_t>(Header().segmentCount + 1);
@@ -64,9 +72,7 @@ bool SendBuffer::AppendMessage(const std::uint8_t* message, std::uint32_t length
   const std::uint32_t size = MessageSegmentSize(length);
   if (!CanAppend(size)) return false;
   StartBundle(true);
-  std::uint8_t* segment =
-      AppendSegment(static_cast<std::uint16_t>(size), kSegmentMessage, sourceId, targetId);
-  if (length > 0) std::memcpy(segment + kSegmentHeaderSize, message, length);
+  AppendSegment(static_cast<std::uint16_t>(size), kSegmentMessage, sourceId, targetId, message, length);
   Header().sendTime = sendTime;
   return true;
 }
@@ -187,7 +193,11 @@ std::uint16_t ReceiveBuffer::ParseNext(std::uint32_t maxMessageLength, ParsedSeg
   switch (type) {
     case kSegmentConnectRequest:
     case kSegmentConnectGrant:
-      if (size == kConnectSegmentSize) std::memcpy(out.copy.data(), segment, kConnectSegmentSize);
+      if (size == kConnectSegmentSize) {
+        std::memcpy(out.copy.data(), segment, kConnectSegmentSize);
+      } else {
+        out.copy.fill(0);
+      }
       parsed_ = static_cast<std::uint16_t>(parsed_ + size);
       // A connect segment ends its bundle.
       Reset();
@@ -208,6 +218,7 @@ std::uint16_t ReceiveBuffer::ParseNext(std::uint32_t maxMessageLength, ParsedSeg
     }
     case kSegmentKeepAliveRequest:
     case kSegmentKeepAliveReply:
+      out.copy.fill(0);
       if (size == kKeepAliveSegmentSize) std::memcpy(out.copy.data(), segment, kKeepAliveSegmentSize);
       parsed_ = static_cast<std::uint16_t>(parsed_ + size);
       if (parsed_ >= received_) Reset();

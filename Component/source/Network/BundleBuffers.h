@@ -43,8 +43,11 @@ class SendBuffer {
  private:
   bool CanAppend(std::uint32_t segmentSize) const;
   void StartBundle(bool setFlags);
+  // The segment's header, then bodyLength bytes of body (none by default) and
+  // zeros to its end (size at least 16 + bodyLength).
   std::uint8_t* AppendSegment(std::uint16_t size, std::uint16_t type, std::uint32_t sourceId,
-                              std::uint32_t targetId);
+                              std::uint32_t targetId, const std::uint8_t* body = nullptr,
+                              std::uint32_t bodyLength = 0);
   BundleHeader& Header();
 
   std::vector<std::uint8_t> bytes_;
@@ -64,8 +67,10 @@ const char* FramingFaultText(FramingFault fault);
 
 struct ParsedSegment {
   SegmentHeader header{};
-  // The whole segment for connect (56 bytes) and keep-alive (24 bytes) segments.
-  std::array<std::uint8_t, kConnectSegmentSize> copy{};
+  // The whole segment for connect (56 bytes) and keep-alive (24 bytes, then
+  // zeros) segments; ParseNext fills it for those alone, so a message (the
+  // frequent case) does not pay for clearing it.
+  std::array<std::uint8_t, kConnectSegmentSize> copy;
   // Message segments: the message (16-byte header included, with the
   // alignment bytes of the segment) inside the receive buffer.
   const std::uint8_t* message = nullptr;

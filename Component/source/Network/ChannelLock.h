@@ -1,14 +1,14 @@
 #pragma once
 
-// The recursive lock of a channel's connections. Uncontended, it costs one
-// plain mutex acquisition and an owner check; the recursive system mutex
-// behind the base library's lock took about twice the instructions, on a
-// path every sent and every parsed message takes.
+// The recursive lock of a channel's connections, on a path every sent and
+// every parsed message takes. Uncontended, taking it is one compare-exchange
+// and an owner check, and leaving it one exchange; a thread that finds it
+// taken sleeps on the lock word (a futex) until the holder's last unlock
+// wakes it. The system mutex it replaces cost about four times the
+// instructions for the same two atomic operations.
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 namespace Component::Network::IpcChannel {
 
@@ -19,25 +19,51 @@ class ChannelLock {
   ChannelLock& operator=(const ChannelLock&) = delete;
 
   void Lock() {
-    const std::thread::id self = std::this_thread::get_id();
-    // Only this thread ever stores its own id, so seeing it means holding it.
+    const void* self = ThreadTag();
+    // Only this thread ever stores its own tag, so seeing it means holding it.
     if (owner_.load(std::memory_order_relaxed) == self) {
       ++depth_;
       return;
     }
-    mutex_.lock();
+    std::uint32_t expected = kFree;
+    if (!word_.compare_exchange_strong(expected, kTaken, std::memory_order_acquire,
+                                       std::memory_order_relaxed)) {
+      LockContended();
+    }
     owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
   }
   void Unlock() {
     if (--depth_ != 0) return;
-    owner_.store(std::thread::id(), std::memory_order_relaxed);
-    mutex_.unlock();
+    owner_.store(nullptr, std::memory_order_relaxed);
+    // Only a word marked as waited on needs a wake-up call.
+    if (word_.exchange(kFree, std::memory_order_release) == kWaitedOn) word_.notify_one();
   }
 
  private:
-  std::mutex mutex_;
-  std::atomic<std::thread::id> owner_{};
+  // The lock word: free, taken, or taken with (possibly) a thread asleep on it.
+  static constexpr std::uint32_t kFree = 0;
+  static constexpr std::uint32_t kTaken = 1;
+  static constexpr std::uint32_t kWaitedOn = 2;
+
+  void LockContended() {
+    // Marking the word as waited on before sleeping makes the holder's unlock
+    // wake a sleeper; a thread that wins the word this way keeps the mark, so
+    // at worst one wake-up too many is sent.
+    while (word_.exchange(kWaitedOn, std::memory_order_acquire) != kFree) {
+      word_.wait(kWaitedOn, std::memory_order_relaxed);
+    }
+  }
+
+  // A per-thread address: unique among the living threads, and a read of a
+  // thread-local variable rather than a call into the thread library.
+  static const void* ThreadTag() {
+    static thread_local const char tag = 0;
+    return &tag;
+  }
+
+  std::atomic<std::uint32_t> word_{kFree};
+  std::atomic<const void*> owner_{nullptr};
   std::uint32_t depth_ = 0;
 };
 

@@ -76,7 +76,7 @@ class NetBufferFactoryTmpl {
   virtual void Unlock() { mutex_.Unlock(); }
 
   Buffer* Allocate(std::uint32_t length, std::uint32_t extra) {
-    Lock();
+    if (locking_) Lock();
     Buffer* buffer = nullptr;
     if (std::uint64_t{length} + extra <= kDefaultCapacity) {
       if (!free_.empty()) {
@@ -99,14 +99,14 @@ class NetBufferFactoryTmpl {
     buffer->SetLength(0);
     buffer->inUse_ = true;
     ++inUse_;
-    Unlock();
+    if (locking_) Unlock();
     return buffer;
   }
 
   // A buffer of another pool, or one released twice, is left alone.
   void Release(Buffer* buffer) {
     if (buffer == nullptr || buffer->GetPool() != this || !buffer->inUse_) return;
-    Lock();
+    if (locking_) Lock();
     buffer->inUse_ = false;
     --inUse_;
     if (buffer->GetCapacity() <= kDefaultCapacity) {
@@ -115,17 +115,24 @@ class NetBufferFactoryTmpl {
     } else {
       large_.erase(buffer);
     }
-    Unlock();
+    if (locking_) Unlock();
   }
 
   std::size_t FreeCount() const { return free_.size(); }
   std::size_t InUseCount() const { return inUse_; }
+
+ protected:
+  // A pool used from one thread only: Allocate and Release skip the lock
+  // calls altogether (two calls through the table each, on every message).
+  struct SingleThreaded {};
+  explicit NetBufferFactoryTmpl(SingleThreaded) : locking_(false) {}
 
  private:
   // Heap order: the lowest serial on top.
   static bool LaterSerial(const Buffer* a, const Buffer* b) { return a->GetSerial() > b->GetSerial(); }
 
   Yorb::Thread::Mutex mutex_;
+  bool locking_ = true;
   std::uint32_t serial_ = 0;
   std::size_t inUse_ = 0;
   std::vector<std::unique_ptr<Buffer>> owned_;  // every default-capacity buffer
@@ -137,6 +144,8 @@ class NetBufferFactoryTmpl {
 template <typename Dir>
 class NetBufferFactoryTmpl_LF : public NetBufferFactoryTmpl<Dir> {
  public:
+  NetBufferFactoryTmpl_LF()
+      : NetBufferFactoryTmpl<Dir>(typename NetBufferFactoryTmpl<Dir>::SingleThreaded{}) {}
   void Lock() override {}
   void Unlock() override {}
 };

@@ -58,8 +58,10 @@ class NetBufferQueueCoreTmpl {
   const std::deque<Buffer*>& Buffers() const { return buffers_; }
 
  private:
-  Yorb::Thread::Mutex mutex_;
+  // The buffers first: a send looks at the queue's table and whether it is
+  // empty, which then usually share one cache line.
   std::deque<Buffer*> buffers_;
+  Yorb::Thread::Mutex mutex_;
 };
 
 template <typename Up>

@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Application::Main::Menu::Bootup::Patch::Repository::WriteRemainingPatchList;
+using Application::Main::Menu::Bootup::Patch::Repository::PatchListText;
 using Component::Patch::PatchInstallContext;
 using Yorb::Misc::Utf8String;
 
@@ -63,13 +63,15 @@ std::uint32_t StepIndex(std::int64_t which) {
   return which == 0 ? 0 : which == 1 ? kFiles / 2 - 1 : kFiles - 1;
 }
 
+// As the patch phase does it: the list's text is made once when the
+// installation starts, and each installed file rewrites the list with it.
 void BM_ListRewriteThroughRepository(benchmark::State& state) {
   const ListFixture& fixture = Fixture();
   const std::uint32_t index = StepIndex(state.range(0));
   const Utf8String path((fixture.folder / "downloaded_game_patch.list").string());
+  const PatchListText text(fixture.list);
   for (auto _ : state) {
-    if (!WriteRemainingPatchList(path, fixture.list, index))
-      state.SkipWithError("the list could not be written");
+    if (!text.WriteRemaining(path, index)) state.SkipWithError("the list could not be written");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(fixture.BytesAfter(index).size()));

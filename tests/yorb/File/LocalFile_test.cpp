@@ -144,6 +144,81 @@ TEST_F(LocalFileTest, FoldersDoNotOpenAsFiles) {
   }
 }
 
+// Writers open an existing file under its name as written without making a
+// new one, and look for a name of another case only when none stands there.
+TEST_F(LocalFileTest, WritersReplaceAnExistingFileOfAnyCaseAndMakeNewOnesBesideIt) {
+  struct Case {
+    const char* label;
+    const char* existing;  // made with "old content" first; null for none
+    const char* opened;
+    const char* mode;
+    const char* written;
+    const char* file;  // the file holding the result
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"exact name emptied and rewritten", "List/patch.list", "List/patch.list", "wb", "new",
+       "List/patch.list", "new"},
+      {"another case of the name rewritten in place", "List/Patch.LIST", "list/PATCH.list", "wb", "new",
+       "List/Patch.LIST", "new"},
+      {"another case of the name, read and write", "List/Patch.LIST", "LIST/patch.list", "w+b", "new",
+       "List/Patch.LIST", "new"},
+      {"another case of the name appended to", "List/Patch.LIST", "list\\patch.list", "ab", "+",
+       "List/Patch.LIST", "old content+"},
+      {"a new name made as written in a folder of another case", "List/other.txt", "LIST/New.list", "wb",
+       "made", "List/New.list", "made"},
+      {"a new name in a new folder path is refused", nullptr, "Missing/New.list", "wb", nullptr, nullptr,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const TempTree tree;
+    if (c.existing) tree.Write(c.existing, "old content");
+    LocalFile file;
+    const bool opened = file.Open(tree.U(c.opened), c.mode);
+    ASSERT_EQ(opened, c.expected != nullptr);
+    if (!opened) continue;
+    EXPECT_EQ(file.Write(c.written, static_cast<std::uint32_t>(std::strlen(c.written))),
+              std::strlen(c.written));
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(tree.Read(c.file), c.expected);
+    // Nothing was made under another spelling.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tree.Root())) {
+      files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, c.existing && std::strcmp(c.existing, c.file) != 0 ? 2u : 1u);
+  }
+}
+
+TEST_F(LocalFileTest, ReadOnlyFilesAndFoldersRefuseWritersAndKeepTheirContent) {
+  tree_.Write("Keep/Locked.dat", "locked");
+  tree_.Write("Keep/Dir/a.txt", "x");
+  ASSERT_TRUE(Yorb::File::SetReadOnly(tree_.U("Keep/Locked.dat"), true));
+  struct Case {
+    const char* label;
+    const char* path;
+    const char* mode;
+  };
+  const Case cases[] = {
+      {"read-only file, exact name", "Keep/Locked.dat", "wb"},
+      {"read-only file, another case", "keep/LOCKED.dat", "wb"},
+      {"read-only file, append", "Keep/Locked.dat", "ab"},
+      {"read-only file, read and write", "Keep/locked.DAT", "r+b"},
+      {"folder", "Keep/Dir", "wb"},
+      {"folder of another case", "keep/DIR", "w+b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ErrorStack::Clear();
+    LocalFile file;
+    EXPECT_FALSE(file.Open(tree_.U(c.path), c.mode));
+    EXPECT_EQ(ErrorEntries(), (Codes{13, ErrorStack::kCrtErrorMarker}));  // EACCES
+  }
+  EXPECT_TRUE(Yorb::File::SetReadOnly(tree_.U("Keep/Locked.dat"), false));
+  EXPECT_EQ(tree_.Read("Keep/Locked.dat"), "locked");
+}
+
 TEST_F(LocalFileTest, OpeningMissingFileWithRetriesFailsOnceWithRuntimeError) {
   LocalFile file;
   EXPECT_FALSE(file.Open(tree_.U("missing.bin"), "rb", 3));

@@ -59,10 +59,17 @@ TEST(Wire, MessageSegmentsRoundUpToFourAndTheReceiverSeesTheAlignment) {
     std::uint32_t messageLength;
     std::uint32_t segmentSize;
   };
+  // One send buffer for every case, each bundle first written over with the
+  // bytes of a larger one: the alignment bytes are cleared, not left over.
+  SendBuffer send;
+  std::vector<std::uint8_t> dirt(400, 0xEE);
+  WriteMessageHeader(dirt.data(), 9, 10);
   for (const Case c :
        {Case{16, 32}, Case{17, 36}, Case{19, 36}, Case{20, 36}, Case{56, 72}, Case{304, 320}}) {
     SCOPED_TRACE(c.messageLength);
-    SendBuffer send;
+    ASSERT_TRUE(send.AppendMessage(dirt.data(), 400, 1, 2, 5));
+    send.MarkSent(send.Used());
+    ASSERT_TRUE(send.IsEmpty());
     const auto message = Message(7, c.messageLength);
     ASSERT_TRUE(send.AppendMessage(message.data(), c.messageLength, 1, 2, 5));
     EXPECT_EQ(LoadWire<std::uint16_t>(send.Data() + 16), c.segmentSize);

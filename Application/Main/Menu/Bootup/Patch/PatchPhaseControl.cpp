@@ -617,6 +617,7 @@ void PatchPhaseControl::StartInstall() {
   ErrorStack::Clear();
   auto job = std::make_unique<InstallJob>();
   job->list = repository.GetInstallList();
+  job->listText = Repository::PatchListText(job->list);
   job->listPath = repository.GetListFilePath();
   job->versionPath = versionPath;
   job->allowedFolders = {repository.GetStorePath(), repository.GetDownloadDirectory()};
@@ -741,7 +742,7 @@ bool PatchPhaseControl::OnPatchInstalled(const Utf8String& /*repository*/, const
   // writes the repository's files, which the main thread leaves alone until
   // the installer has stopped.
   const InstallJob& job = *installJob_;
-  bool written = WriteRemainingPatchList(job.listPath, job.list, index);
+  bool written = job.listText.WriteRemaining(job.listPath, index);
   written = WriteVersionFile(job.versionPath, Utf8String(context.version)) && written;
   if (!DeleteInstalledPatchFiles(job.list, index, job.allowedFolders)) {
     std::fprintf(stderr, "patch: not every installed patch file up to %u could be deleted\n", index);

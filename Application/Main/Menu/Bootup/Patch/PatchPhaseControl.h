@@ -17,6 +17,7 @@
 #include "Application/Main/Menu/Bootup/Patch/PatchSequence.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchServices.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchSettings.h"
+#include "Application/Main/Menu/Bootup/Patch/Repository/PatchRepositoryWork.h"
 #include "Component/source/Patch/ListenerSlot.h"
 #include "yorb/File/LocalFile.h"
 
@@ -99,6 +100,8 @@ class PatchPhaseControl final : private PatchDownloadListener, private PatchInst
   // What the installer's worker writes after each file; fixed while it runs.
   struct InstallJob {
     std::vector<PatchInstallContext> list;
+    // The list file's text, made once for the whole installation.
+    Repository::PatchListText listText;
     Utf8String listPath;
     Utf8String versionPath;
     std::vector<Utf8String> allowedFolders;

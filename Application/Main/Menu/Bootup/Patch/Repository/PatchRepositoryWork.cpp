@@ -1,5 +1,6 @@
 #include "Application/Main/Menu/Bootup/Patch/Repository/PatchRepositoryWork.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -33,22 +34,11 @@ bool IsAbsoluteText(std::string_view path) {
   return !path.empty() && (path[0] == '/' || path[0] == '\\');
 }
 
-// The list file's bytes are those a text-mode "%s\n" per entry writes (CR LF
-// line ends), gathered and written at once: the list is rewritten after
-// every installed file, and one write per line cost more than the bytes.
-bool WriteListFile(const Utf8String& path, const std::vector<PatchInstallContext>& list, std::size_t first) {
-  std::string bytes;
-  std::size_t size = 0;
-  for (std::size_t i = first; i < list.size(); ++i) size += list[i].path.GetByteLength() + 2;
-  bytes.reserve(size);
-  for (std::size_t i = first; i < list.size(); ++i) {
-    bytes.append(list[i].path.GetBuffer(), list[i].path.GetByteLength());
-    bytes += "\r\n";
-  }
+bool WriteListBytes(const Utf8String& path, const char* bytes, std::size_t size) {
   LocalFile file;
   if (!file.Open(path, "wb")) return false;
-  const auto length = static_cast<std::uint32_t>(bytes.size());
-  const bool written = length == 0 || file.Write(bytes.data(), length) == length;
+  const auto length = static_cast<std::uint32_t>(size);
+  const bool written = length == 0 || file.Write(bytes, length) == length;
   return file.Close() == 0 && written;
 }
 
@@ -85,12 +75,42 @@ bool PatchRepositoryWork::ReadCurrentVersion() {
 }
 
 bool PatchRepositoryWork::WriteDownloadedList() const {
-  return WriteListFile(listFilePath_, installList_, 0);
+  return PatchListText(installList_).WriteAll(listFilePath_);
+}
+
+// The bytes are those a text-mode "%s\n" per entry writes (CR LF line ends),
+// gathered in one buffer filled in place: one write per line, or a string
+// append per path and per line end, cost more than the bytes.
+PatchListText::PatchListText(const std::vector<PatchInstallContext>& list) {
+  std::size_t size = 0;
+  for (const PatchInstallContext& entry : list) size += entry.path.GetByteLength() + 2;
+  text_.resize(size);
+  starts_.reserve(list.size() + 1);
+  std::size_t at = 0;
+  for (const PatchInstallContext& entry : list) {
+    starts_.push_back(at);
+    const std::size_t length = entry.path.GetByteLength();
+    std::memcpy(text_.data() + at, entry.path.GetBuffer(), length);
+    text_[at + length] = '\r';
+    text_[at + length + 1] = '\n';
+    at += length + 2;
+  }
+  starts_.push_back(at);
+}
+
+bool PatchListText::WriteAll(const Utf8String& listPath) const {
+  return WriteListBytes(listPath, text_.data(), text_.size());
+}
+
+bool PatchListText::WriteRemaining(const Utf8String& listPath, std::uint32_t index) const {
+  const std::size_t first = static_cast<std::size_t>(index) + 1;
+  const std::size_t offset = first < starts_.size() ? starts_[first] : text_.size();
+  return WriteListBytes(listPath, text_.data() + offset, text_.size() - offset);
 }
 
 bool WriteRemainingPatchList(const Utf8String& listPath, const std::vector<PatchInstallContext>& list,
                              std::uint32_t index) {
-  return WriteListFile(listPath, list, static_cast<std::size_t>(index) + 1);
+  return PatchListText(list).WriteRemaining(listPath, index);
 }
 
 bool IsPathInsideFolder(const Utf8String& path, const Utf8String& folder) {

@@ -9,7 +9,9 @@
 // installed, and the update marker beside the version file exists while an
 // installation is under way.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Component/source/Patch/PatchContext.h"
@@ -74,8 +76,27 @@ class PatchRepositoryWork {
   Utf8String versionFilePath_;
 };
 
+// The list file's text for one install list, made once. After each
+// installed file the list file is rewritten with the entries after it, a
+// suffix of this text, so a rewrite costs the write of its bytes alone.
+class PatchListText {
+ public:
+  PatchListText() = default;
+  explicit PatchListText(const std::vector<Component::Patch::PatchInstallContext>& list);
+
+  // The list file with every entry.
+  bool WriteAll(const Utf8String& listPath) const;
+  // The list file with the entries after `index` (none when it is the last).
+  bool WriteRemaining(const Utf8String& listPath, std::uint32_t index) const;
+
+ private:
+  std::string text_;
+  // Where each entry's line starts, and the end of the text last.
+  std::vector<std::size_t> starts_;
+};
+
 // Rewrites the list file with the entries after `index` (none when it is the
-// last).
+// last), making the list's text for this one write.
 bool WriteRemainingPatchList(const Utf8String& listPath,
                              const std::vector<Component::Patch::PatchInstallContext>& list,
                              std::uint32_t index);

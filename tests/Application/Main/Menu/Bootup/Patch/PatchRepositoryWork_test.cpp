@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +120,33 @@ TEST_F(PatchRepositoryTest, ListFilesAfterEachInstalledEntry) {
   ASSERT_TRUE(ReadPatchList(repository.GetListFilePath(), entries));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(std::string(entries[0].GetBuffer()), store + "/c.zdz");
+}
+
+// One text made for the whole installation rewrites the list at every step,
+// in any order, with the lines after the step's entry (a shorter list
+// replacing a longer one leaves nothing of it).
+TEST_F(PatchRepositoryTest, OneListTextWritesTheRemainingLinesOfAnyStep) {
+  const std::vector<std::string> paths = {"/s/a.zdz", "/s/long/name/b.zdz", "", "/s/c.zdz"};
+  std::vector<Component::Patch::PatchInstallContext> list(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) list[i].path = Utf8String(paths[i].c_str());
+  const Repository::PatchListText text(list);
+  const Utf8String listPath((root_ / "downloads" / "steps.list").string());
+  const auto expected = [&](std::size_t first) {
+    std::string bytes;
+    for (std::size_t i = first; i < paths.size(); ++i) bytes += paths[i] + "\r\n";
+    return bytes;
+  };
+  ASSERT_TRUE(text.WriteAll(listPath));
+  EXPECT_EQ(ReadWhole(listPath.GetBuffer()), expected(0));
+  for (std::uint32_t index : {3u, 0u, 2u, 1u, 4u, 100u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(text.WriteRemaining(listPath, index));
+    EXPECT_EQ(ReadWhole(listPath.GetBuffer()),
+              expected(std::min<std::size_t>(std::size_t{index} + 1, paths.size())));
+  }
+  const Repository::PatchListText empty{std::vector<Component::Patch::PatchInstallContext>{}};
+  ASSERT_TRUE(empty.WriteRemaining(listPath, 0));
+  EXPECT_EQ(ReadWhole(listPath.GetBuffer()), "");
 }
 
 TEST_F(PatchRepositoryTest, DeletesInstalledFilesUpToTheIndexAndOnlyInsideItsFolders) {
