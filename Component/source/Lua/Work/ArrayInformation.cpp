@@ -217,6 +217,26 @@ void ArrayInformation::SwapByteOrder(const WorkAccessContext& context, const Wor
     element_->SwapByteOrder(context, handle, static_cast<std::int32_t>(i));
 }
 
+void ArrayInformation::ReleaseReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                                         const InternedString& name) {
+  for (std::uint32_t i = 0; i < count_; ++i)
+    element_->ReleaseElement(context, handle, name, static_cast<std::int32_t>(i));
+}
+
+void ArrayInformation::RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                                         const InternedString& name) {
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const auto flat = static_cast<std::int32_t>(i);
+    if (twoDimensional_) {
+      const auto row = static_cast<std::int32_t>(i / columns_);
+      const auto column = static_cast<std::int32_t>(i % columns_);
+      element_->RestoreElement(context, handle, name, flat, row, column);
+    } else {
+      element_->RestoreElement(context, handle, name, flat, flat, kNoIndex);
+    }
+  }
+}
+
 void ArrayInformation::WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const {
   out += "{\"";
   out += name.GetBuffer();

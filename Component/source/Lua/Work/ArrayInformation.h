@@ -39,6 +39,10 @@ class ArrayInformation : public InitializeInformation {
   bool AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
                      lua_State* L, int valueIndex, std::int32_t index, std::int32_t index2) override;
   void SwapByteOrder(const WorkAccessContext& context, const WorkHandle& handle, std::int32_t flat) override;
+  void ReleaseReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                         const InternedString& name) override;
+  void RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                         const InternedString& name) override;
   void WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const override;
   void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const override;
   bool IsTimerOfKind(bool notify) const override { return element_->IsTimerOfKind(notify); }

@@ -107,6 +107,16 @@ void BlockInformation::Attach(const WorkAccessContext& context, const InternedSt
   target_->context.ownerElementIndex = kNoIndex;
 }
 
+void BlockInformation::ReleaseReferences(const WorkAccessContext&, const WorkHandle& handle,
+                                         const InternedString&) {
+  if (target_ && target_->inner) target_->inner->ReleaseReferencesAll(target_->context, handle);
+}
+
+void BlockInformation::RestoreReferences(const WorkAccessContext&, const WorkHandle& handle,
+                                         const InternedString&) {
+  if (target_ && target_->inner) target_->inner->RestoreReferencesAll(target_->context, handle);
+}
+
 void BlockInformation::PushValue(const WorkAccessContext&, const WorkHandle& handle, lua_State* L,
                                  std::int32_t, std::int32_t) {
   if (!target_ || !handle.HasHolder()) {

@@ -40,6 +40,11 @@ class BlockInformation : public InitializeInformation {
   bool AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
                      lua_State* L, int valueIndex, std::int32_t index, std::int32_t index2) override;
   void WriteExtraArgument(std::string& out) const override { out += "," + std::to_string(bytes_); }
+  // The inner variables' references (nothing before the inner layout).
+  void ReleaseReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                         const InternedString& name) override;
+  void RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                         const InternedString& name) override;
   void WriteInitialisationText(const Yorb::Misc::Utf8String& name, const std::string& prefix,
                                std::string& out) const override;
 

@@ -104,6 +104,16 @@ void InformationContainer::SwapByteOrderAll(const WorkAccessContext& context, co
   for (const InformationEntry* entry : ordered_) entry->information->SwapByteOrder(context, handle, kNoIndex);
 }
 
+void InformationContainer::ReleaseReferencesAll(const WorkAccessContext& context, const WorkHandle& handle) {
+  for (const InformationEntry* entry : ordered_)
+    entry->information->ReleaseReferences(context, handle, entry->name);
+}
+
+void InformationContainer::RestoreReferencesAll(const WorkAccessContext& context, const WorkHandle& handle) {
+  for (const InformationEntry* entry : ordered_)
+    entry->information->RestoreReferences(context, handle, entry->name);
+}
+
 void InformationContainer::DescribeAll(lua_State* L) const {
   for (const InformationEntry* entry : ordered_) {
     lua_newtable(L);

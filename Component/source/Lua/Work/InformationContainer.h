@@ -50,6 +50,8 @@ class InformationContainer {
   void AttachAll(const WorkAccessContext& context);
   void AssignSaveIndexes();
   void SwapByteOrderAll(const WorkAccessContext& context, const WorkHandle& handle);
+  void ReleaseReferencesAll(const WorkAccessContext& context, const WorkHandle& handle);
+  void RestoreReferencesAll(const WorkAccessContext& context, const WorkHandle& handle);
   // Fills the table on top of the stack with one entry table per variable.
   void DescribeAll(lua_State* L) const;
   void WriteDeclarationText(std::string& out) const;

@@ -38,6 +38,23 @@ class InitializeInformation {
                              std::int32_t index2) = 0;
   // Reverses the stored bytes of multi-byte little-endian values in place.
   virtual void SwapByteOrder(const WorkAccessContext&, const WorkHandle&, std::int32_t) {}
+  // The whole variable (every element) lets go of the controls it refers to.
+  virtual void ReleaseReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                                 const InternedString& name) {
+    ReleaseElement(context, handle, name, kNoIndex);
+  }
+  // The whole variable makes sure its controls exist and its running
+  // notifying timers are scheduled again.
+  virtual void RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                                 const InternedString& name) {
+    RestoreElement(context, handle, name, kNoIndex, kNoIndex, kNoIndex);
+  }
+  // The same for one element (flat), which scripts address by index and
+  // index2 (0-based, kNoIndex for none).
+  virtual void ReleaseElement(const WorkAccessContext&, const WorkHandle&, const InternedString&,
+                              std::int32_t) {}
+  virtual void RestoreElement(const WorkAccessContext&, const WorkHandle&, const InternedString&,
+                              std::int32_t, std::int32_t, std::int32_t) {}
   // One line of the declaration text: {"N","T"...},
   virtual void WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const;
   // What an array's element adds after its type name (a string's length...).

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Component/source/Lua/Work/WorkReferences.h"
 #include "Component/source/Lua/Work/WorkTimerSchedule.h"
 
 namespace Component::Lua::GameEngine::Work {
@@ -35,12 +36,26 @@ bool WriteTime(const WorkHandle& handle, const WorkPlace& place, const WorkTime&
   return handle.WriteBytes(place, std::vector<std::uint8_t>(t.begin(), t.end()));
 }
 
+TimerEntry EntryOf(const WorkAccessContext& context, const InternedString& name, std::int32_t index,
+                   std::int32_t index2) {
+  TimerEntry entry;
+  entry.control = context.control;
+  entry.workName = context.workName;
+  entry.ownerName = context.ownerName;
+  entry.ownerIndex = context.ownerElementIndex;
+  entry.variableName = name;
+  entry.index = index;
+  entry.index2 = index2;
+  return entry;
+}
+
 void SayReferencesUnbound() {
   static bool said = false;
   if (said) return;
   said = true;
-  std::fputs("work: actor and member variables keep their bytes; script objects for them need the engine\n",
-             stderr);
+  std::fputs(
+      "work: actor and member variables without the engine's control lookups keep their bytes and read nil\n",
+      stderr);
 }
 
 }  // namespace
@@ -220,38 +235,96 @@ bool TimerInformation::AssignAt(const WorkAccessContext& context, const WorkHand
     next = context.timers->TimeAfter(NumberAt(L, valueIndex));
   }
   WriteTime(handle, place, next);
-  if (notify_ && context.timers != nullptr) {
-    TimerEntry entry;
-    entry.control = context.control;
-    entry.workName = context.workName;
-    entry.ownerName = context.ownerName;
-    entry.ownerIndex = context.ownerElementIndex;
-    entry.variableName = name;
-    entry.index = index;
-    entry.index2 = index2;
-    context.timers->Change(old, next, entry);
-  }
+  if (notify_ && context.timers != nullptr)
+    context.timers->Change(old, next, EntryOf(context, name, index, index2));
   return true;
 }
 
-void ReferenceInformation::PushValue(const WorkAccessContext&, const WorkHandle&, lua_State* L, std::int32_t,
+void TimerInformation::RestoreElement(const WorkAccessContext& context, const WorkHandle& handle,
+                                      const InternedString& name, std::int32_t flat, std::int32_t index,
+                                      std::int32_t index2) {
+  if (!notify_ || context.timers == nullptr || !handle.HasHolder()) return;
+  const WorkTime stored = ReadTime(handle, PlaceOf(context, flat));
+  if (!IsZeroTime(stored)) context.timers->Change(ZeroTime(), stored, EntryOf(context, name, index, index2));
+}
+
+void ActorInformation::PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L,
+                                 std::int32_t index, std::int32_t) {
+  const IndividualIndex stored = handle.HasHolder() ? handle.Read32(PlaceOf(context, index)) : 0;
+  if (stored == 0 || context.references == nullptr) {
+    if (stored != 0) SayReferencesUnbound();
+    lua_pushnil(L);
+    return;
+  }
+  context.references->PushActor(handle, L, stored);
+}
+
+bool ActorInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                                     const InternedString&, lua_State* L, int valueIndex, std::int32_t index,
                                      std::int32_t) {
-  lua_pushnil(L);
+  const WorkPlace place = PlaceOf(context, index);
+  const IndividualIndex stored = handle.Read32(place);
+  WorkReferences* references = context.references;
+  if (lua_isnil(L, valueIndex)) {
+    if (stored != 0 && references != nullptr) references->ReleaseActor(handle, stored, nullptr);
+    return handle.Write32(place, 0);
+  }
+  if (references == nullptr) {
+    SayReferencesUnbound();
+    return false;
+  }
+  IndividualIndex next = 0;
+  if (!references->TakeActor(handle, L, valueIndex, stored, next)) return false;
+  if (stored != 0) references->ReleaseActor(handle, stored, nullptr);
+  return handle.Write32(place, next);
 }
 
-bool ReferenceInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
-                                         const InternedString&, lua_State* L, int valueIndex,
-                                         std::int32_t index, std::int32_t) {
-  if (lua_isnil(L, valueIndex)) return handle.Fill(PlaceOf(context, index), 0);
-  SayReferencesUnbound();
-  return false;
-}
-
-void ReferenceInformation::SwapByteOrder(const WorkAccessContext& context, const WorkHandle& handle,
-                                         std::int32_t flat) {
-  if (GetBitSize() != 32) return;
+void ActorInformation::SwapByteOrder(const WorkAccessContext& context, const WorkHandle& handle,
+                                     std::int32_t flat) {
   const WorkPlace place = PlaceOf(context, flat);
   handle.Write32(place, __builtin_bswap32(handle.Read32(place)));
+}
+
+void ActorInformation::ReleaseElement(const WorkAccessContext& context, const WorkHandle& handle,
+                                      const InternedString& name, std::int32_t flat) {
+  if (context.references == nullptr || !handle.HasHolder()) return;
+  const IndividualIndex stored = handle.Read32(PlaceOf(context, flat));
+  if (stored == 0) return;
+  const ReferencePlace where{context.workName, context.ownerName, context.area, name};
+  context.references->ReleaseActor(handle, stored, &where);
+}
+
+void ActorInformation::RestoreElement(const WorkAccessContext& context, const WorkHandle& handle,
+                                      const InternedString&, std::int32_t flat, std::int32_t, std::int32_t) {
+  if (context.references == nullptr || !handle.HasHolder()) return;
+  const IndividualIndex stored = handle.Read32(PlaceOf(context, flat));
+  if (stored != 0) context.references->RestoreActor(stored);
+}
+
+void IndividualIndexInformation::PushValue(const WorkAccessContext& context, const WorkHandle& handle,
+                                           lua_State* L, std::int32_t index, std::int32_t) {
+  const std::uint64_t stored = handle.HasHolder() ? handle.Read64(PlaceOf(context, index)) : 0;
+  if (stored == 0 || context.references == nullptr) {
+    if (stored != 0) SayReferencesUnbound();
+    lua_pushnil(L);
+    return;
+  }
+  const TentativeId id{static_cast<std::uint32_t>(stored), static_cast<std::uint32_t>(stored >> 32)};
+  context.references->PushMember(context.control, L, id);
+}
+
+bool IndividualIndexInformation::AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle,
+                                               const InternedString&, lua_State* L, int valueIndex,
+                                               std::int32_t index, std::int32_t) {
+  const WorkPlace place = PlaceOf(context, index);
+  if (lua_isnil(L, valueIndex)) return handle.Write64(place, 0);
+  if (context.references == nullptr) {
+    SayReferencesUnbound();
+    return false;
+  }
+  TentativeId id;
+  if (!context.references->MemberIdOf(context.control, L, valueIndex, id)) return false;
+  return handle.Write64(place, static_cast<std::uint64_t>(id.high) << 32 | id.low);
 }
 
 }  // namespace Component::Lua::GameEngine::Work

@@ -304,8 +304,18 @@ void WorkObject::PushScriptObject(lua_State* L, WorkObject& object) {
   lua_setmetatable(L, -2);
 }
 
-void WorkObject::ReleaseReferences(LuaGameEngine, WorkArea) {
-  // Actor variables keep no control references here (see NOTES.md).
+void WorkObject::ReleaseReferences(LuaGameEngine, WorkArea area) {
+  if (area < kAreaCount && areas_[area]) areas_[area]->ReleaseReferencesAll(ContextOf(area), Handle());
+}
+
+void WorkObject::RestoreReferences(WorkArea area) {
+  if ((area == kSaveArea || area == kTempArea) && areas_[area])
+    areas_[area]->RestoreReferencesAll(ContextOf(area), Handle());
+}
+
+void WorkObject::SetReferences(WorkReferences* references) {
+  context_.references = references;
+  RefreshContexts();
 }
 
 void WorkObject::SwapByteOrder(LuaGameEngine) {

@@ -66,6 +66,12 @@ class WorkObject : public WorkObjectInterface {
   static void PushScriptObject(lua_State* L, WorkObject& object);
 
   void ReleaseReferences(LuaGameEngine engine, WorkArea area) override;
+  // The saved or temporary area's actors make sure their controls exist and
+  // its running notifying timers are scheduled again (after a load).
+  void RestoreReferences(WorkArea area);
+  // The engine's control lookups for actor and member variables (set before
+  // the areas are declared; null keeps their bytes only).
+  void SetReferences(WorkReferences* references);
   void SwapByteOrder(LuaGameEngine engine) override;
   AssignBlock GetAssignBlock(WorkArea area) const override { return assignBlocks_[area]; }
 

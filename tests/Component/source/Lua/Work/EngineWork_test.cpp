@@ -14,6 +14,7 @@ extern "C" {
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/ThreadAccess.h"
+#include "Component/source/Lua/Work/WorkObject.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
@@ -235,6 +236,100 @@ TEST_F(EngineWorkTest, WorkKeysByCase) {
     EXPECT_EQ(Run(c.script), c.runs);
     if (c.runs) EXPECT_EQ(Text("result"), c.result);
   }
+}
+
+// How many actor variables of the holder of index refer to the record's control.
+std::uint32_t CountRefs(LuaGameEngineImpl& impl, EngineWork& work, IndividualIndex holderIndex,
+                        IndividualIndex referenced) {
+  ControlInstance* record = impl.FindByIndex(referenced);
+  WorkHolder* holder = work.Holders().FindByIndex(holderIndex);
+  if (record == nullptr || holder == nullptr || !record->HasWorkRefs()) return 0;
+  const auto it = record->GetWorkRefs().find(holder);
+  return it == record->GetWorkRefs().end() ? 0 : it->second;
+}
+
+TEST_F(EngineWorkTest, ActorVariablesHoldControlsThroughTheEngine) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  LuaControlBase* g2 = Guard("g2", 0x32);
+  ASSERT_NE(g2, nullptr);
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}, {"crew", "array", 2, "actor"}})"));
+  struct Case {
+    const char* title;
+    const char* script;
+    const char* result;
+    std::uint32_t refs;
+  };
+  const Case cases[] = {
+      {"a control reads back as itself",
+       "g1.unitWork.buddy = g2; r = tostring(rawequal(g1.unitWork.buddy, g2))", "true", 1},
+      {"the same control again takes no second reference", "g1.unitWork.buddy = g2; r = 'same'", "same", 1},
+      {"array elements each hold one", "g1.unitWork.crew[1] = g2; g1.unitWork.crew[2] = g2; r = 'crew'",
+       "crew", 3},
+      {"nil lets go", "g1.unitWork.buddy = nil; r = tostring(g1.unitWork.buddy)", "nil", 2},
+      {"a class is no actor: nothing stored", "g1.unitWork.buddy = Guard; r = tostring(g1.unitWork.buddy)",
+       "nil", 2},
+      {"a number is no control", "g1.unitWork.buddy = 5; r = tostring(g1.unitWork.buddy)", "nil", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(Run(c.script));
+    EXPECT_EQ(Text("r"), c.result);
+    EXPECT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), c.refs);
+  }
+  // Released, the control is no longer found by its index: the variable
+  // answers the engine's nil control, never the released one.
+  engine.ReleaseControl(g2);
+  ASSERT_TRUE(Run("r = type(g1.unitWork.crew[1]) .. ',' .. tostring(rawequal(g1.unitWork.crew[1], g2))"));
+  EXPECT_EQ(Text("r"), "actor,false") << "the engine's type of a control";
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+TEST_F(EngineWorkTest, ReleasedControlsWorkGoesWithItAndLetsGoOfItsActors) {
+  LuaControlBase* g1 = Guard("g1", 0x31);
+  ASSERT_NE(g1, nullptr);
+  ASSERT_NE(Guard("g2", 0x32), nullptr);
+  ASSERT_TRUE(Run("g1:setup()"));
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}}
+                     g1.unitWork.buddy = g2; g1.work.hp = 77; g1.work.alarm = 1)"));
+  ASSERT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), 1u);
+  engine.ReleaseControl(g1);
+  EXPECT_EQ(work->Holders().FindByIndex(Index(0x31)), nullptr) << "the holder goes with its control";
+  ControlInstance* g2Record = Impl().FindByIndex(Index(0x32));
+  ASSERT_NE(g2Record, nullptr);
+  EXPECT_TRUE(!g2Record->HasWorkRefs() || g2Record->GetWorkRefs().empty())
+      << "its actor variables let go of the controls they held";
+
+  // A control made later under the same index starts with fresh work and
+  // hears no timer of the old one.
+  ASSERT_NE(Guard("g3", 0x31), nullptr);
+  ASSERT_TRUE(Run("g3:setup(); r = g3.work.hp .. ',' .. tostring(g3.work.alarm)"));
+  EXPECT_EQ(Text("r"), "0,nil");
+  clock.Advance(3000);
+  Step();
+  EXPECT_EQ(Text("heard"), "<nil>");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+TEST_F(EngineWorkTest, MemberVariablesKeepTentativeIdsAndReadHandles) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  ASSERT_TRUE(Run(R"(g1.unitWork._save = {{"m", "member"}})"));
+  Impl().GetHandlePool()->PushHandle(L(), nullptr, TentativeId{0x11223344u, 0x55667788u});
+  lua_setglobal(L(), "handle");
+  ASSERT_TRUE(Run(R"(before = tostring(g1.unitWork.m); g1.unitWork.m = handle
+                     r = before .. ',' .. type(g1.unitWork.m) .. ',' .. tostring(g1.unitWork.m == handle))"));
+  EXPECT_EQ(Text("r"), "nil,member,true") << "an id no control resolves reads as a new handle of it";
+  WorkHolder* holder = work->Holders().FindByIndex(Index(0x31));
+  ASSERT_NE(holder, nullptr);
+  const WorkHandle handle(holder);
+  std::uint32_t slot = 0;
+  for (const auto& level : {Utf8String("UnitBaseClass")}) {
+    auto* object = dynamic_cast<WorkObject*>(holder->FindWorkObject(Impl().Intern(level)));
+    ASSERT_NE(object, nullptr);
+    slot = object->ContextOf(kSaveArea).workSlot;
+  }
+  EXPECT_EQ(handle.Read64(WorkPlace{kSaveArea, slot, 0, 64}), 0x5566778811223344ull) << "low word first";
+  ASSERT_TRUE(Run("g1.unitWork.m = nil; r = tostring(g1.unitWork.m)"));
+  EXPECT_EQ(Text("r"), "nil");
 }
 
 }  // namespace Component::Lua::GameEngine::Work::engine_work_test
