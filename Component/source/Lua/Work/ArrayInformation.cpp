@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/Work/BlockInformation.h"
 #include "Component/source/Lua/Work/ScalarInformation.h"
 
 namespace Component::Lua::GameEngine::Work {
@@ -121,7 +122,10 @@ int AccessorCollect(lua_State* L) {
 }  // namespace
 
 ArrayInformation::ArrayInformation(std::unique_ptr<InitializeInformation> element, std::uint32_t count)
-    : InitializeInformation(element->GetOffset()), element_(std::move(element)), count_(count) {}
+    : InitializeInformation(element->GetOffset()), element_(std::move(element)), count_(count) {
+  // An array of blocks has one sub-area per element.
+  if (auto* block = dynamic_cast<BlockInformation*>(element_.get())) block->SetElementCount(count_);
+}
 
 ArrayInformation::ArrayInformation(std::unique_ptr<InitializeInformation> element, std::uint32_t rows,
                                    std::uint32_t columns)
@@ -158,6 +162,7 @@ void ArrayInformation::Attach(const WorkAccessContext& context, const InternedSt
   target_->array = this;
   target_->context = context;
   target_->name = name;
+  element_->Attach(context, name);
 }
 
 void ArrayInformation::PushAccessor(lua_State* L, std::int32_t row) const {
@@ -235,6 +240,11 @@ void ArrayInformation::RestoreReferences(const WorkAccessContext& context, const
       element_->RestoreElement(context, handle, name, flat, flat, kNoIndex);
     }
   }
+}
+
+void ArrayInformation::WriteInitialisationText(const Yorb::Misc::Utf8String& name, const std::string& prefix,
+                                               std::string& out) const {
+  element_->WriteInitialisationText(name, prefix, out);
 }
 
 void ArrayInformation::WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const {

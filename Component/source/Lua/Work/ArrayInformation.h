@@ -44,8 +44,13 @@ class ArrayInformation : public InitializeInformation {
   void RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
                          const InternedString& name) override;
   void WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const override;
+  // Arrays of reserve or nesting blocks declare each element's inner layout.
+  void WriteInitialisationText(const Yorb::Misc::Utf8String& name, const std::string& prefix,
+                               std::string& out) const override;
   void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const override;
   bool IsTimerOfKind(bool notify) const override { return element_->IsTimerOfKind(notify); }
+  void ListReserves(lua_State* L) const override { element_->ListReserves(L); }
+  void ListNestings(lua_State* L) const override { element_->ListNestings(L); }
   bool IsArray() const override { return true; }
   void SetSaveIndex(std::uint16_t index) override;
 

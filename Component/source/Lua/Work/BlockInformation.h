@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Component/source/Lua/Work/InformationContainer.h"
 #include "Component/source/Lua/Work/InitializeInformation.h"
@@ -16,6 +17,9 @@ class BlockInformation;
 // weakly, so one kept after its block was deleted reads nil.
 struct BlockAccessTarget {
   BlockInformation* block = nullptr;
+  // Where this block instance starts (an array's element i at the
+  // block's offset + i x its size).
+  std::uint32_t startBits = 0;
   WorkAccessContext context;
   WorkHandle handle;
   std::unique_ptr<InformationContainer> inner;
@@ -24,7 +28,8 @@ struct BlockAccessTarget {
 // "reserve" and "nesting": a block of bytes whose inner variables a script
 // declares later through the sub-area's "_reserve" or "_nesting" key. A
 // reserve is declared again on every load of a control, a nesting only on
-// its first. The inner layout must fit the block.
+// its first. The inner layout must fit the block. As an array's element one
+// information stands for every element, each with a sub-area of its own.
 class BlockInformation : public InitializeInformation {
  public:
   BlockInformation(std::uint32_t offsetBits, std::uint32_t bytes, bool nesting);
@@ -40,24 +45,46 @@ class BlockInformation : public InitializeInformation {
   bool AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
                      lua_State* L, int valueIndex, std::int32_t index, std::int32_t index2) override;
   void WriteExtraArgument(std::string& out) const override { out += "," + std::to_string(bytes_); }
-  // The inner variables' references (nothing before the inner layout).
-  void ReleaseReferences(const WorkAccessContext& context, const WorkHandle& handle,
-                         const InternedString& name) override;
-  void RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
-                         const InternedString& name) override;
+  // The inner variables' references of one element (the single block for
+  // kNoIndex); nothing before the inner layout.
+  void ReleaseElement(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
+                      std::int32_t flat) override;
+  void RestoreElement(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
+                      std::int32_t flat, std::int32_t index, std::int32_t index2) override;
+  // Made the element of an array of count blocks (before Attach).
+  void SetElementCount(std::uint32_t count) { elementCount_ = static_cast<std::int32_t>(count); }
+  std::int32_t GetElementCount() const { return elementCount_; }
   void WriteInitialisationText(const Yorb::Misc::Utf8String& name, const std::string& prefix,
                                std::string& out) const override;
 
-  // Declares the inner layout from the table at valueIndex (nil clears it
-  // and zeroes the block). Throws Work::Exception when it does not fit.
-  void DeclareInner(lua_State* L, int valueIndex);
-  const InformationContainer* GetInner() const { return target_ ? target_->inner.get() : nullptr; }
-  BlockAccessTarget* GetTarget() const { return target_.get(); }
+  // Declares the inner layout of one block instance from the table at
+  // valueIndex (nil clears it and zeroes the block). Throws Work::Exception
+  // when it does not fit.
+  void DeclareInner(BlockAccessTarget& target, lua_State* L, int valueIndex);
+  // The instance of an element (the single block for kNoIndex); null
+  // outside or before Attach.
+  BlockAccessTarget* GetTarget(std::int32_t flat = kNoIndex) const;
+  const InformationContainer* GetInner(std::int32_t flat = kNoIndex) const {
+    const BlockAccessTarget* target = GetTarget(flat);
+    return target ? target->inner.get() : nullptr;
+  }
+  std::size_t TargetCount() const { return targets_.size(); }
+  void ListReserves(lua_State* L) const override {
+    if (!nesting_) ListInner(L);
+  }
+  void ListNestings(lua_State* L) const override {
+    if (nesting_) ListInner(L);
+  }
 
  private:
+  void ListInner(lua_State* L) const;
+  void WriteInstanceText(const std::string& line, const BlockAccessTarget& target, std::string& out) const;
+
   std::uint32_t bytes_;
   bool nesting_;
-  std::shared_ptr<BlockAccessTarget> target_;
+  // -1: a block of its own, else the count of the array it is the element of.
+  std::int32_t elementCount_ = -1;
+  std::vector<std::shared_ptr<BlockAccessTarget>> targets_;
 };
 
 }  // namespace Component::Lua::GameEngine::Work

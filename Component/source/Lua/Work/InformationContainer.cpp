@@ -114,6 +114,14 @@ void InformationContainer::RestoreReferencesAll(const WorkAccessContext& context
     entry->information->RestoreReferences(context, handle, entry->name);
 }
 
+void InformationContainer::ListReserves(lua_State* L) const {
+  for (const InformationEntry* entry : ordered_) entry->information->ListReserves(L);
+}
+
+void InformationContainer::ListNestings(lua_State* L) const {
+  for (const InformationEntry* entry : ordered_) entry->information->ListNestings(L);
+}
+
 void InformationContainer::DescribeAll(lua_State* L) const {
   for (const InformationEntry* entry : ordered_) {
     lua_newtable(L);

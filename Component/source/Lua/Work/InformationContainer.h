@@ -54,6 +54,9 @@ class InformationContainer {
   void RestoreReferencesAll(const WorkAccessContext& context, const WorkHandle& handle);
   // Fills the table on top of the stack with one entry table per variable.
   void DescribeAll(lua_State* L) const;
+  // The reserve (nesting) blocks' inner layouts into the table on top of the stack.
+  void ListReserves(lua_State* L) const;
+  void ListNestings(lua_State* L) const;
   void WriteDeclarationText(std::string& out) const;
   void WriteInitialisationText(const std::string& prefix, std::string& out) const;
 

@@ -148,6 +148,8 @@ void InformationTypeRegistry::BuildVariables(InformationTypeRegistry& registry) 
 void InformationTypeRegistry::BuildElements(InformationTypeRegistry& arrays,
                                             InformationTypeRegistry& twoDimensional) {
   AddScalars(arrays, arrays.factories_);
+  arrays.factories_["reserve"] = MakeBlock<false>;
+  arrays.factories_["nesting"] = MakeBlock<true>;
   AddScalars(twoDimensional, twoDimensional.factories_);
 }
 

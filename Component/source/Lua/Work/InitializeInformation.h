@@ -64,6 +64,10 @@ class InitializeInformation {
                                        std::string&) const {}
   // The declaration entry as a table (at the top of the stack) from position.
   virtual void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const;
+  // Reserve (nesting) blocks with a declared inner layout describe it into
+  // the table on top of the stack under their name.
+  virtual void ListReserves(lua_State*) const {}
+  virtual void ListNestings(lua_State*) const {}
   virtual bool IsTimerOfKind(bool) const { return false; }
   // An array as a whole (scripts assign its elements, never the array).
   virtual bool IsArray() const { return false; }

@@ -265,4 +265,64 @@ TEST(WorkBlocks, NestingIsDeclaredOnFirstLoadOnlyAndTimersNameIt) {
             (std::vector<std::string>{std::to_string(WorkScript::kControl) + ": work n t"}));
 }
 
+TEST(WorkBlocks, ArraysOfBlocksGiveEachElementItsOwnInnerLayout) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._save = {{"pre","integer8"},{"rs","array",3,"reserve",2},{"post","integer8"}}
+                          work.pre = 1; work.post = 2
+                          work.rs[1]._reserve = {{"x","integer8"},{"y","integer8"}}
+                          work.rs[3]._reserve = {{"w","integer16"}}
+                          work.rs[1].x = 5; work.rs[1].y = 6; work.rs[3].w = 0x0102)"),
+            "ok");
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{1, 5, 6, 0, 0, 2, 1, 2})) << "element i starts i blocks in";
+  EXPECT_EQ(script.Eval("#work.rs"), "3");
+  EXPECT_EQ(script.Eval("work.rs[2]._reserve"), "nil") << "each element declares its own layout";
+  EXPECT_EQ(script.Eval("work.rs[2].x"), "nil");
+  EXPECT_EQ(script.Eval("work.rs[3].x"), "nil");
+  EXPECT_NE(script.Run("work.rs[4]._reserve = {}"), "ok") << "array index over";
+  EXPECT_NE(script.Run(R"(work.rs[2]._reserve = {{"big","integer32"}})"), "ok")
+      << "four bytes do not fit two";
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{1, 5, 6, 0, 0, 2, 1, 2})) << "the refused layout wrote nothing";
+  std::string text;
+  work.WriteInitialisation("actor.W", text);
+  EXPECT_EQ(text,
+            "actor.W.rs[1]._reserve=nil\nactor.W.rs[1]._reserve={\n{\"x\",\"integer8\"},\n{\"y\","
+            "\"integer8\"},\n}\n"
+            "actor.W.rs[2]._reserve=nil\n"
+            "actor.W.rs[3]._reserve=nil\nactor.W.rs[3]._reserve={\n{\"w\",\"integer16\"},\n}\n");
+  std::string declarations;
+  work.WriteDeclarations("actor.W", declarations);
+  EXPECT_NE(declarations.find("{\"rs\",\"array\",3,\"reserve\",2},\n"), std::string::npos) << declarations;
+  ASSERT_EQ(script.Run(R"(work._temp = {{"one","reserve",1},{"nest","nesting",1}}
+                          work.one._reserve = {{"b","boolean"}}; work.nest._nesting = {{"c","integer8"}}
+                          local v = work._debug
+                          local r, n = v._reserve, v._nesting
+                          listed = r.rs[1][1][1] .. ',' .. r.rs[1][2][1] .. ',' .. tostring(r.rs[2]) .. ',' .. r.rs[3][1][2]
+                            .. ',' .. r.one[1][1] .. ',' .. tostring(r.nest) .. ',' .. n.nest[1][1]
+                            .. ',' .. tostring(n.one))"),
+            "ok");
+  EXPECT_EQ(script.Eval("listed"), "x,y,nil,integer16,b,nil,c,nil")
+      << "reserves of both areas by name, array elements by their index; nestings apart";
+  ASSERT_EQ(script.Run("work.rs[1]._reserve = nil"), "ok");
+  EXPECT_EQ(script.Area(kSaveArea), (Bytes{1, 0, 0, 0, 0, 2, 1, 2})) << "nil zeroes that element only";
+}
+
+TEST(WorkBlocks, ArraysOfNestingsNameTheElementInTheirTimers) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._temp = {{"ns","array",2,"nesting",5}}
+                          work.ns[2]._nesting = {{"t","timer",true}}
+                          work.ns[2].t = 1)"),
+            "ok");
+  std::string text;
+  work.WriteInitialisation("actor.W", text);
+  EXPECT_EQ(text, "if firstLoad then\nactor.W.ns[2]._nesting={\n{\"t\",\"timer\",true},\n}\nend\n");
+  script.clock.micros += 2 * kMicrosecondsPerSecond;
+  script.Timers().Tick();
+  EXPECT_EQ(script.target.calls,
+            (std::vector<std::string>{std::to_string(WorkScript::kControl) + ": work ns 2 t"}));
+  EXPECT_NE(script.Run(R"(work._temp = {{"m","2Darray",2,2,"nesting",5}})"), "ok")
+      << "2-D arrays hold no blocks";
+}
+
 }  // namespace Component::Lua::GameEngine::Work::work_variables_test
