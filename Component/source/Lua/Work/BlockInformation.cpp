@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/Work/WorkTags.h"
 
 namespace Component::Lua::GameEngine::Work {
 namespace {
@@ -173,6 +174,7 @@ void BlockInformation::DeclareInner(BlockAccessTarget& target, lua_State* L, int
   target.inner.reset();
   inner->AttachAll(target.context);
   target.inner = std::move(inner);
+  BindPendingBlock(target);
 }
 
 void BlockInformation::ListInner(lua_State* L) const {

@@ -23,6 +23,8 @@ struct BlockAccessTarget {
   WorkAccessContext context;
   WorkHandle handle;
   std::unique_ptr<InformationContainer> inner;
+  // A tag reached the block before its inner layout: bind it when declared.
+  bool bindPending = false;
 };
 
 // "reserve" and "nesting": a block of bytes whose inner variables a script

@@ -98,7 +98,7 @@ void EngineReferences::PushActor(const WorkHandle& handle, lua_State* L, Individ
   const ControlRegistry& registry = engine_->GetRegistry();
   ControlInstance* found = nullptr;
   if (table.IsClient(index)) {
-    found = FindClientControl(registry, table, index);
+    found = GameEngine::FindClientControl(registry, table, index);
   } else if (table.IsValid(index)) {
     found = FindTentative(registry, table, index);
     // A tentative instance nobody uses any more is let go, not handed out.
@@ -112,7 +112,9 @@ void EngineReferences::PushActor(const WorkHandle& handle, lua_State* L, Individ
 
 void EngineReferences::RestoreActor(IndividualIndex index) {
   const IndividualIndexTable& table = *engine_->GetIndexTable();
-  if (!table.IsClient(index) || FindClientControl(engine_->GetRegistry(), table, index) != nullptr) return;
+  if (!table.IsClient(index) ||
+      GameEngine::FindClientControl(engine_->GetRegistry(), table, index) != nullptr)
+    return;
   if (!engine_->IsStaticControlPending(index)) engine_->GetStaticControl(index, false);
 }
 
@@ -144,6 +146,37 @@ void EngineReferences::PushMember(IndividualIndex self, lua_State* L, const Tent
   std::unique_ptr<HandleOwner>& owner = owners_[self];
   if (!owner) owner = std::make_unique<HandleOwner>(*engine_, self);
   pool->PushHandle(L, owner.get(), id);
+}
+
+namespace {
+Memory::ActorLookup LookupOf(const ControlInstance* record) {
+  if (record == nullptr) return Memory::ActorLookup::None;
+  return record->IsActive() ? Memory::ActorLookup::Active : Memory::ActorLookup::Inactive;
+}
+}  // namespace
+
+bool EngineReferences::IsClient(IndividualIndex index) {
+  return engine_->GetIndexTable()->IsClient(index);
+}
+
+void EngineReferences::Retain(IndividualIndex index) {
+  engine_->GetIndexTable()->Retain(index);
+}
+
+void EngineReferences::ReleaseByIndex(IndividualIndex index) {
+  engine_->ReleaseByIndex(index);
+}
+
+Memory::ActorLookup EngineReferences::FindClientControl(IndividualIndex index) {
+  return LookupOf(GameEngine::FindClientControl(engine_->GetRegistry(), *engine_->GetIndexTable(), index));
+}
+
+bool EngineReferences::IsStaticControlPending(IndividualIndex index) {
+  return engine_->IsStaticControlPending(index);
+}
+
+Memory::ActorLookup EngineReferences::GetStaticControl(IndividualIndex index) {
+  return LookupOf(engine_->GetStaticControl(index, false));
 }
 
 }  // namespace Component::Lua::GameEngine::Work

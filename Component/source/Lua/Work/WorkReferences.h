@@ -15,6 +15,10 @@ class WorkHandle;
 
 namespace Component::Lua::GameEngine::Work {
 
+namespace Memory {
+class SyncActorEngine;
+}
+
 // Where a reference variable's release happens: names for the notices the
 // engine reports about tentative controls.
 struct ReferencePlace {
@@ -52,6 +56,10 @@ class WorkReferences {
   // Pushes what the id stands for to the control self: its control, or a
   // tentative handle.
   virtual void PushMember(IndividualIndex self, lua_State* L, const TentativeId& id) = 0;
+
+  // What synchronised actor variables' writers ask of the engine (null:
+  // they get no writers).
+  virtual Memory::SyncActorEngine* SyncActors() { return nullptr; }
 };
 
 }  // namespace Component::Lua::GameEngine::Work
