@@ -8,6 +8,7 @@
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/Work/BlockInformation.h"
 #include "Component/source/Lua/Work/ScalarInformation.h"
+#include "Component/source/Lua/Work/WorkHolder.h"
 
 namespace Component::Lua::GameEngine::Work {
 namespace {
@@ -239,6 +240,15 @@ void ArrayInformation::RestoreReferences(const WorkAccessContext& context, const
     } else {
       element_->RestoreElement(context, handle, name, flat, flat, kNoIndex);
     }
+  }
+}
+
+void ArrayInformation::RegisterSharedRanges(const WorkAccessContext& context, WorkHolder& holder) {
+  holder.RegisterSharedCount(context.area, count_);
+  const std::uint32_t bytes = BytesOfBits(element_->GetBitSize());
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const std::uint32_t offset = element_->GetElementOffset(static_cast<std::int32_t>(i)) / 8u;
+    holder.RegisterSharedElement(context.area, i, context.workSlot, offset, bytes);
   }
 }
 

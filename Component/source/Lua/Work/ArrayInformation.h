@@ -49,6 +49,8 @@ class ArrayInformation : public InitializeInformation {
                                std::string& out) const override;
   void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const override;
   bool IsTimerOfKind(bool notify) const override { return element_->IsTimerOfKind(notify); }
+  void SetSharedKind(std::int16_t kind) override { element_->SetSharedKind(kind); }
+  void RegisterSharedRanges(const WorkAccessContext& context, WorkHolder& holder) override;
   void ListReserves(lua_State* L) const override { element_->ListReserves(L); }
   void ListNestings(lua_State* L) const override { element_->ListNestings(L); }
   bool IsArray() const override { return true; }

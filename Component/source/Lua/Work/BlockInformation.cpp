@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/Work/WorkHolder.h"
 #include "Component/source/Lua/Work/WorkTags.h"
 
 namespace Component::Lua::GameEngine::Work {
@@ -23,6 +24,12 @@ BlockAccessTarget* SubAreaTarget(lua_State* L, std::shared_ptr<BlockAccessTarget
   auto* cell = static_cast<SubAreaCell*>(luaL_checkudata(L, 1, kSubAreaMetatable));
   hold = cell->target.lock();
   return hold.get();
+}
+
+// A nesting block's variables are read and written as its group shares them.
+void SetSharedType(const BlockAccessTarget& target) {
+  if (target.block->IsNesting() && target.handle.HasHolder())
+    target.handle.GetHolder()->SetSharedWorkType(target.context.area, target.sharedType);
 }
 
 SubAreaResult SubAreaIndexInner(lua_State* L) {
@@ -47,6 +54,7 @@ SubAreaResult SubAreaIndexInner(lua_State* L) {
     lua_pushnil(L);
     return SubAreaResult::Done;
   }
+  SetSharedType(*target);
   try {
     information->PushValue(target->context, target->handle, L, kNoIndex, kNoIndex);
   } catch (const std::exception&) {
@@ -70,6 +78,7 @@ SubAreaResult SubAreaNewIndexInner(lua_State* L) {
     InitializeInformation* information = target->inner->Find(name);
     if (information == nullptr) return SubAreaResult::Done;
     if (dynamic_cast<BlockInformation*>(information) != nullptr) return SubAreaResult::Refused;
+    SetSharedType(*target);
     information->SetFromLua(target->context, target->handle, name, L, 3, kNoIndex, kNoIndex);
   } catch (const std::exception&) {
     return SubAreaResult::Refused;
@@ -113,6 +122,12 @@ void BlockInformation::Attach(const WorkAccessContext& context, const InternedSt
     target->context.ownerElementIndex = elementCount_ < 0 ? kNoIndex : static_cast<std::int32_t>(i);
     targets_.push_back(std::move(target));
   }
+}
+
+void BlockInformation::SetSharedKind(std::int16_t kind) {
+  if (!nesting_) return;
+  for (std::size_t i = 0; i < targets_.size(); ++i)
+    targets_[i]->sharedType = elementCount_ < 0 ? kind : static_cast<std::int16_t>(i);
 }
 
 BlockAccessTarget* BlockInformation::GetTarget(std::int32_t flat) const {
@@ -172,7 +187,7 @@ void BlockInformation::DeclareInner(BlockAccessTarget& target, lua_State* L, int
   auto inner = std::make_unique<InformationContainer>(*target.context.pool);
   inner->Declare(L, valueIndex, target.startBits, GetBitSize());
   target.inner.reset();
-  inner->AttachAll(target.context);
+  inner->AttachAll(target.context, target.handle.GetHolder());
   target.inner = std::move(inner);
   BindPendingBlock(target);
 }

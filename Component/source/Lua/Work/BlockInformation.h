@@ -25,6 +25,8 @@ struct BlockAccessTarget {
   std::unique_ptr<InformationContainer> inner;
   // A tag reached the block before its inner layout: bind it when declared.
   bool bindPending = false;
+  // How a group shares a nesting block's variables (-2: not shared).
+  std::int16_t sharedType = kNoSharedWork;
 };
 
 // "reserve" and "nesting": a block of bytes whose inner variables a script
@@ -40,6 +42,7 @@ class BlockInformation : public InitializeInformation {
   std::uint32_t GetBitSize() const override { return bytes_ * 8u; }
   const char* GetTypeName() const override { return nesting_ ? "nesting" : "reserve"; }
   const char* GetKey() const { return nesting_ ? "_nesting" : "_reserve"; }
+  bool IsNesting() const { return nesting_; }
   void Attach(const WorkAccessContext& context, const InternedString& name) override;
   // The block reads as its sub-area; it cannot be assigned.
   void PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L, std::int32_t index,
@@ -71,6 +74,9 @@ class BlockInformation : public InitializeInformation {
     return target ? target->inner.get() : nullptr;
   }
   std::size_t TargetCount() const { return targets_.size(); }
+  // A nesting block's sub-areas take the kind (an array's elements their
+  // element index) as their shared-work type.
+  void SetSharedKind(std::int16_t kind) override;
   void ListReserves(lua_State* L) const override {
     if (!nesting_) ListInner(L);
   }

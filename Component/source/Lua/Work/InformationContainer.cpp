@@ -1,5 +1,7 @@
 #include "Component/source/Lua/Work/InformationContainer.h"
 
+#include "Component/source/Lua/Work/WorkHolder.h"
+
 #include <lua.h>
 
 #include "Component/source/Lua/Exception.h"
@@ -88,8 +90,28 @@ InitializeInformation* InformationContainer::Find(const Yorb::Misc::Utf8String& 
   return it == entries_.end() ? nullptr : it->second.information.get();
 }
 
-void InformationContainer::AttachAll(const WorkAccessContext& context) {
-  for (const InformationEntry* entry : ordered_) entry->information->Attach(context, entry->name);
+void InformationContainer::AttachAll(const WorkAccessContext& context, WorkHolder* holder) {
+  const bool shared = holder != nullptr && holder->HasBinder();
+  for (const InformationEntry* entry : ordered_) {
+    entry->information->Attach(context, entry->name);
+    if (!shared) continue;
+    const SharedKind kind = holder->SharedKindOf(context.area, entry->name.GetString());
+    if (kind != SharedKind::NotShared) entry->information->SetSharedKind(static_cast<std::int16_t>(kind));
+  }
+}
+
+void InformationContainer::RegisterShared(const WorkAccessContext& context, WorkHolder& holder) const {
+  if (!holder.HasBinder()) return;
+  for (const InformationEntry* entry : ordered_) {
+    const SharedKind kind = holder.SharedKindOf(context.area, entry->name.GetString());
+    if (kind == SharedKind::Whole) {
+      const InitializeInformation& information = *entry->information;
+      holder.RegisterSharedRange(context.area, context.workSlot, information.GetOffset() / 8u,
+                                 BytesOfBits(information.GetBitSize()));
+    } else if (kind == SharedKind::PerElement) {
+      entry->information->RegisterSharedRanges(context, holder);
+    }
+  }
 }
 
 void InformationContainer::AssignSaveIndexes() {

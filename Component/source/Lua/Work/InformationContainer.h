@@ -47,7 +47,11 @@ class InformationContainer {
     return it == entries_.end() ? nullptr : &it->second;
   }
   InitializeInformation* Find(const Yorb::Misc::Utf8String& name) const;
-  void AttachAll(const WorkAccessContext& context);
+  // With a holder that has a group's binder, each variable also learns how
+  // the group shares it.
+  void AttachAll(const WorkAccessContext& context, WorkHolder* holder = nullptr);
+  // Registers the shared variables' byte ranges with the holder's binder.
+  void RegisterShared(const WorkAccessContext& context, WorkHolder& holder) const;
   void AssignSaveIndexes();
   void SwapByteOrderAll(const WorkAccessContext& context, const WorkHandle& handle);
   void ReleaseReferencesAll(const WorkAccessContext& context, const WorkHandle& handle);

@@ -8,6 +8,10 @@
 
 struct lua_State;
 
+namespace Component::Lua::GameEngine {
+class WorkHolder;
+}
+
 namespace Component::Lua::GameEngine::Work {
 
 // No element index: the variable itself (or element 0 of a scalar).
@@ -69,6 +73,11 @@ class InitializeInformation {
   virtual void ListReserves(lua_State*) const {}
   virtual void ListNestings(lua_State*) const {}
   virtual bool IsTimerOfKind(bool) const { return false; }
+  // A group shares the variable whole (-1) or per element (0): arrays pass
+  // it to their element, nesting blocks to their sub-areas.
+  virtual void SetSharedKind(std::int16_t) {}
+  // The byte ranges of a variable shared per element (arrays).
+  virtual void RegisterSharedRanges(const WorkAccessContext&, WorkHolder&) {}
   // An array as a whole (scripts assign its elements, never the array).
   virtual bool IsArray() const { return false; }
 

@@ -162,7 +162,7 @@ void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
   const AreaLayout layout = container->Declare(L, tableIndex, placement.startBits, placement.capacityBits);
   areaSlots_[area] = placement.slot;
   RefreshContexts();
-  container->AttachAll(ContextOf(area));
+  container->AttachAll(ContextOf(area), holder_);
   if (area == kSaveArea) container->AssignSaveIndexes();
   const std::uint32_t used = BytesOfBits(layout.usedBits);
   usedBytes_[area] = static_cast<std::int32_t>(used);
@@ -175,6 +175,8 @@ void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
       allocatedBytes_[area] = want;
     }
   }
+  // Registered once the slot is allocated: the binder gets area offsets.
+  if (holder_->HasBinder()) container->RegisterShared(ContextOf(area), *holder_);
   areas_[area] = std::move(container);
   lastKey_.valid = false;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Lua/Work/Memory/Container.h"
+#include "Memory/WorkDoubles.h"
 #include "WorkVariablesFixture.h"
 
 namespace Component::Lua::GameEngine::Work::work_variables_test {
@@ -158,6 +160,51 @@ TEST(WorkVariableObjects, CapacitiesBoundEachArea) {
 
 // The declaration text of one control, run on another control of the class,
 // lays the work out the same way.
+TEST(WorkVariableObjects, GroupSharedVariablesRegisterTheirRangesAndTypes) {
+  StringPool pool;
+  auto op = Memory::CreateWorkOperator();
+  auto binder = std::make_unique<Memory::work_doubles::GroupWorkDouble>(0, 64);
+  Memory::work_doubles::GroupWorkDouble* group = binder.get();
+  WorkHolder holder(op.get(), std::move(binder));
+  lua_State* L = luaL_newstate();
+  const auto intern = [&pool](const char* text) { return pool.Intern(Yorb::Misc::Utf8String(text)); };
+  auto publish = [&](const char* global, const char* className, std::uint32_t slot,
+                     WorkCapacities capacities) {
+    auto object = std::make_unique<WorkObject>(pool, holder, intern(global), intern(className), intern(""),
+                                               slot, capacities, nullptr);
+    WorkObject::PushScriptObject(L, *object);
+    lua_setglobal(L, global);
+    holder.AddWorkObject(intern(className), std::move(object));
+  };
+  publish("base", "Base", 0, {32, 0, 0});
+  publish("work", "Foo", 1, {128, 64, 0});
+  ASSERT_EQ(luaL_dostring(L, R"(base._save = {{"pad","integer32"}}
+      work._save = {{"a","integer8"},{"_globalClientSave","integer32"},{"_memberClientSave","array",3,"integer16"}}
+      work._temp = {{"_memberClientTemp","array",2,"nesting",2}}
+      work._memberClientTemp[2]._nesting = {{"c","integer8"}}
+      local read = work._memberClientTemp[2].c)"),
+            0)
+      << lua_tostring(L, -1);
+  using Range = Memory::work_doubles::GroupWorkDouble::Range;
+  using Element = Memory::work_doubles::GroupWorkDouble::Element;
+  ASSERT_EQ(group->ranges.size(), 1u);
+  const Range& whole = group->ranges[0];
+  EXPECT_EQ((std::vector<std::uint32_t>{static_cast<std::uint32_t>(whole.area), whole.offset, whole.size}),
+            (std::vector<std::uint32_t>{0, 5, 4}))
+      << "the whole variable at its byte after the base level's 4 bytes";
+  EXPECT_EQ(group->counts[0], 3u);
+  EXPECT_EQ(group->counts[1], 2u);
+  std::vector<std::vector<std::uint32_t>> elements;
+  for (const Element& e : group->elements)
+    elements.push_back({static_cast<std::uint32_t>(e.area), e.index, e.offset, e.size});
+  EXPECT_EQ(elements, (std::vector<std::vector<std::uint32_t>>{
+                          {0, 0, 9, 2}, {0, 1, 11, 2}, {0, 2, 13, 2}, {1, 0, 0, 2}, {1, 1, 2, 2}}));
+  EXPECT_EQ(dynamic_cast<Memory::ContainerBase*>(op->GetContainer(kTempArea))->GetSharedWorkType(), 1)
+      << "a nesting element's variables are reached with its element index as shared type";
+  lua_close(L);
+  holder.Destroy(LuaGameEngine());
+}
+
 TEST(WorkDefinitionText, RedeclaresTheSameLayoutOnAnotherControl) {
   const char* declare = R"(work._save = {{"a","boolean"},{"flags","array",10,"boolean"},{"s","string",3},
                              {"m","2Darray",2,2,"integer16"},{"t","timer",true},{"_assignForChild",4}}
