@@ -252,6 +252,18 @@ void ArrayInformation::RegisterSharedRanges(const WorkAccessContext& context, Wo
   }
 }
 
+void ArrayInformation::WriteValue(const WorkAccessContext& context, const WorkHandle& handle,
+                                  WorkValueWriter& writer, std::int32_t index, std::int32_t index2) {
+  std::int32_t flat = 0;
+  if (FlatIndex(index, index2, flat)) element_->WriteValue(context, handle, writer, flat, kNoIndex);
+}
+
+void ArrayInformation::ReadValue(const WorkAccessContext& context, const WorkHandle& handle,
+                                 WorkValueReader& reader, std::int32_t index, std::int32_t index2) {
+  std::int32_t flat = 0;
+  if (FlatIndex(index, index2, flat)) element_->ReadValue(context, handle, reader, flat, kNoIndex);
+}
+
 void ArrayInformation::WriteInitialisationText(const Yorb::Misc::Utf8String& name, const std::string& prefix,
                                                std::string& out) const {
   element_->WriteInitialisationText(name, prefix, out);

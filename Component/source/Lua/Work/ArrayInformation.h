@@ -50,6 +50,12 @@ class ArrayInformation : public InitializeInformation {
   void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const override;
   bool IsTimerOfKind(bool notify) const override { return element_->IsTimerOfKind(notify); }
   void SetSharedKind(std::int16_t kind) override { element_->SetSharedKind(kind); }
+  // The addressed element's streams (nothing outside the array); changes
+  // are reported by the elements themselves.
+  void WriteValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueWriter& writer,
+                  std::int32_t index, std::int32_t index2) override;
+  void ReadValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueReader& reader,
+                 std::int32_t index, std::int32_t index2) override;
   void RegisterSharedRanges(const WorkAccessContext& context, WorkHolder& holder) override;
   void ListReserves(lua_State* L) const override { element_->ListReserves(L); }
   void ListNestings(lua_State* L) const override { element_->ListNestings(L); }

@@ -8,6 +8,7 @@
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/Work/WorkHolder.h"
 #include "Component/source/Lua/Work/WorkTags.h"
+#include "Component/source/Lua/Work/WorkValueStreams.h"
 
 namespace Component::Lua::GameEngine::Work {
 namespace {
@@ -128,6 +129,23 @@ void BlockInformation::SetSharedKind(std::int16_t kind) {
   if (!nesting_) return;
   for (std::size_t i = 0; i < targets_.size(); ++i)
     targets_[i]->sharedType = elementCount_ < 0 ? kind : static_cast<std::int16_t>(i);
+}
+
+void BlockInformation::ReadValue(const WorkAccessContext& context, const WorkHandle& handle,
+                                 WorkValueReader& reader, std::int32_t index, std::int32_t) {
+  if (!handle.HasHolder()) return;
+  std::vector<std::uint8_t> bytes;
+  reader.ReadBytes(bytes, bytes_);
+  bytes.resize(bytes_, 0);
+  handle.WriteBytes(context.PlaceOf(GetElementOffset(index), GetBitSize()), bytes);
+}
+
+void BlockInformation::ReportValue(const WorkAccessContext& context, const WorkHandle& handle,
+                                   WorkValueSink& sink, std::int32_t index, std::int32_t) {
+  if (!handle.HasHolder()) return;
+  std::vector<std::uint8_t> bytes;
+  handle.ReadBytes(context.PlaceOf(GetElementOffset(index), GetBitSize()), bytes);
+  sink.SinkBytes(GetSaveIndex(), index, bytes);
 }
 
 BlockAccessTarget* BlockInformation::GetTarget(std::int32_t flat) const {

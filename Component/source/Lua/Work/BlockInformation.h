@@ -77,6 +77,11 @@ class BlockInformation : public InitializeInformation {
   // A nesting block's sub-areas take the kind (an array's elements their
   // element index) as their shared-work type.
   void SetSharedKind(std::int16_t kind) override;
+  // A block travels as its bytes (an element's block for an array).
+  void ReadValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueReader& reader,
+                 std::int32_t index, std::int32_t index2) override;
+  void ReportValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueSink& sink,
+                   std::int32_t index, std::int32_t index2) override;
   void ListReserves(lua_State* L) const override {
     if (!nesting_) ListInner(L);
   }

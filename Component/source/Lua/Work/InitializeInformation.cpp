@@ -1,5 +1,7 @@
 #include "Component/source/Lua/Work/InitializeInformation.h"
 
+#include "Component/source/Lua/Work/WorkValueStreams.h"
+
 #include <lua.h>
 
 #include "Component/source/Lua/NameHash.h"
@@ -59,6 +61,12 @@ std::uint32_t InitializeInformation::GetPathHash(const WorkAccessContext& contex
                                                  std::int32_t index2) {
   const std::string path = PathText(context, name, index, index2);
   return NameHash(path.data(), static_cast<std::uint32_t>(path.size()), 0);
+}
+
+void InitializeInformation::ReadValueFromSource(WorkValueReader& reader, std::int32_t index,
+                                                std::int32_t index2) {
+  const WorkAccessContext* context = reader.GetContext();
+  if (context != nullptr) ReadValue(*context, reader.GetHandle(), reader, index, index2);
 }
 
 }  // namespace Component::Lua::GameEngine::Work

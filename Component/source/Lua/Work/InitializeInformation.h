@@ -13,6 +13,12 @@ class WorkHolder;
 }
 
 namespace Component::Lua::GameEngine::Work {
+class WorkValueReader;
+class WorkValueSink;
+class WorkValueWriter;
+}  // namespace Component::Lua::GameEngine::Work
+
+namespace Component::Lua::GameEngine::Work {
 
 // No element index: the variable itself (or element 0 of a scalar).
 inline constexpr std::int32_t kNoIndex = -1;
@@ -73,6 +79,17 @@ class InitializeInformation {
   virtual void ListReserves(lua_State*) const {}
   virtual void ListNestings(lua_State*) const {}
   virtual bool IsTimerOfKind(bool) const { return false; }
+  // The value streams of one element (index and index2 as scripts address
+  // it, 0-based): the writer receives it, the reader supplies it, the sink
+  // receives it with the save index. Nothing for a kind without a value.
+  virtual void WriteValue(const WorkAccessContext&, const WorkHandle&, WorkValueWriter&, std::int32_t,
+                          std::int32_t) {}
+  virtual void ReadValue(const WorkAccessContext&, const WorkHandle&, WorkValueReader&, std::int32_t,
+                         std::int32_t) {}
+  virtual void ReportValue(const WorkAccessContext&, const WorkHandle&, WorkValueSink&, std::int32_t,
+                           std::int32_t) {}
+  // ReadValue through the reader's own handle and context (none: nothing).
+  void ReadValueFromSource(WorkValueReader& reader, std::int32_t index, std::int32_t index2);
   // A group shares the variable whole (-1) or per element (0): arrays pass
   // it to their element, nesting blocks to their sub-areas.
   virtual void SetSharedKind(std::int16_t) {}

@@ -18,6 +18,14 @@ class ScalarInformation : public InitializeInformation {
   ScalarInformation(std::uint32_t offsetBits, std::uint32_t bits, const char* typeName);
   std::uint32_t GetBitSize() const final { return bits_; }
   const char* GetTypeName() const override { return typeName_; }
+  // The streams of every scalar type by its stored form; index is the
+  // flat element.
+  void WriteValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueWriter& writer,
+                  std::int32_t index, std::int32_t index2) override;
+  void ReadValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueReader& reader,
+                 std::int32_t index, std::int32_t index2) override;
+  void ReportValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueSink& sink,
+                   std::int32_t index, std::int32_t index2) override;
 
  protected:
   WorkPlace PlaceOf(const WorkAccessContext& context, std::int32_t flat) const {
@@ -25,8 +33,23 @@ class ScalarInformation : public InitializeInformation {
   }
 
  private:
+  enum class Kind : std::uint8_t {
+    Boolean,
+    Integer8,
+    Integer16,
+    Integer24,
+    Integer32,
+    Float,
+    Text,
+    Actor,
+    Timer,
+    Member
+  };
+  static Kind KindOf(const char* typeName);
+
   std::uint32_t bits_;
   const char* typeName_;
+  Kind kind_;
 };
 
 class BooleanInformation : public ScalarInformation {

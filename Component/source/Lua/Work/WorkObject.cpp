@@ -315,6 +315,36 @@ void WorkObject::RestoreReferences(WorkArea area) {
     areas_[area]->RestoreReferencesAll(ContextOf(area), Handle());
 }
 
+namespace {
+// The value streams find a name in the saved area first (scripts look in
+// the temporary one first).
+constexpr WorkArea kStreamOrder[] = {kSaveArea, kTempArea, kSyncArea};
+}  // namespace
+
+bool WorkObject::WriteVariableValue(const InternedString& name, WorkValueWriter& writer, std::int32_t index,
+                                    std::int32_t index2) {
+  for (WorkArea area : kStreamOrder) {
+    InitializeInformation* information = areas_[area] ? areas_[area]->Find(name) : nullptr;
+    if (information == nullptr) continue;
+    context_.area = area;
+    information->WriteValue(ContextOf(area), Handle(), writer, index, index2);
+    return true;
+  }
+  return false;
+}
+
+bool WorkObject::ReadVariableValue(const InternedString& name, WorkValueReader& reader, std::int32_t index,
+                                   std::int32_t index2) {
+  for (WorkArea area : kStreamOrder) {
+    InitializeInformation* information = areas_[area] ? areas_[area]->Find(name) : nullptr;
+    if (information == nullptr) continue;
+    context_.area = area;
+    information->ReadValue(ContextOf(area), Handle(), reader, index, index2);
+    return true;
+  }
+  return false;
+}
+
 void WorkObject::SetReferences(WorkReferences* references) {
   context_.references = references;
   RefreshContexts();

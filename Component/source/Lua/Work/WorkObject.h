@@ -69,6 +69,13 @@ class WorkObject : public WorkObjectInterface {
   // The saved or temporary area's actors make sure their controls exist and
   // its running notifying timers are scheduled again (after a load).
   void RestoreReferences(WorkArea area);
+  // The value streams of one declared variable, looked up in the saved,
+  // temporary, then synchronised area (index and index2 0-based, kNoIndex
+  // for none). False when no area declares the name.
+  bool WriteVariableValue(const InternedString& name, WorkValueWriter& writer, std::int32_t index = kNoIndex,
+                          std::int32_t index2 = kNoIndex);
+  bool ReadVariableValue(const InternedString& name, WorkValueReader& reader, std::int32_t index = kNoIndex,
+                         std::int32_t index2 = kNoIndex);
   // The engine's control lookups for actor and member variables (set before
   // the areas are declared; null keeps their bytes only).
   void SetReferences(WorkReferences* references);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Component/source/Lua/Work/Memory/Container.h"
+#include "Component/source/Lua/Work/WorkValueStreams.h"
 #include "Memory/WorkDoubles.h"
 #include "WorkVariablesFixture.h"
 
@@ -203,6 +205,145 @@ TEST(WorkVariableObjects, GroupSharedVariablesRegisterTheirRangesAndTypes) {
       << "a nesting element's variables are reached with its element index as shared type";
   lua_close(L);
   holder.Destroy(LuaGameEngine());
+}
+
+// Writes every value it receives as "type:value"; reads the values queued.
+class StreamRecorder : public WorkValueWriter, public WorkValueReader, public WorkValueSink {
+ public:
+  void WriteBoolean(std::uint8_t v) override { Put("boolean", v); }
+  void WriteInteger8(std::int8_t v) override { Put("integer8", v); }
+  void WriteInteger16(std::int16_t v) override { Put("integer16", v); }
+  void WriteInteger24(std::int32_t v) override { Put("integer24", v); }
+  void WriteInteger32(std::int32_t v) override { Put("integer32", v); }
+  void WriteUnsigned64(std::uint64_t v) override { Put("u64", static_cast<double>(v)); }
+  void WriteFloat(float v) override { Put("float", v); }
+  void WriteString(const Yorb::Misc::Utf8String& v) override {
+    written.push_back(std::string("string:") + v.GetBuffer());
+  }
+  void WriteIndex(IndividualIndex v) override { Put("index", v); }
+
+  void ReadBoolean(std::uint8_t& v) override { v = static_cast<std::uint8_t>(Next()); }
+  void ReadInteger8(std::int8_t& v) override { v = static_cast<std::int8_t>(Next()); }
+  void ReadInteger16(std::int16_t& v) override { v = static_cast<std::int16_t>(Next()); }
+  void ReadInteger24(std::int32_t& v) override { v = static_cast<std::int32_t>(Next()); }
+  void ReadInteger32(std::int32_t& v) override { v = static_cast<std::int32_t>(Next()); }
+  void ReadUnsigned64(std::uint64_t& v) override { v = static_cast<std::uint64_t>(Next()); }
+  void ReadFloat(float& v) override { v = static_cast<float>(Next()); }
+  void ReadString(Yorb::Misc::Utf8String& v) override { v = Yorb::Misc::Utf8String(text.c_str()); }
+  void ReadIndex(IndividualIndex& v) override { v = static_cast<IndividualIndex>(Next()); }
+  void ReadBytes(std::vector<std::uint8_t>& v, std::uint32_t size) override { v.assign(size, 0x5A); }
+
+  void SinkBoolean(std::uint16_t i, std::int32_t f, std::uint8_t v) override { Sink("boolean", i, f, v); }
+  void SinkInteger8(std::uint16_t i, std::int32_t f, std::int8_t v) override { Sink("integer8", i, f, v); }
+  void SinkInteger16(std::uint16_t i, std::int32_t f, std::int16_t v) override { Sink("integer16", i, f, v); }
+  void SinkInteger32(std::uint16_t i, std::int32_t f, std::int32_t v) override { Sink("integer32", i, f, v); }
+  void SinkUnsigned64(std::uint16_t i, std::int32_t f, std::uint64_t v) override {
+    Sink("u64", i, f, static_cast<double>(v));
+  }
+  void SinkFloat(std::uint16_t i, std::int32_t f, float v) override { Sink("float", i, f, v); }
+  void SinkString(std::uint16_t i, std::int32_t f, const Yorb::Misc::Utf8String&) override {
+    Sink("string", i, f, 0);
+  }
+  void SinkIndex(std::uint16_t i, std::int32_t f, IndividualIndex v) override { Sink("index", i, f, v); }
+  void SinkBytes(std::uint16_t i, std::int32_t f, const std::vector<std::uint8_t>& v) override {
+    Sink("bytes", i, f, static_cast<double>(v.size()));
+  }
+
+  std::vector<std::string> written;
+  std::vector<double> queued;
+  std::string text;
+
+ private:
+  static void Number(std::ostringstream& out, double v) {
+    if (v == static_cast<double>(static_cast<long long>(v))) {
+      out << static_cast<long long>(v);
+    } else {
+      out << v;
+    }
+  }
+  void Put(const char* type, double v) {
+    std::ostringstream out;
+    out << type << ":";
+    Number(out, v);
+    written.push_back(out.str());
+  }
+  void Sink(const char* type, std::uint16_t index, std::int32_t flat, double v) {
+    std::ostringstream out;
+    out << type << "#" << index << "[" << flat << "]:";
+    Number(out, v);
+    written.push_back(out.str());
+  }
+  double Next() {
+    const double v = queued.empty() ? 0 : queued.front();
+    if (!queued.empty()) queued.erase(queued.begin());
+    return v;
+  }
+};
+
+TEST(WorkValueStreams, VariablesTravelAsTheirStoredFormsFromTheSavedAreaFirst) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(
+      script.Run(R"(work._save = {{"b","boolean"},{"i8","integer8"},{"i24","integer24"},{"s","string",4},
+                                        {"t","timer",true},{"m","member"},{"arr","array",3,"integer16"},
+                                        {"blk","reserve",2},{"x","integer8"}}
+                          work._temp = {{"x","integer8"}}
+                          work.b = true; work.i8 = 200; work.i24 = -1; work.s = "ab"; work.arr[2] = -7
+                          work.t = 3; work.x = 9)"),
+      "ok");
+  const auto name = [&script](const char* text) { return script.pool.Intern(Yorb::Misc::Utf8String(text)); };
+  StreamRecorder out;
+  for (const char* n : {"b", "i8", "i24", "s", "t", "m", "x"})
+    EXPECT_TRUE(work.WriteVariableValue(name(n), out));
+  EXPECT_TRUE(work.WriteVariableValue(name("arr"), out, 1));
+  EXPECT_FALSE(work.WriteVariableValue(name("nothing"), out));
+  EXPECT_EQ(out.written,
+            (std::vector<std::string>{"boolean:1", "integer8:-56", "integer24:16777215", "string:ab",
+                                      "u64:3000", "u64:0", "integer8:0", "integer16:-7"}))
+      << "x is the saved one, which scripts do not see";
+  EXPECT_EQ(script.Eval("work.x"), "9");
+
+  StreamRecorder in;
+  in.queued = {-3, 1234, 0x0102030405ull};
+  in.text = "abcdef";
+  EXPECT_TRUE(work.ReadVariableValue(name("i8"), in));
+  EXPECT_TRUE(work.ReadVariableValue(name("arr"), in, 2));
+  EXPECT_TRUE(work.ReadVariableValue(name("m"), in));
+  EXPECT_TRUE(work.ReadVariableValue(name("s"), in));
+  EXPECT_TRUE(work.ReadVariableValue(name("blk"), in));
+  EXPECT_EQ(script.Eval("work.i8 .. ',' .. work.arr[3] .. ',' .. work.s"), "-3,1234,abcd")
+      << "a longer text is cut at the variable";
+  Bytes area = script.Area(kSaveArea);
+  ASSERT_EQ(area.size(), 31u);
+  EXPECT_EQ(Bytes(area.begin() + 14, area.begin() + 22), (Bytes{5, 4, 3, 2, 1, 0, 0, 0}))
+      << "the member's id";
+  EXPECT_EQ(Bytes(area.begin() + 28, area.begin() + 30), (Bytes{0x5A, 0x5A})) << "the block's bytes";
+
+  StreamRecorder sink;
+  const InformationContainer& saved = *work.GetContainer(kSaveArea);
+  for (const char* n : {"i8", "blk"})
+    saved.Find(name(n))->ReportValue(work.ContextOf(kSaveArea), work.Handle(), sink, kNoIndex, kNoIndex);
+  saved.Find(name("arr"))->ReportValue(work.ContextOf(kSaveArea), work.Handle(), sink, 2, kNoIndex);
+  EXPECT_EQ(sink.written, (std::vector<std::string>{"integer8#1[-1]:-3", "bytes#7[-1]:2"}))
+      << "changes of arrays are reported by their elements";
+}
+
+TEST(WorkValueStreams, RestoredTimersAreScheduledAgain) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(work._save = {{"t","timer",true},{"q","timer",false}})"), "ok");
+  StreamRecorder in;
+  in.queued = {2000, 2000};
+  ASSERT_TRUE(work.ReadVariableValue(script.pool.Intern(Yorb::Misc::Utf8String("t")), in));
+  ASSERT_TRUE(work.ReadVariableValue(script.pool.Intern(Yorb::Misc::Utf8String("q")), in));
+  EXPECT_EQ(script.Timers().ScheduledCount(), 0u) << "a stored time alone schedules nothing";
+  work.RestoreReferences(kSaveArea);
+  work.RestoreReferences(kSyncArea);
+  EXPECT_EQ(script.Timers().ScheduledCount(), 1u) << "only the notifying timer";
+  script.clock.micros += 3 * kMicrosecondsPerSecond;
+  script.Timers().Tick();
+  EXPECT_EQ(script.target.calls,
+            (std::vector<std::string>{std::to_string(WorkScript::kControl) + ": work t"}));
 }
 
 TEST(WorkDefinitionText, RedeclaresTheSameLayoutOnAnotherControl) {
