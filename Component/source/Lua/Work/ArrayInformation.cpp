@@ -9,6 +9,7 @@
 #include "Component/source/Lua/Work/BlockInformation.h"
 #include "Component/source/Lua/Work/ScalarInformation.h"
 #include "Component/source/Lua/Work/WorkHolder.h"
+#include "Component/source/Lua/Work/WorkLayoutReport.h"
 
 namespace Component::Lua::GameEngine::Work {
 namespace {
@@ -262,6 +263,21 @@ void ArrayInformation::ReadValue(const WorkAccessContext& context, const WorkHan
                                  WorkValueReader& reader, std::int32_t index, std::int32_t index2) {
   std::int32_t flat = 0;
   if (FlatIndex(index, index2, flat)) element_->ReadValue(context, handle, reader, flat, kNoIndex);
+}
+
+void ArrayInformation::ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                                    const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                                    WorkLayoutReporter& reporter) {
+  const char* type = element_->ReportTypeName();
+  const std::uint32_t bytes = element_->ReportBytes();
+  if (twoDimensional_) return reporter.Array2D(caller1, caller2, name, rows_, columns_, type, bytes);
+  if (!context.ownerName.IsEmpty()) {
+    return reporter.NestedArray(caller1, caller2, context.ownerName, context.ownerElementIndex, name, count_,
+                                type, bytes);
+  }
+  // An array of nesting blocks reports as its blocks.
+  if (element_->HoldsNesting()) return element_->ReportLayout(context, caller1, caller2, name, reporter);
+  reporter.Array(caller1, caller2, name, count_, type, bytes);
 }
 
 void ArrayInformation::WriteInitialisationText(const Yorb::Misc::Utf8String& name, const std::string& prefix,

@@ -50,6 +50,10 @@ class ArrayInformation : public InitializeInformation {
   void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const override;
   bool IsTimerOfKind(bool notify) const override { return element_->IsTimerOfKind(notify); }
   void SetSharedKind(std::int16_t kind) override { element_->SetSharedKind(kind); }
+  void ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                    const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                    WorkLayoutReporter& reporter) override;
+  bool HoldsNesting() const override { return element_->HoldsNesting(); }
   // The addressed element's streams (nothing outside the array); changes
   // are reported by the elements themselves.
   void WriteValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueWriter& writer,

@@ -7,6 +7,7 @@
 
 #include "Component/source/Lua/Exception.h"
 #include "Component/source/Lua/Work/WorkHolder.h"
+#include "Component/source/Lua/Work/WorkLayoutReport.h"
 #include "Component/source/Lua/Work/WorkTags.h"
 #include "Component/source/Lua/Work/WorkValueStreams.h"
 
@@ -146,6 +147,16 @@ void BlockInformation::ReportValue(const WorkAccessContext& context, const WorkH
   std::vector<std::uint8_t> bytes;
   handle.ReadBytes(context.PlaceOf(GetElementOffset(index), GetBitSize()), bytes);
   sink.SinkBytes(GetSaveIndex(), index, bytes);
+}
+
+void BlockInformation::ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                                    const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                                    WorkLayoutReporter& reporter) {
+  if (!nesting_ || !reporter.ReportsNestedBlocks())
+    return InitializeInformation::ReportLayout(context, caller1, caller2, name, reporter);
+  for (const auto& target : targets_) {
+    if (target->inner) target->inner->ReportLayout(target->context, caller1, caller2, reporter, false);
+  }
 }
 
 BlockAccessTarget* BlockInformation::GetTarget(std::int32_t flat) const {

@@ -77,6 +77,12 @@ class BlockInformation : public InitializeInformation {
   // A nesting block's sub-areas take the kind (an array's elements their
   // element index) as their shared-work type.
   void SetSharedKind(std::int16_t kind) override;
+  // A nesting block reports its inner variables when the reporter asks for
+  // them; otherwise (and a reserve always) as one variable of its size.
+  void ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                    const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                    WorkLayoutReporter& reporter) override;
+  bool HoldsNesting() const override { return nesting_; }
   // A block travels as its bytes (an element's block for an array).
   void ReadValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueReader& reader,
                  std::int32_t index, std::int32_t index2) override;

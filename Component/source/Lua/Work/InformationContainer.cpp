@@ -1,6 +1,7 @@
 #include "Component/source/Lua/Work/InformationContainer.h"
 
 #include "Component/source/Lua/Work/WorkHolder.h"
+#include "Component/source/Lua/Work/WorkLayoutReport.h"
 
 #include <lua.h>
 
@@ -142,6 +143,31 @@ void InformationContainer::ListReserves(lua_State* L) const {
 
 void InformationContainer::ListNestings(lua_State* L) const {
   for (const InformationEntry* entry : ordered_) entry->information->ListNestings(L);
+}
+
+void InformationContainer::ReportLayout(const WorkAccessContext& context,
+                                        const Yorb::Misc::Utf8String& caller1,
+                                        const Yorb::Misc::Utf8String& caller2, WorkLayoutReporter& reporter,
+                                        bool topLevel) const {
+  if (ordered_.empty()) return;
+  if (!context.ownerName.IsEmpty()) {
+    reporter.BeginBlock(context.ownerName, context.ownerElementIndex);
+  } else {
+    reporter.BeginArea(context.area);
+  }
+  const bool holdBack = topLevel && reporter.ReportsNestedBlocksLast();
+  WorkLayoutCursor* cursor = reporter.GetCursor();
+  std::vector<const InformationEntry*> held;
+  for (const InformationEntry* entry : ordered_) {
+    if (holdBack && entry->information->HoldsNesting()) {
+      held.push_back(entry);
+      continue;
+    }
+    if (cursor != nullptr) cursor->Select(context, entry->name, *entry->information);
+    entry->information->ReportLayout(context, caller1, caller2, entry->name, reporter);
+  }
+  for (const InformationEntry* entry : held)
+    entry->information->ReportLayout(context, caller1, caller2, entry->name, reporter);
 }
 
 void InformationContainer::DescribeAll(lua_State* L) const {

@@ -10,6 +10,8 @@
 
 namespace Component::Lua::GameEngine::Work {
 
+class WorkLayoutReporter;
+
 // One declared variable of a container.
 struct InformationEntry {
   InternedString name;
@@ -61,6 +63,11 @@ class InformationContainer {
   // The reserve (nesting) blocks' inner layouts into the table on top of the stack.
   void ListReserves(lua_State* L) const;
   void ListNestings(lua_State* L) const;
+  // Reports the variables in declaration order after where they begin
+  // (nothing when empty); a top-level container reports its nesting blocks
+  // last when the reporter asks for that.
+  void ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                    const Yorb::Misc::Utf8String& caller2, WorkLayoutReporter& reporter, bool topLevel) const;
   void WriteDeclarationText(std::string& out) const;
   void WriteInitialisationText(const std::string& prefix, std::string& out) const;
 

@@ -13,6 +13,7 @@ class WorkHolder;
 }
 
 namespace Component::Lua::GameEngine::Work {
+class WorkLayoutReporter;
 class WorkValueReader;
 class WorkValueSink;
 class WorkValueWriter;
@@ -90,6 +91,16 @@ class InitializeInformation {
                            std::int32_t) {}
   // ReadValue through the reader's own handle and context (none: nothing).
   void ReadValueFromSource(WorkValueReader& reader, std::int32_t index, std::int32_t index2);
+  // Reports the variable to a layout reporter: as one variable of its type
+  // and byte size by default (inside a block with the block's name).
+  virtual void ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                            const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                            WorkLayoutReporter& reporter);
+  // The type name and byte size a layout report gives.
+  virtual const char* ReportTypeName() const { return GetTypeName(); }
+  std::uint32_t ReportBytes() const;
+  // Nesting blocks and arrays of them (reported last when asked).
+  virtual bool HoldsNesting() const { return false; }
   // A group shares the variable whole (-1) or per element (0): arrays pass
   // it to their element, nesting blocks to their sub-areas.
   virtual void SetSharedKind(std::int16_t) {}

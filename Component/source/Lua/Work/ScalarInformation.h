@@ -18,6 +18,9 @@ class ScalarInformation : public InitializeInformation {
   ScalarInformation(std::uint32_t offsetBits, std::uint32_t bits, const char* typeName);
   std::uint32_t GetBitSize() const final { return bits_; }
   const char* GetTypeName() const override { return typeName_; }
+  const char* ReportTypeName() const override {
+    return kind_ == Kind::Timer || kind_ == Kind::Member ? "uinteger64" : typeName_;
+  }
   // The streams of every scalar type by its stored form; index is the
   // flat element.
   void WriteValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueWriter& writer,

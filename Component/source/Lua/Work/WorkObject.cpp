@@ -321,6 +321,12 @@ namespace {
 constexpr WorkArea kStreamOrder[] = {kSaveArea, kTempArea, kSyncArea};
 }  // namespace
 
+void WorkObject::ReportSaveLayout(WorkLayoutReporter& reporter) const {
+  if (areas_[kSaveArea])
+    areas_[kSaveArea]->ReportLayout(ContextOf(kSaveArea), className_.GetString(), Yorb::Misc::Utf8String(),
+                                    reporter, true);
+}
+
 bool WorkObject::WriteVariableValue(const InternedString& name, WorkValueWriter& writer, std::int32_t index,
                                     std::int32_t index2) {
   for (WorkArea area : kStreamOrder) {

@@ -69,6 +69,9 @@ class WorkObject : public WorkObjectInterface {
   // The saved or temporary area's actors make sure their controls exist and
   // its running notifying timers are scheduled again (after a load).
   void RestoreReferences(WorkArea area);
+  // The saved area's layout, with the class name as first caller name
+  // (nothing without a saved area).
+  void ReportSaveLayout(WorkLayoutReporter& reporter) const;
   // The value streams of one declared variable, looked up in the saved,
   // temporary, then synchronised area (index and index2 0-based, kNoIndex
   // for none). False when no area declares the name.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Component/source/Lua/Work/Memory/Container.h"
+#include "Component/source/Lua/Work/WorkLayoutReport.h"
 #include "Component/source/Lua/Work/WorkValueStreams.h"
 #include "Memory/WorkDoubles.h"
 #include "WorkVariablesFixture.h"
@@ -344,6 +345,94 @@ TEST(WorkValueStreams, RestoredTimersAreScheduledAgain) {
   script.Timers().Tick();
   EXPECT_EQ(script.target.calls,
             (std::vector<std::string>{std::to_string(WorkScript::kControl) + ": work t"}));
+}
+
+// Writes each report as one line.
+class LayoutRecorder : public WorkLayoutReporter, public WorkLayoutCursor {
+  using U = Yorb::Misc::Utf8String;
+
+ public:
+  LayoutRecorder(bool nested, bool last) : nested_(nested), last_(last) {}
+  bool ReportsNestedBlocks() const override { return nested_; }
+  bool ReportsNestedBlocksLast() const override { return last_; }
+  WorkLayoutCursor* GetCursor() override { return nested_ ? this : nullptr; }
+  void Select(const WorkAccessContext&, const InternedString& name, InitializeInformation&) override {
+    selected += std::string(name.GetString().GetBuffer()) + " ";
+  }
+  void BeginArea(WorkArea area) override { Line("area " + std::to_string(area)); }
+  void BeginBlock(const InternedString& owner, std::int32_t index) override {
+    Line("block " + Text(owner) + " " + std::to_string(index));
+  }
+  void Variable(const U& c1, const U& c2, const InternedString& name, const char* type,
+                std::uint32_t bytes) override {
+    Line("var " + Callers(c1, c2) + Text(name) + " " + type + " " + std::to_string(bytes));
+  }
+  void NestedVariable(const U& c1, const U& c2, const InternedString& owner, std::int32_t index,
+                      const InternedString& name, const char* type, std::uint32_t bytes) override {
+    Line("nested " + Callers(c1, c2) + Text(owner) + " " + std::to_string(index) + " " + Text(name) + " " +
+         type + " " + std::to_string(bytes));
+  }
+  void Array(const U& c1, const U& c2, const InternedString& name, std::uint32_t count, const char* type,
+             std::uint32_t bytes) override {
+    Line("array " + Callers(c1, c2) + Text(name) + " " + std::to_string(count) + " " + type + " " +
+         std::to_string(bytes));
+  }
+  void NestedArray(const U& c1, const U& c2, const InternedString& owner, std::int32_t index,
+                   const InternedString& name, std::uint32_t count, const char* type,
+                   std::uint32_t bytes) override {
+    Line("nestedArray " + Callers(c1, c2) + Text(owner) + " " + std::to_string(index) + " " + Text(name) +
+         " " + std::to_string(count) + " " + type + " " + std::to_string(bytes));
+  }
+  void Array2D(const U& c1, const U& c2, const InternedString& name, std::uint32_t rows,
+               std::uint32_t columns, const char* type, std::uint32_t bytes) override {
+    Line("2D " + Callers(c1, c2) + Text(name) + " " + std::to_string(rows) + "x" + std::to_string(columns) +
+         " " + type + " " + std::to_string(bytes));
+  }
+  std::vector<std::string> lines;
+  std::string selected;
+
+ private:
+  static std::string Text(const InternedString& s) { return s.GetString().GetBuffer(); }
+  static std::string Callers(const U& c1, const U& c2) {
+    return std::string(c1.GetBuffer()) + "/" + c2.GetBuffer() + " ";
+  }
+  void Line(const std::string& line) { lines.push_back(line); }
+  bool nested_;
+  bool last_;
+};
+
+TEST(WorkLayoutReports, TheSavedAreaReportsEachVariableAndNestingBlocksOnRequest) {
+  WorkScript script;
+  WorkObject& work = script.AddWork("work", "Foo", "", 0);
+  {
+    LayoutRecorder nothing(true, true);
+    work.ReportSaveLayout(nothing);
+    EXPECT_TRUE(nothing.lines.empty()) << "no saved area";
+  }
+  ASSERT_EQ(script.Run(R"(work._save = {{"a","integer8"},{"n","nesting",4},{"t","timer",false},
+                                        {"arr","array",2,"integer16"},{"ns","array",2,"nesting",8},
+                                        {"m","2Darray",2,3,"boolean"},{"r","reserve",3},{"_assignForChild",4}}
+                          work.n._nesting = {{"x","integer16"},{"k","array",2,"integer8"}}
+                          work.ns[2]._nesting = {{"y","member"}})"),
+            "ok");
+  LayoutRecorder plain(false, false);
+  work.ReportSaveLayout(plain);
+  EXPECT_EQ(plain.lines,
+            (std::vector<std::string>{"area 0", "var Foo/ a integer8 1", "var Foo/ n nesting 4",
+                                      "var Foo/ t uinteger64 8", "array Foo/ arr 2 integer16 2",
+                                      "var Foo/ ns nesting 8", "2D Foo/ m 2x3 boolean 1",
+                                      "var Foo/ r reserve 3", "var Foo/ _assignForChild _assignForChild 4"}));
+  LayoutRecorder nested(true, true);
+  work.ReportSaveLayout(nested);
+  EXPECT_EQ(nested.lines,
+            (std::vector<std::string>{
+                "area 0", "var Foo/ a integer8 1", "var Foo/ t uinteger64 8", "array Foo/ arr 2 integer16 2",
+                "2D Foo/ m 2x3 boolean 1", "var Foo/ r reserve 3",
+                "var Foo/ _assignForChild _assignForChild 4", "block n -1", "nested Foo/ n -1 x integer16 2",
+                "nestedArray Foo/ n -1 k 2 integer8 1", "block ns 1", "nested Foo/ ns 1 y uinteger64 8"}))
+      << "nesting blocks last, each declared element after where it begins";
+  EXPECT_EQ(nested.selected, "a t arr m r _assignForChild x k y ")
+      << "the cursor sees the variables reported in order, not the held-back blocks themselves";
 }
 
 TEST(WorkDefinitionText, RedeclaresTheSameLayoutOnAnotherControl) {
