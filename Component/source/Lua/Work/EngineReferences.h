@@ -7,6 +7,7 @@
 #include "Component/source/Lua/Work/WorkReferences.h"
 
 namespace Component::Lua::GameEngine {
+class ControlInstance;
 class LuaGameEngineImpl;
 }
 
