@@ -189,9 +189,12 @@ TEST_F(EngineWorkTest, GetWorkFormsByCase) {
   ASSERT_NE(Guard("g1", 0x31), nullptr);
   ASSERT_TRUE(Run("g1:setup()"));
   ASSERT_TRUE(
-      Run(R"(g1.work._save = {{"hp", "integer16"}, {"marks", "array", 3, "integer8"}, {"blk", "reserve", 2}}
+      Run(R"(g1.work._save = {{"hp", "integer16"}, {"marks", "array", 3, "integer8"}, {"blk", "reserve", 2},
+                                     {"rs", "array", 2, "reserve", 2}}
                      g1.work.blk._reserve = {{"x", "integer8"}}
-                     g1.work.hp = 1200; g1.work.marks[2] = -5; g1.work.marks[1] = 4; g1.work.blk.x = 9)"));
+                     g1.work.rs[2]._reserve = {{"y", "integer8"}}
+                     g1.work.hp = 1200; g1.work.marks[2] = -5; g1.work.marks[1] = 4; g1.work.blk.x = 9
+                     g1.work.rs[2].y = 6)"));
   struct Case {
     const char* title;
     const char* arguments;
@@ -202,6 +205,8 @@ TEST_F(EngineWorkTest, GetWorkFormsByCase) {
       {"element, not indexed", "'Guard', 'marks', false, 2", "-5"},
       {"element, indexed", "'Guard', 'marks', true, 1", "4"},
       {"member of a block", "'Guard', 'blk', true, 'x'", "9"},
+      {"member of an array's block", "'Guard', 'rs', true, 2, 'y'", "6"},
+      {"member of an array's block without a layout", "'Guard', 'rs', true, 1, 'y'", "nil"},
       {"a fractional position reads the variable", "'Guard', 'hp', false, 1.5", "1200"},
       {"undeclared name", "'Guard', 'nothing'", "nil"},
       {"class without work in the control", "'Soldier', 'hp'", "nil"},
