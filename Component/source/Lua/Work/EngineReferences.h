@@ -9,7 +9,7 @@
 namespace Component::Lua::GameEngine {
 class ControlInstance;
 class LuaGameEngineImpl;
-}
+}  // namespace Component::Lua::GameEngine
 
 namespace Component::Lua::GameEngine::Work {
 
