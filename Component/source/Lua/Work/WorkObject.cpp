@@ -327,28 +327,30 @@ void WorkObject::ReportSaveLayout(WorkLayoutReporter& reporter) const {
                                     reporter, true);
 }
 
-bool WorkObject::WriteVariableValue(const InternedString& name, WorkValueWriter& writer, std::int32_t index,
-                                    std::int32_t index2) {
+InitializeInformation* WorkObject::FindForStream(const InternedString& name) {
   for (WorkArea area : kStreamOrder) {
     InitializeInformation* information = areas_[area] ? areas_[area]->Find(name) : nullptr;
     if (information == nullptr) continue;
     context_.area = area;
-    information->WriteValue(ContextOf(area), Handle(), writer, index, index2);
-    return true;
+    return information;
   }
-  return false;
+  return nullptr;
+}
+
+bool WorkObject::WriteVariableValue(const InternedString& name, WorkValueWriter& writer, std::int32_t index,
+                                    std::int32_t index2) {
+  InitializeInformation* information = FindForStream(name);
+  if (information != nullptr)
+    information->WriteValue(ContextOf(context_.area), Handle(), writer, index, index2);
+  return information != nullptr;
 }
 
 bool WorkObject::ReadVariableValue(const InternedString& name, WorkValueReader& reader, std::int32_t index,
                                    std::int32_t index2) {
-  for (WorkArea area : kStreamOrder) {
-    InitializeInformation* information = areas_[area] ? areas_[area]->Find(name) : nullptr;
-    if (information == nullptr) continue;
-    context_.area = area;
-    information->ReadValue(ContextOf(area), Handle(), reader, index, index2);
-    return true;
-  }
-  return false;
+  InitializeInformation* information = FindForStream(name);
+  if (information != nullptr)
+    information->ReadValue(ContextOf(context_.area), Handle(), reader, index, index2);
+  return information != nullptr;
 }
 
 void WorkObject::SetReferences(WorkReferences* references) {

@@ -98,6 +98,8 @@ class WorkObject : public WorkObjectInterface {
     bool inParentBlock = false;
   };
   Placement PlacementOf(WorkArea area) const;
+  // The streams' lookup: saved, temporary, then synchronised area (sets the area).
+  InitializeInformation* FindForStream(const InternedString& name);
 
   StringPool* pool_;
   WorkHolder* holder_;
