@@ -13,6 +13,7 @@ extern "C" {
 
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/StaticControlDefinitions.h"
 #include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Work/WorkObject.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
@@ -287,6 +288,42 @@ TEST_F(EngineWorkTest, ActorVariablesHoldControlsThroughTheEngine) {
   ASSERT_TRUE(Run("r = type(g1.unitWork.crew[1]) .. ',' .. tostring(rawequal(g1.unitWork.crew[1], g2))"));
   EXPECT_EQ(Text("r"), "actor,false") << "the engine's type of a control";
   EXPECT_TRUE(errors->runtime.empty());
+}
+
+// Records the refusals of stored actors.
+class StoreErrors : public RecordingErrors {
+ public:
+  void OnUnregisteredActorStored(const Utf8String&, const Utf8String& name) override {
+    refused.push_back(std::string("unregistered ") + name.GetBuffer());
+  }
+  std::vector<std::string> refused;
+};
+
+TEST_F(EngineWorkTest, NamedInstancesAreStoredOnlyWithAStaticDefinitionAndRetained) {
+  auto* reports = new StoreErrors;
+  engine.SetErrorHandler(reports);
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  LuaControlBase* named = engine.CreateNamedInstance(Utf8String("visitor"), Utf8String("Guard"));
+  ASSERT_NE(named, nullptr);
+  engine.SetControlActive(named, true);
+  ControlInstance* record = Impl().InstanceOf(named);
+  ASSERT_NE(record, nullptr);
+  const std::uint32_t before = Impl().GetIndexTable()->ReferenceCount(record->GetIndex());
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}}
+                     g1.unitWork.buddy = visitor; r = tostring(g1.unitWork.buddy))"));
+  EXPECT_EQ(Text("r"), "nil");
+  EXPECT_EQ(reports->refused, (std::vector<std::string>{"unregistered visitor"}));
+  EXPECT_EQ(Impl().GetIndexTable()->ReferenceCount(record->GetIndex()), before) << "nothing retained";
+
+  // With a static definition the index is retained while the variable
+  // holds it and released when it lets go.
+  Impl().GetStaticInformation().AddDefinition(record->GetIndex(), Utf8String("/ctl/guard"));
+  ASSERT_TRUE(Run("g1.unitWork.buddy = visitor; r = tostring(rawequal(g1.unitWork.buddy, visitor))"));
+  EXPECT_EQ(Text("r"), "true");
+  EXPECT_EQ(Impl().GetIndexTable()->ReferenceCount(record->GetIndex()), before + 1);
+  ASSERT_TRUE(Run("g1.unitWork.buddy = nil"));
+  EXPECT_EQ(Impl().GetIndexTable()->ReferenceCount(record->GetIndex()), before);
+  EXPECT_EQ(reports->refused.size(), 1u);
 }
 
 TEST_F(EngineWorkTest, ReleasedControlsWorkGoesWithItAndLetsGoOfItsActors) {
