@@ -64,7 +64,8 @@ bool EngineReferences::TakeActor(const WorkHandle& handle, lua_State* L, int val
   return true;
 }
 
-void EngineReferences::ReleaseActor(const WorkHandle& handle, IndividualIndex index, const ReferencePlace*) {
+void EngineReferences::ReleaseActor(const WorkHandle& handle, IndividualIndex index,
+                                    const ReferencePlace* place) {
   IndividualIndexTable& table = *engine_->GetIndexTable();
   ControlRegistry& registry = engine_->GetRegistry();
   if (!table.IsValid(index)) {
@@ -78,6 +79,9 @@ void EngineReferences::ReleaseActor(const WorkHandle& handle, IndividualIndex in
   }
   if (ControlInstance* tentative = FindTentative(registry, table, index)) {
     engine_->ReleaseTentative(tentative);
+    // A whole-variable release tells the script side of it (work error
+    // texts are empty: only the kind and the place reach it).
+    if (place != nullptr) engine_->GetErrorHandler().ReportRuntimeError(Yorb::Misc::Utf8String());
     return;
   }
   // A named instance's index was retained when it was stored.

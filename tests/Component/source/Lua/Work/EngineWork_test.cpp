@@ -16,6 +16,7 @@ extern "C" {
 #include "Component/source/Lua/StaticControlDefinitions.h"
 #include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Work/WorkObject.h"
+#include "Component/source/Lua/Work/WorkValueStreams.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
@@ -296,8 +297,66 @@ class StoreErrors : public RecordingErrors {
   void OnUnregisteredActorStored(const Utf8String&, const Utf8String& name) override {
     refused.push_back(std::string("unregistered ") + name.GetBuffer());
   }
+  void OnStoreTentativeActor(const Utf8String& where) override {
+    refused.push_back(std::string("tentative ") + where.GetBuffer());
+  }
   std::vector<std::string> refused;
 };
+
+// Supplies one control index to a stream read.
+class IndexSource : public WorkValueReader {
+ public:
+  explicit IndexSource(IndividualIndex index) : index_(index) {}
+  void ReadBoolean(std::uint8_t&) override {}
+  void ReadInteger8(std::int8_t&) override {}
+  void ReadInteger16(std::int16_t&) override {}
+  void ReadInteger24(std::int32_t&) override {}
+  void ReadInteger32(std::int32_t&) override {}
+  void ReadUnsigned64(std::uint64_t&) override {}
+  void ReadFloat(float&) override {}
+  void ReadString(Utf8String&) override {}
+  void ReadIndex(IndividualIndex& value) override { value = index_; }
+  void ReadBytes(std::vector<std::uint8_t>&, std::uint32_t) override {}
+
+ private:
+  IndividualIndex index_;
+};
+
+TEST_F(EngineWorkTest, TentativeInstancesAreRefusedAndOneArrivingByStreamIsReleasedWithTheWork) {
+  auto* reports = new StoreErrors;
+  engine.SetErrorHandler(reports);
+  LuaControlBase* g1 = Guard("g1", 0x31);
+  ASSERT_NE(g1, nullptr);
+  constexpr std::uint8_t kKind = 3;
+  constexpr std::uint8_t kNobody = 255;
+  LuaControlBase* tentative =
+      engine.CreateTentative(Utf8String("scout"), Utf8String("Soldier"), kKind, kNobody);
+  ASSERT_NE(tentative, nullptr);
+  ControlInstance* record = Impl().InstanceOf(tentative);
+  ASSERT_NE(record, nullptr);
+  const IndividualIndex index = record->GetIndex();
+  LuaState state(L());
+  ASSERT_TRUE(Impl().PushInstanceTable(state, record));
+  lua_setglobal(L(), "scout");
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}}
+                     g1.unitWork.buddy = scout; r = tostring(g1.unitWork.buddy))"));
+  EXPECT_EQ(Text("r"), "nil");
+  ASSERT_EQ(reports->refused.size(), 1u);
+  EXPECT_EQ(reports->refused[0].rfind("tentative", 0), 0u);
+
+  auto* object = dynamic_cast<WorkObject*>(
+      work->Holders().FindByIndex(Index(0x31))->FindWorkObject(Impl().Intern(Utf8String("UnitBaseClass"))));
+  ASSERT_NE(object, nullptr);
+  IndexSource source(index);
+  ASSERT_TRUE(object->ReadVariableValue(Impl().Intern(Utf8String("buddy")), source));
+  const std::uint32_t held = Impl().GetIndexTable()->ReferenceCount(index);
+  ASSERT_GT(held, 0u);
+  const std::size_t reported = reports->runtime.size();
+  engine.ReleaseControl(g1);
+  EXPECT_EQ(Impl().GetIndexTable()->ReferenceCount(index), held - 1)
+      << "the work let go of the tentative control";
+  EXPECT_EQ(reports->runtime.size(), reported + 1) << "and said so with the (empty) work error";
+}
 
 TEST_F(EngineWorkTest, NamedInstancesAreStoredOnlyWithAStaticDefinitionAndRetained) {
   auto* reports = new StoreErrors;
