@@ -241,7 +241,9 @@ TEST_F(EngineWorkTest, WorkKeysByCase) {
     SCOPED_TRACE(c.title);
     ASSERT_TRUE(Run("result = '-' ShopBaseClass = nil"));
     EXPECT_EQ(Run(c.script), c.runs);
-    if (c.runs) EXPECT_EQ(Text("result"), c.result);
+    if (c.runs) {
+      EXPECT_EQ(Text("result"), c.result);
+    }
   }
 }
 
