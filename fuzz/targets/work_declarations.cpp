@@ -2,8 +2,9 @@
 // counts, sizes and "_assignForChild" blocks are declared on a parent class
 // and a derived class laid out in the parent's block, with or without
 // capacities; every declared name is then read, written and read again from
-// a script, tag tables built from bytes are bound, and the path texts of
-// tags are hashed.
+// a script, blocks and arrays of blocks get inner layouts from bytes, tag
+// tables built from bytes (with paths into blocks) are bound, and the path
+// texts of tags are hashed.
 
 #include <cstdint>
 #include <string>
@@ -90,7 +91,8 @@ std::string BuildTable(Bytes& in) {
 // A tag table: entries with an optional number and paths of names, numbers,
 // "[*]" and "." in any order.
 std::string BuildTags(Bytes& in) {
-  constexpr const char* kPathParts[] = {"\"[*]\"", "\".\"", "1", "3", "-1", "\"x\"", "\"a\""};
+  // Strings other than "[*]" and "." name variables inside blocks.
+  constexpr const char* kPathParts[] = {"\"[*]\"", "\".\"", "1", "3", "-1", "\"x\"", "\"a\"", "\"arr\""};
   std::string table = "{";
   const int entries = in.Next() % 6;
   for (int i = 0; i < entries && !in.Done(); ++i) {
@@ -109,13 +111,19 @@ std::string BuildTags(Bytes& in) {
   return table + "}";
 }
 
-void Exercise(lua_State* L, const char* global) {
+void Exercise(lua_State* L, const char* global, Bytes& in) {
   for (const char* name : kNames) {
     const std::string n = std::string(global) + "." + name;
+    // Blocks (and blocks as array elements) get inner layouts from bytes,
+    // which are then written, cleared or declared again.
+    const std::string inner = BuildTable(in);
     const std::string text =
         "local v = " + n + "; pcall(function() " + n + " = 300 end); " +
-        "if type(v) == 'userdata' then for i = 0, 4 do pcall(function() v[i] = i; " +
-        "local r = v[i]; if type(r) == 'userdata' then r[1] = 1; r[7] = 2 end end) end end";
+        "local function fill(b) if type(b) ~= 'userdata' then return end " +
+        "pcall(function() b._reserve = " + inner + " end); pcall(function() b._nesting = " + inner +
+        " end); " + "pcall(function() b.a = 1; b.b = 2; b.arr[1] = 3 end) end; " +
+        "fill(v); if type(v) == 'userdata' then for i = 0, 4 do pcall(function() v[i] = i; " +
+        "local r = v[i]; fill(r); if type(r) == 'userdata' then r[1] = 1; r[7] = 2 end end) end end";
     if (luaL_dostring(L, text.c_str()) != 0) lua_pop(L, 1);
   }
 }
@@ -151,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string text = std::string(owner) + "." + area + " = " + BuildTable(in);
       if (luaL_dostring(L, text.c_str()) != 0) lua_pop(L, 1);
     }
-    Exercise(L, owner);
+    Exercise(L, owner, in);
     const std::string tags = std::string(owner) + "._tag = " + BuildTags(in);
     if (luaL_dostring(L, tags.c_str()) != 0) lua_pop(L, 1);
   }

@@ -153,6 +153,7 @@ void ControlInstance::Finalise(ControlEngine& engine) {
   if ((kind_ == ControlKind::GlobalControl || kind_ == ControlKind::NamedInstance) && control_) {
     control_->OnFinalize(engine.GetFacade(), index_);
   }
+  if (kind_ == ControlKind::GlobalControl && index_ != kInvalidIndividualIndex) engine.DropWork(index_);
   dormant_ = 1;
   scripts_.clear();
   if (parent_) parent_->ReleaseClassReference(engine);

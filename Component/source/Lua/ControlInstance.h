@@ -54,6 +54,9 @@ class ControlEngine {
   // Whether the index is its kind's base code (serial 0).
   virtual bool IsKindCode(IndividualIndex index) = 0;
   virtual bool IsRoot(const ControlInstance& instance) = 0;
+  // A finalised global control's work goes with it, so that a control
+  // made later under the same index starts without it.
+  virtual void DropWork(IndividualIndex) {}
 };
 
 // The engine-side record of a script-visible object: its kind, names, class,

@@ -261,6 +261,7 @@ class LuaGameEngineImpl : public ControlEngine {
   void QueueLoopStart(ControlInstance& instance) override;
   bool IsKindCode(IndividualIndex index) override;
   bool IsRoot(const ControlInstance& instance) override { return &instance == rootInstance_; }
+  void DropWork(IndividualIndex index) override;
 
  private:
   void BuildState();

@@ -56,6 +56,8 @@ class WorkDeclarationSource : public LgeBase {
   }
   // Once per engine update: fires the due work timers.
   virtual void Tick() {}
+  // The control of the index was finalised: its work holder and timers go.
+  virtual void DropWork(IndividualIndex index) { (void)index; }
 };
 
 }  // namespace Component::Lua::GameEngine

@@ -21,6 +21,10 @@ constexpr const char kActorName[] = "actor";
 constexpr std::uint16_t kLoopIntervalBits = 0x7FFF;
 }  // namespace
 
+void LuaGameEngineImpl::DropWork(IndividualIndex index) {
+  if (workDeclarations_) workDeclarations_->DropWork(index);
+}
+
 ControlInstance* LuaGameEngineImpl::FindByIndex(IndividualIndex index) const {
   if (index == kInvalidIndividualIndex) return nullptr;
   ControlInstance* record = registry_.FindGlobalByIndex(index);

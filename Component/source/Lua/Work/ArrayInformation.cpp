@@ -6,7 +6,10 @@
 #include <new>
 
 #include "Component/source/Lua/Exception.h"
+#include "Component/source/Lua/Work/BlockInformation.h"
 #include "Component/source/Lua/Work/ScalarInformation.h"
+#include "Component/source/Lua/Work/WorkHolder.h"
+#include "Component/source/Lua/Work/WorkLayoutReport.h"
 
 namespace Component::Lua::GameEngine::Work {
 namespace {
@@ -121,7 +124,10 @@ int AccessorCollect(lua_State* L) {
 }  // namespace
 
 ArrayInformation::ArrayInformation(std::unique_ptr<InitializeInformation> element, std::uint32_t count)
-    : InitializeInformation(element->GetOffset()), element_(std::move(element)), count_(count) {}
+    : InitializeInformation(element->GetOffset()), element_(std::move(element)), count_(count) {
+  // An array of blocks has one sub-area per element.
+  if (auto* block = dynamic_cast<BlockInformation*>(element_.get())) block->SetElementCount(count_);
+}
 
 ArrayInformation::ArrayInformation(std::unique_ptr<InitializeInformation> element, std::uint32_t rows,
                                    std::uint32_t columns)
@@ -158,6 +164,7 @@ void ArrayInformation::Attach(const WorkAccessContext& context, const InternedSt
   target_->array = this;
   target_->context = context;
   target_->name = name;
+  element_->Attach(context, name);
 }
 
 void ArrayInformation::PushAccessor(lua_State* L, std::int32_t row) const {
@@ -215,6 +222,67 @@ void ArrayInformation::SwapByteOrder(const WorkAccessContext& context, const Wor
   (void)flat;
   for (std::uint32_t i = 0; i < count_; ++i)
     element_->SwapByteOrder(context, handle, static_cast<std::int32_t>(i));
+}
+
+void ArrayInformation::ReleaseReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                                         const InternedString& name) {
+  for (std::uint32_t i = 0; i < count_; ++i)
+    element_->ReleaseElement(context, handle, name, static_cast<std::int32_t>(i));
+}
+
+void ArrayInformation::RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                                         const InternedString& name) {
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const auto flat = static_cast<std::int32_t>(i);
+    if (twoDimensional_) {
+      const auto row = static_cast<std::int32_t>(i / columns_);
+      const auto column = static_cast<std::int32_t>(i % columns_);
+      element_->RestoreElement(context, handle, name, flat, row, column);
+    } else {
+      element_->RestoreElement(context, handle, name, flat, flat, kNoIndex);
+    }
+  }
+}
+
+void ArrayInformation::RegisterSharedRanges(const WorkAccessContext& context, WorkHolder& holder) {
+  holder.RegisterSharedCount(context.area, count_);
+  const std::uint32_t bytes = BytesOfBits(element_->GetBitSize());
+  for (std::uint32_t i = 0; i < count_; ++i) {
+    const std::uint32_t offset = element_->GetElementOffset(static_cast<std::int32_t>(i)) / 8u;
+    holder.RegisterSharedElement(context.area, i, context.workSlot, offset, bytes);
+  }
+}
+
+void ArrayInformation::WriteValue(const WorkAccessContext& context, const WorkHandle& handle,
+                                  WorkValueWriter& writer, std::int32_t index, std::int32_t index2) {
+  std::int32_t flat = 0;
+  if (FlatIndex(index, index2, flat)) element_->WriteValue(context, handle, writer, flat, kNoIndex);
+}
+
+void ArrayInformation::ReadValue(const WorkAccessContext& context, const WorkHandle& handle,
+                                 WorkValueReader& reader, std::int32_t index, std::int32_t index2) {
+  std::int32_t flat = 0;
+  if (FlatIndex(index, index2, flat)) element_->ReadValue(context, handle, reader, flat, kNoIndex);
+}
+
+void ArrayInformation::ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                                    const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                                    WorkLayoutReporter& reporter) {
+  const char* type = element_->ReportTypeName();
+  const std::uint32_t bytes = element_->ReportBytes();
+  if (twoDimensional_) return reporter.Array2D(caller1, caller2, name, rows_, columns_, type, bytes);
+  if (!context.ownerName.IsEmpty()) {
+    return reporter.NestedArray(caller1, caller2, context.ownerName, context.ownerElementIndex, name, count_,
+                                type, bytes);
+  }
+  // An array of nesting blocks reports as its blocks.
+  if (element_->HoldsNesting()) return element_->ReportLayout(context, caller1, caller2, name, reporter);
+  reporter.Array(caller1, caller2, name, count_, type, bytes);
+}
+
+void ArrayInformation::WriteInitialisationText(const Yorb::Misc::Utf8String& name, const std::string& prefix,
+                                               std::string& out) const {
+  element_->WriteInitialisationText(name, prefix, out);
 }
 
 void ArrayInformation::WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const {

@@ -39,9 +39,30 @@ class ArrayInformation : public InitializeInformation {
   bool AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
                      lua_State* L, int valueIndex, std::int32_t index, std::int32_t index2) override;
   void SwapByteOrder(const WorkAccessContext& context, const WorkHandle& handle, std::int32_t flat) override;
+  void ReleaseReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                         const InternedString& name) override;
+  void RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                         const InternedString& name) override;
   void WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const override;
+  // Arrays of reserve or nesting blocks declare each element's inner layout.
+  void WriteInitialisationText(const Yorb::Misc::Utf8String& name, const std::string& prefix,
+                               std::string& out) const override;
   void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const override;
   bool IsTimerOfKind(bool notify) const override { return element_->IsTimerOfKind(notify); }
+  void SetSharedKind(std::int16_t kind) override { element_->SetSharedKind(kind); }
+  void ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                    const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                    WorkLayoutReporter& reporter) override;
+  bool HoldsNesting() const override { return element_->HoldsNesting(); }
+  // The addressed element's streams (nothing outside the array); changes
+  // are reported by the elements themselves.
+  void WriteValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueWriter& writer,
+                  std::int32_t index, std::int32_t index2) override;
+  void ReadValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueReader& reader,
+                 std::int32_t index, std::int32_t index2) override;
+  void RegisterSharedRanges(const WorkAccessContext& context, WorkHolder& holder) override;
+  void ListReserves(lua_State* L) const override { element_->ListReserves(L); }
+  void ListNestings(lua_State* L) const override { element_->ListNestings(L); }
   bool IsArray() const override { return true; }
   void SetSaveIndex(std::uint16_t index) override;
 

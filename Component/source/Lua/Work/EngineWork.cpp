@@ -31,6 +31,7 @@ bool NamesBaseClass(const InternedString& name) {
 EngineWork::EngineWork(LuaGameEngineImpl& engine)
     : engine_(&engine),
       target_(engine),
+      references_(engine),
       timers_(engine.GetClock(), engine.GetClockStart(), &target_),
       holders_(engine.GetFacade()) {}
 
@@ -109,6 +110,7 @@ WorkDeclarationSource::WorkKeyAnswer EngineWork::ResolveWorkKey(lua_State* L, in
     auto made =
         std::make_unique<WorkObject>(engine_->GetStringPool(), *holder, engine_->Intern(Utf8String(key)),
                                      target, parentName, totalLevels - levelOfFound, capacities, &timers_);
+    made->SetReferences(&references_);
     object = made.get();
     holder->AddWorkObject(target, std::move(made));
   }
@@ -130,6 +132,11 @@ bool EngineWork::PushWorkObject(lua_State* L, IndividualIndex index, const Inter
 
 void EngineWork::Tick() {
   timers_.Tick();
+}
+
+void EngineWork::DropWork(IndividualIndex index) {
+  timers_.InvalidateControl(index);
+  holders_.DropByIndex(index);
 }
 
 void EngineWork::BuildWorkScript(IndividualIndex control, std::vector<std::uint8_t>& out) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Lua/Work/EngineReferences.h"
 #include "Component/source/Lua/Work/EngineTimerTarget.h"
 #include "Component/source/Lua/Work/WorkDefinitionScript.h"
 #include "Component/source/Lua/Work/WorkHolderManager.h"
@@ -36,6 +37,9 @@ class EngineWork : public WorkDeclarationSource, public WorkDefinitionScript {
   WorkKeyAnswer ResolveWorkKey(lua_State* L, int self, ControlInstance& record, const char* key) override;
   bool PushWorkObject(lua_State* L, IndividualIndex index, const InternedString& className) override;
   void Tick() override;
+  // Destroys the control's holder (its variables let go of the controls they
+  // hold) and forgets its timers.
+  void DropWork(IndividualIndex index) override;
 
   void BuildWorkScript(IndividualIndex control, std::vector<std::uint8_t>& out) override;
   void DefineWork(IndividualIndex control, const std::vector<std::uint8_t>& script) override;
@@ -46,6 +50,7 @@ class EngineWork : public WorkDeclarationSource, public WorkDefinitionScript {
  private:
   LuaGameEngineImpl* engine_;
   EngineTimerTarget target_;
+  EngineReferences references_;
   WorkTimerSchedule timers_;
   WorkHolderManager holders_;
 };

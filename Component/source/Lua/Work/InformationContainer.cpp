@@ -1,5 +1,8 @@
 #include "Component/source/Lua/Work/InformationContainer.h"
 
+#include "Component/source/Lua/Work/WorkHolder.h"
+#include "Component/source/Lua/Work/WorkLayoutReport.h"
+
 #include <lua.h>
 
 #include "Component/source/Lua/Exception.h"
@@ -88,8 +91,28 @@ InitializeInformation* InformationContainer::Find(const Yorb::Misc::Utf8String& 
   return it == entries_.end() ? nullptr : it->second.information.get();
 }
 
-void InformationContainer::AttachAll(const WorkAccessContext& context) {
-  for (const InformationEntry* entry : ordered_) entry->information->Attach(context, entry->name);
+void InformationContainer::AttachAll(const WorkAccessContext& context, WorkHolder* holder) {
+  const bool shared = holder != nullptr && holder->HasBinder();
+  for (const InformationEntry* entry : ordered_) {
+    entry->information->Attach(context, entry->name);
+    if (!shared) continue;
+    const SharedKind kind = holder->SharedKindOf(context.area, entry->name.GetString());
+    if (kind != SharedKind::NotShared) entry->information->SetSharedKind(static_cast<std::int16_t>(kind));
+  }
+}
+
+void InformationContainer::RegisterShared(const WorkAccessContext& context, WorkHolder& holder) const {
+  if (!holder.HasBinder()) return;
+  for (const InformationEntry* entry : ordered_) {
+    const SharedKind kind = holder.SharedKindOf(context.area, entry->name.GetString());
+    if (kind == SharedKind::Whole) {
+      const InitializeInformation& information = *entry->information;
+      holder.RegisterSharedRange(context.area, context.workSlot, information.GetOffset() / 8u,
+                                 BytesOfBits(information.GetBitSize()));
+    } else if (kind == SharedKind::PerElement) {
+      entry->information->RegisterSharedRanges(context, holder);
+    }
+  }
 }
 
 void InformationContainer::AssignSaveIndexes() {
@@ -102,6 +125,49 @@ void InformationContainer::AssignSaveIndexes() {
 
 void InformationContainer::SwapByteOrderAll(const WorkAccessContext& context, const WorkHandle& handle) {
   for (const InformationEntry* entry : ordered_) entry->information->SwapByteOrder(context, handle, kNoIndex);
+}
+
+void InformationContainer::ReleaseReferencesAll(const WorkAccessContext& context, const WorkHandle& handle) {
+  for (const InformationEntry* entry : ordered_)
+    entry->information->ReleaseReferences(context, handle, entry->name);
+}
+
+void InformationContainer::RestoreReferencesAll(const WorkAccessContext& context, const WorkHandle& handle) {
+  for (const InformationEntry* entry : ordered_)
+    entry->information->RestoreReferences(context, handle, entry->name);
+}
+
+void InformationContainer::ListReserves(lua_State* L) const {
+  for (const InformationEntry* entry : ordered_) entry->information->ListReserves(L);
+}
+
+void InformationContainer::ListNestings(lua_State* L) const {
+  for (const InformationEntry* entry : ordered_) entry->information->ListNestings(L);
+}
+
+void InformationContainer::ReportLayout(const WorkAccessContext& context,
+                                        const Yorb::Misc::Utf8String& caller1,
+                                        const Yorb::Misc::Utf8String& caller2, WorkLayoutReporter& reporter,
+                                        bool topLevel) const {
+  if (ordered_.empty()) return;
+  if (!context.ownerName.IsEmpty()) {
+    reporter.BeginBlock(context.ownerName, context.ownerElementIndex);
+  } else {
+    reporter.BeginArea(context.area);
+  }
+  const bool holdBack = topLevel && reporter.ReportsNestedBlocksLast();
+  WorkLayoutCursor* cursor = reporter.GetCursor();
+  std::vector<const InformationEntry*> held;
+  for (const InformationEntry* entry : ordered_) {
+    if (holdBack && entry->information->HoldsNesting()) {
+      held.push_back(entry);
+      continue;
+    }
+    if (cursor != nullptr) cursor->Select(context, entry->name, *entry->information);
+    entry->information->ReportLayout(context, caller1, caller2, entry->name, reporter);
+  }
+  for (const InformationEntry* entry : held)
+    entry->information->ReportLayout(context, caller1, caller2, entry->name, reporter);
 }
 
 void InformationContainer::DescribeAll(lua_State* L) const {

@@ -10,6 +10,8 @@
 
 namespace Component::Lua::GameEngine::Work {
 
+class WorkLayoutReporter;
+
 // One declared variable of a container.
 struct InformationEntry {
   InternedString name;
@@ -47,11 +49,25 @@ class InformationContainer {
     return it == entries_.end() ? nullptr : &it->second;
   }
   InitializeInformation* Find(const Yorb::Misc::Utf8String& name) const;
-  void AttachAll(const WorkAccessContext& context);
+  // With a holder that has a group's binder, each variable also learns how
+  // the group shares it.
+  void AttachAll(const WorkAccessContext& context, WorkHolder* holder = nullptr);
+  // Registers the shared variables' byte ranges with the holder's binder.
+  void RegisterShared(const WorkAccessContext& context, WorkHolder& holder) const;
   void AssignSaveIndexes();
   void SwapByteOrderAll(const WorkAccessContext& context, const WorkHandle& handle);
+  void ReleaseReferencesAll(const WorkAccessContext& context, const WorkHandle& handle);
+  void RestoreReferencesAll(const WorkAccessContext& context, const WorkHandle& handle);
   // Fills the table on top of the stack with one entry table per variable.
   void DescribeAll(lua_State* L) const;
+  // The reserve (nesting) blocks' inner layouts into the table on top of the stack.
+  void ListReserves(lua_State* L) const;
+  void ListNestings(lua_State* L) const;
+  // Reports the variables in declaration order after where they begin
+  // (nothing when empty); a top-level container reports its nesting blocks
+  // last when the reporter asks for that.
+  void ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                    const Yorb::Misc::Utf8String& caller2, WorkLayoutReporter& reporter, bool topLevel) const;
   void WriteDeclarationText(std::string& out) const;
   void WriteInitialisationText(const std::string& prefix, std::string& out) const;
 

@@ -47,10 +47,10 @@ std::unique_ptr<InitializeInformation> MakeTimer(lua_State* L, int entry, int ar
   return std::make_unique<TimerInformation>(offset, notify);
 }
 std::unique_ptr<InitializeInformation> MakeActor(lua_State*, int, int, std::uint32_t offset) {
-  return std::make_unique<ReferenceInformation>(offset, 32, "actor");
+  return std::make_unique<ActorInformation>(offset);
 }
 std::unique_ptr<InitializeInformation> MakeMember(lua_State*, int, int, std::uint32_t offset) {
-  return std::make_unique<ReferenceInformation>(offset, 64, "member");
+  return std::make_unique<IndividualIndexInformation>(offset);
 }
 template <bool Nesting>
 std::unique_ptr<InitializeInformation> MakeBlock(lua_State* L, int entry, int argument,
@@ -148,6 +148,8 @@ void InformationTypeRegistry::BuildVariables(InformationTypeRegistry& registry) 
 void InformationTypeRegistry::BuildElements(InformationTypeRegistry& arrays,
                                             InformationTypeRegistry& twoDimensional) {
   AddScalars(arrays, arrays.factories_);
+  arrays.factories_["reserve"] = MakeBlock<false>;
+  arrays.factories_["nesting"] = MakeBlock<true>;
   AddScalars(twoDimensional, twoDimensional.factories_);
 }
 

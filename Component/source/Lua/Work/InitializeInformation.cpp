@@ -1,5 +1,8 @@
 #include "Component/source/Lua/Work/InitializeInformation.h"
 
+#include "Component/source/Lua/Work/WorkLayoutReport.h"
+#include "Component/source/Lua/Work/WorkValueStreams.h"
+
 #include <lua.h>
 
 #include "Component/source/Lua/NameHash.h"
@@ -59,6 +62,30 @@ std::uint32_t InitializeInformation::GetPathHash(const WorkAccessContext& contex
                                                  std::int32_t index2) {
   const std::string path = PathText(context, name, index, index2);
   return NameHash(path.data(), static_cast<std::uint32_t>(path.size()), 0);
+}
+
+void InitializeInformation::ReadValueFromSource(WorkValueReader& reader, std::int32_t index,
+                                                std::int32_t index2) {
+  const WorkAccessContext* context = reader.GetContext();
+  if (context != nullptr) ReadValue(*context, reader.GetHandle(), reader, index, index2);
+}
+
+std::uint32_t InitializeInformation::ReportBytes() const {
+  // A timer and a member report their 8-byte stream form.
+  const std::string type = ReportTypeName();
+  return type == "uinteger64" ? 8u : BytesOfBits(GetBitSize());
+}
+
+void InitializeInformation::ReportLayout(const WorkAccessContext& context,
+                                         const Yorb::Misc::Utf8String& caller1,
+                                         const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                                         WorkLayoutReporter& reporter) {
+  if (!context.ownerName.IsEmpty()) {
+    reporter.NestedVariable(caller1, caller2, context.ownerName, context.ownerElementIndex, name,
+                            ReportTypeName(), ReportBytes());
+  } else {
+    reporter.Variable(caller1, caller2, name, ReportTypeName(), ReportBytes());
+  }
 }
 
 }  // namespace Component::Lua::GameEngine::Work

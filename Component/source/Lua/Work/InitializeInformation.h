@@ -8,6 +8,17 @@
 
 struct lua_State;
 
+namespace Component::Lua::GameEngine {
+class WorkHolder;
+}
+
+namespace Component::Lua::GameEngine::Work {
+class WorkLayoutReporter;
+class WorkValueReader;
+class WorkValueSink;
+class WorkValueWriter;
+}  // namespace Component::Lua::GameEngine::Work
+
 namespace Component::Lua::GameEngine::Work {
 
 // No element index: the variable itself (or element 0 of a scalar).
@@ -38,6 +49,23 @@ class InitializeInformation {
                              std::int32_t index2) = 0;
   // Reverses the stored bytes of multi-byte little-endian values in place.
   virtual void SwapByteOrder(const WorkAccessContext&, const WorkHandle&, std::int32_t) {}
+  // The whole variable (every element) lets go of the controls it refers to.
+  virtual void ReleaseReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                                 const InternedString& name) {
+    ReleaseElement(context, handle, name, kNoIndex);
+  }
+  // The whole variable makes sure its controls exist and its running
+  // notifying timers are scheduled again.
+  virtual void RestoreReferences(const WorkAccessContext& context, const WorkHandle& handle,
+                                 const InternedString& name) {
+    RestoreElement(context, handle, name, kNoIndex, kNoIndex, kNoIndex);
+  }
+  // The same for one element (flat), which scripts address by index and
+  // index2 (0-based, kNoIndex for none).
+  virtual void ReleaseElement(const WorkAccessContext&, const WorkHandle&, const InternedString&,
+                              std::int32_t) {}
+  virtual void RestoreElement(const WorkAccessContext&, const WorkHandle&, const InternedString&,
+                              std::int32_t, std::int32_t, std::int32_t) {}
   // One line of the declaration text: {"N","T"...},
   virtual void WriteDeclarationText(const Yorb::Misc::Utf8String& name, std::string& out) const;
   // What an array's element adds after its type name (a string's length...).
@@ -47,7 +75,37 @@ class InitializeInformation {
                                        std::string&) const {}
   // The declaration entry as a table (at the top of the stack) from position.
   virtual void DescribeToTable(const Yorb::Misc::Utf8String& name, lua_State* L, int position) const;
+  // Reserve (nesting) blocks with a declared inner layout describe it into
+  // the table on top of the stack under their name.
+  virtual void ListReserves(lua_State*) const {}
+  virtual void ListNestings(lua_State*) const {}
   virtual bool IsTimerOfKind(bool) const { return false; }
+  // The value streams of one element (index and index2 as scripts address
+  // it, 0-based): the writer receives it, the reader supplies it, the sink
+  // receives it with the save index. Nothing for a kind without a value.
+  virtual void WriteValue(const WorkAccessContext&, const WorkHandle&, WorkValueWriter&, std::int32_t,
+                          std::int32_t) {}
+  virtual void ReadValue(const WorkAccessContext&, const WorkHandle&, WorkValueReader&, std::int32_t,
+                         std::int32_t) {}
+  virtual void ReportValue(const WorkAccessContext&, const WorkHandle&, WorkValueSink&, std::int32_t,
+                           std::int32_t) {}
+  // ReadValue through the reader's own handle and context (none: nothing).
+  void ReadValueFromSource(WorkValueReader& reader, std::int32_t index, std::int32_t index2);
+  // Reports the variable to a layout reporter: as one variable of its type
+  // and byte size by default (inside a block with the block's name).
+  virtual void ReportLayout(const WorkAccessContext& context, const Yorb::Misc::Utf8String& caller1,
+                            const Yorb::Misc::Utf8String& caller2, const InternedString& name,
+                            WorkLayoutReporter& reporter);
+  // The type name and byte size a layout report gives.
+  virtual const char* ReportTypeName() const { return GetTypeName(); }
+  std::uint32_t ReportBytes() const;
+  // Nesting blocks and arrays of them (reported last when asked).
+  virtual bool HoldsNesting() const { return false; }
+  // A group shares the variable whole (-1) or per element (0): arrays pass
+  // it to their element, nesting blocks to their sub-areas.
+  virtual void SetSharedKind(std::int16_t) {}
+  // The byte ranges of a variable shared per element (arrays).
+  virtual void RegisterSharedRanges(const WorkAccessContext&, WorkHolder&) {}
   // An array as a whole (scripts assign its elements, never the array).
   virtual bool IsArray() const { return false; }
 

@@ -18,6 +18,17 @@ class ScalarInformation : public InitializeInformation {
   ScalarInformation(std::uint32_t offsetBits, std::uint32_t bits, const char* typeName);
   std::uint32_t GetBitSize() const final { return bits_; }
   const char* GetTypeName() const override { return typeName_; }
+  const char* ReportTypeName() const override {
+    return kind_ == Kind::Timer || kind_ == Kind::Member ? "uinteger64" : typeName_;
+  }
+  // The streams of every scalar type by its stored form; index is the
+  // flat element.
+  void WriteValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueWriter& writer,
+                  std::int32_t index, std::int32_t index2) override;
+  void ReadValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueReader& reader,
+                 std::int32_t index, std::int32_t index2) override;
+  void ReportValue(const WorkAccessContext& context, const WorkHandle& handle, WorkValueSink& sink,
+                   std::int32_t index, std::int32_t index2) override;
 
  protected:
   WorkPlace PlaceOf(const WorkAccessContext& context, std::int32_t flat) const {
@@ -25,8 +36,23 @@ class ScalarInformation : public InitializeInformation {
   }
 
  private:
+  enum class Kind : std::uint8_t {
+    Boolean,
+    Integer8,
+    Integer16,
+    Integer24,
+    Integer32,
+    Float,
+    Text,
+    Actor,
+    Timer,
+    Member
+  };
+  static Kind KindOf(const char* typeName);
+
   std::uint32_t bits_;
   const char* typeName_;
+  Kind kind_;
 };
 
 class BooleanInformation : public ScalarInformation {
@@ -97,23 +123,44 @@ class TimerInformation : public ScalarInformation {
                 lua_State* L, int valueIndex, std::int32_t flat, std::int32_t index, std::int32_t index2);
   void WriteExtraArgument(std::string& out) const override { out += notify_ ? ",true" : ",false"; }
   bool IsTimerOfKind(bool notify) const override { return notify_ == notify; }
+  // A running notifying timer is scheduled again.
+  void RestoreElement(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
+                      std::int32_t flat, std::int32_t index, std::int32_t index2) override;
   bool Notifies() const { return notify_; }
 
  private:
   bool notify_;
 };
 
-// A control's IndividualIndex (32 bits) or a tentative thing's 8-byte id:
-// the value is kept; turning it into a script object needs the engine.
-class ReferenceInformation : public ScalarInformation {
+// A control's IndividualIndex, little-endian, 0 for none. The variable
+// holds a reference on the control it stores (through the engine's
+// WorkReferences); without them it keeps its bytes and reads nil.
+class ActorInformation : public ScalarInformation {
  public:
-  ReferenceInformation(std::uint32_t offsetBits, std::uint32_t bits, const char* typeName)
-      : ScalarInformation(AlignToByte(offsetBits), bits, typeName) {}
+  explicit ActorInformation(std::uint32_t offsetBits)
+      : ScalarInformation(AlignToByte(offsetBits), 32, "actor") {}
   void PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L, std::int32_t index,
                  std::int32_t index2) override;
   bool AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
                      lua_State* L, int valueIndex, std::int32_t index, std::int32_t index2) override;
   void SwapByteOrder(const WorkAccessContext& context, const WorkHandle& handle, std::int32_t flat) override;
+  void ReleaseElement(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
+                      std::int32_t flat) override;
+  void RestoreElement(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
+                      std::int32_t flat, std::int32_t index, std::int32_t index2) override;
+};
+
+// "member": the 8-byte id of a thing known through a tentative control
+// (low word first), 0 for none; the work's own control turns controls into
+// ids and ids back into controls or tentative handles.
+class IndividualIndexInformation : public ScalarInformation {
+ public:
+  explicit IndividualIndexInformation(std::uint32_t offsetBits)
+      : ScalarInformation(AlignToByte(offsetBits), 64, "member") {}
+  void PushValue(const WorkAccessContext& context, const WorkHandle& handle, lua_State* L, std::int32_t index,
+                 std::int32_t index2) override;
+  bool AssignFromLua(const WorkAccessContext& context, const WorkHandle& handle, const InternedString& name,
+                     lua_State* L, int valueIndex, std::int32_t index, std::int32_t index2) override;
 };
 
 }  // namespace Component::Lua::GameEngine::Work

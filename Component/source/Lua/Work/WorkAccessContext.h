@@ -11,6 +11,7 @@ namespace Component::Lua::GameEngine::Work {
 
 class InitializeInformation;
 class WorkTimerSchedule;
+class WorkReferences;
 
 // Where an access to a variable happens: the work object's name and class
 // level, the block that holds the variable (if any) and the area. Timers
@@ -26,6 +27,8 @@ struct WorkAccessContext {
   WorkTimerSchedule* timers = nullptr;
   // Interns the names of blocks' inner variables.
   StringPool* pool = nullptr;
+  // Turns actor and member values into controls (absent in tools).
+  WorkReferences* references = nullptr;
 
   WorkPlace PlaceOf(std::uint32_t bitOffset, std::uint32_t bitSize) const {
     return WorkPlace{area, workSlot, bitOffset, bitSize};

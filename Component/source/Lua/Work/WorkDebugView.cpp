@@ -43,6 +43,24 @@ void DescribeKey(lua_State* L, const WorkObject& object, const std::string& key)
       return PushSize(L, container ? container->AvailableBytes(room) : BytesOfBits(room));
     }
   }
+  const InformationContainer* save = object.GetContainer(kSaveArea);
+  const InformationContainer* temp = object.GetContainer(kTempArea);
+  const InformationContainer* sync = object.GetContainer(kSyncArea);
+  // The synchronised area's reserves are not listed; its nestings are.
+  if (key == "_reserve") {
+    if (save == nullptr && temp == nullptr) return lua_pushnil(L);
+    lua_newtable(L);
+    for (const InformationContainer* container : {save, temp})
+      if (container != nullptr) container->ListReserves(L);
+    return;
+  }
+  if (key == "_nesting") {
+    if (save == nullptr && temp == nullptr && sync == nullptr) return lua_pushnil(L);
+    lua_newtable(L);
+    for (const InformationContainer* container : {save, temp, sync})
+      if (container != nullptr) container->ListNestings(L);
+    return;
+  }
   if (key == "_name") {
     const auto& name = object.GetWorkName().GetString();
     lua_pushlstring(L, name.GetBuffer(), name.GetByteLength());

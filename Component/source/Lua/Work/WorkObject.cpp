@@ -162,7 +162,7 @@ void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
   const AreaLayout layout = container->Declare(L, tableIndex, placement.startBits, placement.capacityBits);
   areaSlots_[area] = placement.slot;
   RefreshContexts();
-  container->AttachAll(ContextOf(area));
+  container->AttachAll(ContextOf(area), holder_);
   if (area == kSaveArea) container->AssignSaveIndexes();
   const std::uint32_t used = BytesOfBits(layout.usedBits);
   usedBytes_[area] = static_cast<std::int32_t>(used);
@@ -175,6 +175,8 @@ void WorkObject::DefineArea(WorkArea area, lua_State* L, int tableIndex) {
       allocatedBytes_[area] = want;
     }
   }
+  // Registered once the slot is allocated: the binder gets area offsets.
+  if (holder_->HasBinder()) container->RegisterShared(ContextOf(area), *holder_);
   areas_[area] = std::move(container);
   lastKey_.valid = false;
 }
@@ -304,8 +306,56 @@ void WorkObject::PushScriptObject(lua_State* L, WorkObject& object) {
   lua_setmetatable(L, -2);
 }
 
-void WorkObject::ReleaseReferences(LuaGameEngine, WorkArea) {
-  // Actor variables keep no control references here (see NOTES.md).
+void WorkObject::ReleaseReferences(LuaGameEngine, WorkArea area) {
+  if (area < kAreaCount && areas_[area]) areas_[area]->ReleaseReferencesAll(ContextOf(area), Handle());
+}
+
+void WorkObject::RestoreReferences(WorkArea area) {
+  if ((area == kSaveArea || area == kTempArea) && areas_[area])
+    areas_[area]->RestoreReferencesAll(ContextOf(area), Handle());
+}
+
+namespace {
+// The value streams find a name in the saved area first (scripts look in
+// the temporary one first).
+constexpr WorkArea kStreamOrder[] = {kSaveArea, kTempArea, kSyncArea};
+}  // namespace
+
+void WorkObject::ReportSaveLayout(WorkLayoutReporter& reporter) const {
+  if (areas_[kSaveArea])
+    areas_[kSaveArea]->ReportLayout(ContextOf(kSaveArea), className_.GetString(), Yorb::Misc::Utf8String(),
+                                    reporter, true);
+}
+
+InitializeInformation* WorkObject::FindForStream(const InternedString& name) {
+  for (WorkArea area : kStreamOrder) {
+    InitializeInformation* information = areas_[area] ? areas_[area]->Find(name) : nullptr;
+    if (information == nullptr) continue;
+    context_.area = area;
+    return information;
+  }
+  return nullptr;
+}
+
+bool WorkObject::WriteVariableValue(const InternedString& name, WorkValueWriter& writer, std::int32_t index,
+                                    std::int32_t index2) {
+  InitializeInformation* information = FindForStream(name);
+  if (information != nullptr)
+    information->WriteValue(ContextOf(context_.area), Handle(), writer, index, index2);
+  return information != nullptr;
+}
+
+bool WorkObject::ReadVariableValue(const InternedString& name, WorkValueReader& reader, std::int32_t index,
+                                   std::int32_t index2) {
+  InitializeInformation* information = FindForStream(name);
+  if (information != nullptr)
+    information->ReadValue(ContextOf(context_.area), Handle(), reader, index, index2);
+  return information != nullptr;
+}
+
+void WorkObject::SetReferences(WorkReferences* references) {
+  context_.references = references;
+  RefreshContexts();
 }
 
 void WorkObject::SwapByteOrder(LuaGameEngine) {

@@ -66,6 +66,22 @@ class WorkObject : public WorkObjectInterface {
   static void PushScriptObject(lua_State* L, WorkObject& object);
 
   void ReleaseReferences(LuaGameEngine engine, WorkArea area) override;
+  // The saved or temporary area's actors make sure their controls exist and
+  // its running notifying timers are scheduled again (after a load).
+  void RestoreReferences(WorkArea area);
+  // The saved area's layout, with the class name as first caller name
+  // (nothing without a saved area).
+  void ReportSaveLayout(WorkLayoutReporter& reporter) const;
+  // The value streams of one declared variable, looked up in the saved,
+  // temporary, then synchronised area (index and index2 0-based, kNoIndex
+  // for none). False when no area declares the name.
+  bool WriteVariableValue(const InternedString& name, WorkValueWriter& writer, std::int32_t index = kNoIndex,
+                          std::int32_t index2 = kNoIndex);
+  bool ReadVariableValue(const InternedString& name, WorkValueReader& reader, std::int32_t index = kNoIndex,
+                         std::int32_t index2 = kNoIndex);
+  // The engine's control lookups for actor and member variables (set before
+  // the areas are declared; null keeps their bytes only).
+  void SetReferences(WorkReferences* references);
   void SwapByteOrder(LuaGameEngine engine) override;
   AssignBlock GetAssignBlock(WorkArea area) const override { return assignBlocks_[area]; }
 
@@ -82,6 +98,8 @@ class WorkObject : public WorkObjectInterface {
     bool inParentBlock = false;
   };
   Placement PlacementOf(WorkArea area) const;
+  // The streams' lookup: saved, temporary, then synchronised area (sets the area).
+  InitializeInformation* FindForStream(const InternedString& name);
 
   StringPool* pool_;
   WorkHolder* holder_;

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "Component/source/Lua/Work/ArrayInformation.h"
+#include "Component/source/Lua/Work/BlockInformation.h"
 #include "Component/source/Lua/Work/InformationTypeRegistry.h"
 #include "Component/source/Lua/Work/Memory/ByteOrder.h"
+#include "Component/source/Lua/Work/Memory/SyncWriterActor.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterArray.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterScalars.h"
 #include "Component/source/Lua/Work/ScalarInformation.h"
 #include "Component/source/Lua/Work/WorkObject.h"
+#include "Component/source/Lua/Work/WorkReferences.h"
 
 namespace Component::Lua::GameEngine::Work {
 namespace {
@@ -19,13 +22,18 @@ namespace {
 using Memory::SyncWriterBase;
 
 struct TagBinding {
-  WorkObject* object;
+  WorkHolder* holder;
   WorkAccessContext context;
   const WorkUpdateRequest* record;
   Yorb::Misc::Utf8String name;
 };
 
-std::unique_ptr<SyncWriterBase> ScalarWriter(const InitializeInformation& information,
+Memory::SyncActorEngine* SyncActorsOf(const WorkAccessContext& context) {
+  return context.references != nullptr ? context.references->SyncActors() : nullptr;
+}
+
+std::unique_ptr<SyncWriterBase> ScalarWriter(const WorkAccessContext& context,
+                                             const InitializeInformation& information,
                                              std::uint32_t bitOffset) {
   const std::string type = information.GetTypeName();
   if (type == "boolean")
@@ -37,13 +45,19 @@ std::unique_ptr<SyncWriterBase> ScalarWriter(const InitializeInformation& inform
   if (type == "float") return std::make_unique<Memory::SyncWriterFloat>();
   if (type == "member") return std::make_unique<Memory::SyncWriterIndividualIndex>();
   if (type == "string") return std::make_unique<Memory::SyncWriterString>(information.GetBitSize() / 8u);
-  // Timers are never synchronised; actor writers need the engine's controls.
+  // An actor writer looks its control up through the engine; without the
+  // engine's lookups nothing is posted.
+  if (type == "actor" && SyncActorsOf(context) != nullptr)
+    return std::make_unique<Memory::SyncWriterActor>(SyncActorsOf(context));
+  // Timers are never synchronised.
   return nullptr;
 }
 
-std::unique_ptr<Memory::SyncWriterArray> WholeArrayWriter(const ArrayInformation& array) {
+std::unique_ptr<Memory::SyncWriterArray> WholeArrayWriter(const WorkAccessContext& context,
+                                                          const ArrayInformation& array) {
   const std::uint32_t bytes = BytesOfBits(array.GetBitSize());
   const std::string element = array.GetElement().GetTypeName();
+  if (element == "actor") return std::make_unique<Memory::SyncWriterActorArray>(SyncActorsOf(context), bytes);
   if (element == "integer16")
     return std::make_unique<Memory::SyncWriterArrayEndianAdjust<std::int16_t>>(bytes);
   if (element == "integer32")
@@ -61,17 +75,17 @@ void KeyOf(std::uint32_t hash, std::uint8_t key[4]) {
 
 void Post(const TagBinding& b, std::uint32_t bitOffset, std::unique_ptr<SyncWriterBase> writer,
           std::uint32_t hash, std::uint16_t extent, bool isBit, std::uint8_t value) {
-  WorkHolder& holder = *b.object->Handle().GetHolder();
+  if (b.holder == nullptr) return;
   std::uint8_t key[4];
   KeyOf(hash, key);
   const std::int16_t shared = kNoSharedWork;
   if (b.context.area == kSyncArea) {
-    if (writer) holder.PostSyncWriter(b.context.workSlot, bitOffset / 8u, std::move(writer), key, &shared);
+    if (writer) b.holder->PostSyncWriter(b.context.workSlot, bitOffset / 8u, std::move(writer), key, &shared);
     return;
   }
   const Memory::ChangeExtent change{extent, static_cast<std::uint8_t>(isBit ? 1 : 0)};
-  holder.NotifyExternalChange(b.context.area, b.context.workSlot, bitOffset / 8u, &change, value, &hash,
-                              b.record, &shared);
+  b.holder->NotifyExternalChange(b.context.area, b.context.workSlot, bitOffset / 8u, &change, value, &hash,
+                                 b.record, &shared);
 }
 
 void BindScalar(const TagBinding& b, const InitializeInformation& information, std::uint32_t bitOffset,
@@ -81,7 +95,46 @@ void BindScalar(const TagBinding& b, const InitializeInformation& information, s
   const bool isBit = information.GetBitSize() == 1;
   const auto extent =
       static_cast<std::uint16_t>(isBit ? bitOffset % 8 : BytesOfBits(information.GetBitSize()));
-  Post(b, bitOffset, ScalarWriter(information, bitOffset), hash, extent, isBit, 0);
+  Post(b, bitOffset, ScalarWriter(b.context, information, bitOffset), hash, extent, isBit, 0);
+}
+
+// What a path asks of a block: the inner variable named (all of them when
+// none is) and that variable's element index or form.
+struct InnerRequest {
+  std::string subName;
+  std::int32_t index = kNoIndex;
+};
+
+void BindVariable(const TagBinding& b, InitializeInformation& information, std::int32_t first,
+                  std::int32_t second, const InnerRequest* inner, bool numbered);
+
+// One block instance: its named inner variable, or every one; a block
+// without an inner layout yet binds its variables once it gets one.
+void BindBlockTarget(const TagBinding& b, BlockAccessTarget& target, const InnerRequest* inner,
+                     bool numbered) {
+  if (!target.inner) {
+    target.bindPending = true;
+    return;
+  }
+  for (const InformationEntry* entry : target.inner->Ordered()) {
+    if (inner != nullptr && !inner->subName.empty() && inner->subName != entry->name.GetString().GetBuffer())
+      continue;
+    TagBinding innerBinding{b.holder, target.context, b.record, entry->name.GetString()};
+    const bool named = inner != nullptr && !inner->subName.empty();
+    BindVariable(innerBinding, *entry->information, named ? inner->index : kNoIndex, kNoIndex, nullptr,
+                 numbered);
+  }
+}
+
+void BindBlock(const TagBinding& b, BlockInformation& block, std::int32_t first, const InnerRequest* inner,
+               bool numbered) {
+  if (block.GetElementCount() < 0 || first < 0) {
+    // A single block, or every element of an array of blocks.
+    for (std::size_t i = 0; i < block.TargetCount(); ++i)
+      BindBlockTarget(b, *block.GetTarget(static_cast<std::int32_t>(i)), inner, numbered);
+    return;
+  }
+  if (BlockAccessTarget* target = block.GetTarget(first)) BindBlockTarget(b, *target, inner, numbered);
 }
 
 void BindArray(const TagBinding& b, const ArrayInformation& array, std::int32_t first, std::int32_t second,
@@ -111,23 +164,42 @@ void BindArray(const TagBinding& b, const ArrayInformation& array, std::int32_t 
     for (std::uint32_t i = 0; i < array.GetCount(); ++i) bindElement(static_cast<std::int32_t>(i), kNoIndex);
     return;
   }
-  if (std::string(element.GetTypeName()) == "timer" || std::string(element.GetTypeName()) == "actor") return;
+  if (std::string(element.GetTypeName()) == "timer") return;
+  if (std::string(element.GetTypeName()) == "actor" && SyncActorsOf(b.context) == nullptr) return;
   const std::uint32_t hash = InitializeInformation::GetPathHash(b.context, b.name, kNoIndex, kNoIndex);
   const auto bytes = static_cast<std::uint16_t>(BytesOfBits(array.GetBitSize()));
-  std::unique_ptr<SyncWriterBase> writer = WholeArrayWriter(array);
+  std::unique_ptr<SyncWriterBase> writer = WholeArrayWriter(b.context, array);
   std::uint8_t value = 0;
   if (first == kTagPartial) {
     value = static_cast<std::uint8_t>(element.GetBitSize());
-    writer = std::make_unique<Memory::SyncWriterArrayPartial>(WholeArrayWriter(array), bytes, value);
+    writer =
+        std::make_unique<Memory::SyncWriterArrayPartial>(WholeArrayWriter(b.context, array), bytes, value);
   }
   Post(b, array.GetOffset(), std::move(writer), hash, bytes, false, value);
 }
 
-// A path element as an index: 1-based number -> 0-based, "[*]" all, "."
-// partial, anything else none.
-std::int32_t PathIndex(lua_State* L, int path, int n, bool& isName) {
+void BindVariable(const TagBinding& b, InitializeInformation& information, std::int32_t first,
+                  std::int32_t second, const InnerRequest* inner, bool numbered) {
+  if (auto* array = dynamic_cast<ArrayInformation*>(&information)) {
+    if (auto* blocks = dynamic_cast<BlockInformation*>(&array->GetElement())) {
+      BindBlock(b, *blocks, first, inner, numbered);
+    } else {
+      BindArray(b, *array, first, second, numbered);
+    }
+  } else if (auto* block = dynamic_cast<BlockInformation*>(&information)) {
+    BindBlock(b, *block, kNoIndex, inner, numbered);
+  } else if (first == kNoIndex) {
+    // The all-elements and partial forms mean nothing for a scalar.
+    BindScalar(b, information, information.GetOffset(), kNoIndex, kNoIndex);
+  }
+}
+
+// A path element: a 1-based number -> 0-based, "[*]" all, "." partial, any
+// other string a sub-name (isName), nothing there none (isAbsent).
+std::int32_t PathIndex(lua_State* L, int path, int n, bool& isName, bool* isAbsent = nullptr) {
   lua_rawgeti(L, path, n);
   isName = false;
+  if (isAbsent != nullptr) *isAbsent = lua_isnil(L, -1) != 0;
   std::int32_t index = kNoIndex;
   if (lua_type(L, -1) == LUA_TNUMBER) {
     index = EntryInteger(L, path, n) - 1;
@@ -146,13 +218,39 @@ std::int32_t PathIndex(lua_State* L, int path, int n, bool& isName) {
   return index;
 }
 
+// The inner variable's index after a sub-name: a number, none when the path
+// ends, the partial form for anything else.
+std::int32_t InnerIndex(lua_State* L, int path, int n) {
+  bool isName = false;
+  bool isAbsent = false;
+  const std::int32_t index = PathIndex(L, path, n, isName, &isAbsent);
+  if (isAbsent) return kNoIndex;
+  return index >= 0 || index == -100 ? index : kTagPartial;
+}
+
 bool BindPath(WorkObject& object, lua_State* L, int path, const WorkUpdateRequest& record, bool numbered) {
   const std::string name = EntryText(L, path, 1);
   bool isName = false;
-  const std::int32_t first = PathIndex(L, path, 2, isName);
-  // Sub-names address variables inside blocks, which this work has none of.
-  if (isName) return false;
-  const std::int32_t second = PathIndex(L, path, 3, isName);
+  std::int32_t first = PathIndex(L, path, 2, isName);
+  std::int32_t second = kNoIndex;
+  InnerRequest inner;
+  bool hasInner = false;
+  if (isName) {
+    // {block, subName[, innerIndex]}
+    first = kNoIndex;
+    inner.subName = EntryText(L, path, 2);
+    inner.index = InnerIndex(L, path, 3);
+    hasInner = true;
+  } else {
+    second = PathIndex(L, path, 3, isName);
+    if (isName) {
+      // {array of blocks, element, subName[, innerIndex]}
+      second = kNoIndex;
+      inner.subName = EntryText(L, path, 3);
+      inner.index = InnerIndex(L, path, 4);
+      hasInner = true;
+    }
+  }
   const bool hasSync = object.GetContainer(kSyncArea) != nullptr;
   const WorkArea searched[] = {kSyncArea, kSaveArea, kTempArea};
   for (WorkArea area : searched) {
@@ -160,17 +258,26 @@ bool BindPath(WorkObject& object, lua_State* L, int path, const WorkUpdateReques
     const InformationContainer* container = object.GetContainer(area);
     InitializeInformation* information = container ? container->Find(Yorb::Misc::Utf8String(name)) : nullptr;
     if (information == nullptr) continue;
-    TagBinding binding{&object, object.ContextOf(area), &record, Yorb::Misc::Utf8String(name)};
-    if (auto* array = dynamic_cast<ArrayInformation*>(information)) {
-      BindArray(binding, *array, first, second, numbered);
-    } else if (first == kNoIndex) {
-      // The all-elements and partial forms mean nothing for a scalar.
-      BindScalar(binding, *information, information->GetOffset(), kNoIndex, kNoIndex);
-    }
-    return first == kTagPartial;
+    TagBinding binding{object.Handle().GetHolder(), object.ContextOf(area), &record,
+                       Yorb::Misc::Utf8String(name)};
+    BindVariable(binding, *information, first, second, hasInner ? &inner : nullptr, numbered);
+    return (hasInner ? inner.index : first) == kTagPartial;
   }
   return false;
 }
+
+}  // namespace
+
+void BindPendingBlock(BlockAccessTarget& target) {
+  if (!target.bindPending || !target.inner) return;
+  // The request that found the block without a layout named no tag that is
+  // kept: its variables are bound under an empty record.
+  const WorkUpdateRequest record;
+  TagBinding binding{target.handle.GetHolder(), target.context, &record, Yorb::Misc::Utf8String()};
+  BindBlockTarget(binding, target, nullptr, false);
+}
+
+namespace {
 
 // A control is a table with a metatable (its instance table) or a userdata;
 // a path is a plain table.

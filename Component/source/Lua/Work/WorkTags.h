@@ -10,6 +10,7 @@ struct lua_State;
 namespace Component::Lua::GameEngine::Work {
 
 class WorkObject;
+struct BlockAccessTarget;
 
 // Index forms of a tag path besides a 1-based number.
 inline constexpr std::int32_t kTagAllElements = -2;
@@ -20,6 +21,10 @@ inline constexpr std::int32_t kTagPartial = -3;
 // the saved and temporary areas the memory is told which bytes belong to
 // which tag. Names no searched area knows are skipped.
 void BindWorkTags(WorkObject& object, lua_State* L, int tableIndex);
+
+// A block a tag reached before its inner layout was declared binds every
+// variable of the new layout (no-op unless a tag asked for it).
+void BindPendingBlock(BlockAccessTarget& target);
 
 // The tag table as Lua text; a control at position 3 of an entry is written
 // as the word actor.

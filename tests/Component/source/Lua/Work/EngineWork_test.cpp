@@ -13,7 +13,10 @@ extern "C" {
 
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/StaticControlDefinitions.h"
 #include "Component/source/Lua/ThreadAccess.h"
+#include "Component/source/Lua/Work/WorkObject.h"
+#include "Component/source/Lua/Work/WorkValueStreams.h"
 #include "tests/Component/source/Lua/EngineFixture.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
@@ -188,9 +191,12 @@ TEST_F(EngineWorkTest, GetWorkFormsByCase) {
   ASSERT_NE(Guard("g1", 0x31), nullptr);
   ASSERT_TRUE(Run("g1:setup()"));
   ASSERT_TRUE(
-      Run(R"(g1.work._save = {{"hp", "integer16"}, {"marks", "array", 3, "integer8"}, {"blk", "reserve", 2}}
+      Run(R"(g1.work._save = {{"hp", "integer16"}, {"marks", "array", 3, "integer8"}, {"blk", "reserve", 2},
+                                     {"rs", "array", 2, "reserve", 2}}
                      g1.work.blk._reserve = {{"x", "integer8"}}
-                     g1.work.hp = 1200; g1.work.marks[2] = -5; g1.work.marks[1] = 4; g1.work.blk.x = 9)"));
+                     g1.work.rs[2]._reserve = {{"y", "integer8"}}
+                     g1.work.hp = 1200; g1.work.marks[2] = -5; g1.work.marks[1] = 4; g1.work.blk.x = 9
+                     g1.work.rs[2].y = 6)"));
   struct Case {
     const char* title;
     const char* arguments;
@@ -201,6 +207,8 @@ TEST_F(EngineWorkTest, GetWorkFormsByCase) {
       {"element, not indexed", "'Guard', 'marks', false, 2", "-5"},
       {"element, indexed", "'Guard', 'marks', true, 1", "4"},
       {"member of a block", "'Guard', 'blk', true, 'x'", "9"},
+      {"member of an array's block", "'Guard', 'rs', true, 2, 'y'", "6"},
+      {"member of an array's block without a layout", "'Guard', 'rs', true, 1, 'y'", "nil"},
       {"a fractional position reads the variable", "'Guard', 'hp', false, 1.5", "1200"},
       {"undeclared name", "'Guard', 'nothing'", "nil"},
       {"class without work in the control", "'Soldier', 'hp'", "nil"},
@@ -233,8 +241,198 @@ TEST_F(EngineWorkTest, WorkKeysByCase) {
     SCOPED_TRACE(c.title);
     ASSERT_TRUE(Run("result = '-' ShopBaseClass = nil"));
     EXPECT_EQ(Run(c.script), c.runs);
-    if (c.runs) EXPECT_EQ(Text("result"), c.result);
+    if (c.runs) {
+      EXPECT_EQ(Text("result"), c.result);
+    }
   }
+}
+
+// How many actor variables of the holder of index refer to the record's control.
+std::uint32_t CountRefs(LuaGameEngineImpl& impl, EngineWork& work, IndividualIndex holderIndex,
+                        IndividualIndex referenced) {
+  ControlInstance* record = impl.FindByIndex(referenced);
+  WorkHolder* holder = work.Holders().FindByIndex(holderIndex);
+  if (record == nullptr || holder == nullptr || !record->HasWorkRefs()) return 0;
+  const auto it = record->GetWorkRefs().find(holder);
+  return it == record->GetWorkRefs().end() ? 0 : it->second;
+}
+
+TEST_F(EngineWorkTest, ActorVariablesHoldControlsThroughTheEngine) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  LuaControlBase* g2 = Guard("g2", 0x32);
+  ASSERT_NE(g2, nullptr);
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}, {"crew", "array", 2, "actor"}})"));
+  struct Case {
+    const char* title;
+    const char* script;
+    const char* result;
+    std::uint32_t refs;
+  };
+  const Case cases[] = {
+      {"a control reads back as itself",
+       "g1.unitWork.buddy = g2; r = tostring(rawequal(g1.unitWork.buddy, g2))", "true", 1},
+      {"the same control again takes no second reference", "g1.unitWork.buddy = g2; r = 'same'", "same", 1},
+      {"array elements each hold one", "g1.unitWork.crew[1] = g2; g1.unitWork.crew[2] = g2; r = 'crew'",
+       "crew", 3},
+      {"nil lets go", "g1.unitWork.buddy = nil; r = tostring(g1.unitWork.buddy)", "nil", 2},
+      {"a class is no actor: nothing stored", "g1.unitWork.buddy = Guard; r = tostring(g1.unitWork.buddy)",
+       "nil", 2},
+      {"a number is no control", "g1.unitWork.buddy = 5; r = tostring(g1.unitWork.buddy)", "nil", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(Run(c.script));
+    EXPECT_EQ(Text("r"), c.result);
+    EXPECT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), c.refs);
+  }
+  // Released, the control is no longer found by its index: the variable
+  // answers the engine's nil control, never the released one.
+  engine.ReleaseControl(g2);
+  ASSERT_TRUE(Run("r = type(g1.unitWork.crew[1]) .. ',' .. tostring(rawequal(g1.unitWork.crew[1], g2))"));
+  EXPECT_EQ(Text("r"), "actor,false") << "the engine's type of a control";
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// Records the refusals of stored actors.
+class StoreErrors : public RecordingErrors {
+ public:
+  void OnUnregisteredActorStored(const Utf8String&, const Utf8String& name) override {
+    refused.push_back(std::string("unregistered ") + name.GetBuffer());
+  }
+  void OnStoreTentativeActor(const Utf8String& where) override {
+    refused.push_back(std::string("tentative ") + where.GetBuffer());
+  }
+  std::vector<std::string> refused;
+};
+
+// Supplies one control index to a stream read.
+class IndexSource : public WorkValueReader {
+ public:
+  explicit IndexSource(IndividualIndex index) : index_(index) {}
+  void ReadBoolean(std::uint8_t&) override {}
+  void ReadInteger8(std::int8_t&) override {}
+  void ReadInteger16(std::int16_t&) override {}
+  void ReadInteger24(std::int32_t&) override {}
+  void ReadInteger32(std::int32_t&) override {}
+  void ReadUnsigned64(std::uint64_t&) override {}
+  void ReadFloat(float&) override {}
+  void ReadString(Utf8String&) override {}
+  void ReadIndex(IndividualIndex& value) override { value = index_; }
+  void ReadBytes(std::vector<std::uint8_t>&, std::uint32_t) override {}
+
+ private:
+  IndividualIndex index_;
+};
+
+TEST_F(EngineWorkTest, TentativeInstancesAreRefusedAndOneArrivingByStreamIsReleasedWithTheWork) {
+  auto* reports = new StoreErrors;
+  engine.SetErrorHandler(reports);
+  LuaControlBase* g1 = Guard("g1", 0x31);
+  ASSERT_NE(g1, nullptr);
+  constexpr std::uint8_t kKind = 3;
+  constexpr std::uint8_t kNobody = 255;
+  LuaControlBase* tentative =
+      engine.CreateTentative(Utf8String("scout"), Utf8String("Soldier"), kKind, kNobody);
+  ASSERT_NE(tentative, nullptr);
+  ControlInstance* record = Impl().InstanceOf(tentative);
+  ASSERT_NE(record, nullptr);
+  const IndividualIndex index = record->GetIndex();
+  LuaState state(L());
+  ASSERT_TRUE(Impl().PushInstanceTable(state, record));
+  lua_setglobal(L(), "scout");
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}}
+                     g1.unitWork.buddy = scout; r = tostring(g1.unitWork.buddy))"));
+  EXPECT_EQ(Text("r"), "nil");
+  ASSERT_EQ(reports->refused.size(), 1u);
+  EXPECT_EQ(reports->refused[0].rfind("tentative", 0), 0u);
+
+  auto* object = dynamic_cast<WorkObject*>(
+      work->Holders().FindByIndex(Index(0x31))->FindWorkObject(Impl().Intern(Utf8String("UnitBaseClass"))));
+  ASSERT_NE(object, nullptr);
+  IndexSource source(index);
+  ASSERT_TRUE(object->ReadVariableValue(Impl().Intern(Utf8String("buddy")), source));
+  const std::uint32_t held = Impl().GetIndexTable()->ReferenceCount(index);
+  ASSERT_GT(held, 0u);
+  const std::size_t reported = reports->runtime.size();
+  engine.ReleaseControl(g1);
+  EXPECT_EQ(Impl().GetIndexTable()->ReferenceCount(index), held - 1)
+      << "the work let go of the tentative control";
+  EXPECT_EQ(reports->runtime.size(), reported + 1) << "and said so with the (empty) work error";
+}
+
+TEST_F(EngineWorkTest, NamedInstancesAreStoredOnlyWithAStaticDefinitionAndRetained) {
+  auto* reports = new StoreErrors;
+  engine.SetErrorHandler(reports);
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  LuaControlBase* named = engine.CreateNamedInstance(Utf8String("visitor"), Utf8String("Guard"));
+  ASSERT_NE(named, nullptr);
+  engine.SetControlActive(named, true);
+  ControlInstance* record = Impl().InstanceOf(named);
+  ASSERT_NE(record, nullptr);
+  const std::uint32_t before = Impl().GetIndexTable()->ReferenceCount(record->GetIndex());
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}}
+                     g1.unitWork.buddy = visitor; r = tostring(g1.unitWork.buddy))"));
+  EXPECT_EQ(Text("r"), "nil");
+  EXPECT_EQ(reports->refused, (std::vector<std::string>{"unregistered visitor"}));
+  EXPECT_EQ(Impl().GetIndexTable()->ReferenceCount(record->GetIndex()), before) << "nothing retained";
+
+  // With a static definition the index is retained while the variable
+  // holds it and released when it lets go.
+  Impl().GetStaticInformation().AddDefinition(record->GetIndex(), Utf8String("/ctl/guard"));
+  ASSERT_TRUE(Run("g1.unitWork.buddy = visitor; r = tostring(rawequal(g1.unitWork.buddy, visitor))"));
+  EXPECT_EQ(Text("r"), "true");
+  EXPECT_EQ(Impl().GetIndexTable()->ReferenceCount(record->GetIndex()), before + 1);
+  ASSERT_TRUE(Run("g1.unitWork.buddy = nil"));
+  EXPECT_EQ(Impl().GetIndexTable()->ReferenceCount(record->GetIndex()), before);
+  EXPECT_EQ(reports->refused.size(), 1u);
+}
+
+TEST_F(EngineWorkTest, ReleasedControlsWorkGoesWithItAndLetsGoOfItsActors) {
+  LuaControlBase* g1 = Guard("g1", 0x31);
+  ASSERT_NE(g1, nullptr);
+  ASSERT_NE(Guard("g2", 0x32), nullptr);
+  ASSERT_TRUE(Run("g1:setup()"));
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}}
+                     g1.unitWork.buddy = g2; g1.work.hp = 77; g1.work.alarm = 1)"));
+  ASSERT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), 1u);
+  engine.ReleaseControl(g1);
+  EXPECT_EQ(work->Holders().FindByIndex(Index(0x31)), nullptr) << "the holder goes with its control";
+  ControlInstance* g2Record = Impl().FindByIndex(Index(0x32));
+  ASSERT_NE(g2Record, nullptr);
+  EXPECT_TRUE(!g2Record->HasWorkRefs() || g2Record->GetWorkRefs().empty())
+      << "its actor variables let go of the controls they held";
+
+  // A control made later under the same index starts with fresh work and
+  // hears no timer of the old one.
+  ASSERT_NE(Guard("g3", 0x31), nullptr);
+  ASSERT_TRUE(Run("g3:setup(); r = g3.work.hp .. ',' .. tostring(g3.work.alarm)"));
+  EXPECT_EQ(Text("r"), "0,nil");
+  clock.Advance(3000);
+  Step();
+  EXPECT_EQ(Text("heard"), "<nil>");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+TEST_F(EngineWorkTest, MemberVariablesKeepTentativeIdsAndReadHandles) {
+  ASSERT_NE(Guard("g1", 0x31), nullptr);
+  ASSERT_TRUE(Run(R"(g1.unitWork._save = {{"m", "member"}})"));
+  Impl().GetHandlePool()->PushHandle(L(), nullptr, TentativeId{0x11223344u, 0x55667788u});
+  lua_setglobal(L(), "handle");
+  ASSERT_TRUE(Run(R"(before = tostring(g1.unitWork.m); g1.unitWork.m = handle
+                     r = before .. ',' .. type(g1.unitWork.m) .. ',' .. tostring(g1.unitWork.m == handle))"));
+  EXPECT_EQ(Text("r"), "nil,member,true") << "an id no control resolves reads as a new handle of it";
+  WorkHolder* holder = work->Holders().FindByIndex(Index(0x31));
+  ASSERT_NE(holder, nullptr);
+  const WorkHandle handle(holder);
+  std::uint32_t slot = 0;
+  for (const auto& level : {Utf8String("UnitBaseClass")}) {
+    auto* object = dynamic_cast<WorkObject*>(holder->FindWorkObject(Impl().Intern(level)));
+    ASSERT_NE(object, nullptr);
+    slot = object->ContextOf(kSaveArea).workSlot;
+  }
+  EXPECT_EQ(handle.Read64(WorkPlace{kSaveArea, slot, 0, 64}), 0x5566778811223344ull) << "low word first";
+  ASSERT_TRUE(Run("g1.unitWork.m = nil; r = tostring(g1.unitWork.m)"));
+  EXPECT_EQ(Text("r"), "nil");
 }
 
 }  // namespace Component::Lua::GameEngine::Work::engine_work_test

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Component/source/Lua/NameHash.h"
+#include "Component/source/Lua/Work/WorkReferences.h"
 #include "WorkVariablesFixture.h"
 
 namespace Component::Lua::GameEngine::Work::work_variables_test {
@@ -51,6 +52,96 @@ TEST(WorkTags, SyncVariablesPostWritersKeyedByTheirPaths) {
     for (const auto& p : script.posted) posted.emplace_back(p.kind, p.key);
     EXPECT_EQ(posted, c.posted);
   }
+}
+
+TEST(WorkTags, PathsReachVariablesInsideBlocks) {
+  struct Case {
+    const char* name;
+    const char* tags;
+    std::vector<std::pair<std::string, std::uint32_t>> posted;  // kind, key
+  };
+  const std::vector<Case> cases = {
+      {"one inner variable", R"({{"t", {"blk", "b"}}})", {{"integer16", HashOf("W.blk.b")}}},
+      {"every inner variable of a block",
+       R"({{"t", {"blk"}}})",
+       {{"integer8", HashOf("W.blk.a")}, {"integer16", HashOf("W.blk.b")}}},
+      {"an inner variable of one element", R"({{"t", {"bs", 2, "c"}}})", {{"integer8", HashOf("W.bs[1].c")}}},
+      {"an inner variable of every element",
+       R"({{"t", {"bs", "c"}}})",
+       {{"integer8", HashOf("W.bs[0].c")}, {"integer8", HashOf("W.bs[1].c")}}},
+      {"an inner array's element", R"({{"t", {"bs", 2, "d", 2}}})", {{"integer8", HashOf("W.bs[1].d[1]")}}},
+      {"an element without that inner variable and unknown inner names bind nothing",
+       R"({{"t", {"bs", 1, "d", 1}, {"blk", "nothing"}}})",
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkScript script(true);
+    script.AddWork("W", "Foo", "", 0);
+    ASSERT_EQ(script.Run(R"(W._sync = {{"blk","reserve",4},{"bs","array",2,"nesting",3}}
+                            W.blk._reserve = {{"a","integer8"},{"b","integer16"}}
+                            W.bs[1]._nesting = {{"c","integer8"}}
+                            W.bs[2]._nesting = {{"c","integer8"},{"d","array",2,"integer8"}})"),
+              "ok");
+    ASSERT_EQ(script.Run(std::string("W._tag = ") + c.tags), "ok");
+    std::vector<std::pair<std::string, std::uint32_t>> posted;
+    for (const auto& p : script.posted) posted.emplace_back(p.kind, p.key);
+    EXPECT_EQ(posted, c.posted);
+  }
+}
+
+TEST(WorkTags, ABlockTaggedBeforeItsLayoutBindsItWhenDeclared) {
+  WorkScript script(true);
+  script.AddWork("W", "Foo", "", 0);
+  ASSERT_EQ(script.Run(R"(W._sync = {{"late","reserve",2}}; W._tag = {{"t", {"late"}}})"), "ok");
+  EXPECT_TRUE(script.posted.empty());
+  ASSERT_EQ(script.Run(R"(W.late._reserve = {{"z","integer8"},{"q","integer8"}})"), "ok");
+  std::vector<std::pair<std::string, std::uint32_t>> posted;
+  for (const auto& p : script.posted) posted.emplace_back(p.kind, p.key);
+  EXPECT_EQ(posted, (std::vector<std::pair<std::string, std::uint32_t>>{{"integer8", HashOf("W.late.z")},
+                                                                        {"integer8", HashOf("W.late.q")}}));
+}
+
+// Control lookups that only say whether a synchronised actor can find its
+// control; the tags need nothing more of them.
+class SyncOnlyReferences : public WorkReferences, public Memory::SyncActorEngine {
+ public:
+  bool TakeActor(const WorkHandle&, lua_State*, int, IndividualIndex, IndividualIndex&) override {
+    return false;
+  }
+  void ReleaseActor(const WorkHandle&, IndividualIndex, const ReferencePlace*) override {}
+  void PushActor(const WorkHandle&, lua_State* L, IndividualIndex) override { lua_pushnil(L); }
+  void RestoreActor(IndividualIndex) override {}
+  bool MemberIdOf(IndividualIndex, lua_State*, int, TentativeId&) override { return false; }
+  void PushMember(IndividualIndex, lua_State* L, const TentativeId&) override { lua_pushnil(L); }
+  Memory::SyncActorEngine* SyncActors() override { return this; }
+  bool IsClient(IndividualIndex) override { return true; }
+  void Retain(IndividualIndex) override {}
+  void ReleaseByIndex(IndividualIndex) override {}
+  Memory::ActorLookup FindClientControl(IndividualIndex) override { return Memory::ActorLookup::Active; }
+  bool IsStaticControlPending(IndividualIndex) override { return false; }
+  Memory::ActorLookup GetStaticControl(IndividualIndex) override { return Memory::ActorLookup::None; }
+};
+
+TEST(WorkTags, SynchronisedActorsGetActorWritersWithTheEnginesLookups) {
+  const char* const tags = R"(W._tag = {{"t", {"who"}, {"crew"}}})";
+  const char* const declaration = R"(W._sync = {{"who","actor"},{"crew","array",2,"actor"}})";
+  {
+    WorkScript script(true);
+    script.AddWork("W", "Foo", "", 0);
+    ASSERT_EQ(script.Run(declaration), "ok");
+    ASSERT_EQ(script.Run(tags), "ok");
+    EXPECT_TRUE(script.posted.empty()) << "without the engine's lookups no actor writer";
+  }
+  WorkScript script(true);
+  SyncOnlyReferences references;
+  script.AddWork("W", "Foo", "", 0).SetReferences(&references);
+  ASSERT_EQ(script.Run(declaration), "ok");
+  ASSERT_EQ(script.Run(tags), "ok");
+  std::vector<std::pair<std::string, std::uint32_t>> posted;
+  for (const auto& p : script.posted) posted.emplace_back(p.kind, p.key);
+  EXPECT_EQ(posted, (std::vector<std::pair<std::string, std::uint32_t>>{{"actor", HashOf("W.who")},
+                                                                        {"actors", HashOf("W.crew")}}));
 }
 
 TEST(WorkTags, AWholeArrayWriterHasTheArraysBytes) {

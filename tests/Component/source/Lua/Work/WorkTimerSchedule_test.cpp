@@ -83,7 +83,9 @@ TEST_F(TimerVariable, TwoDimensionalElementsPassRowAndColumn) {
 
 TEST_F(TimerVariable, ReassignedInsideItsOwnCallFiresAgain) {
   script.target.onCall = [this] {
-    if (script.target.calls.size() == 1) ASSERT_EQ(script.Run("work.t = 2"), "ok");
+    if (script.target.calls.size() == 1) {
+      ASSERT_EQ(script.Run("work.t = 2"), "ok");
+    }
   };
   ASSERT_EQ(script.Run("work.t = 1"), "ok");
   Advance(1);

@@ -13,6 +13,7 @@
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/StringPool.h"
 #include "Component/source/Lua/Work/Memory/Operator.h"
+#include "Component/source/Lua/Work/Memory/SyncWriterActor.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterArray.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterInterface.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterScalars.h"
@@ -74,6 +75,8 @@ class RecordingListener : public SyncWriterSetListenerInterface {
       p.expectedSize = a->GetExpectedSize();
     }
     if (dynamic_cast<Memory::SyncWriterArrayPartial*>(w)) p.kind = "partial";
+    if (dynamic_cast<Memory::SyncWriterActor*>(w)) p.kind = "actor";
+    if (dynamic_cast<Memory::SyncWriterActorArray*>(w)) p.kind = "actors";
     posted_->push_back(p);
   }
   bool GetMode() const override { return true; }
