@@ -211,7 +211,7 @@ GM::Bytes MakeStream(std::uint8_t variant) {
   for (std::uint32_t key = 0; key < 15; ++key)
     stream.Value(key, {variant, static_cast<std::uint8_t>(key), 1});
   stream.Value(15, {});
-  stream.Notice("", "x");
+  stream.Notice("a", "x");
   return stream.Get();
 }
 
@@ -271,3 +271,4 @@ void WorkStreamPlainDecode(benchmark::State& state) {
 BENCHMARK(WorkStreamPlainDecode);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -87,7 +87,7 @@ void Entry::RequestName(GroupManagerInterface& manager) {
 bool Entry::IsUsable(GroupManagerInterface& manager, IndividualIndex index,
                      const GroupHost::ControlInfo& info) const {
   if (info.kind == ControlKind::kCharacter) {
-    return (index == manager.Host().LocalPlayerIndex() || info.ready) && info.name.resolved;
+    return (index == manager.Host().LocalPlayerIndex() || info.ready) && info.Name().resolved;
   }
   return info.kind == ControlKind::kDirector && info.ready;
 }
@@ -184,7 +184,7 @@ DisplayNameRecord Entry::MemberNameAt(GroupManagerInterface& manager, std::size_
   if (slot.kind == MemberSlot::kAbsent) return slot.name;
   if (slot.kind == MemberSlot::kChara) {
     const GroupHost::ControlInfo info = manager.Host().FindControl(slot.index);
-    if (info.kind == ControlKind::kCharacter) return info.name;
+    if (info.kind == ControlKind::kCharacter) return info.Name();
   }
   return EmptyName();
 }
@@ -320,11 +320,11 @@ void Entry::TakeOver(GroupManagerInterface& manager, GroupId id, Entry& old) {
     const MemberSlot& was = old.members_[o];
     if (was.kind == MemberSlot::kChara) {
       const GroupHost::ControlInfo info = host.FindControl(was.index);
-      if (info.kind != ControlKind::kCharacter || info.name.name.GetByteLength() == 0) continue;
+      if (info.kind != ControlKind::kCharacter || info.Name().name.GetByteLength() == 0) continue;
       for (std::size_t n = 0; n < members_.size(); ++n) {
         const MemberSlot& now = members_[n];
         if (!newMatched[n] && now.kind == MemberSlot::kAbsent && now.online == 0 &&
-            now.name.name == info.name.name) {
+            now.name.name == info.Name().name) {
           newMatched[n] = oldMatched[o] = true;
           moveWork(was.index, now.index);
           break;
@@ -335,7 +335,7 @@ void Entry::TakeOver(GroupManagerInterface& manager, GroupId id, Entry& old) {
         const MemberSlot& now = members_[n];
         if (newMatched[n] || now.kind != MemberSlot::kChara) continue;
         const GroupHost::ControlInfo info = host.FindControl(now.index);
-        if (info.kind == ControlKind::kCharacter && info.name.name == was.name.name) {
+        if (info.kind == ControlKind::kCharacter && info.Name().name == was.name.name) {
           newMatched[n] = oldMatched[o] = true;
           moveWork(was.index, now.index);
           break;
@@ -380,9 +380,9 @@ void Entry::OnActorGone(GroupManagerInterface& manager, IndividualIndex index, G
     const GroupHost::ControlInfo info = host.FindControl(index);
     DisplayNameRecord name = EmptyName();
     if (slot.kind == MemberSlot::kChara) {
-      name = info.name;
+      name = info.Name();
     } else if (slot.kind == MemberSlot::kPending) {
-      name = info.kind == ControlKind::kCharacter ? info.name : slot.name;
+      name = info.kind == ControlKind::kCharacter ? info.Name() : slot.name;
     }
     MakeAbsent(manager, n, name, 1);
     last = static_cast<int>(n);

@@ -29,8 +29,14 @@ class GroupHost {
     ControlKind kind = ControlKind::kNone;
     // The control's ready flag.
     bool ready = false;
-    // The character control's own name (characters only).
-    DisplayNameRecord name;
+    // The character control's own name (characters only; null for none),
+    // held by the control.
+    const DisplayNameRecord* name = nullptr;
+
+    const DisplayNameRecord& Name() const {
+      static const DisplayNameRecord kNone = EmptyName();
+      return name != nullptr ? *name : kNone;
+    }
   };
 
   using NameListener = Name::DisplayNameResolver::GetNameListenerInterface;

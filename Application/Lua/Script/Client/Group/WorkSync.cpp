@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 
 #include "Application/Lua/Script/Client/Group/Entry.h"
 #include "Application/Lua/Script/Client/Group/GroupHost.h"
@@ -24,19 +23,23 @@ std::uint32_t ReadU32(const std::uint8_t* bytes) {
          (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-auto Fields(const WorkUpdateRequest& r) {
-  return std::make_tuple(std::string(r.firstName.GetBuffer()), std::string(r.secondName.GetBuffer()),
-                         r.valueA, r.valueB, r.flags[0] != 0);
+// Scope, name, the indices and the flag, in that order; no copies.
+int Compare(const WorkUpdateRequest& a, const WorkUpdateRequest& b) {
+  if (int c = std::strcmp(a.firstName.GetBuffer(), b.firstName.GetBuffer()); c != 0) return c;
+  if (int c = std::strcmp(a.secondName.GetBuffer(), b.secondName.GetBuffer()); c != 0) return c;
+  if (a.valueA != b.valueA) return a.valueA < b.valueA ? -1 : 1;
+  if (a.valueB != b.valueB) return a.valueB < b.valueB ? -1 : 1;
+  return static_cast<int>(a.HasValues()) - static_cast<int>(b.HasValues());
 }
 
 }  // namespace
 
 bool RequestLess(const WorkUpdateRequest& a, const WorkUpdateRequest& b) {
-  return Fields(a) < Fields(b);
+  return Compare(a, b) < 0;
 }
 
 bool RequestEqual(const WorkUpdateRequest& a, const WorkUpdateRequest& b) {
-  return Fields(a) == Fields(b);
+  return Compare(a, b) == 0;
 }
 
 WorkUpdateRequest InitialRequest() {
@@ -80,14 +83,14 @@ bool ParseWireForm(std::span<const std::uint8_t> bytes, WorkUpdateRequest& out) 
     bytes = bytes.subspan(kIndicesHeader);
   }
   // Texts end at a zero byte, whatever the length says.
-  const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-  const std::string text(bytes.begin(), end);
-  const std::size_t slash = text.find('/');
-  if (slash == std::string::npos) {
-    out.secondName = Yorb::Misc::Utf8String(text.c_str());
+  const auto* begin = reinterpret_cast<const char*>(bytes.data());
+  const auto* end = begin + (std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) - bytes.begin());
+  const auto* slash = std::find(begin, end, '/');
+  if (slash == end) {
+    out.secondName = Yorb::Misc::Utf8String(begin, static_cast<int>(end - begin));
   } else {
-    out.firstName = Yorb::Misc::Utf8String(text.substr(0, slash).c_str());
-    out.secondName = Yorb::Misc::Utf8String(text.substr(slash + 1).c_str());
+    out.firstName = Yorb::Misc::Utf8String(begin, static_cast<int>(slash - begin));
+    out.secondName = Yorb::Misc::Utf8String(slash + 1, static_cast<int>(end - slash - 1));
   }
   return true;
 }

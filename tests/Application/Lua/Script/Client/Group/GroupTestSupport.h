@@ -51,6 +51,7 @@ class RecordingWriter final : public GE::SyncWriterInterface {
 class RecordingHost final : public GroupHost {
  public:
   std::map<IndividualIndex, ControlInfo> controls;
+  std::map<IndividualIndex, DisplayNameRecord> controlNames;
   std::set<IndividualIndex> elements;
   IndividualIndex localPlayer = 0xC0000001u;
   // Names the resolver knows at once.
@@ -73,7 +74,8 @@ class RecordingHost final : public GroupHost {
     ControlInfo info;
     info.kind = ControlKind::kCharacter;
     info.ready = ready;
-    info.name.name = name.c_str();
+    controlNames[index].name = name.c_str();
+    info.name = &controlNames[index];
     controls[index] = info;
   }
 
