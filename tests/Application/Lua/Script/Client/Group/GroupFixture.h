@@ -13,8 +13,6 @@
 
 namespace Application::Lua::Script::Client::Group::test_support {
 
-namespace GM = Tools::GroupMessage;
-
 // A group part over a recording host and an in-memory kind sheet, with the
 // server's message sequences written by the group message writer.
 class GroupFixture : public ::testing::Test {
@@ -43,9 +41,9 @@ class GroupFixture : public ::testing::Test {
   GroupTable& Table() { return part->Table(); }
   PacketProcessor& Processor() { return Table().Processor(); }
 
-  static GM::Member Member(std::uint32_t index, std::uint8_t online = 1, std::uint32_t nameId = 0,
-                           const std::string& name = "m") {
-    GM::Member member;
+  static Tools::GroupMessage::Member Member(std::uint32_t index, std::uint8_t online = 1,
+                                            std::uint32_t nameId = 0, const std::string& name = "m") {
+    Tools::GroupMessage::Member member;
     member.index = index;
     member.online = online;
     member.nameId = nameId;
@@ -54,14 +52,17 @@ class GroupFixture : public ::testing::Test {
     return member;
   }
 
-  bool Send(std::uint16_t opcode, const GM::Bytes& payload) { return part->OnPacket(opcode, 0, 0, payload); }
+  bool Send(std::uint16_t opcode, const Tools::GroupMessage::Bytes& payload) {
+    return part->OnPacket(opcode, 0, 0, payload);
+  }
 
   // Header, list begin, the member records and the list end. `count` is the
   // header's announced count (-1: the number of members).
-  void Announce(GroupId id, std::uint32_t kind, std::uint32_t type, const std::vector<GM::Member>& members,
-                int count = -1, const std::string& name = "G", std::uint64_t property = 0,
-                std::uint64_t firstPartner = 0, std::uint64_t secondPartner = 0, bool end = true) {
-    GM::Header header;
+  void Announce(GroupId id, std::uint32_t kind, std::uint32_t type,
+                const std::vector<Tools::GroupMessage::Member>& members, int count = -1,
+                const std::string& name = "G", std::uint64_t property = 0, std::uint64_t firstPartner = 0,
+                std::uint64_t secondPartner = 0, bool end = true) {
+    Tools::GroupMessage::Header header;
     header.listKind = 1;
     header.listId = id;
     header.reference = {type, firstPartner, secondPartner, id};
@@ -70,18 +71,20 @@ class GroupFixture : public ::testing::Test {
     header.name = name;
     header.keys = {10, 20, 30, 40};
     header.memberCount = static_cast<std::uint16_t>(count < 0 ? members.size() : count);
-    ASSERT_TRUE(Send(kGroupHeader, GM::GroupHeader(header)));
-    ASSERT_TRUE(
-        Send(kMemberListBegin, GM::MemberListBegin(1, id, static_cast<std::int16_t>(members.size()))));
+    ASSERT_TRUE(Send(kGroupHeader, Tools::GroupMessage::GroupHeader(header)));
+    ASSERT_TRUE(Send(kMemberListBegin,
+                     Tools::GroupMessage::MemberListBegin(1, id, static_cast<std::int16_t>(members.size()))));
     if (!members.empty()) {
-      ASSERT_TRUE(Send(GM::NamedMembersOpcode(members.size()), GM::NamedMembers(1, id, members)));
+      ASSERT_TRUE(Send(Tools::GroupMessage::NamedMembersOpcode(members.size()),
+                       Tools::GroupMessage::NamedMembers(1, id, members)));
     }
-    if (end) ASSERT_TRUE(Send(kMemberListEnd, GM::MemberListEnd(1, id)));
+    if (end) ASSERT_TRUE(Send(kMemberListEnd, Tools::GroupMessage::MemberListEnd(1, id)));
   }
 
   void Breakup(GroupId id, std::uint32_t type = 0, std::uint64_t firstPartner = 0,
                std::uint64_t secondPartner = 0) {
-    ASSERT_TRUE(Send(kGroupBreakup, GM::GroupBreakup({type, firstPartner, secondPartner, id})));
+    ASSERT_TRUE(
+        Send(kGroupBreakup, Tools::GroupMessage::GroupBreakup({type, firstPartner, secondPartner, id})));
   }
 
   void Run(int updates = 4) {

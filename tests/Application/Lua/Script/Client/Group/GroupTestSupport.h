@@ -16,11 +16,9 @@
 
 namespace Application::Lua::Script::Client::Group::test_support {
 
-namespace GE = Component::Lua::GameEngine;
-
 // A sync writer that keeps what it was given; complete once `needed`
 // pieces arrived.
-class RecordingWriter final : public GE::SyncWriterInterface {
+class RecordingWriter final : public Component::Lua::GameEngine::SyncWriterInterface {
  public:
   struct Log {
     std::vector<std::vector<std::uint8_t>> pieces;
@@ -29,12 +27,12 @@ class RecordingWriter final : public GE::SyncWriterInterface {
   };
   RecordingWriter(Log& log, int needed) : log_(log), needed_(needed) {}
   void Receive(const std::uint8_t* data, std::uint16_t size,
-               const GE::SyncWriterLargeDataCheckerInterface*) override {
+               const Component::Lua::GameEngine::SyncWriterLargeDataCheckerInterface*) override {
     log_.pieces.emplace_back(data, data + size);
     ++received_;
   }
   void SetPartial(std::uint32_t first, std::uint32_t second,
-                  const GE::SyncWriterLargeDataCheckerInterface*) override {
+                  const Component::Lua::GameEngine::SyncWriterLargeDataCheckerInterface*) override {
     log_.partials.emplace_back(first, second);
   }
   bool IsReady() override { return received_ >= needed_; }
@@ -68,7 +66,7 @@ class RecordingHost final : public GroupHost {
   std::vector<std::pair<GroupId, std::vector<std::uint8_t>>> sent;
   std::vector<std::pair<std::int32_t, std::unique_ptr<NameListener>>> pendingNames;
   std::map<GroupId, std::unique_ptr<SharedWork>> shared;
-  std::vector<GE::ExecuteScriptListenerInterface*> scriptListeners;
+  std::vector<Component::Lua::GameEngine::ExecuteScriptListenerInterface*> scriptListeners;
 
   void AddChara(IndividualIndex index, const std::string& name, bool ready = true) {
     ControlInfo info;
@@ -108,7 +106,7 @@ class RecordingHost final : public GroupHost {
   }
   bool CreateGroupControl(GroupId id, const Yorb::Misc::Utf8String& className,
                           std::unique_ptr<SharedWork> work,
-                          GE::SyncWriterSetListenerInterface& writers) override {
+                          Component::Lua::GameEngine::SyncWriterSetListenerInterface& writers) override {
     calls.push_back(Label(id) + ":create " + className.GetBuffer());
     if (work) shared[id] = std::move(work);
     for (std::uint32_t key : writerKeys[className.GetBuffer()]) {
@@ -134,7 +132,7 @@ class RecordingHost final : public GroupHost {
     calls.push_back(out.str());
   }
   void ExecuteScript(const Yorb::Misc::Utf8String& path,
-                     GE::ExecuteScriptListenerInterface* listener) override {
+                     Component::Lua::GameEngine::ExecuteScriptListenerInterface* listener) override {
     scriptRequests.emplace_back(path.GetBuffer());
     if (loadedScripts.count(path.GetBuffer()) != 0) {
       listener->Execute(path);
