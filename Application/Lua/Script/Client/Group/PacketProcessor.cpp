@@ -333,6 +333,7 @@ void PacketProcessor::StartApply() {
     if (request == nullptr || request->GetKind() == 0) return;
     const GroupKindInfo* info = manager_.GetKindInfo(request->GetKind());
     if (info == nullptr || info->classPath.GetByteLength() == 0) return;
+    if (std::find(executed_.begin(), executed_.end(), info->classPath) != executed_.end()) return;
     path = info->classPath;
     loaded = false;
   };
@@ -345,6 +346,11 @@ void PacketProcessor::StartApply() {
   }
   waiting_ = true;
   manager_.Host().ExecuteScript(!loaded1_ ? scriptPath1_ : scriptPath2_, this);
+}
+
+void PacketProcessor::Execute(const Yorb::Misc::Utf8String& path) {
+  if (std::find(executed_.begin(), executed_.end(), path) == executed_.end()) executed_.push_back(path);
+  OnExecuted(path);
 }
 
 void PacketProcessor::OnExecuted(const Yorb::Misc::Utf8String& path) {

@@ -61,7 +61,7 @@ class PacketProcessor final : public Component::Lua::GameEngine::ExecuteScriptLi
   bool IsWaiting() const { return waiting_; }
 
   // ExecuteScriptListenerInterface: a failed load counts as done.
-  void Execute(const Yorb::Misc::Utf8String& path) override { OnExecuted(path); }
+  void Execute(const Yorb::Misc::Utf8String& path) override;
   void OnLoadFailed(const Yorb::Misc::Utf8String& path) override { OnExecuted(path); }
   void OnExecuted(const Yorb::Misc::Utf8String& path);
 
@@ -78,6 +78,8 @@ class PacketProcessor final : public Component::Lua::GameEngine::ExecuteScriptLi
   std::deque<RequestPtr> pending_;
   std::deque<Pair> ready_;
   std::map<ListKey, EntryBuilderBase*> open_;
+  // Class scripts the engine reported executed: not asked for again.
+  std::vector<Yorb::Misc::Utf8String> executed_;
   Yorb::Misc::Utf8String scriptPath1_;
   Yorb::Misc::Utf8String scriptPath2_;
   bool loaded1_ = true;
