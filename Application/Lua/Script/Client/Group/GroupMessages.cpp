@@ -47,6 +47,22 @@ bool IsShort(std::uint16_t opcode) {
   return opcode >= kShortMembers8 && opcode <= kShortMembers64;
 }
 
+// The number of records a member message carries: the first of each
+// family by its count byte (0 to 8), the others by their size; nothing for
+// a payload that does not fit.
+std::optional<std::size_t> RecordCount(std::uint16_t opcode, std::uint16_t first, std::size_t countOffset,
+                                       std::size_t recordSize, std::span<const std::uint8_t> payload) {
+  if (opcode == first) {
+    if (payload.size() < countOffset + 1) return std::nullopt;
+    const auto byte = static_cast<std::int8_t>(payload[countOffset]);
+    if (byte < 0 || byte > kMaxSmallCount) return std::nullopt;
+    return static_cast<std::size_t>(byte);
+  }
+  const std::size_t count = FixedRecordCount(opcode);
+  if (payload.size() < kRecordsOffset + count * recordSize) return std::nullopt;
+  return count;
+}
+
 }  // namespace
 
 std::size_t FixedRecordCount(std::uint16_t opcode) {
@@ -81,16 +97,10 @@ std::optional<ListKey> ReadListEnd(std::span<const std::uint8_t> payload) {
 std::optional<MemberRecordsMessage> ReadNamedMembers(std::uint16_t opcode,
                                                      std::span<const std::uint8_t> payload) {
   if (!IsNamed(opcode)) return std::nullopt;
-  std::size_t count = FixedRecordCount(opcode);
-  const std::size_t records = kRecordsOffset + count * kNamedRecordSize;
-  if (opcode == kNamedMembers8) {
-    if (payload.size() < kNamedCountOffset + 1) return std::nullopt;
-    const auto byte = static_cast<std::int8_t>(payload[kNamedCountOffset]);
-    if (byte < 0 || byte > kMaxSmallCount) return std::nullopt;
-    count = static_cast<std::size_t>(byte);
-  } else if (payload.size() < records) {
-    return std::nullopt;
-  }
+  const std::optional<std::size_t> records =
+      RecordCount(opcode, kNamedMembers8, kNamedCountOffset, kNamedRecordSize, payload);
+  if (!records) return std::nullopt;
+  const std::size_t count = *records;
   MemberRecordsMessage message;
   message.key = Key(payload);
   message.records.reserve(count);
@@ -110,16 +120,10 @@ std::optional<MemberRecordsMessage> ReadNamedMembers(std::uint16_t opcode,
 std::optional<MemberRecordsMessage> ReadShortMembers(std::uint16_t opcode,
                                                      std::span<const std::uint8_t> payload) {
   if (!IsShort(opcode)) return std::nullopt;
-  std::size_t count = FixedRecordCount(opcode);
-  const std::size_t records = kRecordsOffset + count * kShortRecordSize;
-  if (opcode == kShortMembers8) {
-    if (payload.size() < kShortCountOffset + 1) return std::nullopt;
-    const auto byte = static_cast<std::int8_t>(payload[kShortCountOffset]);
-    if (byte < 0 || byte > kMaxSmallCount) return std::nullopt;
-    count = static_cast<std::size_t>(byte);
-  } else if (payload.size() < records) {
-    return std::nullopt;
-  }
+  const std::optional<std::size_t> records =
+      RecordCount(opcode, kShortMembers8, kShortCountOffset, kShortRecordSize, payload);
+  if (!records) return std::nullopt;
+  const std::size_t count = *records;
   MemberRecordsMessage message;
   message.key = Key(payload);
   message.records.reserve(count);
