@@ -196,4 +196,22 @@ TEST_F(PacketProcessorTest, PropertyUpdatesWaitForTheirNameAndADeletedOneIgnores
   EXPECT_TRUE(host.TakeCalls().empty());
 }
 
+TEST_F(PacketProcessorTest, AWorldChangeBreaksUpThePlayersGroupsAndAnAppearingMemberBecomesPresent) {
+  const IndividualIndex player = host.localPlayer;
+  Announce(7, kParty, 0, {Member(player), Member(kAnna)});
+  Announce(8, kParty, 0, {Member(kAnna), Member(0x777)});  // 0x777: online, no control yet
+  Run(8);
+  ASSERT_EQ(Table().EntryCount(), 2u);
+  ASSERT_EQ(Table().FindEntry(8)->Members()[1].kind, MemberSlot::kAbsent);
+  host.TakeCalls();
+  host.AddChara(0x777, "Late");
+  Table().OnActorCreated(0x777);
+  EXPECT_EQ(Table().FindEntry(8)->Members()[1].kind, MemberSlot::kChara);
+  EXPECT_EQ(host.TakeCalls(), (Calls{"g8:_onUpdateMemberInformation(2)"}));
+  part->Reset();
+  Run(4);
+  EXPECT_EQ(Table().FindEntry(7), nullptr) << "the player's group is given up";
+  EXPECT_NE(Table().FindEntry(8), nullptr);
+}
+
 }  // namespace Application::Lua::Script::Client::Group::packet_processor_test
