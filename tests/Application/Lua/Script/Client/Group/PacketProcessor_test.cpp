@@ -214,4 +214,19 @@ TEST_F(PacketProcessorTest, AWorldChangeBreaksUpThePlayersGroupsAndAnAppearingMe
   EXPECT_NE(Table().FindEntry(8), nullptr);
 }
 
+TEST_F(PacketProcessorTest, TheGroupPartsSmallServices) {
+  EXPECT_EQ(part->ChatRowOf(3), 0) << "unknown channel";
+  part->SetChatRow(3, 41);
+  EXPECT_EQ(part->ChatRowOf(3), 41);
+  std::vector<std::uint32_t> notices;
+  part->Notify(5);  // no listener: nothing
+  part->SetNotification([&notices](std::uint32_t value) { notices.push_back(value); });
+  part->Notify(6);
+  EXPECT_EQ(notices, (std::vector<std::uint32_t>{6}));
+  Announce(7, kParty, 0, {Member(kAnna)});
+  part->Flush();
+  EXPECT_NE(Table().FindEntry(7), nullptr) << "a flush applies what is ready at once";
+  EXPECT_FALSE(Send(999, {}));
+}
+
 }  // namespace Application::Lua::Script::Client::Group::packet_processor_test
