@@ -229,4 +229,19 @@ TEST_F(PacketProcessorTest, TheGroupPartsSmallServices) {
   EXPECT_FALSE(Send(999, {}));
 }
 
+TEST_F(PacketProcessorTest, AnOnlineStatusListLongerThanTheMembersIgnoresTheExtraPairs) {
+  Announce(7, kParty, 0, {Member(kAnna), Member(kBert)});
+  Run();
+  host.TakeCalls();
+  // The header keeps the count (an online-status update); the list says three.
+  Announce(7, kParty, 14, {Member(kAnna, 0), Member(kBert), Member(kCora, 0)}, 2);
+  Run();
+  const Entry* entry = Table().FindEntry(7);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->MemberCount(), 2u);
+  EXPECT_EQ(entry->Members()[0].kind, MemberSlot::kAbsent);
+  EXPECT_EQ(entry->Members()[1].kind, MemberSlot::kChara);
+  EXPECT_EQ(host.TakeCalls(), (Calls{"g7:_onUpdateMemberInformation(1)"}));
+}
+
 }  // namespace Application::Lua::Script::Client::Group::packet_processor_test
