@@ -36,34 +36,44 @@ const PickUp* AsBase(const Variant& value) {
 
 SetPropertyChoice SetPropertyChoice::Choose(const GE::ArgumentList& arguments, std::size_t first) {
   SetPropertyChoice choice;
-  switch (KindAt(arguments, first)) {
+  const std::size_t count = arguments.GetCount();
+  if (first >= count) return choice;
+  // Each value is read once and by its kind (the checked getters would test
+  // the kind again); the values after the first lie behind it in the call's
+  // value vector.
+  const GE::Variant* values = &arguments.Get(first);
+  const std::size_t available = count - first;
+  const GE::Variant& value = values[0];
+  switch (value.GetKind()) {
     case VariantKind::Integer:
-      choice.value_.emplace<SetPropertyPickUpWithInt>(static_cast<std::int32_t>(arguments.GetInteger(first)));
+      choice.value_.emplace<SetPropertyPickUpWithInt>(static_cast<std::int32_t>(value.GetInteger()));
       break;
     case VariantKind::Boolean:
-      choice.value_.emplace<SetPropertyPickUpWithBool>(arguments.GetBoolean(first));
+      choice.value_.emplace<SetPropertyPickUpWithBool>(value.GetBoolean());
       break;
     case VariantKind::String:
-      choice.value_.emplace<SetPropertyPickUpWithString>(arguments.GetString(first));
+      choice.value_.emplace<SetPropertyPickUpWithString>(value.GetString());
       break;
     case VariantKind::Float: {
-      float values[kMaxFloats] = {};
-      for (std::size_t n = first; n < arguments.GetCount(); ++n) {
-        if (arguments.Get(n).GetKind() != VariantKind::Float) continue;
-        if (choice.floats_ < kMaxFloats) values[choice.floats_] = static_cast<float>(arguments.GetFloat(n));
+      float reals[kMaxFloats] = {static_cast<float>(value.GetFloat())};
+      choice.floats_ = 1;
+      for (std::size_t n = 1; n < available; ++n) {
+        const GE::Variant& next = values[n];
+        if (next.GetKind() != VariantKind::Float) continue;
+        if (choice.floats_ < kMaxFloats) reals[choice.floats_] = static_cast<float>(next.GetFloat());
         ++choice.floats_;
       }
       if (choice.floats_ == 1)
-        choice.value_.emplace<SetPropertyPickUpWithFloat>(values[0]);
+        choice.value_.emplace<SetPropertyPickUpWithFloat>(reals[0]);
       else if (choice.floats_ == 2)
-        choice.value_.emplace<SetPropertyPickUpWithTwoFloat>(values[0], values[1]);
+        choice.value_.emplace<SetPropertyPickUpWithTwoFloat>(reals[0], reals[1]);
       else if (choice.floats_ == kMaxFloats)
-        choice.value_.emplace<SetPropertyPickUpWithFourFloat>(values[0], values[1], values[2], values[3]);
+        choice.value_.emplace<SetPropertyPickUpWithFourFloat>(reals[0], reals[1], reals[2], reals[3]);
       break;
     }
     case VariantKind::Control: {
       SheetTextRequest request;
-      request.textControl = arguments.GetControl(first);
+      request.textControl = value.GetControl();
       request.textId = static_cast<std::int32_t>(arguments.GetInteger(first + 1));
       request.firstMacroArgument = first + 2;
       choice.value_ = request;

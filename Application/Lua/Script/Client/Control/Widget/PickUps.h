@@ -6,7 +6,6 @@
 // value's kind (PickUpChoice.h); every pick-up lives on the method's stack.
 
 #include <cstdint>
-#include <utility>
 
 #include "Application/Main/Element/PropertyProcessorInterfaces.h"
 #include "yorb/Misc/Utf8String.h"
@@ -44,15 +43,17 @@ class SetPropertyPickUpWithBool final : public SetPropertyPickUpInterface {
   bool value_;
 };
 
+// The text pick-ups refer to the caller's text, which outlives the one
+// element call they are made for.
 class SetPropertyPickUpWithString final : public SetPropertyPickUpInterface {
  public:
-  explicit SetPropertyPickUpWithString(Yorb::Misc::Utf8String value) : value_(std::move(value)) {}
+  explicit SetPropertyPickUpWithString(const Yorb::Misc::Utf8String& value) : value_(value) {}
   std::int32_t PickUp(SetPropertyProcessorInterface& processor) const override {
     return processor.SetText(value_);
   }
 
  private:
-  Yorb::Misc::Utf8String value_;
+  const Yorb::Misc::Utf8String& value_;
 };
 
 class SetPropertyPickUpWithFloat final : public SetPropertyPickUpInterface {
@@ -126,13 +127,13 @@ class SendStoryboardCommandPickUpWithTwoInts final : public SendStoryboardComman
 
 class SendStoryboardCommandPickUpWithString final : public SendStoryboardCommandPickUpInterface {
  public:
-  explicit SendStoryboardCommandPickUpWithString(Yorb::Misc::Utf8String value) : value_(std::move(value)) {}
+  explicit SendStoryboardCommandPickUpWithString(const Yorb::Misc::Utf8String& value) : value_(value) {}
   std::int32_t PickUp(SendStoryboardCommandProcessorInterface& processor) const override {
     return processor.SendText(value_);
   }
 
  private:
-  Yorb::Misc::Utf8String value_;
+  const Yorb::Misc::Utf8String& value_;
 };
 
 }  // namespace Application::Lua::Script::Client::Control::Widget
