@@ -10,6 +10,8 @@
 
 #include "Application/Lua/Script/Client/Control/Widget/FormElementWidget.h"
 #include "Application/Lua/Script/Client/Control/Widget/WidgetBase.h"
+#include "Application/Lua/Script/Client/Control/Widget/WidgetClasses.h"
+#include "Application/Lua/Script/Client/ControlCatalog.h"
 #include "Application/Main/Element/FormElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
@@ -60,10 +62,13 @@ class WidgetOnFormElementTest : public GE::engine_fixture::EngineTest {
     childForm->AdoptElement(*childWindow);
     childElement->AdoptForm(std::move(childForm));
 
-    WidgetServices services;
-    services.elements = &finder;
-    ASSERT_NE(nullptr,
-              engine.DefineClass(new WidgetBase(services), Utf8String("WidgetBaseClass"), Utf8String()));
+    // The class as the program wiring installs it: over the form elements.
+    ControlCatalog catalog;
+    AddWidgetClasses(catalog, WidgetServices{});
+    auto* prototype = dynamic_cast<WidgetBase*>(catalog.MakePrototype(Utf8String(kWidgetClassName)));
+    ASSERT_NE(nullptr, prototype);
+    ASSERT_EQ(prototype->GetServices().elements, &FormElements());
+    ASSERT_NE(nullptr, engine.DefineClass(prototype, Utf8String(kWidgetClassName), Utf8String()));
     for (auto [name, id] : {std::pair{"w", element->GetId()}, std::pair{"c", childElement->GetId()}})
       engine.SetControlActive(engine.CreateInstance(Utf8String(name), Utf8String("WidgetBaseClass"), id),
                               true);
@@ -87,7 +92,6 @@ class WidgetOnFormElementTest : public GE::engine_fixture::EngineTest {
   Tovi::Controls::Panel panel;
   FormElement* element = nullptr;
   FormElement* childElement = nullptr;
-  FormElementFinder finder;
 };
 
 TEST_F(WidgetOnFormElementTest, PropertiesConditionsAndChildrenReachTheElement) {
