@@ -203,15 +203,14 @@ void WidgetBase::SetProperty(const Parameters& p) const {
   const SheetTextRequest* request = choice.GetTextRequest();
   if (request == nullptr) return;
   if (services_.texts == nullptr) {
-    static_cast<void>(
-        std::fputs("widget: no text source is wired; a text-sheet value sets nothing\n", stderr));
+    if (!noTextSourceSaid_)
+      static_cast<void>(
+          std::fputs("widget: no text source is wired; a text-sheet value sets nothing\n", stderr));
+    noTextSourceSaid_ = true;
     return;
   }
-  GE::ValueVector macros;
-  for (std::size_t n = request->firstMacroArgument; n < p.arguments.GetCount(); ++n)
-    macros.push_back(p.arguments.Get(n));
   services_.texts->RequestText(
-      p.engine, request->textControl, request->textId, macros,
+      p.engine, request->textControl, request->textId, p.arguments, request->firstMacroArgument,
       std::make_unique<GetWidgetTextListener>(p.engine, p.index, form != nullptr ? *form : Utf8String(), name,
                                               property));
 }

@@ -19,8 +19,8 @@
 namespace Application::Lua::Script::Client::Control::Widget {
 
 // Where a text-sheet value of `_setProperty` comes from: the text of the
-// control's sheet row with the call's macro parameters, delivered once to
-// the listener (owned from then on).
+// control's sheet row with the call's macro parameters (the arguments from
+// `firstMacro` on), delivered once to the listener (owned from then on).
 class WidgetTextSource {
  public:
   class Listener {
@@ -31,7 +31,7 @@ class WidgetTextSource {
   virtual ~WidgetTextSource() = default;
   virtual void RequestText(Component::Lua::GameEngine::LuaGameEngine engine,
                            Component::Lua::GameEngine::LuaControlBase* textControl, std::int32_t textId,
-                           const Component::Lua::GameEngine::ValueVector& macroParameters,
+                           const Component::Lua::GameEngine::ArgumentList& arguments, std::size_t firstMacro,
                            std::unique_ptr<Listener> listener) = 0;
 };
 
@@ -92,6 +92,8 @@ class WidgetBase : public ActorBase, public Actor::WidgetActorRole {
   WidgetServices services_;
   FormManagerHost formManagers_;
   bool formLoaded_ = false;
+  // Whether the missing text source was reported (once per widget).
+  mutable bool noTextSourceSaid_ = false;
 };
 
 // Keeps `_loadForm`'s thread waiting until the widget's element reports its

@@ -140,6 +140,24 @@ class RecordingFinder final : public WidgetElementFinder {
   std::map<std::uint32_t, RecordingElement*> elements;
 };
 
+// Keeps each request; the test delivers the texts.
+class HeldTexts final : public WidgetTextSource {
+ public:
+  void RequestText(GE::LuaGameEngine, GE::LuaControlBase* textControl, std::int32_t textId,
+                   const GE::ArgumentList& arguments, std::size_t firstMacro,
+                   std::unique_ptr<Listener> listener) override {
+    requests.push_back({textControl, textId, arguments.GetCount() - firstMacro});
+    listeners.push_back(std::move(listener));
+  }
+  struct Request {
+    GE::LuaControlBase* control;
+    std::int32_t id;
+    std::size_t macros;
+  };
+  std::vector<Request> requests;
+  std::vector<std::unique_ptr<Listener>> listeners;
+};
+
 class WidgetBaseTest : public GE::engine_fixture::EngineTest {
  protected:
   void SetUp() override {
@@ -147,6 +165,7 @@ class WidgetBaseTest : public GE::engine_fixture::EngineTest {
     finder.elements[kWidget] = &element;
     WidgetServices services;
     services.elements = &finder;
+    services.texts = &texts;
     ASSERT_NE(nullptr,
               engine.DefineClass(new WidgetBase(services), Utf8String("WidgetBaseClass"), Utf8String()));
     widgetControl = engine.CreateInstance(Utf8String("w"), Utf8String("WidgetBaseClass"), kWidget);
@@ -168,6 +187,7 @@ class WidgetBaseTest : public GE::engine_fixture::EngineTest {
 
   RecordingElement element;
   RecordingFinder finder;
+  HeldTexts texts;
   GE::LuaControlBase* widgetControl = nullptr;
   GE::LuaControlBase* child = nullptr;
   WidgetBase* widget = nullptr;
@@ -192,6 +212,25 @@ TEST_F(WidgetBaseTest, SetPropertyTakesThePickUpOfTheValuesKind) {
   for (const auto& c : cases) EXPECT_EQ(Calls(c.call), c.calls) << c.call;
   EXPECT_TRUE(errors->runtime.empty());
   EXPECT_TRUE(errors->events.empty());
+}
+
+TEST_F(WidgetBaseTest, ASheetTextIsSetWhenItArrivesUnlessTheWidgetIsGone) {
+  EXPECT_EQ(Calls("w:_setProperty('Item1', 'Label', 'Text', c, 1234, 5, 'x')"), std::vector<std::string>{})
+      << "the call returns before the text arrives";
+  EXPECT_EQ(Calls("w:_setProperty(nil, 'Label', 'Tip', c, 77)"), std::vector<std::string>{});
+  ASSERT_EQ(texts.requests.size(), 2u);
+  EXPECT_EQ(texts.requests[0].control, child);
+  EXPECT_EQ(texts.requests[0].id, 1234);
+  EXPECT_EQ(texts.requests[0].macros, 2u) << "the macro parameters follow the id";
+  EXPECT_EQ(texts.requests[1].macros, 0u);
+
+  element.calls.clear();
+  texts.listeners[0]->OnText(Utf8String("Hello"));
+  EXPECT_EQ(element.calls, std::vector<std::string>{"set Item1 Label Text text(Hello)"});
+  engine.ReleaseControl(widgetControl);
+  element.calls.clear();
+  texts.listeners[1]->OnText(Utf8String("late"));
+  EXPECT_TRUE(element.calls.empty()) << "a text that arrives after its widget was released is dropped";
 }
 
 TEST_F(WidgetBaseTest, EachMethodMakesItsElementOperation) {
