@@ -46,39 +46,40 @@ SetPropertyChoice SetPropertyChoice::Choose(const GE::ArgumentList& arguments, s
   const GE::Variant& value = values[0];
   switch (value.GetKind()) {
     case VariantKind::Integer:
-      choice.value_.emplace<SetPropertyPickUpWithInt>(static_cast<std::int32_t>(value.GetInteger()));
+      choice.kind_ = Kind::kInteger;
+      choice.integer_ = static_cast<std::int32_t>(value.GetInteger());
       break;
     case VariantKind::Boolean:
-      choice.value_.emplace<SetPropertyPickUpWithBool>(value.GetBoolean());
+      choice.kind_ = Kind::kBoolean;
+      choice.boolean_ = value.GetBoolean();
       break;
     case VariantKind::String:
-      choice.value_.emplace<SetPropertyPickUpWithString>(value.GetString());
+      choice.kind_ = Kind::kText;
+      choice.text_ = &value.GetString();
       break;
     case VariantKind::Float: {
-      float reals[kMaxFloats] = {static_cast<float>(value.GetFloat())};
+      choice.reals_[0] = static_cast<float>(value.GetFloat());
       choice.floats_ = 1;
       for (std::size_t n = 1; n < available; ++n) {
         const GE::Variant& next = values[n];
         if (next.GetKind() != VariantKind::Float) continue;
-        if (choice.floats_ < kMaxFloats) reals[choice.floats_] = static_cast<float>(next.GetFloat());
+        if (choice.floats_ < kMaxFloats) choice.reals_[choice.floats_] = static_cast<float>(next.GetFloat());
         ++choice.floats_;
       }
       if (choice.floats_ == 1)
-        choice.value_.emplace<SetPropertyPickUpWithFloat>(reals[0]);
+        choice.kind_ = Kind::kFloat;
       else if (choice.floats_ == 2)
-        choice.value_.emplace<SetPropertyPickUpWithTwoFloat>(reals[0], reals[1]);
+        choice.kind_ = Kind::kTwoFloats;
       else if (choice.floats_ == kMaxFloats)
-        choice.value_.emplace<SetPropertyPickUpWithFourFloat>(reals[0], reals[1], reals[2], reals[3]);
+        choice.kind_ = Kind::kFourFloats;
       break;
     }
-    case VariantKind::Control: {
-      SheetTextRequest request;
-      request.textControl = value.GetControl();
-      request.textId = static_cast<std::int32_t>(arguments.GetInteger(first + 1));
-      request.firstMacroArgument = first + 2;
-      choice.value_ = request;
+    case VariantKind::Control:
+      choice.kind_ = Kind::kSheetText;
+      choice.request_.textControl = value.GetControl();
+      choice.request_.textId = static_cast<std::int32_t>(arguments.GetInteger(first + 1));
+      choice.request_.firstMacroArgument = first + 2;
       break;
-    }
     case VariantKind::Tentative:
     case VariantKind::Nil:
     case VariantKind::Table:
@@ -91,8 +92,23 @@ SetPropertyChoice SetPropertyChoice::Choose(const GE::ArgumentList& arguments, s
   return choice;
 }
 
-const SetPropertyPickUpInterface* SetPropertyChoice::GetPickUp() const {
-  return AsBase<SetPropertyPickUpInterface>(value_);
+std::int32_t SetPropertyChoice::PickUp(SetPropertyProcessorInterface& processor) const {
+  switch (kind_) {
+    case Kind::kInteger:
+      return processor.SetInt(integer_);
+    case Kind::kBoolean:
+      return processor.SetBool(boolean_);
+    case Kind::kText:
+      return processor.SetText(*text_);
+    case Kind::kFloat:
+      return processor.SetFloat(reals_[0]);
+    case Kind::kTwoFloats:
+      return processor.SetFloat2(reals_[0], reals_[1]);
+    case Kind::kFourFloats:
+      return processor.SetFloat4(reals_[0], reals_[1], reals_[2], reals_[3]);
+    default:
+      return 0;
+  }
 }
 
 StoryboardChoice StoryboardChoice::Choose(const GE::ArgumentList& arguments, std::size_t first) {

@@ -25,24 +25,42 @@ struct SheetTextRequest {
   std::size_t firstMacroArgument = 0;
 };
 
-class SetPropertyChoice {
+// The chosen value, itself the pick-up: it calls the slot the typed pick-up
+// of its kind (PickUps.h) would call. Held inline, with no pick-up object
+// of its own, since `_setProperty` is among the scripts' most frequent calls.
+class SetPropertyChoice final : public SetPropertyPickUpInterface {
  public:
   // The value's arguments start at `first` (0-based).
   static SetPropertyChoice Choose(const Component::Lua::GameEngine::ArgumentList& arguments,
                                   std::size_t first);
 
   // The pick-up to set, or null when nothing is to be set now.
-  const SetPropertyPickUpInterface* GetPickUp() const;
+  const SetPropertyPickUpInterface* GetPickUp() const { return kind_ <= Kind::kFourFloats ? this : nullptr; }
   // A sheet text to ask for, or null.
-  const SheetTextRequest* GetTextRequest() const { return std::get_if<SheetTextRequest>(&value_); }
+  const SheetTextRequest* GetTextRequest() const { return kind_ == Kind::kSheetText ? &request_ : nullptr; }
   std::size_t CountFloats() const { return floats_; }
 
+  std::int32_t PickUp(SetPropertyProcessorInterface& processor) const override;
+
  private:
-  std::variant<std::monostate, SetPropertyPickUpWithInt, SetPropertyPickUpWithBool,
-               SetPropertyPickUpWithString, SetPropertyPickUpWithFloat, SetPropertyPickUpWithTwoFloat,
-               SetPropertyPickUpWithFourFloat, SheetTextRequest>
-      value_;
+  enum class Kind : std::uint8_t {
+    kInteger,
+    kBoolean,
+    kText,
+    kFloat,
+    kTwoFloats,
+    kFourFloats,
+    kSheetText,
+    kNothing,
+  };
+
+  Kind kind_ = Kind::kNothing;
+  std::int32_t integer_ = 0;
+  bool boolean_ = false;
+  const Yorb::Misc::Utf8String* text_ = nullptr;
+  float reals_[4] = {};
   std::size_t floats_ = 0;
+  SheetTextRequest request_;
 };
 
 class StoryboardChoice {
