@@ -114,16 +114,15 @@ void WidgetBase::Update(Engine, const IndividualIndex&) {
   if (FormManager* manager = formManagers_.Get()) manager->StartPendingIfReady(this);
 }
 
-ActorBase::ReleaseStatus WidgetBase::OnRelease(Engine engine) {
+void WidgetBase::OnDeleted(Engine engine, const IndividualIndex& index, std::uint16_t) {
+  // The element goes through the client's removal list, which deletes it at
+  // the next update once its form is loaded: deleting it here, inside the
+  // control's own release, would re-enter that release through the
+  // element's script link.
   CoreWork* core = CoreOf(engine);
-  const auto index = static_cast<std::uint32_t>(engine.GetIndividualIndex(this));
-  if (core != nullptr) {
-    if (formLoaded_)
-      core->GetElementAccess().DeleteElement(index);
-    else if (PendingElementRemovalList* later = core->GetElementRemovals())
-      later->Add(index);
-  }
-  return ReleaseStatus::kDone;
+  if (core == nullptr) return;
+  if (PendingElementRemovalList* later = core->GetElementRemovals())
+    later->Add(static_cast<std::uint32_t>(index));
 }
 
 void WidgetBase::OnUICommand(Engine, bool blocking, const Actor::UICommandNotice& notice) {

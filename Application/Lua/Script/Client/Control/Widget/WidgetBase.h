@@ -57,7 +57,8 @@ class WidgetBase : public ActorBase, public Actor::WidgetActorRole {
   void Update(Engine engine, const IndividualIndex& index) override;
   std::uint32_t GetElementKind() const override { return kFormElementKind; }
   virtual std::uint8_t GetClassKind() const { return kClassKind; }
-  ReleaseStatus OnRelease(Engine engine) override;
+  // A script's `_delete`: the element is released with it (see the source).
+  void OnDeleted(Engine engine, const IndividualIndex& index, std::uint16_t threadId) override;
 
   // Actor::WidgetActorRole: a UI command the element matched.
   void OnUICommand(Engine engine, bool blocking, const Actor::UICommandNotice& notice) override;

@@ -12,6 +12,8 @@
 #include "Application/Lua/Script/Client/Control/Widget/WidgetBase.h"
 #include "Application/Lua/Script/Client/Control/Widget/WidgetClasses.h"
 #include "Application/Lua/Script/Client/ControlCatalog.h"
+#include "Application/Lua/Script/Client/Core/CoreWork.h"
+#include "Application/Lua/Script/Client/Core/PendingElementRemovalList.h"
 #include "Application/Main/Element/FormElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
@@ -24,6 +26,7 @@
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "tests/Application/Main/Element/ElementTestSupport.h"
+#include "yorb/Misc/AnyType.h"
 
 namespace Application::Lua::Script::Client::Control::Widget::WidgetOnFormElement_test {
 namespace {
@@ -68,14 +71,16 @@ class WidgetOnFormElementTest : public GE::engine_fixture::EngineTest {
     auto* prototype = dynamic_cast<WidgetBase*>(catalog.MakePrototype(Utf8String(kWidgetClassName)));
     ASSERT_NE(nullptr, prototype);
     ASSERT_EQ(prototype->GetServices().elements, &FormElements());
-    ASSERT_NE(nullptr, engine.DefineClass(prototype, Utf8String(kWidgetClassName), Utf8String()));
+    ASSERT_NE(nullptr, engine.DefineClass(new ActorBase, Utf8String("ActorBaseClass"), Utf8String()));
+    ASSERT_NE(nullptr,
+              engine.DefineClass(prototype, Utf8String(kWidgetClassName), Utf8String("ActorBaseClass")));
     for (auto [name, id] : {std::pair{"w", element->GetId()}, std::pair{"c", childElement->GetId()}})
       engine.SetControlActive(engine.CreateInstance(Utf8String(name), Utf8String("WidgetBaseClass"), id),
                               true);
   }
   void TearDown() override {
     EngineTest::TearDown();
-    container.DeleteElement(childElement->GetId());
+    if (childElement != nullptr) container.DeleteElement(childElement->GetId());
     container.DeleteElement(element->GetId());
     Tovi::ProcessDeferredDeletes();
     Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
@@ -115,6 +120,35 @@ TEST_F(WidgetOnFormElementTest, PropertiesConditionsAndChildrenReachTheElement) 
   EXPECT_EQ(Text("parent"), "true");
   EXPECT_EQ(Text("orphan"), "nil");
   EXPECT_TRUE(errors->runtime.empty()) << (errors->runtime.empty() ? "" : errors->runtime[0]);
+}
+
+// Answers from the form element itself, as the client's form query does.
+class ElementForms final : public PendingElementRemovalList::FormLoadedQuery {
+ public:
+  bool IsFormLoaded(std::uint32_t id) const override {
+    FormElement* found = FormElement::FindWidget(id);
+    return found != nullptr && found->GetMainFormIndex() >= 0 && found->HasForm(found->GetMainFormIndex());
+  }
+};
+
+TEST_F(WidgetOnFormElementTest, ADeletedWidgetsElementGoesOnceItsFormIsLoaded) {
+  PendingElementRemovalList removals;
+  CoreWork::Services services;
+  services.elementRemovals = &removals;
+  CoreWork core(engine, container, nullptr, services);
+  auto* holder = new Yorb::Misc::AnyType::Holder<CoreWork*>(&core);
+  engine.SetUserData(holder);
+  holder->Release();
+
+  const std::uint32_t childId = childElement->GetId();
+  ASSERT_TRUE(Run("c:_delete()"));
+  EXPECT_EQ(removals.GetIds(), std::vector<std::uint32_t>{childId});
+  ASSERT_NE(FormElement::FindWidget(childId), nullptr) << "kept until the client's update";
+  removals.Update(engine, ElementForms(), core.GetElementAccess());
+  EXPECT_EQ(FormElement::FindWidget(childId), nullptr);
+  EXPECT_TRUE(removals.GetIds().empty());
+  childElement = nullptr;
+  engine.SetUserData(nullptr);
 }
 
 }  // namespace
