@@ -417,6 +417,29 @@ void ServerCommandSeeds() {
   Write("script_actor_commands", "debug.bin", std::string("\x15//  <me> 5 <t>"));
 }
 
+// The server's event orders to the local player: a selector (bit 0 the end
+// order, bit 1 addressed to the player), then the record; names that fill
+// their fields and an end order cut inside its name.
+void EventOrderSeeds() {
+  namespace RE = Tools::RoutedEvent;
+  using Tools::PackedParameters::PackedBlockWriter;
+  auto seed = [](std::uint8_t selector, const Bytes& record) {
+    Bytes out = {selector};
+    out.insert(out.end(), record.begin(), record.end());
+    return out;
+  };
+  const Bytes block = PackedBlockWriter().Integer(7).Actor(0xA0200001u).End().Block(64);
+  const std::string full(31, 'f');
+  Write("event_orders", "start.bin",
+        seed(2, RE::StartServerOrder(0xA0100001u, 0xA0200001u, 1, "talk", "fn", block)));
+  Write("event_orders", "start_full_names.bin",
+        seed(2, RE::StartServerOrder(0xA0100001u, 0xA0200001u, 1, full.c_str(), full.c_str(), block)));
+  Write("event_orders", "end.bin", seed(3, RE::EndClientOrder(0xA0100001u, 0, 1, "talk")));
+  Bytes cut = seed(3, RE::EndClientOrder(0xA0100001u, 5, 1, "a longer event name"));
+  cut.resize(cut.size() - 4);
+  Write("event_orders", "end_cut_name.bin", cut);
+}
+
 // Pieces for the sync writer target: a selector (the writer, in the order the
 // target binds them) and a length before each piece of sync data.
 void WorkSyncSeeds() {
@@ -2641,6 +2664,7 @@ int main(int argc, char** argv) {
   PlayerEventSeeds();
   WorkSyncSeeds();
   ServerCommandSeeds();
+  EventOrderSeeds();
   HandOffSeeds();
   ShaderSeeds();
   SceneGraphSeeds();
