@@ -86,8 +86,16 @@ TEST_F(ScriptClientTest, ScriptsGetNoFileOrProcessAccessAndNoDebugSetters) {
       {"type(_string.format)", "function"},
       {"type(_math.floor)", "function"},
       {"type(_table.insert)", "function"},
+      {"_debug.setlocal", "<nil>"},
+      {"_debug.setfenv", "<nil>"},
+      {"debug", "<nil>"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, Eval(c.expression)) << c.expression;
+  // A full reload rebuilds the state and its standard libraries; the
+  // restriction comes back with it, and the controls stay.
+  Engine().ReloadAllScripts();
+  for (const Case& c : cases) EXPECT_EQ(c.expected, Eval(c.expression)) << "after a reload: " << c.expression;
+  EXPECT_EQ("true", Eval("math ~= nil and global ~= nil"));
 }
 
 TEST_F(ScriptClientTest, ClassKindsAndWorkSizesFollowTheClassTable) {
