@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Application/Lua/Script/Client/Core/LuaActorImplInterface.h"
+#include "Application/Lua/Script/Client/QuietActorImpl.h"
 
 namespace Application::Lua::Script::Client {
 
@@ -11,7 +12,7 @@ namespace Application::Lua::Script::Client {
 // a program whose bound actor is not built into it: it stands for the
 // control (bound, ready), passes the release to the control and hands out a
 // pending copy; the element's notices reach no script.
-class BoundActorStandIn final : public LuaActorImplInterface {
+class BoundActorStandIn final : public QuietActorImpl {
  public:
   using Engine = Component::Lua::GameEngine::LuaGameEngine;
   using Control = Component::Lua::GameEngine::LuaControlBase;
@@ -25,65 +26,8 @@ class BoundActorStandIn final : public LuaActorImplInterface {
   bool IsReady() const override { return true; }
   Main::Element::ActorReleaseStatus Release() override;
   std::unique_ptr<Main::Element::LuaActorImplInterface> CreatePendingCopy() override;
-  void Dispose() override {}
   void BindControl(Control* control, Main::Element::ActorImplHolder& holder) override;
-  void ExecuteDebugCommand(const Text&) override {}
-  void SendUICommandTo(const Text&, const Text&, const Main::Element::UICommandCondition&) override {}
-  void SendUICommand(const Text&, const Main::Element::UICommandCondition&) override {}
-  void SendUICommandToWithInt(const Text&, const Text&, const Main::Element::UICommandCondition&,
-                              std::int32_t) override {}
-  void SendUICommandWithInt(const Text&, const Main::Element::UICommandCondition&, std::int32_t) override {}
-  void SendUICommandToWithString(const Text&, const Text&, const Main::Element::UICommandCondition&,
-                                 const Text&) override {}
-  void SendUICommandWithString(const Text&, const Main::Element::UICommandCondition&, const Text&) override {}
-  void SendUICommandToWithTwoInts(const Text&, const Text&, const Main::Element::UICommandCondition&,
-                                  std::int32_t, std::int32_t) override {}
-  void SendUICommandWithTwoInts(const Text&, const Main::Element::UICommandCondition&, std::int32_t,
-                                std::int32_t) override {}
-  void StartPlayerEventOn(const Text&) override {}
-  void StartPlayerEventOff(const Text&) override {}
-  void ReactionOn(std::uint32_t, std::int32_t) override {}
-  void ReactionOff(std::uint32_t, std::int32_t) override {}
-  void TouchOn(std::uint8_t) override {}
-  void TouchOff(std::uint8_t) override {}
-  bool CheckTargetable(std::int32_t, std::int32_t, std::int32_t) override { return true; }
-  void NotifyTargetChanged(std::int32_t, std::int32_t) override {}
-  void NotifyTargetDecided(std::int32_t, std::int32_t) override {}
-  void InitializeClip(const Text&) override {}
-  void InitializeClipList(const std::vector<std::uint32_t>&) override {}
-  void ShowUIClip(const std::uint32_t (&)[5]) override {}
-  void HideUIClip(std::uint32_t, std::uint32_t) override {}
-  void OpenUIClip(const std::uint32_t (&)[6]) override {}
-  void FinalizeClip(std::uint32_t, std::uint32_t) override {}
-  void PreviewCutScene(const Text&, std::int32_t) override {}
-  void NotifyDebug() override {}
-  void PreCutSceneCancel() override {}
-  void PostCutSceneCancel() override {}
-  void NotifyBgSchedulerFinished(std::uint32_t) override {}
   std::int32_t PreWarp(std::int32_t kind) override;
-  void PostWarp(std::int32_t) override {}
-  void ReceiveSetEventStatus(Bytes) override {}
-  void ReceiveEventConditionRecord(Bytes) override {}
-  void ReceiveSetTalkEventCondition(Bytes) override {}
-  void ReceiveSetNoticeEventCondition(Bytes) override {}
-  void ReceiveSetEmoteEventCondition(Bytes) override {}
-  void ReceiveSetPushEventConditionWithCircle(Bytes) override {}
-  void ReceiveSetPushEventConditionWithFan(Bytes) override {}
-  void ReceiveSetPushEventConditionWithTriggerBox(Bytes) override {}
-  void ReceiveKickClientOrderEvent(Bytes) override {}
-  void ReceiveStartServerOrderEventFunction(Bytes) override {}
-  void ReceiveEndClientOrderEvent(Bytes) override {}
-  void ReceiveUserData(Bytes) override {}
-  void ReceiveSyncMemory(Bytes) override {}
-  void ReceiveSetTargetTime(Bytes) override {}
-  void ReceiveSetDisplayName(Bytes) override {}
-  void ReceiveSendLog(Bytes) override {}
-  void ReceiveChangeActorMainStat(std::int32_t, std::int32_t) override {}
-  void ReceiveChangeActorExtraStat(std::uint32_t) override {}
-  void ReceiveChangeActorSubStatModeBorder(std::uint8_t) override {}
-  void ReceiveChangeActorSubStatMode(std::int32_t, std::int32_t) override {}
-  void ReceiveChangeActorSubStatStatus(const Main::Element::SubStatStatusRecord&) override {}
-  void ReceiveChangeShadowActorFlag(bool) override {}
 
  private:
   Engine engine_;

@@ -10,6 +10,7 @@
 #include "Application/Lua/Script/Client/Command/ServerCommand.h"
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 #include "Application/Lua/Script/Client/Core/LuaActorImplInterface.h"
+#include "Application/Lua/Script/Client/QuietActorImpl.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
 #include "Component/source/Lua/ParameterType.h"
@@ -64,7 +65,7 @@ class InitializationBlockReader {
 // The actor implementation an element holds while its script control is not
 // bound: it keeps server commands and initialisation data and asks the
 // initialisation queue for the control.
-class NullActorImpl final : public LuaActorImplInterface {
+class NullActorImpl final : public QuietActorImpl {
  public:
   using Engine = Component::Lua::GameEngine::LuaGameEngine;
   using IndividualIndex = Component::Lua::GameEngine::IndividualIndex;
@@ -111,40 +112,8 @@ class NullActorImpl final : public LuaActorImplInterface {
   void Dispose() override;
   void BindControl(Control* control, Main::Element::ActorImplHolder& holder) override;
   void ExecuteDebugCommand(const Text& text) override;
-  void SendUICommandTo(const Text&, const Text&, const Main::Element::UICommandCondition&) override {}
-  void SendUICommand(const Text&, const Main::Element::UICommandCondition&) override {}
-  void SendUICommandToWithInt(const Text&, const Text&, const Main::Element::UICommandCondition&,
-                              std::int32_t) override {}
-  void SendUICommandWithInt(const Text&, const Main::Element::UICommandCondition&, std::int32_t) override {}
-  void SendUICommandToWithString(const Text&, const Text&, const Main::Element::UICommandCondition&,
-                                 const Text&) override {}
-  void SendUICommandWithString(const Text&, const Main::Element::UICommandCondition&, const Text&) override {}
-  void SendUICommandToWithTwoInts(const Text&, const Text&, const Main::Element::UICommandCondition&,
-                                  std::int32_t, std::int32_t) override {}
-  void SendUICommandWithTwoInts(const Text&, const Main::Element::UICommandCondition&, std::int32_t,
-                                std::int32_t) override {}
-  void StartPlayerEventOn(const Text&) override {}
-  void StartPlayerEventOff(const Text&) override {}
-  void ReactionOn(std::uint32_t, std::int32_t) override {}
-  void ReactionOff(std::uint32_t, std::int32_t) override {}
-  void TouchOn(std::uint8_t) override {}
-  void TouchOff(std::uint8_t) override {}
-  bool CheckTargetable(std::int32_t, std::int32_t, std::int32_t) override { return true; }
-  void NotifyTargetChanged(std::int32_t, std::int32_t) override {}
-  void NotifyTargetDecided(std::int32_t, std::int32_t) override {}
-  void InitializeClip(const Text&) override {}
-  void InitializeClipList(const std::vector<std::uint32_t>&) override {}
-  void ShowUIClip(const std::uint32_t (&)[5]) override {}
-  void HideUIClip(std::uint32_t, std::uint32_t) override {}
-  void OpenUIClip(const std::uint32_t (&)[6]) override {}
-  void FinalizeClip(std::uint32_t, std::uint32_t) override {}
   void PreviewCutScene(const Text& name, std::int32_t number) override;
-  void NotifyDebug() override {}
-  void PreCutSceneCancel() override {}
-  void PostCutSceneCancel() override {}
-  void NotifyBgSchedulerFinished(std::uint32_t) override {}
   std::int32_t PreWarp(std::int32_t kind) override;
-  void PostWarp(std::int32_t) override {}
   void ReceiveSetEventStatus(Bytes payload) override;
   void ReceiveEventConditionRecord(Bytes payload) override;
   void ReceiveSetTalkEventCondition(Bytes payload) override;
@@ -154,17 +123,13 @@ class NullActorImpl final : public LuaActorImplInterface {
   void ReceiveSetPushEventConditionWithFan(Bytes payload) override;
   void ReceiveSetPushEventConditionWithTriggerBox(Bytes payload) override;
   void ReceiveKickClientOrderEvent(Bytes payload) override;
-  void ReceiveStartServerOrderEventFunction(Bytes) override {}
-  void ReceiveEndClientOrderEvent(Bytes) override {}
   void ReceiveUserData(Bytes payload) override;
   void ReceiveSyncMemory(Bytes payload) override;
   void ReceiveSetTargetTime(Bytes payload) override;
   void ReceiveSetDisplayName(Bytes payload) override;
   void ReceiveSendLog(Bytes payload) override;
-  void ReceiveChangeActorMainStat(std::int32_t, std::int32_t) override {}
   void ReceiveChangeActorExtraStat(std::uint32_t word) override;
   void ReceiveChangeActorSubStatModeBorder(std::uint8_t border) override;
-  void ReceiveChangeActorSubStatMode(std::int32_t, std::int32_t) override {}
   void ReceiveChangeActorSubStatStatus(const Main::Element::SubStatStatusRecord& record) override;
   void ReceiveChangeShadowActorFlag(bool on) override;
 

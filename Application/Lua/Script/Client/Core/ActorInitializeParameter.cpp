@@ -1,6 +1,7 @@
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 
 #include "Application/Lua/Script/Client/Core/ActorInitializationQueue.h"
+#include "Application/Lua/Script/Client/Core/EngineServices.h"
 
 namespace Application::Lua::Script::Client {
 
@@ -33,7 +34,11 @@ bool ActorInitializeParameter::LookupsAllowed() const {
 void ActorInitializeParameter::Lookup(StatusActor& entry) {
   if (!LookupsAllowed() || !engine_.IsValid()) return;
   Control* control = engine_.FindControl(entry.index);
-  if (control == nullptr) control = engine_.GetStaticControl(entry.index);
+  // A client index may name a static actor the engine makes on first use;
+  // any other index is only looked up.
+  if (control == nullptr && EngineServices::IsClientIndex(engine_, entry.index)) {
+    control = engine_.GetStaticControl(entry.index);
+  }
   if (control == nullptr || !engine_.IsInstanceOf(control, Text(kStatusClass))) {
     entry.control = nullptr;
     return;

@@ -10,12 +10,25 @@
 #include "Application/Main/Element/RelativeElement.h"
 #include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Misc/TalmereMacroModule.h"
+#include "Application/Misc/UserConfig.h"
 #include "Application/Network/ChannelProtocol.h"
 #include "Application/Network/NetworkModule.h"
 
 namespace Application::Lua::Script::Client {
 
 namespace {
+
+using Macros = Application::Misc::TalmereMacroModule;
+
+bool IsMacro(std::int32_t page, std::int32_t macro) {
+  return page >= 0 && page < Macros::kPageCount && macro >= 0 && macro < Macros::kMacrosPerPage;
+}
+
+bool IsMacroLine(std::int32_t page, std::int32_t macro, std::int32_t line) {
+  return IsMacro(page, macro) && line >= 0 && line < Macros::kLineCount;
+}
+
 std::string ToStd(const Yorb::Misc::Utf8String& text) {
   return std::string(text.GetBuffer(), text.GetByteLength());
 }
@@ -273,6 +286,74 @@ std::int32_t ElementAccess::GetCurrentMapId() const {
 bool ElementAccess::IsMapLoading() const {
   const auto* layout = dynamic_cast<const Main::Element::MapLayoutElement*>(container_.GetMapLayoutElement());
   return layout != nullptr && layout->IsLoading();
+}
+
+void ElementAccess::SetUserConfigInt(std::uint32_t category, std::uint32_t id, std::int32_t value) {
+  container_.GetUserConfig().SetInt(category, id, value);
+}
+
+void ElementAccess::SetUserConfigString(std::uint32_t category, std::uint32_t id, const Text& text) {
+  container_.GetUserConfig().SetString(category, id, text);
+}
+
+ElementAccess::UserConfigValue ElementAccess::GetUserConfig(std::uint32_t category, std::uint32_t id) const {
+  const Misc::UserConfig& config = container_.GetUserConfig();
+  UserConfigValue value;
+  switch (config.GetKind(category, id)) {
+    case Yorb::Misc::Config::kInt:
+      value.found = true;
+      value.isInteger = true;
+      value.integer = config.GetInt(category, id, 0);
+      break;
+    case Yorb::Misc::Config::kString:
+      value.found = true;
+      value.text = config.GetString(category, id, Text());
+      break;
+    default:
+      break;
+  }
+  return value;
+}
+
+void ElementAccess::SaveUserConfig() {
+  container_.GetUserConfig().Save(container_.GetControlledCharacterId(), Text(Misc::UserConfig::kFileName));
+}
+
+void ElementAccess::SetUserMacroTitle(std::int32_t page, std::int32_t macro, const Text& title) {
+  if (!IsMacro(page, macro)) return;
+  container_.GetMacroModule().GetMacro(page, macro).title = title;
+  container_.GetMacroModule().SetDirty(true);
+}
+
+ElementAccess::Text ElementAccess::GetUserMacroTitle(std::int32_t page, std::int32_t macro) const {
+  return IsMacro(page, macro) ? container_.GetMacroModule().GetMacro(page, macro).title : Text();
+}
+
+void ElementAccess::SetUserMacroIcon(std::int32_t page, std::int32_t macro, std::int32_t icon) {
+  if (!IsMacro(page, macro)) return;
+  container_.GetMacroModule().GetMacro(page, macro).icon = icon;
+  container_.GetMacroModule().SetDirty(true);
+}
+
+std::int32_t ElementAccess::GetUserMacroIcon(std::int32_t page, std::int32_t macro) const {
+  return IsMacro(page, macro) ? container_.GetMacroModule().GetMacro(page, macro).icon : 0;
+}
+
+void ElementAccess::SetUserMacroData(std::int32_t page, std::int32_t macro, std::int32_t line,
+                                     const Text& text) {
+  if (!IsMacroLine(page, macro, line)) return;
+  container_.GetMacroModule().GetMacro(page, macro).lines[line] = text;
+  container_.GetMacroModule().SetDirty(true);
+}
+
+ElementAccess::Text ElementAccess::GetUserMacroData(std::int32_t page, std::int32_t macro,
+                                                    std::int32_t line) const {
+  return IsMacroLine(page, macro, line) ? container_.GetMacroModule().GetMacro(page, macro).lines[line]
+                                        : Text();
+}
+
+void ElementAccess::SaveUserMacros() {
+  container_.GetMacroModule().Save(false);
 }
 
 }  // namespace Application::Lua::Script::Client

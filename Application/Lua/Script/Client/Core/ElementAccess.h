@@ -100,6 +100,27 @@ class ElementAccess {
   std::int32_t GetCurrentMapId() const;
   bool IsMapLoading() const;
 
+  // The user configuration by (category, id) and the user macros (0-based
+  // page, macro and line; positions outside the store do nothing and read
+  // empty). Every macro change marks the store changed.
+  struct UserConfigValue {
+    bool found = false;
+    bool isInteger = false;
+    std::int32_t integer = 0;
+    Text text;
+  };
+  void SetUserConfigInt(std::uint32_t category, std::uint32_t id, std::int32_t value);
+  void SetUserConfigString(std::uint32_t category, std::uint32_t id, const Text& text);
+  UserConfigValue GetUserConfig(std::uint32_t category, std::uint32_t id) const;
+  void SaveUserConfig();
+  void SetUserMacroTitle(std::int32_t page, std::int32_t macro, const Text& title);
+  Text GetUserMacroTitle(std::int32_t page, std::int32_t macro) const;
+  void SetUserMacroIcon(std::int32_t page, std::int32_t macro, std::int32_t icon);
+  std::int32_t GetUserMacroIcon(std::int32_t page, std::int32_t macro) const;
+  void SetUserMacroData(std::int32_t page, std::int32_t macro, std::int32_t line, const Text& text);
+  Text GetUserMacroData(std::int32_t page, std::int32_t macro, std::int32_t line) const;
+  void SaveUserMacros();
+
   // A direction wrapped into one turn about zero: d - 2 pi trunc((d + pi) / 2 pi)
   // for d >= 0, d - 2 pi trunc((d - pi) / 2 pi) below.
   static float WrapDirection(float direction);

@@ -193,4 +193,32 @@ TEST_F(ElementAccessTest, ChatWithoutANetworkModuleAnswersFalseAndWritesNothing)
   EXPECT_FALSE(elements.IsMapLoading());
 }
 
+TEST_F(ElementAccessTest, UserConfigReadsByKindAndMacrosStayInsideTheStore) {
+  ElementAccess elements(*container_, &links_);
+  // Category 0, id 1: the first window's y, an integer entry of the user
+  // configuration; category 9 lies outside its six categories.
+  elements.SetUserConfigInt(0, 1, 240);
+  const ElementAccess::UserConfigValue y = elements.GetUserConfig(0, 1);
+  EXPECT_TRUE(y.found);
+  EXPECT_TRUE(y.isInteger);
+  EXPECT_EQ(240, y.integer);
+  EXPECT_FALSE(elements.GetUserConfig(9, 0).found);
+
+  container_->GetMacroModule().SetDirty(false);
+  elements.SetUserMacroTitle(4, 19, Utf8String("Last"));
+  elements.SetUserMacroIcon(0, 0, 77);
+  elements.SetUserMacroData(2, 3, 9, Utf8String("/wave"));
+  EXPECT_TRUE(container_->GetMacroModule().IsDirty());
+  EXPECT_EQ("Last", std::string(elements.GetUserMacroTitle(4, 19).GetBuffer()));
+  EXPECT_EQ(77, elements.GetUserMacroIcon(0, 0));
+  EXPECT_EQ("/wave", std::string(elements.GetUserMacroData(2, 3, 9).GetBuffer()));
+  // Outside the five pages of twenty macros of ten lines: nothing.
+  elements.SetUserMacroTitle(5, 0, Utf8String("x"));
+  elements.SetUserMacroData(0, 20, 0, Utf8String("x"));
+  elements.SetUserMacroData(0, 0, 10, Utf8String("x"));
+  EXPECT_TRUE(elements.GetUserMacroTitle(5, 0).IsEmpty());
+  EXPECT_TRUE(elements.GetUserMacroData(0, 0, 10).IsEmpty());
+  EXPECT_EQ(0, elements.GetUserMacroIcon(-1, 0));
+}
+
 }  // namespace Application::Lua::Script::Client::core_registries_test

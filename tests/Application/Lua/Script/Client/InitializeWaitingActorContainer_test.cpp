@@ -198,8 +198,9 @@ TEST_F(QueueTest, ActorsStartInTheFixedOrderAndBindOnlyAtTheLastStage) {
       if (Exists(index) && std::find(created.begin(), created.end(), index) == created.end()) {
         created.push_back(index);
         stageAtCreation.push_back(Queue().GetStage());
-        if (index == kDesktop)
+        if (index == kDesktop) {
           EXPECT_FALSE(Bound(kDesktop)) << "made before the last stage, bound only there";
+        }
       }
     }
   }
@@ -274,6 +275,28 @@ TEST_F(QueueTest, AModulePathOutsideTheScriptFolderIsNotFoundAndItsEntryGoes) {
   Step(5);
   EXPECT_FALSE(Exists(kDebugActor));
   EXPECT_EQ(0u, Queue().GetWaitingCount()) << "the load failed; the entry was dropped";
+}
+
+TEST_F(QueueTest, AnActorWhoseStatusActorIsMissingWaitsWithTheStageUnchanged) {
+  Announce(kDebugActor, "debug", "Debug", Block("/Actor/Debug"));
+  Announce(kWorldMaster, "worldMaster", "WorldMaster", Block("/Actor/World"));
+  // The player's status actor 7 arrives before the player's announcement.
+  LinkHolder& player = links_.Add(kPlayer);
+  player.impl = client_->CreateNullActorImpl();
+  player.impl->ReceiveChangeActorSubStatStatus({2, 7});
+  const std::vector<std::uint8_t> record =
+      Tools::ClientScripts::WriteInitializationRecord(1, "me", "Player", WriteBlock(Block("/Actor/Player")));
+  ASSERT_TRUE(static_cast<NullActorImpl*>(player.impl.get())
+                  ->RequestInitialization(kPlayer, record, player, reader_));
+  Step(40);
+  EXPECT_FALSE(Exists(kPlayer));
+  EXPECT_EQ(2, Queue().GetStage()) << "the stage the player's entry passed was put back";
+  ASSERT_TRUE(Engine().DefineScriptClass(Utf8String("Poisoned"), Utf8String("StatusBaseClass")));
+  GE::LuaControlBase* status = Engine().CreateInstance(Utf8String("poisoned"), Utf8String("Poisoned"),
+                                                       ActorInitializeParameter::StatusIndexOf(7));
+  ASSERT_NE(nullptr, status);
+  Engine().SetControlActive(status, true);
+  EXPECT_GE(StepsUntilCreated(kPlayer), 0) << "ready once its status actor is active";
 }
 
 TEST_F(QueueTest, AGmRankHoldsTheQueueForTheCommandDebuggers) {
