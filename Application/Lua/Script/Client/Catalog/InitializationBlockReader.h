@@ -6,7 +6,7 @@
 #include "Application/Lua/Script/Client/Control/ScriptActorResolver.h"
 #include "Application/Lua/Script/Client/NullActorImpl.h"
 
-namespace Application::Lua::Script::Client::PackedBlocks {
+namespace Application::Lua::Script::Client::Catalog {
 
 // Reads an actor's packed initialisation data in its fixed order: the
 // module path (text), the start flag and the area flag (Booleans); with the
@@ -25,4 +25,4 @@ class PackedInitializationBlockReader final : public InitializationBlockReader {
   Control::ScriptActorResolver resolver_;
 };
 
-}  // namespace Application::Lua::Script::Client::PackedBlocks
+}  // namespace Application::Lua::Script::Client::Catalog

@@ -1,4 +1,4 @@
-#include "Application/Lua/Script/Client/PackedBlocks/InitializationBlockReader.h"
+#include "Application/Lua/Script/Client/Catalog/InitializationBlockReader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tools/PackedParameters/PackedBlockWriter.h"
 
-namespace Application::Lua::Script::Client::PackedBlocks::InitializationBlockReader_test {
+namespace Application::Lua::Script::Client::Catalog::InitializationBlockReader_test {
 
 namespace GE = Component::Lua::GameEngine;
 using Tools::PackedParameters::PackedBlockWriter;
@@ -83,4 +83,4 @@ TEST(PackedInitializationBlockReader, RefusesABlockWithoutItsHeader) {
   }
 }
 
-}  // namespace Application::Lua::Script::Client::PackedBlocks::InitializationBlockReader_test
+}  // namespace Application::Lua::Script::Client::Catalog::InitializationBlockReader_test

@@ -1,10 +1,10 @@
-#include "Application/Lua/Script/Client/PackedBlocks/InitializationBlockReader.h"
+#include "Application/Lua/Script/Client/Catalog/InitializationBlockReader.h"
 
 #include <optional>
 
 #include "Application/Lua/Script/Common/NetworkParameterUnpacker.h"
 
-namespace Application::Lua::Script::Client::PackedBlocks {
+namespace Application::Lua::Script::Client::Catalog {
 
 namespace GE = Component::Lua::GameEngine;
 using Common::NetworkParameterUnpacker;
@@ -106,4 +106,4 @@ bool PackedInitializationBlockReader::Read(GE::LuaGameEngine engine, std::span<c
   return true;
 }
 
-}  // namespace Application::Lua::Script::Client::PackedBlocks
+}  // namespace Application::Lua::Script::Client::Catalog
