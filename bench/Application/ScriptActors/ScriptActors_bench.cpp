@@ -4,7 +4,8 @@
 //   player's "_onTouch" through the bound actor implementation, against a
 //   plain lua_getfield and lua_pcall of the same function (goal: 1.5x);
 // - 10,000 written server-command payloads read with their length checks
-//   and applied to an NPC control, against a memcpy of their bytes
+//   and applied to an NPC control through its bound actor implementation,
+//   against a memcpy of their bytes
 //   (goal: 4x).
 
 #include <benchmark/benchmark.h>
@@ -42,11 +43,12 @@ class TouchPlayer : public Application::Lua::Script::Client::Chara::CharaBase, p
  public:
   GE::LuaObject* CreateInstance() override { return new TouchPlayer; }
   void OnTouchEnter(Actor::Engine engine, std::uint8_t touch) override {
-    GE::FunctionCallValueList values(
-        {&GE::Parameter::Get(GE::ParameterIndex::Integer), &GE::Parameter::Get(GE::ParameterIndex::Boolean)},
-        {});
+    static const Utf8String kName("_onTouch");
+    static const GE::ParameterTypeList kTypes = {&GE::Parameter::Get(GE::ParameterIndex::Integer),
+                                                 &GE::Parameter::Get(GE::ParameterIndex::Boolean)};
+    GE::FunctionCallValueList values(kTypes, {});
     values.arguments = {GE::Variant::Integer(touch), GE::Variant::Boolean(true)};
-    engine.CallFunction(this, Utf8String("_onTouch"), values);
+    engine.CallFunction(this, kName, values);
   }
   void OnTouchLeave(Actor::Engine, std::uint8_t) override {}
   void OnPushAreaEnter(Actor::Engine, Actor::IndividualIndex, const Actor::Text&) override {}
@@ -103,9 +105,11 @@ struct World {
     engine.SetControlActive(player, true);
     engine.SetControlActive(npc, true);
     impl = std::make_unique<Actor::LuaActorImpl>(engine, player, &services);
+    npcImpl = std::make_unique<Actor::LuaActorImpl>(engine, npc, &services);
   }
   ~World() {
     impl.reset();
+    npcImpl.reset();
     engine.Destroy();
   }
   GE::LuaGameEngine engine;
@@ -113,6 +117,7 @@ struct World {
   GE::LuaControlBase* player = nullptr;
   CountingNpc* npc = nullptr;
   std::unique_ptr<Actor::LuaActorImpl> impl;
+  std::unique_ptr<Actor::LuaActorImpl> npcImpl;
 };
 
 World& TheWorld() {
@@ -160,23 +165,26 @@ void BM_DecodeAndApplyPayloads(benchmark::State& state) {
   World& world = TheWorld();
   const auto& payloads = Payloads();
   for (auto _ : state) {
-    for (const auto& payload : payloads)
-      Actor::ApplyServerCommand(world.services, world.engine, world.npc,
-                                Application::Lua::Script::Client::Command::ServerCommandKind::kSetEventStatus,
-                                payload);
+    for (const auto& payload : payloads) world.npcImpl->ReceiveSetEventStatus(payload);
     benchmark::DoNotOptimize(world.npc->total);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kPayloads);
 }
 
+// The limit: every payload's bytes copied once into one buffer.
 void BM_MemcpyOfPayloads(benchmark::State& state) {
   const auto& payloads = Payloads();
-  std::vector<std::uint8_t> into(64);
+  std::size_t total = 0;
+  for (const auto& payload : payloads) total += payload.size();
+  std::vector<std::uint8_t> into(total);
   for (auto _ : state) {
+    std::uint8_t* at = into.data();
     for (const auto& payload : payloads) {
-      std::memcpy(into.data(), payload.data(), payload.size());
-      benchmark::ClobberMemory();
+      std::memcpy(at, payload.data(), payload.size());
+      at += payload.size();
     }
+    benchmark::DoNotOptimize(into.data());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kPayloads);
 }

@@ -29,7 +29,17 @@ Role* As(ScriptControl* control) {
 }  // namespace
 
 LuaActorImpl::LuaActorImpl(Engine engine, ScriptControl* control, const ActorServices* services)
-    : engine_(engine), control_(control), services_(services) {}
+    : engine_(engine), control_(control), services_(services) {
+  FindRoles();
+}
+
+void LuaActorImpl::FindRoles() {
+  player_ = As<PlayerActorRole>(control_);
+  widget_ = As<WidgetActorRole>(control_);
+  desktop_ = As<DesktopWidgetRole>(control_);
+  cutScene_ = As<CutSceneRole>(control_);
+  roles_ = ControlRoles::Of(control_);
+}
 
 LuaActorImpl::~LuaActorImpl() {
   engine_ = Engine();
@@ -56,7 +66,7 @@ ScriptControl* LuaActorImpl::PlayerControl() const {
 }
 
 void LuaActorImpl::Apply(ServerCommandKind kind, Bytes payload) {
-  if (services_ != nullptr) ApplyServerCommand(*services_, engine_, control_, kind, payload);
+  if (services_ != nullptr) ApplyServerCommand(*services_, engine_, roles_, kind, payload);
 }
 
 Main::Element::ActorReleaseStatus LuaActorImpl::Release() {
@@ -80,6 +90,7 @@ void LuaActorImpl::Dispose() {
 
 void LuaActorImpl::BindControl(ScriptControl* control, Main::Element::ActorImplHolder&) {
   control_ = control;
+  FindRoles();
 }
 
 void LuaActorImpl::ExecuteDebugCommand(const Text& text) {
@@ -89,7 +100,7 @@ void LuaActorImpl::ExecuteDebugCommand(const Text& text) {
 void LuaActorImpl::SendUICommandFor(const Text& form, const Text& element, const Condition& record,
                                     std::int32_t kind, std::int32_t first, std::int32_t second,
                                     const Text& text) {
-  auto* widget = As<WidgetActorRole>(control_);
+  WidgetActorRole* widget = widget_;
   if (widget == nullptr) return;
   UICommandNotice notice{form,   element, record.commandName, record.scriptReference, kind, first,
                          second, text};
@@ -148,7 +159,7 @@ void LuaActorImpl::StartPlayerEventOff(const Text& pushName) {
 void LuaActorImpl::ReactionOn(std::uint32_t otherActor, std::int32_t triggerKey) {
   ScriptControl* other = engine_.FindControl(otherActor);
   if (other == nullptr) return;
-  if (auto* npc = As<NpcActorRole>(control_)) npc->OnReactionTriggerEnter(engine_, other, triggerKey);
+  if (NpcActorRole* npc = roles_.npc) npc->OnReactionTriggerEnter(engine_, other, triggerKey);
   if (other == PlayerControl()) {
     if (auto* player = As<PlayerActorRole>(other))
       player->OnPushTriggerEnter(engine_, engine_.GetIndividualIndex(control_), triggerKey);
@@ -158,7 +169,7 @@ void LuaActorImpl::ReactionOn(std::uint32_t otherActor, std::int32_t triggerKey)
 void LuaActorImpl::ReactionOff(std::uint32_t otherActor, std::int32_t triggerKey) {
   ScriptControl* other = engine_.FindControl(otherActor);
   if (other == nullptr) return;
-  if (auto* npc = As<NpcActorRole>(control_)) npc->OnReactionTriggerLeave(engine_, other, triggerKey);
+  if (NpcActorRole* npc = roles_.npc) npc->OnReactionTriggerLeave(engine_, other, triggerKey);
   if (other == PlayerControl()) {
     if (auto* player = As<PlayerActorRole>(other))
       player->OnPushTriggerLeave(engine_, engine_.GetIndividualIndex(control_), triggerKey);
@@ -166,48 +177,48 @@ void LuaActorImpl::ReactionOff(std::uint32_t otherActor, std::int32_t triggerKey
 }
 
 void LuaActorImpl::TouchOn(std::uint8_t touch) {
-  if (auto* player = As<PlayerActorRole>(control_)) player->OnTouchEnter(engine_, touch);
+  if (player_ != nullptr) player_->OnTouchEnter(engine_, touch);
 }
 
 void LuaActorImpl::TouchOff(std::uint8_t touch) {
-  if (auto* player = As<PlayerActorRole>(control_)) player->OnTouchLeave(engine_, touch);
+  if (player_ != nullptr) player_->OnTouchLeave(engine_, touch);
 }
 
 bool LuaActorImpl::CheckTargetable(std::int32_t slot, std::int32_t elementId, std::int32_t currentTarget) {
-  auto* desktop = As<DesktopWidgetRole>(control_);
+  DesktopWidgetRole* desktop = desktop_;
   return desktop != nullptr && desktop->CheckTargetable(engine_, slot, elementId, currentTarget);
 }
 
 void LuaActorImpl::NotifyTargetChanged(std::int32_t slot, std::int32_t elementId) {
-  if (auto* desktop = As<DesktopWidgetRole>(control_)) desktop->NotifyTargetChanged(engine_, slot, elementId);
+  if (DesktopWidgetRole* desktop = desktop_) desktop->NotifyTargetChanged(engine_, slot, elementId);
 }
 
 void LuaActorImpl::NotifyTargetDecided(std::int32_t slot, std::int32_t elementId) {
-  if (auto* desktop = As<DesktopWidgetRole>(control_)) desktop->NotifyTargetDecided(engine_, slot, elementId);
+  if (DesktopWidgetRole* desktop = desktop_) desktop->NotifyTargetDecided(engine_, slot, elementId);
 }
 
 void LuaActorImpl::InitializeClip(const Text& previewSetup) {
-  if (auto* cut = As<CutSceneRole>(control_)) cut->OnPreviewSetupClip(engine_, previewSetup);
+  if (CutSceneRole* cut = cutScene_) cut->OnPreviewSetupClip(engine_, previewSetup);
 }
 
 void LuaActorImpl::InitializeClipList(const std::vector<std::uint32_t>& personages) {
-  if (auto* cut = As<CutSceneRole>(control_)) cut->OnInitializationClip(engine_, personages);
+  if (CutSceneRole* cut = cutScene_) cut->OnInitializationClip(engine_, personages);
 }
 
 void LuaActorImpl::ShowUIClip(const std::uint32_t (&values)[5]) {
-  if (auto* cut = As<CutSceneRole>(control_)) cut->OnShowUIClip(engine_, values);
+  if (CutSceneRole* cut = cutScene_) cut->OnShowUIClip(engine_, values);
 }
 
 void LuaActorImpl::HideUIClip(std::uint32_t first, std::uint32_t second) {
-  if (auto* cut = As<CutSceneRole>(control_)) cut->OnHideUIClip(engine_, first, second);
+  if (CutSceneRole* cut = cutScene_) cut->OnHideUIClip(engine_, first, second);
 }
 
 void LuaActorImpl::OpenUIClip(const std::uint32_t (&values)[6]) {
-  if (auto* cut = As<CutSceneRole>(control_)) cut->OnOpenUIClip(engine_, values);
+  if (CutSceneRole* cut = cutScene_) cut->OnOpenUIClip(engine_, values);
 }
 
 void LuaActorImpl::FinalizeClip(std::uint32_t ended, std::uint32_t value) {
-  if (auto* cut = As<CutSceneRole>(control_)) cut->OnEndCut(engine_, ended, value);
+  if (CutSceneRole* cut = cutScene_) cut->OnEndCut(engine_, ended, value);
 }
 
 void LuaActorImpl::NotifyDebug() {
@@ -234,7 +245,7 @@ void LuaActorImpl::PostCutSceneCancel() {
 }
 
 void LuaActorImpl::NotifyBgSchedulerFinished(std::uint32_t schedulerKey) {
-  if (auto* npc = As<NpcActorRole>(control_)) npc->OnBgSchedulerFinished(engine_, schedulerKey);
+  if (NpcActorRole* npc = roles_.npc) npc->OnBgSchedulerFinished(engine_, schedulerKey);
 }
 
 std::int32_t LuaActorImpl::PreWarp(std::int32_t kind) {
@@ -299,7 +310,7 @@ void LuaActorImpl::ReceiveSendLog(Bytes payload) {
 }
 
 void LuaActorImpl::ReceiveChangeActorMainStat(std::int32_t newValue, std::int32_t oldValue) {
-  if (auto* character = As<Chara::CharaBase>(control_))
+  if (Chara::CharaBase* character = roles_.character)
     character->NotifyActorMainStatChanged(engine_, newValue, oldValue);
 }
 
@@ -312,7 +323,7 @@ void LuaActorImpl::ReceiveChangeActorSubStatModeBorder(std::uint8_t border) {
 }
 
 void LuaActorImpl::ReceiveChangeActorSubStatMode(std::int32_t newValue, std::int32_t oldValue) {
-  if (auto* character = As<Chara::CharaBase>(control_))
+  if (Chara::CharaBase* character = roles_.character)
     character->NotifySubStatModeChanged(engine_, static_cast<std::uint8_t>(newValue),
                                         static_cast<std::uint8_t>(oldValue));
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Application/Lua/Script/Client/Actor/ActorServices.h"
+#include "Application/Lua/Script/Client/Actor/ServerCommandReceivers.h"
 #include "Application/Lua/Script/Client/Command/ServerCommand.h"
 #include "Application/Lua/Script/Client/Core/LuaActorImplInterface.h"
 
@@ -107,9 +108,18 @@ class LuaActorImpl final : public Client::LuaActorImplInterface {
   // A server command applied at once (its kind picks the receiver).
   void Apply(Command::ServerCommandKind kind, Bytes payload);
 
+  // The control's roles, found once when the control is bound: notices
+  // are frequent, the control's class never changes.
+  void FindRoles();
+
   Engine engine_;
   ScriptControl* control_;
   const ActorServices* services_;
+  PlayerActorRole* player_ = nullptr;
+  WidgetActorRole* widget_ = nullptr;
+  DesktopWidgetRole* desktop_ = nullptr;
+  CutSceneRole* cutScene_ = nullptr;
+  ControlRoles roles_;
 };
 
 // The bound implementation's maker for the client's control catalog.

@@ -84,10 +84,8 @@ void ApplyUserData(const ActorServices& services, Engine engine, ScriptControl* 
   engine.CallFunction(control, Text("_onReceiveDataPacket"), values);
 }
 
-void ApplyDisplayName(Engine engine, ScriptControl* control, const Receiver::DisplayNamePayload& name) {
-  if (!name.CarriesName()) return;
-  auto* character = dynamic_cast<Chara::CharaBase*>(control);
-  if (character == nullptr) return;
+void ApplyDisplayName(Engine engine, Chara::CharaBase* character, const Receiver::DisplayNamePayload& name) {
+  if (!name.CarriesName() || character == nullptr) return;
   // A name id of 0 means no id: the text names the character.
   const std::int32_t id = name.nameId == 0 ? Name::DisplayNameRecord::kTextName : name.nameId;
   character->SetDisplayName(engine, id, name.text, name.attribute, true);
@@ -153,10 +151,21 @@ void ApplyDebugCommand(const ActorServices& services, Engine engine, ScriptContr
   if (thread.IsValid()) thread.KickFunction(debug, Text("_onDebugInput"), list);
 }
 
+ControlRoles ControlRoles::Of(ScriptControl* control) {
+  return {control, dynamic_cast<NpcActorRole*>(control), dynamic_cast<DirectorActorRole*>(control),
+          dynamic_cast<Chara::CharaBase*>(control)};
+}
+
 void ApplyServerCommand(const ActorServices& services, Engine engine, ScriptControl* control,
                         ServerCommandKind kind, std::span<const std::uint8_t> payload) {
+  ApplyServerCommand(services, engine, ControlRoles::Of(control), kind, payload);
+}
+
+void ApplyServerCommand(const ActorServices& services, Engine engine, const ControlRoles& roles,
+                        ServerCommandKind kind, std::span<const std::uint8_t> payload) {
+  ScriptControl* control = roles.control;
   if (control == nullptr) return;
-  auto* npc = dynamic_cast<NpcActorRole*>(control);
+  NpcActorRole* npc = roles.npc;
   switch (kind) {
     case ServerCommandKind::kDebugCommand:
       ApplyDebugCommand(
@@ -174,7 +183,7 @@ void ApplyServerCommand(const ActorServices& services, Engine engine, ScriptCont
       return;
     case ServerCommandKind::kNoticeEventCondition:
       if (auto c = Receiver::ReadEventCondition(Receiver::kSetNoticeEventCondition, payload)) {
-        if (auto* director = dynamic_cast<DirectorActorRole*>(control)) {
+        if (DirectorActorRole* director = roles.director) {
           director->AddNoticeEvent(c->name, c->priority, c->blockKind);
         } else if (npc != nullptr) {
           npc->AddNoticeEvent(c->name, c->priority, c->blockKind);
@@ -212,7 +221,7 @@ void ApplyServerCommand(const ActorServices& services, Engine engine, ScriptCont
       if (auto time = Receiver::ReadTargetTime(payload)) ApplyTargetTime(services, engine, control, *time);
       return;
     case ServerCommandKind::kSetDisplayName:
-      if (auto name = Receiver::ReadDisplayName(payload)) ApplyDisplayName(engine, control, *name);
+      if (auto name = Receiver::ReadDisplayName(payload)) ApplyDisplayName(engine, roles.character, *name);
       return;
     case ServerCommandKind::kChangeActorExtraStat:
       if (payload.size() >= 4)

@@ -13,7 +13,21 @@
 #include "Application/Lua/Script/Client/Command/ServerCommand.h"
 #include "Application/Lua/Script/Client/Receiver/RoutedEventPayloads.h"
 
+namespace Application::Lua::Script::Client::Chara {
+class CharaBase;
+}  // namespace Application::Lua::Script::Client::Chara
+
 namespace Application::Lua::Script::Client::Actor {
+
+// The roles of one control, found once: a cross cast on every notice would
+// cost more than most notices' own work.
+struct ControlRoles {
+  ScriptControl* control = nullptr;
+  NpcActorRole* npc = nullptr;
+  DirectorActorRole* director = nullptr;
+  Chara::CharaBase* character = nullptr;
+  static ControlRoles Of(ScriptControl* control);
+};
 
 // The debug command: "_onDebugInput" on the global control "debug", on
 // its thread 65531, with the command's tokens ("<t>" the current target's
@@ -23,6 +37,8 @@ void ApplyDebugCommand(const ActorServices& services, Engine engine, ScriptContr
 
 // Commands applied at once. A payload its reader drops changes nothing.
 void ApplyServerCommand(const ActorServices& services, Engine engine, ScriptControl* control,
+                        Command::ServerCommandKind kind, std::span<const std::uint8_t> payload);
+void ApplyServerCommand(const ActorServices& services, Engine engine, const ControlRoles& roles,
                         Command::ServerCommandKind kind, std::span<const std::uint8_t> payload);
 // Send-log commands need the routed event's type (343-362).
 void ApplySendLog(const ActorServices& services, Engine engine, ScriptControl* control, std::uint32_t type,

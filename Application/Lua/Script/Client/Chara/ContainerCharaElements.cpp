@@ -1,7 +1,7 @@
 #include "Application/Lua/Script/Client/Chara/ContainerCharaElements.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Application/Main/Element/CharaElement.h"

@@ -157,3 +157,57 @@ TEST_F(TextModuleAdapterTest, WorldClockAndConfigurationSlots) {
 }
 
 }  // namespace Application::Lua::Script::Client::Name::text_module_adapter_test
+
+namespace Application::Lua::Script::Client::Name::text_module_adapter_test {
+
+using Component::Lua::GameEngine::ExecuteParameters;
+using Yorb::Misc::Utf8String;
+
+// A control whose method asks the adapter for row n of the control sheet, as
+// a bound script method does.
+class Asker : public Component::Lua::GameEngine::engine_fixture::TestControl {
+ public:
+  Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new Asker; }
+  void RegisterMethods(const Component::Lua::GameEngine::RegistrationContext& context) override {
+    namespace GE = Component::Lua::GameEngine;
+    GE::AddMethod<Asker>(context, "_getText", &Asker::GetText,
+                         {&GE::Parameter::Get(GE::ParameterIndex::Integer)},
+                         {&GE::Parameter::Get(GE::ParameterIndex::String)});
+  }
+  void GetText(const ExecuteParameters& p) {
+    TextRequestArguments arguments;
+    arguments.arguments.AppendString(Utf8String("now"));
+    adapter->GetStringForScript(p, {-1, Utf8String("Src"), 0, true}, Utf8String("ctl/text"),
+                                static_cast<std::int32_t>(p.arguments.GetInteger(0)), arguments);
+  }
+  TextModuleAdapter* adapter = nullptr;
+};
+
+class ScriptFormTest : public name_fixture::NameTest {};
+
+// The script form answers at once when it can, else the calling thread waits
+// until the sheet's row is there.
+TEST_F(ScriptFormTest, TheCallingThreadWaitsForTheText) {
+  ASSERT_NE(engine.DefineClass(new Asker, Utf8String("Asker"), Utf8String()), nullptr);
+  auto* asker =
+      dynamic_cast<Asker*>(engine.CreateInstance(Utf8String("asker"), Utf8String("Asker"), 0xA0100005u));
+  ASSERT_NE(asker, nullptr);
+  asker->adapter = adapter.get();
+  engine.SetControlActive(asker, true);
+  ASSERT_TRUE(Run("function Asker:go() got = self:_getText(11) end"));
+  Component::Lua::GameEngine::ThreadStartOptions options;
+  options.threadId = 3;
+  auto thread = engine.KickFunction(asker, options);
+  Component::Lua::GameEngine::FunctionKickValueList none({}, {});
+  thread.KickFunction(asker, Utf8String("go"), none);
+  engine.Update();
+  EXPECT_EQ(Text("got"), "<nil>") << "no sheet yet: the thread waits";
+  LoadSheets();
+  for (int i = 0; i < 10 && Text("got") == "<nil>"; ++i) {
+    Frames(1);
+    engine.Update();
+  }
+  EXPECT_EQ(Text("got"), "t:now");
+}
+
+}  // namespace Application::Lua::Script::Client::Name::text_module_adapter_test
