@@ -9,6 +9,7 @@
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
 #include "Application/Lua/Script/Client/Event/NoticeEventSource.h"
+#include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
 #include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
@@ -82,6 +83,7 @@ MyPlayer::~MyPlayer() {
   touches_.reset();
   commands_.clear();
   manager_.reset();
+  retired_.clear();
 }
 
 GE::LuaObject* MyPlayer::CreateInstance() {
@@ -94,6 +96,9 @@ void MyPlayer::OnRegistered(Engine engine, const IndividualIndex& index) {
   index_ = index;
   if (CoreWork* core = CoreOf(engine)) core->SetPlayer(this, index);
   engine.SetUpdateEnabled(this, true);
+  // An earlier executor's threads may still name it as their end listener:
+  // it is kept (idle) until the control goes rather than deleted under them.
+  if (manager_ != nullptr) retired_.push_back(std::move(manager_));
   manager_ = std::make_unique<Event::PlayerManager>(engine, *this);
 }
 
@@ -110,6 +115,10 @@ void MyPlayer::ApplyPendingSettings(Engine engine, std::unique_ptr<ActorInitiali
       AddCommand(entry.name, entry.priority, entry.blockKind);
   }
   PlayerBase::ApplyPendingSettings(engine, std::move(settings));
+  // Text macros name the new player from now on.
+  const Name::DisplayNameRecord* name = GetDisplayNameRecord();
+  if (name != nullptr && GetServices() != nullptr && GetServices()->adapter != nullptr)
+    GetServices()->adapter->SetPlayerName(*name);
 }
 
 void MyPlayer::RegisterActorWorkSync(Engine engine, IndividualIndex index) {

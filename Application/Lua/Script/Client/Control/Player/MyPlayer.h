@@ -191,6 +191,7 @@ class MyPlayer final : public PlayerBase,
 
   const MyPlayerServices* services_;
   std::unique_ptr<Event::PlayerManager> manager_;
+  std::vector<std::unique_ptr<Event::PlayerManager>> retired_;
   std::vector<std::shared_ptr<Event::Command>> commands_;
   std::unique_ptr<std::set<std::uint8_t>[]> touches_;  // [0] on entering, [1] on leaving
   Engine engine_;

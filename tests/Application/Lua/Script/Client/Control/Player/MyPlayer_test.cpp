@@ -15,6 +15,7 @@
 
 #include "Application/Lua/Script/Client/Access/CutSceneAccess.h"
 #include "Application/Lua/Script/Client/Control/Npc/NpcBase.h"
+#include "Application/Lua/Script/Client/Control/Player/CommandGroupLockAdapters.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerElementOperations.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
@@ -251,6 +252,21 @@ TEST_F(PlayerTest, FadesInWholeFramesAndTheWarpLocks) {
   EXPECT_EQ("false", Eval("me:_isLockonControlEnabled()"));
   ASSERT_TRUE(Run("me:_unlockLockonControl()"));
   EXPECT_EQ("true", Eval("me:_isLockonControlEnabled()"));
+}
+
+TEST_F(PlayerTest, TheCutSceneAccessServesBothLockSeams) {
+  CutSceneCommandGroups groups(access_);
+  CommandGroupLocks& core = groups;
+  Actor::CommandGroupLock& actor = groups;
+  access_.LockCameraControl();
+  EXPECT_EQ(1, core.LockAllCommandGroups()) << "the player group's count";
+  EXPECT_EQ((std::vector<std::int32_t>{1, 1, 1, 2}), Counts());
+  actor.UnlockAllCommandGroups();
+  EXPECT_EQ((std::vector<std::int32_t>{0, 0, 0, 1}), Counts());
+  actor.LockAllCommandGroups();
+  actor.LockAllCommandGroups();
+  core.ReleaseAllCommandGroups();
+  EXPECT_EQ((std::vector<std::int32_t>{0, 0, 0, 0}), Counts());
 }
 
 TEST_F(PlayerTest, TalksTouchesAndTheElementsServices) {
