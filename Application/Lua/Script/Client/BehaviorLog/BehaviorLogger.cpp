@@ -4,22 +4,23 @@
 
 namespace Application::Lua::Script::Client::BehaviorLog {
 
-// Delivers the source's name and then asks for the text. It holds the entry
-// weakly: the logger owns the entry, so a live entry means a live logger.
+// Delivers the source's name and then asks for the text.
 class BehaviorLogger::SourceNameListener : public NameListener {
  public:
-  SourceNameListener(BehaviorLogger* logger, const EntryRef& entry, IndividualIndex owner, std::int32_t row,
-                     const TextRequestArguments& arguments)
-      : logger_(logger), entry_(entry), owner_(owner), row_(row), arguments_(arguments) {}
+  SourceNameListener(const std::shared_ptr<Life>& life, EntryNumber number, IndividualIndex owner,
+                     std::int32_t row, const TextRequestArguments& arguments)
+      : life_(life), number_(number), owner_(owner), row_(row), arguments_(arguments) {}
   void OnGetName(const DisplayNameRecord& record) override {
-    if (EntryRef entry = entry_.lock(); entry != nullptr && !entry->ready) {
-      logger_->ResolveText(record, entry, owner_, row_, arguments_);
-    }
+    const std::shared_ptr<Life> life = life_.lock();
+    if (life == nullptr) return;
+    BehaviorLogEntry* entry = life->logger->FindEntry(number_);
+    if (entry != nullptr && !entry->ready)
+      life->logger->ResolveText(record, number_, owner_, row_, arguments_);
   }
 
  private:
-  BehaviorLogger* logger_;
-  std::weak_ptr<BehaviorLogEntry> entry_;
+  std::weak_ptr<Life> life_;
+  EntryNumber number_;
   IndividualIndex owner_;
   std::int32_t row_;
   TextRequestArguments arguments_;
@@ -27,9 +28,10 @@ class BehaviorLogger::SourceNameListener : public NameListener {
 
 class BehaviorLogger::LogStringListener : public StringListener {
  public:
-  explicit LogStringListener(const EntryRef& entry) : entry_(entry) {}
+  LogStringListener(const std::shared_ptr<Life>& life, EntryNumber number) : life_(life), number_(number) {}
   void OnGetString(const Text& text) override {
-    EntryRef entry = entry_.lock();
+    const std::shared_ptr<Life> life = life_.lock();
+    BehaviorLogEntry* entry = life != nullptr ? life->logger->FindEntry(number_) : nullptr;
     // A time-out may have finished the entry already; the late text is lost.
     if (entry == nullptr || entry->ready) return;
     entry->text = text;
@@ -38,63 +40,73 @@ class BehaviorLogger::LogStringListener : public StringListener {
   }
 
  private:
-  std::weak_ptr<BehaviorLogEntry> entry_;
+  std::weak_ptr<Life> life_;
+  EntryNumber number_;
 };
 
 BehaviorLogger::BehaviorLogger(LogTextServices& services, LogOutput& output, LogTimeoutReporter& reporter,
                                Clock clock)
-    : services_(services), output_(output), reporter_(reporter), clock_(std::move(clock)) {
+    : services_(services),
+      output_(output),
+      reporter_(reporter),
+      clock_(std::move(clock)),
+      life_(std::make_shared<Life>(Life{this})) {
   if (!clock_) clock_ = [] { return static_cast<std::uint32_t>(std::time(nullptr)); };
 }
 
 BehaviorLogger::~BehaviorLogger() = default;
 
-BehaviorLogger::EntryRef BehaviorLogger::CreateEntry(std::int32_t row, std::uint16_t category,
-                                                     bool takeSource, bool message) {
-  auto entry = std::make_shared<BehaviorLogEntry>();
-  entry->rowId = row;
-  entry->category = category;
-  entry->takeSource = takeSource;
-  entry->message = message;
-  entry->createdAt = clock_();
-  queue_.push_back(entry);
-  return entry;
+BehaviorLogger::EntryNumber BehaviorLogger::CreateEntry(std::int32_t row, std::uint16_t category,
+                                                        bool takeSource, bool message) {
+  BehaviorLogEntry& entry = queue_.emplace_back();
+  entry.rowId = row;
+  entry.category = category;
+  entry.takeSource = takeSource;
+  entry.message = message;
+  entry.createdAt = clock_();
+  return frontNumber_ + queue_.size() - 1;
 }
 
-void BehaviorLogger::ResolveText(const DisplayNameRecord& source, const EntryRef& entry,
-                                 IndividualIndex owner, std::int32_t row,
-                                 const TextRequestArguments& arguments) {
-  Text sheet;
-  if (!services_.FindTextOwner(owner, sheet)) {
-    entry->text = Text();
-    entry->suppressed = true;
-    entry->ready = true;
+BehaviorLogEntry* BehaviorLogger::FindEntry(EntryNumber number) {
+  if (number < frontNumber_ || number - frontNumber_ >= queue_.size()) return nullptr;
+  return &queue_[static_cast<std::size_t>(number - frontNumber_)];
+}
+
+void BehaviorLogger::ResolveText(const DisplayNameRecord& source, EntryNumber number, IndividualIndex owner,
+                                 std::int32_t row, const TextRequestArguments& arguments) {
+  BehaviorLogEntry& entry = *FindEntry(number);
+  if (!services_.FindTextOwner(owner, entry.sheetName)) {
+    entry.text = Text();
+    entry.suppressed = true;
+    entry.ready = true;
     return;
   }
-  entry->sheetName = sheet;
-  if (entry->takeSource) entry->sourceName = source.name;
-  services_.RequestString(source, sheet, owner, row, arguments, std::make_unique<LogStringListener>(entry));
+  if (entry.takeSource) entry.sourceName = source.name;
+  // The request may answer at once; the entry is found again by its number.
+  services_.RequestString(source, entry.sheetName, owner, row, arguments,
+                          std::make_unique<LogStringListener>(life_, number));
 }
 
 void BehaviorLogger::LogWithSourceText(const Text& source, std::uint16_t category, IndividualIndex owner,
                                        std::int32_t row, const TextRequestArguments& arguments,
                                        bool message) {
-  const EntryRef entry = CreateEntry(row, category, true, message);
-  ResolveText(DisplayNameRecord{DisplayNameRecord::kTextName, source, 0, true}, entry, owner, row, arguments);
+  const EntryNumber number = CreateEntry(row, category, true, message);
+  ResolveText(DisplayNameRecord{DisplayNameRecord::kTextName, source, 0, true}, number, owner, row,
+              arguments);
   Update();
 }
 
 void BehaviorLogger::LogWithoutSource(std::uint16_t category, IndividualIndex owner, std::int32_t row,
                                       const TextRequestArguments& arguments, bool message) {
-  const EntryRef entry = CreateEntry(row, category, false, message);
-  ResolveText(DisplayNameRecord{}, entry, owner, row, arguments);
+  const EntryNumber number = CreateEntry(row, category, false, message);
+  ResolveText(DisplayNameRecord{}, number, owner, row, arguments);
   Update();
 }
 
-void BehaviorLogger::LogResolvingName(const EntryRef& entry, IndividualIndex owner, std::int32_t row,
+void BehaviorLogger::LogResolvingName(EntryNumber number, IndividualIndex owner, std::int32_t row,
                                       const TextRequestArguments& arguments,
                                       const std::function<void(std::unique_ptr<NameListener>)>& request) {
-  request(std::make_unique<SourceNameListener>(this, entry, owner, row, arguments));
+  request(std::make_unique<SourceNameListener>(life_, number, owner, row, arguments));
   Update();
 }
 
@@ -140,11 +152,18 @@ bool BehaviorLogger::IsEntryReady(BehaviorLogEntry& entry) {
 }
 
 void BehaviorLogger::Update() {
-  while (!queue_.empty()) {
-    const EntryRef head = queue_.front();
-    if (!IsEntryReady(*head)) return;
+  // The output may log again (a script filter): that entry goes behind the
+  // one being written, and this loop writes it.
+  if (updating_) return;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{updating_};
+  updating_ = true;
+  while (!queue_.empty() && IsEntryReady(queue_.front())) {
+    WriteEntry(queue_.front());
     queue_.pop_front();
-    WriteEntry(*head);
+    ++frontNumber_;
   }
 }
 
@@ -158,7 +177,7 @@ void BehaviorLogger::WriteEntry(const BehaviorLogEntry& entry) {
 }
 
 void BehaviorLogger::SuppressPending() {
-  for (const EntryRef& entry : queue_) entry->suppressed = true;
+  for (BehaviorLogEntry& entry : queue_) entry.suppressed = true;
 }
 
 }  // namespace Application::Lua::Script::Client::BehaviorLog

@@ -89,12 +89,20 @@ class BehaviorLogger {
  private:
   class SourceNameListener;
   class LogStringListener;
-  using EntryRef = std::shared_ptr<BehaviorLogEntry>;
+  // An entry by its creation number: the queue holds the entries by value,
+  // the front one numbered `frontNumber_`; listeners hold the number and a
+  // weak reference to the logger's life, so a name or text that arrives
+  // after its entry was written, or after the logger is gone, finds nothing.
+  using EntryNumber = std::uint64_t;
+  struct Life {
+    BehaviorLogger* logger;
+  };
 
-  EntryRef CreateEntry(std::int32_t row, std::uint16_t category, bool takeSource, bool message);
-  void ResolveText(const DisplayNameRecord& source, const EntryRef& entry, IndividualIndex owner,
+  EntryNumber CreateEntry(std::int32_t row, std::uint16_t category, bool takeSource, bool message);
+  BehaviorLogEntry* FindEntry(EntryNumber number);
+  void ResolveText(const DisplayNameRecord& source, EntryNumber number, IndividualIndex owner,
                    std::int32_t row, const TextRequestArguments& arguments);
-  void LogResolvingName(const EntryRef& entry, IndividualIndex owner, std::int32_t row,
+  void LogResolvingName(EntryNumber number, IndividualIndex owner, std::int32_t row,
                         const TextRequestArguments& arguments,
                         const std::function<void(std::unique_ptr<NameListener>)>& request);
   bool IsEntryReady(BehaviorLogEntry& entry);
@@ -104,9 +112,10 @@ class BehaviorLogger {
   LogOutput& output_;
   LogTimeoutReporter& reporter_;
   Clock clock_;
-  // Shared with the listeners only weakly: a listener whose entry was
-  // written (or whose logger is gone) does nothing.
-  std::deque<EntryRef> queue_;
+  std::shared_ptr<Life> life_;
+  std::deque<BehaviorLogEntry> queue_;
+  EntryNumber frontNumber_ = 0;
+  bool updating_ = false;
 };
 
 }  // namespace Application::Lua::Script::Client::BehaviorLog

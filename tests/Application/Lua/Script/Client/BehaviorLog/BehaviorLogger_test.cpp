@@ -204,4 +204,31 @@ TEST_F(BehaviorLoggerTest, LateDeliveriesAfterTheLoggerIsGoneDoNothing) {
   EXPECT_TRUE(services.texts.empty());
 }
 
+// A filter that logs again while a line is written: the new line follows
+// the one being written, and the lines still queued behind it keep their
+// place before it.
+TEST_F(BehaviorLoggerTest, ALineLoggedWhileWritingGoesBehindTheQueue) {
+  class Reentrant : public LogOutput {
+   public:
+    void Write(std::uint16_t category, const Utf8String& source, const Utf8String& text,
+               bool message) override {
+      inner.Write(category, source, text, message);
+      if (logger != nullptr && category == 1) logger->LogWithoutSource(3, kOwner, 61, {}, false);
+    }
+    Output inner;
+    BehaviorLogger* logger = nullptr;
+  } output;
+  services.immediate[61] = "echo";
+  BehaviorLogger reentrant(services, output, reporter, [this] { return now; });
+  output.logger = &reentrant;
+  reentrant.LogWithoutSource(1, kOwner, 60, {}, false);
+  reentrant.LogWithoutSource(2, kOwner, 62, {}, false);
+  services.GiveText(62, "second");
+  services.GiveText(60, "first");
+  reentrant.Update();
+  const std::vector<std::string> expected = {"1||first", "2||second", "3||echo"};
+  EXPECT_EQ(output.inner.lines, expected);
+  EXPECT_EQ(reentrant.GetPendingCount(), 0u);
+}
+
 }  // namespace Application::Lua::Script::Client::BehaviorLog::behavior_logger_test
