@@ -1,11 +1,13 @@
 #include "Application/Lua/Script/Client/Control/DebugTools/Debug.h"
 
+#include <cstdio>
 #include <string>
 
 #include "Application/Lua/Script/Client/BehaviorLog/LogServices.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/DebugTools/ClipboardText.h"
 #include "Application/Lua/Script/Client/Control/Npc/NpcBase.h"
+#include "Application/Lua/Script/Client/Control/Player/MyPlayer.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerBase.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
@@ -72,6 +74,7 @@ void Debug::RegisterMethods(const Context& context) {
   const GE::ParameterType* control = Type(GE::ParameterIndex::Control);
   const GE::ParameterType* real = Type(GE::ParameterIndex::Float);
   const GE::ParameterType* integer = Type(GE::ParameterIndex::Integer);
+  const GE::ParameterType* variable = Type(GE::ParameterIndex::Variable);
   GE::AddMethod<Debug>(context, "_printLog", &Debug::PrintLog, {text}, {});
   GE::AddMethod<Debug>(context, "_printWarning", &Debug::PrintLog, {text}, {});
   GE::AddMethod<Debug>(context, "_getClassName", &Debug::GetClassName, {control}, {text});
@@ -80,7 +83,25 @@ void Debug::RegisterMethods(const Context& context) {
                        {Type(GE::ParameterIndex::ControlArray)});
   GE::AddMethod<Debug>(context, "_getLowResolutionTime", &Debug::GetLowResolutionTime, {}, {real});
   GE::AddMethod<Debug>(context, "_getTimeCost", &Debug::GetTimeCost, {text, text}, {real, integer});
+  GE::AddMethod<Debug>(context, "_commandDebug", &Debug::CommandDebug, {control, text, variable}, {variable});
+  GE::AddMethod<Debug>(context, "_getLocalizedDisplayName", &Debug::GetLocalizedDisplayName, {control},
+                       {variable});
+  GE::AddMethod<Debug>(context, "_getEventPriority", &Debug::GetEventPriority, {control}, {variable});
+  GE::AddMethod<Debug>(context, "_getCharacterLocation", &Debug::GetCharacterLocation, {control}, {text});
+  GE::AddMethod<Debug>(context, "_getPlayingCutSceneActor", &Debug::GetPlayingCutSceneActor, {}, {variable});
   GE::AddMethod<Debug>(context, "_copyClipboard", &Debug::CopyClipboard, {text}, {});
+}
+
+Utf8String CommandDebuggerName(const Utf8String& kind, GE::IndividualIndex player) {
+  const char* upper = Is(kind, "dev")    ? "DEV"
+                      : Is(kind, "gm")   ? "GM"
+                      : Is(kind, "test") ? "TEST"
+                      : Is(kind, "func") ? "FUNC"
+                                         : nullptr;
+  if (upper == nullptr) return Utf8String();
+  char name[40];
+  std::snprintf(name, sizeof name, "_comdeb%s%08X", upper, static_cast<unsigned>(player));
+  return Utf8String(name);
 }
 
 void Debug::OnRegistered(Engine engine, const IndividualIndex&) {
@@ -137,6 +158,73 @@ void Debug::GetTimeCost(const Parameters& p) {
 
 void Debug::CopyClipboard(const Parameters& p) {
   CopyToClipboard(p.arguments.GetString(0));
+}
+
+void Debug::CommandDebug(const Parameters& p) {
+  GE::LuaControlBase* player = dynamic_cast<PlayerBase*>(p.arguments.GetControl(0));
+  const Utf8String& kind = p.arguments.GetString(1);
+  // Without a player there is no debugger to name.
+  if (player == nullptr) return;
+  const Utf8String name = CommandDebuggerName(kind, p.engine.GetIndividualIndex(player));
+  if (name.GetByteLength() == 0) return;
+  const bool func = Is(kind, "func");
+  GE::LuaControlBase* debugger = func ? p.engine.FindControl(name) : p.engine.GetControlByName(name);
+  if (debugger == nullptr) {
+    if (func) {
+      if (CoreWork* core = CoreWork::From(p.engine); core != nullptr)
+        core->GetElementAccess().PrintLog(Utf8String(kNoFuncDebugger));
+      GE::ValueAppender::AppendNil(p.results);
+      GE::ValueAppender::AppendString(p.results, kind);
+    }
+    return;
+  }
+  GE::FunctionCallValueList values({Type(GE::ParameterIndex::Control)}, {Type(GE::ParameterIndex::Variable)});
+  values.arguments.push_back(GE::Variant::Control(player));
+  // A lone nil third argument passes nothing further.
+  const std::size_t count = p.arguments.GetCount();
+  const bool loneNil = count == 3 && p.arguments.Get(2).GetKind() == GE::VariantKind::Nil;
+  if (count >= 3 && !loneNil) {
+    for (std::size_t i = 2; i < count; ++i) {
+      values.argumentTypes.push_back(Type(GE::ParameterIndex::Variable));
+      values.arguments.push_back(p.arguments.Get(i));
+    }
+  }
+  GE::CurrentThread thread = p.thread;
+  thread.CallFunction(debugger, Utf8String("_onCommand"), values);
+  for (const GE::Variant& value : values.results) p.results.GetValues().push_back(value);
+}
+
+void Debug::GetLocalizedDisplayName(const Parameters& p) {
+  // Only characters carry a display name here; anything else answers nil.
+  const auto* holder = dynamic_cast<const Name::DisplayNameHolder*>(p.arguments.GetControl(0));
+  const Name::DisplayNameRecord* record = holder != nullptr ? holder->GetDisplayNameRecord() : nullptr;
+  if (record != nullptr && record->resolved)
+    GE::ValueAppender::AppendString(p.results, record->name);
+  else
+    GE::ValueAppender::AppendNil(p.results);
+}
+
+void Debug::GetEventPriority(const Parameters& p) {
+  const auto* player = dynamic_cast<const MyPlayer*>(p.arguments.GetControl(0));
+  if (player != nullptr && player->IsEventRunning())
+    GE::ValueAppender::AppendInteger(p.results, player->GetRunningEventPriority());
+  else
+    GE::ValueAppender::AppendNil(p.results);
+}
+
+void Debug::GetCharacterLocation(const Parameters& p) {
+  CoreWork* core = CoreWork::From(p.engine);
+  const GE::IndividualIndex index = p.engine.GetIndividualIndex(p.arguments.GetControl(0));
+  GE::ValueAppender::AppendString(
+      p.results, core != nullptr ? core->GetElementAccess().GetLocationName(index) : Utf8String());
+}
+
+void Debug::GetPlayingCutSceneActor(const Parameters& p) {
+  CutSceneListEntry* playing = cutScenes_ != nullptr ? cutScenes_->FindPlaying() : nullptr;
+  if (playing != nullptr)
+    GE::ValueAppender::AppendControl(p.results, playing->GetListedControl());
+  else
+    GE::ValueAppender::AppendNil(p.results);
 }
 
 GE::LuaThreadHandle Debug::PreviewThread(Engine engine) {

@@ -35,12 +35,21 @@ class GetAllCharacterFilter {
   std::unique_ptr<CheckerInterface> checker_;
 };
 
+// The instance name of the player's command debugger of a kind ("dev",
+// "gm", "test", "func"; compared exactly): "_comdeb" + the kind in capitals +
+// the player's index in eight upper-case hexadecimal digits. Empty for any
+// other kind.
+Yorb::Misc::Utf8String CommandDebuggerName(const Yorb::Misc::Utf8String& kind,
+                                           Component::Lua::GameEngine::IndividualIndex player);
+
 class Debug : public ActorBase, public Scene::Shared::IScriptDebugControl {
  public:
   static constexpr std::uint16_t kPreviewThread = 50;
   static constexpr std::uint16_t kDebugCategory = 31;
   static constexpr const char* kDebugSource = "<debug>";
   static constexpr const char* kHiddenPrefix = "__debug";
+  static constexpr const char* kNoFuncDebugger =
+      "CommandDebuggerFUNC\u304c\u5b58\u5728\u3057\u307e\u305b\u3093";
 
   void RegisterMethods(const Context& context) override;
   Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new Debug(); }
@@ -68,6 +77,11 @@ class Debug : public ActorBase, public Scene::Shared::IScriptDebugControl {
   void GetLowResolutionTime(const Parameters& p);
   void GetTimeCost(const Parameters& p);
   void CopyClipboard(const Parameters& p);
+  void CommandDebug(const Parameters& p);
+  void GetLocalizedDisplayName(const Parameters& p);
+  void GetEventPriority(const Parameters& p);
+  void GetCharacterLocation(const Parameters& p);
+  void GetPlayingCutSceneActor(const Parameters& p);
 
  private:
   Component::Lua::GameEngine::LuaThreadHandle PreviewThread(Engine engine);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Application/Lua/Script/Client/Control/DebugTools/ClipboardText.h"
+#include "Application/Lua/Script/Client/Control/Player/PlayerBase.h"
 #include "Component/source/Lua/EngineFixture.h"
 #include "platform/Shell/Clipboard.h"
 
@@ -13,6 +14,10 @@ namespace Application::Lua::Script::Client::Control::Debug_test {
 
 namespace GE = Component::Lua::GameEngine;
 using Yorb::Misc::Utf8String;
+
+std::string Str(const Utf8String& s) {
+  return std::string(s.GetBuffer(), s.GetByteLength());
+}
 
 // The independent reference: the C library's converter to UTF-16LE.
 std::u16string IconvUtf16(const std::string& utf8) {
@@ -106,6 +111,28 @@ TEST_F(DebugTest, CutScenePreviewRunsTheHandlerOnItsThread) {
   engine.Update();
   face.StopPreviewThread(nullptr);  // nothing runs: nothing to stop
   EXPECT_EQ(Log(), "opening:3 7:8");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// "_commandDebug" names the debugger by kind and the player's index: an
+// unknown kind (also by case) calls nothing, a lone nil passes only the
+// player, further values pass as they are, the results come back.
+TEST_F(DebugTest, CommandDebuggersByKind) {
+  ASSERT_NE(nullptr, engine.DefineClass(new PlayerBase, Utf8String("PlayerBaseClass"), Utf8String()));
+  engine.SetControlActive(engine.CreateInstance(Utf8String("pc"), Utf8String("PlayerBaseClass"), 0x2000ABCDu),
+                          true);
+  EXPECT_EQ(Str(CommandDebuggerName(Utf8String("dev"), 0x2000ABCDu)), "_comdebDEV2000ABCD");
+  EXPECT_EQ(Str(CommandDebuggerName(Utf8String("DEV"), 0x2000ABCDu)), "");
+  engine.SetControlActive(
+      engine.CreateInstance(Utf8String("_comdebDEV2000ABCD"), Utf8String("Other"), 0x20000010u), true);
+  ASSERT_TRUE(
+      Run("_comdebDEV2000ABCD._onCommand = function(self, player, ...) "
+          "  note(tostring(player == pc) .. ':' .. select('#', ...)) return 'r1', 2 end\n"
+          "note(tostring(debug:_commandDebug(pc, 'DEV')))\n"
+          "note(select('#', debug:_commandDebug(pc, 'dev', nil)))\n"
+          "local a, b = debug:_commandDebug(pc, 'dev', nil, 5) note(a .. b)\n"
+          "local n, k = debug:_commandDebug(pc, 'func') note(tostring(n) .. k)"));
+  EXPECT_EQ(Log(), "nil true:0 2 true:2 r12 nilfunc") << "an unknown kind calls nothing";
   EXPECT_TRUE(errors->runtime.empty());
 }
 
