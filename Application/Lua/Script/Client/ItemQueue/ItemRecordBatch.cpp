@@ -56,22 +56,22 @@ bool ReadBatch(BatchVariant variant, std::span<const std::uint8_t> payload, std:
 
 }  // namespace
 
+// Item and link records are kept as sent.
+template <class Record>
+Record CopyRecord(std::span<const std::uint8_t> bytes) {
+  Record record;
+  std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+  return record;
+}
+
 bool ReadItemBatch(BatchVariant variant, std::span<const std::uint8_t> payload,
                    std::vector<ItemRecord>& out) {
-  return ReadBatch(variant, payload, kItemRecordSize, out, [](std::span<const std::uint8_t> bytes) {
-    ItemRecord record;
-    std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
-    return record;
-  });
+  return ReadBatch(variant, payload, kItemRecordSize, out, CopyRecord<ItemRecord>);
 }
 
 bool ReadLinkBatch(BatchVariant variant, std::span<const std::uint8_t> payload,
                    std::vector<LinkRecord>& out) {
-  return ReadBatch(variant, payload, kLinkRecordSize, out, [](std::span<const std::uint8_t> bytes) {
-    LinkRecord record;
-    std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
-    return record;
-  });
+  return ReadBatch(variant, payload, kLinkRecordSize, out, CopyRecord<LinkRecord>);
 }
 
 bool ReadClearBatch(BatchVariant variant, std::span<const std::uint8_t> payload,
