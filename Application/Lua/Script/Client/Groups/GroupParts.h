@@ -63,6 +63,7 @@ class GroupEntry {
   // A member record carries the index.
   virtual bool HasMember(IndividualIndex index) const = 0;
   virtual bool MatchesName(const Name::DisplayNameRecord& name) const = 0;
+  virtual const Name::DisplayNameRecord& GetDisplayName() const = 0;
   // The position of the value in the entry's value list.
   virtual std::optional<std::size_t> FindValue(std::int32_t value) const = 0;
   virtual GroupId GetLinkedGroupId() const = 0;

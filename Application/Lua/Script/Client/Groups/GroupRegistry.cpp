@@ -163,6 +163,13 @@ bool GroupRegistry::CanRead(GroupId id, bool forced) const {
   return member ? record->memberReadable : record->nonMemberReadable;
 }
 
+bool GroupRegistry::FindCompleteGroupName(std::uint64_t groupId, Yorb::Misc::Utf8String& name) {
+  GroupEntry* entry = FindEntry(groupId);
+  if (entry == nullptr || !entry->IsComplete()) return false;
+  name = entry->GetDisplayName().name;
+  return true;
+}
+
 void GroupRegistry::ReceiveGroupPacket(IndividualIndex actor, const GroupPacket& packet) {
   if (!pendingCreated_ && packet.kind == kPlayerGroupKind && host_.IsPlayerElement(actor) &&
       !host_.HasPlayerControl() && pending_ == nullptr) {

@@ -14,10 +14,11 @@
 #include "Application/Lua/Script/Client/BehaviorLog/LogCategoryTable.h"
 #include "Application/Lua/Script/Client/Groups/GroupHandle.h"
 #include "Application/Lua/Script/Client/Groups/GroupParts.h"
+#include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
 
 namespace Application::Lua::Script::Client::Groups {
 
-class GroupRegistry : public BehaviorLog::LogGroupMembership {
+class GroupRegistry : public BehaviorLog::LogGroupMembership, public Name::GroupNameSource {
  public:
   GroupRegistry(Engine engine, GroupRegistryHost& host, std::unique_ptr<GroupKindTable> kinds,
                 std::unique_ptr<GroupPacketProcessor> processor);
@@ -49,6 +50,8 @@ class GroupRegistry : public BehaviorLog::LogGroupMembership {
   std::uint16_t GetPlayerGroupKindValue(std::int32_t value) const;
   bool IsMember(GroupId id, IndividualIndex actor) const;
   bool CanRead(GroupId id, bool forced) const;
+  // The text adapter's group name: the display text of a complete group.
+  bool FindCompleteGroupName(std::uint64_t groupId, Yorb::Misc::Utf8String& name) override;
 
   // Receiving and applying.
   void ReceiveGroupPacket(IndividualIndex actor, const GroupPacket& packet);

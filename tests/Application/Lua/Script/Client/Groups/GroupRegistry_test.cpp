@@ -36,6 +36,7 @@ class Entry : public GroupEntry {
   bool MatchesName(const Name::DisplayNameRecord& name) const override {
     return std::string(name.name.GetBuffer(), name.name.GetByteLength()) == name_;
   }
+  const Name::DisplayNameRecord& GetDisplayName() const override { return displayName_; }
   std::optional<std::size_t> FindValue(std::int32_t value) const override {
     const auto it = std::find(values.begin(), values.end(), value);
     return it == values.end() ? std::nullopt : std::optional<std::size_t>(it - values.begin());
@@ -63,6 +64,7 @@ class Entry : public GroupEntry {
   std::string name_;
   std::uint32_t kind_;
   std::vector<IndividualIndex> members_;
+  Name::DisplayNameRecord displayName_{-1, Yorb::Misc::Utf8String(name_.c_str()), 0, true};
   std::unique_ptr<GroupSharedWork> work_;
 };
 
@@ -186,6 +188,13 @@ TEST_F(GroupRegistryTest, TheLowerGroupIdWinsALookup) {
   EXPECT_EQ(all.back().groupId, 0x8000000000000001ull);
   EXPECT_EQ(ofKind.size(), 3u);
   EXPECT_EQ(registry->ReplaceEntry(0, Make("zero", 5, {})), nullptr);
+  // The text adapter's group names: complete groups only.
+  Yorb::Misc::Utf8String name;
+  ASSERT_TRUE(registry->FindCompleteGroupName(0x100, name));
+  EXPECT_EQ(std::string(name.GetBuffer(), name.GetByteLength()), "first");
+  static_cast<Entry*>(registry->FindEntry(0x100))->complete = false;
+  EXPECT_FALSE(registry->FindCompleteGroupName(0x100, name));
+  EXPECT_FALSE(registry->FindCompleteGroupName(0x999, name));
   EXPECT_EQ(registry->CountEntries(), 4u);
 }
 
