@@ -62,6 +62,8 @@ class GroupEntry {
   virtual bool IsClientMember(Engine engine, IndividualIndex index) const = 0;
   // A member record carries the index.
   virtual bool HasMember(IndividualIndex index) const = 0;
+  // The position of the first member record that carries the index.
+  virtual std::optional<std::size_t> FindMemberPosition(IndividualIndex index) const = 0;
   virtual bool MatchesName(const Name::DisplayNameRecord& name) const = 0;
   virtual const Name::DisplayNameRecord& GetDisplayName() const = 0;
   // The position of the value in the entry's value list.
