@@ -1,11 +1,13 @@
 #include "Application/Lua/Script/Client/Control/DebugTools/Debug.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "Application/Lua/Script/Client/BehaviorLog/LogServices.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/DebugTools/ClipboardText.h"
+#include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 #include "Application/Lua/Script/Client/Control/Npc/NpcBase.h"
 #include "Application/Lua/Script/Client/Control/Player/MyPlayer.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerBase.h"
@@ -195,10 +197,14 @@ void Debug::CommandDebug(const Parameters& p) {
 }
 
 void Debug::GetLocalizedDisplayName(const Parameters& p) {
-  // Only characters carry a display name here; anything else answers nil.
-  const auto* holder = dynamic_cast<const Name::DisplayNameHolder*>(p.arguments.GetControl(0));
-  const Name::DisplayNameRecord* record = holder != nullptr ? holder->GetDisplayNameRecord() : nullptr;
-  if (record != nullptr && record->resolved)
+  GE::LuaControlBase* control = p.arguments.GetControl(0);
+  std::optional<Name::DisplayNameRecord> record;
+  if (const auto* holder = dynamic_cast<const Name::DisplayNameHolder*>(control); holder != nullptr) {
+    if (const Name::DisplayNameRecord* own = holder->GetDisplayNameRecord(); own != nullptr) record = *own;
+  } else if (const auto* group = dynamic_cast<const GroupBase*>(control); group != nullptr) {
+    record = group->GetDisplayNameRecord();
+  }
+  if (record && record->resolved)
     GE::ValueAppender::AppendString(p.results, record->name);
   else
     GE::ValueAppender::AppendNil(p.results);
