@@ -69,6 +69,15 @@ class GroupEntry {
   // The position of the value in the entry's value list.
   virtual std::optional<std::size_t> FindValue(std::int32_t value) const = 0;
   virtual GroupId GetLinkedGroupId() const = 0;
+  // The id of the group this one occupies (0 for none).
+  virtual GroupId GetOccupancyGroupId() const = 0;
+  // Member records by position (inside the member count): the location
+  // number; records with their own data answer their in-world flag, others
+  // true; an actor member's name is its character's, a record with its own
+  // data gives that, any other {-1, empty, 0, resolved}.
+  virtual std::int32_t GetMemberLocation(std::size_t position) const = 0;
+  virtual bool IsMemberInWorld(std::size_t position) const = 0;
+  virtual Name::DisplayNameRecord GetMemberDisplayName(Engine engine, std::size_t position) const = 0;
   virtual bool IsExcludedFromRequest() const = 0;
   // The entry replaces `old` for the same id and takes over what it held.
   virtual void TakeOver(GroupEntry& old) = 0;

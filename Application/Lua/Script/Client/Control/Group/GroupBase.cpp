@@ -59,6 +59,17 @@ void GroupBase::RegisterMethods(const Context& context) {
   GE::AddMethod<GroupBase>(context, "_isExistInClientMember", &GroupBase::IsExistInClientMember, {member},
                            {boolean});
   GE::AddMethod<GroupBase>(context, "_isMember", &GroupBase::IsMember, {actor, positionOrNil}, {boolean});
+  GE::AddMethod<GroupBase>(context, "_isExistInWorldMember", &GroupBase::IsExistInWorldMember, {member},
+                           {boolean});
+  GE::AddMethod<GroupBase>(context, "_getOccupancyGroup", &GroupBase::GetOccupancyGroup, {}, {variable});
+  GE::AddMethod<GroupBase>(context, "_getExtendedTemporaryOccupancyGroup",
+                           &GroupBase::GetExtendedTemporaryOccupancyGroup, {}, {variable});
+  GE::AddMethod<GroupBase>(context, "_getMemberLocation", &GroupBase::GetMemberLocation, {integer},
+                           {integer});
+  GE::AddMethod<GroupBase>(context, "_getMemberLocalizedDisplayName",
+                           &GroupBase::GetMemberLocalizedDisplayName, {integer}, {text});
+  GE::AddMethod<GroupBase>(context, "_getMemberDisplayName", &GroupBase::GetMemberDisplayName, {integer},
+                           {variable});
   GE::AddMethod<GroupBase>(context, "_getLocalizedDisplayName", &GroupBase::GetLocalizedDisplayName, {},
                            {text});
   GE::AddMethod<GroupBase>(context, "_getDisplayName", &GroupBase::GetDisplayName, {}, {variable});
@@ -118,6 +129,75 @@ void GroupBase::IsMember(const Parameters& p) {
   const bool answer = position && (n.GetKind() != GE::VariantKind::Integer ||
                                    n.GetInteger() == static_cast<std::int64_t>(*position) + 1);
   GE::ValueAppender::AppendBoolean(p.results, answer);
+}
+
+void GroupBase::IsExistInWorldMember(const Parameters& p) {
+  Groups::GroupEntry* entry = GetEntry();
+  std::optional<std::size_t> position;
+  const GE::Variant& x = p.arguments.Get(0);
+  if (entry != nullptr && x.GetKind() == GE::VariantKind::Integer) {
+    position = MemberPosition(*entry, x.GetInteger());
+  } else if (entry != nullptr && x.GetKind() == GE::VariantKind::Control) {
+    position = entry->FindMemberPosition(p.engine.GetIndividualIndex(x.GetControl()));
+  } else if (entry != nullptr && x.GetKind() == GE::VariantKind::Index) {
+    // An index value: its upper half first, then its lower half when that is set.
+    const std::uint64_t value = x.GetHandleValue();
+    position = entry->FindMemberPosition(static_cast<GE::IndividualIndex>(value >> 32));
+    const auto lower = static_cast<GE::IndividualIndex>(value);
+    if (!position && lower != 0) position = entry->FindMemberPosition(lower);
+  }
+  GE::ValueAppender::AppendBoolean(p.results, position && entry->IsMemberInWorld(*position));
+}
+
+void GroupBase::AppendOccupancyGroup(const Parameters& p, bool extended) {
+  Groups::GroupEntry* entry = GetEntry();
+  GroupBase* occupancy = entry != nullptr && registry_ != nullptr
+                             ? GetGroupControl(p.engine, *registry_,
+                                               registry_->GetHandle(entry->GetOccupancyGroupId()), extended)
+                             : nullptr;
+  if (occupancy != nullptr)
+    GE::ValueAppender::AppendControl(p.results, occupancy);
+  else
+    GE::ValueAppender::AppendNil(p.results);
+}
+
+void GroupBase::GetOccupancyGroup(const Parameters& p) {
+  AppendOccupancyGroup(p, false);
+}
+
+void GroupBase::GetExtendedTemporaryOccupancyGroup(const Parameters& p) {
+  AppendOccupancyGroup(p, true);
+}
+
+void GroupBase::GetMemberLocation(const Parameters& p) {
+  Groups::GroupEntry* entry = GetEntry();
+  const auto position = entry != nullptr ? MemberPosition(*entry, p.arguments.GetInteger(0)) : std::nullopt;
+  GE::ValueAppender::AppendInteger(p.results, position ? entry->GetMemberLocation(*position) : 0);
+}
+
+void GroupBase::GetMemberLocalizedDisplayName(const Parameters& p) {
+  Groups::GroupEntry* entry = GetEntry();
+  const auto position = entry != nullptr ? MemberPosition(*entry, p.arguments.GetInteger(0)) : std::nullopt;
+  GE::ValueAppender::AppendString(
+      p.results, position ? entry->GetMemberDisplayName(p.engine, *position).name : Utf8String());
+}
+
+void GroupBase::GetMemberDisplayName(const Parameters& p) {
+  Groups::GroupEntry* entry = GetEntry();
+  const auto position = entry != nullptr ? MemberPosition(*entry, p.arguments.GetInteger(0)) : std::nullopt;
+  if (!position) {
+    GE::ValueAppender::AppendNil(p.results);
+    return;
+  }
+  // A text name gives the text and its attribute, a name id the id and nil.
+  const Name::DisplayNameRecord record = entry->GetMemberDisplayName(p.engine, *position);
+  if (record.nameId == Name::DisplayNameRecord::kTextName) {
+    GE::ValueAppender::AppendString(p.results, record.name);
+    GE::ValueAppender::AppendInteger(p.results, record.attribute);
+  } else {
+    GE::ValueAppender::AppendInteger(p.results, record.nameId);
+    GE::ValueAppender::AppendNil(p.results);
+  }
 }
 
 void GroupBase::GetLocalizedDisplayName(const Parameters& p) {

@@ -44,11 +44,19 @@ class GroupBase : public ActorBase, public Component::Lua::GameEngine::LuaTentat
   void GetKind(const Parameters& p);
   void IsExistInClientMember(const Parameters& p);
   void IsMember(const Parameters& p);
+  void IsExistInWorldMember(const Parameters& p);
+  void GetOccupancyGroup(const Parameters& p);
+  void GetExtendedTemporaryOccupancyGroup(const Parameters& p);
+  void GetMemberLocation(const Parameters& p);
+  void GetMemberLocalizedDisplayName(const Parameters& p);
+  void GetMemberDisplayName(const Parameters& p);
   void GetLocalizedDisplayName(const Parameters& p);
   void GetDisplayName(const Parameters& p);
   void GetProperty(const Parameters& p);
 
  private:
+  void AppendOccupancyGroup(const Parameters& p, bool extended);
+
   Groups::GroupRegistry* registry_;
   Groups::GroupHandle group_;
 };

@@ -52,6 +52,15 @@ class Entry : public GroupEntry {
     return it == values.end() ? std::nullopt : std::optional<std::size_t>(it - values.begin());
   }
   GroupId GetLinkedGroupId() const override { return linked; }
+  GroupId GetOccupancyGroupId() const override { return occupancy; }
+  std::int32_t GetMemberLocation(std::size_t position) const override {
+    return 100 + static_cast<std::int32_t>(position);
+  }
+  bool IsMemberInWorld(std::size_t position) const override { return position != 1; }
+  Name::DisplayNameRecord GetMemberDisplayName(Engine, std::size_t position) const override {
+    return position == 0 ? Name::DisplayNameRecord{-1, Yorb::Misc::Utf8String("lead"), 3, true}
+                         : Name::DisplayNameRecord{55, Yorb::Misc::Utf8String("fifty-five"), 0, true};
+  }
   bool IsExcludedFromRequest() const override { return excluded; }
   void TakeOver(GroupEntry& old) override {
     log_->push_back(name_ + " takes over " + static_cast<Entry&>(old).name_);
@@ -67,6 +76,7 @@ class Entry : public GroupEntry {
   bool complete = true;
   std::vector<std::int32_t> values;
   GroupId linked = 0;
+  GroupId occupancy = 0;
   bool excluded = false;
 
  private:

@@ -107,6 +107,23 @@ TEST_F(GroupBaseTest, MembersKindNameAndProperties) {
   EXPECT_TRUE(errors->runtime.empty());
 }
 
+// Member records by position; the occupancy group as a control of its own.
+TEST_F(GroupBaseTest, MemberRecordsAndTheOccupancyGroup) {
+  static_cast<Fakes::Entry*>(registry->FindEntry(0x1A2B))->occupancy = 0x77;
+  ASSERT_TRUE(Run(
+      "local g = holder:_group(0x1A2B)\n"
+      "note(g:_isExistInWorldMember(1)) note(g:_isExistInWorldMember(2)) note(g:_isExistInWorldMember(0))\n"
+      "note(g:_isExistInWorldMember(-3)) note(g:_isExistInWorldMember(3)) "
+      "note(g:_isExistInWorldMember(pal))\n"
+      "note(g:_getMemberLocation(2)) note(g:_getMemberLocation(9)) "
+      "note(g:_getMemberLocalizedDisplayName(1))\n"
+      "local t, a = g:_getMemberDisplayName(1) note(t .. a) local id, none = g:_getMemberDisplayName(2)\n"
+      "note(id) note(none) local o = g:_getOccupancyGroup() note(o:_getLocalizedDisplayName())\n"
+      "note(holder:_group(0x77):_getOccupancyGroup())"));
+  EXPECT_EQ(Log(), "true false false false false false 101 0 lead lead3 55 nil gone nil");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
 // A script keeps a group control while a new group set replaces its entry
 // (same id, new entry) and removes another group: the kept controls answer
 // as controls without a group instead of reading the deleted entries (the
