@@ -1,5 +1,7 @@
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 
+#include "Application/Lua/Script/Client/Control/Group/ActorGroupLookups.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +26,7 @@ class Holder : public GE::engine_fixture::TestControl {
     const GE::ParameterType* variable = &GE::Parameter::Get(GE::ParameterIndex::Variable);
     GE::AddMethod<Holder>(context, "_group", &Holder::Group, {integer}, {variable});
     GE::AddMethod<Holder>(context, "_newSet", &Holder::NewSet, {}, {});
+    RegisterActorGroupMethods(context, registry_);
   }
   void Group(const GE::ExecuteParameters& p) {
     GroupBase* control =
@@ -121,6 +124,25 @@ TEST_F(GroupBaseTest, MemberRecordsAndTheOccupancyGroup) {
       "note(id) note(none) local o = g:_getOccupancyGroup() note(o:_getLocalizedDisplayName())\n"
       "note(holder:_group(0x77):_getOccupancyGroup())"));
   EXPECT_EQ(Log(), "true false false false false false 101 0 lead lead3 55 nil gone nil");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The lookups for the calling control (the holder stands for a character
+// that is in both groups): the lower id wins, lists keep id order.
+TEST_F(GroupBaseTest, ActorGroupLookupsForTheCallingControl) {
+  const GE::IndividualIndex holder = engine.GetIndividualIndex(engine.FindControl(Utf8String("holder")));
+  registry->ReplaceEntry(
+      0x10, std::make_unique<Fakes::Entry>(&log, "low", 5, std::vector<GE::IndividualIndex>{holder}));
+  registry->ReplaceEntry(
+      0x20, std::make_unique<Fakes::Entry>(&log, "high", 5, std::vector<GE::IndividualIndex>{holder}));
+  ASSERT_TRUE(
+      Run("note(holder:_getGroup(5):_getLocalizedDisplayName()) note(holder:_getGroup(6))\n"
+          "local all = holder:_getAllGroup(nil) note(#all) note(all[2]:_getLocalizedDisplayName())\n"
+          "note(#holder:_getExtendedTemporaryAllGroup(6))\n"
+          "note(holder:_getGroupByDisplayName(nil, 'high'):_getLocalizedDisplayName())\n"
+          "note(holder:_getGroupByDisplayName(5, 'none')) "
+          "note(holder:_getExtendedTemporaryGroup(5):_getKind())"));
+  EXPECT_EQ(Log(), "low nil 2 high 0 high nil 5");
   EXPECT_TRUE(errors->runtime.empty());
 }
 
