@@ -1,0 +1,121 @@
+#pragma once
+
+// The client's running log of what happens around the player. Each log call
+// appends an entry at once; the entry's source name and text are produced
+// in the background, and entries are written strictly in creation order as
+// soon as the head entry is finished.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogEntry.h"
+#include "Application/Lua/Script/Client/Name/DisplayNameResolver.h"
+#include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
+#include "Component/source/Lua/IndividualIndex.h"
+
+namespace Application::Lua::Script::Client::BehaviorLog {
+
+using Text = Yorb::Misc::Utf8String;
+using Component::Lua::GameEngine::IndividualIndex;
+using Name::DisplayNameRecord;
+using Name::TextRequestArguments;
+using NameListener = Name::DisplayNameResolver::GetNameListenerInterface;
+using StringListener = Name::TextModuleAdapter::GetStringListenerInterface;
+
+// Where the logger gets names and texts: the display-name resolver and the
+// text-module adapter, and the text owner's sheet.
+class LogTextServices {
+ public:
+  virtual ~LogTextServices() = default;
+  // False when no control has the index.
+  virtual bool FindTextOwner(IndividualIndex owner, Text& sheetName) = 0;
+  virtual void RequestName(std::int32_t nameId, std::unique_ptr<NameListener> listener) = 0;
+  virtual void RequestCharacterName(Component::Lua::GameEngine::LuaControlBase* character,
+                                    std::unique_ptr<NameListener> listener) = 0;
+  virtual void RequestString(const DisplayNameRecord& source, const Text& sheet, IndividualIndex owner,
+                             std::int32_t row, const TextRequestArguments& arguments,
+                             std::unique_ptr<StringListener> listener) = 0;
+};
+
+// Where finished lines go (the filtered log output).
+class LogOutput {
+ public:
+  virtual ~LogOutput() = default;
+  virtual void Write(std::uint16_t category, const Text& source, const Text& text, bool message) = 0;
+};
+
+// Told once per entry whose text has not come within the time-out.
+class LogTimeoutReporter {
+ public:
+  virtual ~LogTimeoutReporter() = default;
+  virtual void ReportTextMacroTimeout(const Text& sheetName, std::int32_t rowId) = 0;
+};
+
+class BehaviorLogger {
+ public:
+  static constexpr std::uint32_t kTimeoutSeconds = 30;
+  using Clock = std::function<std::uint32_t()>;
+
+  // The services stay the caller's; `clock` gives calendar seconds (the
+  // system clock when empty).
+  BehaviorLogger(LogTextServices& services, LogOutput& output, LogTimeoutReporter& reporter,
+                 Clock clock = {});
+  BehaviorLogger(const BehaviorLogger&) = delete;
+  BehaviorLogger& operator=(const BehaviorLogger&) = delete;
+  // Queued entries are deleted unwritten; late names and texts find no entry.
+  ~BehaviorLogger();
+
+  void LogWithSourceText(const Text& source, std::uint16_t category, IndividualIndex owner, std::int32_t row,
+                         const TextRequestArguments& arguments, bool message);
+  void LogWithoutSource(std::uint16_t category, IndividualIndex owner, std::int32_t row,
+                        const TextRequestArguments& arguments, bool message);
+  void LogWithSourceCharacter(Component::Lua::GameEngine::LuaControlBase* character, std::uint16_t category,
+                              IndividualIndex owner, std::int32_t row, const TextRequestArguments& arguments,
+                              bool message);
+  void LogCharacterRecord(Component::Lua::GameEngine::LuaControlBase* character, std::uint16_t category,
+                          IndividualIndex owner, std::int32_t row, const TextRequestArguments& arguments);
+  void LogWithSourceNameId(std::int32_t nameId, std::uint16_t category, IndividualIndex owner,
+                           std::int32_t row, const TextRequestArguments& arguments, bool message);
+
+  // Writes every finished entry at the head of the queue.
+  void Update();
+  // Every queued entry is suppressed, keeping queue order.
+  void SuppressPending();
+
+  std::size_t GetPendingCount() const { return queue_.size(); }
+
+ private:
+  class SourceNameListener;
+  class LogStringListener;
+  // An entry by its creation number: the queue holds the entries by value,
+  // the front one numbered `frontNumber_`; listeners hold the number and a
+  // weak reference to the logger's life, so a name or text that arrives
+  // after its entry was written, or after the logger is gone, finds nothing.
+  using EntryNumber = std::uint64_t;
+  struct Life {
+    BehaviorLogger* logger;
+  };
+
+  EntryNumber CreateEntry(std::int32_t row, std::uint16_t category, bool takeSource, bool message);
+  BehaviorLogEntry* FindEntry(EntryNumber number);
+  void ResolveText(const DisplayNameRecord& source, EntryNumber number, IndividualIndex owner,
+                   std::int32_t row, const TextRequestArguments& arguments);
+  void LogResolvingName(EntryNumber number, IndividualIndex owner, std::int32_t row,
+                        const TextRequestArguments& arguments,
+                        const std::function<void(std::unique_ptr<NameListener>)>& request);
+  bool IsEntryReady(BehaviorLogEntry& entry);
+  void WriteEntry(const BehaviorLogEntry& entry);
+
+  LogTextServices& services_;
+  LogOutput& output_;
+  LogTimeoutReporter& reporter_;
+  Clock clock_;
+  std::shared_ptr<Life> life_;
+  std::deque<BehaviorLogEntry> queue_;
+  EntryNumber frontNumber_ = 0;
+  bool updating_ = false;
+};
+
+}  // namespace Application::Lua::Script::Client::BehaviorLog

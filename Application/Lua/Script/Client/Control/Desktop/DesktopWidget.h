@@ -1,0 +1,80 @@
+#pragma once
+
+// The script control of the client's desktop (index 0xC0000024): the
+// message and log pools written through the behaviour logger, the text
+// commands parsed by the shell command module, and the callbacks of the
+// target cursors and of warps.
+
+#include <cstdint>
+#include <memory>
+
+#include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogger.h"
+#include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Misc/ShellCommandModule.h"
+
+namespace Application::Lua::Script::Client::Control {
+
+// What the desktop widget reaches of the client (the element access's log,
+// target element and shell commands, and the behaviour logger).
+class DesktopServices {
+ public:
+  virtual ~DesktopServices() = default;
+  virtual Misc::ShellCommandModule* GetShellCommands() = 0;
+  virtual BehaviorLog::BehaviorLogger* GetLogger() = 0;
+  // Empties the main-thread message log.
+  virtual void ClearLog() = 0;
+  // The target element's cursors 1..count, none current.
+  virtual void CreateTargetCursors(std::int32_t count) = 0;
+};
+
+class DesktopWidget : public ActorBase {
+ public:
+  static constexpr IndividualIndex kDesktopWidgetIndex = 0xC0000024u;
+  static constexpr IndividualIndex kNoElement = 0xC0000000u;
+  static constexpr std::uint32_t kWidgetElementKind = 22;
+
+  explicit DesktopWidget(DesktopServices* services = nullptr)
+      : services_(services), messagePoolReady_(std::make_shared<bool>(true)) {}
+
+  void RegisterMethods(const Context& context) override;
+  Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new DesktopWidget(services_); }
+  std::uint32_t GetElementKind() const override { return kWidgetElementKind; }
+
+  // Glue of the script methods.
+  void AppendMessagePool(const Parameters& p);
+  void AppendLogPool(const Parameters& p);
+  void ClearLogPool(const Parameters& p);
+  void InitTargetCursors(const Parameters& p);
+  void ParseTextCommand(const Parameters& p);
+
+  // The main thread reached the waiting message: every waiting
+  // "_appendMessagePool" goes on.
+  void OnMessageHandled() { *messagePoolReady_ = true; }
+  bool IsMessagePoolReady() const { return *messagePoolReady_; }
+
+  // Target cursors (0-based cursor index, element index).
+  bool CheckTargetable(Engine engine, std::int32_t cursor, IndividualIndex element);
+  void NotifyTargetChanged(Engine engine, std::int32_t cursor, IndividualIndex element);
+  void NotifyTargetDecided(Engine engine, std::int32_t cursor, IndividualIndex element);
+  // "_onPostWarp" only follows an "_onPreWarp".
+  void OnPreWarp(Engine engine, std::int32_t value);
+  void OnPostWarp(Engine engine, std::int32_t value);
+
+  std::int32_t GetTargetCursorCount() const { return targetCursorCount_; }
+
+ private:
+  void AppendPool(const Parameters& p, bool message);
+  // The control of the element for a target callback: null for the no-element
+  // index; false when the index names no control.
+  bool FindTargetControl(Engine engine, IndividualIndex element,
+                         Component::Lua::GameEngine::LuaControlBase*& control);
+  void NotifyTarget(Engine engine, const char* callback, std::int32_t cursor, IndividualIndex element);
+
+  DesktopServices* services_;
+  std::int32_t targetCursorCount_ = 0;
+  // Shared with the waiting checkers, which may outlive a call.
+  std::shared_ptr<bool> messagePoolReady_;
+  bool preWarpDelivered_ = false;
+};
+
+}  // namespace Application::Lua::Script::Client::Control

@@ -1,0 +1,209 @@
+#include "Application/Lua/Script/Client/Control/Desktop/DesktopWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "Component/source/Lua/EngineFixture.h"
+
+namespace Application::Lua::Script::Client::Control::DesktopWidget_test {
+
+namespace GE = Component::Lua::GameEngine;
+namespace BL = BehaviorLog;
+using Yorb::Misc::Utf8String;
+
+std::string Str(const Utf8String& s) {
+  return std::string(s.GetBuffer(), s.GetByteLength());
+}
+
+// Three commands: "/say" (one argument), "/tell" (two), "/give" (two, with
+// the item-name words, of which "potion" is row 7).
+class Sheets : public Misc::ShellCommandSheets {
+ public:
+  std::optional<Misc::ShellCommandRow> FindCommandRow(std::uint8_t column, const Utf8String& name) override {
+    if (column != Misc::ShellCommandModule::kCommonNameColumn) return std::nullopt;
+    static const std::map<std::string, Misc::ShellCommandRow> rows = {
+        {"/say", {100, 0, 1}}, {"/tell", {101, 0, 2}}, {"/give", {102, 1, 2}}};
+    const auto it = rows.find(Str(name));
+    return it == rows.end() ? std::nullopt : std::optional(it->second);
+  }
+  std::unique_ptr<Misc::ShellTargetKeeper> CreateKeeper(std::int32_t kind) override {
+    return kind == 1 ? std::make_unique<Words>() : nullptr;
+  }
+
+ private:
+  class Words : public Misc::ShellTargetKeeper {
+   public:
+    bool Keep(std::int32_t) override { return true; }
+    bool Release(std::int32_t) override { return true; }
+    void ReleaseAll() override {}
+    void Update() override {}
+    std::optional<std::int32_t> FindKept(const Utf8String& text) override {
+      return Str(text) == "potion" ? std::optional<std::int32_t>(7) : std::nullopt;
+    }
+  };
+};
+
+// Texts are there at once ("row <n>"); lines are noted.
+class Texts : public BL::LogTextServices, public BL::LogOutput, public BL::LogTimeoutReporter {
+ public:
+  bool FindTextOwner(BL::IndividualIndex, Utf8String& sheet) override {
+    sheet = "desk";
+    return true;
+  }
+  void RequestName(std::int32_t id, std::unique_ptr<BL::NameListener> listener) override {
+    listener->OnGetName({-1, Utf8String(("name" + std::to_string(id)).c_str()), 0, true});
+  }
+  void RequestCharacterName(GE::LuaControlBase*, std::unique_ptr<BL::NameListener> listener) override {
+    listener->OnGetName({-1, Utf8String("chara"), 0, true});
+  }
+  void RequestString(const BL::DisplayNameRecord&, const Utf8String&, BL::IndividualIndex, std::int32_t row,
+                     const BL::TextRequestArguments& arguments,
+                     std::unique_ptr<BL::StringListener> listener) override {
+    targets.push_back(arguments.target);
+    listener->OnGetString(Utf8String(("row " + std::to_string(row)).c_str()));
+  }
+  void Write(std::uint16_t category, const Utf8String& source, const Utf8String& text,
+             bool message) override {
+    lines.push_back(std::to_string(category) + "|" + Str(source) + "|" + Str(text) + (message ? "|m" : ""));
+  }
+  void ReportTextMacroTimeout(const Utf8String&, std::int32_t) override {}
+  std::vector<std::string> lines;
+  std::vector<BL::IndividualIndex> targets;
+};
+
+class Services : public DesktopServices {
+ public:
+  Services() { shell.Update(); }
+  Misc::ShellCommandModule* GetShellCommands() override { return &shell; }
+  BL::BehaviorLogger* GetLogger() override { return &logger; }
+  void ClearLog() override { ++clears; }
+  void CreateTargetCursors(std::int32_t count) override { cursors = count; }
+  Sheets sheets;
+  Misc::ShellCommandModule shell{sheets, 1};
+  Texts texts;
+  BL::BehaviorLogger logger{texts, texts, texts, [] { return 100u; }};
+  int clears = 0;
+  std::int32_t cursors = 0;
+};
+
+class DesktopWidgetTest : public GE::engine_fixture::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_NE(nullptr,
+              engine.DefineClass(new DesktopWidget(&services), Utf8String("DesktopWidget"), Utf8String()));
+    ASSERT_NE(nullptr, engine.DefineClass(new ActorBase, Utf8String("Plain"), Utf8String()));
+    desktop = dynamic_cast<DesktopWidget*>(engine.CreateInstance(
+        Utf8String("desktop"), Utf8String("DesktopWidget"), DesktopWidget::kDesktopWidgetIndex));
+    ASSERT_NE(desktop, nullptr);
+    engine.SetControlActive(desktop, true);
+    auto* plain = engine.CreateInstance(Utf8String("plain"), Utf8String("Plain"), 0x20000005u);
+    engine.SetControlActive(plain, true);
+    dynamic_cast<ActorBase*>(plain)->SetInitialized(true);
+    ASSERT_TRUE(
+        Run("log = {} function note(s) log[#log + 1] = tostring(s) end\n"
+            "function all(...) local out = {} for i = 1, select('#', ...) do "
+            "out[#out + 1] = tostring((select(i, ...))) end return table.concat(out, ',') end"));
+  }
+  std::string Log() {
+    Run("logText = table.concat(log, ' ') log = {}");
+    return Text("logText");
+  }
+  Services services;
+  DesktopWidget* desktop = nullptr;
+};
+
+TEST_F(DesktopWidgetTest, ParseTextCommandResultsByKind) {
+  struct Case {
+    const char* line;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"hello there", "nil,nil,nil"},
+      {"  \\\"/say\\\" hi", "100,nil,nil,hi"},
+      {"/unknown x", "nil,nil,nil"},
+      {"", "nil,nil,nil"},
+      {"/say hello   big world", "100,nil,nil,hello   big world"},
+      {"/tell bob hi there", "101,nil,nil,bob,hi there"},
+      {"/give potion 3", "102,7,potion,3"},
+      {"/give sword 3", "102,nil,sword,3"},
+      {"/give", "102,nil"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_TRUE(Run(std::string("note(all(desktop:_parseTextCommand(\"") + c.line + "\")))"));
+    EXPECT_EQ(Log(), c.expected);
+  }
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The pools by source kind, in call order; a source that is neither the
+// world master nor a character writes nothing; clearing suppresses.
+TEST_F(DesktopWidgetTest, PoolsWriteThroughTheLogger) {
+  ASSERT_TRUE(
+      Run("desktop:_appendLogPool(12, 1, plain, 5, 'x')\n"
+          "desktop:_appendLogPool('Src', 2, plain, 6)\n"
+          "desktop:_appendLogPool(plain, 3, plain, 7)\n"
+          "desktop:_clearLogPool() desktop:_initTargetCursors(2)"));
+  const std::vector<std::string> expected = {"5|name12|row 1", "6|Src|row 2"};
+  EXPECT_EQ(services.texts.lines, expected);
+  ASSERT_EQ(services.texts.targets.size(), 2u);
+  EXPECT_EQ(services.texts.targets[0], 0x20000005u) << "the target control is the text's target";
+  EXPECT_EQ(services.clears, 1);
+  EXPECT_EQ(services.cursors, 2);
+  EXPECT_EQ(desktop->GetTargetCursorCount(), 2);
+}
+
+// "_appendMessagePool" waits until the main thread took the message; two
+// threads both go on with the one report.
+TEST_F(DesktopWidgetTest, MessagePoolWaitsForTheMainThread) {
+  ASSERT_TRUE(Run("function desktop:_say(tag) self:_appendMessagePool('S', 9, plain, 4) note(tag) end"));
+  GE::ThreadStartOptions options;
+  options.kind = 1;
+  for (std::uint16_t id : {301, 302}) {
+    options.threadId = id;
+    GE::LuaThreadHandle thread = engine.KickFunction(desktop, options);
+    GE::FunctionKickValueList values({&GE::Parameter::Get(GE::ParameterIndex::String)}, {});
+    values.arguments.push_back(GE::Variant::String(Utf8String(id == 301 ? "a" : "b")));
+    thread.KickFunction(desktop, Utf8String("_say"), values);
+  }
+  engine.Update();
+  engine.Update();
+  EXPECT_EQ(Log(), "");
+  EXPECT_FALSE(desktop->IsMessagePoolReady());
+  desktop->OnMessageHandled();
+  engine.Update();
+  EXPECT_EQ(Log(), "a b");
+  EXPECT_EQ(services.texts.lines.size(), 2u);
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// Target callbacks only for cursors that exist; the no-element index passes
+// nil; "_onPostWarp" only after "_onPreWarp".
+TEST_F(DesktopWidgetTest, TargetAndWarpCallbacks) {
+  ASSERT_TRUE(
+      Run("function desktop:_onCheckTargetable(n, c) note('check' .. n .. tostring(c == plain)) return n == "
+          "1 end\n"
+          "function desktop:_onTargetChanged(n, c) note('changed' .. n .. tostring(c)) end\n"
+          "function desktop:_onPreWarp(v) note('pre' .. v) end function desktop:_onPostWarp(v) note('post' "
+          ".. v) end"));
+  EXPECT_TRUE(desktop->CheckTargetable(engine, 0, 0x20000005u)) << "no cursors: targetable without a call";
+  desktop->NotifyTargetChanged(engine, 0, DesktopWidget::kNoElement);
+  EXPECT_EQ(Log(), "");
+  ASSERT_TRUE(Run("desktop:_initTargetCursors(2)"));
+  EXPECT_TRUE(desktop->CheckTargetable(engine, 0, 0x20000005u));
+  EXPECT_FALSE(desktop->CheckTargetable(engine, 1, 0x20000005u));
+  EXPECT_FALSE(desktop->CheckTargetable(engine, 0, 0x20000099u)) << "an index without a control";
+  desktop->NotifyTargetChanged(engine, 1, DesktopWidget::kNoElement);
+  desktop->NotifyTargetChanged(engine, 0, 0x20000099u);
+  desktop->OnPostWarp(engine, 1);
+  desktop->OnPreWarp(engine, 2);
+  desktop->OnPostWarp(engine, 3);
+  desktop->OnPostWarp(engine, 4);
+  EXPECT_EQ(Log(), "check1true check2true changed2nil pre2 post3");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+}  // namespace Application::Lua::Script::Client::Control::DesktopWidget_test
