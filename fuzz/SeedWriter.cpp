@@ -61,6 +61,7 @@
 #include "tools/NetMessage/NetMessageWriter.h"
 #include "tools/NetMessage/ZoneElementMessages.h"
 #include "tools/PackList/PackListWriter.h"
+#include "tools/PackedParameters/PackedBlockWriter.h"
 #include "tools/PadConfig/PadConfigWriter.h"
 #include "tools/Patch/VersionReplyWriter.h"
 #include "tools/Patch/ZuDudezWriter.h"
@@ -268,6 +269,27 @@ void ScriptContainerSeeds() {
   Write("lua_module_load", "plain.rlu", Tools::ScriptPack::WritePlain(text, 1));
   Write("lua_module_load", "scrambled.rle", Tools::ScriptPack::WriteScrambled(text, 7));
   Write("lua_module_load", "assigns.lua", std::string("function Module() return 1 end\nx = Module()\n"));
+}
+
+// Packed parameter blocks: a mixed event block, an initialisation block, and
+// blocks cut inside a value and inside a text.
+void PackedParameterSeeds() {
+  using Tools::PackedParameters::PackedBlockWriter;
+  PackedBlockWriter mixed;
+  mixed.Integer(300)
+      .Boolean(true)
+      .Text("hi")
+      .Float(0.5f)
+      .Actor(0xA0500001u)
+      .Item(0xA0500001u, 3, 4)
+      .Nil()
+      .End();
+  Write("packed_parameters", "mixed.bin", mixed.Block(64));
+  PackedBlockWriter init;
+  init.WideValue(1, 2, 3).LongValue(0x0102030405060708ull).Text("npcName").Boolean(false).End();
+  Write("packed_parameters", "init.bin", init.Block(192));
+  Write("packed_parameters", "cut_value.bin", PackedBlockWriter().Nil().Raw({0, 1, 2}).GetBytes());
+  Write("packed_parameters", "cut_text.bin", PackedBlockWriter().Integer(1).Raw({2, 'a', 'b'}).GetBytes());
 }
 
 // Pieces for the sync writer target: a selector (the writer, in the order the
@@ -2490,6 +2512,7 @@ int main(int argc, char** argv) {
   LayoutSeeds();
   WordFilterSeeds();
   ScriptContainerSeeds();
+  PackedParameterSeeds();
   WorkSyncSeeds();
   HandOffSeeds();
   ShaderSeeds();

@@ -603,7 +603,8 @@ void LuaThread::Terminate() {
 }
 
 void LuaThread::AddEndListener(LuaThreadEndListenerInterface* listener) {
-  endListeners_.insert(listener);
+  // A call started without a listener passes none.
+  if (listener != nullptr) endListeners_.insert(listener);
 }
 
 void LuaThread::AddEndCallback(FunctionEndCallbackInterface* callback) {

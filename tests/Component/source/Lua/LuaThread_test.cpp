@@ -237,6 +237,19 @@ TEST_F(ThreadTest, DormantAndNotCallableControlsByThreadKind) {
   }
 }
 
+TEST_F(ThreadTest, ACallWithoutAnEndListenerEndsQuietly) {
+  ASSERT_TRUE(Run("function npc:quick() quickRuns = (quickRuns or 0) + 1 end"));
+  ThreadStartOptions options;
+  options.threadId = 71;
+  options.kind = 1;
+  LuaThreadHandle handle = engine.KickFunction(g_control, options);
+  FunctionKickValueList values({}, {});
+  handle.CallFunction(g_control, Utf8String("quick"), values, nullptr);
+  engine.Update();
+  EXPECT_EQ(Number("quickRuns"), 1);
+  EXPECT_FALSE(handle.IsBusy());
+}
+
 TEST_F(ThreadTest, StartThreadReusesTheSlotUntilItsRunEnds) {
   ThreadStartOptions options;
   options.threadId = 70;
