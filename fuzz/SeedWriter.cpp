@@ -67,6 +67,7 @@
 #include "tools/Patch/ZuDudezWriter.h"
 #include "tools/RendererData/RendererDataFiles.h"
 #include "tools/ResourceWrap/ResourceWrapFiles.h"
+#include "tools/RoutedEvent/RoutedEventWriter.h"
 #include "tools/SceneGraph/SceneGraphFiles.h"
 #include "tools/ScriptPack/ScriptPackWriter.h"
 #include "tools/Sheet/SheetWriter.h"
@@ -290,6 +291,34 @@ void PackedParameterSeeds() {
   Write("packed_parameters", "init.bin", init.Block(192));
   Write("packed_parameters", "cut_value.bin", PackedBlockWriter().Nil().Raw({0, 1, 2}).GetBytes());
   Write("packed_parameters", "cut_text.bin", PackedBlockWriter().Integer(1).Raw({2, 'a', 'b'}).GetBytes());
+}
+
+// Server-command payloads: the routed-event type's offset from 302 in two
+// bytes, then the sample payload of that type and one cut short.
+void ServerCommandSeeds() {
+  for (std::uint32_t type : Tools::RoutedEvent::SampleTypes()) {
+    const Bytes sample = Tools::RoutedEvent::Sample(type);
+    Bytes seed = {static_cast<std::uint8_t>(type - 302), 0};
+    seed.insert(seed.end(), sample.begin(), sample.end());
+    Write("server_command_payloads", std::to_string(type) + ".bin", seed);
+    seed.resize(2 + sample.size() / 2);
+    Write("server_command_payloads", std::to_string(type) + "_cut.bin", seed);
+  }
+  // The actor operations in the order the target picks them, each with the
+  // sample of its routed event.
+  const std::uint32_t byOperation[] = {310, 306, 302, 363, 364, 367, 368, 373,
+                                       303, 304, 305, 307, 311, 312, 317};
+  for (std::size_t op = 0; op < std::size(byOperation); ++op) {
+    Bytes seed = {static_cast<std::uint8_t>(op)};
+    const Bytes sample = Tools::RoutedEvent::Sample(byOperation[op]);
+    seed.insert(seed.end(), sample.begin(), sample.end());
+    Write("script_actor_commands", std::to_string(op) + ".bin", seed);
+  }
+  Bytes sendLog = {15, 0x58, 0x01, 0, 0};  // type 344, then its payload
+  const Bytes log = Tools::RoutedEvent::Sample(344);
+  sendLog.insert(sendLog.end(), log.begin(), log.end());
+  Write("script_actor_commands", "15.bin", sendLog);
+  Write("script_actor_commands", "debug.bin", std::string("\x15//  <me> 5 <t>"));
 }
 
 // Pieces for the sync writer target: a selector (the writer, in the order the
@@ -2514,6 +2543,7 @@ int main(int argc, char** argv) {
   ScriptContainerSeeds();
   PackedParameterSeeds();
   WorkSyncSeeds();
+  ServerCommandSeeds();
   HandOffSeeds();
   ShaderSeeds();
   SceneGraphSeeds();

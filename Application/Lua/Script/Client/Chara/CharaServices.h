@@ -1,0 +1,28 @@
+#pragma once
+
+// The client services a character control works through. The program wiring
+// makes one record per script client and gives it to the character class's
+// prototype; every instance keeps the pointer.
+
+#include "Application/Lua/Script/Client/Chara/CharaElementOperations.h"
+
+namespace Application::Lua::Script::Client::Name {
+class DisplayNameResolver;
+class TextModuleAdapter;
+}  // namespace Application::Lua::Script::Client::Name
+
+namespace Application::Lua::Script::Client::WorkSync {
+class ActorWorkSyncRegistry;
+}  // namespace Application::Lua::Script::Client::WorkSync
+
+namespace Application::Lua::Script::Client::Chara {
+
+struct CharaServices {
+  CharaElementOperations* elements = nullptr;
+  CharaNameplateOperations* nameplates = nullptr;
+  Name::DisplayNameResolver* resolver = nullptr;
+  Name::TextModuleAdapter* adapter = nullptr;
+  WorkSync::ActorWorkSyncRegistry* workSync = nullptr;
+};
+
+}  // namespace Application::Lua::Script::Client::Chara

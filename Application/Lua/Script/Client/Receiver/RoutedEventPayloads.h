@@ -1,0 +1,197 @@
+#pragma once
+
+// The payloads of the routed events that carry server commands to script
+// actors (302 to 379), read into records. The payloads are outside input:
+// every reader checks the payload's length against its layout and bounds
+// every text by its field or by the payload's end; a payload shorter than its
+// layout is dropped (std::nullopt) with one log line. Integers are
+// little-endian; packed parameter blocks are copied as bytes.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "yorb/Misc/Utf8String.h"
+
+namespace Application::Lua::Script::Client::Receiver {
+
+using PayloadBytes = std::span<const std::uint8_t>;
+
+// Routed-event types of the server commands.
+enum RoutedEventType : std::uint32_t {
+  kSetTalkEventCondition = 302,
+  kKickClientOrderEvent = 303,
+  kStartServerOrderEventFunction = 304,
+  kEndClientOrderEvent = 305,
+  kEventConditionRecord = 306,
+  kUserData = 307,
+  kSetEventStatus = 310,
+  kSyncMemory = 311,
+  kSetTargetTime = 312,
+  kSetDisplayName = 317,
+  kChangeActorExtraStat = 325,
+  kSendLogFirst = 343,
+  kSendLogLast = 362,
+  kSetNoticeEventCondition = 363,
+  kSetEmoteEventCondition = 364,
+  kSetPushEventConditionWithCircle = 367,
+  kSetPushEventConditionWithFan = 368,
+  kSetPushEventConditionWithTriggerBox = 373,
+  kChangeActorSubStatStatus = 375,
+  kChangeActorSubStatStatusAlso = 377,
+  kChangeShadowActorFlag = 379,
+};
+
+inline constexpr std::size_t kTextFieldSize = 32;
+inline constexpr std::size_t kEventBlockSize = 64;
+inline constexpr std::size_t kUserDataBlockSize = 192;
+inline constexpr std::size_t kShortLogBlockSize = 8;
+
+// 302, 306, 363: priority, block kind, name.
+struct EventConditionPayload {
+  Yorb::Misc::Utf8String name;
+  std::uint8_t priority = 0;
+  std::uint8_t blockKind = 0;
+};
+
+// 310.
+struct EventStatusPayload {
+  Yorb::Misc::Utf8String name;
+  std::uint8_t kind = 0;
+  std::uint8_t status = 0;
+};
+
+// 364.
+struct EmoteConditionPayload {
+  Yorb::Misc::Utf8String name;
+  std::uint8_t priority = 0;
+  std::uint8_t blockKind = 0;
+  std::uint16_t emoteNumber = 0;
+};
+
+// The flags byte of the push payloads: bits 0-1, bit 2, bit 3 and bit 4
+// (fire when leaving).
+struct PushFlags {
+  std::uint8_t lowBits = 0;
+  std::uint8_t bit2 = 0;
+  std::uint8_t bit3 = 0;
+  std::uint8_t fireOnLeave = 0;
+  static PushFlags FromByte(std::uint8_t byte);
+};
+
+// 367 (floats A and B) and 368 (A, B, C, D).
+struct PushAreaPayload {
+  Yorb::Misc::Utf8String name;
+  std::uint8_t priority = 0;
+  std::uint8_t blockKind = 0;
+  std::uint32_t spare = 0;
+  PushFlags flags;
+  float a = 0.0f;
+  float b = 0.0f;
+  float c = 0.0f;
+  float d = 0.0f;
+};
+
+// 373.
+struct PushTriggerBoxPayload {
+  Yorb::Misc::Utf8String name;
+  std::uint8_t priority = 0;
+  std::uint8_t blockKind = 0;
+  std::uint32_t spare = 0;
+  float floatSpare = 0.0f;
+  PushFlags flags;
+  std::uint32_t mapObjectId = 0;
+  std::uint16_t mapObjectSubId = 0;
+  std::uint32_t triggerKey = 0;
+};
+
+// 303.
+struct KickClientOrderPayload {
+  std::uint32_t owner = 0;
+  std::uint32_t second = 0;
+  std::uint8_t eventKind = 0;
+  Yorb::Misc::Utf8String eventName;
+  std::array<std::uint8_t, kEventBlockSize> block{};
+};
+
+// 304.
+struct StartServerOrderPayload {
+  std::uint32_t player = 0;
+  std::uint32_t target = 0;
+  std::uint8_t eventKind = 0;
+  Yorb::Misc::Utf8String eventName;
+  Yorb::Misc::Utf8String functionName;
+  std::array<std::uint8_t, kEventBlockSize> block{};
+};
+
+// 305.
+struct EndClientOrderPayload {
+  std::uint32_t owner = 0;
+  std::uint8_t endReason = 0;
+  std::uint8_t eventKind = 0;
+  Yorb::Misc::Utf8String eventName;
+};
+
+// 312: seconds, milliseconds and a packed pair (low 16 bits the first value,
+// high 16 bits the signed second value).
+struct TargetTimePayload {
+  std::uint32_t seconds = 0;
+  std::uint32_t milliseconds = 0;
+  std::uint32_t packed = 0;
+  std::uint16_t FirstValue() const { return static_cast<std::uint16_t>(packed & 0xFFFFu); }
+  std::int16_t SecondValue() const { return static_cast<std::int16_t>(packed >> 16); }
+};
+
+// 317: the name id, the 32-byte text field (a text filling all 32 bytes
+// keeps them all) and the attribute.
+struct DisplayNamePayload {
+  std::int32_t nameId = 0;
+  Yorb::Misc::Utf8String text;
+  std::uint8_t attribute = 0;
+  // False for the payload that names nothing (id 0 or -1, attribute 0, no
+  // text): such a payload changes nothing.
+  bool CarriesName() const;
+};
+
+// 343 to 362.
+struct SendLogPayload {
+  enum class Source : std::uint8_t { kNone, kIndividualIndex, kNameId, kText };
+  Source source = Source::kNone;
+  std::uint32_t sourceValue = 0;  // index or name id
+  Yorb::Misc::Utf8String sourceText;
+  std::uint32_t textOwner = 0;
+  std::uint16_t row = 0;
+  std::uint8_t category = 0;
+  std::vector<std::uint8_t> block;  // packed parameters, possibly empty
+};
+
+// The readers. Each answers std::nullopt (and logs once) for a payload that
+// is shorter than its layout.
+std::optional<EventConditionPayload> ReadEventCondition(std::uint32_t type, PayloadBytes payload);
+std::optional<EventStatusPayload> ReadEventStatus(PayloadBytes payload);
+std::optional<EmoteConditionPayload> ReadEmoteCondition(PayloadBytes payload);
+std::optional<PushAreaPayload> ReadPushCircle(PayloadBytes payload);
+std::optional<PushAreaPayload> ReadPushFan(PayloadBytes payload);
+std::optional<PushTriggerBoxPayload> ReadPushTriggerBox(PayloadBytes payload);
+std::optional<KickClientOrderPayload> ReadKickClientOrder(PayloadBytes payload);
+std::optional<StartServerOrderPayload> ReadStartServerOrder(PayloadBytes payload);
+std::optional<EndClientOrderPayload> ReadEndClientOrder(PayloadBytes payload);
+// The first 192 bytes.
+std::optional<std::vector<std::uint8_t>> ReadUserData(PayloadBytes payload);
+// The n bytes after the length byte n.
+std::optional<std::vector<std::uint8_t>> ReadSyncMemory(PayloadBytes payload);
+std::optional<TargetTimePayload> ReadTargetTime(PayloadBytes payload);
+std::optional<DisplayNamePayload> ReadDisplayName(PayloadBytes payload);
+// The routed-event type selects the layout; a type outside 343-362 is
+// dropped too. The short blocks (344, 349, 354, 359) take at most 8 bytes
+// whatever their length byte says.
+std::optional<SendLogPayload> ReadSendLog(std::uint32_t type, PayloadBytes payload);
+
+// Any routed event of the server-command range: true when its payload has
+// a reader here and passes it (used by the fuzz target and the writer's
+// round-trip tests).
+bool IsReadableServerCommand(std::uint32_t type, PayloadBytes payload);
+
+}  // namespace Application::Lua::Script::Client::Receiver
