@@ -77,6 +77,12 @@ set(CORVANE_NAMESPACE_FOLDERS
     "Application/Shell=Application::Main=the shell is the main program's"
     "Application/Lua/Script/Client/Core=Application::Lua::Script::Client=the shared services of the script client keep the client's namespace, below the controls that use them"
     "Application/Talmere=Application=the sample data reader sits at the application's root"
+    # The script client's facades and registries are libraries of their own
+    # beside the client's core; they keep the client's namespace.
+    "Application/Lua/Script/Client/Access=Application::Lua::Script::Client=the client's facades keep the client's namespace"
+    "Application/Lua/Script/Client/Registry=Application::Lua::Script::Client=the client's registries keep the client's namespace"
+    # The control classes sort into libraries by kind and keep one namespace.
+    "Application/Lua/Script/Client/Control/**=Application::Lua::Script::Client::Control=the control classes keep one namespace"
     # The operating-system stand-ins declare its names in one namespace, as its headers do.
     "platform/Kernel=Platform=the kernel stand-ins declare the system's names in one namespace"
     "platform/Shell/**=Platform=the shell stand-ins declare the system's names in one namespace"

@@ -274,6 +274,50 @@ void ScriptContainerSeeds() {
 
 // Packed parameter blocks: a mixed event block, an initialisation block, and
 // blocks cut inside a value and inside a text.
+// The player's events: records of a selector, a length and a payload
+// (conditions 302 and 363, orders 303 and 304, answers 305, a client talk,
+// an actor's removal, an update), in the orders a session brings them.
+void PlayerEventSeeds() {
+  namespace RE = Tools::RoutedEvent;
+  using Tools::PackedParameters::PackedBlockWriter;
+  auto record = [](Bytes& out, std::uint8_t selector, const Bytes& payload) {
+    out.push_back(selector);
+    out.push_back(static_cast<std::uint8_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+  };
+  const Bytes block = PackedBlockWriter().Integer(7).Text("x").End().Block(64);
+  Bytes talk;
+  record(talk, 0, RE::EventCondition(5, 0, "talk"));
+  record(talk, 5, RE::EventStatus(1, 1, "talk"));
+  record(talk, 9, {0, 0});
+  record(talk, 0, RE::EventCondition(7, 0, "later"));
+  record(talk, 5, RE::EventStatus(1, 1, "later"));
+  record(talk, 9, {0, 0});
+  record(talk, 8, RE::EndClientOrder(0xA0200001u, 2, 51, "later"));
+  record(talk, 8, RE::EndClientOrder(0xA0200001u, 0, 1, "talk"));
+  record(talk, 11, {});
+  record(talk, 11, {});
+  Write("player_events", "talk_queue_accept.bin", talk);
+  Bytes notice;
+  record(notice, 1, RE::EventCondition(3, 0, "note"));
+  record(notice, 6, RE::KickClientOrder(0xA0200001u, 0, 5, "note", block));
+  record(notice, 7, RE::StartServerOrder(0xA0100001u, 0xA0200001u, 5, "note", "fn", block));
+  record(notice, 8, RE::EndClientOrder(0xA0200001u, 4, 5, "note"));
+  record(notice, 8, RE::EndClientOrder(0xA0200001u, 5, 5, "note"));
+  record(notice, 11, {});
+  Write("player_events", "server_order.bin", notice);
+  Bytes removal;
+  record(removal, 2, RE::EmoteCondition(2, 1, 4095, "wave"));
+  record(removal, 3, RE::PushCircle(1.0f, 2.0f, 0, 2, 0, "near"));
+  record(removal, 4, RE::PushTriggerBox(7, 1, 0, 2, 0, "gate", 9));
+  record(removal, 5, RE::EventStatus(1, 2, "gate"));
+  record(removal, 9, {1, 9});
+  record(removal, 9, {3, 1});
+  record(removal, 10, {9});
+  record(removal, 11, {});
+  Write("player_events", "actor_removed.bin", removal);
+}
+
 void PackedParameterSeeds() {
   using Tools::PackedParameters::PackedBlockWriter;
   PackedBlockWriter mixed;
@@ -2542,6 +2586,7 @@ int main(int argc, char** argv) {
   WordFilterSeeds();
   ScriptContainerSeeds();
   PackedParameterSeeds();
+  PlayerEventSeeds();
   WorkSyncSeeds();
   ServerCommandSeeds();
   HandOffSeeds();

@@ -1,0 +1,93 @@
+#include "Application/Lua/Script/Client/Event/ExecutionEvents.h"
+
+#include <algorithm>
+
+#include "Application/Lua/Script/Client/Event/EventPlayer.h"
+#include "Application/Lua/Script/Client/Event/PlayerManager.h"
+
+namespace Application::Lua::Script::Client::Event {
+
+void ClientOrderEventWaitingResumeChecker::Check(std::int32_t& status,
+                                                 Component::Lua::GameEngine::LuaGameEngine,
+                                                 Component::Lua::GameEngine::LuaThreadRef) {
+  using Component::Lua::GameEngine::ResumeStatus;
+  if (!done_)
+    status = static_cast<std::int32_t>(ResumeStatus::KeepWaiting);
+  else
+    status = static_cast<std::int32_t>(result_ == kCancelled ? ResumeStatus::End : ResumeStatus::Resume);
+}
+
+void ExecutionEventBase::Cancel(const EventContext& context, EventPlayer& player, std::uint8_t reason) {
+  if (cancelled_) return;
+  cancelled_ = true;
+  OnCancel(context, player, reason);
+}
+
+void ExecutionEventBase::End(const EventContext& context, EventPlayer& player) {
+  if (ended_) return;
+  ended_ = true;
+  OnEnd(context, player);
+}
+
+void ExecutionEventBase::Begin(const EventContext& context) {
+  begun_ = true;
+  definition_->OnBegin(context);
+}
+
+bool ExecutionEventBase::Involves(IndividualIndex index) {
+  if (index == owner_) return true;
+  if (std::find(relationActors_.begin(), relationActors_.end(), index) == relationActors_.end()) return false;
+  relationActors_.clear();
+  return true;
+}
+
+void ExecutionEventBase::EndStep(const EventContext& context, EventPlayer& player, std::uint16_t thread) {
+  if (!begun_) return;
+  begun_ = false;
+  definition_->OnFinish(context);
+  player.ReleaseCutScenes(context.engine, thread);
+  player.ClearPendingBlackout(context.engine, false);
+}
+
+void ExecutionClientSideBlockEvent::EndWait(std::uint8_t result) {
+  for (ClientOrderEventWaitingResumeChecker* checker : waits_.TakeAll<ClientOrderEventWaitingResumeChecker>())
+    checker->Settle(result);
+}
+
+bool ExecutionClientSideBlockEvent::Start(const EventContext& context, PlayerManager& manager, EventPlayer&) {
+  Begin(context);
+  if (!GetDefinition().Run(context, manager.GetThread(kClientBlockThread), arguments_, &manager)) {
+    Unbegin();
+    return false;
+  }
+  return true;
+}
+
+void ExecutionClientSideBlockEvent::OnCancel(const EventContext& context, EventPlayer& player,
+                                             std::uint8_t reason) {
+  GetDefinition().OnCancel(context, reason);
+  EndStep(context, player, kClientBlockThread);
+}
+
+void ExecutionClientSideBlockEvent::OnEnd(const EventContext& context, EventPlayer& player) {
+  EndStep(context, player, kClientBlockThread);
+}
+
+bool ExecutionServerSideBlockEvent::Start(const EventContext& context, PlayerManager&, EventPlayer& player) {
+  GetDefinition().SendServerStart(player.GetPacketSender(), player.GetPlayerIndex(), context.owner,
+                                  pack_.GetPacked());
+  BeginWait(nullptr);
+  return true;
+}
+
+void ExecutionServerSideBlockEvent::OnCancel(const EventContext& context, EventPlayer& player,
+                                             std::uint8_t reason) {
+  if (reason == 0) GetDefinition().OnCancel(context, reason);
+  EndStep(context, player, kServerBlockThread);
+}
+
+void ExecutionServerSideBlockEvent::OnEnd(const EventContext& context, EventPlayer& player) {
+  EndStep(context, player, kServerBlockThread);
+}
+
+}  // namespace Application::Lua::Script::Client::Event

@@ -1,0 +1,31 @@
+#include "Application/Lua/Script/Client/Registry/ItemReferenceRegistry.h"
+
+#include "Application/Lua/Script/Client/Registry/RegisteredItem.h"
+
+namespace Application::Lua::Script::Client {
+
+void ItemReferenceRegistry::AddReference(std::int64_t id, std::uint32_t key) {
+  ++counts_[KeyOf(id, key)];
+}
+
+void ItemReferenceRegistry::Release(RegisteredItem& item, std::int64_t id, std::uint32_t key) {
+  const auto found = counts_.find(KeyOf(id, key));
+  if (found == counts_.end()) return;
+  if (found->second > 1) {
+    --found->second;
+    return;
+  }
+  counts_.erase(found);
+  item.ReleaseItem(engine_);
+}
+
+bool ItemReferenceRegistry::IsSingle(std::int64_t id, std::uint32_t key) const {
+  return GetCount(id, key) == 1;
+}
+
+std::uint32_t ItemReferenceRegistry::GetCount(std::int64_t id, std::uint32_t key) const {
+  const auto found = counts_.find(KeyOf(id, key));
+  return found != counts_.end() ? found->second : 0;
+}
+
+}  // namespace Application::Lua::Script::Client

@@ -1,0 +1,489 @@
+// The local player's event executor on the real script engine, against a
+// capturing fake server: the admission table, the server's answers with
+// end reasons 0-5, cancel and abort paths, server-ordered functions on
+// thread 202, the eight non-blocking threads, and the bytes of every
+// packet sent. Scripts are written here; "askServer" and "hold" are the
+// waits a bound method makes.
+
+#include "Application/Lua/Script/Client/Event/PlayerManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Lua/Script/Client/Event/EventPlayer.h"
+#include "Application/Lua/Script/Common/NetworkParameterPacker.h"
+#include "Application/Lua/Script/Common/NetworkParameterUnpacker.h"
+#include "Component/source/Lua/EngineFixture.h"
+#include "Component/source/Lua/ThreadAccess.h"
+#include "tests/support/EventPlayerDouble.h"
+
+namespace Application::Lua::Script::Client::Event::player_manager_test {
+namespace {
+
+namespace GE = Component::Lua::GameEngine;
+using Yorb::Misc::Utf8String;
+
+constexpr GE::IndividualIndex kPlayerIndex = 0xA0100001u;
+constexpr GE::IndividualIndex kNpcIndex = 0xA0200001u;
+constexpr GE::IndividualIndex kOtherNpcIndex = 0xA0200002u;
+
+struct Packet301 {
+  std::uint32_t first, second;
+  std::uint8_t kind;
+  std::string name;
+  std::vector<std::uint8_t> block;
+};
+struct Packet302 {
+  std::uint32_t actor;
+  std::int32_t type;
+  std::uint8_t result;
+  std::vector<std::uint8_t> data;
+};
+
+std::uint32_t Word(const std::vector<std::uint8_t>& body, std::size_t at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, body.data() + at, 4);
+  return value;
+}
+
+// The fake server's end of the zone channel: keeps every packet.
+class CapturingServer : public Packet::ScriptPacketSink {
+ public:
+  bool SendZonePacket(const Application::Network::MessageRecord& record) override {
+    std::vector<std::uint8_t> body(record.payload,
+                                   record.payload + (record.size - Packet::kRecordHeaderSize));
+    if (record.opcode == Packet::kEventStartOpcode) {
+      starts.push_back({Word(body, 0), Word(body, 4), body[12],
+                        std::string(reinterpret_cast<const char*>(body.data() + 13)),
+                        std::vector<std::uint8_t>(body.begin() + 45, body.begin() + 109)});
+    } else if (record.opcode == Packet::kEventFinishOpcode) {
+      finishes.push_back({Word(body, 0), static_cast<std::int32_t>(Word(body, 8)), body[12],
+                          std::vector<std::uint8_t>(body.begin() + 13, body.begin() + 77)});
+    }
+    return true;
+  }
+  // "kind:name" of each 301 since the last call.
+  std::vector<std::string> TakeStarts() {
+    std::vector<std::string> out;
+    for (const Packet301& p : starts) out.push_back(std::to_string(p.kind) + ":" + p.name);
+    starts.clear();
+    return out;
+  }
+  std::vector<Packet301> starts;
+  std::vector<Packet302> finishes;
+};
+
+class Actor : public GE::engine_fixture::TestControl {
+ public:
+  GE::LuaObject* CreateInstance() override { return new Actor; }
+};
+
+PlayerManager* g_manager = nullptr;
+bool g_holding = false;
+
+// Waits until the flag the test holds is cleared.
+class HoldChecker : public GE::ResumeCheckerInterface {
+ public:
+  void Check(std::int32_t& status, GE::LuaGameEngine, GE::LuaThreadRef) override {
+    status = static_cast<std::int32_t>(g_holding ? GE::ResumeStatus::KeepWaiting : GE::ResumeStatus::Resume);
+  }
+};
+
+// What a waiting bound method does: a call record, the checker, the switch
+// back to the engine.
+int WaitOn(lua_State* L, GE::ResumeCheckerInterface* checker) {
+  {
+    GE::LuaGameEngineImpl* engine = GE::LuaState(L).GetEngine();
+    GE::LuaThread* thread = engine->GetThreadManager()->FindThread(GE::LuaState(L));
+    if (thread == nullptr) {
+      delete checker;
+      return 0;
+    }
+    thread->PushCall(nullptr, engine->Intern(Utf8String("T")), engine->Intern(Utf8String("wait")),
+                     engine->Intern(Utf8String("T:wait")), 0);
+    GE::CurrentThread(thread, engine).Wait(checker);
+    thread->SetWaitResultTypes({});
+  }
+  return GE::LuaThread::SuspendForWait(L);
+}
+
+// askServer(): waits on the running event's checker, as "_callServerOnCommand" does.
+int AskServer(lua_State* L) {
+  ClientOrderEventWaitingResumeChecker* checker = g_manager->TakeWaitChecker();
+  if (checker == nullptr) return 0;
+  g_manager->SetWaitChecker(checker);
+  return WaitOn(L, checker);
+}
+
+int Hold(lua_State* L) {
+  return WaitOn(L, new HoldChecker);
+}
+
+class PlayerManagerTest : public GE::engine_fixture::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ASSERT_NE(nullptr, engine.DefineClass(new Actor, Utf8String("Actor"), Utf8String()));
+    player_.control = Make("player", kPlayerIndex);
+    Make("npc", kNpcIndex);
+    Make("npc2", kOtherNpcIndex);
+    player_.sink = &server_;
+    player_.index = kPlayerIndex;
+    manager_ = std::make_unique<PlayerManager>(engine, player_);
+    g_manager = manager_.get();
+    g_holding = true;
+    Register("askServer", &AskServer);
+    Register("hold", &Hold);
+    ASSERT_TRUE(Run(
+        "log = {} function note(s) log[#log + 1] = s end "
+        "function player:_onPreEvent(owner, name) note('pre:' .. name) end "
+        "function player:_onPostEvent(owner, name) note('post:' .. name) end "
+        "function player:_onEventCancel(owner, name) note('cancel:' .. name) end "
+        "function player:_onCommandEvent(name, target, n) note('cmd:' .. name .. ':' .. tostring(n)) "
+        "askServer() "
+        "  note('resumed:' .. name) end "
+        "function npc:_onTalkEvent(p, name) note('run:' .. name) askServer() note('resumed:' .. name) end "
+        "function npc:_onTalkRequest(p, name) note('req:' .. name) hold() note('held:' .. name) end "
+        "function npc:_serverFn(n) note('fn:' .. n) return n + 1, 'x' end "
+        "function npc:_heldFn() note('heldfn') hold() end"));
+  }
+  void TearDown() override {
+    manager_.reset();
+    g_manager = nullptr;
+    EngineTest::TearDown();
+  }
+  GE::LuaControlBase* Make(const char* name, GE::IndividualIndex index) {
+    GE::LuaControlBase* control = engine.CreateInstance(Utf8String(name), Utf8String("Actor"), index);
+    engine.SetControlActive(control, true);
+    return control;
+  }
+  std::string Log() {
+    Run("logText = table.concat(log, ' ') log = {}");
+    return Text("logText");
+  }
+  static std::shared_ptr<const Base> TalkOf(const char* name, std::uint8_t priority) {
+    return std::make_shared<TalkBlock>(Utf8String(name), priority);
+  }
+  bool Talk(const char* name, std::uint8_t priority, GE::IndividualIndex npc = kNpcIndex) {
+    return manager_->ExecuteTalkEvent(TalkOf(name, priority), npc);
+  }
+  static Common::EventRequestParameters Pack(std::int32_t value) {
+    std::uint8_t block[64];
+    Common::NetworkParameterPacker packer(block, sizeof block);
+    packer.AppendInteger(value);
+    return Common::EventRequestParameters(GE::kInvalidIndividualIndex, block, sizeof block);
+  }
+  std::string RunningName() const {
+    return manager_->GetRunning() != nullptr ? manager_->GetRunning()->GetName().GetBuffer() : "-";
+  }
+  std::string QueuedName() const {
+    return manager_->GetQueued() != nullptr ? manager_->GetQueued()->GetName().GetBuffer() : "-";
+  }
+
+  CapturingServer server_;
+  TestSupport::EventPlayerDouble player_;
+  std::unique_ptr<PlayerManager> manager_;
+};
+
+TEST_F(PlayerManagerTest, AdmissionStartsQueuesAndRefusesByPriority) {
+  struct Step {
+    const char* what;
+    const char* name;
+    std::uint8_t priority;
+    bool serverOrdered;
+    bool accepted;
+    const char* running;
+    const char* queued;
+    std::vector<std::string> packets;  // "code:name"
+  };
+  const Step steps[] = {
+      {"nothing runs: start", "a", 5, false, true, "a", "-", {}},
+      {"equal priority never preempts", "b", 5, false, false, "a", "-", {}},
+      {"higher: queued and asked for", "c", 7, false, true, "a", "c", {"51:c"}},
+      {"not above the queued one: refused", "d", 7, false, false, "a", "c", {}},
+      {"a queued client event is replaced silently", "e", 9, false, true, "a", "e", {"51:e"}},
+      {"server-ordered, higher: queued", "s", 10, true, true, "a", "s", {"51:s"}},
+      {"a queued server-ordered event is refused to the server first",
+       "f",
+       11,
+       false,
+       true,
+       "a",
+       "f",
+       {"76:s", "51:f"}},
+      {"server-ordered and refused: the server hears it", "t", 3, true, false, "a", "f", {"76:t"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const bool accepted = step.serverOrdered ? manager_->ExecuteServerOrderedEvent(
+                                                   TalkOf(step.name, step.priority), kNpcIndex, Pack(1))
+                                             : Talk(step.name, step.priority);
+    EXPECT_EQ(step.accepted, accepted);
+    EXPECT_EQ(step.running, RunningName());
+    EXPECT_EQ(step.queued, QueuedName());
+    EXPECT_EQ(step.packets, server_.TakeStarts());
+  }
+  for (const Packet301& p : server_.starts) EXPECT_EQ(kPlayerIndex, p.first);
+  EXPECT_EQ("pre:a run:a", Log());
+  EXPECT_TRUE(manager_->CanExecute(6));
+  EXPECT_FALSE(manager_->CanExecute(5));
+}
+
+TEST_F(PlayerManagerTest, TheStartRequestCarriesThePlayerTheOwnerAndTheName) {
+  ASSERT_TRUE(Talk("a", 1));
+  ASSERT_TRUE(Talk("queued", 2, kOtherNpcIndex));
+  ASSERT_EQ(1u, server_.starts.size());
+  const Packet301& p = server_.starts[0];
+  EXPECT_EQ(kPlayerIndex, p.first);
+  EXPECT_EQ(kOtherNpcIndex, p.second);
+  EXPECT_EQ(51, p.kind);
+  EXPECT_EQ("queued", p.name);
+  EXPECT_EQ(Packet::kPackedBlockEndTag, p.block[0]) << "an empty parameter block";
+}
+
+TEST_F(PlayerManagerTest, ServerAnswersAboutTheRunningEvent) {
+  struct Case {
+    const char* name;
+    std::uint8_t reason;
+    const char* logAfterAnswer;
+    const char* logAfterUpdate;
+  };
+  const Case cases[] = {
+      {"0 ended: the waiting script resumes", kEnded, "post:a", "resumed:a"},
+      {"1 cancelled: the waiting script is ended", kCancelled, "cancel:a post:a", ""},
+      {"5 aborted: cancelled, its thread ended", kAborted, "cancel:a post:a", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Talk("a", 4));
+    EXPECT_EQ("pre:a run:a", Log());
+    ASSERT_NE(nullptr, manager_->GetRunning());
+    EXPECT_TRUE(manager_->GetRunning()->IsWaitingForServer());
+    manager_->OnServerAnswer(c.reason, kTalk, Utf8String("a"));
+    EXPECT_EQ(c.logAfterAnswer, Log());
+    engine.Update();
+    EXPECT_EQ(c.logAfterUpdate, Log());
+    EXPECT_EQ(nullptr, manager_->GetRunning());
+    EXPECT_TRUE(errors->runtime.empty());
+  }
+  EXPECT_EQ((std::vector<std::uint16_t>{201, 201, 201}), player_.released);
+  EXPECT_EQ((std::vector<bool>{false, false, false}), player_.blackouts);
+}
+
+TEST_F(PlayerManagerTest, AnswersForAnotherNameOrAMismatchedKindByteDoNothing) {
+  ASSERT_TRUE(Talk("a", 4));
+  Log();
+  manager_->OnServerAnswer(kEnded, kTalk, Utf8String("other"));
+  manager_->OnServerAnswer(kPendingAccepted, kTalk, Utf8String("a"));
+  manager_->OnServerAnswer(kEnded, StartCodeOf(kTalk), Utf8String("a"));
+  manager_->OnServerAnswer(9, kTalk, Utf8String("a"));
+  engine.Update();
+  EXPECT_EQ("", Log());
+  EXPECT_EQ("a", RunningName());
+}
+
+TEST_F(PlayerManagerTest, TheQueuedEventIsAcceptedRefusedOrPromotedWhenTheRunningOneEnds) {
+  ASSERT_TRUE(Talk("a", 1));
+  ASSERT_TRUE(Talk("b", 2));
+  server_.TakeStarts();
+  // Refused: the queued event goes.
+  manager_->OnServerAnswer(kPendingRefused, StartCodeOf(kTalk), Utf8String("b"));
+  EXPECT_EQ("-", QueuedName());
+
+  // Accepted while "a" waits for the server: "b" starts once "a" ends.
+  ASSERT_TRUE(Talk("b", 2));
+  manager_->OnServerAnswer(kPendingAccepted, StartCodeOf(kTalk), Utf8String("b"));
+  EXPECT_TRUE(manager_->IsPromoteWhenRunningEnds());
+  Log();
+  manager_->OnServerAnswer(kEnded, kTalk, Utf8String("a"));
+  engine.Update();  // "a" resumes and finishes: promotion for the next frame
+  EXPECT_TRUE(manager_->IsPromoteNextFrame());
+  EXPECT_EQ("-", RunningName());
+  manager_->Update();
+  EXPECT_EQ("b", RunningName());
+  EXPECT_EQ("-", QueuedName());
+  EXPECT_EQ("post:a resumed:a pre:b run:b", Log());
+
+  // Accepted while "b" runs without waiting: its thread is ended for the queued one.
+  ASSERT_TRUE(manager_->ExecuteServerOrderedEvent(TalkOf("c", 3), kNpcIndex, Pack(2)));
+  manager_->OnServerAnswer(kEnded, kTalk, Utf8String("b"));  // "b" no longer waits
+  engine.Update();
+  EXPECT_EQ("-", RunningName()) << "b resumed and finished";
+  manager_->Update();
+  EXPECT_EQ("-", RunningName()) << "c was not accepted yet";
+  manager_->OnServerAnswer(kPendingAccepted, StartCodeOf(kTalk), Utf8String("c"));
+  EXPECT_TRUE(manager_->IsPromoteNextFrame()) << "nothing runs: the next frame";
+  manager_->Update();
+  EXPECT_EQ("c", RunningName());
+  ASSERT_FALSE(server_.starts.empty());
+  EXPECT_EQ(1, server_.starts.back().kind) << "a server-ordered start sends the event's kind with its pack";
+  EXPECT_EQ(0, server_.starts.back().block[0]) << "the pack's first value is an int";
+}
+
+TEST_F(PlayerManagerTest, AServerOrderedFunctionRunsOnThread202AndItsResultsGoBackPacked) {
+  ASSERT_TRUE(manager_->ExecuteServerOrderedEvent(std::make_shared<NoticeBlock>(Utf8String("n"), 3),
+                                                  kNpcIndex, Pack(7)));
+  ASSERT_EQ(1u, server_.starts.size());
+  EXPECT_EQ(kNpcIndex, server_.starts[0].second);
+  EXPECT_EQ(5, server_.starts[0].kind);
+  ASSERT_NE(nullptr, manager_->GetRunning());
+  EXPECT_TRUE(manager_->GetRunning()->IsWaitingForServer());
+
+  std::uint8_t block[64];
+  Common::NetworkParameterPacker packer(block, sizeof block);
+  packer.AppendInteger(41);
+  manager_->StartServerOrderEventFunction(kNpcIndex, Utf8String("_serverFn"), block);
+  EXPECT_EQ("pre:n fn:41", Log()) << "the event begins with its first function";
+  ASSERT_EQ(1u, server_.finishes.size());
+  const Packet302& finish = server_.finishes[0];
+  EXPECT_EQ(kPlayerIndex, finish.actor);
+  EXPECT_EQ(5, finish.type);
+  EXPECT_EQ(0, finish.result);
+  const std::vector<std::uint8_t> expected = {0, 0, 0, 0, 42, 2, 'x', 0, 10};
+  EXPECT_EQ(expected, std::vector<std::uint8_t>(finish.data.begin(), finish.data.begin() + 9));
+  EXPECT_FALSE(manager_->GetRunning()->IsServerFunctionRunning());
+
+  manager_->OnServerAnswer(kEnded, kNotice, Utf8String("n"));
+  EXPECT_EQ(nullptr, manager_->GetRunning()) << "a server-ordered event goes with the server's end";
+  EXPECT_EQ("post:n", Log());
+  EXPECT_EQ(std::vector<std::uint16_t>{202}, player_.released);
+}
+
+TEST_F(PlayerManagerTest, AServerFunctionThatCannotRunIsAnsweredWithResultOne) {
+  std::uint8_t block[64];
+  Common::NetworkParameterPacker packer(block, sizeof block);
+  manager_->StartServerOrderEventFunction(kNpcIndex, Utf8String("_serverFn"), block);
+  ASSERT_EQ(1u, server_.finishes.size()) << "no running event";
+  EXPECT_EQ(1, server_.finishes[0].result);
+  EXPECT_EQ(10, server_.finishes[0].data[0]) << "an empty block";
+
+  ASSERT_TRUE(manager_->ExecuteServerOrderedEvent(std::make_shared<NoticeBlock>(Utf8String("n"), 3),
+                                                  kNpcIndex, Pack(7)));
+  packer.AppendActor(0xA0300009u);  // an actor without a control
+  manager_->StartServerOrderEventFunction(kNpcIndex, Utf8String("_serverFn"), block);
+  manager_->StartServerOrderEventFunction(0xA0300009u, Utf8String("_serverFn"), block);
+  ASSERT_EQ(3u, server_.finishes.size());
+  EXPECT_EQ(1, server_.finishes[2].result);
+  EXPECT_EQ(5, server_.finishes[2].type);
+  EXPECT_EQ("", Log());
+}
+
+TEST_F(PlayerManagerTest, TheServerCancelsARunningServerFunction) {
+  ASSERT_TRUE(manager_->ExecuteServerOrderedEvent(std::make_shared<NoticeBlock>(Utf8String("n"), 3),
+                                                  kNpcIndex, Pack(7)));
+  std::uint8_t block[64];
+  Common::NetworkParameterPacker packer(block, sizeof block);
+  manager_->StartServerOrderEventFunction(kNpcIndex, Utf8String("_heldFn"), block);
+  EXPECT_TRUE(manager_->GetRunning()->IsServerFunctionRunning());
+  manager_->OnServerAnswer(kCancelRequested, kNotice, Utf8String("n"));
+  EXPECT_EQ("pre:n heldfn cancel:n post:n", Log());
+  engine.Update();  // thread 202 ends early: the server is told, result 1
+  ASSERT_EQ(1u, server_.finishes.size());
+  EXPECT_EQ(1, server_.finishes[0].result);
+  EXPECT_FALSE(manager_->GetRunning()->IsServerFunctionRunning());
+
+  // Aborted while a function runs: the server is not told again.
+  manager_->StartServerOrderEventFunction(kNpcIndex, Utf8String("_heldFn"), block);
+  manager_->OnServerAnswer(kAborted, kNotice, Utf8String("n"));
+  engine.Update();
+  EXPECT_EQ(1u, server_.finishes.size());
+  EXPECT_EQ(nullptr, manager_->GetRunning());
+}
+
+TEST_F(PlayerManagerTest, EightNonBlockingThreadsAndANinthRefused) {
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "r" + std::to_string(i);
+    EXPECT_TRUE(
+        manager_->ExecuteTalkEvent(std::make_shared<TalkNonBlock>(Utf8String(name.c_str())), kNpcIndex))
+        << i;
+  }
+  EXPECT_FALSE(manager_->ExecuteTalkEvent(std::make_shared<TalkNonBlock>(Utf8String("r8")), kNpcIndex));
+  EXPECT_EQ(8u, manager_->GetNonBlockCount());
+  EXPECT_TRUE(manager_->IsEventPlaying(Utf8String("r3")));
+  // Non-blocking events never block a blocking one, and a level leaves them alone.
+  EXPECT_TRUE(Talk("a", 1));
+  manager_->CancelEventsUpTo(Utf8String("r3"), kTalk, 255);
+  engine.Update();
+  EXPECT_EQ(8u, manager_->GetNonBlockCount());
+  manager_->CancelEvents(Utf8String("r3"), kTalk);
+  engine.Update();
+  EXPECT_EQ(7u, manager_->GetNonBlockCount());
+  EXPECT_FALSE(manager_->IsEventPlaying(Utf8String("r3")));
+  // A freed thread takes the next one.
+  EXPECT_TRUE(manager_->ExecuteTalkEvent(std::make_shared<TalkNonBlock>(Utf8String("r9")), kNpcIndex));
+  g_holding = false;
+  engine.Update();
+  EXPECT_EQ(0u, manager_->GetNonBlockCount());
+}
+
+TEST_F(PlayerManagerTest, AnEventWhoseFunctionTheScriptLacksEndsAtOnce) {
+  ASSERT_TRUE(Talk("a", 1, kOtherNpcIndex));  // npc2 defines no "_onTalkEvent"
+  EXPECT_EQ(nullptr, manager_->GetRunning());
+  EXPECT_EQ("pre:a post:a", Log());
+  EXPECT_TRUE(Talk("b", 1));
+  EXPECT_EQ("b", RunningName());
+}
+
+TEST_F(PlayerManagerTest, APromotedEventThatCannotStartIsRefusedAndLeavesNothingRunning) {
+  ASSERT_TRUE(Talk("a", 1));
+  ASSERT_TRUE(Talk("gone", 2, 0xA0200077u));  // an owner without a control
+  manager_->OnServerAnswer(kPendingAccepted, StartCodeOf(kTalk), Utf8String("gone"));
+  manager_->OnServerAnswer(kEnded, kTalk, Utf8String("a"));
+  engine.Update();
+  manager_->Update();
+  EXPECT_EQ("-", RunningName());
+  EXPECT_EQ("-", QueuedName());
+  // A command's refusal reaches its script.
+  ASSERT_TRUE(Run("function player:_onCommandRejected(name) note('rejected:' .. name) end"));
+  ASSERT_TRUE(Talk("b", 1));
+  manager_->ExecuteCommandEvent(std::make_shared<CommandBlock>(Utf8String("c"), 2), kNpcIndex, {});
+  Log();
+  manager_->OnServerAnswer(kPendingAccepted, StartCodeOf(kCommand), Utf8String("c"));
+  manager_->OnServerAnswer(kEnded, kTalk, Utf8String("b"));
+  engine.Update();
+  manager_->Update();
+  EXPECT_EQ("c", RunningName()) << "a command runs on the player, which is there";
+  EXPECT_EQ("post:b resumed:b cmd:c:nil", Log());
+}
+
+TEST_F(PlayerManagerTest, CommandsCarryTheirArgumentsAndCancelTheirOwnEvents) {
+  auto command = std::make_shared<CommandBlock>(Utf8String("jump"), 3);
+  GE::ValueVector arguments;
+  arguments.push_back(GE::Variant::Control(engine.FindControl(kNpcIndex)));
+  arguments.push_back(GE::Variant::Integer(12));
+  ASSERT_TRUE(manager_->ExecuteCommandEvent(command, kNpcIndex, arguments));
+  EXPECT_EQ("cmd:jump:12", Log());
+  EXPECT_TRUE(manager_->IsCommandPlaying(Utf8String("jump"), GE::kInvalidIndividualIndex));
+  EXPECT_TRUE(manager_->IsCommandPlaying(Utf8String("jump"), kNpcIndex));
+  EXPECT_FALSE(manager_->IsCommandPlaying(Utf8String("jump"), kOtherNpcIndex));
+  EXPECT_FALSE(manager_->IsEventPlaying(Utf8String("jump"))) << "commands are not events";
+  // Waiting for the server and not running a server function: the cancel asks the server.
+  manager_->CancelEvents(Utf8String("jump"), kCommand);
+  ASSERT_EQ(1u, server_.starts.size());
+  EXPECT_EQ(100, server_.starts[0].kind);
+  EXPECT_EQ("jump", server_.starts[0].name);
+  EXPECT_EQ("jump", RunningName());
+}
+
+TEST_F(PlayerManagerTest, ARemovedActorEndsTheEventsItTakesPartIn) {
+  ASSERT_TRUE(Run("function npc2:_onTalkRequest(p, name) hold() end"));
+  ASSERT_TRUE(Talk("a", 1));
+  ASSERT_TRUE(manager_->ExecuteTalkEvent(std::make_shared<TalkNonBlock>(Utf8String("r")), kNpcIndex));
+  ASSERT_TRUE(manager_->ExecuteTalkEvent(std::make_shared<TalkNonBlock>(Utf8String("q")), kOtherNpcIndex));
+  Log();
+  manager_->OnActorRemoved(kNpcIndex);
+  // The running event waits for the server: the server is asked to end it.
+  ASSERT_EQ(1u, server_.starts.size());
+  EXPECT_EQ(101, server_.starts[0].kind);
+  engine.Update();
+  EXPECT_EQ(nullptr, manager_->GetRunning());
+  EXPECT_EQ(1u, manager_->GetNonBlockCount()) << "only the event of the other NPC is left";
+  EXPECT_TRUE(manager_->IsEventPlaying(Utf8String("q")));
+}
+
+}  // namespace
+}  // namespace Application::Lua::Script::Client::Event::player_manager_test

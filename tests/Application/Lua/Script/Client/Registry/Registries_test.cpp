@@ -1,0 +1,245 @@
+// The registries the client's item and cut-scene controls share: client
+// item ids and records, reference counts, shared item work, spreadsheet
+// bindings, the package cursor and the live cut-scene controls.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Application/Lua/Script/Client/Registry/ClientItemIdPool.h"
+#include "Application/Lua/Script/Client/Registry/ClientItemRecordMap.h"
+#include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
+#include "Application/Lua/Script/Client/Registry/ItemBindSpreadSheetContainer.h"
+#include "Application/Lua/Script/Client/Registry/ItemPackageCursor.h"
+#include "Application/Lua/Script/Client/Registry/ItemReferenceRegistry.h"
+#include "Application/Lua/Script/Client/Registry/RegisteredItem.h"
+#include "Application/Lua/Script/Client/Registry/SharedItemWorkRegistry.h"
+
+namespace Application::Lua::Script::Client::registries_test {
+namespace {
+
+using Component::Lua::GameEngine::LuaGameEngine;
+
+class ItemDouble : public RegisteredItem {
+ public:
+  explicit ItemDouble(std::int64_t id) : id_(id) {}
+  std::int64_t GetItemId() const override { return id_; }
+  void ReleaseItem(LuaGameEngine) override { ++released; }
+  void OnSharedWorkUpdated(LuaGameEngine) override { ++updates; }
+  int released = 0;
+  int updates = 0;
+
+ private:
+  std::int64_t id_;
+};
+
+TEST(ClientItemIdPool, HandsOutTheThirtyTwoIdsFromMinus128AndRefusesAThirtyThird) {
+  ClientItemIdPool pool;
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 32; ++i) {
+    const std::optional<std::int64_t> id = pool.Allocate();
+    ASSERT_TRUE(id.has_value()) << i;
+    ids.push_back(*id);
+  }
+  EXPECT_EQ(-128, ids.front());
+  EXPECT_EQ(-97, ids.back());
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(-128 + i, ids[i]);
+  EXPECT_FALSE(pool.Allocate().has_value()) << "a 33rd client item would get -96, outside the pool";
+  EXPECT_EQ(32u, pool.GetUsedCount());
+
+  // Ids outside the pool and ids not in use change nothing when freed.
+  pool.Free(-96);
+  pool.Free(5);
+  EXPECT_EQ(32u, pool.GetUsedCount());
+  pool.Free(-110);
+  pool.Free(-110);
+  EXPECT_EQ(31u, pool.GetUsedCount());
+  EXPECT_FALSE(pool.IsInUse(-110));
+  EXPECT_EQ(-110, pool.Allocate());
+  EXPECT_FALSE(pool.Allocate().has_value());
+}
+
+TEST(ClientItemRecordMap, InsertMakesOneRecordPerIdAndEraseDeletesIt) {
+  ClientItemRecordMap records;
+  EXPECT_EQ(nullptr, records.Find(-128));
+  ClientItemRecord& first = records.Insert(-128);
+  EXPECT_EQ(&first, &records.Insert(-128));
+  EXPECT_EQ(-128, first.itemId);
+  records.Insert(-127);
+  EXPECT_EQ(2u, records.GetCount());
+  records.Erase(-128);
+  records.Erase(-1);
+  EXPECT_EQ(nullptr, records.Find(-128));
+  EXPECT_NE(nullptr, records.Find(-127));
+}
+
+TEST(ItemReferenceRegistry, TheLastReleaseOfAPairReleasesTheItemOnce) {
+  ItemReferenceRegistry references{LuaGameEngine()};
+  ItemDouble item(0x100000001);
+  references.AddReference(0x100000001, 7);
+  references.AddReference(0x100000001, 7);
+  references.AddReference(0x100000001, 8);
+  EXPECT_FALSE(references.IsSingle(0x100000001, 7));
+  EXPECT_TRUE(references.IsSingle(0x100000001, 8));
+  references.Release(item, 0x100000001, 7);
+  EXPECT_TRUE(references.IsSingle(0x100000001, 7));
+  EXPECT_EQ(0, item.released);
+  references.Release(item, 0x100000001, 7);
+  EXPECT_EQ(1, item.released);
+  EXPECT_EQ(0u, references.GetCount(0x100000001, 7));
+  references.Release(item, 0x100000001, 7);
+  EXPECT_EQ(1, item.released) << "a pair without a count releases nothing";
+  // Ids compare as unsigned numbers: a negative id is a key of its own.
+  references.AddReference(-1, 8);
+  EXPECT_EQ(1u, references.GetCount(0x100000001, 8));
+  EXPECT_EQ(1u, references.GetCount(-1, 8));
+}
+
+TEST(SharedItemWorkRegistry, ItemsOfOneIdShareOneWorkObjectUntilTheLastLeaves) {
+  SharedItemWorkRegistry shared{LuaGameEngine()};
+  ItemDouble first(42), second(42), other(43);
+  shared.AddItem(first);
+  shared.AddItem(second);
+  shared.AddItem(other);
+  auto* work = &shared.GetSharedWork(42);
+  EXPECT_EQ(work, &shared.GetSharedWork(42));
+  EXPECT_NE(work, &shared.GetSharedWork(43));
+  EXPECT_FALSE(shared.IsOnlyItem(first));
+  EXPECT_TRUE(shared.IsOnlyItem(other));
+
+  // Received data goes into the work object and reaches the first item only.
+  work->Resize(4);
+  shared.UpdateWork(42, {1, 2, 3, 4});
+  std::uint8_t bytes[4] = {};
+  work->Read(bytes, 0, 4);
+  EXPECT_EQ(4, bytes[3]);
+  EXPECT_EQ(1, first.updates);
+  EXPECT_EQ(0, second.updates);
+  shared.UpdateWork(44, {9});
+  EXPECT_FALSE(shared.HasEntry(44)) << "an absent id is ignored";
+
+  shared.RemoveItem(first);
+  EXPECT_EQ(0, first.released);
+  EXPECT_EQ(work, &shared.GetSharedWork(42)) << "the second item keeps the object";
+  EXPECT_TRUE(shared.IsOnlyItem(second));
+  shared.RemoveItem(first);
+  shared.RemoveItem(second);
+  EXPECT_EQ(1, second.released);
+  EXPECT_FALSE(shared.HasEntry(42));
+  shared.UpdateWork(42, {1});
+  EXPECT_EQ(0, second.updates) << "a removed id tells nobody";
+}
+
+class SheetDouble : public ItemBindingSheet {
+ public:
+  void SetLoadedDataDisappearListener(SpreadSheetLoadedDataDisappearListenerInterface* l) override {
+    listener = l;
+    ++listenerSets;
+  }
+  void BindItemRow(LuaGameEngine, std::int32_t row, bool bind) override {
+    if (bind) rows.push_back(row);
+  }
+  void UnbindItem(LuaGameEngine, RegisteredItem& item) override {
+    bound = false;
+    ++unbinds;
+    if (onUnbind) onUnbind(item);
+  }
+  bool IsItemBound(const RegisteredItem&) const override {
+    ++asked;
+    return bound;
+  }
+  SpreadSheetLoadedDataDisappearListenerInterface* listener = nullptr;
+  int listenerSets = 0;
+  std::vector<std::int32_t> rows;
+  bool bound = true;
+  int unbinds = 0;
+  mutable int asked = 0;
+  std::function<void(RegisteredItem&)> onUnbind;
+};
+
+TEST(ItemBindSpreadSheetContainer, ListensToASheetOnceAndForgetsItWhenItEmpties) {
+  SheetDouble sheet, other;
+  ItemDouble item(5);
+  {
+    ItemBindSpreadSheetContainer container;
+    EXPECT_TRUE(container.Bind(LuaGameEngine(), 3, sheet));
+    EXPECT_TRUE(container.Bind(LuaGameEngine(), 4, sheet));
+    EXPECT_EQ(1, sheet.listenerSets) << "two bindings register the listener once";
+    EXPECT_EQ(&container, sheet.listener);
+    EXPECT_EQ((std::vector<std::int32_t>{3, 4}), sheet.rows);
+    EXPECT_FALSE(container.IsBoundNowhere(item));
+
+    container.Bind(LuaGameEngine(), 1, other);
+    // A sheet that empties while it unbinds leaves the set during the walk.
+    other.onUnbind = [&](RegisteredItem&) { container.OnLoadedDataDisappear(other); };
+    container.UnbindEverywhere(LuaGameEngine(), item);
+    EXPECT_EQ(1, sheet.unbinds);
+    EXPECT_EQ(1, other.unbinds);
+    EXPECT_EQ(nullptr, other.listener);
+
+    sheet.listener->OnLoadedDataDisappear(sheet);
+    EXPECT_EQ(nullptr, sheet.listener);
+    sheet.bound = true;
+    sheet.asked = 0;
+    EXPECT_TRUE(container.IsBoundNowhere(item)) << "a sheet that reported itself empty is not asked";
+    EXPECT_EQ(0, sheet.asked);
+    container.Bind(LuaGameEngine(), 9, sheet);
+  }
+  EXPECT_EQ(nullptr, sheet.listener) << "the container's end clears the links it holds";
+}
+
+TEST(ItemPackageCursor, KeepsTheCurrentAndThePreviousOwner) {
+  ItemPackageCursor cursor;
+  EXPECT_EQ(Component::Lua::GameEngine::kInvalidIndividualIndex, cursor.GetCurrent());
+  cursor.Advance(0xA0100001u);
+  cursor.Advance(std::nullopt);
+  EXPECT_EQ(Component::Lua::GameEngine::kInvalidIndividualIndex, cursor.GetCurrent());
+  EXPECT_EQ(0xA0100001u, cursor.GetPrevious());
+}
+
+class CutSceneDouble : public CutSceneListEntry {
+ public:
+  explicit CutSceneDouble(CutSceneControlList& list) : list_(list) { list_.Add(*this); }
+  bool IsPending() const override { return pending; }
+  bool IsPlaying() const override { return playing; }
+  Component::Lua::GameEngine::LuaControlBase* GetListedControl() override { return nullptr; }
+  void OnListedControlDeleted(LuaGameEngine, Component::Lua::GameEngine::IndividualIndex,
+                              std::uint16_t value) override {
+    values.push_back(value);
+    list_.Remove(*this);
+    if (alsoDelete != nullptr) list_.Remove(*alsoDelete);
+  }
+  bool pending = false;
+  bool playing = false;
+  std::vector<std::uint16_t> values;
+  CutSceneDouble* alsoDelete = nullptr;
+
+ private:
+  CutSceneControlList& list_;
+};
+
+TEST(CutSceneControlList, FindsTheFirstPendingOrPlayingAndReleasesAllOverACopy) {
+  CutSceneControlList list;
+  CutSceneDouble first(list), second(list), third(list);
+  EXPECT_EQ(nullptr, list.FindPending());
+  EXPECT_EQ(nullptr, list.FindPlaying());
+  second.pending = third.pending = true;
+  third.playing = true;
+  EXPECT_EQ(&second, list.FindPending());
+  EXPECT_EQ(&third, list.FindPlaying());
+
+  // The first one's deletion takes the second with it: the second is not
+  // told again.
+  first.alsoDelete = &second;
+  list.NotifyAll(LuaGameEngine(), 201);
+  EXPECT_EQ(std::vector<std::uint16_t>{201}, first.values);
+  EXPECT_TRUE(second.values.empty());
+  EXPECT_EQ(std::vector<std::uint16_t>{201}, third.values);
+  EXPECT_EQ(0u, list.GetCount());
+}
+
+}  // namespace
+}  // namespace Application::Lua::Script::Client::registries_test
