@@ -44,19 +44,6 @@ constexpr std::int32_t kDefaultFileQueueSize = 1000;
 constexpr std::int32_t kDefaultFilePriorityQueueSize = 100;
 constexpr const char kPadConfigFile[] = "config.pad";
 
-// The game client's script layer for the element container, built by the
-// container at a client reset or zone change; the benchmark path never
-// installs it, so no script runs there.
-void InstallScriptClient(Main::Element::TalmereElementContainer& container,
-                         Component::Resource::ResourceModule* resources) {
-  container.SetScriptClientFactory([resources](Main::Element::TalmereElementContainer& owner) {
-    Lua::Script::Client::ScriptClient::Settings settings;
-    settings.resources = resources;
-    settings.links = &owner;
-    return std::make_unique<Lua::Script::Client::ScriptClient>(owner, settings);
-  });
-}
-
 // A creation step that failed; caught inside Initialize.
 struct InitializeFailure {
   const char* step;
@@ -94,6 +81,20 @@ std::uint64_t NumberFromEnvironment(const char* name) {
   std::optional<std::string> text = Platform::GetEnvironmentString(name);
   if (!text || text->empty()) return 0;
   return std::strtoull(text->c_str(), nullptr, 10);
+}
+
+// The game client's script layer: made by the container when it is asked for
+// (it is set up only at a client reset or a zone change, never on the
+// benchmark path), over the program's resource module, with the container as
+// its directory of script links.
+void InstallScriptClientFactory(Main::Element::TalmereElementContainer& container,
+                                Component::Resource::ResourceModuleInterface* resources) {
+  container.SetScriptClientFactory([resources](Main::Element::TalmereElementContainer& owner) {
+    Lua::Script::Client::ScriptClient::Settings settings;
+    settings.resources = resources;
+    settings.links = &owner;
+    return std::make_unique<Lua::Script::Client::ScriptClient>(owner, std::move(settings));
+  });
 }
 
 }  // namespace
@@ -206,7 +207,7 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     if (benchmarkPath_) {
       main_->EnableBenchmarkPath();
     } else {
-      InstallScriptClient(main_->GetContainer(), resources_);
+      InstallScriptClientFactory(main_->GetContainer(), resources_);
     }
     if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
     Step("StartScene");

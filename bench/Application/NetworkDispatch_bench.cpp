@@ -93,6 +93,7 @@ class BenchClient final : public E::ScriptClientInterface {
   bool IsResetting() const override { return resetting; }
   void SetResetting(bool on) override { resetting = on; }
   bool MustPause() const override { return false; }
+  bool AcceptsPackets() const override { return !resetting; }
   std::unique_ptr<E::LuaActorImplInterface> CreateNullActorImpl() override { return nullptr; }
   void RebindScriptLink(E::LuaActorImplInterface&) override {}
   bool IsPlayerReady() const override { return true; }
@@ -178,7 +179,10 @@ BENCHMARK(ContainerZoneDispatch);
 
 void PlainSwitchZoneDispatch(benchmark::State& state) {
   World& world = Shared();
-  E::ScriptClientInterface* client = world.client;
+  // Through the interface, as a dispatch that does not know the client's
+  // class calls it.
+  E::ScriptClientInterface* client = world.container.GetScriptClient();
+  benchmark::DoNotOptimize(client);
   for (auto _ : state) {
     for (std::uint32_t i = 0; i < kPackets; ++i) {
       const std::vector<std::uint8_t>& packet = world.packets[i];

@@ -4,6 +4,7 @@
 // few send operations elements and scripts use.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -59,19 +60,44 @@ bool IsServerId(std::uint32_t id) {
   return !IsElementId(id);
 }
 
-enum class Route { kDrop, kElement, kScriptGroup, kScriptWork };
+enum class Route : std::uint8_t { kDrop, kContainer, kElement, kScript };
+
+constexpr std::uint16_t kRoutedOpcodes = 400;
+
+// Who takes each opcode: one load per packet instead of a chain of range
+// tests.
+constexpr std::array<Route, kRoutedOpcodes> MakeRoutes() {
+  std::array<Route, kRoutedOpcodes> routes{};
+  const auto mark = [&routes](std::uint16_t first, std::uint16_t last, Route route) {
+    for (std::uint16_t opcode = first; opcode <= last; ++opcode) routes[opcode] = route;
+  };
+  mark(2, 14, Route::kContainer);
+  mark(202, 203, Route::kContainer);
+  mark(204, 208, Route::kElement);
+  mark(211, 225, Route::kElement);
+  mark(302, 317, Route::kElement);
+  mark(324, 325, Route::kElement);
+  mark(343, 364, Route::kElement);
+  mark(367, 368, Route::kElement);
+  mark(373, 373, Route::kElement);
+  mark(375, 375, Route::kElement);
+  mark(377, 377, Route::kElement);
+  mark(379, 379, Route::kElement);
+  mark(323, 323, Route::kScript);
+  mark(378, 378, Route::kScript);
+  mark(380, 391, Route::kScript);
+  mark(395, 395, Route::kScript);
+  mark(326, 326, Route::kScript);
+  mark(328, 342, Route::kScript);
+  mark(365, 366, Route::kScript);
+  mark(374, 374, Route::kScript);
+  return routes;
+}
+
+constexpr std::array<Route, kRoutedOpcodes> kRoutes = MakeRoutes();
 
 Route RouteOf(std::uint16_t opcode) {
-  if ((opcode >= 204 && opcode <= 208) || (opcode >= 211 && opcode <= 225) ||
-      (opcode >= 302 && opcode <= 317) || opcode == 324 || opcode == 325 ||
-      (opcode >= 343 && opcode <= 364) || opcode == 367 || opcode == 368 || opcode == 373 || opcode == 375 ||
-      opcode == 377 || opcode == 379)
-    return Route::kElement;
-  if (opcode == 323 || opcode == 378 || (opcode >= 380 && opcode <= 391) || opcode == 395)
-    return Route::kScriptGroup;
-  if (opcode == 326 || (opcode >= 328 && opcode <= 342) || opcode == 365 || opcode == 366 || opcode == 374)
-    return Route::kScriptWork;
-  return Route::kDrop;
+  return opcode < kRoutedOpcodes ? kRoutes[opcode] : Route::kDrop;
 }
 
 }  // namespace
@@ -98,8 +124,43 @@ void TalmereElementContainer::DispatchNetworkPacket(std::uint32_t actorId, const
   const std::uint8_t* body = packet + kZoneHeader;
   const std::size_t bodySize = size - kZoneHeader;
   constexpr std::uint16_t kZoneChange = 4;
-  if (opcode != kZoneChange && (IsResetting() || (scripts_ != nullptr && scripts_->MustPause()))) return;
+  const bool accepting = scripts_ != nullptr ? scripts_->AcceptsPackets() : !resetting_;
+  if (opcode != kZoneChange && !accepting) return;
   if (support_ != nullptr) support_->OnPacket(opcode, body, static_cast<std::uint32_t>(bodySize));
+  const Route route = RouteOf(opcode);
+  if (route == Route::kElement) {
+    // Server actors (the most of the zone's packets) by their hash, the
+    // program's own elements through the pools.
+    TalmereElement* element = nullptr;
+    if (IsServerId(actorId)) {
+      const auto found = unpooled_.find(actorId);
+      if (found != unpooled_.end()) element = found->second;
+    } else {
+      element = FindElement(actorId);
+    }
+    if (element != nullptr) element->OnNetworkPacket(packet, size);
+    return;
+  }
+  if (route == Route::kScript) {
+    if (scripts_ == nullptr) return;
+    const std::span<const std::uint8_t> bodyBytes(body, bodySize);
+    if (opcode == 323 || opcode == 380) {
+      scripts_->OnPlayerScriptPacket(opcode, actorId, controlledId_, bodyBytes);
+    } else {
+      scripts_->OnScriptPacket(opcode, actorId, bodyBytes);
+    }
+    return;
+  }
+  if (route == Route::kContainer) HandleContainerPacket(actorId, opcode, packet, size);
+}
+
+[[gnu::noinline]] void TalmereElementContainer::HandleContainerPacket(std::uint32_t actorId,
+                                                                      std::uint16_t opcode,
+                                                                      const std::uint8_t* packet,
+                                                                      std::uint32_t size) {
+  constexpr std::uint16_t kZoneChange = 4;
+  const std::uint8_t* body = packet + kZoneHeader;
+  const std::size_t bodySize = size - kZoneHeader;
   switch (opcode) {
     case 2: {
       if (!IsServerId(actorId)) {
@@ -207,23 +268,6 @@ void TalmereElementContainer::DispatchNetworkPacket(std::uint32_t actorId, const
       return;
     }
     default:
-      break;
-  }
-  const std::span<const std::uint8_t> bodyBytes(body, bodySize);
-  switch (RouteOf(opcode)) {
-    case Route::kElement:
-      if (TalmereElement* element = FindElement(actorId)) element->OnNetworkPacket(packet, size);
-      return;
-    case Route::kScriptGroup:
-    case Route::kScriptWork:
-      if (scripts_ == nullptr) return;
-      if (opcode == 323 || opcode == 380) {
-        scripts_->OnPlayerScriptPacket(opcode, actorId, controlledId_, bodyBytes);
-      } else {
-        scripts_->OnScriptPacket(opcode, actorId, bodyBytes);
-      }
-      return;
-    case Route::kDrop:
       return;
   }
 }

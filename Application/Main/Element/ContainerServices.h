@@ -100,6 +100,19 @@ class MusicControl {
   virtual void StopAllMusic(std::int32_t fadeMs) = 0;
 };
 
+// The script-debug log window as the container's chat and focus commands
+// reach it (the window element is built above this layer).
+class ScriptLogWindow {
+ public:
+  static constexpr std::uint8_t kVisible = 2;
+  virtual ~ScriptLogWindow() = default;
+  virtual bool IsFocusWithin() const = 0;
+  virtual std::uint8_t GetWindowVisibility() const = 0;
+  virtual void FocusInput() = 0;
+  virtual void SetInputText(const std::string& text) = 0;
+  virtual void FocusWindow() = 0;
+};
+
 // The disconnection dialog a network failure shows; its answer (0, 1 or 2)
 // comes back through the container's OnMessageDialogResult.
 class NetworkErrorDialog {

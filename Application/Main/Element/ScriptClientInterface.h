@@ -52,6 +52,9 @@ class ScriptClientInterface {
   virtual void SetResetting(bool on) = 0;
   // An engine exists and holds a pending script error.
   virtual bool MustPause() const = 0;
+  // Neither resetting nor paused: the container's dispatch asks this once
+  // per zone packet.
+  virtual bool AcceptsPackets() const { return !IsResetting() && !MustPause(); }
 
   // A new pending actor for an element's script link; null while no engine
   // exists (the element then holds no link).

@@ -268,6 +268,16 @@ TalmereElement** TalmereElementContainer::PoolSlot(std::uint32_t id) {
   return &pooled_[slot.pool][slot.index];
 }
 
+void TalmereElementContainer::SetDirect(std::uint32_t id, TalmereElement* element) {
+  if (TalmereElement** slot = PoolSlot(id)) {
+    *slot = element;
+  } else if (element != nullptr) {
+    unpooled_[id] = element;
+  } else {
+    unpooled_.erase(id);
+  }
+}
+
 void TalmereElementContainer::RegisterElement(TalmereElement* element) {
   if (element == nullptr) return;
   const std::uint32_t id = element->GetId();
@@ -281,7 +291,7 @@ void TalmereElementContainer::RegisterElement(TalmereElement* element) {
     entries_.insert(found, Entry{id, element});
     ++insertions_;
   }
-  if (TalmereElement** slot = PoolSlot(id)) *slot = element;
+  SetDirect(id, element);
   if (element->GetInputParent() == nullptr) AddInputChild(element);
 }
 
@@ -298,7 +308,7 @@ void TalmereElementContainer::RemoveElement(TalmereElement* element) {
   if (found != entries_.end() && found->id == id && found->element == element) {
     if (updating_) {
       found->element = nullptr;
-      if (TalmereElement** slot = PoolSlot(id)) *slot = nullptr;
+      SetDirect(id, nullptr);
       deferred_.push_back(id);
     } else {
       Erase(id);
@@ -312,7 +322,7 @@ void TalmereElementContainer::Erase(std::uint32_t id) {
   auto found = Locate(id);
   if (found == entries_.end() || found->id != id) return;
   entries_.erase(found);
-  if (TalmereElement** slot = PoolSlot(id)) *slot = nullptr;
+  SetDirect(id, nullptr);
   ReleaseElementId(id);
 }
 
@@ -330,8 +340,10 @@ TalmereElement* TalmereElementContainer::FindElement(std::uint32_t id) const {
   const ElementIdSlot slot = SlotOf(id);
   if (slot.pool != ElementIdSlot::kNoPool)
     return slot.index < pooled_[slot.pool].size() ? pooled_[slot.pool][slot.index] : nullptr;
-  const auto found = Locate(id);
-  return found != entries_.end() && found->id == id ? found->element : nullptr;
+  // Server ids: hashed, where a search of the ordered registry cost a
+  // mispredicted branch per halving on every zone packet.
+  const auto found = unpooled_.find(id);
+  return found != unpooled_.end() ? found->second : nullptr;
 }
 
 TalmereElement* TalmereElementContainer::FindCharaElement(std::uint32_t id) const {
@@ -552,15 +564,21 @@ void TalmereElementContainer::UnregisterLogControl(LogControlTarget* control) {
 
 bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name, std::int32_t parameter,
                                                         bool hasSource) {
-  // The log window that chat and log focus address; no element of its kind
-  // exists yet, so chat stays unhandled.
+  // The log window that chat and log focus address (the script-debug log).
   constexpr std::uint32_t kScriptLogWindowId = 0xC0000020;
   // Numbers every key press handed to the log controls, for the whole run.
   // Unsigned, so that it wraps instead of overflowing after 2^31 presses.
   static std::uint32_t pressKeyCounter = 0;
   bool handled = false;
+  auto* logWindow = dynamic_cast<ScriptLogWindow*>(FindElement(kScriptLogWindowId));
   if (name == "TalmereCommands.FocusLogWindow") {
-    if (TalmereElement* window = FindElement(kScriptLogWindowId)) SetActiveElement(window);
+    if (logWindow != nullptr) logWindow->FocusWindow();
+    handled = true;
+  }
+  if (name == "TalmereCommands.Chat" && logWindow != nullptr && !logWindow->IsFocusWithin() &&
+      logWindow->GetWindowVisibility() == ScriptLogWindow::kVisible) {
+    logWindow->FocusInput();
+    if (parameter != 0) logWindow->SetInputText("/");
     handled = true;
   }
   if (name == "TalmereCommands.BattleAlt") {

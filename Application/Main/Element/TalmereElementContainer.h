@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Application/Main/BenchmarkElementHost.h"
@@ -372,6 +373,9 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   TalmereElement* MakeElement(ElementKind kind, std::uint32_t id);
   void DestroyAllElements();
   // The two halves of a zone change and the reset's shared part.
+  // The opcodes the container acts on itself, out of the per-packet path.
+  void HandleContainerPacket(std::uint32_t actorId, std::uint16_t opcode, const std::uint8_t* packet,
+                             std::uint32_t size);
   void BeginZoneChange();
   std::vector<std::uint32_t> CollectScriptedElements() const;
   void RebuildScriptClient(const std::vector<std::uint32_t>& doomed);
@@ -385,6 +389,9 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   std::vector<Entry>::const_iterator Locate(std::uint32_t id) const;
   // The direct slot of a pooled id; null for ids outside the pools.
   TalmereElement** PoolSlot(std::uint32_t id);
+  // The direct slot or the hashed entry of an id takes the element (null:
+  // none).
+  void SetDirect(std::uint32_t id, TalmereElement* element);
   void Erase(std::uint32_t id);
 
   ElementFactory factory_;
@@ -403,6 +410,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // pooled ids so that packet dispatch finds them without a search.
   std::vector<Entry> entries_;
   std::array<std::vector<TalmereElement*>, kPoolCount> pooled_;
+  std::unordered_map<std::uint32_t, TalmereElement*> unpooled_;
   // Raised on every insertion: an update pass finds its place again.
   std::uint64_t insertions_ = 0;
   bool updating_ = false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Application/Main/Element/ContainerServices.h"
 #include "Application/Main/Element/Window/XamlElement.h"
 #include "Component/source/Tovi/Delegate.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
@@ -106,7 +107,7 @@ class LuaDebugSelect : public XamlElement {
 // container's text-command shell (the registered slash commands, nothing of
 // the operating system's) when typed lines are enabled, which development
 // set-ups do; Up and Down walk the history.
-class LuaDebugLog : public XamlElement {
+class LuaDebugLog : public XamlElement, public ScriptLogWindow {
  public:
   static constexpr const char* kFormPath = "\\debug\\DebugLogWidget.form";
   static constexpr const char* kWindowName = "Window_DebugLogWidget";
@@ -127,11 +128,13 @@ class LuaDebugLog : public XamlElement {
 
   void AppendLog(const Text& text);
   void SetInputText(const Text& text);
-  void FocusInput();
-  void FocusWindow();
-  bool IsFocusWithin() const;
+  // ScriptLogWindow.
+  void SetInputText(const std::string& text) override { SetInputText(Text(text)); }
+  void FocusInput() override;
+  void FocusWindow() override;
+  bool IsFocusWithin() const override;
   // Toolkit values: 0 collapsed, 1 hidden, 2 visible.
-  std::uint8_t GetWindowVisibility() const;
+  std::uint8_t GetWindowVisibility() const override;
   void SetWindowVisibility(std::uint8_t visibility);
 
   // Whether Return hands lines to the shell (off until a development set-up

@@ -17,6 +17,7 @@
 #include "ElementTestSupport.h"
 #include "ScriptClientDoubles.h"
 #include "tools/NetMessage/ZoneElementMessages.h"
+#include "yorb/Misc/ErrorStack.h"
 
 namespace Application::Main::Element::container_network_test {
 namespace {
@@ -65,6 +66,14 @@ class Music : public MusicControl {
 
  private:
   const std::unique_ptr<TalmereElementContainer>& container_;
+};
+
+class Dialog : public NetworkErrorDialog {
+ public:
+  void Show(std::int32_t code, const std::vector<std::string>& parameters) override {
+    shown.push_back(std::to_string(code) + "/" + std::to_string(parameters.size()));
+  }
+  std::vector<std::string> shown;
 };
 
 class NetworkTest : public ::testing::Test {
@@ -328,6 +337,48 @@ TEST_F(NetworkTest, ALinksActorIsReleasedBeforeItGoesAndStepsToItsPendingCopy) {
   log_.clear();
   container_->DeleteElement(element->GetId());
   EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(NetworkTest, ANetworkFailureStopsThePlayerAndShowsTheCodeBelowTheMarker) {
+  Dialog dialog;
+  container_->SetNetworkErrorDialog(&dialog);
+  Send(kPlayerId, Net::ZonePlayerCharacter());
+  EXPECT_TRUE(container_->Login(false)) << "a controlled character is logged in already";
+  sender_.packets.clear();
+  Yorb::Misc::ErrorStack::Clear();
+  Yorb::Misc::ErrorStack::Push(30002);
+  Yorb::Misc::ErrorStack::Push(60000);
+  container_->OnNetworkError();
+  ASSERT_FALSE(sender_.packets.empty());
+  EXPECT_EQ(kPlayerId, sender_.packets.front().id);
+  EXPECT_EQ(32 + TalmereElement::kPacketFirstEvent, sender_.packets.front().type) << "the player stops";
+  EXPECT_EQ(nullptr, container_->GetActiveElement());
+  EXPECT_EQ(kNullId, container_->GetControlledCharacterId());
+  container_->OnNetworkError();
+  container_->OnNetworkError(7, {"a", "b"});
+  EXPECT_EQ((std::vector<std::string>{"30002/0", "0/0", "7/2"}), dialog.shown);
+  EXPECT_FALSE(container_->Login(true)) << "no network module";
+}
+
+TEST_F(NetworkTest, AResetDeletesBoundScriptsButThePlayersControlTheTargetAndTheCutManager) {
+  container_->ResetClient();
+  for (std::uint32_t id : {kPlayerScriptControlId, kTargetId, kCutManagerId}) {
+    ASSERT_NE(nullptr, container_->CreateElementWithId(ElementKind::kDaemon, id));
+    TalmereElement* element = container_->FindElement(id);
+    const std::vector<std::uint8_t> start(16 + 4, 0);
+    std::vector<std::uint8_t> packet = start;
+    packet[2] = 204;
+    element->OnNetworkPacket(packet.data(), static_cast<std::uint32_t>(packet.size()));
+    ASSERT_TRUE(element->IsScriptBound());
+  }
+  ASSERT_NE(nullptr, ScriptedCharacter(kOtherId));
+  const std::uint32_t unbound = 0x5000;
+  ASSERT_NE(nullptr, container_->CreateElementWithId(ElementKind::kDaemon, unbound));
+  container_->ResetClient();
+  EXPECT_EQ(nullptr, container_->FindElement(kOtherId));
+  for (std::uint32_t id : {kPlayerScriptControlId, kTargetId, kCutManagerId, unbound})
+    EXPECT_NE(nullptr, container_->FindElement(id)) << id;
+  EXPECT_FALSE(container_->IsResetting());
 }
 
 }  // namespace

@@ -22,8 +22,11 @@ DebugWindow::DebugWindow(DebugTargets& targets, DebugFolders folders, StartMenuF
 DebugWindow::~DebugWindow() {
   window_.SetContent(nullptr);
   shown_ = nullptr;
-  // Each menu leaves the stack as it is deleted: a copy is walked.
-  const std::vector<DebugMenu*> menus = menus_;
+  // Each menu leaves the stack as it is deleted: a copy is walked, each menu
+  // deleted once however often it was pushed.
+  std::vector<DebugMenu*> menus = menus_;
+  std::sort(menus.begin(), menus.end());
+  menus.erase(std::unique(menus.begin(), menus.end()), menus.end());
   for (DebugMenu* menu : menus) delete menu;
   menus_.clear();
 }
@@ -34,9 +37,16 @@ void DebugWindow::Tick() {
   std::vector<DebugMenu*> closed;
   for (DebugMenu* menu : current) {
     menu->Update();
-    if (menu->IsCloseRequested()) closed.push_back(menu);
+    // A menu pushed twice closes (and is deleted) once.
+    if (menu->IsCloseRequested() && std::find(closed.begin(), closed.end(), menu) == closed.end())
+      closed.push_back(menu);
   }
-  for (DebugMenu* menu : closed) RemoveMenu(menu);
+  // Every occurrence of a closed menu leaves the stack.
+  for (DebugMenu* menu : closed) std::erase(menus_, menu);
+  if (std::find(closed.begin(), closed.end(), shown_) != closed.end()) {
+    window_.SetContent(nullptr);
+    shown_ = nullptr;
+  }
   if (menus_.empty()) {
     if (startMenu_) startMenu_(*this);
     // Shown whatever the display state; the start menu becomes the content

@@ -229,6 +229,16 @@ TEST_F(DebugLogTest, TheFormsWindowStartsHiddenAndTheLogBoxTakesAppendedText) {
   EXPECT_EQ("first", Str(box->GetText()));
 }
 
+TEST_F(DebugLogTest, TheChatCommandOpensTheInputOfAVisibleLogWindowOnly) {
+  EXPECT_FALSE(container_.ExecuteApplicationCommand("TalmereCommands.Chat", 1, false)) << "hidden";
+  log_->SetWindowVisibility(ScriptLogWindow::kVisible);
+  EXPECT_TRUE(container_.ExecuteApplicationCommand("TalmereCommands.Chat", 0, false));
+  EXPECT_EQ("", Input());
+  EXPECT_TRUE(container_.ExecuteApplicationCommand("TalmereCommands.Chat", 1, false));
+  EXPECT_EQ("/", Input());
+  EXPECT_TRUE(container_.ExecuteApplicationCommand("TalmereCommands.FocusLogWindow", 0, false));
+}
+
 TEST_F(DebugLogTest, TypedLinesReachTheShellOnlyWhenEnabledAndFillAnElevenLineRing) {
   Enter("/who");
   EXPECT_TRUE(shell_.lines.empty()) << "typed lines are off unless a development set-up enables them";

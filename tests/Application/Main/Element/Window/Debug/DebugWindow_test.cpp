@@ -102,5 +102,19 @@ TEST_F(DebugWindowTest, RemovingAMenuTakesItsFirstOccurrenceOnly) {
   delete a;
 }
 
+TEST_F(DebugWindowTest, AMenuPushedTwiceIsDeletedOnceWhenItClosesOrTheWindowGoes) {
+  auto* twice = new DebugMenu(window_, Utf8String("Twice"), false);
+  window_.PushMenu(twice);
+  twice->Close();
+  window_.Tick();
+  EXPECT_EQ(1, starts_) << "both places left; the stack was empty";
+  {
+    DebugWindow other{targets_, DebugFolders{}, nullptr};
+    auto* kept = new DebugMenu(other, Utf8String("Kept"), false);
+    other.PushMenu(kept);
+    EXPECT_EQ(2U, other.GetMenus().size());
+  }
+}
+
 }  // namespace
 }  // namespace Application::Main::Element::Window::Debug::debug_window_test
