@@ -1,0 +1,199 @@
+#include "Application/Lua/Script/Client/ActorWork/ActorWorkSync.h"
+
+namespace Application::Lua::Script::Client::ActorWork {
+namespace {
+
+namespace GE = Component::Lua::GameEngine;
+
+constexpr std::uint8_t kValueTagEnd = 0x60;
+constexpr std::uint8_t kEchoTagFirst = 0x60;
+constexpr std::uint8_t kNoticeTagFirst = 0x82;
+constexpr std::uint8_t kLateEchoTagFirst = 0xA4;
+constexpr std::size_t kKeySize = 4;
+constexpr char kInitialName[] = "_init";
+constexpr char kContinuationName[] = "__continue";
+
+bool IsInitial(const WorkUpdateRequest& request) {
+  return request.firstName.IsEmpty() && !request.HasValues() &&
+         std::string_view(request.secondName.GetBuffer(), request.secondName.GetByteLength()) == kInitialName;
+}
+
+bool MarkerBefore(const std::uint8_t* data, std::uint16_t size, std::uint8_t marker) {
+  return data != nullptr && size != 0 && data[size - 1] == marker;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WriteRequestWire(const WorkUpdateRequest& request) {
+  std::vector<std::uint8_t> wire;
+  if (request.HasValues()) {
+    wire.push_back(GE::Work::Memory::kRequestValuesMarker);
+    for (const std::uint16_t value : {request.valueA, request.valueB}) {
+      wire.push_back(static_cast<std::uint8_t>(value));
+      wire.push_back(static_cast<std::uint8_t>(value >> 8));
+    }
+  }
+  const auto append = [&wire](const Yorb::Misc::Utf8String& text) {
+    wire.insert(wire.end(), text.GetBuffer(), text.GetBuffer() + text.GetByteLength());
+  };
+  append(request.firstName);
+  wire.push_back('/');
+  append(request.secondName);
+  return wire;
+}
+
+bool ParseRequestWire(Bytes wire, WorkUpdateRequest& out) {
+  return GE::Work::Memory::ParseWorkUpdateRequest(wire.data(), wire.size(), out);
+}
+
+WorkUpdateRequest InitialRequest() {
+  return WorkUpdateRequest(Yorb::Misc::Utf8String(), kInitialName);
+}
+
+WorkUpdateRequest ContinuationKey() {
+  return WorkUpdateRequest(Yorb::Misc::Utf8String(), kContinuationName);
+}
+
+ActorWorkSync::ActorWorkSync(IndividualIndex actor, bool large, ActorWorkRequestSender sender,
+                             WorkUpdateQueue* pending)
+    : actor_(actor), large_(large), sender_(std::move(sender)), pending_(pending) {}
+
+ActorWorkSync::~ActorWorkSync() = default;
+
+ActorWorkSync::RequestKey ActorWorkSync::KeyOf(const WorkUpdateRequest& request) {
+  return {std::string(request.firstName.GetBuffer(), request.firstName.GetByteLength()),
+          std::string(request.secondName.GetBuffer(), request.secondName.GetByteLength()),
+          request.HasValues(), request.HasValues() ? request.valueA : std::uint16_t{0},
+          request.HasValues() ? request.valueB : std::uint16_t{0}};
+}
+
+void ActorWorkSync::AddWriter(std::unique_ptr<Writer> writer, const std::uint8_t* key) {
+  if (!writer || key == nullptr) return;
+  const std::uint32_t value = static_cast<std::uint32_t>(key[0]) | (static_cast<std::uint32_t>(key[1]) << 8) |
+                              (static_cast<std::uint32_t>(key[2]) << 16) |
+                              (static_cast<std::uint32_t>(key[3]) << 24);
+  writers_[value] = std::move(writer);
+}
+
+bool ActorWorkSync::IsFirstChunk(const std::uint8_t* data, std::uint16_t size) const {
+  return MarkerBefore(data, size, 1);
+}
+
+bool ActorWorkSync::IsMiddleChunk(const std::uint8_t* data, std::uint16_t size) const {
+  return MarkerBefore(data, size, 2);
+}
+
+bool ActorWorkSync::IsLastChunk(const std::uint8_t* data, std::uint16_t size) const {
+  return MarkerBefore(data, size, 3);
+}
+
+void ActorWorkSync::MarkUpdated() {
+  updated_ = true;
+  if (writers_.empty()) state_ = static_cast<std::int32_t>(State::kIdle);
+}
+
+void ActorWorkSync::Start(GE::LuaGameEngine engine) {
+  MarkUpdated();
+  if (writers_.empty()) return;
+  if (GE::LuaControlBase* control = engine.IsValid() ? engine.FindControl(actor_) : nullptr)
+    engine.SetControlActive(control, false);
+  RequestInitial();
+}
+
+void ActorWorkSync::Request(GE::LuaGameEngine, const WorkUpdateRequest& request) {
+  SendRequest(request);
+}
+
+void ActorWorkSync::Receive(GE::LuaGameEngine engine, Bytes data) {
+  ApplyData(engine, data);
+}
+
+bool ActorWorkSync::SendRequest(const WorkUpdateRequest& request) {
+  const std::vector<std::uint8_t> wire = WriteRequestWire(request);
+  // A longer request would be cut into another variable's name.
+  if (wire.size() > kRequestFieldSize || !sender_) return false;
+  return sender_(actor_, wire);
+}
+
+void ActorWorkSync::RequestInitial() {
+  SendRequest(InitialRequest());
+  state_ = static_cast<std::int32_t>(State::kWaitingForInitialWork);
+}
+
+void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
+  std::vector<Writer*> applied;
+  applied.reserve(large_ ? kLargeAppliedRoom : kAppliedRoom);
+  std::vector<Record> records;
+  records.reserve(kRecordRoom);
+  std::size_t at = 0;
+  while (at < data.size()) {
+    const std::uint8_t tag = data[at];
+    if (tag < kValueTagEnd) {
+      const std::size_t end = at + 1 + kKeySize + tag;
+      if (end > data.size()) break;  // a value cut short ends the stream
+      const std::uint8_t* key = data.data() + at + 1;
+      const std::uint32_t id =
+          static_cast<std::uint32_t>(key[0]) | (static_cast<std::uint32_t>(key[1]) << 8) |
+          (static_cast<std::uint32_t>(key[2]) << 16) | (static_cast<std::uint32_t>(key[3]) << 24);
+      // A key without a writer is skipped over.
+      if (const auto found = writers_.find(id); found != writers_.end()) {
+        found->second->Receive(data.data() + at + 1 + kKeySize, tag, this);
+        applied.push_back(found->second.get());
+      }
+      at = end;
+      continue;
+    }
+    const bool notice = tag >= kNoticeTagFirst && tag < kLateEchoTagFirst;
+    const std::size_t length =
+        tag - (notice ? kNoticeTagFirst : (tag < kNoticeTagFirst ? kEchoTagFirst : kLateEchoTagFirst));
+    if (at + 1 + length > data.size()) break;
+    Record record;
+    if (!ParseRequestWire(data.subspan(at + 1, length), record.request)) break;
+    record.applied = applied.size();
+    if (notice) {
+      record.notify = true;
+      const bool initial =
+          state_ == static_cast<std::int32_t>(State::kWaitingForInitialWork) && IsInitial(record.request);
+      if (initial) state_ = static_cast<std::int32_t>(State::kIdle);
+      record.notifyScript = !initial;
+    } else {
+      SendRequest(record.request);
+    }
+    records.push_back(std::move(record));
+    at += 1 + length;
+  }
+  std::size_t from = 0;
+  for (const Record& record : records) {
+    HandleRecord(engine, record, std::span<Writer* const>(applied).subspan(from, record.applied - from));
+    from = record.applied;
+  }
+  if (from < applied.size()) {
+    Record rest;
+    rest.request = ContinuationKey();
+    HandleRecord(engine, rest, std::span<Writer* const>(applied).subspan(from));
+  }
+}
+
+void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, const Record& record,
+                                 std::span<Writer* const> writers) {
+  if (state_ != static_cast<std::int32_t>(State::kIdle) && !IsInitial(record.request)) return;
+  std::unique_ptr<WorkSync::WorkUpdateJob> job;
+  for (const RequestKey& key : {KeyOf(record.request), KeyOf(ContinuationKey())}) {
+    const auto found = waiting_.find(key);
+    if (found == waiting_.end()) continue;
+    job = std::move(found->second);
+    waiting_.erase(found);
+    break;
+  }
+  if (!job) job = std::make_unique<WorkSync::WorkUpdateJob>(actor_, large_ ? 1 : 0);
+  for (Writer* writer : writers) job->AddWriter(writer);
+  if (!record.notify) {
+    waiting_[KeyOf(record.request)] = std::move(job);
+    return;
+  }
+  job->SetRequest(record.request, record.notifyScript);
+  if (engine.IsValid() && job->Process(engine)) return;
+  if (pending_ != nullptr) pending_->push_back(std::move(job));
+}
+
+}  // namespace Application::Lua::Script::Client::ActorWork
