@@ -121,6 +121,42 @@ Message Clears(const std::vector<std::uint16_t>& slots) {
   return Records(kClears, kClearStride, kClearStride, records);
 }
 
+Bytes Stream(const std::vector<Message>& messages) {
+  Bytes out;
+  for (const Message& message : messages) {
+    const auto length = static_cast<std::uint16_t>(message.payload.size());
+    out.push_back(static_cast<std::uint8_t>(message.kind));
+    out.push_back(static_cast<std::uint8_t>(message.kind >> 8));
+    out.push_back(static_cast<std::uint8_t>(length));
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.insert(out.end(), message.payload.begin(), message.payload.begin() + length);
+  }
+  return out;
+}
+
+std::vector<Message> SampleBatch(std::uint8_t packageId, std::uint16_t capacity, std::size_t items) {
+  constexpr std::uint32_t kCatalogIds = 4;
+  constexpr std::size_t kMostPerMessage = 64;
+  std::vector<Message> messages{UpdateStart(0), PackageStart(0x11, capacity, packageId)};
+  std::vector<Item> batch;
+  for (std::size_t i = 0; i < items; ++i) {
+    Item item;
+    item.uniqueId = 0x1000 + i;
+    item.catalogId = 1 + static_cast<std::uint32_t>(i % kCatalogIds);
+    item.slot = static_cast<std::uint16_t>(i);
+    batch.push_back(item);
+    if (batch.size() == kMostPerMessage) {
+      messages.push_back(Items(batch));
+      batch.clear();
+    }
+  }
+  if (!batch.empty()) messages.push_back(Items(batch));
+  messages.push_back(Links({{static_cast<std::uint16_t>(capacity > 0 ? capacity - 1 : 0), 0, packageId}}));
+  messages.push_back(Clears({0}));
+  messages.push_back(UpdateEnd());
+  return messages;
+}
+
 Message CountedWithCount(std::uint16_t base, std::size_t stride, std::int8_t count) {
   Message message{static_cast<std::uint16_t>(base + 1), Bytes(kCounted * stride + 1, 0)};
   message.payload[kCounted * stride] = static_cast<std::uint8_t>(count);

@@ -68,6 +68,14 @@ Message Clears(const std::vector<std::uint16_t>& slots);
 // The up-to-8 form with any count byte, for refusal tests.
 Message CountedWithCount(std::uint16_t base, std::size_t stride, std::int8_t count);
 
+// Messages one after another as the fuzz target reads them: the kind and
+// the payload length (both 16-bit little-endian), then the payload.
+Bytes Stream(const std::vector<Message>& messages);
+
+// A whole batch: start, one package of `capacity` slots with `items` items
+// of catalog ids 1 to 4 in turn, a link and a clear in it, end.
+std::vector<Message> SampleBatch(std::uint8_t packageId, std::uint16_t capacity, std::size_t items);
+
 Bytes EncodeItem(const Item& item);
 Bytes EncodeLink(const Link& link);
 
