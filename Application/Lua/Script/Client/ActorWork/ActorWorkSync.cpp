@@ -18,6 +18,12 @@ bool IsInitial(const WorkUpdateRequest& request) {
          std::string_view(request.secondName.GetBuffer(), request.secondName.GetByteLength()) == kInitialName;
 }
 
+// Writer keys are 32-bit little-endian in the stream and as the engine hands them.
+std::uint32_t KeyAt(const std::uint8_t* at) {
+  return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
+         (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
+}
+
 bool MarkerBefore(const std::uint8_t* data, std::uint16_t size, std::uint8_t marker) {
   return data != nullptr && size != 0 && data[size - 1] == marker;
 }
@@ -69,10 +75,7 @@ ActorWorkSync::RequestKey ActorWorkSync::KeyOf(const WorkUpdateRequest& request)
 
 void ActorWorkSync::AddWriter(std::unique_ptr<Writer> writer, const std::uint8_t* key) {
   if (!writer || key == nullptr) return;
-  const std::uint32_t value = static_cast<std::uint32_t>(key[0]) | (static_cast<std::uint32_t>(key[1]) << 8) |
-                              (static_cast<std::uint32_t>(key[2]) << 16) |
-                              (static_cast<std::uint32_t>(key[3]) << 24);
-  writers_[value] = std::move(writer);
+  writers_[KeyAt(key)] = std::move(writer);
 }
 
 bool ActorWorkSync::IsFirstChunk(const std::uint8_t* data, std::uint16_t size) const {
@@ -131,10 +134,7 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
     if (tag < kValueTagEnd) {
       const std::size_t end = at + 1 + kKeySize + tag;
       if (end > data.size()) break;  // a value cut short ends the stream
-      const std::uint8_t* key = data.data() + at + 1;
-      const std::uint32_t id =
-          static_cast<std::uint32_t>(key[0]) | (static_cast<std::uint32_t>(key[1]) << 8) |
-          (static_cast<std::uint32_t>(key[2]) << 16) | (static_cast<std::uint32_t>(key[3]) << 24);
+      const std::uint32_t id = KeyAt(data.data() + at + 1);
       // A key without a writer is skipped over.
       if (const auto found = writers_.find(id); found != writers_.end()) {
         found->second->Receive(data.data() + at + 1 + kKeySize, tag, this);
