@@ -51,6 +51,7 @@
 #include "tools/EffectData/SampleParticleEffects.h"
 #include "tools/EffectPackage/EffectPackageWriter.h"
 #include "tools/Font/FontWriter.h"
+#include "tools/GroupMessage/GroupMessageWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/ItemBatch/ItemBatchWriter.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
@@ -366,6 +367,55 @@ void ActorWorkSeeds() {
   seed.push_back(static_cast<std::uint8_t>(echo.size()));
   seed.insert(seed.end(), echo.begin(), echo.end());
   Write("actor_work_stream", "init_and_echo.bin", seed);
+// Group messages as records (selector, 16-bit length, payload) in the order
+// the target picks opcodes, and work data payloads behind a length byte.
+void GroupSeeds() {
+  namespace GM = Tools::GroupMessage;
+  auto record = [](Bytes& out, std::uint8_t selector, const Bytes& payload) {
+    out.push_back(selector);
+    out.push_back(static_cast<std::uint8_t>(payload.size()));
+    out.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
+    out.insert(out.end(), payload.begin(), payload.end());
+  };
+  GM::Header header;
+  header.listId = 7;
+  header.reference.group = 7;
+  header.kind = 1;
+  header.memberCount = 2;
+  GM::Member first;
+  first.index = 0x100;
+  GM::Member second;
+  second.index = 0x105;
+  second.nameId = 9;
+  Bytes group;
+  record(group, 2, GM::GroupHeader(header));
+  record(group, 3, GM::MemberListBegin(0, 7, 2));
+  record(group, 5, GM::NamedMembers(0, 7, {first, second}));
+  record(group, 4, GM::MemberListEnd(0, 7));
+  record(group, 0xF0, {});
+  record(group, 0xFF, {});
+  record(group, 13, GM::GroupProperty(7, 3, 0, "P"));
+  record(group, 14, GM::MemberInformation(7, 0x100, 0, 4, 0, "M"));
+  record(group, 0xFF, {});
+  record(group, 0xF1, {0});
+  record(group, 0, GM::GroupBreakup({0, 0, 0, 7}));
+  Write("group_messages", "announce.bin", group);
+  Bytes shortList;
+  record(shortList, 2, GM::GroupHeader(header));
+  record(shortList, 9, GM::ShortMembers(0, 7, {first, second}));
+  record(shortList, 4, GM::MemberListEnd(0, 7));
+  Write("group_messages", "short.bin", shortList);
+
+  auto message = [](Bytes& out, const Bytes& payload) {
+    out.push_back(static_cast<std::uint8_t>(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+  };
+  Bytes work;
+  message(work, GM::WorkData(7, GM::WorkStream().Value(0x11, {1, 0}).Notice("", "_init").Get()));
+  message(work, GM::WorkData(7, GM::WorkStream().Value(0x22, {2}).Get()));
+  message(work, GM::WorkData(7, GM::WorkStream().Value(0x33, {3, 1}).Notice("_memberTemp", "a", 1, 2).Get()));
+  message(work, GM::WorkData(7, GM::WorkStream().Echo("_globalSave", "e").Get()));
+  Write("work_stream", "stream.bin", work);
 }
 
 // Server-command payloads: the routed-event type's offset from 302 in two
@@ -2666,6 +2716,7 @@ int main(int argc, char** argv) {
   ItemBatchSeeds();
   ActorWorkSeeds();
   ZonePacketSeeds();
+  GroupSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());
   return 0;
 }

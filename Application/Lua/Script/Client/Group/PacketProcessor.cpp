@@ -1,0 +1,393 @@
+#include "Application/Lua/Script/Client/Group/PacketProcessor.h"
+
+#include <algorithm>
+
+#include "Application/Lua/Script/Client/Group/GroupHost.h"
+#include "Application/Lua/Script/Client/Group/GroupKindTable.h"
+#include "Application/Lua/Script/Client/Group/GroupManagerInterface.h"
+
+namespace Application::Lua::Script::Client::Group {
+
+namespace {
+
+constexpr std::uint32_t kMoveType = 5;
+constexpr std::uint32_t kMoveAllType = 8;
+constexpr std::int32_t kMemberInfoIgnored = -1;
+
+bool JoinsAlone(std::uint32_t type) {
+  switch (type) {
+    case 0:
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+    case 11:
+    case 12:
+    case OnlineStatusUpdater::kType:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+PacketProcessor::~PacketProcessor() = default;
+
+bool PacketProcessor::OnMessage(std::uint16_t opcode, std::span<const std::uint8_t> payload) {
+  switch (opcode) {
+    case kGroupBreakup:
+      return OnBreakup(payload);
+    case kGroupWorkData:
+      return OnWorkData(payload);
+    case kGroupHeader:
+      return OnGroupHeader(payload);
+    case kMemberListBegin:
+      return OnMemberListBegin(payload);
+    case kMemberListEnd:
+      return OnMemberListEnd(payload);
+    case kGroupProperty:
+      return OnProperty(payload);
+    case kMemberInformation:
+      return OnMemberInfo(payload);
+    default:
+      if (opcode >= kNamedMembers8 && opcode <= kNamedMembers64) return OnNamedMembers(opcode, payload);
+      if (opcode >= kShortMembers8 && opcode <= kShortMembers64) return OnShortMembers(opcode, payload);
+      return false;
+  }
+}
+
+bool PacketProcessor::OnGroupHeader(std::span<const std::uint8_t> payload) {
+  if (shutDown_) return false;
+  std::optional<GroupHeaderMessage> header = ReadGroupHeader(payload);
+  if (!header) return false;
+  const GroupReference& reference = header->reference;
+  if (reference.type == OnlineStatusUpdater::kType && HasMemberCount(reference.group, header->memberCount)) {
+    auto updater = std::make_unique<OnlineStatusUpdater>(reference.group);
+    open_[header->key] = updater.get();
+    pending_.push_back(std::move(updater));
+    return true;
+  }
+  auto entry = std::make_unique<Entry>(header->kind, header->name, header->property, header->keys,
+                                       header->memberCount);
+  auto builder = std::make_unique<EntryBuilder>(reference.type, reference.group, reference.Partner(),
+                                                reference.IsJoin(), std::move(entry));
+  builder->RequestName(manager_);
+  open_[header->key] = builder.get();
+  pending_.push_back(std::move(builder));
+  return true;
+}
+
+EntryBuilderBase* PacketProcessor::OpenList(const ListKey& key) {
+  auto it = open_.find(key);
+  return it == open_.end() ? nullptr : it->second;
+}
+
+bool PacketProcessor::OnMemberListBegin(std::span<const std::uint8_t> payload) {
+  auto begin = ReadListBegin(payload);
+  if (!begin) return false;
+  EntryBuilderBase* request = OpenList(begin->first);
+  if (request == nullptr) return false;
+  request->BeginMembers(begin->second);
+  return true;
+}
+
+bool PacketProcessor::OnMemberListEnd(std::span<const std::uint8_t> payload) {
+  auto key = ReadListEnd(payload);
+  if (!key) return false;
+  auto it = open_.find(*key);
+  if (it == open_.end()) return false;
+  it->second->EndMembers();
+  open_.erase(it);
+  return true;
+}
+
+void PacketProcessor::AddMembers(const MemberRecordsMessage& message) {
+  EntryBuilderBase* request = OpenList(message.key);
+  if (request == nullptr) return;
+  for (const MemberRecord& record : message.records) {
+    request->AddMember(manager_, record.index, record.name, record.value, record.online);
+  }
+}
+
+bool PacketProcessor::OnNamedMembers(std::uint16_t opcode, std::span<const std::uint8_t> payload) {
+  auto message = ReadNamedMembers(opcode, payload);
+  if (!message || OpenList(message->key) == nullptr) return false;
+  AddMembers(*message);
+  return true;
+}
+
+bool PacketProcessor::OnShortMembers(std::uint16_t opcode, std::span<const std::uint8_t> payload) {
+  auto message = ReadShortMembers(opcode, payload);
+  if (!message || OpenList(message->key) == nullptr) return false;
+  AddMembers(*message);
+  return true;
+}
+
+bool PacketProcessor::OnProperty(std::span<const std::uint8_t> payload) {
+  if (shutDown_) return false;
+  auto message = ReadProperty(payload);
+  if (!message) return false;
+  auto updater = std::make_unique<PropertyUpdater>(message->group, message->name, message->property);
+  updater->RequestName(manager_);
+  pending_.push_back(std::move(updater));
+  return true;
+}
+
+bool PacketProcessor::OnMemberInfo(std::span<const std::uint8_t> payload) {
+  if (shutDown_) return false;
+  auto message = ReadMemberInfo(payload);
+  if (!message || static_cast<std::int32_t>(message->value) == kMemberInfoIgnored) return false;
+  auto updater =
+      std::make_unique<MemberInfoUpdater>(message->group, message->member, message->name, message->value);
+  updater->RequestName(manager_);
+  pending_.push_back(std::move(updater));
+  return true;
+}
+
+bool PacketProcessor::OnBreakup(std::span<const std::uint8_t> payload) {
+  if (shutDown_) return false;
+  auto reference = ReadBreakup(payload);
+  if (!reference) return false;
+  pending_.push_back(std::make_unique<BreakupBuilder>(reference->type, reference->group, reference->Partner(),
+                                                      reference->IsJoin()));
+  return true;
+}
+
+bool PacketProcessor::OnWorkData(std::span<const std::uint8_t> payload) {
+  auto message = ReadWorkData(payload);
+  if (!message) return false;
+  Entry* entry = manager_.FindEntry(message->group);
+  if (entry == nullptr) return false;
+  entry->ApplyWorkData(manager_, message->group, message->data);
+  return true;
+}
+
+void PacketProcessor::Update(IndividualIndex localPlayer) {
+  if (shutDown_ || !open_.empty()) return;
+  ProcessPending(localPlayer);
+  StartApply();
+}
+
+void PacketProcessor::QueueBreakup(GroupId id) {
+  const bool queued = std::any_of(pending_.begin(), pending_.end(),
+                                  [id](const RequestPtr& request) { return request->GetGroupId() == id; });
+  if (!queued) pending_.push_back(std::make_unique<BreakupBuilder>(0, id, 0, true));
+}
+
+void PacketProcessor::QueueBreakups(std::vector<GroupId> ids, IndividualIndex localPlayer) {
+  const auto consider = [&](PacketRequestBase* request) {
+    if (request == nullptr || request->GetKind() == 0) return;
+    const GroupKindInfo* info = manager_.GetKindInfo(request->GetKind());
+    if (info != nullptr && GroupKindTable::KeepsEmpty(*info)) return;
+    if (!request->ContainsMember(localPlayer) && request->HasPresentMember()) return;
+    if (std::find(ids.begin(), ids.end(), request->GetGroupId()) == ids.end())
+      ids.push_back(request->GetGroupId());
+  };
+  for (const RequestPtr& request : pending_) consider(request.get());
+  for (const Pair& pair : ready_) {
+    consider(pair.first.get());
+    consider(pair.second.get());
+  }
+  for (GroupId id : ids) QueueBreakup(id);
+}
+
+void PacketProcessor::DropOpenLists() {
+  for (const auto& [key, request] : open_) {
+    auto it = std::find_if(pending_.begin(), pending_.end(),
+                           [request = request](const RequestPtr& p) { return p.get() == request; });
+    if (it != pending_.end()) pending_.erase(it);
+  }
+  open_.clear();
+}
+
+void PacketProcessor::QueueRequest(RequestPtr request) {
+  if (shutDown_ || !request) return;
+  pending_.push_back(std::move(request));
+}
+
+void PacketProcessor::OnActorDeleted(IndividualIndex index) {
+  for (const RequestPtr& request : pending_) request->OnActorDeleted(manager_, index);
+  for (const Pair& pair : ready_) {
+    if (pair.first) pair.first->OnActorDeleted(manager_, index);
+    if (pair.second) pair.second->OnActorDeleted(manager_, index);
+  }
+}
+
+void PacketProcessor::OnActorRemoved(IndividualIndex index) {
+  for (const RequestPtr& request : pending_) request->OnActorRemoved(manager_, index);
+  for (const Pair& pair : ready_) {
+    if (pair.first) pair.first->OnActorRemoved(manager_, index);
+    if (pair.second) pair.second->OnActorRemoved(manager_, index);
+  }
+}
+
+Entry* PacketProcessor::FindReadyEntry(GroupId id) {
+  for (const Pair& pair : ready_) {
+    auto* builder = dynamic_cast<EntryBuilderBase*>(pair.first.get());
+    if (builder != nullptr && builder->GetGroupId() == id) return builder->GetEntry();
+  }
+  return nullptr;
+}
+
+bool PacketProcessor::HasMemberCount(GroupId id, std::int32_t count) {
+  for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+    if ((*it)->GetGroupId() == id && (*it)->GetExpectedCount() >= 0)
+      return (*it)->GetExpectedCount() == count;
+  }
+  for (auto it = ready_.rbegin(); it != ready_.rend(); ++it) {
+    for (PacketRequestBase* request : {it->first.get(), it->second.get()}) {
+      if (request != nullptr && request->GetGroupId() == id && request->GetExpectedCount() >= 0) {
+        return request->GetExpectedCount() == count;
+      }
+    }
+  }
+  Entry* entry = manager_.FindEntry(id);
+  return entry != nullptr && static_cast<std::int32_t>(entry->MemberCount()) == count;
+}
+
+void PacketProcessor::Shutdown() {
+  pending_.clear();
+  ready_.clear();
+  open_.clear();
+  shutDown_ = true;
+}
+
+PacketProcessor::RequestPtr PacketProcessor::TakePending(std::size_t position) {
+  RequestPtr request = std::move(pending_[position]);
+  pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(position));
+  return request;
+}
+
+bool PacketProcessor::ContainsLocal(GroupId id, IndividualIndex localPlayer) {
+  return manager_.EntryContainsMember(id, localPlayer);
+}
+
+void PacketProcessor::ProcessPending(IndividualIndex localPlayer) {
+  if (pending_.empty()) return;
+  for (const RequestPtr& request : pending_) request->IsReady(manager_);
+  PacketRequestBase& front = *pending_.front();
+  const bool frontReady = front.IsReady(manager_);
+  if (front.IsJoin() && JoinsAlone(front.GetType())) {
+    if (frontReady) ready_.emplace_back(TakePending(0), nullptr);
+    return;
+  }
+  if (frontReady && front.GetPartnerId() != 0) {
+    const bool leaving = (front.GetType() == kMoveType || front.GetType() == kMoveAllType) &&
+                         !front.IsJoin() && ContainsLocal(front.GetGroupId(), localPlayer) &&
+                         !front.ContainsMember(localPlayer);
+    if (!manager_.IsPartnerVisible(front.GetPartnerId(), leaving)) {
+      const bool join = front.IsJoin();
+      RequestPtr request = TakePending(0);
+      if (join) {
+        ready_.emplace_back(std::move(request), nullptr);
+      } else {
+        ready_.emplace_back(nullptr, std::move(request));
+      }
+      return;
+    }
+    front.ClearPartnerId();
+  }
+  if (pending_.size() < 2) return;
+  PacketRequestBase& a = *pending_[0];
+  PacketRequestBase& b = *pending_[1];
+  if (!a.IsReady(manager_) || !b.IsReady(manager_)) return;
+  if (a.GetType() == b.GetType()) {
+    if (a.GetGroupId() == b.GetGroupId()) {
+      TakePending(0);  // the later request supersedes
+      return;
+    }
+    if (a.IsJoin() == b.IsJoin()) {
+      if (a.GetType() == kMoveAllType && a.IsLeave()) {
+        a.FurtherGroups().push_back(b.GetGroupId());
+        TakePending(1);
+        return;
+      }
+      RequestPtr first = TakePending(0);
+      RequestPtr second = TakePending(0);
+      ready_.emplace_back(std::move(first), nullptr);
+      ready_.emplace_back(std::move(second), nullptr);
+      return;
+    }
+    RequestPtr first = TakePending(0);
+    RequestPtr second = TakePending(0);
+    if (!first->IsJoin()) std::swap(first, second);
+    ready_.emplace_back(std::move(first), std::move(second));
+    return;
+  }
+  for (std::size_t i = 2; i < pending_.size(); ++i) {
+    if (pending_[i]->GetType() == a.GetType()) {
+      RequestPtr match = TakePending(i);
+      pending_.insert(pending_.begin() + 1, std::move(match));
+      return;
+    }
+  }
+  if (pending_.size() > kLookAhead) ready_.emplace_back(TakePending(0), nullptr);
+}
+
+void PacketProcessor::StartApply() {
+  if (ready_.empty() || waiting_) return;
+  const auto pathOf = [this](PacketRequestBase* request, Yorb::Misc::Utf8String& path, bool& loaded) {
+    path = Yorb::Misc::Utf8String();
+    loaded = true;
+    if (request == nullptr || request->GetKind() == 0) return;
+    const GroupKindInfo* info = manager_.GetKindInfo(request->GetKind());
+    if (info == nullptr || info->classPath.GetByteLength() == 0) return;
+    path = info->classPath;
+    loaded = false;
+  };
+  Pair& front = ready_.front();
+  pathOf(front.first.get(), scriptPath1_, loaded1_);
+  pathOf(front.second.get(), scriptPath2_, loaded2_);
+  if (loaded1_ && loaded2_) {
+    ApplyFront();
+    return;
+  }
+  waiting_ = true;
+  manager_.Host().ExecuteScript(!loaded1_ ? scriptPath1_ : scriptPath2_, this);
+}
+
+void PacketProcessor::OnExecuted(const Yorb::Misc::Utf8String& path) {
+  if (shutDown_ || !waiting_) return;
+  if (!loaded1_ && path == scriptPath1_) {
+    scriptPath1_ = Yorb::Misc::Utf8String();
+    loaded1_ = true;
+    if (!loaded2_) {
+      manager_.Host().ExecuteScript(scriptPath2_, this);
+      return;
+    }
+  } else if (!loaded2_ && path == scriptPath2_) {
+    scriptPath2_ = Yorb::Misc::Utf8String();
+    loaded2_ = true;
+  }
+  if (loaded1_ && loaded2_) {
+    waiting_ = false;
+    ApplyFront();
+  }
+}
+
+void PacketProcessor::ApplyFront() {
+  if (ready_.empty()) return;
+  Pair pair = std::move(ready_.front());
+  ready_.pop_front();
+  // Updaters apply themselves; builders hand their entries to the manager.
+  if (!pair.second && pair.first && pair.first->Apply(manager_)) return;
+  GroupId firstId = 0;
+  GroupId secondId = 0;
+  std::unique_ptr<Entry> firstEntry;
+  std::unique_ptr<Entry> secondEntry;
+  std::vector<GroupId> further;
+  if (auto* builder = dynamic_cast<EntryBuilderBase*>(pair.first.get())) {
+    firstId = builder->GetGroupId();
+    firstEntry = builder->ReleaseEntry();
+  }
+  if (auto* builder = dynamic_cast<EntryBuilderBase*>(pair.second.get())) {
+    secondId = builder->GetGroupId();
+    secondEntry = builder->ReleaseEntry();
+    further = std::move(builder->FurtherGroups());
+  }
+  pair = Pair();
+  manager_.ApplyPair(firstId, std::move(firstEntry), secondId, std::move(secondEntry), further);
+}
+
+}  // namespace Application::Lua::Script::Client::Group
