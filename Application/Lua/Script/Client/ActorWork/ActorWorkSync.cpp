@@ -10,13 +10,6 @@ constexpr std::uint8_t kEchoTagFirst = 0x60;
 constexpr std::uint8_t kNoticeTagFirst = 0x82;
 constexpr std::uint8_t kLateEchoTagFirst = 0xA4;
 constexpr std::size_t kKeySize = 4;
-constexpr char kInitialName[] = "_init";
-constexpr char kContinuationName[] = "__continue";
-
-bool IsInitial(const WorkUpdateRequest& request) {
-  return request.firstName.IsEmpty() && !request.HasValues() &&
-         std::string_view(request.secondName.GetBuffer(), request.secondName.GetByteLength()) == kInitialName;
-}
 
 // Writer keys are 32-bit little-endian in the stream and as the engine hands them.
 std::uint32_t KeyAt(const std::uint8_t* at) {
@@ -30,48 +23,11 @@ bool MarkerBefore(const std::uint8_t* data, std::uint16_t size, std::uint8_t mar
 
 }  // namespace
 
-std::vector<std::uint8_t> WriteRequestWire(const WorkUpdateRequest& request) {
-  std::vector<std::uint8_t> wire;
-  if (request.HasValues()) {
-    wire.push_back(GE::Work::Memory::kRequestValuesMarker);
-    for (const std::uint16_t value : {request.valueA, request.valueB}) {
-      wire.push_back(static_cast<std::uint8_t>(value));
-      wire.push_back(static_cast<std::uint8_t>(value >> 8));
-    }
-  }
-  const auto append = [&wire](const Yorb::Misc::Utf8String& text) {
-    wire.insert(wire.end(), text.GetBuffer(), text.GetBuffer() + text.GetByteLength());
-  };
-  append(request.firstName);
-  wire.push_back('/');
-  append(request.secondName);
-  return wire;
-}
-
-bool ParseRequestWire(Bytes wire, WorkUpdateRequest& out) {
-  return GE::Work::Memory::ParseWorkUpdateRequest(wire.data(), wire.size(), out);
-}
-
-WorkUpdateRequest InitialRequest() {
-  return WorkUpdateRequest(Yorb::Misc::Utf8String(), kInitialName);
-}
-
-WorkUpdateRequest ContinuationKey() {
-  return WorkUpdateRequest(Yorb::Misc::Utf8String(), kContinuationName);
-}
-
 ActorWorkSync::ActorWorkSync(IndividualIndex actor, bool large, ActorWorkRequestSender sender,
                              WorkUpdateQueue* pending)
     : actor_(actor), large_(large), sender_(std::move(sender)), pending_(pending) {}
 
 ActorWorkSync::~ActorWorkSync() = default;
-
-ActorWorkSync::RequestKey ActorWorkSync::KeyOf(const WorkUpdateRequest& request) {
-  return {std::string(request.firstName.GetBuffer(), request.firstName.GetByteLength()),
-          std::string(request.secondName.GetBuffer(), request.secondName.GetByteLength()),
-          request.HasValues(), request.HasValues() ? request.valueA : std::uint16_t{0},
-          request.HasValues() ? request.valueB : std::uint16_t{0}};
-}
 
 void ActorWorkSync::AddWriter(std::unique_ptr<Writer> writer, const std::uint8_t* key) {
   if (!writer || key == nullptr) return;
@@ -112,7 +68,7 @@ void ActorWorkSync::Receive(GE::LuaGameEngine engine, Bytes data) {
 }
 
 bool ActorWorkSync::SendRequest(const WorkUpdateRequest& request) {
-  const std::vector<std::uint8_t> wire = WriteRequestWire(request);
+  const std::vector<std::uint8_t> wire = Group::WireForm(request);
   // A longer request would be cut into another variable's name.
   if (wire.size() > kRequestFieldSize || !sender_) return false;
   return sender_(actor_, wire);
@@ -148,12 +104,12 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
         tag - (notice ? kNoticeTagFirst : (tag < kNoticeTagFirst ? kEchoTagFirst : kLateEchoTagFirst));
     if (at + 1 + length > data.size()) break;
     Record record;
-    if (!ParseRequestWire(data.subspan(at + 1, length), record.request)) break;
+    if (!Group::ParseWireForm(data.subspan(at + 1, length), record.request)) break;
     record.applied = applied.size();
     if (notice) {
       record.notify = true;
-      const bool initial =
-          state_ == static_cast<std::int32_t>(State::kWaitingForInitialWork) && IsInitial(record.request);
+      const bool initial = state_ == static_cast<std::int32_t>(State::kWaitingForInitialWork) &&
+                           Group::IsInitialRequest(record.request);
       if (initial) state_ = static_cast<std::int32_t>(State::kIdle);
       record.notifyScript = !initial;
     } else {
@@ -176,9 +132,9 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
 
 void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, const Record& record,
                                  std::span<Writer* const> writers) {
-  if (state_ != static_cast<std::int32_t>(State::kIdle) && !IsInitial(record.request)) return;
+  if (state_ != static_cast<std::int32_t>(State::kIdle) && !Group::IsInitialRequest(record.request)) return;
   std::unique_ptr<WorkSync::WorkUpdateJob> job;
-  for (const RequestKey& key : {KeyOf(record.request), KeyOf(ContinuationKey())}) {
+  for (const WorkUpdateRequest& key : {record.request, ContinuationKey()}) {
     const auto found = waiting_.find(key);
     if (found == waiting_.end()) continue;
     job = std::move(found->second);
@@ -188,7 +144,7 @@ void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, const Record& record,
   if (!job) job = std::make_unique<WorkSync::WorkUpdateJob>(actor_, large_ ? 1 : 0);
   for (Writer* writer : writers) job->AddWriter(writer);
   if (!record.notify) {
-    waiting_[KeyOf(record.request)] = std::move(job);
+    waiting_[record.request] = std::move(job);
     return;
   }
   job->SetRequest(record.request, record.notifyScript);

@@ -11,11 +11,10 @@
 #include <map>
 #include <memory>
 #include <span>
-#include <string>
-#include <tuple>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
+#include "Application/Lua/Script/Client/Group/WorkSync.h"
 #include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
@@ -35,14 +34,10 @@ inline constexpr std::size_t kRequestFieldSize = 32;
 // when it was not sent.
 using ActorWorkRequestSender = std::function<bool(IndividualIndex actor, Bytes wire)>;
 
-// The wire form: 0x09 and the two indices (little-endian) when the request
-// has them, then scope "/" name; no terminator.
-std::vector<std::uint8_t> WriteRequestWire(const WorkUpdateRequest& request);
-// Splits at the first "/" (a text without one names both); false for a
-// cut-short index header.
-bool ParseRequestWire(Bytes wire, WorkUpdateRequest& out);
-WorkUpdateRequest InitialRequest();
-WorkUpdateRequest ContinuationKey();
+// The request wire form, the initial request and the continuation key are
+// the group work synchronisation's.
+using Group::ContinuationKey;
+using Group::InitialRequest;
 
 class ActorWorkSync final : public WorkSync::ActorWorkSyncInterface,
                             public Component::Lua::GameEngine::SyncWriterSetListenerInterface,
@@ -91,8 +86,11 @@ class ActorWorkSync final : public WorkSync::ActorWorkSyncInterface,
     bool notifyScript = false;
   };
   using Writer = Component::Lua::GameEngine::SyncWriterInterface;
-  using RequestKey = std::tuple<std::string, std::string, bool, std::uint16_t, std::uint16_t>;
-  static RequestKey KeyOf(const WorkUpdateRequest& request);
+  struct RequestOrder {
+    bool operator()(const WorkUpdateRequest& a, const WorkUpdateRequest& b) const {
+      return Group::RequestLess(a, b);
+    }
+  };
 
   void HandleRecord(Component::Lua::GameEngine::LuaGameEngine engine, const Record& record,
                     std::span<Writer* const> writers);
@@ -102,7 +100,7 @@ class ActorWorkSync final : public WorkSync::ActorWorkSyncInterface,
   ActorWorkRequestSender sender_;
   WorkUpdateQueue* pending_;
   std::map<std::uint32_t, std::unique_ptr<Writer>> writers_;
-  std::map<RequestKey, std::unique_ptr<WorkSync::WorkUpdateJob>> waiting_;
+  std::map<WorkUpdateRequest, std::unique_ptr<WorkSync::WorkUpdateJob>, RequestOrder> waiting_;
   std::int32_t state_ = 0;
   bool updated_ = false;
 };

@@ -56,7 +56,7 @@ std::vector<std::uint8_t> Value(std::uint32_t key, std::vector<std::uint8_t> byt
 }
 
 std::vector<std::uint8_t> Tagged(std::uint8_t first, const WorkUpdateRequest& request) {
-  std::vector<std::uint8_t> wire = WriteRequestWire(request);
+  std::vector<std::uint8_t> wire = Group::WireForm(request);
   wire.insert(wire.begin(), static_cast<std::uint8_t>(first + wire.size()));
   return wire;
 }
