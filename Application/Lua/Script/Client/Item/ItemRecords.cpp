@@ -6,7 +6,6 @@ namespace Application::Lua::Script::Client::Item {
 namespace {
 
 constexpr std::size_t kStateCodes = 4;
-constexpr std::uint8_t kDealingWithNumbers = 2;
 
 }  // namespace
 

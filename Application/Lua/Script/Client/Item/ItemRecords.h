@@ -31,6 +31,9 @@ inline constexpr int kMaxCountedRecords = 8;
 
 inline constexpr std::uint8_t kDealingCode = 201;
 inline constexpr std::uint8_t kAttachedCode = 202;
+// Dealing kinds: the dealing refers to an item, or carries three numbers.
+inline constexpr std::uint8_t kDealingOnItem = 1;
+inline constexpr std::uint8_t kDealingWithNumbers = 2;
 
 // The four state codes of an item with their values and the dealing
 // details. Code 201 marks dealing, 202 attached, any other non-zero a lock.

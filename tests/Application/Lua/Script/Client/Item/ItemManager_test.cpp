@@ -8,6 +8,7 @@
 
 #include "Application/Lua/Script/Client/Item/ItemBatchAssembler.h"
 #include "Application/Lua/Script/Client/Item/ItemManager.h"
+#include "Application/Lua/Script/Client/Item/ItemMethods.h"
 #include "tools/ItemBatch/ItemBatchWriter.h"
 
 namespace Application::Lua::Script::Client::Item::ItemManager_test {
@@ -335,6 +336,122 @@ TEST_F(Fixture, ClearingTheQueueLeavesAWaitingLoaderUntilTheEngineAnswers) {
       Yorb::Misc::Utf8String("/Item/Normal/Sword"));  // deletes itself (leak check)
   EXPECT_EQ(manager.FindPackage(0), nullptr);
   EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(Fixture, ItemMethodsLookTheItemUpAtEveryCallAndAnswerNilOnceItIsGone) {
+  W::Item dealing = MakeItem(0x30, kGold, 0);
+  dealing.codes[0] = 201;
+  dealing.values[0] = 9;
+  dealing.codes[1] = 5;
+  dealing.values[1] = 3;
+  dealing.dealingKind = 2;
+  dealing.dealingSlot = 11;
+  dealing.dealingPackage = 12;
+  dealing.dealingThird = 13;
+  dealing.tradeValue = 400;
+  RunMessages({W::UpdateStart(0), W::PackageStart(kOwner, 4, 0),
+               W::Items({dealing, MakeItem(0x31, kSword, 1)}), W::PackageStart(kOwner, 4, 253),
+               W::Links({{2, 0, 0}}), W::UpdateEnd()});
+  const std::optional<ItemLocation> gold = FindItem(manager, 1, 1);
+  ASSERT_TRUE(gold.has_value());
+  EXPECT_EQ(gold->package, 0);
+  EXPECT_EQ(GetPackageNumber(*gold), 1);
+  EXPECT_EQ(IsStackable(*gold), true);
+  EXPECT_EQ(IsStackable(*FindItem(manager, 1, 2)), false);
+  EXPECT_EQ(GetLockingInfo(*gold, 201), 9);
+  EXPECT_EQ(GetDealingInfo(*gold), 9);
+  EXPECT_EQ(GetLockingInfo(*gold, 0x100 + 5), 3) << "the code's low 8 bits";
+  EXPECT_EQ(IsLocking(*gold), true);
+  EXPECT_EQ(GetDealingAttached(*gold).numbers, (std::array<std::int64_t, 3>{11, 12, 13}));
+  EXPECT_EQ(IsTrading(*gold), (std::pair<bool, std::uint32_t>{true, 400}))
+      << "offered through the link in 253";
+  EXPECT_EQ(IsTrading(*FindItem(manager, 1, 2)), (std::pair<bool, std::uint32_t>{false, 0}));
+  EXPECT_EQ(GetOwnerIndex(*gold), kOwner);
+  EXPECT_FALSE(FindItem(manager, 1, 3).has_value());
+  EXPECT_FALSE(FindItem(manager, 0, 1).has_value());
+  EXPECT_EQ(GetPackageCapacity(manager, 1), 4u);
+  EXPECT_EQ(GetPackageFreeSpace(manager, 1), 2u);
+  EXPECT_FALSE(GetPackageCapacity(manager, 9).has_value());
+  EXPECT_FALSE(GetPackageFreeSpace(manager, 9).has_value());
+  EXPECT_FALSE(HasPackage(manager, 9));
+
+  RunMessages({W::UpdateStart(0), W::PackageStart(kOwner, 4, 0), W::Clears({0}), W::UpdateEnd()});
+  EXPECT_TRUE(IsItemControlValid(*gold));
+  EXPECT_FALSE(GetCatalogId(*gold).has_value());
+  EXPECT_FALSE(IsDealing(*gold).has_value());
+  EXPECT_FALSE(GetPackageNumber(*gold).has_value());
+  EXPECT_FALSE(GetDealingAttached(*gold).numbers.has_value());
+}
+
+TEST_F(Fixture, AnotherCharactersTradingItemIsTheLocalPlayersPackage252) {
+  Feed({W::UpdateStart(0), W::PackageStart(kPartner, 4, 253), W::Items({MakeItem(0x50, kGold, 0)}),
+        W::UpdateEnd()});
+  std::unique_ptr<ItemCommandBatch> offer = assembler.TakeClosed();
+  offer->RenameOfferToPartner();
+  manager.SetPendingCommands(std::move(offer));
+  for (int i = 0; i < 8 && !manager.Update(); ++i) {
+  }
+  ItemManager partnerManager(context, kPartner);
+  const std::optional<ItemLocation> offered = FindTradingItem(partnerManager, false, &manager, 1);
+  ASSERT_TRUE(offered.has_value());
+  EXPECT_EQ(offered->package, kPartnerPackage);
+  EXPECT_EQ(GetOwnerIndex(*offered), kPartner);
+  EXPECT_TRUE(IsItemControlValid(*offered));
+  host.controls.erase(kPartner);
+  EXPECT_FALSE(IsItemControlValid(*offered)) << "the partner's control is gone";
+  EXPECT_FALSE(FindTradingItem(manager, true, &manager, 1).has_value()) << "the player's own 253 is empty";
+}
+
+TEST_F(Fixture, AClientItemWaitsForItsClassAndItsBoundSheetsAndGivesItsIdBack) {
+  ClientItemIdPool pool;
+  ClientItemBindingSets sets;
+  host.deferScripts = true;
+  std::unique_ptr<ClientItemCreation> creation = ClientItemCreation::Start(manager, pool, sets, kSword, 1, 0);
+  ASSERT_NE(creation, nullptr);
+  EXPECT_EQ(creation->GetUniqueId(), -128);
+  EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kWaiting);
+  ASSERT_EQ(host.deferred.size(), 1u);
+  host.deferred.front()->Execute(Yorb::Misc::Utf8String("/Item/Normal/Sword"));
+  EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kWaiting);  // built, placed, told
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"_onInit _itemFFFFFFFFFFFFFF80"}));
+  const ItemLocation item = creation->GetResult();
+  EXPECT_EQ(BindingCatalogId(item), kSword);
+  RecordBinding(item, kKey, sets);
+  bound.loading.insert(kKey);
+  EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kWaiting);
+  bound.loading.clear();
+  EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kResume);
+  EXPECT_EQ(sets.GetCount(), 0u);
+  EXPECT_FALSE(GetPackageNumber(item).has_value()) << "client items have no package number";
+  EXPECT_FALSE(GetOwnerIndex(item).has_value());
+  // The client package is filled directly and never reported.
+  EXPECT_EQ(host.calls.size(), 1u);
+
+  ReleaseClientItem(item, pool);
+  EXPECT_EQ(host.calls.back(), "_onFinalize _itemFFFFFFFFFFFFFF80");
+  EXPECT_FALSE(pool.IsInUse(-128));
+  EXPECT_EQ(ResolveItem(item), nullptr);
+}
+
+TEST_F(Fixture, ClientItemsStopAtThirtyTwoAndAFailedClassGivesTheIdBack) {
+  ClientItemIdPool pool;
+  ClientItemBindingSets sets;
+  std::vector<std::unique_ptr<ClientItemCreation>> made;
+  for (int i = 0; i < 32; ++i) {
+    made.push_back(ClientItemCreation::Start(manager, pool, sets, kGold, 1, 0));
+    ASSERT_NE(made.back(), nullptr) << i;
+    EXPECT_EQ(made.back()->Check(), ClientItemCreation::Step::kWaiting) << "placed at once";
+  }
+  EXPECT_EQ(ClientItemCreation::Start(manager, pool, sets, kGold, 1, 0), nullptr) << "package 255 is full";
+  ReleaseClientItem(made.front()->GetResult(), pool);
+  std::unique_ptr<ClientItemCreation> broken =
+      ClientItemCreation::Start(manager, pool, sets, kBrokenScript, 1, 0);
+  ASSERT_NE(broken, nullptr);
+  EXPECT_EQ(broken->Check(), ClientItemCreation::Step::kFailed);
+  const std::int64_t id = broken->GetUniqueId();
+  broken.reset();
+  EXPECT_FALSE(pool.IsInUse(id));
+  EXPECT_EQ(GetPackageFreeSpace(manager, 256), 1u);
 }
 
 TEST(ItemBatchAssembler, RefusesPayloadsThatDoNotFitTheirLayout) {
