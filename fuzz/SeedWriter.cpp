@@ -367,6 +367,8 @@ void ActorWorkSeeds() {
   seed.push_back(static_cast<std::uint8_t>(echo.size()));
   seed.insert(seed.end(), echo.begin(), echo.end());
   Write("actor_work_stream", "init_and_echo.bin", seed);
+}
+
 // Group messages as records (selector, 16-bit length, payload) in the order
 // the target picks opcodes, and work data payloads behind a length byte.
 void GroupSeeds() {

@@ -25,7 +25,10 @@ bool MarkerBefore(const std::uint8_t* data, std::uint16_t size, std::uint8_t mar
 
 ActorWorkSync::ActorWorkSync(IndividualIndex actor, bool large, ActorWorkRequestSender sender,
                              WorkUpdateQueue* pending)
-    : actor_(actor), large_(large), sender_(std::move(sender)), pending_(pending) {}
+    : actor_(actor), large_(large), sender_(std::move(sender)), pending_(pending) {
+  applied_.reserve(large_ ? kLargeAppliedRoom : kAppliedRoom);
+  records_.reserve(kRecordRoom);
+}
 
 ActorWorkSync::~ActorWorkSync() = default;
 
@@ -80,10 +83,13 @@ void ActorWorkSync::RequestInitial() {
 }
 
 void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
-  std::vector<Writer*> applied;
-  applied.reserve(large_ ? kLargeAppliedRoom : kAppliedRoom);
-  std::vector<Record> records;
-  records.reserve(kRecordRoom);
+  // A script call below may apply further data to this sync: take the lists.
+  std::vector<Writer*> applied = std::move(applied_);
+  std::vector<Record> records = std::move(records_);
+  applied.clear();
+  records.clear();
+  if (applied.capacity() == 0) applied.reserve(large_ ? kLargeAppliedRoom : kAppliedRoom);
+  if (records.capacity() == 0) records.reserve(kRecordRoom);
   std::size_t at = 0;
   while (at < data.size()) {
     const std::uint8_t tag = data[at];
@@ -128,6 +134,8 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
     rest.request = ContinuationKey();
     HandleRecord(engine, rest, std::span<Writer* const>(applied).subspan(from));
   }
+  applied_ = std::move(applied);
+  records_ = std::move(records);
 }
 
 void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, const Record& record,

@@ -103,6 +103,9 @@ class ActorWorkSync final : public WorkSync::ActorWorkSyncInterface,
   std::map<WorkUpdateRequest, std::unique_ptr<WorkSync::WorkUpdateJob>, RequestOrder> waiting_;
   std::int32_t state_ = 0;
   bool updated_ = false;
+  // Kept across messages so that their room is reserved once.
+  std::vector<Writer*> applied_;
+  std::vector<Record> records_;
 };
 
 }  // namespace Application::Lua::Script::Client::ActorWork

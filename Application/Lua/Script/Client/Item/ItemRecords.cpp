@@ -5,7 +5,7 @@
 namespace Application::Lua::Script::Client::Item {
 namespace {
 
-constexpr std::size_t kStateCodes = 4;
+constexpr std::size_t kStateCodes = ItemStateRecord::kEntries;
 
 }  // namespace
 
@@ -23,23 +23,28 @@ std::uint64_t ReadU64(const std::uint8_t* at) {
 }
 
 bool ItemStateRecord::HasCode(std::uint8_t code) const {
-  return std::find(codes.begin(), codes.end(), code) != codes.end();
+  const std::span<const std::uint8_t> all = Codes();
+  return std::find(all.begin(), all.end(), code) != all.end();
 }
 
 std::optional<std::uint8_t> ItemStateRecord::ValueOf(std::uint8_t code) const {
-  for (std::size_t i = 0; i < codes.size() && i < values.size(); ++i)
+  for (std::size_t i = 0; i < count; ++i)
     if (codes[i] == code) return values[i];
   return std::nullopt;
 }
 
 bool ItemStateRecord::IsLocking() const {
-  return std::any_of(codes.begin(), codes.end(), [](std::uint8_t code) {
+  const std::span<const std::uint8_t> all = Codes();
+  return std::any_of(all.begin(), all.end(), [](std::uint8_t code) {
     return code != 0 && code != kDealingCode && code != kAttachedCode;
   });
 }
 
 bool ItemStateRecord::operator==(const ItemStateRecord& other) const {
-  if (codes != other.codes || values != other.values) return false;
+  const auto same = [](std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  };
+  if (!same(Codes(), other.Codes()) || !same(Values(), other.Values())) return false;
   if (!HasCode(kDealingCode)) return true;
   if (dealingKind != other.dealingKind || dealingSlot != other.dealingSlot) return false;
   if (dealingKind == kDealingWithNumbers)
@@ -70,8 +75,9 @@ std::optional<ItemRecord> ReadItemRecord(Bytes payload) {
   record.state.dealingSlot = ReadU32(at + 24);
   record.state.dealingThird = ReadU32(at + 28);
   record.tradeValue = ReadU32(at + 32);
-  record.state.codes.assign(at + 36, at + 36 + kStateCodes);
-  record.state.values.assign(at + 40, at + 40 + kStateCodes);
+  std::copy_n(at + 36, kStateCodes, record.state.codes.begin());
+  std::copy_n(at + 40, kStateCodes, record.state.values.begin());
+  record.state.count = kStateCodes;
   return record;
 }
 

@@ -37,14 +37,20 @@ inline constexpr std::uint8_t kDealingWithNumbers = 2;
 
 // The four state codes of an item with their values and the dealing
 // details. Code 201 marks dealing, 202 attached, any other non-zero a lock.
+// The server always sends four entries (zeros included); a client item has
+// none. Kept in place: items are copied at every batch.
 struct ItemStateRecord {
-  std::vector<std::uint8_t> codes;
-  std::vector<std::uint8_t> values;
+  static constexpr std::size_t kEntries = 4;
+  std::array<std::uint8_t, kEntries> codes{};
+  std::array<std::uint8_t, kEntries> values{};
+  std::uint8_t count = 0;
   std::uint8_t dealingKind = 0;
   std::uint8_t dealingPackage = 0;
   std::uint32_t dealingSlot = 0;
   std::uint32_t dealingThird = 0;
 
+  std::span<const std::uint8_t> Codes() const { return {codes.data(), count}; }
+  std::span<const std::uint8_t> Values() const { return {values.data(), count}; }
   bool HasCode(std::uint8_t code) const;
   // The value of the first entry with the code, none without one.
   std::optional<std::uint8_t> ValueOf(std::uint8_t code) const;

@@ -38,6 +38,12 @@ std::optional<ItemClassPath> ParseItemClassPath(std::string_view path) {
   return parsed;
 }
 
+const std::optional<ItemClassPath>& ItemClassPathCache::Parse(const std::string& path) {
+  const auto found = parsed_.find(path);
+  if (found != parsed_.end()) return found->second;
+  return parsed_.emplace(path, ParseItemClassPath(path)).first->second;
+}
+
 ItemSheetLoadRequest::ItemSheetLoadRequest(ItemManager& manager, std::unique_ptr<ItemBuilder> builder,
                                            ItemPackage* committed, ItemPackage& working, std::uint32_t slot)
     : manager_(manager),
@@ -106,7 +112,10 @@ bool ItemSheetLoader::LookUpRow() {
     case ItemSheetRows::Lookup::kFound:
       break;
   }
-  const std::optional<ItemClassPath> path = ParseItemClassPath(row.classPath);
+  const std::optional<ItemClassPath> parsed =
+      classPaths_ == nullptr ? ParseItemClassPath(row.classPath) : std::nullopt;
+  const std::optional<ItemClassPath>& path =
+      classPaths_ != nullptr ? classPaths_->Parse(row.classPath) : parsed;
   if (!path) {
     FailRequest("item class path with characters other than letters, digits and '_'; its slot stays empty");
     return false;
@@ -179,7 +188,7 @@ void ItemSheetLoadQueue::Step(LoadFinishedListenerInterface& listener) {
     if (requests_.empty()) return;
     active_ = 0;
     while (!requests_.empty() && active_ < kLoadersPerWave && !requests_.front()->IsTerminator()) {
-      if (loaders_[active_] == nullptr) loaders_[active_] = new ItemSheetLoader(context_);
+      if (loaders_[active_] == nullptr) loaders_[active_] = new ItemSheetLoader(context_, &classPaths_);
       loaders_[active_]->SetRequest(std::move(requests_.front()));
       requests_.pop_front();
       ++active_;

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "Application/Lua/Script/Client/Item/Item.h"
 #include "Component/source/Lua/ExecuteScriptListener.h"
@@ -35,6 +36,15 @@ struct ItemClassPath {
 // None unless every "/"-separated segment is non-empty and made only of
 // letters, digits and "_": the sheet text becomes a script path.
 std::optional<ItemClassPath> ParseItemClassPath(std::string_view path);
+
+// Class paths parsed before, by sheet text (a sheet names few classes).
+class ItemClassPathCache {
+ public:
+  const std::optional<ItemClassPath>& Parse(const std::string& path);
+
+ private:
+  std::unordered_map<std::string, std::optional<ItemClassPath>> parsed_;
+};
 
 class ItemSheetLoadRequestInterface {
  public:
@@ -92,7 +102,9 @@ class ItemSheetLoadRequestSimple final : public ItemSheetLoadRequestInterface {
 // answer deletes itself when the answer comes.
 class ItemSheetLoader final : public Component::Lua::GameEngine::ExecuteScriptListenerInterface {
  public:
-  explicit ItemSheetLoader(const ItemContext& context) : context_(context) {}
+  // `classPaths` (may be null) keeps parsed class paths across loads.
+  explicit ItemSheetLoader(const ItemContext& context, ItemClassPathCache* classPaths = nullptr)
+      : context_(context), classPaths_(classPaths) {}
   ~ItemSheetLoader() override = default;
 
   void SetRequest(std::unique_ptr<ItemSheetLoadRequestInterface> request);
@@ -114,6 +126,7 @@ class ItemSheetLoader final : public Component::Lua::GameEngine::ExecuteScriptLi
   void FailRequest(std::string_view why);
 
   const ItemContext& context_;
+  ItemClassPathCache* classPaths_;
   std::unique_ptr<ItemSheetLoadRequestInterface> request_;
   bool rowFound_ = true;
   bool scriptRequested_ = false;
@@ -156,6 +169,7 @@ class ItemSheetLoadQueue {
   std::deque<std::unique_ptr<ItemSheetLoadRequestInterface>> requests_;
   std::array<ItemSheetLoader*, kLoadersPerWave> loaders_{};
   std::set<std::uint32_t> boundIds_;
+  ItemClassPathCache classPaths_;
 };
 
 }  // namespace Application::Lua::Script::Client::Item
