@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Item/ItemBaseClasses.h"
 #include "Application/Lua/Script/Client/Item/ItemBatchAssembler.h"
 #include "Application/Lua/Script/Client/Item/ItemManager.h"
 #include "Application/Lua/Script/Client/Item/ItemMethods.h"
@@ -45,6 +46,7 @@ class Host final : public ItemScriptHost {
   bool HasControl(IndividualIndex index) const override { return controls.count(index) != 0; }
   void ExecuteScript(const std::string& path, GE::ExecuteScriptListenerInterface* listener) override {
     scripts.push_back(path);
+    if (listener == nullptr) return;
     if (deferScripts) {
       deferred.push_back(listener);
     } else if (path == "/Item/Normal/Broken") {
@@ -452,6 +454,31 @@ TEST_F(Fixture, ClientItemsStopAtThirtyTwoAndAFailedClassGivesTheIdBack) {
   broken.reset();
   EXPECT_FALSE(pool.IsInUse(id));
   EXPECT_EQ(GetPackageFreeSpace(manager, 256), 1u);
+}
+
+TEST_F(Fixture, TwoClientItemsLoadingAtOnceTakeTwoSlots) {
+  ClientItemIdPool pool;
+  ClientItemBindingSets sets;
+  host.deferScripts = true;
+  auto first = ClientItemCreation::Start(manager, pool, sets, kGold, 1, 0);
+  auto second = ClientItemCreation::Start(manager, pool, sets, kGold, 2, 0);
+  first->Check();
+  second->Check();
+  ASSERT_EQ(host.deferred.size(), 2u);
+  for (auto* listener : host.deferred) listener->Execute(Yorb::Misc::Utf8String("/Item/Money/Gold"));
+  first->Check();
+  second->Check();
+  EXPECT_EQ(first->GetResult().slot, 0);
+  EXPECT_EQ(second->GetResult().slot, 1) << "the second does not replace the first";
+  EXPECT_EQ(CountStack(first->GetResult()), 1u);
+  EXPECT_EQ(CountStack(second->GetResult()), 2u);
+}
+
+TEST_F(Fixture, TheFourItemBaseClassesLoadInOrder) {
+  LoadItemBaseClasses(host, nullptr);
+  EXPECT_EQ(host.scripts, (std::vector<std::string>{"/Item/ItemBaseClass", "/Item/Normal/NormalItemBaseClass",
+                                                    "/Item/Important/ImportantItemBaseClass",
+                                                    "/Item/Money/MoneyItemBaseClass"}));
 }
 
 TEST(ItemBatchAssembler, RefusesPayloadsThatDoNotFitTheirLayout) {
