@@ -77,13 +77,11 @@ void ItemManager::ApplyItemUpdates(const std::vector<ItemRecord>& records) {
   if (current_ == nullptr) return;
   const std::int32_t id = current_->GetId();
   std::set<std::uint32_t>& changed = changed_[id];
-  const auto committed = committed_.find(id);
-  ItemPackage* old = committed != committed_.end() ? committed->second.get() : nullptr;
   for (const ItemRecord& record : records) {
     // A slot outside the package would address no slot at placing time.
     if (!current_->Contains(record.slot)) continue;
     loads_.Append(std::make_unique<ItemSheetLoadRequest>(
-        *this, std::make_unique<ItemBuilder>(context_, record), old, *current_, record.slot));
+        *this, std::make_unique<ItemBuilder>(context_, record), id, record.slot));
     changed.insert(record.slot);
   }
   loadsPending_ = true;
@@ -258,6 +256,11 @@ Item* ItemManager::GetItem(std::int32_t package, std::int32_t slot) const {
 
 Item* ItemManager::GetWorkingItem(std::int32_t package, std::int32_t slot) const {
   return Resolve(working_, package, slot);
+}
+
+ItemPackage* ItemManager::FindWorkingPackage(std::int32_t id) const {
+  const auto found = working_.find(id);
+  return found != working_.end() ? found->second.get() : nullptr;
 }
 
 void ItemManager::AddPackage(std::unique_ptr<ItemPackage> package) {

@@ -63,6 +63,7 @@ class ItemManager final : public LoadFinishedListenerInterface {
   // Committed item; links followed, a link back to a visited slot ends in none.
   Item* GetItem(std::int32_t package, std::int32_t slot) const;
   Item* GetWorkingItem(std::int32_t package, std::int32_t slot) const;
+  ItemPackage* FindWorkingPackage(std::int32_t id) const;
   void AddPackage(std::unique_ptr<ItemPackage> package);
   void CollectPackages(std::vector<ItemPackage*>& out) const;
 

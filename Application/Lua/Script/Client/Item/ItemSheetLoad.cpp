@@ -45,15 +45,13 @@ const std::optional<ItemClassPath>& ItemClassPathCache::Parse(const std::string&
 }
 
 ItemSheetLoadRequest::ItemSheetLoadRequest(ItemManager& manager, std::unique_ptr<ItemBuilder> builder,
-                                           ItemPackage* committed, ItemPackage& working, std::uint32_t slot)
-    : manager_(manager),
-      builder_(std::move(builder)),
-      committed_(committed),
-      working_(working),
-      slot_(slot) {}
+                                           std::int32_t package, std::uint32_t slot)
+    : manager_(manager), builder_(std::move(builder)), package_(package), slot_(slot) {}
 
 void ItemSheetLoadRequest::Complete() {
   const ItemContext& context = manager_.GetContext();
+  ItemPackage* working = manager_.FindWorkingPackage(package_);
+  if (working == nullptr) return;
   std::unique_ptr<Item> built = builder_->Build();
   if (!built) {
     if (context.host != nullptr) context.host->Report("item class of no known kind; its slot stays empty");
@@ -61,19 +59,20 @@ void ItemSheetLoadRequest::Complete() {
     return;
   }
   Item& item = *built;
-  if (working_.GetId() == kPartnerPackage) {
-    if (context.host == nullptr || !context.host->HasControl(working_.GetOwnerIndex())) return;
-    working_.PlaceItem(slot_, std::move(built));
-    UpdateTradePartner(context, working_);
+  if (package_ == kPartnerPackage) {
+    if (context.host == nullptr || !context.host->HasControl(working->GetOwnerIndex())) return;
+    working->PlaceItem(slot_, std::move(built));
+    UpdateTradePartner(context, *working);
   } else {
-    working_.PlaceItem(slot_, std::move(built));
+    working->PlaceItem(slot_, std::move(built));
   }
-  const Item* previous = committed_ != nullptr ? committed_->GetItem(slot_) : nullptr;
+  const ItemPackage* committed = manager_.FindPackage(package_);
+  const Item* previous = committed != nullptr ? committed->GetItem(slot_) : nullptr;
   manager_.InitPlacedItem(item, previous);
 }
 
 void ItemSheetLoadRequest::Fail() {
-  working_.Clear(slot_);
+  if (ItemPackage* working = manager_.FindWorkingPackage(package_)) working->Clear(slot_);
 }
 
 void ItemSheetLoader::SetRequest(std::unique_ptr<ItemSheetLoadRequestInterface> request) {

@@ -69,10 +69,12 @@ class ItemSheetLoadRequestTerminator final : public ItemSheetLoadRequestInterfac
 };
 
 // One item of a batch: built and placed in the working package once loaded.
+// The packages are looked up by id when it completes: the partner's offer
+// can leave the manager while its items load.
 class ItemSheetLoadRequest final : public ItemSheetLoadRequestInterface {
  public:
-  ItemSheetLoadRequest(ItemManager& manager, std::unique_ptr<ItemBuilder> builder, ItemPackage* committed,
-                       ItemPackage& working, std::uint32_t slot);
+  ItemSheetLoadRequest(ItemManager& manager, std::unique_ptr<ItemBuilder> builder, std::int32_t package,
+                       std::uint32_t slot);
   ItemBuilder* GetItem() override { return builder_.get(); }
   void Complete() override;
   // The working slot is left empty.
@@ -81,8 +83,7 @@ class ItemSheetLoadRequest final : public ItemSheetLoadRequestInterface {
  private:
   ItemManager& manager_;
   std::unique_ptr<ItemBuilder> builder_;
-  ItemPackage* committed_;
-  ItemPackage& working_;
+  std::int32_t package_;
   std::uint32_t slot_;
 };
 

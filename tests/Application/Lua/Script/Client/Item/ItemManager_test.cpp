@@ -285,6 +285,26 @@ TEST_F(Fixture, ThePartnersOfferBecomesPackage252AndGoesWithThePartner) {
   EXPECT_EQ(host.calls, (std::vector<std::string>{"_onFinalize _itemM1FC00000022"}));
 }
 
+TEST_F(Fixture, APartnerLeavingWhileItsOfferLoadsLeavesNothingBehind) {
+  host.deferScripts = true;
+  Feed({W::UpdateStart(0), W::PackageStart(kPartner, 4, 253), W::Items({MakeItem(0x50, kGold, 1)}),
+        W::UpdateEnd()});
+  std::unique_ptr<ItemCommandBatch> offer = assembler.TakeClosed();
+  offer->RenameOfferToPartner();
+  manager.SetPendingCommands(std::move(offer));
+  manager.Update();
+  ASSERT_EQ(host.deferred.size(), 1u);
+  partner.Advance(kPartner);
+  ItemManager partnerManager(context, kPartner);
+  partnerManager.OnOwnerFinalize(kPartner);  // drops the working offer under the loader
+  host.deferred.front()->Execute(Yorb::Misc::Utf8String("/Item/Money/Gold"));
+  for (int i = 0; i < 4 && !manager.Update(); ++i) {
+  }
+  EXPECT_TRUE(manager.IsReady());
+  EXPECT_EQ(manager.FindPackage(kPartnerPackage), nullptr);
+  EXPECT_TRUE(host.calls.empty());
+}
+
 TEST_F(Fixture, LinkCyclesAndLookupsOutsideAPackageAnswerNothing) {
   RunMessages({W::UpdateStart(0), W::PackageStart(kOwner, 4, 253), W::Links({{0, 1, 253}, {1, 0, 253}}),
                W::Links({{2, 9, 253}}), W::Links({{9, 0, 253}}), W::UpdateEnd()});
