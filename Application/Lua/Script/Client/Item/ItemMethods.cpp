@@ -219,7 +219,7 @@ std::unique_ptr<ClientItemCreation> ClientItemCreation::Start(ItemManager& manag
   fields.catalogId = catalogId;
   auto builder = std::make_unique<ItemBuilder>(manager.GetContext(), std::move(fields));
   return std::unique_ptr<ClientItemCreation>(
-      new ClientItemCreation(manager, pool, sets, std::move(builder), *package, slot));
+      new ClientItemCreation(manager, pool, sets, std::move(builder), slot));
 }
 
 ClientItemCreation::ClientItemCreation(ItemManager& manager, ClientItemIdPool& pool,
@@ -230,7 +230,6 @@ ClientItemCreation::ClientItemCreation(ItemManager& manager, ClientItemIdPool& p
       sets_(sets),
       builder_(std::move(builder)),
       loader_(new ItemSheetLoader(manager.GetContext())),
-      package_(package),
       slot_(slot),
       id_(static_cast<std::int64_t>(builder_->GetFields().uniqueId)) {
   loader_->SetRequest(std::make_unique<ItemSheetLoadRequestSimple>(*builder_));
@@ -250,11 +249,14 @@ ClientItemCreation::Step ClientItemCreation::Check() {
     built_ = true;
     std::unique_ptr<Item> item = loader_->HasFailed() ? nullptr : builder_->Build();
     if (!item) return Step::kFailed;
-    // Another creation may have taken the slot since this one started.
-    while (slot_ < package_.GetCapacity() && package_.GetSlot(slot_) != nullptr) ++slot_;
-    if (slot_ == package_.GetCapacity()) return Step::kFailed;
+    // The package may have gone with its owner's items, and another creation
+    // may have taken the slot since this one started.
+    ItemPackage* package = manager_.FindPackage(kClientPackage);
+    if (package == nullptr) return Step::kFailed;
+    while (slot_ < package->GetCapacity() && package->GetSlot(slot_) != nullptr) ++slot_;
+    if (slot_ == package->GetCapacity()) return Step::kFailed;
     Item& placed = *item;
-    package_.PlaceItem(slot_, std::move(item));
+    package->PlaceItem(slot_, std::move(item));
     placed_ = true;
     placed.Init();
     return Step::kWaiting;

@@ -99,14 +99,13 @@ class ClientItemCreation {
 
  private:
   ClientItemCreation(ItemManager& manager, ClientItemIdPool& pool, ClientItemBindingSets& sets,
-                     std::unique_ptr<ItemBuilder> builder, ItemPackage& package, std::uint32_t slot);
+                     std::unique_ptr<ItemBuilder> builder, std::uint32_t slot);
 
   ItemManager& manager_;
   ClientItemIdPool& pool_;
   ClientItemBindingSets& sets_;
   std::unique_ptr<ItemBuilder> builder_;
   ItemSheetLoader* loader_;
-  ItemPackage& package_;
   std::uint32_t slot_;
   std::int64_t id_;
   bool built_ = false;
