@@ -224,7 +224,7 @@ std::unique_ptr<ClientItemCreation> ClientItemCreation::Start(ItemManager& manag
 
 ClientItemCreation::ClientItemCreation(ItemManager& manager, ClientItemIdPool& pool,
                                        ClientItemBindingSets& sets, std::unique_ptr<ItemBuilder> builder,
-                                       ItemPackage& package, std::uint32_t slot)
+                                       std::uint32_t slot)
     : manager_(manager),
       pool_(pool),
       sets_(sets),
