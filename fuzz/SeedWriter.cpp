@@ -53,6 +53,7 @@
 #include "tools/Font/FontWriter.h"
 #include "tools/GroupMessage/GroupMessageWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/ItemBatch/ItemBatchWriter.h"
 #include "tools/ItemPacket/ItemPacketWriter.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
@@ -368,6 +369,36 @@ void PackedParameterSeeds() {
   Write("packed_parameters", "init.bin", init.Block(192));
   Write("packed_parameters", "cut_value.bin", PackedBlockWriter().Nil().Raw({0, 1, 2}).GetBytes());
   Write("packed_parameters", "cut_text.bin", PackedBlockWriter().Integer(1).Raw({2, 'a', 'b'}).GetBytes());
+}
+
+// Item batches: a whole batch, a work message, the partner's offer, and a
+// counted form whose count byte is out of range.
+void ItemBatchSeeds() {
+  namespace IB = Tools::ItemBatch;
+  Write("item_batches", "batch.bin", IB::Stream(IB::SampleBatch(0, 32, 24)));
+  Write("item_batches", "work.bin", IB::Stream({IB::ItemWork(0x1000, Bytes(96, 7))}));
+  std::vector<IB::Message> offer = IB::SampleBatch(253, 4, 3);
+  const std::vector<IB::Message> rebuild = IB::SampleBatch(0, 8, 8);
+  offer.insert(offer.end(), rebuild.begin(), rebuild.end());
+  offer[offer.size() - rebuild.size()] = IB::UpdateStart(2);
+  Write("item_batches", "offer_rebuild.bin", IB::Stream(offer));
+  Write("item_batches", "bad_count.bin",
+        IB::Stream(
+            {IB::UpdateStart(0), IB::CountedWithCount(IB::kItems, IB::kItemStride, 9), IB::UpdateEnd()}));
+}
+
+// Actor work streams: values for the three writer keys, a notice of "_init",
+// an echo, and a value cut short.
+void ActorWorkSeeds() {
+  const Bytes init = {0x82 + 6, '/', '_', 'i', 'n', 'i', 't'};
+  Bytes stream = {2, 1, 0, 0, 0, 7, 8, 1, 2, 0, 0, 0, 9};
+  stream.insert(stream.end(), init.begin(), init.end());
+  Bytes seed = {2, static_cast<std::uint8_t>(stream.size())};
+  seed.insert(seed.end(), stream.begin(), stream.end());
+  const Bytes echo = {0x60 + 3, 'a', '/', 'b', 0x01, 0x04, 0x03, 0x02, 0x01, 5, 0x10, 1};
+  seed.push_back(static_cast<std::uint8_t>(echo.size()));
+  seed.insert(seed.end(), echo.begin(), echo.end());
+  Write("actor_work_stream", "init_and_echo.bin", seed);
 }
 
 // Group messages as records (selector, 16-bit length, payload) in the order
@@ -2741,6 +2772,8 @@ int main(int argc, char** argv) {
   CutToolLinkSeeds();
   DebugFileSeeds();
   ScriptClientSeeds();
+  ItemBatchSeeds();
+  ActorWorkSeeds();
   ZonePacketSeeds();
   GroupSeeds();
   std::printf("wrote %d seeds under %s\n", g_written, g_root.c_str());

@@ -1,0 +1,133 @@
+#include "Application/Lua/Script/Client/Item/Item.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "Application/Lua/Script/Client/Item/ItemPackage.h"
+
+namespace Application::Lua::Script::Client::Item {
+namespace {
+
+constexpr char kInitCallback[] = "_onInit";
+constexpr char kFinalizeCallback[] = "_onFinalize";
+constexpr char kUpdateWorkCallback[] = "_onUpdateWork";
+constexpr std::size_t kNameRoom = 48;
+
+ItemFields FieldsOf(const ItemRecord& record) {
+  ItemFields fields;
+  fields.uniqueId = record.uniqueId;
+  fields.stackCount = record.stackCount;
+  fields.tradeValue = record.tradeValue;
+  fields.nameIndex = record.nameIndex;
+  fields.catalogId = record.catalogId;
+  fields.state = record.state;
+  return fields;
+}
+
+}  // namespace
+
+void Item::Init() const {
+  if (context_.host != nullptr) context_.host->CallItem(*this, kInitCallback);
+}
+
+void Item::Finalize() const {
+  if (context_.host != nullptr) context_.host->CallItem(*this, kFinalizeCallback);
+  if (context_.boundSheets != nullptr) context_.boundSheets->ReleaseBindings(fields_.catalogId);
+}
+
+ItemBuilder::ItemBuilder(const ItemContext& context, const ItemRecord& record)
+    : Item(context, FieldsOf(record)) {}
+
+std::unique_ptr<Item> ItemBuilder::Build() const {
+  switch (GetKind()) {
+    case ItemKind::kNormal:
+      return std::make_unique<NormalItem>(context_, GetFields());
+    case ItemKind::kImportant:
+      return std::make_unique<ImportantItem>(context_, GetFields());
+    case ItemKind::kMoney:
+      return std::make_unique<MoneyItem>(context_, GetFields());
+    case ItemKind::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+NormalItem::NormalItem(const ItemContext& context, ItemFields fields) : Item(context, std::move(fields)) {
+  if (context_.normalStore != nullptr) context_.normalStore->AddItem(*this);
+}
+
+NormalItem::~NormalItem() {
+  if (context_.normalStore != nullptr) context_.normalStore->RemoveItem(*this);
+}
+
+std::unique_ptr<Item> NormalItem::Clone() const {
+  return std::make_unique<NormalItem>(context_, GetFields());
+}
+
+bool NormalItem::IsFirstCopy() const {
+  return context_.normalStore != nullptr && context_.normalStore->IsOnlyItem(*this);
+}
+
+std::string NormalItem::GetInstanceName() const {
+  char name[kNameRoom];
+  std::snprintf(name, sizeof name, "_item%" PRIX64, GetFields().uniqueId);
+  return name;
+}
+
+void NormalItem::OnSharedWorkUpdated(Component::Lua::GameEngine::LuaGameEngine) {
+  if (context_.host != nullptr) context_.host->CallItem(*this, kUpdateWorkCallback);
+}
+
+ImportantItem::ImportantItem(const ItemContext& context, ItemFields fields)
+    : Item(context, std::move(fields)) {
+  if (context_.importantStore != nullptr)
+    context_.importantStore->AddReference(GetItemId(), GetFields().catalogId);
+}
+
+ImportantItem::~ImportantItem() {
+  if (context_.importantStore != nullptr)
+    context_.importantStore->Release(*this, GetItemId(), GetFields().catalogId);
+}
+
+std::unique_ptr<Item> ImportantItem::Clone() const {
+  return std::make_unique<ImportantItem>(context_, GetFields());
+}
+
+bool ImportantItem::IsFirstCopy() const {
+  return context_.importantStore != nullptr &&
+         context_.importantStore->IsSingle(GetItemId(), GetFields().catalogId);
+}
+
+std::string ImportantItem::GetInstanceName() const {
+  char name[kNameRoom];
+  std::snprintf(name, sizeof name, "_itemI%" PRIX64 "%08X", GetFields().uniqueId,
+                static_cast<unsigned>(GetFields().catalogId));
+  return name;
+}
+
+std::unique_ptr<Item> MoneyItem::Clone() const {
+  return std::make_unique<MoneyItem>(context_, GetFields());
+}
+
+bool MoneyItem::Equals(const Item& other) const {
+  const ItemFields& mine = GetFields();
+  const ItemFields& theirs = other.GetFields();
+  return mine.uniqueId == theirs.uniqueId && mine.catalogId == theirs.catalogId &&
+         GetKind() == other.GetKind() && mine.state == theirs.state;
+}
+
+std::string MoneyItem::GetInstanceName() const {
+  unsigned slot = 0;
+  unsigned package = 0;
+  unsigned owner = 0;
+  if (const ItemSlot* holder = GetSlot()) {
+    slot = holder->GetIndex();
+    package = static_cast<unsigned>(holder->GetPackage().GetId());
+    owner = holder->GetPackage().GetOwnerIndex();
+  }
+  char name[kNameRoom];
+  std::snprintf(name, sizeof name, "_itemM%X%02X%08X", slot, package, owner);
+  return name;
+}
+
+}  // namespace Application::Lua::Script::Client::Item

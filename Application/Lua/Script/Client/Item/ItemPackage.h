@@ -1,0 +1,82 @@
+#pragma once
+
+// A package of numbered slots: each slot holds an item, links to another
+// package's slot, or is empty (no slot object).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Application/Lua/Script/Client/Item/Item.h"
+
+namespace Application::Lua::Script::Client::Item {
+
+class ItemPackage;
+
+class ItemSlot {
+ public:
+  ItemSlot(ItemPackage& package, std::uint32_t index) : package_(&package), index_(index) {}
+  ItemSlot(const ItemSlot&) = delete;
+  ItemSlot& operator=(const ItemSlot&) = delete;
+
+  ItemPackage& GetPackage() const { return *package_; }
+  std::uint32_t GetIndex() const { return index_; }
+  Item* GetItem() const { return item_.get(); }
+  void SetItem(std::unique_ptr<Item> item);
+  bool IsLink() const { return !item_ && linkPackage_ != -1 && linkSlot_ != -1; }
+  std::int32_t GetLinkPackage() const { return linkPackage_; }
+  std::int32_t GetLinkSlot() const { return linkSlot_; }
+  void SetLink(std::int32_t package, std::int32_t slot) {
+    linkPackage_ = package;
+    linkSlot_ = slot;
+  }
+
+ private:
+  ItemPackage* package_;
+  std::uint32_t index_;
+  std::unique_ptr<Item> item_;
+  std::int32_t linkPackage_ = -1;
+  std::int32_t linkSlot_ = -1;
+};
+
+class ItemPackage {
+ public:
+  // The control whose manager holds the package, the id, the slot count and
+  // the index the server sent with it (package 252: the trade partner).
+  ItemPackage(IndividualIndex owner, std::int32_t id, std::uint32_t capacity, IndividualIndex ownerIndex);
+  ItemPackage(const ItemPackage&) = delete;
+  ItemPackage& operator=(const ItemPackage&) = delete;
+
+  // Every slot copied, every item cloned.
+  std::unique_ptr<ItemPackage> DeepCopy() const;
+
+  IndividualIndex GetOwner() const { return owner_; }
+  std::int32_t GetId() const { return id_; }
+  std::uint32_t GetCapacity() const { return static_cast<std::uint32_t>(slots_.size()); }
+  IndividualIndex GetOwnerIndex() const { return ownerIndex_; }
+  bool Contains(std::uint32_t index) const { return index < slots_.size(); }
+  // Null for an empty slot and for an index outside the package.
+  ItemSlot* GetSlot(std::uint32_t index) const { return Contains(index) ? slots_[index].get() : nullptr; }
+  Item* GetItem(std::uint32_t index) const;
+  std::uint32_t CountEmpty() const;
+  bool IsAllEmpty() const { return CountEmpty() == GetCapacity(); }
+  // Grows with empty slots; shrinks only when the dropped slots are empty.
+  bool Resize(std::uint32_t capacity);
+
+  // Replaces the slot by one holding the item (the old slot and item go).
+  void PlaceItem(std::uint32_t index, std::unique_ptr<Item> item);
+  void PlaceLink(std::uint32_t index, std::int32_t package, std::int32_t slot);
+  void Clear(std::uint32_t index);
+  // Every item slot's item in slot order.
+  void CollectItems(std::vector<Item*>& out) const;
+  // Finalises every money item held in an item slot.
+  void FinalizeMoneyItems() const;
+
+ private:
+  IndividualIndex owner_;
+  std::int32_t id_;
+  IndividualIndex ownerIndex_;
+  std::vector<std::unique_ptr<ItemSlot>> slots_;
+};
+
+}  // namespace Application::Lua::Script::Client::Item
