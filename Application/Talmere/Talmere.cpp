@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
 #include "Application/Lua/Script/Client/ScriptClient.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/MainModule.h"
@@ -53,7 +54,11 @@ void InstallScriptClient(Main::Element::TalmereElementContainer& container,
     Lua::Script::Client::ScriptClient::Settings settings;
     settings.resources = resources;
     settings.links = &owner;
-    return std::make_unique<Lua::Script::Client::ScriptClient>(owner, settings);
+    auto catalog = std::make_unique<Lua::Script::Client::ControlCatalog>();
+    auto players = std::make_shared<Lua::Script::Client::Catalog::PlayerControlServices>(owner);
+    Lua::Script::Client::Catalog::AddPlayerControlClasses(*catalog, players);
+    settings.locks = players->GetCommandGroupLocks();
+    return std::make_unique<Lua::Script::Client::ScriptClient>(owner, settings, std::move(catalog));
   });
 }
 
