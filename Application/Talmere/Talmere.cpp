@@ -5,19 +5,21 @@
 #include <string>
 #include <utility>
 
-#include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
-#include "Application/Lua/Script/Client/ScriptClient.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/MainModule.h"
 #include "Application/Main/ToviInterface/MeasureOnlyTextures.h"
 #include "Application/Misc/TalmereFontModule.h"
 #include "Application/Misc/UserFolders.h"
+#include "Application/Network/NetworkModule.h"
 #include "Application/Scene/Cut/Clip/TalmereClipClasses.h"
 #include "Application/Scene/Cut/Scheduler/TalmereSceneCutScheduler.h"
 #include "Application/Scene/SceneModule.h"
+#include "Application/Talmere/ScriptClientWiring.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "Component/source/Text/Localize/ExcelSheetSource.h"
+#include "Component/source/Text/TextModule.h"
 #include "Component/source/Tovi/Input/Mouse.h"
 #include "Component/source/Tovi/Utility/StyleFileSet.h"
 #include "Component/source/Tovi/Utility/ToolkitRoots.h"
@@ -44,23 +46,6 @@ constexpr std::int32_t kDefaultGameMode = 3;
 constexpr std::int32_t kDefaultFileQueueSize = 1000;
 constexpr std::int32_t kDefaultFilePriorityQueueSize = 100;
 constexpr const char kPadConfigFile[] = "config.pad";
-
-// The game client's script layer for the element container, built by the
-// container at a client reset or zone change; the benchmark path never
-// installs it, so no script runs there.
-void InstallScriptClient(Main::Element::TalmereElementContainer& container,
-                         Component::Resource::ResourceModule* resources) {
-  container.SetScriptClientFactory([resources](Main::Element::TalmereElementContainer& owner) {
-    Lua::Script::Client::ScriptClient::Settings settings;
-    settings.resources = resources;
-    settings.links = &owner;
-    auto catalog = std::make_unique<Lua::Script::Client::ControlCatalog>();
-    auto players = std::make_shared<Lua::Script::Client::Catalog::PlayerControlServices>(owner);
-    Lua::Script::Client::Catalog::AddPlayerControlClasses(*catalog, players);
-    settings.locks = players->GetCommandGroupLocks();
-    return std::make_unique<Lua::Script::Client::ScriptClient>(owner, settings, std::move(catalog));
-  });
-}
 
 // A creation step that failed; caught inside Initialize.
 struct InitializeFailure {
@@ -211,7 +196,21 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     if (benchmarkPath_) {
       main_->EnableBenchmarkPath();
     } else {
-      InstallScriptClient(main_->GetContainer(), resources_);
+      // The script client is built by the container at a client reset or
+      // zone change; the benchmark path never installs it, so no script
+      // runs there.
+      textSheets_ = std::make_unique<Component::Text::Localize::ExcelSheetSource>(sheets_);
+      text_ = std::make_unique<Component::Text::TextModule>(textSheets_.get());
+      ScriptClientResources scripts;
+      scripts.resources = resources_;
+      scripts.sheets = sheets_;
+      scripts.text = text_.get();
+      Main::MainModule* main = main_;
+      scripts.serverMilliseconds = [main]() -> std::uint64_t {
+        const Network::NetworkModule* network = main->GetNetworkModule();
+        return network != nullptr ? network->GetServerTimeMilliseconds() : 0u;
+      };
+      InstallScriptClient(main_->GetContainer(), scripts);
     }
     if (!resources_->IsReady()) throw InitializeFailure{"ResourceModule"};
     Step("StartScene");
@@ -275,6 +274,8 @@ void Talmere::Finalize() {
     main_ = nullptr;
     lifecycle_.push_back("-MainModule");
   }
+  text_.reset();
+  textSheets_.reset();
   ::Tovi::Utility::UninstallStyleFileLoader();
   if (scene_ != nullptr) {
     // No new scene packets come once the main module is gone; the scene

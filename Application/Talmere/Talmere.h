@@ -36,6 +36,12 @@ class ResourceModule;
 namespace Component::Excel {
 class ExcelModule;
 }
+namespace Component::Text {
+class TextModule;
+}
+namespace Component::Text::Localize {
+class ExcelSheetSource;
+}
 namespace Application::Scene {
 class SceneModule;
 }
@@ -142,6 +148,10 @@ class Talmere : public Component::Excel::ExcelLanguageEvent, public ITalmere {
   std::unique_ptr<Misc::TalmereFontModule> fonts_;
   Scene::SceneModule* scene_ = nullptr;
   std::unique_ptr<Scene::ISceneCutScheduler> cutScheduler_;
+  // The scripts' text module over the data sheets, made for the script
+  // client only (off the benchmark path); released after the main module.
+  std::unique_ptr<Component::Text::Localize::ExcelSheetSource> textSheets_;
+  std::unique_ptr<Component::Text::TextModule> text_;
   Main::MainModule* main_ = nullptr;
   Misc::WindowRecord window_{};
   // The input devices and the window they watch; made before the main

@@ -1,10 +1,16 @@
 #include "Application/Lua/Script/Client/ScriptClient.h"
 
+#include "Application/Lua/Script/Client/Chara/CharaBase.h"
+#include "Application/Lua/Script/Client/Chara/ContainerCharaElements.h"
 #include "Application/Lua/Script/Client/ClientScripts.h"
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Lua/Script/Client/Core/CommandGroupLocks.h"
 #include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
+#include "Application/Lua/Script/Client/Name/DisplayNameResolver.h"
+#include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
+#include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
 #include "Application/Lua/Script/Client/NullActorImpl.h"
+#include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/Work/EngineWork.h"
 
@@ -13,11 +19,35 @@ namespace Application::Lua::Script::Client {
 namespace GE = Component::Lua::GameEngine;
 namespace Controls = Application::Lua::Script::Client::Control;
 
+// Pending widget removals wait for the form the nameplate access loads.
+class ScriptClient::NameplateForms final : public PendingElementRemovalList::FormLoadedQuery {
+ public:
+  explicit NameplateForms(const Nameplate::NameplateAccess& nameplates) : nameplates_(nameplates) {}
+  bool IsFormLoaded(std::uint32_t elementId) const override { return nameplates_.IsFormLoaded(elementId); }
+
+ private:
+  const Nameplate::NameplateAccess& nameplates_;
+};
+
 ScriptClient::ScriptClient(Main::Element::TalmereElementContainer& owner, Settings settings,
                            std::unique_ptr<ControlCatalog> catalog)
     : owner_(owner),
       settings_(std::move(settings)),
-      catalog_(catalog != nullptr ? std::move(catalog) : std::make_unique<ControlCatalog>()) {}
+      catalog_(catalog != nullptr ? std::move(catalog) : std::make_unique<ControlCatalog>()),
+      nameplates_(std::make_unique<Nameplate::NameplateAccess>(owner)),
+      nameplateForms_(std::make_unique<NameplateForms>(*nameplates_)),
+      charaElements_(std::make_unique<Chara::ContainerCharaElements>(owner)) {
+  charaServices_.elements = charaElements_.get();
+  charaServices_.nameplates = nameplates_.get();
+  if (settings_.forms == nullptr) settings_.forms = nameplateForms_.get();
+  // The character class works through this client's services; a catalog
+  // that brings its own character maker keeps it.
+  if (!catalog_->HasPrototype(Yorb::Misc::Utf8String("CharaBaseClass"))) {
+    const Chara::CharaServices* services = &charaServices_;
+    catalog_->SetPrototype(Yorb::Misc::Utf8String("CharaBaseClass"),
+                           [services] { return new Chara::CharaBase(services); });
+  }
+}
 
 ScriptClient::~ScriptClient() {
   Stop();
@@ -29,6 +59,13 @@ bool ScriptClient::Start() {
   engineWork_ = Component::Lua::GameEngine::Work::InstallEngineWork(*engine_.GetImpl());
   errorHandler_ = new ErrorHandler(engine_);
   initializeWaitingActors_ = std::make_unique<InitializeWaitingActorContainer>(engine_, false, *catalog_);
+  displayNameResolver_ = std::make_unique<Name::DisplayNameResolver>(engine_, settings_.sheets);
+  textModuleAdapter_ = std::make_unique<Name::TextModuleAdapter>(settings_.text, displayNameResolver_.get());
+  displayNameResolver_->SetTextAdapter(textModuleAdapter_.get());
+  workSync_ = std::make_unique<WorkSync::ActorWorkSyncRegistry>(settings_.workSyncMaker);
+  charaServices_.resolver = displayNameResolver_.get();
+  charaServices_.adapter = textModuleAdapter_.get();
+  charaServices_.workSync = workSync_.get();
   workUpdateQueue_ = std::make_unique<WorkUpdateQueue>();
   commandQueue_ = std::make_unique<CommandQueue>();
   elementRemovals_ = std::make_unique<PendingElementRemovalList>();
@@ -41,6 +78,7 @@ bool ScriptClient::Start() {
   services.locks = settings_.locks;
   coreWork_ = std::make_unique<CoreWork>(engine_, owner_, settings_.links, services);
   initializeWaitingActors_->SetCoreWork(coreWork_.get());
+  for (const auto& attachment : attachments_) attachment->OnStart(*this);
   moduleListener_ = LoadClientScripts(engine_, *coreWork_, errorHandler_, settings_.resources,
                                       settings_.dataRoot, *catalog_);
   if (moduleListener_ != nullptr) moduleListener_->SetSlot(&moduleListener_);
@@ -51,6 +89,8 @@ void ScriptClient::Update() {
   if (suspended_ || !engine_.IsValid() || engine_.HasPendingError()) return;
   engine_.Update();
   initializeWaitingActors_->Update();
+  textModuleAdapter_->Update(engine_, settings_.serverSeconds ? settings_.serverSeconds() : 0u);
+  displayNameResolver_->Update();
   WorkUpdateJobs();
   WorkCommandQueue();
   if (settings_.forms != nullptr)
@@ -89,7 +129,13 @@ void ScriptClient::Stop() {
     settings_.locks->StopCutScene();
   }
   coreWork_.reset();
+  charaServices_.resolver = nullptr;
+  charaServices_.adapter = nullptr;
+  charaServices_.workSync = nullptr;
+  textModuleAdapter_.reset();
+  displayNameResolver_.reset();
   initializeWaitingActors_.reset();
+  workSync_.reset();
   workUpdateQueue_.reset();
   commandQueue_.reset();
 }

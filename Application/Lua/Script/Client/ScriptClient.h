@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
+#include "Application/Lua/Script/Client/Chara/CharaServices.h"
 #include "Application/Lua/Script/Client/ControlCatalog.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
 #include "Application/Lua/Script/Client/Core/ErrorHandler.h"
@@ -19,6 +22,32 @@ class ResourceModuleInterface;
 namespace Component::Lua::GameEngine::Work {
 class EngineWork;
 }  // namespace Component::Lua::GameEngine::Work
+
+namespace Component::Excel {
+class ExcelModuleInterface;
+}  // namespace Component::Excel
+
+namespace Component::Text {
+class TextModuleInterface;
+}  // namespace Component::Text
+
+namespace Application::Lua::Script::Client::Chara {
+class ContainerCharaElements;
+}  // namespace Application::Lua::Script::Client::Chara
+
+namespace Application::Lua::Script::Client::Name {
+class DisplayNameResolver;
+class TextModuleAdapter;
+}  // namespace Application::Lua::Script::Client::Name
+
+namespace Application::Lua::Script::Client::Nameplate {
+class NameplateAccess;
+}  // namespace Application::Lua::Script::Client::Nameplate
+
+namespace Application::Lua::Script::Client::WorkSync {
+class ActorWorkSyncMaker;
+class ActorWorkSyncRegistry;
+}  // namespace Application::Lua::Script::Client::WorkSync
 
 namespace Application::Lua::Script::Client {
 
@@ -45,6 +74,24 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
     const PendingElementRemovalList::FormLoadedQuery* forms = nullptr;
     // Where the error handler locks the player's command groups (optional).
     CommandGroupLocks* locks = nullptr;
+    // The data sheets the display names are read from and the text module
+    // the scripts' texts come from (either may be missing: requests wait).
+    Component::Excel::ExcelModuleInterface* sheets = nullptr;
+    Component::Text::TextModuleInterface* text = nullptr;
+    // The server clock in seconds (none: 0, the world clock stands still).
+    std::function<std::uint32_t()> serverSeconds;
+    // Makes the work synchronisers of new controls (none: no control syncs
+    // its work).
+    WorkSync::ActorWorkSyncMaker* workSyncMaker = nullptr;
+  };
+
+  // A part the program wiring adds to the client (the bound actor's
+  // services, for one): owned by the client and told at every start, after
+  // the per-start members exist and before the scripts load.
+  class Attachment {
+   public:
+    virtual ~Attachment() = default;
+    virtual void OnStart(ScriptClient& client) = 0;
   };
 
   static constexpr std::size_t kQueueStepLimit = 32;
@@ -58,6 +105,8 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   bool Start();
   void Update();
   void Stop();
+
+  void Attach(std::unique_ptr<Attachment> attachment) { attachments_.push_back(std::move(attachment)); }
 
   // ScriptClientInterface.
   bool SetUp() override { return Start(); }
@@ -94,17 +143,37 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   PendingElementRemovalList* GetElementRemovals() const { return elementRemovals_.get(); }
   ControlCatalog& GetCatalog() { return *catalog_; }
   bool IsSuspended() const { return suspended_; }
+  Name::DisplayNameResolver* GetDisplayNameResolver() const { return displayNameResolver_.get(); }
+  Name::TextModuleAdapter* GetTextModuleAdapter() const { return textModuleAdapter_.get(); }
+  WorkSync::ActorWorkSyncRegistry* GetWorkSync() const { return workSync_.get(); }
+  Nameplate::NameplateAccess& GetNameplates() const { return *nameplates_; }
+  Chara::ContainerCharaElements& GetCharaElements() const { return *charaElements_; }
+  // The character controls' services: one record for the client's life,
+  // its parts those of the current start (empty while stopped).
+  const Chara::CharaServices& GetCharaServices() const { return charaServices_; }
 
  private:
+  class NameplateForms;
+
   void WorkCommandQueue();
   void WorkUpdateJobs();
 
   Main::Element::TalmereElementContainer& owner_;
   Settings settings_;
   std::unique_ptr<ControlCatalog> catalog_;
+  // The container's views for the character controls: they hold no
+  // engine state, so they live as long as the client.
+  std::unique_ptr<Nameplate::NameplateAccess> nameplates_;
+  std::unique_ptr<NameplateForms> nameplateForms_;
+  std::unique_ptr<Chara::ContainerCharaElements> charaElements_;
+  Chara::CharaServices charaServices_;
   Engine engine_;
   std::unique_ptr<CoreWork> coreWork_;
   std::unique_ptr<InitializeWaitingActorContainer> initializeWaitingActors_;
+  std::unique_ptr<Name::DisplayNameResolver> displayNameResolver_;
+  std::unique_ptr<Name::TextModuleAdapter> textModuleAdapter_;
+  // The work synchronisers belong to the engine; the registry is per start.
+  std::unique_ptr<WorkSync::ActorWorkSyncRegistry> workSync_;
   std::unique_ptr<WorkUpdateQueue> workUpdateQueue_;
   std::unique_ptr<CommandQueue> commandQueue_;
   std::unique_ptr<PendingElementRemovalList> elementRemovals_;
@@ -115,6 +184,7 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   // The module listener while it lives (it frees itself after the last
   // module; a stop before that frees it here).
   ExecuteScriptListener* moduleListener_ = nullptr;
+  std::vector<std::unique_ptr<Attachment>> attachments_;
   bool suspended_ = false;
 };
 

@@ -122,6 +122,10 @@ class LuaActorImpl final : public Client::LuaActorImplInterface {
   ControlRoles roles_;
 };
 
+// Puts the bound implementation's maker and the server-command receivers
+// into the catalog; the services outlive the catalog's use of them.
+void InstallActorImplementation(ControlCatalog& catalog, const ActorServices* services);
+
 // The bound implementation's maker for the client's control catalog.
 std::unique_ptr<Client::LuaActorImplInterface> MakeLuaActorImpl(const ActorServices* services, Engine engine,
                                                                 ScriptControl* control);

@@ -29,6 +29,10 @@ PlayerControlServices::PlayerControlServices(Main::Element::TalmereElementContai
   cutSceneServices_.controls = &cutScenes_;
 }
 
+WorkSync::ActorWorkSyncRegistry* PlayerControlServices::GetWorkSync() const {
+  return chara_ != nullptr ? chara_->workSync : nullptr;
+}
+
 void AddPlayerControlClasses(ControlCatalog& catalog,
                              const std::shared_ptr<PlayerControlServices>& services) {
   using Control = GE::LuaControlBase*;

@@ -12,8 +12,9 @@
 #include <memory>
 
 #include "Application/Lua/Script/Client/Access/CutSceneAccess.h"
-#include "Application/Lua/Script/Client/Actor/ActorServices.h"
+#include "Application/Lua/Script/Client/Actor/ActorRoles.h"
 #include "Application/Lua/Script/Client/Catalog/ContainerEventElements.h"
+#include "Application/Lua/Script/Client/Chara/CharaServices.h"
 #include "Application/Lua/Script/Client/Control/CutScene/CutScene.h"
 #include "Application/Lua/Script/Client/Control/Player/CommandGroupLockAdapters.h"
 #include "Application/Lua/Script/Client/Control/Player/MyPlayer.h"
@@ -21,10 +22,6 @@
 #include "Application/Lua/Script/Client/Core/ElementAccess.h"
 #include "Application/Lua/Script/Client/Packet/ElementAccessPacketSink.h"
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
-
-namespace Application::Lua::Script::Client::Chara {
-struct CharaServices;
-}  // namespace Application::Lua::Script::Client::Chara
 
 namespace Application::Lua::Script::Client::WorkSync {
 class ActorWorkSyncRegistry;
@@ -40,13 +37,12 @@ class PlayerControlServices {
   PlayerControlServices(const PlayerControlServices&) = delete;
   PlayerControlServices& operator=(const PlayerControlServices&) = delete;
 
-  // The character services of the player and NPC controls and the work
-  // sync of the directors (both optional, not owned); set before the client
-  // starts.
+  // The character services of the player and NPC controls, whose work
+  // sync (that of the current start) the directors share; optional, not
+  // owned, set before the client starts.
   void SetCharaServices(const Chara::CharaServices* chara) { chara_ = chara; }
   const Chara::CharaServices* GetCharaServices() const { return chara_; }
-  void SetWorkSync(WorkSync::ActorWorkSyncRegistry* workSync) { workSync_ = workSync; }
-  WorkSync::ActorWorkSyncRegistry* GetWorkSync() const { return workSync_; }
+  WorkSync::ActorWorkSyncRegistry* GetWorkSync() const;
   // Where the player's requests go (default: the container's zone send).
   void SetPacketSink(Packet::ScriptPacketSink* sink) {
     playerServices_.packets = sink != nullptr ? sink : &zone_;
@@ -64,8 +60,6 @@ class PlayerControlServices {
   const Control::MyPlayerServices& GetPlayerServices() const { return playerServices_; }
   Control::CutSceneServices& GetCutSceneServices() { return cutSceneServices_; }
   CutManagerLinkScript& GetCutManagerScript() { return cutManagerScript_; }
-  // The actor implementation's lock seam into a record of the actor services.
-  void FillActorServices(Actor::ActorServices& services) { services.commandGroups = &commandGroups_; }
 
  private:
   ElementAccess elements_;
@@ -80,7 +74,6 @@ class PlayerControlServices {
   Control::CutSceneServices cutSceneServices_;
   CutManagerLinkScript cutManagerScript_;
   const Chara::CharaServices* chara_ = nullptr;
-  WorkSync::ActorWorkSyncRegistry* workSync_ = nullptr;
 };
 
 // Puts the prototypes into the catalog; each maker keeps the services

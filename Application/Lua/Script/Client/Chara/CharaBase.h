@@ -44,6 +44,9 @@ class CharaBase : public Control::ActorBase, public Name::DisplayNameHolder {
   explicit CharaBase(const CharaServices* services = nullptr) : services_(services) {}
   ~CharaBase() override;
 
+  // The client's services every instance of the class works through.
+  const CharaServices* GetServices() const { return services_; }
+
   // ActorBase.
   void RegisterMethods(const Context& context) override;
   Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new CharaBase(services_); }
@@ -135,7 +138,6 @@ class CharaBase : public Control::ActorBase, public Name::DisplayNameHolder {
   bool NotifiesFrom(const Parameters& p) const;
 
  protected:
-  const CharaServices* GetServices() const { return services_; }
   CharaElementOperations& Elements() const;
   IndividualIndex IndexOf(const Parameters& p) const { return p.index; }
 

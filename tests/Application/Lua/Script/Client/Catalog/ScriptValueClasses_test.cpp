@@ -55,6 +55,36 @@ TEST_F(ScriptValueClassesTest, TheClientsGlobalAndMathAreTheValueControls) {
   EXPECT_TRUE(errors_.reports.empty());
 }
 
+// The embedded Math and Global scripts file every native method under its
+// plain name as well, as the same closure.
+TEST_F(ScriptValueClassesTest, ScriptsCallTheNativeMethodsUnderTheirPlainNames) {
+  struct Case {
+    const char* className;
+    const char* method;
+  };
+  const Case cases[] = {
+      {"Math", "_randomInteger"},         {"Math", "_randomFloat"},
+      {"Math", "_randomIntegerWithSeed"}, {"Math", "_randomFloatWithSeed"},
+      {"Global", "_defineClass"},         {"Global", "_defineBaseClass"},
+      {"Global", "_createActor"},         {"Global", "_canCreateActorByName"},
+      {"Global", "_getActorByName"},      {"Global", "_isInstanceOf"},
+      {"Global", "_isExistActor"},        {"Global", "_getStaticActor"},
+      {"Global", "_isExistStaticActor"},
+  };
+  for (const Case& c : cases) {
+    const std::string plain = std::string(c.className) + "." + c.method;
+    EXPECT_EQ(Eval("type(" + plain + ")"), "function") << plain;
+    EXPECT_EQ(Eval(plain + " == " + plain + "_cpp"), "true") << plain;
+  }
+  EXPECT_EQ(Eval("math:_randomIntegerWithSeed(1, 6, 12345)"), "4") << "the same draw as the tagged name";
+  EXPECT_EQ(Eval("select(2, math:_randomIntegerWithSeed(1, 6, 0))"), "12345");
+  EXPECT_EQ(Eval("(function() local v = math:_randomInteger(3, 3) return v end)()"), "3");
+  EXPECT_EQ(Eval("global:_isInstanceOf(math, 'SystemBaseClass')"), "true");
+  EXPECT_EQ(Eval("global:_getStaticActor('noSuchActor')"), "<nil>");
+  EXPECT_EQ(Eval("global:_createActor('made', 'NoSuchClass')"), "<nil>");
+  EXPECT_TRUE(errors_.reports.empty());
+}
+
 // An actor announced through its element's pending actor with a record the
 // server would send: the packed block's header reaches the client's core
 // record and the initialisation queue.

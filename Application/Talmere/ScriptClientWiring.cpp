@@ -1,0 +1,86 @@
+#include "Application/Talmere/ScriptClientWiring.h"
+
+#include "Application/Lua/Script/Client/Actor/ActorServices.h"
+#include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
+#include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
+#include "Application/Lua/Script/Client/Catalog/ScriptValueClasses.h"
+#include "Application/Lua/Script/Client/Chara/CharaBase.h"
+#include "Application/Lua/Script/Client/Control/ScriptActorResolver.h"
+#include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
+#include "Application/Lua/Script/Client/ScriptClient.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
+
+namespace Application {
+
+namespace {
+
+namespace Client = Lua::Script::Client;
+
+// The bound actor's services: one record for the client's life, its queue
+// and synchroniser registry those of the current start.
+class ActorServicesAttachment final : public Client::ScriptClient::Attachment {
+ public:
+  ActorServicesAttachment(Client::ScriptClient& client, const ScriptClientResources& resources,
+                          Client::Actor::CommandGroupLock* commandGroups) {
+    services_.commandGroups = commandGroups;
+    services_.actors = &resolver_;
+    services_.serverMilliseconds = resources.serverMilliseconds;
+    Client::Nameplate::NameplateAccess* nameplates = &client.GetNameplates();
+    services_.currentTarget = [nameplates] { return nameplates->GetCurrentTarget(); };
+  }
+  void OnStart(Client::ScriptClient& client) override {
+    services_.commandQueue = &client.GetCommandQueue();
+    services_.workSync = client.GetWorkSync();
+  }
+  const Client::Actor::ActorServices* GetServices() const { return &services_; }
+
+ private:
+  Client::Control::ScriptActorResolver resolver_;
+  Client::Actor::ActorServices services_;
+};
+
+std::shared_ptr<const Client::Control::Global::KindTests> MakeKindTests() {
+  auto tests = std::make_shared<Client::Control::Global::KindTests>();
+  (*tests)[Yorb::Misc::Utf8String("CharaBaseClass")] =
+      [](Component::Lua::GameEngine::LuaControlBase* control) {
+        return dynamic_cast<Client::Chara::CharaBase*>(control) != nullptr;
+      };
+  return tests;
+}
+
+}  // namespace
+
+std::unique_ptr<Client::ScriptClient> MakeScriptClient(Main::Element::TalmereElementContainer& owner,
+                                                       const ScriptClientResources& resources) {
+  Client::ScriptClient::Settings settings;
+  settings.resources = resources.resources;
+  settings.links = &owner;
+  settings.sheets = resources.sheets;
+  settings.text = resources.text;
+  if (resources.serverMilliseconds) {
+    auto milliseconds = resources.serverMilliseconds;
+    settings.serverSeconds = [milliseconds] { return static_cast<std::uint32_t>(milliseconds() / 1000u); };
+  }
+  auto players = std::make_shared<Client::Catalog::PlayerControlServices>(owner);
+  settings.locks = players->GetCommandGroupLocks();
+  auto client = std::make_unique<Client::ScriptClient>(owner, settings);
+  players->SetCharaServices(&client->GetCharaServices());
+  Client::Catalog::AddPlayerControlClasses(client->GetCatalog(), players);
+  Client::Catalog::ScriptValueServices values;
+  values.kindTests = MakeKindTests();
+  Client::Catalog::AddScriptValueClasses(client->GetCatalog(), values);
+  auto actors =
+      std::make_unique<ActorServicesAttachment>(*client, resources, players->GetActorCommandGroups());
+  Client::Actor::InstallActorImplementation(client->GetCatalog(), actors->GetServices());
+  client->Attach(std::move(actors));
+  return client;
+}
+
+void InstallScriptClient(Main::Element::TalmereElementContainer& container,
+                         const ScriptClientResources& resources) {
+  container.SetScriptClientFactory([resources](Main::Element::TalmereElementContainer& owner) {
+    return MakeScriptClient(owner, resources);
+  });
+}
+
+}  // namespace Application
