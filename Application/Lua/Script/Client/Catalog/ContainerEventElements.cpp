@@ -4,8 +4,6 @@
 #include <string_view>
 
 #include "Application/Main/Element/CharaElement.h"
-#include "Application/Main/Element/CutManagerElement.h"
-#include "Application/Main/Element/ScriptActorLink.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/TargetElement.h"
 
@@ -97,56 +95,6 @@ void PlayerCutSceneHold::ReleaseCutSceneHold(Main::Element::TalmereElement& char
 std::uint8_t PlayerCutSceneHold::GetMode(std::uint32_t id) const {
   const auto found = modes_.find(id);
   return found != modes_.end() ? found->second : kNoHold;
-}
-
-CutManagerLinkScript::~CutManagerLinkScript() {
-  if (!connected_) return;
-  if (auto* cut = dynamic_cast<Main::Element::CutManagerElement*>(container_.GetCutManagerElement()))
-    cut->SetScript(nullptr);
-}
-
-void CutManagerLinkScript::Connect() {
-  if (auto* cut = dynamic_cast<Main::Element::CutManagerElement*>(container_.GetCutManagerElement())) {
-    cut->SetScript(this);
-    connected_ = true;
-  }
-}
-
-Main::Element::ScriptActorLink* CutManagerLinkScript::Link() const {
-  Main::Element::TalmereElement* cut = container_.GetCutManagerElement();
-  return cut != nullptr ? cut->GetScriptLink() : nullptr;
-}
-
-void CutManagerLinkScript::OnCutText(const char* text) {
-  if (auto* link = Link()) link->OnCutText(Text(text));
-}
-
-void CutManagerLinkScript::OnCutActorIds(const std::uint32_t* ids, std::size_t count) {
-  if (auto* link = Link()) link->OnCutActorIds(std::vector<std::uint32_t>(ids, ids + count));
-}
-
-void CutManagerLinkScript::OnCutValues(const std::uint32_t (&values)[kValueCount]) {
-  if (auto* link = Link()) link->OnCutValues(values);
-}
-
-void CutManagerLinkScript::OnCutValuePair(std::uint32_t first, std::uint32_t second) {
-  if (auto* link = Link()) link->OnCutValuePair(first, second);
-}
-
-void CutManagerLinkScript::OnCutEvent(const std::uint32_t (&values)[kEventValueCount]) {
-  if (auto* link = Link()) link->OnCutEvent(values);
-}
-
-void CutManagerLinkScript::OnCutFinished(std::uint32_t finished, std::uint32_t value) {
-  if (auto* link = Link()) link->OnCutFinished(finished, value);
-}
-
-void CutManagerLinkScript::PlayNamedCut(const char* name, std::int32_t number) {
-  if (auto* link = Link()) link->PlayNamedCut(Text(name), number);
-}
-
-void CutManagerLinkScript::StartDebugCut() {
-  if (auto* link = Link()) link->StartDebugCut();
 }
 
 }  // namespace Application::Lua::Script::Client::Catalog

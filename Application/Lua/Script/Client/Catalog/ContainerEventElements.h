@@ -13,12 +13,9 @@
 #include "Application/Lua/Script/Client/Control/Npc/NpcElementOperations.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerElementOperations.h"
 #include "Application/Lua/Script/Client/Core/ElementAccess.h"
-#include "Application/Main/Element/CutSceneScript.h"
 
 namespace Application::Main::Element {
 class CharaElement;
-class CutManagerElement;
-class ScriptActorLink;
 class TalmereElementContainer;
 }  // namespace Application::Main::Element
 
@@ -103,36 +100,6 @@ class PlayerCutSceneHold final : public CutSceneHoldRelease {
   Main::Element::TalmereElementContainer& container_;
   const CutSceneAccess& access_;
   std::map<std::uint32_t, std::uint8_t> modes_;
-};
-
-// The cut manager element's reports and clip notices go to the actor
-// implementation its script link holds at that moment (the cut-scene
-// control bound last); an element without a link tells nobody.
-class CutManagerLinkScript final : public Main::Element::CutSceneScript {
- public:
-  explicit CutManagerLinkScript(Main::Element::TalmereElementContainer& container) : container_(container) {}
-  ~CutManagerLinkScript() override;
-  CutManagerLinkScript(const CutManagerLinkScript&) = delete;
-  CutManagerLinkScript& operator=(const CutManagerLinkScript&) = delete;
-
-  // Becomes the script of the container's cut manager element, when it has
-  // one (again at each client start: the element may come after the client).
-  void Connect();
-
-  void OnCutText(const char* text) override;
-  void OnCutActorIds(const std::uint32_t* ids, std::size_t count) override;
-  void OnCutValues(const std::uint32_t (&values)[kValueCount]) override;
-  void OnCutValuePair(std::uint32_t first, std::uint32_t second) override;
-  void OnCutEvent(const std::uint32_t (&values)[kEventValueCount]) override;
-  void OnCutFinished(std::uint32_t finished, std::uint32_t value) override;
-  void PlayNamedCut(const char* name, std::int32_t number) override;
-  void StartDebugCut() override;
-
- private:
-  Main::Element::ScriptActorLink* Link() const;
-
-  Main::Element::TalmereElementContainer& container_;
-  bool connected_ = false;
 };
 
 }  // namespace Application::Lua::Script::Client::Catalog

@@ -18,8 +18,7 @@ PlayerControlServices::PlayerControlServices(Main::Element::TalmereElementContai
       commandGroups_(access_),
       npcElements_(elements_),
       playerElements_(elements_),
-      zone_(elements_),
-      cutManagerScript_(container) {
+      zone_(elements_) {
   access_.SetHoldRelease(&hold_);
   playerServices_.access = &access_;
   playerServices_.cutScenes = &cutScenes_;
@@ -63,10 +62,7 @@ void AddPlayerControlClasses(ControlCatalog& catalog,
     if (!create) return engine.CreateInstance(instanceName, className, index);
     return create(engine, instanceName, className, index, GE::FunctionKickValueList({}, {}), nullptr);
   };
-  // The class is defined at each start: the cut manager element then
-  // reports to the control bound to it.
   catalog.SetPrototype(Utf8String("CutScene"), [services]() -> Control {
-    services->GetCutManagerScript().Connect();
     return new Client::Control::CutScene(&services->GetCutSceneServices());
   });
 }

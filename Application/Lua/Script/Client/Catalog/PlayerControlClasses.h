@@ -59,7 +59,6 @@ class PlayerControlServices {
   ContainerPlayerElements& GetPlayerElements() { return playerElements_; }
   const Control::MyPlayerServices& GetPlayerServices() const { return playerServices_; }
   Control::CutSceneServices& GetCutSceneServices() { return cutSceneServices_; }
-  CutManagerLinkScript& GetCutManagerScript() { return cutManagerScript_; }
 
  private:
   ElementAccess elements_;
@@ -72,7 +71,6 @@ class PlayerControlServices {
   Packet::ElementAccessPacketSink zone_;
   Control::MyPlayerServices playerServices_;
   Control::CutSceneServices cutSceneServices_;
-  CutManagerLinkScript cutManagerScript_;
   const Chara::CharaServices* chara_ = nullptr;
 };
 
