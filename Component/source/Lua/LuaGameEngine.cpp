@@ -350,6 +350,10 @@ bool LuaGameEngine::RunChunk(const void* bytes, std::size_t size, const Utf8Stri
   return impl_ && impl_->RunChunk(bytes, size, name);
 }
 
+bool LuaGameEngine::RunSetupChunk(const void* bytes, std::size_t size, const Utf8String& name) {
+  return impl_ && impl_->RunSetupChunk(bytes, size, name);
+}
+
 void LuaGameEngine::MoveGlobal(const Utf8String& oldName, const Utf8String& newName) {
   if (impl_) impl_->MoveGlobal(oldName, newName);
 }

@@ -153,6 +153,9 @@ class LuaGameEngine {
   // Loads a chunk (text or script container) under the name and runs it;
   // failures go to the error handler. False when it did not run through.
   bool RunChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
+  // The same, and run again after every rebuild of the state
+  // (`ReloadAllScripts`): set-up that must survive a full reload.
+  bool RunSetupChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
   bool LoadBuffer(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name) {
     return RunChunk(bytes, size, name);
   }

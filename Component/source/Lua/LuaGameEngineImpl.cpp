@@ -63,6 +63,7 @@ LuaGameEngineImpl::~LuaGameEngineImpl() {
   changedWork_.clear();
   workSyncListener_.reset();
   movedGlobals_.clear();
+  setupChunks_.clear();
   indexTable_.reset();
   threadManager_.reset();
   heldIndexes_.clear();
@@ -257,6 +258,7 @@ void LuaGameEngineImpl::Reset() {
   for (const auto& moved : std::vector<std::pair<Utf8String, Utf8String>>(movedGlobals_)) {
     MoveGlobal(moved.first, moved.second);
   }
+  for (const auto& chunk : setupChunks_) RunChunk(chunk.first.data(), chunk.first.size(), chunk.second);
 }
 
 ControlCell* LuaGameEngineImpl::NewInstanceTable(LuaState& state, ControlKind kind, int* tableRef) {
@@ -419,6 +421,12 @@ void LuaGameEngineImpl::MoveGlobal(const Utf8String& oldName, const Utf8String& 
     }
   }
   movedGlobals_.emplace_back(oldName, newName);
+}
+
+bool LuaGameEngineImpl::RunSetupChunk(const void* bytes, std::size_t size, const Utf8String& name) {
+  if (!mainThread_.Get() || bytes == nullptr) return false;
+  setupChunks_.emplace_back(std::string(static_cast<const char*>(bytes), size), name);
+  return RunChunk(bytes, size, name);
 }
 
 bool LuaGameEngineImpl::RunChunk(const void* bytes, std::size_t size, const Utf8String& name) {

@@ -154,6 +154,9 @@ class LuaGameEngineImpl : public ControlEngine {
   bool HasScriptFunction(ControlInstance* instance, const Yorb::Misc::Utf8String& name);
   void MoveGlobal(const Yorb::Misc::Utf8String& oldName, const Yorb::Misc::Utf8String& newName);
   bool RunChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
+  // Runs the chunk now and again after every rebuild of the state (behind
+  // the moved globals), so what it sets up survives a full reload.
+  bool RunSetupChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
   void AwaitClientIndex(IndividualIndex index);
   bool IsAwaitingClientIndex(IndividualIndex index) const { return awaitedClientIndexes_.count(index) != 0; }
 
@@ -303,6 +306,7 @@ class LuaGameEngineImpl : public ControlEngine {
   std::unique_ptr<ErrorHandler> errorHandler_;
   ModuleSource moduleSource_;
   std::vector<std::pair<Yorb::Misc::Utf8String, Yorb::Misc::Utf8String>> movedGlobals_;
+  std::vector<std::pair<std::string, Yorb::Misc::Utf8String>> setupChunks_;
   AliasTable aliases_;
   std::unique_ptr<WorkSyncListener> workSyncListener_;
   WorkChangeSource* workChangeSource_ = nullptr;

@@ -348,8 +348,9 @@ void CreateGlobalControls(GE::LuaGameEngine engine) {
 void PrepareScriptGlobals(GE::LuaGameEngine engine) {
   for (const auto& rename : kRenamedLibraries)
     engine.RenameGlobal(Utf8String(rename[0]), Utf8String(rename[1]));
-  engine.RunChunk(kLibraryRestriction.data(), kLibraryRestriction.size(),
-                  Utf8String("/prog/LibraryRestriction"));
+  // Kept by the engine: a full reload rebuilds the libraries and runs it again.
+  engine.RunSetupChunk(kLibraryRestriction.data(), kLibraryRestriction.size(),
+                       Utf8String("/prog/LibraryRestriction"));
   engine.SetGlobalFunctionOwner(Utf8String(kGlobalFunctionOwner));
   engine.DefineScriptClass(Utf8String("Player"), Utf8String("PlayerBaseClass"));
   DeclareClientClassKinds(engine);

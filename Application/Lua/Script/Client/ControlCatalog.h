@@ -75,12 +75,4 @@ class ControlCatalog {
   std::shared_ptr<InitializationBlockReader> blockReader_;
 };
 
-// The default actor creation: the engine makes the instance, the settings
-// go to the control, "_onInit" starts on thread 65534.
-Component::Lua::GameEngine::LuaControlBase* CreateScriptActorDefault(
-    Component::Lua::GameEngine::LuaGameEngine engine, const Yorb::Misc::Utf8String& instanceName,
-    const Yorb::Misc::Utf8String& className, Component::Lua::GameEngine::IndividualIndex index,
-    const Component::Lua::GameEngine::FunctionKickValueList& values,
-    std::unique_ptr<ActorInitializeParameter> settings);
-
 }  // namespace Application::Lua::Script::Client

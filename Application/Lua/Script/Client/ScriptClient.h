@@ -140,6 +140,7 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   }
   ErrorHandler* GetErrorHandler() const { return errorHandler_; }
   CommandQueue& GetCommandQueue() { return *commandQueue_; }
+  WorkUpdateQueue& GetWorkUpdateQueue() { return *workUpdateQueue_; }
   PendingElementRemovalList* GetElementRemovals() const { return elementRemovals_.get(); }
   ControlCatalog& GetCatalog() { return *catalog_; }
   bool IsSuspended() const { return suspended_; }

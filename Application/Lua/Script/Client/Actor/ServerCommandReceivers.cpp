@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
+#include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 #include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/LuaTimer.h"
@@ -429,7 +430,7 @@ ChangeActorSubStatStatusReceiver::ChangeActorSubStatStatusReceiver(IndividualInd
                                                                    std::uint8_t slot, std::uint16_t statusId)
     : character_(character),
       status_(statusId == 0 ? GE::kInvalidIndividualIndex
-                            : GE::KindCode(GE::kClientIndexKind) | Receiver::StatusActorSerial(statusId)),
+                            : ActorInitializeParameter::StatusIndexOf(statusId)),
       slot_(slot),
       ready_(statusId == 0) {}
 

@@ -104,6 +104,7 @@ class ChangeActorSubStatStatusReceiver final : public Command::CommandUpdaterBas
   Readiness CheckReady(Engine engine) override;
   void Update(Engine engine) override;
   bool IsValid() const override;
+  IndividualIndex GetStatusIndex() const { return status_; }
 
  private:
   IndividualIndex character_;

@@ -115,7 +115,8 @@ void ActorBase::Finalize(Engine engine, const IndividualIndex& index) {
   }
 }
 
-GE::LuaControlBase* ActorBase::CreateActor(Engine, const Text&, const Text&, std::uint16_t) {
+GE::LuaControlBase* ActorBase::CreateActor(Engine, const Text&, const Text&, GE::FunctionKickValueList&,
+                                           std::uint16_t) {
   return nullptr;
 }
 

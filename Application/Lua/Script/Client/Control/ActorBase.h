@@ -54,10 +54,11 @@ class ActorBase : public Component::Lua::GameEngine::LuaControlBase {
   virtual void OnStart(Engine) {}
   virtual std::uint32_t GetElementKind() const { return kDaemonElementKind; }
   virtual ReleaseStatus OnRelease(Engine) { return ReleaseStatus::kDone; }
-  // "_createActor": ActorBase makes none.
-  virtual Component::Lua::GameEngine::LuaControlBase* CreateActor(Engine engine, const Text& instanceName,
-                                                                  const Text& className,
-                                                                  std::uint16_t threadId);
+  // "_createActor": the values after the call's first three go to the new
+  // actor's "_onInit". ActorBase makes none.
+  virtual Component::Lua::GameEngine::LuaControlBase* CreateActor(
+      Engine engine, const Text& instanceName, const Text& className,
+      Component::Lua::GameEngine::FunctionKickValueList& values, std::uint16_t threadId);
   virtual void OnDeleted(Engine, const IndividualIndex&, std::uint16_t /*threadId*/) {}
   virtual void Release(Engine engine);
   // Takes the settings gathered before the control existed; ActorBase only

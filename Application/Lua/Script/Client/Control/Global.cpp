@@ -1,8 +1,11 @@
 #include "Application/Lua/Script/Client/Control/Global.h"
 
+#include <algorithm>
+
 #include "Application/Lua/Script/Client/Control/ScriptTypes.h"
 #include "Application/Lua/Script/Client/Control/StaticActors.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
+#include "Application/Lua/Script/Common/VariantLists.h"
 #include "Component/source/Lua/MethodDispatch.h"
 #include "Component/source/Lua/ParameterType.h"
 
@@ -17,6 +20,21 @@ constexpr const char* kActorBaseClass = "ActorBaseClass";
 
 bool IsNilArgument(const GE::ExecuteParameters& p, std::size_t n) {
   return n >= p.arguments.GetCount() || p.arguments.Get(n).GetKind() == GE::VariantKind::Nil;
+}
+
+// The values after name, class and reuse, by kind, for the new actor's
+// "_onInit".
+constexpr std::size_t kFirstExtraArgument = 3;
+
+void CopyExtraArguments(const GE::ExecuteParameters& p, GE::FunctionKickValueList& values) {
+  // The reader fills a missing variable part with one nil; what the script
+  // passed is what lies on its stack behind the control.
+  const int onStack = p.stack.GetState().GetTop() - (p.stack.GetFirst() - 1);
+  const std::size_t passed = onStack > 0 ? static_cast<std::size_t>(onStack) : 0;
+  const std::size_t count = std::min(p.arguments.GetCount(), passed);
+  GE::ValueVector extra;
+  for (std::size_t n = kFirstExtraArgument; n < count; ++n) extra.push_back(p.arguments.Get(n));
+  Common::AppendVariantsToKickList(extra, 0, values);
 }
 
 }  // namespace
@@ -128,9 +146,11 @@ void Global::CreateActorMethod(const Parameters& p) {
     if (existing != nullptr) index = engine.GetIndividualIndex(existing);
   } else {
     auto* classControl = dynamic_cast<ActorBase*>(engine.GetControlByName(className));
-    GE::LuaControlBase* made =
-        classControl ? classControl->CreateActor(engine, instanceName, className, p.thread.GetThreadId())
-                     : nullptr;
+    GE::FunctionKickValueList values({}, {});
+    if (classControl != nullptr) CopyExtraArguments(p, values);
+    GE::LuaControlBase* made = classControl ? classControl->CreateActor(engine, instanceName, className,
+                                                                        values, p.thread.GetThreadId())
+                                            : nullptr;
     if (made != nullptr) index = engine.GetIndividualIndex(made);
   }
   if (index == Component::Lua::GameEngine::kInvalidIndividualIndex) {

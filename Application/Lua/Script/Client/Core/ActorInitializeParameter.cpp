@@ -2,15 +2,13 @@
 
 #include "Application/Lua/Script/Client/Core/ActorInitializationQueue.h"
 #include "Application/Lua/Script/Client/Core/EngineServices.h"
+#include "Application/Lua/Script/Client/Receiver/ServerCommandRules.h"
 
 namespace Application::Lua::Script::Client {
 
 namespace {
 constexpr std::size_t kCommandRoom = 16;
 constexpr std::size_t kStatusRoom = 20;
-constexpr std::uint16_t kLowStatusLimit = 32769;
-constexpr Component::Lua::GameEngine::IndividualIndex kLowStatusBase = 200000;
-constexpr Component::Lua::GameEngine::IndividualIndex kHighStatusBase = 217232;
 }  // namespace
 
 ActorInitializeParameter::ActorInitializeParameter(Engine engine, const ActorInitializationQueue* queue)
@@ -20,7 +18,8 @@ ActorInitializeParameter::ActorInitializeParameter(Engine engine, const ActorIni
 }
 
 ActorInitializeParameter::IndividualIndex ActorInitializeParameter::StatusIndexOf(std::uint16_t number) {
-  return number < kLowStatusLimit ? kLowStatusBase + number : kHighStatusBase + number;
+  namespace GE = Component::Lua::GameEngine;
+  return GE::KindCode(GE::kClientIndexKind) + Receiver::StatusActorSerial(number);
 }
 
 void ActorInitializeParameter::AddCommand(const Text& name, std::uint8_t priority, std::uint8_t blockKind) {

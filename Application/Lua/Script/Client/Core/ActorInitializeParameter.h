@@ -64,8 +64,10 @@ class ActorInitializeParameter {
   bool IsDisplayNameSet() const { return displayNameSet_; }
   bool IsDisplayNameResolved() const { return displayNameResolved_; }
 
-  // The index of a status actor's number: numbers below 32769 are 200000
-  // on, the others 217232 on.
+  // The index of a status actor's number, the one rule of the pending actor
+  // and the status receivers: the client index whose serial is 200000 on for
+  // numbers up to 32768, 217232 on above (a static actor the engine makes
+  // on first use).
   static IndividualIndex StatusIndexOf(std::uint16_t number);
 
  private:

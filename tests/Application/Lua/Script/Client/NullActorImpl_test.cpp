@@ -100,8 +100,9 @@ TEST_F(NullActorTest, ZeroValuedStatusCommandsAreIgnoredWhetherOrNotTheActorWait
   ASSERT_EQ(1u, Pending().GetPendingSettings()->GetStatusActors().size());
   EXPECT_EQ(ActorInitializeParameter::StatusIndexOf(7),
             Pending().GetPendingSettings()->GetStatusActors()[0].index);
-  EXPECT_EQ(200007u, ActorInitializeParameter::StatusIndexOf(7));
-  EXPECT_EQ(217232u + 40000u, ActorInitializeParameter::StatusIndexOf(40000));
+  EXPECT_EQ(GE::KindCode(GE::kClientIndexKind) + 200007u, ActorInitializeParameter::StatusIndexOf(7));
+  EXPECT_EQ(GE::KindCode(GE::kClientIndexKind) + 217232u + 40000u,
+            ActorInitializeParameter::StatusIndexOf(40000));
 
   Request();
   Pending().ReceiveChangeActorExtraStat(0);

@@ -86,8 +86,16 @@ TEST_F(ScriptClientTest, ScriptsGetNoFileOrProcessAccessAndNoDebugSetters) {
       {"type(_string.format)", "function"},
       {"type(_math.floor)", "function"},
       {"type(_table.insert)", "function"},
+      {"_debug.setlocal", "<nil>"},
+      {"_debug.setfenv", "<nil>"},
+      {"debug", "<nil>"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, Eval(c.expression)) << c.expression;
+  // A full reload rebuilds the state and its standard libraries; the
+  // restriction comes back with it, and the controls stay.
+  Engine().ReloadAllScripts();
+  for (const Case& c : cases) EXPECT_EQ(c.expected, Eval(c.expression)) << "after a reload: " << c.expression;
+  EXPECT_EQ("true", Eval("math ~= nil and global ~= nil"));
 }
 
 TEST_F(ScriptClientTest, ClassKindsAndWorkSizesFollowTheClassTable) {
@@ -161,6 +169,64 @@ TEST_F(ScriptClientTest, TheCommandQueueRunsAtMost32ReadyCommandsAnUpdateAndStop
   client_->Update();
   EXPECT_EQ(1, blockerRuns);
   EXPECT_EQ(41, runs);
+}
+
+// A work-update job that is done from a given update on and counts its
+// tries.
+class CountingJob : public WorkUpdateJob {
+ public:
+  CountingJob(int& done, const bool& ready) : done_(done), ready_(ready) {}
+  bool Process(GE::LuaGameEngine) override {
+    if (ready_) ++done_;
+    return ready_;
+  }
+
+ private:
+  int& done_;
+  const bool& ready_;
+};
+
+// Each queue is worked on its own: at most 32 items an update, oldest
+// first, and an item that cannot run yet holds back only its own queue.
+TEST_F(ScriptClientTest, AWaitingItemHoldsBackOnlyItsOwnQueue) {
+  StartLoaded();
+  struct Case {
+    const char* name;
+    bool commandWaits;
+  };
+  for (const Case c : {Case{"a waiting command", true}, Case{"a waiting work update", false}}) {
+    SCOPED_TRACE(c.name);
+    int commands = 0;
+    int jobs = 0;
+    int blockedRuns = 0;
+    const bool ready = true;
+    bool blockerReady = false;
+    if (c.commandWaits) {
+      client_->GetCommandQueue().push_back(std::make_unique<CountingCommand>(blockedRuns, blockerReady));
+    } else {
+      client_->GetWorkUpdateQueue().push_back(std::make_unique<CountingJob>(blockedRuns, blockerReady));
+    }
+    for (int i = 0; i < 40; ++i) {
+      client_->GetCommandQueue().push_back(std::make_unique<CountingCommand>(commands, ready));
+      client_->GetWorkUpdateQueue().push_back(std::make_unique<CountingJob>(jobs, ready));
+    }
+    client_->Update();
+    EXPECT_EQ(c.commandWaits ? 0 : 32, commands);
+    EXPECT_EQ(c.commandWaits ? 32 : 0, jobs);
+    client_->Update();
+    EXPECT_EQ(c.commandWaits ? 0 : 40, commands) << "the other queue's 40 ready items took two updates";
+    EXPECT_EQ(c.commandWaits ? 40 : 0, jobs);
+    blockerReady = true;
+    client_->Update();
+    EXPECT_EQ(1, blockedRuns);
+    EXPECT_EQ(c.commandWaits ? 31 : 40, commands) << "the waiting item runs first, then 31 behind it";
+    EXPECT_EQ(c.commandWaits ? 40 : 31, jobs);
+    client_->Update();
+    EXPECT_EQ(40, commands);
+    EXPECT_EQ(40, jobs);
+    EXPECT_TRUE(client_->GetCommandQueue().empty());
+    EXPECT_TRUE(client_->GetWorkUpdateQueue().empty());
+  }
 }
 
 TEST_F(ScriptClientTest, UpdateDoesNothingWhileSuspendedOrWithAPendingError) {

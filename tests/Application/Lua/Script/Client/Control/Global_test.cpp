@@ -21,8 +21,7 @@ class MakingActor : public ActorBase {
  public:
   GE::LuaObject* CreateInstance() override { return new MakingActor; }
   GE::LuaControlBase* CreateActor(Engine engine, const Text& instanceName, const Text& className,
-                                  std::uint16_t) override {
-    GE::FunctionKickValueList values({}, {});
+                                  GE::FunctionKickValueList& values, std::uint16_t) override {
     return CreateScriptActor(engine, instanceName, className, 0xA0F00100u + next++, values, nullptr);
   }
   int next = 0;
@@ -111,6 +110,35 @@ TEST_F(GlobalTest, CreateActorWaitsUntilTheNewActorIsActive) {
   EXPECT_EQ(Text("same"), "true");
   EXPECT_EQ(Text("anonymous"), "true");
   EXPECT_EQ(Text("reused"), "true") << "a ready actor is reused at once";
+}
+
+TEST_F(GlobalTest, TheValuesAfterReuseReachTheNewActorsOnInit) {
+  ASSERT_TRUE(
+      // Each value as kind=value; a control is named by its instance name.
+      Run("function Maker:_onInit(...) local n = select('#', ...) local parts = {}\n"
+          "  for i = 1, n do local v = select(i, ...)\n"
+          "    if v == global then parts[#parts + 1] = 'control=global'\n"
+          "    else parts[#parts + 1] = type(v) .. '=' .. tostring(v) end end\n"
+          "  initArgs = table.concat(parts, ',') end"));
+  struct Case {
+    const char* name;
+    const char* call;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"numbers, text and a Boolean", "global:_createActor('v1', 'Maker', false, 7, 'seven', true, 2.5)",
+       "number=7,string=seven,boolean=true,number=2.5"},
+      {"a nil reuse flag", "global:_createActor('v2', 'Maker', nil, 'only')", "string=only"},
+      {"a control", "global:_createActor('v3', 'Maker', false, global)", "control=global"},
+      {"none", "global:_createActor('v4', 'Maker')", ""},
+  };
+  std::uint16_t threadId = 60;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Run("initArgs = nil"));
+    GE::LuaThreadHandle thread = RunOnThread(std::string("made = ") + c.call, threadId++);
+    for (int i = 0; i < 5 && thread.IsBusy(); ++i) engine.Update();
+    EXPECT_EQ(Text("initArgs"), c.seen) << c.name;
+  }
 }
 
 TEST_F(GlobalTest, AVanishedActorEndsTheWaitAndItsEntry) {
