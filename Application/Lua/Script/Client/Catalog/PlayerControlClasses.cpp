@@ -52,15 +52,16 @@ void AddPlayerControlClasses(ControlCatalog& catalog,
   catalog.SetPrototype(Utf8String("PrivateAreaBaseClass"),
                        []() -> Control { return new Client::Control::PrivateAreaBase(); });
   // A cut-scene control made by a script is an actor like any other: the
-  // catalog's creator hands it no settings and starts its "_onInit". The
+  // catalog's creator hands it no settings and starts its "_onInit" with the
+  // script's values. The
   // catalog outlives every engine it defines classes in.
   const ControlCatalog* made = &catalog;
   services->GetCutSceneServices().createActor =
       [made](GE::LuaGameEngine engine, const Utf8String& instanceName, const Utf8String& className,
-             GE::IndividualIndex index) -> Control {
+             GE::IndividualIndex index, GE::FunctionKickValueList& values) -> Control {
     const ControlCatalog::ActorCreator& create = made->GetActorCreator();
     if (!create) return engine.CreateInstance(instanceName, className, index);
-    return create(engine, instanceName, className, index, GE::FunctionKickValueList({}, {}), nullptr);
+    return create(engine, instanceName, className, index, values, nullptr);
   };
   catalog.SetPrototype(Utf8String("CutScene"), [services]() -> Control {
     return new Client::Control::CutScene(&services->GetCutSceneServices());
