@@ -355,6 +355,19 @@ TEST_F(PlayerEventsTest, TheElementOperationsReachTheCharacterTheTargetsAndTheFa
   player.SetLockonTarget(kNpc);
   EXPECT_EQ(Control::PlayerElementOperations::kNoTarget, player.GetLockonTargetIndex())
       << "no target element: cleared";
+  auto* targets =
+      dynamic_cast<E::TargetElement*>(container_->CreateElementWithId(E::ElementKind::kTarget, E::kTargetId));
+  ASSERT_NE(nullptr, targets);
+  ASSERT_NE(nullptr, targets->GetSelectedSlot());
+  player.SetLockonTarget(kNpc);
+  EXPECT_EQ(kNpc, player.GetLockonTargetIndex());
+  EXPECT_EQ(nullptr, targets->GetSelectedSlot()->GetElement()) << "the cursor's previous target is back";
+  player.SetLockonTarget(kPlayer);
+  EXPECT_EQ(Control::PlayerElementOperations::kNoTarget, player.GetLockonTargetIndex())
+      << "an index without a character element clears the lock-on";
+  player.SetLockonTarget(kNpc);
+  player.ClearLockonTarget();
+  EXPECT_EQ(Control::PlayerElementOperations::kNoTarget, player.GetLockonTargetIndex());
 
   // The player's hold: the first release records mode 1, a second fades in
   // from black over 30 frames; only for the own player's character.
