@@ -23,6 +23,13 @@ class ActorServicesAttachment final : public Client::ScriptClient::Attachment {
   ActorServicesAttachment(Client::ScriptClient& client, const ScriptClientResources& resources,
                           Client::Actor::CommandGroupLock* commandGroups) {
     services_.commandGroups = commandGroups;
+    // The local player's control of the current start, as its activation
+    // records it.
+    Client::ScriptClient* owner = &client;
+    services_.playerControl = [owner]() -> Client::Actor::ScriptControl* {
+      const Client::CoreWork* core = owner->GetCoreWork();
+      return core != nullptr ? core->GetPlayerControl() : nullptr;
+    };
     services_.actors = &resolver_;
     services_.serverMilliseconds = resources.serverMilliseconds;
     Client::Nameplate::NameplateAccess* nameplates = &client.GetNameplates();
