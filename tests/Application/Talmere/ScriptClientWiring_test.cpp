@@ -1,15 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
 #include "Application/Lua/Script/Client/Catalog/InitializationBlockReader.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
+#include "Application/Lua/Script/Client/Control/CreateScriptActor.h"
 #include "Application/Lua/Script/Client/Control/Math.h"
 #include "Application/Lua/Script/Client/Control/WorldMaster.h"
+#include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
+#include "Application/Lua/Script/Client/NullActorImpl.h"
+#include "Application/Lua/Script/Client/Receiver/RoutedEventPayloads.h"
 #include "Application/Lua/Script/Client/ScriptClient.h"
+#include "Application/Main/Element/ScriptActorLink.h"
 #include "Application/Talmere/ScriptClientWiring.h"
+#include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/ThreadAccess.h"
 #include "tests/Application/Lua/Script/Client/ClientTestSupport.h"
+#include "tools/ClientScripts/ClientScriptWriters.h"
+#include "tools/PackedParameters/PackedBlockWriter.h"
 
 namespace Application::script_client_wiring_test {
 
@@ -17,8 +29,52 @@ using Lua::Script::Client::ScriptClient;
 using Yorb::Misc::Utf8String;
 namespace Client = Lua::Script::Client;
 namespace GE = Component::Lua::GameEngine;
+namespace E = Main::Element;
+using Tools::PackedParameters::PackedBlockWriter;
 
 constexpr int kLoadSteps = 200;
+constexpr std::uint16_t kScriptStart = 204;
+constexpr std::uint16_t kUserData = 307;
+constexpr std::size_t kPackedBlockSize = 192;
+constexpr std::uint32_t kDebugActor = 0xA0100001u;
+constexpr std::uint32_t kWorldMaster = 0x5FF80001u;
+constexpr std::uint32_t kPlayer = 0xA0100003u;
+constexpr std::uint32_t kArea = 0xA0100004u;
+constexpr std::uint32_t kNpc = 0xA0100005u;
+constexpr std::uint32_t kDesktop = 0xC0000024u;
+
+// A control class whose actors "_createActor" makes through the shared
+// creation routine, under client indexes from serial 300 on.
+class MakingActor : public Client::Control::ActorBase {
+ public:
+  GE::LuaObject* CreateInstance() override { return new MakingActor; }
+  GE::LuaControlBase* CreateActor(Engine engine, const Text& instanceName, const Text& className,
+                                  GE::FunctionKickValueList& values, std::uint16_t) override {
+    const GE::IndividualIndex index = GE::KindCode(GE::kClientIndexKind) + 300u + made_++;
+    return Client::Control::CreateScriptActor(engine, instanceName, className, index, values, nullptr);
+  }
+
+ private:
+  std::uint32_t made_ = 0;
+};
+
+// An initialisation block as the server packs it: module path, start flag,
+// area flag (with zone, area type and number), no bound index, no GM rank,
+// then the actor's "_onInit" values.
+PackedBlockWriter Header(const std::string& module) {
+  PackedBlockWriter block;
+  block.Text(module).Boolean(false).Boolean(false);
+  return block;
+}
+PackedBlockWriter AreaHeader(const std::string& module) {
+  PackedBlockWriter block;
+  block.Text(module).Boolean(false).Boolean(true).Text("zone-a").Text("field").Integer(5);
+  return block;
+}
+std::vector<std::uint8_t> Finish(PackedBlockWriter block) {
+  block.Boolean(false).Boolean(false).End();
+  return block.Block(kPackedBlockSize);
+}
 
 // The program's client, made by the factory the wiring installs into the
 // container, over a temporary data root.
@@ -42,6 +98,49 @@ class WiredClientTest : public Client::TestSupport::ClientFixture {
     }
   }
   GE::LuaGameEngine WiredEngine() const { return wired_->GetEngine(); }
+  lua_State* WiredL() const { return WiredEngine().GetImpl()->GetMainThread().Get(); }
+  bool WiredRun(const std::string& text) {
+    return WiredEngine().RunChunk(text.data(), text.size(), Utf8String("test.lua"));
+  }
+  std::string WiredEval(const std::string& expression) {
+    if (!WiredRun("__probe = tostring(" + expression + ")")) return "<error>";
+    lua_getglobal(WiredL(), "__probe");
+    const char* value = lua_tostring(WiredL(), -1);
+    const std::string text = value != nullptr ? value : "<nil>";
+    lua_pop(WiredL(), 1);
+    return text;
+  }
+
+  // An element of the container with its script link, as the server's
+  // actor list makes it.
+  E::TalmereElement* MakeElement(std::uint32_t id) {
+    container_->GetFactory().SetCreator(
+        E::ElementKind::kLight,
+        [](std::uint32_t made, Scene::SceneModuleInterface* sender, E::TalmereElementContainer* owner,
+           E::ScriptClient* scripts) -> E::TalmereElement* {
+          return new E::TestSupport::ProbeElement(made, sender, owner, scripts);
+        });
+    E::TalmereElement* element = container_->CreateElementWithId(E::ElementKind::kLight, id);
+    EXPECT_NE(nullptr, element);
+    return element;
+  }
+  // A server packet to the element: the network header, then the body.
+  static void Send(E::TalmereElement& element, std::uint16_t opcode, const std::vector<std::uint8_t>& body) {
+    std::vector<std::uint8_t> packet(E::TalmereElement::kNetworkHeaderSize, 0);
+    packet[0] = 0x14;
+    std::memcpy(packet.data() + 2, &opcode, sizeof opcode);
+    packet.insert(packet.end(), body.begin(), body.end());
+    element.OnNetworkPacket(packet.data(), static_cast<std::uint32_t>(packet.size()));
+  }
+  // The server's script start: the actor's initialisation record.
+  E::TalmereElement* Announce(std::uint32_t id, const std::string& instance, const std::string& className,
+                              const std::vector<std::uint8_t>& packed) {
+    E::TalmereElement* element = MakeElement(id);
+    if (element == nullptr) return nullptr;
+    Send(*element, kScriptStart,
+         Tools::ClientScripts::WriteInitializationRecord(77, instance, className, packed));
+    return element;
+  }
 
   ScriptClient* wired_ = nullptr;
 };
@@ -77,6 +176,87 @@ TEST_F(WiredClientTest, TheInstalledClientCarriesTheProgramsClassesAndServices) 
   container_->ResetClient();
   EXPECT_EQ(wired_, container_->GetScriptClient()) << "the container keeps its client across a reset";
   EXPECT_EQ(wired_->GetDisplayNameResolver(), wired_->GetCharaServices().resolver);
+}
+
+// The whole road: the container builds the program's client through the
+// installed factory; the server's script starts announce actors through
+// their elements' pending actors with written records; the queue starts
+// them in its order; the character is bound through the bound Lua actor;
+// a routed server command reaches its script callback; and "_createActor"
+// hands its extra values to the new actor's "_onInit".
+TEST_F(WiredClientTest, AnnouncedActorsStartBindAndHearTheServer) {
+  WriteAllModules();
+  WriteModule("/Actor/Debug", "-- debug\n");
+  WriteModule("/Actor/World", "-- world\n");
+  WriteModule("/Actor/Player", "-- player\n");
+  WriteModule("/Area/Field", "-- field\n");
+  WriteModule("/Widget/DesktopWidget", "-- desktop\n");
+  WriteModule(
+      "/Chara/TownChara",
+      "function TownChara:_onInit(...) npcInit = _table.concat({...}, ',') end\n"
+      "function TownChara:_onReceiveDataPacket(a, b) received = tostring(a) .. ',' .. tostring(b) end\n");
+  StartWired();
+  GE::LuaGameEngine engine = WiredEngine();
+  ASSERT_TRUE(engine.DefineScriptClass(Utf8String("FieldArea"), Utf8String("AreaBaseClass")));
+  ASSERT_TRUE(engine.DefineScriptClass(Utf8String("TownChara"), Utf8String("CharaBaseClass")));
+  container_->SetControlledCharacter(kPlayer);
+
+  // "_createActor" with values after the reuse flag, on a script thread of
+  // the global control (the desktop widget is not initialised yet, so the
+  // call returns once the new actor is active).
+  engine.DefineClass(new MakingActor, Utf8String("Maker"), Utf8String("ActorBaseClass"));
+  ASSERT_TRUE(
+      WiredRun("function Maker:_onInit(...) makerInit = _table.concat({...}, ',') end\n"
+               "function global:makeOne() made = global:_createActor('companion', 'Maker', false, 7, "
+               "'seven', 2.5) end"));
+  GE::LuaControlBase* global = engine.GetControlByName(Utf8String("global"));
+  ASSERT_NE(nullptr, global);
+  GE::ThreadStartOptions options;
+  options.threadId = 50;
+  GE::LuaThreadHandle thread = engine.KickFunction(global, options);
+  GE::FunctionKickValueList none({}, {});
+  thread.KickFunction(global, Utf8String("makeOne"), none);
+  for (int i = 0; i < 5 && thread.IsBusy(); ++i) StepWired();
+  EXPECT_EQ("7,seven,2.5", WiredEval("makerInit"));
+  EXPECT_EQ("true", WiredEval("made == global:_getActorByName('companion')"));
+
+  // The stage actors, then the character with two "_onInit" values.
+  Announce(kDebugActor, "debug", "Debug", Finish(Header("/Actor/Debug")));
+  Announce(kWorldMaster, "worldMaster", "WorldMaster", Finish(Header("/Actor/World")));
+  Announce(kPlayer, "me", "Player", Finish(Header("/Actor/Player")));
+  Announce(kArea, "field", "FieldArea", Finish(AreaHeader("/Area/Field")));
+  PackedBlockWriter npcBlock = Header("/Chara/TownChara");
+  npcBlock.Boolean(false).Boolean(false).Integer(42).Text("hello");
+  E::TalmereElement* npc = Announce(kNpc, "npc@1", "TownChara", npcBlock.End().Block(kPackedBlockSize));
+  ASSERT_NE(nullptr, npc);
+  E::ScriptActorLink* link = npc->GetScriptLink();
+  ASSERT_NE(nullptr, link);
+  EXPECT_NE(nullptr, dynamic_cast<Client::NullActorImpl*>(link->GetActorImpl())) << "announced: pending";
+  // The local player's announcement made the desktop element and asked for
+  // its widget.
+  E::TalmereElement* desktop = container_->FindElement(kDesktop);
+  ASSERT_NE(nullptr, desktop);
+
+  for (int i = 0; i < 80 && !link->IsBound(); ++i) StepWired();
+  ASSERT_TRUE(link->IsBound()) << "the queue reached its last stage and bound the character";
+  EXPECT_EQ(10, wired_->GetInitializeWaitingActors()->GetStage());
+  ASSERT_NE(nullptr, desktop->GetScriptLink());
+  EXPECT_TRUE(desktop->GetScriptLink()->IsBound()) << "the desktop widget was bound before the character";
+  auto* bound = dynamic_cast<Client::Actor::LuaActorImpl*>(link->GetActorImpl());
+  ASSERT_NE(nullptr, bound) << "the bound actor is the Lua actor implementation";
+  auto* character = dynamic_cast<Client::Chara::CharaBase*>(engine.FindControl(kNpc));
+  ASSERT_NE(nullptr, character);
+  EXPECT_EQ(character, bound->GetControl());
+  EXPECT_TRUE(character->IsInitialized());
+  EXPECT_EQ("42,hello", WiredEval("npcInit")) << "the packed block's values reached _onInit";
+
+  // A routed server command: the user-data block becomes the callback's
+  // arguments.
+  PackedBlockWriter data;
+  data.Integer(9).Text("news").End();
+  Send(*npc, kUserData, data.Block(Client::Receiver::kUserDataBlockSize));
+  EXPECT_EQ("9,news", WiredEval("received"));
+  EXPECT_TRUE(errors_.reports.empty());
 }
 
 }  // namespace Application::script_client_wiring_test

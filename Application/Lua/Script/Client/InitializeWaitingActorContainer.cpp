@@ -168,9 +168,28 @@ void InitializeWaitingActorContainer::Update() {
     if (auto* actor = dynamic_cast<Controls::ActorBase*>(it->control)) actor->SetInitialized(true);
     StartedPair pair = std::move(*it);
     started_.erase(it);
-    if (pair.binding != nullptr) pair.binding->Complete(pair.control);
+    if (pair.binding != nullptr) {
+      // One pending actor may have asked more than once (the desktop widget
+      // asks for its class, then its new control binds itself again); the
+      // first completion replaces it, so no later binding may reach it.
+      DetachOtherBindings(pair.binding->GetOwner(), pair.binding.get());
+      pair.binding->Complete(pair.control);
+    }
     currentIndex_ = GE::kInvalidIndividualIndex;
     return;
+  }
+}
+
+void InitializeWaitingActorContainer::DetachOtherBindings(const NullActorImpl* owner,
+                                                          const InitializationBinding* completing) {
+  if (owner == nullptr) return;
+  for (WaitingEntry& entry : waiting_) {
+    if (entry.binding != nullptr && entry.binding.get() != completing && entry.binding->GetOwner() == owner)
+      entry.binding->Detach();
+  }
+  for (StartedPair& pair : started_) {
+    if (pair.binding != nullptr && pair.binding.get() != completing && pair.binding->GetOwner() == owner)
+      pair.binding->Detach();
   }
 }
 

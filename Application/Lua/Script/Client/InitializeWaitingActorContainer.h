@@ -38,6 +38,13 @@ class InitializationBinding {
 
   // The element's pending actor is replaced by one bound to the control.
   void Complete(Control* control);
+  // Another binding of the same pending actor completed (the pending actor
+  // is gone with it): this one names no element and no owner any more.
+  void Detach() {
+    holder_ = nullptr;
+    owner_ = nullptr;
+    active_ = false;
+  }
   const NullActorImpl* GetOwner() const { return owner_; }
   IndividualIndex GetIndex() const { return index_; }
 
@@ -120,6 +127,8 @@ class InitializeWaitingActorContainer final
                       std::unique_ptr<ActorInitializeParameter> settings, bool startFlag);
   bool IsLocalPlayer(IndividualIndex index) const;
   void RemoveWaiting(WaitingEntry* entry);
+  // Detaches every other binding of the owner before one completes.
+  void DetachOtherBindings(const NullActorImpl* owner, const InitializationBinding* completing);
 
   Engine engine_;
   const ControlCatalog& catalog_;

@@ -299,6 +299,26 @@ TEST_F(QueueTest, AnActorWhoseStatusActorIsMissingWaitsWithTheStageUnchanged) {
   EXPECT_GE(StepsUntilCreated(kPlayer), 0) << "ready once its status actor is active";
 }
 
+// A pending actor may ask twice before it is bound (the desktop widget is
+// asked for by the local player's start and by its element's own binding).
+// The first completion replaces that pending actor; the other entry must
+// not reach it afterwards (it did, freed, when the client stopped).
+TEST_F(QueueTest, APendingActorAskedForTwiceBindsOnceAndStopsCleanly) {
+  Announce(kDebugActor, "debug", "Debug", Block("/Actor/Debug"));
+  Announce(kWorldMaster, "worldMaster", "WorldMaster", Block("/Actor/World"));
+  Announce(kPlayer, "me", "Player", Block("/Actor/Player"));
+  Announce(kArea, "field", "FieldArea", Block("/Area/Field"));
+  LinkHolder& desktop = AnnounceDesktop();
+  desktop.impl->BindControl(Engine().FindControl(Utf8String("DesktopWidget")), desktop);
+  for (int i = 0; i < 60 && !Bound(kDesktop); ++i) Step();
+  ASSERT_TRUE(Bound(kDesktop));
+  EXPECT_EQ(1, desktop.replacements) << "bound once";
+  // The other entry goes with the stop; the sanitizers see whether it
+  // reached the freed pending actor.
+  client_->Stop();
+  EXPECT_FALSE(Engine().IsValid());
+}
+
 TEST_F(QueueTest, AGmRankHoldsTheQueueForTheCommandDebuggers) {
   Announce(kDebugActor, "debug", "Debug", GmBlock("/Actor/Debug", 3));
   EXPECT_TRUE(Queue().IsHolding());
