@@ -146,10 +146,9 @@ class CutManagerElement : public TalmereElement, public CutSceneState {
   void RequestPlayerAppearance();
   TalmereElement* GetControlledCharacter() const;
 
-  // Seams: the script actor (none until the script client exists) and the
-  // sheet rows (the container's data-sheet module when not set).
-  // The script the reports go to; none set: the element's script link while
-  // it has one (the cut-scene control bound last).
+  // Seams: the script the reports go to (none set: the element's script
+  // link while it has one, the cut-scene control bound last) and the sheet
+  // rows (the container's data-sheet module when not set).
   void SetScript(CutSceneScript* script) { script_ = script; }
   CutSceneScript* GetScript() const;
   void SetAppearanceRows(ActorClassRows* rows) { rows_ = rows; }
