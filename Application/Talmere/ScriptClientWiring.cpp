@@ -2,6 +2,7 @@
 
 #include "Application/Lua/Script/Client/Actor/ActorServices.h"
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
+#include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
 #include "Application/Lua/Script/Client/Catalog/ScriptValueClasses.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/ScriptActorResolver.h"
@@ -19,7 +20,16 @@ namespace Client = Lua::Script::Client;
 // and synchroniser registry those of the current start.
 class ActorServicesAttachment final : public Client::ScriptClient::Attachment {
  public:
-  ActorServicesAttachment(Client::ScriptClient& client, const ScriptClientResources& resources) {
+  ActorServicesAttachment(Client::ScriptClient& client, const ScriptClientResources& resources,
+                          Client::Actor::CommandGroupLock* commandGroups) {
+    services_.commandGroups = commandGroups;
+    // The local player's control of the current start, as its activation
+    // records it.
+    Client::ScriptClient* owner = &client;
+    services_.playerControl = [owner]() -> Client::Actor::ScriptControl* {
+      const Client::CoreWork* core = owner->GetCoreWork();
+      return core != nullptr ? core->GetPlayerControl() : nullptr;
+    };
     services_.actors = &resolver_;
     services_.serverMilliseconds = resources.serverMilliseconds;
     Client::Nameplate::NameplateAccess* nameplates = &client.GetNameplates();
@@ -58,11 +68,16 @@ std::unique_ptr<Client::ScriptClient> MakeScriptClient(Main::Element::TalmereEle
     auto milliseconds = resources.serverMilliseconds;
     settings.serverSeconds = [milliseconds] { return static_cast<std::uint32_t>(milliseconds() / 1000u); };
   }
+  auto players = std::make_shared<Client::Catalog::PlayerControlServices>(owner);
+  settings.locks = players->GetCommandGroupLocks();
   auto client = std::make_unique<Client::ScriptClient>(owner, settings);
+  players->SetCharaServices(&client->GetCharaServices());
+  Client::Catalog::AddPlayerControlClasses(client->GetCatalog(), players);
   Client::Catalog::ScriptValueServices values;
   values.kindTests = MakeKindTests();
   Client::Catalog::AddScriptValueClasses(client->GetCatalog(), values);
-  auto actors = std::make_unique<ActorServicesAttachment>(*client, resources);
+  auto actors =
+      std::make_unique<ActorServicesAttachment>(*client, resources, players->GetActorCommandGroups());
   Client::Actor::InstallActorImplementation(client->GetCatalog(), actors->GetServices());
   client->Attach(std::move(actors));
   return client;

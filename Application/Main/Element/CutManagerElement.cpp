@@ -2,16 +2,59 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Application/Main/Element/CutSceneScript.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MapLayoutElement.h"
+#include "Application/Main/Element/ScriptActorLink.h"
 #include "Application/Main/Element/SystemElements.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Component/source/Excel/ExcelModule.h"
 
 namespace Application::Main::Element {
+
+namespace {
+
+// The reports of a cut manager element without a script of its own go to
+// the actor implementation its script link holds at that moment.
+class LinkCutSceneScript final : public CutSceneScript {
+ public:
+  explicit LinkCutSceneScript(TalmereElement& element) : element_(element) {}
+  void OnCutText(const char* text) override {
+    if (ScriptActorLink* link = element_.GetScriptLink()) link->OnCutText(Yorb::Misc::Utf8String(text));
+  }
+  void OnCutActorIds(const std::uint32_t* ids, std::size_t count) override {
+    if (ScriptActorLink* link = element_.GetScriptLink())
+      link->OnCutActorIds(std::vector<std::uint32_t>(ids, ids + count));
+  }
+  void OnCutValues(const std::uint32_t (&values)[kValueCount]) override {
+    if (ScriptActorLink* link = element_.GetScriptLink()) link->OnCutValues(values);
+  }
+  void OnCutValuePair(std::uint32_t first, std::uint32_t second) override {
+    if (ScriptActorLink* link = element_.GetScriptLink()) link->OnCutValuePair(first, second);
+  }
+  void OnCutEvent(const std::uint32_t (&values)[kEventValueCount]) override {
+    if (ScriptActorLink* link = element_.GetScriptLink()) link->OnCutEvent(values);
+  }
+  void OnCutFinished(std::uint32_t finished, std::uint32_t value) override {
+    if (ScriptActorLink* link = element_.GetScriptLink()) link->OnCutFinished(finished, value);
+  }
+  void PlayNamedCut(const char* name, std::int32_t number) override {
+    if (ScriptActorLink* link = element_.GetScriptLink())
+      link->PlayNamedCut(Yorb::Misc::Utf8String(name), number);
+  }
+  void StartDebugCut() override {
+    if (ScriptActorLink* link = element_.GetScriptLink()) link->StartDebugCut();
+  }
+
+ private:
+  TalmereElement& element_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -38,8 +81,16 @@ bool ReadCutValue(const std::uint8_t* payload, std::uint32_t size, std::size_t a
 
 CutManagerElement::CutManagerElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
                                      TalmereElementContainer* container, ScriptClient* scripts)
-    : TalmereElement(id, sender, container, scripts), savedActive_(kNullId), playerActorId_(kNullId) {
+    : TalmereElement(id, sender, container, scripts),
+      savedActive_(kNullId),
+      playerActorId_(kNullId),
+      linkScript_(std::make_unique<LinkCutSceneScript>(*this)) {
   SendCreateActor(kActorKind);
+}
+
+CutSceneScript* CutManagerElement::GetScript() const {
+  if (script_ != nullptr) return script_;
+  return GetScriptLink() != nullptr ? linkScript_.get() : nullptr;
 }
 
 CutManagerElement::~CutManagerElement() = default;
@@ -135,15 +186,15 @@ TalmereElement* CutManagerElement::GetControlledCharacter() const {
 }
 
 void CutManagerElement::PlayFromScene(const char* name) {
-  if (script_ != nullptr && GetControlledCharacter() != nullptr) {
-    script_->PlayNamedCut(name, scriptCutNumber_ + 1);
+  if (GetScript() != nullptr && GetControlledCharacter() != nullptr) {
+    GetScript()->PlayNamedCut(name, scriptCutNumber_ + 1);
     return;
   }
   PlayNamed(name);
 }
 
 void CutManagerElement::StartDebugCut() {
-  if (script_ != nullptr && GetControlledCharacter() != nullptr) script_->StartDebugCut();
+  if (GetScript() != nullptr && GetControlledCharacter() != nullptr) GetScript()->StartDebugCut();
 }
 
 void CutManagerElement::RequestPlayerAppearance() {
@@ -188,7 +239,7 @@ void CutManagerElement::OnReceiveEvent(std::uint32_t kind, const void* payload, 
       break;
     case kCutEvent: {
       CutEventRecord record;
-      if (script_ == nullptr || size < sizeof record || cutEvents_.size() >= kQueueLimit) break;
+      if (GetScript() == nullptr || size < sizeof record || cutEvents_.size() >= kQueueLimit) break;
       std::memcpy(&record, bytes, sizeof record);
       cutEvents_.push_back(record);
       DeliverCutEvent();
@@ -196,16 +247,16 @@ void CutManagerElement::OnReceiveEvent(std::uint32_t kind, const void* payload, 
     }
     case kValues: {
       std::uint32_t values[CutSceneScript::kValueCount] = {};
-      if (script_ == nullptr || size < sizeof values) break;
+      if (GetScript() == nullptr || size < sizeof values) break;
       std::memcpy(values, bytes, sizeof values);
-      script_->OnCutValues(values);
+      GetScript()->OnCutValues(values);
       break;
     }
     case kValuePair: {
       std::uint32_t pair[2] = {};
-      if (script_ == nullptr || size < sizeof pair) break;
+      if (GetScript() == nullptr || size < sizeof pair) break;
       std::memcpy(pair, bytes, sizeof pair);
-      script_->OnCutValuePair(pair[0], pair[1]);
+      GetScript()->OnCutValuePair(pair[0], pair[1]);
       break;
     }
     default:
@@ -223,18 +274,18 @@ void CutManagerElement::OnPlayReport(const std::uint8_t* payload, std::uint32_t 
       playingState_ = kIdle;
       cutEvents_.clear();
       scriptBusy_ = false;
-      if (script_ != nullptr) {
+      if (GetScript() != nullptr) {
         if (auto* map = dynamic_cast<MapLayoutElement*>(
                 GetContainer() != nullptr ? GetContainer()->GetMapLayoutElement() : nullptr))
           map->SetLoading(true);
-        script_->OnCutFinished(1, value);
+        GetScript()->OnCutFinished(1, value);
       }
       break;
     case kReportPaused:
       std::memcpy(replay_, payload, kReplayDataSize);
       // Only a cut this element asked for waits for its replay.
       if (playingState_ == kPlayRequested) playingState_ = kPaused;
-      if (script_ != nullptr) script_->OnCutFinished(0, value);
+      if (GetScript() != nullptr) GetScript()->OnCutFinished(0, value);
       break;
     case kReportRunning:
       break;
@@ -264,11 +315,11 @@ void CutManagerElement::OnCutMode(bool on) {
 
 void CutManagerElement::OnActorIds(const std::uint8_t* payload, std::uint32_t size) {
   std::uint32_t mode = 0;
-  if (script_ == nullptr || !ReadCutValue(payload, size, 0, mode)) return;
+  if (GetScript() == nullptr || !ReadCutValue(payload, size, 0, mode)) return;
   if (mode == kIdsText) {
     const auto* text = reinterpret_cast<const char*>(payload + sizeof mode);
     const std::string copy(text, ::strnlen(text, size - sizeof mode));
-    script_->OnCutText(copy.c_str());
+    GetScript()->OnCutText(copy.c_str());
     return;
   }
   if (mode != kIdsList) return;
@@ -292,16 +343,16 @@ void CutManagerElement::OnActorIds(const std::uint8_t* payload, std::uint32_t si
   if (idList_.size() != total) return;
   std::sort(idList_.begin(), idList_.end());
   idList_.erase(std::unique(idList_.begin(), idList_.end()), idList_.end());
-  script_->OnCutActorIds(idList_.data(), idList_.size());
+  GetScript()->OnCutActorIds(idList_.data(), idList_.size());
   idList_.clear();
 }
 
 void CutManagerElement::DeliverCutEvent() {
-  if (cutEvents_.empty() || scriptBusy_ || script_ == nullptr) return;
+  if (cutEvents_.empty() || scriptBusy_ || GetScript() == nullptr) return;
   scriptBusy_ = true;
   std::uint32_t values[CutSceneScript::kEventValueCount];
   std::copy_n(cutEvents_.front().values + 1, CutSceneScript::kEventValueCount, values);
-  script_->OnCutEvent(values);
+  GetScript()->OnCutEvent(values);
 }
 
 // --- Appearances --------------------------------------------------------------------

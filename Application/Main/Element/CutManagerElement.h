@@ -146,9 +146,11 @@ class CutManagerElement : public TalmereElement, public CutSceneState {
   void RequestPlayerAppearance();
   TalmereElement* GetControlledCharacter() const;
 
-  // Seams: the script actor (none until the script client exists) and the
-  // sheet rows (the container's data-sheet module when not set).
+  // Seams: the script the reports go to (none set: the element's script
+  // link while it has one, the cut-scene control bound last) and the sheet
+  // rows (the container's data-sheet module when not set).
   void SetScript(CutSceneScript* script) { script_ = script; }
+  CutSceneScript* GetScript() const;
   void SetAppearanceRows(ActorClassRows* rows) { rows_ = rows; }
 
   std::int32_t GetStopMode() const { return stopMode_; }
@@ -187,6 +189,8 @@ class CutManagerElement : public TalmereElement, public CutSceneState {
   std::uint8_t replay_[kReplayDataSize] = {};
   std::uint32_t playerActorId_;
   CutSceneScript* script_ = nullptr;
+  // Without a script set, the element's own script link hears the reports.
+  std::unique_ptr<CutSceneScript> linkScript_;
   ActorClassRows* rows_ = nullptr;
   std::unique_ptr<ActorClassRows> excelRows_;
 };

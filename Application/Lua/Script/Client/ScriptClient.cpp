@@ -124,7 +124,10 @@ void ScriptClient::Stop() {
   engine_ = Engine();
   delete moduleListener_;
   errorHandler_ = nullptr;
-  if (suspended_ && settings_.locks != nullptr) settings_.locks->ReleaseAllCommandGroups();
+  if (suspended_ && settings_.locks != nullptr) {
+    settings_.locks->ReleaseAllCommandGroups();
+    settings_.locks->StopCutScene();
+  }
   coreWork_.reset();
   charaServices_.resolver = nullptr;
   charaServices_.adapter = nullptr;

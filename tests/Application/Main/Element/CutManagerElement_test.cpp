@@ -19,6 +19,7 @@
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "ElementTestSupport.h"
+#include "ScriptClientDoubles.h"
 
 namespace Application::Main::Element::cut_manager_element_test {
 namespace {
@@ -382,6 +383,42 @@ TEST(ActorClassRowPacking, ColumnsLandInTheirBitRangesMaskedToTheirWidth) {
   RowsDouble::Row empty;
   EXPECT_EQ(ActorAppearanceRecord::kFlagFromServer | ActorAppearanceRecord::kFlagHighResolution,
             PackActorClassRow(empty, true).words[ActorAppearanceRecord::kFlagsWord]);
+}
+
+// Without a script of its own the element's reports reach the actor its
+// script link holds; a script set takes them instead.
+TEST(CutManagerElementLink, ReportsReachTheScriptLinkUnlessAScriptIsSet) {
+  // The log outlives the container, whose client records its tear-down.
+  TestSupport::ScriptLog log;
+  TestSupport::RecordingScriptClient* client = nullptr;
+  ScriptDouble script;
+  RoutedEventsInstalled events;
+  RecordingSender sender;
+  Misc::SystemConfig config;
+  TalmereElementContainer container{&sender, config, nullptr};
+  container.SetScriptClientFactory(TestSupport::RecordingFactory(log, client));
+  container.ResetClient();
+  auto* cut = dynamic_cast<CutManagerElement*>(
+      container.CreateElementWithId(ElementKind::kCutManager, kCutManagerId));
+  ASSERT_NE(nullptr, cut);
+  ASSERT_NE(nullptr, cut->GetScriptLink()) << "made while the client has its engine";
+  auto report = [&container](std::uint32_t state) {
+    std::uint8_t bytes[44] = {};
+    std::memcpy(bytes + 32, &state, 4);
+    container.OnMainPacket(CutManagerElement::kPlayReport + TalmereElementContainer::kFirstEventType,
+                           kCutManagerId, bytes, sizeof bytes);
+  };
+  log.clear();
+  report(CutManagerElement::kReportPaused);
+  report(CutManagerElement::kReportFinished);
+  EXPECT_EQ((TestSupport::ScriptLog{"FinalizeClip", "FinalizeClip"}), log);
+
+  cut->SetScript(&script);
+  log.clear();
+  report(CutManagerElement::kReportFinished);
+  EXPECT_TRUE(log.empty()) << "the script set hears it instead";
+  EXPECT_EQ(1u, script.finishes.size());
+  cut->SetScript(nullptr);
 }
 
 }  // namespace

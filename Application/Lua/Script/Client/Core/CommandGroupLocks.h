@@ -12,6 +12,8 @@ class CommandGroupLocks {
   virtual ~CommandGroupLocks() = default;
   virtual void ReleaseAllCommandGroups() = 0;
   virtual std::int32_t LockAllCommandGroups() = 0;
+  // Ends a cut scene that plays (a client torn down in the middle of one).
+  virtual void StopCutScene() {}
 };
 
 }  // namespace Application::Lua::Script::Client

@@ -276,10 +276,11 @@ void CutScene::OnRunEnded(Engine, GE::LuaControlBase*, const IndividualIndex&, G
 }
 
 GE::LuaControlBase* CutScene::CreateActor(Engine engine, const Text& instanceName, const Text& className,
-                                          std::uint16_t) {
-  GE::LuaControlBase* control = services_ != nullptr && services_->createActor
-                                    ? services_->createActor(engine, instanceName, className, kCutSceneIndex)
-                                    : engine.CreateInstance(instanceName, className, kCutSceneIndex);
+                                          GE::FunctionKickValueList& values, std::uint16_t) {
+  GE::LuaControlBase* control =
+      services_ != nullptr && services_->createActor
+          ? services_->createActor(engine, instanceName, className, kCutSceneIndex, values)
+          : engine.CreateInstance(instanceName, className, kCutSceneIndex);
   auto* cut = dynamic_cast<CutScene*>(control);
   if (cut == nullptr) return control;
   if (services_ != nullptr && services_->controls != nullptr && !services_->controls->Contains(*cut))

@@ -28,11 +28,12 @@ namespace Application::Lua::Script::Client::Control {
 struct CutSceneServices {
   CutSceneAccess* access = nullptr;
   CutSceneControlList* controls = nullptr;
-  // Makes the instance under the index and starts its "_onInit"; none
-  // makes it with the engine alone.
+  // Makes the instance under the index and starts its "_onInit" with the
+  // values; none makes it with the engine alone.
   std::function<Component::Lua::GameEngine::LuaControlBase*(
       Component::Lua::GameEngine::LuaGameEngine, const Yorb::Misc::Utf8String& instanceName,
-      const Yorb::Misc::Utf8String& className, Component::Lua::GameEngine::IndividualIndex)>
+      const Yorb::Misc::Utf8String& className, Component::Lua::GameEngine::IndividualIndex,
+      Component::Lua::GameEngine::FunctionKickValueList& values)>
       createActor;
 };
 
@@ -79,9 +80,9 @@ class CutScene : public ActorBase,
   Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new CutScene(services_); }
   void Finalize(Engine engine, const IndividualIndex& index) override;
   ReleaseStatus OnRelease(Engine) override { return ReleaseStatus::kKeepPending; }
-  Component::Lua::GameEngine::LuaControlBase* CreateActor(Engine engine, const Text& instanceName,
-                                                          const Text& className,
-                                                          std::uint16_t threadId) override;
+  Component::Lua::GameEngine::LuaControlBase* CreateActor(
+      Engine engine, const Text& instanceName, const Text& className,
+      Component::Lua::GameEngine::FunctionKickValueList& values, std::uint16_t threadId) override;
   void OnDeleted(Engine engine, const IndividualIndex& index, std::uint16_t threadId) override;
 
   // The end of an "_onOpenUIClip" thread answers the oldest open request.

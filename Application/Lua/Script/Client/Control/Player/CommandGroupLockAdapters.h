@@ -26,6 +26,7 @@ class CutSceneCommandGroups final : public CommandGroupLocks, public Actor::Comm
     return access_.GetPlayerControlLockCount();
   }
   void UnlockAllCommandGroups() override { access_.UnlockAllCommandGroups(); }
+  void StopCutScene() override { access_.Stop(); }
 
  private:
   CutSceneAccess& access_;

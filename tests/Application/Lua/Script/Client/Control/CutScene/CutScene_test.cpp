@@ -63,8 +63,9 @@ class CutSceneTest : public GE::engine_fixture::EngineTest {
     ASSERT_NE(nullptr, engine.DefineClass(new CutScene(&services_), Utf8String("CutScene"), Utf8String()));
     auto* prototype = dynamic_cast<CutScene*>(engine.GetControlByName(Utf8String("CutScene")));
     ASSERT_NE(nullptr, prototype);
-    cut_ =
-        dynamic_cast<CutScene*>(prototype->CreateActor(engine, Utf8String("cut"), Utf8String("CutScene"), 0));
+    GE::FunctionKickValueList none({}, {});
+    cut_ = dynamic_cast<CutScene*>(
+        prototype->CreateActor(engine, Utf8String("cut"), Utf8String("CutScene"), none, 0));
     ASSERT_NE(nullptr, cut_);
     engine.SetControlActive(cut_, true);
     ASSERT_TRUE(Run(
