@@ -5,6 +5,7 @@
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 #include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
+#include "Application/Lua/Script/Common/EventRequestParameters.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/LuaTimer.h"
 #include "Component/source/Lua/ParameterType.h"
@@ -360,36 +361,60 @@ bool KickClientOrderEventReceiver::IsValid() const {
 
 // Start server order event function.
 
-StartServerOrderEventFunctionReceiver::StartServerOrderEventFunctionReceiver(
-    const ActorServices* services, const Receiver::StartServerOrderPayload& payload)
-    : services_(services), payload_(payload) {}
-
-std::unique_ptr<Command::CommandUpdaterBase> StartServerOrderEventFunctionReceiver::Clone() const {
-  return std::make_unique<StartServerOrderEventFunctionReceiver>(services_, payload_);
-}
-
 namespace {
 
-// Finds the client-made actors of a block that have no control yet.
-class MissingClientActors final : public Common::NetworkParameterUnpacker::FunctorInterface {
- public:
-  explicit MissingClientActors(Engine engine) : engine_(engine) {}
-  void OnActor(IndividualIndex index) override {
-    if (GE::KindOf(index) == GE::kClientIndexKind && engine_.FindControl(index) == nullptr) missing = true;
-  }
-  bool missing = false;
-
- private:
-  Engine engine_;
-};
+// Room for the missing actors of one order, reserved once.
+constexpr std::size_t kMissingActorRoom = 16;
 
 }  // namespace
 
+void StartServerOrderEventFunctionChecker::UnpackerFunctor::OnActor(IndividualIndex index) {
+  // Server-managed actors are not waited for: a missing one becomes nil
+  // when the block is turned into the function's arguments.
+  if (!Common::IsClientIndex(index)) return;
+  engine_.AwaitClientIndex(index);
+  if (engine_.FindControl(index) == nullptr) missing_->push_back({index, 0});
+}
+
+bool StartServerOrderEventFunctionChecker::Check(Engine engine, std::span<const std::uint8_t> block,
+                                                 std::vector<MissingOrderActor>& missing) {
+  UnpackerFunctor functor(engine, &missing);
+  Common::NetworkParameterUnpacker::Unpack(block.data(), static_cast<std::uint32_t>(block.size()), functor);
+  return missing.empty();
+}
+
+StartServerOrderEventFunctionReceiver::StartServerOrderEventFunctionReceiver(
+    const ActorServices* services, const Receiver::StartServerOrderPayload& payload)
+    : services_(services), payload_(payload) {
+  missing_.reserve(kMissingActorRoom);
+}
+
+std::unique_ptr<Command::CommandUpdaterBase> StartServerOrderEventFunctionReceiver::Clone() const {
+  auto copy = std::make_unique<StartServerOrderEventFunctionReceiver>(services_, payload_);
+  copy->missing_ = missing_;
+  copy->checked_ = checked_;
+  return copy;
+}
+
 Command::CommandUpdaterBase::Readiness StartServerOrderEventFunctionReceiver::CheckReady(Engine engine) {
-  MissingClientActors check(engine);
-  Common::NetworkParameterUnpacker::Unpack(payload_.block.data(),
-                                           static_cast<std::uint32_t>(payload_.block.size()), check);
-  return check.missing ? Readiness::kNotYet : Readiness::kReady;
+  if (!checked_) {
+    // A copy queued behind earlier commands before any check runs it here.
+    checked_ = true;
+    return StartServerOrderEventFunctionChecker::Check(engine, payload_.block, missing_) ? Readiness::kReady
+                                                                                         : Readiness::kNotYet;
+  }
+  if (missing_.empty()) return Readiness::kReady;
+  for (const MissingOrderActor& actor : missing_) {
+    // A static actor's control is asked for; one already loading is left to load.
+    if (engine.FindControl(actor.index) == nullptr && !engine.IsStaticControlPending(actor.index))
+      engine.GetStaticControl(actor.index);
+  }
+  while (!missing_.empty()) {
+    ScriptControl* control = engine.FindControl(missing_.back().index);
+    if (control == nullptr || !engine.IsControlActive(control)) break;
+    missing_.pop_back();
+  }
+  return missing_.empty() ? Readiness::kReady : Readiness::kNotYet;
 }
 
 void StartServerOrderEventFunctionReceiver::Update(Engine engine) {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "Application/Lua/Script/Client/Actor/ActorServices.h"
 #include "Application/Lua/Script/Client/Command/CommandUpdaterBase.h"
@@ -68,12 +69,40 @@ class KickClientOrderEventReceiver final : public Command::CommandUpdaterBase {
   EventBlock block_;
 };
 
+// A client-made actor a start order names that had no control at its first check.
+struct MissingOrderActor {
+  IndividualIndex index;
+  std::uint8_t flag = 0;
+};
+
+// The first check of a start order: which client-made actors its block
+// names have no control yet. The engine is told that the client waits for
+// every client-made actor the block names.
+class StartServerOrderEventFunctionChecker {
+ public:
+  class UnpackerFunctor final : public Common::NetworkParameterUnpacker::FunctorInterface {
+   public:
+    UnpackerFunctor(Engine engine, std::vector<MissingOrderActor>* missing)
+        : engine_(engine), missing_(missing) {}
+    void OnActor(IndividualIndex index) override;
+
+   private:
+    Engine engine_;
+    std::vector<MissingOrderActor>* missing_;
+  };
+  // Fills `missing`; true (ready) when it stays empty.
+  static bool Check(Engine engine, std::span<const std::uint8_t> block,
+                    std::vector<MissingOrderActor>& missing);
+};
+
 class StartServerOrderEventFunctionReceiver final : public Command::CommandUpdaterBase {
  public:
   StartServerOrderEventFunctionReceiver(const ActorServices* services,
                                         const Receiver::StartServerOrderPayload& payload);
   std::unique_ptr<CommandUpdaterBase> Clone() const override;
-  // Ready once every client-made actor the block names has its control.
+  // The first call runs the checker; later ones are ready once every actor
+  // it found missing has a control that is active (a static actor's control
+  // is asked for while it is neither there nor loading).
   Readiness CheckReady(Engine engine) override;
   void Update(Engine engine) override;
   bool IsValid() const override;
@@ -81,6 +110,8 @@ class StartServerOrderEventFunctionReceiver final : public Command::CommandUpdat
  private:
   const ActorServices* services_;
   Receiver::StartServerOrderPayload payload_;
+  std::vector<MissingOrderActor> missing_;
+  bool checked_ = false;
 };
 
 class EndClientOrderEventReceiver final : public Command::CommandUpdaterBase {

@@ -45,6 +45,11 @@ enum EndReason : std::uint8_t {
   kAborted = 5,
 };
 
+// Why an execution event is cancelled: the server interrupted it, or the
+// client abandoned it. The cancel callbacks receive true for the first.
+inline constexpr std::uint8_t kInterruptedByServer = 0;
+inline constexpr std::uint8_t kAbandonedByClient = 1;
+
 // The player's event threads: the client-ordered and the server-ordered
 // blocking event, and eight non-blocking ones.
 inline constexpr std::uint16_t kClientBlockThread = 201;

@@ -1,5 +1,7 @@
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 
+#include <optional>
+
 #include "Application/Lua/Script/Common/ValueList.h"
 #include "Application/Lua/Script/Common/VariantLists.h"
 #include "Component/source/Lua/LuaControl.h"
@@ -39,21 +41,27 @@ void CallOnPlayer(const EventContext& context, const Utf8String& function, Funct
   engine.CallFunction(context.player, function, values);
 }
 
-// (owner's control, event name): the hooks of talks, emotes, pushes and notices.
-void CallEventHook(const EventContext& context, const char* name, const Utf8String& eventName) {
+// (owner's control, event name[, completed]): the hooks of talks, emotes, pushes
+// and notices on the player's control.
+void CallEventHook(const EventContext& context, const char* name, const Utf8String& eventName,
+                   std::optional<bool> flag = std::nullopt) {
   const Utf8String function(name);
   if (!PlayerHas(context, function)) return;
   FunctionCallValueList values({}, {});
   PushOwner(values, OwnerOf(context));
   ValueList::PushString(values, eventName);
+  if (flag.has_value()) ValueList::PushBoolean(values, *flag);
   CallOnPlayer(context, function, values);
 }
 
-void CallNameHook(const EventContext& context, const char* name, const Utf8String& eventName) {
+// (command name[, completed]): the hooks of commands on the player's control.
+void CallNameHook(const EventContext& context, const char* name, const Utf8String& eventName,
+                  std::optional<bool> flag = std::nullopt) {
   const Utf8String function(name);
   if (!PlayerHas(context, function)) return;
   FunctionCallValueList values({}, {});
   ValueList::PushString(values, eventName);
+  if (flag.has_value()) ValueList::PushBoolean(values, *flag);
   CallOnPlayer(context, function, values);
 }
 
@@ -89,15 +97,25 @@ void Base::OnBegin(const EventContext& context) const {
     CallEventHook(context, "_onPreEvent", name);
 }
 
-void Base::OnFinish(const EventContext& context) const {
+void Base::OnFinish(const EventContext& context, bool completed) const {
   if (RunsOnPlayer())
-    CallNameHook(context, "_onPostCommand", name);
+    CallNameHook(context, "_onPostCommand", name, completed);
   else
-    CallEventHook(context, "_onPostEvent", name);
+    CallEventHook(context, "_onPostEvent", name, completed);
 }
 
-void Base::OnCancel(const EventContext& context, std::uint8_t) const {
-  CallEventHook(context, "_onEventCancel", name);
+// The owner's "_onEventCancel" (player, event name, interrupted by the server).
+void Base::OnCancel(const EventContext& context, std::uint8_t reason) const {
+  LuaControlBase* owner = OwnerOf(context);
+  const Utf8String function("_onEventCancel");
+  if (owner == nullptr || context.player == nullptr || !context.engine.HasScriptFunction(owner, function))
+    return;
+  FunctionCallValueList values({}, {});
+  ValueList::PushControl(values, context.player);
+  ValueList::PushString(values, name);
+  ValueList::PushBoolean(values, reason == kInterruptedByServer);
+  Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
+  engine.CallFunction(owner, function, values);
 }
 
 bool Base::SendServerStart(const Packet::ScriptPacketSender& sender,
@@ -116,7 +134,7 @@ void Command::OnCancel(const EventContext& context, std::uint8_t reason) const {
   if (!PlayerHas(context, function)) return;
   FunctionCallValueList values({}, {});
   ValueList::PushString(values, name);
-  ValueList::PushBoolean(values, reason == 0);
+  ValueList::PushBoolean(values, reason == kInterruptedByServer);
   CallOnPlayer(context, function, values);
 }
 

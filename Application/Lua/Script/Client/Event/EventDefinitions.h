@@ -52,10 +52,13 @@ class Base {
   bool Run(const EventContext& context, Component::Lua::GameEngine::LuaThreadHandle thread,
            const Component::Lua::GameEngine::ValueVector& arguments,
            Component::Lua::GameEngine::LuaThreadEndListenerInterface* listener) const;
-  // Synchronous hooks on the player's control.
+  // Synchronous hooks on the player's control; `completed` is false for an
+  // event that was cancelled.
   virtual void OnRefused(const EventContext& context) const;
   void OnBegin(const EventContext& context) const;
-  void OnFinish(const EventContext& context) const;
+  void OnFinish(const EventContext& context, bool completed) const;
+  // The cancel callback: a command's on the player's control, the other
+  // kinds' on their owner's control (none when the owner is gone).
   virtual void OnCancel(const EventContext& context, std::uint8_t reason) const;
   // The server-ordered start: the start request with the argument pack.
   bool SendServerStart(const Packet::ScriptPacketSender& sender,

@@ -41,10 +41,11 @@ bool ExecutionEventBase::Involves(IndividualIndex index) {
   return true;
 }
 
-void ExecutionEventBase::EndStep(const EventContext& context, EventPlayer& player, std::uint16_t thread) {
+void ExecutionEventBase::EndStep(const EventContext& context, EventPlayer& player, std::uint16_t thread,
+                                 bool completed) {
   if (!begun_) return;
   begun_ = false;
-  definition_->OnFinish(context);
+  definition_->OnFinish(context, completed);
   player.ReleaseCutScenes(context.engine, thread);
   player.ClearPendingBlackout(context.engine, false);
 }
@@ -66,28 +67,32 @@ bool ExecutionClientSideBlockEvent::Start(const EventContext& context, PlayerMan
 void ExecutionClientSideBlockEvent::OnCancel(const EventContext& context, EventPlayer& player,
                                              std::uint8_t reason) {
   GetDefinition().OnCancel(context, reason);
-  EndStep(context, player, kClientBlockThread);
+  EndStep(context, player, kClientBlockThread, false);
 }
 
 void ExecutionClientSideBlockEvent::OnEnd(const EventContext& context, EventPlayer& player) {
-  EndStep(context, player, kClientBlockThread);
+  EndStep(context, player, kClientBlockThread, true);
 }
 
 bool ExecutionServerSideBlockEvent::Start(const EventContext& context, PlayerManager&, EventPlayer& player) {
+  // A participant asked about while the event was pending emptied the list.
+  std::vector<IndividualIndex> participants;
+  pack_.PickUpServerActors(context.engine, participants);
+  SetRelationActors(std::move(participants));
+  BeginWait(nullptr);
   GetDefinition().SendServerStart(player.GetPacketSender(), player.GetPlayerIndex(), context.owner,
                                   pack_.GetPacked());
-  BeginWait(nullptr);
   return true;
 }
 
 void ExecutionServerSideBlockEvent::OnCancel(const EventContext& context, EventPlayer& player,
                                              std::uint8_t reason) {
-  if (reason == 0) GetDefinition().OnCancel(context, reason);
-  EndStep(context, player, kServerBlockThread);
+  if (reason == kInterruptedByServer) GetDefinition().OnCancel(context, reason);
+  EndStep(context, player, kServerBlockThread, false);
 }
 
 void ExecutionServerSideBlockEvent::OnEnd(const EventContext& context, EventPlayer& player) {
-  EndStep(context, player, kServerBlockThread);
+  EndStep(context, player, kServerBlockThread, true);
 }
 
 }  // namespace Application::Lua::Script::Client::Event

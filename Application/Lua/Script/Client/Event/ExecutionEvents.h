@@ -85,9 +85,9 @@ class ExecutionEventBase {
  protected:
   virtual void OnCancel(const EventContext& context, EventPlayer& player, std::uint8_t reason) = 0;
   virtual void OnEnd(const EventContext&, EventPlayer&) {}
-  // When begun: the end hook, the live cut scenes released with the
-  // thread's number, a pending black-out dropped.
-  void EndStep(const EventContext& context, EventPlayer& player, std::uint16_t thread);
+  // When begun: the end hook (told whether the event completed), the live
+  // cut scenes released with the thread's number, a pending black-out dropped.
+  void EndStep(const EventContext& context, EventPlayer& player, std::uint16_t thread, bool completed);
   // A start that did not get going leaves the event unbegun, without its end hook.
   void Unbegin() { begun_ = false; }
 
@@ -147,7 +147,8 @@ class ExecutionServerSideBlockEvent final : public ExecutionEventBase {
   void EndWait(std::uint8_t) override { waiting_ = false; }
   void SetServerFunctionRunning(bool running) override { serverFunction_ = running; }
   bool IsServerFunctionRunning() const override { return serverFunction_; }
-  // Sends the server the start request with the kept pack and waits.
+  // Takes the participants afresh from the kept pack, waits, and sends the
+  // server the start request with the pack.
   bool Start(const EventContext& context, PlayerManager& manager, EventPlayer& player) override;
   const Common::EventRequestParameters& GetPack() const { return pack_; }
 

@@ -18,8 +18,8 @@ using Yorb::Misc::Utf8String;
 
 namespace {
 
-constexpr std::uint8_t kReasonServer = 0;
-constexpr std::uint8_t kReasonClient = 1;
+constexpr std::uint8_t kReasonServer = kInterruptedByServer;
+constexpr std::uint8_t kReasonClient = kAbandonedByClient;
 constexpr std::size_t kEndNoticeSize = 64;
 
 // The actors an event's arguments name: the indexes of its controls.

@@ -223,6 +223,66 @@ TEST_F(PlayerTest, OrderEventsQueueBehindAWaitingOne) {
   EXPECT_TRUE(queue.empty());
 }
 
+// One pass of the client's command queue: the front command is applied and
+// leaves once it is ready.
+void RunQueueOnce(Engine engine, CommandQueue& queue) {
+  if (queue.empty() || queue.front()->CheckReady(engine) != Command::CommandUpdaterBase::Readiness::kReady)
+    return;
+  queue.front()->Update(engine);
+  queue.pop_front();
+}
+
+// A start order naming a client-made actor waits until that actor's control
+// exists and is active, then runs once; server-managed actors are not
+// waited for.
+TEST_F(PlayerTest, AStartOrderWaitsForItsLoadingClientActorThenRunsOnce) {
+  constexpr IndividualIndex kLoading = 0xA0F00005u;
+  Tools::PackedParameters::PackedBlockWriter block;
+  block.Integer(3).Actor(kLoading).Actor(0xA01000FFu).End();
+  playerImpl->ReceiveStartServerOrderEventFunction(
+      RE::StartServerOrder(kPlayer, kHero, 1, "ev", "_onFn", block.Block(64)));
+  EXPECT_TRUE(engine.IsAwaitingClientIndex(kLoading)) << "the engine is told the client waits for it";
+  ASSERT_EQ(queue.size(), 1u);
+  RunQueueOnce(engine, queue);
+  EXPECT_TRUE(player->log.empty()) << "no control yet";
+
+  ScriptControl* loading =
+      engine.CreateInstance(Utf8String("loading"), Utf8String("ActorBaseClass"), kLoading);
+  ASSERT_NE(loading, nullptr);
+  engine.SetControlActive(loading, false);
+  RunQueueOnce(engine, queue);
+  EXPECT_TRUE(player->log.empty()) << "its control is there but not active yet";
+  ASSERT_EQ(queue.size(), 1u);
+
+  engine.SetControlActive(loading, true);
+  RunQueueOnce(engine, queue);
+  RunQueueOnce(engine, queue);
+  EXPECT_EQ(player->log, (std::vector<std::string>{"start _onFn"}));
+  EXPECT_TRUE(queue.empty());
+
+  // Queued behind a waiting command before its own first check, an order
+  // still finds the client actor it must wait for.
+  player->log.clear();
+  player->ownerReady = false;
+  playerImpl->ReceiveKickClientOrderEvent(RE::KickClientOrder(kPlayer, 0, 1, "first", {10}));
+  constexpr IndividualIndex kLater = 0xA0F00006u;
+  Tools::PackedParameters::PackedBlockWriter later;
+  later.Actor(kLater).End();
+  playerImpl->ReceiveStartServerOrderEventFunction(
+      RE::StartServerOrder(kPlayer, kHero, 1, "ev", "_onLater", later.Block(64)));
+  ASSERT_EQ(queue.size(), 2u);
+  player->ownerReady = true;
+  RunQueueOnce(engine, queue);
+  RunQueueOnce(engine, queue);
+  RunQueueOnce(engine, queue);
+  EXPECT_EQ(player->log, (std::vector<std::string>{"kick first 1"}));
+  ScriptControl* made = engine.CreateInstance(Utf8String("later"), Utf8String("ActorBaseClass"), kLater);
+  ASSERT_NE(made, nullptr);
+  engine.SetControlActive(made, true);
+  RunQueueOnce(engine, queue);
+  EXPECT_EQ(player->log, (std::vector<std::string>{"kick first 1", "start _onLater"}));
+}
+
 TEST_F(PlayerTest, TouchPushReactionsAndWarps) {
   playerImpl->TouchOn(3);
   playerImpl->TouchOff(3);

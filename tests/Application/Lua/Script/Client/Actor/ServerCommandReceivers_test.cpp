@@ -140,4 +140,32 @@ TEST_F(SendLogTest, TheShortBlockTakesItsLengthClamped) {
       << "8 bytes hold the first integer: " << log_.lines[1];
 }
 
+// A start order waiting for a static actor asks for its control on a retry,
+// and is ready once that control is active.
+TEST_F(ActorTest, AStartOrderAsksForTheStaticActorItWaitsFor) {
+  constexpr IndividualIndex kStatic = 0xA0F00007u;
+  ASSERT_NE(engine.DefineClass(new Control::ActorBase, Utf8String("Gate"), Utf8String("ActorBaseClass")),
+            nullptr);
+  engine.AddStaticDefinition(kStatic, Utf8String("/Static/Gate"));
+  Tools::PackedParameters::PackedBlockWriter block;
+  block.Actor(kStatic).End();
+  Receiver::StartServerOrderPayload payload;
+  payload.player = kHero;
+  payload.functionName = Utf8String("_onFn");
+  const RE::Bytes bytes = block.Block(64);
+  std::copy(bytes.begin(), bytes.end(), payload.block.begin());
+  StartServerOrderEventFunctionReceiver receiver(&actorServices, payload);
+  using Readiness = Command::CommandUpdaterBase::Readiness;
+  EXPECT_EQ(receiver.CheckReady(engine), Readiness::kNotYet);
+  EXPECT_EQ(engine.FindControl(kStatic), nullptr) << "the first check only looks";
+  const std::unique_ptr<Command::CommandUpdaterBase> copy = receiver.Clone();
+  receiver.CheckReady(engine);
+  ScriptControl* gate = engine.FindControl(kStatic);
+  ASSERT_NE(gate, nullptr) << "a retry asks for the static control";
+  engine.SetControlActive(gate, false);
+  EXPECT_EQ(copy->CheckReady(engine), Readiness::kNotYet) << "the copy keeps what it waits for";
+  engine.SetControlActive(gate, true);
+  EXPECT_EQ(copy->CheckReady(engine), Readiness::kReady);
+}
+
 }  // namespace Application::Lua::Script::Client::Actor::server_command_receivers_test

@@ -141,8 +141,12 @@ class PlayerManagerTest : public GE::engine_fixture::EngineTest {
     ASSERT_TRUE(Run(
         "log = {} function note(s) log[#log + 1] = s end "
         "function player:_onPreEvent(owner, name) note('pre:' .. name) end "
-        "function player:_onPostEvent(owner, name) note('post:' .. name) end "
-        "function player:_onEventCancel(owner, name) note('cancel:' .. name) end "
+        "function player:_onPostEvent(owner, name, completed) note('post:' .. name .. ':' .. "
+        "tostring(completed)) "
+        "end "
+        "function npc:_onEventCancel(p, name, interrupted) "
+        "  note((p == player and 'cancel:' or 'cancel(player?):') .. name .. ':' .. tostring(interrupted)) "
+        "end "
         "function player:_onCommandEvent(name, target, n) note('cmd:' .. name .. ':' .. tostring(n)) "
         "askServer() "
         "  note('resumed:' .. name) end "
@@ -253,9 +257,9 @@ TEST_F(PlayerManagerTest, ServerAnswersAboutTheRunningEvent) {
     const char* logAfterUpdate;
   };
   const Case cases[] = {
-      {"0 ended: the waiting script resumes", kEnded, "post:a", "resumed:a"},
-      {"1 cancelled: the waiting script is ended", kCancelled, "cancel:a post:a", ""},
-      {"5 aborted: cancelled, its thread ended", kAborted, "cancel:a post:a", ""},
+      {"0 ended: the waiting script resumes", kEnded, "post:a:true", "resumed:a"},
+      {"1 cancelled: the waiting script is ended", kCancelled, "cancel:a:false post:a:false", ""},
+      {"5 aborted: cancelled, its thread ended", kAborted, "cancel:a:false post:a:false", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,7 +310,7 @@ TEST_F(PlayerManagerTest, TheQueuedEventIsAcceptedRefusedOrPromotedWhenTheRunnin
   manager_->Update();
   EXPECT_EQ("b", RunningName());
   EXPECT_EQ("-", QueuedName());
-  EXPECT_EQ("post:a resumed:a pre:b run:b", Log());
+  EXPECT_EQ("post:a:true resumed:a pre:b run:b", Log());
 
   // Accepted while "b" runs without waiting: its thread is ended for the queued one.
   ASSERT_TRUE(manager_->ExecuteServerOrderedEvent(TalkOf("c", 3), kNpcIndex, Pack(2)));
@@ -349,7 +353,7 @@ TEST_F(PlayerManagerTest, AServerOrderedFunctionRunsOnThread202AndItsResultsGoBa
 
   manager_->OnServerAnswer(kEnded, kNotice, Utf8String("n"));
   EXPECT_EQ(nullptr, manager_->GetRunning()) << "a server-ordered event goes with the server's end";
-  EXPECT_EQ("post:n", Log());
+  EXPECT_EQ("post:n:true", Log());
   EXPECT_EQ(std::vector<std::uint16_t>{202}, player_.released);
 }
 
@@ -380,7 +384,7 @@ TEST_F(PlayerManagerTest, TheServerCancelsARunningServerFunction) {
   manager_->StartServerOrderEventFunction(kNpcIndex, Utf8String("_heldFn"), block);
   EXPECT_TRUE(manager_->GetRunning()->IsServerFunctionRunning());
   manager_->OnServerAnswer(kCancelRequested, kNotice, Utf8String("n"));
-  EXPECT_EQ("pre:n heldfn cancel:n post:n", Log());
+  EXPECT_EQ("pre:n heldfn cancel:n:true post:n:false", Log());
   engine.Update();  // thread 202 ends early: the server is told, result 1
   ASSERT_EQ(1u, server_.finishes.size());
   EXPECT_EQ(1, server_.finishes[0].result);
@@ -423,7 +427,7 @@ TEST_F(PlayerManagerTest, EightNonBlockingThreadsAndANinthRefused) {
 TEST_F(PlayerManagerTest, AnEventWhoseFunctionTheScriptLacksEndsAtOnce) {
   ASSERT_TRUE(Talk("a", 1, kOtherNpcIndex));  // npc2 defines no "_onTalkEvent"
   EXPECT_EQ(nullptr, manager_->GetRunning());
-  EXPECT_EQ("pre:a post:a", Log());
+  EXPECT_EQ("pre:a post:a:true", Log());
   EXPECT_TRUE(Talk("b", 1));
   EXPECT_EQ("b", RunningName());
 }
@@ -447,7 +451,7 @@ TEST_F(PlayerManagerTest, APromotedEventThatCannotStartIsRefusedAndLeavesNothing
   engine.Update();
   manager_->Update();
   EXPECT_EQ("c", RunningName()) << "a command runs on the player, which is there";
-  EXPECT_EQ("post:b resumed:b cmd:c:nil", Log());
+  EXPECT_EQ("post:b:true resumed:b cmd:c:nil", Log());
 }
 
 TEST_F(PlayerManagerTest, CommandsCarryTheirArgumentsAndCancelTheirOwnEvents) {
@@ -483,6 +487,68 @@ TEST_F(PlayerManagerTest, ARemovedActorEndsTheEventsItTakesPartIn) {
   EXPECT_EQ(nullptr, manager_->GetRunning());
   EXPECT_EQ(1u, manager_->GetNonBlockCount()) << "only the event of the other NPC is left";
   EXPECT_TRUE(manager_->IsEventPlaying(Utf8String("q")));
+}
+
+// A server-side event abandoned by the client gets no cancel callback, only
+// its post callback with completed false; a command's callbacks take the
+// command name and the flags.
+TEST_F(PlayerManagerTest, CancelAndPostCallbacksCarryTheirReasonAndCompletedFlag) {
+  ASSERT_TRUE(manager_->ExecuteServerOrderedEvent(std::make_shared<NoticeBlock>(Utf8String("n"), 3),
+                                                  kNpcIndex, Pack(7)));
+  std::uint8_t block[64];
+  Common::NetworkParameterPacker packer(block, sizeof block);
+  packer.AppendInteger(1);
+  manager_->StartServerOrderEventFunction(kNpcIndex, Utf8String("_serverFn"), block);
+  EXPECT_EQ("pre:n fn:1", Log());
+  manager_->OnServerAnswer(kCancelled, kNotice, Utf8String("n"));
+  EXPECT_EQ("post:n:false", Log()) << "abandoned by the client: no cancel callback";
+  EXPECT_EQ(nullptr, manager_->GetRunning());
+
+  ASSERT_TRUE(
+      Run("function player:_onPreCommand(name, ...) note('precmd:' .. name .. ':' .. select('#', ...)) end "
+          "function player:_onPostCommand(name, completed, ...) "
+          "  note('postcmd:' .. name .. ':' .. tostring(completed) .. ':' .. select('#', ...)) end "
+          "function player:_onCommandCancel(name, interrupted, ...) "
+          "  note('cancelcmd:' .. name .. ':' .. tostring(interrupted) .. ':' .. select('#', ...)) end"));
+  const auto command = std::make_shared<CommandBlock>(Utf8String("jump"), 3);
+  ASSERT_TRUE(manager_->ExecuteCommandEvent(command, kNpcIndex, {}));
+  manager_->OnServerAnswer(kCancelled, kCommand, Utf8String("jump"));
+  engine.Update();
+  EXPECT_EQ("precmd:jump:0 cmd:jump:nil cancelcmd:jump:false:0 postcmd:jump:false:0", Log());
+  ASSERT_TRUE(manager_->ExecuteCommandEvent(command, kNpcIndex, {}));
+  manager_->OnServerAnswer(kEnded, kCommand, Utf8String("jump"));
+  engine.Update();
+  EXPECT_EQ("precmd:jump:0 cmd:jump:nil postcmd:jump:true:0 resumed:jump", Log());
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The cancel callback belongs to the owner: one whose owner control is gone
+// calls nothing, not even a callback of that name on the player.
+TEST_F(PlayerManagerTest, ACancelWithoutItsOwnerCallsNothing) {
+  ASSERT_TRUE(Run("function player:_onEventCancel() note('player cancel') end"));
+  ExecutionClientSideBlockEvent event(TalkOf("a", 1), 0xA0200077u, {});
+  event.Cancel(EventContext{engine, player_.control, 0xA0200077u}, player_, kInterruptedByServer);
+  EXPECT_EQ("", Log());
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// Starting a server-side event takes its participants afresh from its pack:
+// one asked about while it was pending had emptied the list.
+TEST_F(PlayerManagerTest, AServerSideStartRefillsItsParticipants) {
+  std::uint8_t block[64];
+  Common::NetworkParameterPacker packer(block, sizeof block);
+  packer.AppendActor(kOtherNpcIndex);
+  packer.AppendActor(0xA0300009u);
+  ExecutionServerSideBlockEvent event(TalkOf("s", 2), kNpcIndex,
+                                      Common::EventRequestParameters(GE::kInvalidIndividualIndex, block, 64));
+  event.SetRelationActors({kOtherNpcIndex, 0xA0300009u});
+  EXPECT_TRUE(event.Involves(0xA0300009u));
+  EXPECT_FALSE(event.Involves(kOtherNpcIndex)) << "asking empties the list";
+  ASSERT_TRUE(event.Start(EventContext{engine, player_.control, kNpcIndex}, *manager_, player_));
+  EXPECT_TRUE(event.IsWaitingForServer());
+  EXPECT_TRUE(event.Involves(kOtherNpcIndex));
+  ASSERT_EQ(1u, server_.starts.size());
+  EXPECT_EQ("s", server_.starts[0].name);
 }
 
 }  // namespace
