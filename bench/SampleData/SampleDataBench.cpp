@@ -11,11 +11,13 @@
 #include <unistd.h>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "tools/Font/FontWriter.h"
+#include "tools/SampleData/SampleClientScripts.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleProfile.h"
@@ -103,6 +105,37 @@ void BM_MakeStartupScreensAndSheets(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(files);
 }
 BENCHMARK(BM_MakeStartupScreensAndSheets)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the script client's files add to the set's making: the class scripts
+// and the static-actor table made and written, then the client started
+// headless over them with every class's "_onInit" run. Goal: the whole
+// set's making grows by less than 2 seconds. Counters: bytes and files added.
+void BM_MakeAndStartClientScripts(benchmark::State& state) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("corvane_bench_scripts_" + std::to_string(::getpid()));
+  std::size_t bytes = 0, files = 0;
+  for (auto _ : state) {
+    std::vector<SampleData::SampleFile> made;
+    SampleData::AppendClientScriptFiles(&made);
+    bytes = files = 0;
+    for (const SampleData::SampleFile& file : made) {
+      const std::filesystem::path path = root / file.path;
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(file.bytes.data()),
+                 static_cast<std::streamsize>(file.bytes.size()));
+      bytes += file.bytes.size();
+      ++files;
+    }
+    const std::vector<std::string> problems = SampleData::CheckClientScripts(root.string());
+    if (!problems.empty()) state.SkipWithError(problems.front().c_str());
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_MakeAndStartClientScripts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "tools/SampleData/SampleCharacters.h"
 #include "tools/SampleData/SampleCutMotion.h"
 
+#include "tools/SampleData/SampleClientScripts.h"
 #include "tools/SampleData/SampleSheets.h"
 #include "tools/SampleData/SampleSoundLayout.h"
 #include "tools/SampleData/SampleStartupScreens.h"
@@ -319,6 +320,7 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
   AppendToolkitStyleFiles(files);
   AppendStartupScreenFiles(wordMarkFont, profile.fontAtlas, files);
   AppendSheetFiles(files);
+  AppendClientScriptFiles(files);
 
   std::sort(files->begin(), files->end(),
             [](const SampleFile& a, const SampleFile& b) { return a.path < b.path; });

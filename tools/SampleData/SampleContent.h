@@ -37,7 +37,9 @@ enum class FileKind {
   kToolkitStyle,    // the toolkit's default style file (tools/SampleData/SampleToolkitStyle.h)
   kSheetList,       // the main sheet list (tools/SampleData/SampleSheets.h)
   kSheetBlock,      // a listed sheet's data, offsets or enable file
-  kToolkitForm,  // a start-up screen's, dialog's or overlay's form (tools/SampleData/SampleStartupScreens.h)
+  kToolkitForm,   // a start-up screen's, dialog's or overlay's form (tools/SampleData/SampleStartupScreens.h)
+  kScriptModule,  // a class script of the script client (tools/SampleData/SampleClientScripts.h)
+  kStaticActorTable,  // the script client's static-actor table
 };
 
 // What the self-check expects of a file once it is read back.

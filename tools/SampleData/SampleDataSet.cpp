@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "tools/SampleData/SampleClientScripts.h"
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleFileRead.h"
 #include "tools/SampleData/SampleManifest.h"
@@ -76,6 +77,7 @@ bool WriteDataSet(const WriteOptions& options, std::vector<std::string>* problem
     if (!problem.empty()) problems->push_back(problem);
   }
   if (problems->empty()) *problems = check.CheckCharacters(options.root);
+  if (problems->empty()) *problems = CheckClientScripts(options.root);
   if (!problems->empty()) return false;
 
   const std::string text = FormatManifest(manifest);
@@ -140,6 +142,7 @@ bool CheckDataSet(const std::string& rootText, std::vector<std::string>* problem
     if (!problem.empty()) problems->push_back(problem);
   }
   if (problems->empty()) *problems = check.CheckCharacters(rootText);
+  if (problems->empty()) *problems = CheckClientScripts(rootText);
   return problems->empty();
 }
 

@@ -45,6 +45,7 @@
 #include "src/Memory/MemorySpace.h"
 #include "tools/PhysicsKit/PhysicsKitCheck.h"
 #include "tools/SampleData/SampleCharacters.h"
+#include "tools/SampleData/SampleClientScripts.h"
 #include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleFileRead.h"
 #include "tools/SampleData/SampleSheets.h"
@@ -203,7 +204,8 @@ bool SelfCheck::KindOfPath(const std::string& path, FileKind* kind) {
     *kind = FileKind::kGround;
   } else if (KindOfEffectOrPhysicsPath(path, kind) || KindOfCharacterPath(path, kind) ||
              KindOfCutDataSetPath(path, kind) || KindOfToolkitPath(path, kind) ||
-             KindOfStartupScreenPath(path, kind) || KindOfSheetPath(path, kind)) {
+             KindOfStartupScreenPath(path, kind) || KindOfSheetPath(path, kind) ||
+             KindOfClientScriptPath(path, kind)) {
     return true;
   } else {
     return SoundKindOfPath(path, kind);
@@ -287,6 +289,10 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         break;
       case FileKind::kToolkitForm:
         problem = CheckStartupForm(file.path, bytes);
+        break;
+      case FileKind::kScriptModule:
+      case FileKind::kStaticActorTable:
+        // Read through the script client's headless start (CheckClientScripts).
         break;
     }
   }

@@ -75,7 +75,7 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   ASSERT_TRUE(ParseManifest(ReadText(Root() / kManifestName), &manifest, &error)) << error;
   EXPECT_EQ(manifest.profile, "smoke");
   ASSERT_EQ(manifest.debian.size(), 1u);
-  std::vector<std::string> paths, maps, kits, sounds, charas, logoFrames;
+  std::vector<std::string> paths, maps, kits, sounds, charas, logoFrames, scripts;
   for (const ManifestEntry& entry : manifest.entries) {
     SoundFileSpec spec;
     const bool kit = entry.path.rfind("data/00/1B/01/", 0) == 0 ||
@@ -85,6 +85,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
       sounds.push_back(entry.path);
     else if (entry.path.rfind("client/chara/", 0) == 0 || entry.path.rfind("client/cut/mot/", 0) == 0)
       charas.push_back(entry.path);
+    else if (entry.path.rfind("client/script/", 0) == 0)
+      scripts.push_back(entry.path);
     else if (entry.path.rfind("client/tovi/system/common/yorblogo/", 0) == 0)
       logoFrames.push_back(entry.path);
     else
@@ -156,6 +158,9 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   // and for each of their eight models an action package and three cut
   // motions (walk, wave, kneel).
   EXPECT_EQ(charas.size(), 104u);
+  // The script client's 62 modules (the list's 57 and five final ones) and
+  // its static-actor table.
+  EXPECT_EQ(scripts.size(), 63u);
   std::vector<std::string> problems;
   EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
 }

@@ -34,8 +34,9 @@ list(LENGTH files count)
 # environment cubes and the four crowd and guard figures' packages; the
 # toolkit's default style file; the start-up screens' seven forms, the rating
 # card and the logo's 15 frames, and the main sheet list with its sheets'
-# block files (11).
-if(NOT count EQUAL 305)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 305:\n${first}")
+# block files (11); the script client's 62 class scripts and its static-actor
+# table (63).
+if(NOT count EQUAL 368)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 368:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})
