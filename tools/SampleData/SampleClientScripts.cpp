@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include "Application/Lua/Script/Client/ClientScripts.h"
+#include "Application/Lua/Script/Client/Control/CreateScriptActor.h"
 #include "Application/Lua/Script/Client/ControlCatalog.h"
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 #include "Application/Lua/Script/Client/ScriptClient.h"
@@ -299,7 +300,7 @@ std::vector<std::string> CheckClientScripts(const std::string& root) {
     client.ClearTable(kClassesInitialised);
     const std::string instanceName = "sample_probe_" + className;
     GE::FunctionKickValueList values({}, {});
-    GE::LuaControlBase* control = Client::CreateScriptActorDefault(
+    GE::LuaControlBase* control = Client::Control::CreateScriptActor(
         client.Engine(), Utf8String(instanceName.c_str()), Utf8String(instanceClass.c_str()),
         GE::KindCode(4) | serial++, values, nullptr);
     if (control == nullptr) {
