@@ -12,6 +12,10 @@
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Misc/ShellCommandModule.h"
 
+namespace Application::Lua::Script::Client {
+class ElementAccess;
+}  // namespace Application::Lua::Script::Client
+
 namespace Application::Lua::Script::Client::Control {
 
 // What the desktop widget reaches of the client (the element access's log,
@@ -25,6 +29,8 @@ class DesktopServices {
   virtual void ClearLog() = 0;
   // The target element's cursors 1..count, none current.
   virtual void CreateTargetCursors(std::int32_t count) = 0;
+  // The user configuration and macro stores; null leaves them alone.
+  virtual ElementAccess* GetElementAccess() { return nullptr; }
 };
 
 class DesktopWidget : public ActorBase {
@@ -46,6 +52,18 @@ class DesktopWidget : public ActorBase {
   void ClearLogPool(const Parameters& p);
   void InitTargetCursors(const Parameters& p);
   void ParseTextCommand(const Parameters& p);
+  void SetUserConfig(const Parameters& p);
+  void GetUserConfig(const Parameters& p);
+  void SaveUserConfig(const Parameters& p);
+  void SetUserMacroTitle(const Parameters& p);
+  void GetUserMacroTitle(const Parameters& p);
+  void SetUserMacroIcon(const Parameters& p);
+  void GetUserMacroIcon(const Parameters& p);
+  void SetUserMacroData(const Parameters& p);
+  void GetUserMacroData(const Parameters& p);
+  void SaveUserMacro(const Parameters& p);
+  void LoadWord(const Parameters& p);
+  void UnloadWord(const Parameters& p);
 
   // The main thread reached the waiting message: every waiting
   // "_appendMessagePool" goes on.
@@ -62,8 +80,14 @@ class DesktopWidget : public ActorBase {
 
   std::int32_t GetTargetCursorCount() const { return targetCursorCount_; }
 
+  // Macro positions as scripts count them (page 1-5, macro 1-20, line
+  // 1-10); others are refused before the store is reached.
+  static bool IsMacroPosition(std::int64_t page, std::int64_t macro);
+  static bool IsMacroLinePosition(std::int64_t page, std::int64_t macro, std::int64_t line);
+
  private:
   void AppendPool(const Parameters& p, bool message);
+  ElementAccess* Access() const { return services_ != nullptr ? services_->GetElementAccess() : nullptr; }
   // The control of the element for a target callback: null for the no-element
   // index; false when the index names no control.
   bool FindTargetControl(Engine engine, IndividualIndex element,
