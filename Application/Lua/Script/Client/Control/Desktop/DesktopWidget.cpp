@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "Application/Lua/Script/Client/Access/CutSceneAccess.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/WorldMaster.h"
 #include "Application/Lua/Script/Client/Core/ElementAccess.h"
+#include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
 #include "Application/Lua/Script/Client/TextMacro/TextMacroArguments.h"
 #include "Application/Misc/TalmereMacroModule.h"
 #include "Component/source/Lua/LuaThread.h"
@@ -59,6 +61,26 @@ void DesktopWidget::RegisterMethods(const Context& context) {
   // The results are exactly what the parse gives (see ParseTextCommand).
   GE::AddMethod<DesktopWidget>(context, "_parseTextCommand", &DesktopWidget::ParseTextCommand, {text},
                                {variable});
+  const GE::ParameterType* real = Type(GE::ParameterIndex::Float);
+  const GE::ParameterType* boolean = Type(GE::ParameterIndex::Boolean);
+  GE::AddMethod<DesktopWidget>(context, "_setTargetCursorImage", &DesktopWidget::SetTargetCursorImage,
+                               {integer, integer}, {});
+  GE::AddMethod<DesktopWidget>(context, "_setTargetableDistance", &DesktopWidget::SetTargetableDistance,
+                               {integer, real}, {});
+  GE::AddMethod<DesktopWidget>(context, "_getCurrentTargetCursor", &DesktopWidget::GetCurrentTargetCursor, {},
+                               {integer});
+  GE::AddMethod<DesktopWidget>(context, "_setCurrentTargetCursor", &DesktopWidget::SetCurrentTargetCursor,
+                               {integer}, {});
+  GE::AddMethod<DesktopWidget>(context, "_getTargetCharacter", &DesktopWidget::GetTargetCharacter, {integer},
+                               {variable});
+  GE::AddMethod<DesktopWidget>(context, "_setTargetCharacter", &DesktopWidget::SetTargetCharacter,
+                               {integer, variable}, {});
+  GE::AddMethod<DesktopWidget>(context, "_lockTargetCursorControl", &DesktopWidget::LockTargetCursorControl,
+                               {}, {});
+  GE::AddMethod<DesktopWidget>(context, "_unlockTargetCursorControl",
+                               &DesktopWidget::UnlockTargetCursorControl, {}, {});
+  GE::AddMethod<DesktopWidget>(context, "_isTargetCursorControlEnabled",
+                               &DesktopWidget::IsTargetCursorControlEnabled, {}, {boolean});
   const GE::ParameterType* value = &GE::Parameter::RegisterStackOperator({text, integer});
   GE::AddMethod<DesktopWidget>(context, "_setUserConfig", &DesktopWidget::SetUserConfig,
                                {integer, integer, value}, {});
@@ -103,6 +125,112 @@ Utf8String WordListName(const Utf8String& name) {
 }
 
 }  // namespace
+
+std::optional<std::int32_t> DesktopWidget::CursorOf(std::int64_t number) const {
+  if (number < 1 || number > targetCursorCount_) return std::nullopt;
+  return static_cast<std::int32_t>(number - 1);
+}
+
+bool DesktopWidget::IsInitialized() const {
+  const bool initialized = ActorBase::IsInitialized();
+  // The first answer "yes" binds the desktop element; later questions do
+  // not bind it again.
+  if (initialized && !desktopBound_) {
+    if (ElementAccess* access = Access(); access != nullptr) {
+      access->BindControl(kDesktopElementIndex, const_cast<DesktopWidget*>(this));
+      desktopBound_ = true;
+    }
+  }
+  return initialized;
+}
+
+void DesktopWidget::Finalize(Engine engine, const IndividualIndex& index) {
+  ActorBase::Finalize(engine, index);
+  if (targetCursorCount_ != 0) {
+    if (Nameplate::NameplateAccess* nameplates = Nameplates(); nameplates != nullptr)
+      nameplates->DeleteTargetEntries();
+    targetCursorCount_ = 0;
+  }
+  if (ElementAccess* access = Access(); access != nullptr) access->UnbindControl(kDesktopElementIndex);
+  desktopBound_ = false;
+}
+
+void DesktopWidget::SetTargetCursorImage(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::optional<std::int32_t> cursor = CursorOf(p.arguments.GetInteger(0));
+  if (nameplates != nullptr && cursor)
+    nameplates->SetTargetEntryImage(*cursor, static_cast<std::int32_t>(p.arguments.GetInteger(1)));
+}
+
+void DesktopWidget::SetTargetableDistance(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::optional<std::int32_t> cursor = CursorOf(p.arguments.GetInteger(0));
+  if (nameplates != nullptr && cursor)
+    nameplates->SetTargetEntryValue(*cursor, static_cast<float>(p.arguments.GetFloat(1)));
+}
+
+void DesktopWidget::GetCurrentTargetCursor(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::int32_t current = nameplates != nullptr ? nameplates->GetCurrentTargetPosition() : -1;
+  GE::ValueAppender::AppendInteger(p.results, current < 0 ? 0 : current + 1);
+}
+
+void DesktopWidget::SetCurrentTargetCursor(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  if (nameplates == nullptr) return;
+  const std::int64_t number = p.arguments.GetInteger(0);
+  // Below 1 makes no cursor current; above the count is refused.
+  if (number < 1) {
+    nameplates->SelectTargetEntry(-1);
+  } else if (const std::optional<std::int32_t> cursor = CursorOf(number); cursor) {
+    nameplates->SelectTargetEntry(*cursor);
+  }
+}
+
+void DesktopWidget::GetTargetCharacter(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::optional<std::int32_t> cursor = CursorOf(p.arguments.GetInteger(0));
+  const IndividualIndex index =
+      nameplates != nullptr && cursor ? nameplates->GetTargetEntryIndex(*cursor) : Nameplate::kNoElement;
+  GE::LuaControlBase* control = index != Nameplate::kNoElement ? p.engine.FindControl(index) : nullptr;
+  const auto* actor = dynamic_cast<const ActorBase*>(control);
+  if (actor != nullptr && actor->IsInitialized())
+    GE::ValueAppender::AppendControl(p.results, control);
+  else
+    GE::ValueAppender::AppendNil(p.results);
+}
+
+void DesktopWidget::SetTargetCharacter(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::optional<std::int32_t> cursor = CursorOf(p.arguments.GetInteger(0));
+  if (nameplates == nullptr || !cursor) return;
+  const GE::Variant& value = p.arguments.Get(1);
+  if (value.GetKind() == GE::VariantKind::Nil) {
+    nameplates->ClearTarget(*cursor);
+    return;
+  }
+  if (value.GetKind() != GE::VariantKind::Control) return;
+  GE::LuaControlBase* control = p.arguments.GetControl(1);
+  // Only a character can be a cursor's target.
+  if (dynamic_cast<Chara::CharaBase*>(control) != nullptr)
+    nameplates->SetTarget(*cursor, p.engine.GetIndividualIndex(control));
+}
+
+void DesktopWidget::LockTargetCursorControl(const Parameters&) {
+  if (CutSceneAccess* locks = services_ != nullptr ? services_->GetCutScenes() : nullptr; locks != nullptr)
+    locks->LockTargetCursorControl();
+}
+
+void DesktopWidget::UnlockTargetCursorControl(const Parameters&) {
+  if (CutSceneAccess* locks = services_ != nullptr ? services_->GetCutScenes() : nullptr; locks != nullptr)
+    locks->UnlockTargetCursorControl();
+}
+
+void DesktopWidget::IsTargetCursorControlEnabled(const Parameters& p) {
+  CutSceneAccess* locks = services_ != nullptr ? services_->GetCutScenes() : nullptr;
+  GE::ValueAppender::AppendBoolean(p.results,
+                                   locks == nullptr || locks->GetTargetCursorControlLockCount() == 0);
+}
 
 bool DesktopWidget::IsMacroPosition(std::int64_t page, std::int64_t macro) {
   return InOneToN(page, kMacroPages) && InOneToN(macro, kMacrosPerPage);

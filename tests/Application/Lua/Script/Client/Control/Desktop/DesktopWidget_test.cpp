@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 
+#include "Application/Lua/Script/Client/Access/CutSceneAccess.h"
 #include "Application/Lua/Script/Client/Core/ElementAccess.h"
+#include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Component/source/Lua/EngineFixture.h"
@@ -102,6 +104,10 @@ class Services : public DesktopServices {
   Misc::SystemConfig config;
   Main::Element::TalmereElementContainer container{&sender, config, nullptr};
   ElementAccess access{container, nullptr};
+  Nameplate::NameplateAccess* GetNameplates() override { return &nameplates; }
+  CutSceneAccess* GetCutScenes() override { return &cutScenes; }
+  Nameplate::NameplateAccess nameplates{container};
+  CutSceneAccess cutScenes{&container};
   Sheets sheets;
   Misc::ShellCommandModule shell{sheets, 1};
   Texts texts;
@@ -287,6 +293,54 @@ TEST_F(DesktopWidgetTest, WordListsByName) {
   ASSERT_TRUE(Run(
       "desktop:_loadWord('command', 4) desktop:_loadWord('weapons', 5) desktop:_unloadWord('command', 4)"));
   EXPECT_EQ(services.sheets.kept, (std::vector<std::string>{"+4", "-4"}));
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// Cursor numbers count from 1 up to the number "_initTargetCursors" made;
+// every other number is refused with the target element untouched. Below 1
+// "_setCurrentTargetCursor" leaves no cursor current; a control that is no
+// character changes no target; nil clears one.
+TEST_F(DesktopWidgetTest, TargetCursorsInsideTheirRangeOnly) {
+  ASSERT_NE(nullptr,
+            services.container.CreateElementWithId(Main::Element::ElementKind::kTarget, 0xC0000003u));
+  services.nameplates.CreateTargetEntries(2);
+  ASSERT_TRUE(Run("desktop:_initTargetCursors(2)"));
+  const char* refused[] = {
+      "desktop:_setTargetCursorImage(0, 9)",     "desktop:_setTargetCursorImage(3, 9)",
+      "desktop:_setTargetableDistance(-1, 9.5)", "desktop:_setTargetableDistance(3, 9.5)",
+      "desktop:_setCurrentTargetCursor(3)",      "desktop:_setTargetCharacter(3, nil)"};
+  for (const char* call : refused) {
+    SCOPED_TRACE(call);
+    ASSERT_TRUE(Run(call));
+    for (std::int32_t cursor = 0; cursor < 2; ++cursor) {
+      EXPECT_EQ(services.nameplates.GetTargetEntry(cursor)->GetImage(), 0);
+      EXPECT_EQ(services.nameplates.GetTargetEntry(cursor)->GetValue(), 0.0f);
+    }
+    EXPECT_EQ(services.nameplates.GetCurrentTargetPosition(), -1);
+  }
+  ASSERT_TRUE(
+      Run("note(desktop:_getCurrentTargetCursor())\n"
+          "desktop:_setTargetCursorImage(2, 9) desktop:_setTargetableDistance(1, 9.5)\n"
+          "desktop:_setCurrentTargetCursor(2) note(desktop:_getCurrentTargetCursor())\n"
+          "desktop:_setTargetCharacter(1, plain) note(desktop:_getTargetCharacter(1))\n"
+          "note(desktop:_getTargetCharacter(0)) note(desktop:_getTargetCharacter(3))\n"
+          "desktop:_setCurrentTargetCursor(0) note(desktop:_getCurrentTargetCursor())"));
+  EXPECT_EQ(Log(), "0 2 nil nil nil 0");
+  EXPECT_EQ(services.nameplates.GetTargetEntry(1)->GetImage(), 9);
+  EXPECT_EQ(services.nameplates.GetTargetEntry(0)->GetValue(), 9.5f);
+  EXPECT_EQ(services.nameplates.GetTargetEntryIndex(0), Nameplate::kNoElement);
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The target-cursor control locks count up and down; control is enabled
+// only while none is held.
+TEST_F(DesktopWidgetTest, TargetCursorControlLocks) {
+  ASSERT_TRUE(
+      Run("note(desktop:_isTargetCursorControlEnabled()) desktop:_lockTargetCursorControl()\n"
+          "desktop:_lockTargetCursorControl() desktop:_unlockTargetCursorControl()\n"
+          "note(desktop:_isTargetCursorControlEnabled()) desktop:_unlockTargetCursorControl()\n"
+          "note(desktop:_isTargetCursorControlEnabled())"));
+  EXPECT_EQ(Log(), "true false true");
   EXPECT_TRUE(errors->runtime.empty());
 }
 
