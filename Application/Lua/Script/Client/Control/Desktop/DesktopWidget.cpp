@@ -131,6 +131,20 @@ std::optional<std::int32_t> DesktopWidget::CursorOf(std::int64_t number) const {
   return static_cast<std::int32_t>(number - 1);
 }
 
+void DesktopWidget::OnStart(Engine engine) {
+  activationPending_ = true;
+  engine.SetControlActive(this, false);
+  engine.SetUpdateEnabled(this, true);
+  if (services_ != nullptr) services_->MarkPendingPlayerGroup();
+}
+
+void DesktopWidget::Update(Engine engine, const IndividualIndex&) {
+  if (activationPending_ && (services_ == nullptr || !services_->HasPendingPlayerGroup())) {
+    activationPending_ = false;
+    engine.SetControlActive(this, true);
+  }
+}
+
 bool DesktopWidget::IsInitialized() const {
   const bool initialized = ActorBase::IsInitialized();
   // The first answer "yes" binds the desktop element; later questions do

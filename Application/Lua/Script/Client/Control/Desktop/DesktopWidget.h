@@ -41,6 +41,10 @@ class DesktopServices {
   // leaves them alone.
   virtual Nameplate::NameplateAccess* GetNameplates() { return nullptr; }
   virtual CutSceneAccess* GetCutScenes() { return nullptr; }
+  // The group registry's pending player-group processor: marked when the
+  // widget starts; the widget's scripts run once there is none any more.
+  virtual void MarkPendingPlayerGroup() {}
+  virtual bool HasPendingPlayerGroup() { return false; }
 };
 
 class DesktopWidget : public ActorBase {
@@ -56,6 +60,11 @@ class DesktopWidget : public ActorBase {
   void RegisterMethods(const Context& context) override;
   Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new DesktopWidget(services_); }
   std::uint32_t GetElementKind() const override { return kWidgetElementKind; }
+  // The first switch-on is held back until the group registry is ready: the
+  // widget goes inactive again and its update switches it on for good.
+  void OnStart(Engine engine) override;
+  void Update(Engine engine, const IndividualIndex& index) override;
+  bool IsActivationPending() const { return activationPending_; }
   // Once initialized the widget is bound to the desktop element.
   bool IsInitialized() const override;
   // Deletes the cursors it made and unbinds the desktop element.
@@ -130,6 +139,7 @@ class DesktopWidget : public ActorBase {
   std::shared_ptr<bool> messagePoolReady_;
   bool preWarpDelivered_ = false;
   mutable bool desktopBound_ = false;
+  bool activationPending_ = false;
 };
 
 }  // namespace Application::Lua::Script::Client::Control

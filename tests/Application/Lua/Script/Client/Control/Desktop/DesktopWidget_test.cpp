@@ -106,6 +106,10 @@ class Services : public DesktopServices {
   ElementAccess access{container, nullptr};
   Nameplate::NameplateAccess* GetNameplates() override { return &nameplates; }
   CutSceneAccess* GetCutScenes() override { return &cutScenes; }
+  void MarkPendingPlayerGroup() override { ++marks; }
+  bool HasPendingPlayerGroup() override { return groupPending; }
+  int marks = 0;
+  bool groupPending = false;
   Nameplate::NameplateAccess nameplates{container};
   CutSceneAccess cutScenes{&container};
   Sheets sheets;
@@ -342,6 +346,29 @@ TEST_F(DesktopWidgetTest, TargetCursorControlLocks) {
           "note(desktop:_isTargetCursorControlEnabled())"));
   EXPECT_EQ(Log(), "true false true");
   EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The first switch-on marks the group registry's pending player group and
+// holds the widget inactive; its update switches it on once the registry has
+// no pending player group any more.
+TEST_F(DesktopWidgetTest, StartWaitsForTheGroupRegistry) {
+  services.groupPending = true;
+  const int marksBefore = services.marks;
+  auto* late = dynamic_cast<DesktopWidget*>(
+      engine.CreateInstance(Utf8String("late"), Utf8String("DesktopWidget"), 0x20000031u));
+  ASSERT_NE(late, nullptr);
+  engine.SetControlActive(late, true);
+  EXPECT_EQ(services.marks, marksBefore + 1);
+  EXPECT_TRUE(late->IsActivationPending());
+  EXPECT_FALSE(engine.IsControlActive(late));
+  engine.Update();
+  engine.Update();
+  EXPECT_FALSE(engine.IsControlActive(late));
+  services.groupPending = false;
+  engine.Update();
+  EXPECT_TRUE(engine.IsControlActive(late));
+  EXPECT_FALSE(late->IsActivationPending());
+  EXPECT_EQ(services.marks, marksBefore + 1);
 }
 
 }  // namespace Application::Lua::Script::Client::Control::DesktopWidget_test
