@@ -12,7 +12,9 @@
 #include "Application/Lua/Script/Client/Control/Player/MyPlayer.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerBase.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
+#include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
+#include "Application/Lua/Script/Client/TextMacro/TextMacroArguments.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/ThreadAccess.h"
@@ -47,6 +49,38 @@ class DefaultChecker : public GetAllCharacterFilter::CheckerInterface {
 
 bool Is(const Utf8String& text, const char* literal) {
   return std::string(text.GetBuffer(), text.GetByteLength()) == literal;
+}
+
+// Writes a text that "_printText" asked for to the debug log once it
+// arrives; the text request owns it.
+class PrintTextListener : public Name::TextModuleAdapter::GetStringListenerInterface {
+ public:
+  explicit PrintTextListener(GE::LuaGameEngine engine) : engine_(engine) {}
+  void OnGetString(const Utf8String& text) override {
+    CoreWork* core = CoreWork::From(engine_);
+    if (core == nullptr) return;
+    const std::string line =
+        std::string(Debug::kDebugSource) + ": " + std::string(text.GetBuffer(), text.GetByteLength());
+    BehaviorLog::WriteFilteredLog(*core, Debug::kDebugCategory, Utf8String(), Utf8String(line), false);
+  }
+
+ private:
+  GE::LuaGameEngine engine_;
+};
+
+// "_getText" and "_printText" read the same arguments: the control whose
+// text sheet holds the row, the row, and the macro values from the third on.
+struct TextCall {
+  ActorBase* actor;
+  std::int32_t row;
+  Name::TextRequestArguments arguments;
+};
+
+TextCall ReadTextCall(const GE::ExecuteParameters& p) {
+  return TextCall{dynamic_cast<ActorBase*>(p.arguments.GetControl(0)),
+                  static_cast<std::int32_t>(p.arguments.GetInteger(1)),
+                  Name::TextRequestArguments::From(
+                      TextMacro::TextMacroArguments::FromScriptArguments(p.engine, p.arguments, 2))};
 }
 
 }  // namespace
@@ -92,6 +126,19 @@ void Debug::RegisterMethods(const Context& context) {
   GE::AddMethod<Debug>(context, "_getCharacterLocation", &Debug::GetCharacterLocation, {control}, {text});
   GE::AddMethod<Debug>(context, "_getPlayingCutSceneActor", &Debug::GetPlayingCutSceneActor, {}, {variable});
   GE::AddMethod<Debug>(context, "_copyClipboard", &Debug::CopyClipboard, {text}, {});
+  GE::AddMethod<Debug>(context, "_getText", &Debug::GetText, {control, integer, variable}, {text});
+  GE::AddMethod<Debug>(context, "_printText", &Debug::PrintText, {control, integer, variable}, {});
+  GE::AddMethod<Debug>(context, "_getSpreadSheetAllAttribute", &Debug::GetSpreadSheetAllAttribute, {control},
+                       {Type(GE::ParameterIndex::IntegerArray)});
+  GE::AddMethod<Debug>(context, "_isSpreadSheetExistAttribute", &Debug::IsSpreadSheetExistAttribute,
+                       {control, integer}, {Type(GE::ParameterIndex::Boolean)});
+}
+
+GE::LuaObject* Debug::CreateInstance() {
+  auto* instance = new Debug();
+  instance->cutScenes_ = cutScenes_;
+  instance->texts_ = texts_;
+  return instance;
 }
 
 Utf8String CommandDebuggerName(const Utf8String& kind, GE::IndividualIndex player) {
@@ -231,6 +278,34 @@ void Debug::GetPlayingCutSceneActor(const Parameters& p) {
     GE::ValueAppender::AppendControl(p.results, playing->GetListedControl());
   else
     GE::ValueAppender::AppendNil(p.results);
+}
+
+void Debug::GetText(const Parameters& p) {
+  const TextCall call = ReadTextCall(p);
+  if (texts_ == nullptr || call.actor == nullptr) {
+    GE::ValueAppender::AppendString(p.results, Utf8String());
+    return;
+  }
+  texts_->GetStringForScript(p, Name::DisplayNameRecord{}, call.actor->GetTextDataName(), call.row,
+                             call.arguments);
+}
+
+void Debug::PrintText(const Parameters& p) {
+  const TextCall call = ReadTextCall(p);
+  if (texts_ == nullptr || call.actor == nullptr) return;
+  texts_->RequestString(p.engine, Name::DisplayNameRecord{}, call.actor->GetTextDataName(),
+                        p.engine.GetIndividualIndex(call.actor), call.row, call.arguments,
+                        std::make_unique<PrintTextListener>(p.engine));
+}
+
+// A spreadsheet keeps no attributes: an empty array and false, whatever the
+// control and the attribute (the binding has checked their kinds).
+void Debug::GetSpreadSheetAllAttribute(const Parameters& p) {
+  GE::ValueAppender::AppendInteger(p.results, 0);
+}
+
+void Debug::IsSpreadSheetExistAttribute(const Parameters& p) {
+  GE::ValueAppender::AppendBoolean(p.results, false);
 }
 
 GE::LuaThreadHandle Debug::PreviewThread(Engine engine) {

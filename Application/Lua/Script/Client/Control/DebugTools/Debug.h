@@ -15,6 +15,10 @@ namespace Application::Lua::Script::Client {
 class CutSceneControlList;
 }  // namespace Application::Lua::Script::Client
 
+namespace Application::Lua::Script::Client::Name {
+class TextModuleAdapter;
+}  // namespace Application::Lua::Script::Client::Name
+
 namespace Application::Lua::Script::Client::Control {
 
 // Decides which controls "_getAllCharacter" lists for a class name: the
@@ -52,11 +56,15 @@ class Debug : public ActorBase, public Scene::Shared::IScriptDebugControl {
       "CommandDebuggerFUNC\u304c\u5b58\u5728\u3057\u307e\u305b\u3093";
 
   void RegisterMethods(const Context& context) override;
-  Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new Debug(); }
+  // Instances share the prototype's services.
+  Component::Lua::GameEngine::LuaObject* CreateInstance() override;
   void OnRegistered(Engine engine, const IndividualIndex& index) override;
   // The client's live cut-scene controls, deleted when a preview is cancelled
   // (not owned; none leaves them).
   void SetCutSceneControls(CutSceneControlList* list) { cutScenes_ = list; }
+  // The client's text adapter for "_getText" and "_printText" (not owned);
+  // without it they answer the empty text and log nothing.
+  void SetTextAdapter(Name::TextModuleAdapter* adapter) { texts_ = adapter; }
 
   // The preview on the control's thread 50; a request while it runs is
   // dropped. "_onCutScenePreview" gets the name and the number.
@@ -82,6 +90,10 @@ class Debug : public ActorBase, public Scene::Shared::IScriptDebugControl {
   void GetEventPriority(const Parameters& p);
   void GetCharacterLocation(const Parameters& p);
   void GetPlayingCutSceneActor(const Parameters& p);
+  void GetText(const Parameters& p);
+  void PrintText(const Parameters& p);
+  void GetSpreadSheetAllAttribute(const Parameters& p);
+  void IsSpreadSheetExistAttribute(const Parameters& p);
 
  private:
   Component::Lua::GameEngine::LuaThreadHandle PreviewThread(Engine engine);
@@ -90,6 +102,7 @@ class Debug : public ActorBase, public Scene::Shared::IScriptDebugControl {
 
   Engine engine_;
   CutSceneControlList* cutScenes_ = nullptr;
+  Name::TextModuleAdapter* texts_ = nullptr;
 };
 
 // The listener of one preview run: deletes itself however the thread ends.

@@ -1,8 +1,14 @@
 #include "Application/Lua/Script/Client/Control/Desktop/DesktopWidget.h"
 
+#include <cstdint>
+
+#include "Application/Lua/Script/Client/Access/CutSceneAccess.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/WorldMaster.h"
+#include "Application/Lua/Script/Client/Core/ElementAccess.h"
+#include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
 #include "Application/Lua/Script/Client/TextMacro/TextMacroArguments.h"
+#include "Application/Misc/TalmereMacroModule.h"
 #include "Component/source/Lua/LuaThread.h"
 #include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/ThreadAccess.h"
@@ -55,6 +61,308 @@ void DesktopWidget::RegisterMethods(const Context& context) {
   // The results are exactly what the parse gives (see ParseTextCommand).
   GE::AddMethod<DesktopWidget>(context, "_parseTextCommand", &DesktopWidget::ParseTextCommand, {text},
                                {variable});
+  const GE::ParameterType* real = Type(GE::ParameterIndex::Float);
+  const GE::ParameterType* boolean = Type(GE::ParameterIndex::Boolean);
+  GE::AddMethod<DesktopWidget>(context, "_setTargetCursorImage", &DesktopWidget::SetTargetCursorImage,
+                               {integer, integer}, {});
+  GE::AddMethod<DesktopWidget>(context, "_setTargetableDistance", &DesktopWidget::SetTargetableDistance,
+                               {integer, real}, {});
+  GE::AddMethod<DesktopWidget>(context, "_getCurrentTargetCursor", &DesktopWidget::GetCurrentTargetCursor, {},
+                               {integer});
+  GE::AddMethod<DesktopWidget>(context, "_setCurrentTargetCursor", &DesktopWidget::SetCurrentTargetCursor,
+                               {integer}, {});
+  GE::AddMethod<DesktopWidget>(context, "_getTargetCharacter", &DesktopWidget::GetTargetCharacter, {integer},
+                               {variable});
+  GE::AddMethod<DesktopWidget>(context, "_setTargetCharacter", &DesktopWidget::SetTargetCharacter,
+                               {integer, variable}, {});
+  GE::AddMethod<DesktopWidget>(context, "_lockTargetCursorControl", &DesktopWidget::LockTargetCursorControl,
+                               {}, {});
+  GE::AddMethod<DesktopWidget>(context, "_unlockTargetCursorControl",
+                               &DesktopWidget::UnlockTargetCursorControl, {}, {});
+  GE::AddMethod<DesktopWidget>(context, "_isTargetCursorControlEnabled",
+                               &DesktopWidget::IsTargetCursorControlEnabled, {}, {boolean});
+  const GE::ParameterType* value = &GE::Parameter::RegisterStackOperator({text, integer});
+  GE::AddMethod<DesktopWidget>(context, "_setUserConfig", &DesktopWidget::SetUserConfig,
+                               {integer, integer, value}, {});
+  GE::AddMethod<DesktopWidget>(context, "_getUserConfig", &DesktopWidget::GetUserConfig, {integer, integer},
+                               {variable});
+  GE::AddMethod<DesktopWidget>(context, "_saveUserConfig", &DesktopWidget::SaveUserConfig, {}, {});
+  GE::AddMethod<DesktopWidget>(context, "_setUserMacroTitle", &DesktopWidget::SetUserMacroTitle,
+                               {integer, integer, text}, {});
+  GE::AddMethod<DesktopWidget>(context, "_getUserMacroTitle", &DesktopWidget::GetUserMacroTitle,
+                               {integer, integer}, {text});
+  GE::AddMethod<DesktopWidget>(context, "_setUserMacroIcon", &DesktopWidget::SetUserMacroIcon,
+                               {integer, integer, integer}, {});
+  GE::AddMethod<DesktopWidget>(context, "_getUserMacroIcon", &DesktopWidget::GetUserMacroIcon,
+                               {integer, integer}, {integer});
+  GE::AddMethod<DesktopWidget>(context, "_setUserMacroData", &DesktopWidget::SetUserMacroData,
+                               {integer, integer, integer, text}, {});
+  GE::AddMethod<DesktopWidget>(context, "_getUserMacroData", &DesktopWidget::GetUserMacroData,
+                               {integer, integer, integer}, {text});
+  GE::AddMethod<DesktopWidget>(context, "_saveUserMacro", &DesktopWidget::SaveUserMacro, {}, {});
+  GE::AddMethod<DesktopWidget>(context, "_loadWord", &DesktopWidget::LoadWord, {text, integer}, {});
+  GE::AddMethod<DesktopWidget>(context, "_unloadWord", &DesktopWidget::UnloadWord, {text, integer}, {});
+}
+
+namespace {
+
+constexpr std::int64_t kMacroPages = Misc::TalmereMacroModule::kPageCount;
+constexpr std::int64_t kMacrosPerPage = Misc::TalmereMacroModule::kMacrosPerPage;
+constexpr std::int64_t kMacroLines = Misc::TalmereMacroModule::kLineCount;
+
+bool InOneToN(std::int64_t number, std::int64_t count) {
+  return number >= 1 && number <= count;
+}
+
+// Configuration categories and ids are counted from 1 by scripts; 0 and
+// below name no entry.
+bool IsConfigPosition(std::int64_t category, std::int64_t id) {
+  return category >= 1 && id >= 1 && category <= INT32_MAX && id <= INT32_MAX;
+}
+
+Utf8String WordListName(const Utf8String& name) {
+  return Utf8String(("xtx/" + std::string(name.GetBuffer(), name.GetByteLength())).c_str());
+}
+
+}  // namespace
+
+std::optional<std::int32_t> DesktopWidget::CursorOf(std::int64_t number) const {
+  if (number < 1 || number > targetCursorCount_) return std::nullopt;
+  return static_cast<std::int32_t>(number - 1);
+}
+
+void DesktopWidget::OnStart(Engine engine) {
+  activationPending_ = true;
+  engine.SetControlActive(this, false);
+  engine.SetUpdateEnabled(this, true);
+  if (services_ != nullptr) services_->MarkPendingPlayerGroup();
+}
+
+void DesktopWidget::Update(Engine engine, const IndividualIndex&) {
+  if (activationPending_ && (services_ == nullptr || !services_->HasPendingPlayerGroup())) {
+    activationPending_ = false;
+    engine.SetControlActive(this, true);
+  }
+}
+
+bool DesktopWidget::IsInitialized() const {
+  const bool initialized = ActorBase::IsInitialized();
+  // The first answer "yes" binds the desktop element; later questions do
+  // not bind it again.
+  if (initialized && !desktopBound_) {
+    if (ElementAccess* access = Access(); access != nullptr) {
+      access->BindControl(kDesktopElementIndex, const_cast<DesktopWidget*>(this));
+      desktopBound_ = true;
+    }
+  }
+  return initialized;
+}
+
+void DesktopWidget::Finalize(Engine engine, const IndividualIndex& index) {
+  ActorBase::Finalize(engine, index);
+  if (targetCursorCount_ != 0) {
+    if (Nameplate::NameplateAccess* nameplates = Nameplates(); nameplates != nullptr)
+      nameplates->DeleteTargetEntries();
+    targetCursorCount_ = 0;
+  }
+  if (ElementAccess* access = Access(); access != nullptr) access->UnbindControl(kDesktopElementIndex);
+  desktopBound_ = false;
+}
+
+void DesktopWidget::SetTargetCursorImage(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::optional<std::int32_t> cursor = CursorOf(p.arguments.GetInteger(0));
+  if (nameplates != nullptr && cursor)
+    nameplates->SetTargetEntryImage(*cursor, static_cast<std::int32_t>(p.arguments.GetInteger(1)));
+}
+
+void DesktopWidget::SetTargetableDistance(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::optional<std::int32_t> cursor = CursorOf(p.arguments.GetInteger(0));
+  if (nameplates != nullptr && cursor)
+    nameplates->SetTargetEntryValue(*cursor, static_cast<float>(p.arguments.GetFloat(1)));
+}
+
+void DesktopWidget::GetCurrentTargetCursor(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::int32_t current = nameplates != nullptr ? nameplates->GetCurrentTargetPosition() : -1;
+  GE::ValueAppender::AppendInteger(p.results, current < 0 ? 0 : current + 1);
+}
+
+void DesktopWidget::SetCurrentTargetCursor(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  if (nameplates == nullptr) return;
+  const std::int64_t number = p.arguments.GetInteger(0);
+  // Below 1 makes no cursor current; above the count is refused.
+  if (number < 1) {
+    nameplates->SelectTargetEntry(-1);
+  } else if (const std::optional<std::int32_t> cursor = CursorOf(number); cursor) {
+    nameplates->SelectTargetEntry(*cursor);
+  }
+}
+
+void DesktopWidget::GetTargetCharacter(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::optional<std::int32_t> cursor = CursorOf(p.arguments.GetInteger(0));
+  const IndividualIndex index =
+      nameplates != nullptr && cursor ? nameplates->GetTargetEntryIndex(*cursor) : Nameplate::kNoElement;
+  GE::LuaControlBase* control = index != Nameplate::kNoElement ? p.engine.FindControl(index) : nullptr;
+  const auto* actor = dynamic_cast<const ActorBase*>(control);
+  if (actor != nullptr && actor->IsInitialized())
+    GE::ValueAppender::AppendControl(p.results, control);
+  else
+    GE::ValueAppender::AppendNil(p.results);
+}
+
+void DesktopWidget::SetTargetCharacter(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::optional<std::int32_t> cursor = CursorOf(p.arguments.GetInteger(0));
+  if (nameplates == nullptr || !cursor) return;
+  const GE::Variant& value = p.arguments.Get(1);
+  if (value.GetKind() == GE::VariantKind::Nil) {
+    nameplates->ClearTarget(*cursor);
+    return;
+  }
+  if (value.GetKind() != GE::VariantKind::Control) return;
+  GE::LuaControlBase* control = p.arguments.GetControl(1);
+  // Only a character can be a cursor's target.
+  if (dynamic_cast<Chara::CharaBase*>(control) != nullptr)
+    nameplates->SetTarget(*cursor, p.engine.GetIndividualIndex(control));
+}
+
+void DesktopWidget::LockTargetCursorControl(const Parameters&) {
+  if (CutSceneAccess* locks = services_ != nullptr ? services_->GetCutScenes() : nullptr; locks != nullptr)
+    locks->LockTargetCursorControl();
+}
+
+void DesktopWidget::UnlockTargetCursorControl(const Parameters&) {
+  if (CutSceneAccess* locks = services_ != nullptr ? services_->GetCutScenes() : nullptr; locks != nullptr)
+    locks->UnlockTargetCursorControl();
+}
+
+void DesktopWidget::IsTargetCursorControlEnabled(const Parameters& p) {
+  CutSceneAccess* locks = services_ != nullptr ? services_->GetCutScenes() : nullptr;
+  GE::ValueAppender::AppendBoolean(p.results,
+                                   locks == nullptr || locks->GetTargetCursorControlLockCount() == 0);
+}
+
+bool DesktopWidget::IsMacroPosition(std::int64_t page, std::int64_t macro) {
+  return InOneToN(page, kMacroPages) && InOneToN(macro, kMacrosPerPage);
+}
+
+bool DesktopWidget::IsMacroLinePosition(std::int64_t page, std::int64_t macro, std::int64_t line) {
+  return IsMacroPosition(page, macro) && InOneToN(line, kMacroLines);
+}
+
+void DesktopWidget::SetUserConfig(const Parameters& p) {
+  ElementAccess* access = Access();
+  const std::int64_t category = p.arguments.GetInteger(0);
+  const std::int64_t id = p.arguments.GetInteger(1);
+  if (access == nullptr || !IsConfigPosition(category, id)) return;
+  const auto c = static_cast<std::uint32_t>(category - 1);
+  const auto i = static_cast<std::uint32_t>(id - 1);
+  const GE::Variant& value = p.arguments.Get(2);
+  if (value.GetKind() == GE::VariantKind::Integer)
+    access->SetUserConfigInt(c, i, static_cast<std::int32_t>(value.GetInteger()));
+  else
+    access->SetUserConfigString(c, i, p.arguments.GetString(2));
+}
+
+void DesktopWidget::GetUserConfig(const Parameters& p) {
+  ElementAccess* access = Access();
+  const std::int64_t category = p.arguments.GetInteger(0);
+  const std::int64_t id = p.arguments.GetInteger(1);
+  if (access == nullptr || !IsConfigPosition(category, id)) {
+    GE::ValueAppender::AppendNil(p.results);
+    return;
+  }
+  const ElementAccess::UserConfigValue value =
+      access->GetUserConfig(static_cast<std::uint32_t>(category - 1), static_cast<std::uint32_t>(id - 1));
+  if (!value.found)
+    GE::ValueAppender::AppendNil(p.results);
+  else if (value.isInteger)
+    GE::ValueAppender::AppendInteger(p.results, value.integer);
+  else
+    GE::ValueAppender::AppendString(p.results, value.text);
+}
+
+void DesktopWidget::SaveUserConfig(const Parameters&) {
+  if (ElementAccess* access = Access(); access != nullptr) access->SaveUserConfig();
+}
+
+void DesktopWidget::SetUserMacroTitle(const Parameters& p) {
+  ElementAccess* access = Access();
+  const std::int64_t page = p.arguments.GetInteger(0), macro = p.arguments.GetInteger(1);
+  if (access == nullptr || !IsMacroPosition(page, macro)) return;
+  access->SetUserMacroTitle(static_cast<std::int32_t>(page - 1), static_cast<std::int32_t>(macro - 1),
+                            p.arguments.GetString(2));
+}
+
+void DesktopWidget::GetUserMacroTitle(const Parameters& p) {
+  ElementAccess* access = Access();
+  const std::int64_t page = p.arguments.GetInteger(0), macro = p.arguments.GetInteger(1);
+  GE::ValueAppender::AppendString(p.results,
+                                  access != nullptr && IsMacroPosition(page, macro)
+                                      ? access->GetUserMacroTitle(static_cast<std::int32_t>(page - 1),
+                                                                  static_cast<std::int32_t>(macro - 1))
+                                      : Utf8String());
+}
+
+void DesktopWidget::SetUserMacroIcon(const Parameters& p) {
+  ElementAccess* access = Access();
+  const std::int64_t page = p.arguments.GetInteger(0), macro = p.arguments.GetInteger(1);
+  if (access == nullptr || !IsMacroPosition(page, macro)) return;
+  access->SetUserMacroIcon(static_cast<std::int32_t>(page - 1), static_cast<std::int32_t>(macro - 1),
+                           static_cast<std::int32_t>(p.arguments.GetInteger(2)));
+}
+
+void DesktopWidget::GetUserMacroIcon(const Parameters& p) {
+  ElementAccess* access = Access();
+  const std::int64_t page = p.arguments.GetInteger(0), macro = p.arguments.GetInteger(1);
+  GE::ValueAppender::AppendInteger(p.results,
+                                   access != nullptr && IsMacroPosition(page, macro)
+                                       ? access->GetUserMacroIcon(static_cast<std::int32_t>(page - 1),
+                                                                  static_cast<std::int32_t>(macro - 1))
+                                       : 0);
+}
+
+void DesktopWidget::SetUserMacroData(const Parameters& p) {
+  ElementAccess* access = Access();
+  const std::int64_t page = p.arguments.GetInteger(0), macro = p.arguments.GetInteger(1),
+                     line = p.arguments.GetInteger(2);
+  if (access == nullptr || !IsMacroLinePosition(page, macro, line)) return;
+  access->SetUserMacroData(static_cast<std::int32_t>(page - 1), static_cast<std::int32_t>(macro - 1),
+                           static_cast<std::int32_t>(line - 1), p.arguments.GetString(3));
+}
+
+void DesktopWidget::GetUserMacroData(const Parameters& p) {
+  ElementAccess* access = Access();
+  const std::int64_t page = p.arguments.GetInteger(0), macro = p.arguments.GetInteger(1),
+                     line = p.arguments.GetInteger(2);
+  GE::ValueAppender::AppendString(p.results,
+                                  access != nullptr && IsMacroLinePosition(page, macro, line)
+                                      ? access->GetUserMacroData(static_cast<std::int32_t>(page - 1),
+                                                                 static_cast<std::int32_t>(macro - 1),
+                                                                 static_cast<std::int32_t>(line - 1))
+                                      : Utf8String());
+}
+
+void DesktopWidget::SaveUserMacro(const Parameters&) {
+  if (ElementAccess* access = Access(); access != nullptr) access->SaveUserMacros();
+}
+
+void DesktopWidget::LoadWord(const Parameters& p) {
+  Misc::ShellCommandModule* shell = services_ != nullptr ? services_->GetShellCommands() : nullptr;
+  if (shell != nullptr)
+    shell->KeepRow(WordListName(p.arguments.GetString(0)),
+                   static_cast<std::int32_t>(p.arguments.GetInteger(1)));
+}
+
+void DesktopWidget::UnloadWord(const Parameters& p) {
+  Misc::ShellCommandModule* shell = services_ != nullptr ? services_->GetShellCommands() : nullptr;
+  if (shell != nullptr)
+    shell->ReleaseRow(WordListName(p.arguments.GetString(0)),
+                      static_cast<std::int32_t>(p.arguments.GetInteger(1)));
 }
 
 void DesktopWidget::AppendMessagePool(const Parameters& p) {

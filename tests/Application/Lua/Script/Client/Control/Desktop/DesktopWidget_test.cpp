@@ -5,7 +5,13 @@
 #include <map>
 #include <string>
 
+#include "Application/Lua/Script/Client/Access/CutSceneAccess.h"
+#include "Application/Lua/Script/Client/Core/ElementAccess.h"
+#include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Misc/SystemConfig.h"
 #include "Component/source/Lua/EngineFixture.h"
+#include "tests/Application/Main/Element/ElementTestSupport.h"
 
 namespace Application::Lua::Script::Client::Control::DesktopWidget_test {
 
@@ -29,19 +35,31 @@ class Sheets : public Misc::ShellCommandSheets {
     return it == rows.end() ? std::nullopt : std::optional(it->second);
   }
   std::unique_ptr<Misc::ShellTargetKeeper> CreateKeeper(std::int32_t kind) override {
-    return kind == 1 ? std::make_unique<Words>() : nullptr;
+    return kind == 1 ? std::make_unique<Words>(&kept) : nullptr;
   }
+  // The "xtx/command" list's rows, as "+id" and "-id" in call order.
+  std::vector<std::string> kept;
 
  private:
   class Words : public Misc::ShellTargetKeeper {
    public:
-    bool Keep(std::int32_t) override { return true; }
-    bool Release(std::int32_t) override { return true; }
+    explicit Words(std::vector<std::string>* kept) : kept_(kept) {}
+    bool Keep(std::int32_t id) override {
+      kept_->push_back("+" + std::to_string(id));
+      return true;
+    }
+    bool Release(std::int32_t id) override {
+      kept_->push_back("-" + std::to_string(id));
+      return true;
+    }
     void ReleaseAll() override {}
     void Update() override {}
     std::optional<std::int32_t> FindKept(const Utf8String& text) override {
       return Str(text) == "potion" ? std::optional<std::int32_t>(7) : std::nullopt;
     }
+
+   private:
+    std::vector<std::string>* kept_;
   };
 };
 
@@ -80,6 +98,20 @@ class Services : public DesktopServices {
   BL::BehaviorLogger* GetLogger() override { return &logger; }
   void ClearLog() override { ++clears; }
   void CreateTargetCursors(std::int32_t count) override { cursors = count; }
+  ElementAccess* GetElementAccess() override { return &access; }
+  Main::Element::TestSupport::RoutedEventsInstalled routed;
+  Main::Element::TestSupport::RecordingSender sender;
+  Misc::SystemConfig config;
+  Main::Element::TalmereElementContainer container{&sender, config, nullptr};
+  ElementAccess access{container, nullptr};
+  Nameplate::NameplateAccess* GetNameplates() override { return &nameplates; }
+  CutSceneAccess* GetCutScenes() override { return &cutScenes; }
+  void MarkPendingPlayerGroup() override { ++marks; }
+  bool HasPendingPlayerGroup() override { return groupPending; }
+  int marks = 0;
+  bool groupPending = false;
+  Nameplate::NameplateAccess nameplates{container};
+  CutSceneAccess cutScenes{&container};
   Sheets sheets;
   Misc::ShellCommandModule shell{sheets, 1};
   Texts texts;
@@ -204,6 +236,139 @@ TEST_F(DesktopWidgetTest, TargetAndWarpCallbacks) {
   desktop->OnPostWarp(engine, 4);
   EXPECT_EQ(Log(), "check1true check2true changed2nil pre2 post3");
   EXPECT_TRUE(errors->runtime.empty());
+}
+
+// User configuration by 1-based category and id: "_setUserConfig"(1, 1,
+// "x") writes the text of category 0, id 0; integers read back as
+// integers; an entry outside the store reads nil; category or id 0 touches
+// nothing.
+TEST_F(DesktopWidgetTest, UserConfigEntriesByPosition) {
+  Misc::UserConfig& config = services.container.GetUserConfig();
+  ASSERT_TRUE(Run(
+      "desktop:_setUserConfig(1, 1, 'x') desktop:_setUserConfig(2, 3, 42)\n"
+      "desktop:_setUserConfig(0, 1, 'no') desktop:_setUserConfig(1, 0, 7)\n"
+      "note(all(desktop:_getUserConfig(2, 3), desktop:_getUserConfig(7, 1), desktop:_getUserConfig(0, 1)))"));
+  EXPECT_EQ(Log(), "42,nil,nil");
+  EXPECT_EQ(Str(config.GetString(0, 0, Utf8String())), "x");
+  EXPECT_EQ(config.GetInt(1, 2, 0), 42);
+  for (std::uint32_t id = 0; id < 32; ++id) {
+    EXPECT_NE(Str(config.GetString(0, id, Utf8String())), "no");
+    EXPECT_NE(config.GetInt(0, id, 0), 7);
+  }
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// Macros by 1-based page, macro and line reach the store 0-based and mark it
+// changed; every position outside 1-5, 1-20, 1-10 is refused with the store
+// untouched and reads empty.
+TEST_F(DesktopWidgetTest, UserMacrosInsideTheirRangesOnly) {
+  Misc::TalmereMacroModule& macros = services.container.GetMacroModule();
+  macros.SetDirty(false);
+  const char* refused[] = {
+      "desktop:_setUserMacroTitle(0, 1, 'bad')",    "desktop:_setUserMacroTitle(6, 1, 'bad')",
+      "desktop:_setUserMacroIcon(1, 21, 9)",        "desktop:_setUserMacroIcon(1, 0, 9)",
+      "desktop:_setUserMacroData(1, 1, 0, 'bad')",  "desktop:_setUserMacroData(1, 1, 11, 'bad')",
+      "desktop:_setUserMacroData(-1, 1, 1, 'bad')", "desktop:_setUserMacroData(1, 1, 2147483647, 'bad')"};
+  for (const char* call : refused) {
+    SCOPED_TRACE(call);
+    ASSERT_TRUE(Run(call));
+    EXPECT_FALSE(macros.IsDirty());
+  }
+  ASSERT_TRUE(
+      Run("desktop:_setUserMacroTitle(5, 20, 'last') desktop:_setUserMacroIcon(1, 1, 12)\n"
+          "desktop:_setUserMacroData(2, 3, 10, 'tenth')\n"
+          "note(all(desktop:_getUserMacroTitle(5, 20), desktop:_getUserMacroIcon(1, 1),"
+          " desktop:_getUserMacroData(2, 3, 10), desktop:_getUserMacroTitle(6, 1),"
+          " desktop:_getUserMacroIcon(1, 21), desktop:_getUserMacroData(2, 3, 11)))"));
+  EXPECT_TRUE(macros.IsDirty());
+  EXPECT_EQ(Log(), "last,12,tenth,,0,");
+  EXPECT_EQ(Str(macros.GetMacro(4, 19).title), "last");
+  EXPECT_EQ(macros.GetMacro(0, 0).icon, 12);
+  EXPECT_EQ(Str(macros.GetMacro(1, 2).lines[9]), "tenth");
+  for (std::int32_t page = 0; page < Misc::TalmereMacroModule::kPageCount; ++page)
+    for (std::int32_t macro = 0; macro < Misc::TalmereMacroModule::kMacrosPerPage; ++macro)
+      for (const Utf8String& line : macros.GetMacro(page, macro).lines) EXPECT_NE(Str(line), "bad");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// "_loadWord" and "_unloadWord" reach the list named "xtx/" + name; any
+// other name does nothing.
+TEST_F(DesktopWidgetTest, WordListsByName) {
+  ASSERT_TRUE(Run(
+      "desktop:_loadWord('command', 4) desktop:_loadWord('weapons', 5) desktop:_unloadWord('command', 4)"));
+  EXPECT_EQ(services.sheets.kept, (std::vector<std::string>{"+4", "-4"}));
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// Cursor numbers count from 1 up to the number "_initTargetCursors" made;
+// every other number is refused with the target element untouched. Below 1
+// "_setCurrentTargetCursor" leaves no cursor current; a control that is no
+// character changes no target; nil clears one.
+TEST_F(DesktopWidgetTest, TargetCursorsInsideTheirRangeOnly) {
+  ASSERT_NE(nullptr,
+            services.container.CreateElementWithId(Main::Element::ElementKind::kTarget, 0xC0000003u));
+  services.nameplates.CreateTargetEntries(2);
+  ASSERT_TRUE(Run("desktop:_initTargetCursors(2)"));
+  const char* refused[] = {
+      "desktop:_setTargetCursorImage(0, 9)",     "desktop:_setTargetCursorImage(3, 9)",
+      "desktop:_setTargetableDistance(-1, 9.5)", "desktop:_setTargetableDistance(3, 9.5)",
+      "desktop:_setCurrentTargetCursor(3)",      "desktop:_setTargetCharacter(3, nil)"};
+  for (const char* call : refused) {
+    SCOPED_TRACE(call);
+    ASSERT_TRUE(Run(call));
+    for (std::int32_t cursor = 0; cursor < 2; ++cursor) {
+      EXPECT_EQ(services.nameplates.GetTargetEntry(cursor)->GetImage(), 0);
+      EXPECT_EQ(services.nameplates.GetTargetEntry(cursor)->GetValue(), 0.0f);
+    }
+    EXPECT_EQ(services.nameplates.GetCurrentTargetPosition(), -1);
+  }
+  ASSERT_TRUE(
+      Run("note(desktop:_getCurrentTargetCursor())\n"
+          "desktop:_setTargetCursorImage(2, 9) desktop:_setTargetableDistance(1, 9.5)\n"
+          "desktop:_setCurrentTargetCursor(2) note(desktop:_getCurrentTargetCursor())\n"
+          "desktop:_setTargetCharacter(1, plain) note(desktop:_getTargetCharacter(1))\n"
+          "note(desktop:_getTargetCharacter(0)) note(desktop:_getTargetCharacter(3))\n"
+          "desktop:_setCurrentTargetCursor(0) note(desktop:_getCurrentTargetCursor())"));
+  EXPECT_EQ(Log(), "0 2 nil nil nil 0");
+  EXPECT_EQ(services.nameplates.GetTargetEntry(1)->GetImage(), 9);
+  EXPECT_EQ(services.nameplates.GetTargetEntry(0)->GetValue(), 9.5f);
+  EXPECT_EQ(services.nameplates.GetTargetEntryIndex(0), Nameplate::kNoElement);
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The target-cursor control locks count up and down; control is enabled
+// only while none is held.
+TEST_F(DesktopWidgetTest, TargetCursorControlLocks) {
+  ASSERT_TRUE(
+      Run("note(desktop:_isTargetCursorControlEnabled()) desktop:_lockTargetCursorControl()\n"
+          "desktop:_lockTargetCursorControl() desktop:_unlockTargetCursorControl()\n"
+          "note(desktop:_isTargetCursorControlEnabled()) desktop:_unlockTargetCursorControl()\n"
+          "note(desktop:_isTargetCursorControlEnabled())"));
+  EXPECT_EQ(Log(), "true false true");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The first switch-on marks the group registry's pending player group and
+// holds the widget inactive; its update switches it on once the registry has
+// no pending player group any more.
+TEST_F(DesktopWidgetTest, StartWaitsForTheGroupRegistry) {
+  services.groupPending = true;
+  const int marksBefore = services.marks;
+  auto* late = dynamic_cast<DesktopWidget*>(
+      engine.CreateInstance(Utf8String("late"), Utf8String("DesktopWidget"), 0x20000031u));
+  ASSERT_NE(late, nullptr);
+  engine.SetControlActive(late, true);
+  EXPECT_EQ(services.marks, marksBefore + 1);
+  EXPECT_TRUE(late->IsActivationPending());
+  EXPECT_FALSE(engine.IsControlActive(late));
+  engine.Update();
+  engine.Update();
+  EXPECT_FALSE(engine.IsControlActive(late));
+  services.groupPending = false;
+  engine.Update();
+  EXPECT_TRUE(engine.IsControlActive(late));
+  EXPECT_FALSE(late->IsActivationPending());
+  EXPECT_EQ(services.marks, marksBefore + 1);
 }
 
 }  // namespace Application::Lua::Script::Client::Control::DesktopWidget_test
