@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Application/Lua/Script/Client/Group/Engine/EngineGroupHost.h"
-#include "Application/Lua/Script/Client/Group/GroupTable.h"
+#include "Application/Lua/Script/Client/Group/GroupManager.h"
 #include "Application/Lua/Script/Client/Group/WorkSync.h"
 #include "Component/source/Lua/ExecuteScriptListener.h"
 #include "tests/Application/Lua/Script/Client/Group/GroupTestSupport.h"
@@ -92,7 +92,7 @@ class GroupScriptsTest : public GE::engine_fixture::EngineTest {
     settings.localPlayer = [] { return 0xC0000001u; };
     host = std::make_unique<EngineGroupHost>(std::move(settings));
     loaded = std::make_unique<LoadedScriptsHost>(*host);
-    table = std::make_unique<GroupTable>(*loaded, &sheet);
+    table = std::make_unique<GroupManager>(*loaded, &sheet, engine);
     table->Update();
   }
   void TearDown() override {
@@ -127,7 +127,7 @@ class GroupScriptsTest : public GE::engine_fixture::EngineTest {
   test_support::MemorySheet sheet;
   std::unique_ptr<EngineGroupHost> host;
   std::unique_ptr<LoadedScriptsHost> loaded;
-  std::unique_ptr<GroupTable> table;
+  std::unique_ptr<GroupManager> table;
 };
 
 TEST_F(GroupScriptsTest, TheGroupScriptSeesItsLifeInOrder) {
