@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 #include "Application/Lua/Script/Client/Group/Engine/EngineGroupHost.h"
 #include "Application/Lua/Script/Client/Group/GroupManager.h"
 #include "Application/Lua/Script/Client/Group/WorkSync.h"
@@ -25,15 +26,20 @@ class GroupControl final : public GE::engine_fixture::TestControl {
 // Makes the group's control as a global control of its class.
 class Starter final : public GroupControlStarter {
  public:
-  bool Start(Engine engine, const Utf8String& instanceName, const Utf8String& className,
-             std::unique_ptr<SharedWork>, GE::SyncWriterSetListenerInterface&) override {
-    GE::LuaControlBase* control = engine.CreateGlobalControl(instanceName, className);
+  bool Start(Engine engine, GroupId id, const Utf8String& className, std::unique_ptr<SharedWork>,
+             GE::SyncWriterSetListenerInterface&) override {
+    GE::LuaControlBase* control = engine.CreateGlobalControl(Control::MakeGroupInstanceName(id), className);
     if (control == nullptr) return false;
     engine.SetControlActive(control, true);
     return true;
   }
-  void Release(Engine engine, const Utf8String& instanceName) override {
-    if (GE::LuaControlBase* control = engine.FindControl(instanceName)) engine.ReleaseControl(control);
+  void Call(Engine engine, GroupId id, const char* function, GE::FunctionCallValueList& values) override {
+    if (GE::LuaControlBase* control = engine.FindControl(Control::MakeGroupInstanceName(id)))
+      engine.CallFunction(control, Utf8String(function), values);
+  }
+  void Release(Engine engine, GroupId id) override {
+    if (GE::LuaControlBase* control = engine.FindControl(Control::MakeGroupInstanceName(id)))
+      engine.ReleaseControl(control);
   }
 };
 
