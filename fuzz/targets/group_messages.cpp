@@ -56,20 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (selector == 0xF1 && !payload.empty()) {
       part.ForgetActor(0x100u + payload[0] % 8);
     } else if (selector == 0xF2) {
-      part.Table().Reset();
+      part.Reset();
     } else {
       part.Update();
     }
   }
   for (int i = 0; i < 4; ++i) part.Update();
 
-  for (const auto& [id, entry] : part.Table().Entries()) {
+  part.Manager().ForEachEntry([](G::GroupId id, const G::Entry& entry) {
     Check(id != 0);
-    Check(entry->IsComplete());
-    Check(entry->MemberCount() == entry->GetExpectedCount());
-    for (const G::MemberSlot& slot : entry->Members()) Check(slot.kind <= G::MemberSlot::kAbsent);
-  }
+    Check(entry.IsComplete());
+    Check(entry.MemberCount() == entry.GetExpectedCount());
+    for (const G::MemberSlot& slot : entry.Members()) Check(slot.kind <= G::MemberSlot::kAbsent);
+  });
   part.Shutdown();
-  Check(part.Table().EntryCount() == 0);
+  Check(part.Manager().CountEntries() == 0);
   return 0;
 }

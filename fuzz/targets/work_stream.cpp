@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   part.OnPacket(383, 0, 0, GM::NamedMembers(0, kGroup, {member}));
   part.OnPacket(382, 0, 0, GM::MemberListEnd(0, kGroup));
   for (int i = 0; i < 4; ++i) part.Update();
-  Check(part.Table().FindEntry(kGroup) != nullptr);
+  Check(part.Manager().FindEntry(kGroup) != nullptr);
 
   std::size_t at = 0;
   for (std::size_t n = 0; n < kMaxMessages && at < size; ++n) {

@@ -149,7 +149,7 @@ void GroupsThroughProcessor(benchmark::State& state) {
       part.OnPacket(messages[5].opcode, 0, 0, messages[5].payload);
       part.Update();
     }
-    benchmark::DoNotOptimize(part.Table().EntryCount());
+    benchmark::DoNotOptimize(part.Manager().CountEntries());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kGroups));
 }
@@ -230,7 +230,7 @@ void WorkStreamThroughSync(benchmark::State& state) {
   part.OnPacket(380, 0, 0, GM::GroupHeader(header));
   part.OnPacket(382, 0, 0, GM::MemberListEnd(0, 7));
   part.Update();
-  G::Entry* entry = part.Table().FindEntry(7);
+  G::Entry* entry = part.Manager().FindEntry(7);
   const GM::Bytes streams[2] = {MakeStream(1), MakeStream(2)};
   if (entry == nullptr || streams[0].size() != 129) {
     state.SkipWithError("setup");
@@ -238,7 +238,7 @@ void WorkStreamThroughSync(benchmark::State& state) {
   }
   std::size_t n = 0;
   for (auto _ : state) {
-    entry->ApplyWorkData(part.Table(), 7, streams[n++ & 1]);
+    entry->ApplyWorkData(part.Manager(), 7, streams[n++ & 1]);
     part.Update();
   }
   benchmark::DoNotOptimize(store.bytes[0]);

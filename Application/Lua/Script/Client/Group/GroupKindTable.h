@@ -58,6 +58,10 @@ class GroupKindTable {
   // Null for a kind the sheet does not have.
   const GroupKindInfo* Get(std::uint32_t kind) const;
   std::size_t Size() const { return kinds_.size(); }
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const auto& [kind, info] : kinds_) visit(kind, info);
+  }
 
   static bool HasSharedWork(const GroupKindInfo& info);
   static bool IsMemberVisible(const GroupKindInfo& info) { return info.memberVisibility == 15; }

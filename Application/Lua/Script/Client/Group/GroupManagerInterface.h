@@ -30,16 +30,16 @@ class GroupManagerInterface {
   // The server's statement of up to two groups and the groups to remove:
   // a null entry removes its group; new groups are initialised, known ones
   // take over, removed ones are finalised.
-  virtual void ApplyPair(GroupId first, std::unique_ptr<Entry> firstEntry, GroupId second,
-                         std::unique_ptr<Entry> secondEntry, const std::vector<GroupId>& removed) = 0;
-  virtual void ApplyOnlineStatus(const OnlineStatusUpdater& updater) = 0;
-  virtual void ApplyMemberInfo(const MemberInfoUpdater& updater) = 0;
-  virtual void ApplyProperty(const PropertyUpdater& updater) = 0;
+  virtual void ApplyGroupSet(GroupId first, std::unique_ptr<Entry> firstEntry, GroupId second,
+                             std::unique_ptr<Entry> secondEntry, const std::vector<GroupId>& removed) = 0;
+  virtual void ApplyOnlineStatusUpdate(const OnlineStatusUpdater& updater) = 0;
+  virtual void ApplyMemberInfoUpdate(const MemberInfoUpdater& updater) = 0;
+  virtual void ApplyPropertyUpdate(const PropertyUpdater& updater) = 0;
 
   // Whether the partner group of a move counts for the local player.
-  virtual bool IsPartnerVisible(GroupId partner, bool leaving) = 0;
+  virtual bool CanRead(GroupId partner, bool leaving) = 0;
   // Whether the group (held or about to be applied) has the member.
-  virtual bool EntryContainsMember(GroupId id, IndividualIndex index) = 0;
+  virtual bool IsMember(GroupId id, IndividualIndex index) = 0;
 
   virtual void QueueBreakup(GroupId id) = 0;
   virtual void QueueRequest(std::unique_ptr<PacketRequestBase> request) = 0;

@@ -2,9 +2,9 @@
 
 namespace Application::Lua::Script::Client::Group {
 
-bool GroupPart::OnPacket(std::uint16_t opcode, std::uint32_t, std::uint32_t,
+bool GroupPart::OnPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t,
                          std::span<const std::uint8_t> body) {
-  return table_.Processor().OnMessage(opcode, body);
+  return manager_.ReceiveGroupPacket(opcode, actorId, body);
 }
 
 std::uint16_t GroupPart::ChatRowOf(std::uint32_t channel) const {

@@ -5,7 +5,7 @@
 #include <map>
 #include <span>
 
-#include "Application/Lua/Script/Client/Group/GroupTable.h"
+#include "Application/Lua/Script/Client/Group/GroupManager.h"
 
 namespace Application::Lua::Script::Client::Group {
 
@@ -16,7 +16,8 @@ class GroupPart {
  public:
   using Notification = std::function<void(std::uint32_t value)>;
 
-  GroupPart(GroupHost& host, GroupKindSheet* sheet) : table_(host, sheet) {}
+  GroupPart(GroupHost& host, GroupKindSheet* sheet, Groups::Engine engine = {})
+      : manager_(host, sheet, engine) {}
 
   // 323, 378, 380-391, 395 with the packet's actor and the controlled
   // character; false for a refused payload or another opcode.
@@ -29,17 +30,18 @@ class GroupPart {
   void Notify(std::uint32_t value);
   void SetNotification(Notification notification) { notification_ = std::move(notification); }
   // The actor left the client: dropped from every group's member slots.
-  void ForgetActor(IndividualIndex index) { table_.OnActorRemoved(index); }
+  void ForgetActor(IndividualIndex index) { manager_.Registry().OnActorElementRemoved(index); }
   // Applies what is ready now, as a client update would.
-  void Flush() { table_.Update(); }
-  void Update() { table_.Update(); }
-  void Reset() { table_.Reset(); }
-  void Shutdown() { table_.Shutdown(); }
+  void Flush() { manager_.Update(); }
+  void Update() { manager_.Update(); }
+  void Reset() { manager_.Reset(); }
+  void Shutdown() { manager_.Shutdown(); }
 
-  GroupTable& Table() { return table_; }
+  GroupManager& Manager() { return manager_; }
+  Groups::GroupRegistry& Registry() { return manager_.Registry(); }
 
  private:
-  GroupTable table_;
+  GroupManager manager_;
   std::map<std::uint32_t, std::uint16_t> chatRows_;
   Notification notification_;
 };

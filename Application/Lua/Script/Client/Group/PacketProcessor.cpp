@@ -260,7 +260,7 @@ PacketProcessor::RequestPtr PacketProcessor::TakePending(std::size_t position) {
 }
 
 bool PacketProcessor::ContainsLocal(GroupId id, IndividualIndex localPlayer) {
-  return manager_.EntryContainsMember(id, localPlayer);
+  return manager_.IsMember(id, localPlayer);
 }
 
 void PacketProcessor::ProcessPending(IndividualIndex localPlayer) {
@@ -276,7 +276,7 @@ void PacketProcessor::ProcessPending(IndividualIndex localPlayer) {
     const bool leaving = (front.GetType() == kMoveType || front.GetType() == kMoveAllType) &&
                          !front.IsJoin() && ContainsLocal(front.GetGroupId(), localPlayer) &&
                          !front.ContainsMember(localPlayer);
-    if (!manager_.IsPartnerVisible(front.GetPartnerId(), leaving)) {
+    if (!manager_.CanRead(front.GetPartnerId(), leaving)) {
       const bool join = front.IsJoin();
       RequestPtr request = TakePending(0);
       if (join) {
@@ -393,7 +393,7 @@ void PacketProcessor::ApplyFront() {
     further = std::move(builder->FurtherGroups());
   }
   pair = Pair();
-  manager_.ApplyPair(firstId, std::move(firstEntry), secondId, std::move(secondEntry), further);
+  manager_.ApplyGroupSet(firstId, std::move(firstEntry), secondId, std::move(secondEntry), further);
 }
 
 }  // namespace Application::Lua::Script::Client::Group

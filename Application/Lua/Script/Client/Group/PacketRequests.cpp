@@ -30,7 +30,7 @@ void EntryBuilder::AddMember(GroupManagerInterface& manager, IndividualIndex ind
 }
 
 bool OnlineStatusUpdater::Apply(GroupManagerInterface& manager) {
-  manager.ApplyOnlineStatus(*this);
+  manager.ApplyOnlineStatusUpdate(*this);
   return true;
 }
 
@@ -78,12 +78,12 @@ void NamedUpdater::RequestName(GroupManagerInterface& manager) {
 }
 
 bool PropertyUpdater::Apply(GroupManagerInterface& manager) {
-  manager.ApplyProperty(*this);
+  manager.ApplyPropertyUpdate(*this);
   return true;
 }
 
 bool MemberInfoUpdater::Apply(GroupManagerInterface& manager) {
-  manager.ApplyMemberInfo(*this);
+  manager.ApplyMemberInfoUpdate(*this);
   return true;
 }
 

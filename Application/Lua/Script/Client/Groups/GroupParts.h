@@ -14,6 +14,7 @@
 #include "Application/Lua/Script/Client/Name/DisplayNameRecord.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LuaGameEngine.h"
+#include "Component/source/Lua/Work/Memory/WorkUpdateRequest.h"
 
 namespace Application::Lua::Script::Client::Groups {
 
@@ -68,6 +69,8 @@ class GroupEntry {
   virtual const Name::DisplayNameRecord& GetDisplayName() const = 0;
   // The position of the value in the entry's value list.
   virtual std::optional<std::size_t> FindValue(std::int32_t value) const = 0;
+  // The value at a position of the value list; 0 outside it.
+  virtual std::int32_t GetValue(std::size_t position) const = 0;
   virtual GroupId GetLinkedGroupId() const = 0;
   // The id of the group this one occupies (0 for none).
   virtual GroupId GetOccupancyGroupId() const = 0;
@@ -79,6 +82,9 @@ class GroupEntry {
   virtual bool IsMemberInWorld(std::size_t position) const = 0;
   virtual Name::DisplayNameRecord GetMemberDisplayName(Engine engine, std::size_t position) const = 0;
   virtual bool IsExcludedFromRequest() const = 0;
+  // A script's change of the group's shared work, sent up to the server;
+  // false when it was refused.
+  virtual bool UpdateWork(const Component::Lua::GameEngine::WorkUpdateRequest& request) = 0;
   // The entry replaces `old` for the same id and takes over what it held.
   virtual void TakeOver(GroupEntry& old) = 0;
   // Attached to the registry, with the id's shared work or none.

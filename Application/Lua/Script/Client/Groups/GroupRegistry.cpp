@@ -259,6 +259,10 @@ void GroupRegistry::ApplyGroupSet(GroupId id1, std::unique_ptr<GroupEntry> entry
   for (auto& entry : removed) entry->OnRemoved();
 }
 
+void GroupRegistry::ForEachEntry(const std::function<void(GroupId, GroupEntry&)>& visit) const {
+  for (const auto& [id, stored] : entries_) visit(id, *stored.entry);
+}
+
 void GroupRegistry::OnActorBound(IndividualIndex actor) {
   if (IsIgnoredNotice(actor)) return;
   for (auto& [id, stored] : entries_) stored.entry->OnActorBound(actor);

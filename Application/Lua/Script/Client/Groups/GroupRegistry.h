@@ -6,6 +6,7 @@
 // the routing of group packets and the registry's life cycle.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -79,6 +80,8 @@ class GroupRegistry : public BehaviorLog::LogGroupMembership, public Name::Group
 
   IndividualIndex GetPlayerIndex() const { return player_; }
   std::size_t CountEntries() const { return entries_.size(); }
+  // Every entry in id order.
+  void ForEachEntry(const std::function<void(GroupId, GroupEntry&)>& visit) const;
 
  private:
   struct Stored {

@@ -74,6 +74,8 @@ void GroupBase::RegisterMethods(const Context& context) {
                            {text});
   GE::AddMethod<GroupBase>(context, "_getDisplayName", &GroupBase::GetDisplayName, {}, {variable});
   GE::AddMethod<GroupBase>(context, "_getProperty", &GroupBase::GetProperty, {integer}, {variable});
+  GE::AddMethod<GroupBase>(context, "_updateWork", &GroupBase::UpdateWork,
+                           {text, text, positionOrNil, integer}, {});
 }
 
 Name::DisplayNameRecord GroupBase::GetDisplayNameRecord() const {
@@ -247,6 +249,41 @@ void GroupBase::GetProperty(const Parameters& p) {
     number(static_cast<std::size_t>(n - 15));
   else if (n >= 20 && n <= 23)
     flag(static_cast<std::size_t>(n - 19));
+}
+
+void GroupBase::UpdateWork(const Parameters& p) {
+  Groups::GroupEntry* entry = GetEntry();
+  if (entry == nullptr) return;
+  GE::WorkUpdateRequest request(p.arguments.GetString(0), p.arguments.GetString(1));
+  if (p.arguments.Get(2).GetKind() == GE::VariantKind::Integer) {
+    request.valueA = static_cast<std::uint16_t>(p.arguments.Get(2).GetInteger() - 1);
+    request.valueB = static_cast<std::uint16_t>(p.arguments.GetInteger(3) - 1);
+    request.flags[0] = 1;
+  }
+  entry->UpdateWork(request);
+}
+
+std::int32_t GroupBase::GetEntryValue(std::size_t n) const {
+  Groups::GroupEntry* entry = GetEntry();
+  return entry != nullptr ? entry->GetValue(n) : 0;
+}
+
+std::uint16_t GroupBase::GetKindValue(Engine, std::size_t n) const {
+  Groups::GroupEntry* entry = GetEntry();
+  const Groups::GroupKindRecord* record =
+      entry != nullptr ? registry_->GetKindRecord(entry->GetKind()) : nullptr;
+  return record != nullptr && n < record->values.size() ? record->values[n] : 0;
+}
+
+void GroupBase::ToHandle(Engine, const GE::IndividualIndex& index, GE::TentativeId& id) {
+  id.high = index;
+  id.low = 0;
+}
+
+GE::LuaObject* GroupBase::ResolveHandle(Engine engine, const GE::TentativeId& id) {
+  Groups::GroupEntry* entry = GetEntry();
+  if (entry == nullptr || !entry->IsClientMember(engine, id.high)) return nullptr;
+  return engine.FindControl(id.high);
 }
 
 }  // namespace Application::Lua::Script::Client::Control

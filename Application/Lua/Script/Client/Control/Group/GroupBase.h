@@ -12,6 +12,7 @@
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Lua/Script/Client/Groups/GroupRegistry.h"
 #include "Component/source/Lua/LuaControl.h"
+#include "Component/source/Lua/TentativeHandle.h"
 
 namespace Application::Lua::Script::Client::Control {
 
@@ -26,10 +27,19 @@ class GroupBase : public ActorBase, public Component::Lua::GameEngine::LuaTentat
   void RegisterMethods(const Context& context) override;
   Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new GroupBase(registry_); }
 
-  // Tentative-control operations: in use while the group is valid; the
+  // Tentative-control operations: in use while the group is valid or the
+  // group side holds the control (until the group's end is told); the
   // handle empties when the engine frees the control's index.
-  bool IsInUse(Engine) override { return IsValid(); }
+  bool IsInUse(Engine) override { return held_ || IsValid(); }
+  void SetHeld(bool held) { held_ = held; }
   void OnIndexFreed(Engine) override { group_ = {}; }
+  // Stored references: the member's index in the upper word; read back,
+  // the control of that index while it is a client member of the group.
+  bool IsHandleAlive(Engine, const Component::Lua::GameEngine::TentativeId&) override { return false; }
+  void ToHandle(Engine, const Component::Lua::GameEngine::IndividualIndex& index,
+                Component::Lua::GameEngine::TentativeId& id) override;
+  Component::Lua::GameEngine::LuaObject* ResolveHandle(
+      Engine engine, const Component::Lua::GameEngine::TentativeId& id) override;
 
   void SetGroup(const Groups::GroupHandle& handle) { group_ = handle; }
   const Groups::GroupHandle& GetGroup() const { return group_; }
@@ -37,6 +47,10 @@ class GroupBase : public ActorBase, public Component::Lua::GameEngine::LuaTentat
   // The entry while the handle resolves; null once it was replaced or removed.
   Groups::GroupEntry* GetEntry() const { return registry_ != nullptr ? registry_->Resolve(group_) : nullptr; }
   Name::DisplayNameRecord GetDisplayNameRecord() const;
+  // The group talk's values (from 0): the entry's value list and the kind's
+  // 16-bit values; 0 outside them or without a group.
+  std::int32_t GetEntryValue(std::size_t n) const;
+  std::uint16_t GetKindValue(Engine engine, std::size_t n) const;
 
   // Glue of the script methods.
   void GetMember(const Parameters& p);
@@ -53,12 +67,14 @@ class GroupBase : public ActorBase, public Component::Lua::GameEngine::LuaTentat
   void GetLocalizedDisplayName(const Parameters& p);
   void GetDisplayName(const Parameters& p);
   void GetProperty(const Parameters& p);
+  void UpdateWork(const Parameters& p);
 
  private:
   void AppendOccupancyGroup(const Parameters& p, bool extended);
 
   Groups::GroupRegistry* registry_;
   Groups::GroupHandle group_;
+  bool held_ = false;
 };
 
 // "_group" + the id in upper-case hexadecimal without leading zeros.

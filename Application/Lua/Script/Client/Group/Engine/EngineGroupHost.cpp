@@ -1,8 +1,5 @@
 #include "Application/Lua/Script/Client/Group/Engine/EngineGroupHost.h"
 
-#include <cinttypes>
-#include <cstdio>
-
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Lua/Script/Client/Group/SharedWork.h"
 #include "Application/Lua/Script/Client/Name/DisplayNameHolder.h"
@@ -22,12 +19,6 @@ const GE::ParameterType* TypeOf(GE::ParameterIndex index) {
 }
 
 }  // namespace
-
-Yorb::Misc::Utf8String EngineGroupHost::InstanceName(GroupId id) {
-  char text[32];
-  std::snprintf(text, sizeof text, "_group%" PRIX64, id);
-  return Yorb::Misc::Utf8String(text);
-}
 
 GroupHost::ControlInfo EngineGroupHost::FindControl(IndividualIndex index) const {
   ControlInfo info;
@@ -61,19 +52,17 @@ bool EngineGroupHost::CreateGroupControl(
     Component::Lua::GameEngine::SyncWriterSetListenerInterface& writers) {
   if (settings_.starter == nullptr || !settings_.engine.IsValid() || className.GetByteLength() == 0)
     return false;
-  return settings_.starter->Start(settings_.engine, InstanceName(id), className, std::move(shared), writers);
+  return settings_.starter->Start(settings_.engine, id, className, std::move(shared), writers);
 }
 
 void EngineGroupHost::ReleaseGroupControl(GroupId id) {
   if (settings_.starter != nullptr && settings_.engine.IsValid()) {
-    settings_.starter->Release(settings_.engine, InstanceName(id));
+    settings_.starter->Release(settings_.engine, id);
   }
 }
 
 void EngineGroupHost::CallGroup(GroupId id, const char* function, const CallArguments& arguments) {
-  if (!settings_.engine.IsValid()) return;
-  GE::LuaControlBase* control = settings_.engine.FindControl(InstanceName(id));
-  if (control == nullptr) return;
+  if (settings_.starter == nullptr || !settings_.engine.IsValid()) return;
   GE::ParameterTypeList types;
   std::vector<GE::Variant> values;
   for (const CallArgument& argument : arguments) {
@@ -97,7 +86,7 @@ void EngineGroupHost::CallGroup(GroupId id, const char* function, const CallArgu
   }
   GE::FunctionCallValueList list(types, {});
   for (GE::Variant& value : values) list.arguments.push_back(std::move(value));
-  settings_.engine.CallFunction(control, Yorb::Misc::Utf8String(function), list);
+  settings_.starter->Call(settings_.engine, id, function, list);
 }
 
 void EngineGroupHost::ExecuteScript(const Yorb::Misc::Utf8String& path,

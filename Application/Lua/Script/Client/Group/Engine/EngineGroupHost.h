@@ -14,17 +14,21 @@ class ScriptPacketSender;
 
 namespace Application::Lua::Script::Client::Group::Engine {
 
-// Creates and releases a group's script control with its shared work and
-// its work operator (which tells the writer listener of every sync writer).
-// The group controls' code implements it.
+// Creates, calls and releases a group's script control "_group%llX" with
+// its shared work and its work operator (which tells the writer listener of
+// every sync writer). The group controls' code implements it.
 class GroupControlStarter {
  public:
   using Engine = Component::Lua::GameEngine::LuaGameEngine;
   virtual ~GroupControlStarter() = default;
-  virtual bool Start(Engine engine, const Yorb::Misc::Utf8String& instanceName,
-                     const Yorb::Misc::Utf8String& className, std::unique_ptr<SharedWork> shared,
+  virtual bool Start(Engine engine, GroupId id, const Yorb::Misc::Utf8String& className,
+                     std::unique_ptr<SharedWork> shared,
                      Component::Lua::GameEngine::SyncWriterSetListenerInterface& writers) = 0;
-  virtual void Release(Engine engine, const Yorb::Misc::Utf8String& instanceName) = 0;
+  // A function of the group's control, called at once; nothing when the
+  // group has no control.
+  virtual void Call(Engine engine, GroupId id, const char* function,
+                    Component::Lua::GameEngine::FunctionCallValueList& values) = 0;
+  virtual void Release(Engine engine, GroupId id) = 0;
 };
 
 // The groups' host over the script engine, the display-name resolver and
@@ -44,9 +48,6 @@ class EngineGroupHost final : public GroupHost {
   };
 
   explicit EngineGroupHost(Settings settings) : settings_(std::move(settings)) {}
-
-  // "_group%llX" of the group id.
-  static Yorb::Misc::Utf8String InstanceName(GroupId id);
 
   ControlInfo FindControl(IndividualIndex index) const override;
   IndividualIndex LocalPlayerIndex() const override;

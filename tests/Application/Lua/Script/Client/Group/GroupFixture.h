@@ -38,7 +38,7 @@ class GroupFixture : public ::testing::Test {
 
   void TearDown() override { part->Shutdown(); }
 
-  GroupTable& Table() { return part->Table(); }
+  GroupManager& Table() { return part->Manager(); }
   PacketProcessor& Processor() { return Table().Processor(); }
 
   static Tools::GroupMessage::Member Member(std::uint32_t index, std::uint8_t online = 1,

@@ -24,7 +24,7 @@ class PacketProcessorTest : public GroupFixture {
 TEST_F(PacketProcessorTest, AGroupAnnouncingThreeMembersWithTwoReceivedNeverApplies) {
   Announce(7, kParty, 0, {Member(kAnna), Member(kBert)}, 3);
   Run(10);
-  EXPECT_EQ(Table().EntryCount(), 0u);
+  EXPECT_EQ(Table().CountEntries(), 0u);
   EXPECT_TRUE(host.TakeCalls().empty());
   EXPECT_EQ(Processor().PendingCount(), 1u);
 }
@@ -137,7 +137,7 @@ TEST_F(PacketProcessorTest, TheLastMemberLeavingBreaksTheGroupUpUnlessItsKindKee
   Announce(7, kParty, 0, {Member(kAnna)});
   Announce(8, kClub, 0, {Member(kAnna)});
   Run(8);
-  ASSERT_EQ(Table().EntryCount(), 2u);
+  ASSERT_EQ(Table().CountEntries(), 2u);
   host.TakeCalls();
   part->ForgetActor(kAnna);
   Run(4);
@@ -164,7 +164,9 @@ TEST_F(PacketProcessorTest, AForgottenActorIsGoneFromEveryGroupsMemberSlots) {
 }
 
 TEST_F(PacketProcessorTest, HiddenKindsDeliverNoMemberNoticesButMemberInformationAlways) {
-  Announce(7, kHidden, 0, {Member(kAnna), Member(kBert)});
+  // The registry keeps a group of a kind outsiders may not read only when
+  // the player is a member.
+  Announce(7, kHidden, 0, {Member(kAnna), Member(kBert), Member(host.localPlayer)});
   Run();
   host.TakeCalls();
   part->ForgetActor(kBert);
@@ -201,11 +203,11 @@ TEST_F(PacketProcessorTest, AWorldChangeBreaksUpThePlayersGroupsAndAnAppearingMe
   Announce(7, kParty, 0, {Member(player), Member(kAnna)});
   Announce(8, kParty, 0, {Member(kAnna), Member(0x777)});  // 0x777: online, no control yet
   Run(8);
-  ASSERT_EQ(Table().EntryCount(), 2u);
+  ASSERT_EQ(Table().CountEntries(), 2u);
   ASSERT_EQ(Table().FindEntry(8)->Members()[1].kind, MemberSlot::kAbsent);
   host.TakeCalls();
   host.AddChara(0x777, "Late");
-  Table().OnActorCreated(0x777);
+  part->Registry().OnActorBound(0x777);
   EXPECT_EQ(Table().FindEntry(8)->Members()[1].kind, MemberSlot::kChara);
   EXPECT_EQ(host.TakeCalls(), (Calls{"g8:_onUpdateMemberInformation(2)"}));
   part->Reset();

@@ -127,7 +127,7 @@ TEST(WorkSyncUnit, LargeDataMarkersAndTheRequestField) {
 
   test_support::RecordingHost host;
   test_support::MemorySheet sheet;
-  GroupTable table(host, &sheet);
+  GroupManager table(host, &sheet);
   WorkUpdateRequest longRequest(Yorb::Misc::Utf8String("_globalSave"),
                                 Yorb::Misc::Utf8String("a_name_far_too_long_for_the_field"));
   EXPECT_FALSE(sync.SendRequest(table, 7, longRequest));

@@ -51,6 +51,13 @@ class Entry : public GroupEntry {
     const auto it = std::find(values.begin(), values.end(), value);
     return it == values.end() ? std::nullopt : std::optional<std::size_t>(it - values.begin());
   }
+  std::int32_t GetValue(std::size_t position) const override {
+    return position < values.size() ? values[position] : 0;
+  }
+  bool UpdateWork(const Component::Lua::GameEngine::WorkUpdateRequest& request) override {
+    updates.push_back(request);
+    return true;
+  }
   GroupId GetLinkedGroupId() const override { return linked; }
   GroupId GetOccupancyGroupId() const override { return occupancy; }
   std::int32_t GetMemberLocation(std::size_t position) const override {
@@ -78,6 +85,7 @@ class Entry : public GroupEntry {
   GroupId linked = 0;
   GroupId occupancy = 0;
   bool excluded = false;
+  std::vector<Component::Lua::GameEngine::WorkUpdateRequest> updates;
 
  private:
   Log* log_;

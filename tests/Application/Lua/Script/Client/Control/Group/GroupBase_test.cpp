@@ -1,6 +1,10 @@
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 
 #include "Application/Lua/Script/Client/Control/Group/ActorGroupLookups.h"
+#include "Application/Lua/Script/Client/Control/Group/GroupCallbacks.h"
+#include "Application/Lua/Script/Client/Control/Group/GroupControls.h"
+#include "Application/Lua/Script/Client/Group/SharedWork.h"
+#include "Application/Lua/Script/Client/Group/WorkSync.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +59,7 @@ class GroupBaseTest : public GE::engine_fixture::EngineTest {
     EngineTest::SetUp();
     auto kinds = std::make_unique<Fakes::Kinds>();
     kinds->records[5] = Groups::GroupKindRecord{
-        "group/PartyGroup", {}, {42, 1, 2, 3, 4}, {6, 7}, {true, false}, true, true, false, false};
+        "group/PartyGroup", {11, 12}, {42, 1, 2, 3, 4}, {6, 7}, {true, false}, true, true, false, false};
     registry = std::make_unique<Groups::GroupRegistry>(engine, host, std::move(kinds),
                                                        std::make_unique<Fakes::Processor>(&log));
     ASSERT_NE(nullptr,
@@ -162,6 +166,91 @@ TEST_F(GroupBaseTest, AKeptGroupControlAnswersNilAfterANewGroupSet) {
           "note(holder:_group(0x77))"));
   EXPECT_EQ(Log(), "2 1 0 nil nil false true 1 party2 nil")
       << "a fresh lookup refreshes the one control of the name";
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// "_updateWork" hands the request to the entry with the script's indices
+// made 0-based; the group talk's values and the stored-reference forms.
+TEST_F(GroupBaseTest, WorkUpdatesGroupTalkValuesAndStoredReferences) {
+  auto* entry = static_cast<Fakes::Entry*>(registry->FindEntry(0x1A2B));
+  entry->values = {7, 9};
+  ASSERT_TRUE(
+      Run("local g = holder:_group(0x1A2B) g:_updateWork('_globalSave', 'hp', nil, 0)\n"
+          "g:_updateWork('_memberSave', 'slot', 3, 2)"));
+  ASSERT_EQ(entry->updates.size(), 2u);
+  EXPECT_STREQ(entry->updates[0].secondName.GetBuffer(), "hp");
+  EXPECT_FALSE(entry->updates[0].HasValues());
+  EXPECT_STREQ(entry->updates[1].firstName.GetBuffer(), "_memberSave");
+  EXPECT_TRUE(entry->updates[1].HasValues());
+  EXPECT_EQ(entry->updates[1].valueA, 2);
+  EXPECT_EQ(entry->updates[1].valueB, 1);
+
+  GroupBase* control = GetGroupControl(engine, *registry, registry->GetHandle(0x1A2B), false);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetEntryValue(1), 9);
+  EXPECT_EQ(control->GetEntryValue(2), 0) << "outside the value list";
+  EXPECT_EQ(control->GetKindValue(engine, 0), 11);
+  EXPECT_EQ(control->GetKindValue(engine, 4), 0) << "outside the kind's values";
+
+  GE::TentativeId id;
+  control->ToHandle(engine, Fakes::kFriend, id);
+  EXPECT_EQ(id.high, Fakes::kFriend);
+  EXPECT_EQ(id.low, 0u);
+  EXPECT_EQ(control->ResolveHandle(engine, id), engine.FindControl(Utf8String("pal")));
+  EXPECT_FALSE(control->IsHandleAlive(engine, id));
+  control->ToHandle(engine, Fakes::kAlly, id);
+  EXPECT_EQ(control->ResolveHandle(engine, id), nullptr) << "not a member";
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The group side's routines reach the control's script callbacks with
+// their arguments in order; once the entry is replaced the old handle calls
+// nothing, while a started group's control is still told its end.
+TEST_F(GroupBaseTest, StartNotifyAndFinalizeReachTheScriptCallbacks) {
+  ASSERT_TRUE(Run(
+      "function PartyGroup:_onInit() note('init ' .. self:_countMember()) end\n"
+      "function PartyGroup:_onUpdateGroupInformation() note('info') end\n"
+      "function PartyGroup:_onUpdateMemberInformation(n) note('member ' .. n) end\n"
+      "function PartyGroup:_onUpdateMember(who, joined) note((who == pal and 'pal' or tostring(who)) .. "
+      "' ' .. tostring(joined)) end\n"
+      "function PartyGroup:_onUpdateWork(scope, name, a, b) note(tostring(scope) .. ' ' .. name .. ' ' .. "
+      "tostring(a) .. ' ' .. tostring(b)) end\n"
+      "function PartyGroup:_onFinalize() note('fin') end"));
+  const Groups::GroupHandle handle = registry->GetHandle(0x1A2B);
+  {
+    GroupControlGuard guard = StartGroupControl(engine, *registry, handle);
+    ASSERT_TRUE(guard);
+    NotifyGroupInformationUpdated(engine, *registry, handle);
+    NotifyMemberInformationUpdated(engine, *registry, handle, 1);
+    NotifyMemberUpdated(engine, *registry, handle, engine.FindControl(Utf8String("pal")), true);
+    NotifyMemberUpdated(engine, *registry, handle, Utf8String("Ann"), false);
+    NotifyMemberUpdated(engine, *registry, handle, true);
+    GE::WorkUpdateRequest request(Utf8String("_memberTemp"), Utf8String("list"));
+    request.valueA = 2;
+    request.valueB = 0;
+    request.flags[0] = 1;
+    NotifyGroupWorkUpdated(engine, *registry, handle, request, false);
+    NotifyGroupWorkUpdated(engine, *registry, handle,
+                           GE::WorkUpdateRequest(Utf8String("x"), Utf8String("_init")), true);
+    FinalizeGroupControl(engine, *registry, handle);
+  }
+  EXPECT_EQ(Log(),
+            "init 2 info member 2 pal true Ann false nil true _memberTemp list 3 1 nil _init nil nil fin");
+
+  GroupControls controls;
+  controls.SetRegistry(registry.get());
+  Group::WorkSync writers;
+  EXPECT_FALSE(controls.Start(engine, 0x1A2B, Utf8String("Member"), nullptr, writers))
+      << "not the kind's class";
+  ASSERT_TRUE(controls.Start(engine, 0x1A2B, Utf8String("PartyGroup"), nullptr, writers));
+  EXPECT_EQ(controls.CountStarted(), 1u);
+  registry->ApplyGroupSet(0, nullptr, 0, nullptr, {0x1A2B});
+  NotifyGroupInformationUpdated(engine, *registry, handle);
+  GE::FunctionCallValueList none({}, {});
+  controls.Call(engine, 0x1A2B, "_onFinalize", none);
+  controls.Release(engine, 0x1A2B);
+  EXPECT_EQ(controls.CountStarted(), 0u);
+  EXPECT_EQ(Log(), "fin") << "the old handle calls nothing; the started control hears its end";
   EXPECT_TRUE(errors->runtime.empty());
 }
 

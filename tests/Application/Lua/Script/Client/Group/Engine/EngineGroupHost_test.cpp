@@ -1,4 +1,5 @@
 #include "Application/Lua/Script/Client/Group/Engine/EngineGroupHost.h"
+#include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +33,8 @@ class Listener final : public Component::Lua::GameEngine::ExecuteScriptListenerI
 };
 
 TEST(EngineGroupHost, InstanceNamesAndWhatAHostWithoutAnEngineAnswers) {
-  EXPECT_STREQ(EngineGroupHost::InstanceName(0x1A2Bu).GetBuffer(), "_group1A2B");
-  EXPECT_STREQ(EngineGroupHost::InstanceName(0xFEDCBA9876543210ull).GetBuffer(), "_groupFEDCBA9876543210");
+  EXPECT_STREQ(Control::MakeGroupInstanceName(0x1A2Bu).GetBuffer(), "_group1A2B");
+  EXPECT_STREQ(Control::MakeGroupInstanceName(0xFEDCBA9876543210ull).GetBuffer(), "_groupFEDCBA9876543210");
   EngineGroupHost host({});
   EXPECT_EQ(host.FindControl(0x100).kind, GroupHost::ControlKind::kNone);
   EXPECT_EQ(host.LocalPlayerIndex(), kInvalidIndex);

@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
+#include "Application/Lua/Script/Client/Control/Group/GroupControls.h"
 #include "Application/Lua/Script/Client/Group/Engine/EngineGroupHost.h"
-#include "Application/Lua/Script/Client/Group/GroupTable.h"
+#include "Application/Lua/Script/Client/Group/GroupManager.h"
+#include "Application/Lua/Script/Client/Group/GroupPart.h"
 #include "Application/Lua/Script/Client/Group/WorkSync.h"
 #include "Component/source/Lua/ExecuteScriptListener.h"
 #include "tests/Application/Lua/Script/Client/Group/GroupTestSupport.h"
@@ -25,15 +29,20 @@ class GroupControl final : public GE::engine_fixture::TestControl {
 // Makes the group's control as a global control of its class.
 class Starter final : public GroupControlStarter {
  public:
-  bool Start(Engine engine, const Utf8String& instanceName, const Utf8String& className,
-             std::unique_ptr<SharedWork>, GE::SyncWriterSetListenerInterface&) override {
-    GE::LuaControlBase* control = engine.CreateGlobalControl(instanceName, className);
+  bool Start(Engine engine, GroupId id, const Utf8String& className, std::unique_ptr<SharedWork>,
+             GE::SyncWriterSetListenerInterface&) override {
+    GE::LuaControlBase* control = engine.CreateGlobalControl(Control::MakeGroupInstanceName(id), className);
     if (control == nullptr) return false;
     engine.SetControlActive(control, true);
     return true;
   }
-  void Release(Engine engine, const Utf8String& instanceName) override {
-    if (GE::LuaControlBase* control = engine.FindControl(instanceName)) engine.ReleaseControl(control);
+  void Call(Engine engine, GroupId id, const char* function, GE::FunctionCallValueList& values) override {
+    if (GE::LuaControlBase* control = engine.FindControl(Control::MakeGroupInstanceName(id)))
+      engine.CallFunction(control, Utf8String(function), values);
+  }
+  void Release(Engine engine, GroupId id) override {
+    if (GE::LuaControlBase* control = engine.FindControl(Control::MakeGroupInstanceName(id)))
+      engine.ReleaseControl(control);
   }
 };
 
@@ -92,7 +101,7 @@ class GroupScriptsTest : public GE::engine_fixture::EngineTest {
     settings.localPlayer = [] { return 0xC0000001u; };
     host = std::make_unique<EngineGroupHost>(std::move(settings));
     loaded = std::make_unique<LoadedScriptsHost>(*host);
-    table = std::make_unique<GroupTable>(*loaded, &sheet);
+    table = std::make_unique<GroupManager>(*loaded, &sheet, engine);
     table->Update();
   }
   void TearDown() override {
@@ -127,7 +136,7 @@ class GroupScriptsTest : public GE::engine_fixture::EngineTest {
   test_support::MemorySheet sheet;
   std::unique_ptr<EngineGroupHost> host;
   std::unique_ptr<LoadedScriptsHost> loaded;
-  std::unique_ptr<GroupTable> table;
+  std::unique_ptr<GroupManager> table;
 };
 
 TEST_F(GroupScriptsTest, TheGroupScriptSeesItsLifeInOrder) {
@@ -153,6 +162,110 @@ TEST_F(GroupScriptsTest, TheGroupScriptSeesItsLifeInOrder) {
   EXPECT_EQ(Text("trace"), "fin;");
   EXPECT_EQ(engine.FindControl(Utf8String("_group2A")), nullptr);
   EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The whole group side over the real engine: the group part's messages go
+// through the registry to the processor; the group's control is the real
+// group control of the kind's class, started and called by GroupControls,
+// and its script asks it about the members.
+class GroupPartEngineTest : public GE::engine_fixture::EngineTest {
+ protected:
+  static constexpr IndividualIndex kCid = 0x600;
+
+  void SetUp() override {
+    EngineTest::SetUp();
+    sheet.AddKind(1, "Party");
+    EngineGroupHost::Settings settings;
+    settings.engine = engine;
+    settings.starter = &controls;
+    settings.localPlayer = [] { return 0xC0000001u; };
+    host = std::make_unique<EngineGroupHost>(std::move(settings));
+    loaded = std::make_unique<LoadedScriptsHost>(*host);
+    part = std::make_unique<GroupPart>(*loaded, &sheet, engine);
+    controls.SetRegistry(&part->Registry());
+    ASSERT_NE(engine.DefineClass(new Client::Control::GroupBase(&part->Registry()),
+                                 Utf8String("GroupBaseClass"), Utf8String()),
+              nullptr);
+    ASSERT_TRUE(engine.DeriveClass(Utf8String("Party"), Utf8String("GroupBaseClass")));
+    ASSERT_NE(engine.DefineClass(new Client::Control::ActorBase, Utf8String("Member"), Utf8String()),
+              nullptr);
+    auto* cid = dynamic_cast<Client::Control::ActorBase*>(
+        engine.CreateInstance(Utf8String("cid"), Utf8String("Member"), kCid));
+    ASSERT_NE(cid, nullptr);
+    cid->SetInitialized(true);
+    engine.SetControlActive(cid, true);
+    ASSERT_TRUE(
+        Run("trace = ''\n"
+            "function Party:_onInit() trace = trace .. 'init ' .. self:_countMember() .. ' ' .. "
+            "self:_getLocalizedDisplayName() .. ' ' .. self:_getMemberLocalizedDisplayName(1) .. ' ' .. "
+            "tostring(self:_getMember(1)) .. ' ' .. tostring(self:_getMember(2) == cid) .. ' ' .. "
+            "tostring(self:_isMember(cid, 2)) .. ' ' .. self:_getKind() .. ';' end\n"
+            "function Party:_onUpdateGroupInformation() trace = trace .. 'info ' .. "
+            "self:_getLocalizedDisplayName() .. ' ' .. self:_countMember() .. ';' end\n"
+            "function Party:_onUpdateMember(who, joined) trace = trace .. tostring(who) .. ' ' .. "
+            "tostring(joined) .. ';' end\n"
+            "function Party:_onFinalize() trace = trace .. 'fin;' end"));
+    part->Update();
+  }
+  void TearDown() override {
+    part->Shutdown();
+    part.reset();
+    EngineTest::TearDown();
+  }
+
+  void Announce(GroupId id, const std::string& name, const std::vector<std::string>& absent) {
+    GM::Header header;
+    header.listId = id;
+    header.reference.group = id;
+    header.kind = 1;
+    header.name = name;
+    header.memberCount = static_cast<std::uint16_t>(absent.size() + 1);
+    std::vector<GM::Member> records;
+    for (const std::string& who : absent) {
+      GM::Member member;
+      member.index = 0x500u + static_cast<std::uint8_t>(who[0]);
+      member.online = 0;
+      member.name = who;
+      records.push_back(member);
+    }
+    GM::Member cid;
+    cid.index = kCid;
+    cid.name = "Cid";
+    records.insert(records.begin() + 1, cid);
+    ASSERT_TRUE(part->OnPacket(380, 0, 0, GM::GroupHeader(header)));
+    ASSERT_TRUE(part->OnPacket(Tools::GroupMessage::NamedMembersOpcode(records.size()), 0, 0,
+                               GM::NamedMembers(0, id, records)));
+    ASSERT_TRUE(part->OnPacket(382, 0, 0, GM::MemberListEnd(0, id)));
+    for (int i = 0; i < 4; ++i) part->Update();
+  }
+
+  Client::Control::GroupControls controls;
+  test_support::MemorySheet sheet;
+  std::unique_ptr<EngineGroupHost> host;
+  std::unique_ptr<LoadedScriptsHost> loaded;
+  std::unique_ptr<GroupPart> part;
+};
+
+TEST_F(GroupPartEngineTest, MessagesMakeAGroupWhoseControlRunsItsScriptAndAnswersMembers) {
+  Announce(0x2A, "Crew", {"Ann"});
+  EXPECT_EQ(Text("trace"), "init 2 Crew Ann nil true true 1;");
+  EXPECT_EQ(controls.CountStarted(), 1u);
+  ASSERT_TRUE(part->Registry().IsValid(part->Registry().GetHandle(0x2A)));
+
+  // The same group again with another name and a member more: the entry is
+  // replaced; its control, taking over the new entry, reports both.
+  ASSERT_TRUE(Run("trace = ''"));
+  Announce(0x2A, "Crew2", {"Ann", "Dan"});
+  EXPECT_EQ(Text("trace"), "info Crew2 3;Dan true;");
+
+  ASSERT_TRUE(Run("trace = ''"));
+  ASSERT_TRUE(part->OnPacket(323, 0, 0, GM::GroupBreakup({0, 0, 0, 0x2A})));
+  for (int i = 0; i < 4; ++i) part->Update();
+  EXPECT_EQ(Text("trace"), "fin;");
+  EXPECT_EQ(controls.CountStarted(), 0u);
+  EXPECT_EQ(part->Registry().CountEntries(), 0u);
+  for (auto& e : errors->runtime) ADD_FAILURE() << "runtime " << e;
+  for (auto& e : errors->notFound) ADD_FAILURE() << "notfound " << e;
 }
 
 }  // namespace Application::Lua::Script::Client::Group::Engine::group_scripts_test
