@@ -1,0 +1,180 @@
+#include "Application/Lua/Script/Client/Control/Item/ItemBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application/Lua/Script/Client/Item/ItemBatchAssembler.h"
+#include "Component/source/Lua/EngineFixture.h"
+#include "tools/ItemBatch/ItemBatchWriter.h"
+
+namespace Application::Lua::Script::Client::Control::ItemBase_test {
+namespace {
+
+namespace GE = Component::Lua::GameEngine;
+namespace W = Tools::ItemBatch;
+using Yorb::Misc::Utf8String;
+
+constexpr GE::IndividualIndex kOwner = 0xA0100001u;
+constexpr std::uint32_t kSword = 1;
+constexpr std::uint32_t kGold = 2;
+
+// Class scripts run at once; the callbacks are not the subject here.
+class Host final : public Item::ItemScriptHost {
+ public:
+  void CallItem(const Item::Item&, std::string_view) override {}
+  void CallTradingItem(GE::IndividualIndex, std::int64_t) override {}
+  void CallPackageUpdate(GE::IndividualIndex, std::int64_t, const std::vector<std::int64_t>&) override {}
+  bool HasControl(GE::IndividualIndex) const override { return true; }
+  void ExecuteScript(const std::string& path, GE::ExecuteScriptListenerInterface* listener) override {
+    if (listener != nullptr) listener->Execute(Utf8String(path.c_str()));
+  }
+  void Report(std::string_view) override {}
+};
+
+class Sheet final : public Item::ItemSheetRows {
+ public:
+  Lookup Find(std::uint32_t catalogId, Item::ItemSheetRow& row) override {
+    row = catalogId == kSword ? Item::ItemSheetRow{"Normal/Sword", 1, 1}
+                              : Item::ItemSheetRow{"Money/Gold", 999, 0};
+    return Lookup::kFound;
+  }
+};
+
+// The character: hands out item controls as a character's "_getItem" does.
+class Owner : public GE::engine_fixture::TestControl {
+ public:
+  explicit Owner(Item::ItemManager* manager = nullptr) : manager_(manager) {}
+  GE::LuaObject* CreateInstance() override { return new Owner(manager_); }
+  void RegisterMethods(const GE::RegistrationContext& context) override {
+    const GE::ParameterType* integer = &GE::Parameter::Get(GE::ParameterIndex::Integer);
+    const GE::ParameterType* variable = &GE::Parameter::Get(GE::ParameterIndex::Variable);
+    GE::AddMethod<Owner>(context, "_item", &Owner::GetItem, {integer, integer}, {variable});
+  }
+  void GetItem(const GE::ExecuteParameters& p) {
+    const auto location = Item::FindItem(*manager_, p.arguments.GetInteger(0), p.arguments.GetInteger(1));
+    ItemBase* control = location ? CreateItemControl(p.engine, *location, true) : nullptr;
+    if (control != nullptr)
+      GE::ValueAppender::AppendControl(p.results, control);
+    else
+      GE::ValueAppender::AppendNil(p.results);
+  }
+
+ private:
+  Item::ItemManager* manager_;
+};
+
+W::Item MakeItem(std::uint64_t id, std::uint32_t catalog, std::uint16_t slot) {
+  W::Item item;
+  item.uniqueId = id;
+  item.catalogId = catalog;
+  item.slot = slot;
+  return item;
+}
+
+class ItemBaseTest : public GE::engine_fixture::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    context.host = &host;
+    context.sheet = &sheet;
+    context.normalStore = &normal;
+    context.importantStore = &important;
+    context.tradePartner = &partner;
+    context.localPlayer = kOwner;
+    manager = std::make_unique<Item::ItemManager>(context, kOwner);
+    context.localPlayerManager = [this] { return manager.get(); };
+    services.managerOf = [this](GE::IndividualIndex index) {
+      return index == kOwner ? manager.get() : nullptr;
+    };
+    services.sendWorkUpdate = [this](GE::IndividualIndex owner, std::uint16_t slot, std::uint8_t package) {
+      workUpdates.push_back(std::to_string(owner == kOwner) + ":" + std::to_string(slot) + ":" +
+                            std::to_string(package));
+      return true;
+    };
+    for (const char* name : {"Sword", "Gold"})
+      ASSERT_NE(nullptr, engine.DefineClass(new ItemBase(&services), Utf8String(name), Utf8String()));
+    ASSERT_NE(nullptr, engine.DefineClass(new Owner(manager.get()), Utf8String("Owner"), Utf8String()));
+    GE::LuaControlBase* owner = engine.CreateInstance(Utf8String("me"), Utf8String("Owner"), kOwner);
+    ASSERT_NE(owner, nullptr);
+    engine.SetControlActive(owner, true);
+    ASSERT_TRUE(
+        Run("log = {} function note(...) for i = 1, select('#', ...) do "
+            "log[#log + 1] = tostring((select(i, ...))) end end"));
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    manager.reset();
+  }
+
+  void RunBatch(const std::vector<W::Message>& messages) {
+    Item::ItemBatchAssembler assembler;
+    for (const W::Message& message : messages)
+      ASSERT_NE(assembler.Feed(message.kind, message.payload), Item::ItemBatchAssembler::Result::kRefused);
+    manager->SetPendingCommands(assembler.TakeClosed());
+    for (int i = 0; i < 32; ++i)
+      if (manager->Update()) return;
+    FAIL() << "batch did not finish";
+  }
+  std::string Log() {
+    Run("logText = table.concat(log, ' ') log = {}");
+    return Text("logText");
+  }
+
+  Host host;
+  Sheet sheet;
+  SharedItemWorkRegistry normal{GE::LuaGameEngine{}};
+  ItemReferenceRegistry important{GE::LuaGameEngine{}};
+  ItemPackageCursor partner;
+  Item::ItemContext context;
+  std::unique_ptr<Item::ItemManager> manager;
+  ItemControlServices services;
+  std::vector<std::string> workUpdates;
+};
+
+// A sword that is locked and dealing with three numbers and a stack of gold
+// offered through a link in package 253: the item methods as a script sees
+// them. After a batch clears the sword, the control kept by the script
+// answers nil.
+TEST_F(ItemBaseTest, AnItemControlAnswersItsMethodsAndNilOnceItsSlotIsEmptied) {
+  W::Item sword = MakeItem(0x10, kSword, 0);
+  sword.stackCount = 1;
+  sword.nameIndex = 4;
+  sword.codes[0] = 5;
+  sword.values[0] = 9;
+  sword.codes[1] = 201;
+  sword.values[1] = 3;
+  sword.dealingKind = 2;
+  sword.dealingPackage = 7;
+  sword.dealingSlot = 8;
+  sword.dealingThird = 9;
+  W::Item gold = MakeItem(0x11, kGold, 1);
+  gold.stackCount = 50;
+  gold.tradeValue = 120;
+  RunBatch({W::UpdateStart(0), W::PackageStart(kOwner, 8, 0), W::Items({sword, gold}),
+            W::PackageStart(kOwner, 4, 253), W::Links({{0, 1, 0}}), W::UpdateEnd()});
+
+  ASSERT_TRUE(Run(
+      "s = me:_item(1, 1) local g = me:_item(1, 2)\n"
+      "note(s:_getCatalogID(), s:_getMaxStack(), s:_isStackable(), s:_countStack(), s:_isRare())\n"
+      "note(s:_getPackage(), s:_getOwner() == me, s:_getNameIndex())\n"
+      "note(s:_isLocking(), s:_getLockingInfo(5), s:_getLockingInfo(201), s:_getLockingInfo(6))\n"
+      "note(s:_isDealing(), s:_isAttached(), s:_getDealingInfo(), s:_getDealingAttached())\n"
+      "note(s:_isTrading()) note(g:_isTrading()) note(g:_isStackable(), g:_countStack(), g:_isLocking())\n"
+      "note(me:_item(1, 3), me:_item(2, 1)) s:_updateWork()"));
+  // The numbers of a dealing with numbers: its slot, its package, the third.
+  EXPECT_EQ(
+      Log(),
+      "1 1 false 1 true 1 true 4 true 9 3 nil true false 3 8 7 9 false 0 true 120 true 50 false nil nil");
+  EXPECT_EQ(workUpdates, std::vector<std::string>{"1:0:0"});
+
+  RunBatch({W::UpdateStart(0), W::PackageStart(kOwner, 8, 0), W::Clears({0}), W::UpdateEnd()});
+  ASSERT_TRUE(Run("note(s:_getCatalogID(), s:_countStack(), s:_isLocking(), s:_getDealingAttached())"));
+  EXPECT_EQ(Log(), "nil nil nil nil nil nil");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+}  // namespace
+}  // namespace Application::Lua::Script::Client::Control::ItemBase_test
