@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Control/Item/EngineItemHost.h"
 #include "Application/Lua/Script/Client/Item/ItemBatchAssembler.h"
+#include "Application/Lua/Script/Client/ItemQueue/ItemCommandQueue.h"
 #include "Component/source/Lua/EngineFixture.h"
 #include "tools/ItemBatch/ItemBatchWriter.h"
 
@@ -46,15 +48,18 @@ class Sheet final : public Item::ItemSheetRows {
 // The character: hands out item controls as a character's "_getItem" does.
 class Owner : public GE::engine_fixture::TestControl {
  public:
-  explicit Owner(Item::ItemManager* manager = nullptr) : manager_(manager) {}
-  GE::LuaObject* CreateInstance() override { return new Owner(manager_); }
+  explicit Owner(const ItemControlServices* services = nullptr) : services_(services) {}
+  GE::LuaObject* CreateInstance() override { return new Owner(services_); }
   void RegisterMethods(const GE::RegistrationContext& context) override {
     const GE::ParameterType* integer = &GE::Parameter::Get(GE::ParameterIndex::Integer);
     const GE::ParameterType* variable = &GE::Parameter::Get(GE::ParameterIndex::Variable);
     GE::AddMethod<Owner>(context, "_item", &Owner::GetItem, {integer, integer}, {variable});
   }
   void GetItem(const GE::ExecuteParameters& p) {
-    const auto location = Item::FindItem(*manager_, p.arguments.GetInteger(0), p.arguments.GetInteger(1));
+    Item::ItemManager* manager = services_->managerOf(kOwner);
+    const auto location = manager != nullptr
+                              ? Item::FindItem(*manager, p.arguments.GetInteger(0), p.arguments.GetInteger(1))
+                              : std::nullopt;
     ItemBase* control = location ? CreateItemControl(p.engine, *location, true) : nullptr;
     if (control != nullptr)
       GE::ValueAppender::AppendControl(p.results, control);
@@ -63,7 +68,7 @@ class Owner : public GE::engine_fixture::TestControl {
   }
 
  private:
-  Item::ItemManager* manager_;
+  const ItemControlServices* services_;
 };
 
 W::Item MakeItem(std::uint64_t id, std::uint32_t catalog, std::uint16_t slot) {
@@ -96,7 +101,7 @@ class ItemBaseTest : public GE::engine_fixture::EngineTest {
     };
     for (const char* name : {"Sword", "Gold"})
       ASSERT_NE(nullptr, engine.DefineClass(new ItemBase(&services), Utf8String(name), Utf8String()));
-    ASSERT_NE(nullptr, engine.DefineClass(new Owner(manager.get()), Utf8String("Owner"), Utf8String()));
+    ASSERT_NE(nullptr, engine.DefineClass(new Owner(&services), Utf8String("Owner"), Utf8String()));
     GE::LuaControlBase* owner = engine.CreateInstance(Utf8String("me"), Utf8String("Owner"), kOwner);
     ASSERT_NE(owner, nullptr);
     engine.SetControlActive(owner, true);
@@ -173,6 +178,48 @@ TEST_F(ItemBaseTest, AnItemControlAnswersItsMethodsAndNilOnceItsSlotIsEmptied) {
   RunBatch({W::UpdateStart(0), W::PackageStart(kOwner, 8, 0), W::Clears({0}), W::UpdateEnd()});
   ASSERT_TRUE(Run("note(s:_getCatalogID(), s:_countStack(), s:_isLocking(), s:_getDealingAttached())"));
   EXPECT_EQ(Log(), "nil nil nil nil nil nil");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// One item batch from written packets through the per-actor queue into the
+// character's item manager, with the script calls over the engine: each new
+// item's "_onInit" runs on a temporary control of its class before the
+// commit (so it sees no committed item yet), then the character hears
+// "_onUpdateItemPackage" with the package and slot numbers, and an item
+// control made afterwards answers from the committed item.
+TEST_F(ItemBaseTest, ABatchFromWrittenPacketsReachesTheScriptsAndTheItemControls) {
+  EngineItemHost engineHost(engine,
+                            [](const std::string& path, GE::ExecuteScriptListenerInterface* listener) {
+                              // The classes are defined by the test; their scripts have run.
+                              listener->Execute(Utf8String(path.c_str()));
+                            });
+  context.host = &engineHost;
+  ItemQueue::ActorItemTarget target(context, kOwner);
+  services.managerOf = [&target](GE::IndividualIndex index) {
+    return index == kOwner ? &target.GetManager() : nullptr;
+  };
+  context.localPlayerManager = [&target] { return &target.GetManager(); };
+  ItemQueue::EngineItemTargets targets(
+      engine, [&target](GE::IndividualIndex index) { return index == kOwner ? &target : nullptr; }, {});
+  ItemQueue::ItemCommandQueue queue([] { return kOwner; });
+  ASSERT_TRUE(
+      Run("function Sword:_onInit() note('init', self:_getCatalogID()) end\n"
+          "function Owner:_onUpdateItemPackage(package, slots) "
+          "note('package', package, table.concat(slots, ',')) end"));
+
+  W::Item second = MakeItem(0x21, kSword, 2);
+  second.stackCount = 1;
+  for (const W::Message& message : {W::UpdateStart(0), W::PackageStart(kOwner, 8, 0),
+                                    W::Items({MakeItem(0x20, kSword, 0), second}), W::UpdateEnd()})
+    ASSERT_NE(queue.Receive(kOwner, message.kind, message.payload),
+              ItemQueue::ItemCommandQueue::Result::kRefused);
+  queue.Update(targets);
+  ASSERT_TRUE(target.IsRunning());
+  for (int i = 0; i < 16 && !target.Update(); ++i) {
+  }
+  EXPECT_EQ(Log(), "init nil init nil package 1 1,3");
+  ASSERT_TRUE(Run("local s = me:_item(1, 3) note(s:_getCatalogID(), s:_countStack(), s:_getPackage())"));
+  EXPECT_EQ(Log(), "1 1 1");
   EXPECT_TRUE(errors->runtime.empty());
 }
 
