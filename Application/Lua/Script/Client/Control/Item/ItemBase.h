@@ -27,6 +27,11 @@ struct ItemControlServices {
   std::function<bool(Component::Lua::GameEngine::IndividualIndex owner, std::uint16_t slot,
                      std::uint8_t package)>
       sendWorkUpdate;
+  // "_updateItemPackage": the item package update request (character, package).
+  std::function<bool(Component::Lua::GameEngine::IndividualIndex owner, std::uint8_t package)>
+      sendPackageUpdate;
+  // The local player's index, whose manager holds the trade partner's offer.
+  std::function<Component::Lua::GameEngine::IndividualIndex()> localPlayer;
 };
 
 class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentativeControlBase {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Chara/CharaBase.h"
+#include "Application/Lua/Script/Client/Control/Item/CharaItemMethods.h"
 #include "Application/Lua/Script/Client/Control/Item/EngineItemHost.h"
 #include "Application/Lua/Script/Client/Item/ItemBatchAssembler.h"
 #include "Application/Lua/Script/Client/ItemQueue/ItemCommandQueue.h"
@@ -20,6 +22,7 @@ namespace W = Tools::ItemBatch;
 using Yorb::Misc::Utf8String;
 
 constexpr GE::IndividualIndex kOwner = 0xA0100001u;
+constexpr GE::IndividualIndex kHero = 0xA0100002u;
 constexpr std::uint32_t kSword = 1;
 constexpr std::uint32_t kGold = 2;
 
@@ -136,6 +139,8 @@ class ItemBaseTest : public GE::engine_fixture::EngineTest {
   Item::ItemContext context;
   std::unique_ptr<Item::ItemManager> manager;
   ItemControlServices services;
+  // Outlives the engine, which finalises the character at its end.
+  Chara::CharaServices chara;
   std::vector<std::string> workUpdates;
 };
 
@@ -220,6 +225,48 @@ TEST_F(ItemBaseTest, ABatchFromWrittenPacketsReachesTheScriptsAndTheItemControls
   EXPECT_EQ(Log(), "init nil init nil package 1 1,3");
   ASSERT_TRUE(Run("local s = me:_item(1, 3) note(s:_getCatalogID(), s:_countStack(), s:_getPackage())"));
   EXPECT_EQ(Log(), "1 1 1");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// The character's item methods registered on the character class through
+// its registration hook: items by 1-based package and slot, the equipment,
+// the own offer (253, a link to package 0), package sizes (nil for a
+// missing package), the lock and dealing tests on an item control, and the
+// package update request.
+TEST_F(ItemBaseTest, TheCharactersItemMethodsAnswerThroughItsClass) {
+  services.managerOf = [this](GE::IndividualIndex index) {
+    return index == kOwner || index == kHero ? manager.get() : nullptr;
+  };
+  services.localPlayer = [] { return kHero; };
+  std::vector<int> packageUpdates;
+  services.sendPackageUpdate = [&packageUpdates](GE::IndividualIndex owner, std::uint8_t package) {
+    packageUpdates.push_back(owner == kHero ? package : -1);
+    return true;
+  };
+  chara.registerMoreMethods = [this](const GE::RegistrationContext& context) {
+    RegisterCharaItemMethods(context, &services);
+  };
+  ASSERT_NE(nullptr, engine.DefineClass(new Chara::CharaBase(&chara), Utf8String("Hero"), Utf8String()));
+  GE::LuaControlBase* hero = engine.CreateInstance(Utf8String("hero"), Utf8String("Hero"), kHero);
+  ASSERT_NE(hero, nullptr);
+  engine.SetControlActive(hero, true);
+
+  W::Item sword = MakeItem(0x30, kSword, 0);
+  sword.codes[0] = 201;
+  W::Item ring = MakeItem(0x31, kGold, 1);
+  RunBatch({W::UpdateStart(0), W::PackageStart(kOwner, 8, 0), W::Items({sword}),
+            W::PackageStart(kOwner, 4, 254), W::Items({ring}), W::PackageStart(kOwner, 4, 253),
+            W::Links({{0, 0, 0}}), W::UpdateEnd()});
+  ASSERT_TRUE(
+      Run("local s = hero:_getItem(1, 1)\n"
+          "note(s:_getCatalogID(), hero:_getItem(1, 2), hero:_getExtendedTemporaryItem(1, 1):_getPackage())\n"
+          "note(hero:_getItemPackageCapacity(1), hero:_getItemPackageFreeSpace(1), hero:_hasItemPackage(1))\n"
+          "note(hero:_hasItemPackage(3), hero:_getItemPackageCapacity(3), hero:_getItemPackageFreeSpace(3))\n"
+          "note(hero:_getEquippingItem(2):_getCatalogID(), hero:_getTradingItem(1):_getCatalogID())\n"
+          "note(hero:_isLockingItem(s), hero:_isItemDealing(s), hero:_isItemDealing(hero))\n"
+          "hero:_updateItemPackage(1)"));
+  EXPECT_EQ(Log(), "1 nil 1 8 7 true false nil nil 2 1 false true false");
+  EXPECT_EQ(packageUpdates, std::vector<int>{0});
   EXPECT_TRUE(errors->runtime.empty());
 }
 
