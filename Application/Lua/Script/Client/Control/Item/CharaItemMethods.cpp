@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "Application/Lua/Script/Client/Control/Item/ItemResults.h"
 #include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/Variant.h"
 
@@ -37,19 +38,7 @@ class CharaItemMethod final : public GE::Functor::FunctionHolderInterface {
 
 void AppendItem(const GE::ExecuteParameters& p, const std::optional<Item::ItemLocation>& location,
                 bool extended) {
-  ItemBase* control = location ? CreateItemControl(p.engine, *location, extended) : nullptr;
-  if (control != nullptr)
-    GE::ValueAppender::AppendControl(p.results, control);
-  else
-    GE::ValueAppender::AppendNil(p.results);
-}
-
-template <class T>
-void AppendNumber(const GE::ExecuteParameters& p, const std::optional<T>& value) {
-  if (value)
-    GE::ValueAppender::AppendInteger(p.results, static_cast<std::int64_t>(*value));
-  else
-    GE::ValueAppender::AppendNil(p.results);
+  ItemResults::AppendControl(p, location ? CreateItemControl(p.engine, *location, extended) : nullptr);
 }
 
 template <bool Extended>
@@ -75,12 +64,12 @@ void GetTradingItem(const ItemControlServices& services, Item::ItemManager& mana
 
 void GetPackageCapacity(const ItemControlServices&, Item::ItemManager& manager,
                         const GE::ExecuteParameters& p) {
-  AppendNumber(p, Item::GetPackageCapacity(manager, p.arguments.GetInteger(0)));
+  ItemResults::AppendInteger(p, Item::GetPackageCapacity(manager, p.arguments.GetInteger(0)));
 }
 
 void GetPackageFreeSpace(const ItemControlServices&, Item::ItemManager& manager,
                          const GE::ExecuteParameters& p) {
-  AppendNumber(p, Item::GetPackageFreeSpace(manager, p.arguments.GetInteger(0)));
+  ItemResults::AppendInteger(p, Item::GetPackageFreeSpace(manager, p.arguments.GetInteger(0)));
 }
 
 void HasPackage(const ItemControlServices&, Item::ItemManager& manager, const GE::ExecuteParameters& p) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Application/Lua/Script/Client/Control/Item/ItemResults.h"
 #include "Application/Lua/Script/Client/Item/Item.h"
 #include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/Variant.h"
@@ -9,6 +10,9 @@
 namespace Application::Lua::Script::Client::Control {
 
 namespace GE = Component::Lua::GameEngine;
+using ItemResults::AppendBoolean;
+using ItemResults::AppendControl;
+using ItemResults::AppendInteger;
 using Yorb::Misc::Utf8String;
 
 namespace {
@@ -19,29 +23,6 @@ constexpr std::uint8_t kHeldByCallerOfCaller = 1;
 
 const GE::ParameterType* Type(GE::ParameterIndex index) {
   return &GE::Parameter::Get(index);
-}
-
-// Empty answers reach the script as nil.
-template <class T>
-void AppendInteger(const GE::ExecuteParameters& p, const std::optional<T>& value) {
-  if (value)
-    GE::ValueAppender::AppendInteger(p.results, static_cast<std::int64_t>(*value));
-  else
-    GE::ValueAppender::AppendNil(p.results);
-}
-
-void AppendBoolean(const GE::ExecuteParameters& p, const std::optional<bool>& value) {
-  if (value)
-    GE::ValueAppender::AppendBoolean(p.results, *value);
-  else
-    GE::ValueAppender::AppendNil(p.results);
-}
-
-void AppendControl(const GE::ExecuteParameters& p, GE::LuaControlBase* control) {
-  if (control != nullptr)
-    GE::ValueAppender::AppendControl(p.results, control);
-  else
-    GE::ValueAppender::AppendNil(p.results);
 }
 
 }  // namespace
