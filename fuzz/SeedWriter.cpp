@@ -54,7 +54,6 @@
 #include "tools/GroupMessage/GroupMessageWriter.h"
 #include "tools/Image/ImageFiles.h"
 #include "tools/ItemBatch/ItemBatchWriter.h"
-#include "tools/ItemPacket/ItemPacketWriter.h"
 #include "tools/LayoutData/BgInstanceRecordWriter.h"
 #include "tools/LayoutData/KindRecordWriter.h"
 #include "tools/LayoutData/LayoutFiles.h"
@@ -321,34 +320,29 @@ void PlayerEventSeeds() {
   Write("player_events", "actor_removed.bin", removal);
 }
 
-// Item packets: a transaction of each record kind in the up-to-8 and 16
-// variants with a trading package, and one with a count below zero.
+// Item packets: a batch of each record kind with a trading package of
+// another actor, then a frame; and one with a count below zero.
 void ItemPacketSeeds() {
-  namespace IP = Tools::ItemPacket;
-  auto record = [](Bytes& out, std::uint8_t selector, const Bytes& payload) {
+  namespace IB = Tools::ItemBatch;
+  auto record = [](Bytes& out, std::uint8_t selector, const IB::Message& message) {
     out.push_back(selector);
-    out.push_back(static_cast<std::uint8_t>(payload.size() & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(payload.size() >> 8));
-    out.insert(out.end(), payload.begin(), payload.end());
+    out.push_back(static_cast<std::uint8_t>(message.kind & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(message.kind >> 8));
+    out.push_back(static_cast<std::uint8_t>(message.payload.size() & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(message.payload.size() >> 8));
+    out.insert(out.end(), message.payload.begin(), message.payload.end());
   };
-  const std::vector<Bytes> items = {IP::SampleRecord(IP::kItemSize, 1), IP::SampleRecord(IP::kItemSize, 2)};
-  const std::vector<Bytes> links = {IP::SampleRecord(IP::kLinkSize, 3)};
-  const std::vector<Bytes> clears = {IP::ClearRecord(4), IP::ClearRecord(5)};
+  constexpr std::uint8_t kFrame = 0xFF;
   Bytes trade;
-  record(trade, 0x10, {1});
-  record(trade, 0x11, {253});
-  record(trade, 0x52, IP::WritePayload(IP::Variant::kUpToEight, IP::kItemSize, items));
-  record(trade, 0x93, IP::WritePayload(IP::Variant::kSixteen, IP::kLinkSize, links));
-  record(trade, 0x54, IP::WritePayload(IP::Variant::kUpToEight, IP::kClearSize, clears));
-  record(trade, 0x15, {});
-  record(trade, 0x0F, {});
+  for (const IB::Message& message : IB::SampleBatch(253, 8, 6)) record(trade, 1, message);
+  for (const IB::Message& message : IB::SampleBatch(1, 16, 12)) record(trade, 0, message);
+  record(trade, kFrame, {});
   Write("item_packets", "trade.bin", trade);
   Bytes bad;
-  record(bad, 0x00, {});
-  record(bad, 0x42, IP::WritePayloadWithCount(IP::kItemSize, items, -3));
-  record(bad, 0x05, {});
-  record(bad, 0x26, {7, 7});
-  record(bad, 0x0F, {});
+  record(bad, 2, IB::UpdateStart(0));
+  record(bad, 2, IB::CountedWithCount(IB::kItems, IB::kItemStride, -3));
+  record(bad, 2, IB::UpdateEnd());
+  record(bad, kFrame, {});
   Write("item_packets", "negative_count.bin", bad);
 }
 

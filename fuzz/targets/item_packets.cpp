@@ -1,101 +1,107 @@
-// Item packets of any size into the item command queue: records of a
-// selector byte (low nibble the operation, the next two bits the actor), a
-// 16-bit little-endian length and that payload, in any order. The queue
-// refuses what does not fit its variant and never reads past a payload;
-// every finished transaction reaches its character in the end.
+// Item messages of any size and order for four actors through the per-actor
+// item command queue into the actors' item managers: records of a selector
+// byte (low two bits the actor, 0xFF a frame), the message kind and the
+// payload length (both 16-bit little-endian), then that payload. The queue
+// refuses what does not fit its layout and never reads past a payload; every
+// filed batch reaches its manager and finishes within bounded frames.
 
 #include <cstdint>
 #include <cstdlib>
-#include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "Application/Lua/Script/Client/ItemQueue/ItemCommandQueue.h"
 
 namespace IQ = Application::Lua::Script::Client::ItemQueue;
-using Component::Lua::GameEngine::IndividualIndex;
+namespace Item = Application::Lua::Script::Client::Item;
+namespace GE = Component::Lua::GameEngine;
 
 namespace {
 
-constexpr IndividualIndex kFirstActor = 0x20000001u;
+constexpr GE::IndividualIndex kFirstActor = 0x20000001u;
+constexpr int kActors = 4;
+constexpr int kMostFrames = 1000;
+constexpr int kDrainFrames = 4096;
+constexpr std::uint8_t kFrameSelector = 0xFF;
 
-class Character : public IQ::ItemTarget {
+class Host final : public Item::ItemScriptHost {
  public:
-  bool IsItemTargetActive() const override { return true; }
-  bool IsItemManagerIdle() const override { return !busy; }
-  void TakeItemCommands(IQ::ItemCommandList commands) override {
-    // Every handed transaction is ended: its last command is the end.
-    if (commands.empty() || commands.back()->GetKind() != IQ::ItemCommandKind::kUpdateEnd) std::abort();
-    busy = true;
-    ++taken;
+  void CallItem(const Item::Item&, std::string_view) override {}
+  void CallTradingItem(GE::IndividualIndex, std::int64_t) override {}
+  void CallPackageUpdate(GE::IndividualIndex, std::int64_t, const std::vector<std::int64_t>&) override {}
+  bool HasControl(GE::IndividualIndex) const override { return true; }
+  void ExecuteScript(const std::string& path, GE::ExecuteScriptListenerInterface* listener) override {
+    if (listener != nullptr) listener->Execute(Yorb::Misc::Utf8String(path.c_str()));
   }
-  bool busy = false;
-  int taken = 0;
+  void Report(std::string_view) override {}
+};
+
+// Catalog ids with bit 0 set have a row; the others lie in no range.
+class Sheet final : public Item::ItemSheetRows {
+ public:
+  Lookup Find(std::uint32_t catalogId, Item::ItemSheetRow& row) override {
+    if ((catalogId & 1u) == 0) return Lookup::kNoRange;
+    row = {"Normal/A", 1, 0};
+    return Lookup::kFound;
+  }
 };
 
 class Directory : public IQ::ItemTargetDirectory {
  public:
-  Presence Find(IndividualIndex index, IQ::ItemTarget*& target) override {
-    const auto it = characters.find(index);
-    target = it == characters.end() ? nullptr : &it->second;
+  Presence Find(GE::IndividualIndex index, IQ::ItemTarget*& target) override {
+    const std::size_t at = index - kFirstActor;
+    target = at < targets.size() ? targets[at].get() : nullptr;
     return target != nullptr ? Presence::kControl : Presence::kGone;
   }
-  std::map<IndividualIndex, Character> characters;
+  void Run() {
+    for (auto& target : targets) target->Update();
+  }
+  std::vector<std::unique_ptr<IQ::ActorItemTarget>> targets;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  IQ::ItemCommandQueue queue([] { return kFirstActor; });
+  Host host;
+  Sheet sheet;
+  Application::Lua::Script::Client::SharedItemWorkRegistry normal{GE::LuaGameEngine{}};
+  Application::Lua::Script::Client::ItemReferenceRegistry important{GE::LuaGameEngine{}};
+  Application::Lua::Script::Client::ItemPackageCursor partner;
+  Item::ItemContext context;
+  context.host = &host;
+  context.sheet = &sheet;
+  context.normalStore = &normal;
+  context.importantStore = &important;
+  context.tradePartner = &partner;
+  context.localPlayer = kFirstActor;
   Directory directory;
-  for (IndividualIndex i = 0; i < 4; ++i) directory.characters[kFirstActor + i];
+  for (int i = 0; i < kActors; ++i)
+    directory.targets.push_back(std::make_unique<IQ::ActorItemTarget>(context, kFirstActor + i));
+  context.localPlayerManager = [&directory] { return &directory.targets[0]->GetManager(); };
+
+  IQ::ItemCommandQueue queue([] { return kFirstActor; });
   std::size_t at = 0;
   int frames = 0;
-  while (at + 3 <= size) {
+  while (at + 5 <= size) {
     const std::uint8_t selector = data[at];
-    const std::size_t length = std::min<std::size_t>(data[at + 1] | (data[at + 2] << 8), size - at - 3);
-    const std::span<const std::uint8_t> payload(data + at + 3, length);
-    at += 3 + length;
-    const IndividualIndex actor = kFirstActor + ((selector >> 4) & 3);
-    const auto variant = static_cast<IQ::BatchVariant>((selector >> 6) % 5);
-    switch (selector & 0x0F) {
-      case 0:
-        queue.StartTransaction(actor, {payload.begin(), payload.end()});
-        break;
-      case 1:
-        queue.AddPackageUpdateStart(actor, payload.empty() ? 253 : payload[0], {});
-        break;
-      case 2:
-        queue.AddItemUpdate(actor, variant, payload);
-        break;
-      case 3:
-        queue.AddItemLinkUpdate(actor, variant, payload);
-        break;
-      case 4:
-        queue.AddItemClear(actor, variant, payload);
-        break;
-      case 5:
-        queue.EndTransaction(actor);
-        break;
-      case 6:
-        queue.AddWorkTransaction(actor, {}, {payload.begin(), payload.end()});
-        break;
-      case 7:
-        queue.RemoveActor(actor);
-        break;
-      default:
-        if (++frames > 1000) return 0;
-        queue.Update(directory);
-        for (auto& [index, character] : directory.characters) character.busy = false;
-        break;
+    const auto kind = static_cast<std::uint16_t>(data[at + 1] | (data[at + 2] << 8));
+    const std::size_t length = std::min<std::size_t>(data[at + 3] | (data[at + 4] << 8), size - at - 5);
+    const std::span<const std::uint8_t> payload(data + at + 5, length);
+    at += 5 + length;
+    if (selector == kFrameSelector) {
+      if (++frames > kMostFrames) break;
+      queue.Update(directory);
+      directory.Run();
+      continue;
     }
+    queue.Receive(kFirstActor + (selector & 3u), kind, payload);
   }
-  // Drains in bounded frames: one per actor per frame.
-  for (int i = 0; i < 4096; ++i) {
+  for (int i = 0; i < kDrainFrames; ++i) {
     queue.Update(directory);
-    for (auto& [index, character] : directory.characters) character.busy = false;
+    directory.Run();
   }
-  for (IndividualIndex i = 0; i < 4; ++i)
+  for (int i = 0; i < kActors; ++i)
     if (queue.CountFinished(kFirstActor + i) != 0) std::abort();
   return 0;
 }

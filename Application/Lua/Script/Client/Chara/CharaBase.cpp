@@ -222,6 +222,8 @@ void CharaBase::RegisterMethods(const Context& context) {
   AddMethod<CharaBase>(context, "_turnClientDir", &CharaBase::TurnDir, {real}, {});
   AddMethod<CharaBase>(context, "_turnBack", &CharaBase::TurnBack, {}, {});
   AddMethod<CharaBase>(context, "_waitForTurning", &CharaBase::WaitForTurning, {}, {});
+  // Methods other modules add to every character (the items'), installed by the program wiring.
+  if (services_ != nullptr && services_->registerMoreMethods) services_->registerMoreMethods(context);
 }
 
 void CharaBase::OnRegistered(Engine engine, const IndividualIndex& index) {

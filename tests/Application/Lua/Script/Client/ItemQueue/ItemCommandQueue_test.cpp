@@ -5,30 +5,49 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "tools/ItemPacket/ItemPacketWriter.h"
+#include "tools/ItemBatch/ItemBatchWriter.h"
 
-namespace Application::Lua::Script::Client::ItemQueue::item_command_queue_test {
+namespace Application::Lua::Script::Client::ItemQueue::ItemCommandQueue_test {
+namespace {
 
-namespace Writer = Tools::ItemPacket;
-using Component::Lua::GameEngine::IndividualIndex;
+namespace W = Tools::ItemBatch;
+namespace GE = Component::Lua::GameEngine;
+using Item::IndividualIndex;
 
 constexpr IndividualIndex kPlayer = 0x20000001u;
 constexpr IndividualIndex kOther = 0x20000002u;
+constexpr IndividualIndex kLoading = 0x20000003u;
+constexpr std::uint32_t kSword = 1;
 
-// A character whose item manager records what it was handed and stays busy
-// until the test lets it finish.
-class Character : public ItemTarget {
+// Records the package callbacks the managers make once a batch commits and
+// runs every class script at once.
+class Host final : public Item::ItemScriptHost {
  public:
-  bool IsItemTargetActive() const override { return active; }
-  bool IsItemManagerIdle() const override { return !busy; }
-  void TakeItemCommands(ItemCommandList commands) override {
-    busy = true;
-    received.push_back(std::move(commands));
+  void CallItem(const Item::Item&, std::string_view) override {}
+  void CallTradingItem(IndividualIndex control, std::int64_t slot) override {
+    calls.push_back("trading " + Name(control) + " " + std::to_string(slot));
   }
-  bool active = true;
-  bool busy = false;
-  std::vector<ItemCommandList> received;
+  void CallPackageUpdate(IndividualIndex control, std::int64_t package,
+                         const std::vector<std::int64_t>&) override {
+    calls.push_back("package " + Name(control) + " " + std::to_string(package));
+  }
+  bool HasControl(IndividualIndex) const override { return true; }
+  void ExecuteScript(const std::string& path, GE::ExecuteScriptListenerInterface* listener) override {
+    if (listener != nullptr) listener->Execute(Yorb::Misc::Utf8String(path.c_str()));
+  }
+  void Report(std::string_view) override {}
+  static std::string Name(IndividualIndex index) { return index == kPlayer ? "player" : "other"; }
+  std::vector<std::string> calls;
+};
+
+class Sheet final : public Item::ItemSheetRows {
+ public:
+  Lookup Find(std::uint32_t, Item::ItemSheetRow& row) override {
+    row = {"Normal/Sword", 1, 0};
+    return Lookup::kFound;
+  }
 };
 
 class Directory : public ItemTargetDirectory {
@@ -41,171 +60,123 @@ class Directory : public ItemTargetDirectory {
     }
     return elements.contains(index) ? Presence::kElementOnly : Presence::kGone;
   }
-  std::map<IndividualIndex, Character*> characters;
+  std::map<IndividualIndex, ItemTarget*> characters;
   std::set<IndividualIndex> elements;
 };
 
-std::vector<Writer::Bytes> Items(int count, std::uint8_t seed) {
-  std::vector<Writer::Bytes> out;
-  for (int i = 0; i < count; ++i)
-    out.push_back(Writer::SampleRecord(Writer::kItemSize, static_cast<std::uint8_t>(seed + i)));
-  return out;
+W::Item Sword(std::uint64_t id, std::uint16_t slot) {
+  W::Item item;
+  item.uniqueId = id;
+  item.catalogId = kSword;
+  item.slot = slot;
+  return item;
 }
 
 class ItemCommandQueueTest : public ::testing::Test {
  protected:
-  ItemCommandQueue queue{[] { return kPlayer; }};
+  ItemCommandQueueTest() {
+    context.host = &host;
+    context.sheet = &sheet;
+    context.normalStore = &normal;
+    context.importantStore = &important;
+    context.tradePartner = &partner;
+    context.localPlayer = kPlayer;
+    context.localPlayerManager = [this] { return &player.GetManager(); };
+    directory.characters = {{kPlayer, &player}, {kOther, &other}};
+  }
+
+  void Receive(IndividualIndex index, const std::vector<W::Message>& messages) {
+    for (const W::Message& message : messages)
+      ASSERT_NE(queue.Receive(index, message.kind, message.payload), ItemCommandQueue::Result::kRefused)
+          << message.kind;
+  }
+  // One batch of one package holding one sword.
+  void Batch(IndividualIndex index, std::uint8_t package, std::uint64_t id) {
+    Receive(index, {W::UpdateStart(0), W::PackageStart(index, 8, package), W::Items({Sword(id, 1)}),
+                    W::UpdateEnd()});
+  }
+  // The queue's frame, then the characters run their managers until idle.
+  void Frame() {
+    queue.Update(directory);
+    for (int i = 0; i < 16; ++i) {
+      const bool playerIdle = player.Update();
+      if (other.Update() && playerIdle) break;
+    }
+  }
+
+  Host host;
+  Sheet sheet;
+  SharedItemWorkRegistry normal{GE::LuaGameEngine{}};
+  ItemReferenceRegistry important{GE::LuaGameEngine{}};
+  ItemPackageCursor partner;
+  Item::ItemContext context;
+  ActorItemTarget player{context, kPlayer};
+  ActorItemTarget other{context, kOther};
   Directory directory;
-  Character player, other;
-  void SetUp() override { directory.characters = {{kPlayer, &player}, {kOther, &other}}; }
-  // One complete transaction with one item update of `count` records.
-  void Transaction(IndividualIndex index, std::uint8_t seed, int count = 1) {
-    queue.StartTransaction(index, {seed});
-    const Writer::Bytes payload =
-        Writer::WritePayload(Writer::Variant::kUpToEight, Writer::kItemSize, Items(count, seed));
-    ASSERT_TRUE(queue.AddItemUpdate(index, BatchVariant::kUpToEight, payload));
-    queue.EndTransaction(index);
-  }
-  static std::uint8_t FirstByte(const ItemCommandList& commands) {
-    return static_cast<const UpdateStartCommand&>(*commands.front()).GetRecord().at(0);
-  }
+  ItemCommandQueue queue{[] { return kPlayer; }};
 };
 
-// Every variant and record kind through the writer: the counts the queue's
-// batches hold and the bytes of the records.
-TEST_F(ItemCommandQueueTest, FiveVariantsOfThreeRecordKindsGiveTheirBatches) {
-  struct Case {
-    const char* name;
-    Writer::Variant written;
-    BatchVariant read;
-    int given;
-    std::size_t expected;
-  };
-  const Case cases[] = {
-      {"single", Writer::Variant::kSingle, BatchVariant::kSingle, 1, 1},
-      {"up to 8 with 3", Writer::Variant::kUpToEight, BatchVariant::kUpToEight, 3, 3},
-      {"up to 8 with 0", Writer::Variant::kUpToEight, BatchVariant::kUpToEight, 0, 0},
-      {"up to 8 full", Writer::Variant::kUpToEight, BatchVariant::kUpToEight, 8, 8},
-      {"16", Writer::Variant::kSixteen, BatchVariant::kSixteen, 16, 16},
-      {"32", Writer::Variant::kThirtyTwo, BatchVariant::kThirtyTwo, 32, 32},
-      {"64", Writer::Variant::kSixtyFour, BatchVariant::kSixtyFour, 64, 64},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto items = Items(c.given, 7);
-    std::vector<ItemRecord> itemBatch;
-    ASSERT_TRUE(ReadItemBatch(c.read, Writer::WritePayload(c.written, Writer::kItemSize, items), itemBatch));
-    ASSERT_EQ(itemBatch.size(), c.expected);
-    for (std::size_t i = 0; i < itemBatch.size(); ++i)
-      EXPECT_TRUE(std::equal(items[i].begin(), items[i].end(), itemBatch[i].bytes.begin()));
-
-    std::vector<Writer::Bytes> links, clears;
-    for (int i = 0; i < c.given; ++i) {
-      links.push_back(Writer::SampleRecord(Writer::kLinkSize, static_cast<std::uint8_t>(i)));
-      clears.push_back(Writer::ClearRecord(static_cast<std::uint16_t>(0x1234 + i)));
-    }
-    std::vector<LinkRecord> linkBatch;
-    ASSERT_TRUE(ReadLinkBatch(c.read, Writer::WritePayload(c.written, Writer::kLinkSize, links), linkBatch));
-    EXPECT_EQ(linkBatch.size(), c.expected);
-    std::vector<ClearRecord> clearBatch;
-    ASSERT_TRUE(
-        ReadClearBatch(c.read, Writer::WritePayload(c.written, Writer::kClearSize, clears), clearBatch));
-    ASSERT_EQ(clearBatch.size(), c.expected);
-    if (!clearBatch.empty()) EXPECT_EQ(clearBatch.back().slot, 0x1234 + c.given - 1);
-  }
-}
-
-// The up-to-8 count is signed on the wire: a negative one, one above 8 and a
-// payload cut before its count byte or its records refuse the packet, and
-// the transaction stays as it was.
-TEST_F(ItemCommandQueueTest, BadCountsAndShortPayloadsRefuseTheBatch) {
-  struct Case {
-    const char* name;
-    Writer::Bytes payload;
-    BatchVariant variant;
-  };
-  const Writer::Bytes full =
-      Writer::WritePayload(Writer::Variant::kUpToEight, Writer::kItemSize, Items(8, 1));
-  const Case cases[] = {
-      {"count -1", Writer::WritePayloadWithCount(Writer::kItemSize, Items(8, 1), -1),
-       BatchVariant::kUpToEight},
-      {"count -128", Writer::WritePayloadWithCount(Writer::kItemSize, Items(8, 1), -128),
-       BatchVariant::kUpToEight},
-      {"count 9", Writer::WritePayloadWithCount(Writer::kItemSize, Items(8, 1), 9), BatchVariant::kUpToEight},
-      {"no count byte", Writer::Bytes(full.begin(), full.end() - 1), BatchVariant::kUpToEight},
-      {"16 cut by one byte", Writer::Bytes(16 * Writer::kItemSize - 1, 0), BatchVariant::kSixteen},
-      {"empty single", Writer::Bytes(), BatchVariant::kSingle},
-  };
-  queue.StartTransaction(kOther, {1});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_FALSE(queue.AddItemUpdate(kOther, c.variant, c.payload));
-  }
-  queue.EndTransaction(kOther);
-  queue.Update(directory);
-  ASSERT_EQ(other.received.size(), 1u);
-  ASSERT_EQ(other.received[0].size(), 2u) << "only the start and the end";
-}
-
-// Two actors with two transactions each: one per actor per frame, in the
-// order they finished; the other actor's trading package (253) goes to the
-// player as the partner package (252) behind the player's own transaction.
+// Two actors with two batches each: one per actor per frame in the order
+// they closed (scripts number packages and slots from 1); the other actor's trading package (253) reaches the
+// player's manager as the partner package (252) behind the player's own batch.
 TEST_F(ItemCommandQueueTest, OnePerActorPerFrameAndTheTradingPackageGoesToThePlayer) {
-  Transaction(kPlayer, 10);
-  Transaction(kOther, 20);
-  queue.StartTransaction(kOther, {30});
-  queue.AddPackageUpdateStart(kOther, 253, {});
-  queue.EndTransaction(kOther);
-  Transaction(kOther, 40);
-  Transaction(kPlayer, 50);
+  Batch(kPlayer, 0, 0x10);
+  Batch(kOther, 0, 0x20);
+  Batch(kOther, 253, 0x30);
+  Batch(kOther, 1, 0x40);
+  Batch(kPlayer, 1, 0x50);
   EXPECT_EQ(queue.CountFinished(kPlayer), 3u);
   EXPECT_EQ(queue.CountFinished(kOther), 2u);
 
-  std::vector<std::pair<std::string, std::uint8_t>> applied;
-  auto frame = [&] {
-    const std::size_t p = player.received.size(), o = other.received.size();
-    queue.Update(directory);
-    if (player.received.size() > p) applied.emplace_back("player", FirstByte(player.received.back()));
-    if (other.received.size() > o) applied.emplace_back("other", FirstByte(other.received.back()));
-    player.busy = other.busy = false;
+  std::vector<std::vector<std::string>> frames;
+  for (int i = 0; i < 4; ++i) {
+    host.calls.clear();
+    Frame();
+    frames.push_back(host.calls);
+  }
+  const std::vector<std::vector<std::string>> expected = {
+      {"package player 1", "package other 1"},
+      {"trading other 2", "package other 2"},
+      {"package player 2"},
+      {},
   };
-  for (int i = 0; i < 4; ++i) frame();
-  const std::vector<std::pair<std::string, std::uint8_t>> expected = {
-      {"player", 10}, {"other", 20}, {"player", 30}, {"other", 40}, {"player", 50}};
-  EXPECT_EQ(applied, expected);
-  // The redirected transaction carries 252 now.
-  const ItemCommandList& redirected = player.received[1];
-  ASSERT_EQ(redirected.size(), 3u);
-  ASSERT_EQ(redirected[1]->GetKind(), ItemCommandKind::kPackageUpdateStart);
-  EXPECT_EQ(static_cast<const ItemPackageUpdateStartCommand&>(*redirected[1]).GetPackage(), 252);
+  EXPECT_EQ(frames, expected);
+  EXPECT_NE(player.GetManager().GetItem(Item::kPartnerPackage, 1), nullptr);
+  EXPECT_EQ(other.GetManager().FindPackage(Item::kTradePackage), nullptr);
+  EXPECT_EQ(partner.GetCurrent(), kOther);
 
   // The player's own trading package stays its own.
-  queue.StartTransaction(kPlayer, {60});
-  queue.AddPackageUpdateStart(kPlayer, 253, {});
-  queue.EndTransaction(kPlayer);
-  frame();
-  EXPECT_EQ(static_cast<const ItemPackageUpdateStartCommand&>(*player.received.back()[1]).GetPackage(), 253);
+  Batch(kPlayer, 253, 0x60);
+  Frame();
+  EXPECT_NE(player.GetManager().GetItem(Item::kTradePackage, 1), nullptr);
 }
 
-// A busy manager, an inactive control, an open transaction: each blocks the
-// actor's queue; an element without control keeps it; neither drops it.
+// A busy manager, an inactive control and an open batch each hold the
+// actor's batches back; an element without control keeps them; an actor
+// with neither loses them. A refused message leaves the open batch alone.
 TEST_F(ItemCommandQueueTest, BlockedTargetsWaitAndVanishedActorsAreDropped) {
-  Transaction(kOther, 1);
-  other.busy = true;
+  Batch(kOther, 1, 0x10);
+  Batch(kOther, 2, 0x20);
   queue.Update(directory);
-  other.active = false;
-  other.busy = false;
+  queue.Update(directory);  // the manager is still busy with the first
+  EXPECT_EQ(queue.CountFinished(kOther), 1u);
+  for (int i = 0; i < 16 && !other.Update(); ++i) {
+  }
+  other.SetActive(false);
   queue.Update(directory);
-  EXPECT_TRUE(other.received.empty());
-  other.active = true;
-  queue.StartTransaction(kPlayer, {2});  // not ended: nothing is filed
+  EXPECT_EQ(queue.CountFinished(kOther), 1u);
+  other.SetActive(true);
   queue.Update(directory);
-  EXPECT_EQ(other.received.size(), 1u);
-  EXPECT_TRUE(player.received.empty());
-  EXPECT_TRUE(queue.HasOpenTransaction(kPlayer));
+  EXPECT_EQ(queue.CountFinished(kOther), 0u);
 
-  constexpr IndividualIndex kLoading = 0x20000003u;
-  Transaction(kLoading, 3);
+  Receive(kPlayer, {W::UpdateStart(0), W::PackageStart(kPlayer, 8, 1)});
+  EXPECT_EQ(queue.Receive(kPlayer, W::kItems + 1, W::Bytes(8 * W::kItemStride, 0)),
+            ItemCommandQueue::Result::kRefused);
+  queue.Update(directory);
+  EXPECT_TRUE(queue.HasOpenBatch(kPlayer));
+  EXPECT_TRUE(player.GetManager().IsIdle());
+
+  Batch(kLoading, 1, 0x30);
   directory.elements.insert(kLoading);
   queue.Update(directory);
   EXPECT_EQ(queue.CountFinished(kLoading), 1u);
@@ -214,30 +185,18 @@ TEST_F(ItemCommandQueueTest, BlockedTargetsWaitAndVanishedActorsAreDropped) {
   EXPECT_EQ(queue.CountFinished(kLoading), 0u);
 }
 
-// Consecutive batches of one kind merge into one command; another kind in
-// between starts a new command; a work transaction leaves the open one alone.
-TEST_F(ItemCommandQueueTest, BatchesMergeAndWorkTransactionsStandAlone) {
-  queue.StartTransaction(kOther, {1});
-  const auto two = Writer::WritePayload(Writer::Variant::kUpToEight, Writer::kItemSize, Items(2, 0));
-  ASSERT_TRUE(queue.AddItemUpdate(kOther, BatchVariant::kUpToEight, two));
-  ASSERT_TRUE(queue.AddItemUpdate(kOther, BatchVariant::kUpToEight, two));
-  ASSERT_TRUE(queue.AddItemClear(kOther, BatchVariant::kSingle, Writer::ClearRecord(5)));
-  ASSERT_TRUE(queue.AddItemUpdate(kOther, BatchVariant::kUpToEight, two));
-  queue.AddWorkTransaction(kOther, {9}, {1, 2, 3});
-  queue.EndTransaction(kOther);
-  queue.Update(directory);
-  ASSERT_EQ(other.received.size(), 1u);
-  const ItemCommandList& work = other.received[0];
-  ASSERT_EQ(work.size(), 3u);
-  EXPECT_EQ(work[1]->GetKind(), ItemCommandKind::kUpdateWork);
-  other.busy = false;
-  queue.Update(directory);
-  ASSERT_EQ(other.received.size(), 2u);
-  const ItemCommandList& items = other.received[1];
-  ASSERT_EQ(items.size(), 5u);
-  EXPECT_EQ(static_cast<const ItemUpdateCommand&>(*items[1]).GetRecords().size(), 4u);
-  EXPECT_EQ(items[2]->GetKind(), ItemCommandKind::kClear);
-  EXPECT_EQ(static_cast<const ItemUpdateCommand&>(*items[3]).GetRecords().size(), 2u);
+// Item work messages make batches of their own while another batch is open.
+TEST_F(ItemCommandQueueTest, WorkBatchesStandAloneBesideTheOpenBatch) {
+  Receive(kOther, {W::UpdateStart(0), W::PackageStart(kOther, 8, 1)});
+  Receive(kOther, {W::ItemWork(0x10, {1, 2, 3})});
+  EXPECT_EQ(queue.CountFinished(kOther), 1u);
+  EXPECT_TRUE(queue.HasOpenBatch(kOther));
+  Receive(kOther, {W::Items({Sword(0x10, 1)}), W::UpdateEnd()});
+  EXPECT_EQ(queue.CountFinished(kOther), 2u);
+  EXPECT_FALSE(queue.HasOpenBatch(kOther));
+  queue.RemoveActor(kOther);
+  EXPECT_EQ(queue.CountFinished(kOther), 0u);
 }
 
-}  // namespace Application::Lua::Script::Client::ItemQueue::item_command_queue_test
+}  // namespace
+}  // namespace Application::Lua::Script::Client::ItemQueue::ItemCommandQueue_test
