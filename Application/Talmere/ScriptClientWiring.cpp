@@ -7,6 +7,7 @@
 #include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
 #include "Application/Lua/Script/Client/Catalog/ScriptValueClasses.h"
 #include "Application/Lua/Script/Client/Catalog/ToolControlClasses.h"
+#include "Application/Lua/Script/Client/Catalog/WidgetControlClasses.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/ScriptActorResolver.h"
 #include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
@@ -88,6 +89,7 @@ std::unique_ptr<Client::ScriptClient> MakeScriptClient(Main::Element::TalmereEle
   debug.cutScenes = &players->GetCutScenes();
   debug.texts = [made, players] { return made->GetTextModuleAdapter(); };
   Client::Catalog::AddDebugClass(client->GetCatalog(), std::move(debug));
+  Client::Catalog::AddWidgetControlClasses(*client);
   auto actors =
       std::make_unique<ActorServicesAttachment>(*client, resources, players->GetActorCommandGroups());
   Client::Actor::InstallActorImplementation(client->GetCatalog(), actors->GetServices());

@@ -7,11 +7,13 @@
 
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
 #include "Application/Lua/Script/Client/Catalog/InitializationBlockReader.h"
+#include "Application/Lua/Script/Client/Catalog/WidgetControlClasses.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/CreateScriptActor.h"
 #include "Application/Lua/Script/Client/Control/DebugTools/Debug.h"
 #include "Application/Lua/Script/Client/Control/Math.h"
 #include "Application/Lua/Script/Client/Control/SpreadSheet/SpreadSheet.h"
+#include "Application/Lua/Script/Client/Control/Widget/WidgetClasses.h"
 #include "Application/Lua/Script/Client/Control/WorldMaster.h"
 #include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
 #include "Application/Lua/Script/Client/NullActorImpl.h"
@@ -254,6 +256,33 @@ TEST_F(WiredClientTest, TheToolClassesWorkThroughTheClientsServices) {
   ASSERT_NE(nullptr, restarted);
   EXPECT_EQ(cutScenes, restarted->GetCutSceneControls()) << "one list per client";
   EXPECT_EQ(wired_->GetTextModuleAdapter(), restarted->GetTextAdapter()) << "the new start's adapter";
+}
+
+// The widget class works on the container's form elements, and its
+// text-sheet values go through the text adapter of the client's current
+// start, a restart's new adapter included.
+TEST_F(WiredClientTest, TheWidgetClassReadsTheCurrentStartsTexts) {
+  WriteAllModules();
+  StartWired();
+  const auto widgetServices = [this]() -> const Client::Control::Widget::WidgetServices* {
+    auto* widget = dynamic_cast<Client::Control::Widget::WidgetBase*>(
+        WiredEngine().GetControlByName(Utf8String("WidgetBaseClass")));
+    return widget != nullptr ? &widget->GetServices() : nullptr;
+  };
+  const Client::Control::Widget::WidgetServices* services = widgetServices();
+  ASSERT_NE(nullptr, services);
+  EXPECT_EQ(&Client::Control::Widget::FormElements(), services->elements);
+  auto* texts = dynamic_cast<Client::Catalog::ClientWidgetTexts*>(services->texts);
+  ASSERT_NE(nullptr, texts);
+  ASSERT_NE(nullptr, wired_->GetTextModuleAdapter());
+  EXPECT_EQ(wired_->GetTextModuleAdapter(), texts->GetAdapter());
+
+  container_->ResetClient();
+  StepWired(kLoadSteps);
+  services = widgetServices();
+  ASSERT_NE(nullptr, services);
+  EXPECT_EQ(texts, services->texts) << "one text source per client";
+  EXPECT_EQ(wired_->GetTextModuleAdapter(), texts->GetAdapter()) << "the new start's adapter";
 }
 
 // The whole road: the container builds the program's client through the

@@ -8,15 +8,15 @@
 namespace Application::Lua::Script::Client::Catalog {
 
 using Yorb::Misc::Utf8String;
-using Control = Component::Lua::GameEngine::LuaControlBase*;
+using MadeControl = Component::Lua::GameEngine::LuaControlBase*;
 
 void AddSpreadSheetClass(ControlCatalog& catalog, Component::Excel::ExcelModuleInterface* sheets) {
   catalog.SetPrototype(Utf8String("SpreadSheet"),
-                       [sheets]() -> Control { return new Client::Control::SpreadSheet(sheets); });
+                       [sheets]() -> MadeControl { return new Client::Control::SpreadSheet(sheets); });
 }
 
 void AddDebugClass(ControlCatalog& catalog, DebugServices services) {
-  catalog.SetPrototype(Utf8String("Debug"), [services = std::move(services)]() -> Control {
+  catalog.SetPrototype(Utf8String("Debug"), [services = std::move(services)]() -> MadeControl {
     auto* debug = new Client::Control::Debug();
     debug->SetCutSceneControls(services.cutScenes);
     debug->SetTextAdapter(services.texts ? services.texts() : nullptr);
