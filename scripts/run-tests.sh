@@ -53,12 +53,6 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-# Mesa's shader disk cache (~/.cache/mesa_shader_cache) makes every GL test
-# depend on what earlier runs left there, and once it holds entries its
-# writer thread is still ending when LeakSanitizer stops the world at exit,
-# which crashes the sanitizer's tracer after every test has passed. Tests
-# compile their shaders afresh.
-export MESA_SHADER_CACHE_DISABLE=true
 
 # Runs a build's tests. LeakSanitizer's stop-the-world tracer now and then
 # crashes at a program's exit after every test in it passed ("Tracer caught
