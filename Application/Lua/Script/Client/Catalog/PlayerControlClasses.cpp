@@ -5,6 +5,7 @@
 #include "Application/Lua/Script/Client/Control/Npc/NpcBase.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerBase.h"
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
+#include "Application/Main/Element/TalmereElementContainer.h"
 
 namespace Application::Lua::Script::Client::Catalog {
 

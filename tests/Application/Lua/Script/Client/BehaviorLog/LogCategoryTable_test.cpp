@@ -8,6 +8,7 @@
 
 namespace Application::Lua::Script::Client::BehaviorLog::log_category_table_test {
 
+using IndividualIndex = Component::Lua::GameEngine::IndividualIndex;
 using Yorb::Misc::Utf8String;
 
 constexpr IndividualIndex kPlayer = 0x20000001u;

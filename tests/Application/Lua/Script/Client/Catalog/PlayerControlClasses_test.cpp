@@ -22,6 +22,7 @@
 #include "Application/Lua/Script/Client/Control/Director/DirectorBase.h"
 #include "Application/Lua/Script/Client/Control/Npc/NpcBase.h"
 #include "Application/Lua/Script/Client/Control/ScriptActorResolver.h"
+#include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 #include "Application/Lua/Script/Client/ScriptClient.h"
 #include "Application/Main/Element/CharaElement.h"
 #include "Application/Main/Element/CutManagerElement.h"
