@@ -92,6 +92,20 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
    public:
     virtual ~Attachment() = default;
     virtual void OnStart(ScriptClient& client) = 0;
+    // Every update, after the display names.
+    virtual void OnUpdate() {}
+    // At a stop: before the engine goes, and once it is gone.
+    virtual void OnStopping() {}
+    virtual void OnStopped() {}
+    // The script packets and the element side's group asks; an attachment
+    // that takes a packet or answers an ask returns true.
+    virtual bool OnPacket(std::uint16_t, std::uint32_t, std::uint32_t, std::span<const std::uint8_t>) {
+      return false;
+    }
+    virtual bool ChatRowOf(std::uint32_t, std::uint16_t&) const { return false; }
+    virtual void NotifyGroup(std::uint32_t) {}
+    virtual void ForgetActor(std::uint32_t) {}
+    virtual void FlushActorWork() {}
   };
 
   static constexpr std::size_t kQueueStepLimit = 32;
