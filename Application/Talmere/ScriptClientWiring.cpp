@@ -1,10 +1,14 @@
 #include "Application/Talmere/ScriptClientWiring.h"
 
+#include <utility>
+
 #include "Application/Lua/Script/Client/Actor/ActorServices.h"
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
 #include "Application/Lua/Script/Client/Catalog/GroupItemParts.h"
 #include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
 #include "Application/Lua/Script/Client/Catalog/ScriptValueClasses.h"
+#include "Application/Lua/Script/Client/Catalog/ToolControlClasses.h"
+#include "Application/Lua/Script/Client/Catalog/WidgetControlClasses.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/ScriptActorResolver.h"
 #include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
@@ -77,6 +81,16 @@ std::unique_ptr<Client::ScriptClient> MakeScriptClient(Main::Element::TalmereEle
   Client::Catalog::ScriptValueServices values;
   values.kindTests = MakeKindTests();
   Client::Catalog::AddScriptValueClasses(client->GetCatalog(), values);
+  // The program's sheets when it has them, else the container's.
+  Client::Catalog::AddSpreadSheetClass(client->GetCatalog(), resources.sheets);
+  // The catalog lives inside the client, so the client outlives the maker;
+  // the player services' maker keeps the cut-scene list alive.
+  Client::ScriptClient* made = client.get();
+  Client::Catalog::DebugServices debug;
+  debug.cutScenes = &players->GetCutScenes();
+  debug.texts = [made, players] { return made->GetTextModuleAdapter(); };
+  Client::Catalog::AddDebugClass(client->GetCatalog(), std::move(debug));
+  Client::Catalog::AddWidgetControlClasses(*client);
   auto actors =
       std::make_unique<ActorServicesAttachment>(*client, resources, players->GetActorCommandGroups());
   Client::Actor::InstallActorImplementation(client->GetCatalog(), actors->GetServices());

@@ -7,9 +7,13 @@
 
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
 #include "Application/Lua/Script/Client/Catalog/InitializationBlockReader.h"
+#include "Application/Lua/Script/Client/Catalog/WidgetControlClasses.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/CreateScriptActor.h"
+#include "Application/Lua/Script/Client/Control/DebugTools/Debug.h"
 #include "Application/Lua/Script/Client/Control/Math.h"
+#include "Application/Lua/Script/Client/Control/SpreadSheet/SpreadSheet.h"
+#include "Application/Lua/Script/Client/Control/Widget/WidgetClasses.h"
 #include "Application/Lua/Script/Client/Control/WorldMaster.h"
 #include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
 #include "Application/Lua/Script/Client/NullActorImpl.h"
@@ -17,6 +21,7 @@
 #include "Application/Lua/Script/Client/ScriptClient.h"
 #include "Application/Main/Element/ScriptActorLink.h"
 #include "Application/Talmere/ScriptClientWiring.h"
+#include "Component/source/Excel/ExcelTestSupport.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/ThreadAccess.h"
 #include "tests/Application/Lua/Script/Client/ClientTestSupport.h"
@@ -42,6 +47,7 @@ constexpr std::uint32_t kPlayer = 0xA0100003u;
 constexpr std::uint32_t kArea = 0xA0100004u;
 constexpr std::uint32_t kNpc = 0xA0100005u;
 constexpr std::uint32_t kDesktop = 0xC0000024u;
+constexpr std::uint32_t kBook = 0xA0100010u;
 
 // A control class whose actors "_createActor" makes through the shared
 // creation routine, under client indexes from serial 300 on.
@@ -143,6 +149,8 @@ class WiredClientTest : public Client::TestSupport::ClientFixture {
   }
 
   ScriptClient* wired_ = nullptr;
+  // Outlives the client, which the fixture's tear-down destroys.
+  std::unique_ptr<Component::Excel::ExcelModule> sheets_;
 };
 
 TEST_F(WiredClientTest, TheInstalledClientCarriesTheProgramsClassesAndServices) {
@@ -176,6 +184,105 @@ TEST_F(WiredClientTest, TheInstalledClientCarriesTheProgramsClassesAndServices) 
   container_->ResetClient();
   EXPECT_EQ(wired_, container_->GetScriptClient()) << "the container keeps its client across a reset";
   EXPECT_EQ(wired_->GetDisplayNameResolver(), wired_->GetCharaServices().resolver);
+}
+
+// The script tools: the spreadsheet control reads the sheets of the
+// container's data-sheet module (the program hands none here), written to
+// the data root with the sheet writer; the debug control works on the
+// player services' cut-scene list and on the text adapter of the current
+// start, a restart's new adapter included.
+TEST_F(WiredClientTest, TheToolClassesWorkThroughTheClientsServices) {
+  const std::vector<std::string> types = {"s32", "str"};
+  Tools::Sheet::SheetDefinition goods =
+      Component::Excel::ExcelTest::Sheet("itm/goods", types, {"0", "1"}, "10");
+  const Tools::Sheet::BlockFiles block = Tools::Sheet::BuildBlock(
+      {Tools::Sheet::EncodeRow(types,
+                               {Tools::Sheet::SheetValue::Int(7), Tools::Sheet::SheetValue::Bytes("seven")}),
+       Tools::Sheet::EncodeRow(
+           types, {Tools::Sheet::SheetValue::Int(8), Tools::Sheet::SheetValue::Bytes("eight")})});
+  root_.WriteName("/goods.dat", block.data);
+  root_.WriteName("/goods.off", block.offsets);
+  root_.WriteName("/goods.enable", Tools::Sheet::BuildEnable({{100u, 2u}}));
+  goods.blocks.push_back(
+      Component::Excel::ExcelTest::Block("/goods.dat", 100, 2, "/goods.off", "/goods.enable"));
+  root_.WriteName("/list.xml", Tools::Sheet::BuildSheetList({goods}));
+  sheets_ = std::make_unique<Component::Excel::ExcelModule>(&files_.Module(),
+                                                            &Component::Excel::ExcelTest::TestClock);
+  ASSERT_TRUE(sheets_->AddSheetListByPath(Utf8String("/list.xml")));
+  for (int i = 0; i < 4; ++i) {
+    files_.Pump();
+    sheets_->Update();
+  }
+  ASSERT_NE(nullptr, sheets_->GetSheet(Utf8String("itm/goods")));
+  container_->SetExcelModule(sheets_.get());
+
+  WriteAllModules();
+  StartWired();
+  GE::LuaGameEngine engine = WiredEngine();
+  auto* book = dynamic_cast<Client::Control::SpreadSheet*>(
+      engine.CreateInstance(Utf8String("book"), Utf8String("SpreadSheet"), kBook));
+  ASSERT_NE(nullptr, book);
+  engine.SetControlActive(book, true);
+  // The load waits on the control's own thread until the sheet has read
+  // the rows.
+  ASSERT_TRUE(
+      WiredRun("book:_setFilename_cpp('itm/goods')\n"
+               "function book:_load() self:_loadKeySemipermanently_cpp(100, 101) "
+               "loaded = self:_getData_cpp(101, 1) .. ',' .. tostring(self:_isExistKey_cpp(102)) end"));
+  GE::ThreadStartOptions options;
+  options.threadId = 1;
+  options.kind = 1;
+  GE::LuaThreadHandle handle = engine.KickFunction(book, options);
+  GE::FunctionKickValueList none({}, {});
+  handle.KickFunction(book, Utf8String("_load"), none);
+  for (int i = 0; i < 20 && WiredEval("loaded") == "nil"; ++i) {
+    StepWired();
+    sheets_->Update();
+  }
+  EXPECT_EQ("eight,false", WiredEval("loaded")) << "row 101 read from the container's sheets, 102 is none";
+  EXPECT_NE(nullptr, book->FindSheet()) << "the container's module holds the named sheet";
+
+  auto* debug = dynamic_cast<Client::Control::Debug*>(engine.GetControlByName(Utf8String("Debug")));
+  ASSERT_NE(nullptr, debug);
+  EXPECT_NE(nullptr, debug->GetCutSceneControls());
+  EXPECT_EQ(wired_->GetTextModuleAdapter(), debug->GetTextAdapter());
+  ASSERT_NE(nullptr, debug->GetTextAdapter());
+  const Client::CutSceneControlList* cutScenes = debug->GetCutSceneControls();
+
+  container_->ResetClient();
+  StepWired(kLoadSteps);
+  auto* restarted =
+      dynamic_cast<Client::Control::Debug*>(WiredEngine().GetControlByName(Utf8String("Debug")));
+  ASSERT_NE(nullptr, restarted);
+  EXPECT_EQ(cutScenes, restarted->GetCutSceneControls()) << "one list per client";
+  EXPECT_EQ(wired_->GetTextModuleAdapter(), restarted->GetTextAdapter()) << "the new start's adapter";
+}
+
+// The widget class works on the container's form elements, and its
+// text-sheet values go through the text adapter of the client's current
+// start, a restart's new adapter included.
+TEST_F(WiredClientTest, TheWidgetClassReadsTheCurrentStartsTexts) {
+  WriteAllModules();
+  StartWired();
+  const auto widgetServices = [this]() -> const Client::Control::Widget::WidgetServices* {
+    auto* widget = dynamic_cast<Client::Control::Widget::WidgetBase*>(
+        WiredEngine().GetControlByName(Utf8String("WidgetBaseClass")));
+    return widget != nullptr ? &widget->GetServices() : nullptr;
+  };
+  const Client::Control::Widget::WidgetServices* services = widgetServices();
+  ASSERT_NE(nullptr, services);
+  EXPECT_EQ(&Client::Control::Widget::FormElements(), services->elements);
+  auto* texts = dynamic_cast<Client::Catalog::ClientWidgetTexts*>(services->texts);
+  ASSERT_NE(nullptr, texts);
+  ASSERT_NE(nullptr, wired_->GetTextModuleAdapter());
+  EXPECT_EQ(wired_->GetTextModuleAdapter(), texts->GetAdapter());
+
+  container_->ResetClient();
+  StepWired(kLoadSteps);
+  services = widgetServices();
+  ASSERT_NE(nullptr, services);
+  EXPECT_EQ(texts, services->texts) << "one text source per client";
+  EXPECT_EQ(wired_->GetTextModuleAdapter(), texts->GetAdapter()) << "the new start's adapter";
 }
 
 // The whole road: the container builds the program's client through the

@@ -62,9 +62,11 @@ class Debug : public ActorBase, public Scene::Shared::IScriptDebugControl {
   // The client's live cut-scene controls, deleted when a preview is cancelled
   // (not owned; none leaves them).
   void SetCutSceneControls(CutSceneControlList* list) { cutScenes_ = list; }
+  CutSceneControlList* GetCutSceneControls() const { return cutScenes_; }
   // The client's text adapter for "_getText" and "_printText" (not owned);
   // without it they answer the empty text and log nothing.
   void SetTextAdapter(Name::TextModuleAdapter* adapter) { texts_ = adapter; }
+  Name::TextModuleAdapter* GetTextAdapter() const { return texts_; }
 
   // The preview on the control's thread 50; a request while it runs is
   // dropped. "_onCutScenePreview" gets the name and the number.

@@ -1,0 +1,39 @@
+#pragma once
+
+// What the script tools add to the client's control catalog: the controls
+// behind "SpreadSheet" (row data of the data sheets) and "Debug" (tool
+// methods and the cut-scene preview).
+
+#include <functional>
+
+#include "Application/Lua/Script/Client/ControlCatalog.h"
+
+namespace Component::Excel {
+class ExcelModuleInterface;
+}  // namespace Component::Excel
+
+namespace Application::Lua::Script::Client {
+class CutSceneControlList;
+}  // namespace Application::Lua::Script::Client
+
+namespace Application::Lua::Script::Client::Name {
+class TextModuleAdapter;
+}  // namespace Application::Lua::Script::Client::Name
+
+namespace Application::Lua::Script::Client::Catalog {
+
+// With null sheets the spreadsheet control reads the element container's
+// data-sheet module; the sheets outlive the catalog.
+void AddSpreadSheetClass(ControlCatalog& catalog, Component::Excel::ExcelModuleInterface* sheets = nullptr);
+
+// The debug control's services: the client's live cut-scene controls (not
+// owned, alive as long as the catalog) and the text adapter of the current
+// start, asked each time the prototype is made (an empty function or a
+// null answer leaves the text methods silent).
+struct DebugServices {
+  CutSceneControlList* cutScenes = nullptr;
+  std::function<Name::TextModuleAdapter*()> texts;
+};
+void AddDebugClass(ControlCatalog& catalog, DebugServices services);
+
+}  // namespace Application::Lua::Script::Client::Catalog
