@@ -121,6 +121,12 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   void Stop();
 
   void Attach(std::unique_ptr<Attachment> attachment) { attachments_.push_back(std::move(attachment)); }
+  // Set before the first start: the work synchronisers' maker and the
+  // character class's further methods (the item methods, for one).
+  void SetWorkSyncMaker(WorkSync::ActorWorkSyncMaker* maker) { settings_.workSyncMaker = maker; }
+  void SetCharaMoreMethods(std::function<void(const Component::Lua::GameEngine::RegistrationContext&)> more) {
+    charaServices_.registerMoreMethods = std::move(more);
+  }
 
   // ScriptClientInterface.
   bool SetUp() override { return Start(); }

@@ -2,7 +2,10 @@
 // messages through the client's script packets make a group whose class
 // script, loaded from the data root, runs its "_onInit"; a break-up
 // finalises it; a stop leaves nothing behind and the next start begins
-// with an empty registry.
+// with an empty registry. Item messages through the script packets reach a
+// character script's "_onUpdateItemPackage" once the batch closes; the
+// character control gets its item methods and the item manager goes with
+// the control.
 
 #include "Application/Lua/Script/Client/Catalog/GroupItemParts.h"
 
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 #include "Application/Lua/Script/Client/Group/GroupPart.h"
@@ -19,6 +23,7 @@
 #include "tests/Application/Lua/Script/Client/ClientTestSupport.h"
 #include "tests/Application/Lua/Script/Client/Group/GroupTestSupport.h"
 #include "tools/GroupMessage/GroupMessageWriter.h"
+#include "tools/ItemBatch/ItemBatchWriter.h"
 
 namespace Application::Lua::Script::Client::Catalog::group_item_parts_test {
 namespace {
@@ -130,6 +135,82 @@ TEST_F(GroupPartsTest, OtherOpcodesAndTheStoppedClientLeaveTheGroupsAlone) {
   StartAndLoad();
   ASSERT_NE(parts_->GetGroupRegistry(), nullptr);
   EXPECT_EQ(Engine().FindControl(Utf8String("_group2A")), nullptr);
+}
+
+namespace IB = Tools::ItemBatch;
+constexpr GE::IndividualIndex kHero = 0xA0100002u;
+constexpr std::uint32_t kSword = 7;
+
+// Every catalog id is a sword.
+class SwordSheet final : public Item::ItemSheetRows {
+ public:
+  Lookup Find(std::uint32_t, Item::ItemSheetRow& row) override {
+    row = {"Normal/Sword", 1, 0};
+    return Lookup::kFound;
+  }
+};
+
+class ItemPartsTest : public TestSupport::ClientFixture {
+ protected:
+  void SetUp() override {
+    TestSupport::ClientFixture::SetUp();
+    GroupItemParts::Settings settings;
+    settings.items = &sheet_;
+    auto parts = std::make_unique<GroupItemParts>(*client_, settings);
+    parts_ = parts.get();
+    client_->Attach(std::move(parts));
+    WriteAllModules();
+    WriteModule("/Item/Normal/Sword", "function Sword:_onInit() trace = trace .. 'sword;' end\n");
+    Start();
+    Step(kLoadSteps);
+    ASSERT_TRUE(Engine().DeriveClass(Utf8String("Sword"), Utf8String("NormalItemBaseClass")));
+    ASSERT_TRUE(Engine().DeriveClass(Utf8String("Hero"), Utf8String("CharaBaseClass")));
+    ASSERT_TRUE(Run(
+        "trace = ''\n"
+        "function Hero:_onUpdateItemPackage(package, slots) trace = trace .. 'package ' .. package .. ' ' .. "
+        "#slots .. ';' end\n"));
+    hero_ = dynamic_cast<Chara::CharaBase*>(
+        Engine().CreateInstance(Utf8String("hero"), Utf8String("Hero"), kHero));
+    ASSERT_NE(hero_, nullptr);
+    hero_->SetInitialized(true);
+    Engine().SetControlActive(hero_, true);
+  }
+  void Send(const std::vector<IB::Message>& messages) {
+    for (const IB::Message& message : messages) client_->OnScriptPacket(message.kind, kHero, message.payload);
+  }
+
+  SwordSheet sheet_;
+  GroupItemParts* parts_ = nullptr;
+  Chara::CharaBase* hero_ = nullptr;
+};
+
+TEST_F(ItemPartsTest, ItemPacketsReachTheCharacterScript) {
+  IB::Item sword;
+  sword.uniqueId = 0x10;
+  sword.catalogId = kSword;
+  sword.slot = 1;
+  Send({IB::UpdateStart(0), IB::PackageStart(kHero, 8, 1), IB::Items({sword})});
+  Step(20);
+  // The batch is still open: the character hears nothing yet.
+  EXPECT_EQ(Eval("trace"), "");
+  Send({IB::UpdateEnd()});
+  Step(40);
+  // The sword's class script ran on the item; scripts number packages from 1.
+  EXPECT_EQ(Eval("trace"), "sword;package 2 1;");
+  EXPECT_NE(parts_->ItemManagerOf(kHero), nullptr);
+  EXPECT_FALSE(client_->MustPause());
+  // The character class carries the item methods.
+  EXPECT_EQ(Eval("type(Hero._getItem_cpp) ~= 'nil' or type(Hero._getItem) ~= 'nil'"), "true");
+}
+
+TEST_F(ItemPartsTest, TheManagerGoesWithItsCharacter) {
+  ASSERT_NE(parts_->ItemManagerOf(kHero), nullptr);
+  EXPECT_EQ(parts_->ItemManagerOf(0xA0100003u), nullptr);
+  Engine().ReleaseControl(hero_);
+  Step(4);
+  EXPECT_EQ(parts_->ItemManagerOf(kHero), nullptr);
+  client_->Stop();
+  EXPECT_EQ(parts_->ItemManagerOf(kHero), nullptr);
 }
 
 }  // namespace
