@@ -4,6 +4,7 @@
 
 #include "Application/Lua/Script/Client/Actor/ActorServices.h"
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
+#include "Application/Lua/Script/Client/Catalog/GroupItemParts.h"
 #include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
 #include "Application/Lua/Script/Client/Catalog/ScriptValueClasses.h"
 #include "Application/Lua/Script/Client/Catalog/ToolControlClasses.h"
@@ -94,6 +95,10 @@ std::unique_ptr<Client::ScriptClient> MakeScriptClient(Main::Element::TalmereEle
       std::make_unique<ActorServicesAttachment>(*client, resources, players->GetActorCommandGroups());
   Client::Actor::InstallActorImplementation(client->GetCatalog(), actors->GetServices());
   client->Attach(std::move(actors));
+  Client::Catalog::GroupItemParts::Settings groups;
+  groups.sheets = resources.sheets;
+  groups.packets = players->GetPlayerServices().packets;
+  client->Attach(std::make_unique<Client::Catalog::GroupItemParts>(*client, groups));
   return client;
 }
 

@@ -91,6 +91,7 @@ void ScriptClient::Update() {
   initializeWaitingActors_->Update();
   textModuleAdapter_->Update(engine_, settings_.serverSeconds ? settings_.serverSeconds() : 0u);
   displayNameResolver_->Update();
+  for (const auto& attachment : attachments_) attachment->OnUpdate();
   WorkUpdateJobs();
   WorkCommandQueue();
   if (settings_.forms != nullptr)
@@ -117,10 +118,12 @@ void ScriptClient::WorkCommandQueue() {
 
 void ScriptClient::Stop() {
   if (!engine_.IsValid()) return;
+  for (const auto& attachment : attachments_) attachment->OnStopping();
   initializeWaitingActors_->CancelAll();
   // The work variables leave the engine before it goes.
   engineWork_.reset();
   engine_.Shutdown();
+  for (const auto& attachment : attachments_) attachment->OnStopped();
   engine_ = Engine();
   delete moduleListener_;
   errorHandler_ = nullptr;
@@ -161,11 +164,19 @@ bool ScriptClient::IsPlayerReady() const {
   return desktop != nullptr && desktop->IsInitialized();
 }
 
-std::uint16_t ScriptClient::ChatRowOf(std::uint32_t) const {
+std::uint16_t ScriptClient::ChatRowOf(std::uint32_t channel) const {
+  std::uint16_t row = 0;
+  if (!engine_.IsValid() || !IsPlayerReady()) return row;
+  for (const auto& attachment : attachments_) {
+    if (attachment->ChatRowOf(channel, row)) return row;
+  }
   return 0;
 }
 
-void ScriptClient::NotifyGroup(std::uint32_t) {}
+void ScriptClient::NotifyGroup(std::uint32_t value) {
+  if (!engine_.IsValid() || !IsPlayerReady()) return;
+  for (const auto& attachment : attachments_) attachment->NotifyGroup(value);
+}
 
 bool ScriptClient::KeepsActor(std::uint32_t actorId) const {
   for (GE::IndividualIndex kept : kKeptIndexes) {
@@ -178,9 +189,15 @@ bool ScriptClient::KeepsActor(std::uint32_t actorId) const {
 
 void ScriptClient::ReleasePlayerWait() {}
 
-void ScriptClient::ForgetActor(std::uint32_t) {}
+void ScriptClient::ForgetActor(std::uint32_t actorId) {
+  if (!engine_.IsValid()) return;
+  for (const auto& attachment : attachments_) attachment->ForgetActor(actorId);
+}
 
-void ScriptClient::FlushActorWork() {}
+void ScriptClient::FlushActorWork() {
+  if (!engine_.IsValid() || !IsPlayerReady()) return;
+  for (const auto& attachment : attachments_) attachment->FlushActorWork();
+}
 
 void ScriptClient::ReportActionResult(const Main::Element::ScriptActionReport&) {}
 
@@ -194,6 +211,12 @@ bool ScriptClient::StartScriptActor(std::uint32_t elementId, std::span<const std
   return pending->RequestInitialization(elementId, body, holder, *reader);
 }
 
-void ScriptClient::OnScriptPacket(std::uint16_t, std::uint32_t, std::span<const std::uint8_t>) {}
+void ScriptClient::OnScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
+                                  std::span<const std::uint8_t> body) {
+  if (!engine_.IsValid()) return;
+  for (const auto& attachment : attachments_) {
+    if (attachment->OnPacket(opcode, actorId, 0u, body)) return;
+  }
+}
 
 }  // namespace Application::Lua::Script::Client

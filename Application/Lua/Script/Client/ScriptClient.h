@@ -92,6 +92,20 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
    public:
     virtual ~Attachment() = default;
     virtual void OnStart(ScriptClient& client) = 0;
+    // Every update, after the display names.
+    virtual void OnUpdate() {}
+    // At a stop: before the engine goes, and once it is gone.
+    virtual void OnStopping() {}
+    virtual void OnStopped() {}
+    // The script packets and the element side's group asks; an attachment
+    // that takes a packet or answers an ask returns true.
+    virtual bool OnPacket(std::uint16_t, std::uint32_t, std::uint32_t, std::span<const std::uint8_t>) {
+      return false;
+    }
+    virtual bool ChatRowOf(std::uint32_t, std::uint16_t&) const { return false; }
+    virtual void NotifyGroup(std::uint32_t) {}
+    virtual void ForgetActor(std::uint32_t) {}
+    virtual void FlushActorWork() {}
   };
 
   static constexpr std::size_t kQueueStepLimit = 32;
@@ -107,6 +121,12 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   void Stop();
 
   void Attach(std::unique_ptr<Attachment> attachment) { attachments_.push_back(std::move(attachment)); }
+  // Set before the first start: the work synchronisers' maker and the
+  // character class's further methods (the item methods, for one).
+  void SetWorkSyncMaker(WorkSync::ActorWorkSyncMaker* maker) { settings_.workSyncMaker = maker; }
+  void SetCharaMoreMethods(std::function<void(const Component::Lua::GameEngine::RegistrationContext&)> more) {
+    charaServices_.registerMoreMethods = std::move(more);
+  }
 
   // ScriptClientInterface.
   bool SetUp() override { return Start(); }
