@@ -11,6 +11,7 @@
 #include "Application/Lua/Script/Client/Control/Npc/NpcBase.h"
 #include "Application/Lua/Script/Client/Control/Player/CommandGroupLockAdapters.h"
 #include "Application/Lua/Script/Client/Control/Player/MyPlayer.h"
+#include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
 #include "Application/Lua/Script/Client/ScriptClient.h"
 #include "Application/Main/Element/ScriptActorLink.h"
 #include "Application/Talmere/ScriptClientWiring.h"
