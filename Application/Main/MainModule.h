@@ -100,6 +100,9 @@ class MainModule {
   void EnableBenchmarkPath();
   bool IsBenchmarkPathEnabled() const { return benchmarkPath_; }
   Element::TalmereElementContainer& GetContainer() { return *container_; }
+  // The start-up overlays' services (the text-command parser among them);
+  // null before the start and after the finalisation.
+  Element::Window::StartupServices* GetStartupServices() const { return services_.get(); }
   // The key configuration: read from the data sheet "key_config" on the
   // first tick that finds it; its slot 0 is the desktop's shared bindings
   // from Start on.

@@ -4,6 +4,7 @@
 
 #include "Application/Lua/Script/Client/Actor/ActorServices.h"
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
+#include "Application/Lua/Script/Client/Catalog/DesktopWidgetClass.h"
 #include "Application/Lua/Script/Client/Catalog/GroupItemParts.h"
 #include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
 #include "Application/Lua/Script/Client/Catalog/ScriptValueClasses.h"
@@ -11,6 +12,7 @@
 #include "Application/Lua/Script/Client/Catalog/WidgetControlClasses.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/ScriptActorResolver.h"
+#include "Application/Lua/Script/Client/Control/Widget/WidgetClasses.h"
 #include "Application/Lua/Script/Client/Nameplate/NameplateAccess.h"
 #include "Application/Lua/Script/Client/ScriptClient.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
@@ -45,6 +47,8 @@ class ActorServicesAttachment final : public Client::ScriptClient::Attachment {
     services_.workSync = client.GetWorkSync();
   }
   const Client::Actor::ActorServices* GetServices() const { return &services_; }
+  // The server's send-log commands go to the client's behaviour logger.
+  void SetBehaviorLog(Client::Actor::BehaviorLogSink* log) { services_.behaviorLog = log; }
 
  private:
   Client::Control::ScriptActorResolver resolver_;
@@ -90,15 +94,34 @@ std::unique_ptr<Client::ScriptClient> MakeScriptClient(Main::Element::TalmereEle
   debug.cutScenes = &players->GetCutScenes();
   debug.texts = [made, players] { return made->GetTextModuleAdapter(); };
   Client::Catalog::AddDebugClass(client->GetCatalog(), std::move(debug));
-  Client::Catalog::AddWidgetControlClasses(*client);
+  Client::Catalog::ClientWidgetTexts& widgetTexts = Client::Catalog::AddWidgetControlClasses(*client);
   auto actors =
       std::make_unique<ActorServicesAttachment>(*client, resources, players->GetActorCommandGroups());
+  ActorServicesAttachment* actorServices = actors.get();
   Client::Actor::InstallActorImplementation(client->GetCatalog(), actors->GetServices());
   client->Attach(std::move(actors));
   Client::Catalog::GroupItemParts::Settings groups;
   groups.sheets = resources.sheets;
   groups.packets = players->GetPlayerServices().packets;
-  client->Attach(std::make_unique<Client::Catalog::GroupItemParts>(*client, groups));
+  auto groupItems = std::make_unique<Client::Catalog::GroupItemParts>(*client, groups);
+  Client::Catalog::GroupItemParts* groupParts = groupItems.get();
+  client->Attach(std::move(groupItems));
+  // The attachments live as long as the client, which outlives every
+  // prototype maker of its catalog.
+  const auto groupRegistry = [groupParts] { return groupParts->GetGroupRegistry(); };
+  players->SetGroupRegistry(groupRegistry);
+  // The desktop widget and the behaviour logger, attached after the group
+  // and item parts so that the log is written after their update.
+  Client::Catalog::ClientDesktopServices::Settings desktop;
+  desktop.shellCommands = resources.shellCommands;
+  desktop.locks = &players->GetCutSceneAccess();
+  desktop.groups = groupRegistry;
+  Client::Control::Widget::WidgetServices widgets;
+  widgets.elements = &Client::Control::Widget::FormElements();
+  widgets.texts = &widgetTexts;
+  const Client::Catalog::DesktopParts desktopParts =
+      Client::Catalog::AddDesktopWidgetClass(*client, std::move(desktop), widgets);
+  actorServices->SetBehaviorLog(&desktopParts.log);
   return client;
 }
 

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace Application::Misc {
+class ShellCommandModule;
+}  // namespace Application::Misc
+
 namespace Component::Excel {
 class ExcelModuleInterface;
 }  // namespace Component::Excel
@@ -38,6 +42,9 @@ struct ScriptClientResources {
   Component::Text::TextModuleInterface* text = nullptr;
   // The server clock (none: 0).
   std::function<std::uint64_t()> serverMilliseconds;
+  // The application's text-command parser, once it exists (none: the
+  // desktop widget parses no command).
+  std::function<Misc::ShellCommandModule*()> shellCommands;
 };
 
 // One script client for the container with every class and service the

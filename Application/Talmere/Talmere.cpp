@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/Window/StartupServices.h"
 #include "Application/Main/MainModule.h"
 #include "Application/Main/ToviInterface/MeasureOnlyTextures.h"
 #include "Application/Misc/TalmereFontModule.h"
@@ -209,6 +210,10 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
       scripts.serverMilliseconds = [main]() -> std::uint64_t {
         const Network::NetworkModule* network = main->GetNetworkModule();
         return network != nullptr ? network->GetServerTimeMilliseconds() : 0u;
+      };
+      scripts.shellCommands = [main]() -> Misc::ShellCommandModule* {
+        Main::Element::Window::StartupServices* services = main->GetStartupServices();
+        return services != nullptr ? &services->GetShellParser() : nullptr;
       };
       InstallScriptClient(main_->GetContainer(), scripts);
     }

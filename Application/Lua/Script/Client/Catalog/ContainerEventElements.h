@@ -75,6 +75,10 @@ class ContainerPlayerElements final : public Control::PlayerElementOperations {
   void Tell(const Text& recipient, const Text& sender, const Text& text) override {
     elements_.Tell(recipient, sender, text);
   }
+  void SendGroupMessage(std::uint32_t channel, const Text& sender, const Text& text,
+                        std::uint16_t row) override {
+    elements_.SendGroupMessage(channel, sender, text, row);
+  }
 
  private:
   ElementAccess& elements_;

@@ -2,6 +2,7 @@
 
 #include "Application/Lua/Script/Client/ActorWork/ActorWorkPacketSender.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
+#include "Application/Lua/Script/Client/Control/Group/ActorGroupLookups.h"
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 #include "Application/Lua/Script/Client/Control/Group/GroupControls.h"
 #include "Application/Lua/Script/Client/Control/Item/CharaItemMethods.h"
@@ -68,8 +69,12 @@ GroupItemParts::GroupItemParts(ScriptClient& client, Settings settings)
   const Control::ItemControlServices* items = &itemServices_;
   client_.GetCatalog().SetPrototype(Yorb::Misc::Utf8String("ItemBaseClass"),
                                     [items] { return new Control::ItemBase(items); });
-  client_.SetCharaMoreMethods(
-      [items](const GE::RegistrationContext& context) { Control::RegisterCharaItemMethods(context, items); });
+  // The character's item methods, and its group lookups over the registry
+  // of the start that defines the class.
+  client_.SetCharaMoreMethods([items, self](const GE::RegistrationContext& context) {
+    Control::RegisterCharaItemMethods(context, items);
+    Control::RegisterActorGroupMethods(context, self->GetGroupRegistry());
+  });
   client_.SetWorkSyncMaker(&workSyncMaker_);
 }
 

@@ -46,7 +46,7 @@ void AddPlayerControlClasses(ControlCatalog& catalog,
     return new Client::Control::NpcBase(services->GetCharaServices(), &services->GetNpcElements());
   });
   catalog.SetPrototype(Utf8String("DirectorBaseClass"), [services]() -> Control {
-    return new Client::Control::DirectorBase(services->GetWorkSync());
+    return new Client::Control::DirectorBase(services->GetWorkSync(), services->GetGroupRegistry());
   });
   catalog.SetPrototype(Utf8String("AreaBaseClass"),
                        []() -> Control { return new Client::Control::AreaBase(); });

@@ -9,6 +9,7 @@
 // the cut-scene list, the player's and the NPCs' element operations over
 // the container and the zone-packet way out.
 
+#include <functional>
 #include <memory>
 
 #include "Application/Lua/Script/Client/Access/CutSceneAccess.h"
@@ -27,6 +28,10 @@ namespace Application::Lua::Script::Client::WorkSync {
 class ActorWorkSyncRegistry;
 }  // namespace Application::Lua::Script::Client::WorkSync
 
+namespace Application::Lua::Script::Client::Groups {
+class GroupRegistry;
+}  // namespace Application::Lua::Script::Client::Groups
+
 namespace Application::Lua::Script::Client::Catalog {
 
 // One per script client, alive as long as its catalog (the prototype makers
@@ -43,6 +48,10 @@ class PlayerControlServices {
   void SetCharaServices(const Chara::CharaServices* chara) { chara_ = chara; }
   const Chara::CharaServices* GetCharaServices() const { return chara_; }
   WorkSync::ActorWorkSyncRegistry* GetWorkSync() const;
+  // The group registry of the current start, asked each time a director
+  // prototype is made (none, or a null answer: directors find no group).
+  void SetGroupRegistry(std::function<Groups::GroupRegistry*()> groups) { groups_ = std::move(groups); }
+  Groups::GroupRegistry* GetGroupRegistry() const { return groups_ ? groups_() : nullptr; }
   // Where the player's requests go (default: the container's zone send).
   void SetPacketSink(Packet::ScriptPacketSink* sink) {
     playerServices_.packets = sink != nullptr ? sink : &zone_;
@@ -72,6 +81,7 @@ class PlayerControlServices {
   Control::MyPlayerServices playerServices_;
   Control::CutSceneServices cutSceneServices_;
   const Chara::CharaServices* chara_ = nullptr;
+  std::function<Groups::GroupRegistry*()> groups_;
 };
 
 // Puts the prototypes into the catalog; each maker keeps the services

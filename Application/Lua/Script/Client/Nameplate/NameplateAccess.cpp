@@ -125,6 +125,17 @@ NameplateAccess::IndividualIndex NameplateAccess::GetTargetEntryIndex(std::int32
   return entry != nullptr && entry->GetElement() != nullptr ? entry->GetElementId() : kNoElement;
 }
 
+void NameplateAccess::SetAllTargetEntryMasks(bool masked) {
+  for (const std::unique_ptr<TargetEntry>& entry : entries_) entry->SetMasked(masked);
+}
+
+bool NameplateAccess::SetCurrentEntryLockonImage(std::int32_t image) {
+  TargetEntry* entry = Entry(GetCurrentTargetPosition());
+  if (entry == nullptr) return false;
+  entry->SetLockonImage(image);
+  return true;
+}
+
 const TargetEntry* NameplateAccess::GetTargetEntry(std::int32_t position) const {
   return Entry(position);
 }

@@ -31,10 +31,16 @@ class TargetEntry : public Main::Element::TargetInfo {
   void SetImage(std::int32_t image) { image_ = image; }
   float GetValue() const { return value_; }
   void SetValue(float value) { value_ = value; }
+  bool IsMasked() const { return masked_; }
+  void SetMasked(bool masked) { masked_ = masked; }
+  std::int32_t GetLockonImage() const { return lockonImage_; }
+  void SetLockonImage(std::int32_t image) { lockonImage_ = image; }
 
  private:
   std::int32_t image_ = 0;
   float value_ = 0.0f;
+  bool masked_ = false;
+  std::int32_t lockonImage_ = 0;
 };
 
 class NameplateAccess : public Chara::CharaNameplateOperations {
@@ -68,6 +74,10 @@ class NameplateAccess : public Chara::CharaNameplateOperations {
   // A negative position leaves no current entry.
   void SelectTargetEntry(std::int32_t position);
   IndividualIndex GetTargetEntryIndex(std::int32_t position) const;
+  // Every entry the scripts made takes the mask.
+  void SetAllTargetEntryMasks(bool masked);
+  // The current entry's lock-on image; false without a current entry.
+  bool SetCurrentEntryLockonImage(std::int32_t image);
   const TargetEntry* GetTargetEntry(std::int32_t position) const;
 
   // Form elements (by element id; an empty form name is the element's own).

@@ -50,58 +50,44 @@ void DesktopWidget::RegisterMethods(const Context& context) {
   const GE::ParameterType* text = Type(GE::ParameterIndex::String);
   const GE::ParameterType* control = Type(GE::ParameterIndex::Control);
   const GE::ParameterType* variable = Type(GE::ParameterIndex::Variable);
-  const GE::ParameterType* source = &GE::Parameter::RegisterStackOperator({control, text, integer});
-  GE::AddMethod<DesktopWidget>(context, "_appendMessagePool", &DesktopWidget::AppendMessagePool,
-                               {source, integer, control, integer, variable}, {});
-  GE::AddMethod<DesktopWidget>(context, "_appendLogPool", &DesktopWidget::AppendLogPool,
-                               {source, integer, control, integer, variable}, {});
-  GE::AddMethod<DesktopWidget>(context, "_clearLogPool", &DesktopWidget::ClearLogPool, {}, {});
-  GE::AddMethod<DesktopWidget>(context, "_initTargetCursors", &DesktopWidget::InitTargetCursors, {integer},
-                               {});
-  // The results are exactly what the parse gives (see ParseTextCommand).
-  GE::AddMethod<DesktopWidget>(context, "_parseTextCommand", &DesktopWidget::ParseTextCommand, {text},
-                               {variable});
   const GE::ParameterType* real = Type(GE::ParameterIndex::Float);
   const GE::ParameterType* boolean = Type(GE::ParameterIndex::Boolean);
-  GE::AddMethod<DesktopWidget>(context, "_setTargetCursorImage", &DesktopWidget::SetTargetCursorImage,
-                               {integer, integer}, {});
-  GE::AddMethod<DesktopWidget>(context, "_setTargetableDistance", &DesktopWidget::SetTargetableDistance,
-                               {integer, real}, {});
-  GE::AddMethod<DesktopWidget>(context, "_getCurrentTargetCursor", &DesktopWidget::GetCurrentTargetCursor, {},
-                               {integer});
-  GE::AddMethod<DesktopWidget>(context, "_setCurrentTargetCursor", &DesktopWidget::SetCurrentTargetCursor,
-                               {integer}, {});
-  GE::AddMethod<DesktopWidget>(context, "_getTargetCharacter", &DesktopWidget::GetTargetCharacter, {integer},
-                               {variable});
-  GE::AddMethod<DesktopWidget>(context, "_setTargetCharacter", &DesktopWidget::SetTargetCharacter,
-                               {integer, variable}, {});
-  GE::AddMethod<DesktopWidget>(context, "_lockTargetCursorControl", &DesktopWidget::LockTargetCursorControl,
-                               {}, {});
-  GE::AddMethod<DesktopWidget>(context, "_unlockTargetCursorControl",
-                               &DesktopWidget::UnlockTargetCursorControl, {}, {});
-  GE::AddMethod<DesktopWidget>(context, "_isTargetCursorControlEnabled",
-                               &DesktopWidget::IsTargetCursorControlEnabled, {}, {boolean});
+  const GE::ParameterType* source = &GE::Parameter::RegisterStackOperator({control, text, integer});
   const GE::ParameterType* value = &GE::Parameter::RegisterStackOperator({text, integer});
-  GE::AddMethod<DesktopWidget>(context, "_setUserConfig", &DesktopWidget::SetUserConfig,
-                               {integer, integer, value}, {});
-  GE::AddMethod<DesktopWidget>(context, "_getUserConfig", &DesktopWidget::GetUserConfig, {integer, integer},
-                               {variable});
-  GE::AddMethod<DesktopWidget>(context, "_saveUserConfig", &DesktopWidget::SaveUserConfig, {}, {});
-  GE::AddMethod<DesktopWidget>(context, "_setUserMacroTitle", &DesktopWidget::SetUserMacroTitle,
-                               {integer, integer, text}, {});
-  GE::AddMethod<DesktopWidget>(context, "_getUserMacroTitle", &DesktopWidget::GetUserMacroTitle,
-                               {integer, integer}, {text});
-  GE::AddMethod<DesktopWidget>(context, "_setUserMacroIcon", &DesktopWidget::SetUserMacroIcon,
-                               {integer, integer, integer}, {});
-  GE::AddMethod<DesktopWidget>(context, "_getUserMacroIcon", &DesktopWidget::GetUserMacroIcon,
-                               {integer, integer}, {integer});
-  GE::AddMethod<DesktopWidget>(context, "_setUserMacroData", &DesktopWidget::SetUserMacroData,
-                               {integer, integer, integer, text}, {});
-  GE::AddMethod<DesktopWidget>(context, "_getUserMacroData", &DesktopWidget::GetUserMacroData,
-                               {integer, integer, integer}, {text});
-  GE::AddMethod<DesktopWidget>(context, "_saveUserMacro", &DesktopWidget::SaveUserMacro, {}, {});
-  GE::AddMethod<DesktopWidget>(context, "_loadWord", &DesktopWidget::LoadWord, {text, integer}, {});
-  GE::AddMethod<DesktopWidget>(context, "_unloadWord", &DesktopWidget::UnloadWord, {text, integer}, {});
+  using D = DesktopWidget;
+  GE::AddMethod<D>(context, "_appendMessagePool", &D::AppendMessagePool,
+                   {source, integer, control, integer, variable}, {});
+  GE::AddMethod<D>(context, "_appendLogPool", &D::AppendLogPool,
+                   {source, integer, control, integer, variable}, {});
+  GE::AddMethod<D>(context, "_clearLogPool", &D::ClearLogPool, {}, {});
+  GE::AddMethod<D>(context, "_initTargetCursors", &D::InitTargetCursors, {integer}, {});
+  GE::AddMethod<D>(context, "_setTargetCursorImage", &D::SetTargetCursorImage, {integer, integer}, {});
+  GE::AddMethod<D>(context, "_setTargetableDistance", &D::SetTargetableDistance, {integer, real}, {});
+  GE::AddMethod<D>(context, "_getCurrentTargetCursor", &D::GetCurrentTargetCursor, {}, {integer});
+  GE::AddMethod<D>(context, "_setCurrentTargetCursor", &D::SetCurrentTargetCursor, {integer}, {});
+  GE::AddMethod<D>(context, "_setAllTargetCursorMask", &D::SetAllTargetCursorMask, {boolean}, {});
+  GE::AddMethod<D>(context, "_getTargetCharacter", &D::GetTargetCharacter, {integer}, {variable});
+  GE::AddMethod<D>(context, "_setTargetCharacter", &D::SetTargetCharacter, {integer, variable}, {});
+  GE::AddMethod<D>(context, "_getKeyboardFocusedWidget", &D::GetKeyboardFocusedWidget, {}, {variable});
+  GE::AddMethod<D>(context, "_setKeyboardFocusedWidget", &D::SetKeyboardFocusedWidget, {control}, {boolean});
+  GE::AddMethod<D>(context, "_lockTargetCursorControl", &D::LockTargetCursorControl, {}, {});
+  GE::AddMethod<D>(context, "_unlockTargetCursorControl", &D::UnlockTargetCursorControl, {}, {});
+  GE::AddMethod<D>(context, "_isTargetCursorControlEnabled", &D::IsTargetCursorControlEnabled, {}, {boolean});
+  GE::AddMethod<D>(context, "_setLockonCursorImage", &D::SetLockonCursorImage, {integer}, {});
+  GE::AddMethod<D>(context, "_setUserConfig", &D::SetUserConfig, {integer, integer, value}, {});
+  GE::AddMethod<D>(context, "_getUserConfig", &D::GetUserConfig, {integer, integer}, {variable});
+  GE::AddMethod<D>(context, "_saveUserConfig", &D::SaveUserConfig, {}, {});
+  GE::AddMethod<D>(context, "_setUserMacroTitle", &D::SetUserMacroTitle, {integer, integer, text}, {});
+  GE::AddMethod<D>(context, "_getUserMacroTitle", &D::GetUserMacroTitle, {integer, integer}, {text});
+  GE::AddMethod<D>(context, "_setUserMacroIcon", &D::SetUserMacroIcon, {integer, integer, integer}, {});
+  GE::AddMethod<D>(context, "_getUserMacroIcon", &D::GetUserMacroIcon, {integer, integer}, {integer});
+  GE::AddMethod<D>(context, "_setUserMacroData", &D::SetUserMacroData, {integer, integer, integer, text}, {});
+  GE::AddMethod<D>(context, "_getUserMacroData", &D::GetUserMacroData, {integer, integer, integer}, {text});
+  GE::AddMethod<D>(context, "_saveUserMacro", &D::SaveUserMacro, {}, {});
+  // The results are exactly what the parse gives (see ParseTextCommand).
+  GE::AddMethod<D>(context, "_parseTextCommand", &D::ParseTextCommand, {text}, {variable});
+  GE::AddMethod<D>(context, "_loadWord", &D::LoadWord, {text, integer}, {});
+  GE::AddMethod<D>(context, "_unloadWord", &D::UnloadWord, {text, integer}, {});
 }
 
 namespace {
@@ -138,11 +124,13 @@ void DesktopWidget::OnStart(Engine engine) {
   if (services_ != nullptr) services_->MarkPendingPlayerGroup();
 }
 
-void DesktopWidget::Update(Engine engine, const IndividualIndex&) {
+void DesktopWidget::Update(Engine engine, const IndividualIndex& index) {
   if (activationPending_ && (services_ == nullptr || !services_->HasPendingPlayerGroup())) {
     activationPending_ = false;
     engine.SetControlActive(this, true);
   }
+  // The desktop's own form runs its waiting UI commands as any widget's.
+  WidgetBase::Update(engine, index);
 }
 
 bool DesktopWidget::IsInitialized() const {
@@ -199,6 +187,39 @@ void DesktopWidget::SetCurrentTargetCursor(const Parameters& p) {
   } else if (const std::optional<std::int32_t> cursor = CursorOf(number); cursor) {
     nameplates->SelectTargetEntry(*cursor);
   }
+}
+
+void DesktopWidget::SetAllTargetCursorMask(const Parameters& p) {
+  if (Nameplate::NameplateAccess* nameplates = Nameplates(); nameplates != nullptr)
+    nameplates->SetAllTargetEntryMasks(p.arguments.GetBoolean(0));
+}
+
+void DesktopWidget::SetLockonCursorImage(const Parameters& p) {
+  // Without a current cursor no entry takes the image.
+  if (Nameplate::NameplateAccess* nameplates = Nameplates(); nameplates != nullptr)
+    nameplates->SetCurrentEntryLockonImage(static_cast<std::int32_t>(p.arguments.GetInteger(0)));
+}
+
+void DesktopWidget::GetKeyboardFocusedWidget(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  const std::uint32_t focused =
+      nameplates != nullptr ? nameplates->GetFocusedFormId(static_cast<std::uint32_t>(p.index)) : kNoElement;
+  GE::LuaControlBase* control = focused != kNoElement ? p.engine.FindControl(focused) : nullptr;
+  if (control != nullptr)
+    GE::ValueAppender::AppendControl(p.results, control);
+  else
+    GE::ValueAppender::AppendNil(p.results);
+}
+
+void DesktopWidget::SetKeyboardFocusedWidget(const Parameters& p) {
+  Nameplate::NameplateAccess* nameplates = Nameplates();
+  GE::LuaControlBase* control = p.arguments.GetControl(0);
+  // Only a widget has a form to focus.
+  const bool focused =
+      nameplates != nullptr && dynamic_cast<Widget::WidgetBase*>(control) != nullptr &&
+      nameplates->FocusForm(static_cast<std::uint32_t>(p.index),
+                            static_cast<std::uint32_t>(p.engine.GetIndividualIndex(control)));
+  GE::ValueAppender::AppendBoolean(p.results, focused);
 }
 
 void DesktopWidget::GetTargetCharacter(const Parameters& p) {

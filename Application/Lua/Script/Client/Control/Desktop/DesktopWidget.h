@@ -1,16 +1,18 @@
 #pragma once
 
-// The script control of the client's desktop (index 0xC0000024): the
-// message and log pools written through the behaviour logger, the text
-// commands parsed by the shell command module, and the callbacks of the
-// target cursors and of warps.
+// The script control of the client's desktop (index 0xC0000024), a widget
+// whose element is the desktop's form: the message and log pools written
+// through the behaviour logger, the text commands parsed by the shell
+// command module, the target cursors, keyboard focus among the widgets, and
+// the callbacks of the target cursors and of warps.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "Application/Lua/Script/Client/Actor/ActorRoles.h"
 #include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogger.h"
-#include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Lua/Script/Client/Control/Widget/WidgetBase.h"
 #include "Application/Misc/ShellCommandModule.h"
 
 namespace Application::Lua::Script::Client {
@@ -47,18 +49,21 @@ class DesktopServices {
   virtual bool HasPendingPlayerGroup() { return false; }
 };
 
-class DesktopWidget : public ActorBase {
+class DesktopWidget : public Widget::WidgetBase, public Actor::DesktopWidgetRole {
  public:
   static constexpr IndividualIndex kDesktopWidgetIndex = 0xC0000024u;
   static constexpr IndividualIndex kNoElement = 0xC0000000u;
   static constexpr std::uint32_t kWidgetElementKind = 22;
   static constexpr IndividualIndex kDesktopElementIndex = 0xC0000007u;
 
-  explicit DesktopWidget(DesktopServices* services = nullptr)
-      : services_(services), messagePoolReady_(std::make_shared<bool>(true)) {}
+  // The widget services reach the desktop's own form element.
+  explicit DesktopWidget(DesktopServices* services = nullptr, const Widget::WidgetServices& widgets = {})
+      : WidgetBase(widgets), services_(services), messagePoolReady_(std::make_shared<bool>(true)) {}
 
   void RegisterMethods(const Context& context) override;
-  Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new DesktopWidget(services_); }
+  Component::Lua::GameEngine::LuaObject* CreateInstance() override {
+    return new DesktopWidget(services_, GetServices());
+  }
   std::uint32_t GetElementKind() const override { return kWidgetElementKind; }
   // The first switch-on is held back until the group registry is ready: the
   // widget goes inactive again and its update switches it on for good.
@@ -80,11 +85,15 @@ class DesktopWidget : public ActorBase {
   void SetTargetableDistance(const Parameters& p);
   void GetCurrentTargetCursor(const Parameters& p);
   void SetCurrentTargetCursor(const Parameters& p);
+  void SetAllTargetCursorMask(const Parameters& p);
   void GetTargetCharacter(const Parameters& p);
   void SetTargetCharacter(const Parameters& p);
+  void GetKeyboardFocusedWidget(const Parameters& p);
+  void SetKeyboardFocusedWidget(const Parameters& p);
   void LockTargetCursorControl(const Parameters& p);
   void UnlockTargetCursorControl(const Parameters& p);
   void IsTargetCursorControlEnabled(const Parameters& p);
+  void SetLockonCursorImage(const Parameters& p);
   void SetUserConfig(const Parameters& p);
   void GetUserConfig(const Parameters& p);
   void SaveUserConfig(const Parameters& p);
@@ -108,8 +117,21 @@ class DesktopWidget : public ActorBase {
   void NotifyTargetChanged(Engine engine, std::int32_t cursor, IndividualIndex element);
   void NotifyTargetDecided(Engine engine, std::int32_t cursor, IndividualIndex element);
   // "_onPostWarp" only follows an "_onPreWarp".
-  void OnPreWarp(Engine engine, std::int32_t value);
-  void OnPostWarp(Engine engine, std::int32_t value);
+  void OnPreWarp(Engine engine, std::int32_t value) override;
+  void OnPostWarp(Engine engine, std::int32_t value) override;
+
+  // Actor::DesktopWidgetRole: the target element's questions and notices
+  // through the desktop element's actor (the element id as the element
+  // side passes it; the selected target plays no part).
+  bool CheckTargetable(Engine engine, std::int32_t cursor, std::int32_t element, std::int32_t) override {
+    return CheckTargetable(engine, cursor, static_cast<IndividualIndex>(element));
+  }
+  void NotifyTargetChanged(Engine engine, std::int32_t cursor, std::int32_t element) override {
+    NotifyTargetChanged(engine, cursor, static_cast<IndividualIndex>(element));
+  }
+  void NotifyTargetDecided(Engine engine, std::int32_t cursor, std::int32_t element) override {
+    NotifyTargetDecided(engine, cursor, static_cast<IndividualIndex>(element));
+  }
 
   std::int32_t GetTargetCursorCount() const { return targetCursorCount_; }
 

@@ -1,5 +1,6 @@
 #include "Application/Lua/Script/Client/Control/Director/DirectorBase.h"
 
+#include "Application/Lua/Script/Client/Control/Group/ActorGroupLookups.h"
 #include "Application/Lua/Script/Client/Event/PlayerEventRequests.h"
 #include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Application/Lua/Script/Common/ValueList.h"
@@ -97,14 +98,19 @@ void DirectorBase::UpdateWork(const Parameters& p) {
   workSync_->Request(p.engine, p.index, request);
 }
 
-// The groups are the group controls', which this client does not have yet:
-// no group is found.
+// The director's groups by display name, as a character finds its own.
 void DirectorBase::GetGroupByDisplayName(const Parameters& p) {
-  Common::ValueList::PushNil(p.results);
+  if (groups_ != nullptr)
+    FindActorGroupByDisplayName(p, *groups_, false);
+  else
+    Common::ValueList::PushNil(p.results);
 }
 
 void DirectorBase::GetExtendedTemporaryGroupByDisplayName(const Parameters& p) {
-  Common::ValueList::PushNil(p.results);
+  if (groups_ != nullptr)
+    FindActorGroupByDisplayName(p, *groups_, true);
+  else
+    Common::ValueList::PushNil(p.results);
 }
 
 }  // namespace Application::Lua::Script::Client::Control

@@ -15,6 +15,10 @@
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 #include "Application/Lua/Script/Client/Event/NoticeEventSource.h"
 
+namespace Application::Lua::Script::Client::Groups {
+class GroupRegistry;
+}  // namespace Application::Lua::Script::Client::Groups
+
 namespace Application::Lua::Script::Client::WorkSync {
 class ActorWorkSyncRegistry;
 }
@@ -25,12 +29,18 @@ class DirectorBase : public ActorBase, public Event::NoticeEventSource, public A
  public:
   static constexpr std::size_t kInitialRoom = 16;
 
-  explicit DirectorBase(WorkSync::ActorWorkSyncRegistry* workSync = nullptr) : workSync_(workSync) {}
+  // The group registry of the client's start (none: no group is found);
+  // it outlives the engine's script calls.
+  explicit DirectorBase(WorkSync::ActorWorkSyncRegistry* workSync = nullptr,
+                        Groups::GroupRegistry* groups = nullptr)
+      : workSync_(workSync), groups_(groups) {}
   ~DirectorBase() override;
 
   // ActorBase.
   void RegisterMethods(const Context& context) override;
-  Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new DirectorBase(workSync_); }
+  Component::Lua::GameEngine::LuaObject* CreateInstance() override {
+    return new DirectorBase(workSync_, groups_);
+  }
   // The engine's first look at an initialised director tells its work sync
   // that the initial work is there.
   bool IsInitialized() const override;
@@ -51,6 +61,7 @@ class DirectorBase : public ActorBase, public Event::NoticeEventSource, public A
 
  private:
   WorkSync::ActorWorkSyncRegistry* workSync_;
+  Groups::GroupRegistry* groups_;
   Engine engine_;
   IndividualIndex index_ = Component::Lua::GameEngine::kInvalidIndividualIndex;
   std::vector<std::shared_ptr<Event::Notice>> noticeEvents_;

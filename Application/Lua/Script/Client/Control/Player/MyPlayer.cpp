@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Application/Lua/Script/Client/Access/CutSceneAccess.h"
+#include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 #include "Application/Lua/Script/Client/Control/Npc/NpcBase.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerElementOperations.h"
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
@@ -408,7 +409,23 @@ void MyPlayer::Chat(const Parameters& p) const {
     services_->elements->Say(index_, sender, text, kEmoteRow);
   else if (kind == "tell" && IsKindAt(p.arguments, 2, GE::VariantKind::String))
     services_->elements->Tell(p.arguments.GetString(2), sender, text);
-  // "group" goes through the group controls, which this client does not have yet.
+  else if (kind == "group")
+    ChatToGroup(p, sender, text);
+}
+
+void MyPlayer::ChatToGroup(const Parameters& p, const Text& sender, const Text& text) const {
+  // The group's value list at the slot names the channel, the kind's value
+  // at the same slot the log row; anything but a group control and a slot
+  // of 1 or more sends nothing.
+  if (!IsKindAt(p.arguments, 2, GE::VariantKind::Control) ||
+      !IsKindAt(p.arguments, 3, GE::VariantKind::Integer))
+    return;
+  const auto* group = dynamic_cast<const GroupBase*>(p.arguments.GetControl(2));
+  const std::int64_t slot = p.arguments.GetInteger(3);
+  if (group == nullptr || slot < 1) return;
+  const auto position = static_cast<std::size_t>(slot - 1);
+  const auto channel = static_cast<std::uint32_t>(group->GetEntryValue(position));
+  services_->elements->SendGroupMessage(channel, sender, text, group->GetKindValue(p.engine, position));
 }
 
 void MyPlayer::SetLockonTarget(const Parameters& p) const {

@@ -183,6 +183,8 @@ class MyPlayer final : public PlayerBase,
   }
 
  private:
+  // "_chat" with "group": the group control and its 1-based slot.
+  void ChatToGroup(const Parameters& p, const Text& sender, const Text& text) const;
   void OnTouch(Engine engine, std::uint8_t attribute, bool entering);
   void Cancel(const Parameters& p, std::uint8_t kind) const;
   void SendEventRequest(Engine engine, IndividualIndex target, const Event::Base& event) const;

@@ -32,6 +32,9 @@ class PlayerElementOperations {
   // Local chat from the player's character under the log row; private messages.
   virtual void Say(IndividualIndex player, const Text& sender, const Text& text, std::uint16_t row) = 0;
   virtual void Tell(const Text& recipient, const Text& sender, const Text& text) = 0;
+  // A line on a group's chat channel under the log row.
+  virtual void SendGroupMessage(std::uint32_t channel, const Text& sender, const Text& text,
+                                std::uint16_t row) = 0;
 };
 
 }  // namespace Application::Lua::Script::Client::Control

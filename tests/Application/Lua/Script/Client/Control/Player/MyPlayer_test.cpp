@@ -73,6 +73,11 @@ class ElementsDouble : public PlayerElementOperations {
   void Tell(const Text& recipient, const Text&, const Text& text) override {
     chats.push_back(std::string("tell ") + recipient.GetBuffer() + ":" + text.GetBuffer());
   }
+  void SendGroupMessage(std::uint32_t channel, const Text& sender, const Text& text,
+                        std::uint16_t row) override {
+    chats.push_back("group " + std::to_string(channel) + " " + sender.GetBuffer() + ">" + text.GetBuffer() +
+                    "@" + std::to_string(row));
+  }
   IndividualIndex lockon = kNoTarget;
   bool loading = false;
   std::vector<std::pair<int, int>> music, weather;
