@@ -90,10 +90,6 @@ std::unique_ptr<Client::ScriptClient> MakeScriptClient(Main::Element::TalmereEle
   // The catalog lives inside the client, so the client outlives the maker;
   // the player services' maker keeps the cut-scene list alive.
   Client::ScriptClient* made = client.get();
-  Client::Catalog::DebugServices debug;
-  debug.cutScenes = &players->GetCutScenes();
-  debug.texts = [made, players] { return made->GetTextModuleAdapter(); };
-  Client::Catalog::AddDebugClass(client->GetCatalog(), std::move(debug));
   Client::Catalog::ClientWidgetTexts& widgetTexts = Client::Catalog::AddWidgetControlClasses(*client);
   auto actors =
       std::make_unique<ActorServicesAttachment>(*client, resources, players->GetActorCommandGroups());
@@ -110,6 +106,13 @@ std::unique_ptr<Client::ScriptClient> MakeScriptClient(Main::Element::TalmereEle
   // prototype maker of its catalog.
   const auto groupRegistry = [groupParts] { return groupParts->GetGroupRegistry(); };
   players->SetGroupRegistry(groupRegistry);
+  Client::Catalog::DebugServices debug;
+  debug.cutScenes = &players->GetCutScenes();
+  debug.texts = [made, players] { return made->GetTextModuleAdapter(); };
+  debug.itemManagers = [groupParts](Component::Lua::GameEngine::IndividualIndex index) {
+    return groupParts->ItemManagerOf(index);
+  };
+  Client::Catalog::AddDebugClass(client->GetCatalog(), std::move(debug));
   // The desktop widget and the behaviour logger, attached after the group
   // and item parts so that the log is written after their update.
   Client::Catalog::ClientDesktopServices::Settings desktop;

@@ -20,6 +20,7 @@ void AddDebugClass(ControlCatalog& catalog, DebugServices services) {
     auto* debug = new Client::Control::Debug();
     debug->SetCutSceneControls(services.cutScenes);
     debug->SetTextAdapter(services.texts ? services.texts() : nullptr);
+    debug->SetItemManagers(services.itemManagers);
     return debug;
   });
 }

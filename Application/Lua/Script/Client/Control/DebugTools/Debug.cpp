@@ -8,13 +8,17 @@
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/DebugTools/ClipboardText.h"
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
+#include "Application/Lua/Script/Client/Control/Item/ItemBase.h"
 #include "Application/Lua/Script/Client/Control/Npc/NpcBase.h"
 #include "Application/Lua/Script/Client/Control/Player/MyPlayer.h"
 #include "Application/Lua/Script/Client/Control/Player/PlayerBase.h"
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
+#include "Application/Lua/Script/Client/Item/ItemManager.h"
+#include "Application/Lua/Script/Client/Item/ItemPackage.h"
 #include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
 #include "Application/Lua/Script/Client/TextMacro/TextMacroArguments.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
 #include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/ThreadAccess.h"
@@ -132,12 +136,16 @@ void Debug::RegisterMethods(const Context& context) {
                        {Type(GE::ParameterIndex::IntegerArray)});
   GE::AddMethod<Debug>(context, "_isSpreadSheetExistAttribute", &Debug::IsSpreadSheetExistAttribute,
                        {control, integer}, {Type(GE::ParameterIndex::Boolean)});
+  GE::AddMethod<Debug>(context, "_getItem", &Debug::GetItem, {control, integer, integer}, {variable});
+  GE::AddMethod<Debug>(context, "_getAllItem", &Debug::GetAllItem, {control},
+                       {Type(GE::ParameterIndex::ManyTentativeControlArray)});
 }
 
 GE::LuaObject* Debug::CreateInstance() {
   auto* instance = new Debug();
   instance->cutScenes_ = cutScenes_;
   instance->texts_ = texts_;
+  instance->itemManagers_ = itemManagers_;
   return instance;
 }
 
@@ -351,6 +359,52 @@ void Debug::StartPreviewThread(Scene::Shared::IScriptObject*, const char* handle
 
 void Debug::StopPreviewThread(Scene::Shared::IScriptObject*) {
   if (engine_.IsValid()) CancelCutScenePreview(engine_);
+}
+
+Item::ItemManager* Debug::ItemManagerOf(const Parameters& p) const {
+  GE::LuaControlBase* control = p.arguments.GetControl(0);
+  if (dynamic_cast<Chara::CharaBase*>(control) == nullptr || !itemManagers_) return nullptr;
+  return itemManagers_(p.engine.GetIndividualIndex(control));
+}
+
+void Debug::GetItem(const Parameters& p) {
+  Item::ItemManager* manager = ItemManagerOf(p);
+  const std::optional<Item::ItemLocation> location =
+      manager != nullptr ? Item::FindItem(*manager, p.arguments.GetInteger(1), p.arguments.GetInteger(2))
+                         : std::nullopt;
+  ItemBase* item = location ? CreateItemControl(p.engine, *location, false) : nullptr;
+  if (item != nullptr)
+    GE::ValueAppender::AppendControl(p.results, item);
+  else
+    GE::ValueAppender::AppendNil(p.results);
+}
+
+void Debug::GetAllItem(const Parameters& p) {
+  Item::ItemManager* manager = ItemManagerOf(p);
+  if (manager == nullptr) {
+    GE::ValueAppender::AppendNil(p.results);
+    return;
+  }
+  GE::ValueAppender::AppendControl(p.results, new GetAllItemTentativeCreator(p.engine, *manager));
+}
+
+GetAllItemTentativeCreator::GetAllItemTentativeCreator(GE::LuaGameEngine engine, Item::ItemManager& manager)
+    : engine_(engine) {
+  items_.reserve(kReservedItems);
+  std::vector<Item::ItemPackage*> packages;
+  manager.CollectPackages(packages);
+  for (const Item::ItemPackage* package : packages) {
+    for (std::uint32_t slot = 0; slot < package->GetCapacity(); ++slot) {
+      if (package->GetItem(slot) != nullptr)
+        items_.push_back({&manager, package->GetId(), static_cast<std::int32_t>(slot)});
+    }
+  }
+}
+
+GE::ControlInstance* GetAllItemTentativeCreator::CreateElement(int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return nullptr;
+  ItemBase* item = CreateItemControl(engine_, items_[static_cast<std::size_t>(i)], false);
+  return item != nullptr ? engine_.GetImpl()->InstanceOf(item) : nullptr;
 }
 
 }  // namespace Application::Lua::Script::Client::Control

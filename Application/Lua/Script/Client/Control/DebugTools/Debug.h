@@ -5,11 +5,15 @@
 // preview the cut manager asks for, run on the control's preview thread.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Lua/Script/Client/Item/ItemMethods.h"
 #include "Application/Scene/Shared/CutScenePreview.h"
 #include "Component/source/Lua/LuaControl.h"
+#include "Component/source/Lua/TentativeArray.h"
 
 namespace Application::Lua::Script::Client {
 class CutSceneControlList;
@@ -67,6 +71,10 @@ class Debug : public ActorBase, public Scene::Shared::IScriptDebugControl {
   // without it they answer the empty text and log nothing.
   void SetTextAdapter(Name::TextModuleAdapter* adapter) { texts_ = adapter; }
   Name::TextModuleAdapter* GetTextAdapter() const { return texts_; }
+  // The item manager of a character (made with its first ask; none, or a
+  // null answer: the character has no items).
+  using ItemManagers = std::function<Item::ItemManager*(IndividualIndex)>;
+  void SetItemManagers(ItemManagers managers) { itemManagers_ = std::move(managers); }
 
   // The preview on the control's thread 50; a request while it runs is
   // dropped. "_onCutScenePreview" gets the name and the number.
@@ -96,15 +104,42 @@ class Debug : public ActorBase, public Scene::Shared::IScriptDebugControl {
   void PrintText(const Parameters& p);
   void GetSpreadSheetAllAttribute(const Parameters& p);
   void IsSpreadSheetExistAttribute(const Parameters& p);
+  void GetItem(const Parameters& p);
+  void GetAllItem(const Parameters& p);
 
  private:
   Component::Lua::GameEngine::LuaThreadHandle PreviewThread(Engine engine);
   void RunPreview(Engine engine, const char* handler,
                   Component::Lua::GameEngine::FunctionKickValueList& values);
 
+  // The manager of a character argument; null for any other control.
+  Item::ItemManager* ItemManagerOf(const Parameters& p) const;
+
   Engine engine_;
   CutSceneControlList* cutScenes_ = nullptr;
   Name::TextModuleAdapter* texts_ = nullptr;
+  ItemManagers itemManagers_;
+};
+
+// "_getAllItem"'s array: the items of a character's ordinary packages in
+// package and slot order, each made an item control when the script reads
+// it (alive for that read only). The engine owns it once returned.
+class GetAllItemTentativeCreator final : public Component::Lua::GameEngine::LuaManyTentativeControlCreator {
+ public:
+  static constexpr std::size_t kReservedItems = 4096;
+
+  GetAllItemTentativeCreator(Component::Lua::GameEngine::LuaGameEngine engine, Item::ItemManager& manager);
+  void RegisterMethods(const Component::Lua::GameEngine::RegistrationContext&) override {}
+  Component::Lua::GameEngine::LuaObject* CreateInstance() override { return nullptr; }
+  void OnRegistered(Component::Lua::GameEngine::LuaGameEngine,
+                    const Component::Lua::GameEngine::IndividualIndex&) override {}
+  int GetCount() override { return static_cast<int>(items_.size()); }
+  Component::Lua::GameEngine::ControlInstance* CreateElement(int i) override;
+  const std::vector<Item::ItemLocation>& GetItems() const { return items_; }
+
+ private:
+  Component::Lua::GameEngine::LuaGameEngine engine_;
+  std::vector<Item::ItemLocation> items_;
 };
 
 // The listener of one preview run: deletes itself however the thread ends.
