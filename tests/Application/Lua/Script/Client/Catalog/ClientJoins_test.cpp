@@ -4,7 +4,8 @@
 // "_chat" with "group" sends on the channel the group's value list names
 // under the row its kind gives; a director and a character find their
 // groups; the desktop widget holds its start until the group registry is
-// ready and writes through the client's behaviour logger.
+// ready and writes through the client's behaviour logger; the debug control
+// lists a character's items that the server's item messages made.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "Application/Lua/Script/Client/Catalog/DesktopWidgetClass.h"
 #include "Application/Lua/Script/Client/Catalog/GroupItemParts.h"
 #include "Application/Lua/Script/Client/Catalog/PlayerControlClasses.h"
+#include "Application/Lua/Script/Client/Catalog/ToolControlClasses.h"
+#include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/Director/DirectorBase.h"
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 #include "Application/Lua/Script/Client/Control/Widget/WidgetClasses.h"
@@ -22,6 +25,7 @@
 #include "tests/Application/Lua/Script/Client/ClientTestSupport.h"
 #include "tests/Application/Lua/Script/Client/Group/GroupTestSupport.h"
 #include "tools/GroupMessage/GroupMessageWriter.h"
+#include "tools/ItemBatch/ItemBatchWriter.h"
 
 namespace Application::Lua::Script::Client::Catalog::client_joins_test {
 namespace {
@@ -221,6 +225,97 @@ TEST_F(ClientJoinsTest, TheDesktopStartsAfterTheGroupsAndLogsThroughTheClientsLo
   client_->Stop();
   EXPECT_EQ(nullptr, log_->GetLogger()) << "the logger goes with its start";
   EXPECT_EQ(nullptr, desktopServices_->GetElementAccess());
+}
+
+namespace IB = Tools::ItemBatch;
+constexpr GE::IndividualIndex kHero = 0xA0100002u;
+
+// Every item is a sword.
+class SwordSheet final : public Item::ItemSheetRows {
+ public:
+  Lookup Find(std::uint32_t, Item::ItemSheetRow& row) override {
+    row = {"Normal/Sword", 1, 0};
+    return Lookup::kFound;
+  }
+};
+
+class DebugItemsTest : public TestSupport::ClientFixture {
+ protected:
+  void SetUp() override {
+    TestSupport::ClientFixture::SetUp();
+    GroupItemParts::Settings settings;
+    settings.items = &sheet_;
+    auto parts = std::make_unique<GroupItemParts>(*client_, settings);
+    GroupItemParts* items = parts.get();
+    client_->Attach(std::move(parts));
+    DebugServices debug;
+    debug.itemManagers = [items](GE::IndividualIndex index) { return items->ItemManagerOf(index); };
+    AddDebugClass(client_->GetCatalog(), std::move(debug));
+    WriteAllModules();
+    WriteModule("/Item/Normal/Sword", "-- sword\n");
+    Start();
+    Step(kLoadSteps);
+    GE::LuaGameEngine engine = Engine();
+    ASSERT_TRUE(engine.DeriveClass(Utf8String("Sword"), Utf8String("NormalItemBaseClass")));
+    ASSERT_TRUE(engine.DeriveClass(Utf8String("Hero"), Utf8String("CharaBaseClass")));
+    auto* hero =
+        dynamic_cast<Chara::CharaBase*>(engine.CreateInstance(Utf8String("hero"), Utf8String("Hero"), kHero));
+    ASSERT_NE(hero, nullptr);
+    hero->SetInitialized(true);
+    engine.SetControlActive(hero, true);
+    debug_ = engine.CreateInstance(Utf8String("debug"), Utf8String("Debug"), 0x5FF80100u);
+    ASSERT_NE(debug_, nullptr);
+    engine.SetControlActive(debug_, true);
+  }
+  // One transaction filling the package with swords of the catalog ids at
+  // the given slots.
+  void Fill(std::uint8_t package, const std::vector<std::pair<std::uint16_t, std::uint32_t>>& swords) {
+    std::vector<IB::Item> records;
+    for (const auto& [slot, catalogId] : swords) {
+      IB::Item item;
+      item.uniqueId = 0x100u + catalogId;
+      item.catalogId = catalogId;
+      item.slot = slot;
+      records.push_back(item);
+    }
+    for (const IB::Message& message :
+         {IB::UpdateStart(0), IB::PackageStart(kHero, 8, package), IB::Items(records), IB::UpdateEnd()})
+      client_->OnScriptPacket(message.kind, kHero, message.payload);
+    Step(40);
+  }
+
+  SwordSheet sheet_;
+  GE::LuaControlBase* debug_ = nullptr;
+};
+
+// "_getItem" counts packages and slots from 1; "_getAllItem" lists the
+// ordinary packages (ids below 200) in id and slot order, and nothing for a
+// control that is no character.
+TEST_F(DebugItemsTest, TheDebugControlListsACharactersItems) {
+  Fill(3, {{5, 31}, {2, 32}});
+  Fill(0, {{0, 1}});
+  Fill(200, {{0, 99}});
+  const struct {
+    const char* expression;
+    const char* expected;
+  } cases[] = {
+      {"debug:_getItem_cpp(hero, 4, 3):_getCatalogID_cpp()", "32"},
+      {"debug:_getItem_cpp(hero, 1, 1):_getCatalogID_cpp()", "1"},
+      {"debug:_getItem_cpp(hero, 4, 1)", "<nil>"},
+      {"debug:_getItem_cpp(hero, 9, 1)", "<nil>"},
+      {"debug:_getItem_cpp(hero, 201, 1):_getCatalogID_cpp()", "99"},
+      {"debug:_getItem_cpp(debug, 1, 1)", "<nil>"},
+      {"#debug:_getAllItem_cpp(hero)", "3"},
+      {"(function() local a = debug:_getAllItem_cpp(hero) local out = {} for i = 1, #a do "
+       "out[i] = a[i]:_getCatalogID_cpp() end return _table.concat(out, ',') end)()",
+       "1,32,31"},
+      {"debug:_getAllItem_cpp(debug)", "<nil>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    EXPECT_EQ(Eval(c.expression), c.expected);
+  }
+  EXPECT_TRUE(errors_.reports.empty());
 }
 
 }  // namespace
