@@ -11,6 +11,7 @@
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/CreateScriptActor.h"
 #include "Application/Lua/Script/Client/Control/DebugTools/Debug.h"
+#include "Application/Lua/Script/Client/Control/Desktop/DesktopWidget.h"
 #include "Application/Lua/Script/Client/Control/Math.h"
 #include "Application/Lua/Script/Client/Control/SpreadSheet/SpreadSheet.h"
 #include "Application/Lua/Script/Client/Control/Widget/WidgetClasses.h"
@@ -363,6 +364,47 @@ TEST_F(WiredClientTest, AnnouncedActorsStartBindAndHearTheServer) {
   data.Integer(9).Text("news").End();
   Send(*npc, kUserData, data.Block(Client::Receiver::kUserDataBlockSize));
   EXPECT_EQ("9,news", WiredEval("received"));
+  EXPECT_TRUE(errors_.reports.empty());
+}
+
+// The desktop widget of the program's client: a widget of the desktop
+// class with the client's services, started once the group registry holds
+// no pending player group; the warps the bound actors report reach its
+// "_onPreWarp" and "_onPostWarp" around the input locks.
+TEST_F(WiredClientTest, TheDesktopWidgetHearsTheWarpsOfTheBoundActors) {
+  WriteAllModules();
+  WriteModule("/Actor/Debug", "-- debug\n");
+  WriteModule("/Actor/World", "-- world\n");
+  WriteModule("/Actor/Player", "-- player\n");
+  WriteModule("/Area/Field", "-- field\n");
+  WriteModule("/Widget/DesktopWidget",
+              "warps = ''\n"
+              "function DesktopWidget:_onPreWarp(v) warps = warps .. 'pre' .. v .. ';' end\n"
+              "function DesktopWidget:_onPostWarp(v) warps = warps .. 'post' .. v .. ';' end\n");
+  StartWired();
+  ASSERT_TRUE(WiredEngine().DefineScriptClass(Utf8String("FieldArea"), Utf8String("AreaBaseClass")));
+  container_->SetControlledCharacter(kPlayer);
+  Announce(kDebugActor, "debug", "Debug", Finish(Header("/Actor/Debug")));
+  Announce(kWorldMaster, "worldMaster", "WorldMaster", Finish(Header("/Actor/World")));
+  E::TalmereElement* player = Announce(kPlayer, "me", "Player", Finish(Header("/Actor/Player")));
+  Announce(kArea, "field", "FieldArea", Finish(AreaHeader("/Area/Field")));
+  ASSERT_NE(nullptr, player);
+  E::ScriptActorLink* link = player->GetScriptLink();
+  ASSERT_NE(nullptr, link);
+  for (int i = 0; i < 80 && !link->IsBound(); ++i) StepWired();
+  ASSERT_TRUE(link->IsBound());
+  auto* desktop = dynamic_cast<Client::Control::DesktopWidget*>(WiredEngine().FindControl(kDesktop));
+  ASSERT_NE(nullptr, desktop) << "the program's client makes the desktop of the desktop class";
+  StepWired(2);
+  EXPECT_FALSE(desktop->IsActivationPending()) << "no pending player group holds it back";
+  EXPECT_TRUE(WiredEngine().IsControlActive(desktop));
+
+  auto* bound = dynamic_cast<Client::Actor::LuaActorImpl*>(link->GetActorImpl());
+  ASSERT_NE(nullptr, bound);
+  bound->PostWarp(1);
+  bound->PreWarp(3);
+  bound->PostWarp(3);
+  EXPECT_EQ("pre3;post3;", WiredEval("warps")) << "a post-warp only follows a pre-warp";
   EXPECT_TRUE(errors_.reports.empty());
 }
 

@@ -235,6 +235,65 @@ TEST_F(DesktopWidgetTest, TargetAndWarpCallbacks) {
   desktop->OnPostWarp(engine, 3);
   desktop->OnPostWarp(engine, 4);
   EXPECT_EQ(Log(), "check1true check2true changed2nil pre2 post3");
+  // The same callbacks through the face the actor implementation sees,
+  // element ids as the element side passes them.
+  ASSERT_TRUE(Run("function desktop:_onTargetDecided(n, c) note('decided' .. n .. tostring(c)) end"));
+  Actor::DesktopWidgetRole* role = desktop;
+  EXPECT_TRUE(role->CheckTargetable(engine, 0, static_cast<std::int32_t>(0x20000005u), -1));
+  EXPECT_FALSE(role->CheckTargetable(engine, 0, static_cast<std::int32_t>(0x20000099u), -1));
+  role->NotifyTargetDecided(engine, 1, static_cast<std::int32_t>(DesktopWidget::kNoElement));
+  role->OnPreWarp(engine, 5);
+  role->OnPostWarp(engine, 6);
+  EXPECT_EQ(Log(), "check1true decided2nil pre5 post6");
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
+// "_setAllTargetCursorMask" reaches every cursor; "_setLockonCursorImage"
+// only the current one, and nothing without one. Keyboard focus: only a
+// widget can take it, and a desktop without its form has no focused widget.
+TEST_F(DesktopWidgetTest, CursorMasksLockonImagesAndKeyboardFocus) {
+  ASSERT_NE(nullptr,
+            services.container.CreateElementWithId(Main::Element::ElementKind::kTarget, 0xC0000003u));
+  services.nameplates.CreateTargetEntries(3);
+  ASSERT_TRUE(Run("desktop:_initTargetCursors(3)"));
+  const auto masks = [this] {
+    std::string out;
+    for (std::int32_t i = 0; i < 3; ++i) out += services.nameplates.GetTargetEntry(i)->IsMasked() ? "1" : "0";
+    return out;
+  };
+  const auto lockons = [this] {
+    std::string out;
+    for (std::int32_t i = 0; i < 3; ++i)
+      out += std::to_string(services.nameplates.GetTargetEntry(i)->GetLockonImage());
+    return out;
+  };
+  const struct {
+    const char* call;
+    const char* masks;
+    const char* lockons;
+  } steps[] = {
+      {"desktop:_setAllTargetCursorMask(true)", "111", "000"},
+      {"desktop:_setLockonCursorImage(4)", "111", "000"},
+      {"desktop:_setCurrentTargetCursor(2) desktop:_setLockonCursorImage(4)", "111", "040"},
+      {"desktop:_setAllTargetCursorMask(false)", "000", "040"},
+      {"desktop:_setCurrentTargetCursor(3) desktop:_setLockonCursorImage(1)", "000", "041"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.call);
+    ASSERT_TRUE(Run(step.call));
+    EXPECT_EQ(masks(), step.masks);
+    EXPECT_EQ(lockons(), step.lockons);
+  }
+
+  ASSERT_NE(nullptr, engine.DefineClass(new Widget::WidgetBase(Widget::WidgetServices{}),
+                                        Utf8String("WidgetBaseClass"), Utf8String()));
+  auto* panel = engine.CreateInstance(Utf8String("panel"), Utf8String("WidgetBaseClass"), 0xC0000031u);
+  ASSERT_NE(nullptr, panel);
+  engine.SetControlActive(panel, true);
+  ASSERT_TRUE(
+      Run("note(desktop:_setKeyboardFocusedWidget(plain)) note(desktop:_setKeyboardFocusedWidget(panel))\n"
+          "note(desktop:_getKeyboardFocusedWidget())"));
+  EXPECT_EQ(Log(), "false false nil") << "no form element: nothing to focus";
   EXPECT_TRUE(errors->runtime.empty());
 }
 
