@@ -69,64 +69,92 @@ std::unique_ptr<ItemCommandBatch> ItemBatchAssembler::TakeClosed() {
   return batch;
 }
 
+void ItemBatchAssembler::Start(std::uint8_t mode) {
+  Open().Append(std::make_unique<UpdateStartCommand>(mode));
+}
+
+void ItemBatchAssembler::AddPackageStart(const PackageRecord& record) {
+  Open().Append(std::make_unique<ItemPackageUpdateStartCommand>(record));
+}
+
+void ItemBatchAssembler::AddItems(std::vector<ItemRecord> records) {
+  ItemCommandBatch& batch = Open();
+  if (ItemCommandBase* last = batch.GetLast(); last != nullptr && last->IsItemUpdate())
+    last->AppendItemRecords(records);
+  else
+    batch.Append(std::make_unique<ItemUpdateCommand>(std::move(records)));
+}
+
+void ItemBatchAssembler::AddLinks(std::vector<ItemLinkRecord> records) {
+  ItemCommandBatch& batch = Open();
+  if (ItemCommandBase* last = batch.GetLast(); last != nullptr && last->IsLinkUpdate())
+    last->AppendLinkRecords(records);
+  else
+    batch.Append(std::make_unique<ItemLinkUpdateCommand>(std::move(records)));
+}
+
+void ItemBatchAssembler::AddClears(std::vector<std::uint16_t> slots) {
+  ItemCommandBatch& batch = Open();
+  if (ItemCommandBase* last = batch.GetLast(); last != nullptr && last->IsClear())
+    last->AppendClearSlots(slots);
+  else
+    batch.Append(std::make_unique<ItemClearCommand>(std::move(slots)));
+}
+
+void ItemBatchAssembler::End() {
+  Open().Append(std::make_unique<UpdateEndCommand>());
+  Close();
+}
+
+void ItemBatchAssembler::AddWork(ItemWorkRecord record, std::uint8_t mode) {
+  auto batch = std::make_unique<ItemCommandBatch>();
+  batch->Append(std::make_unique<UpdateStartCommand>(mode));
+  batch->Append(std::make_unique<UpdateWorkCommand>(std::move(record)));
+  batch->Append(std::make_unique<UpdateEndCommand>());
+  closed_.push_back(std::move(batch));
+}
+
 ItemBatchAssembler::Result ItemBatchAssembler::Feed(std::uint16_t kind, Bytes payload) {
   if (kind == kUpdateStartMessage) {
     if (payload.empty()) return Result::kRefused;
-    Open().Append(std::make_unique<UpdateStartCommand>(payload[0]));
+    Start(payload[0]);
     return Result::kTaken;
   }
   if (kind == kPackageStartMessage) {
     const std::optional<PackageRecord> record = ReadPackageRecord(payload);
     if (!record) return Result::kRefused;
-    Open().Append(std::make_unique<ItemPackageUpdateStartCommand>(*record));
+    AddPackageStart(*record);
     return Result::kTaken;
   }
   if (kind == kUpdateEndMessage) {
-    Open().Append(std::make_unique<UpdateEndCommand>());
-    Close();
+    End();
     return Result::kClosed;
   }
   if (kind == kItemWorkMessage) {
     std::optional<ItemWorkRecord> record = ReadItemWorkRecord(payload);
     if (!record) return Result::kRefused;
-    auto batch = std::make_unique<ItemCommandBatch>();
-    batch->Append(std::make_unique<UpdateStartCommand>(kWorkOnlyMode));
-    batch->Append(std::make_unique<UpdateWorkCommand>(std::move(*record)));
-    batch->Append(std::make_unique<UpdateEndCommand>());
-    closed_.push_back(std::move(batch));
+    AddWork(std::move(*record));
     return Result::kClosed;
   }
   if (kind >= kItemMessage && kind < kItemMessage + kFormsPerRecordKind) {
     auto records = ReadRecords<ItemRecord>(kind - kItemMessage, payload, kItemRecordFields, kItemRecordStride,
                                            ReadItemRecord);
     if (!records) return Result::kRefused;
-    ItemCommandBatch& batch = Open();
-    if (ItemCommandBase* last = batch.GetLast(); last != nullptr && last->IsItemUpdate())
-      last->AppendItemRecords(*records);
-    else
-      batch.Append(std::make_unique<ItemUpdateCommand>(std::move(*records)));
+    AddItems(std::move(*records));
     return Result::kTaken;
   }
   if (kind >= kLinkMessage && kind < kLinkMessage + kFormsPerRecordKind) {
     auto records = ReadRecords<ItemLinkRecord>(kind - kLinkMessage, payload, kLinkRecordFields,
                                                kLinkRecordStride, ReadLinkRecord);
     if (!records) return Result::kRefused;
-    ItemCommandBatch& batch = Open();
-    if (ItemCommandBase* last = batch.GetLast(); last != nullptr && last->IsLinkUpdate())
-      last->AppendLinkRecords(*records);
-    else
-      batch.Append(std::make_unique<ItemLinkUpdateCommand>(std::move(*records)));
+    AddLinks(std::move(*records));
     return Result::kTaken;
   }
   if (kind >= kClearMessage && kind < kClearMessage + kFormsPerRecordKind) {
     auto slots = ReadRecords<std::uint16_t>(kind - kClearMessage, payload, kClearRecordSize, kClearRecordSize,
                                             ReadClearSlot);
     if (!slots) return Result::kRefused;
-    ItemCommandBatch& batch = Open();
-    if (ItemCommandBase* last = batch.GetLast(); last != nullptr && last->IsClear())
-      last->AppendClearSlots(*slots);
-    else
-      batch.Append(std::make_unique<ItemClearCommand>(std::move(*slots)));
+    AddClears(std::move(*slots));
     return Result::kTaken;
   }
   return Result::kRefused;

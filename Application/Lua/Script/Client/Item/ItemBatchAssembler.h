@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "Application/Lua/Script/Client/Item/ItemCommands.h"
 #include "Application/Lua/Script/Client/Item/ItemRecords.h"
@@ -37,6 +38,18 @@ class ItemBatchAssembler {
   // A payload too short for its layout, or a count byte outside 0 to 8, is
   // refused and changes nothing.
   Result Feed(std::uint16_t kind, Bytes payload);
+
+  // The decoded parts of a transaction, as `Feed` adds them: each opens the
+  // batch when none is open; item, link and clear records merge into a
+  // last command of their kind; the end closes the batch; item work makes
+  // a closed batch of its own beside the open one.
+  void Start(std::uint8_t mode);
+  void AddPackageStart(const PackageRecord& record);
+  void AddItems(std::vector<ItemRecord> records);
+  void AddLinks(std::vector<ItemLinkRecord> records);
+  void AddClears(std::vector<std::uint16_t> slots);
+  void End();
+  void AddWork(ItemWorkRecord record, std::uint8_t mode = kWorkOnlyMode);
   // The oldest closed batch, none when there is none.
   std::unique_ptr<ItemCommandBatch> TakeClosed();
   std::size_t GetClosedCount() const { return closed_.size(); }

@@ -17,10 +17,43 @@ ItemCommandQueue::Result ItemCommandQueue::Receive(IndividualIndex index, std::u
                                                    Item::Bytes payload) {
   Item::ItemBatchAssembler& assembler = assemblers_[index];
   const Result result = assembler.Feed(kind, payload);
+  Collect(index, assembler);
+  return result;
+}
+
+void ItemCommandQueue::Collect(IndividualIndex index, Item::ItemBatchAssembler& assembler) {
   while (std::unique_ptr<Item::ItemCommandBatch> batch = assembler.TakeClosed())
     File(index, std::move(batch));
   if (!assembler.HasOpenBatch()) assemblers_.erase(index);
-  return result;
+}
+
+void ItemCommandQueue::StartTransaction(IndividualIndex index, std::uint8_t mode) {
+  Add(index, [mode](Item::ItemBatchAssembler& a) { a.Start(mode); });
+}
+
+void ItemCommandQueue::AddPackageUpdateStart(IndividualIndex index, const Item::PackageRecord& record) {
+  Add(index, [&record](Item::ItemBatchAssembler& a) { a.AddPackageStart(record); });
+}
+
+void ItemCommandQueue::AddItemUpdate(IndividualIndex index, std::vector<Item::ItemRecord> records) {
+  Add(index, [&records](Item::ItemBatchAssembler& a) { a.AddItems(std::move(records)); });
+}
+
+void ItemCommandQueue::AddItemLinkUpdate(IndividualIndex index, std::vector<Item::ItemLinkRecord> records) {
+  Add(index, [&records](Item::ItemBatchAssembler& a) { a.AddLinks(std::move(records)); });
+}
+
+void ItemCommandQueue::AddItemClear(IndividualIndex index, std::vector<std::uint16_t> slots) {
+  Add(index, [&slots](Item::ItemBatchAssembler& a) { a.AddClears(std::move(slots)); });
+}
+
+void ItemCommandQueue::EndTransaction(IndividualIndex index) {
+  Add(index, [](Item::ItemBatchAssembler& a) { a.End(); });
+}
+
+void ItemCommandQueue::AddWorkTransaction(IndividualIndex index, Item::ItemWorkRecord work,
+                                          std::uint8_t mode) {
+  Add(index, [&work, mode](Item::ItemBatchAssembler& a) { a.AddWork(std::move(work), mode); });
 }
 
 void ItemCommandQueue::File(IndividualIndex index, std::unique_ptr<Item::ItemCommandBatch> batch) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "Application/Lua/Script/Client/Item/ItemBatchAssembler.h"
 #include "Application/Lua/Script/Client/Item/ItemCommands.h"
@@ -59,6 +60,19 @@ class ItemCommandQueue {
   // message changes nothing; a closing one files the actor's batch.
   Result Receive(IndividualIndex index, std::uint16_t kind, Item::Bytes payload);
 
+  // The same transaction parts already decoded, as the element side's item
+  // handlers hand them: the actor's open transaction takes each (made by
+  // the first part that comes); the end files it; a work transaction is
+  // filed whole at once, the open one left alone.
+  void StartTransaction(IndividualIndex index, std::uint8_t mode);
+  void AddPackageUpdateStart(IndividualIndex index, const Item::PackageRecord& record);
+  void AddItemUpdate(IndividualIndex index, std::vector<Item::ItemRecord> records);
+  void AddItemLinkUpdate(IndividualIndex index, std::vector<Item::ItemLinkRecord> records);
+  void AddItemClear(IndividualIndex index, std::vector<std::uint16_t> slots);
+  void EndTransaction(IndividualIndex index);
+  void AddWorkTransaction(IndividualIndex index, Item::ItemWorkRecord work,
+                          std::uint8_t mode = Item::kWorkOnlyMode);
+
   void Update(ItemTargetDirectory& targets);
   // The actor's open batch and filed batches go.
   void RemoveActor(IndividualIndex index);
@@ -68,6 +82,15 @@ class ItemCommandQueue {
 
  private:
   void File(IndividualIndex index, std::unique_ptr<Item::ItemCommandBatch> batch);
+  // Files what the actor's assembler closed; an assembler with no open
+  // transaction goes.
+  void Collect(IndividualIndex index, Item::ItemBatchAssembler& assembler);
+  template <class Part>
+  void Add(IndividualIndex index, Part&& part) {
+    Item::ItemBatchAssembler& assembler = assemblers_[index];
+    part(assembler);
+    Collect(index, assembler);
+  }
 
   PlayerIndex playerIndex_;
   std::map<IndividualIndex, Item::ItemBatchAssembler> assemblers_;

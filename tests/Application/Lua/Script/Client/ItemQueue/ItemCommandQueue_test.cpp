@@ -198,5 +198,35 @@ TEST_F(ItemCommandQueueTest, WorkBatchesStandAloneBesideTheOpenBatch) {
   EXPECT_EQ(queue.CountFinished(kOther), 0u);
 }
 
+// The decoded parts take the wire's road: another actor's transaction
+// offering 253, its two item updates and a work transaction beside it; the
+// end files it for the player, whose partner package (252) then holds both
+// swords.
+TEST_F(ItemCommandQueueTest, DecodedPartsMakeTheSameTransactions) {
+  const auto sword = [](std::uint64_t id, std::uint16_t slot) {
+    Item::ItemRecord record;
+    record.uniqueId = id;
+    record.stackCount = 1;
+    record.catalogId = kSword;
+    record.slot = slot;
+    return record;
+  };
+  queue.StartTransaction(kOther, 0);
+  queue.AddPackageUpdateStart(kOther, {kOther, 8, Item::kTradePackage});
+  queue.AddItemUpdate(kOther, {sword(0x70, 1)});
+  queue.AddItemUpdate(kOther, {sword(0x71, 2)});
+  queue.AddWorkTransaction(kOther, {0x70, {1, 2, 3}});
+  EXPECT_EQ(queue.CountFinished(kOther), 1u) << "the work transaction is filed at once";
+  EXPECT_TRUE(queue.HasOpenBatch(kOther));
+  EXPECT_EQ(queue.CountFinished(kPlayer), 0u);
+  queue.EndTransaction(kOther);
+  EXPECT_FALSE(queue.HasOpenBatch(kOther));
+  EXPECT_EQ(queue.CountFinished(kPlayer), 1u) << "another actor's offer goes to the player";
+  Frame();
+  EXPECT_NE(player.GetManager().GetItem(Item::kPartnerPackage, 1), nullptr);
+  EXPECT_NE(player.GetManager().GetItem(Item::kPartnerPackage, 2), nullptr);
+  EXPECT_EQ(other.GetManager().FindPackage(Item::kTradePackage), nullptr);
+}
+
 }  // namespace
 }  // namespace Application::Lua::Script::Client::ItemQueue::ItemCommandQueue_test
