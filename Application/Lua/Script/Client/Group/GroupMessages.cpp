@@ -1,19 +1,26 @@
 #include "Application/Lua/Script/Client/Group/GroupMessages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Application::Lua::Script::Client::Group {
 
 namespace {
 
+// Little-endian on the wire; one load on a little-endian host.
 template <typename T>
 T Read(std::span<const std::uint8_t> bytes, std::size_t at) {
-  T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    value = static_cast<T>(value | (static_cast<T>(bytes[at + i]) << (8 * i)));
+  if constexpr (std::endian::native == std::endian::little) {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof(T));
+    return value;
+  } else {
+    T value = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      value = static_cast<T>(value | (static_cast<T>(bytes[at + i]) << (8 * i)));
+    return value;
   }
-  return value;
 }
 
 // A text of at most `field` bytes from `at`, ending at a zero byte or the
@@ -94,48 +101,88 @@ std::optional<ListKey> ReadListEnd(std::span<const std::uint8_t> payload) {
   return Key(payload);
 }
 
+std::size_t MemberRecordsView::At(std::size_t n) const {
+  return kRecordsOffset + n * (named_ ? kNamedRecordSize : kShortRecordSize);
+}
+
+IndividualIndex MemberRecordsView::IndexAt(std::size_t n) const {
+  return Read<std::uint32_t>(payload_, At(n));
+}
+
+std::uint32_t MemberRecordsView::ValueAt(std::size_t n) const {
+  return Read<std::uint32_t>(payload_, At(n) + (named_ ? 8 : 4));
+}
+
+std::uint8_t MemberRecordsView::OnlineAt(std::size_t n) const {
+  return payload_[At(n) + (named_ ? 13 : 8)] == 1 ? 1 : 0;
+}
+
+void MemberRecordsView::NameAt(std::size_t n, DisplayNameRecord& out) const {
+  if (!named_) {
+    out.nameId = DisplayNameRecord::kTextName;
+    out.resolved = true;
+    out.attribute = 0;
+    out.name.Clear();
+    return;
+  }
+  const std::size_t at = At(n);
+  const auto nameId = static_cast<std::int32_t>(Read<std::uint32_t>(payload_, at + 4));
+  out.nameId = nameId == 0 ? DisplayNameRecord::kTextName : nameId;
+  out.resolved = nameId == 0;
+  out.attribute = payload_[at + 12];
+  const auto* begin = payload_.data() + at + 14;
+  if (*begin == 0) {
+    out.name.Clear();
+    return;
+  }
+  const auto* end = std::find(begin, begin + kRecordNameField, std::uint8_t{0});
+  out.name.AssignBytes(begin, static_cast<std::uint32_t>(end - begin));
+}
+
+MemberRecord MemberRecordsView::RecordAt(std::size_t n) const {
+  MemberRecord record;
+  record.index = IndexAt(n);
+  record.value = ValueAt(n);
+  record.online = OnlineAt(n);
+  NameAt(n, record.name);
+  return record;
+}
+
+std::optional<MemberRecordsView> ViewMemberRecords(std::uint16_t opcode,
+                                                   std::span<const std::uint8_t> payload) {
+  std::optional<std::size_t> records;
+  if (IsNamed(opcode)) {
+    records = RecordCount(opcode, kNamedMembers8, kNamedCountOffset, kNamedRecordSize, payload);
+  } else if (IsShort(opcode)) {
+    records = RecordCount(opcode, kShortMembers8, kShortCountOffset, kShortRecordSize, payload);
+  }
+  if (!records) return std::nullopt;
+  return MemberRecordsView(Key(payload), payload, *records, IsNamed(opcode));
+}
+
+namespace {
+
+std::optional<MemberRecordsMessage> ReadMembers(std::optional<MemberRecordsView> view) {
+  if (!view) return std::nullopt;
+  MemberRecordsMessage message;
+  message.key = view->Key();
+  message.records.reserve(view->Count());
+  for (std::size_t i = 0; i < view->Count(); ++i) message.records.push_back(view->RecordAt(i));
+  return message;
+}
+
+}  // namespace
+
 std::optional<MemberRecordsMessage> ReadNamedMembers(std::uint16_t opcode,
                                                      std::span<const std::uint8_t> payload) {
   if (!IsNamed(opcode)) return std::nullopt;
-  const std::optional<std::size_t> records =
-      RecordCount(opcode, kNamedMembers8, kNamedCountOffset, kNamedRecordSize, payload);
-  if (!records) return std::nullopt;
-  const std::size_t count = *records;
-  MemberRecordsMessage message;
-  message.key = Key(payload);
-  message.records.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kRecordsOffset + i * kNamedRecordSize;
-    MemberRecord record;
-    record.index = Read<std::uint32_t>(payload, at);
-    record.value = Read<std::uint32_t>(payload, at + 8);
-    record.online = payload[at + 13] == 1 ? 1 : 0;
-    record.name = ReceivedName(static_cast<std::int32_t>(Read<std::uint32_t>(payload, at + 4)),
-                               Text(payload, at + 14, kRecordNameField), payload[at + 12]);
-    message.records.push_back(std::move(record));
-  }
-  return message;
+  return ReadMembers(ViewMemberRecords(opcode, payload));
 }
 
 std::optional<MemberRecordsMessage> ReadShortMembers(std::uint16_t opcode,
                                                      std::span<const std::uint8_t> payload) {
   if (!IsShort(opcode)) return std::nullopt;
-  const std::optional<std::size_t> records =
-      RecordCount(opcode, kShortMembers8, kShortCountOffset, kShortRecordSize, payload);
-  if (!records) return std::nullopt;
-  const std::size_t count = *records;
-  MemberRecordsMessage message;
-  message.key = Key(payload);
-  message.records.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kRecordsOffset + i * kShortRecordSize;
-    MemberRecord record;
-    record.index = Read<std::uint32_t>(payload, at);
-    record.value = Read<std::uint32_t>(payload, at + 4);
-    record.online = payload[at + 8] == 1 ? 1 : 0;
-    message.records.push_back(std::move(record));
-  }
-  return message;
+  return ReadMembers(ViewMemberRecords(opcode, payload));
 }
 
 std::optional<PropertyMessage> ReadProperty(std::span<const std::uint8_t> payload) {

@@ -84,8 +84,17 @@ void WorkUpdateJob::AddWriter(Writer* writer) {
   writers_.push_back(writer);
 }
 
-void WorkUpdateJob::SetRequest(const WorkUpdateRequest& request, bool notify) {
-  request_ = request;
+void WorkUpdateJob::AddDistinctWriters(std::span<Writer* const> writers) {
+  const std::size_t held = writers_.size();
+  for (Writer* writer : writers) {
+    const auto end = writers_.begin() + static_cast<std::ptrdiff_t>(held);
+    if (writer != nullptr && (held == 0 || std::find(writers_.begin(), end, writer) == end))
+      writers_.push_back(writer);
+  }
+}
+
+void WorkUpdateJob::SetRequest(WorkUpdateRequest request, bool notify) {
+  request_ = std::move(request);
   notify_ = notify;
   progress_ = 0;
   if (request_.HasValues() && !writers_.empty())
