@@ -5,14 +5,8 @@ namespace Application::Lua::Script::Client::Group {
 namespace {
 
 constexpr std::size_t kFirstBuckets = 16;
-// Fibonacci hashing: keys that differ in low bits spread over the buckets.
-constexpr std::uint32_t kHashFactor = 2654435769u;
 
 }  // namespace
-
-std::size_t SyncWriterTable::Home(std::uint32_t key) const {
-  return static_cast<std::size_t>((key * kHashFactor) >> shift_);
-}
 
 void SyncWriterTable::Index(std::uint32_t position) {
   const std::size_t mask = buckets_.size() - 1;
@@ -38,17 +32,6 @@ void SyncWriterTable::Put(std::uint32_t key, std::unique_ptr<Writer> writer) {
     Rebuild(buckets_.empty() ? kFirstBuckets : buckets_.size() * 2);
   } else {
     Index(static_cast<std::uint32_t>(slots_.size() - 1));
-  }
-}
-
-SyncWriterTable::Slot* SyncWriterTable::Find(std::uint32_t key) {
-  if (buckets_.empty()) return nullptr;
-  const std::size_t mask = buckets_.size() - 1;
-  for (std::size_t bucket = Home(key);; bucket = (bucket + 1) & mask) {
-    const std::uint32_t at = buckets_[bucket];
-    if (at == 0) return nullptr;
-    Slot& slot = slots_[at - 1];
-    if (slot.key == key) return &slot;
   }
 }
 

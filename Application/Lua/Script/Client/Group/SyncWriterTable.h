@@ -28,8 +28,18 @@ class SyncWriterTable {
 
   // A writer for a key already held replaces (and destroys) the old one.
   void Put(std::uint32_t key, std::unique_ptr<Writer> writer);
-  // Null for a key without a writer; valid until the next Put.
-  Slot* Find(std::uint32_t key);
+  // Null for a key without a writer; valid until the next Put. Inline: a
+  // stream asks it for every value.
+  Slot* Find(std::uint32_t key) {
+    if (buckets_.empty()) return nullptr;
+    const std::size_t mask = buckets_.size() - 1;
+    for (std::size_t bucket = Home(key);; bucket = (bucket + 1) & mask) {
+      const std::uint32_t at = buckets_[bucket];
+      if (at == 0) return nullptr;
+      Slot& slot = slots_[at - 1];
+      if (slot.key == key) return &slot;
+    }
+  }
   bool Empty() const { return slots_.empty(); }
   std::size_t Size() const { return slots_.size(); }
   void Clear();
@@ -44,7 +54,12 @@ class SyncWriterTable {
   }
 
  private:
-  std::size_t Home(std::uint32_t key) const;
+  // Fibonacci hashing: keys that differ in low bits spread over the buckets.
+  static constexpr std::uint32_t kHashFactor = 2654435769u;
+
+  std::size_t Home(std::uint32_t key) const {
+    return static_cast<std::size_t>((key * kHashFactor) >> shift_);
+  }
   void Index(std::uint32_t position);
   void Rebuild(std::size_t buckets);
 

@@ -248,7 +248,7 @@ void WorkSyncUpdater::AddWriters(std::span<SyncWriter* const> writers) {
 }
 
 void WorkSyncUpdater::SetRequest(
-    WorkUpdateRequest request,
+    WorkUpdateRequest&& request,
     const Component::Lua::GameEngine::SyncWriterLargeDataCheckerInterface* checker) {
   request_ = std::move(request);
   progress_ = 0;

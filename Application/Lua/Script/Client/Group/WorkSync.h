@@ -122,7 +122,7 @@ class WorkSyncUpdater final : public PacketRequestBase {
 
   // Writers distinct from each other; those already held are not added again.
   void AddWriters(std::span<SyncWriter* const> writers);
-  void SetRequest(WorkUpdateRequest request,
+  void SetRequest(WorkUpdateRequest&& request,
                   const Component::Lua::GameEngine::SyncWriterLargeDataCheckerInterface* checker);
   // The group's synchroniser is gone: apply nothing.
   void Detach();

@@ -95,7 +95,8 @@ class WorkUpdateJob final : public Client::WorkUpdateJob {
   // Stores the request and whether the script is told ("_onUpdateWork") or
   // the control switched back on; a request with indexes hands them to the
   // first writer.
-  void SetRequest(WorkUpdateRequest request, bool notify);
+  void SetRequest(const WorkUpdateRequest& request, bool notify);
+  void SetRequest(WorkUpdateRequest&& request, bool notify);
   // Done once the control is gone, or every writer had its value and the
   // writers were committed and the script told.
   bool Process(Component::Lua::GameEngine::LuaGameEngine engine) override;
