@@ -145,15 +145,7 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
 
 void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, Record& record, std::span<Writer* const> writers) {
   if (state_ != static_cast<std::int32_t>(State::kIdle) && !Group::IsInitialRequest(record.request)) return;
-  std::unique_ptr<WorkSync::WorkUpdateJob> job;
-  if (!waiting_.empty()) {
-    auto found = waiting_.find(record.request);
-    if (found == waiting_.end()) found = waiting_.find(ContinuationKey());
-    if (found != waiting_.end()) {
-      job = std::move(found->second);
-      waiting_.erase(found);
-    }
-  }
+  std::unique_ptr<WorkSync::WorkUpdateJob> job = Group::TakeWaiting(waiting_, record.request);
   if (!job) job = std::make_unique<WorkSync::WorkUpdateJob>(actor_, large_ ? 1 : 0);
   job->AddDistinctWriters(writers);
   if (!record.notify) {

@@ -203,15 +203,7 @@ void WorkSync::ApplyData(GroupManagerInterface& manager, GroupId id, std::span<c
 
 void WorkSync::HandleRecord(GroupManagerInterface& manager, GroupId id, Record& record,
                             std::span<SyncWriter* const> writers) {
-  std::unique_ptr<WorkSyncUpdater> updater;
-  if (!waiting_.empty()) {
-    auto it = waiting_.find(record.request);
-    if (it == waiting_.end()) it = waiting_.find(ContinuationKey());
-    if (it != waiting_.end()) {
-      updater = std::move(it->second);
-      waiting_.erase(it);
-    }
-  }
+  std::unique_ptr<WorkSyncUpdater> updater = TakeWaiting(waiting_, record.request);
   if (updater == nullptr) {
     updater = std::make_unique<WorkSyncUpdater>(id, this);
     live_.push_back(updater.get());

@@ -32,6 +32,19 @@ std::vector<std::uint8_t> WireForm(const WorkUpdateRequest& request);
 // False for a form cut short.
 bool ParseWireForm(std::span<const std::uint8_t> bytes, WorkUpdateRequest& out);
 
+// The updater waiting for a record's request, else the one waiting under the
+// continuation key, taken out of `waiting` (null for none).
+template <class WaitingMap>
+typename WaitingMap::mapped_type TakeWaiting(WaitingMap& waiting, const WorkUpdateRequest& request) {
+  if (waiting.empty()) return nullptr;
+  auto it = waiting.find(request);
+  if (it == waiting.end()) it = waiting.find(ContinuationKey());
+  if (it == waiting.end()) return nullptr;
+  typename WaitingMap::mapped_type taken = std::move(it->second);
+  waiting.erase(it);
+  return taken;
+}
+
 // Told by an updater that it is going away.
 class SyncWriterOwnerInterface {
  public:
