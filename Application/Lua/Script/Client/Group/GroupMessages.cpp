@@ -23,14 +23,22 @@ T Read(std::span<const std::uint8_t> bytes, std::size_t at) {
   }
 }
 
-// A text of at most `field` bytes from `at`, ending at a zero byte or the
+// A received name into `out` (its buffer kept): id 0 is a final text. The
+// text has at most `field` bytes from `at` and ends at a zero byte or the
 // payload's end.
-Yorb::Misc::Utf8String Text(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t field) {
-  if (at >= bytes.size()) return {};
+void ReadName(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t field, std::int32_t nameId,
+              std::uint8_t extra, DisplayNameRecord& out) {
+  out.nameId = nameId == 0 ? DisplayNameRecord::kTextName : nameId;
+  out.resolved = nameId == 0;
+  out.attribute = extra;
+  if (at >= bytes.size() || bytes[at] == 0) {
+    out.name.Clear();
+    return;
+  }
   const std::size_t room = std::min(field, bytes.size() - at);
   const auto* begin = bytes.data() + at;
   const auto* end = std::find(begin, begin + room, std::uint8_t{0});
-  return Yorb::Misc::Utf8String(reinterpret_cast<const char*>(begin), static_cast<int>(end - begin));
+  out.name.AssignBytes(begin, static_cast<std::uint32_t>(end - begin));
 }
 
 ListKey Key(std::span<const std::uint8_t> bytes) {
@@ -84,8 +92,8 @@ std::optional<GroupHeaderMessage> ReadGroupHeader(std::span<const std::uint8_t> 
   message.reference = Reference(payload, 16);
   message.kind = Read<std::uint32_t>(payload, 48);
   message.property = Read<std::uint64_t>(payload, 56);
-  message.name = ReceivedName(static_cast<std::int32_t>(Read<std::uint32_t>(payload, 64)),
-                              Text(payload, 68, kHeaderNameField), 0);
+  ReadName(payload, 68, kHeaderNameField, static_cast<std::int32_t>(Read<std::uint32_t>(payload, 64)), 0,
+           message.name);
   for (std::size_t i = 0; i < 4; ++i) message.keys[i] = Read<std::uint32_t>(payload, 100 + 4 * i);
   message.memberCount = Read<std::uint16_t>(payload, 116);
   return message;
@@ -126,17 +134,8 @@ void MemberRecordsView::NameAt(std::size_t n, DisplayNameRecord& out) const {
     return;
   }
   const std::size_t at = At(n);
-  const auto nameId = static_cast<std::int32_t>(Read<std::uint32_t>(payload_, at + 4));
-  out.nameId = nameId == 0 ? DisplayNameRecord::kTextName : nameId;
-  out.resolved = nameId == 0;
-  out.attribute = payload_[at + 12];
-  const auto* begin = payload_.data() + at + 14;
-  if (*begin == 0) {
-    out.name.Clear();
-    return;
-  }
-  const auto* end = std::find(begin, begin + kRecordNameField, std::uint8_t{0});
-  out.name.AssignBytes(begin, static_cast<std::uint32_t>(end - begin));
+  ReadName(payload_, at + 14, kRecordNameField,
+           static_cast<std::int32_t>(Read<std::uint32_t>(payload_, at + 4)), payload_[at + 12], out);
 }
 
 MemberRecord MemberRecordsView::RecordAt(std::size_t n) const {
@@ -190,8 +189,8 @@ std::optional<PropertyMessage> ReadProperty(std::span<const std::uint8_t> payloa
   PropertyMessage message;
   message.group = Read<std::uint64_t>(payload, 0);
   message.property = Read<std::uint64_t>(payload, 16);
-  message.name = ReceivedName(static_cast<std::int32_t>(Read<std::uint32_t>(payload, 24)),
-                              Text(payload, kPropertyNameOffset, payload.size()), 0);
+  ReadName(payload, kPropertyNameOffset, payload.size(),
+           static_cast<std::int32_t>(Read<std::uint32_t>(payload, 24)), 0, message.name);
   return message;
 }
 
@@ -201,8 +200,8 @@ std::optional<MemberInfoMessage> ReadMemberInfo(std::span<const std::uint8_t> pa
   message.group = Read<std::uint64_t>(payload, 0);
   message.member = Read<std::uint32_t>(payload, 8);
   message.value = Read<std::uint32_t>(payload, 16);
-  message.name = ReceivedName(static_cast<std::int32_t>(Read<std::uint32_t>(payload, 12)),
-                              Text(payload, kMemberInfoNameOffset, payload.size()), payload[20]);
+  ReadName(payload, kMemberInfoNameOffset, payload.size(),
+           static_cast<std::int32_t>(Read<std::uint32_t>(payload, 12)), payload[20], message.name);
   return message;
 }
 
