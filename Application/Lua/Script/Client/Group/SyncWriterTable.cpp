@@ -9,14 +9,14 @@ constexpr std::size_t kFirstBuckets = 16;
 }  // namespace
 
 void SyncWriterTable::Index(std::uint32_t position) {
-  const std::size_t mask = buckets_.size() - 1;
   std::size_t bucket = Home(slots_[position].key);
-  while (buckets_[bucket] != 0) bucket = (bucket + 1) & mask;
+  while (buckets_[bucket] != 0) bucket = (bucket + 1) & mask_;
   buckets_[bucket] = position + 1;
 }
 
 void SyncWriterTable::Rebuild(std::size_t buckets) {
   buckets_.assign(buckets, 0);
+  mask_ = buckets - 1;
   shift_ = 32;
   for (std::size_t n = buckets; n > 1; n >>= 1) --shift_;
   for (std::uint32_t position = 0; position < slots_.size(); ++position) Index(position);
@@ -38,6 +38,7 @@ void SyncWriterTable::Put(std::uint32_t key, std::unique_ptr<Writer> writer) {
 void SyncWriterTable::Clear() {
   slots_.clear();
   buckets_.clear();
+  mask_ = 0;
   shift_ = 32;
 }
 

@@ -32,8 +32,7 @@ class SyncWriterTable {
   // stream asks it for every value.
   Slot* Find(std::uint32_t key) {
     if (buckets_.empty()) return nullptr;
-    const std::size_t mask = buckets_.size() - 1;
-    for (std::size_t bucket = Home(key);; bucket = (bucket + 1) & mask) {
+    for (std::size_t bucket = Home(key);; bucket = (bucket + 1) & mask_) {
       const std::uint32_t at = buckets_[bucket];
       if (at == 0) return nullptr;
       Slot& slot = slots_[at - 1];
@@ -67,6 +66,7 @@ class SyncWriterTable {
   // Slot position + 1 per bucket; 0 is an empty bucket. A power of two, at
   // least twice the writers.
   std::vector<std::uint32_t> buckets_;
+  std::size_t mask_ = 0;
   int shift_ = 32;
   std::uint32_t mark_ = 0;
 };
