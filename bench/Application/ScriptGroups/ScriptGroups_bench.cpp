@@ -134,23 +134,28 @@ std::vector<std::vector<Message>> MakeGroupMessages() {
   return out;
 }
 
+// One pass: every group announced, renamed and broken up. Kept out of line
+// so that instruction counts can be read per pass.
+[[gnu::noinline]] std::size_t ProcessorPass(const std::vector<std::vector<Message>>& groups, QuietHost& host,
+                                            OneKind& sheet) {
+  G::GroupPart part(host, &sheet);
+  part.Update();
+  for (const auto& messages : groups) {
+    for (std::size_t i = 0; i < 4; ++i) part.OnPacket(messages[i].opcode, 0, 0, messages[i].payload);
+    part.Update();
+    part.OnPacket(messages[4].opcode, 0, 0, messages[4].payload);
+    part.Update();
+    part.OnPacket(messages[5].opcode, 0, 0, messages[5].payload);
+    part.Update();
+  }
+  return part.Manager().CountEntries();
+}
+
 void GroupsThroughProcessor(benchmark::State& state) {
   const auto groups = MakeGroupMessages();
   QuietHost host;
   OneKind sheet;
-  for (auto _ : state) {
-    G::GroupPart part(host, &sheet);
-    part.Update();
-    for (const auto& messages : groups) {
-      for (std::size_t i = 0; i < 4; ++i) part.OnPacket(messages[i].opcode, 0, 0, messages[i].payload);
-      part.Update();
-      part.OnPacket(messages[4].opcode, 0, 0, messages[4].payload);
-      part.Update();
-      part.OnPacket(messages[5].opcode, 0, 0, messages[5].payload);
-      part.Update();
-    }
-    benchmark::DoNotOptimize(part.Manager().CountEntries());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(ProcessorPass(groups, host, sheet));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kGroups));
 }
 BENCHMARK(GroupsThroughProcessor)->Unit(benchmark::kMillisecond);
@@ -168,39 +173,41 @@ std::uint64_t U64(const GM::Bytes& b, std::size_t at) {
 }
 
 // The limit: the same messages decoded straight into member vectors.
-void GroupsPlainDecode(benchmark::State& state) {
-  const auto groups = MakeGroupMessages();
-  for (auto _ : state) {
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> table;
-    std::unordered_map<std::uint64_t, std::uint64_t> properties;
-    std::uint64_t open = 0;
-    for (const auto& messages : groups) {
-      for (const Message& m : messages) {
-        switch (m.opcode) {
-          case 380:
-            open = U64(m.payload, 56 - 16);
-            table[open].reserve(m.payload[116]);
-            break;
-          case 383: {
-            auto& list = table[open];
-            for (std::size_t i = 0; i < m.payload[400] && i < 8; ++i)
-              list.push_back(U32(m.payload, 16 + i * 48));
-            break;
-          }
-          case 391:
-            properties[U64(m.payload, 0)] = U64(m.payload, 16);
-            break;
-          case 323:
-            table.erase(U64(m.payload, 24));
-            properties.erase(U64(m.payload, 24));
-            break;
-          default:
-            break;
+[[gnu::noinline]] std::size_t PlainPass(const std::vector<std::vector<Message>>& groups) {
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> table;
+  std::unordered_map<std::uint64_t, std::uint64_t> properties;
+  std::uint64_t open = 0;
+  for (const auto& messages : groups) {
+    for (const Message& m : messages) {
+      switch (m.opcode) {
+        case 380:
+          open = U64(m.payload, 56 - 16);
+          table[open].reserve(m.payload[116]);
+          break;
+        case 383: {
+          auto& list = table[open];
+          for (std::size_t i = 0; i < m.payload[400] && i < 8; ++i)
+            list.push_back(U32(m.payload, 16 + i * 48));
+          break;
         }
+        case 391:
+          properties[U64(m.payload, 0)] = U64(m.payload, 16);
+          break;
+        case 323:
+          table.erase(U64(m.payload, 24));
+          properties.erase(U64(m.payload, 24));
+          break;
+        default:
+          break;
       }
     }
-    benchmark::DoNotOptimize(table.size());
   }
+  return table.size();
+}
+
+void GroupsPlainDecode(benchmark::State& state) {
+  const auto groups = MakeGroupMessages();
+  for (auto _ : state) benchmark::DoNotOptimize(PlainPass(groups));
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kGroups));
 }
 BENCHMARK(GroupsPlainDecode)->Unit(benchmark::kMillisecond);
@@ -213,6 +220,12 @@ GM::Bytes MakeStream(std::uint8_t variant) {
   stream.Value(15, {});
   stream.Notice("a", "x");
   return stream.Get();
+}
+
+// One stream applied and its updater run by the next update.
+[[gnu::noinline]] void StreamPass(G::GroupPart& part, G::Entry& entry, const GM::Bytes& stream) {
+  entry.ApplyWorkData(part.Manager(), 7, stream);
+  part.Update();
 }
 
 void WorkStreamThroughSync(benchmark::State& state) {
@@ -237,33 +250,33 @@ void WorkStreamThroughSync(benchmark::State& state) {
     return;
   }
   std::size_t n = 0;
-  for (auto _ : state) {
-    entry->ApplyWorkData(part.Manager(), 7, streams[n++ & 1]);
-    part.Update();
-  }
+  for (auto _ : state) StreamPass(part, *entry, streams[n++ & 1]);
   benchmark::DoNotOptimize(store.bytes[0]);
 }
 BENCHMARK(WorkStreamThroughSync);
+
+[[gnu::noinline]] void PlainStreamPass(Store& store, const GM::Bytes& s) {
+  std::size_t at = 0;
+  while (at < s.size()) {
+    const std::uint8_t tag = s[at++];
+    if (tag <= 0x5F) {
+      if (s.size() - at < 4u + tag) break;
+      const std::uint32_t key = U32(s, at);
+      if (key < kWriters)
+        std::memcpy(store.bytes + key * 8, s.data() + at + 4, std::min<std::size_t>(tag, 8));
+      at += 4 + tag;
+    } else {
+      at += tag >= 0xA4 ? tag - 0xA4 : (tag >= 0x82 ? tag - 0x82 : tag - 0x60);
+    }
+  }
+}
 
 void WorkStreamPlainDecode(benchmark::State& state) {
   Store store;
   const GM::Bytes streams[2] = {MakeStream(1), MakeStream(2)};
   std::size_t n = 0;
   for (auto _ : state) {
-    const GM::Bytes& s = streams[n++ & 1];
-    std::size_t at = 0;
-    while (at < s.size()) {
-      const std::uint8_t tag = s[at++];
-      if (tag <= 0x5F) {
-        if (s.size() - at < 4u + tag) break;
-        const std::uint32_t key = U32(s, at);
-        if (key < kWriters)
-          std::memcpy(store.bytes + key * 8, s.data() + at + 4, std::min<std::size_t>(tag, 8));
-        at += 4 + tag;
-      } else {
-        at += tag >= 0xA4 ? tag - 0xA4 : (tag >= 0x82 ? tag - 0x82 : tag - 0x60);
-      }
-    }
+    PlainStreamPass(store, streams[n++ & 1]);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(store.bytes[0]);

@@ -197,6 +197,18 @@ std::vector<std::vector<std::uint8_t>> MakeWorkMessages() {
   return messages;
 }
 
+// One pass over the messages; out of line so that instruction counts can be
+// read per pass. Without an engine every updater is queued; the queue pass
+// (its commit and script call) is not part of this figure.
+[[gnu::noinline]] void ActorWorkPass(ActorWork::ActorWorkSync& sync,
+                                     Application::Lua::Script::Client::WorkUpdateQueue& pending,
+                                     const std::vector<std::vector<std::uint8_t>>& messages) {
+  for (const std::vector<std::uint8_t>& message : messages) {
+    sync.ApplyData(GE::LuaGameEngine{}, message);
+    pending.clear();
+  }
+}
+
 void BM_ActorWorkMessages(benchmark::State& state) {
   const std::vector<std::vector<std::uint8_t>> messages = MakeWorkMessages();
   Store store;
@@ -213,15 +225,28 @@ void BM_ActorWorkMessages(benchmark::State& state) {
   sync.ApplyData(GE::LuaGameEngine{}, std::vector<std::uint8_t>{0x82 + 6, '/', '_', 'i', 'n', 'i', 't'});
   pending.clear();
   for (auto _ : state) {
-    // Without an engine every updater is queued; the queue pass (its commit
-    // and script call) is not part of this figure.
-    for (const std::vector<std::uint8_t>& message : messages) {
-      sync.ApplyData(GE::LuaGameEngine{}, message);
-      pending.clear();
-    }
+    ActorWorkPass(sync, pending, messages);
     benchmark::DoNotOptimize(sync.GetWaitingCount());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kWorkMessages));
+}
+
+[[gnu::noinline]] void PlainWorkPass(Store& store,
+                                     const std::unordered_map<std::uint32_t, std::size_t>& slots,
+                                     const std::vector<std::vector<std::uint8_t>>& messages) {
+  for (const std::vector<std::uint8_t>& message : messages) {
+    std::size_t at = 0;
+    while (at + 5 <= message.size()) {
+      const std::uint8_t size = message[at];
+      if (size >= 0x60) break;  // the notice
+      std::uint32_t key = 0;
+      std::memcpy(&key, message.data() + at + 1, 4);
+      const auto found = slots.find(key);
+      if (found != slots.end())
+        std::memcpy(store.bytes + found->second * 8, message.data() + at + 5, std::min<std::size_t>(size, 8));
+      at += 5 + size;
+    }
+  }
 }
 
 void BM_PlainWorkMessages(benchmark::State& state) {
@@ -230,20 +255,7 @@ void BM_PlainWorkMessages(benchmark::State& state) {
   std::unordered_map<std::uint32_t, std::size_t> slots;
   for (std::size_t w = 0; w < kWriters; ++w) slots[static_cast<std::uint32_t>(w + 1)] = w;
   for (auto _ : state) {
-    for (const std::vector<std::uint8_t>& message : messages) {
-      std::size_t at = 0;
-      while (at + 5 <= message.size()) {
-        const std::uint8_t size = message[at];
-        if (size >= 0x60) break;  // the notice
-        std::uint32_t key = 0;
-        std::memcpy(&key, message.data() + at + 1, 4);
-        const auto found = slots.find(key);
-        if (found != slots.end())
-          std::memcpy(store.bytes + found->second * 8, message.data() + at + 5,
-                      std::min<std::size_t>(size, 8));
-        at += 5 + size;
-      }
-    }
+    PlainWorkPass(store, slots, messages);
     benchmark::DoNotOptimize(store.bytes[0]);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kWorkMessages));

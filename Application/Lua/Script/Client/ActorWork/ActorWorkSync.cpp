@@ -34,7 +34,7 @@ ActorWorkSync::~ActorWorkSync() = default;
 
 void ActorWorkSync::AddWriter(std::unique_ptr<Writer> writer, const std::uint8_t* key) {
   if (!writer || key == nullptr) return;
-  writers_[KeyAt(key)] = std::move(writer);
+  writers_.Put(KeyAt(key), std::move(writer));
 }
 
 bool ActorWorkSync::IsFirstChunk(const std::uint8_t* data, std::uint16_t size) const {
@@ -51,12 +51,12 @@ bool ActorWorkSync::IsLastChunk(const std::uint8_t* data, std::uint16_t size) co
 
 void ActorWorkSync::MarkUpdated() {
   updated_ = true;
-  if (writers_.empty()) state_ = static_cast<std::int32_t>(State::kIdle);
+  if (writers_.Empty()) state_ = static_cast<std::int32_t>(State::kIdle);
 }
 
 void ActorWorkSync::Start(GE::LuaGameEngine engine) {
   MarkUpdated();
-  if (writers_.empty()) return;
+  if (writers_.Empty()) return;
   if (GE::LuaControlBase* control = engine.IsValid() ? engine.FindControl(actor_) : nullptr)
     engine.SetControlActive(control, false);
   RequestInitial();
@@ -87,20 +87,21 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
   std::vector<Writer*> applied = std::move(applied_);
   std::vector<Record> records = std::move(records_);
   applied.clear();
-  records.clear();
   if (applied.capacity() == 0) applied.reserve(large_ ? kLargeAppliedRoom : kAppliedRoom);
   if (records.capacity() == 0) records.reserve(kRecordRoom);
+  std::size_t recordCount = 0;
+  // A writer is listed once between two records: its updater takes it once.
+  std::uint32_t mark = writers_.NextMark();
   std::size_t at = 0;
   while (at < data.size()) {
     const std::uint8_t tag = data[at];
     if (tag < kValueTagEnd) {
       const std::size_t end = at + 1 + kKeySize + tag;
       if (end > data.size()) break;  // a value cut short ends the stream
-      const std::uint32_t id = KeyAt(data.data() + at + 1);
       // A key without a writer is skipped over.
-      if (const auto found = writers_.find(id); found != writers_.end()) {
-        found->second->Receive(data.data() + at + 1 + kKeySize, tag, this);
-        applied.push_back(found->second.get());
+      if (Group::SyncWriterTable::Slot* slot = writers_.Find(KeyAt(data.data() + at + 1))) {
+        slot->writer->Receive(data.data() + at + 1 + kKeySize, tag, this);
+        if (Group::SyncWriterTable::Mark(*slot, mark)) applied.push_back(slot->writer.get());
       }
       at = end;
       continue;
@@ -109,11 +110,14 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
     const std::size_t length =
         tag - (notice ? kNoticeTagFirst : (tag < kNoticeTagFirst ? kEchoTagFirst : kLateEchoTagFirst));
     if (at + 1 + length > data.size()) break;
-    Record record;
+    if (recordCount == records.size()) records.emplace_back();
+    Record& record = records[recordCount];
     if (!Group::ParseWireForm(data.subspan(at + 1, length), record.request)) break;
+    ++recordCount;
     record.applied = applied.size();
+    record.notify = notice;
+    record.notifyScript = false;
     if (notice) {
-      record.notify = true;
       const bool initial = state_ == static_cast<std::int32_t>(State::kWaitingForInitialWork) &&
                            Group::IsInitialRequest(record.request);
       if (initial) state_ = static_cast<std::int32_t>(State::kIdle);
@@ -121,11 +125,12 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
     } else {
       SendRequest(record.request);
     }
-    records.push_back(std::move(record));
+    mark = writers_.NextMark();
     at += 1 + length;
   }
   std::size_t from = 0;
-  for (const Record& record : records) {
+  for (std::size_t n = 0; n < recordCount; ++n) {
+    Record& record = records[n];
     HandleRecord(engine, record, std::span<Writer* const>(applied).subspan(from, record.applied - from));
     from = record.applied;
   }
@@ -138,24 +143,16 @@ void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
   records_ = std::move(records);
 }
 
-void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, const Record& record,
-                                 std::span<Writer* const> writers) {
+void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, Record& record, std::span<Writer* const> writers) {
   if (state_ != static_cast<std::int32_t>(State::kIdle) && !Group::IsInitialRequest(record.request)) return;
-  std::unique_ptr<WorkSync::WorkUpdateJob> job;
-  for (const WorkUpdateRequest& key : {record.request, ContinuationKey()}) {
-    const auto found = waiting_.find(key);
-    if (found == waiting_.end()) continue;
-    job = std::move(found->second);
-    waiting_.erase(found);
-    break;
-  }
+  std::unique_ptr<WorkSync::WorkUpdateJob> job = Group::TakeWaiting(waiting_, record.request);
   if (!job) job = std::make_unique<WorkSync::WorkUpdateJob>(actor_, large_ ? 1 : 0);
-  for (Writer* writer : writers) job->AddWriter(writer);
+  job->AddDistinctWriters(writers);
   if (!record.notify) {
     waiting_[record.request] = std::move(job);
     return;
   }
-  job->SetRequest(record.request, record.notifyScript);
+  job->SetRequest(std::move(record.request), record.notifyScript);
   if (engine.IsValid() && job->Process(engine)) return;
   if (pending_ != nullptr) pending_->push_back(std::move(job));
 }

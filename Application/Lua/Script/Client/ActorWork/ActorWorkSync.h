@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
+#include "Application/Lua/Script/Client/Group/SyncWriterTable.h"
 #include "Application/Lua/Script/Client/Group/WorkSync.h"
 #include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Component/source/Lua/IndividualIndex.h"
@@ -62,7 +63,7 @@ class ActorWorkSync final : public WorkSync::ActorWorkSyncInterface,
 
   // The registry's view.
   State GetState() const override { return static_cast<State>(state_); }
-  bool HasSyncedWork() const override { return !writers_.empty(); }
+  bool HasSyncedWork() const override { return !writers_.Empty(); }
   // Marks it updated; with writers the actor is held inactive and the
   // initial values are asked for.
   void Start(Component::Lua::GameEngine::LuaGameEngine engine) override;
@@ -92,14 +93,15 @@ class ActorWorkSync final : public WorkSync::ActorWorkSyncInterface,
     }
   };
 
-  void HandleRecord(Component::Lua::GameEngine::LuaGameEngine engine, const Record& record,
+  // Takes the record's request when it is a notice.
+  void HandleRecord(Component::Lua::GameEngine::LuaGameEngine engine, Record& record,
                     std::span<Writer* const> writers);
 
   IndividualIndex actor_;
   bool large_;
   ActorWorkRequestSender sender_;
   WorkUpdateQueue* pending_;
-  std::map<std::uint32_t, std::unique_ptr<Writer>> writers_;
+  Group::SyncWriterTable writers_;
   std::map<WorkUpdateRequest, std::unique_ptr<WorkSync::WorkUpdateJob>, RequestOrder> waiting_;
   std::int32_t state_ = 0;
   bool updated_ = false;

@@ -95,7 +95,8 @@ bool Entry::IsUsable(GroupManagerInterface& manager, IndividualIndex index,
 void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, const DisplayNameRecord& name,
                       std::uint32_t value, std::uint8_t online) {
   GroupHost& host = manager.Host();
-  MemberSlot slot;
+  // Made in place: present members keep no name.
+  MemberSlot& slot = members_.emplace_back();
   slot.value = value;
   slot.index = index;
   if (online != 0) {
@@ -105,26 +106,22 @@ void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, con
       slot.kind = usable ? (info.kind == ControlKind::kCharacter ? MemberSlot::kChara : MemberSlot::kDirector)
                          : MemberSlot::kPending;
       if (!usable) slot.name = name;
-      members_.push_back(slot);
       return;
     }
   }
   if (index == host.LocalPlayerIndex()) {
     slot.kind = MemberSlot::kChara;
-    members_.push_back(slot);
     return;
   }
   if (online != 0 && host.HasElement(index)) {
     slot.kind = MemberSlot::kPending;
     slot.name = name;
-    members_.push_back(slot);
     return;
   }
   slot.kind = MemberSlot::kAbsent;
   slot.name = name;
   slot.online = online;
   slot.listed = 1;
-  members_.push_back(slot);
   if (!name.resolved) RegisterNameListener(manager, static_cast<int>(members_.size() - 1), name.RequestId());
 }
 
@@ -485,6 +482,7 @@ void Entry::ApplyWorkUpdate(GroupManagerInterface& manager, GroupId id, const Wo
   if (initial) workSync_->SetReady();
   if (!IsWorkReady()) return;
   CallArguments arguments;
+  arguments.reserve(4);
   if (initial) {
     arguments.emplace_back(CallNil{});
   } else {

@@ -234,7 +234,7 @@ GroupManager::~GroupManager() {
 bool GroupManager::ReceiveGroupPacket(std::uint16_t opcode, IndividualIndex actor,
                                       std::span<const std::uint8_t> body) {
   *lastAccepted_ = false;
-  registry_->ReceiveGroupPacket(actor, Groups::GroupPacket{opcode, {body.begin(), body.end()}});
+  registry_->ReceiveGroupPacket(actor, Groups::GroupPacket{opcode, body});
   return *lastAccepted_;
 }
 

@@ -1,29 +1,44 @@
 #include "Application/Lua/Script/Client/Group/GroupMessages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Application::Lua::Script::Client::Group {
 
 namespace {
 
+// Little-endian on the wire; one load on a little-endian host.
 template <typename T>
 T Read(std::span<const std::uint8_t> bytes, std::size_t at) {
-  T value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    value = static_cast<T>(value | (static_cast<T>(bytes[at + i]) << (8 * i)));
+  if constexpr (std::endian::native == std::endian::little) {
+    T value;
+    std::memcpy(&value, bytes.data() + at, sizeof(T));
+    return value;
+  } else {
+    T value = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      value = static_cast<T>(value | (static_cast<T>(bytes[at + i]) << (8 * i)));
+    return value;
   }
-  return value;
 }
 
-// A text of at most `field` bytes from `at`, ending at a zero byte or the
+// A received name into `out` (its buffer kept): id 0 is a final text. The
+// text has at most `field` bytes from `at` and ends at a zero byte or the
 // payload's end.
-Yorb::Misc::Utf8String Text(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t field) {
-  if (at >= bytes.size()) return {};
+void ReadName(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t field, std::int32_t nameId,
+              std::uint8_t extra, DisplayNameRecord& out) {
+  out.nameId = nameId == 0 ? DisplayNameRecord::kTextName : nameId;
+  out.resolved = nameId == 0;
+  out.attribute = extra;
+  if (at >= bytes.size() || bytes[at] == 0) {
+    out.name.Clear();
+    return;
+  }
   const std::size_t room = std::min(field, bytes.size() - at);
   const auto* begin = bytes.data() + at;
   const auto* end = std::find(begin, begin + room, std::uint8_t{0});
-  return Yorb::Misc::Utf8String(reinterpret_cast<const char*>(begin), static_cast<int>(end - begin));
+  out.name.AssignBytes(begin, static_cast<std::uint32_t>(end - begin));
 }
 
 ListKey Key(std::span<const std::uint8_t> bytes) {
@@ -77,8 +92,8 @@ std::optional<GroupHeaderMessage> ReadGroupHeader(std::span<const std::uint8_t> 
   message.reference = Reference(payload, 16);
   message.kind = Read<std::uint32_t>(payload, 48);
   message.property = Read<std::uint64_t>(payload, 56);
-  message.name = ReceivedName(static_cast<std::int32_t>(Read<std::uint32_t>(payload, 64)),
-                              Text(payload, 68, kHeaderNameField), 0);
+  ReadName(payload, 68, kHeaderNameField, static_cast<std::int32_t>(Read<std::uint32_t>(payload, 64)), 0,
+           message.name);
   for (std::size_t i = 0; i < 4; ++i) message.keys[i] = Read<std::uint32_t>(payload, 100 + 4 * i);
   message.memberCount = Read<std::uint16_t>(payload, 116);
   return message;
@@ -94,48 +109,79 @@ std::optional<ListKey> ReadListEnd(std::span<const std::uint8_t> payload) {
   return Key(payload);
 }
 
+std::size_t MemberRecordsView::At(std::size_t n) const {
+  return kRecordsOffset + n * (named_ ? kNamedRecordSize : kShortRecordSize);
+}
+
+IndividualIndex MemberRecordsView::IndexAt(std::size_t n) const {
+  return Read<std::uint32_t>(payload_, At(n));
+}
+
+std::uint32_t MemberRecordsView::ValueAt(std::size_t n) const {
+  return Read<std::uint32_t>(payload_, At(n) + (named_ ? 8 : 4));
+}
+
+std::uint8_t MemberRecordsView::OnlineAt(std::size_t n) const {
+  return payload_[At(n) + (named_ ? 13 : 8)] == 1 ? 1 : 0;
+}
+
+void MemberRecordsView::NameAt(std::size_t n, DisplayNameRecord& out) const {
+  if (!named_) {
+    out.nameId = DisplayNameRecord::kTextName;
+    out.resolved = true;
+    out.attribute = 0;
+    out.name.Clear();
+    return;
+  }
+  const std::size_t at = At(n);
+  ReadName(payload_, at + 14, kRecordNameField,
+           static_cast<std::int32_t>(Read<std::uint32_t>(payload_, at + 4)), payload_[at + 12], out);
+}
+
+MemberRecord MemberRecordsView::RecordAt(std::size_t n) const {
+  MemberRecord record;
+  record.index = IndexAt(n);
+  record.value = ValueAt(n);
+  record.online = OnlineAt(n);
+  NameAt(n, record.name);
+  return record;
+}
+
+std::optional<MemberRecordsView> ViewMemberRecords(std::uint16_t opcode,
+                                                   std::span<const std::uint8_t> payload) {
+  std::optional<std::size_t> records;
+  if (IsNamed(opcode)) {
+    records = RecordCount(opcode, kNamedMembers8, kNamedCountOffset, kNamedRecordSize, payload);
+  } else if (IsShort(opcode)) {
+    records = RecordCount(opcode, kShortMembers8, kShortCountOffset, kShortRecordSize, payload);
+  }
+  if (!records) return std::nullopt;
+  return MemberRecordsView(Key(payload), payload, *records, IsNamed(opcode));
+}
+
+namespace {
+
+std::optional<MemberRecordsMessage> ReadMembers(std::optional<MemberRecordsView> view) {
+  if (!view) return std::nullopt;
+  MemberRecordsMessage message;
+  message.key = view->Key();
+  message.records.reserve(view->Count());
+  for (std::size_t i = 0; i < view->Count(); ++i) message.records.push_back(view->RecordAt(i));
+  return message;
+}
+
+}  // namespace
+
 std::optional<MemberRecordsMessage> ReadNamedMembers(std::uint16_t opcode,
                                                      std::span<const std::uint8_t> payload) {
   if (!IsNamed(opcode)) return std::nullopt;
-  const std::optional<std::size_t> records =
-      RecordCount(opcode, kNamedMembers8, kNamedCountOffset, kNamedRecordSize, payload);
-  if (!records) return std::nullopt;
-  const std::size_t count = *records;
-  MemberRecordsMessage message;
-  message.key = Key(payload);
-  message.records.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kRecordsOffset + i * kNamedRecordSize;
-    MemberRecord record;
-    record.index = Read<std::uint32_t>(payload, at);
-    record.value = Read<std::uint32_t>(payload, at + 8);
-    record.online = payload[at + 13] == 1 ? 1 : 0;
-    record.name = ReceivedName(static_cast<std::int32_t>(Read<std::uint32_t>(payload, at + 4)),
-                               Text(payload, at + 14, kRecordNameField), payload[at + 12]);
-    message.records.push_back(std::move(record));
-  }
-  return message;
+  return ReadMembers(ViewMemberRecords(opcode, payload));
 }
 
 std::optional<MemberRecordsMessage> ReadShortMembers(std::uint16_t opcode,
                                                      std::span<const std::uint8_t> payload) {
   if (!IsShort(opcode)) return std::nullopt;
-  const std::optional<std::size_t> records =
-      RecordCount(opcode, kShortMembers8, kShortCountOffset, kShortRecordSize, payload);
-  if (!records) return std::nullopt;
-  const std::size_t count = *records;
-  MemberRecordsMessage message;
-  message.key = Key(payload);
-  message.records.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t at = kRecordsOffset + i * kShortRecordSize;
-    MemberRecord record;
-    record.index = Read<std::uint32_t>(payload, at);
-    record.value = Read<std::uint32_t>(payload, at + 4);
-    record.online = payload[at + 8] == 1 ? 1 : 0;
-    message.records.push_back(std::move(record));
-  }
-  return message;
+  return ReadMembers(ViewMemberRecords(opcode, payload));
 }
 
 std::optional<PropertyMessage> ReadProperty(std::span<const std::uint8_t> payload) {
@@ -143,8 +189,8 @@ std::optional<PropertyMessage> ReadProperty(std::span<const std::uint8_t> payloa
   PropertyMessage message;
   message.group = Read<std::uint64_t>(payload, 0);
   message.property = Read<std::uint64_t>(payload, 16);
-  message.name = ReceivedName(static_cast<std::int32_t>(Read<std::uint32_t>(payload, 24)),
-                              Text(payload, kPropertyNameOffset, payload.size()), 0);
+  ReadName(payload, kPropertyNameOffset, payload.size(),
+           static_cast<std::int32_t>(Read<std::uint32_t>(payload, 24)), 0, message.name);
   return message;
 }
 
@@ -154,8 +200,8 @@ std::optional<MemberInfoMessage> ReadMemberInfo(std::span<const std::uint8_t> pa
   message.group = Read<std::uint64_t>(payload, 0);
   message.member = Read<std::uint32_t>(payload, 8);
   message.value = Read<std::uint32_t>(payload, 16);
-  message.name = ReceivedName(static_cast<std::int32_t>(Read<std::uint32_t>(payload, 12)),
-                              Text(payload, kMemberInfoNameOffset, payload.size()), payload[20]);
+  ReadName(payload, kMemberInfoNameOffset, payload.size(),
+           static_cast<std::int32_t>(Read<std::uint32_t>(payload, 12)), payload[20], message.name);
   return message;
 }
 

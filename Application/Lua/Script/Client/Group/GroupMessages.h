@@ -81,6 +81,33 @@ struct MemberRecordsMessage {
   std::vector<MemberRecord> records;
 };
 
+// The member records of one 383-390 message, checked once and read in place
+// record by record (no copies of the records or their names).
+class MemberRecordsView {
+ public:
+  MemberRecordsView(ListKey key, std::span<const std::uint8_t> payload, std::size_t count, bool named)
+      : key_(key), payload_(payload), count_(count), named_(named) {}
+
+  const ListKey& Key() const { return key_; }
+  std::size_t Count() const { return count_; }
+  bool IsNamed() const { return named_; }
+  IndividualIndex IndexAt(std::size_t n) const;
+  std::uint32_t ValueAt(std::size_t n) const;
+  std::uint8_t OnlineAt(std::size_t n) const;
+  // The record's name into `out` (its buffer kept): short records carry the
+  // empty text name.
+  void NameAt(std::size_t n, DisplayNameRecord& out) const;
+  MemberRecord RecordAt(std::size_t n) const;
+
+ private:
+  std::size_t At(std::size_t n) const;
+
+  ListKey key_;
+  std::span<const std::uint8_t> payload_;
+  std::size_t count_;
+  bool named_;
+};
+
 struct PropertyMessage {
   GroupId group = 0;
   std::uint64_t property = 0;
@@ -105,6 +132,10 @@ struct WorkDataMessage {
 std::optional<GroupHeaderMessage> ReadGroupHeader(std::span<const std::uint8_t> payload);
 std::optional<std::pair<ListKey, std::int16_t>> ReadListBegin(std::span<const std::uint8_t> payload);
 std::optional<ListKey> ReadListEnd(std::span<const std::uint8_t> payload);
+// 383-390 read in place; nothing for another opcode or a payload that does
+// not fit.
+std::optional<MemberRecordsView> ViewMemberRecords(std::uint16_t opcode,
+                                                   std::span<const std::uint8_t> payload);
 std::optional<MemberRecordsMessage> ReadNamedMembers(std::uint16_t opcode,
                                                      std::span<const std::uint8_t> payload);
 std::optional<MemberRecordsMessage> ReadShortMembers(std::uint16_t opcode,

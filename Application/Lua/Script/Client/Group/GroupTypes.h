@@ -26,17 +26,6 @@ inline DisplayNameRecord EmptyName() {
   return DisplayNameRecord{};
 }
 
-// A name as the server sends it: id 0 means the text is final.
-inline DisplayNameRecord ReceivedName(std::int32_t nameId, const Yorb::Misc::Utf8String& text,
-                                      std::uint8_t extra) {
-  DisplayNameRecord record;
-  record.nameId = nameId == 0 ? DisplayNameRecord::kTextName : nameId;
-  record.resolved = nameId == 0;
-  record.name = text;
-  record.attribute = extra;
-  return record;
-}
-
 // The name id with "none" read as 0, as names are compared.
 inline std::int32_t ComparableId(const DisplayNameRecord& record) {
   return record.RequestId();

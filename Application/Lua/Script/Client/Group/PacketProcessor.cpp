@@ -30,6 +30,11 @@ bool JoinsAlone(std::uint32_t type) {
   }
 }
 
+// Only builders say they are builders.
+EntryBuilderBase* AsBuilder(PacketRequestBase* request) {
+  return request != nullptr && request->IsBuilder() ? static_cast<EntryBuilderBase*>(request) : nullptr;
+}
+
 }  // namespace
 
 PacketProcessor::~PacketProcessor() = default;
@@ -64,7 +69,7 @@ bool PacketProcessor::OnGroupHeader(std::span<const std::uint8_t> payload) {
   const GroupReference& reference = header->reference;
   if (reference.type == OnlineStatusUpdater::kType && HasMemberCount(reference.group, header->memberCount)) {
     auto updater = std::make_unique<OnlineStatusUpdater>(reference.group);
-    open_[header->key] = updater.get();
+    Open(header->key, updater.get());
     pending_.push_back(std::move(updater));
     return true;
   }
@@ -73,13 +78,27 @@ bool PacketProcessor::OnGroupHeader(std::span<const std::uint8_t> payload) {
   auto builder = std::make_unique<EntryBuilder>(reference.type, reference.group, reference.Partner(),
                                                 reference.IsJoin(), std::move(entry));
   builder->RequestName(manager_);
-  open_[header->key] = builder.get();
+  Open(header->key, builder.get());
   pending_.push_back(std::move(builder));
   return true;
 }
 
+PacketProcessor::OpenLists::iterator PacketProcessor::FindOpen(const ListKey& key) {
+  return std::find_if(open_.begin(), open_.end(), [&key](const OpenListEntry& e) { return e.first == key; });
+}
+
+void PacketProcessor::Open(const ListKey& key, EntryBuilderBase* request) {
+  // A second header with the same key takes the key over.
+  auto it = FindOpen(key);
+  if (it != open_.end()) {
+    it->second = request;
+  } else {
+    open_.emplace_back(key, request);
+  }
+}
+
 EntryBuilderBase* PacketProcessor::OpenList(const ListKey& key) {
-  auto it = open_.find(key);
+  auto it = FindOpen(key);
   return it == open_.end() ? nullptr : it->second;
 }
 
@@ -95,33 +114,33 @@ bool PacketProcessor::OnMemberListBegin(std::span<const std::uint8_t> payload) {
 bool PacketProcessor::OnMemberListEnd(std::span<const std::uint8_t> payload) {
   auto key = ReadListEnd(payload);
   if (!key) return false;
-  auto it = open_.find(*key);
+  auto it = FindOpen(*key);
   if (it == open_.end()) return false;
   it->second->EndMembers();
   open_.erase(it);
   return true;
 }
 
-void PacketProcessor::AddMembers(const MemberRecordsMessage& message) {
-  EntryBuilderBase* request = OpenList(message.key);
-  if (request == nullptr) return;
-  for (const MemberRecord& record : message.records) {
-    request->AddMember(manager_, record.index, record.name, record.value, record.online);
+bool PacketProcessor::AddMembers(std::uint16_t opcode, std::span<const std::uint8_t> payload) {
+  const std::optional<MemberRecordsView> records = ViewMemberRecords(opcode, payload);
+  if (!records) return false;
+  EntryBuilderBase* request = OpenList(records->Key());
+  if (request == nullptr) return false;
+  // One name record for the message: its text buffer is reused.
+  DisplayNameRecord name;
+  for (std::size_t n = 0; n < records->Count(); ++n) {
+    records->NameAt(n, name);
+    request->AddMember(manager_, records->IndexAt(n), name, records->ValueAt(n), records->OnlineAt(n));
   }
+  return true;
 }
 
 bool PacketProcessor::OnNamedMembers(std::uint16_t opcode, std::span<const std::uint8_t> payload) {
-  auto message = ReadNamedMembers(opcode, payload);
-  if (!message || OpenList(message->key) == nullptr) return false;
-  AddMembers(*message);
-  return true;
+  return opcode >= kNamedMembers8 && opcode <= kNamedMembers64 && AddMembers(opcode, payload);
 }
 
 bool PacketProcessor::OnShortMembers(std::uint16_t opcode, std::span<const std::uint8_t> payload) {
-  auto message = ReadShortMembers(opcode, payload);
-  if (!message || OpenList(message->key) == nullptr) return false;
-  AddMembers(*message);
-  return true;
+  return opcode >= kShortMembers8 && opcode <= kShortMembers64 && AddMembers(opcode, payload);
 }
 
 bool PacketProcessor::OnProperty(std::span<const std::uint8_t> payload) {
@@ -224,7 +243,7 @@ void PacketProcessor::OnActorRemoved(IndividualIndex index) {
 
 Entry* PacketProcessor::FindReadyEntry(GroupId id) {
   for (const Pair& pair : ready_) {
-    auto* builder = dynamic_cast<EntryBuilderBase*>(pair.first.get());
+    EntryBuilderBase* builder = AsBuilder(pair.first.get());
     if (builder != nullptr && builder->GetGroupId() == id) return builder->GetEntry();
   }
   return nullptr;
@@ -255,7 +274,11 @@ void PacketProcessor::Shutdown() {
 
 PacketProcessor::RequestPtr PacketProcessor::TakePending(std::size_t position) {
   RequestPtr request = std::move(pending_[position]);
-  pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(position));
+  if (position == 0) {
+    pending_.pop_front();
+  } else {
+    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(position));
+  }
   return request;
 }
 
@@ -328,7 +351,7 @@ void PacketProcessor::ProcessPending(IndividualIndex localPlayer) {
 void PacketProcessor::StartApply() {
   if (ready_.empty() || waiting_) return;
   const auto pathOf = [this](PacketRequestBase* request, Yorb::Misc::Utf8String& path, bool& loaded) {
-    path = Yorb::Misc::Utf8String();
+    path.Clear();
     loaded = true;
     if (request == nullptr || request->GetKind() == 0) return;
     const GroupKindInfo* info = manager_.GetKindInfo(request->GetKind());
@@ -383,11 +406,11 @@ void PacketProcessor::ApplyFront() {
   std::unique_ptr<Entry> firstEntry;
   std::unique_ptr<Entry> secondEntry;
   std::vector<GroupId> further;
-  if (auto* builder = dynamic_cast<EntryBuilderBase*>(pair.first.get())) {
+  if (EntryBuilderBase* builder = AsBuilder(pair.first.get())) {
     firstId = builder->GetGroupId();
     firstEntry = builder->ReleaseEntry();
   }
-  if (auto* builder = dynamic_cast<EntryBuilderBase*>(pair.second.get())) {
+  if (EntryBuilderBase* builder = AsBuilder(pair.second.get())) {
     secondId = builder->GetGroupId();
     secondEntry = builder->ReleaseEntry();
     further = std::move(builder->FurtherGroups());

@@ -66,8 +66,13 @@ class PacketProcessor final : public Component::Lua::GameEngine::ExecuteScriptLi
   void OnExecuted(const Yorb::Misc::Utf8String& path);
 
  private:
+  using OpenListEntry = std::pair<ListKey, EntryBuilderBase*>;
+  using OpenLists = std::vector<OpenListEntry>;
+  OpenLists::iterator FindOpen(const ListKey& key);
+  void Open(const ListKey& key, EntryBuilderBase* request);
   EntryBuilderBase* OpenList(const ListKey& key);
-  void AddMembers(const MemberRecordsMessage& message);
+  // False for a refused payload or a list that is not open.
+  bool AddMembers(std::uint16_t opcode, std::span<const std::uint8_t> payload);
   void ProcessPending(IndividualIndex localPlayer);
   void StartApply();
   void ApplyFront();
@@ -77,7 +82,8 @@ class PacketProcessor final : public Component::Lua::GameEngine::ExecuteScriptLi
   GroupManagerInterface& manager_;
   std::deque<RequestPtr> pending_;
   std::deque<Pair> ready_;
-  std::map<ListKey, EntryBuilderBase*> open_;
+  // Lists still arriving (one at a time, mostly): searched in place.
+  OpenLists open_;
   // Class scripts the engine reported executed: not asked for again.
   std::vector<Yorb::Misc::Utf8String> executed_;
   Yorb::Misc::Utf8String scriptPath1_;

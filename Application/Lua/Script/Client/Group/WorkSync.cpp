@@ -74,7 +74,12 @@ std::vector<std::uint8_t> WireForm(const WorkUpdateRequest& request) {
 }
 
 bool ParseWireForm(std::span<const std::uint8_t> bytes, WorkUpdateRequest& out) {
-  out = WorkUpdateRequest();
+  // Filled in place: the names keep their buffers.
+  out.valueA = 0;
+  out.valueB = 0;
+  std::fill(std::begin(out.flags), std::end(out.flags), std::uint8_t{0});
+  out.firstName.Clear();
+  out.secondName.Clear();
   if (!bytes.empty() && bytes[0] == kIndicesMarker) {
     if (bytes.size() < kIndicesHeader) return false;
     out.valueA = ReadU16(bytes.data() + 1);
@@ -87,10 +92,10 @@ bool ParseWireForm(std::span<const std::uint8_t> bytes, WorkUpdateRequest& out) 
   const auto* end = begin + (std::find(bytes.begin(), bytes.end(), std::uint8_t{0}) - bytes.begin());
   const auto* slash = std::find(begin, end, '/');
   if (slash == end) {
-    out.secondName = Yorb::Misc::Utf8String(begin, static_cast<int>(end - begin));
+    out.secondName.AssignBytes(begin, static_cast<std::uint32_t>(end - begin));
   } else {
-    out.firstName = Yorb::Misc::Utf8String(begin, static_cast<int>(slash - begin));
-    out.secondName = Yorb::Misc::Utf8String(slash + 1, static_cast<int>(end - slash - 1));
+    out.firstName.AssignBytes(begin, static_cast<std::uint32_t>(slash - begin));
+    out.secondName.AssignBytes(slash + 1, static_cast<std::uint32_t>(end - slash - 1));
   }
   return true;
 }
@@ -99,15 +104,16 @@ WorkSync::~WorkSync() {
   for (WorkSyncUpdater* updater : live_) updater->Detach();
   live_.clear();
   waiting_.clear();
-  writers_.clear();
+  writers_.Clear();
 }
 
 void WorkSync::AddWriter(std::unique_ptr<SyncWriter> writer, const std::uint8_t* key) {
   if (!writer || key == nullptr) return;
-  writers_[ReadU32(key)] = std::move(writer);
+  writers_.Put(ReadU32(key), std::move(writer));
 }
 
 void WorkSync::ReleaseUpdater(WorkSyncUpdater* updater) {
+  // The oldest updater goes first, mostly.
   auto it = std::find(live_.begin(), live_.end(), updater);
   if (it != live_.end()) live_.erase(it);
 }
@@ -119,7 +125,7 @@ bool WorkSync::Marker(const std::uint8_t* data, std::uint16_t size, std::uint8_t
 
 void WorkSync::MarkUpdated() {
   updated_ = true;
-  if (writers_.empty()) state_ = kReady;
+  if (writers_.Empty()) state_ = kReady;
 }
 
 bool WorkSync::RequestInitial(GroupManagerInterface& manager, GroupId id) {
@@ -139,8 +145,14 @@ void WorkSync::ApplyData(GroupManagerInterface& manager, GroupId id, std::span<c
   lastData_.assign(bytes.begin(), bytes.end());
   hasLastData_ = true;
 
-  std::vector<SyncWriter*> applied;
-  std::vector<Record> records;
+  // Kept across messages so that their room is made once; taken while in
+  // use in case a request sent below brings further data.
+  std::vector<SyncWriter*> applied = std::move(applied_);
+  std::vector<Record> records = std::move(records_);
+  applied.clear();
+  std::size_t recordCount = 0;
+  // Each writer is listed once per message, with the first record after it.
+  const std::uint32_t mark = writers_.NextMark();
   std::size_t at = 0;
   while (at < bytes.size()) {
     const std::uint8_t tag = bytes[at++];
@@ -151,12 +163,10 @@ void WorkSync::ApplyData(GroupManagerInterface& manager, GroupId id, std::span<c
       const std::uint32_t key = ReadU32(bytes.data() + at);
       const std::uint8_t* value = bytes.data() + at + kKeyBytes;
       at += kKeyBytes + tag;
-      auto writer = writers_.find(key);
-      if (writer == writers_.end()) continue;  // no writer: its bytes are skipped
-      writer->second->Receive(value, tag, this);
-      if (std::find(applied.begin(), applied.end(), writer->second.get()) == applied.end()) {
-        applied.push_back(writer->second.get());
-      }
+      SyncWriterTable::Slot* slot = writers_.Find(key);
+      if (slot == nullptr) continue;  // no writer: its bytes are skipped
+      slot->writer->Receive(value, tag, this);
+      if (SyncWriterTable::Mark(*slot, mark)) applied.push_back(slot->writer.get());
       continue;
     }
     const bool notice = tag >= kFirstNoticeTag && tag < kFirstLateEchoTag;
@@ -164,18 +174,20 @@ void WorkSync::ApplyData(GroupManagerInterface& manager, GroupId id, std::span<c
                                    ? tag - kFirstNoticeTag
                                    : (tag < kFirstNoticeTag ? tag - kFirstEchoTag : tag - kFirstLateEchoTag);
     if (rest < length) break;
-    Record record;
+    if (recordCount == records.size()) records.emplace_back();
+    Record& record = records[recordCount];
     const bool parsed = ParseWireForm(bytes.subspan(at, length), record.request);
     at += length;
     if (!parsed) continue;
     record.applied = applied.size();
     record.notify = notice;
+    ++recordCount;
     if (!notice) SendRequest(manager, id, record.request);
-    records.push_back(std::move(record));
   }
 
   std::size_t from = 0;
-  for (const Record& record : records) {
+  for (std::size_t n = 0; n < recordCount; ++n) {
+    Record& record = records[n];
     HandleRecord(manager, id, record,
                  std::span<SyncWriter* const>(applied).subspan(from, record.applied - from));
     from = record.applied;
@@ -185,23 +197,20 @@ void WorkSync::ApplyData(GroupManagerInterface& manager, GroupId id, std::span<c
     tail.request = ContinuationKey();
     HandleRecord(manager, id, tail, std::span<SyncWriter* const>(applied).subspan(from));
   }
+  applied_ = std::move(applied);
+  records_ = std::move(records);
 }
 
-void WorkSync::HandleRecord(GroupManagerInterface& manager, GroupId id, const Record& record,
+void WorkSync::HandleRecord(GroupManagerInterface& manager, GroupId id, Record& record,
                             std::span<SyncWriter* const> writers) {
-  std::unique_ptr<WorkSyncUpdater> updater;
-  auto it = waiting_.find(record.request);
-  if (it == waiting_.end()) it = waiting_.find(ContinuationKey());
-  if (it != waiting_.end()) {
-    updater = std::move(it->second);
-    waiting_.erase(it);
-  } else {
+  std::unique_ptr<WorkSyncUpdater> updater = TakeWaiting(waiting_, record.request);
+  if (updater == nullptr) {
     updater = std::make_unique<WorkSyncUpdater>(id, this);
     live_.push_back(updater.get());
   }
   updater->AddWriters(writers);
   if (record.notify) {
-    updater->SetRequest(record.request, this);
+    updater->SetRequest(std::move(record.request), this);
     manager.QueueRequest(std::move(updater));
   } else {
     waiting_.emplace(record.request, std::move(updater));
@@ -218,19 +227,26 @@ WorkSyncUpdater::~WorkSyncUpdater() {
 }
 
 void WorkSyncUpdater::AddWriters(std::span<SyncWriter* const> writers) {
+  // The writers given are distinct: only those already held need a search.
+  const std::size_t held = writers_.size();
+  if (held == 0) {
+    writers_.assign(writers.begin(), writers.end());
+    return;
+  }
   for (SyncWriter* writer : writers) {
-    if (std::find(writers_.begin(), writers_.end(), writer) == writers_.end()) writers_.push_back(writer);
+    const auto end = writers_.begin() + static_cast<std::ptrdiff_t>(held);
+    if (std::find(writers_.begin(), end, writer) == end) writers_.push_back(writer);
   }
 }
 
 void WorkSyncUpdater::SetRequest(
-    const WorkUpdateRequest& request,
+    WorkUpdateRequest&& request,
     const Component::Lua::GameEngine::SyncWriterLargeDataCheckerInterface* checker) {
-  request_ = request;
+  request_ = std::move(request);
   progress_ = 0;
   done_ = false;
-  if (request.HasValues() && !writers_.empty())
-    writers_.front()->SetPartial(request.valueA, request.valueB, checker);
+  if (request_.HasValues() && !writers_.empty())
+    writers_.front()->SetPartial(request_.valueA, request_.valueB, checker);
 }
 
 void WorkSyncUpdater::Detach() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -9,6 +8,7 @@
 
 #include "Application/Lua/Script/Client/Group/GroupTypes.h"
 #include "Application/Lua/Script/Client/Group/PacketRequests.h"
+#include "Application/Lua/Script/Client/Group/SyncWriterTable.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterInterface.h"
 #include "Component/source/Lua/Work/Memory/WorkUpdateRequest.h"
 
@@ -31,6 +31,19 @@ bool IsInitialRequest(const WorkUpdateRequest& request);
 std::vector<std::uint8_t> WireForm(const WorkUpdateRequest& request);
 // False for a form cut short.
 bool ParseWireForm(std::span<const std::uint8_t> bytes, WorkUpdateRequest& out);
+
+// The updater waiting for a record's request, else the one waiting under the
+// continuation key, taken out of `waiting` (null for none).
+template <class WaitingMap>
+typename WaitingMap::mapped_type TakeWaiting(WaitingMap& waiting, const WorkUpdateRequest& request) {
+  if (waiting.empty()) return nullptr;
+  auto it = waiting.find(request);
+  if (it == waiting.end()) it = waiting.find(ContinuationKey());
+  if (it == waiting.end()) return nullptr;
+  typename WaitingMap::mapped_type taken = std::move(it->second);
+  waiting.erase(it);
+  return taken;
+}
 
 // Told by an updater that it is going away.
 class SyncWriterOwnerInterface {
@@ -78,8 +91,8 @@ class WorkSync final : public Component::Lua::GameEngine::SyncWriterSetListenerI
   State GetState() const { return state_; }
   void SetReady() { state_ = kReady; }
   void MarkUpdated();
-  bool HasWriters() const { return !writers_.empty(); }
-  std::size_t WriterCount() const { return writers_.size(); }
+  bool HasWriters() const { return !writers_.Empty(); }
+  std::size_t WriterCount() const { return writers_.Size(); }
   std::size_t WaitingCount() const { return waiting_.size(); }
   std::size_t LiveCount() const { return live_.size(); }
   bool RequestInitial(GroupManagerInterface& manager, GroupId id);
@@ -94,13 +107,17 @@ class WorkSync final : public Component::Lua::GameEngine::SyncWriterSetListenerI
     bool notify = false;
   };
   static bool Marker(const std::uint8_t* data, std::uint16_t size, std::uint8_t value);
-  void HandleRecord(GroupManagerInterface& manager, GroupId id, const Record& record,
+  // Takes the record's request when it is a notice.
+  void HandleRecord(GroupManagerInterface& manager, GroupId id, Record& record,
                     std::span<SyncWriter* const> writers);
 
   using RequestMap = std::map<WorkUpdateRequest, std::unique_ptr<WorkSyncUpdater>, decltype(&RequestLess)>;
-  std::map<std::uint32_t, std::unique_ptr<SyncWriter>> writers_;
+  SyncWriterTable writers_;
   RequestMap waiting_{&RequestLess};
-  std::deque<WorkSyncUpdater*> live_;
+  std::vector<WorkSyncUpdater*> live_;
+  // The stream's writers and records, kept across messages.
+  std::vector<SyncWriter*> applied_;
+  std::vector<Record> records_;
   std::vector<std::uint8_t> lastData_;
   bool hasLastData_ = false;
   State state_ = kNew;
@@ -116,8 +133,9 @@ class WorkSyncUpdater final : public PacketRequestBase {
   WorkSyncUpdater(GroupId id, SyncWriterOwnerInterface* owner);
   ~WorkSyncUpdater() override;
 
+  // Writers distinct from each other; those already held are not added again.
   void AddWriters(std::span<SyncWriter* const> writers);
-  void SetRequest(const WorkUpdateRequest& request,
+  void SetRequest(WorkUpdateRequest&& request,
                   const Component::Lua::GameEngine::SyncWriterLargeDataCheckerInterface* checker);
   // The group's synchroniser is gone: apply nothing.
   void Detach();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,9 +103,11 @@ class GroupUpdater {
   virtual void ApplyTo(GroupEntry& entry) = 0;
 };
 
+// A received packet, seen for the length of the call that hands it over: a
+// processor that keeps one copies its body.
 struct GroupPacket {
   std::uint32_t kind = 0;
-  std::vector<std::uint8_t> body;
+  std::span<const std::uint8_t> body;
 };
 
 class GroupRegistry;

@@ -84,8 +84,25 @@ void WorkUpdateJob::AddWriter(Writer* writer) {
   writers_.push_back(writer);
 }
 
+void WorkUpdateJob::AddDistinctWriters(std::span<Writer* const> writers) {
+  const std::size_t held = writers_.size();
+  if (held == 0 && std::find(writers.begin(), writers.end(), nullptr) == writers.end()) {
+    writers_.insert(writers_.end(), writers.begin(), writers.end());
+    return;
+  }
+  for (Writer* writer : writers) {
+    const auto end = writers_.begin() + static_cast<std::ptrdiff_t>(held);
+    if (writer != nullptr && std::find(writers_.begin(), end, writer) == end) writers_.push_back(writer);
+  }
+}
+
 void WorkUpdateJob::SetRequest(const WorkUpdateRequest& request, bool notify) {
-  request_ = request;
+  WorkUpdateRequest copy = request;
+  SetRequest(std::move(copy), notify);
+}
+
+void WorkUpdateJob::SetRequest(WorkUpdateRequest&& request, bool notify) {
+  request_ = std::move(request);
   notify_ = notify;
   progress_ = 0;
   if (request_.HasValues() && !writers_.empty())

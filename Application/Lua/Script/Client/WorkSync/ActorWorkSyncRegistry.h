@@ -89,10 +89,14 @@ class WorkUpdateJob final : public Client::WorkUpdateJob {
   WorkUpdateJob(Component::Lua::GameEngine::IndividualIndex control, std::uint8_t mode);
   // A writer already in the job is not added again.
   void AddWriter(Writer* writer);
+  // Writers distinct from each other: only the job's earlier writers are
+  // searched for them.
+  void AddDistinctWriters(std::span<Writer* const> writers);
   // Stores the request and whether the script is told ("_onUpdateWork") or
   // the control switched back on; a request with indexes hands them to the
   // first writer.
   void SetRequest(const WorkUpdateRequest& request, bool notify);
+  void SetRequest(WorkUpdateRequest&& request, bool notify);
   // Done once the control is gone, or every writer had its value and the
   // writers were committed and the script told.
   bool Process(Component::Lua::GameEngine::LuaGameEngine engine) override;

@@ -78,7 +78,9 @@ class GroupFixture : public ::testing::Test {
       ASSERT_TRUE(Send(Tools::GroupMessage::NamedMembersOpcode(members.size()),
                        Tools::GroupMessage::NamedMembers(1, id, members)));
     }
-    if (end) ASSERT_TRUE(Send(kMemberListEnd, Tools::GroupMessage::MemberListEnd(1, id)));
+    if (end) {
+      ASSERT_TRUE(Send(kMemberListEnd, Tools::GroupMessage::MemberListEnd(1, id)));
+    }
   }
 
   void Breakup(GroupId id, std::uint32_t type = 0, std::uint64_t firstPartner = 0,
