@@ -32,6 +32,8 @@ namespace {
 constexpr std::int32_t kRegionWithRating = 2;
 constexpr std::int32_t kGameModeDefault = 3;
 constexpr float kUnitScale = 1.0f;
+// The key configuration's set that applies to all input at the desktop.
+constexpr std::size_t kDesktopBindingSet = 0;
 // "ApplicationCommands.NotMovedFocus" with this parameter gives the desktop
 // the keyboard focus.
 constexpr std::int32_t kFocusToDesktopParameter = 10;
@@ -93,6 +95,9 @@ bool TalmereElementContainer::OnRead(bool success, Component::Resource::Resource
 }
 
 void TalmereElementContainer::CreateManagers() {
+  // All input at the desktop goes through the key configuration's set 0
+  // (it fills once the configuration has read its sheet).
+  if (keyConfig_ != nullptr) SetClassInputBindings(keyConfig_->GetBindings(kDesktopBindingSet));
   if (fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
   if (loading_ == nullptr) loading_ = std::make_unique<LoadingScreen>();
   userControl_.RegisterCommands();
@@ -591,7 +596,11 @@ bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name,
     if (parameter == kFocusToDesktopParameter) Tovi::Input::Keyboard::Focus(*this);
     handled = true;
   }
-  if (name == "TalmereCommands.LogControlWait0") handled = true;
+  if (name == "TalmereCommands.LogControlWait0") {
+    // The log window reached the message the player's script waits on.
+    if (hasSource && scripts_ != nullptr) scripts_->ReleasePlayerWait();
+    handled = true;
+  }
   if (name == "TalmereCommands.LogControlPressKey" || name == "TalmereCommands.LogControlPressKeyCancel") {
     const bool press = name == "TalmereCommands.LogControlPressKey";
     LogCommandParam param;
@@ -603,7 +612,6 @@ bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name,
       if (control->ExecuteLogCommand(command, param)) handled = true;
     }
   }
-  (void)hasSource;
   return handled;
 }
 

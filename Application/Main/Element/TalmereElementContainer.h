@@ -21,6 +21,7 @@
 #include "Application/Main/Element/ElementFactory.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/ErrorBase.h"
+#include "Application/Main/Element/InputBindingSets.h"
 #include "Application/Main/Element/LoginMessageReceiver.h"
 #include "Application/Main/Element/ScreenFade.h"
 #include "Application/Main/Element/ScriptClientInterface.h"
@@ -243,6 +244,17 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   Misc::GameConfig& GetGameConfig() { return gameConfig_; }
   void SetSettingsTarget(SettingsTarget* target) { settings_ = target; }
 
+  // The key configuration (not owned; none: no input bindings are set). Set
+  // before CreateManagers, which gives the desktop its set 0; menus and
+  // widget windows take their sets from here when their forms load.
+  void SetKeyConfig(InputBindingSets* config) { keyConfig_ = config; }
+  InputBindingSets* GetKeyConfig() const { return keyConfig_; }
+  // The key configuration's binding set; null without a configuration or
+  // for a set it does not have.
+  Tovi::Input::InputBindingCollection* GetInputBindings(std::size_t set) const {
+    return keyConfig_ != nullptr ? keyConfig_->GetBindings(set) : nullptr;
+  }
+
   // The input method's candidate list (none outside CreateManagers ..
   // Shutdown, or when none was attached).
   void SetCandidateList(CandidateList* list) { candidateList_ = list; }
@@ -431,6 +443,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   TextCommandShell* shell_ = nullptr;
   SettingsTarget* settings_ = nullptr;
   CandidateList* candidateList_ = nullptr;
+  InputBindingSets* keyConfig_ = nullptr;
   ScriptClientFactory scriptFactory_;
   std::unique_ptr<ScriptClientInterface> scripts_;
   bool scriptsSetUp_ = false;
