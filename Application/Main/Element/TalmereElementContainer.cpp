@@ -98,7 +98,14 @@ void TalmereElementContainer::CreateManagers() {
   // All input at the desktop goes through the key configuration's set 0
   // (it fills once the configuration has read its sheet).
   if (keyConfig_ != nullptr) SetClassInputBindings(keyConfig_->GetBindings(kDesktopBindingSet));
-  if (fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
+  if (overlayMaker_) {
+    if (fadeWindow_ == nullptr) {
+      const Tovi::Size& size = GetRenderSize();
+      fadeWindow_ = std::make_unique<FadeWindow>(size.width, size.height);
+    }
+    if (loading_ == nullptr) loading_ = overlayMaker_(*this);
+  }
+  if (fadeWindow_ == nullptr && fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
   if (loading_ == nullptr) loading_ = std::make_unique<LoadingScreen>();
   userControl_.RegisterCommands();
   // The toolkit's three scale factors start at 1.
@@ -192,6 +199,7 @@ void TalmereElementContainer::ResetGameWorld() {
 void TalmereElementContainer::Shutdown() {
   if (TalmereElement* main = factory_.GetMain()) delete main;
   fade_.reset();
+  fadeWindow_.reset();
   loading_.reset();
   managersUp_ = false;
   if (scriptsSetUp_) {
@@ -393,7 +401,7 @@ bool TalmereElementContainer::Update() {
   // The script side's step: nothing else drives it, and only a client that
   // was set up has anything to step.
   if (scriptsSetUp_) scripts_->Tick();
-  // The fade window's timer.
+  // The stand-in fade's step (the fade window steps on its own timer).
   if (fade_ != nullptr) fade_->Tick();
   updating_ = true;
   // Removals in the pass only null entries, so the vector changes only on an
@@ -503,27 +511,41 @@ void TalmereElementContainer::TakeFocusFromScreens() {
 }
 
 void TalmereElementContainer::FadeIn(bool white) {
-  if (fade_ == nullptr) return;
-  fade_->FadeIn(kFadeFrames, white);
+  if (fadeWindow_ != nullptr) {
+    fadeWindow_->FadeIn(kFadeFrames, white);
+  } else if (fade_ != nullptr) {
+    fade_->FadeIn(kFadeFrames, white);
+  } else {
+    return;
+  }
   TakeFocusFromScreens();
 }
 
 void TalmereElementContainer::FadeOut(bool white) {
-  if (fade_ == nullptr) return;
-  fade_->FadeOut(kFadeFrames, white);
+  if (fadeWindow_ != nullptr) {
+    fadeWindow_->FadeOut(kFadeFrames, white);
+  } else if (fade_ != nullptr) {
+    fade_->FadeOut(kFadeFrames, white);
+  } else {
+    return;
+  }
   TakeFocusFromScreens();
 }
 
 void TalmereElementContainer::ResetFade() {
+  if (fadeWindow_ != nullptr) fadeWindow_->Reset();
   if (fade_ != nullptr) fade_->Reset();
 }
 
 bool TalmereElementContainer::IsFading() const {
+  if (fadeWindow_ != nullptr) return fadeWindow_->IsBusy();
   return fade_ != nullptr && fade_->IsRunning();
 }
 
 bool TalmereElementContainer::IsInputBlocked() const {
-  return (fade_ != nullptr && fade_->IsBlockingInput()) || IsLoadingOpen();
+  if (IsLoadingOpen()) return true;
+  if (fadeWindow_ != nullptr) return fadeWindow_->IsCovering();
+  return fade_ != nullptr && fade_->IsBlockingInput();
 }
 
 void TalmereElementContainer::ShowLoading(bool animated, bool onlyWhenHidden) {

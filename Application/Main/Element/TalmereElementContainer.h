@@ -21,6 +21,7 @@
 #include "Application/Main/Element/ElementFactory.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/ErrorBase.h"
+#include "Application/Main/Element/FadeWindow.h"
 #include "Application/Main/Element/InputBindingSets.h"
 #include "Application/Main/Element/LoginMessageReceiver.h"
 #include "Application/Main/Element/ScreenFade.h"
@@ -196,6 +197,17 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   void ResetFade();
   bool IsFading() const;
   const ScreenFade* GetScreenFade() const { return fade_.get(); }
+  // The fade window and the loading-screen form in place of the stand-ins:
+  // with a maker set, CreateManagers makes the fade window (sized to the
+  // desktop, stepping on its own 33-ms timer) and the loading screen the
+  // maker makes. The program's benchmark run keeps the stand-ins, which
+  // step once per main tick (its frame counts and scene lengths count main
+  // ticks). An empty maker goes back to the stand-ins at the next
+  // CreateManagers.
+  using LoadingOverlayMaker = std::function<std::unique_ptr<LoadingOverlay>(TalmereElementContainer&)>;
+  void SetToolkitOverlays(LoadingOverlayMaker maker) { overlayMaker_ = std::move(maker); }
+  FadeWindow* GetFadeWindow() const { return fadeWindow_.get(); }
+  LoadingOverlay* GetLoadingOverlay() const { return loading_.get(); }
   bool IsInputBlocked() const;
 
   // The counted loading screen (from CreateManagers until Shutdown; the
@@ -434,7 +446,9 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   bool textInputActive_ = false;
   bool forwardScreenFades_ = false;
   ErrorReportSink* errorSink_ = nullptr;
-  std::unique_ptr<LoadingScreen> loading_;
+  std::unique_ptr<LoadingOverlay> loading_;
+  std::unique_ptr<FadeWindow> fadeWindow_;
+  LoadingOverlayMaker overlayMaker_;
   bool managersUp_ = false;
   ContainerLogFactory* logFactory_ = nullptr;
   std::unique_ptr<ContainerLog> log_;
