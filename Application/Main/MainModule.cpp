@@ -72,6 +72,7 @@ MainModule::~MainModule() {
   if (started_) Finalize();
   ReleaseNetworkModule();
   container_->SetClassInputBindings(nullptr);
+  container_->SetKeyConfig(nullptr);
 }
 
 void MainModule::EnableBenchmarkPath() {
@@ -84,10 +85,10 @@ void MainModule::EnableBenchmarkPath() {
 bool MainModule::Start() {
   if (scene_ != nullptr) scene_->SetMainModule(this);
   if (benchmarkPath_ && !started_) {
+    // The managers give the desktop the key configuration's set 0; menus
+    // and widget windows take set 1 as their forms load.
+    container_->SetKeyConfig(keyConfig_.get());
     container_->CreateManagers();
-    // Slot 0 applies to all input at the desktop; it fills once the sheet
-    // is read.
-    container_->SetClassInputBindings(keyConfig_->GetBindings(0));
     // Made with the managers: the desktop exists and the list lives on it.
     candidateList_ = std::make_unique<ToviInterface::TalmereCandidateList>();
     container_->SetCandidateList(candidateList_.get());

@@ -1,5 +1,6 @@
 #include "Application/Lua/InterfaceToTovi/ToviFunctions.h"
 
+#include "Component/source/Tovi/Controls/DesktopWindow.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Input/Mouse.h"
 #include "Component/source/Tovi/Input/MouseElement.h"
@@ -50,6 +51,13 @@ std::pair<float, float> GetMousePosition() {
   const Tovi::Input::MouseElement* mouse = Tovi::Input::Mouse::GetMouseElement();
   if (mouse == nullptr) return {0.0f, 0.0f};
   return {mouse->GetPosition().x, mouse->GetPosition().y};
+}
+
+bool SetScreenMetrics(float layout, float skin, float margin) {
+  auto* desktop = dynamic_cast<Tovi::Controls::DesktopWindow*>(Tovi::InputElement::GetDesktopRoot());
+  if (desktop == nullptr) return false;
+  desktop->SetLayoutScale(layout, skin, margin);
+  return true;
 }
 
 }  // namespace Application::Lua::InterfaceToTovi

@@ -1,8 +1,8 @@
 #pragma once
 
 // The toolkit as the script layer asks it: routed commands by name, the
-// names of the focused element and of its top-level window, and the mouse
-// position. No state of their own; main thread only.
+// names of the focused element and of its top-level window, the mouse
+// position and the screen set-up. No state of their own; main thread only.
 
 #include <utility>
 
@@ -25,5 +25,10 @@ Yorb::Misc::Utf8String GetFocusedElementName();
 Yorb::Misc::Utf8String GetFocusedWindowName();
 // The toolkit's mouse position; (0, 0) without a mouse element.
 std::pair<float, float> GetMousePosition();
+// The screen set-up: the three values become the toolkit's process-wide
+// scale factors (layout, skin, margin), and the desktop remakes its fonts,
+// resizes and lays itself out again. False (nothing changed) without a
+// desktop.
+bool SetScreenMetrics(float layout, float skin, float margin);
 
 }  // namespace Application::Lua::InterfaceToTovi

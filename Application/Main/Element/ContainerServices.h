@@ -14,17 +14,34 @@
 namespace Application::Main::Element {
 
 // The loading screen's show count: shown while the count is above 0.
-class LoadingScreen {
+// The counted loading screen as the container drives it: the stand-in
+// below, or the loading-screen form of the window layer.
+class LoadingOverlay {
  public:
+  LoadingOverlay() = default;
+  LoadingOverlay(const LoadingOverlay&) = delete;
+  LoadingOverlay& operator=(const LoadingOverlay&) = delete;
+  virtual ~LoadingOverlay() = default;
   // One more show; nothing when `onlyWhenHidden` is set and it is shown.
-  void Show(bool animated, bool onlyWhenHidden);
-  // One show less (never below 0; nothing when `onlyWhenShown` is set and
-  // the count is 0); hidden at 0. The remaining count.
-  std::int32_t Hide(bool animated, bool onlyWhenShown);
+  virtual void Show(bool animated, bool onlyWhenHidden) = 0;
+  // One show less (nothing when `onlyWhenShown` is set and the count is 0);
+  // hidden at 0. The remaining count.
+  virtual std::int32_t Hide(bool animated, bool onlyWhenShown) = 0;
   // Hides whatever the count.
-  std::int32_t ForceHide(bool animated);
-  bool IsOpen() const { return count_ > 0; }
-  bool IsAnimated() const { return animated_; }
+  virtual std::int32_t ForceHide(bool animated) = 0;
+  virtual bool IsOpen() const = 0;
+  // The animated flag of the last show or hide.
+  virtual bool IsAnimated() const = 0;
+};
+
+class LoadingScreen final : public LoadingOverlay {
+ public:
+  void Show(bool animated, bool onlyWhenHidden) override;
+  // Never below 0.
+  std::int32_t Hide(bool animated, bool onlyWhenShown) override;
+  std::int32_t ForceHide(bool animated) override;
+  bool IsOpen() const override { return count_ > 0; }
+  bool IsAnimated() const override { return animated_; }
   std::int32_t GetCount() const { return count_; }
 
  private:

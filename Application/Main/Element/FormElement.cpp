@@ -769,6 +769,12 @@ void FormElement::RestoreWindowPlacement() {
 bool FormElement::SetInputBindingSet(std::int32_t formIndex, std::int32_t set) {
   if (GetForm(formIndex) == nullptr || GetForm(formIndex)->GetRootWindow() == nullptr) return false;
   bindingSets_[formIndex] = set;
+  // The window's input goes through the key configuration's set (none
+  // without a configuration, or for a set it lacks).
+  Tovi::Input::InputBindingCollection* bindings = nullptr;
+  if (set >= 0 && GetContainer() != nullptr)
+    bindings = GetContainer()->GetInputBindings(static_cast<std::size_t>(set));
+  GetForm(formIndex)->GetRootWindow()->SetClassInputBindings(bindings);
   return true;
 }
 

@@ -192,8 +192,9 @@ class FormElement : public TalmereElement {
   void SaveWindowPlacement();
   void RestoreWindowPlacement();
   WidgetPlacement& GetPlacement() { return placement_; }
-  // The key configuration's binding sets are not built: the set a form's
-  // window takes is remembered for it (0 when none).
+  // Gives a form's window the key configuration's binding set (every
+  // loaded window but the desktop takes set 1); the set is remembered for
+  // the form (0 when none). False without the form or its window.
   bool SetInputBindingSet(std::int32_t formIndex, std::int32_t set);
   std::int32_t GetInputBindingSet(std::int32_t formIndex) const;
 

@@ -32,6 +32,8 @@ namespace {
 constexpr std::int32_t kRegionWithRating = 2;
 constexpr std::int32_t kGameModeDefault = 3;
 constexpr float kUnitScale = 1.0f;
+// The key configuration's set that applies to all input at the desktop.
+constexpr std::size_t kDesktopBindingSet = 0;
 // "ApplicationCommands.NotMovedFocus" with this parameter gives the desktop
 // the keyboard focus.
 constexpr std::int32_t kFocusToDesktopParameter = 10;
@@ -93,7 +95,17 @@ bool TalmereElementContainer::OnRead(bool success, Component::Resource::Resource
 }
 
 void TalmereElementContainer::CreateManagers() {
-  if (fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
+  // All input at the desktop goes through the key configuration's set 0
+  // (it fills once the configuration has read its sheet).
+  if (keyConfig_ != nullptr) SetClassInputBindings(keyConfig_->GetBindings(kDesktopBindingSet));
+  if (overlayMaker_) {
+    if (fadeWindow_ == nullptr) {
+      const Tovi::Size& size = GetRenderSize();
+      fadeWindow_ = std::make_unique<FadeWindow>(size.width, size.height);
+    }
+    if (loading_ == nullptr) loading_ = overlayMaker_(*this);
+  }
+  if (fadeWindow_ == nullptr && fade_ == nullptr) fade_ = std::make_unique<ScreenFade>();
   if (loading_ == nullptr) loading_ = std::make_unique<LoadingScreen>();
   userControl_.RegisterCommands();
   // The toolkit's three scale factors start at 1.
@@ -187,6 +199,7 @@ void TalmereElementContainer::ResetGameWorld() {
 void TalmereElementContainer::Shutdown() {
   if (TalmereElement* main = factory_.GetMain()) delete main;
   fade_.reset();
+  fadeWindow_.reset();
   loading_.reset();
   managersUp_ = false;
   if (scriptsSetUp_) {
@@ -388,7 +401,7 @@ bool TalmereElementContainer::Update() {
   // The script side's step: nothing else drives it, and only a client that
   // was set up has anything to step.
   if (scriptsSetUp_) scripts_->Tick();
-  // The fade window's timer.
+  // The stand-in fade's step (the fade window steps on its own timer).
   if (fade_ != nullptr) fade_->Tick();
   updating_ = true;
   // Removals in the pass only null entries, so the vector changes only on an
@@ -498,27 +511,41 @@ void TalmereElementContainer::TakeFocusFromScreens() {
 }
 
 void TalmereElementContainer::FadeIn(bool white) {
-  if (fade_ == nullptr) return;
-  fade_->FadeIn(kFadeFrames, white);
+  if (fadeWindow_ != nullptr) {
+    fadeWindow_->FadeIn(kFadeFrames, white);
+  } else if (fade_ != nullptr) {
+    fade_->FadeIn(kFadeFrames, white);
+  } else {
+    return;
+  }
   TakeFocusFromScreens();
 }
 
 void TalmereElementContainer::FadeOut(bool white) {
-  if (fade_ == nullptr) return;
-  fade_->FadeOut(kFadeFrames, white);
+  if (fadeWindow_ != nullptr) {
+    fadeWindow_->FadeOut(kFadeFrames, white);
+  } else if (fade_ != nullptr) {
+    fade_->FadeOut(kFadeFrames, white);
+  } else {
+    return;
+  }
   TakeFocusFromScreens();
 }
 
 void TalmereElementContainer::ResetFade() {
+  if (fadeWindow_ != nullptr) fadeWindow_->Reset();
   if (fade_ != nullptr) fade_->Reset();
 }
 
 bool TalmereElementContainer::IsFading() const {
+  if (fadeWindow_ != nullptr) return fadeWindow_->IsBusy();
   return fade_ != nullptr && fade_->IsRunning();
 }
 
 bool TalmereElementContainer::IsInputBlocked() const {
-  return (fade_ != nullptr && fade_->IsBlockingInput()) || IsLoadingOpen();
+  if (IsLoadingOpen()) return true;
+  if (fadeWindow_ != nullptr) return fadeWindow_->IsCovering();
+  return fade_ != nullptr && fade_->IsBlockingInput();
 }
 
 void TalmereElementContainer::ShowLoading(bool animated, bool onlyWhenHidden) {
@@ -591,7 +618,11 @@ bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name,
     if (parameter == kFocusToDesktopParameter) Tovi::Input::Keyboard::Focus(*this);
     handled = true;
   }
-  if (name == "TalmereCommands.LogControlWait0") handled = true;
+  if (name == "TalmereCommands.LogControlWait0") {
+    // The log window reached the message the player's script waits on.
+    if (hasSource && scripts_ != nullptr) scripts_->ReleasePlayerWait();
+    handled = true;
+  }
   if (name == "TalmereCommands.LogControlPressKey" || name == "TalmereCommands.LogControlPressKeyCancel") {
     const bool press = name == "TalmereCommands.LogControlPressKey";
     LogCommandParam param;
@@ -603,7 +634,6 @@ bool TalmereElementContainer::ExecuteApplicationCommand(const std::string& name,
       if (control->ExecuteLogCommand(command, param)) handled = true;
     }
   }
-  (void)hasSource;
   return handled;
 }
 

@@ -21,6 +21,8 @@
 #include "Application/Main/Element/ElementFactory.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/ErrorBase.h"
+#include "Application/Main/Element/FadeWindow.h"
+#include "Application/Main/Element/InputBindingSets.h"
 #include "Application/Main/Element/LoginMessageReceiver.h"
 #include "Application/Main/Element/ScreenFade.h"
 #include "Application/Main/Element/ScriptClientInterface.h"
@@ -195,6 +197,17 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   void ResetFade();
   bool IsFading() const;
   const ScreenFade* GetScreenFade() const { return fade_.get(); }
+  // The fade window and the loading-screen form in place of the stand-ins:
+  // with a maker set, CreateManagers makes the fade window (sized to the
+  // desktop, stepping on its own 33-ms timer) and the loading screen the
+  // maker makes. The program's benchmark run keeps the stand-ins, which
+  // step once per main tick (its frame counts and scene lengths count main
+  // ticks). An empty maker goes back to the stand-ins at the next
+  // CreateManagers.
+  using LoadingOverlayMaker = std::function<std::unique_ptr<LoadingOverlay>(TalmereElementContainer&)>;
+  void SetToolkitOverlays(LoadingOverlayMaker maker) { overlayMaker_ = std::move(maker); }
+  FadeWindow* GetFadeWindow() const { return fadeWindow_.get(); }
+  LoadingOverlay* GetLoadingOverlay() const { return loading_.get(); }
   bool IsInputBlocked() const;
 
   // The counted loading screen (from CreateManagers until Shutdown; the
@@ -242,6 +255,17 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // The player's game settings; their changes reach the settings target.
   Misc::GameConfig& GetGameConfig() { return gameConfig_; }
   void SetSettingsTarget(SettingsTarget* target) { settings_ = target; }
+
+  // The key configuration (not owned; none: no input bindings are set). Set
+  // before CreateManagers, which gives the desktop its set 0; menus and
+  // widget windows take their sets from here when their forms load.
+  void SetKeyConfig(InputBindingSets* config) { keyConfig_ = config; }
+  InputBindingSets* GetKeyConfig() const { return keyConfig_; }
+  // The key configuration's binding set; null without a configuration or
+  // for a set it does not have.
+  Tovi::Input::InputBindingCollection* GetInputBindings(std::size_t set) const {
+    return keyConfig_ != nullptr ? keyConfig_->GetBindings(set) : nullptr;
+  }
 
   // The input method's candidate list (none outside CreateManagers ..
   // Shutdown, or when none was attached).
@@ -422,7 +446,9 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   bool textInputActive_ = false;
   bool forwardScreenFades_ = false;
   ErrorReportSink* errorSink_ = nullptr;
-  std::unique_ptr<LoadingScreen> loading_;
+  std::unique_ptr<LoadingOverlay> loading_;
+  std::unique_ptr<FadeWindow> fadeWindow_;
+  LoadingOverlayMaker overlayMaker_;
   bool managersUp_ = false;
   ContainerLogFactory* logFactory_ = nullptr;
   std::unique_ptr<ContainerLog> log_;
@@ -431,6 +457,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   TextCommandShell* shell_ = nullptr;
   SettingsTarget* settings_ = nullptr;
   CandidateList* candidateList_ = nullptr;
+  InputBindingSets* keyConfig_ = nullptr;
   ScriptClientFactory scriptFactory_;
   std::unique_ptr<ScriptClientInterface> scripts_;
   bool scriptsSetUp_ = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/Element/InputBindingSets.h"
 #include "Application/Main/ToviInterface/KeyConfigMarkup.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/KeyConfigTable.h"
@@ -27,7 +28,7 @@ class XamlControlContainer;
 
 namespace Application::Main::ToviInterface {
 
-class TalmereKeyConfig {
+class TalmereKeyConfig : public Element::InputBindingSets {
  public:
   // Builds dropped because the sheet started reading rows, at most: a sheet
   // whose row cache cannot hold every row would start reads on every build.
@@ -36,7 +37,7 @@ class TalmereKeyConfig {
   // `source` (not owned, may be null: the configuration then never loads)
   // must outlive the configuration.
   explicit TalmereKeyConfig(KeyConfigSheetSource* source);
-  virtual ~TalmereKeyConfig();
+  ~TalmereKeyConfig() override;
   TalmereKeyConfig(const TalmereKeyConfig&) = delete;
   TalmereKeyConfig& operator=(const TalmereKeyConfig&) = delete;
 
@@ -51,7 +52,7 @@ class TalmereKeyConfig {
 
   // The slot's collection (not owned by the caller; empty until loaded), or
   // null for a slot other than 0 and 1.
-  Tovi::Input::InputBindingCollection* GetBindings(std::size_t slot);
+  Tovi::Input::InputBindingCollection* GetBindings(std::size_t slot) override;
   // Removes every binding of the slot's collection.
   void ClearBindings(std::size_t slot);
 

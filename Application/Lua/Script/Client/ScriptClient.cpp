@@ -4,6 +4,7 @@
 #include "Application/Lua/Script/Client/Chara/ContainerCharaElements.h"
 #include "Application/Lua/Script/Client/ClientScripts.h"
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Lua/Script/Client/Control/Desktop/DesktopWidget.h"
 #include "Application/Lua/Script/Client/Core/CommandGroupLocks.h"
 #include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
 #include "Application/Lua/Script/Client/Name/DisplayNameResolver.h"
@@ -187,7 +188,11 @@ bool ScriptClient::KeepsActor(std::uint32_t actorId) const {
   return coreWork_ != nullptr && coreWork_->GetAreaRegistry().ContainsIndex(engine_, actorId);
 }
 
-void ScriptClient::ReleasePlayerWait() {}
+void ScriptClient::ReleasePlayerWait() {
+  if (!engine_.IsValid()) return;
+  if (auto* desktop = dynamic_cast<Controls::DesktopWidget*>(engine_.FindControl(kDesktopWidget)))
+    desktop->OnMessageHandled();
+}
 
 void ScriptClient::ForgetActor(std::uint32_t actorId) {
   if (!engine_.IsValid()) return;

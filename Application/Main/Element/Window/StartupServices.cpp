@@ -20,12 +20,14 @@ StartupServices::StartupServices(TalmereElementContainer& container, Component::
       // No text module exists in the program yet: error texts wait.
       messageSheets_(sheets, nullptr),
       messageDialogs_(std::make_unique<MessageDialogManager>(&container, &messageSheets_)),
+      networkErrors_(container, *messageDialogs_),
       shellCommands_(&container),
       shellSheets_(sheets),
       shellParser_(std::make_unique<Misc::ShellCommandModule>(shellSheets_, StartupLanguage(sheets))),
       supportHost_(container),
       support_(std::make_unique<TalmereSupportModule>(supportHost_)) {
   container_.SetTextCommandShell(&shellCommands_);
+  container_.SetNetworkErrorDialog(&networkErrors_);
   supportHost_.SetForms(&supportForms_);
   if (sheets_ != nullptr) sheets_->AddLanguageEvent(shellParser_.get());
 }
@@ -33,6 +35,7 @@ StartupServices::StartupServices(TalmereElementContainer& container, Component::
 StartupServices::~StartupServices() {
   if (sheets_ != nullptr) sheets_->RemoveLanguageEvent(shellParser_.get());
   container_.SetTextCommandShell(nullptr);
+  container_.SetNetworkErrorDialog(nullptr);
 }
 
 void StartupServices::Update() {

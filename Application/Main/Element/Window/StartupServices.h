@@ -1,7 +1,8 @@
 #pragma once
 
 // The services the element container's owner makes with the start-up
-// overlays: the message dialogs over the data sheets, the slash-command
+// overlays: the message dialogs over the data sheets (also the container's
+// network-error dialog), the slash-command
 // registry (the container's text-command shell) and its parser, and the
 // support module. Made once the container's managers exist, updated once per
 // main tick after the container, gone before the container shuts down.
@@ -12,6 +13,7 @@
 #include "Application/Main/Element/ShellCommandContainer.h"
 #include "Application/Main/Element/SupportModule.h"
 #include "Application/Main/Element/Window/MessageDialogManager.h"
+#include "Application/Main/Element/Window/NetworkErrorDialogs.h"
 #include "Application/Misc/ShellCommandModule.h"
 
 namespace Component::Excel {
@@ -33,6 +35,7 @@ class StartupServices {
   void Update();
 
   MessageDialogManager& GetMessageDialogs() { return *messageDialogs_; }
+  NetworkErrorDialogs& GetNetworkErrors() { return networkErrors_; }
   ShellCommandContainer& GetShellCommands() { return shellCommands_; }
   Misc::ShellCommandModule& GetShellParser() { return *shellParser_; }
   TalmereSupportModule& GetSupport() { return *support_; }
@@ -43,6 +46,7 @@ class StartupServices {
   Component::Excel::ExcelModule* sheets_;
   ModuleMessageSheets messageSheets_;
   std::unique_ptr<MessageDialogManager> messageDialogs_;
+  NetworkErrorDialogs networkErrors_;
   ShellCommandContainer shellCommands_;
   Misc::ExcelShellCommandSheets shellSheets_;
   std::unique_ptr<Misc::ShellCommandModule> shellParser_;

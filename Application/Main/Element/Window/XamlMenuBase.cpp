@@ -1,11 +1,21 @@
 #include "Application/Main/Element/Window/XamlMenuBase.h"
 
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/FrameworkElement.h"
+#include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/Markup/AsyncCompletedEventArgs.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/Markup/XamlReader.h"
+#include "Component/source/Tovi/RoutedEvents.h"
 
 namespace Application::Main::Element::Window {
+namespace {
+
+// The key configuration's set of the menus and tool windows.
+constexpr std::size_t kMenuBindingSet = 1;
+
+}  // namespace
 
 XamlMenuBase::XamlMenuBase(TalmereElementContainer* container)
     : ErrorBase(container), reader_(std::make_unique<Tovi::Markup::XamlReader>()) {}
@@ -49,11 +59,32 @@ void XamlMenuBase::OnLoadCompleted(Tovi::Object* /*sender*/, Tovi::Markup::Async
   Tovi::Markup::XamlControlContainer* loaded = args.TakeResult();
   if (loaded == nullptr) return;
   form_.reset(loaded);
+  if (Tovi::FrameworkElement* root = form_->GetRootWindow()) {
+    if (TalmereElementContainer* container = GetContainer())
+      root->SetClassInputBindings(container->GetInputBindings(kMenuBindingSet));
+    root->ApplyTemplateTree();
+  }
   loaded_ = true;
+  if (Tovi::FrameworkElement* root = form_->GetRootWindow()) {
+    if (const Tovi::RoutedEvent* executed = Tovi::RoutedEvents::Get(Tovi::RoutedEventId::Executed)) {
+      if (commandHandler_ == nullptr)
+        commandHandler_.reset(Tovi::MakeHandler(*this, &XamlMenuBase::HandleExecuted));
+      root->AddHandler(*executed, *commandHandler_);
+    }
+  }
   OnFormLoaded(*form_);
   OnFormReady();
   // An open asked for while loading is carried out now, once.
   if (openRequested_) Open(false);
+}
+
+void XamlMenuBase::HandleExecuted(Tovi::Object* /*sender*/, Tovi::RoutedEventArgs& args) {
+  std::int32_t value = 0;
+  if (const auto* executed = dynamic_cast<const Tovi::ElementExecutedEventArgs*>(&args)) {
+    if (const auto* routed = dynamic_cast<const Tovi::Input::RoutedElementCommand*>(executed->command))
+      value = routed->GetParameter().value1;
+  }
+  OnCommand(static_cast<std::uint32_t>(value));
 }
 
 }  // namespace Application::Main::Element::Window

@@ -2,8 +2,9 @@
 
 // The base of every menu and dialog that loads a form file (an ErrorBase, so
 // that it can report errors and receive the answers). XamlMenuBase loads the menu's form in the background,
-// takes the loaded controls when the load completes on the main thread, and opens (shows its root window) and
-// closes it; an open asked for before the form has loaded is carried out once it has.
+// takes the loaded controls when the load completes on the main thread, hooks the form's root window into the
+// key configuration's menu bindings and its executed commands into OnCommand, and opens (shows its root
+// window) and closes it; an open asked for before the form has loaded is carried out once it has.
 
 #include <cstdint>
 #include <memory>
@@ -12,8 +13,10 @@
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
+class Delegate;
 class Object;
-}
+struct RoutedEventArgs;
+}  // namespace Tovi
 namespace Tovi::Markup {
 class XamlControlContainer;
 class XamlReader;
@@ -47,12 +50,15 @@ class XamlMenuBase : public ErrorBase {
   virtual bool OnFormReady() { return true; }
   virtual void OnOpen() {}
   virtual std::int32_t OnClose() { return 0; }
+  // A command executed on the form (it reached the root window unhandled);
+  // `value` is the first integer of its parameter (0 without one).
   virtual void OnCommand(std::uint32_t /*value*/) {}
   // Drops an open asked for while the form loads, showing nothing.
   void ForgetOpenRequest() { openRequested_ = false; }
 
  private:
   void OnLoadCompleted(Tovi::Object* sender, Tovi::Markup::AsyncCompletedEventArgs& args);
+  void HandleExecuted(Tovi::Object* sender, Tovi::RoutedEventArgs& args);
 
   bool loaded_ = false;
   bool openRequested_ = false;
@@ -60,6 +66,8 @@ class XamlMenuBase : public ErrorBase {
   std::unique_ptr<Tovi::Markup::XamlReader> reader_;
   std::unique_ptr<Tovi::Markup::XamlControlContainer> form_;
   bool handlerAdded_ = false;
+  // Leaves the root window's handlers by itself when it goes.
+  std::unique_ptr<Tovi::Delegate> commandHandler_;
 };
 
 }  // namespace Application::Main::Element::Window

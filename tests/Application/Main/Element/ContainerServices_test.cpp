@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 #include <memory>
@@ -18,12 +20,14 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/ElementCommandTarget.h"
+#include "Component/source/Tovi/Input/InputBinding.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "ElementTestSupport.h"
+#include "ScriptClientDoubles.h"
 
 namespace Application::Main::Element::container_services_test {
 namespace {
@@ -207,6 +211,54 @@ TEST_F(ServicesTest, ApplicationCommandsAndWhetherTheyAreHandled) {
     EXPECT_EQ(c.handled, container_.ExecuteApplicationCommand(c.name, c.parameter, true));
   }
   EXPECT_EQ(std::vector<std::string>{"//shortcut 3 <t>"}, shell.lines);
+}
+
+// "LogControlWait0" releases the player's wait on the log window only when
+// a log window raised it (the event has a source); it is handled either way.
+TEST_F(ServicesTest, TheLogWindowsWaitCommandReleasesThePlayersWaitOnlyFromASource) {
+  TestSupport::ScriptLog log;
+  TestSupport::RecordingScriptClient* client = nullptr;
+  container_.SetScriptClientFactory(TestSupport::RecordingFactory(log, client));
+  ASSERT_NE(nullptr, client);
+  struct Case {
+    const char* name;
+    bool hasSource;
+    std::size_t releases;
+  };
+  const Case cases[] = {{"without a source", false, 0}, {"from the log window", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    EXPECT_TRUE(container_.ExecuteApplicationCommand("TalmereCommands.LogControlWait0", 0, c.hasSource));
+    EXPECT_EQ(c.releases, static_cast<std::size_t>(std::count(log.begin(), log.end(), "ReleasePlayerWait")));
+  }
+}
+
+class TwoBindingSets : public InputBindingSets {
+ public:
+  Tovi::Input::InputBindingCollection* GetBindings(std::size_t set) override {
+    return set < sets.size() ? &sets[set] : nullptr;
+  }
+  std::array<Tovi::Input::InputBindingCollection, 2> sets;
+};
+
+// The managers give the desktop the key configuration's set 0; without a
+// configuration the desktop keeps no bindings, and the sets reach menus
+// through the container.
+TEST_F(ServicesTest, TheManagersGiveTheDesktopTheKeyConfigurationsFirstSet) {
+  TwoBindingSets keys;
+  EXPECT_EQ(nullptr, container_.GetInputBindings(1)) << "no configuration yet";
+  container_.CreateManagers();
+  EXPECT_EQ(nullptr, container_.GetClassInputBindings());
+  container_.Shutdown();
+  container_.SetKeyConfig(&keys);
+  container_.CreateManagers();
+  EXPECT_EQ(&keys.sets[0], container_.GetClassInputBindings());
+  EXPECT_EQ(&keys.sets[1], container_.GetInputBindings(1));
+  EXPECT_EQ(nullptr, container_.GetInputBindings(2));
+  container_.Shutdown();
+  container_.SetClassInputBindings(nullptr);
+  container_.SetKeyConfig(nullptr);
 }
 
 class RecordingSettings : public SettingsTarget {

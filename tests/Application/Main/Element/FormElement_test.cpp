@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/FramePass.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
+#include "Component/source/Tovi/Input/InputBinding.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/ObjectReferences.h"
@@ -118,6 +121,14 @@ class RecordingListener : public UICommandListener {
   std::vector<UICommandReport> reports;
 };
 
+class TwoBindingSets : public InputBindingSets {
+ public:
+  Tovi::Input::InputBindingCollection* GetBindings(std::size_t set) override {
+    return set < sets.size() ? &sets[set] : nullptr;
+  }
+  std::array<Tovi::Input::InputBindingCollection, 2> sets;
+};
+
 class FormElementTest : public ::testing::Test {
  protected:
   TestSupport::RoutedEventsInstalled events_;
@@ -161,6 +172,7 @@ class FormElementTest : public ::testing::Test {
 
   RecordingSender sender_;
   Misc::SystemConfig config_;
+  TwoBindingSets keys_;
   TalmereElementContainer container_{&sender_, config_, nullptr};
   Tovi::Controls::Window* window_ = nullptr;
   Tovi::Controls::Panel panel_;
@@ -202,6 +214,34 @@ TEST_F(FormElementTest, ProcessorsSetTheTextsTheScriptValuesMake) {
     return 0;
   }));
   EXPECT_FALSE(called) << "an unknown form calls no slot";
+}
+
+// A widget's window takes the key configuration's set 1 as it comes; a set
+// the configuration lacks leaves the window without bindings.
+TEST_F(FormElementTest, WindowsTakeTheKeyConfigurationsSetTheFormNames) {
+  container_.SetKeyConfig(&keys_);
+  ASSERT_EQ(0, AdoptMainForm());
+  EXPECT_EQ(1, element_->GetInputBindingSet(0));
+  EXPECT_EQ(&keys_.sets[1], window_->GetClassInputBindings());
+  struct Case {
+    const char* name;
+    std::int32_t set;
+    Tovi::Input::InputBindingCollection* bindings;
+  };
+  const Case cases[] = {
+      {"the desktop's set", 0, &keys_.sets[0]},
+      {"a set the configuration lacks", 5, nullptr},
+      {"a negative set", -1, nullptr},
+      {"back to the menus' set", 1, &keys_.sets[1]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(element_->SetInputBindingSet(0, c.set));
+    EXPECT_EQ(c.set, element_->GetInputBindingSet(0));
+    EXPECT_EQ(c.bindings, window_->GetClassInputBindings());
+  }
+  EXPECT_FALSE(element_->SetInputBindingSet(7, 1)) << "no such form";
+  container_.SetKeyConfig(nullptr);
 }
 
 TEST_F(FormElementTest, AnimeShowBecomesExecuteShowInactive) {

@@ -94,6 +94,39 @@ TEST(StartupServices, RoutedCommandsReachTheRegistryAndSupportMessagesTheLog) {
   Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
 }
 
+// The container's network-error entry points queue message-dialog errors;
+// the dialog's answer is the low byte of its action: 2 without a phase
+// machine ends the program.
+TEST(StartupServices, NetworkErrorsBecomeMessageDialogErrorsWhoseAnswerReachesTheContainer) {
+  ServicesEventsInstalled events;
+  Misc::SystemConfig config;
+  TalmereElementContainer container(nullptr, config, nullptr);
+  {
+    StartupServices services(container, nullptr);
+    container.OnNetworkError(5001);
+    container.OnNetworkError(5002, {"7", "not a number", "-3"});
+    EXPECT_EQ(2U, services.GetMessageDialogs().GetQueueLength());
+    EXPECT_TRUE(services.GetMessageDialogs().IsTransparentWindowShown());
+    struct Case {
+      const char* name;
+      std::uint16_t action;
+      bool exits;
+    };
+    const Case cases[] = {
+        {"an action whose low byte names nothing", 0x0103, false},
+        {"the low byte 2 ends the program", 0x0102, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      services.GetNetworkErrors().OnMessageDialogResult(0, c.action, 0);
+      EXPECT_EQ(c.exits, container.IsExitRequested());
+    }
+  }
+  container.OnNetworkError(5003);
+  EXPECT_TRUE(container.IsExitRequested()) << "without the services nothing is shown, and nothing breaks";
+  Tovi::Markup::XamlControlContainer::FlushReleaseQueue();
+}
+
 TEST(StartupServices, TheSupportHostLogsThroughTheContainer) {
   ServicesEventsInstalled events;
   Misc::SystemConfig config;

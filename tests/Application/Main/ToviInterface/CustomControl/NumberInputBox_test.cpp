@@ -1,6 +1,7 @@
 // The number input box: digits shown blank until forced, the step refusal
-// toward 0, text entry, the value remembered when focus entered, and the
-// ends reached from the outer digits.
+// toward 0, text entry, the value remembered when focus entered, the ends
+// reached from the outer digits, the grid template with the skin's names,
+// and input raised on the parts reaching the box.
 
 #include "Application/Main/ToviInterface/CustomControl/NumberInputBox.h"
 
@@ -9,7 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "Component/source/Tovi/Controls/ControlsThreadState.h"
+#include "Component/source/Tovi/Input/CommandParameter.h"
+#include "Component/source/Tovi/Input/ElementCommandTarget.h"
+#include "Component/source/Tovi/Input/InputEventArgs.h"
+#include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
+#include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -163,6 +170,152 @@ TEST_F(NumberInputBoxTest, AChangeOfMaximumRebuildsTheDigits) {
   EXPECT_EQ(&box.GetDigit(0), box.GetCurrentDigit());
   EXPECT_EQ(1000, box.GetDigit(3).GetPlace());
   EXPECT_EQ((std::vector<std::string>{" ", " ", " ", "5"}), Shown(box));
+}
+
+std::string Str(const Text& text) {
+  return std::string(text.GetBuffer(), text.GetByteLength());
+}
+
+// Maximum 999: columns minimum, hundreds, tens, ones, maximum; the text box
+// and the background over the three digits; every part named by the skin.
+TEST_F(NumberInputBoxTest, TheTemplateLaysThePartsOutInAGridWithTheSkinsNames) {
+  NumberInputBox box;
+  Ready(box, 999, 7);
+  EXPECT_EQ(&box.GetGrid(), box.GetTemplate()->GetRoot());
+  EXPECT_EQ(5, box.GetGrid().GetColumnCount());
+  EXPECT_EQ(3, box.GetGrid().GetRowCount());
+  EXPECT_EQ(3, box.GetTextBox().GetMaxLength());
+  EXPECT_EQ("NULL", Str(box.GetToviStyle()));
+  using Position = Tovi::Controls::GridPosition;
+  struct Case {
+    const char* name;
+    Tovi::FrameworkElement* part;
+    Position position;
+    const char* style;
+  };
+  NumberLabel& ones = box.GetDigit(0);
+  const Case cases[] = {
+      {"minimum button", &box.GetMinimumButton(), {0, 1, 1, 1}, "NIB_basis_buttonMin"},
+      {"maximum button", &box.GetMaximumButton(), {4, 1, 1, 1}, "NIB_basis_buttonMax"},
+      {"background", &box.GetBackground(), {1, 1, 3, 1}, "NIB_basis_background"},
+      {"text box", &box.GetTextBox(), {1, 1, 3, 1}, "NIB_basis_textBox"},
+      {"top spacer", &box.GetTopSpacer(), {0, 0, 1, 1}, "NULL"},
+      {"bottom spacer", &box.GetBottomSpacer(), {0, 2, 1, 1}, "NULL"},
+      {"ones digit", &ones, {3, 0, 1, 3}, "NULL"},
+      {"hundreds digit", &box.GetDigit(2), {1, 0, 1, 3}, "NULL"},
+      {"up button in its digit", &ones.GetUpButton(), {0, 0, 1, 1}, "NIB_basis_buttonUp"},
+      {"the digit's presenter", &ones.GetPresenter(), {0, 1, 1, 1}, "NIB_basis_digit"},
+      {"down button in its digit", &ones.GetDownButton(), {0, 2, 1, 1}, "NIB_basis_buttonDown"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.position, Tovi::Controls::Grid::GetLayoutPosition(*c.part));
+    EXPECT_EQ(c.style, Str(c.part->GetToviStyle()));
+  }
+  EXPECT_FALSE(box.GetBackground().IsFocusable());
+  EXPECT_FALSE(box.GetMinimumButton().IsFocusable());
+  EXPECT_EQ("2", Str(box.GetDigit(2).GetName())) << "digits are named by their index";
+
+  // The buttons step by their place on the box; the ends run the slider's.
+  struct Command {
+    const char* name;
+    Tovi::Controls::ButtonBase* button;
+    const char* command;
+    std::int32_t parameter;
+  };
+  const Command commands[] = {
+      {"hundreds up", &box.GetDigit(2).GetUpButton(), NumberInputBox::kAddStep, 100},
+      {"tens down", &box.GetDigit(1).GetDownButton(), NumberInputBox::kAddStep, -10},
+      {"minimum", &box.GetMinimumButton(), NumberInputBox::kMinimize, 0},
+      {"maximum", &box.GetMaximumButton(), NumberInputBox::kMaximize, 0},
+  };
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.name);
+    const Tovi::Input::ICommandSource& source = c.button->GetCommandSource();
+    ASSERT_NE(nullptr, source.GetCommand());
+    EXPECT_EQ(c.command, std::string(source.GetCommand()->GetNameView()));
+    EXPECT_EQ(c.parameter, source.GetCommandParameter().value1);
+    EXPECT_EQ(&box, source.GetCommandTarget(*c.button));
+  }
+  box.SetMaximum(1000);
+  EXPECT_EQ(6, box.GetGrid().GetColumnCount());
+  EXPECT_EQ(5, Tovi::Controls::Grid::GetLayoutPosition(box.GetMaximumButton()).column);
+  EXPECT_EQ(4, Tovi::Controls::Grid::GetLayoutPosition(box.GetTextBox()).columnSpan);
+}
+
+// Input raised on the parts travels up to the box: keys, commands, presses
+// on a digit and its buttons, the anchor.
+TEST_F(NumberInputBoxTest, InputRaisedOnThePartsReachesTheBox) {
+  const auto key = [](Tovi::InputElement& at, std::int32_t code) {
+    Tovi::Input::KeyEventArgs args(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::KeyDown), code,
+                                   Tovi::Input::KeyEventArgs::Kind::kPress, false);
+    Tovi::InputElement::RaiseEvent(args, &at);
+  };
+  struct KeyCase {
+    const char* name;
+    bool onBox;
+    std::int32_t code;
+    bool opens;
+  };
+  const KeyCase keys[] = {
+      {"number-pad 5 on a digit", false, 101, true},
+      {"main 5 on a digit", false, 53, false},
+      {"main 5 on the box", true, 53, true},
+  };
+  for (const KeyCase& c : keys) {
+    SCOPED_TRACE(c.name);
+    NumberInputBox box;
+    Ready(box, 999, 12);
+    box.GetTextBox().SetText(Text("old"));
+    key(c.onBox ? static_cast<Tovi::InputElement&>(box) : box.GetDigit(1), c.code);
+    EXPECT_EQ(c.opens, box.IsTextMode());
+    EXPECT_EQ(c.opens ? "" : "old", Str(box.GetTextBox().GetText()));
+  }
+
+  NumberInputBox box;
+  Ready(box, 999, 12);
+  key(box.GetDigit(0), 101);
+  ASSERT_TRUE(box.IsTextMode());
+  box.GetTextBox().SetText(Text("4"));
+  key(box.GetTextBox(), 98);
+  EXPECT_EQ("4", Str(box.GetTextBox().GetText())) << "what is typed into the text box stays there";
+  box.GetTextBox().SetText(Text("42"));
+  Tovi::Input::RoutedCommand* operate =
+      Tovi::Input::RoutedCommand::Find(std::string_view(NumberInputBox::kOperate));
+  ASSERT_NE(nullptr, operate);
+  Tovi::Input::ElementCommandTarget atText(box.GetTextBox());
+  EXPECT_TRUE(operate->Execute(Tovi::Input::CommandParameter{}, &atText, nullptr));
+  EXPECT_EQ(42, box.GetValue());
+  EXPECT_FALSE(box.IsTextMode());
+
+  Tovi::RoutedEventArgs press(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::PreviewMouseDown));
+  Tovi::InputElement::RaiseEvent(press, &box.GetDigit(0).GetPresenter());
+  EXPECT_TRUE(press.IsHandled());
+  EXPECT_TRUE(box.IsTextMode()) << "a press on a digit opens the text box";
+
+  NumberLabel& hundreds = box.GetDigit(2);
+  Tovi::RoutedEventArgs down(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::MouseDown));
+  Tovi::InputElement::RaiseEvent(down, &hundreds.GetUpButton());
+  EXPECT_EQ(&hundreds, box.GetCurrentDigit());
+  EXPECT_TRUE(hundreds.IsForcedVisible());
+  EXPECT_TRUE(box.GetDigit(1).IsForcedVisible()) << "a press forces the digits below too";
+  EXPECT_TRUE(hundreds.GetUpButton().GetCommandSource().ExecuteCommand());
+  EXPECT_EQ(142, box.GetValue());
+
+  NumberLabel& tens = box.GetDigit(1);
+  Tovi::RoutedEventArgs got(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::GotAnchor));
+  Tovi::InputElement::RaiseEvent(got, &tens);
+  EXPECT_EQ(Tovi::Visibility::Visible, tens.GetUpButton().GetVisibility()) << "the anchor shows the buttons";
+  Tovi::RoutedEventArgs lost(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::LostAnchor));
+  Tovi::InputElement::RaiseEvent(lost, &tens);
+  EXPECT_EQ(Tovi::Visibility::Hidden, tens.GetUpButton().GetVisibility());
+
+  // A digit that takes the keyboard becomes the current one.
+  Tovi::RoutedEventArgs focus(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::GotKeyboardFocus));
+  Tovi::InputElement::RaiseEvent(focus, &tens);
+  EXPECT_EQ(&tens, box.GetCurrentDigit());
+  EXPECT_EQ(Tovi::Visibility::Visible, tens.GetDownButton().GetVisibility());
+  EXPECT_EQ(Tovi::Visibility::Hidden, hundreds.GetDownButton().GetVisibility());
 }
 
 }  // namespace
