@@ -486,6 +486,39 @@ void LuaThread::RemoveOwnSlot() {
   if (control_) engine_->GetThreadManager()->RemoveThreadSlot(control_->GetCell(), threadId_);
 }
 
+bool LuaThread::CanRetire() const {
+  lua_State* L = state_.Get();
+  if (L == nullptr || anchor_ == nullptr || !calls_.IsEmpty() || executing_ != 0 || terminating_ ||
+      releasing_ != 0 || waitChecker_ != nullptr || waitingEntries_ != 0 || !endListeners_.empty() ||
+      !endCallbacks_.empty() || !pendingControls_.empty() || IsSuspended())
+    return false;
+  if (lua_status(L) != 0 || lua_gethook(L) != nullptr) return false;
+  LuaState coroutine(L);
+  return !coroutine.IsInError();
+}
+
+void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
+  control_ = control;
+  threadId_ = threadId;
+  currentNames_.Reset();
+  waitResultTypes_.clear();
+  results_.clear();
+  resultTypes_.clear();
+  resultBase_ = -1;
+  runBase_ = 0;
+  yieldMode_ = YieldMode::Free;
+  endsWithControl_ = 0;
+  notifyControl_ = 0;
+  lua_State* L = state_.Get();
+  lua_settop(L, 0);
+  // A script may have given its thread globals of its own (setfenv(0, t)):
+  // the new thread starts on the shared ones, as a new coroutine would.
+  lua_State* main = engine_->GetMainThread().Get();
+  lua_pushvalue(main, LUA_GLOBALSINDEX);
+  lua_xmove(main, L, 1);
+  lua_replace(L, LUA_GLOBALSINDEX);
+}
+
 void LuaThread::FinishRun() {
   if (calls_.IsEmpty()) {
     CallHook(kCallsEnded);
@@ -499,7 +532,7 @@ void LuaThread::FinishRun() {
     // Last: dropping the slot may let the collector release this thread.
     currentNames_.Reset();
     waitResultTypes_.clear();
-    if (endSlot) RemoveOwnSlot();
+    if (endSlot && !(control_ && engine_->GetThreadManager()->RetireThreadSlot(this))) RemoveOwnSlot();
     return;
   }
   currentNames_.Reset();

@@ -153,6 +153,14 @@ class LuaThread {
   ControlInstance* GetControl() const { return control_; }
   // The control's record goes before this thread: the thread stops using it.
   void ForgetControl() { control_ = nullptr; }
+  // A run that ended cleanly at the coroutine's base, with nothing left that
+  // names this thread (no wait, listener, callback or held control): its
+  // coroutine can serve another thread.
+  bool CanRetire() const;
+  // Kept as a spare: belongs to no control until it is bound again.
+  void Retire() { control_ = nullptr; }
+  // A spare becomes the control's thread of that id, as a new one would be.
+  void Rebind(ControlInstance* control, std::uint16_t threadId);
   LuaGameEngineImpl* GetEngine() const { return engine_; }
   const ValueVector& GetResults() const { return results_; }
   CallRecordStack& GetCalls() { return calls_; }
