@@ -124,15 +124,18 @@ int LuaThread::WaitHere() {
   return LuaState::YieldRun(state_.Get(), FiberRun());
 }
 
-bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
-  ErrorHandler& errors = engine_->GetErrorHandler();
-  if (control->TryReleaseTentative(*engine_)) {
-    if (engine_->Intern(name) != engine_->GetInitFunctionName()) {
-      errors.ReportDormantAccess(name);
-      return false;
-    }
-    control->SetDormant(false);
+bool LuaThread::PrepareCallOn(ControlInstance* control, const Utf8String& name) {
+  if (!control->TryReleaseTentative(*engine_)) return true;
+  if (engine_->Intern(name) != engine_->GetInitFunctionName()) {
+    engine_->GetErrorHandler().ReportDormantAccess(name);
+    return false;
   }
+  control->SetDormant(false);
+  return true;
+}
+
+bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
+  if (!PrepareCallOn(control, name)) return false;
   const int top = state_.GetTop();
   if (!engine_->PushInstanceTable(state_, control)) {
     state_.SetTop(top);
@@ -149,7 +152,7 @@ bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
   Utf8String qualified = control->GetClassName().GetString();
   qualified += ":";
   qualified += name;
-  errors.ReportFunctionNotFound(qualified);
+  engine_->GetErrorHandler().ReportFunctionNotFound(qualified);
   return false;
 }
 
@@ -276,8 +279,42 @@ std::uint8_t LuaThread::CallFunction(ControlInstance* control, const Utf8String&
     return 0;
   }
   const int top = state_.GetTop();
-  bool ok = false;
-  if (FindFunction(control, name)) ok = CallWithValues(control, values);
+  return CallFound(control, name, values, top, FindFunction(control, name));
+}
+
+std::uint8_t LuaThread::CallDefinedFunction(ControlInstance* control, const Utf8String& name,
+                                            FunctionCallValueList& values, const CallValueSource& source) {
+  if (engine_->GetErrorHandler().IsErrorPending() || !control) return 0;
+  const int top = state_.GetTop();
+  if (!engine_->PushInstanceTable(state_, control)) {
+    state_.SetTop(top);
+    return 0;
+  }
+  state_.PushString(name);
+  engine_->LookupMember(state_, control);
+  if (!state_.IsFunction(-1)) {
+    state_.SetTop(top);
+    return 0;
+  }
+  source.Fill(values);
+  if (!control->IsCallable()) {
+    values.FillDefaults();
+    state_.SetTop(top);
+    return 0;
+  }
+  if (!PrepareCallOn(control, name)) {
+    state_.SetTop(top);
+    return 0;
+  }
+  // [table, function] -> [function, table]
+  state_.PushValue(-2);
+  state_.Remove(-3);
+  return CallFound(control, name, values, top, true);
+}
+
+std::uint8_t LuaThread::CallFound(ControlInstance* control, const Utf8String& name,
+                                  FunctionCallValueList& values, int top, bool found) {
+  const bool ok = found && CallWithValues(control, values);
   if (!IsSuspended()) state_.SetTop(top);
   if (control->GetKind() == ControlKind::TentativeInstance) {
     if (engine_->Intern(name) == engine_->GetInitFunctionName()) {

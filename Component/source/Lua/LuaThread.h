@@ -101,6 +101,11 @@ class LuaThread {
                             FunctionCallValueList& values);
   std::uint8_t CallBaseFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
                                 FunctionCallValueList& values);
+  // CallFunction of a function the control may not have: one lookup, and
+  // the source fills the values only when the function is there; a missing
+  // function is no fault.
+  std::uint8_t CallDefinedFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
+                                   FunctionCallValueList& values, const CallValueSource& source);
   void KickFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
                     FunctionCallValueList& values);
   void CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval);
@@ -183,6 +188,13 @@ class LuaThread {
 
  private:
   bool FindFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name);
+  // The tentative control's release before a call: false when the call may
+  // not go on (reported).
+  bool PrepareCallOn(ControlInstance* control, const Yorb::Misc::Utf8String& name);
+  // The rest of a call: runs it when found ([function, table] above `top`),
+  // then a tentative control's class hold follows its init and finalize.
+  std::uint8_t CallFound(ControlInstance* control, const Yorb::Misc::Utf8String& name,
+                         FunctionCallValueList& values, int top, bool found);
   bool FindBaseFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name);
   bool Run(FunctionCallValueList& values, bool nested);
   bool CallWithValues(ControlInstance* control, FunctionCallValueList& values);

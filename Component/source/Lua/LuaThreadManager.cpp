@@ -183,7 +183,7 @@ bool LuaThreadManager::RetireThreadSlot(LuaThread* thread) {
   }
   const int controlTable = lua_gettop(L);
   lua_rawgeti(L, controlTable, thread->GetThreadId());
-  if (!lua_istable(L, -1) || ThreadOfSlot(lua_gettop(L)) != thread) {
+  if (!lua_istable(L, -1) || !SlotHolds(lua_gettop(L), thread)) {
     lua_settop(L, top);
     return false;
   }
@@ -217,6 +217,28 @@ LuaThread* LuaThreadManager::ReuseSpare(ControlInstance* control, int controlTab
   thread->Rebind(control, threadId);
   control->AddThread();
   return thread;
+}
+
+LuaThread* LuaThreadManager::FindSlotThread(ControlInstance* control, std::uint16_t threadId) {
+  lua_State* L = mainState_.Get();
+  const int top = lua_gettop(L);
+  PushControlThreads(control->GetCell());
+  LuaThread* thread = nullptr;
+  if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, threadId);
+    if (lua_istable(L, -1)) thread = ThreadOfSlot(lua_gettop(L));
+  }
+  lua_settop(L, top);
+  return thread;
+}
+
+bool LuaThreadManager::SlotHolds(int slotIndex, const LuaThread* thread) {
+  lua_State* L = mainState_.Get();
+  lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
+  lua_rawget(L, slotIndex);
+  const bool holds = lua_tothread(L, -1) == thread->GetState().Get();
+  lua_pop(L, 1);
+  return holds;
 }
 
 LuaThread* LuaThreadManager::FindThread(const LuaState& state) const {

@@ -47,6 +47,8 @@ class LuaThreadManager : public ScriptThreadView {
 
   LuaThread* StartThread(ControlInstance* control, const ThreadStartOptions& options);
   LuaThread* FindThread(const LuaState& state) const;
+  // The control's thread of that id, or null: makes no slot.
+  LuaThread* FindSlotThread(ControlInstance* control, std::uint16_t threadId);
   LuaThread* SetCurrentThread(LuaThread* thread) {
     currentThread_ = thread ? thread : mainThread_.get();
     return currentThread_;
@@ -98,6 +100,8 @@ class LuaThreadManager : public ScriptThreadView {
   // Pushes the control's thread table (or nil) on the main state.
   void PushControlThreads(ControlCell* key);
   LuaThread* ThreadOfSlot(int slotIndex);
+  // Whether the slot at the index holds the thread's own coroutine.
+  bool SlotHolds(int slotIndex, const LuaThread* thread);
   // Pushes the registry table of retired slots (anchor -> slot), made on
   // first use.
   void PushSpareSlots();

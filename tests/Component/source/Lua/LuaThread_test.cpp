@@ -317,6 +317,44 @@ TEST_F(ThreadTest, ARetiredCoroutineServesTheNextThreadOnlyWhenItsRunEndedCleanl
   }
 }
 
+// Counts how often it was asked for the values, and gives one integer.
+class CountingSource final : public CallValueSource {
+ public:
+  void Fill(FunctionCallValueList& values) const override {
+    ++asked;
+    values.argumentTypes.push_back(&ParameterType::IntegerType());
+    values.arguments.push_back(Variant::Integer(41));
+  }
+  mutable int asked = 0;
+};
+
+TEST_F(ThreadTest, ACallOfAFunctionTheControlMayLackAsksForItsValuesOnlyWhenItIsThere) {
+  ASSERT_TRUE(Run("function npc:hook(n) hooked = n + 1 end"));
+  struct Case {
+    const char* name;
+    const char* function;
+    std::uint8_t result;
+    int asked;
+    double hooked;
+  };
+  const Case cases[] = {
+      {"a defined function", "hook", 1, 1, 42.0},
+      {"a function the script lacks", "absent", 0, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Run("hooked = nil"));
+    CountingSource source;
+    FunctionCallValueList values({}, {});
+    EXPECT_EQ(Threads().GetMainThread()->CallDefinedFunction(g_control->GetInstance(), Utf8String(c.function),
+                                                             values, source),
+              c.result)
+        << c.name;
+    EXPECT_EQ(source.asked, c.asked) << c.name;
+    EXPECT_EQ(Number("hooked"), c.hooked) << c.name;
+  }
+  EXPECT_TRUE(errors->notFound.empty()) << "a missing function is no fault here";
+}
+
 TEST_F(ThreadTest, CallReportsTable) {
   ASSERT_TRUE(
       Run("function npc:three() return 1, 2, 3 end function npc:talk() talked = true end "

@@ -1,6 +1,7 @@
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 
 #include <optional>
+#include <utility>
 
 #include "Application/Lua/Script/Common/ValueList.h"
 #include "Application/Lua/Script/Common/VariantLists.h"
@@ -28,41 +29,46 @@ void PushOwner(FunctionCallValueList& list, LuaControlBase* owner) {
     ValueList::PushNil(list);
 }
 
-// Whether the player's script has the hook: the common case of a hook the
-// script does not define costs one lookup and no value list.
-bool PlayerHas(const EventContext& context, const Utf8String& function) {
-  return context.player != nullptr && context.engine.IsValid() &&
-         context.engine.HasScriptFunction(context.player, function);
-}
+// The values of a hook call, made once the hook is known to be defined.
+template <class F>
+class HookValues final : public Component::Lua::GameEngine::CallValueSource {
+ public:
+  explicit HookValues(F fill) : fill_(std::move(fill)) {}
+  void Fill(FunctionCallValueList& values) const override { fill_(values); }
 
-// A synchronous call on the player's control.
-void CallOnPlayer(const EventContext& context, const Utf8String& function, FunctionCallValueList& values) {
+ private:
+  F fill_;
+};
+
+// A synchronous call of a hook on the control when its script defines it:
+// the common case of a hook the script does not define costs one lookup
+// and no value list.
+template <class F>
+void CallHookOn(const EventContext& context, LuaControlBase* control, const char* name, F fill) {
+  if (control == nullptr || context.player == nullptr || !context.engine.IsValid()) return;
+  FunctionCallValueList values({}, {});
   Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
-  engine.CallFunction(context.player, function, values);
+  engine.CallDefinedFunction(control, Utf8String(name), values, HookValues<F>(std::move(fill)));
 }
 
 // (owner's control, event name[, completed]): the hooks of talks, emotes, pushes
 // and notices on the player's control.
 void CallEventHook(const EventContext& context, const char* name, const Utf8String& eventName,
                    std::optional<bool> flag = std::nullopt) {
-  const Utf8String function(name);
-  if (!PlayerHas(context, function)) return;
-  FunctionCallValueList values({}, {});
-  PushOwner(values, OwnerOf(context));
-  ValueList::PushString(values, eventName);
-  if (flag.has_value()) ValueList::PushBoolean(values, *flag);
-  CallOnPlayer(context, function, values);
+  CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
+    PushOwner(values, OwnerOf(context));
+    ValueList::PushString(values, eventName);
+    if (flag.has_value()) ValueList::PushBoolean(values, *flag);
+  });
 }
 
 // (command name[, completed]): the hooks of commands on the player's control.
 void CallNameHook(const EventContext& context, const char* name, const Utf8String& eventName,
                   std::optional<bool> flag = std::nullopt) {
-  const Utf8String function(name);
-  if (!PlayerHas(context, function)) return;
-  FunctionCallValueList values({}, {});
-  ValueList::PushString(values, eventName);
-  if (flag.has_value()) ValueList::PushBoolean(values, *flag);
-  CallOnPlayer(context, function, values);
+  CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
+    ValueList::PushString(values, eventName);
+    if (flag.has_value()) ValueList::PushBoolean(values, *flag);
+  });
 }
 
 }  // namespace
@@ -106,16 +112,11 @@ void Base::OnFinish(const EventContext& context, bool completed) const {
 
 // The owner's "_onEventCancel" (player, event name, interrupted by the server).
 void Base::OnCancel(const EventContext& context, std::uint8_t reason) const {
-  LuaControlBase* owner = OwnerOf(context);
-  const Utf8String function("_onEventCancel");
-  if (owner == nullptr || context.player == nullptr || !context.engine.HasScriptFunction(owner, function))
-    return;
-  FunctionCallValueList values({}, {});
-  ValueList::PushControl(values, context.player);
-  ValueList::PushString(values, name);
-  ValueList::PushBoolean(values, reason == kInterruptedByServer);
-  Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
-  engine.CallFunction(owner, function, values);
+  CallHookOn(context, OwnerOf(context), "_onEventCancel", [&](FunctionCallValueList& values) {
+    ValueList::PushControl(values, context.player);
+    ValueList::PushString(values, name);
+    ValueList::PushBoolean(values, reason == kInterruptedByServer);
+  });
 }
 
 bool Base::SendServerStart(const Packet::ScriptPacketSender& sender,
@@ -130,12 +131,10 @@ void Command::OnRefused(const EventContext& context) const {
 }
 
 void Command::OnCancel(const EventContext& context, std::uint8_t reason) const {
-  const Utf8String function("_onCommandCancel");
-  if (!PlayerHas(context, function)) return;
-  FunctionCallValueList values({}, {});
-  ValueList::PushString(values, name);
-  ValueList::PushBoolean(values, reason == kInterruptedByServer);
-  CallOnPlayer(context, function, values);
+  CallHookOn(context, context.player, "_onCommandCancel", [&](FunctionCallValueList& values) {
+    ValueList::PushString(values, name);
+    ValueList::PushBoolean(values, reason == kInterruptedByServer);
+  });
 }
 
 void Notice::OnCancel(const EventContext& context, std::uint8_t reason) const {
