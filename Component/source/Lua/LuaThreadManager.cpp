@@ -142,33 +142,34 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
   return thread;
 }
 
-void LuaThreadManager::PushAnchorMetatable() {
-  lua_State* L = mainState_.Get();
-  static const char tag = 0;
-  lua_pushlightuserdata(L, const_cast<char*>(&tag));
+namespace {
+// Pushes the registry's table under the tag's address, made (with room for
+// `records` fields) when missing; true when it was just made.
+bool PushTaggedTable(lua_State* L, const char* tag, int records) {
+  lua_pushlightuserdata(L, const_cast<char*>(tag));
   lua_rawget(L, LUA_REGISTRYINDEX);
-  if (lua_istable(L, -1)) return;
+  if (lua_istable(L, -1)) return false;
   lua_pop(L, 1);
-  lua_createtable(L, 0, 1);
+  lua_createtable(L, 0, records);
+  lua_pushlightuserdata(L, const_cast<char*>(tag));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return true;
+}
+}  // namespace
+
+void LuaThreadManager::PushAnchorMetatable() {
+  static const char tag = 0;
+  lua_State* L = mainState_.Get();
+  if (!PushTaggedTable(L, &tag, 1)) return;
   lua_pushstring(L, "__gc");
   lua_pushcfunction(L, &LuaThreadManager::ReleaseAnchor);
   lua_rawset(L, -3);
-  lua_pushlightuserdata(L, const_cast<char*>(&tag));
-  lua_pushvalue(L, -2);
-  lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 void LuaThreadManager::PushSpareSlots() {
-  lua_State* L = mainState_.Get();
   static const char tag = 0;
-  lua_pushlightuserdata(L, const_cast<char*>(&tag));
-  lua_rawget(L, LUA_REGISTRYINDEX);
-  if (lua_istable(L, -1)) return;
-  lua_pop(L, 1);
-  lua_createtable(L, 0, static_cast<int>(kSpareThreads));
-  lua_pushlightuserdata(L, const_cast<char*>(&tag));
-  lua_pushvalue(L, -2);
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  PushTaggedTable(mainState_.Get(), &tag, static_cast<int>(kSpareThreads));
 }
 
 bool LuaThreadManager::RetireThreadSlot(LuaThread* thread) {
