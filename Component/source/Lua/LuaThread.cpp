@@ -286,16 +286,14 @@ std::uint8_t LuaThread::CallDefinedFunction(ControlInstance* control, const Utf8
                                             FunctionCallValueList& values, const CallValueSource& source) {
   if (engine_->GetErrorHandler().IsErrorPending() || !control) return 0;
   const int top = state_.GetTop();
-  if (!engine_->PushInstanceTable(state_, control)) {
-    state_.SetTop(top);
-    return 0;
-  }
+  // The lookup comes first: most such functions are hooks a script leaves out.
   state_.PushString(name);
   engine_->LookupMember(state_, control);
-  if (!state_.IsFunction(-1)) {
+  if (!state_.IsFunction(-1) || !engine_->PushInstanceTable(state_, control)) {
     state_.SetTop(top);
     return 0;
   }
+  // [function, table]
   source.Fill(values);
   if (!control->IsCallable()) {
     values.FillDefaults();
@@ -306,9 +304,6 @@ std::uint8_t LuaThread::CallDefinedFunction(ControlInstance* control, const Utf8
     state_.SetTop(top);
     return 0;
   }
-  // [table, function] -> [function, table]
-  state_.PushValue(-2);
-  state_.Remove(-3);
   return CallFound(control, name, values, top, true);
 }
 

@@ -29,6 +29,16 @@ void PushOwner(FunctionCallValueList& list, LuaControlBase* owner) {
     ValueList::PushNil(list);
 }
 
+// The hooks' names, made once per thread (a text caches its character count,
+// so one object is not read from two threads).
+thread_local const Utf8String kOnPreCommand("_onPreCommand");
+thread_local const Utf8String kOnPostCommand("_onPostCommand");
+thread_local const Utf8String kOnPreEvent("_onPreEvent");
+thread_local const Utf8String kOnPostEvent("_onPostEvent");
+thread_local const Utf8String kOnCommandRejected("_onCommandRejected");
+thread_local const Utf8String kOnCommandCancel("_onCommandCancel");
+thread_local const Utf8String kOnEventCancel("_onEventCancel");
+
 // The values of a hook call, made once the hook is known to be defined.
 template <class F>
 class HookValues final : public Component::Lua::GameEngine::CallValueSource {
@@ -44,16 +54,16 @@ class HookValues final : public Component::Lua::GameEngine::CallValueSource {
 // the common case of a hook the script does not define costs one lookup
 // and no value list.
 template <class F>
-void CallHookOn(const EventContext& context, LuaControlBase* control, const char* name, F fill) {
+void CallHookOn(const EventContext& context, LuaControlBase* control, const Utf8String& name, F fill) {
   if (control == nullptr || context.player == nullptr || !context.engine.IsValid()) return;
   FunctionCallValueList values({}, {});
   Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
-  engine.CallDefinedFunction(control, Utf8String(name), values, HookValues<F>(std::move(fill)));
+  engine.CallDefinedFunction(control, name, values, HookValues<F>(std::move(fill)));
 }
 
 // (owner's control, event name[, completed]): the hooks of talks, emotes, pushes
 // and notices on the player's control.
-void CallEventHook(const EventContext& context, const char* name, const Utf8String& eventName,
+void CallEventHook(const EventContext& context, const Utf8String& name, const Utf8String& eventName,
                    std::optional<bool> flag = std::nullopt) {
   CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
     PushOwner(values, OwnerOf(context));
@@ -63,7 +73,7 @@ void CallEventHook(const EventContext& context, const char* name, const Utf8Stri
 }
 
 // (command name[, completed]): the hooks of commands on the player's control.
-void CallNameHook(const EventContext& context, const char* name, const Utf8String& eventName,
+void CallNameHook(const EventContext& context, const Utf8String& name, const Utf8String& eventName,
                   std::optional<bool> flag = std::nullopt) {
   CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
     ValueList::PushString(values, eventName);
@@ -98,21 +108,21 @@ void Base::OnRefused(const EventContext&) const {}
 
 void Base::OnBegin(const EventContext& context) const {
   if (RunsOnPlayer())
-    CallNameHook(context, "_onPreCommand", name);
+    CallNameHook(context, kOnPreCommand, name);
   else
-    CallEventHook(context, "_onPreEvent", name);
+    CallEventHook(context, kOnPreEvent, name);
 }
 
 void Base::OnFinish(const EventContext& context, bool completed) const {
   if (RunsOnPlayer())
-    CallNameHook(context, "_onPostCommand", name, completed);
+    CallNameHook(context, kOnPostCommand, name, completed);
   else
-    CallEventHook(context, "_onPostEvent", name, completed);
+    CallEventHook(context, kOnPostEvent, name, completed);
 }
 
 // The owner's "_onEventCancel" (player, event name, interrupted by the server).
 void Base::OnCancel(const EventContext& context, std::uint8_t reason) const {
-  CallHookOn(context, OwnerOf(context), "_onEventCancel", [&](FunctionCallValueList& values) {
+  CallHookOn(context, OwnerOf(context), kOnEventCancel, [&](FunctionCallValueList& values) {
     ValueList::PushControl(values, context.player);
     ValueList::PushString(values, name);
     ValueList::PushBoolean(values, reason == kInterruptedByServer);
@@ -127,11 +137,11 @@ bool Base::SendServerStart(const Packet::ScriptPacketSender& sender,
 }
 
 void Command::OnRefused(const EventContext& context) const {
-  CallNameHook(context, "_onCommandRejected", name);
+  CallNameHook(context, kOnCommandRejected, name);
 }
 
 void Command::OnCancel(const EventContext& context, std::uint8_t reason) const {
-  CallHookOn(context, context.player, "_onCommandCancel", [&](FunctionCallValueList& values) {
+  CallHookOn(context, context.player, kOnCommandCancel, [&](FunctionCallValueList& values) {
     ValueList::PushString(values, name);
     ValueList::PushBoolean(values, reason == kInterruptedByServer);
   });
