@@ -7,8 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 extern "C" {
 #include <lauxlib.h>
@@ -126,13 +128,18 @@ void BM_MemberClosureAdd(benchmark::State& state) {
   RunLoop(state, "closure");
 }
 
-BENCHMARK(BM_DispatchAdd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainCFunctionAdd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MemberClosureAdd)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // CORVANE_BENCH_ITERATIONS=n runs each benchmark exactly n times once, so
+  // that an instruction count (callgrind) divides by a known number.
+  const char* fixed = std::getenv("CORVANE_BENCH_ITERATIONS");
+  for (auto [name, function] : {std::pair{"BM_DispatchAdd", &BM_DispatchAdd},
+                                std::pair{"BM_PlainCFunctionAdd", &BM_PlainCFunctionAdd},
+                                std::pair{"BM_MemberClosureAdd", &BM_MemberClosureAdd}}) {
+    auto* run = benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMicrosecond);
+    if (fixed != nullptr) run->Iterations(std::atoll(fixed));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchSupport::RatioSummary summary;

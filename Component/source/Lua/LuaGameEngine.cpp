@@ -325,10 +325,25 @@ std::uint8_t LuaGameEngine::CallFunction(LuaControlBase* control, const Utf8Stri
   return impl_->GetThreadManager()->GetMainThread()->CallFunction(impl_->InstanceOf(control), name, values);
 }
 
+std::uint8_t LuaGameEngine::CallDefinedFunction(LuaControlBase* control, const Utf8String& name,
+                                                FunctionCallValueList& values,
+                                                const CallValueSource& source) {
+  if (!impl_ || !impl_->GetThreadManager()) return 0;
+  return impl_->GetThreadManager()->GetMainThread()->CallDefinedFunction(impl_->InstanceOf(control), name,
+                                                                         values, source);
+}
+
 LuaThreadHandle LuaGameEngine::KickFunction(LuaControlBase* control, const ThreadStartOptions& options) {
   ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
   if (!instance || !impl_->GetThreadManager()) return LuaThreadHandle();
   return LuaThreadHandle(impl_->GetThreadManager()->StartThread(instance, options), impl_);
+}
+
+LuaThreadHandle LuaGameEngine::FindThread(LuaControlBase* control, std::uint16_t threadId) const {
+  ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
+  if (!instance || !impl_->GetThreadManager()) return LuaThreadHandle();
+  LuaThread* thread = impl_->GetThreadManager()->FindSlotThread(instance, threadId);
+  return thread ? LuaThreadHandle(thread, impl_) : LuaThreadHandle();
 }
 
 void LuaGameEngine::StopControlThreads(LuaControlBase* control, bool includeCurrent) {

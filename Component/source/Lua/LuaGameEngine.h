@@ -18,6 +18,7 @@ class ExecuteScriptListenerInterface;
 class ControlInstance;
 class EngineClock;
 class ErrorHandler;
+class CallValueSource;
 class FunctionCallValueList;
 class LuaControlBase;
 class LuaGameEngineImpl;
@@ -143,8 +144,15 @@ class LuaGameEngine {
   // Script calls and threads.
   std::uint8_t CallFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
                             FunctionCallValueList& values);
+  // CallFunction when the control has the function: the source fills the
+  // values only then, and a missing function is no fault (0).
+  std::uint8_t CallDefinedFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
+                                   FunctionCallValueList& values, const CallValueSource& source);
   // The control's thread of that id, made when missing; starts nothing.
   LuaThreadHandle KickFunction(LuaControlBase* control, const ThreadStartOptions& options);
+  // The control's thread of that id when it has one (an invalid handle
+  // otherwise); makes nothing.
+  LuaThreadHandle FindThread(LuaControlBase* control, std::uint16_t threadId) const;
   void StopControlThreads(LuaControlBase* control, bool includeCurrent);
   void ReportScriptError(const Yorb::Misc::Utf8String& text);
   bool IsScriptCallActive() const;

@@ -124,15 +124,18 @@ int LuaThread::WaitHere() {
   return LuaState::YieldRun(state_.Get(), FiberRun());
 }
 
-bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
-  ErrorHandler& errors = engine_->GetErrorHandler();
-  if (control->TryReleaseTentative(*engine_)) {
-    if (engine_->Intern(name) != engine_->GetInitFunctionName()) {
-      errors.ReportDormantAccess(name);
-      return false;
-    }
-    control->SetDormant(false);
+bool LuaThread::PrepareCallOn(ControlInstance* control, const Utf8String& name) {
+  if (!control->TryReleaseTentative(*engine_)) return true;
+  if (engine_->Intern(name) != engine_->GetInitFunctionName()) {
+    engine_->GetErrorHandler().ReportDormantAccess(name);
+    return false;
   }
+  control->SetDormant(false);
+  return true;
+}
+
+bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
+  if (!PrepareCallOn(control, name)) return false;
   const int top = state_.GetTop();
   if (!engine_->PushInstanceTable(state_, control)) {
     state_.SetTop(top);
@@ -149,7 +152,7 @@ bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
   Utf8String qualified = control->GetClassName().GetString();
   qualified += ":";
   qualified += name;
-  errors.ReportFunctionNotFound(qualified);
+  engine_->GetErrorHandler().ReportFunctionNotFound(qualified);
   return false;
 }
 
@@ -276,8 +279,37 @@ std::uint8_t LuaThread::CallFunction(ControlInstance* control, const Utf8String&
     return 0;
   }
   const int top = state_.GetTop();
-  bool ok = false;
-  if (FindFunction(control, name)) ok = CallWithValues(control, values);
+  return CallFound(control, name, values, top, FindFunction(control, name));
+}
+
+std::uint8_t LuaThread::CallDefinedFunction(ControlInstance* control, const Utf8String& name,
+                                            FunctionCallValueList& values, const CallValueSource& source) {
+  if (engine_->GetErrorHandler().IsErrorPending() || !control) return 0;
+  const int top = state_.GetTop();
+  // The lookup comes first: most such functions are hooks a script leaves out.
+  state_.PushString(name);
+  engine_->LookupMember(state_, control);
+  if (!state_.IsFunction(-1) || !engine_->PushInstanceTable(state_, control)) {
+    state_.SetTop(top);
+    return 0;
+  }
+  // [function, table]
+  source.Fill(values);
+  if (!control->IsCallable()) {
+    values.FillDefaults();
+    state_.SetTop(top);
+    return 0;
+  }
+  if (!PrepareCallOn(control, name)) {
+    state_.SetTop(top);
+    return 0;
+  }
+  return CallFound(control, name, values, top, true);
+}
+
+std::uint8_t LuaThread::CallFound(ControlInstance* control, const Utf8String& name,
+                                  FunctionCallValueList& values, int top, bool found) {
+  const bool ok = found && CallWithValues(control, values);
   if (!IsSuspended()) state_.SetTop(top);
   if (control->GetKind() == ControlKind::TentativeInstance) {
     if (engine_->Intern(name) == engine_->GetInitFunctionName()) {
@@ -486,6 +518,39 @@ void LuaThread::RemoveOwnSlot() {
   if (control_) engine_->GetThreadManager()->RemoveThreadSlot(control_->GetCell(), threadId_);
 }
 
+bool LuaThread::CanRetire() const {
+  lua_State* L = state_.Get();
+  if (L == nullptr || anchor_ == nullptr || !calls_.IsEmpty() || executing_ != 0 || terminating_ ||
+      releasing_ != 0 || waitChecker_ != nullptr || waitingEntries_ != 0 || !endListeners_.empty() ||
+      !endCallbacks_.empty() || !pendingControls_.empty() || IsSuspended())
+    return false;
+  if (lua_status(L) != 0 || lua_gethook(L) != nullptr) return false;
+  LuaState coroutine(L);
+  return !coroutine.IsInError();
+}
+
+void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
+  control_ = control;
+  threadId_ = threadId;
+  currentNames_.Reset();
+  waitResultTypes_.clear();
+  results_.clear();
+  resultTypes_.clear();
+  resultBase_ = -1;
+  runBase_ = 0;
+  yieldMode_ = YieldMode::Free;
+  endsWithControl_ = 0;
+  notifyControl_ = 0;
+  lua_State* L = state_.Get();
+  lua_settop(L, 0);
+  // A script may have given its thread globals of its own (setfenv(0, t)):
+  // the new thread starts on the shared ones, as a new coroutine would.
+  lua_State* main = engine_->GetMainThread().Get();
+  lua_pushvalue(main, LUA_GLOBALSINDEX);
+  lua_xmove(main, L, 1);
+  lua_replace(L, LUA_GLOBALSINDEX);
+}
+
 void LuaThread::FinishRun() {
   if (calls_.IsEmpty()) {
     CallHook(kCallsEnded);
@@ -499,7 +564,7 @@ void LuaThread::FinishRun() {
     // Last: dropping the slot may let the collector release this thread.
     currentNames_.Reset();
     waitResultTypes_.clear();
-    if (endSlot) RemoveOwnSlot();
+    if (endSlot && !(control_ && engine_->GetThreadManager()->RetireThreadSlot(this))) RemoveOwnSlot();
     return;
   }
   currentNames_.Reset();

@@ -101,6 +101,11 @@ class LuaThread {
                             FunctionCallValueList& values);
   std::uint8_t CallBaseFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
                                 FunctionCallValueList& values);
+  // CallFunction of a function the control may not have: one lookup, and
+  // the source fills the values only when the function is there; a missing
+  // function is no fault.
+  std::uint8_t CallDefinedFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
+                                   FunctionCallValueList& values, const CallValueSource& source);
   void KickFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name,
                     FunctionCallValueList& values);
   void CallLoopFunction(ControlInstance* control, void* registryKey, const std::uint16_t& interval);
@@ -153,6 +158,14 @@ class LuaThread {
   ControlInstance* GetControl() const { return control_; }
   // The control's record goes before this thread: the thread stops using it.
   void ForgetControl() { control_ = nullptr; }
+  // A run that ended cleanly at the coroutine's base, with nothing left that
+  // names this thread (no wait, listener, callback or held control): its
+  // coroutine can serve another thread.
+  bool CanRetire() const;
+  // Kept as a spare: belongs to no control until it is bound again.
+  void Retire() { control_ = nullptr; }
+  // A spare becomes the control's thread of that id, as a new one would be.
+  void Rebind(ControlInstance* control, std::uint16_t threadId);
   LuaGameEngineImpl* GetEngine() const { return engine_; }
   const ValueVector& GetResults() const { return results_; }
   CallRecordStack& GetCalls() { return calls_; }
@@ -175,6 +188,13 @@ class LuaThread {
 
  private:
   bool FindFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name);
+  // The tentative control's release before a call: false when the call may
+  // not go on (reported).
+  bool PrepareCallOn(ControlInstance* control, const Yorb::Misc::Utf8String& name);
+  // The rest of a call: runs it when found ([function, table] above `top`),
+  // then a tentative control's class hold follows its init and finalize.
+  std::uint8_t CallFound(ControlInstance* control, const Yorb::Misc::Utf8String& name,
+                         FunctionCallValueList& values, int top, bool found);
   bool FindBaseFunction(ControlInstance* control, const Yorb::Misc::Utf8String& name);
   bool Run(FunctionCallValueList& values, bool nested);
   bool CallWithValues(ControlInstance* control, FunctionCallValueList& values);

@@ -75,57 +75,64 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
   }
   const int controlTable = lua_gettop(L);
   lua_rawgeti(L, controlTable, options.threadId);
-  if (!lua_istable(L, -1)) {
-    lua_pop(L, 1);
-    lua_createtable(L, 0, 2);
-    lua_pushvalue(L, -1);
-    lua_rawseti(L, controlTable, options.threadId);
-  }
-  const int slot = lua_gettop(L);
-  lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
-  lua_rawget(L, slot);
-  ThreadAnchor* anchor = nullptr;
-  const bool created = !lua_isthread(L, -1);
-  if (created) {
-    lua_pop(L, 1);
-    anchor = static_cast<ThreadAnchor*>(lua_newuserdata(L, sizeof(ThreadAnchor)));
-    anchor->thread = nullptr;
-    lua_createtable(L, 0, 1);
-    lua_pushstring(L, "__gc");
-    lua_pushcfunction(L, &LuaThreadManager::ReleaseAnchor);
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
-    lua_pushlightuserdata(L, anchor);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, slot);
-    lua_pop(L, 1);
-    lua_newthread(L);
-    lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, slot);
-  }
-  const LuaState coroutine(lua_tothread(L, -1));
-  lua_settop(L, top);
-
   LuaThread* thread = nullptr;
-  if (created) {
-    const auto old = threads_.find(coroutine.Get());
-    if (old != threads_.end()) {
-      LuaThread* stale = old->second;
-      threads_.erase(old);
-      Forget(coroutine);
-      delete stale;
+  bool added = false;
+  if (!lua_istable(L, -1) && !spares_.empty()) {
+    lua_pop(L, 1);
+    thread = ReuseSpare(control, controlTable, options.threadId);
+    added = true;
+  } else {
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      lua_createtable(L, 0, 2);
+      lua_pushvalue(L, -1);
+      lua_rawseti(L, controlTable, options.threadId);
     }
-    thread = new LuaThread(coroutine, engine_, control, options.threadId, anchor, Utf8String());
-    threads_[coroutine.Get()] = thread;
-    control->AddThread();
+    const int slot = lua_gettop(L);
+    lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
+    lua_rawget(L, slot);
+    ThreadAnchor* anchor = nullptr;
+    const bool created = !lua_isthread(L, -1);
+    if (created) {
+      lua_pop(L, 1);
+      anchor = static_cast<ThreadAnchor*>(lua_newuserdata(L, sizeof(ThreadAnchor)));
+      anchor->thread = nullptr;
+      PushAnchorMetatable();
+      lua_setmetatable(L, -2);
+      lua_pushlightuserdata(L, anchor);
+      lua_pushvalue(L, -2);
+      lua_rawset(L, slot);
+      lua_pop(L, 1);
+      lua_newthread(L);
+      lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
+      lua_pushvalue(L, -2);
+      lua_rawset(L, slot);
+    }
+    const LuaState coroutine(lua_tothread(L, -1));
+    lua_settop(L, top);
+    if (created) {
+      const auto old = threads_.find(coroutine.Get());
+      if (old != threads_.end()) {
+        LuaThread* stale = old->second;
+        threads_.erase(old);
+        Forget(coroutine);
+        delete stale;
+      }
+      thread = new LuaThread(coroutine, engine_, control, options.threadId, anchor, Utf8String());
+      threads_[coroutine.Get()] = thread;
+      control->AddThread();
+      added = true;
+    } else {
+      thread = FindThread(coroutine);
+    }
+  }
+  lua_settop(L, top);
+  if (added) {
     LuaControlBase* object = control->GetControl();
     const int limit = object ? object->GetMaxThreads() : -1;
     if (limit >= 0 && limit < static_cast<int>(control->GetThreadCount())) {
       engine_->GetErrorHandler().ReportTooManyThreads(options.threadId, limit);
     }
-  } else {
-    thread = FindThread(coroutine);
   }
   if (!thread) return nullptr;
   const bool freeKind = options.kind == 0 || options.kind == 1 || options.kind == 3;
@@ -133,6 +140,106 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
   thread->SetEndsWithControl(options.kind >= 0 && options.kind <= 2);
   thread->SetNotifyControl(options.notifyControl == 1);
   return thread;
+}
+
+namespace {
+// Pushes the registry's table under the tag's address, made (with room for
+// `records` fields) when missing; true when it was just made.
+bool PushTaggedTable(lua_State* L, const char* tag, int records) {
+  lua_pushlightuserdata(L, const_cast<char*>(tag));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_istable(L, -1)) return false;
+  lua_pop(L, 1);
+  lua_createtable(L, 0, records);
+  lua_pushlightuserdata(L, const_cast<char*>(tag));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  return true;
+}
+}  // namespace
+
+void LuaThreadManager::PushAnchorMetatable() {
+  static const char tag = 0;
+  lua_State* L = mainState_.Get();
+  if (!PushTaggedTable(L, &tag, 1)) return;
+  lua_pushstring(L, "__gc");
+  lua_pushcfunction(L, &LuaThreadManager::ReleaseAnchor);
+  lua_rawset(L, -3);
+}
+
+void LuaThreadManager::PushSpareSlots() {
+  static const char tag = 0;
+  PushTaggedTable(mainState_.Get(), &tag, static_cast<int>(kSpareThreads));
+}
+
+bool LuaThreadManager::RetireThreadSlot(LuaThread* thread) {
+  ControlInstance* control = thread->GetControl();
+  if (!control || spares_.size() >= kSpareThreads || !thread->CanRetire()) return false;
+  lua_State* L = mainState_.Get();
+  const int top = lua_gettop(L);
+  PushControlThreads(control->GetCell());
+  if (!lua_istable(L, -1)) {
+    lua_settop(L, top);
+    return false;
+  }
+  const int controlTable = lua_gettop(L);
+  lua_rawgeti(L, controlTable, thread->GetThreadId());
+  if (!lua_istable(L, -1) || !SlotHolds(lua_gettop(L), thread)) {
+    lua_settop(L, top);
+    return false;
+  }
+  const int slot = lua_gettop(L);
+  PushSpareSlots();
+  lua_pushlightuserdata(L, thread->GetAnchor());
+  lua_pushvalue(L, slot);
+  lua_rawset(L, -3);
+  lua_pushnil(L);
+  lua_rawseti(L, controlTable, thread->GetThreadId());
+  lua_settop(L, top);
+  control->RemoveThread();
+  thread->Retire();
+  spares_.push_back(thread);
+  return true;
+}
+
+LuaThread* LuaThreadManager::ReuseSpare(ControlInstance* control, int controlTable, std::uint16_t threadId) {
+  lua_State* L = mainState_.Get();
+  LuaThread* thread = spares_.back();
+  spares_.pop_back();
+  PushSpareSlots();
+  const int spareTable = lua_gettop(L);
+  lua_pushlightuserdata(L, thread->GetAnchor());
+  lua_rawget(L, spareTable);
+  lua_rawseti(L, controlTable, threadId);
+  lua_pushlightuserdata(L, thread->GetAnchor());
+  lua_pushnil(L);
+  lua_rawset(L, spareTable);
+  lua_pop(L, 1);
+  thread->Rebind(control, threadId);
+  control->AddThread();
+  return thread;
+}
+
+LuaThread* LuaThreadManager::FindSlotThread(ControlInstance* control, std::uint16_t threadId) {
+  lua_State* L = mainState_.Get();
+  const int top = lua_gettop(L);
+  PushControlThreads(control->GetCell());
+  LuaThread* thread = nullptr;
+  if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, threadId);
+    if (lua_istable(L, -1)) thread = ThreadOfSlot(lua_gettop(L));
+  }
+  lua_settop(L, top);
+  return thread;
+}
+
+bool LuaThreadManager::SlotHolds(int slotIndex, const LuaThread* thread) {
+  lua_State* L = mainState_.Get();
+  lua_pushlightuserdata(L, ThreadKeyOf(kCoroutineKey));
+  lua_rawget(L, slotIndex);
+  const bool holds = lua_tothread(L, -1) == thread->GetState().Get();
+  lua_pop(L, 1);
+  return holds;
 }
 
 LuaThread* LuaThreadManager::FindThread(const LuaState& state) const {
@@ -174,7 +281,11 @@ void LuaThreadManager::RemoveWaitingEntries(const LuaState& state, LuaThread* th
 }
 
 void LuaThreadManager::Forget(const LuaState& state) {
-  threads_.erase(state.Get());
+  const auto found = threads_.find(state.Get());
+  if (found != threads_.end()) {
+    spares_.erase(std::remove(spares_.begin(), spares_.end(), found->second), spares_.end());
+    threads_.erase(found);
+  }
   for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
     if (*it == state) {
       waiting_.erase(it);

@@ -37,6 +37,8 @@ class LuaThreadManager : public ScriptThreadView {
   static constexpr std::uintptr_t kCoroutineKey = 0x10002;
   static constexpr std::uintptr_t kThreadTableKey = 0x1000C;
   static constexpr std::size_t kStoppedReserved = 32;
+  // Retired threads kept for reuse.
+  static constexpr std::size_t kSpareThreads = 4;
 
   LuaThreadManager(const LuaState& root, const LuaState& main, LuaGameEngineImpl* engine);
   LuaThreadManager(const LuaThreadManager&) = delete;
@@ -45,6 +47,8 @@ class LuaThreadManager : public ScriptThreadView {
 
   LuaThread* StartThread(ControlInstance* control, const ThreadStartOptions& options);
   LuaThread* FindThread(const LuaState& state) const;
+  // The control's thread of that id, or null: makes no slot.
+  LuaThread* FindSlotThread(ControlInstance* control, std::uint16_t threadId);
   LuaThread* SetCurrentThread(LuaThread* thread) {
     currentThread_ = thread ? thread : mainThread_.get();
     return currentThread_;
@@ -60,6 +64,12 @@ class LuaThreadManager : public ScriptThreadView {
   void AddWaiting(const LuaState& state, LuaThread* thread);
   void Forget(const LuaState& state);
   void RemoveThreadSlot(ControlCell* key, std::uint16_t threadId);
+  // Takes the slot of a thread whose run ended cleanly off its control and
+  // keeps the coroutine and its anchor for the next thread started, so that
+  // a thread started per event leaves no coroutine, table or anchor behind
+  // for the collector. False when the thread does not qualify (the caller
+  // then drops the slot).
+  bool RetireThreadSlot(LuaThread* thread);
   // Unlinks every thread from a record that is being destroyed.
   void ForgetControl(const ControlInstance* control);
   void ReleaseControlThreads(ControlCell* key);
@@ -90,6 +100,16 @@ class LuaThreadManager : public ScriptThreadView {
   // Pushes the control's thread table (or nil) on the main state.
   void PushControlThreads(ControlCell* key);
   LuaThread* ThreadOfSlot(int slotIndex);
+  // Whether the slot at the index holds the thread's own coroutine.
+  bool SlotHolds(int slotIndex, const LuaThread* thread);
+  // Pushes the registry table of retired slots (anchor -> slot), made on
+  // first use.
+  void PushSpareSlots();
+  // Pushes the metatable every anchor shares (its __gc releases the thread).
+  void PushAnchorMetatable();
+  // Puts a retired thread's slot at the top of the main state's stack into
+  // the control's table under the id and binds the thread to the control.
+  LuaThread* ReuseSpare(ControlInstance* control, int controlTable, std::uint16_t threadId);
   void RemoveWaitingEntries(const LuaState& state, LuaThread* thread);
   void DestroyThread(LuaThread* thread);
 
@@ -97,6 +117,8 @@ class LuaThreadManager : public ScriptThreadView {
   LuaState mainState_;
   LuaGameEngineImpl* engine_;
   std::map<lua_State*, LuaThread*> threads_;
+  // Retired threads, last retired last; their slots live in the spare table.
+  std::vector<LuaThread*> spares_;
   std::deque<LuaState> waiting_;
   // Reused by each resumption pass.
   std::vector<LuaState> passScratch_;

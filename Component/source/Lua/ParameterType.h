@@ -109,11 +109,25 @@ int PushResultList(LuaState& state, const ParameterTypeList& types, const ValueV
 // index, one per type of the list.
 std::vector<std::uint8_t> ArgumentDigest(LuaState& state, int firstIndex, const ParameterTypeList& types);
 
+class FunctionCallValueList;
+
+// Fills a call's values once the function to call is known to exist, so a
+// call of a function the script does not define builds nothing.
+class CallValueSource {
+ public:
+  virtual void Fill(FunctionCallValueList& values) const = 0;
+
+ protected:
+  ~CallValueSource() = default;
+};
+
 // The values of a call of a script function: declared argument types,
 // argument values, declared result types and the results read back.
 class FunctionCallValueList {
  public:
-  static constexpr std::size_t kKickReserved = 128;
+  // Room made by the first value: calls carry a few values, and a larger
+  // reservation costs every call two heap blocks of kilobytes.
+  static constexpr std::size_t kKickReserved = 8;
 
   FunctionCallValueList(const ParameterTypeList& argumentTypes, const ParameterTypeList& resultTypes);
 

@@ -131,9 +131,9 @@ std::uint32_t Variant::GetStringReferences() const {
   return kind_ == VariantKind::String && payload_ ? payload_->references : 0;
 }
 
-const Variant& ArgumentList::Get(std::size_t n) const {
+const Variant& ArgumentList::EmptyValue() {
   static const Variant empty;
-  return n < GetCount() ? (*values_)[n] : empty;
+  return empty;
 }
 
 const Variant& ArgumentList::Expect(std::size_t n, VariantKind kind, const char* typeName) const {

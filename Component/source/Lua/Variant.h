@@ -116,7 +116,10 @@ class ArgumentList {
  public:
   explicit ArgumentList(const ValueVector* values) : values_(values) {}
   std::size_t GetCount() const { return values_ ? values_->size() : 0; }
-  const Variant& Get(std::size_t n) const;
+  // A position past the end reads an empty value.
+  const Variant& Get(std::size_t n) const {
+    return values_ != nullptr && n < values_->size() ? (*values_)[n] : EmptyValue();
+  }
   // The common case (the value is there and of the kind) in the header.
   std::int64_t GetInteger(std::size_t n) const {
     const Variant* value = Find(n, VariantKind::Integer);
@@ -139,6 +142,7 @@ class ArgumentList {
     return values_ && n < values_->size() && (*values_)[n].GetKind() == kind ? &(*values_)[n] : nullptr;
   }
   const Variant& Expect(std::size_t n, VariantKind kind, const char* typeName) const;
+  static const Variant& EmptyValue();
   const ValueVector* values_;
 };
 

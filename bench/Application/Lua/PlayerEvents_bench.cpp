@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "Application/Lua/Script/Client/Event/EventPlayer.h"
 #include "Application/Lua/Script/Client/Event/PlayerManager.h"
@@ -139,12 +141,18 @@ void BM_BareStartWaitResume(benchmark::State& state) {
     if (!bench.Bare()) state.SkipWithError("the thread did not end");
 }
 
-BENCHMARK(BM_TalkRoundTripThroughPlayerManager)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareStartWaitResume)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  // CORVANE_BENCH_ITERATIONS=n runs each benchmark exactly n times once, so
+  // that an instruction count (callgrind) divides by a known number.
+  const char* fixed = std::getenv("CORVANE_BENCH_ITERATIONS");
+  for (auto [name, function] :
+       {std::pair{"BM_TalkRoundTripThroughPlayerManager", &BM_TalkRoundTripThroughPlayerManager},
+        std::pair{"BM_BareStartWaitResume", &BM_BareStartWaitResume}}) {
+    auto* run = benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMicrosecond);
+    if (fixed != nullptr) run->Iterations(std::atoll(fixed));
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchSupport::RatioSummary summary;

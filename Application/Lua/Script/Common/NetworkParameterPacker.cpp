@@ -20,27 +20,16 @@ std::uint32_t TextLength(const char* bytes, std::uint32_t length) {
 
 }  // namespace
 
-NetworkParameterPacker::NetworkParameterPacker(std::uint8_t* buffer, std::uint32_t size, std::uint32_t flags)
-    : buffer_(buffer), cursor_(buffer), flags_(flags) {
-  if (buffer == nullptr || size == 0) return;
-  std::memset(buffer, 0, size);
-  buffer[0] = static_cast<std::uint8_t>(PackedParameterTag::End);
-  cursor_ = buffer + 1;
-  remaining_ = size - 1;
-}
-
-NetworkParameterPacker& NetworkParameterPacker::AppendString(const Yorb::Misc::Utf8String& text) {
-  // The buffer ends with a zero byte, so the first zero is found by strlen.
-  return AppendTerminated(text.GetBuffer(), static_cast<std::uint32_t>(std::strlen(text.GetBuffer())));
-}
-
 NetworkParameterPacker& NetworkParameterPacker::AppendString(const char* bytes, std::uint32_t length) {
   return AppendTerminated(bytes, bytes == nullptr ? 0 : TextLength(bytes, length));
 }
 
 NetworkParameterPacker& NetworkParameterPacker::AppendTerminated(const char* bytes, std::uint32_t length) {
   // The zero byte after the text is part of the payload.
-  if (!HasRoom(1)) return *this;
+  if (remaining_ < 2) {
+    ++refused_;
+    return *this;
+  }
   // The room after the tag, less the zero byte and the end marker.
   const std::uint32_t room = remaining_ - 2;
   if (length > room) {
@@ -48,10 +37,10 @@ NetworkParameterPacker& NetworkParameterPacker::AppendTerminated(const char* byt
     while (length > 0 && IsContinuationByte(bytes[length])) --length;
     ++cut_;
   }
-  std::uint8_t* at = Begin(PackedParameterTag::String);
-  if (length > 0) std::memcpy(at, bytes, length);
-  at[length] = 0;
-  Finish(length + 1);
+  Put(PackedParameterTag::String, length + 1, [bytes, length](std::uint8_t* at) {
+    if (length > 0) std::memcpy(at, bytes, length);
+    at[length] = 0;
+  });
   return *this;
 }
 

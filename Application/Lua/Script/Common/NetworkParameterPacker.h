@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "Application/Lua/Script/Common/PackedParameterTag.h"
 #include "Component/source/Lua/IndividualIndex.h"
@@ -46,24 +47,26 @@ class NetworkParameterPacker {
   std::uint32_t GetCutCount() const { return cut_; }
 
  private:
-  // Room for the payload and the end marker after the tag, which takes the
-  // place of the present end marker; a refusal is counted. An empty buffer
-  // has no room at all.
-  bool HasRoom(std::uint32_t payload) {
-    if (payload + 1u <= remaining_) return true;
-    ++refused_;
-    return false;
-  }
-  // Writes the tag over the end marker; answers where the payload goes.
-  std::uint8_t* Begin(PackedParameterTag tag) {
-    cursor_[-1] = static_cast<std::uint8_t>(tag);
-    return cursor_;
-  }
-  // Moves past the payload and writes the new end marker.
-  void Finish(std::uint32_t payload) {
-    cursor_ += payload + 1;
-    cursor_[-1] = static_cast<std::uint8_t>(PackedParameterTag::End);
-    remaining_ -= payload + 1;
+  // Writes one value: the tag over the present end marker, the payload
+  // (`write` fills `payload` bytes at the address it is given) and the new
+  // end marker, when the payload and the marker fit; else the refusal is
+  // counted and the block stays as it was. An empty buffer has no room at
+  // all. The members are read before the byte stores and written after
+  // them: a byte store may alias anything, and would make the compiler
+  // reload them between the stores.
+  template <class Write>
+  void Put(PackedParameterTag tag, std::uint32_t payload, Write write) {
+    std::uint8_t* const at = cursor_;
+    const std::uint32_t remaining = remaining_;
+    if (payload + 1u > remaining) {
+      ++refused_;
+      return;
+    }
+    at[-1] = static_cast<std::uint8_t>(tag);
+    write(at);
+    at[payload] = static_cast<std::uint8_t>(PackedParameterTag::End);
+    cursor_ = at + payload + 1;
+    remaining_ = remaining - payload - 1;
   }
   // A text without zero bytes.
   NetworkParameterPacker& AppendTerminated(const char* bytes, std::uint32_t length);
@@ -79,77 +82,82 @@ class NetworkParameterPacker {
 // The fixed-size values: a check, the tag and the payload, inlined into the
 // caller's chain of appends.
 inline NetworkParameterPacker& NetworkParameterPacker::AppendInteger(std::int32_t value) {
-  if (HasRoom(kPackedWordSize)) {
-    StoreBig32(Begin(PackedParameterTag::Integer), static_cast<std::uint32_t>(value));
-    Finish(kPackedWordSize);
-  }
+  Put(PackedParameterTag::Integer, kPackedWordSize,
+      [value](std::uint8_t* at) { StoreBig32(at, static_cast<std::uint32_t>(value)); });
   return *this;
 }
 
 inline NetworkParameterPacker& NetworkParameterPacker::AppendFloat(float value) {
-  if (HasRoom(kPackedWordSize)) {
-    StoreBig32(Begin(PackedParameterTag::Float), std::bit_cast<std::uint32_t>(value));
-    Finish(kPackedWordSize);
-  }
+  Put(PackedParameterTag::Float, kPackedWordSize,
+      [value](std::uint8_t* at) { StoreBig32(at, std::bit_cast<std::uint32_t>(value)); });
   return *this;
 }
 
 inline NetworkParameterPacker& NetworkParameterPacker::AppendBoolean(bool value) {
-  if (HasRoom(0)) {
-    Begin(value ? PackedParameterTag::True : PackedParameterTag::False);
-    Finish(0);
-  }
+  Put(value ? PackedParameterTag::True : PackedParameterTag::False, 0, [](std::uint8_t*) {});
   return *this;
 }
 
 inline NetworkParameterPacker& NetworkParameterPacker::AppendActor(
     Component::Lua::GameEngine::IndividualIndex index) {
-  if (HasRoom(kPackedWordSize)) {
-    StoreBig32(Begin(PackedParameterTag::Actor), index);
-    Finish(kPackedWordSize);
-  }
+  Put(PackedParameterTag::Actor, kPackedWordSize, [index](std::uint8_t* at) { StoreBig32(at, index); });
   return *this;
 }
 
 inline NetworkParameterPacker& NetworkParameterPacker::AppendItem(
     Component::Lua::GameEngine::IndividualIndex owner, std::uint16_t first, std::uint8_t second) {
-  if (HasRoom(kPackedItemSize)) {
-    std::uint8_t* at = Begin(PackedParameterTag::Item);
+  Put(PackedParameterTag::Item, kPackedItemSize, [=](std::uint8_t* at) {
     StoreBig32(at, owner);
     StoreBig16(at + 4, first);
     at[6] = second;
-    Finish(kPackedItemSize);
-  }
+  });
   return *this;
 }
 
 inline NetworkParameterPacker& NetworkParameterPacker::AppendWideValue(std::uint32_t first,
                                                                        std::uint32_t second,
                                                                        std::uint8_t third) {
-  if (HasRoom(kPackedWideValueSize)) {
-    std::uint8_t* at = Begin(PackedParameterTag::WideValue);
+  Put(PackedParameterTag::WideValue, kPackedWideValueSize, [=](std::uint8_t* at) {
     StoreBig32(at, first);
     StoreBig32(at + 4, second);
     at[8] = third;
-    Finish(kPackedWideValueSize);
-  }
+  });
   return *this;
 }
 
 inline NetworkParameterPacker& NetworkParameterPacker::AppendLongValue(std::uint64_t value) {
-  if (HasRoom(kPackedLongValueSize)) {
-    StoreBig64(Begin(PackedParameterTag::LongValue), value);
-    Finish(kPackedLongValueSize);
-  }
+  Put(PackedParameterTag::LongValue, kPackedLongValueSize,
+      [value](std::uint8_t* at) { StoreBig64(at, value); });
+  return *this;
+}
+
+// A text that fits whole is copied here; one to cut or refuse goes the
+// long way.
+inline NetworkParameterPacker& NetworkParameterPacker::AppendString(const Yorb::Misc::Utf8String& text) {
+  // The buffer ends with a zero byte, so the first zero is found by strlen.
+  const char* bytes = text.GetBuffer();
+  const auto length = static_cast<std::uint32_t>(std::strlen(bytes));
+  if (length + 2u > remaining_) return AppendTerminated(bytes, length);
+  Put(PackedParameterTag::String, length + 1, [bytes, length](std::uint8_t* at) {
+    std::memcpy(at, bytes, length);
+    at[length] = 0;
+  });
   return *this;
 }
 
 inline NetworkParameterPacker& NetworkParameterPacker::AppendNil() {
-  if (HasRoom(0)) {
-    Begin(PackedParameterTag::Nil);
-    Finish(0);
-  }
+  Put(PackedParameterTag::Nil, 0, [](std::uint8_t*) {});
   return *this;
+}
+
+inline NetworkParameterPacker::NetworkParameterPacker(std::uint8_t* buffer, std::uint32_t size,
+                                                      std::uint32_t flags)
+    : buffer_(buffer), cursor_(buffer), flags_(flags) {
+  if (buffer == nullptr || size == 0) return;
+  std::memset(buffer, 0, size);
+  buffer[0] = static_cast<std::uint8_t>(PackedParameterTag::End);
+  cursor_ = buffer + 1;
+  remaining_ = size - 1;
 }
 
 }  // namespace Application::Lua::Script::Common

@@ -262,11 +262,97 @@ TEST_F(ThreadTest, StartThreadReusesTheSlotUntilItsRunEnds) {
   EXPECT_EQ(first, again);
   EXPECT_EQ(again->GetYieldMode(), YieldMode::Synchronous);
   EXPECT_TRUE(again->NotifiesControl());
+  const std::uint16_t threads = g_control->GetInstance()->GetThreadCount();
   ASSERT_TRUE(Run("function npc:quick() end"));
   FunctionKickValueList values({}, {});
   again->KickFunction(g_control->GetInstance(), Utf8String("quick"), values);
+  options.notifyControl = 0;
   LuaThread* fresh = manager.StartThread(g_control->GetInstance(), options);
-  EXPECT_NE(fresh->GetState(), first->GetState()) << "a new coroutine after the run ended";
+  EXPECT_FALSE(fresh->IsRunning());
+  EXPECT_FALSE(fresh->NotifiesControl()) << "after the run ended the slot holds a thread started afresh";
+  EXPECT_EQ(g_control->GetInstance()->GetThreadCount(), threads) << "the ended run's thread left the control";
+}
+
+// A thread whose run ended lends its coroutine to the next thread started
+// only when nothing of the run is left on it.
+TEST_F(ThreadTest, ARetiredCoroutineServesTheNextThreadOnlyWhenItsRunEndedCleanly) {
+  ASSERT_TRUE(Run(
+      "function npc:quick() end "
+      "function npc:fails() error('no') end "
+      "function npc:ownGlobals() setfenv(0, {}) end "
+      "function npc:seesGlobals() seen = (loadstring('return type(print)')() == 'function') and 1 or 0 end"));
+  struct Case {
+    const char* name;
+    const char* function;
+    bool reused;
+  };
+  const Case cases[] = {
+      {"a run that returned", "quick", true},
+      {"a run that replaced its thread's globals", "ownGlobals", true},
+      {"a run that raised an error", "fails", false},
+  };
+  LuaThreadManager& manager = Threads();
+  const std::uint16_t threads = g_control->GetInstance()->GetThreadCount();
+  std::uint16_t id = 80;
+  for (const Case& c : cases) {
+    ThreadStartOptions options;
+    options.threadId = id++;
+    options.kind = 1;
+    LuaThread* thread = manager.StartThread(g_control->GetInstance(), options);
+    const LuaState used = thread->GetState();
+    FunctionKickValueList values({}, {});
+    thread->KickFunction(g_control->GetInstance(), Utf8String(c.function), values);
+    options.threadId = id++;
+    LuaThread* next = manager.StartThread(g_control->GetInstance(), options);
+    EXPECT_EQ(next->GetState() == used, c.reused) << c.name;
+    EXPECT_FALSE(next->IsRunning()) << c.name;
+    // A reported error stops the engine's calls: the error case comes last.
+    if (!c.reused) continue;
+    FunctionKickValueList none({}, {});
+    next->KickFunction(g_control->GetInstance(), Utf8String("seesGlobals"), none);
+    EXPECT_EQ(Number("seen"), 1.0) << c.name << ": the next thread runs on the shared globals";
+    ASSERT_TRUE(Run("seen = nil"));
+    EXPECT_EQ(g_control->GetInstance()->GetThreadCount(), threads)
+        << c.name << ": both runs left their slots";
+  }
+}
+
+// Counts how often it was asked for the values, and gives one integer.
+class CountingSource final : public CallValueSource {
+ public:
+  void Fill(FunctionCallValueList& values) const override {
+    ++asked;
+    values.argumentTypes.push_back(&ParameterType::IntegerType());
+    values.arguments.push_back(Variant::Integer(41));
+  }
+  mutable int asked = 0;
+};
+
+TEST_F(ThreadTest, ACallOfAFunctionTheControlMayLackAsksForItsValuesOnlyWhenItIsThere) {
+  ASSERT_TRUE(Run("function npc:hook(n) hooked = n + 1 end"));
+  struct Case {
+    const char* name;
+    const char* function;
+    std::uint8_t result;
+    int asked;
+    double hooked;
+  };
+  const Case cases[] = {
+      {"a defined function", "hook", 1, 1, 42.0},
+      {"a function the script lacks", "absent", 0, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Run("hooked = nil"));
+    CountingSource source;
+    FunctionCallValueList values({}, {});
+    EXPECT_EQ(Threads().GetMainThread()->CallDefinedFunction(g_control->GetInstance(), Utf8String(c.function),
+                                                             values, source),
+              c.result)
+        << c.name;
+    EXPECT_EQ(source.asked, c.asked) << c.name;
+    EXPECT_EQ(Number("hooked"), c.hooked) << c.name;
+  }
+  EXPECT_TRUE(errors->notFound.empty()) << "a missing function is no fault here";
 }
 
 TEST_F(ThreadTest, CallReportsTable) {

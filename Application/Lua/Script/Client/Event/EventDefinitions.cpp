@@ -1,6 +1,7 @@
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 
 #include <optional>
+#include <utility>
 
 #include "Application/Lua/Script/Common/ValueList.h"
 #include "Application/Lua/Script/Common/VariantLists.h"
@@ -28,41 +29,56 @@ void PushOwner(FunctionCallValueList& list, LuaControlBase* owner) {
     ValueList::PushNil(list);
 }
 
-// Whether the player's script has the hook: the common case of a hook the
-// script does not define costs one lookup and no value list.
-bool PlayerHas(const EventContext& context, const Utf8String& function) {
-  return context.player != nullptr && context.engine.IsValid() &&
-         context.engine.HasScriptFunction(context.player, function);
-}
+// The hooks' names, made once per thread (a text caches its character count,
+// so one object is not read from two threads).
+thread_local const Utf8String kOnPreCommand("_onPreCommand");
+thread_local const Utf8String kOnPostCommand("_onPostCommand");
+thread_local const Utf8String kOnPreEvent("_onPreEvent");
+thread_local const Utf8String kOnPostEvent("_onPostEvent");
+thread_local const Utf8String kOnCommandRejected("_onCommandRejected");
+thread_local const Utf8String kOnCommandCancel("_onCommandCancel");
+thread_local const Utf8String kOnEventCancel("_onEventCancel");
 
-// A synchronous call on the player's control.
-void CallOnPlayer(const EventContext& context, const Utf8String& function, FunctionCallValueList& values) {
+// The values of a hook call, made once the hook is known to be defined.
+template <class F>
+class HookValues final : public Component::Lua::GameEngine::CallValueSource {
+ public:
+  explicit HookValues(F fill) : fill_(std::move(fill)) {}
+  void Fill(FunctionCallValueList& values) const override { fill_(values); }
+
+ private:
+  F fill_;
+};
+
+// A synchronous call of a hook on the control when its script defines it:
+// the common case of a hook the script does not define costs one lookup
+// and no value list.
+template <class F>
+void CallHookOn(const EventContext& context, LuaControlBase* control, const Utf8String& name, F fill) {
+  if (control == nullptr || context.player == nullptr || !context.engine.IsValid()) return;
+  FunctionCallValueList values({}, {});
   Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
-  engine.CallFunction(context.player, function, values);
+  engine.CallDefinedFunction(control, name, values, HookValues<F>(std::move(fill)));
 }
 
 // (owner's control, event name[, completed]): the hooks of talks, emotes, pushes
 // and notices on the player's control.
-void CallEventHook(const EventContext& context, const char* name, const Utf8String& eventName,
+void CallEventHook(const EventContext& context, const Utf8String& name, const Utf8String& eventName,
                    std::optional<bool> flag = std::nullopt) {
-  const Utf8String function(name);
-  if (!PlayerHas(context, function)) return;
-  FunctionCallValueList values({}, {});
-  PushOwner(values, OwnerOf(context));
-  ValueList::PushString(values, eventName);
-  if (flag.has_value()) ValueList::PushBoolean(values, *flag);
-  CallOnPlayer(context, function, values);
+  CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
+    PushOwner(values, OwnerOf(context));
+    ValueList::PushString(values, eventName);
+    if (flag.has_value()) ValueList::PushBoolean(values, *flag);
+  });
 }
 
 // (command name[, completed]): the hooks of commands on the player's control.
-void CallNameHook(const EventContext& context, const char* name, const Utf8String& eventName,
+void CallNameHook(const EventContext& context, const Utf8String& name, const Utf8String& eventName,
                   std::optional<bool> flag = std::nullopt) {
-  const Utf8String function(name);
-  if (!PlayerHas(context, function)) return;
-  FunctionCallValueList values({}, {});
-  ValueList::PushString(values, eventName);
-  if (flag.has_value()) ValueList::PushBoolean(values, *flag);
-  CallOnPlayer(context, function, values);
+  CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
+    ValueList::PushString(values, eventName);
+    if (flag.has_value()) ValueList::PushBoolean(values, *flag);
+  });
 }
 
 }  // namespace
@@ -92,30 +108,25 @@ void Base::OnRefused(const EventContext&) const {}
 
 void Base::OnBegin(const EventContext& context) const {
   if (RunsOnPlayer())
-    CallNameHook(context, "_onPreCommand", name);
+    CallNameHook(context, kOnPreCommand, name);
   else
-    CallEventHook(context, "_onPreEvent", name);
+    CallEventHook(context, kOnPreEvent, name);
 }
 
 void Base::OnFinish(const EventContext& context, bool completed) const {
   if (RunsOnPlayer())
-    CallNameHook(context, "_onPostCommand", name, completed);
+    CallNameHook(context, kOnPostCommand, name, completed);
   else
-    CallEventHook(context, "_onPostEvent", name, completed);
+    CallEventHook(context, kOnPostEvent, name, completed);
 }
 
 // The owner's "_onEventCancel" (player, event name, interrupted by the server).
 void Base::OnCancel(const EventContext& context, std::uint8_t reason) const {
-  LuaControlBase* owner = OwnerOf(context);
-  const Utf8String function("_onEventCancel");
-  if (owner == nullptr || context.player == nullptr || !context.engine.HasScriptFunction(owner, function))
-    return;
-  FunctionCallValueList values({}, {});
-  ValueList::PushControl(values, context.player);
-  ValueList::PushString(values, name);
-  ValueList::PushBoolean(values, reason == kInterruptedByServer);
-  Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
-  engine.CallFunction(owner, function, values);
+  CallHookOn(context, OwnerOf(context), kOnEventCancel, [&](FunctionCallValueList& values) {
+    ValueList::PushControl(values, context.player);
+    ValueList::PushString(values, name);
+    ValueList::PushBoolean(values, reason == kInterruptedByServer);
+  });
 }
 
 bool Base::SendServerStart(const Packet::ScriptPacketSender& sender,
@@ -126,16 +137,14 @@ bool Base::SendServerStart(const Packet::ScriptPacketSender& sender,
 }
 
 void Command::OnRefused(const EventContext& context) const {
-  CallNameHook(context, "_onCommandRejected", name);
+  CallNameHook(context, kOnCommandRejected, name);
 }
 
 void Command::OnCancel(const EventContext& context, std::uint8_t reason) const {
-  const Utf8String function("_onCommandCancel");
-  if (!PlayerHas(context, function)) return;
-  FunctionCallValueList values({}, {});
-  ValueList::PushString(values, name);
-  ValueList::PushBoolean(values, reason == kInterruptedByServer);
-  CallOnPlayer(context, function, values);
+  CallHookOn(context, context.player, kOnCommandCancel, [&](FunctionCallValueList& values) {
+    ValueList::PushString(values, name);
+    ValueList::PushBoolean(values, reason == kInterruptedByServer);
+  });
 }
 
 void Notice::OnCancel(const EventContext& context, std::uint8_t reason) const {

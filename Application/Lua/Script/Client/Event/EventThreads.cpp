@@ -17,15 +17,18 @@ LuaThreadHandle GetEventThread(Component::Lua::GameEngine::LuaGameEngine engine,
   return engine.KickFunction(player, options);
 }
 
+// Asking about a thread makes none: a number without one runs nothing.
 bool IsEventThreadRunning(Component::Lua::GameEngine::LuaGameEngine engine,
                           Component::Lua::GameEngine::LuaControlBase* player, std::uint16_t number) {
-  const LuaThreadHandle thread = GetEventThread(engine, player, number);
+  if (!engine.IsValid() || player == nullptr) return false;
+  const LuaThreadHandle thread = engine.FindThread(player, number);
   return thread.IsValid() && thread.IsBusy();
 }
 
 void CancelEventThread(Component::Lua::GameEngine::LuaGameEngine engine,
                        Component::Lua::GameEngine::LuaControlBase* player, std::uint16_t number) {
-  LuaThreadHandle thread = GetEventThread(engine, player, number);
+  if (!engine.IsValid() || player == nullptr) return;
+  LuaThreadHandle thread = engine.FindThread(player, number);
   if (thread.IsValid() && thread.IsBusy()) thread.Cancel();
 }
 
