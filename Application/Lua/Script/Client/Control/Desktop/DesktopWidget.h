@@ -12,6 +12,7 @@
 
 #include "Application/Lua/Script/Client/Actor/ActorRoles.h"
 #include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogger.h"
+#include "Application/Lua/Script/Client/Control/PlayerWaitRelease.h"
 #include "Application/Lua/Script/Client/Control/Widget/WidgetBase.h"
 #include "Application/Misc/ShellCommandModule.h"
 
@@ -49,7 +50,7 @@ class DesktopServices {
   virtual bool HasPendingPlayerGroup() { return false; }
 };
 
-class DesktopWidget : public Widget::WidgetBase, public Actor::DesktopWidgetRole {
+class DesktopWidget : public Widget::WidgetBase, public Actor::DesktopWidgetRole, public PlayerWaitRelease {
  public:
   static constexpr IndividualIndex kDesktopWidgetIndex = 0xC0000024u;
   static constexpr IndividualIndex kNoElement = 0xC0000000u;
@@ -109,7 +110,7 @@ class DesktopWidget : public Widget::WidgetBase, public Actor::DesktopWidgetRole
 
   // The main thread reached the waiting message: every waiting
   // "_appendMessagePool" goes on.
-  void OnMessageHandled() { *messagePoolReady_ = true; }
+  void OnMessageHandled() override { *messagePoolReady_ = true; }
   bool IsMessagePoolReady() const { return *messagePoolReady_; }
 
   // Target cursors (0-based cursor index, element index).
