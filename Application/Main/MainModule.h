@@ -121,6 +121,8 @@ class MainModule {
   ToviInterface::TalmereTextService& GetTextService() { return *textService_; }
   // The candidate list (null before Start).
   ToviInterface::TalmereCandidateList* GetCandidateList() { return candidateList_.get(); }
+  // The error dialogs, the container's report sink (null before Start).
+  Element::Window::ErrorDialogManager* GetErrorDialogs() { return errorDialogs_.get(); }
 
   bool Start();
   void Finalize();

@@ -13,18 +13,24 @@
 #include <thread>
 #include <vector>
 
+#include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Main/Element/Window/ErrorDialogManager.h"
+#include "Application/Main/MainModule.h"
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/WindowRecord.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Text/Localize/ExcelSheetSource.h"
 #include "Component/source/Text/TextModule.h"
 #include "Component/source/Tovi/Controls/ButtonBase.h"
 #include "Component/source/Tovi/Markup/Elements/ElementRegistration.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
+#include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
 #include "Component/source/Tovi/Threading/Timer.h"
+#include "Component/source/Tovi/Utility/ToolkitRoots.h"
 #include "tests/support/ResourceTestFiles.h"
 #include "tools/SampleData/SampleSheets.h"
 #include "tools/SampleData/SampleStartupScreens.h"
@@ -162,6 +168,72 @@ TEST_F(SampleErrorDialogTest, AListedCodeShowsItsDialogWithTheSheetsTextInTheRun
     EXPECT_FALSE(manager.IsBlockerShown());
     io.Pump();
   }
+}
+
+// The same through the program's main module on the benchmark path: its
+// error dialogs, made at Start over its data-sheet module, load the written
+// forms from the toolkit's folder and show a listed code with the sheet's
+// text, reported through the element container as the menus report.
+TEST_F(SampleErrorDialogTest, TheProgramsErrorDialogsShowAListedCodeWithTheSheetsText) {
+  const Text savedRoot = Tovi::Utility::GetRootPath();
+  const Text savedRelativeRoot = Tovi::Utility::GetRelativeRootPath();
+  const SampleErrorRow& row = SampleErrorRows().front();
+  ResourceTest::DataRoot root;
+  std::vector<SampleFile> files;
+  AppendSheetFiles(&files);
+  for (const SampleFile& file : files)
+    root.WriteName("/" + file.path, std::string(file.bytes.begin(), file.bytes.end()));
+  for (const char* path : {kOkForm, kYesNoForm})
+    root.WriteName(std::string("/") + path, MakeStartupFormDocument(path));
+  // The toolkit's folder as the program sets it.
+  Tovi::Utility::SetRootPath(Text((root.Path() + "\\client\\tovi").c_str()));
+  Tovi::Utility::SetRelativeRootPath(Text("\\client\\tovi"));
+  ResourceTest::Files io(2);
+  std::int32_t language = 2;
+  Component::Excel::ExcelModule sheets(&io.Module());
+  ASSERT_TRUE(sheets.LoadById(kMainSheetListFileId, Component::Excel::ExcelModule::kClientMode, &language));
+  for (int round = 0; round < kPumpRounds && sheets.IsLoading(); ++round) {
+    io.Pump();
+    sheets.Update();
+  }
+  ASSERT_FALSE(sheets.IsLoading());
+  Application::Misc::SystemConfig config;
+  config.SetLanguage(static_cast<std::uint32_t>(language));
+  Application::Misc::WindowRecord window{};
+  {
+    Application::Main::MainModule module(config, &io.Module(), &sheets, nullptr, nullptr, window);
+    module.EnableBenchmarkPath();
+    ASSERT_TRUE(module.Start());
+    Window::ErrorDialogManager* manager = module.GetErrorDialogs();
+    ASSERT_NE(manager, nullptr);
+    Window::ErrorDialogBase& dialog = manager->GetDialog(Window::ErrorDialogManager::kOkSlot);
+    // The main tick's part: the timers, then the forms the background loader
+    // has finished.
+    for (int frame = 0; frame < kMaxFrames && !dialog.IsLoaded(); ++frame) {
+      Tovi::Threading::Timer::ProcessTimers(++now_);
+      Tovi::Markup::XamlReaderAsync::UpdateLoader();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(dialog.IsLoaded()) << "the written OK form loaded from the toolkit's folder";
+    Reporter reporter;
+    Application::Main::Element::ErrorReport report;
+    report.code = row.code;
+    report.receiver = &reporter;
+    module.GetContainer().ReportError(report);
+    int ticks = 0;
+    for (; ticks < kMaxTicks && !manager->IsDialogOpen(); ++ticks) {
+      now_ += Window::ErrorDialogManager::kQueuePeriodMs;
+      Tovi::Threading::Timer::ProcessTimers(now_);
+      io.Pump();
+      sheets.Update();
+    }
+    ASSERT_LT(ticks, kMaxTicks) << "the dialog opened";
+    EXPECT_EQ(std::string(dialog.GetMessageText().GetBuffer()),
+              std::to_string(row.code) + " " + row.texts[language]);
+    module.Finalize();
+  }
+  Tovi::Utility::SetRootPath(savedRoot);
+  Tovi::Utility::SetRelativeRootPath(savedRelativeRoot);
 }
 
 }  // namespace
