@@ -25,6 +25,8 @@
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/ResourceModule.h"
+#include "Component/source/Text/Localize/ExcelSheetSource.h"
+#include "Component/source/Text/TextModule.h"
 #include "Component/source/Tovi/Markup/XamlReaderAsync.h"
 #include "Component/source/Tovi/Threading/Timer.h"
 #include "platform/Kernel/Time.h"
@@ -92,12 +94,15 @@ bool MainModule::Start() {
     // Made with the managers: the desktop exists and the list lives on it.
     candidateList_ = std::make_unique<ToviInterface::TalmereCandidateList>();
     container_->SetCandidateList(candidateList_.get());
-    // The error dialogs poll the kind sheet from the first tick on.
-    errorSheets_ = std::make_unique<Element::Window::ModuleErrorSheets>(sheets_, nullptr);
+    // The error dialogs poll the kind sheet from the first tick on; their
+    // messages and the message dialogs' come through the text module.
+    dialogTextSheets_ = std::make_unique<Component::Text::Localize::ExcelSheetSource>(sheets_);
+    dialogTexts_ = std::make_unique<Component::Text::TextModule>(dialogTextSheets_.get());
+    errorSheets_ = std::make_unique<Element::Window::ModuleErrorSheets>(sheets_, dialogTexts_.get());
     errorDialogs_ = std::make_unique<Element::Window::ErrorDialogManager>(
         container_.get(), errorSheets_.get(), static_cast<std::int32_t>(config_.GetLanguage()));
     container_->SetErrorReportSink(errorDialogs_.get());
-    services_ = std::make_unique<Element::Window::StartupServices>(*container_, sheets_);
+    services_ = std::make_unique<Element::Window::StartupServices>(*container_, sheets_, dialogTexts_.get());
     // The menus' phases (rating screen, logo, installer, demo, patching)
     // take the main element's stand-ins' place.
     menuHost_ = std::make_unique<Menu::Common::ProgramStartupMenuHost>(*container_);
@@ -118,6 +123,8 @@ void MainModule::Finalize() {
   container_->SetErrorReportSink(nullptr);
   errorDialogs_.reset();
   errorSheets_.reset();
+  dialogTexts_.reset();
+  dialogTextSheets_.reset();
   container_->SetCandidateList(nullptr);
   candidateList_.reset();
   container_->Shutdown();

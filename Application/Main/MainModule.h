@@ -36,6 +36,12 @@ struct PadState;
 namespace Application::Scene {
 class SceneModule;
 }
+namespace Component::Text {
+class TextModule;
+namespace Localize {
+class ExcelSheetSource;
+}
+}  // namespace Component::Text
 namespace Application::Network {
 class NetworkModule;
 }
@@ -118,6 +124,8 @@ class MainModule {
   ToviInterface::TalmereTextService& GetTextService() { return *textService_; }
   // The candidate list (null before Start).
   ToviInterface::TalmereCandidateList* GetCandidateList() { return candidateList_.get(); }
+  // The error dialogs, the container's report sink (null before Start).
+  Element::Window::ErrorDialogManager* GetErrorDialogs() { return errorDialogs_.get(); }
 
   bool Start();
   void Finalize();
@@ -197,6 +205,11 @@ class MainModule {
   // The input method's candidate list, the container's from Start until
   // Finalize.
   std::unique_ptr<ToviInterface::TalmereCandidateList> candidateList_;
+  // The dialogs' messages: a text module over this module's data sheets
+  // (the script client's texts are not made on this path), from Start
+  // until Finalize.
+  std::unique_ptr<Component::Text::Localize::ExcelSheetSource> dialogTextSheets_;
+  std::unique_ptr<Component::Text::TextModule> dialogTexts_;
   // The error dialogs over the data sheets, the container's report sink
   // from Start until Finalize.
   std::unique_ptr<Element::Window::ErrorSheets> errorSheets_;

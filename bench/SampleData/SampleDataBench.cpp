@@ -21,6 +21,7 @@
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleProfile.h"
+#include "tools/SampleData/SampleSceneSheets.h"
 #include "tools/SampleData/SampleSheets.h"
 #include "tools/SampleData/SampleStartupScreens.h"
 
@@ -105,6 +106,41 @@ void BM_MakeStartupScreensAndSheets(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(files);
 }
 BENCHMARK(BM_MakeStartupScreensAndSheets)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What the scene sheet list adds: the character sheets' rows found by
+// driving the character visual for the eight presets, the list and its
+// block files written under a temporary folder, and the self-check's
+// read-back of every row a preset waits for. Counters: bytes and files.
+void BM_MakeAndCheckSceneSheets(benchmark::State& state) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("corvane_bench_scene_sheets_" + std::to_string(::getpid()));
+  std::size_t bytes = 0, files = 0;
+  for (auto _ : state) {
+    std::vector<SampleData::SampleFile> made;
+    SampleData::AppendSceneSheetFiles(&made);
+    bytes = files = 0;
+    const SampleData::SampleFile* list = nullptr;
+    for (const SampleData::SampleFile& file : made) {
+      const std::filesystem::path path = root / file.path;
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(file.bytes.data()),
+                 static_cast<std::streamsize>(file.bytes.size()));
+      if (file.kind == SampleData::FileKind::kSheetList) list = &file;
+      bytes += file.bytes.size();
+      ++files;
+    }
+    if (list == nullptr || !SampleData::CheckSceneSheetList(list->bytes, root.string()).empty()) {
+      state.SkipWithError("the scene sheet list does not check clean");
+      break;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(root, ignored);
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["files"] = static_cast<double>(files);
+}
+BENCHMARK(BM_MakeAndCheckSceneSheets)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What the script client's files add to the set's making: the class scripts
 // and the static-actor table made and written, then the client started

@@ -4,6 +4,7 @@
 #include "tools/SampleData/SampleCutMotion.h"
 
 #include "tools/SampleData/SampleClientScripts.h"
+#include "tools/SampleData/SampleSceneSheets.h"
 #include "tools/SampleData/SampleSheets.h"
 #include "tools/SampleData/SampleSoundLayout.h"
 #include "tools/SampleData/SampleStartupScreens.h"
@@ -320,6 +321,7 @@ bool MakeSampleFiles(const Profile& profile, std::vector<SampleFile>* files, std
   AppendToolkitStyleFiles(files);
   AppendStartupScreenFiles(wordMarkFont, profile.fontAtlas, files);
   AppendSheetFiles(files);
+  AppendSceneSheetFiles(files);
   AppendClientScriptFiles(files);
 
   std::sort(files->begin(), files->end(),

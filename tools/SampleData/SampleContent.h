@@ -35,7 +35,7 @@ enum class FileKind {
   kCutDataSetList,  // the cut motions a cut's character loads (tools/SampleData/SampleCutMotion.h)
   kGround,          // an outdoor terrain block's ground as physics data (tools/MapData)
   kToolkitStyle,    // the toolkit's default style file (tools/SampleData/SampleToolkitStyle.h)
-  kSheetList,       // the main sheet list (tools/SampleData/SampleSheets.h)
+  kSheetList,       // the main or the scene sheet list (SampleSheets.h, SampleSceneSheets.h)
   kSheetBlock,      // a listed sheet's data, offsets or enable file
   kToolkitForm,   // a start-up screen's, dialog's or overlay's form (tools/SampleData/SampleStartupScreens.h)
   kScriptModule,  // a class script of the script client (tools/SampleData/SampleClientScripts.h)

@@ -48,6 +48,7 @@
 #include "tools/SampleData/SampleClientScripts.h"
 #include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleFileRead.h"
+#include "tools/SampleData/SampleSceneSheets.h"
 #include "tools/SampleData/SampleSheets.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleSoundCheck.h"
@@ -282,7 +283,9 @@ std::string SelfCheck::Check(const SampleFile& file, const std::string& diskPath
         problem = CheckToolkitStyle(file.path, bytes);
         break;
       case FileKind::kSheetList:
-        problem = CheckSheetList(bytes, RootOf(file.path, diskPath));
+        problem = file.path == DataFilePath(kSceneSheetListFileId)
+                      ? CheckSceneSheetList(bytes, RootOf(file.path, diskPath))
+                      : CheckSheetList(bytes, RootOf(file.path, diskPath));
         break;
       case FileKind::kSheetBlock:
         // Read through the list's check.

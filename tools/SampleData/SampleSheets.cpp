@@ -7,6 +7,7 @@
 
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
+#include "tools/SampleData/SampleSceneSheets.h"
 #include "tools/Sheet/KeyConfigSheet.h"
 #include "tools/Sheet/SheetWriter.h"
 
@@ -37,34 +38,11 @@ constexpr UiTextRow kUiTexts[] = {
     {{"\xE3\x81\x84\xE3\x81\x84\xE3\x81\x88", "No", "Nein", "Non"}},
 };
 
-struct SheetMade {
-  SheetDefinition definition;
-  // (path inside the data set, bytes) of each block file.
-  std::vector<std::pair<std::string, std::string>> files;
-};
-
-// The block's files under the sheet folder, named after the sheet.
+// One block of every row from `firstId` on, all rows cached: the waiters
+// read their rows at once.
 SheetMade MakeSheet(const std::string& name, const std::vector<std::string>& types, std::uint32_t firstId,
                     const std::vector<std::string>& rows) {
-  SheetMade made;
-  SheetDefinition& sheet = made.definition;
-  sheet.name = name;
-  sheet.types = types;
-  for (std::size_t column = 0; column < types.size(); ++column)
-    sheet.indexes.push_back(std::to_string(column));
-  sheet.columnCount = std::to_string(types.size());
-  sheet.columnMax = std::to_string(types.size());
-  // Every row cached: the waiters read their rows at once.
-  sheet.cache = "0";
-  const std::string base = std::string(kSheetFolder) + "/" + name;
-  const Tools::Sheet::BlockFiles block = Tools::Sheet::BuildBlock(rows);
-  const auto count = static_cast<std::uint32_t>(rows.size());
-  sheet.blocks.push_back(BlockDefinition{"/" + base + ".dat", std::to_string(firstId), std::to_string(count),
-                                         "/" + base + ".off", "/" + base + ".enable"});
-  made.files.emplace_back(base + ".dat", block.data);
-  made.files.emplace_back(base + ".off", block.offsets);
-  made.files.emplace_back(base + ".enable", Tools::Sheet::BuildEnable({{firstId, count}}));
-  return made;
+  return MakeSampleSheet(name, types, {SampleSheetBlock{firstId, rows}}, 0, SheetLayout::kBlocksWithOffsets);
 }
 
 std::vector<SheetMade> MakeSheets() {
@@ -145,6 +123,79 @@ std::string Unslashed(const std::string& named) {
 
 }  // namespace
 
+SheetMade MakeSampleSheet(const std::string& name, const std::vector<std::string>& types,
+                          const std::vector<SampleSheetBlock>& blocks, std::uint32_t cacheSize,
+                          SheetLayout layout) {
+  SheetMade made;
+  SheetDefinition& sheet = made.definition;
+  sheet.name = name;
+  sheet.types = types;
+  for (std::size_t column = 0; column < types.size(); ++column)
+    sheet.indexes.push_back(std::to_string(column));
+  sheet.columnCount = std::to_string(types.size());
+  sheet.columnMax = std::to_string(types.size());
+  sheet.cache = std::to_string(cacheSize);
+  const std::string base = std::string(kSheetFolder) + "/" + name;
+  const bool compact = layout == SheetLayout::kFixedRowsOneEnable;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> sheetRanges;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    // One block keeps the sheet's own name; more are numbered.
+    const std::string stem = blocks.size() == 1 ? base : base + "_" + std::to_string(b);
+    const SampleSheetBlock& rows = blocks[b];
+    const Tools::Sheet::BlockFiles block = Tools::Sheet::BuildBlock(rows.rows);
+    const auto count = static_cast<std::uint32_t>(rows.rows.size());
+    // Only the ids that have a row are enabled: an enabled id without one
+    // would keep its waiter waiting.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      if (rows.rows[i].empty()) continue;
+      if (!ranges.empty() && ranges.back().first + ranges.back().second == rows.firstId + i)
+        ++ranges.back().second;
+      else
+        ranges.emplace_back(rows.firstId + i, 1);
+    }
+    // A block without rows still says so, or the list counts as loading.
+    if (ranges.empty()) ranges.emplace_back(rows.firstId, 0);
+    // Fixed-size rows without gaps are found without an offsets file; the
+    // first block then carries every block's ranges.
+    const std::string offsets = count == 0 || compact ? std::string() : "/" + stem + ".off";
+    const std::string enable = compact && b > 0 ? std::string() : "/" + stem + ".enable";
+    sheet.blocks.push_back(BlockDefinition{"/" + stem + ".dat", std::to_string(rows.firstId),
+                                           std::to_string(count), offsets, enable});
+    if (count != 0) made.files.emplace_back(stem + ".dat", block.data);
+    if (!offsets.empty()) made.files.emplace_back(stem + ".off", block.offsets);
+    if (compact)
+      sheetRanges.insert(sheetRanges.end(), ranges.begin(), ranges.end());
+    else
+      made.files.emplace_back(stem + ".enable", Tools::Sheet::BuildEnable(ranges));
+  }
+  if (compact && !blocks.empty())
+    made.files.emplace_back(base + (blocks.size() == 1 ? "" : "_0") + ".enable",
+                            Tools::Sheet::BuildEnable(sheetRanges));
+  return made;
+}
+
+void AppendSheetListFiles(std::uint32_t listFileId, const std::vector<SheetMade>& sheets,
+                          std::vector<SampleFile>* files) {
+  std::vector<SheetDefinition> definitions;
+  for (const SheetMade& sheet : sheets) {
+    definitions.push_back(sheet.definition);
+    for (const auto& [path, bytes] : sheet.files) {
+      SampleFile file;
+      file.path = path;
+      file.kind = FileKind::kSheetBlock;
+      file.bytes.assign(bytes.begin(), bytes.end());
+      files->push_back(std::move(file));
+    }
+  }
+  SampleFile list;
+  list.path = DataFilePath(listFileId);
+  list.kind = FileKind::kSheetList;
+  const std::string text = Tools::Sheet::BuildSheetList(definitions);
+  list.bytes.assign(text.begin(), text.end());
+  files->push_back(std::move(list));
+}
+
 const std::vector<SampleErrorRow>& SampleErrorRows() {
   static const std::vector<SampleErrorRow> rows = {
       {1000,
@@ -168,28 +219,11 @@ std::vector<std::string> SampleSheetNames() {
 }
 
 void AppendSheetFiles(std::vector<SampleFile>* files) {
-  const std::vector<SheetMade> sheets = MakeSheets();
-  std::vector<SheetDefinition> definitions;
-  for (const SheetMade& sheet : sheets) {
-    definitions.push_back(sheet.definition);
-    for (const auto& [path, bytes] : sheet.files) {
-      SampleFile file;
-      file.path = path;
-      file.kind = FileKind::kSheetBlock;
-      file.bytes.assign(bytes.begin(), bytes.end());
-      files->push_back(std::move(file));
-    }
-  }
-  SampleFile list;
-  list.path = DataFilePath(kMainSheetListFileId);
-  list.kind = FileKind::kSheetList;
-  const std::string text = Tools::Sheet::BuildSheetList(definitions);
-  list.bytes.assign(text.begin(), text.end());
-  files->push_back(std::move(list));
+  AppendSheetListFiles(kMainSheetListFileId, MakeSheets(), files);
 }
 
 bool KindOfSheetPath(const std::string& path, FileKind* kind) {
-  if (path == DataFilePath(kMainSheetListFileId)) {
+  if (path == DataFilePath(kMainSheetListFileId) || path == DataFilePath(kSceneSheetListFileId)) {
     *kind = FileKind::kSheetList;
     return true;
   }
@@ -200,7 +234,36 @@ bool KindOfSheetPath(const std::string& path, FileKind* kind) {
   return false;
 }
 
+bool ListedBlocksOf(const Bytes& bytes, std::vector<ListedBlock>* out) {
+  out->clear();
+  Component::Xml::DOMParser parser;
+  if (parser.Parse(reinterpret_cast<const char*>(bytes.data()), static_cast<std::int32_t>(bytes.size())) !=
+      Component::Xml::DOMParser::kOk)
+    return false;
+  const Component::Xml::DOM_Node* list = parser.GetDocument()->GetFirstChild();
+  while (list != nullptr && !(list->IsElement() && list->GetName().Equals("sheets")))
+    list = list->GetNextSibling();
+  if (list == nullptr) return false;
+  for (const Component::Xml::DOM_Node* sheet : ElementsOf(*list, "sheet"))
+    for (const Component::Xml::DOM_Node* group : ElementsOf(*sheet, "block"))
+      for (const Component::Xml::DOM_Node* block : ElementsOf(*group, "b"))
+        out->push_back(ListedBlock{
+            ListAttribute(*sheet, "name"), std::strtoll(ListAttribute(*block, "begin").c_str(), nullptr, 10),
+            std::strtoll(ListAttribute(*block, "count").c_str(), nullptr, 10), block->GetText().ToStdString(),
+            ListAttribute(*block, "offset"), ListAttribute(*block, "enable")});
+  return true;
+}
+
+bool ReadListedFile(const std::string& root, const std::string& named, std::string* bytes) {
+  return ReadListed(root, named, bytes);
+}
+
 std::string CheckSheetList(const Bytes& bytes, const std::string& root) {
+  return CheckListedSheets(bytes, root, SampleSheetNames());
+}
+
+std::string CheckListedSheets(const Bytes& bytes, const std::string& root,
+                              const std::vector<std::string>& names) {
   Component::Xml::DOMParser parser;
   if (parser.Parse(reinterpret_cast<const char*>(bytes.data()), static_cast<std::int32_t>(bytes.size())) !=
       Component::Xml::DOMParser::kOk)
@@ -214,17 +277,21 @@ std::string CheckSheetList(const Bytes& bytes, const std::string& root) {
     const std::string name = ListAttribute(*sheet, "name");
     listed.push_back(name);
     std::size_t blocks = 0;
+    std::size_t enables = 0;
     for (const Component::Xml::DOM_Node* group : ElementsOf(*sheet, "block")) {
       for (const Component::Xml::DOM_Node* block : ElementsOf(*group, "b")) {
         ++blocks;
         const std::string enable = ListAttribute(*block, "enable");
         std::string content;
         // Without an enable file of at least one range the module counts
-        // the list as loading for ever.
-        if (enable.empty()) return "sheet " + name + " has a block without an enable file";
-        if (!ReadListed(root, enable, &content))
-          return "sheet " + name + ": " + Unslashed(enable) + " is missing";
-        if (content.size() < 8) return "sheet " + name + ": " + Unslashed(enable) + " holds no range";
+        // the list as loading for ever; a sheet's ranges may all come with
+        // one of its blocks.
+        if (!enable.empty()) {
+          ++enables;
+          if (!ReadListed(root, enable, &content))
+            return "sheet " + name + ": " + Unslashed(enable) + " is missing";
+          if (content.size() < 8) return "sheet " + name + ": " + Unslashed(enable) + " holds no range";
+        }
         if (std::strtol(ListAttribute(*block, "count").c_str(), nullptr, 10) == 0) continue;
         const std::string offsets = ListAttribute(*block, "offset");
         const std::string data = block->GetText().ToStdString();
@@ -235,8 +302,9 @@ std::string CheckSheetList(const Bytes& bytes, const std::string& root) {
       }
     }
     if (blocks == 0) return "sheet " + name + " has no block";
+    if (enables == 0) return "sheet " + name + " has no enable file";
   }
-  if (listed != SampleSheetNames()) return "does not list the sample sheets";
+  if (listed != names) return "does not list the sample sheets";
   return std::string();
 }
 

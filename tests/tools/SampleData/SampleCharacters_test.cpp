@@ -21,6 +21,8 @@
 #include "Application/Scene/Resource/ActorResourceOwner.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
 #include "Application/Scene/Resource/TalmereResourceSceneGraph.h"
+#include "Application/Scene/Resource/UlkaActorSetResourceWithExcelEvent.h"
+#include "Component/source/Excel/ExcelModule.h"
 #include "Component/source/Resource/FileThread.h"
 #include "Component/source/Resource/ResourceModule.h"
 #include "src/Common/FrameTicks.h"
@@ -53,6 +55,7 @@
 #include "tools/SampleData/SampleCutMotion.h"
 #include "tools/SampleData/SampleCutScript.h"
 #include "tools/SampleData/SampleCuts.h"
+#include "tools/SampleData/SampleSceneSheets.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 
 namespace CharaVisualTest = Application::Scene::Actor::Chara::CharaVisualTest;
@@ -413,15 +416,33 @@ void ExpectSwingingCape(const std::vector<ResourceNode*>& parts) {
   EXPECT_LT(pinMoved, 1e-4) << "the pinned root stays with the body";
 }
 
+// The rows a dressing was given: per sheet, how many entries had one.
+class RowCountingOwner : public CharaVisualTest::RecordingOwner {
+ public:
+  void DressModel(const Chara::Visual::CharaRowSet* const* sets, std::int32_t count) override {
+    RecordingOwner::DressModel(sets, count);
+    delivered.assign(static_cast<std::size_t>(count), 0);
+    for (std::int32_t sheet = 0; sheet < count && sets != nullptr; ++sheet)
+      if (sets[sheet] != nullptr)
+        for (const Chara::Visual::CharaSheetRow* row : sets[sheet]->rows)
+          if (row != nullptr) ++delivered[static_cast<std::size_t>(sheet)];
+  }
+  std::vector<std::size_t> delivered;
+};
+
 // Each preset's files under a data root, loaded by the character visual
-// through the world's resource module: every file builds a node, none fails,
-// the visual completes its phases and its model is made of the eight parts.
+// through the world's resource module and waiting on the written scene
+// sheets through the data-sheet module, as the program's world has them:
+// every file builds a node, none fails, every row the preset asks for
+// arrives, the visual completes its phases and its model is made of the
+// eight parts.
 TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
   SampleData::Profile profile = SampleData::SmokeProfile();
   std::vector<SampleData::SampleFile> files;
   SampleData::AppendCharacterFiles(profile, &files);
   // 72 skeletons and parts, 8 action packages, 24 cut motions.
   ASSERT_EQ(files.size(), 104u);
+  SampleData::AppendSceneSheetFiles(&files);
   // The render interface and the renderer's resource kinds, as the program
   // has them, so that the parts' models and skeletons build.
   const SampleData::SelfCheck renderer;
@@ -435,18 +456,31 @@ TEST(SampleCharacters, EachPresetAssemblesThroughTheCharacterVisual) {
   Component::Resource::FileThread thread(100, 1000);
   Component::Resource::ResourceModule module(&thread, 1000);
   TalmereResourceContext context(&graph, &module);
+  Component::Excel::ExcelModule sheets(&module);
+  std::int32_t language = 1;
+  ASSERT_TRUE(sheets.LoadById(SampleData::kSceneSheetListFileId, Component::Excel::ExcelModule::kClientMode,
+                              &language));
+  ResourceTest::ServeUntilSettled(thread, module, 64, [&sheets] { sheets.Update(); });
+  ASSERT_FALSE(sheets.IsLoading()) << "every listed sheet's enable file came in";
+  Application::Scene::Actor::ExcelModuleSheetSource source(&sheets);
   for (std::uint32_t preset = 0; preset < CharacterPreset::kCount; ++preset) {
     SCOPED_TRACE(preset);
     ActorOwner actor(&context);
-    CharaVisualTest::RecordingOwner owner;
+    RowCountingOwner owner;
     {
-      Chara::Visual::CharaVisualEvent event(&actor, Chara::Core::CharaVisual::kSlotCount, nullptr,
+      Chara::Visual::CharaVisualEvent event(&actor, Chara::Core::CharaVisual::kSlotCount, &source,
                                             {{"var_equip", 11}, {"var_tex_path", 6}, {"var_wep", 1}});
       Chara::Core::CharaVisual visual(&event, &owner);
       visual.SetAppearance(PresetAppearance(preset));
-      ResourceTest::ServeUntilSettled(thread, module, 64);
+      ResourceTest::ServeUntilSettled(thread, module, 64, [&sheets] { sheets.Update(); });
       ASSERT_TRUE(visual.IsLoaded());
       EXPECT_EQ(owner.readyScale.size(), 1u);
+      // Every row the preset waits for came from the written sheets.
+      std::vector<std::size_t> expected(3, 0);
+      for (const SampleData::CharacterSheetRow& row : SampleData::CharacterSheetRows(preset))
+        ++expected[row.sheet == "var_equip" ? 0 : 1];
+      EXPECT_GE(expected[0], 9u) << "five parts, the pouch, face, hair and at least one colour";
+      EXPECT_EQ(owner.delivered, expected);
       for (std::int32_t slot = 0; slot < Chara::Core::CharaVisual::kSlotCount; ++slot)
         EXPECT_FALSE(event.HasFailed(slot)) << "slot " << slot;
       EXPECT_NE(event.GetNode(Chara::Core::CharaVisual::kSlotSkeleton), nullptr);

@@ -13,6 +13,7 @@
 #include "tools/SampleData/SampleContent.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleManifest.h"
+#include "tools/SampleData/SampleSceneSheets.h"
 #include "tools/SampleData/SampleSelfCheck.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleToolkitStyle.h"
@@ -75,7 +76,7 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   ASSERT_TRUE(ParseManifest(ReadText(Root() / kManifestName), &manifest, &error)) << error;
   EXPECT_EQ(manifest.profile, "smoke");
   ASSERT_EQ(manifest.debian.size(), 1u);
-  std::vector<std::string> paths, maps, kits, sounds, charas, logoFrames, scripts;
+  std::vector<std::string> paths, maps, kits, sounds, charas, logoFrames, scripts, sceneSheets;
   for (const ManifestEntry& entry : manifest.entries) {
     SoundFileSpec spec;
     const bool kit = entry.path.rfind("data/00/1B/01/", 0) == 0 ||
@@ -85,6 +86,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
       sounds.push_back(entry.path);
     else if (entry.path.rfind("client/chara/", 0) == 0 || entry.path.rfind("client/cut/mot/", 0) == 0)
       charas.push_back(entry.path);
+    else if (entry.path == DataFilePath(kSceneSheetListFileId) || entry.path.rfind("data/sheet/var_", 0) == 0)
+      sceneSheets.push_back(entry.path);
     else if (entry.path.rfind("client/script/", 0) == 0)
       scripts.push_back(entry.path);
     else if (entry.path.rfind("client/tovi/system/common/yorblogo/", 0) == 0)
@@ -161,6 +164,17 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
   // The script client's 62 modules (the list's 57 and five final ones) and
   // its static-actor table.
   EXPECT_EQ(scripts.size(), 63u);
+  // The scene sheet list and the character sheets' files: a data file per
+  // block of consecutive rows and one enable file per sheet.
+  std::vector<SampleFile> sceneSheetFiles;
+  AppendSceneSheetFiles(&sceneSheetFiles);
+  std::vector<std::string> written;
+  for (const SampleFile& file : sceneSheetFiles) written.push_back(file.path);
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(sceneSheets, written);
+  EXPECT_EQ(std::count_if(sceneSheets.begin(), sceneSheets.end(),
+                          [](const std::string& p) { return p.find(".enable") != std::string::npos; }),
+            3);
   std::vector<std::string> problems;
   EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
 }
@@ -334,6 +348,45 @@ TEST_F(SampleDataSetTest, AListedSheetWithoutItsEnableFileFailsTheCheckNamingIt)
     std::vector<std::string> problems;
     EXPECT_FALSE(CheckDataSet(Root().string(), &problems));
     EXPECT_NE(Joined(problems).find(c.finding), std::string::npos) << Joined(problems);
+    WriteText(path, original);
+  }
+  std::vector<std::string> problems;
+  EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
+}
+
+// A character waits for every row its visual asks for: a row whose bytes
+// are gone, or a character sheet without its enable file, fails the check,
+// which names the list, the sheet, the row and the file.
+TEST_F(SampleDataSetTest, ACharacterRowThatWouldNeverArriveFailsTheCheckNamingIt) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool remove;  // else cut to half a row
+    std::vector<std::string> findings;
+  };
+  const Case kCases[] = {
+      {"row data cut short",
+       "data/sheet/var_equip_0.dat",
+       false,
+       {"data/03/A7/00/00.DAT: sheet var_equip: row ", " has no data in data/sheet/var_equip_0.dat"}},
+      {"enable file removed",
+       "data/sheet/var_tex_path_0.enable",
+       true,
+       {"data/03/A7/00/00.DAT: sheet var_tex_path: data/sheet/var_tex_path_0.enable is missing"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = Root() / c.file;
+    const std::string original = ReadText(path);
+    ASSERT_FALSE(original.empty());
+    if (c.remove)
+      fs::remove(path);
+    else
+      WriteText(path, original.substr(0, original.size() / 2));
+    std::vector<std::string> problems;
+    EXPECT_FALSE(CheckDataSet(Root().string(), &problems));
+    for (const std::string& finding : c.findings)
+      EXPECT_NE(Joined(problems).find(finding), std::string::npos) << Joined(problems);
     WriteText(path, original);
   }
   std::vector<std::string> problems;

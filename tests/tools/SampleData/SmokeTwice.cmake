@@ -35,8 +35,9 @@ list(LENGTH files count)
 # toolkit's default style file; the start-up screens' seven forms, the rating
 # card and the logo's 15 frames, and the main sheet list with its sheets'
 # block files (11); the script client's 62 class scripts and its static-actor
-# table (63).
-if(NOT count EQUAL 368)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 368:\n${first}")
+# table (63); the scene sheet list with the character sheets' data files (one
+# per block of consecutive rows) and their three enable files (111).
+if(NOT count EQUAL 479)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 479:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})

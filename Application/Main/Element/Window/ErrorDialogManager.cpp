@@ -57,27 +57,59 @@ bool ErrorDialogManager::IsBlockerShown() const {
   return blocker_->GetVisibility() == Tovi::Visibility::Visible;
 }
 
-void ErrorDialogManager::Post(const ErrorReport& report) {
+void ErrorDialogManager::Enqueue(Entry entry) {
   blocker_->Show(false);
-  Entry entry;
-  entry.code = report.code;
-  entry.receiver = report.receiver;
-  entry.errorCodes = report.codes;
-  switch (report.kind) {
-    case ErrorReport::Kind::kText:
-      entry.parameters.AppendString(report.text);
-      break;
-    case ErrorReport::Kind::kNumber:
-      entry.parameters.AppendNumber(report.number);
-      break;
-    case ErrorReport::Kind::kParameters:
-      for (const Yorb::Misc::Utf8String& text : report.parameters) entry.parameters.AppendString(text);
-      break;
-    case ErrorReport::Kind::kErrorCodes:
-      break;
-  }
   queue_.push_back(std::move(entry));
   StartTimer(0, kQueuePeriodMs);
+}
+
+void ErrorDialogManager::PostWithErrorCodes(std::uint32_t code, ErrorBase* receiver,
+                                            ErrorBase::Codes errorCodes) {
+  Enqueue(Entry{code, receiver, std::move(errorCodes), {}});
+}
+
+void ErrorDialogManager::PostWithParameters(std::uint32_t code, ErrorBase* receiver,
+                                            ErrorBase::Codes errorCodes,
+                                            Component::Text::TextParameterList parameters) {
+  Enqueue(Entry{code, receiver, std::move(errorCodes), std::move(parameters)});
+}
+
+void ErrorDialogManager::PostWithText(std::uint32_t code, ErrorBase* receiver, ErrorBase::Codes errorCodes,
+                                      const Yorb::Misc::Utf8String& text) {
+  Component::Text::TextParameterList parameters;
+  parameters.AppendString(text);
+  PostWithParameters(code, receiver, std::move(errorCodes), std::move(parameters));
+}
+
+void ErrorDialogManager::PostWithNumber(std::uint32_t code, ErrorBase* receiver, ErrorBase::Codes errorCodes,
+                                        std::int32_t number) {
+  Component::Text::TextParameterList parameters;
+  parameters.AppendNumber(number);
+  PostWithParameters(code, receiver, std::move(errorCodes), std::move(parameters));
+}
+
+void ErrorDialogManager::Post(std::uint32_t code, ErrorBase* receiver) {
+  PostWithErrorCodes(code, receiver, {});
+}
+
+void ErrorDialogManager::Post(const ErrorReport& report) {
+  switch (report.kind) {
+    case ErrorReport::Kind::kText:
+      PostWithText(report.code, report.receiver, report.codes, report.text);
+      break;
+    case ErrorReport::Kind::kNumber:
+      PostWithNumber(report.code, report.receiver, report.codes, report.number);
+      break;
+    case ErrorReport::Kind::kParameters: {
+      Component::Text::TextParameterList parameters;
+      for (const Yorb::Misc::Utf8String& text : report.parameters) parameters.AppendString(text);
+      PostWithParameters(report.code, report.receiver, report.codes, std::move(parameters));
+      break;
+    }
+    case ErrorReport::Kind::kErrorCodes:
+      PostWithErrorCodes(report.code, report.receiver, report.codes);
+      break;
+  }
 }
 
 void ErrorDialogManager::SetDialogOpen(bool open) {

@@ -87,7 +87,19 @@ class ErrorDialogManager : public TimerEx, public ErrorReportSink, public ErrorD
   ErrorDialogManager(TalmereElementContainer* container, ErrorSheets* sheets, std::int32_t language);
   ~ErrorDialogManager() override;
 
-  // Queues a report (the container's reports come here).
+  // The reports. Each shows the blocker and queues the code with its
+  // receiver (null: nobody hears the answer), the saved error codes and the
+  // message's parameters.
+  void PostWithErrorCodes(std::uint32_t code, ErrorBase* receiver, ErrorBase::Codes errorCodes);
+  void PostWithParameters(std::uint32_t code, ErrorBase* receiver, ErrorBase::Codes errorCodes,
+                          Component::Text::TextParameterList parameters);
+  void PostWithText(std::uint32_t code, ErrorBase* receiver, ErrorBase::Codes errorCodes,
+                    const Yorb::Misc::Utf8String& text);
+  void PostWithNumber(std::uint32_t code, ErrorBase* receiver, ErrorBase::Codes errorCodes,
+                      std::int32_t number);
+  // No saved codes and no parameters.
+  void Post(std::uint32_t code, ErrorBase* receiver);
+  // The container's reports come here and go on as the report's kind says.
   void Post(const ErrorReport& report) override;
   void SetDialogOpen(bool open) override;
   void SetLanguage(std::int32_t language) { textColumn_ = language + kFirstTextColumn; }
@@ -115,6 +127,7 @@ class ErrorDialogManager : public TimerEx, public ErrorReportSink, public ErrorD
     Component::Text::TextParameterList parameters;
   };
 
+  void Enqueue(Entry entry);
   void Prepare();
   void BeginNext();
 

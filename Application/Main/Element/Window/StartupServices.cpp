@@ -14,11 +14,11 @@ std::int32_t StartupLanguage(Component::Excel::ExcelModule* sheets) {
 
 }  // namespace
 
-StartupServices::StartupServices(TalmereElementContainer& container, Component::Excel::ExcelModule* sheets)
+StartupServices::StartupServices(TalmereElementContainer& container, Component::Excel::ExcelModule* sheets,
+                                 Component::Text::TextModuleInterface* texts)
     : container_(container),
       sheets_(sheets),
-      // No text module exists in the program yet: error texts wait.
-      messageSheets_(sheets, nullptr),
+      messageSheets_(sheets, texts),
       messageDialogs_(std::make_unique<MessageDialogManager>(&container, &messageSheets_)),
       networkErrors_(container, *messageDialogs_),
       shellCommands_(&container),

@@ -24,8 +24,10 @@ namespace Application::Main::Element::Window {
 
 class StartupServices {
  public:
-  // `sheets` may be null (no sheet is ever there); it outlives this.
-  StartupServices(TalmereElementContainer& container, Component::Excel::ExcelModule* sheets);
+  // `sheets` may be null (no sheet is ever there); `texts` gives the message
+  // dialogs' texts (null: they wait). Both outlive this.
+  StartupServices(TalmereElementContainer& container, Component::Excel::ExcelModule* sheets,
+                  Component::Text::TextModuleInterface* texts = nullptr);
   ~StartupServices();
   StartupServices(const StartupServices&) = delete;
   StartupServices& operator=(const StartupServices&) = delete;
