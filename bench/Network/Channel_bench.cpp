@@ -290,12 +290,27 @@ class SinkConnection : public IpcChannel::ConnectionData {
 constexpr int kTicks = 10;
 constexpr std::uint16_t kEntityMessage = 24;
 
-// Each tick every entity commits two messages of one key pair (the second
-// replaces nothing: the oldest and newest of a pair may wait) and the
-// queues are flushed.
+using EntityTarget = IpcChannel::TargetEntityTmpl<Up, Down>;
+
+// The ticks: every entity commits one keyed message (the oldest and newest
+// of a key pair may wait, so nothing is replaced) and the queues are
+// flushed. Out of line so that an instruction count can be taken of the
+// ticks alone, as of the peer's.
+[[gnu::noinline]] void EntityTicks(Manager& manager, const std::vector<EntityTarget*>& targets) {
+  for (int tick = 0; tick < kTicks; ++tick) {
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      Builder builder(6, kEntityMessage, static_cast<std::uint32_t>(i + 1), 1);
+      manager.Begin(*targets[i], builder);
+      manager.Commit(*targets[i], builder);
+    }
+    manager.FlushAll();
+    manager.connections.Update();
+  }
+}
+
 void BM_EntityQueuesFlush(benchmark::State& state) {
   Manager manager;
-  std::vector<IpcChannel::TargetEntityTmpl<Up, Down>*> targets;
+  std::vector<EntityTarget*> targets;
   for (int i = 0; i < kEntities; ++i) {
     const std::uint32_t id = 0x100 + static_cast<std::uint32_t>(i);
     manager.connections.Add<SinkConnection>(id);
@@ -303,36 +318,68 @@ void BM_EntityQueuesFlush(benchmark::State& state) {
   }
   // One route per entity: from the local entity to it.
   for (auto& [id, entity] : manager.Entities()) targets.push_back(manager.FindTarget(entity.get(), id));
-  for (auto _ : state) {
-    for (int tick = 0; tick < kTicks; ++tick) {
-      for (std::size_t i = 0; i < targets.size(); ++i) {
-        Builder builder(6, kEntityMessage, static_cast<std::uint32_t>(i + 1), 1);
-        manager.Begin(*targets[i], builder);
-        manager.Commit(*targets[i], builder);
-      }
-      manager.FlushAll();
-      manager.connections.Update();
-    }
-  }
+  for (auto _ : state) EntityTicks(manager, targets);
   state.SetItemsProcessed(state.iterations() * kTicks * kEntities);
 }
 BENCHMARK(BM_EntityQueuesFlush)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The peer: an unordered_map of deques of heap messages, each flushed into
 // the entity's bundle buffer.
+struct PeerMessage {
+  std::uint32_t keyA;
+  std::uint32_t keyB;
+  std::vector<std::uint8_t> bytes;
+};
+struct PeerSink {
+  std::vector<std::uint8_t> bundle = std::vector<std::uint8_t>(4096);
+  std::size_t used = 0;
+  std::uint64_t bytes = 0;
+};
+using PeerQueues = std::unordered_map<std::uint32_t, std::deque<std::unique_ptr<PeerMessage>>>;
+using PeerSinks = std::unordered_map<std::uint32_t, PeerSink>;
+
+// The peer's ticks, out of line like the framework's.
+[[gnu::noinline]] void PeerTicks(PeerQueues& queues, PeerSinks& sinks,
+                                 const std::vector<std::uint32_t>& ids) {
+  using Message = PeerMessage;
+  using Sink = PeerSink;
+  for (int tick = 0; tick < kTicks; ++tick) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      auto message = std::make_unique<Message>();
+      message->keyA = static_cast<std::uint32_t>(i + 1);
+      message->keyB = 1;
+      message->bytes.assign(kEntityMessage, 0);
+      IpcChannel::WriteMessageHeader(message->bytes.data(), 6, 1);
+      auto& queue = queues[ids[i]];
+      // The same coalescing rule: drop the second of a key pair.
+      int seen = 0;
+      for (auto it = queue.begin(); it != queue.end(); ++it) {
+        if ((*it)->keyA == message->keyA && (*it)->keyB == message->keyB && ++seen == 2) {
+          queue.erase(it);
+          break;
+        }
+      }
+      queue.push_back(std::move(message));
+      Sink& sink = sinks[ids[i]];
+      while (!queue.empty()) {
+        const auto& front = queue.front();
+        const std::size_t size = (16 + front->bytes.size() + 3) & ~std::size_t{3};
+        if (sink.used == 0) sink.used = 16;
+        std::memcpy(sink.bundle.data() + sink.used + 16, front->bytes.data(), front->bytes.size());
+        sink.used += size;
+        queue.pop_front();
+      }
+    }
+    for (auto& [id, sink] : sinks) {
+      sink.bytes += sink.used;
+      sink.used = 0;
+    }
+  }
+}
+
 void BM_UnorderedMapDequeFlush(benchmark::State& state) {
-  struct Message {
-    std::uint32_t keyA;
-    std::uint32_t keyB;
-    std::vector<std::uint8_t> bytes;
-  };
-  struct Sink {
-    std::vector<std::uint8_t> bundle = std::vector<std::uint8_t>(4096);
-    std::size_t used = 0;
-    std::uint64_t bytes = 0;
-  };
-  std::unordered_map<std::uint32_t, std::deque<std::unique_ptr<Message>>> queues;
-  std::unordered_map<std::uint32_t, Sink> sinks;
+  PeerQueues queues;
+  PeerSinks sinks;
   std::vector<std::uint32_t> ids;
   for (int i = 0; i < kEntities; ++i) {
     const std::uint32_t id = 0x100 + static_cast<std::uint32_t>(i);
@@ -340,40 +387,7 @@ void BM_UnorderedMapDequeFlush(benchmark::State& state) {
     sinks[id];
     ids.push_back(id);
   }
-  for (auto _ : state) {
-    for (int tick = 0; tick < kTicks; ++tick) {
-      for (std::size_t i = 0; i < ids.size(); ++i) {
-        auto message = std::make_unique<Message>();
-        message->keyA = static_cast<std::uint32_t>(i + 1);
-        message->keyB = 1;
-        message->bytes.assign(kEntityMessage, 0);
-        IpcChannel::WriteMessageHeader(message->bytes.data(), 6, 1);
-        auto& queue = queues[ids[i]];
-        // The same coalescing rule: drop the second of a key pair.
-        int seen = 0;
-        for (auto it = queue.begin(); it != queue.end(); ++it) {
-          if ((*it)->keyA == message->keyA && (*it)->keyB == message->keyB && ++seen == 2) {
-            queue.erase(it);
-            break;
-          }
-        }
-        queue.push_back(std::move(message));
-        Sink& sink = sinks[ids[i]];
-        while (!queue.empty()) {
-          const auto& front = queue.front();
-          const std::size_t size = (16 + front->bytes.size() + 3) & ~std::size_t{3};
-          if (sink.used == 0) sink.used = 16;
-          std::memcpy(sink.bundle.data() + sink.used + 16, front->bytes.data(), front->bytes.size());
-          sink.used += size;
-          queue.pop_front();
-        }
-      }
-      for (auto& [id, sink] : sinks) {
-        sink.bytes += sink.used;
-        sink.used = 0;
-      }
-    }
-  }
+  for (auto _ : state) PeerTicks(queues, sinks, ids);
   state.SetItemsProcessed(state.iterations() * kTicks * kEntities);
 }
 BENCHMARK(BM_UnorderedMapDequeFlush)->UseRealTime()->Unit(benchmark::kMillisecond);

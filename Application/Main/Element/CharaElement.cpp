@@ -268,6 +268,10 @@ void CharaElement::ExecuteDebugCommand(const char* command) {
   if (script_ != nullptr) script_->ExecuteDebugCommand(command);
 }
 
+void CharaElement::StartDebugCut() {
+  if (script_ != nullptr) script_->StartDebugCut();
+}
+
 void CharaElement::OnExecuted(Tovi::RoutedEventArgs& args) {
   auto* executed = dynamic_cast<Tovi::ElementExecutedEventArgs*>(&args);
   if (executed != nullptr && executed->command != nullptr && !args.IsHandled()) {

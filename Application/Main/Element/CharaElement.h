@@ -129,6 +129,9 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   static std::uint64_t GetRefusedPacketCount();
   void OnReceiveEvent(std::uint32_t kind, const void* payload, std::uint32_t size) override;
   void ExecuteDebugCommand(const char* command) override;
+  // The debug cut started from this character (its script actor's debug
+  // notification), for the cut manager when no controlled character exists.
+  void StartDebugCut();
   void OnExecuted(Tovi::RoutedEventArgs& args) override;
 
   // Appearance.

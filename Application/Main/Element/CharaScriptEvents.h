@@ -51,6 +51,8 @@ class CharaScriptEvents {
   virtual void OnMapObjectRemoved(std::uint32_t /*object*/, std::string_view /*name*/) {}
   virtual void OnMapObjectValue(std::uint32_t /*value*/) {}
   virtual void ExecuteDebugCommand(const char* /*command*/) {}
+  // The cut manager's debug cut, started from this character.
+  virtual void StartDebugCut() {}
   virtual void OnZoneMessage325(std::uint32_t /*value*/) {}
   virtual void OnStatusValue(std::int32_t /*index*/, std::uint16_t /*value*/) {}
   virtual void OnTransferStarted(std::int32_t /*kind*/) {}

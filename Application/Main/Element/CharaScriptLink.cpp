@@ -47,6 +47,10 @@ void CharaScriptLink::ExecuteDebugCommand(const char* command) {
     link->ExecuteDebugCommand(Yorb::Misc::Utf8String(command));
 }
 
+void CharaScriptLink::StartDebugCut() {
+  if (ScriptActorLink* link = owner_.GetScriptLink()) link->StartDebugCut();
+}
+
 void CharaScriptLink::OnZoneMessage325(std::uint32_t value) {
   if (ScriptActorLink* link = owner_.GetScriptLink()) link->OnZoneMessage325(value);
 }

@@ -21,6 +21,7 @@ class CharaScriptLink final : public CharaScriptEvents {
   void OnStateLeft(std::int32_t state) override;
   void OnMapObjectValue(std::uint32_t value) override;
   void ExecuteDebugCommand(const char* command) override;
+  void StartDebugCut() override;
   void OnZoneMessage325(std::uint32_t value) override;
   void OnTransferStarted(std::int32_t kind) override;
   void OnTransferFinished(std::int32_t kind) override;

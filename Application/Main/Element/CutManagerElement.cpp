@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/Element/CharaElement.h"
 #include "Application/Main/Element/CutSceneScript.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MapLayoutElement.h"
@@ -194,7 +195,13 @@ void CutManagerElement::PlayFromScene(const char* name) {
 }
 
 void CutManagerElement::StartDebugCut() {
-  if (GetScript() != nullptr && GetControlledCharacter() != nullptr) GetScript()->StartDebugCut();
+  if (GetScript() != nullptr && GetControlledCharacter() != nullptr) {
+    GetScript()->StartDebugCut();
+    return;
+  }
+  // Otherwise from the character that takes the input, when it is one.
+  TalmereElement* target = GetContainer() != nullptr ? GetContainer()->GetInputTarget() : nullptr;
+  if (auto* character = dynamic_cast<CharaElement*>(target)) character->StartDebugCut();
 }
 
 void CutManagerElement::RequestPlayerAppearance() {

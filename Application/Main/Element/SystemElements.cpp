@@ -101,9 +101,48 @@ bool GameManagerElement::SetLightEnvironmentRecord(
 
 void GameManagerElement::SendLightEnvironment() {
   // By value: the scene thread gets a copy, never the element's block.
-  const std::vector<std::uint8_t> payload =
-      Scene::Actor::System::GameManagerEvents::EncodeFog(selector_, light_);
-  SendEvent(kFogEvent, payload.data(), static_cast<std::uint32_t>(payload.size()));
+  SendPayload(kFogEvent, Scene::Actor::System::GameManagerEvents::EncodeFog(selector_, light_));
+}
+
+void GameManagerElement::SendPayload(std::uint32_t kind, const std::vector<std::uint8_t>& payload) {
+  SendEvent(kind, payload.data(), static_cast<std::uint32_t>(payload.size()));
+}
+
+void GameManagerElement::SetGlare(const PostEffectParameter::Glare& glare) {
+  SendPayload(kGlareEvent, Scene::Actor::System::GameManagerEvents::EncodeGroup(glare));
+}
+
+void GameManagerElement::SetAmbientOcclusion(const Scene::Actor::System::AmbientOcclusionValues& values) {
+  SendPayload(kAmbientOcclusionEvent,
+              Scene::Actor::System::GameManagerEvents::EncodeAmbientOcclusion(values));
+}
+
+void GameManagerElement::SetDepthOfField(const PostEffectParameter::DepthOfField& depthOfField) {
+  SendPayload(kDepthOfFieldEvent, Scene::Actor::System::GameManagerEvents::EncodeGroup(depthOfField));
+}
+
+void GameManagerElement::SetVolumetricLight(const PostEffectValues::VolumetricLight& light) {
+  SendPayload(kVolumetricLightEvent, Scene::Actor::System::GameManagerEvents::EncodeGroup(light));
+}
+
+void GameManagerElement::SetColourCorrection(const PostEffectValues::ColourCorrection& correction) {
+  SendPayload(kColourCorrectionEvent, Scene::Actor::System::GameManagerEvents::EncodeGroup(correction));
+}
+
+void GameManagerElement::SetColourTable(const Scene::Actor::System::LookUpTableValues& values) {
+  SendPayload(kColourTableEvent, Scene::Actor::System::GameManagerEvents::EncodeLookUpTable(values));
+}
+
+void GameManagerElement::SetScreenBlur(const PostEffectValues::ScreenBlur& blur) {
+  SendPayload(kScreenBlurEvent, Scene::Actor::System::GameManagerEvents::EncodeGroup(blur));
+}
+
+void GameManagerElement::SetLatitude(const Scene::Actor::System::LatitudeValues& values) {
+  SendPayload(kLatitudeEvent, Scene::Actor::System::GameManagerEvents::EncodeLatitude(values));
+}
+
+void GameManagerElement::SetShadow(const Scene::Actor::System::ShadowValues& values) {
+  SendPayload(kShadowEvent, Scene::Actor::System::GameManagerEvents::EncodeShadow(values));
 }
 
 void GameManagerElement::OnReceiveEvent(std::uint32_t kind, const void* /*payload*/, std::uint32_t /*size*/) {

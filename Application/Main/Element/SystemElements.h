@@ -8,8 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Application/Main/Element/TalmereElement.h"
+#include "Application/Scene/Actor/System/PostEffectFilters.h"
 #include "src/Fw/Base/GraphicsSeam.h"
 
 namespace Application::Main::Element {
@@ -91,10 +93,35 @@ class GameManagerElement : public PairedStandInElement {
                                  const YORB::Ulka::Engine::Fw::Framework::Graphics::LightEnvEntry& record);
   const LightEnvironment& GetLightEnvironment() const { return light_; }
   std::uint8_t GetSelector() const { return selector_; }
+
+  // The screen filters the actor offers beyond the fades, each sent by value
+  // as its event (2 to 9 and 11) in the layout the actor reads.
+  using PostEffectParameter = Scene::Actor::System::PostEffectParameter;
+  using PostEffectValues = Scene::Actor::System::PostEffectValues;
+  static constexpr std::uint32_t kGlareEvent = 2;
+  static constexpr std::uint32_t kAmbientOcclusionEvent = 3;
+  static constexpr std::uint32_t kDepthOfFieldEvent = 4;
+  static constexpr std::uint32_t kVolumetricLightEvent = 5;
+  static constexpr std::uint32_t kColourCorrectionEvent = 6;
+  static constexpr std::uint32_t kColourTableEvent = 7;
+  static constexpr std::uint32_t kScreenBlurEvent = 8;
+  static constexpr std::uint32_t kLatitudeEvent = 9;
+  static constexpr std::uint32_t kShadowEvent = 11;
+  void SetGlare(const PostEffectParameter::Glare& glare);
+  void SetAmbientOcclusion(const Scene::Actor::System::AmbientOcclusionValues& values);
+  void SetDepthOfField(const PostEffectParameter::DepthOfField& depthOfField);
+  void SetVolumetricLight(const PostEffectValues::VolumetricLight& light);
+  void SetColourCorrection(const PostEffectValues::ColourCorrection& correction);
+  void SetColourTable(const Scene::Actor::System::LookUpTableValues& values);
+  void SetScreenBlur(const PostEffectValues::ScreenBlur& blur);
+  void SetLatitude(const Scene::Actor::System::LatitudeValues& values);
+  void SetShadow(const Scene::Actor::System::ShadowValues& values);
+
   void OnReceiveEvent(std::uint32_t kind, const void* payload, std::uint32_t size) override;
 
  private:
   void SendLightEnvironment();
+  void SendPayload(std::uint32_t kind, const std::vector<std::uint8_t>& payload);
 
   bool fading_ = false;
   bool effectRunning_ = false;

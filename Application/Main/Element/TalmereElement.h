@@ -88,7 +88,9 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   std::uint32_t GetId() const { return id_; }
   std::uint32_t GetGroupId() const { return groupId_; }
   bool IsActive() const { return active_; }
-  bool IsVisible() const override { return visible_; }
+  // Final: the target searches ask it of every character, and a direct read
+  // costs no call.
+  bool IsVisible() const final { return visible_; }
   void SetVisible(bool visible) { visible_ = visible; }
   bool IsAwaitingScriptStart() const { return awaitingScriptStart_; }
   void SetAwaitingScriptStart(bool awaiting) { awaitingScriptStart_ = awaiting; }

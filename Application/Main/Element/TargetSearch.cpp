@@ -1,6 +1,9 @@
 // The element factory's target searches over its character map.
 
+#include <xmmintrin.h>
+
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "Application/Main/Element/CameraElement.h"
@@ -44,6 +47,105 @@ bool WithinRange(const Vector& a, const Vector& b, float range) {
          clip.x < ElementFactory::kMarginX * w && clip.y > ElementFactory::kMarginBottom * w && clip.y <= w;
 }
 
+// PickBest's candidates are scored in blocks: the characters' places are
+// gathered first (one virtual call each), then range, facing, screen test and
+// score run four at a time with the matrix held in registers. Interleaved
+// with the calls, every matrix entry was reloaded for each character and no
+// test could share work with its neighbours. Each lane does the operations
+// of the scalar formulas in the same order, so the scores are the same to
+// the bit.
+constexpr std::size_t kScoreBlock = 64;
+constexpr std::size_t kLanes = 4;
+
+struct ScoreBlock {
+  alignas(16) float x[kScoreBlock];
+  alignas(16) float y[kScoreBlock];
+  alignas(16) float z[kScoreBlock];
+  alignas(16) float score[kScoreBlock];
+  TalmereElement* element[kScoreBlock];
+  // Bit i: candidate i passes range, facing and screen.
+  std::uint64_t passing = 0;
+};
+
+struct BestPickSetup {
+  Vector origin;
+  Vector from;
+  float faceX;
+  float faceZ;
+  float range;
+  float weight;
+  float minCosine;
+  const YORB::Ulka::Engine::Math::Matrix* viewProjection;
+};
+
+// Scores candidates [0, count) of the block (count a multiple of four; the
+// lanes past the real candidates are masked off by the caller).
+void ScoreCandidates(const BestPickSetup& setup, ScoreBlock& block, std::size_t count) {
+  const auto& m = setup.viewProjection->m;
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 originX = _mm_set1_ps(setup.origin.x);
+  const __m128 originY = _mm_set1_ps(setup.origin.y);
+  const __m128 originZ = _mm_set1_ps(setup.origin.z);
+  const __m128 fromX = _mm_set1_ps(setup.from.x);
+  const __m128 fromZ = _mm_set1_ps(setup.from.z);
+  const __m128 faceX = _mm_set1_ps(setup.faceX);
+  const __m128 faceZ = _mm_set1_ps(setup.faceZ);
+  const __m128 rangeSquared = _mm_set1_ps(setup.range * setup.range);
+  const __m128 range = _mm_set1_ps(setup.range);
+  const __m128 weight = _mm_set1_ps(setup.weight);
+  const __m128 aheadWeight = _mm_set1_ps((1.0f - setup.weight) * kAheadScore);
+  const __m128 minCosine = _mm_set1_ps(setup.minCosine);
+  const __m128 marginLeft = _mm_set1_ps(-ElementFactory::kMarginX);
+  const __m128 marginRight = _mm_set1_ps(ElementFactory::kMarginX);
+  const __m128 marginBottom = _mm_set1_ps(ElementFactory::kMarginBottom);
+  __m128 column[4][4];
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) column[row][col] = _mm_set1_ps(m[row][col]);
+  }
+  for (std::size_t at = 0; at < count; at += kLanes) {
+    const __m128 px = _mm_load_ps(block.x + at);
+    const __m128 py = _mm_load_ps(block.y + at);
+    const __m128 pz = _mm_load_ps(block.z + at);
+    // Within range of the origin, compared squared.
+    const __m128 rx = _mm_sub_ps(originX, px);
+    const __m128 ry = _mm_sub_ps(originY, py);
+    const __m128 rz = _mm_sub_ps(originZ, pz);
+    const __m128 distanceSquared =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(rx, rx), _mm_mul_ps(ry, ry)), _mm_mul_ps(rz, rz));
+    __m128 pass = _mm_cmple_ps(distanceSquared, rangeSquared);
+    // The facing: a candidate on the searcher's spot is straight ahead.
+    const __m128 dx = _mm_sub_ps(px, fromX);
+    const __m128 dz = _mm_sub_ps(pz, fromZ);
+    const __m128 length = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dz, dz)));
+    const __m128 away = _mm_cmpgt_ps(length, zero);
+    const __m128 quotient = _mm_div_ps(_mm_add_ps(_mm_mul_ps(dx, faceX), _mm_mul_ps(dz, faceZ)), length);
+    const __m128 cosine = _mm_or_ps(_mm_and_ps(away, quotient), _mm_andnot_ps(away, one));
+    pass = _mm_and_ps(pass, _mm_cmpnlt_ps(cosine, minCosine));
+    // The screen test on the clip coordinates (as PassesScreenTest).
+    const auto clip = [&](int col) {
+      return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(px, column[0][col]), _mm_mul_ps(py, column[1][col])),
+                                   _mm_mul_ps(pz, column[2][col])),
+                        column[3][col]);
+    };
+    const __m128 cx = clip(0);
+    const __m128 cy = clip(1);
+    const __m128 cz = clip(2);
+    const __m128 cw = clip(3);
+    pass = _mm_and_ps(pass, _mm_cmpgt_ps(cw, zero));
+    pass = _mm_and_ps(pass, _mm_cmpge_ps(cz, zero));
+    pass = _mm_and_ps(pass, _mm_cmple_ps(cz, cw));
+    pass = _mm_and_ps(pass, _mm_cmpgt_ps(cx, _mm_mul_ps(marginLeft, cw)));
+    pass = _mm_and_ps(pass, _mm_cmplt_ps(cx, _mm_mul_ps(marginRight, cw)));
+    pass = _mm_and_ps(pass, _mm_cmpgt_ps(cy, _mm_mul_ps(marginBottom, cw)));
+    pass = _mm_and_ps(pass, _mm_cmple_ps(cy, cw));
+    const __m128 score =
+        _mm_add_ps(_mm_mul_ps(weight, _mm_sub_ps(range, length)), _mm_mul_ps(aheadWeight, cosine));
+    _mm_store_ps(block.score + at, score);
+    block.passing |= static_cast<std::uint64_t>(_mm_movemask_ps(pass)) << at;
+  }
+}
+
 // Visible characters that offer a place, in ascending id order.
 template <class Entries, class Visit>
 void ForEachTargetable(const Entries& targetables, Visit visit) {
@@ -81,39 +183,51 @@ TalmereElement* ElementFactory::PickBest(const Vector& origin, std::uint32_t sea
   if (found == characters_.end()) return nullptr;
   const TargetableCharacter* searcher = found->second != nullptr ? found->second->AsTargetable() : nullptr;
   if (searcher == nullptr) return nullptr;
-  const Vector from = searcher->GetSearchPosition();
+  BestPickSetup setup{};
+  setup.origin = origin;
+  setup.from = searcher->GetSearchPosition();
   // The facing as a horizontal unit vector: the angle turns +z about the
   // vertical axis, as the yaw rotation does.
   const float angle = searcher->GetFacingAngle();
-  const float faceX = std::sin(angle);
-  const float faceZ = std::cos(angle);
-  const float range = info.GetRange();
-  const float weight = info.GetDistanceWeight();
-  const YORB::Ulka::Engine::Math::Matrix& viewProjection = camera->GetViewProjection();
+  setup.faceX = std::sin(angle);
+  setup.faceZ = std::cos(angle);
+  setup.range = info.GetRange();
+  setup.weight = info.GetDistanceWeight();
+  setup.minCosine = minCosine;
+  setup.viewProjection = &camera->GetViewProjection();
   TalmereElement* best = nullptr;
   float bestScore = 0.0f;
+  ScoreBlock block;
+  std::size_t filled = 0;
+  // The scripts are asked last, in id order, only about characters that pass
+  // every other test; ties keep the lower id.
+  const auto decide = [&] {
+    const std::size_t lanes = (filled + kLanes - 1) / kLanes * kLanes;
+    for (std::size_t i = filled; i < lanes; ++i) block.x[i] = block.y[i] = block.z[i] = 0.0f;
+    block.passing = 0;
+    ScoreCandidates(setup, block, lanes);
+    const std::uint64_t real = filled == kScoreBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << filled) - 1;
+    for (std::uint64_t passing = block.passing & real; passing != 0; passing &= passing - 1) {
+      const auto i = static_cast<std::size_t>(__builtin_ctzll(passing));
+      if (!info.IsCandidate(block.element[i])) continue;
+      if (block.score[i] > bestScore) {
+        bestScore = block.score[i];
+        best = block.element[i];
+      }
+    }
+    filled = 0;
+  };
   ForEachTargetable(targetables_,
                     [&](std::uint32_t id, TalmereElement* element, const TargetableCharacter& character) {
                       if (id == searcherId) return;
-                      // The cheap tests first; the scripts are asked last, only
-                      // about characters that pass every other test.
                       const Vector position = character.GetSearchPosition();
-                      if (!WithinRange(origin, position, range)) return;
-                      const float dx = position.x - from.x;
-                      const float dz = position.z - from.z;
-                      const float length = std::sqrt(dx * dx + dz * dz);
-                      // A candidate on the searcher's spot faces no way: straight ahead.
-                      const float cosine = length > 0.0f ? (dx * faceX + dz * faceZ) / length : 1.0f;
-                      if (cosine < minCosine) return;
-                      Vector clip{};
-                      if (!PassesScreenTest(viewProjection, position, clip) || !info.IsCandidate(element))
-                        return;
-                      const float score = weight * (range - length) + (1.0f - weight) * kAheadScore * cosine;
-                      if (score > bestScore) {
-                        bestScore = score;
-                        best = element;
-                      }
+                      block.x[filled] = position.x;
+                      block.y[filled] = position.y;
+                      block.z[filled] = position.z;
+                      block.element[filled] = element;
+                      if (++filled == kScoreBlock) decide();
                     });
+  if (filled > 0) decide();
   return best;
 }
 

@@ -261,7 +261,7 @@ class ChannelManagerCoreTmpl : public ChannelManagerBase {
       if (buffer != nullptr) buffer->GetPool()->Release(buffer);
       return;
     }
-    NetBufferQueueCoreTmpl<Up>* queue = entity->GetSendQueue();
+    auto* queue = entity->GetSendQueue();
     if (queue == nullptr) {
       if (buffer != nullptr) buffer->GetPool()->Release(buffer);
       return;

@@ -11,13 +11,13 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "Component/source/Network/BundleBuffers.h"
 #include "Component/source/Network/ChannelClock.h"
 #include "Component/source/Network/ChannelLock.h"
+#include "Component/source/Network/ConnectionIndex.h"
 #include "Component/source/Network/NetBuffer.h"
 
 namespace Component::Network::IpcChannel {
@@ -75,7 +75,7 @@ class ConnectionManagerTmpl {
   virtual ~ConnectionManagerTmpl() {
     for (auto& [key, connection] : connections_) delete connection;
     connections_.clear();
-    index_.clear();
+    index_.Clear();
   }
   ConnectionManagerTmpl(const ConnectionManagerTmpl&) = delete;
   ConnectionManagerTmpl& operator=(const ConnectionManagerTmpl&) = delete;
@@ -166,7 +166,7 @@ class ConnectionManagerTmpl {
       const std::uint32_t key = it->first;
       ConnectionData* connection = it->second;
       connections_.erase(it);
-      index_.erase(key);
+      index_.Erase(key);
       owner_->onConnectionLost(key);
       DeleteConnection(connection);
       return;
@@ -236,7 +236,7 @@ class ConnectionManagerTmpl {
     ChannelLockGuard lock(mapLock_);
     for (auto it = connections_.begin(); it != connections_.end(); ++it) {
       if (it->second == connection) {
-        index_.erase(it->first);
+        index_.Erase(it->first);
         connections_.erase(it);
         return;
       }
@@ -318,7 +318,7 @@ class ConnectionManagerTmpl {
       if (it->second != &connection) continue;
       const std::uint32_t key = it->first;
       connections_.erase(it);
-      index_.erase(key);
+      index_.Erase(key);
       owner_->onConnectionLost(key);
       return;
     }
@@ -338,14 +338,11 @@ class ConnectionManagerTmpl {
     } else {
       connections_.insert(connections_.begin() + static_cast<std::ptrdiff_t>(at), Entry{key, connection});
     }
-    index_[key] = connection;
+    index_.Set(key, connection);
   }
 
   // Under the map lock.
-  ConnectionData* Lookup(std::uint32_t key) const {
-    auto found = index_.find(key);
-    return found == index_.end() ? nullptr : found->second;
-  }
+  ConnectionData* Lookup(std::uint32_t key) const { return index_.Find(key); }
 
   Manager* owner_;
   // Key order for the passes (a sorted array: connections come and go
@@ -353,7 +350,7 @@ class ConnectionManagerTmpl {
   // the same entries for the per-message look-up.
   using Entry = std::pair<std::uint32_t, ConnectionData*>;
   std::vector<Entry> connections_;
-  std::unordered_map<std::uint32_t, ConnectionData*> index_;
+  ConnectionIndex<ConnectionData> index_;
   ConnectionStatistics statistics_;
   ChannelLock mapLock_;
 };

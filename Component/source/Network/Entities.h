@@ -131,9 +131,11 @@ class PrimaryEntityTmpl_LF : public PrimaryEntityCoreTmpl<Up, Down> {
   using Queue = NetBufferQueueTmpl_LF<Up>;
 
   PrimaryEntityTmpl_LF(Manager* owner, std::uint32_t id, bool withQueue)
-      : PrimaryEntityCoreTmpl<Up, Down>(owner, id), queue_(withQueue ? std::make_unique<Queue>() : nullptr) {}
+      : PrimaryEntityCoreTmpl<Up, Down>(owner, id), withQueue_(withQueue) {}
 
-  NetBufferQueueCoreTmpl<Up>* GetSendQueue() const { return queue_.get(); }
+  // Null for an entity made without a queue.
+  Queue* GetSendQueue() { return withQueue_ ? &queue_ : nullptr; }
+  const Queue* GetSendQueue() const { return withQueue_ ? &queue_ : nullptr; }
   RecvCallbackInterface<Up, Down>* GetRecvCallback() const { return recvCallback_; }
   void SetRecvCallback(RecvCallbackInterface<Up, Down>* callback) { recvCallback_ = callback; }
   EntityHookInterface<Up, Down>* GetHookA() const { return hookA_; }
@@ -144,7 +146,12 @@ class PrimaryEntityTmpl_LF : public PrimaryEntityCoreTmpl<Up, Down> {
   }
 
  private:
-  std::unique_ptr<Queue> queue_;
+  // The queue lies inside the entity rather than in a block of its own:
+  // every send reads the entity and then whether its queue is empty, and the
+  // separate block cost a cache miss on each message. An entity made without
+  // a queue keeps an unused empty one.
+  bool withQueue_;
+  Queue queue_;
   RecvCallbackInterface<Up, Down>* recvCallback_ = nullptr;
   EntityHookInterface<Up, Down>* hookA_ = nullptr;
   EntityHookInterface<Up, Down>* hookB_ = nullptr;

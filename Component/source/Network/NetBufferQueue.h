@@ -64,8 +64,9 @@ class NetBufferQueueCoreTmpl {
   Yorb::Thread::Mutex mutex_;
 };
 
+// Final, so that the entity send path calls its empty lock directly.
 template <typename Up>
-class NetBufferQueueTmpl_LF : public NetBufferQueueCoreTmpl<Up> {
+class NetBufferQueueTmpl_LF final : public NetBufferQueueCoreTmpl<Up> {
  public:
   void Lock() override {}
   void Unlock() override {}

@@ -94,6 +94,31 @@ std::vector<std::uint8_t> GameManagerEvents::EncodePlaneFade(const YORB::Ulka::E
   return bytes;
 }
 
+std::vector<std::uint8_t> GameManagerEvents::EncodeAmbientOcclusion(const AmbientOcclusionValues& values) {
+  std::vector<std::uint8_t> bytes(kAmbientOcclusionSize);
+  WriteAt(bytes, 0, values.mode);
+  for (std::size_t i = 0; i < 4; ++i) WriteAt(bytes, 4 + 4 * i, values.values[i]);
+  return bytes;
+}
+
+std::vector<std::uint8_t> GameManagerEvents::EncodeLookUpTable(const LookUpTableValues& values) {
+  // The bytes between the value and the vector, and after the scalar, stay 0.
+  std::vector<std::uint8_t> bytes(kLookUpTableSize);
+  WriteAt(bytes, 0, values.enable);
+  WriteAt(bytes, 4, values.value);
+  WriteAt(bytes, kColourTableVectorOffset, values.vector);
+  WriteAt(bytes, kColourTableScalarOffset, values.scalar);
+  return bytes;
+}
+
+std::vector<std::uint8_t> GameManagerEvents::EncodeLatitude(const LatitudeValues& values) {
+  std::vector<std::uint8_t> bytes(kLatitudeSize);
+  WriteAt(bytes, 0, values.enable);
+  WriteAt(bytes, 4, values.minimum);
+  WriteAt(bytes, 8, values.maximum);
+  return bytes;
+}
+
 bool GameManagerEvents::DecodePlaneFade(const void* payload, std::size_t size, PlaneFadeValues& out) {
   if (!Fits(payload, size, kPlaneFadeSize)) return false;
   out.colour = ReadVector(payload, 0);

@@ -77,6 +77,9 @@ struct GameManagerEvents {
   static std::vector<std::uint8_t> EncodeShadow(const ShadowValues& values);
   static std::vector<std::uint8_t> EncodePlaneFade(const YORB::Ulka::Engine::Math::Vector& colour,
                                                    std::int32_t frames);
+  static std::vector<std::uint8_t> EncodeAmbientOcclusion(const AmbientOcclusionValues& values);
+  static std::vector<std::uint8_t> EncodeLookUpTable(const LookUpTableValues& values);
+  static std::vector<std::uint8_t> EncodeLatitude(const LatitudeValues& values);
   template <typename Group>
   static std::vector<std::uint8_t> EncodeGroup(const Group& group);
 

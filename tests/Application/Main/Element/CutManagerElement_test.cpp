@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/Element/CharaElement.h"
+#include "Application/Main/Element/CharaScriptEvents.h"
 #include "Application/Main/Element/CutSceneScript.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
@@ -44,8 +46,9 @@ class ScriptDouble : public CutSceneScript {
     finishes.push_back({finished, value});
   }
   void PlayNamedCut(const char*, std::int32_t) override {}
-  void StartDebugCut() override {}
+  void StartDebugCut() override { ++debugStarts; }
 
+  int debugStarts = 0;
   std::vector<std::string> texts;
   std::vector<std::vector<std::uint32_t>> idLists;
   std::vector<std::uint32_t> events;
@@ -383,6 +386,43 @@ TEST(ActorClassRowPacking, ColumnsLandInTheirBitRangesMaskedToTheirWidth) {
   RowsDouble::Row empty;
   EXPECT_EQ(ActorAppearanceRecord::kFlagFromServer | ActorAppearanceRecord::kFlagHighResolution,
             PackActorClassRow(empty, true).words[ActorAppearanceRecord::kFlagsWord]);
+}
+
+class DebugCutCounter : public CharaScriptEvents {
+ public:
+  void StartDebugCut() override { ++starts; }
+  int starts = 0;
+};
+
+// A debug cut goes to the script while a character is controlled; without
+// one, to the character that takes the input, and to nobody when the input
+// goes to an element that is no character.
+TEST_F(CutManagerElementTest, ADebugCutStartsFromTheScriptOrElseFromTheInputCharacter) {
+  ScriptDouble script;
+  cut_->SetScript(&script);
+  auto* character = dynamic_cast<CharaElement*>(container_.CreateElement(ElementKind::kChara));
+  ASSERT_NE(nullptr, character);
+  DebugCutCounter characterScript;
+  character->SetScriptEvents(&characterScript);
+
+  container_.SetActiveElement(cut_);
+  cut_->StartDebugCut();
+  EXPECT_EQ(0, script.debugStarts) << "no controlled character";
+  EXPECT_EQ(0, characterScript.starts) << "the input goes to the cut manager, no character";
+
+  container_.SetActiveElement(character);
+  cut_->StartDebugCut();
+  EXPECT_EQ(0, script.debugStarts);
+  EXPECT_EQ(1, characterScript.starts) << "the input character starts it";
+
+  container_.SetControlledCharacter(character->GetId());
+  cut_->StartDebugCut();
+  EXPECT_EQ(1, script.debugStarts) << "with a controlled character the script starts it";
+  EXPECT_EQ(1, characterScript.starts);
+  // The doubles go before the container's elements.
+  container_.SetControlledCharacter(kNullId);
+  character->SetScriptEvents(nullptr);
+  cut_->SetScript(nullptr);
 }
 
 // Without a script of its own the element's reports reach the actor its

@@ -1,10 +1,12 @@
 // The game manager element: the fade and the effect flags as the actor
-// reports their ends, the display settings' events and the light
-// environment block sent by value.
+// reports their ends, the display settings' events, the light environment
+// block and the screen filters sent by value.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Application/Main/Element/ElementId.h"
@@ -93,6 +95,102 @@ TEST_F(GameManagerElementTest, TheLightEnvironmentTravelsByValueAsTheActorDecode
   EXPECT_FLOAT_EQ(4.0f, fog.record.values[3]);
   EXPECT_FLOAT_EQ(42.0f, fog.record.entries[7].values[0]);
   EXPECT_FLOAT_EQ(18.0f, fog.record.entries[0].values[0]);
+}
+
+// Each filter goes as its event with the payload size the actor's table
+// gives, and the actor's decoder reads back what was set. The fixed layouts
+// have their sizes; the groups travel in this process's own layout of the
+// post-effect set (wider fields than the original's in places), so their
+// size is the group's.
+TEST_F(GameManagerElementTest, ScreenFiltersGoAsTheirEventsInTheActorsLayout) {
+  namespace System = Scene::Actor::System;
+  using Events = System::GameManagerEvents;
+  struct Case {
+    std::string name;
+    std::uint32_t kind;
+    std::size_t size;
+    std::function<void(GameManagerElement&)> send;
+    // Decodes the payload and answers whether it holds what was sent.
+    std::function<bool(const std::vector<std::uint8_t>&)> readsBack;
+  };
+  // A group decodes to the same bytes it was sent from.
+  const auto sameGroup = [](const auto& sent) {
+    return [sent](const std::vector<std::uint8_t>& payload) {
+      auto decoded = sent;
+      std::memset(static_cast<void*>(&decoded), 0xAB, sizeof decoded);
+      return Events::DecodeGroup(payload.data(), payload.size(), decoded) &&
+             std::memcmp(&decoded, &sent, sizeof sent) == 0;
+    };
+  };
+  System::PostEffectParameter::Glare glare;
+  glare.enabled = 1;
+  glare.threshold = 2.5f;
+  System::PostEffectParameter::DepthOfField depth;
+  depth.focusDistance = 33.0f;
+  System::PostEffectValues::VolumetricLight light;
+  light.values[9] = 7.0f;
+  light.integers[1] = -3;
+  System::PostEffectValues::ColourCorrection correction;
+  correction.contrast = 1.5f;
+  System::PostEffectValues::ScreenBlur blur;
+  blur.scale = 0.25f;
+  System::AmbientOcclusionValues occlusion;
+  occlusion.mode = System::AmbientOcclusionValues::kOff;
+  occlusion.values[3] = 9.0f;
+  System::LookUpTableValues table;
+  table.enable = 1;
+  table.value = 4;
+  table.vector = {1.0f, 2.0f, 3.0f, 4.0f};
+  table.scalar = 0.75f;
+  System::LatitudeValues latitude{1, -0.5f, 0.5f};
+  System::ShadowValues shadow;
+  shadow.enable = 1;
+  shadow.group.bias = 0.125f;
+  shadow.group.colour = {0.1f, 0.2f, 0.3f, 0.4f};
+  const std::vector<Case> cases = {
+      {"glare", 2, 28, [&](GameManagerElement& m) { m.SetGlare(glare); }, sameGroup(glare)},
+      {"ambient occlusion", 3, 20, [&](GameManagerElement& m) { m.SetAmbientOcclusion(occlusion); },
+       [&](const std::vector<std::uint8_t>& payload) {
+         System::AmbientOcclusionValues out;
+         return Events::DecodeAmbientOcclusion(payload.data(), payload.size(), out) && out.mode == -1 &&
+                out.values[3] == 9.0f;
+       }},
+      {"depth of field", 4, 32, [&](GameManagerElement& m) { m.SetDepthOfField(depth); }, sameGroup(depth)},
+      {"volumetric light", 5, sizeof light, [&](GameManagerElement& m) { m.SetVolumetricLight(light); },
+       sameGroup(light)},
+      {"colour correction", 6, sizeof correction,
+       [&](GameManagerElement& m) { m.SetColourCorrection(correction); }, sameGroup(correction)},
+      {"colour table", 7, 48, [&](GameManagerElement& m) { m.SetColourTable(table); },
+       [&](const std::vector<std::uint8_t>& payload) {
+         System::LookUpTableValues out;
+         return Events::DecodeLookUpTable(payload.data(), payload.size(), out) && out.enable == 1 &&
+                out.value == 4 && out.vector.z == 3.0f && out.scalar == 0.75f;
+       }},
+      {"screen blur", 8, sizeof blur, [&](GameManagerElement& m) { m.SetScreenBlur(blur); }, sameGroup(blur)},
+      {"latitude", 9, 12, [&](GameManagerElement& m) { m.SetLatitude(latitude); },
+       [&](const std::vector<std::uint8_t>& payload) {
+         System::LatitudeValues out;
+         return Events::DecodeLatitude(payload.data(), payload.size(), out) && out.enable == 1 &&
+                out.minimum == -0.5f && out.maximum == 0.5f;
+       }},
+      {"shadow", 11, Events::kShadowSize, [&](GameManagerElement& m) { m.SetShadow(shadow); },
+       [&](const std::vector<std::uint8_t>& payload) {
+         System::ShadowValues out;
+         return Events::DecodeShadow(payload.data(), payload.size(), out) && out.enable == 1 &&
+                out.group.bias == 0.125f && out.group.colour.w == 0.4f;
+       }},
+  };
+  for (const Case& c : cases) {
+    sender_.packets.clear();
+    c.send(*manager_);
+    ASSERT_EQ(1u, sender_.packets.size()) << c.name;
+    const SentPacket& packet = sender_.packets[0];
+    EXPECT_EQ(kEvent + c.kind, packet.type) << c.name;
+    EXPECT_EQ(kGameManagerId, packet.id) << c.name;
+    EXPECT_EQ(c.size, packet.payload.size()) << c.name;
+    EXPECT_EQ(c.size, Events::PayloadSize(static_cast<std::int32_t>(c.kind))) << c.name;
+    EXPECT_TRUE(c.readsBack(packet.payload)) << c.name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "Application/Main/Element/CameraElement.h"
@@ -127,6 +129,68 @@ TEST_F(TargetTest, PickBestWeighsDistanceAgainstDirection) {
   EXPECT_EQ(slanted, container_.PickBest(*target_));
   slanted->SetVisible(false);
   EXPECT_EQ(nullptr, container_.PickBest(*target_)) << behind->GetId() << " lies behind";
+}
+
+// The search scores its candidates in blocks; crowds of sizes around the
+// block's edges (and one of a single character) pick what a plain
+// double-precision walk over the same rules picks: within 50 of the player,
+// at most 60 degrees off its facing (+z), on the widened screen (here
+// |x| < 10.5), the highest score, ties to the lower id.
+TEST_F(TargetTest, PickBestOverCrowdsMatchesAPlainWalk) {
+  struct Crowd {
+    std::string name;
+    int size;
+    unsigned seed;
+  };
+  const std::vector<Crowd> crowds = {
+      {"one character", 1, 1},   {"three, a part block", 3, 2}, {"a block less one", 63, 3},
+      {"one full block", 64, 4}, {"a block and one", 65, 5},    {"two blocks and a part", 150, 6},
+      {"many blocks", 300, 7},
+  };
+  std::vector<PlacedCharacter*> previous;
+  for (const Crowd& crowd : crowds) {
+    // The last crowd goes (the element pools are not endless).
+    for (PlacedCharacter* character : previous) container_.DeleteElement(character->GetId());
+    previous.clear();
+    std::mt19937 random(crowd.seed);
+    std::uniform_real_distribution<float> x(-15.0f, 15.0f);
+    std::uniform_real_distribution<float> z(-10.0f, 60.0f);
+    const PlacedCharacter* expected = nullptr;
+    double bestScore = 0.0;
+    for (int i = 0; i < crowd.size; ++i) {
+      PlacedCharacter* character = Place(x(random), z(random));
+      previous.push_back(character);
+      if (random() % 7 == 0) {
+        character->SetVisible(false);
+        continue;
+      }
+      const double px = character->position.x;
+      const double pz = character->position.z;
+      const double distance = std::sqrt(px * px + pz * pz);
+      if (distance > 50.0 || std::abs(px) >= 10.5) continue;
+      const double cosine = distance > 0.0 ? pz / distance : 1.0;
+      if (cosine < 0.5) continue;
+      const double score = (1.0 / 6.0) * (50.0 - distance) + (5.0 / 6.0) * 90.0 * cosine;
+      if (score > bestScore) {
+        bestScore = score;
+        expected = character;
+      }
+    }
+    EXPECT_EQ(expected, container_.PickBest(*target_)) << crowd.name;
+  }
+}
+
+// In a crowd of equal candidates, one that would outscore them all lies just
+// past the screen's widened edge, in another block than the first of them:
+// the first equal one wins (ties keep the lower id), never the one the
+// screen turns away.
+TEST_F(TargetTest, PickBestSkipsAStrongerCandidateOffScreenInALaterBlock) {
+  std::vector<PlacedCharacter*> crowd;
+  for (int i = 0; i < 130; ++i) crowd.push_back(Place(8, 8));  // score about 59.6 each
+  crowd[69]->position = Vector{10.6f, 0.0f, 45.0f, 1.0f};      // about 73.7, off screen
+  EXPECT_EQ(crowd[0], container_.PickBest(*target_));
+  crowd[69]->position = Vector{10.4f, 0.0f, 45.0f, 1.0f};  // on screen now: it wins
+  EXPECT_EQ(crowd[69], container_.PickBest(*target_));
 }
 
 TEST_F(TargetTest, DirectionCommandsStepAcrossTheScreenAndWrap) {
