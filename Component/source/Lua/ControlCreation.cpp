@@ -16,6 +16,7 @@ extern "C" {
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/WorkDeclarationSource.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -368,7 +369,8 @@ void LuaGameEngineImpl::ApplyReferenceMode(LuaThread* thread, ControlInstance* r
 
 ControlInstance* LuaGameEngineImpl::CreateTentative(const Utf8String& instanceName,
                                                     const Utf8String& className, std::uint8_t indexKind,
-                                                    std::uint8_t referenceMode) {
+                                                    std::uint8_t referenceMode,
+                                                    WorkOperatorInterface* workOperator) {
   if (!workerThread_.Get() || !indexTable_) return nullptr;
   LuaThread* caller = threadManager_->GetCurrentThread();
   ControlInstance* classRecord = FindControlReporting(className);
@@ -419,6 +421,8 @@ ControlInstance* LuaGameEngineImpl::CreateTentative(const Utf8String& instanceNa
   }
   record->SetName(name);
   record->SetIndex(*this, indexTable_->Allocate(indexKind));
+  if (workOperator != nullptr && workDeclarations_ != nullptr)
+    workDeclarations_->AdoptWorkOperator(record->GetIndex(), workOperator);
   record->Initialise(*this);
   record->SetActive(*this, true);
   ApplyReferenceMode(caller, record, referenceMode);

@@ -7,10 +7,7 @@
 namespace Application::Lua::Script::Client {
 
 SharedItemWorkRegistry::Entry& SharedItemWorkRegistry::EntryOf(std::int64_t id) {
-  Entry& entry = entries_[static_cast<std::uint64_t>(id)];
-  if (entry.work == nullptr)
-    entry.work = std::make_unique<Component::Lua::GameEngine::Work::Memory::SingleThreadContainer>();
-  return entry;
+  return entries_[static_cast<std::uint64_t>(id)];
 }
 
 void SharedItemWorkRegistry::AddItem(RegisteredItem& item) {
@@ -38,13 +35,22 @@ bool SharedItemWorkRegistry::IsOnlyItem(const RegisteredItem& item) const {
 }
 
 SharedItemWorkRegistry::SharedWork& SharedItemWorkRegistry::GetSharedWork(std::int64_t id) {
-  return *EntryOf(id).work;
+  Entry& entry = EntryOf(id);
+  if (entry.work == nullptr) entry.work = Component::Lua::GameEngine::Work::Memory::CreateWorkOperator();
+  return *entry.work;
+}
+
+bool SharedItemWorkRegistry::HasSharedWork(std::int64_t id) const {
+  const auto found = entries_.find(static_cast<std::uint64_t>(id));
+  return found != entries_.end() && found->second.work != nullptr;
 }
 
 void SharedItemWorkRegistry::UpdateWork(std::int64_t id, const std::vector<std::uint8_t>& data) {
   const auto found = entries_.find(static_cast<std::uint64_t>(id));
   if (found == entries_.end()) return;
-  found->second.work->CopyIn(data);
+  if (found->second.work == nullptr)
+    found->second.work = Component::Lua::GameEngine::Work::Memory::CreateWorkOperator();
+  found->second.work->CopySaveIn(data);
   // The data arrives in the host's order: this program runs little-endian
   // only, so no byte-order pass over the work follows.
   if (!found->second.items.empty()) found->second.items.front()->OnSharedWorkUpdated(engine_);

@@ -1,9 +1,11 @@
 #pragma once
 
-// The shared work of normal items: one work object per item id, shared by
-// every item control of that id, and the list of those controls in the
-// order they were added. The last item of an id to leave releases the item
-// and deletes the work object.
+// The shared work of normal items: one work operator per item id, the work
+// memory of every control made for an item of that id, and the list of the
+// items of that id in the order they were added. The operator is made when
+// a control or the server first needs it, so items no script looks at cost
+// no work memory. The last item of an id to leave releases the item and
+// deletes the operator.
 
 #include <cstdint>
 #include <map>
@@ -11,7 +13,7 @@
 #include <vector>
 
 #include "Component/source/Lua/LuaGameEngine.h"
-#include "Component/source/Lua/Work/Memory/Container.h"
+#include "Component/source/Lua/Work/Memory/Operator.h"
 
 namespace Application::Lua::Script::Client {
 
@@ -19,7 +21,7 @@ class RegisteredItem;
 
 class SharedItemWorkRegistry {
  public:
-  using SharedWork = Component::Lua::GameEngine::Work::Memory::ContainerBase;
+  using SharedWork = Component::Lua::GameEngine::Work::Memory::Operator;
 
   explicit SharedItemWorkRegistry(Component::Lua::GameEngine::LuaGameEngine engine) : engine_(engine) {}
 
@@ -29,12 +31,14 @@ class SharedItemWorkRegistry {
   // work object deleted. An item not in the list changes nothing.
   void RemoveItem(RegisteredItem& item);
   bool IsOnlyItem(const RegisteredItem& item) const;
-  // The id's work object, made (with an empty list) for a new id.
+  // The id's work operator, made when missing (with an empty list for a new
+  // id).
   SharedWork& GetSharedWork(std::int64_t id);
-  // The id's work object takes the data and the first item of the id is
-  // told; an id without an entry is ignored.
+  // The id's save work takes the data and the first item of the id is told;
+  // an id without an entry is ignored.
   void UpdateWork(std::int64_t id, const std::vector<std::uint8_t>& data);
   bool HasEntry(std::int64_t id) const { return entries_.count(static_cast<std::uint64_t>(id)) != 0; }
+  bool HasSharedWork(std::int64_t id) const;
   std::size_t GetItemCount(std::int64_t id) const;
 
  private:

@@ -10,7 +10,9 @@
 #include <functional>
 
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Lua/Script/Client/Control/CommandEventRelationControlBase.h"
 #include "Application/Lua/Script/Client/Item/ItemMethods.h"
+#include "Component/source/Lua/AutoReleaseTentative.h"
 #include "Component/source/Lua/LuaControl.h"
 
 namespace Application::Lua::Script::Client::Control {
@@ -32,6 +34,9 @@ struct ItemControlServices {
       sendPackageUpdate;
   // The local player's index, whose manager holds the trade partner's offer.
   std::function<Component::Lua::GameEngine::IndividualIndex()> localPlayer;
+  // The ids of client-made items ("_createVirtualItem"), given back when
+  // their controls go.
+  ClientItemIdPool* clientItemIds = nullptr;
 };
 
 class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentativeControlBase {
@@ -49,7 +54,11 @@ class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentati
   // 252 also while the trade partner is known and has a control); the owner
   // is cleared when the engine frees the control's index.
   bool IsInUse(Engine) override { return Item::IsItemControlValid(GetLocation()); }
-  void OnIndexFreed(Engine) override { hasOwner_ = false; }
+  // The engine let the control go: a client item goes with it (it lives
+  // exactly as long as its control); the owner is cleared.
+  void OnIndexFreed(Engine engine) override;
+  // A queued event keeps the item by owner, package and slot.
+  std::unique_ptr<CommandEventRelationControlBase> CreateCommandEventRelation(Engine engine) override;
 
   void SetLocation(IndividualIndex owner, std::int32_t package, std::int32_t slot);
   // The location through the owner's manager; no manager once released.
@@ -81,6 +90,8 @@ class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentati
   std::int32_t package_ = 0;
   std::int32_t slot_ = 0;
   bool hasOwner_ = false;
+  // A client item's release runs its scripts on controls of the same name.
+  bool releasing_ = false;
 };
 
 // The control of the item at the location (made when missing), of the
@@ -88,5 +99,11 @@ class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentati
 // further out); null without an item or when the engine has no such class.
 ItemBase* CreateItemControl(Component::Lua::GameEngine::LuaGameEngine engine,
                             const Item::ItemLocation& location, bool extended);
+// The same held by nobody but the guard answered (empty without an item).
+Component::Lua::GameEngine::AutoReleaseTentative CreateTemporaryItemControl(
+    Component::Lua::GameEngine::LuaGameEngine engine, const Item::ItemLocation& location);
+// The same for a placed item, named by its own slot.
+Component::Lua::GameEngine::AutoReleaseTentative CreateTemporaryItemControl(
+    Component::Lua::GameEngine::LuaGameEngine engine, const Item::Item& item);
 
 }  // namespace Application::Lua::Script::Client::Control

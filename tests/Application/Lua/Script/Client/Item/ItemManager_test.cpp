@@ -434,7 +434,9 @@ TEST_F(Fixture, AClientItemWaitsForItsClassAndItsBoundSheetsAndGivesItsIdBack) {
   EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kWaiting);
   ASSERT_EQ(host.deferred.size(), 1u);
   host.deferred.front()->Execute(Yorb::Misc::Utf8String("/Item/Normal/Sword"));
-  EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kWaiting);  // built, placed, told
+  EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kPlaced);
+  EXPECT_TRUE(host.calls.empty()) << "the script hears of it once its control is made";
+  creation->InitPlaced();
   EXPECT_EQ(host.calls, (std::vector<std::string>{"_onInit _itemFFFFFFFFFFFFFF80"}));
   const ItemLocation item = creation->GetResult();
   EXPECT_EQ(BindingCatalogId(item), kSword);
@@ -462,7 +464,7 @@ TEST_F(Fixture, ClientItemsStopAtThirtyTwoAndAFailedClassGivesTheIdBack) {
   for (int i = 0; i < 32; ++i) {
     made.push_back(ClientItemCreation::Start(manager, pool, sets, kGold, 1, 0));
     ASSERT_NE(made.back(), nullptr) << i;
-    EXPECT_EQ(made.back()->Check(), ClientItemCreation::Step::kWaiting) << "placed at once";
+    EXPECT_EQ(made.back()->Check(), ClientItemCreation::Step::kPlaced) << "placed at once";
   }
   EXPECT_EQ(ClientItemCreation::Start(manager, pool, sets, kGold, 1, 0), nullptr) << "package 255 is full";
   ReleaseClientItem(made.front()->GetResult(), pool);

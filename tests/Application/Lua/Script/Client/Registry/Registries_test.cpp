@@ -104,17 +104,20 @@ TEST(SharedItemWorkRegistry, ItemsOfOneIdShareOneWorkObjectUntilTheLastLeaves) {
   shared.AddItem(first);
   shared.AddItem(second);
   shared.AddItem(other);
+  EXPECT_FALSE(shared.HasSharedWork(42)) << "no work memory until something needs it";
   auto* work = &shared.GetSharedWork(42);
+  EXPECT_TRUE(shared.HasSharedWork(42));
   EXPECT_EQ(work, &shared.GetSharedWork(42));
   EXPECT_NE(work, &shared.GetSharedWork(43));
   EXPECT_FALSE(shared.IsOnlyItem(first));
   EXPECT_TRUE(shared.IsOnlyItem(other));
 
-  // Received data goes into the work object and reaches the first item only.
-  work->Resize(4);
+  // Received data goes into the save work and reaches the first item only.
+  const Component::Lua::GameEngine::Work::WorkArea save = Component::Lua::GameEngine::Work::kSaveArea;
+  work->Resize(&save, 4);
   shared.UpdateWork(42, {1, 2, 3, 4});
   std::uint8_t bytes[4] = {};
-  work->Read(bytes, 0, 4);
+  work->Read(&save, bytes, 0, 4);
   EXPECT_EQ(4, bytes[3]);
   EXPECT_EQ(1, first.updates);
   EXPECT_EQ(0, second.updates);
