@@ -490,6 +490,35 @@ void LuaGameEngineImpl::StripScriptFunctions(ControlInstance* instance) {
   lua_settop(L, top);
 }
 
+void LuaGameEngineImpl::ForgetInstanceMembers(ControlInstance* instance) {
+  lua_State* L = workerThread_.Get();
+  if (!L || !instance) return;
+  const int top = lua_gettop(L);
+  if (!PushInstanceTable(workerThread_, instance)) {
+    lua_settop(L, top);
+    return;
+  }
+  const int table = lua_gettop(L);
+  // Keys are collected first: a table must not change while it is walked.
+  lua_newtable(L);
+  const int keys = lua_gettop(L);
+  int count = 0;
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      lua_pushvalue(L, -2);
+      lua_rawseti(L, keys, ++count);
+    }
+    lua_pop(L, 1);
+  }
+  for (int i = 1; i <= count; ++i) {
+    lua_rawgeti(L, keys, i);
+    lua_pushnil(L);
+    lua_rawset(L, table);
+  }
+  lua_settop(L, top);
+}
+
 void LuaGameEngineImpl::DefineClassSizes(const Utf8String& name, const ClassSizes& sizes) {
   classDefinitions_[name.GetBuffer()] = sizes;
 }

@@ -385,6 +385,7 @@ void LuaGameEngineImpl::ReleaseTentative(ControlInstance* instance) {
       indexTable_->ReferenceCount(index) != 0)
     return;
   DropWork(index);
+  ForgetInstanceMembers(instance);
   // The serial is free again: the record goes back to the pool before the
   // control hears of it, so that scripts the control runs on its way out
   // cannot find it by name with the freed serial.

@@ -255,6 +255,10 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   // Removes the methods scripts assigned to the record's table (before a
   // reload); native methods stay.
   void StripScriptFunctions(ControlInstance* instance);
+  // Removes every string-keyed entry of the record's table: the work
+  // objects cached there and the methods scripts assigned, so a record taken
+  // from the pool starts like a new one.
+  void ForgetInstanceMembers(ControlInstance* instance);
   void AddInstance(ControlInstance* instance, const InternedString& parentName);
   void DefineClassSizes(const Yorb::Misc::Utf8String& name, const ClassSizes& sizes);
   void AddClassDefinition(const Yorb::Misc::Utf8String& name) { DefineClassSizes(name, ClassSizes()); }
