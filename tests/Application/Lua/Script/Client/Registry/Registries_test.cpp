@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Registry/ClientItemIdPool.h"
@@ -143,8 +144,16 @@ class SheetDouble : public ItemBindingSheet {
     ++listenerSets;
   }
   void BindItemRow(LuaGameEngine, std::int32_t row, bool bind) override {
-    if (bind) rows.push_back(row);
+    if (bind)
+      rows.push_back(row);
+    else
+      unbound.push_back(row);
   }
+  bool AcceptsItemRow(LuaGameEngine, std::int32_t row) override { return row != refused; }
+  bool IsItemRowLoading(std::int32_t row) const override { return loading.count(row) != 0; }
+  std::vector<std::int32_t> unbound;
+  std::set<std::int32_t> loading;
+  std::int32_t refused = -1;
   void UnbindItem(LuaGameEngine, RegisteredItem& item) override {
     bound = false;
     ++unbinds;
@@ -192,6 +201,39 @@ TEST(ItemBindSpreadSheetContainer, ListensToASheetOnceAndForgetsItWhenItEmpties)
     container.Bind(LuaGameEngine(), 9, sheet);
   }
   EXPECT_EQ(nullptr, sheet.listener) << "the container's end clears the links it holds";
+}
+
+// The bindings items make by catalog id: a refused row is not bound, the id
+// loads while any registered sheet loads its row, a release unbinds every
+// registration of the id once, and a sheet that empties leaves them all.
+TEST(ItemBindSpreadSheetContainer, RegistersSheetsByCatalogIdUntilTheIdIsReleased) {
+  SheetDouble sheet, other;
+  ItemBindSpreadSheetContainer container;
+  sheet.refused = 8;
+  EXPECT_FALSE(container.Register(LuaGameEngine(), 8, sheet));
+  EXPECT_EQ(nullptr, sheet.listener) << "a refused row links nothing";
+  EXPECT_TRUE(container.Register(LuaGameEngine(), 7, sheet));
+  EXPECT_TRUE(container.Register(LuaGameEngine(), 7, other));
+  EXPECT_TRUE(container.Register(LuaGameEngine(), 3, other));
+  EXPECT_EQ((std::vector<std::int32_t>{7}), sheet.rows);
+  EXPECT_EQ(2u, container.GetRegistrationCount(7));
+  EXPECT_FALSE(container.IsLoading(7));
+  other.loading.insert(7);
+  EXPECT_TRUE(container.IsLoading(7));
+  EXPECT_FALSE(container.IsLoading(3));
+  EXPECT_FALSE(container.IsLoading(5)) << "an id nobody bound is settled";
+
+  container.Release(LuaGameEngine(), 7);
+  EXPECT_EQ((std::vector<std::int32_t>{7}), sheet.unbound);
+  EXPECT_EQ((std::vector<std::int32_t>{7}), other.unbound);
+  EXPECT_FALSE(container.IsLoading(7));
+  container.Release(LuaGameEngine(), 7);
+  EXPECT_EQ(1u, sheet.unbound.size()) << "released once";
+
+  other.listener->OnLoadedDataDisappear(other);
+  EXPECT_EQ(0u, container.GetRegistrationCount(3));
+  container.Release(LuaGameEngine(), 3);
+  EXPECT_EQ((std::vector<std::int32_t>{7}), other.unbound) << "an emptied sheet is not asked again";
 }
 
 TEST(ItemPackageCursor, KeepsTheCurrentAndThePreviousOwner) {
