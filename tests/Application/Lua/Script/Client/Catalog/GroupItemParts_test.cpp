@@ -389,6 +389,27 @@ TEST_F(ItemPartsTest, ItemsBindSpreadSheetsAndWaitForTheirRows) {
   EXPECT_FALSE(client_->MustPause());
 }
 
+// A thread that ends while it waits for its client item lets the item go
+// with the control the wait held.
+TEST_F(ItemPartsTest, AThreadEndingWhileItsClientItemWaitsLetsTheItemGo) {
+  BookSheet* book = MakeBook();
+  ASSERT_NE(book, nullptr);
+  ASSERT_TRUE(
+      Run("bindTo = book\n"
+          "function Hero:make() made = self:_createVirtualItem(7, 1, 0) ~= nil end\n"));
+  book->loading.insert(static_cast<std::int32_t>(kSword));
+  Kick("make");
+  Step(40);
+  EXPECT_EQ(ClientSlotsFree(), 31u) << "placed, waiting for the bound row";
+  EXPECT_EQ(Eval("trace"), "sword;");
+  Engine().StopControlThreads(hero_, true);
+  Step(2);
+  EXPECT_EQ(Eval("made"), "<nil>");
+  EXPECT_EQ(ClientSlotsFree(), 32u);
+  EXPECT_EQ(Eval("trace"), "sword;swordfin;");
+  EXPECT_EQ(book->trace, "bind 7;unbind 7;");
+}
+
 // A queued event keeps an item argument as its relation: at the start it
 // yields a temporary control of the item as it is then, or nil once the
 // slot is empty or the owner gone.
