@@ -1,7 +1,8 @@
 #pragma once
 
 // A package of numbered slots: each slot holds an item, links to another
-// package's slot, or is empty (no slot object).
+// package's slot, or is empty. The slots live in the package's own vector
+// (no allocation per slot); an empty one answers as no slot.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,9 @@ class ItemSlot {
   ItemSlot(ItemPackage& package, std::uint32_t index) : package_(&package), index_(index) {}
   ItemSlot(const ItemSlot&) = delete;
   ItemSlot& operator=(const ItemSlot&) = delete;
+  // For the package's vector only: the item follows to its new place.
+  ItemSlot(ItemSlot&& other) noexcept;
+  ItemSlot& operator=(ItemSlot&&) = delete;
 
   ItemPackage& GetPackage() const { return *package_; }
   std::uint32_t GetIndex() const { return index_; }
@@ -32,11 +36,17 @@ class ItemSlot {
   }
 
  private:
+  friend class ItemPackage;
+  // Empties the slot; the item goes only after the slot no longer holds it.
+  void Reset();
+
   ItemPackage* package_;
   std::uint32_t index_;
   std::unique_ptr<Item> item_;
   std::int32_t linkPackage_ = -1;
   std::int32_t linkSlot_ = -1;
+  // An item or link was placed (an empty slot answers as no slot).
+  bool present_ = false;
 };
 
 class ItemPackage {
@@ -56,7 +66,11 @@ class ItemPackage {
   IndividualIndex GetOwnerIndex() const { return ownerIndex_; }
   bool Contains(std::uint32_t index) const { return index < slots_.size(); }
   // Null for an empty slot and for an index outside the package.
-  ItemSlot* GetSlot(std::uint32_t index) const { return Contains(index) ? slots_[index].get() : nullptr; }
+  ItemSlot* GetSlot(std::uint32_t index) const {
+    // Slots are the package's parts; a const package hands them out as the
+    // owning pointers did.
+    return Contains(index) && slots_[index].present_ ? const_cast<ItemSlot*>(&slots_[index]) : nullptr;
+  }
   Item* GetItem(std::uint32_t index) const;
   std::uint32_t CountEmpty() const;
   bool IsAllEmpty() const { return CountEmpty() == GetCapacity(); }
@@ -76,7 +90,7 @@ class ItemPackage {
   IndividualIndex owner_;
   std::int32_t id_;
   IndividualIndex ownerIndex_;
-  std::vector<std::unique_ptr<ItemSlot>> slots_;
+  std::vector<ItemSlot> slots_;
 };
 
 }  // namespace Application::Lua::Script::Client::Item
