@@ -7,6 +7,7 @@
 // no work memory. The last item of an id to leave releases the item and
 // deletes the operator.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -42,9 +43,25 @@ class SharedItemWorkRegistry {
   std::size_t GetItemCount(std::int64_t id) const;
 
  private:
+  // The items of one id in insertion order; two (an item and its working
+  // copy, the usual case) fit without an allocation.
+  class Copies {
+   public:
+    void Add(RegisteredItem* item);
+    // False for an item not in the list.
+    bool Remove(RegisteredItem* item);
+    std::size_t Size() const { return inlineCount_ + more_.size(); }
+    RegisteredItem* Front() const { return inlineCount_ != 0 ? inline_[0] : nullptr; }
+
+   private:
+    static constexpr std::size_t kInline = 2;
+    std::array<RegisteredItem*, kInline> inline_{};
+    std::size_t inlineCount_ = 0;
+    std::vector<RegisteredItem*> more_;
+  };
   struct Entry {
     std::unique_ptr<SharedWork> work;
-    std::vector<RegisteredItem*> items;
+    Copies items;
   };
   Entry& EntryOf(std::int64_t id);
 

@@ -137,6 +137,28 @@ TEST(SharedItemWorkRegistry, ItemsOfOneIdShareOneWorkObjectUntilTheLastLeaves) {
   EXPECT_EQ(0, second.updates) << "a removed id tells nobody";
 }
 
+// The first item of an id is the one added first of those still there,
+// however many copies come and go.
+TEST(SharedItemWorkRegistry, TheFirstItemStaysTheOldestOfThoseLeft) {
+  SharedItemWorkRegistry shared{LuaGameEngine()};
+  ItemDouble a(7), b(7), c(7), d(7);
+  for (ItemDouble* item : {&a, &b, &c, &d}) shared.AddItem(*item);
+  EXPECT_EQ(4u, shared.GetItemCount(7));
+  shared.RemoveItem(a);
+  shared.UpdateWork(7, {1});
+  EXPECT_EQ(1, b.updates);
+  shared.RemoveItem(c);
+  shared.RemoveItem(b);
+  shared.UpdateWork(7, {2});
+  EXPECT_EQ(1, d.updates);
+  EXPECT_TRUE(shared.IsOnlyItem(d));
+  shared.RemoveItem(b);
+  EXPECT_EQ(1u, shared.GetItemCount(7)) << "an item not in the list changes nothing";
+  shared.RemoveItem(d);
+  EXPECT_EQ(1, d.released);
+  EXPECT_EQ(0, a.released + b.released + c.released);
+}
+
 class SheetDouble : public ItemBindingSheet {
  public:
   void SetLoadedDataDisappearListener(SpreadSheetLoadedDataDisappearListenerInterface* l) override {
