@@ -9,8 +9,8 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Component/source/Lua/LuaGameEngine.h"
@@ -66,8 +66,8 @@ class SharedItemWorkRegistry {
   Entry& EntryOf(std::int64_t id);
 
   Component::Lua::GameEngine::LuaGameEngine engine_;
-  // Ids compare as unsigned numbers.
-  std::map<std::uint64_t, Entry> entries_;
+  // Keyed by the id's unsigned value; only looked up, never walked in order.
+  std::unordered_map<std::uint64_t, Entry> entries_;
 };
 
 }  // namespace Application::Lua::Script::Client
