@@ -66,7 +66,8 @@ void ItemManager::BeginPackageUpdate(const PackageRecord& record) {
           if (committed->second->GetSlot(slot) != nullptr) changed.push_back(slot);
       }
     } else {
-      package = committed->second->DeepCopy();
+      // Slots the batch replaces before reading them are never cloned.
+      package = ItemPackage::CopyOnUse(*committed->second);
     }
     working = working_.emplace(id, std::move(package)).first;
   }
@@ -136,6 +137,8 @@ void ItemManager::FinishUpdate() {
 
 void ItemManager::Commit() {
   for (auto& [id, package] : working_) {
+    // What the batch left untouched is copied before its source goes.
+    package->Materialize();
     const auto old = committed_.find(id);
     if (old != committed_.end()) {
       const ItemPackage& previous = *old->second;

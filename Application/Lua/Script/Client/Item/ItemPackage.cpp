@@ -46,17 +46,45 @@ std::unique_ptr<ItemPackage> ItemPackage::DeepCopy() const {
   return copy;
 }
 
+std::unique_ptr<ItemPackage> ItemPackage::CopyOnUse(const ItemPackage& source) {
+  auto copy =
+      std::make_unique<ItemPackage>(source.owner_, source.id_, source.GetCapacity(), source.ownerIndex_);
+  copy->source_ = &source;
+  copy->fromSource_.assign(source.slots_.size(), true);
+  return copy;
+}
+
+void ItemPackage::CopySlot(std::uint32_t index) {
+  if (source_ == nullptr || index >= fromSource_.size() || !fromSource_[index]) return;
+  fromSource_[index] = false;
+  const ItemSlot& slot = source_->slots_[index];
+  if (!slot.present_) return;
+  ItemSlot& copied = slots_[index];
+  copied.present_ = true;
+  copied.SetLink(slot.GetLinkPackage(), slot.GetLinkSlot());
+  if (slot.GetItem() != nullptr) copied.SetItem(slot.GetItem()->Clone());
+}
+
+void ItemPackage::Materialize() {
+  if (source_ == nullptr) return;
+  for (std::uint32_t index = 0; index < fromSource_.size(); ++index) CopySlot(index);
+  source_ = nullptr;
+  fromSource_.clear();
+}
+
 Item* ItemPackage::GetItem(std::uint32_t index) const {
   const ItemSlot* slot = GetSlot(index);
   return slot != nullptr ? slot->GetItem() : nullptr;
 }
 
 std::uint32_t ItemPackage::CountEmpty() const {
+  const_cast<ItemPackage*>(this)->Materialize();
   return static_cast<std::uint32_t>(
       std::count_if(slots_.begin(), slots_.end(), [](const ItemSlot& slot) { return !slot.present_; }));
 }
 
 bool ItemPackage::Resize(std::uint32_t capacity) {
+  Materialize();
   if (capacity < slots_.size() && std::any_of(slots_.begin() + capacity, slots_.end(),
                                               [](const ItemSlot& slot) { return slot.present_; }))
     return false;
@@ -69,6 +97,7 @@ bool ItemPackage::Resize(std::uint32_t capacity) {
 
 void ItemPackage::PlaceItem(std::uint32_t index, std::unique_ptr<Item> item) {
   if (!Contains(index)) return;
+  Disown(index);
   ItemSlot& slot = slots_[index];
   // The old item goes once the new one is in place.
   std::unique_ptr<Item> old = std::move(slot.item_);
@@ -80,6 +109,7 @@ void ItemPackage::PlaceItem(std::uint32_t index, std::unique_ptr<Item> item) {
 
 void ItemPackage::PlaceLink(std::uint32_t index, std::int32_t package, std::int32_t slot) {
   if (!Contains(index)) return;
+  Disown(index);
   ItemSlot& link = slots_[index];
   std::unique_ptr<Item> old = std::move(link.item_);
   link.present_ = true;
@@ -88,18 +118,25 @@ void ItemPackage::PlaceLink(std::uint32_t index, std::int32_t package, std::int3
 }
 
 void ItemPackage::Clear(std::uint32_t index) {
-  if (Contains(index)) slots_[index].Reset();
+  if (!Contains(index)) return;
+  Disown(index);
+  slots_[index].Reset();
 }
 
 void ItemPackage::CollectItems(std::vector<Item*>& out) const {
+  const_cast<ItemPackage*>(this)->Materialize();
   for (const ItemSlot& slot : slots_)
     if (slot.present_ && slot.GetItem() != nullptr) out.push_back(slot.GetItem());
 }
 
 void ItemPackage::FinalizeMoneyItems() const {
-  for (const ItemSlot& slot : slots_)
+  for (std::uint32_t index = 0; index < slots_.size(); ++index) {
+    // A slot not copied yet finalises the money item its copy would hold.
+    const bool fromSource = source_ != nullptr && index < fromSource_.size() && fromSource_[index];
+    const ItemSlot& slot = fromSource ? source_->slots_[index] : slots_[index];
     if (slot.present_ && slot.GetItem() != nullptr && slot.GetItem()->GetKind() == ItemKind::kMoney)
       slot.GetItem()->Finalize();
+  }
 }
 
 }  // namespace Application::Lua::Script::Client::Item

@@ -59,6 +59,12 @@ class ItemPackage {
 
   // Every slot copied, every item cloned.
   std::unique_ptr<ItemPackage> DeepCopy() const;
+  // The same, slot by slot when a slot is first used: a slot that is
+  // replaced or cleared before anything read it never clones its item. The
+  // source must stay until `Materialize` (or the copy's end).
+  static std::unique_ptr<ItemPackage> CopyOnUse(const ItemPackage& source);
+  // Copies every slot still the source's.
+  void Materialize();
 
   IndividualIndex GetOwner() const { return owner_; }
   std::int32_t GetId() const { return id_; }
@@ -67,9 +73,12 @@ class ItemPackage {
   bool Contains(std::uint32_t index) const { return index < slots_.size(); }
   // Null for an empty slot and for an index outside the package.
   ItemSlot* GetSlot(std::uint32_t index) const {
+    if (!Contains(index)) return nullptr;
     // Slots are the package's parts; a const package hands them out as the
-    // owning pointers did.
-    return Contains(index) && slots_[index].present_ ? const_cast<ItemSlot*>(&slots_[index]) : nullptr;
+    // owning pointers did (and a copy-on-use slot is copied when read).
+    auto* self = const_cast<ItemPackage*>(this);
+    if (source_ != nullptr) self->CopySlot(index);
+    return slots_[index].present_ ? &self->slots_[index] : nullptr;
   }
   Item* GetItem(std::uint32_t index) const;
   std::uint32_t CountEmpty() const;
@@ -87,10 +96,20 @@ class ItemPackage {
   void FinalizeMoneyItems() const;
 
  private:
+  // The source's slot at the index, once; the slot is this package's then.
+  void CopySlot(std::uint32_t index);
+  // The slot is about to be overwritten: the source's is not copied.
+  void Disown(std::uint32_t index) {
+    if (source_ != nullptr && index < fromSource_.size()) fromSource_[index] = false;
+  }
+
   IndividualIndex owner_;
   std::int32_t id_;
   IndividualIndex ownerIndex_;
   std::vector<ItemSlot> slots_;
+  // Copy on use: the package copied and which slots are still its.
+  const ItemPackage* source_ = nullptr;
+  std::vector<bool> fromSource_;
 };
 
 }  // namespace Application::Lua::Script::Client::Item
