@@ -458,25 +458,20 @@ void LuaGameEngineImpl::ReleaseControl(ControlInstance* instance) {
   released_.insert(instance);
 }
 
-void LuaGameEngineImpl::StripScriptFunctions(ControlInstance* instance) {
-  lua_State* L = workerThread_.Get();
-  if (!L || !instance) return;
+namespace {
+
+// Removes the entries of the table at the stack index for which the pick
+// (key at -2, value at -1; it leaves the stack as it found it) answers true.
+// Keys are collected first: a table must not change while it is walked.
+template <class Pick>
+void RemoveTableEntries(lua_State* L, int table, Pick pick) {
   const int top = lua_gettop(L);
-  if (!PushInstanceTable(workerThread_, instance)) {
-    lua_settop(L, top);
-    return;
-  }
-  const int table = lua_gettop(L);
-  // Keys are collected first: a table must not change while it is walked.
   lua_newtable(L);
   const int keys = lua_gettop(L);
   int count = 0;
   lua_pushnil(L);
   while (lua_next(L, table) != 0) {
-    const bool scripted = lua_isfunction(L, -1) && lua_getupvalue(L, -1, 3) != nullptr &&
-                          (lua_isfunction(L, -1) && !lua_iscfunction(L, -1));
-    if (lua_gettop(L) > table + 3) lua_pop(L, 1);  // the upvalue read
-    if (scripted) {
+    if (pick(L)) {
       lua_pushvalue(L, -2);
       lua_rawseti(L, keys, ++count);
     }
@@ -490,7 +485,9 @@ void LuaGameEngineImpl::StripScriptFunctions(ControlInstance* instance) {
   lua_settop(L, top);
 }
 
-void LuaGameEngineImpl::ForgetInstanceMembers(ControlInstance* instance) {
+}  // namespace
+
+void LuaGameEngineImpl::StripScriptFunctions(ControlInstance* instance) {
   lua_State* L = workerThread_.Get();
   if (!L || !instance) return;
   const int top = lua_gettop(L);
@@ -499,23 +496,24 @@ void LuaGameEngineImpl::ForgetInstanceMembers(ControlInstance* instance) {
     return;
   }
   const int table = lua_gettop(L);
-  // Keys are collected first: a table must not change while it is walked.
-  lua_newtable(L);
-  const int keys = lua_gettop(L);
-  int count = 0;
-  lua_pushnil(L);
-  while (lua_next(L, table) != 0) {
-    if (lua_type(L, -2) == LUA_TSTRING) {
-      lua_pushvalue(L, -2);
-      lua_rawseti(L, keys, ++count);
-    }
-    lua_pop(L, 1);
+  RemoveTableEntries(L, table, [table](lua_State* state) {
+    const bool scripted = lua_isfunction(state, -1) && lua_getupvalue(state, -1, 3) != nullptr &&
+                          (lua_isfunction(state, -1) && !lua_iscfunction(state, -1));
+    if (lua_gettop(state) > table + 3) lua_pop(state, 1);  // the upvalue read
+    return scripted;
+  });
+  lua_settop(L, top);
+}
+
+void LuaGameEngineImpl::ForgetInstanceMembers(ControlInstance* instance) {
+  lua_State* L = workerThread_.Get();
+  if (!L || !instance) return;
+  const int top = lua_gettop(L);
+  if (!PushInstanceTable(workerThread_, instance)) {
+    lua_settop(L, top);
+    return;
   }
-  for (int i = 1; i <= count; ++i) {
-    lua_rawgeti(L, keys, i);
-    lua_pushnil(L);
-    lua_rawset(L, table);
-  }
+  RemoveTableEntries(L, lua_gettop(L), [](lua_State* state) { return lua_type(state, -2) == LUA_TSTRING; });
   lua_settop(L, top);
 }
 
