@@ -213,6 +213,12 @@ void LuaGameEngine::HoldForCaller(LuaThreadRef thread, LuaControlBase* control, 
   thread.Get()->HoldForCaller(record, callerOfCaller);
 }
 
+void LuaGameEngine::HoldForThread(LuaThreadRef thread, LuaControlBase* control) {
+  ControlInstance* record = impl_ ? impl_->InstanceOf(control) : nullptr;
+  if (record == nullptr || thread.Get() == nullptr) return;
+  thread.Get()->AddPendingControl(record);
+}
+
 void LuaGameEngine::ReleaseControl(LuaControlBase* control) {
   if (impl_) impl_->ReleaseControl(impl_->InstanceOf(control));
 }

@@ -132,6 +132,8 @@ class LuaGameEngine {
   // when that function returns. Used by resume checkers that hand a control
   // they made to the resumed call.
   void HoldForCaller(LuaThreadRef thread, LuaControlBase* control, bool callerOfCaller);
+  // The same for the thread: released when its calls end.
+  void HoldForThread(LuaThreadRef thread, LuaControlBase* control);
   void ReleaseControl(LuaControlBase* control);
   bool HasInstance(const Yorb::Misc::Utf8String& name) const;
   // Reports a missing name.

@@ -5,6 +5,8 @@
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 #include "Application/Lua/Script/Client/Control/Group/GroupControls.h"
 #include "Application/Lua/Script/Client/Control/Item/CharaItemMethods.h"
+#include "Application/Lua/Script/Client/Control/Player/MyPlayer.h"
+#include "Application/Lua/Script/Client/Event/EventCodes.h"
 #include "Application/Lua/Script/Client/Group/Engine/EngineGroupHost.h"
 #include "Application/Lua/Script/Client/Group/Engine/ExcelGroupKindSheet.h"
 #include "Application/Lua/Script/Client/Group/GroupPart.h"
@@ -79,6 +81,15 @@ GroupItemParts::GroupItemParts(ScriptClient& client, Settings settings)
     return self->sender_.SendItemRequest(owner, package);
   };
   itemServices_.localPlayer = [self] { return self->LocalPlayer(); };
+  itemServices_.commandFunctionRunning = [self] {
+    const GE::LuaGameEngine engine = self->client_.GetEngine();
+    const auto* player = engine.IsValid()
+                             ? dynamic_cast<const Control::MyPlayer*>(engine.FindControl(self->LocalPlayer()))
+                             : nullptr;
+    const Event::PlayerManager* events = player != nullptr ? player->GetPlayerManager() : nullptr;
+    const Event::ExecutionEventBase* running = events != nullptr ? events->GetRunning() : nullptr;
+    return running != nullptr && running->IsKind(Event::kCommand) && running->IsServerFunctionRunning();
+  };
   itemServices_.bindSheet = [self](GE::LuaControlBase* sheet, std::uint32_t catalogId) {
     auto* binding = dynamic_cast<ItemBindingSheet*>(sheet);
     return binding != nullptr && self->boundSheets_ != nullptr &&

@@ -39,19 +39,22 @@ class CharaItemMethod final : public GE::Functor::FunctionHolderInterface {
 };
 
 void AppendItem(const GE::ExecuteParameters& p, const std::optional<Item::ItemLocation>& location,
-                bool extended) {
-  ItemResults::AppendControl(p, location ? CreateItemControl(p.engine, *location, extended) : nullptr);
+                bool extended, const ItemControlServices& services) {
+  ItemResults::AppendControl(
+      p, location ? CreateItemControl(p.engine, *location, extended, &services) : nullptr);
 }
 
 template <bool Extended>
-void GetItem(const ItemControlServices&, Item::ItemManager& manager, const GE::ExecuteParameters& p) {
-  AppendItem(p, Item::FindItem(manager, p.arguments.GetInteger(0), p.arguments.GetInteger(1)), Extended);
+void GetItem(const ItemControlServices& services, Item::ItemManager& manager,
+             const GE::ExecuteParameters& p) {
+  AppendItem(p, Item::FindItem(manager, p.arguments.GetInteger(0), p.arguments.GetInteger(1)), Extended,
+             services);
 }
 
 template <bool Extended>
-void GetEquippingItem(const ItemControlServices&, Item::ItemManager& manager,
+void GetEquippingItem(const ItemControlServices& services, Item::ItemManager& manager,
                       const GE::ExecuteParameters& p) {
-  AppendItem(p, Item::FindEquippingItem(manager, p.arguments.GetInteger(0)), Extended);
+  AppendItem(p, Item::FindEquippingItem(manager, p.arguments.GetInteger(0)), Extended, services);
 }
 
 template <bool Extended>
@@ -61,7 +64,7 @@ void GetTradingItem(const ItemControlServices& services, Item::ItemManager& mana
       services.localPlayer ? services.localPlayer() : Component::Lua::GameEngine::kInvalidIndividualIndex;
   Item::ItemManager* playerManager = services.managerOf(player);
   AppendItem(p, Item::FindTradingItem(manager, p.index == player, playerManager, p.arguments.GetInteger(0)),
-             Extended);
+             Extended, services);
 }
 
 void GetPackageCapacity(const ItemControlServices&, Item::ItemManager& manager,
@@ -132,7 +135,7 @@ void CreateVirtualItem(const ItemControlServices& services, Item::ItemManager& m
     return;
   }
   GE::CurrentThread thread = p.thread;
-  thread.Wait(new CreateClientItemResumeChecker(p.engine, std::move(creation), Extended));
+  thread.Wait(new CreateClientItemResumeChecker(p.engine, std::move(creation), Extended, &services));
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ constexpr std::uint8_t kHeldByNobody = 255;
 }  // namespace
 
 CreateClientItemResumeChecker::CreateClientItemResumeChecker(
-    GE::LuaGameEngine engine, std::unique_ptr<Item::ClientItemCreation> creation, bool extended)
-    : engine_(engine), creation_(std::move(creation)), extended_(extended) {}
+    GE::LuaGameEngine engine, std::unique_ptr<Item::ClientItemCreation> creation, bool extended,
+    const ItemControlServices* services)
+    : engine_(engine), creation_(std::move(creation)), extended_(extended), services_(services) {}
 
 CreateClientItemResumeChecker::~CreateClientItemResumeChecker() {
   // An engine closing down ends every thread: its records go by themselves.
@@ -64,9 +65,13 @@ void CreateClientItemResumeChecker::PushResults(GE::LuaGameEngine engine, GE::Lu
     GE::ValueAppender::AppendNil(results);
     return;
   }
-  // The calling function (extended: the one below it) takes the checker's
-  // holder over.
-  engine.HoldForCaller(thread, control_, extended_);
+  // The calling function (extended: the one below it, or the thread) takes
+  // the checker's holder over.
+  const ItemControlHolder holder = HolderOf(extended_, services_);
+  if (holder == ItemControlHolder::kThread)
+    engine.HoldForThread(thread, control_);
+  else
+    engine.HoldForCaller(thread, control_, holder == ItemControlHolder::kCallerOfCaller);
   GE::ValueAppender::AppendControl(results, control_);
   control_ = nullptr;
 }

@@ -15,11 +15,13 @@
 namespace Application::Lua::Script::Client::Control {
 
 class ItemBase;
+struct ItemControlServices;
 
 class CreateClientItemResumeChecker final : public Component::Lua::GameEngine::ResumeCheckerInterface {
  public:
   CreateClientItemResumeChecker(Component::Lua::GameEngine::LuaGameEngine engine,
-                                std::unique_ptr<Item::ClientItemCreation> creation, bool extended);
+                                std::unique_ptr<Item::ClientItemCreation> creation, bool extended,
+                                const ItemControlServices* services);
   // A control not handed over (the thread ended while it waited) is
   // released, and the client item with it.
   ~CreateClientItemResumeChecker() override;
@@ -38,6 +40,7 @@ class CreateClientItemResumeChecker final : public Component::Lua::GameEngine::R
   // Made for nobody: the checker holds it until the resumed call takes it.
   ItemBase* control_ = nullptr;
   bool extended_;
+  const ItemControlServices* services_;
 };
 
 }  // namespace Application::Lua::Script::Client::Control

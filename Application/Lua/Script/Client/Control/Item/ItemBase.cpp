@@ -19,22 +19,27 @@ using Yorb::Misc::Utf8String;
 
 namespace {
 
-// Who keeps a control: the asking call, or the call further out.
-constexpr std::uint8_t kHeldByCaller = 0;
-constexpr std::uint8_t kHeldByCallerOfCaller = 1;
-
 const GE::ParameterType* Type(GE::ParameterIndex index) {
   return &GE::Parameter::Get(index);
 }
 
 }  // namespace
 
-ItemBase* CreateItemControl(GE::LuaGameEngine engine, const Item::ItemLocation& location, bool extended) {
+ItemControlHolder HolderOf(bool extended, const ItemControlServices* services) {
+  if (!extended) return ItemControlHolder::kCaller;
+  const bool command =
+      services != nullptr && services->commandFunctionRunning && services->commandFunctionRunning();
+  return command ? ItemControlHolder::kThread : ItemControlHolder::kCallerOfCaller;
+}
+
+ItemBase* CreateItemControl(GE::LuaGameEngine engine, const Item::ItemLocation& location, bool extended,
+                            const ItemControlServices* services) {
   const Item::Item* item = Item::ResolveItem(location);
   if (item == nullptr) return nullptr;
   GE::LuaControlBase* made = engine.CreateTentative(
       Utf8String(item->GetInstanceName().c_str()), Utf8String(item->GetFields().classInfo.className.c_str()),
-      ItemBase::kItemIndexKind, extended ? kHeldByCallerOfCaller : kHeldByCaller, item->GetWorkOperator());
+      ItemBase::kItemIndexKind, static_cast<std::uint8_t>(HolderOf(extended, services)),
+      item->GetWorkOperator());
   auto* control = dynamic_cast<ItemBase*>(made);
   if (control != nullptr) control->SetLocation(location.owner->GetOwner(), location.package, location.slot);
   return control;
@@ -179,7 +184,7 @@ void ItemBase::GetDealingAttached(const Parameters& p) {
     for (const std::int64_t number : *attached.numbers) GE::ValueAppender::AppendInteger(p.results, number);
     return;
   }
-  AppendControl(p, attached.item ? CreateItemControl(p.engine, *attached.item, false) : nullptr);
+  AppendControl(p, attached.item ? CreateItemControl(p.engine, *attached.item, false, services_) : nullptr);
   GE::ValueAppender::AppendNil(p.results);
   GE::ValueAppender::AppendNil(p.results);
 }

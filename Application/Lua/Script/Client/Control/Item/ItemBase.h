@@ -37,7 +37,15 @@ struct ItemControlServices {
   // The ids of client-made items ("_createVirtualItem"), given back when
   // their controls go.
   ClientItemIdPool* clientItemIds = nullptr;
+  // Whether the local player's running event is a command whose script
+  // function has started: the "ExtendedTemporary" controls are then held by
+  // the thread until its calls end, else by the call further out.
+  std::function<bool()> commandFunctionRunning;
 };
+
+// Who holds an item control made for a script call.
+enum class ItemControlHolder : std::uint8_t { kCaller = 0, kCallerOfCaller = 1, kThread = 3 };
+ItemControlHolder HolderOf(bool extended, const ItemControlServices* services);
 
 class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentativeControlBase {
  public:
@@ -95,10 +103,11 @@ class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentati
 };
 
 // The control of the item at the location (made when missing), of the
-// item's class, tied to the asking script call (extended: to the call
-// further out); null without an item or when the engine has no such class.
+// item's class, tied to the asking script call (extended: see `HolderOf`);
+// null without an item or when the engine has no such class.
 ItemBase* CreateItemControl(Component::Lua::GameEngine::LuaGameEngine engine,
-                            const Item::ItemLocation& location, bool extended);
+                            const Item::ItemLocation& location, bool extended,
+                            const ItemControlServices* services = nullptr);
 // The same held by nobody but the guard answered (empty without an item).
 Component::Lua::GameEngine::AutoReleaseTentative CreateTemporaryItemControl(
     Component::Lua::GameEngine::LuaGameEngine engine, const Item::ItemLocation& location);
