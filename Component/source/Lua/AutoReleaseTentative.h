@@ -24,6 +24,12 @@ class AutoReleaseTentative {
       : engine_(engine), instance_(instance) {}
   AutoReleaseTentative(const AutoReleaseTentative&) = delete;
   AutoReleaseTentative& operator=(const AutoReleaseTentative&) = delete;
+  // The holder moves along; the source owns nothing any more.
+  AutoReleaseTentative(AutoReleaseTentative&& other) noexcept
+      : engine_(other.engine_), instance_(other.instance_), owns_(other.owns_) {
+    other.owns_ = 0;
+  }
+  AutoReleaseTentative& operator=(AutoReleaseTentative&&) = delete;
   ~AutoReleaseTentative() {
     if (owns_ && engine_) engine_->ReleaseTentative(instance_);
   }

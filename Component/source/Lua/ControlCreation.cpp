@@ -16,6 +16,7 @@ extern "C" {
 #include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/WorkDeclarationSource.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -368,7 +369,8 @@ void LuaGameEngineImpl::ApplyReferenceMode(LuaThread* thread, ControlInstance* r
 
 ControlInstance* LuaGameEngineImpl::CreateTentative(const Utf8String& instanceName,
                                                     const Utf8String& className, std::uint8_t indexKind,
-                                                    std::uint8_t referenceMode) {
+                                                    std::uint8_t referenceMode,
+                                                    WorkOperatorInterface* workOperator) {
   if (!workerThread_.Get() || !indexTable_) return nullptr;
   LuaThread* caller = threadManager_->GetCurrentThread();
   ControlInstance* classRecord = FindControlReporting(className);
@@ -419,6 +421,8 @@ ControlInstance* LuaGameEngineImpl::CreateTentative(const Utf8String& instanceNa
   }
   record->SetName(name);
   record->SetIndex(*this, indexTable_->Allocate(indexKind));
+  if (workOperator != nullptr && workDeclarations_ != nullptr)
+    workDeclarations_->AdoptWorkOperator(record->GetIndex(), workOperator);
   record->Initialise(*this);
   record->SetActive(*this, true);
   ApplyReferenceMode(caller, record, referenceMode);
@@ -454,25 +458,20 @@ void LuaGameEngineImpl::ReleaseControl(ControlInstance* instance) {
   released_.insert(instance);
 }
 
-void LuaGameEngineImpl::StripScriptFunctions(ControlInstance* instance) {
-  lua_State* L = workerThread_.Get();
-  if (!L || !instance) return;
+namespace {
+
+// Removes the entries of the table at the stack index for which the pick
+// (key at -2, value at -1; it leaves the stack as it found it) answers true.
+// Keys are collected first: a table must not change while it is walked.
+template <class Pick>
+void RemoveTableEntries(lua_State* L, int table, Pick pick) {
   const int top = lua_gettop(L);
-  if (!PushInstanceTable(workerThread_, instance)) {
-    lua_settop(L, top);
-    return;
-  }
-  const int table = lua_gettop(L);
-  // Keys are collected first: a table must not change while it is walked.
   lua_newtable(L);
   const int keys = lua_gettop(L);
   int count = 0;
   lua_pushnil(L);
   while (lua_next(L, table) != 0) {
-    const bool scripted = lua_isfunction(L, -1) && lua_getupvalue(L, -1, 3) != nullptr &&
-                          (lua_isfunction(L, -1) && !lua_iscfunction(L, -1));
-    if (lua_gettop(L) > table + 3) lua_pop(L, 1);  // the upvalue read
-    if (scripted) {
+    if (pick(L)) {
       lua_pushvalue(L, -2);
       lua_rawseti(L, keys, ++count);
     }
@@ -483,6 +482,38 @@ void LuaGameEngineImpl::StripScriptFunctions(ControlInstance* instance) {
     lua_pushnil(L);
     lua_rawset(L, table);
   }
+  lua_settop(L, top);
+}
+
+}  // namespace
+
+void LuaGameEngineImpl::StripScriptFunctions(ControlInstance* instance) {
+  lua_State* L = workerThread_.Get();
+  if (!L || !instance) return;
+  const int top = lua_gettop(L);
+  if (!PushInstanceTable(workerThread_, instance)) {
+    lua_settop(L, top);
+    return;
+  }
+  const int table = lua_gettop(L);
+  RemoveTableEntries(L, table, [table](lua_State* state) {
+    const bool scripted = lua_isfunction(state, -1) && lua_getupvalue(state, -1, 3) != nullptr &&
+                          (lua_isfunction(state, -1) && !lua_iscfunction(state, -1));
+    if (lua_gettop(state) > table + 3) lua_pop(state, 1);  // the upvalue read
+    return scripted;
+  });
+  lua_settop(L, top);
+}
+
+void LuaGameEngineImpl::ForgetInstanceMembers(ControlInstance* instance) {
+  lua_State* L = workerThread_.Get();
+  if (!L || !instance) return;
+  const int top = lua_gettop(L);
+  if (!PushInstanceTable(workerThread_, instance)) {
+    lua_settop(L, top);
+    return;
+  }
+  RemoveTableEntries(L, lua_gettop(L), [](lua_State* state) { return lua_type(state, -2) == LUA_TSTRING; });
   lua_settop(L, top);
 }
 

@@ -1,5 +1,6 @@
 #include "Component/source/Lua/LuaGameEngine.h"
 
+#include "Component/source/Lua/AutoReleaseTentative.h"
 #include "Component/source/Lua/EngineClock.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/LuaThreadManager.h"
@@ -181,6 +182,41 @@ LuaControlBase* LuaGameEngine::CreateTentative(const Utf8String& instanceName, c
                                                std::uint8_t indexKind, std::uint8_t referenceMode) {
   return impl_ ? ControlOf(impl_->CreateTentative(instanceName, className, indexKind, referenceMode))
                : nullptr;
+}
+
+LuaControlBase* LuaGameEngine::CreateTentative(const Utf8String& instanceName, const Utf8String& className,
+                                               std::uint8_t indexKind, std::uint8_t referenceMode,
+                                               WorkOperatorInterface* workOperator) {
+  return impl_ ? ControlOf(
+                     impl_->CreateTentative(instanceName, className, indexKind, referenceMode, workOperator))
+               : nullptr;
+}
+
+AutoReleaseTentative LuaGameEngine::CreateTemporaryTentative(const Utf8String& instanceName,
+                                                             const Utf8String& className,
+                                                             std::uint8_t indexKind,
+                                                             WorkOperatorInterface* workOperator) {
+  constexpr auto kHeldByNobody = static_cast<std::uint8_t>(LuaGameEngineImpl::ReferenceMode::None);
+  ControlInstance* record =
+      impl_ ? impl_->CreateTentative(instanceName, className, indexKind, kHeldByNobody, workOperator)
+            : nullptr;
+  return AutoReleaseTentative(impl_, record);
+}
+
+void LuaGameEngine::ReleaseTentative(LuaControlBase* control) {
+  if (impl_) impl_->ReleaseTentative(impl_->InstanceOf(control));
+}
+
+void LuaGameEngine::HoldForCaller(LuaThreadRef thread, LuaControlBase* control, bool callerOfCaller) {
+  ControlInstance* record = impl_ ? impl_->InstanceOf(control) : nullptr;
+  if (record == nullptr || thread.Get() == nullptr) return;
+  thread.Get()->HoldForCaller(record, callerOfCaller);
+}
+
+void LuaGameEngine::HoldForThread(LuaThreadRef thread, LuaControlBase* control) {
+  ControlInstance* record = impl_ ? impl_->InstanceOf(control) : nullptr;
+  if (record == nullptr || thread.Get() == nullptr) return;
+  thread.Get()->AddPendingControl(record);
 }
 
 void LuaGameEngine::ReleaseControl(LuaControlBase* control) {

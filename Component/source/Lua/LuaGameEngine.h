@@ -13,7 +13,9 @@ class ResourceModuleInterface;
 
 namespace Component::Lua::GameEngine {
 
+class AutoReleaseTentative;
 class ExecuteScriptListenerInterface;
+class WorkOperatorInterface;
 
 class ControlInstance;
 class EngineClock;
@@ -24,6 +26,7 @@ class LuaControlBase;
 class LuaGameEngineImpl;
 class LuaState;
 class LuaThreadHandle;
+class LuaThreadRef;
 class LuaTimer;
 struct ThreadStartOptions;
 class WorkSyncListener;
@@ -112,6 +115,26 @@ class LuaGameEngine {
   LuaControlBase* CreateTentative(const Yorb::Misc::Utf8String& instanceName,
                                   const Yorb::Misc::Utf8String& className, std::uint8_t indexKind,
                                   std::uint8_t referenceMode);
+  // The same over work memory the caller keeps (not owned; null: the
+  // control's own), for controls that stand for one thing under several
+  // records over time.
+  LuaControlBase* CreateTentative(const Yorb::Misc::Utf8String& instanceName,
+                                  const Yorb::Misc::Utf8String& className, std::uint8_t indexKind,
+                                  std::uint8_t referenceMode, WorkOperatorInterface* workOperator);
+  // The same held only by the guard answered, whose end releases it.
+  AutoReleaseTentative CreateTemporaryTentative(const Yorb::Misc::Utf8String& instanceName,
+                                                const Yorb::Misc::Utf8String& className,
+                                                std::uint8_t indexKind, WorkOperatorInterface* workOperator);
+  // Drops one holder of a tentative control (one made for nobody, say);
+  // the last holder's release frees it.
+  void ReleaseTentative(LuaControlBase* control);
+  // The thread's calling script function (or, with callerOfCaller, the one
+  // below it) takes over a holder of the tentative control: it is released
+  // when that function returns. Used by resume checkers that hand a control
+  // they made to the resumed call.
+  void HoldForCaller(LuaThreadRef thread, LuaControlBase* control, bool callerOfCaller);
+  // The same for the thread: released when its calls end.
+  void HoldForThread(LuaThreadRef thread, LuaControlBase* control);
   void ReleaseControl(LuaControlBase* control);
   bool HasInstance(const Yorb::Misc::Utf8String& name) const;
   // Reports a missing name.

@@ -375,9 +375,22 @@ ControlInstance* LuaGameEngineImpl::FindClass(const InternedString& name) const 
 }
 
 void LuaGameEngineImpl::ReleaseTentative(ControlInstance* instance) {
-  if (instance && indexTable_ && indexTable_->IsValid(instance->GetIndex())) {
-    indexTable_->Release(instance->GetIndex());
-  }
+  if (!instance || !indexTable_) return;
+  const IndividualIndex index = instance->GetIndex();
+  if (!indexTable_->IsValid(index) || indexTable_->IsKindCode(index)) return;
+  // A release of an index nobody holds any more must not free it twice.
+  const bool held = indexTable_->ReferenceCount(index) != 0;
+  indexTable_->Release(index);
+  if (!held || instance->GetKind() != ControlKind::TentativeInstance ||
+      indexTable_->ReferenceCount(index) != 0)
+    return;
+  DropWork(index);
+  ForgetInstanceMembers(instance);
+  // The serial is free again: the record goes back to the pool before the
+  // control hears of it, so that scripts the control runs on its way out
+  // cannot find it by name with the freed serial.
+  instance->SetIndex(*this, indexTable_->KindCodeOf(index));
+  instance->OnIndexFreed(*this);
 }
 
 void LuaGameEngineImpl::SetUpdateEnabled(ControlInstance* instance, bool on) {

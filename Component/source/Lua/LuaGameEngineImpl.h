@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Lua/AutoReleaseTentative.h"
 #include "Component/source/Lua/ControlInstance.h"
 #include "Component/source/Lua/ControlRegistry.h"
 #include "Component/source/Lua/ErrorHandler.h"
@@ -33,6 +34,7 @@ class ExecuteScriptListenerInterface;
 class GlobalTentativeInformationContainer;
 class LpbLoader;
 class WorkDeclarationSource;
+class WorkOperatorInterface;
 
 // Writes a control's work class level by class level (root-most first):
 // the control's name, the level's class name and its save-area size.
@@ -71,7 +73,7 @@ struct ModuleSource {
 
 // The script engine: owns the Lua state and every part of the engine, builds
 // the state, runs one tick per update, rebuilds and tears down.
-class LuaGameEngineImpl : public ControlEngine {
+class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
  public:
   static constexpr std::uintptr_t kEngineKey = 0x10000;
   static constexpr std::uintptr_t kLoopFunctionKey = 0x10001;
@@ -151,7 +153,11 @@ class LuaGameEngineImpl : public ControlEngine {
   ControlInstance* InstanceOf(LuaControlBase* control) const;
   ControlInstance* FindClass(const InternedString& name) const;
   ControlInstance* FindByName(const InternedString& name) const;
-  void ReleaseTentative(ControlInstance* instance);
+  // Drops one holder of a tentative instance. When the last one goes the
+  // control is told (`OnIndexFreed`), its work goes and the record returns
+  // to the pool, so a later lookup by name cannot find a serial that another
+  // record may have taken since.
+  void ReleaseTentative(ControlInstance* instance) override;
   void SetUpdateEnabled(ControlInstance* instance, bool on);
   bool HasScriptFunction(ControlInstance* instance, const Yorb::Misc::Utf8String& name);
   void MoveGlobal(const Yorb::Misc::Utf8String& oldName, const Yorb::Misc::Utf8String& newName);
@@ -239,15 +245,20 @@ class LuaGameEngineImpl : public ControlEngine {
   // calls end (3), or nobody (any other value).
   enum class ReferenceMode : std::uint8_t { Caller = 0, CallerOfCaller = 1, Thread = 3, None = 255 };
   // A tentative instance of the class: the live one of that name and index
-  // kind, else a pooled record, else a new one. Work operators are handed to
-  // the work layer, not here.
+  // kind, else a pooled record, else a new one. A work operator given (not
+  // owned) becomes the work memory of a record made or taken from the pool;
+  // the work layer borrows it.
   ControlInstance* CreateTentative(const Yorb::Misc::Utf8String& instanceName,
                                    const Yorb::Misc::Utf8String& className, std::uint8_t indexKind,
-                                   std::uint8_t referenceMode);
+                                   std::uint8_t referenceMode, WorkOperatorInterface* workOperator = nullptr);
   void ReleaseControl(ControlInstance* instance);
   // Removes the methods scripts assigned to the record's table (before a
   // reload); native methods stay.
   void StripScriptFunctions(ControlInstance* instance);
+  // Removes every string-keyed entry of the record's table: the work
+  // objects cached there and the methods scripts assigned, so a record taken
+  // from the pool starts like a new one.
+  void ForgetInstanceMembers(ControlInstance* instance);
   void AddInstance(ControlInstance* instance, const InternedString& parentName);
   void DefineClassSizes(const Yorb::Misc::Utf8String& name, const ClassSizes& sizes);
   void AddClassDefinition(const Yorb::Misc::Utf8String& name) { DefineClassSizes(name, ClassSizes()); }

@@ -12,6 +12,7 @@ struct lua_State;
 namespace Component::Lua::GameEngine {
 
 class ControlInstance;
+class WorkOperatorInterface;
 
 // What the engine asks of the work layer (a layer above it, which installs
 // itself here): the declarations of each class level when it composes a
@@ -58,6 +59,12 @@ class WorkDeclarationSource : public LgeBase {
   virtual void Tick() {}
   // The control of the index was finalised: its work holder and timers go.
   virtual void DropWork(IndividualIndex index) { (void)index; }
+  // The control of the index works in memory its creator keeps (not owned):
+  // the control's work is laid out in that operator, which outlives it.
+  virtual void AdoptWorkOperator(IndividualIndex index, WorkOperatorInterface* op) {
+    (void)index;
+    (void)op;
+  }
 };
 
 }  // namespace Component::Lua::GameEngine

@@ -139,6 +139,12 @@ void EngineWork::DropWork(IndividualIndex index) {
   holders_.DropByIndex(index);
 }
 
+void EngineWork::AdoptWorkOperator(IndividualIndex index, WorkOperatorInterface* op) {
+  auto* workOperator = dynamic_cast<Memory::Operator*>(op);
+  if (workOperator == nullptr) return;
+  holders_.RegisterBound(index, std::make_unique<WorkHolder>(workOperator, nullptr));
+}
+
 void EngineWork::BuildWorkScript(IndividualIndex control, std::vector<std::uint8_t>& out) {
   engine_->BuildWorkScript(control, out);
 }

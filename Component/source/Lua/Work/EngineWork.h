@@ -40,6 +40,8 @@ class EngineWork : public WorkDeclarationSource, public WorkDefinitionScript {
   // Destroys the control's holder (its variables let go of the controls they
   // hold) and forgets its timers.
   void DropWork(IndividualIndex index) override;
+  // A holder over the borrowed operator (a work operator only).
+  void AdoptWorkOperator(IndividualIndex index, WorkOperatorInterface* op) override;
 
   void BuildWorkScript(IndividualIndex control, std::vector<std::uint8_t>& out) override;
   void DefineWork(IndividualIndex control, const std::vector<std::uint8_t>& script) override;

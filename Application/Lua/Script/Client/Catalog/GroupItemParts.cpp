@@ -6,6 +6,8 @@
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
 #include "Application/Lua/Script/Client/Control/Group/GroupControls.h"
 #include "Application/Lua/Script/Client/Control/Item/CharaItemMethods.h"
+#include "Application/Lua/Script/Client/Control/Player/MyPlayer.h"
+#include "Application/Lua/Script/Client/Event/EventCodes.h"
 #include "Application/Lua/Script/Client/Group/Engine/EngineGroupHost.h"
 #include "Application/Lua/Script/Client/Group/Engine/ExcelGroupKindSheet.h"
 #include "Application/Lua/Script/Client/Group/GroupPart.h"
@@ -50,6 +52,20 @@ class BorrowedKindSheet final : public Group::GroupKindSheet {
   Group::GroupKindSheet& inner_;
 };
 
+// The item model's view of the bound spreadsheets: loads by catalog id,
+// released when an item of the id is finalised.
+class ContainerSheetLoads final : public Item::BoundSheetLoads {
+ public:
+  ContainerSheetLoads(GE::LuaGameEngine engine, ItemBindSpreadSheetContainer& container)
+      : engine_(engine), container_(container) {}
+  bool IsLoading(std::uint32_t catalogId) const override { return container_.IsLoading(catalogId); }
+  void ReleaseBindings(std::uint32_t catalogId) override { container_.Release(engine_, catalogId); }
+
+ private:
+  GE::LuaGameEngine engine_;
+  ItemBindSpreadSheetContainer& container_;
+};
+
 }  // namespace
 
 GroupItemParts::GroupItemParts(ScriptClient& client, Settings settings)
@@ -66,6 +82,20 @@ GroupItemParts::GroupItemParts(ScriptClient& client, Settings settings)
     return self->sender_.SendItemRequest(owner, package);
   };
   itemServices_.localPlayer = [self] { return self->LocalPlayer(); };
+  itemServices_.commandFunctionRunning = [self] {
+    const GE::LuaGameEngine engine = self->client_.GetEngine();
+    const auto* player = engine.IsValid()
+                             ? dynamic_cast<const Control::MyPlayer*>(engine.FindControl(self->LocalPlayer()))
+                             : nullptr;
+    const Event::PlayerManager* events = player != nullptr ? player->GetPlayerManager() : nullptr;
+    const Event::ExecutionEventBase* running = events != nullptr ? events->GetRunning() : nullptr;
+    return running != nullptr && running->IsKind(Event::kCommand) && running->IsServerFunctionRunning();
+  };
+  itemServices_.bindSheet = [self](GE::LuaControlBase* sheet, std::uint32_t catalogId) {
+    auto* binding = dynamic_cast<ItemBindingSheet*>(sheet);
+    return binding != nullptr && self->boundSheets_ != nullptr &&
+           self->boundSheets_->Register(self->client_.GetEngine(), catalogId, *binding);
+  };
   const Control::ItemControlServices* items = &itemServices_;
   client_.GetCatalog().SetPrototype(Yorb::Misc::Utf8String("ItemBaseClass"),
                                     [items] { return new Control::ItemBase(items); });
@@ -123,6 +153,8 @@ void GroupItemParts::OnStart(ScriptClient& client) {
   tradePartner_ = std::make_unique<ItemPackageCursor>();
   itemIds_ = std::make_unique<ClientItemIdPool>();
   bindingSets_ = std::make_unique<Item::ClientItemBindingSets>();
+  boundSheets_ = std::make_unique<ItemBindSpreadSheetContainer>();
+  boundSheetLoads_ = std::make_unique<ContainerSheetLoads>(engine, *boundSheets_);
   if (settings_.items != nullptr)
     itemRows_ = std::make_unique<BorrowedItemRows>(*settings_.items);
   else
@@ -134,9 +166,11 @@ void GroupItemParts::OnStart(ScriptClient& client) {
   itemContext_.normalStore = normalItems_.get();
   itemContext_.importantStore = importantItems_.get();
   itemContext_.tradePartner = tradePartner_.get();
+  itemContext_.boundSheets = boundSheetLoads_.get();
   itemContext_.localPlayer = GE::kInvalidIndividualIndex;
   itemContext_.localPlayerManager = [this] { return ItemManagerOf(LocalPlayer()); };
   itemServices_.bindingSets = bindingSets_.get();
+  itemServices_.clientItemIds = itemIds_.get();
   itemQueue_ = std::make_unique<ItemQueue::ItemCommandQueue>([this] { return LocalPlayer(); });
   itemDirectory_ = std::make_unique<ItemQueue::EngineItemTargets>(
       engine, [this](GE::IndividualIndex index) -> ItemQueue::ItemTarget* { return TargetOf(index); },
@@ -204,9 +238,12 @@ void GroupItemParts::OnStopped() {
   itemQueue_.reset();
   itemTargets_.clear();
   itemServices_.bindingSets = nullptr;
+  itemServices_.clientItemIds = nullptr;
   itemContext_ = Item::ItemContext();
   itemHost_.reset();
   itemRows_.reset();
+  boundSheetLoads_.reset();
+  boundSheets_.reset();
   bindingSets_.reset();
   itemIds_.reset();
   tradePartner_.reset();

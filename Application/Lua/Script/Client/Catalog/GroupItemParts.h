@@ -22,6 +22,7 @@
 #include "Application/Lua/Script/Client/ItemQueue/ItemCommandQueue.h"
 #include "Application/Lua/Script/Client/ItemQueue/ItemTarget.h"
 #include "Application/Lua/Script/Client/Registry/ClientItemIdPool.h"
+#include "Application/Lua/Script/Client/Registry/ItemBindSpreadSheetContainer.h"
 #include "Application/Lua/Script/Client/Registry/ItemPackageCursor.h"
 #include "Application/Lua/Script/Client/Registry/ItemReferenceRegistry.h"
 #include "Application/Lua/Script/Client/Registry/SharedItemWorkRegistry.h"
@@ -126,6 +127,9 @@ class GroupItemParts final : public ScriptClient::Attachment {
   std::unique_ptr<ItemPackageCursor> tradePartner_;
   std::unique_ptr<ClientItemIdPool> itemIds_;
   std::unique_ptr<Item::ClientItemBindingSets> bindingSets_;
+  // The spreadsheets item scripts bound, and the item model's view of them.
+  std::unique_ptr<ItemBindSpreadSheetContainer> boundSheets_;
+  std::unique_ptr<Item::BoundSheetLoads> boundSheetLoads_;
   std::unique_ptr<Item::ItemSheetRows> itemRows_;
   std::unique_ptr<Control::EngineItemHost> itemHost_;
   Item::ItemContext itemContext_;

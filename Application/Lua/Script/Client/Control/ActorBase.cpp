@@ -126,7 +126,7 @@ void ActorBase::Release(Engine engine) {
 
 void ActorBase::ApplyPendingSettings(Engine, std::unique_ptr<ActorInitializeParameter>) {}
 
-std::unique_ptr<CommandEventRelationActorBase> ActorBase::CreateCommandEventRelation(Engine engine) {
+std::unique_ptr<CommandEventRelationControlBase> ActorBase::CreateCommandEventRelation(Engine engine) {
   return std::make_unique<CommandEventRelationActorBase>(engine.GetIndividualIndex(this));
 }
 

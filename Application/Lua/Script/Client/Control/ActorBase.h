@@ -14,7 +14,7 @@ class CoreWork;
 
 namespace Application::Lua::Script::Client::Control {
 
-class CommandEventRelationActorBase;
+class CommandEventRelationControlBase;
 
 // The base of every script control class of the client: the control behind
 // "ActorBaseClass" and, through derivation, behind every client class. A
@@ -65,7 +65,9 @@ class ActorBase : public Component::Lua::GameEngine::LuaControlBase {
   // frees them.
   virtual void ApplyPendingSettings(Engine engine, std::unique_ptr<ActorInitializeParameter> settings);
   virtual void OnShadowActorFlagChanged(Engine, bool /*previous*/) {}
-  virtual std::unique_ptr<CommandEventRelationActorBase> CreateCommandEventRelation(Engine engine);
+  // The relation a queued event keeps in place of this control as an
+  // argument (the actor by its index).
+  virtual std::unique_ptr<CommandEventRelationControlBase> CreateCommandEventRelation(Engine engine);
 
   void SetShadowActor(Engine engine, bool on);
   bool IsShadowActor() const { return shadowActor_; }

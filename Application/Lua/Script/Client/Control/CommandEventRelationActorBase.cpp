@@ -15,3 +15,14 @@ Component::Lua::GameEngine::LuaControlBase* CommandEventRelationActorBase::Resol
 }
 
 }  // namespace Application::Lua::Script::Client::Control
+
+namespace Application::Lua::Script::Client::Control {
+
+Component::Lua::GameEngine::Variant CommandEventRelationActorBase::Check(
+    Component::Lua::GameEngine::LuaGameEngine engine) const {
+  Component::Lua::GameEngine::LuaControlBase* control = Resolve(engine);
+  return control != nullptr ? Component::Lua::GameEngine::Variant::Control(control)
+                            : Component::Lua::GameEngine::Variant::Nil();
+}
+
+}  // namespace Application::Lua::Script::Client::Control

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Application/Lua/Script/Client/Control/ActorBase.h"
 #include "Application/Lua/Script/Client/Event/EventPlayer.h"
 #include "Application/Lua/Script/Client/Event/PlayerManager.h"
 
@@ -55,7 +56,33 @@ void ExecutionClientSideBlockEvent::EndWait(std::uint8_t result) {
     checker->Settle(result);
 }
 
+void ExecutionClientSideBlockEvent::KeepRelations(Component::Lua::GameEngine::LuaGameEngine engine) {
+  for (std::size_t i = 0; i < arguments_.size(); ++i) {
+    if (arguments_[i].GetKind() != Component::Lua::GameEngine::VariantKind::Control) continue;
+    auto* actor = dynamic_cast<Control::ActorBase*>(arguments_[i].GetControl());
+    if (actor == nullptr) continue;
+    std::unique_ptr<Control::CommandEventRelationControlBase> relation =
+        actor->CreateCommandEventRelation(engine);
+    if (relation == nullptr) continue;
+    // The control pointer is not kept: it may dangle by the start.
+    arguments_[i] = Component::Lua::GameEngine::Variant::Nil();
+    relations_.push_back({i, std::move(relation)});
+  }
+}
+
+bool ExecutionClientSideBlockEvent::ResolveRelations(Component::Lua::GameEngine::LuaGameEngine engine) {
+  std::vector<KeptRelation> relations = std::move(relations_);
+  relations_.clear();
+  for (KeptRelation& kept : relations) {
+    Component::Lua::GameEngine::Variant answer = kept.relation->Check(engine);
+    if (answer.GetKind() == Component::Lua::GameEngine::VariantKind::Nil) return false;
+    arguments_[kept.argument] = std::move(answer);
+  }
+  return true;
+}
+
 bool ExecutionClientSideBlockEvent::Start(const EventContext& context, PlayerManager& manager, EventPlayer&) {
+  if (!ResolveRelations(context.engine)) return false;
   Begin(context);
   if (!GetDefinition().Run(context, manager.GetThread(kClientBlockThread), arguments_, &manager)) {
     Unbegin();

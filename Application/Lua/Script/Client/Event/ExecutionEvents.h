@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Control/CommandEventRelationControlBase.h"
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 #include "Application/Lua/Script/Client/Event/WaitingCheckers.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
@@ -107,6 +108,11 @@ class ExecutionClientSideBlockEvent final : public ExecutionEventBase {
       : ExecutionEventBase(std::move(definition), owner), arguments_(std::move(arguments)) {}
 
   bool IsServerOrdered() const override { return false; }
+  // While the event waits behind the running one, its control arguments
+  // may go: each is kept as the relation its control gives (controls
+  // without one stay as they are) and asked again at the start.
+  void KeepRelations(Component::Lua::GameEngine::LuaGameEngine engine);
+  bool HasRelations() const { return !relations_.empty(); }
   bool IsWaitingForServer() const override { return !waits_.IsEmpty(); }
   ClientOrderEventWaitingResumeChecker* CreateWaitChecker() override {
     return new ClientOrderEventWaitingResumeChecker;
@@ -119,7 +125,7 @@ class ExecutionClientSideBlockEvent final : public ExecutionEventBase {
   void SetServerFunctionRunning(bool running) override { serverFunction_ = running; }
   bool IsServerFunctionRunning() const override { return serverFunction_; }
   // Runs the definition on thread 201 with the prepared arguments; false
-  // when it could not start.
+  // when it could not start, or when a kept relation answers nil.
   bool Start(const EventContext& context, PlayerManager& manager, EventPlayer& player) override;
   void OnStartRefused(const EventContext& context, EventPlayer&) override {
     GetDefinition().OnRefused(context);
@@ -130,7 +136,15 @@ class ExecutionClientSideBlockEvent final : public ExecutionEventBase {
   void OnEnd(const EventContext& context, EventPlayer& player) override;
 
  private:
+  // Answers the kept relations into the arguments; false at the first nil.
+  bool ResolveRelations(Component::Lua::GameEngine::LuaGameEngine engine);
+
+  struct KeptRelation {
+    std::size_t argument;
+    std::unique_ptr<Control::CommandEventRelationControlBase> relation;
+  };
   Component::Lua::GameEngine::ValueVector arguments_;
+  std::vector<KeptRelation> relations_;
   WaitingCheckers waits_;
   bool serverFunction_ = false;
 };

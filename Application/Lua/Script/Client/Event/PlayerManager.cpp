@@ -157,6 +157,7 @@ bool PlayerManager::StartClientSideBlockEvent(const Definition& definition, Indi
   auto event = std::make_unique<ExecutionClientSideBlockEvent>(definition, owner, arguments);
   event->SetRelationActors(ControlIndexes(engine_, arguments));
   if (admission == Admission::Queue) {
+    event->KeepRelations(engine_);
     Enqueue(std::move(event));
     return true;
   }

@@ -74,6 +74,10 @@ std::string NormalItem::GetInstanceName() const {
   return name;
 }
 
+Component::Lua::GameEngine::WorkOperatorInterface* NormalItem::GetWorkOperator() const {
+  return context_.normalStore != nullptr ? &context_.normalStore->GetSharedWork(GetItemId()) : nullptr;
+}
+
 void NormalItem::OnSharedWorkUpdated(Component::Lua::GameEngine::LuaGameEngine) {
   if (context_.host != nullptr) context_.host->CallItem(*this, kUpdateWorkCallback);
 }

@@ -48,6 +48,9 @@ class Item {
   // A normal or important item the client did not hold before.
   virtual bool IsFirstCopy() const { return false; }
   virtual std::string GetInstanceName() const = 0;
+  // The work memory the item's controls work in (a normal item's, shared by
+  // its copies); none: each control its own.
+  virtual Component::Lua::GameEngine::WorkOperatorInterface* GetWorkOperator() const { return nullptr; }
 
   // "_onInit", then the bound sheets' creation hook (nothing).
   void Init() const;
@@ -86,6 +89,7 @@ class NormalItem final : public Item, public RegisteredItem {
   std::unique_ptr<Item> Clone() const override;
   bool IsFirstCopy() const override;
   std::string GetInstanceName() const override;
+  Component::Lua::GameEngine::WorkOperatorInterface* GetWorkOperator() const override;
 
   std::int64_t GetItemId() const override { return static_cast<std::int64_t>(GetFields().uniqueId); }
   void ReleaseItem(Component::Lua::GameEngine::LuaGameEngine) override { Finalize(); }

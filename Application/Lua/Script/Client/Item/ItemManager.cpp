@@ -1,5 +1,6 @@
 #include "Application/Lua/Script/Client/Item/ItemManager.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "Application/Lua/Script/Client/Item/ItemCommands.h"
@@ -60,12 +61,13 @@ void ItemManager::BeginPackageUpdate(const PackageRecord& record) {
     if (committed == committed_.end() || mode_ == kRebuildMode) {
       package = std::make_unique<ItemPackage>(owner_, id, record.capacity, record.ownerIndex);
       if (committed != committed_.end()) {
-        std::set<std::uint32_t>& changed = changed_[id];
+        std::vector<std::uint32_t>& changed = changed_[id];
         for (std::uint32_t slot = 0; slot < committed->second->GetCapacity(); ++slot)
-          if (committed->second->GetSlot(slot) != nullptr) changed.insert(slot);
+          if (committed->second->GetSlot(slot) != nullptr) changed.push_back(slot);
       }
     } else {
-      package = committed->second->DeepCopy();
+      // Slots the batch replaces before reading them are never cloned.
+      package = ItemPackage::CopyOnUse(*committed->second);
     }
     working = working_.emplace(id, std::move(package)).first;
   }
@@ -76,13 +78,13 @@ void ItemManager::BeginPackageUpdate(const PackageRecord& record) {
 void ItemManager::ApplyItemUpdates(const std::vector<ItemRecord>& records) {
   if (current_ == nullptr) return;
   const std::int32_t id = current_->GetId();
-  std::set<std::uint32_t>& changed = changed_[id];
+  std::vector<std::uint32_t>& changed = changed_[id];
+  changed.reserve(changed.size() + records.size());
   for (const ItemRecord& record : records) {
     // A slot outside the package would address no slot at placing time.
     if (!current_->Contains(record.slot)) continue;
-    loads_.Append(std::make_unique<ItemSheetLoadRequest>(
-        *this, std::make_unique<ItemBuilder>(context_, record), id, record.slot));
-    changed.insert(record.slot);
+    loads_.Append(std::make_unique<ItemSheetLoadRequest>(*this, record, id, record.slot));
+    changed.push_back(record.slot);
   }
   loadsPending_ = true;
 }
@@ -100,7 +102,7 @@ void ItemManager::ApplyLinkUpdates(const std::vector<ItemLinkRecord>& records) {
       target = working->second.get();
     if (target != nullptr && !target->Contains(record.targetSlot)) continue;
     current_->PlaceLink(record.slot, record.targetPackage, record.targetSlot);
-    if (id == kTradePackage) changed_[id].insert(record.slot);
+    if (id == kTradePackage) changed_[id].push_back(record.slot);
   }
 }
 
@@ -110,7 +112,7 @@ void ItemManager::ApplyClears(const std::vector<std::uint16_t>& slots) {
   for (const std::uint16_t slot : slots) {
     if (!current_->Contains(slot)) continue;
     current_->Clear(slot);
-    if (id != kEquipmentPackage) changed_[id].insert(slot);
+    if (id != kEquipmentPackage) changed_[id].push_back(slot);
   }
 }
 
@@ -135,6 +137,8 @@ void ItemManager::FinishUpdate() {
 
 void ItemManager::Commit() {
   for (auto& [id, package] : working_) {
+    // What the batch left untouched is copied before its source goes.
+    package->Materialize();
     const auto old = committed_.find(id);
     if (old != committed_.end()) {
       const ItemPackage& previous = *old->second;
@@ -153,10 +157,13 @@ void ItemManager::Commit() {
 
 void ItemManager::FireCallbacks() {
   ItemScriptHost* host = context_.host;
-  std::map<std::int32_t, std::set<std::uint32_t>> changed;
+  std::map<std::int32_t, std::vector<std::uint32_t>> changed;
   changed.swap(changed_);
   if (host == nullptr) return;
-  for (const auto& [id, slots] : changed) {
+  for (auto& [id, slots] : changed) {
+    // Reported once each, in ascending order.
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
     const ItemPackage* package = FindPackage(id);
     if (package == nullptr) continue;
     if (id == kTradePackage) {

@@ -91,7 +91,8 @@ class ItemManager final : public LoadFinishedListenerInterface {
   bool loadsPending_ = false;
   ItemPackage* current_ = nullptr;
   std::uint8_t mode_ = 0;
-  std::map<std::int32_t, std::set<std::uint32_t>> changed_;
+  // Slots in the order they changed, repeats included (sorted at the report).
+  std::map<std::int32_t, std::vector<std::uint32_t>> changed_;
 };
 
 }  // namespace Application::Lua::Script::Client::Item

@@ -237,10 +237,9 @@ ClientItemCreation::ClientItemCreation(ItemManager& manager, ClientItemIdPool& p
 
 ClientItemCreation::~ClientItemCreation() {
   ItemSheetLoader::Release(loader_);
-  if (!placed_) {
-    sets_.Release(id_);
-    pool_.Free(id_);
-  }
+  sets_.Release(id_);
+  // A placed item keeps its id until its control lets it go.
+  if (!placed_) pool_.Free(id_);
 }
 
 ClientItemCreation::Step ClientItemCreation::Check() {
@@ -255,11 +254,9 @@ ClientItemCreation::Step ClientItemCreation::Check() {
     if (package == nullptr) return Step::kFailed;
     while (slot_ < package->GetCapacity() && package->GetSlot(slot_) != nullptr) ++slot_;
     if (slot_ == package->GetCapacity()) return Step::kFailed;
-    Item& placed = *item;
     package->PlaceItem(slot_, std::move(item));
     placed_ = true;
-    placed.Init();
-    return Step::kWaiting;
+    return Step::kPlaced;
   }
   if (!placed_) return Step::kFailed;
   ClientItemBindingSets::BindingSet* set = sets_.Get(id_);
@@ -272,6 +269,10 @@ ClientItemCreation::Step ClientItemCreation::Check() {
   }
   sets_.Release(id_);
   return Step::kResume;
+}
+
+void ClientItemCreation::InitPlaced() const {
+  if (const Item* item = ResolveItem(GetResult())) item->Init();
 }
 
 void ReleaseClientItem(const ItemLocation& location, ClientItemIdPool& pool) {

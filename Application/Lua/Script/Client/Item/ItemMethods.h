@@ -83,7 +83,10 @@ bool HasPackage(const ItemManager& manager, std::int64_t packageNumber);
 // the spreadsheets its scripts bound have loaded.
 class ClientItemCreation {
  public:
-  enum class Step : std::uint8_t { kWaiting, kResume, kFailed };
+  // kPlaced comes once, when the item has just been placed: the caller makes
+  // the item's control (which keeps the item), then `InitPlaced` tells the
+  // item's script.
+  enum class Step : std::uint8_t { kWaiting, kPlaced, kResume, kFailed };
 
   // None when package 255 is full or the 32 client item ids are in use.
   static std::unique_ptr<ClientItemCreation> Start(ItemManager& manager, ClientItemIdPool& pool,
@@ -94,6 +97,8 @@ class ClientItemCreation {
   ClientItemCreation& operator=(const ClientItemCreation&) = delete;
 
   Step Check();
+  // "_onInit" of the placed item.
+  void InitPlaced() const;
   ItemLocation GetResult() const { return {&manager_, kClientPackage, static_cast<std::int32_t>(slot_)}; }
   std::int64_t GetUniqueId() const { return id_; }
 

@@ -4,28 +4,72 @@
 
 namespace Application::Lua::Script::Client::Item {
 
+ItemSlot::ItemSlot(ItemSlot&& other) noexcept
+    : package_(other.package_),
+      index_(other.index_),
+      item_(std::move(other.item_)),
+      linkPackage_(other.linkPackage_),
+      linkSlot_(other.linkSlot_),
+      present_(other.present_) {
+  if (item_) item_->SetSlot(this);
+  other.present_ = false;
+}
+
 void ItemSlot::SetItem(std::unique_ptr<Item> item) {
   item_ = std::move(item);
   if (item_) item_->SetSlot(this);
 }
 
+void ItemSlot::Reset() {
+  std::unique_ptr<Item> old = std::move(item_);
+  present_ = false;
+  linkPackage_ = linkSlot_ = -1;
+  old.reset();
+}
+
 ItemPackage::ItemPackage(IndividualIndex owner, std::int32_t id, std::uint32_t capacity,
                          IndividualIndex ownerIndex)
     : owner_(owner), id_(id), ownerIndex_(ownerIndex) {
-  slots_.resize(capacity);
+  Resize(capacity);
 }
 
 std::unique_ptr<ItemPackage> ItemPackage::DeepCopy() const {
   auto copy = std::make_unique<ItemPackage>(owner_, id_, GetCapacity(), ownerIndex_);
   for (std::uint32_t index = 0; index < slots_.size(); ++index) {
-    const ItemSlot* slot = slots_[index].get();
-    if (slot == nullptr) continue;
-    auto copied = std::make_unique<ItemSlot>(*copy, index);
-    copied->SetLink(slot->GetLinkPackage(), slot->GetLinkSlot());
-    if (slot->GetItem() != nullptr) copied->SetItem(slot->GetItem()->Clone());
-    copy->slots_[index] = std::move(copied);
+    const ItemSlot& slot = slots_[index];
+    if (!slot.present_) continue;
+    ItemSlot& copied = copy->slots_[index];
+    copied.present_ = true;
+    copied.SetLink(slot.GetLinkPackage(), slot.GetLinkSlot());
+    if (slot.GetItem() != nullptr) copied.SetItem(slot.GetItem()->Clone());
   }
   return copy;
+}
+
+std::unique_ptr<ItemPackage> ItemPackage::CopyOnUse(const ItemPackage& source) {
+  auto copy =
+      std::make_unique<ItemPackage>(source.owner_, source.id_, source.GetCapacity(), source.ownerIndex_);
+  copy->source_ = &source;
+  copy->fromSource_.assign(source.slots_.size(), true);
+  return copy;
+}
+
+void ItemPackage::CopySlot(std::uint32_t index) {
+  if (source_ == nullptr || index >= fromSource_.size() || !fromSource_[index]) return;
+  fromSource_[index] = false;
+  const ItemSlot& slot = source_->slots_[index];
+  if (!slot.present_) return;
+  ItemSlot& copied = slots_[index];
+  copied.present_ = true;
+  copied.SetLink(slot.GetLinkPackage(), slot.GetLinkSlot());
+  if (slot.GetItem() != nullptr) copied.SetItem(slot.GetItem()->Clone());
+}
+
+void ItemPackage::Materialize() {
+  if (source_ == nullptr) return;
+  for (std::uint32_t index = 0; index < fromSource_.size(); ++index) CopySlot(index);
+  source_ = nullptr;
+  fromSource_.clear();
 }
 
 Item* ItemPackage::GetItem(std::uint32_t index) const {
@@ -34,44 +78,65 @@ Item* ItemPackage::GetItem(std::uint32_t index) const {
 }
 
 std::uint32_t ItemPackage::CountEmpty() const {
-  return static_cast<std::uint32_t>(std::count(slots_.begin(), slots_.end(), nullptr));
+  const_cast<ItemPackage*>(this)->Materialize();
+  return static_cast<std::uint32_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](const ItemSlot& slot) { return !slot.present_; }));
 }
 
 bool ItemPackage::Resize(std::uint32_t capacity) {
-  if (capacity < slots_.size() &&
-      std::any_of(slots_.begin() + capacity, slots_.end(), [](const auto& slot) { return slot != nullptr; }))
+  Materialize();
+  if (capacity < slots_.size() && std::any_of(slots_.begin() + capacity, slots_.end(),
+                                              [](const ItemSlot& slot) { return slot.present_; }))
     return false;
-  slots_.resize(capacity);
+  while (slots_.size() > capacity) slots_.pop_back();
+  // Growing may move the slots; each item follows its slot.
+  slots_.reserve(capacity);
+  while (slots_.size() < capacity) slots_.emplace_back(*this, static_cast<std::uint32_t>(slots_.size()));
   return true;
 }
 
 void ItemPackage::PlaceItem(std::uint32_t index, std::unique_ptr<Item> item) {
   if (!Contains(index)) return;
-  auto slot = std::make_unique<ItemSlot>(*this, index);
-  slot->SetItem(std::move(item));
-  slots_[index] = std::move(slot);
+  Disown(index);
+  ItemSlot& slot = slots_[index];
+  // The old item goes once the new one is in place.
+  std::unique_ptr<Item> old = std::move(slot.item_);
+  slot.present_ = true;
+  slot.SetLink(-1, -1);
+  slot.SetItem(std::move(item));
+  old.reset();
 }
 
 void ItemPackage::PlaceLink(std::uint32_t index, std::int32_t package, std::int32_t slot) {
   if (!Contains(index)) return;
-  auto link = std::make_unique<ItemSlot>(*this, index);
-  link->SetLink(package, slot);
-  slots_[index] = std::move(link);
+  Disown(index);
+  ItemSlot& link = slots_[index];
+  std::unique_ptr<Item> old = std::move(link.item_);
+  link.present_ = true;
+  link.SetLink(package, slot);
+  old.reset();
 }
 
 void ItemPackage::Clear(std::uint32_t index) {
-  if (Contains(index)) slots_[index].reset();
+  if (!Contains(index)) return;
+  Disown(index);
+  slots_[index].Reset();
 }
 
 void ItemPackage::CollectItems(std::vector<Item*>& out) const {
-  for (const auto& slot : slots_)
-    if (slot != nullptr && slot->GetItem() != nullptr) out.push_back(slot->GetItem());
+  const_cast<ItemPackage*>(this)->Materialize();
+  for (const ItemSlot& slot : slots_)
+    if (slot.present_ && slot.GetItem() != nullptr) out.push_back(slot.GetItem());
 }
 
 void ItemPackage::FinalizeMoneyItems() const {
-  for (const auto& slot : slots_)
-    if (slot != nullptr && slot->GetItem() != nullptr && slot->GetItem()->GetKind() == ItemKind::kMoney)
-      slot->GetItem()->Finalize();
+  for (std::uint32_t index = 0; index < slots_.size(); ++index) {
+    // A slot not copied yet finalises the money item its copy would hold.
+    const bool fromSource = source_ != nullptr && index < fromSource_.size() && fromSource_[index];
+    const ItemSlot& slot = fromSource ? source_->slots_[index] : slots_[index];
+    if (slot.present_ && slot.GetItem() != nullptr && slot.GetItem()->GetKind() == ItemKind::kMoney)
+      slot.GetItem()->Finalize();
+  }
 }
 
 }  // namespace Application::Lua::Script::Client::Item

@@ -1,7 +1,8 @@
 #pragma once
 
 // A package of numbered slots: each slot holds an item, links to another
-// package's slot, or is empty (no slot object).
+// package's slot, or is empty. The slots live in the package's own vector
+// (no allocation per slot); an empty one answers as no slot.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,9 @@ class ItemSlot {
   ItemSlot(ItemPackage& package, std::uint32_t index) : package_(&package), index_(index) {}
   ItemSlot(const ItemSlot&) = delete;
   ItemSlot& operator=(const ItemSlot&) = delete;
+  // For the package's vector only: the item follows to its new place.
+  ItemSlot(ItemSlot&& other) noexcept;
+  ItemSlot& operator=(ItemSlot&&) = delete;
 
   ItemPackage& GetPackage() const { return *package_; }
   std::uint32_t GetIndex() const { return index_; }
@@ -32,11 +36,17 @@ class ItemSlot {
   }
 
  private:
+  friend class ItemPackage;
+  // Empties the slot; the item goes only after the slot no longer holds it.
+  void Reset();
+
   ItemPackage* package_;
   std::uint32_t index_;
   std::unique_ptr<Item> item_;
   std::int32_t linkPackage_ = -1;
   std::int32_t linkSlot_ = -1;
+  // An item or link was placed (an empty slot answers as no slot).
+  bool present_ = false;
 };
 
 class ItemPackage {
@@ -49,6 +59,12 @@ class ItemPackage {
 
   // Every slot copied, every item cloned.
   std::unique_ptr<ItemPackage> DeepCopy() const;
+  // The same, slot by slot when a slot is first used: a slot that is
+  // replaced or cleared before anything read it never clones its item. The
+  // source must stay until `Materialize` (or the copy's end).
+  static std::unique_ptr<ItemPackage> CopyOnUse(const ItemPackage& source);
+  // Copies every slot still the source's.
+  void Materialize();
 
   IndividualIndex GetOwner() const { return owner_; }
   std::int32_t GetId() const { return id_; }
@@ -56,7 +72,14 @@ class ItemPackage {
   IndividualIndex GetOwnerIndex() const { return ownerIndex_; }
   bool Contains(std::uint32_t index) const { return index < slots_.size(); }
   // Null for an empty slot and for an index outside the package.
-  ItemSlot* GetSlot(std::uint32_t index) const { return Contains(index) ? slots_[index].get() : nullptr; }
+  ItemSlot* GetSlot(std::uint32_t index) const {
+    if (!Contains(index)) return nullptr;
+    // Slots are the package's parts; a const package hands them out as the
+    // owning pointers did (and a copy-on-use slot is copied when read).
+    auto* self = const_cast<ItemPackage*>(this);
+    if (source_ != nullptr) self->CopySlot(index);
+    return slots_[index].present_ ? &self->slots_[index] : nullptr;
+  }
   Item* GetItem(std::uint32_t index) const;
   std::uint32_t CountEmpty() const;
   bool IsAllEmpty() const { return CountEmpty() == GetCapacity(); }
@@ -73,10 +96,20 @@ class ItemPackage {
   void FinalizeMoneyItems() const;
 
  private:
+  // The source's slot at the index, once; the slot is this package's then.
+  void CopySlot(std::uint32_t index);
+  // The slot is about to be overwritten: the source's is not copied.
+  void Disown(std::uint32_t index) {
+    if (source_ != nullptr && index < fromSource_.size()) fromSource_[index] = false;
+  }
+
   IndividualIndex owner_;
   std::int32_t id_;
   IndividualIndex ownerIndex_;
-  std::vector<std::unique_ptr<ItemSlot>> slots_;
+  std::vector<ItemSlot> slots_;
+  // Copy on use: the package copied and which slots are still its.
+  const ItemPackage* source_ = nullptr;
+  std::vector<bool> fromSource_;
 };
 
 }  // namespace Application::Lua::Script::Client::Item

@@ -44,15 +44,15 @@ const std::optional<ItemClassPath>& ItemClassPathCache::Parse(const std::string&
   return parsed_.emplace(path, ParseItemClassPath(path)).first->second;
 }
 
-ItemSheetLoadRequest::ItemSheetLoadRequest(ItemManager& manager, std::unique_ptr<ItemBuilder> builder,
+ItemSheetLoadRequest::ItemSheetLoadRequest(ItemManager& manager, const ItemRecord& record,
                                            std::int32_t package, std::uint32_t slot)
-    : manager_(manager), builder_(std::move(builder)), package_(package), slot_(slot) {}
+    : manager_(manager), builder_(manager.GetContext(), record), package_(package), slot_(slot) {}
 
 void ItemSheetLoadRequest::Complete() {
   const ItemContext& context = manager_.GetContext();
   ItemPackage* working = manager_.FindWorkingPackage(package_);
   if (working == nullptr) return;
-  std::unique_ptr<Item> built = builder_->Build();
+  std::unique_ptr<Item> built = builder_.Build();
   if (!built) {
     if (context.host != nullptr) context.host->Report("item class of no known kind; its slot stays empty");
     Fail();

@@ -73,16 +73,17 @@ class ItemSheetLoadRequestTerminator final : public ItemSheetLoadRequestInterfac
 // can leave the manager while its items load.
 class ItemSheetLoadRequest final : public ItemSheetLoadRequestInterface {
  public:
-  ItemSheetLoadRequest(ItemManager& manager, std::unique_ptr<ItemBuilder> builder, std::int32_t package,
+  // The builder lives in the request: one allocation per item record.
+  ItemSheetLoadRequest(ItemManager& manager, const ItemRecord& record, std::int32_t package,
                        std::uint32_t slot);
-  ItemBuilder* GetItem() override { return builder_.get(); }
+  ItemBuilder* GetItem() override { return &builder_; }
   void Complete() override;
   // The working slot is left empty.
   void Fail() override;
 
  private:
   ItemManager& manager_;
-  std::unique_ptr<ItemBuilder> builder_;
+  ItemBuilder builder_;
   std::int32_t package_;
   std::uint32_t slot_;
 };

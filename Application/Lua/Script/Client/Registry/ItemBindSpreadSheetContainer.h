@@ -4,7 +4,9 @@
 // each control until it reports that it holds no data any more.
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <vector>
 
 #include "Component/source/Lua/LuaGameEngine.h"
 
@@ -32,6 +34,10 @@ class ItemBindingSheet {
   virtual void BindItemRow(Component::Lua::GameEngine::LuaGameEngine engine, std::int32_t row, bool bind) = 0;
   virtual void UnbindItem(Component::Lua::GameEngine::LuaGameEngine engine, RegisteredItem& item) = 0;
   virtual bool IsItemBound(const RegisteredItem& item) const = 0;
+  // Whether the sheet takes the row (it has it in its ranges).
+  virtual bool AcceptsItemRow(Component::Lua::GameEngine::LuaGameEngine, std::int32_t) { return true; }
+  // Whether a row bound for items is still on its way.
+  virtual bool IsItemRowLoading(std::int32_t) const { return false; }
 };
 
 class ItemBindSpreadSheetContainer : public SpreadSheetLoadedDataDisappearListenerInterface {
@@ -49,8 +55,23 @@ class ItemBindSpreadSheetContainer : public SpreadSheetLoadedDataDisappearListen
   bool IsBoundNowhere(const RegisteredItem& item) const;
   std::size_t GetSheetCount() const { return sheets_.size(); }
 
+  // The bindings items make by catalog id ("_bindSpreadSheetData"): the
+  // sheet binds the id's row (listened to as above) and is kept under the
+  // id; true unless the sheet refuses the row.
+  bool Register(Component::Lua::GameEngine::LuaGameEngine engine, std::uint32_t catalogId,
+                ItemBindingSheet& sheet);
+  // True while a sheet registered for the id still loads its row.
+  bool IsLoading(std::uint32_t catalogId) const;
+  // Every registration of the id lets its row go (an item of the id was
+  // finalised).
+  void Release(Component::Lua::GameEngine::LuaGameEngine engine, std::uint32_t catalogId);
+  // The creation hook of an item of the id; nothing to do.
+  void OnItemCreated(std::uint32_t) {}
+  std::size_t GetRegistrationCount(std::uint32_t catalogId) const;
+
  private:
   std::set<ItemBindingSheet*> sheets_;
+  std::map<std::uint32_t, std::vector<ItemBindingSheet*>> registrations_;
 };
 
 }  // namespace Application::Lua::Script::Client

@@ -4,7 +4,8 @@
 // release of a pair releases the item.
 
 #include <cstdint>
-#include <map>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "Component/source/Lua/LuaGameEngine.h"
@@ -26,12 +27,17 @@ class ItemReferenceRegistry {
   std::uint32_t GetCount(std::int64_t id, std::uint32_t key) const;
 
  private:
-  // Ids compare as unsigned numbers, then the key.
+  // The id's unsigned value and the key; only looked up, never walked.
   using Key = std::pair<std::uint64_t, std::uint32_t>;
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const {
+      return std::hash<std::uint64_t>{}(key.first * 0x9E3779B97F4A7C15ull ^ key.second);
+    }
+  };
   static Key KeyOf(std::int64_t id, std::uint32_t key) { return {static_cast<std::uint64_t>(id), key}; }
 
   Component::Lua::GameEngine::LuaGameEngine engine_;
-  std::map<Key, std::uint32_t> counts_;
+  std::unordered_map<Key, std::uint32_t, KeyHash> counts_;
 };
 
 }  // namespace Application::Lua::Script::Client

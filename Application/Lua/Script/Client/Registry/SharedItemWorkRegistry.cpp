@@ -6,27 +6,49 @@
 
 namespace Application::Lua::Script::Client {
 
+void SharedItemWorkRegistry::Copies::Add(RegisteredItem* item) {
+  if (inlineCount_ < kInline && more_.empty())
+    inline_[inlineCount_++] = item;
+  else
+    more_.push_back(item);
+}
+
+bool SharedItemWorkRegistry::Copies::Remove(RegisteredItem* item) {
+  const auto inlineEnd = inline_.begin() + static_cast<std::ptrdiff_t>(inlineCount_);
+  const auto at = std::find(inline_.begin(), inlineEnd, item);
+  if (at == inlineEnd) {
+    const auto more = std::find(more_.begin(), more_.end(), item);
+    if (more == more_.end()) return false;
+    more_.erase(more);
+    return true;
+  }
+  // The order stays: the inline ones close up, the first overflow moves in.
+  std::copy(at + 1, inlineEnd, at);
+  --inlineCount_;
+  if (!more_.empty()) {
+    inline_[inlineCount_++] = more_.front();
+    more_.erase(more_.begin());
+  }
+  return true;
+}
+
 SharedItemWorkRegistry::Entry& SharedItemWorkRegistry::EntryOf(std::int64_t id) {
-  Entry& entry = entries_[static_cast<std::uint64_t>(id)];
-  if (entry.work == nullptr)
-    entry.work = std::make_unique<Component::Lua::GameEngine::Work::Memory::SingleThreadContainer>();
-  return entry;
+  return entries_[static_cast<std::uint64_t>(id)];
 }
 
 void SharedItemWorkRegistry::AddItem(RegisteredItem& item) {
-  EntryOf(item.GetItemId()).items.push_back(&item);
+  EntryOf(item.GetItemId()).items.Add(&item);
 }
 
 void SharedItemWorkRegistry::RemoveItem(RegisteredItem& item) {
   const auto found = entries_.find(static_cast<std::uint64_t>(item.GetItemId()));
   if (found == entries_.end()) return;
-  auto& items = found->second.items;
-  const auto at = std::find(items.begin(), items.end(), &item);
-  if (at == items.end()) return;
-  if (items.size() > 1) {
-    items.erase(at);
+  Copies& items = found->second.items;
+  if (items.Size() > 1) {
+    items.Remove(&item);
     return;
   }
+  if (items.Front() != &item) return;
   // The work object goes with the entry, after the item let go of it.
   item.ReleaseItem(engine_);
   entries_.erase(found);
@@ -34,25 +56,34 @@ void SharedItemWorkRegistry::RemoveItem(RegisteredItem& item) {
 
 bool SharedItemWorkRegistry::IsOnlyItem(const RegisteredItem& item) const {
   const auto found = entries_.find(static_cast<std::uint64_t>(item.GetItemId()));
-  return found != entries_.end() && found->second.items.size() == 1;
+  return found != entries_.end() && found->second.items.Size() == 1;
 }
 
 SharedItemWorkRegistry::SharedWork& SharedItemWorkRegistry::GetSharedWork(std::int64_t id) {
-  return *EntryOf(id).work;
+  Entry& entry = EntryOf(id);
+  if (entry.work == nullptr) entry.work = Component::Lua::GameEngine::Work::Memory::CreateWorkOperator();
+  return *entry.work;
+}
+
+bool SharedItemWorkRegistry::HasSharedWork(std::int64_t id) const {
+  const auto found = entries_.find(static_cast<std::uint64_t>(id));
+  return found != entries_.end() && found->second.work != nullptr;
 }
 
 void SharedItemWorkRegistry::UpdateWork(std::int64_t id, const std::vector<std::uint8_t>& data) {
   const auto found = entries_.find(static_cast<std::uint64_t>(id));
   if (found == entries_.end()) return;
-  found->second.work->CopyIn(data);
+  if (found->second.work == nullptr)
+    found->second.work = Component::Lua::GameEngine::Work::Memory::CreateWorkOperator();
+  found->second.work->CopySaveIn(data);
   // The data arrives in the host's order: this program runs little-endian
   // only, so no byte-order pass over the work follows.
-  if (!found->second.items.empty()) found->second.items.front()->OnSharedWorkUpdated(engine_);
+  if (RegisteredItem* first = found->second.items.Front()) first->OnSharedWorkUpdated(engine_);
 }
 
 std::size_t SharedItemWorkRegistry::GetItemCount(std::int64_t id) const {
   const auto found = entries_.find(static_cast<std::uint64_t>(id));
-  return found != entries_.end() ? found->second.items.size() : 0;
+  return found != entries_.end() ? found->second.items.Size() : 0;
 }
 
 }  // namespace Application::Lua::Script::Client

@@ -1,17 +1,20 @@
 #pragma once
 
-// The shared work of normal items: one work object per item id, shared by
-// every item control of that id, and the list of those controls in the
-// order they were added. The last item of an id to leave releases the item
-// and deletes the work object.
+// The shared work of normal items: one work operator per item id, the work
+// memory of every control made for an item of that id, and the list of the
+// items of that id in the order they were added. The operator is made when
+// a control or the server first needs it, so items no script looks at cost
+// no work memory. The last item of an id to leave releases the item and
+// deletes the operator.
 
+#include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Component/source/Lua/LuaGameEngine.h"
-#include "Component/source/Lua/Work/Memory/Container.h"
+#include "Component/source/Lua/Work/Memory/Operator.h"
 
 namespace Application::Lua::Script::Client {
 
@@ -19,7 +22,7 @@ class RegisteredItem;
 
 class SharedItemWorkRegistry {
  public:
-  using SharedWork = Component::Lua::GameEngine::Work::Memory::ContainerBase;
+  using SharedWork = Component::Lua::GameEngine::Work::Memory::Operator;
 
   explicit SharedItemWorkRegistry(Component::Lua::GameEngine::LuaGameEngine engine) : engine_(engine) {}
 
@@ -29,24 +32,42 @@ class SharedItemWorkRegistry {
   // work object deleted. An item not in the list changes nothing.
   void RemoveItem(RegisteredItem& item);
   bool IsOnlyItem(const RegisteredItem& item) const;
-  // The id's work object, made (with an empty list) for a new id.
+  // The id's work operator, made when missing (with an empty list for a new
+  // id).
   SharedWork& GetSharedWork(std::int64_t id);
-  // The id's work object takes the data and the first item of the id is
-  // told; an id without an entry is ignored.
+  // The id's save work takes the data and the first item of the id is told;
+  // an id without an entry is ignored.
   void UpdateWork(std::int64_t id, const std::vector<std::uint8_t>& data);
   bool HasEntry(std::int64_t id) const { return entries_.count(static_cast<std::uint64_t>(id)) != 0; }
+  bool HasSharedWork(std::int64_t id) const;
   std::size_t GetItemCount(std::int64_t id) const;
 
  private:
+  // The items of one id in insertion order; two (an item and its working
+  // copy, the usual case) fit without an allocation.
+  class Copies {
+   public:
+    void Add(RegisteredItem* item);
+    // False for an item not in the list.
+    bool Remove(RegisteredItem* item);
+    std::size_t Size() const { return inlineCount_ + more_.size(); }
+    RegisteredItem* Front() const { return inlineCount_ != 0 ? inline_[0] : nullptr; }
+
+   private:
+    static constexpr std::size_t kInline = 2;
+    std::array<RegisteredItem*, kInline> inline_{};
+    std::size_t inlineCount_ = 0;
+    std::vector<RegisteredItem*> more_;
+  };
   struct Entry {
     std::unique_ptr<SharedWork> work;
-    std::vector<RegisteredItem*> items;
+    Copies items;
   };
   Entry& EntryOf(std::int64_t id);
 
   Component::Lua::GameEngine::LuaGameEngine engine_;
-  // Ids compare as unsigned numbers.
-  std::map<std::uint64_t, Entry> entries_;
+  // Keyed by the id's unsigned value; only looked up, never walked in order.
+  std::unordered_map<std::uint64_t, Entry> entries_;
 };
 
 }  // namespace Application::Lua::Script::Client

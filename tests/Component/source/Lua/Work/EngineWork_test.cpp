@@ -435,4 +435,48 @@ TEST_F(EngineWorkTest, MemberVariablesKeepTentativeIdsAndReadHandles) {
   EXPECT_EQ(Text("r"), "nil");
 }
 
+// A tentative control over work memory its creator keeps: its holder
+// borrows that operator; when the record's last holder goes the record
+// returns to the pool (its serial free, its table's members dropped, its
+// holder gone) and the operator lives on for the next record over it.
+TEST_F(EngineWorkTest, TentativeControlsWorkInABorrowedOperatorAndReturnToThePool) {
+  constexpr std::uint8_t kKind = 3;
+  constexpr std::uint8_t kNobody = 255;
+  std::unique_ptr<Memory::Operator> op = Memory::CreateWorkOperator();
+  const auto make = [&](const char* global) {
+    LuaControlBase* control =
+        engine.CreateTentative(Utf8String("scout"), Utf8String("Soldier"), kKind, kNobody, op.get());
+    ControlInstance* record = Impl().InstanceOf(control);
+    LuaState state(L());
+    EXPECT_TRUE(record != nullptr && Impl().PushInstanceTable(state, record));
+    lua_setglobal(L(), global);
+    return control;
+  };
+  LuaControlBase* first = make("scout");
+  ASSERT_NE(first, nullptr);
+  const IndividualIndex index = engine.GetIndividualIndex(first);
+  ASSERT_NE(work->Holders().FindByIndex(index), nullptr);
+  EXPECT_EQ(work->Holders().FindByIndex(index)->GetOperator(), op.get());
+  ASSERT_TRUE(Run("rawset(scout, 'note', 1)"));
+  EXPECT_EQ(make("again"), first) << "found by name while held";
+  engine.ReleaseTentative(first);
+  EXPECT_EQ(engine.GetIndividualIndex(first), index) << "one holder is left";
+  engine.ReleaseTentative(first);
+  EXPECT_EQ(engine.GetIndividualIndex(first) & 0xFFFFFu, 0u) << "pooled: its serial is free";
+  EXPECT_EQ(work->Holders().FindByIndex(index), nullptr);
+  ASSERT_TRUE(Run("r = tostring(rawget(scout, 'note'))"));
+  EXPECT_EQ(Text("r"), "nil") << "a record from the pool starts like a new one";
+  engine.ReleaseTentative(first);
+  EXPECT_EQ(engine.GetIndividualIndex(first) & 0xFFFFFu, 0u) << "a pooled record is not released again";
+
+  LuaControlBase* second = make("scout2");
+  ASSERT_NE(second, nullptr);
+  const IndividualIndex next = engine.GetIndividualIndex(second);
+  EXPECT_NE(next & 0xFFFFFu, 0u);
+  ASSERT_NE(work->Holders().FindByIndex(next), nullptr);
+  EXPECT_EQ(work->Holders().FindByIndex(next)->GetOperator(), op.get());
+  engine.ReleaseTentative(second);
+  op.reset();
+}
+
 }  // namespace Component::Lua::GameEngine::Work::engine_work_test

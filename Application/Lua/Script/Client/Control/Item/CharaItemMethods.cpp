@@ -4,8 +4,10 @@
 #include <memory>
 #include <optional>
 
+#include "Application/Lua/Script/Client/Control/Item/CreateClientItemResumeChecker.h"
 #include "Application/Lua/Script/Client/Control/Item/ItemResults.h"
 #include "Component/source/Lua/ParameterType.h"
+#include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Variant.h"
 
 namespace Application::Lua::Script::Client::Control {
@@ -37,19 +39,22 @@ class CharaItemMethod final : public GE::Functor::FunctionHolderInterface {
 };
 
 void AppendItem(const GE::ExecuteParameters& p, const std::optional<Item::ItemLocation>& location,
-                bool extended) {
-  ItemResults::AppendControl(p, location ? CreateItemControl(p.engine, *location, extended) : nullptr);
+                bool extended, const ItemControlServices& services) {
+  ItemResults::AppendControl(
+      p, location ? CreateItemControl(p.engine, *location, extended, &services) : nullptr);
 }
 
 template <bool Extended>
-void GetItem(const ItemControlServices&, Item::ItemManager& manager, const GE::ExecuteParameters& p) {
-  AppendItem(p, Item::FindItem(manager, p.arguments.GetInteger(0), p.arguments.GetInteger(1)), Extended);
+void GetItem(const ItemControlServices& services, Item::ItemManager& manager,
+             const GE::ExecuteParameters& p) {
+  AppendItem(p, Item::FindItem(manager, p.arguments.GetInteger(0), p.arguments.GetInteger(1)), Extended,
+             services);
 }
 
 template <bool Extended>
-void GetEquippingItem(const ItemControlServices&, Item::ItemManager& manager,
+void GetEquippingItem(const ItemControlServices& services, Item::ItemManager& manager,
                       const GE::ExecuteParameters& p) {
-  AppendItem(p, Item::FindEquippingItem(manager, p.arguments.GetInteger(0)), Extended);
+  AppendItem(p, Item::FindEquippingItem(manager, p.arguments.GetInteger(0)), Extended, services);
 }
 
 template <bool Extended>
@@ -59,7 +64,7 @@ void GetTradingItem(const ItemControlServices& services, Item::ItemManager& mana
       services.localPlayer ? services.localPlayer() : Component::Lua::GameEngine::kInvalidIndividualIndex;
   Item::ItemManager* playerManager = services.managerOf(player);
   AppendItem(p, Item::FindTradingItem(manager, p.index == player, playerManager, p.arguments.GetInteger(0)),
-             Extended);
+             Extended, services);
 }
 
 void GetPackageCapacity(const ItemControlServices&, Item::ItemManager& manager,
@@ -103,6 +108,36 @@ void IsItemDealing(const ItemControlServices&, Item::ItemManager&, const GE::Exe
   GE::ValueAppender::AppendBoolean(p.results, dealing.value_or(false));
 }
 
+// "_createVirtualItem" (catalog id, stack count or nil, name index): the
+// calling thread waits for the new client item's control.
+template <bool Extended>
+void CreateVirtualItem(const ItemControlServices& services, Item::ItemManager& manager,
+                       const GE::ExecuteParameters& p) {
+  const auto argument = [&p](std::size_t n) -> const GE::Variant* {
+    return n < p.arguments.GetCount() ? &p.arguments.Get(n) : nullptr;
+  };
+  const GE::Variant* stack = argument(1);
+  const GE::Variant* name = argument(2);
+  const std::int64_t stackCount =
+      stack != nullptr && stack->GetKind() == GE::VariantKind::Integer ? stack->GetInteger() : 1;
+  const std::int64_t nameIndex =
+      name != nullptr && name->GetKind() == GE::VariantKind::Integer ? name->GetInteger() : 0;
+  std::unique_ptr<Item::ClientItemCreation> creation =
+      services.clientItemIds != nullptr && services.bindingSets != nullptr
+          ? Item::ClientItemCreation::Start(manager, *services.clientItemIds, *services.bindingSets,
+                                            static_cast<std::uint32_t>(p.arguments.GetInteger(0)),
+                                            static_cast<std::uint32_t>(stackCount),
+                                            static_cast<std::uint32_t>(nameIndex))
+          : nullptr;
+  // Package 255 full or the 32 ids in use: nil at once.
+  if (creation == nullptr) {
+    GE::ValueAppender::AppendNil(p.results);
+    return;
+  }
+  GE::CurrentThread thread = p.thread;
+  thread.Wait(new CreateClientItemResumeChecker(p.engine, std::move(creation), Extended, &services));
+}
+
 }  // namespace
 
 void RegisterCharaItemMethods(const GE::RegistrationContext& context, const ItemControlServices* services) {
@@ -127,6 +162,8 @@ void RegisterCharaItemMethods(const GE::RegistrationContext& context, const Item
       {"_isItemDealing", &IsItemDealing, {control}},
       {"_getTradingItem", &GetTradingItem<false>, {integer}},
       {"_getExtendedTemporaryTradingItem", &GetTradingItem<true>, {integer}},
+      {"_createVirtualItem", &CreateVirtualItem<false>, {integer, variable}},
+      {"_createExtendedTemporaryVirtualItem", &CreateVirtualItem<true>, {integer, variable}},
   };
   for (const Entry& entry : entries)
     GE::AddMethod(context, entry.name, std::make_unique<CharaItemMethod>(services, entry.body),

@@ -14,9 +14,6 @@ using Yorb::Misc::Utf8String;
 
 namespace {
 
-// A temporary control is held by nobody; the host releases it after the call.
-constexpr std::uint8_t kHeldByNobody = 255;
-
 const GE::ParameterType* TypeOf(GE::ParameterIndex index) {
   return &GE::Parameter::Get(index);
 }
@@ -25,19 +22,12 @@ const GE::ParameterType* TypeOf(GE::ParameterIndex index) {
 
 void EngineItemHost::CallItem(const Item::Item& item, std::string_view function) {
   if (!engine_.IsValid()) return;
-  GE::LuaControlBase* control = engine_.CreateTentative(
-      Utf8String(item.GetInstanceName().c_str()), Utf8String(item.GetFields().classInfo.className.c_str()),
-      ItemBase::kItemIndexKind, kHeldByNobody);
+  // Released when the call is over (the guard's end).
+  const GE::AutoReleaseTentative temporary = CreateTemporaryItemControl(engine_, item);
+  auto* control = dynamic_cast<GE::LuaControlBase*>(temporary.Get());
   if (control == nullptr) return;
-  auto* itemControl = dynamic_cast<ItemBase*>(control);
-  if (itemControl != nullptr && item.GetSlot() != nullptr) {
-    const Item::ItemSlot& slot = *item.GetSlot();
-    itemControl->SetLocation(slot.GetPackage().GetOwner(), slot.GetPackage().GetId(),
-                             static_cast<std::int32_t>(slot.GetIndex()));
-  }
   GE::FunctionCallValueList none({}, {});
   engine_.CallFunction(control, Utf8String(std::string(function).c_str()), none);
-  engine_.ReleaseControl(control);
 }
 
 void EngineItemHost::CallTradingItem(Item::IndividualIndex index, std::int64_t slotNumber) {

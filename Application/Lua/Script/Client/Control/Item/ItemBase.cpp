@@ -2,8 +2,10 @@
 
 #include <optional>
 
+#include "Application/Lua/Script/Client/Control/Item/CommandEventRelationItemBase.h"
 #include "Application/Lua/Script/Client/Control/Item/ItemResults.h"
 #include "Application/Lua/Script/Client/Item/Item.h"
+#include "Application/Lua/Script/Client/Item/ItemPackage.h"
 #include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/Variant.h"
 
@@ -17,24 +19,71 @@ using Yorb::Misc::Utf8String;
 
 namespace {
 
-// Who keeps a control: the asking call, or the call further out.
-constexpr std::uint8_t kHeldByCaller = 0;
-constexpr std::uint8_t kHeldByCallerOfCaller = 1;
-
 const GE::ParameterType* Type(GE::ParameterIndex index) {
   return &GE::Parameter::Get(index);
 }
 
 }  // namespace
 
-ItemBase* CreateItemControl(GE::LuaGameEngine engine, const Item::ItemLocation& location, bool extended) {
+ItemControlHolder HolderOf(bool extended, const ItemControlServices* services) {
+  if (!extended) return ItemControlHolder::kCaller;
+  const bool command =
+      services != nullptr && services->commandFunctionRunning && services->commandFunctionRunning();
+  return command ? ItemControlHolder::kThread : ItemControlHolder::kCallerOfCaller;
+}
+
+ItemBase* CreateItemControl(GE::LuaGameEngine engine, const Item::ItemLocation& location, bool extended,
+                            const ItemControlServices* services) {
   const Item::Item* item = Item::ResolveItem(location);
   if (item == nullptr) return nullptr;
-  auto* control = dynamic_cast<ItemBase*>(engine.CreateTentative(
+  GE::LuaControlBase* made = engine.CreateTentative(
       Utf8String(item->GetInstanceName().c_str()), Utf8String(item->GetFields().classInfo.className.c_str()),
-      ItemBase::kItemIndexKind, extended ? kHeldByCallerOfCaller : kHeldByCaller));
+      ItemBase::kItemIndexKind, static_cast<std::uint8_t>(HolderOf(extended, services)),
+      item->GetWorkOperator());
+  auto* control = dynamic_cast<ItemBase*>(made);
   if (control != nullptr) control->SetLocation(location.owner->GetOwner(), location.package, location.slot);
   return control;
+}
+
+GE::AutoReleaseTentative CreateTemporaryItemControl(GE::LuaGameEngine engine,
+                                                    const Item::ItemLocation& location) {
+  const Item::Item* item = Item::ResolveItem(location);
+  if (item == nullptr) return GE::AutoReleaseTentative(nullptr, nullptr);
+  GE::AutoReleaseTentative made = engine.CreateTemporaryTentative(
+      Utf8String(item->GetInstanceName().c_str()), Utf8String(item->GetFields().classInfo.className.c_str()),
+      ItemBase::kItemIndexKind, item->GetWorkOperator());
+  if (auto* control = dynamic_cast<ItemBase*>(made.Get()))
+    control->SetLocation(location.owner->GetOwner(), location.package, location.slot);
+  return made;
+}
+
+GE::AutoReleaseTentative CreateTemporaryItemControl(GE::LuaGameEngine engine, const Item::Item& item) {
+  GE::AutoReleaseTentative made = engine.CreateTemporaryTentative(
+      Utf8String(item.GetInstanceName().c_str()), Utf8String(item.GetFields().classInfo.className.c_str()),
+      ItemBase::kItemIndexKind, item.GetWorkOperator());
+  auto* control = dynamic_cast<ItemBase*>(made.Get());
+  if (control != nullptr && item.GetSlot() != nullptr) {
+    const Item::ItemSlot& slot = *item.GetSlot();
+    control->SetLocation(slot.GetPackage().GetOwner(), slot.GetPackage().GetId(),
+                         static_cast<std::int32_t>(slot.GetIndex()));
+  }
+  return made;
+}
+
+void ItemBase::OnIndexFreed(Engine) {
+  if (!hasOwner_ || releasing_) return;
+  releasing_ = true;
+  const Item::ItemLocation location = GetLocation();
+  hasOwner_ = false;
+  if (package_ == Item::kClientPackage && services_ != nullptr && services_->clientItemIds != nullptr)
+    Item::ReleaseClientItem(location, *services_->clientItemIds);
+  // The release's own script calls may have named this control again.
+  hasOwner_ = false;
+  releasing_ = false;
+}
+
+std::unique_ptr<CommandEventRelationControlBase> ItemBase::CreateCommandEventRelation(Engine) {
+  return std::make_unique<CommandEventRelationItemBase>(owner_, package_, slot_, services_);
 }
 
 void ItemBase::SetLocation(IndividualIndex owner, std::int32_t package, std::int32_t slot) {
@@ -135,7 +184,7 @@ void ItemBase::GetDealingAttached(const Parameters& p) {
     for (const std::int64_t number : *attached.numbers) GE::ValueAppender::AppendInteger(p.results, number);
     return;
   }
-  AppendControl(p, attached.item ? CreateItemControl(p.engine, *attached.item, false) : nullptr);
+  AppendControl(p, attached.item ? CreateItemControl(p.engine, *attached.item, false, services_) : nullptr);
   GE::ValueAppender::AppendNil(p.results);
   GE::ValueAppender::AppendNil(p.results);
 }

@@ -10,7 +10,9 @@
 #include <functional>
 
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Lua/Script/Client/Control/CommandEventRelationControlBase.h"
 #include "Application/Lua/Script/Client/Item/ItemMethods.h"
+#include "Component/source/Lua/AutoReleaseTentative.h"
 #include "Component/source/Lua/LuaControl.h"
 
 namespace Application::Lua::Script::Client::Control {
@@ -32,7 +34,18 @@ struct ItemControlServices {
       sendPackageUpdate;
   // The local player's index, whose manager holds the trade partner's offer.
   std::function<Component::Lua::GameEngine::IndividualIndex()> localPlayer;
+  // The ids of client-made items ("_createVirtualItem"), given back when
+  // their controls go.
+  ClientItemIdPool* clientItemIds = nullptr;
+  // Whether the local player's running event is a command whose script
+  // function has started: the "ExtendedTemporary" controls are then held by
+  // the thread until its calls end, else by the call further out.
+  std::function<bool()> commandFunctionRunning;
 };
+
+// Who holds an item control made for a script call.
+enum class ItemControlHolder : std::uint8_t { kCaller = 0, kCallerOfCaller = 1, kThread = 3 };
+ItemControlHolder HolderOf(bool extended, const ItemControlServices* services);
 
 class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentativeControlBase {
  public:
@@ -49,7 +62,11 @@ class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentati
   // 252 also while the trade partner is known and has a control); the owner
   // is cleared when the engine frees the control's index.
   bool IsInUse(Engine) override { return Item::IsItemControlValid(GetLocation()); }
-  void OnIndexFreed(Engine) override { hasOwner_ = false; }
+  // The engine let the control go: a client item goes with it (it lives
+  // exactly as long as its control); the owner is cleared.
+  void OnIndexFreed(Engine engine) override;
+  // A queued event keeps the item by owner, package and slot.
+  std::unique_ptr<CommandEventRelationControlBase> CreateCommandEventRelation(Engine engine) override;
 
   void SetLocation(IndividualIndex owner, std::int32_t package, std::int32_t slot);
   // The location through the owner's manager; no manager once released.
@@ -81,12 +98,21 @@ class ItemBase : public ActorBase, public Component::Lua::GameEngine::LuaTentati
   std::int32_t package_ = 0;
   std::int32_t slot_ = 0;
   bool hasOwner_ = false;
+  // A client item's release runs its scripts on controls of the same name.
+  bool releasing_ = false;
 };
 
 // The control of the item at the location (made when missing), of the
-// item's class, tied to the asking script call (extended: to the call
-// further out); null without an item or when the engine has no such class.
+// item's class, tied to the asking script call (extended: see `HolderOf`);
+// null without an item or when the engine has no such class.
 ItemBase* CreateItemControl(Component::Lua::GameEngine::LuaGameEngine engine,
-                            const Item::ItemLocation& location, bool extended);
+                            const Item::ItemLocation& location, bool extended,
+                            const ItemControlServices* services = nullptr);
+// The same held by nobody but the guard answered (empty without an item).
+Component::Lua::GameEngine::AutoReleaseTentative CreateTemporaryItemControl(
+    Component::Lua::GameEngine::LuaGameEngine engine, const Item::ItemLocation& location);
+// The same for a placed item, named by its own slot.
+Component::Lua::GameEngine::AutoReleaseTentative CreateTemporaryItemControl(
+    Component::Lua::GameEngine::LuaGameEngine engine, const Item::Item& item);
 
 }  // namespace Application::Lua::Script::Client::Control

@@ -234,6 +234,16 @@ std::uint8_t SpreadSheet::GetKeyState(std::int32_t key) const {
   return kKeyAbsent;
 }
 
+SpreadSheet::~SpreadSheet() {
+  if (listener_ != nullptr) listener_->OnLoadedDataDisappear(*this);
+}
+
+bool SpreadSheet::AcceptsItemRow(Engine engine, std::int32_t row) {
+  engine_ = engine;
+  FindSheet();
+  return IsKeyInSheet(row);
+}
+
 void SpreadSheet::BindItemRow(Engine engine, std::int32_t row, bool bind) {
   if (bind)
     RequestKey(engine, row, true);

@@ -56,7 +56,8 @@ class SpreadSheet : public ActorBase, public ItemBindingSheet {
   // With null sheets the control asks the element container's data-sheet
   // module; a test hands its own. Instances take the prototype's.
   explicit SpreadSheet(Sheets* sheets = nullptr) : sheets_(sheets) {}
-  ~SpreadSheet() override = default;
+  // A listener still linked (the item containers) forgets the control.
+  ~SpreadSheet() override;
 
   void RegisterMethods(const Context& context) override;
   Component::Lua::GameEngine::LuaObject* CreateInstance() override { return new SpreadSheet(sheets_); }
@@ -80,6 +81,9 @@ class SpreadSheet : public ActorBase, public ItemBindingSheet {
   void BindItemRow(Engine engine, std::int32_t row, bool bind) override;
   void UnbindItem(Engine, RegisteredItem&) override {}
   bool IsItemBound(const RegisteredItem&) const override { return false; }
+  // The row is in the sheet's ranges.
+  bool AcceptsItemRow(Engine engine, std::int32_t row) override;
+  bool IsItemRowLoading(std::int32_t row) const override { return GetKeyState(row) == kKeyPending; }
 
   // What the load checkers and the function-end callback work on.
   Sheet* FindSheet();

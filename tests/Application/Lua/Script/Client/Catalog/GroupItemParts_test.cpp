@@ -12,14 +12,24 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Lua/Script/Client/Control/CommandEventRelationControlBase.h"
 #include "Application/Lua/Script/Client/Control/Group/GroupBase.h"
+#include "Application/Lua/Script/Client/Control/Item/ItemBase.h"
 #include "Application/Lua/Script/Client/Group/GroupPart.h"
 #include "Application/Lua/Script/Client/Groups/GroupRegistry.h"
+#include "Application/Lua/Script/Client/Item/ItemPackage.h"
+#include "Application/Lua/Script/Client/Registry/ItemBindSpreadSheetContainer.h"
+#include "Component/source/Lua/AutoReleaseTentative.h"
+#include "Component/source/Lua/LuaGameEngineImpl.h"
+#include "Component/source/Lua/LuaThread.h"
+#include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/ThreadAccess.h"
 #include "tests/Application/Lua/Script/Client/ClientTestSupport.h"
 #include "tests/Application/Lua/Script/Client/Group/GroupTestSupport.h"
 #include "tools/GroupMessage/GroupMessageWriter.h"
@@ -150,6 +160,33 @@ class SwordSheet final : public Item::ItemSheetRows {
   }
 };
 
+// A spreadsheet as the item containers see it: the rows items bound, and
+// the rows the test says are still loading.
+class BookSheet final : public Control::ActorBase, public ItemBindingSheet {
+ public:
+  GE::LuaObject* CreateInstance() override { return new BookSheet; }
+  void SetLoadedDataDisappearListener(SpreadSheetLoadedDataDisappearListenerInterface* listener) override {
+    listener_ = listener;
+  }
+  void BindItemRow(GE::LuaGameEngine, std::int32_t row, bool bind) override {
+    trace += (bind ? "bind " : "unbind ") + std::to_string(row) + ";";
+  }
+  void UnbindItem(GE::LuaGameEngine, RegisteredItem&) override {}
+  bool IsItemBound(const RegisteredItem&) const override { return false; }
+  bool AcceptsItemRow(GE::LuaGameEngine, std::int32_t row) override { return row != kRefused; }
+  bool IsItemRowLoading(std::int32_t row) const override { return loading.count(row) != 0; }
+  ~BookSheet() override {
+    if (listener_ != nullptr) listener_->OnLoadedDataDisappear(*this);
+  }
+
+  static constexpr std::int32_t kRefused = 99;
+  std::string trace;
+  std::set<std::int32_t> loading;
+
+ private:
+  SpreadSheetLoadedDataDisappearListenerInterface* listener_ = nullptr;
+};
+
 class ItemPartsTest : public TestSupport::ClientFixture {
  protected:
   void SetUp() override {
@@ -160,11 +197,26 @@ class ItemPartsTest : public TestSupport::ClientFixture {
     parts_ = parts.get();
     client_->Attach(std::move(parts));
     WriteAllModules();
-    WriteModule("/Item/Normal/Sword", "function Sword:_onInit() trace = trace .. 'sword;' end\n");
+    WriteModule(
+        "/Item/Normal/Sword",
+        "function Sword:_onInit() trace = trace .. 'sword;' if bindTo then self:_bindSpreadSheetData(bindTo) "
+        "end end\n"
+        "function Sword:_onFinalize() trace = trace .. 'swordfin;' end\n"
+        "function Sword:_onUpdateWork() self.work._save = {{'n', 'integer32'}} seen = self.work.n end\n");
     Start();
     Step(kLoadSteps);
     ASSERT_TRUE(Engine().DeriveClass(Utf8String("Sword"), Utf8String("NormalItemBaseClass")));
+    // The class keeps its definition (and its work sizes) when its last
+    // item goes.
+    Engine().SetClassWorkSizes(Utf8String("Sword"), 16, 0, 0);
     ASSERT_TRUE(Engine().DeriveClass(Utf8String("Hero"), Utf8String("CharaBaseClass")));
+    // The plain names of the native methods, as the class modules give them.
+    ASSERT_TRUE(
+        Run("for _, n in ipairs({'_createVirtualItem', '_getItem', '_getItemPackageFreeSpace'}) do\n"
+            "  rawset(CharaBaseClass, n, CharaBaseClass[n .. '_cpp']) end\n"
+            "for _, n in ipairs({'_getCatalogID', '_countStack', '_getNameIndex', '_getPackage',\n"
+            "                    '_bindSpreadSheetData'}) do\n"
+            "  rawset(ItemBaseClass, n, ItemBaseClass[n .. '_cpp']) end\n"));
     ASSERT_TRUE(Run(
         "trace = ''\n"
         "function Hero:_onUpdateItemPackage(package, slots) trace = trace .. 'package ' .. package .. ' ' .. "
@@ -177,6 +229,37 @@ class ItemPartsTest : public TestSupport::ClientFixture {
   }
   void Send(const std::vector<IB::Message>& messages) {
     for (const IB::Message& message : messages) client_->OnScriptPacket(message.kind, kHero, message.payload);
+  }
+  // Runs a method of the hero on a thread of its own.
+  void Kick(const char* function, std::uint16_t thread = 1) {
+    GE::ThreadStartOptions options;
+    options.threadId = thread;
+    options.kind = 1;
+    GE::LuaThreadHandle handle = Engine().KickFunction(hero_, options);
+    GE::FunctionKickValueList values({}, {});
+    handle.KickFunction(hero_, Utf8String(function), values);
+  }
+  // A sword in slot 1 of package 1, committed.
+  void SendSword(std::uint64_t id) {
+    IB::Item sword;
+    sword.uniqueId = id;
+    sword.catalogId = kSword;
+    sword.slot = 1;
+    Send({IB::UpdateStart(0), IB::PackageStart(kHero, 8, 1), IB::Items({sword}), IB::UpdateEnd()});
+    Step(40);
+  }
+  BookSheet* MakeBook() {
+    if (Engine().FindControl(Utf8String("BookClass")) == nullptr)
+      EXPECT_NE(Engine().DefineClass(new BookSheet, Utf8String("BookClass"), Utf8String()), nullptr);
+    auto* book = dynamic_cast<BookSheet*>(
+        Engine().CreateInstance(Utf8String("book"), Utf8String("BookClass"), 0xA0100009u));
+    EXPECT_NE(book, nullptr);
+    if (book != nullptr) Engine().SetControlActive(book, true);
+    return book;
+  }
+  std::uint32_t ClientSlotsFree() {
+    const Item::ItemPackage* package = parts_->ItemManagerOf(kHero)->FindPackage(Item::kClientPackage);
+    return package != nullptr ? package->CountEmpty() : 0;
   }
 
   SwordSheet sheet_;
@@ -211,6 +294,152 @@ TEST_F(ItemPartsTest, TheManagerGoesWithItsCharacter) {
   EXPECT_EQ(parts_->ItemManagerOf(kHero), nullptr);
   client_->Stop();
   EXPECT_EQ(parts_->ItemManagerOf(kHero), nullptr);
+}
+
+// "_createVirtualItem" waits while the class loads, answers the new item's
+// control, and the item lives exactly as long as that control: it goes
+// (finalised, its id given back) when the calling function's holders go.
+TEST_F(ItemPartsTest, AVirtualItemWaitsForItsClassAndGoesWithItsControl) {
+  ASSERT_TRUE(Run(
+      "function Hero:make()\n"
+      "  local item = self:_createVirtualItem(7, nil, 3)\n"
+      "  made = item:_getCatalogID() .. ' ' .. item:_countStack() .. ' ' .. item:_getNameIndex() .. ' ' ..\n"
+      "         tostring(item:_getPackage()) .. ' ' .. self:_getItemPackageFreeSpace(256)\n"
+      "  self:_wait(1)\n"
+      "end\n"
+      "function Hero:many() for i = 1, 33 do last = self:_createVirtualItem(7, 2, 0) end end\n"));
+  Kick("make");
+  EXPECT_EQ(Eval("made"), "<nil>") << "the class script loads first";
+  Step(40);
+  EXPECT_EQ(Eval("made"), "7 1 3 nil 31");
+  EXPECT_EQ(Eval("trace"), "sword;");
+  // Its id is the first of the client item pool's.
+  const Item::Item* item = parts_->ItemManagerOf(kHero)->GetItem(Item::kClientPackage, 0);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(static_cast<std::int64_t>(item->GetFields().uniqueId), ClientItemIdPool::kFirstId);
+  clock_.milliseconds += 2000;
+  Step(4);
+  EXPECT_EQ(Eval("trace"), "sword;swordfin;") << "the function's end let the control and the item go";
+  EXPECT_EQ(ClientSlotsFree(), 32u);
+
+  // Thirty-two live items use every id and slot; the next answers nil.
+  Kick("many", 2);
+  Step(80);
+  EXPECT_EQ(Eval("last"), "<nil>");
+  EXPECT_EQ(ClientSlotsFree(), 32u) << "all went with the function";
+  EXPECT_FALSE(client_->MustPause());
+}
+
+// A normal item's controls work in the work memory its copies share: the
+// server's item work reaches the item's "_onUpdateWork", and a control made
+// later by a character method reads the same values.
+TEST_F(ItemPartsTest, ANormalItemsControlsShareTheWorkTheServerFills) {
+  SendSword(0x10);
+  ASSERT_NE(parts_->ItemManagerOf(kHero)->GetItem(1, 1), nullptr);
+  IB::Bytes work(64, 0);
+  work[0] = 5;
+  Send({IB::ItemWork(0x10, work)});
+  Step(20);
+  EXPECT_EQ(Eval("seen"), "5");
+  ASSERT_TRUE(
+      Run("function Hero:probe() local it = self:_getItem(2, 2) it.work._save = {{'n', 'integer32'}} "
+          "probed = it.work.n end\n"));
+  Kick("probe");
+  Step(4);
+  EXPECT_EQ(Eval("probed"), "5");
+  EXPECT_FALSE(client_->MustPause());
+}
+
+// "_bindSpreadSheetData" on the client: the sheet binds the item's catalog
+// id; a server batch and a client item's creation wait while the bound row
+// loads; the item's finalisation lets the row go; a refused row is not
+// bound.
+TEST_F(ItemPartsTest, ItemsBindSpreadSheetsAndWaitForTheirRows) {
+  BookSheet* book = MakeBook();
+  ASSERT_NE(book, nullptr);
+  ASSERT_TRUE(
+      Run("bindTo = book\n"
+          "function Hero:_onUpdateItemPackage() trace = trace .. 'package;' end\n"
+          "function Hero:make() made = self:_createVirtualItem(7, 1, 0) ~= nil self:_wait(1) end\n"));
+  book->loading.insert(static_cast<std::int32_t>(kSword));
+  IB::Item sword;
+  sword.uniqueId = 0x10;
+  sword.catalogId = kSword;
+  sword.slot = 1;
+  Send({IB::UpdateStart(0), IB::PackageStart(kHero, 8, 1), IB::Items({sword}), IB::UpdateEnd()});
+  Step(40);
+  EXPECT_EQ(book->trace, "bind 7;");
+  EXPECT_EQ(Eval("trace"), "sword;") << "the batch waits for the bound row";
+  book->loading.clear();
+  Step(4);
+  EXPECT_EQ(Eval("trace"), "sword;package;");
+
+  book->loading.insert(static_cast<std::int32_t>(kSword));
+  Kick("make");
+  Step(40);
+  EXPECT_EQ(book->trace, "bind 7;bind 7;");
+  EXPECT_EQ(Eval("made"), "<nil>") << "the creation waits for the bound row";
+  book->loading.clear();
+  Step(4);
+  EXPECT_EQ(Eval("made"), "true");
+  clock_.milliseconds += 2000;
+  Step(4);
+  // The client item's finalisation let the catalog id's rows go.
+  EXPECT_EQ(book->trace, "bind 7;bind 7;unbind 7;unbind 7;");
+  EXPECT_FALSE(client_->MustPause());
+}
+
+// A thread that ends while it waits for its client item lets the item go
+// with the control the wait held.
+TEST_F(ItemPartsTest, AThreadEndingWhileItsClientItemWaitsLetsTheItemGo) {
+  BookSheet* book = MakeBook();
+  ASSERT_NE(book, nullptr);
+  ASSERT_TRUE(
+      Run("bindTo = book\n"
+          "function Hero:make() made = self:_createVirtualItem(7, 1, 0) ~= nil end\n"));
+  book->loading.insert(static_cast<std::int32_t>(kSword));
+  Kick("make");
+  Step(40);
+  EXPECT_EQ(ClientSlotsFree(), 31u) << "placed, waiting for the bound row";
+  EXPECT_EQ(Eval("trace"), "sword;");
+  Engine().StopControlThreads(hero_, true);
+  Step(2);
+  EXPECT_EQ(Eval("made"), "<nil>");
+  EXPECT_EQ(ClientSlotsFree(), 32u);
+  EXPECT_EQ(Eval("trace"), "sword;swordfin;");
+  EXPECT_EQ(book->trace, "bind 7;unbind 7;");
+}
+
+// A queued event keeps an item argument as its relation: at the start it
+// yields a temporary control of the item as it is then, or nil once the
+// slot is empty or the owner gone.
+TEST_F(ItemPartsTest, AnItemsEventRelationFindsTheItemAgain) {
+  SendSword(0x10);
+  ASSERT_TRUE(Run("function Hero:grab() held = self:_getItem(2, 2) end\n"));
+  Item::ItemManager* manager = parts_->ItemManagerOf(kHero);
+  const Item::Item* item = manager->GetItem(1, 1);
+  ASSERT_NE(item, nullptr);
+  GE::AutoReleaseTentative control = Control::CreateTemporaryItemControl(Engine(), *item);
+  auto* itemControl = dynamic_cast<Control::ItemBase*>(control.Get());
+  ASSERT_NE(itemControl, nullptr);
+  const std::unique_ptr<Control::CommandEventRelationControlBase> relation =
+      itemControl->CreateCommandEventRelation(Engine());
+  ASSERT_NE(relation, nullptr);
+  GE::Variant answer = relation->Check(Engine());
+  ASSERT_EQ(answer.GetKind(), GE::VariantKind::Tentative);
+  EXPECT_EQ(Engine().GetInstanceName(dynamic_cast<GE::LuaControlBase*>(answer.GetTentative()->GetObject())),
+            Utf8String("_item10"));
+  // The answer's holder goes back (a receiving thread would release it).
+  GE::AutoReleaseTentative(Engine().GetImpl(), answer.GetTentative());
+
+  Send({IB::UpdateStart(0), IB::PackageStart(kHero, 8, 1), IB::Clears({1}), IB::UpdateEnd()});
+  Step(20);
+  EXPECT_EQ(relation->Check(Engine()).GetKind(), GE::VariantKind::Nil) << "the slot is empty now";
+  SendSword(0x11);
+  EXPECT_EQ(relation->Check(Engine()).GetKind(), GE::VariantKind::Tentative) << "the slot, not the item";
+  Engine().ReleaseControl(hero_);
+  Step(4);
+  EXPECT_EQ(relation->Check(Engine()).GetKind(), GE::VariantKind::Nil) << "the owner is gone";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Application/Lua/Script/Client/Control/ActorBase.h"
+#include "Application/Lua/Script/Client/Control/CommandEventRelationControlBase.h"
 #include "Application/Lua/Script/Client/Event/EventPlayer.h"
 #include "Application/Lua/Script/Common/NetworkParameterPacker.h"
 #include "Application/Lua/Script/Common/NetworkParameterUnpacker.h"
@@ -80,6 +82,27 @@ class CapturingServer : public Packet::ScriptPacketSink {
 class Actor : public GE::engine_fixture::TestControl {
  public:
   GE::LuaObject* CreateInstance() override { return new Actor; }
+};
+
+// An actor control whose relation answers what the test says.
+class RelatedActor final : public Control::ActorBase {
+ public:
+  class Relation final : public Control::CommandEventRelationControlBase {
+   public:
+    explicit Relation(RelatedActor& actor) : actor_(actor) {}
+    GE::Variant Check(GE::LuaGameEngine) const override {
+      ++actor_.asked;
+      return actor_.answer;
+    }
+
+   private:
+    RelatedActor& actor_;
+  };
+  std::unique_ptr<Control::CommandEventRelationControlBase> CreateCommandEventRelation(Engine) override {
+    return std::make_unique<Relation>(*this);
+  }
+  GE::Variant answer = GE::Variant::Nil();
+  mutable int asked = 0;
 };
 
 PlayerManager* g_manager = nullptr;
@@ -452,6 +475,53 @@ TEST_F(PlayerManagerTest, APromotedEventThatCannotStartIsRefusedAndLeavesNothing
   manager_->Update();
   EXPECT_EQ("c", RunningName()) << "a command runs on the player, which is there";
   EXPECT_EQ("post:b:true resumed:b cmd:c:nil", Log());
+}
+
+// A command queued behind a running event keeps its control arguments as
+// the relations their controls give (the pointers may dangle by then) and
+// asks them at its start: an answer takes the argument's place, nil refuses
+// the command. A command started at once takes its arguments as they are.
+TEST_F(PlayerManagerTest, AQueuedCommandAsksItsRelationsAtItsStart) {
+  ASSERT_TRUE(
+      Run("function player:_onCommandRejected(name) note('rejected:' .. name) end "
+          "function player:_onCommandEvent(name, target, n) note('cmd:' .. name .. ':' .. tostring(target == "
+          "npc) "
+          ".. ':' .. tostring(n)) end"));
+  struct Case {
+    const char* name;
+    bool answers;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"answered", true, "post:b:true resumed:b cmd:c:true:5"},
+      {"nil", false, "post:b:true resumed:b rejected:c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RelatedActor target;
+    target.answer = c.answers ? GE::Variant::Control(engine.FindControl(kNpcIndex)) : GE::Variant::Nil();
+    ASSERT_TRUE(Talk("b", 1));
+    GE::ValueVector arguments;
+    arguments.push_back(GE::Variant::Control(&target));
+    arguments.push_back(GE::Variant::Integer(5));
+    ASSERT_TRUE(manager_->ExecuteCommandEvent(std::make_shared<CommandBlock>(Utf8String("c"), 2), kNpcIndex,
+                                              arguments));
+    EXPECT_EQ(target.asked, 0) << "asked only at the start";
+    Log();
+    manager_->OnServerAnswer(kPendingAccepted, StartCodeOf(kCommand), Utf8String("c"));
+    manager_->OnServerAnswer(kEnded, kTalk, Utf8String("b"));
+    engine.Update();
+    manager_->Update();
+    EXPECT_EQ(target.asked, 1);
+    EXPECT_EQ(c.log, Log());
+    EXPECT_EQ("-", RunningName());
+  }
+  RelatedActor direct;
+  GE::ValueVector arguments{GE::Variant::Control(engine.FindControl(kNpcIndex)), GE::Variant::Integer(6)};
+  ASSERT_TRUE(manager_->ExecuteCommandEvent(std::make_shared<CommandBlock>(Utf8String("d"), 2), kNpcIndex,
+                                            arguments));
+  EXPECT_EQ("cmd:d:true:6", Log());
+  EXPECT_EQ(direct.asked, 0);
 }
 
 TEST_F(PlayerManagerTest, CommandsCarryTheirArgumentsAndCancelTheirOwnEvents) {

@@ -264,6 +264,41 @@ TEST_F(Fixture, CopiesShareOneWorkEntryAndTheLastCopyFinalisesOnce) {
   EXPECT_EQ(bound.released, (std::vector<std::uint32_t>{kSword, kKey}));
 }
 
+// The working copy of a package copies a slot only when the batch first
+// uses it; what the scripts see is what a full copy gives: an untouched
+// item never finalises across the batch, a replaced one finalises at the
+// commit, and an owner that goes mid-batch finalises its money items in the
+// working copy and in the committed package alike.
+TEST_F(Fixture, AWorkingCopyCopiesSlotsWhenUsedAndScriptsSeeAFullCopy) {
+  RunMessages({W::UpdateStart(0), W::PackageStart(kOwner, 4, 0),
+               W::Items({MakeItem(7, kSword, 0), MakeItem(5, kGold, 1), MakeItem(8, kKey, 2)}),
+               W::UpdateEnd()});
+  host.calls.clear();
+  RunMessages(
+      {W::UpdateStart(0), W::PackageStart(kOwner, 4, 0), W::Items({MakeItem(9, kSword, 0)}), W::UpdateEnd()});
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"_onInit _item9", "_onFinalize _item7", "package 17 1 [1,]"}));
+  EXPECT_EQ(normal.GetItemCount(7), 0u);
+  EXPECT_EQ(important.GetCount(8, kKey), 1u) << "the untouched key moved into the new package";
+  ASSERT_NE(manager.GetItem(0, 1), nullptr);
+  EXPECT_EQ(manager.GetItem(0, 1)->GetKind(), ItemKind::kMoney);
+
+  // A batch held in its loads when the owner goes.
+  host.deferScripts = true;
+  Feed({W::UpdateStart(0), W::PackageStart(kOwner, 4, 0), W::Items({MakeItem(10, kSword, 3)}),
+        W::UpdateEnd()});
+  manager.SetPendingCommands(assembler.TakeClosed());
+  manager.Update();
+  manager.Update();
+  host.calls.clear();
+  manager.OnOwnerFinalize(kOwner);
+  EXPECT_EQ(host.calls,
+            (std::vector<std::string>{"_onFinalize _itemM10000000011", "_onFinalize _itemM10000000011",
+                                      "_onFinalize _item9", "_onFinalize _itemI800000002"}));
+  for (GE::ExecuteScriptListenerInterface* listener : host.deferred)
+    listener->Execute(Yorb::Misc::Utf8String("/Item/Normal/Sword"));
+}
+
 TEST_F(Fixture, ThePartnersOfferBecomesPackage252AndGoesWithThePartner) {
   Feed({W::UpdateStart(0), W::PackageStart(kPartner, 4, 253), W::Items({MakeItem(0x50, kGold, 1)}),
         W::UpdateEnd()});
@@ -434,7 +469,9 @@ TEST_F(Fixture, AClientItemWaitsForItsClassAndItsBoundSheetsAndGivesItsIdBack) {
   EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kWaiting);
   ASSERT_EQ(host.deferred.size(), 1u);
   host.deferred.front()->Execute(Yorb::Misc::Utf8String("/Item/Normal/Sword"));
-  EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kWaiting);  // built, placed, told
+  EXPECT_EQ(creation->Check(), ClientItemCreation::Step::kPlaced);
+  EXPECT_TRUE(host.calls.empty()) << "the script hears of it once its control is made";
+  creation->InitPlaced();
   EXPECT_EQ(host.calls, (std::vector<std::string>{"_onInit _itemFFFFFFFFFFFFFF80"}));
   const ItemLocation item = creation->GetResult();
   EXPECT_EQ(BindingCatalogId(item), kSword);
@@ -462,7 +499,7 @@ TEST_F(Fixture, ClientItemsStopAtThirtyTwoAndAFailedClassGivesTheIdBack) {
   for (int i = 0; i < 32; ++i) {
     made.push_back(ClientItemCreation::Start(manager, pool, sets, kGold, 1, 0));
     ASSERT_NE(made.back(), nullptr) << i;
-    EXPECT_EQ(made.back()->Check(), ClientItemCreation::Step::kWaiting) << "placed at once";
+    EXPECT_EQ(made.back()->Check(), ClientItemCreation::Step::kPlaced) << "placed at once";
   }
   EXPECT_EQ(ClientItemCreation::Start(manager, pool, sets, kGold, 1, 0), nullptr) << "package 255 is full";
   ReleaseClientItem(made.front()->GetResult(), pool);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Registry/ClientItemIdPool.h"
@@ -104,17 +105,20 @@ TEST(SharedItemWorkRegistry, ItemsOfOneIdShareOneWorkObjectUntilTheLastLeaves) {
   shared.AddItem(first);
   shared.AddItem(second);
   shared.AddItem(other);
+  EXPECT_FALSE(shared.HasSharedWork(42)) << "no work memory until something needs it";
   auto* work = &shared.GetSharedWork(42);
+  EXPECT_TRUE(shared.HasSharedWork(42));
   EXPECT_EQ(work, &shared.GetSharedWork(42));
   EXPECT_NE(work, &shared.GetSharedWork(43));
   EXPECT_FALSE(shared.IsOnlyItem(first));
   EXPECT_TRUE(shared.IsOnlyItem(other));
 
-  // Received data goes into the work object and reaches the first item only.
-  work->Resize(4);
+  // Received data goes into the save work and reaches the first item only.
+  const Component::Lua::GameEngine::Work::WorkArea save = Component::Lua::GameEngine::Work::kSaveArea;
+  work->Resize(&save, 4);
   shared.UpdateWork(42, {1, 2, 3, 4});
   std::uint8_t bytes[4] = {};
-  work->Read(bytes, 0, 4);
+  work->Read(&save, bytes, 0, 4);
   EXPECT_EQ(4, bytes[3]);
   EXPECT_EQ(1, first.updates);
   EXPECT_EQ(0, second.updates);
@@ -133,6 +137,28 @@ TEST(SharedItemWorkRegistry, ItemsOfOneIdShareOneWorkObjectUntilTheLastLeaves) {
   EXPECT_EQ(0, second.updates) << "a removed id tells nobody";
 }
 
+// The first item of an id is the one added first of those still there,
+// however many copies come and go.
+TEST(SharedItemWorkRegistry, TheFirstItemStaysTheOldestOfThoseLeft) {
+  SharedItemWorkRegistry shared{LuaGameEngine()};
+  ItemDouble a(7), b(7), c(7), d(7);
+  for (ItemDouble* item : {&a, &b, &c, &d}) shared.AddItem(*item);
+  EXPECT_EQ(4u, shared.GetItemCount(7));
+  shared.RemoveItem(a);
+  shared.UpdateWork(7, {1});
+  EXPECT_EQ(1, b.updates);
+  shared.RemoveItem(c);
+  shared.RemoveItem(b);
+  shared.UpdateWork(7, {2});
+  EXPECT_EQ(1, d.updates);
+  EXPECT_TRUE(shared.IsOnlyItem(d));
+  shared.RemoveItem(b);
+  EXPECT_EQ(1u, shared.GetItemCount(7)) << "an item not in the list changes nothing";
+  shared.RemoveItem(d);
+  EXPECT_EQ(1, d.released);
+  EXPECT_EQ(0, a.released + b.released + c.released);
+}
+
 class SheetDouble : public ItemBindingSheet {
  public:
   void SetLoadedDataDisappearListener(SpreadSheetLoadedDataDisappearListenerInterface* l) override {
@@ -140,8 +166,16 @@ class SheetDouble : public ItemBindingSheet {
     ++listenerSets;
   }
   void BindItemRow(LuaGameEngine, std::int32_t row, bool bind) override {
-    if (bind) rows.push_back(row);
+    if (bind)
+      rows.push_back(row);
+    else
+      unbound.push_back(row);
   }
+  bool AcceptsItemRow(LuaGameEngine, std::int32_t row) override { return row != refused; }
+  bool IsItemRowLoading(std::int32_t row) const override { return loading.count(row) != 0; }
+  std::vector<std::int32_t> unbound;
+  std::set<std::int32_t> loading;
+  std::int32_t refused = -1;
   void UnbindItem(LuaGameEngine, RegisteredItem& item) override {
     bound = false;
     ++unbinds;
@@ -189,6 +223,39 @@ TEST(ItemBindSpreadSheetContainer, ListensToASheetOnceAndForgetsItWhenItEmpties)
     container.Bind(LuaGameEngine(), 9, sheet);
   }
   EXPECT_EQ(nullptr, sheet.listener) << "the container's end clears the links it holds";
+}
+
+// The bindings items make by catalog id: a refused row is not bound, the id
+// loads while any registered sheet loads its row, a release unbinds every
+// registration of the id once, and a sheet that empties leaves them all.
+TEST(ItemBindSpreadSheetContainer, RegistersSheetsByCatalogIdUntilTheIdIsReleased) {
+  SheetDouble sheet, other;
+  ItemBindSpreadSheetContainer container;
+  sheet.refused = 8;
+  EXPECT_FALSE(container.Register(LuaGameEngine(), 8, sheet));
+  EXPECT_EQ(nullptr, sheet.listener) << "a refused row links nothing";
+  EXPECT_TRUE(container.Register(LuaGameEngine(), 7, sheet));
+  EXPECT_TRUE(container.Register(LuaGameEngine(), 7, other));
+  EXPECT_TRUE(container.Register(LuaGameEngine(), 3, other));
+  EXPECT_EQ((std::vector<std::int32_t>{7}), sheet.rows);
+  EXPECT_EQ(2u, container.GetRegistrationCount(7));
+  EXPECT_FALSE(container.IsLoading(7));
+  other.loading.insert(7);
+  EXPECT_TRUE(container.IsLoading(7));
+  EXPECT_FALSE(container.IsLoading(3));
+  EXPECT_FALSE(container.IsLoading(5)) << "an id nobody bound is settled";
+
+  container.Release(LuaGameEngine(), 7);
+  EXPECT_EQ((std::vector<std::int32_t>{7}), sheet.unbound);
+  EXPECT_EQ((std::vector<std::int32_t>{7}), other.unbound);
+  EXPECT_FALSE(container.IsLoading(7));
+  container.Release(LuaGameEngine(), 7);
+  EXPECT_EQ(1u, sheet.unbound.size()) << "released once";
+
+  other.listener->OnLoadedDataDisappear(other);
+  EXPECT_EQ(0u, container.GetRegistrationCount(3));
+  container.Release(LuaGameEngine(), 3);
+  EXPECT_EQ((std::vector<std::int32_t>{7}), other.unbound) << "an emptied sheet is not asked again";
 }
 
 TEST(ItemPackageCursor, KeepsTheCurrentAndThePreviousOwner) {

@@ -12,6 +12,8 @@
 #include "Application/Lua/Script/Client/Item/ItemBatchAssembler.h"
 #include "Application/Lua/Script/Client/ItemQueue/ItemCommandQueue.h"
 #include "Component/source/Lua/EngineFixture.h"
+#include "Component/source/Lua/LuaThreadManager.h"
+#include "Component/source/Lua/ThreadAccess.h"
 #include "tools/ItemBatch/ItemBatchWriter.h"
 
 namespace Application::Lua::Script::Client::Control::ItemBase_test {
@@ -63,7 +65,7 @@ class Owner : public GE::engine_fixture::TestControl {
     const auto location = manager != nullptr
                               ? Item::FindItem(*manager, p.arguments.GetInteger(0), p.arguments.GetInteger(1))
                               : std::nullopt;
-    ItemBase* control = location ? CreateItemControl(p.engine, *location, true) : nullptr;
+    ItemBase* control = location ? CreateItemControl(p.engine, *location, true, services_) : nullptr;
     if (control != nullptr)
       GE::ValueAppender::AppendControl(p.results, control);
     else
@@ -184,6 +186,39 @@ TEST_F(ItemBaseTest, AnItemControlAnswersItsMethodsAndNilOnceItsSlotIsEmptied) {
   ASSERT_TRUE(Run("note(s:_getCatalogID(), s:_countStack(), s:_isLocking(), s:_getDealingAttached())"));
   EXPECT_EQ(Log(), "nil nil nil nil nil nil");
   EXPECT_TRUE(errors->runtime.empty());
+}
+
+// An "ExtendedTemporary" control is held by the call further out than the
+// one that asked: here f, whose end lets it go. While the local player's
+// command function runs it is held by the thread until its calls end.
+TEST_F(ItemBaseTest, ExtendedControlsAreHeldFurtherOutOrByTheThread) {
+  RunBatch({W::UpdateStart(0), W::PackageStart(kOwner, 4, 0), W::Items({MakeItem(0x10, kSword, 0)}),
+            W::UpdateEnd()});
+  ASSERT_TRUE(
+      Run("function me:g() return self:_item(1, 1) end\n"
+          "function me:f() held = self:g() end\n"
+          "function me:top() self:f() note(tostring(held:_getCatalogID())) end\n"));
+  struct Case {
+    const char* name;
+    bool command;
+    const char* log;
+  };
+  // A control let go answers as a dormant one: nil.
+  const Case cases[] = {{"held by f", false, "nil"}, {"held by the thread", true, "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.commandFunctionRunning = [&c] { return c.command; };
+    GE::ThreadStartOptions options;
+    options.threadId = 1;
+    options.kind = 1;
+    GE::LuaControlBase* me = engine.FindControl(kOwner);
+    GE::LuaThreadHandle thread = engine.KickFunction(me, options);
+    GE::FunctionKickValueList values({}, {});
+    thread.KickFunction(me, Utf8String("top"), values);
+    EXPECT_EQ(Log(), c.log);
+  }
+  ASSERT_TRUE(Run("note(tostring(held:_getCatalogID()))"));
+  EXPECT_EQ(Log(), "nil") << "the thread's end let it go";
 }
 
 // One item batch from written packets through the per-actor queue into the

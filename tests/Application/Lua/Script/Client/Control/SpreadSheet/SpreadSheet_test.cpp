@@ -186,9 +186,13 @@ TEST_F(SpreadSheetTest, ItemRequestsAndTheDisappearNotice) {
   book->RequestKey(engine, 101, true);
   book->RequestKey(engine, 101, true);
   EXPECT_EQ(book->GetKeyState(101), SpreadSheet::kKeyPending);
+  EXPECT_TRUE(book->IsItemRowLoading(101));
   EXPECT_EQ(Eval("book:_isExistKey(101)"), "false");
   Frames(10);
   EXPECT_EQ(book->GetKeyState(101), SpreadSheet::kKeyLoaded);
+  EXPECT_FALSE(book->IsItemRowLoading(101));
+  EXPECT_TRUE(book->AcceptsItemRow(engine, 101));
+  EXPECT_FALSE(book->AcceptsItemRow(engine, 150)) << "outside every range";
   EXPECT_EQ(book->GetReferenceCount(101), 2);
   EXPECT_EQ(book->GetPendingCount(), 0u);
   book->ReleaseKey(engine, 101);
@@ -198,6 +202,13 @@ TEST_F(SpreadSheetTest, ItemRequestsAndTheDisappearNotice) {
   EXPECT_EQ(listener.count, 2);
   EXPECT_TRUE(book->IsKeyInSheet(200));
   EXPECT_FALSE(book->IsKeyInSheet(103));
+  // A control that goes while linked tells its listener, which then forgets
+  // it (the item containers keep no pointer to a freed control).
+  SpreadSheet* alone = new SpreadSheet(&excel_);
+  alone->SetLoadedDataDisappearListener(&listener);
+  delete alone;
+  EXPECT_EQ(listener.count, 3);
+  book->SetLoadedDataDisappearListener(nullptr);
 }
 
 // A load that waits for a sheet the module does not have keeps waiting;
