@@ -397,7 +397,15 @@ void SceneThreadImpl::OnUpdateEnd(YORB::Ulka::Engine::Common::FrameTicks elapsed
 }
 
 void SceneThreadImpl::OnInterval(YORB::Ulka::Engine::Common::FrameTicks /*elapsedTicks*/) {
-  if (world_ != nullptr) world_->FrameStep();
+  if (world_ != nullptr) {
+    // The frame step deletes released actors, and a character ending its
+    // queued actions reports to the main module: as in the update, the
+    // module is read under the lock, so one that has just been taken away
+    // (the program's end frees it) is never reached.
+    const std::lock_guard<std::mutex> lock(mainModuleLock_);
+    world_->SetMainModule(mainModule_.load());
+    world_->FrameStep();
+  }
   if (layoutHooks_.interval != nullptr) layoutHooks_.interval(layoutHooks_.context);
 }
 

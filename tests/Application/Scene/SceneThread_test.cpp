@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -47,7 +48,8 @@ struct WorldLog {
   std::vector<std::int64_t> updates;
   std::vector<std::vector<std::uint8_t>> packets;
   std::vector<std::uint16_t> packetTypes;
-  std::vector<std::string> setUp;  // the link and options calls, in order
+  std::vector<std::string> setUp;          // the link and options calls, in order
+  std::vector<bool> frameStepsWithModule;  // whether a module was set at each frame step
   int destroyed = 0;
   int overlays = 0;
   int finalOverlays = 0;
@@ -58,7 +60,10 @@ class RecordingWorld : public ISceneWorld {
   explicit RecordingWorld(WorldLog* log) : log_(log) {}
   ~RecordingWorld() override { ++log_->destroyed; }
   YORB::Ulka::Engine::Fw::SceneObject::IWorld* GetEngineWorld() override { return nullptr; }
-  void SetMainModule(Application::Main::MainModule*) override { log_->setUp.push_back("main module"); }
+  void SetMainModule(Application::Main::MainModule* module) override {
+    log_->setUp.push_back("main module");
+    module_ = module;
+  }
   void ApplyGraphicsOptions() override { log_->setUp.push_back("graphics options"); }
   void TickStep(std::int32_t ticks, bool first) override {
     log_->tickSteps.push_back(ticks);
@@ -77,7 +82,7 @@ class RecordingWorld : public ISceneWorld {
   void ModifyJoint() override {}
   void UpdateCamera(YORB::Ulka::Engine::Common::FrameTicks) override {}
   void PreStep() override {}
-  void FrameStep() override {}
+  void FrameStep() override { log_->frameStepsWithModule.push_back(module_ != nullptr); }
   void PostInitialize() override { log_->setUp.push_back("post initialize"); }
   void EnableSound(bool on) override { log_->setUp.push_back(on ? "sound on" : "sound off"); }
   void DrawOverlay() override { ++log_->overlays; }
@@ -85,6 +90,7 @@ class RecordingWorld : public ISceneWorld {
 
  private:
   WorldLog* log_;
+  Application::Main::MainModule* module_ = nullptr;
 };
 
 ISceneWorld* MakeWorld(void* context) {
@@ -314,6 +320,29 @@ TEST_F(SceneModuleTest, FrameTaskTakesPacketsAndStepsTheWorldOncePerFrame) {
     impl.Stop();
   }
   EXPECT_EQ(1, log.destroyed);
+}
+
+// The frame step deletes released actors, and a character ending its queued
+// actions reports to the main module. At the program's end the main thread
+// takes the module away and frees it between two scene-thread tasks: the
+// frame step must see that at once, not only at the next update.
+TEST_F(SceneModuleTest, TheFrameStepNeverSeesAMainModuleThatWasTakenAway) {
+  WorldLog log;
+  SceneModule scene(config_, &window_, &fileThread_, 100);
+  SceneThreadImpl& impl = scene.GetThread().GetImpl();
+  impl.SetWorldFactory(&MakeWorld, &log);
+  impl.Start();
+  // Only told apart from null, never followed.
+  alignas(16) static std::byte moduleStandIn[16];
+  auto* const module = reinterpret_cast<Application::Main::MainModule*>(moduleStandIn);
+  const YORB::Ulka::Engine::Common::FrameTicks elapsed(5000);
+  scene.SetMainModule(module);
+  impl.UpdateAi(elapsed);
+  impl.OnInterval(elapsed);
+  scene.SetMainModule(nullptr);
+  impl.OnInterval(elapsed);
+  EXPECT_EQ(log.frameStepsWithModule, (std::vector<bool>{true, false}));
+  impl.Stop();
 }
 
 TEST_F(SceneModuleTest, SceneThreadRunsFramesAndDrainsTheQueueBeforeItStops) {
