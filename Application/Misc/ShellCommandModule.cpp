@@ -1,5 +1,7 @@
 #include "Application/Misc/ShellCommandModule.h"
 
+#include <utility>
+
 #include "Application/Misc/ShellTokens.h"
 #include "Component/source/Excel/ExcelEntry.h"
 #include "Component/source/Excel/ExcelModuleInterface.h"
@@ -37,6 +39,18 @@ class ExcelShellTargetKeeper : public ShellTargetKeeper {
   Component::Excel::ExcelSheetKeeper keeper_;
   std::uint8_t column_;
 };
+
+// The first byte of `line` from `start` on that `set` holds, or -1:
+// Utf8String::FindFirstOf for an ASCII line.
+int FindFirstOfBytes(const Yorb::Misc::Utf8String& line, const Yorb::Misc::Utf8String& set, int start) {
+  std::array<bool, 128> inSet{};
+  for (std::uint32_t k = 0; k < set.GetByteLength(); ++k)
+    inSet[static_cast<unsigned char>(set.GetByteAt(k))] = true;
+  const auto size = static_cast<int>(line.GetByteLength());
+  for (int at = start < 0 ? 0 : start; at < size; ++at)
+    if (inSet[static_cast<unsigned char>(line.GetByteAt(static_cast<std::uint32_t>(at)))]) return at;
+  return -1;
+}
 
 }  // namespace
 
@@ -166,7 +180,7 @@ std::int32_t ShellCommandModule::FindTarget(const Yorb::Misc::Utf8String& text, 
 std::int32_t ShellCommandModule::Parse(const Yorb::Misc::Utf8String& line, std::int32_t& commandId,
                                        std::int32_t& targetId,
                                        std::vector<Yorb::Misc::Utf8String>& arguments) {
-  std::vector<Yorb::Misc::Utf8String> tokens;
+  std::vector<Yorb::Misc::Utf8String>& tokens = tokens_;
   SplitShellLine(line, tokens);
   commandId = -1;
   if (tokens.empty() || tokens[0].IsEmpty() || tokens[0].GetByteAt(0) != '/') return kNotCommand;
@@ -180,15 +194,25 @@ std::int32_t ShellCommandModule::Parse(const Yorb::Misc::Utf8String& line, std::
   const std::int32_t result = targetKind > 0 ? kCommandWithTarget : kCommand;
   // A line holding only the command names no target.
   targetId = tokens.size() > 1 ? FindTarget(tokens[1], targetKind) : kNoTarget;
-  int pos = tokens[0].GetLength();
+  // Positions are characters; in an ASCII line (nearly every command) they
+  // are bytes, and the search and the rest of the line need no walk.
+  const bool ascii = IsAsciiLine(line);
+  const auto length = [ascii](const Yorb::Misc::Utf8String& text) {
+    return ascii ? static_cast<int>(text.GetByteLength()) : text.GetLength();
+  };
+  int pos = length(tokens[0]);
   std::size_t i = 1;
   for (; static_cast<std::int32_t>(i) < argCount && i < tokens.size(); ++i) {
-    pos += tokens[i].GetLength();
-    arguments.push_back(tokens[i]);
+    pos += length(tokens[i]);
+    arguments.push_back(std::move(tokens[i]));
   }
   if (i < tokens.size()) {
-    const int from = line.FindFirstOf(tokens[i], pos);
-    if (from >= 0) arguments.push_back(line.SubString(from));
+    if (!ascii) {
+      const int from = line.FindFirstOf(tokens[i], pos);
+      if (from >= 0) arguments.push_back(line.SubString(from));
+    } else if (const int from = FindFirstOfBytes(line, tokens[i], pos); from >= 0) {
+      arguments.emplace_back(line.GetBuffer() + from, static_cast<int>(line.GetByteLength()) - from);
+    }
   }
   return result;
 }

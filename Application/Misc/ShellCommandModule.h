@@ -121,6 +121,9 @@ class ShellCommandModule : public Component::Excel::ExcelLanguageEvent {
   ShellCommandSheets& sheets_;
   std::array<std::uint8_t, 2> nameColumns_{5, 6};
   std::array<std::unique_ptr<ShellTargetKeeper>, kTargetKinds> keepers_;
+  // The last line's tokens, kept so that a parse reuses their strings and
+  // the vector's room instead of making both again for every line.
+  std::vector<Yorb::Misc::Utf8String> tokens_;
 };
 
 }  // namespace Application::Misc

@@ -12,6 +12,9 @@
 
 namespace Application::Misc {
 
+// No byte of the line is above 0x7F: each byte is a character.
+bool IsAsciiLine(const Yorb::Misc::Utf8String& line);
+
 void SplitShellLine(const Yorb::Misc::Utf8String& line, std::vector<Yorb::Misc::Utf8String>& tokens);
 
 }  // namespace Application::Misc
