@@ -1,6 +1,6 @@
 #include "Application/Misc/ShellCommandModule.h"
 
-#include <utility>
+#include <string_view>
 
 #include "Application/Misc/ShellTokens.h"
 #include "Component/source/Excel/ExcelEntry.h"
@@ -42,10 +42,9 @@ class ExcelShellTargetKeeper : public ShellTargetKeeper {
 
 // The first byte of `line` from `start` on that `set` holds, or -1:
 // Utf8String::FindFirstOf for an ASCII line.
-int FindFirstOfBytes(const Yorb::Misc::Utf8String& line, const Yorb::Misc::Utf8String& set, int start) {
+int FindFirstOfBytes(const Yorb::Misc::Utf8String& line, std::string_view set, int start) {
   std::array<bool, 128> inSet{};
-  for (std::uint32_t k = 0; k < set.GetByteLength(); ++k)
-    inSet[static_cast<unsigned char>(set.GetByteAt(k))] = true;
+  for (const char c : set) inSet[static_cast<unsigned char>(c)] = true;
   const auto size = static_cast<int>(line.GetByteLength());
   for (int at = start < 0 ? 0 : start; at < size; ++at)
     if (inSet[static_cast<unsigned char>(line.GetByteAt(static_cast<std::uint32_t>(at)))]) return at;
@@ -180,35 +179,40 @@ std::int32_t ShellCommandModule::FindTarget(const Yorb::Misc::Utf8String& text, 
 std::int32_t ShellCommandModule::Parse(const Yorb::Misc::Utf8String& line, std::int32_t& commandId,
                                        std::int32_t& targetId,
                                        std::vector<Yorb::Misc::Utf8String>& arguments) {
-  std::vector<Yorb::Misc::Utf8String>& tokens = tokens_;
-  SplitShellLine(line, tokens);
+  using Yorb::Misc::Utf8String;
+  std::vector<std::string_view>& tokens = tokens_;
+  const bool ascii = SplitShellLine(line, tokens);
   commandId = -1;
-  if (tokens.empty() || tokens[0].IsEmpty() || tokens[0].GetByteAt(0) != '/') return kNotCommand;
+  if (tokens.empty() || tokens[0].front() != '/') return kNotCommand;
+  const auto text = [](std::string_view token) {
+    return Utf8String(token.data(), static_cast<int>(token.size()));
+  };
   std::int32_t targetKind = 0;
   std::int32_t argCount = 0;
-  commandId = FindCommand(tokens[0], targetKind, argCount);
+  commandId = FindCommand(text(tokens[0]), targetKind, argCount);
   if (commandId < 0) {
     commandId = -1;
     return kNotCommand;
   }
   const std::int32_t result = targetKind > 0 ? kCommandWithTarget : kCommand;
-  // A line holding only the command names no target.
-  targetId = tokens.size() > 1 ? FindTarget(tokens[1], targetKind) : kNoTarget;
+  // A line holding only the command names no target; a command without a
+  // target kind names none either, and its word needs no string.
+  targetId = tokens.size() > 1 && targetKind > 0 ? FindTarget(text(tokens[1]), targetKind) : kNoTarget;
   // Positions are characters; in an ASCII line (nearly every command) they
   // are bytes, and the search and the rest of the line need no walk.
-  const bool ascii = IsAsciiLine(line);
-  const auto length = [ascii](const Yorb::Misc::Utf8String& text) {
-    return ascii ? static_cast<int>(text.GetByteLength()) : text.GetLength();
+  const auto length = [ascii](std::string_view token) {
+    return ascii ? static_cast<int>(token.size())
+                 : Utf8String(token.data(), static_cast<int>(token.size())).GetLength();
   };
   int pos = length(tokens[0]);
   std::size_t i = 1;
   for (; static_cast<std::int32_t>(i) < argCount && i < tokens.size(); ++i) {
     pos += length(tokens[i]);
-    arguments.push_back(std::move(tokens[i]));
+    arguments.emplace_back(tokens[i].data(), static_cast<int>(tokens[i].size()));
   }
   if (i < tokens.size()) {
     if (!ascii) {
-      const int from = line.FindFirstOf(tokens[i], pos);
+      const int from = line.FindFirstOf(text(tokens[i]), pos);
       if (from >= 0) arguments.push_back(line.SubString(from));
     } else if (const int from = FindFirstOfBytes(line, tokens[i], pos); from >= 0) {
       arguments.emplace_back(line.GetBuffer() + from, static_cast<int>(line.GetByteLength()) - from);

@@ -25,13 +25,6 @@ const char* NextCharacter(const char* p, const char* end) {
   return end - p < length ? end : p + length;
 }
 
-// To the next byte `c`, or the end: in an ASCII line every byte is a
-// character.
-const char* FindByte(const char* p, const char* end, char c) {
-  const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
-  return hit != nullptr ? static_cast<const char*>(hit) : end;
-}
-
 }  // namespace
 
 bool IsAsciiLine(const Yorb::Misc::Utf8String& line) {
@@ -48,7 +41,7 @@ bool IsAsciiLine(const Yorb::Misc::Utf8String& line) {
   return true;
 }
 
-void SplitShellLine(const Yorb::Misc::Utf8String& line, std::vector<Yorb::Misc::Utf8String>& tokens) {
+bool SplitShellLine(const Yorb::Misc::Utf8String& line, std::vector<std::string_view>& tokens) {
   tokens.clear();
   const char* p = line.GetBuffer();
   const char* const end = p + line.GetByteLength();
@@ -59,19 +52,27 @@ void SplitShellLine(const Yorb::Misc::Utf8String& line, std::vector<Yorb::Misc::
     while (p < end && IsDelimiter(*p)) opener = *p++;
     if (p >= end) break;
     const char* const start = p;
-    if (opener == 0 && ascii) {
-      // To the nearer of the two delimiters.
-      p = FindByte(p, FindByte(p, end, kSpace), kQuote);
+    // Tokens are a few bytes long: a plain loop beats a library search.
+    if (ascii && opener == 0) {
+      while (p < end && !IsDelimiter(*p)) ++p;
+    } else if (ascii) {
+      while (p < end && *p != opener) ++p;
     } else if (opener == 0) {
       while (p < end && !IsDelimiter(*p)) p = NextCharacter(p, end);
-    } else if (ascii) {
-      p = FindByte(p, end, opener);
     } else {
       while (p < end && *p != opener) p = NextCharacter(p, end);
     }
-    tokens.emplace_back(start, static_cast<int>(p - start));
+    tokens.emplace_back(start, static_cast<std::size_t>(p - start));
     if (p < end) opener = *p++;
   }
+  return ascii;
+}
+
+void SplitShellLine(const Yorb::Misc::Utf8String& line, std::vector<Yorb::Misc::Utf8String>& tokens) {
+  std::vector<std::string_view> views;
+  SplitShellLine(line, views);
+  tokens.clear();
+  for (const std::string_view view : views) tokens.emplace_back(view.data(), static_cast<int>(view.size()));
 }
 
 }  // namespace Application::Misc
