@@ -1,5 +1,7 @@
 #include "Application/Misc/ShellCommandModule.h"
 
+#include <string_view>
+
 #include "Application/Misc/ShellTokens.h"
 #include "Component/source/Excel/ExcelEntry.h"
 #include "Component/source/Excel/ExcelModuleInterface.h"
@@ -37,6 +39,17 @@ class ExcelShellTargetKeeper : public ShellTargetKeeper {
   Component::Excel::ExcelSheetKeeper keeper_;
   std::uint8_t column_;
 };
+
+// The first byte of `line` from `start` on that `set` holds, or -1:
+// Utf8String::FindFirstOf for an ASCII line.
+int FindFirstOfBytes(const Yorb::Misc::Utf8String& line, std::string_view set, int start) {
+  std::array<bool, 128> inSet{};
+  for (const char c : set) inSet[static_cast<unsigned char>(c)] = true;
+  const auto size = static_cast<int>(line.GetByteLength());
+  for (int at = start < 0 ? 0 : start; at < size; ++at)
+    if (inSet[static_cast<unsigned char>(line.GetByteAt(static_cast<std::uint32_t>(at)))]) return at;
+  return -1;
+}
 
 }  // namespace
 
@@ -166,29 +179,44 @@ std::int32_t ShellCommandModule::FindTarget(const Yorb::Misc::Utf8String& text, 
 std::int32_t ShellCommandModule::Parse(const Yorb::Misc::Utf8String& line, std::int32_t& commandId,
                                        std::int32_t& targetId,
                                        std::vector<Yorb::Misc::Utf8String>& arguments) {
-  std::vector<Yorb::Misc::Utf8String> tokens;
-  SplitShellLine(line, tokens);
+  using Yorb::Misc::Utf8String;
+  std::vector<std::string_view>& tokens = tokens_;
+  const bool ascii = SplitShellLine(line, tokens);
   commandId = -1;
-  if (tokens.empty() || tokens[0].IsEmpty() || tokens[0].GetByteAt(0) != '/') return kNotCommand;
+  if (tokens.empty() || tokens[0].front() != '/') return kNotCommand;
+  const auto text = [](std::string_view token) {
+    return Utf8String(token.data(), static_cast<int>(token.size()));
+  };
   std::int32_t targetKind = 0;
   std::int32_t argCount = 0;
-  commandId = FindCommand(tokens[0], targetKind, argCount);
+  commandId = FindCommand(text(tokens[0]), targetKind, argCount);
   if (commandId < 0) {
     commandId = -1;
     return kNotCommand;
   }
   const std::int32_t result = targetKind > 0 ? kCommandWithTarget : kCommand;
-  // A line holding only the command names no target.
-  targetId = tokens.size() > 1 ? FindTarget(tokens[1], targetKind) : kNoTarget;
-  int pos = tokens[0].GetLength();
+  // A line holding only the command names no target; a command without a
+  // target kind names none either, and its word needs no string.
+  targetId = tokens.size() > 1 && targetKind > 0 ? FindTarget(text(tokens[1]), targetKind) : kNoTarget;
+  // Positions are characters; in an ASCII line (nearly every command) they
+  // are bytes, and the search and the rest of the line need no walk.
+  const auto length = [ascii](std::string_view token) {
+    return ascii ? static_cast<int>(token.size())
+                 : Utf8String(token.data(), static_cast<int>(token.size())).GetLength();
+  };
+  int pos = length(tokens[0]);
   std::size_t i = 1;
   for (; static_cast<std::int32_t>(i) < argCount && i < tokens.size(); ++i) {
-    pos += tokens[i].GetLength();
-    arguments.push_back(tokens[i]);
+    pos += length(tokens[i]);
+    arguments.emplace_back(tokens[i].data(), static_cast<int>(tokens[i].size()));
   }
   if (i < tokens.size()) {
-    const int from = line.FindFirstOf(tokens[i], pos);
-    if (from >= 0) arguments.push_back(line.SubString(from));
+    if (!ascii) {
+      const int from = line.FindFirstOf(text(tokens[i]), pos);
+      if (from >= 0) arguments.push_back(line.SubString(from));
+    } else if (const int from = FindFirstOfBytes(line, tokens[i], pos); from >= 0) {
+      arguments.emplace_back(line.GetBuffer() + from, static_cast<int>(line.GetByteLength()) - from);
+    }
   }
   return result;
 }

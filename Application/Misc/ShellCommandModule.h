@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "Component/source/Excel/ExcelLanguageEvent.h"
@@ -109,6 +110,7 @@ class ShellCommandModule : public Component::Excel::ExcelLanguageEvent {
   std::int32_t FindTarget(const Yorb::Misc::Utf8String& text, std::int32_t targetKind);
   // See ParseResult; commandId -1 for a line that is no known command;
   // targetId kNoTarget when the line holds no token after the command.
+  // Arguments are appended; `line` must not be one of them.
   std::int32_t Parse(const Yorb::Misc::Utf8String& line, std::int32_t& commandId, std::int32_t& targetId,
                      std::vector<Yorb::Misc::Utf8String>& arguments);
 
@@ -121,6 +123,8 @@ class ShellCommandModule : public Component::Excel::ExcelLanguageEvent {
   ShellCommandSheets& sheets_;
   std::array<std::uint8_t, 2> nameColumns_{5, 6};
   std::array<std::unique_ptr<ShellTargetKeeper>, kTargetKinds> keepers_;
+  // The last line's tokens as views into it, kept for the vector's room.
+  std::vector<std::string_view> tokens_;
 };
 
 }  // namespace Application::Misc

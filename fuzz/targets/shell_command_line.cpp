@@ -1,7 +1,8 @@
 // Slash-command lines from the chat input: the parser against a small
 // command sheet (every target kind, argument counts 0 to 3 and one past
 // its sheets) and the container's registry with a command and a fallback.
-// Every argument the parser hands out is a piece of the line.
+// Every argument the parser hands out is a piece of the line, and the
+// shell's tokens are the general splitter's.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "Application/Main/Element/ShellCommandContainer.h"
 #include "Application/Misc/ShellCommandModule.h"
+#include "Application/Misc/ShellTokens.h"
 
 namespace {
 
@@ -80,6 +82,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Text& argument : arguments) {
     if (whole.find(std::string(argument.GetBuffer(), argument.GetByteLength())) == std::string::npos) {
       std::fprintf(stderr, "shell_command_line: an argument that is no piece of the line\n");
+      __builtin_trap();
+    }
+  }
+  // The shell's byte walk splits as the general splitter does.
+  std::vector<Text> tokens;
+  Application::Misc::SplitShellLine(line, tokens);
+  std::vector<Text> reference;
+  Text::Split(line, Text("\" "), reference);
+  if (tokens.size() != reference.size()) {
+    std::fprintf(stderr, "shell_command_line: %zu tokens where the general splitter finds %zu\n",
+                 tokens.size(), reference.size());
+    __builtin_trap();
+  }
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i] != reference[i]) {
+      std::fprintf(stderr, "shell_command_line: token %zu differs from the general splitter's\n", i);
       __builtin_trap();
     }
   }

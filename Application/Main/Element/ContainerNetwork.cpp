@@ -19,6 +19,7 @@
 #include "Application/Main/Element/SupportModule.h"
 #include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/ZoneRoutes.h"
 #include "Application/Network/ChannelProtocol.h"
 #include "Application/Network/NetworkModule.h"
 #include "yorb/Misc/ErrorStack.h"
@@ -60,46 +61,6 @@ bool IsServerId(std::uint32_t id) {
   return !IsElementId(id);
 }
 
-enum class Route : std::uint8_t { kDrop, kContainer, kElement, kScript };
-
-constexpr std::uint16_t kRoutedOpcodes = 400;
-
-// Who takes each opcode: one load per packet instead of a chain of range
-// tests.
-constexpr std::array<Route, kRoutedOpcodes> MakeRoutes() {
-  std::array<Route, kRoutedOpcodes> routes{};
-  const auto mark = [&routes](std::uint16_t first, std::uint16_t last, Route route) {
-    for (std::uint16_t opcode = first; opcode <= last; ++opcode) routes[opcode] = route;
-  };
-  mark(2, 14, Route::kContainer);
-  mark(202, 203, Route::kContainer);
-  mark(204, 208, Route::kElement);
-  mark(211, 225, Route::kElement);
-  mark(302, 317, Route::kElement);
-  mark(324, 325, Route::kElement);
-  mark(343, 364, Route::kElement);
-  mark(367, 368, Route::kElement);
-  mark(373, 373, Route::kElement);
-  mark(375, 375, Route::kElement);
-  mark(377, 377, Route::kElement);
-  mark(379, 379, Route::kElement);
-  mark(323, 323, Route::kScript);
-  mark(378, 378, Route::kScript);
-  mark(380, 391, Route::kScript);
-  mark(395, 395, Route::kScript);
-  mark(326, 326, Route::kScript);
-  mark(328, 342, Route::kScript);
-  mark(365, 366, Route::kScript);
-  mark(374, 374, Route::kScript);
-  return routes;
-}
-
-constexpr std::array<Route, kRoutedOpcodes> kRoutes = MakeRoutes();
-
-Route RouteOf(std::uint16_t opcode) {
-  return opcode < kRoutedOpcodes ? kRoutes[opcode] : Route::kDrop;
-}
-
 }  // namespace
 
 void TalmereElementContainer::RefusePacket(std::uint16_t opcode, std::size_t size, const char* why) {
@@ -117,41 +78,17 @@ void TalmereElementContainer::SetResetting(bool on) {
   }
 }
 
-void TalmereElementContainer::DispatchNetworkPacket(std::uint32_t actorId, const std::uint8_t* packet,
-                                                    std::uint32_t size) {
-  if (packet == nullptr || size < kZoneHeader) return;
-  const auto opcode = NetField<std::uint16_t>(packet, 2);
-  const std::uint8_t* body = packet + kZoneHeader;
-  const std::size_t bodySize = size - kZoneHeader;
+void TalmereElementContainer::DispatchOtherPacket(std::uint32_t actorId, std::uint16_t opcode,
+                                                  const std::uint8_t* packet, std::uint32_t size) {
+  // The zone change's second half comes while the client resets.
   constexpr std::uint16_t kZoneChange = 4;
-  const bool accepting = scripts_ != nullptr ? scripts_->AcceptsPackets() : !resetting_;
-  if (opcode != kZoneChange && !accepting) return;
-  if (support_ != nullptr) support_->OnPacket(opcode, body, static_cast<std::uint32_t>(bodySize));
-  const Route route = RouteOf(opcode);
-  if (route == Route::kElement) {
-    // Server actors (the most of the zone's packets) by their hash, the
-    // program's own elements through the pools.
-    TalmereElement* element = nullptr;
-    if (IsServerId(actorId)) {
-      const auto found = unpooled_.find(actorId);
-      if (found != unpooled_.end()) element = found->second;
-    } else {
-      element = FindElement(actorId);
-    }
-    if (element != nullptr) element->OnNetworkPacket(packet, size);
-    return;
+  if (opcode != kZoneChange && !AcceptsZonePackets()) return;
+  if (ZoneRouteOf(opcode) == ZoneRoute::kContainer) {
+    HandleContainerPacket(actorId, opcode, packet, size);
+  } else if (support_ != nullptr) {
+    // The support module's answers are none of the routed opcodes.
+    support_->OnPacket(opcode, packet + kZoneHeader, size - static_cast<std::uint32_t>(kZoneHeader));
   }
-  if (route == Route::kScript) {
-    if (scripts_ == nullptr) return;
-    const std::span<const std::uint8_t> bodyBytes(body, bodySize);
-    if (opcode == 323 || opcode == 380) {
-      scripts_->OnPlayerScriptPacket(opcode, actorId, controlledId_, bodyBytes);
-    } else {
-      scripts_->OnScriptPacket(opcode, actorId, bodyBytes);
-    }
-    return;
-  }
-  if (route == Route::kContainer) HandleContainerPacket(actorId, opcode, packet, size);
 }
 
 [[gnu::noinline]] void TalmereElementContainer::HandleContainerPacket(std::uint32_t actorId,

@@ -285,9 +285,9 @@ void TalmereElementContainer::SetDirect(std::uint32_t id, TalmereElement* elemen
   if (TalmereElement** slot = PoolSlot(id)) {
     *slot = element;
   } else if (element != nullptr) {
-    unpooled_[id] = element;
+    unpooled_.Set(id, element);
   } else {
-    unpooled_.erase(id);
+    unpooled_.Erase(id);
   }
 }
 
@@ -355,8 +355,7 @@ TalmereElement* TalmereElementContainer::FindElement(std::uint32_t id) const {
     return slot.index < pooled_[slot.pool].size() ? pooled_[slot.pool][slot.index] : nullptr;
   // Server ids: hashed, where a search of the ordered registry cost a
   // mispredicted branch per halving on every zone packet.
-  const auto found = unpooled_.find(id);
-  return found != unpooled_.end() ? found->second : nullptr;
+  return unpooled_.Find(id);
 }
 
 TalmereElement* TalmereElementContainer::FindCharaElement(std::uint32_t id) const {

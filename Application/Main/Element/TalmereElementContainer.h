@@ -9,11 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "Application/Main/BenchmarkElementHost.h"
@@ -26,7 +27,10 @@
 #include "Application/Main/Element/LoginMessageReceiver.h"
 #include "Application/Main/Element/ScreenFade.h"
 #include "Application/Main/Element/ScriptClientInterface.h"
+#include "Application/Main/Element/ServerIdTable.h"
+#include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/UserControlCommandSet.h"
+#include "Application/Main/Element/ZoneRoutes.h"
 #include "Application/Main/MainPacketReceiver.h"
 #include "Application/Misc/GameConfig.h"
 #include "Application/Misc/TalmereMacroModule.h"
@@ -286,7 +290,8 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // The server's side (ContainerNetwork.cpp). A zone packet: 16-byte
   // header, u16 opcode at byte 2, body after; every count and body length
   // the container reads is checked, and a packet that does not fit is
-  // refused whole.
+  // refused whole. The element and script packets, nearly all of a zone's,
+  // take an inline path (below the class) at the network module's call.
   void DispatchNetworkPacket(std::uint32_t actorId, const std::uint8_t* packet, std::uint32_t size);
   void OnChatRecord(const std::uint8_t* record, std::uint32_t size);
   // A lost connection: the controlled character stops, and the
@@ -396,10 +401,16 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // (and the id given back) when the kind makes none.
   TalmereElement* MakeElement(ElementKind kind, std::uint32_t id);
   void DestroyAllElements();
-  // The two halves of a zone change and the reset's shared part.
-  // The opcodes the container acts on itself, out of the per-packet path.
+  // Neither resetting nor paused by the client.
+  bool AcceptsZonePackets() const { return scripts_ != nullptr ? scripts_->AcceptsPackets() : !resetting_; }
+  // The zone packets for neither an element nor the script client, out of
+  // the per-packet path: the container's own opcodes and the support
+  // module's answers.
+  void DispatchOtherPacket(std::uint32_t actorId, std::uint16_t opcode, const std::uint8_t* packet,
+                           std::uint32_t size);
   void HandleContainerPacket(std::uint32_t actorId, std::uint16_t opcode, const std::uint8_t* packet,
                              std::uint32_t size);
+  // The two halves of a zone change and the reset's shared part.
   void BeginZoneChange();
   std::vector<std::uint32_t> CollectScriptedElements() const;
   void RebuildScriptClient(const std::vector<std::uint32_t>& doomed);
@@ -434,7 +445,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // pooled ids so that packet dispatch finds them without a search.
   std::vector<Entry> entries_;
   std::array<std::vector<TalmereElement*>, kPoolCount> pooled_;
-  std::unordered_map<std::uint32_t, TalmereElement*> unpooled_;
+  ServerIdTable unpooled_;
   // Raised on every insertion: an update pass finds its place again.
   std::uint64_t insertions_ = 0;
   bool updating_ = false;
@@ -475,5 +486,32 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   bool commonRequestRetried_ = false;
   std::vector<std::uint8_t> commonData_;
 };
+
+inline void TalmereElementContainer::DispatchNetworkPacket(std::uint32_t actorId, const std::uint8_t* packet,
+                                                           std::uint32_t size) {
+  if (packet == nullptr || size < TalmereElement::kNetworkHeaderSize) return;
+  std::uint16_t opcode = 0;
+  std::memcpy(&opcode, packet + 2, sizeof opcode);
+  const ZoneRoute route = ZoneRouteOf(opcode);
+  if (route == ZoneRoute::kElement) {
+    // Server actors (the most of the zone's packets) by their hash, the
+    // program's own elements through the pools. The element is found before
+    // the acceptance query, which changes nothing.
+    TalmereElement* element = IsElementId(actorId) ? FindElement(actorId) : unpooled_.Find(actorId);
+    if (element != nullptr && AcceptsZonePackets()) element->OnNetworkPacket(packet, size);
+  } else if (route == ZoneRoute::kScript) {
+    if (scripts_ == nullptr || !scripts_->AcceptsPackets()) return;
+    const std::span<const std::uint8_t> body(packet + TalmereElement::kNetworkHeaderSize,
+                                             size - TalmereElement::kNetworkHeaderSize);
+    // The player's own script packets name the controlled character too.
+    if (opcode == 323 || opcode == 380) {
+      scripts_->OnPlayerScriptPacket(opcode, actorId, controlledId_, body);
+    } else {
+      scripts_->OnScriptPacket(opcode, actorId, body);
+    }
+  } else {
+    DispatchOtherPacket(actorId, opcode, packet, size);
+  }
+}
 
 }  // namespace Application::Main::Element

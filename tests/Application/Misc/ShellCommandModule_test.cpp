@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -93,6 +94,43 @@ TEST(ShellTokens, QuotesJoinWordsAndALeadingTokenEndsAtEitherDelimiter) {
   }
 }
 
+// The shell's tokenizer walks bytes where it can; the general splitter over
+// the same two delimiters is its reference, malformed and multi-byte text
+// included (a lead byte claims its continuation bytes, even a space).
+TEST(ShellTokens, MatchesTheGeneralSplitterOnAnyText) {
+  const char* const lines[] = {
+      "/say hello there",
+      "  /say  \"a b\" c",
+      "\"/quoted\" first",
+      "/use \"Ether Big",
+      "trailing \"",
+      "/tell \xC3\xA9l\xC3\xA8ve \"caf\xC3\xA9 au lait\" fin",
+      "/x \xE3 b \"c\xE3\" d",
+      "/cut \xF0\x9F",
+      "\"\"  \"\"",
+      "plain chat line 42",
+      "a",
+      " ",
+  };
+  const Text delimiters("\" ");
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    std::vector<Text> expected;
+    Text::Split(Text(line), delimiters, expected);
+    std::vector<Text> got;
+    SplitShellLine(Text(line), got);
+    ASSERT_EQ(expected.size(), got.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_EQ(std::string(expected[i].GetBuffer(), expected[i].GetByteLength()),
+                std::string(got[i].GetBuffer(), got[i].GetByteLength()))
+          << i;
+    const std::string bytes(line);
+    EXPECT_EQ(std::none_of(bytes.begin(), bytes.end(),
+                           [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+              IsAsciiLine(Text(line)));
+  }
+}
+
 class ShellCommandModuleTest : public ::testing::Test {
  protected:
   FakeSheets sheets_;
@@ -134,6 +172,16 @@ TEST_F(ShellCommandModuleTest, ParseTable) {
       {"a kind without keeper", "/odd x", 2, 103, -2, {"x"}},
       {"three arguments from five words", "/multi a b c d e", 1, 102, -1, {"a", "b", "c d e"}},
       {"fewer words than arguments", "/multi a", 1, 102, -1, {"a"}},
+      // Positions count characters: the two-byte one is one of them.
+      {"a two-byte character", "/say h\xC3\xA9 there", 1, 100, -1, {"h\xC3\xA9 there"}},
+      // The rest starts at the first character of its token's set from the
+      // characters counted so far: counted as bytes it would start later.
+      {"two-byte characters before the rest",
+       "/multi \xC3\xA9 \xC3\xA8 \xC3\xA8 \xC3\xA9",
+       1,
+       102,
+       -1,
+       {"\xC3\xA9", "\xC3\xA8", "\xC3\xA8 \xC3\xA8 \xC3\xA9"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "Application/Main/Element/CharaElement.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/ScriptActorLink.h"
+#include "Application/Main/Element/SupportModule.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
 #include "ElementTestSupport.h"
@@ -379,6 +380,38 @@ TEST_F(NetworkTest, AResetDeletesBoundScriptsButThePlayersControlTheTargetAndThe
   for (std::uint32_t id : {kPlayerScriptControlId, kTargetId, kCutManagerId, unbound})
     EXPECT_NE(nullptr, container_->FindElement(id)) << id;
   EXPECT_FALSE(container_->IsResetting());
+}
+
+// The support module's answers are none of the routed opcodes: they reach
+// it past the element and script routes, and only while packets are taken.
+class AnswerNetwork : public SupportNetwork {
+ public:
+  bool Send(std::uint16_t, const std::uint8_t*, std::uint32_t) override { return true; }
+};
+
+class AnswerHost : public SupportHost {
+ public:
+  SupportNetwork* GetNetwork() override { return &network; }
+  SupportMessageTexts* GetMessageTexts() override { return nullptr; }
+  void AddLog(std::uint16_t, const std::string&, const std::string&) override {}
+  SupportForm* FindForm(std::uint32_t) override { return nullptr; }
+  AnswerNetwork network;
+};
+
+TEST_F(NetworkTest, SupportAnswersReachTheSupportModuleWhilePacketsAreTaken) {
+  AnswerHost host;
+  TalmereSupportModule support(host);
+  container_->SetSupportModule(&support);
+  TalmereSupportModuleCore& core = support.GetCore();
+  ASSERT_TRUE(core.RequestRegister({}));
+  const std::int32_t asked = core.GetState();
+  client_->pause = true;
+  Send(0x4444, Net::ZoneBody(kSupportRegister, {1}));
+  EXPECT_EQ(asked, core.GetState()) << "taken while the client pauses";
+  client_->pause = false;
+  Send(0x4444, Net::ZoneBody(kSupportRegister, {1}));
+  EXPECT_EQ(TalmereSupportModuleCore::kRegisterAnswered, core.GetState());
+  container_->SetSupportModule(nullptr);
 }
 
 }  // namespace

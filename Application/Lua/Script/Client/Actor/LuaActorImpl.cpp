@@ -266,7 +266,7 @@ void LuaActorImpl::PostWarp(std::int32_t kind) {
 }
 
 void LuaActorImpl::ReceiveSetEventStatus(Bytes payload) {
-  Apply(ServerCommandKind::kSetEventStatus, payload);
+  if (services_ != nullptr) ApplyEventStatus(roles_, payload);
 }
 
 void LuaActorImpl::ReceiveKickClientOrderEvent(Bytes payload) {

@@ -158,6 +158,13 @@ ControlRoles ControlRoles::Of(ScriptControl* control) {
           dynamic_cast<Chara::CharaBase*>(control)};
 }
 
+void ApplyEventStatus(const ControlRoles& roles, std::span<const std::uint8_t> payload) {
+  if (roles.control == nullptr) return;
+  Receiver::EventStatusPayload status;
+  if (Receiver::ReadEventStatus(payload, status) && roles.npc != nullptr)
+    roles.npc->SetEventStatus(status.name, status.kind, status.status);
+}
+
 void ApplyServerCommand(const ActorServices& services, Engine engine, ScriptControl* control,
                         ServerCommandKind kind, std::span<const std::uint8_t> payload) {
   ApplyServerCommand(services, engine, ControlRoles::Of(control), kind, payload);
@@ -175,8 +182,7 @@ void ApplyServerCommand(const ActorServices& services, Engine engine, const Cont
           Text(reinterpret_cast<const char*>(payload.data()), static_cast<int>(payload.size())));
       return;
     case ServerCommandKind::kSetEventStatus:
-      if (auto status = Receiver::ReadEventStatus(payload); status && npc != nullptr)
-        npc->SetEventStatus(status->name, status->kind, status->status);
+      ApplyEventStatus(roles, payload);
       return;
     case ServerCommandKind::kTalkEventCondition:
       if (auto c = Receiver::ReadEventCondition(Receiver::kSetTalkEventCondition, payload);

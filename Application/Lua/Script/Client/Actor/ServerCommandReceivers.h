@@ -41,6 +41,9 @@ void ApplyServerCommand(const ActorServices& services, Engine engine, ScriptCont
                         Command::ServerCommandKind kind, std::span<const std::uint8_t> payload);
 void ApplyServerCommand(const ActorServices& services, Engine engine, const ControlRoles& roles,
                         Command::ServerCommandKind kind, std::span<const std::uint8_t> payload);
+// The event-status command on its own, without the dispatch over every
+// command: a zone sends it for every NPC event that opens or closes.
+void ApplyEventStatus(const ControlRoles& roles, std::span<const std::uint8_t> payload);
 // Send-log commands need the routed event's type (343-362).
 void ApplySendLog(const ActorServices& services, Engine engine, ScriptControl* control, std::uint32_t type,
                   std::span<const std::uint8_t> payload);

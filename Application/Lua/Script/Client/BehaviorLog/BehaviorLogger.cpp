@@ -58,17 +58,17 @@ BehaviorLogger::~BehaviorLogger() = default;
 
 BehaviorLogger::EntryNumber BehaviorLogger::CreateEntry(std::int32_t row, std::uint16_t category,
                                                         bool takeSource, bool message) {
-  BehaviorLogEntry& entry = queue_.emplace_back();
+  BehaviorLogEntry& entry = queue_.PushBack();
   entry.rowId = row;
   entry.category = category;
   entry.takeSource = takeSource;
   entry.message = message;
   entry.createdAt = clock_();
-  return frontNumber_ + queue_.size() - 1;
+  return frontNumber_ + queue_.Size() - 1;
 }
 
 BehaviorLogEntry* BehaviorLogger::FindEntry(EntryNumber number) {
-  if (number < frontNumber_ || number - frontNumber_ >= queue_.size()) return nullptr;
+  if (number < frontNumber_ || number - frontNumber_ >= queue_.Size()) return nullptr;
   return &queue_[static_cast<std::size_t>(number - frontNumber_)];
 }
 
@@ -160,9 +160,9 @@ void BehaviorLogger::Update() {
     ~Guard() { flag = false; }
   } guard{updating_};
   updating_ = true;
-  while (!queue_.empty() && IsEntryReady(queue_.front())) {
-    WriteEntry(queue_.front());
-    queue_.pop_front();
+  while (!queue_.Empty() && IsEntryReady(queue_.Front())) {
+    WriteEntry(queue_.Front());
+    queue_.PopFront();
     ++frontNumber_;
   }
 }
@@ -177,7 +177,7 @@ void BehaviorLogger::WriteEntry(const BehaviorLogEntry& entry) {
 }
 
 void BehaviorLogger::SuppressPending() {
-  for (BehaviorLogEntry& entry : queue_) entry.suppressed = true;
+  for (std::size_t i = 0; i < queue_.Size(); ++i) queue_[i].suppressed = true;
 }
 
 }  // namespace Application::Lua::Script::Client::BehaviorLog

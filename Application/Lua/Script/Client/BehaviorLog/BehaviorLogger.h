@@ -6,11 +6,11 @@
 // soon as the head entry is finished.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 
 #include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogEntry.h"
+#include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogQueue.h"
 #include "Application/Lua/Script/Client/Name/DisplayNameResolver.h"
 #include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
 #include "Component/source/Lua/IndividualIndex.h"
@@ -84,7 +84,7 @@ class BehaviorLogger {
   // Every queued entry is suppressed, keeping queue order.
   void SuppressPending();
 
-  std::size_t GetPendingCount() const { return queue_.size(); }
+  std::size_t GetPendingCount() const { return queue_.Size(); }
 
  private:
   class SourceNameListener;
@@ -113,7 +113,7 @@ class BehaviorLogger {
   LogTimeoutReporter& reporter_;
   Clock clock_;
   std::shared_ptr<Life> life_;
-  std::deque<BehaviorLogEntry> queue_;
+  BehaviorLogQueue queue_;
   EntryNumber frontNumber_ = 0;
   bool updating_ = false;
 };

@@ -26,16 +26,22 @@ class PayloadReader {
   float F32(std::size_t at) const { return std::bit_cast<float>(U32(at)); }
 
   // The text from the offset to its terminator, bounded by `limit` bytes and
-  // by the payload's end (a name without terminator ends with the payload).
-  Yorb::Misc::Utf8String Text(std::size_t at, std::size_t limit) const {
-    if (at >= bytes_.size()) return {};
+  // by the payload's end (a name without terminator ends with the payload),
+  // written into the record's own string so that it is built once.
+  void Text(Yorb::Misc::Utf8String& into, std::size_t at, std::size_t limit) const {
+    if (at >= bytes_.size()) {
+      into.Clear();
+      return;
+    }
     const std::size_t room = std::min(limit, bytes_.size() - at);
     const auto* start = bytes_.data() + at;
-    const auto* end = std::find(start, start + room, std::uint8_t{0});
-    return Yorb::Misc::Utf8String(reinterpret_cast<const char*>(start), static_cast<int>(end - start));
+    const void* end = std::memchr(start, 0, room);
+    const std::size_t length =
+        end != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - start) : room;
+    into.AssignBytes(start, static_cast<std::uint32_t>(length));
   }
   // A name that runs to the next zero or the payload's end.
-  Yorb::Misc::Utf8String Name(std::size_t at) const { return Text(at, bytes_.size()); }
+  void Name(Yorb::Misc::Utf8String& into, std::size_t at) const { Text(into, at, bytes_.size()); }
 
   template <std::size_t N>
   std::array<std::uint8_t, N> Block(std::size_t at) const {
@@ -128,94 +134,124 @@ bool DisplayNamePayload::CarriesName() const {
 }
 
 std::optional<EventConditionPayload> ReadEventCondition(std::uint32_t type, PayloadBytes payload) {
-  if (!LongEnough(type, payload, kConditionName)) return std::nullopt;
+  std::optional<EventConditionPayload> result;
+  if (!LongEnough(type, payload, kConditionName)) return result;
   const PayloadReader in(payload);
-  return EventConditionPayload{in.Name(kConditionName), in.U8(0), in.U8(1)};
+  EventConditionPayload& out = result.emplace();
+  in.Name(out.name, kConditionName);
+  out.priority = in.U8(0);
+  out.blockKind = in.U8(1);
+  return result;
+}
+
+bool ReadEventStatus(PayloadBytes payload, EventStatusPayload& out) {
+  if (!LongEnough(kSetEventStatus, payload, kStatusName)) return false;
+  const PayloadReader in(payload);
+  in.Name(out.name, kStatusName);
+  out.kind = in.U8(kStatusKind);
+  out.status = in.U8(0);
+  return true;
 }
 
 std::optional<EventStatusPayload> ReadEventStatus(PayloadBytes payload) {
-  if (!LongEnough(kSetEventStatus, payload, kStatusName)) return std::nullopt;
-  const PayloadReader in(payload);
-  return EventStatusPayload{in.Name(kStatusName), in.U8(kStatusKind), in.U8(0)};
+  std::optional<EventStatusPayload> result;
+  if (!ReadEventStatus(payload, result.emplace())) result.reset();
+  return result;
 }
 
 std::optional<EmoteConditionPayload> ReadEmoteCondition(PayloadBytes payload) {
-  if (!LongEnough(kSetEmoteEventCondition, payload, kEmoteName)) return std::nullopt;
+  std::optional<EmoteConditionPayload> result;
+  if (!LongEnough(kSetEmoteEventCondition, payload, kEmoteName)) return result;
   const PayloadReader in(payload);
-  return EmoteConditionPayload{in.Name(kEmoteName), in.U8(0), in.U8(1), in.U16(kEmoteNumber)};
+  EmoteConditionPayload& out = result.emplace();
+  in.Name(out.name, kEmoteName);
+  out.priority = in.U8(0);
+  out.blockKind = in.U8(1);
+  out.emoteNumber = in.U16(kEmoteNumber);
+  return result;
 }
 
 std::optional<PushAreaPayload> ReadPushCircle(PayloadBytes payload) {
-  if (!LongEnough(kSetPushEventConditionWithCircle, payload, kCircleName)) return std::nullopt;
+  std::optional<PushAreaPayload> result;
+  if (!LongEnough(kSetPushEventConditionWithCircle, payload, kCircleName)) return result;
   const PayloadReader in(payload);
-  PushAreaPayload out;
+  PushAreaPayload& out = result.emplace();
   out.a = in.F32(0);
   out.spare = in.U32(4);
   out.b = in.F32(8);
   ReadPushHeader(in, kCircleFlags, out);
-  out.name = in.Name(kCircleName);
-  return out;
+  in.Name(out.name, kCircleName);
+  return result;
 }
 
 std::optional<PushAreaPayload> ReadPushFan(PayloadBytes payload) {
-  if (!LongEnough(kSetPushEventConditionWithFan, payload, kFanName)) return std::nullopt;
+  std::optional<PushAreaPayload> result;
+  if (!LongEnough(kSetPushEventConditionWithFan, payload, kFanName)) return result;
   const PayloadReader in(payload);
-  PushAreaPayload out;
+  PushAreaPayload& out = result.emplace();
   out.a = in.F32(0);
   out.c = in.F32(4);
   out.d = in.F32(8);
   out.spare = in.U32(12);
   out.b = in.F32(16);
   ReadPushHeader(in, kFanFlags, out);
-  out.name = in.Name(kFanName);
-  return out;
+  in.Name(out.name, kFanName);
+  return result;
 }
 
 std::optional<PushTriggerBoxPayload> ReadPushTriggerBox(PayloadBytes payload) {
-  if (!LongEnough(kSetPushEventConditionWithTriggerBox, payload, kBoxKey + 4)) return std::nullopt;
+  std::optional<PushTriggerBoxPayload> result;
+  if (!LongEnough(kSetPushEventConditionWithTriggerBox, payload, kBoxKey + 4)) return result;
   const PayloadReader in(payload);
-  PushTriggerBoxPayload out;
+  PushTriggerBoxPayload& out = result.emplace();
   out.mapObjectId = in.U32(0);
   out.mapObjectSubId = in.U16(4);
   out.spare = in.U32(8);
   out.floatSpare = in.F32(12);
   ReadPushHeader(in, kBoxFlags, out);
   // The name's room ends where the trigger key starts.
-  out.name = in.Text(kBoxName, kBoxKey - kBoxName);
+  in.Text(out.name, kBoxName, kBoxKey - kBoxName);
   out.triggerKey = in.U32(kBoxKey);
-  return out;
+  return result;
 }
 
 std::optional<KickClientOrderPayload> ReadKickClientOrder(PayloadBytes payload) {
-  if (!LongEnough(kKickClientOrderEvent, payload, kKickBlock + kEventBlockSize)) return std::nullopt;
+  std::optional<KickClientOrderPayload> result;
+  if (!LongEnough(kKickClientOrderEvent, payload, kKickBlock + kEventBlockSize)) return result;
   const PayloadReader in(payload);
-  KickClientOrderPayload out;
+  KickClientOrderPayload& out = result.emplace();
   out.owner = in.U32(0);
   out.second = in.U32(4);
   out.eventKind = in.U8(8);
-  out.eventName = in.Text(kOrderName, kTextFieldSize);
+  in.Text(out.eventName, kOrderName, kTextFieldSize);
   out.block = in.Block<kEventBlockSize>(kKickBlock);
-  return out;
+  return result;
 }
 
 std::optional<StartServerOrderPayload> ReadStartServerOrder(PayloadBytes payload) {
-  if (!LongEnough(kStartServerOrderEventFunction, payload, kStartBlock + kEventBlockSize))
-    return std::nullopt;
+  std::optional<StartServerOrderPayload> result;
+  if (!LongEnough(kStartServerOrderEventFunction, payload, kStartBlock + kEventBlockSize)) return result;
   const PayloadReader in(payload);
-  StartServerOrderPayload out;
+  StartServerOrderPayload& out = result.emplace();
   out.player = in.U32(0);
   out.target = in.U32(4);
   out.eventKind = in.U8(8);
-  out.eventName = in.Text(kOrderName, kTextFieldSize);
-  out.functionName = in.Text(kStartFunction, kTextFieldSize);
+  in.Text(out.eventName, kOrderName, kTextFieldSize);
+  in.Text(out.functionName, kStartFunction, kTextFieldSize);
   out.block = in.Block<kEventBlockSize>(kStartBlock);
-  return out;
+  return result;
 }
 
 std::optional<EndClientOrderPayload> ReadEndClientOrder(PayloadBytes payload) {
-  if (!LongEnough(kEndClientOrderEvent, payload, kOrderName)) return std::nullopt;
+  std::optional<EndClientOrderPayload> result;
+  if (!LongEnough(kEndClientOrderEvent, payload, kOrderName)) return result;
   const PayloadReader in(payload);
-  return EndClientOrderPayload{in.U32(0), in.U8(4), in.U8(8), in.Name(kOrderName)};
+  EndClientOrderPayload& out = result.emplace();
+  out.owner = in.U32(0);
+  out.endReason = in.U8(4);
+  out.eventKind = in.U8(8);
+  in.Name(out.eventName, kOrderName);
+  return result;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadUserData(PayloadBytes payload) {
@@ -237,16 +273,21 @@ std::optional<TargetTimePayload> ReadTargetTime(PayloadBytes payload) {
 }
 
 std::optional<DisplayNamePayload> ReadDisplayName(PayloadBytes payload) {
-  if (!LongEnough(kSetDisplayName, payload, kDisplayAttribute + 1)) return std::nullopt;
+  std::optional<DisplayNamePayload> result;
+  if (!LongEnough(kSetDisplayName, payload, kDisplayAttribute + 1)) return result;
   const PayloadReader in(payload);
-  return DisplayNamePayload{static_cast<std::int32_t>(in.U32(0)), in.Text(4, kTextFieldSize),
-                            in.U8(kDisplayAttribute)};
+  DisplayNamePayload& out = result.emplace();
+  out.nameId = static_cast<std::int32_t>(in.U32(0));
+  in.Text(out.text, 4, kTextFieldSize);
+  out.attribute = in.U8(kDisplayAttribute);
+  return result;
 }
 
 std::optional<SendLogPayload> ReadSendLog(std::uint32_t type, PayloadBytes payload) {
+  std::optional<SendLogPayload> result;
   if (type < kSendLogFirst || type > kSendLogLast) {
     std::fprintf(stderr, "script client: routed event %u is no send-log event; dropped\n", type);
-    return std::nullopt;
+    return result;
   }
   const std::uint32_t family = (type - kSendLogFirst) / 5;
   const std::uint32_t variant = (type - kSendLogFirst) % 5;
@@ -255,9 +296,9 @@ std::optional<SendLogPayload> ReadSendLog(std::uint32_t type, PayloadBytes paylo
   // 2-4 blocks of 16, 32 and 64 bytes.
   static constexpr std::size_t kBlockSizes[] = {0, kShortLogBlockSize + 1, 16, 32, 64};
   const std::size_t fixed = variant == 0 ? layout.headerEnd : layout.blockAt;
-  if (!LongEnough(type, payload, fixed + kBlockSizes[variant])) return std::nullopt;
+  if (!LongEnough(type, payload, fixed + kBlockSizes[variant])) return result;
   const PayloadReader in(payload);
-  SendLogPayload out;
+  SendLogPayload& out = result.emplace();
   out.source = layout.source;
   out.textOwner = in.U32(layout.ownerAt);
   out.row = in.U16(layout.rowAt);
@@ -268,7 +309,7 @@ std::optional<SendLogPayload> ReadSendLog(std::uint32_t type, PayloadBytes paylo
       out.sourceValue = in.U32(0);
       break;
     case SendLogPayload::Source::kText:
-      out.sourceText = in.Text(8, kTextFieldSize);
+      in.Text(out.sourceText, 8, kTextFieldSize);
       break;
     case SendLogPayload::Source::kNone:
       break;
@@ -282,7 +323,7 @@ std::optional<SendLogPayload> ReadSendLog(std::uint32_t type, PayloadBytes paylo
   } else if (variant > 1) {
     out.block = in.Bytes(layout.blockAt, kBlockSizes[variant]);
   }
-  return out;
+  return result;
 }
 
 bool IsReadableServerCommand(std::uint32_t type, PayloadBytes payload) {

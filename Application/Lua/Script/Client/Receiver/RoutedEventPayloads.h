@@ -44,6 +44,11 @@ enum RoutedEventType : std::uint32_t {
   kChangeShadowActorFlag = 379,
 };
 
+// The records that hold texts have a constructor of their own: the readers
+// build them in place, and a record whose constructor the compiler writes
+// would be zeroed whole (its string's inline buffer included) before its
+// members are made.
+
 inline constexpr std::size_t kTextFieldSize = 32;
 inline constexpr std::size_t kEventBlockSize = 64;
 inline constexpr std::size_t kUserDataBlockSize = 192;
@@ -51,6 +56,7 @@ inline constexpr std::size_t kShortLogBlockSize = 8;
 
 // 302, 306, 363: priority, block kind, name.
 struct EventConditionPayload {
+  EventConditionPayload() {}
   Yorb::Misc::Utf8String name;
   std::uint8_t priority = 0;
   std::uint8_t blockKind = 0;
@@ -58,6 +64,7 @@ struct EventConditionPayload {
 
 // 310.
 struct EventStatusPayload {
+  EventStatusPayload() {}
   Yorb::Misc::Utf8String name;
   std::uint8_t kind = 0;
   std::uint8_t status = 0;
@@ -65,6 +72,7 @@ struct EventStatusPayload {
 
 // 364.
 struct EmoteConditionPayload {
+  EmoteConditionPayload() {}
   Yorb::Misc::Utf8String name;
   std::uint8_t priority = 0;
   std::uint8_t blockKind = 0;
@@ -83,6 +91,7 @@ struct PushFlags {
 
 // 367 (floats A and B) and 368 (A, B, C, D).
 struct PushAreaPayload {
+  PushAreaPayload() {}
   Yorb::Misc::Utf8String name;
   std::uint8_t priority = 0;
   std::uint8_t blockKind = 0;
@@ -96,6 +105,7 @@ struct PushAreaPayload {
 
 // 373.
 struct PushTriggerBoxPayload {
+  PushTriggerBoxPayload() {}
   Yorb::Misc::Utf8String name;
   std::uint8_t priority = 0;
   std::uint8_t blockKind = 0;
@@ -109,6 +119,7 @@ struct PushTriggerBoxPayload {
 
 // 303.
 struct KickClientOrderPayload {
+  KickClientOrderPayload() {}
   std::uint32_t owner = 0;
   std::uint32_t second = 0;
   std::uint8_t eventKind = 0;
@@ -118,6 +129,7 @@ struct KickClientOrderPayload {
 
 // 304.
 struct StartServerOrderPayload {
+  StartServerOrderPayload() {}
   std::uint32_t player = 0;
   std::uint32_t target = 0;
   std::uint8_t eventKind = 0;
@@ -128,6 +140,7 @@ struct StartServerOrderPayload {
 
 // 305.
 struct EndClientOrderPayload {
+  EndClientOrderPayload() {}
   std::uint32_t owner = 0;
   std::uint8_t endReason = 0;
   std::uint8_t eventKind = 0;
@@ -147,6 +160,7 @@ struct TargetTimePayload {
 // 317: the name id, the 32-byte text field (a text filling all 32 bytes
 // keeps them all) and the attribute.
 struct DisplayNamePayload {
+  DisplayNamePayload() {}
   std::int32_t nameId = 0;
   Yorb::Misc::Utf8String text;
   std::uint8_t attribute = 0;
@@ -157,6 +171,7 @@ struct DisplayNamePayload {
 
 // 343 to 362.
 struct SendLogPayload {
+  SendLogPayload() {}
   enum class Source : std::uint8_t { kNone, kIndividualIndex, kNameId, kText };
   Source source = Source::kNone;
   std::uint32_t sourceValue = 0;  // index or name id
@@ -171,6 +186,10 @@ struct SendLogPayload {
 // is shorter than its layout.
 std::optional<EventConditionPayload> ReadEventCondition(std::uint32_t type, PayloadBytes payload);
 std::optional<EventStatusPayload> ReadEventStatus(PayloadBytes payload);
+// The same into a record the caller keeps; false (and the record's contents
+// undefined) where the other answers std::nullopt. A zone sends event
+// statuses by the thousand: this form copies no record on the way.
+bool ReadEventStatus(PayloadBytes payload, EventStatusPayload& out);
 std::optional<EmoteConditionPayload> ReadEmoteCondition(PayloadBytes payload);
 std::optional<PushAreaPayload> ReadPushCircle(PayloadBytes payload);
 std::optional<PushAreaPayload> ReadPushFan(PayloadBytes payload);

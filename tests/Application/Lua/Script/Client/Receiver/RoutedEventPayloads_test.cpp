@@ -272,4 +272,36 @@ TEST(RoutedEventPayloadsTest, ADisplayNamePayloadNamingNothingCarriesNoName) {
         << c.id << " '" << c.text << "' " << int(c.attribute);
 }
 
+// The event-status reader that fills a kept record: the same fields as the
+// record it returns, whatever the record held before (a longer name, a
+// name that filled the payload), and the same drop of a short payload.
+TEST(RoutedEventPayloadsTest, AKeptEventStatusRecordReadsAsAFreshOne) {
+  const RE::Bytes longName = RE::EventStatus(1, 2, std::string(80, 'n'));
+  RE::Bytes unterminated = RE::EventStatus(0, 3, "open");
+  unterminated.pop_back();
+  struct Case {
+    const char* name;
+    RE::Bytes payload;
+  };
+  const Case cases[] = {
+      {"a name past the inline buffer", longName},
+      {"a short name after it", RE::EventStatus(1, 1, "door")},
+      {"a name without its terminator", unterminated},
+      {"no name at all", RE::Bytes(longName.begin(), longName.begin() + 5)},
+      {"shorter than the layout", RE::Bytes(longName.begin(), longName.begin() + 4)},
+      {"a long name again", longName},
+  };
+  EventStatusPayload kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fresh = ReadEventStatus(c.payload);
+    ASSERT_EQ(fresh.has_value(), ReadEventStatus(c.payload, kept));
+    if (!fresh) continue;
+    EXPECT_EQ(Text(fresh->name), Text(kept.name));
+    EXPECT_EQ(fresh->kind, kept.kind);
+    EXPECT_EQ(fresh->status, kept.status);
+  }
+  EXPECT_EQ("open", Text(ReadEventStatus(unterminated)->name)) << "the name ends with the payload";
+}
+
 }  // namespace Application::Lua::Script::Client::Receiver::routed_event_payloads_test
