@@ -125,12 +125,18 @@ void TalmereFontInterface::WrapAtBreaks(const unsigned char* bytes, std::int32_t
         static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const unsigned char* const stop = lineBreak != nullptr ? lineBreak : end;
     const unsigned char* const first = p;
+    // Eight at a time as a tree, into two running sums: whole pixels, so
+    // the order changes nothing, and the chain of dependent additions was
+    // what bounded the measure.
     float width = 0.0f;
-    for (; stop - p >= 4; p += 4) {
-      width += advances[p[0]];
-      width += advances[p[1]];
-      width += advances[p[2]];
-      width += advances[p[3]];
+    float other = 0.0f;
+    for (; stop - p >= 16; p += 16) {
+      width += FontSumOfEight(advances, p);
+      other += FontSumOfEight(advances, p + 8);
+    }
+    width += other;
+    for (; stop - p >= 8; p += 8) {
+      width += FontSumOfEight(advances, p);
     }
     for (; p < stop; ++p) {
       width += advances[*p];
