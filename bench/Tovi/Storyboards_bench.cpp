@@ -75,6 +75,12 @@ class Gauge final : public Tovi::FrameworkElement {
   Tovi::PropertyFloat level_;
 };
 
+// Each side's frame is a function of its own, so a profile gives the cost
+// of one frame by its inclusive count over its calls.
+[[gnu::noinline]] void StoryboardFrame(ClockTime now) {
+  Timer::ProcessTimers(now);
+}
+
 bool IsEased(int index) {
   return index % 2 == 1;
 }
@@ -112,7 +118,7 @@ void BM_Tovi_Storyboards(benchmark::State& state) {
   Timer::ProcessTimers(now);
   for (auto _ : state) {
     now += kFrame;
-    Timer::ProcessTimers(now);
+    StoryboardFrame(now);
   }
   benchmark::DoNotOptimize(gauges.front()->GetLevel());
   state.counters["storyboards"] = kStoryboards;
@@ -144,6 +150,13 @@ float PlainValue(const PlainRun& run, std::int64_t t) {
   return run.start + run.rate * static_cast<float>(t) / 1000.0f;
 }
 
+[[gnu::noinline]] void PeerFrame(const std::vector<PlainRun>& runs, std::int64_t t, Utf8String& text) {
+  for (const PlainRun& run : runs) {
+    Tovi::ValueTraits<float>::Format(PlainValue(run, t), text);
+    run.gauge->SetValueFromString(kProperty, text, Tovi::Local);
+  }
+}
+
 void BM_Peer_PlainAnimationLoop(benchmark::State& state) {
   std::vector<std::unique_ptr<Gauge>> gauges;
   std::vector<PlainRun> runs(kStoryboards);
@@ -162,10 +175,7 @@ void BM_Peer_PlainAnimationLoop(benchmark::State& state) {
   Utf8String text;
   for (auto _ : state) {
     t += static_cast<std::int64_t>(kFrame);
-    for (const PlainRun& run : runs) {
-      Tovi::ValueTraits<float>::Format(PlainValue(run, t), text);
-      run.gauge->SetValueFromString(kProperty, text, Tovi::Local);
-    }
+    PeerFrame(runs, t, text);
   }
   benchmark::DoNotOptimize(gauges.front()->GetLevel());
   state.counters["storyboards"] = kStoryboards;
@@ -182,6 +192,14 @@ class SilentTimeline final : public Timeline {
 
 constexpr std::int64_t kIteration = 1'000;
 
+[[gnu::noinline]] void TickFrame(const std::vector<std::unique_ptr<SilentTimeline>>& timelines,
+                                 std::int64_t now) {
+  const Tovi::Templates::TimelineProgress progress{now, now, now, now, now};
+  for (const auto& timeline : timelines) {
+    timeline->Tick(progress);
+  }
+}
+
 void BM_Tovi_TimelineTicks(benchmark::State& state) {
   std::vector<std::unique_ptr<SilentTimeline>> timelines;
   timelines.reserve(kStoryboards);
@@ -197,10 +215,7 @@ void BM_Tovi_TimelineTicks(benchmark::State& state) {
   std::int64_t now = 0;
   for (auto _ : state) {
     now += static_cast<std::int64_t>(kFrame);
-    const Tovi::Templates::TimelineProgress progress{now, now, now, now, now};
-    for (const auto& timeline : timelines) {
-      timeline->Tick(progress);
-    }
+    TickFrame(timelines, now);
   }
   benchmark::DoNotOptimize(timelines.front()->last);
   timelines.clear();
@@ -217,6 +232,19 @@ struct PlainClock {
   float speed = 1.0f;
 };
 
+[[gnu::noinline]] void ArithmeticFrame(std::vector<PlainClock>& clocks, std::int64_t now) {
+  for (PlainClock& clock : clocks) {
+    clock.elapsed += now - clock.last;
+    clock.last = now;
+    const auto scaled =
+        static_cast<std::int64_t>(static_cast<double>(clock.speed) * static_cast<double>(clock.elapsed));
+    while (scaled >= (clock.iterations + 1) * clock.iterationLength) {
+      ++clock.iterations;
+    }
+    clock.position = scaled % clock.iterationLength;
+  }
+}
+
 void BM_Peer_TimelineArithmetic(benchmark::State& state) {
   std::vector<PlainClock> clocks(kStoryboards);
   // Read as the timelines read theirs, so neither divides by a constant.
@@ -224,16 +252,7 @@ void BM_Peer_TimelineArithmetic(benchmark::State& state) {
   std::int64_t now = 0;
   for (auto _ : state) {
     now += static_cast<std::int64_t>(kFrame);
-    for (PlainClock& clock : clocks) {
-      clock.elapsed += now - clock.last;
-      clock.last = now;
-      const auto scaled =
-          static_cast<std::int64_t>(static_cast<double>(clock.speed) * static_cast<double>(clock.elapsed));
-      while (scaled >= (clock.iterations + 1) * clock.iterationLength) {
-        ++clock.iterations;
-      }
-      clock.position = scaled % clock.iterationLength;
-    }
+    ArithmeticFrame(clocks, now);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(clocks.front().position);

@@ -33,11 +33,35 @@ bool FontIsOneByteText(const unsigned char* bytes, std::int32_t length) {
 // lowest) that is not above the space. The bytes of a one-byte text are
 // below 0x80, so adding 0x5F to each carries into no other byte and sets
 // its top bit exactly when it lies above the space.
-std::uint64_t FontStopsOfEight(const unsigned char* p) {
+std::uint64_t FontEight(const unsigned char* p) {
   static_assert(std::endian::native == std::endian::little, "bytes are read from the lowest");
   std::uint64_t eight = 0;
   std::memcpy(&eight, p, sizeof eight);
-  return ~(eight + 0x5F5F5F5F5F5F5F5Full) & 0x8080808080808080ull;
+  return eight;
+}
+
+// The advances of eight bytes summed as a tree: a chain of eight additions
+// per eight bytes was what bounded the scan. The sums are whole pixels,
+// exact in any order below 2^24.
+[[gnu::always_inline]] inline float FontSumOfEight(const float* advances, const unsigned char* p) {
+  const float a = advances[p[0]] + advances[p[1]];
+  const float b = advances[p[2]] + advances[p[3]];
+  const float c = advances[p[4]] + advances[p[5]];
+  const float d = advances[p[6]] + advances[p[7]];
+  return (a + b) + (c + d);
+}
+
+// The same for the bytes of `eight` (from the lowest).
+[[gnu::always_inline]] inline float FontSumOfEight(const float* advances, std::uint64_t eight) {
+  const float a = advances[eight & 0xFFu] + advances[(eight >> 8) & 0xFFu];
+  const float b = advances[(eight >> 16) & 0xFFu] + advances[(eight >> 24) & 0xFFu];
+  const float c = advances[(eight >> 32) & 0xFFu] + advances[(eight >> 40) & 0xFFu];
+  const float d = advances[(eight >> 48) & 0xFFu] + advances[eight >> 56];
+  return (a + b) + (c + d);
+}
+
+std::uint64_t FontStopsOfEight(const unsigned char* p) {
+  return ~(FontEight(p) + 0x5F5F5F5F5F5F5F5Full) & 0x8080808080808080ull;
 }
 
 // Ends a line whose last word [wordStart, p) does not fit: before the
@@ -101,12 +125,18 @@ void TalmereFontInterface::WrapAtBreaks(const unsigned char* bytes, std::int32_t
         static_cast<const unsigned char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const unsigned char* const stop = lineBreak != nullptr ? lineBreak : end;
     const unsigned char* const first = p;
+    // Eight at a time as a tree, into two running sums: whole pixels, so
+    // the order changes nothing, and the chain of dependent additions was
+    // what bounded the measure.
     float width = 0.0f;
-    for (; stop - p >= 4; p += 4) {
-      width += advances[p[0]];
-      width += advances[p[1]];
-      width += advances[p[2]];
-      width += advances[p[3]];
+    float other = 0.0f;
+    for (; stop - p >= 16; p += 16) {
+      width += FontSumOfEight(advances, p);
+      other += FontSumOfEight(advances, p + 8);
+    }
+    width += other;
+    for (; stop - p >= 8; p += 8) {
+      width += FontSumOfEight(advances, p);
     }
     for (; p < stop; ++p) {
       width += advances[*p];
@@ -163,48 +193,16 @@ void TalmereFontInterface::WrapOneByte(const unsigned char* bytes, std::int32_t 
         if (end - p >= 8) {
           const std::uint64_t stops = FontStopsOfEight(p);
           if (stops == 0) {
-            width += advances[p[0]];
-            width += advances[p[1]];
-            width += advances[p[2]];
-            width += advances[p[3]];
-            width += advances[p[4]];
-            width += advances[p[5]];
-            width += advances[p[6]];
-            width += advances[p[7]];
+            width += FontSumOfEight(advances, p);
             p += 8;
             continue;
           }
-          // The run before the first stop, its advances in order (q[-k]
-          // for k down to 1).
+          // The run before the first stop, without a jump on the run's
+          // length (a jump table mispredicted at most word ends): the bytes
+          // from the stop on are masked to 0, whose advance is 0.
           const auto runLength = static_cast<unsigned>(std::countr_zero(stops)) / 8u;
+          width += FontSumOfEight(advances, FontEight(p) & ((std::uint64_t{1} << (8u * runLength)) - 1u));
           const unsigned char* const q = p + runLength;
-          switch (runLength) {
-            case 7:
-              width += advances[q[-7]];
-              [[fallthrough]];
-            case 6:
-              width += advances[q[-6]];
-              [[fallthrough]];
-            case 5:
-              width += advances[q[-5]];
-              [[fallthrough]];
-            case 4:
-              width += advances[q[-4]];
-              [[fallthrough]];
-            case 3:
-              width += advances[q[-3]];
-              [[fallthrough]];
-            case 2:
-              width += advances[q[-2]];
-              [[fallthrough]];
-            case 1:
-              width += advances[q[-1]];
-              [[fallthrough]];
-            case 0:
-              break;
-            default:
-              __builtin_unreachable();
-          }
           p = q;
           break;
         }
@@ -287,6 +285,8 @@ bool TalmereFontInterface::Prepare() {
   if (font_ == nullptr || !font_->IsReady(true)) {
     return false;
   }
+  // Control characters advance 0; the one-byte scan masks bytes past a
+  // word to 0 and relies on that.
   for (std::size_t code = 0; code < advances_.size(); ++code) {
     advances_[code] =
         code < 0x20

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "Component/source/Tovi/AttachedProperty.h"
@@ -435,10 +436,10 @@ void DependencyObject::InheritValuesFromParent() {
     }
     return;
   }
-  // Before the close (no desktop window yet) a copy of the names listed so
-  // far serves, searched by name.
-  const std::vector<std::string> names = registry.GetInheritableNames();
-  for (const std::string& name : names) {
+  // Before the close (no desktop window yet) the names listed so far serve,
+  // searched by name (shared: the list outlives a change made meanwhile).
+  const std::shared_ptr<const std::vector<std::string>> names = registry.GetInheritableNameList();
+  for (const std::string& name : *names) {
     // Attached properties answer no inherited read.
     if (IsDotted(name)) {
       continue;

@@ -1,6 +1,8 @@
 #include "Component/source/Tovi/PropertyRegistry.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace Tovi {
 
@@ -15,6 +17,7 @@ bool PropertyRegistry::Register(std::span<const DependencyProperty* const> recor
     return false;
   }
   listed_.push_back(records);
+  openNames_.reset();
   return true;
 }
 
@@ -26,6 +29,7 @@ void PropertyRegistry::Unregister(std::span<const DependencyProperty* const> rec
   const auto it = std::find_if(listed_.rbegin(), listed_.rend(), same);
   if (it != listed_.rend()) {
     listed_.erase(std::next(it).base());
+    openNames_.reset();
   }
 }
 
@@ -49,6 +53,8 @@ void PropertyRegistry::Close() {
   listed_.clear();
   listed_.shrink_to_fit();
   names_.shrink_to_fit();
+  openNames_.reset();
+  closedNames_ = std::make_shared<const std::vector<std::string>>(names_);
   open_.store(false, std::memory_order_release);
 }
 
@@ -58,15 +64,22 @@ std::vector<std::span<const DependencyProperty* const>> PropertyRegistry::GetLis
 }
 
 std::vector<std::string> PropertyRegistry::GetInheritableNames() const {
+  return *GetInheritableNameList();
+}
+
+std::shared_ptr<const std::vector<std::string>> PropertyRegistry::GetInheritableNameList() const {
   const std::lock_guard<std::mutex> lock(mutex_);
   if (!open_.load(std::memory_order_relaxed)) {
-    return names_;
+    return closedNames_;
   }
-  std::vector<std::string> names;
-  for (const auto records : listed_) {
-    AppendInheritableNames(records, names);
+  if (openNames_ == nullptr) {
+    auto names = std::make_shared<std::vector<std::string>>();
+    for (const auto records : listed_) {
+      AppendInheritableNames(records, *names);
+    }
+    openNames_ = std::move(names);
   }
-  return names;
+  return openNames_;
 }
 
 const std::vector<std::string>& PropertyRegistry::GetClosedInheritableNames() const {

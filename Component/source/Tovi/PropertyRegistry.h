@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -47,6 +48,10 @@ class PropertyRegistry {
   // far while open (a process without a desktop window still inherits by
   // them).
   std::vector<std::string> GetInheritableNames() const;
+  // The same list, shared: made once per change of the listed tables while
+  // open (every element joining a tree before the close reads it), the
+  // fixed list once closed.
+  std::shared_ptr<const std::vector<std::string>> GetInheritableNameList() const;
   // The fixed list; empty while registration is open.
   const std::vector<std::string>& GetClosedInheritableNames() const;
   // The number in the fixed list of the first name that is no attached one
@@ -61,6 +66,10 @@ class PropertyRegistry {
   std::atomic<bool> open_{true};
   std::vector<std::span<const DependencyProperty* const>> listed_;
   std::vector<std::string> names_;
+  // The names of the listed tables while open; reset when the list changes.
+  mutable std::shared_ptr<const std::vector<std::string>> openNames_;
+  // The fixed list's shared form, made at the close.
+  std::shared_ptr<const std::vector<std::string>> closedNames_;
 };
 
 }  // namespace Tovi

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/FindFromEnds.h"
 #include "Component/source/Tovi/ToviInterface.h"
 
 namespace Tovi::Media {
@@ -154,7 +155,8 @@ void Visual::RemoveVisualChild(Visual& child) {
   if (child.parentLink_ != this) {
     return;
   }
-  const auto it = std::find(children_.begin(), children_.end(), &child);
+  // Listed once: AddVisualChild refuses a child it already has.
+  const auto it = FindFromEnds(children_, &child);
   if (it != children_.end()) {
     children_.erase(it);
   }

@@ -1,5 +1,6 @@
 #include "Component/source/Tovi/Controls/ContentControl.h"
 
+#include <algorithm>
 #include <map>
 
 #include "Component/source/Tovi/Controls/ContentLabel.h"
@@ -27,7 +28,12 @@ ContentControl::ContentControl() {
 
 ContentControl::~ContentControl() {
   if (auto* owners = FindOwners(false)) {
-    std::erase_if(*owners, [this](const auto& entry) { return entry.second == this; });
+    for (const UIElement* element : ownerEntries_) {
+      const auto found = owners->find(element);
+      if (found != owners->end() && found->second == this) {
+        owners->erase(found);
+      }
+    }
   }
   contentTemplate_.reset();
 }
@@ -94,10 +100,20 @@ void ContentControl::OnContentValueChanged() {
     if (auto* owners = FindOwners(true)) {
       if (content_.GetPreviousElement() != nullptr &&
           content_.GetPreviousElement() != content_.GetElement()) {
-        owners->erase(content_.GetPreviousElement());
+        // Only this control's entry: another control that took the element
+        // since keeps its own.
+        const auto previous = owners->find(content_.GetPreviousElement());
+        if (previous != owners->end() && previous->second == this) {
+          owners->erase(previous);
+        }
+        std::erase(ownerEntries_, content_.GetPreviousElement());
       }
       if (content_.GetElement() != nullptr) {
         (*owners)[content_.GetElement()] = this;
+        if (std::find(ownerEntries_.begin(), ownerEntries_.end(), content_.GetElement()) ==
+            ownerEntries_.end()) {
+          ownerEntries_.push_back(content_.GetElement());
+        }
       }
     }
   }

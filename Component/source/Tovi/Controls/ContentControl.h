@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Component/source/Tovi/ContentObject.h"
 #include "Component/source/Tovi/Controls/Control.h"
@@ -72,6 +73,10 @@ class ContentControl : public Control, public Markup::IAddChild {
   void PlaceContentElement(ContentPresenter& presenter);
 
   ContentObject content_;
+  // The elements this control entered in the thread's content-owner map
+  // (usually one): its destruction takes out only those of its entries,
+  // instead of searching the map.
+  std::vector<const UIElement*> ownerEntries_;
   std::unique_ptr<DataTemplate> contentTemplate_;
   ContentLabel* label_ = nullptr;
   // The empty category name of a control without text content.

@@ -5,6 +5,7 @@
 
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
 #include "Component/source/Tovi/Exceptions.h"
+#include "Component/source/Tovi/FindFromEnds.h"
 #include "Component/source/Tovi/ValueText.h"
 
 namespace Tovi::Controls {
@@ -136,9 +137,10 @@ void Panel::OnChildRemoved(FrameworkElement& child) {
 void Panel::OnVisualChildrenChanged(Visual* added, Visual* removed) {
   FrameworkElement::OnVisualChildrenChanged(added, removed);
   if (auto* child = dynamic_cast<FrameworkElement*>(added)) {
-    std::erase(visualChildren_, child);
+    // Never listed yet: the visual base announces only a child that was not
+    // its own, and every removal takes the child out of both lists below
+    // (a search here made filling a panel quadratic).
     visualChildren_.push_back(child);
-    std::erase(arrangeOrder_, child);
     arrangeOrder_.push_back(child);
   }
   if (removed == nullptr) {
@@ -148,14 +150,17 @@ void Panel::OnVisualChildrenChanged(Visual* added, Visual* removed) {
   // base, when it is no framework element any more, and must leave every
   // list all the same (layout would walk it, and an owned one would be
   // deleted twice).
-  const auto found = std::find_if(visualChildren_.begin(), visualChildren_.end(),
-                                  [removed](FrameworkElement* child) { return child == removed; });
+  const auto found = FindFromEnds(visualChildren_, removed);
   if (found == visualChildren_.end()) {
     return;
   }
   FrameworkElement* const child = *found;
   visualChildren_.erase(found);
-  std::erase(arrangeOrder_, child);
+  // Listed once (see above).
+  const auto arranged = FindFromEnds(arrangeOrder_, child);
+  if (arranged != arrangeOrder_.end()) {
+    arrangeOrder_.erase(arranged);
+  }
   if (dynamic_cast<FrameworkElement*>(removed) == nullptr) {
     std::erase(ownedChildren_, child);
     children_.Forget(*child);

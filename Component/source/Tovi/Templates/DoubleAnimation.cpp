@@ -201,8 +201,11 @@ void DoubleAnimation::Update(const TimelineProgress& progress) {
     return;
   }
   const float value = ComputeValue(progress.time);
-  ValueTraits<float>::Format(value, text_);
-  StoryboardTargetTable::WriteTarget(GetTargetCache(), text_);
+  // On the stack: a number's text fits the string's own buffer, and a
+  // buffer per animation cost a cache line or two of each per frame.
+  Yorb::Misc::Utf8String text;
+  ValueTraits<float>::Format(value, text);
+  StoryboardTargetTable::WriteTarget(GetTargetCache(), text);
 }
 
 bool DoubleAnimation::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {

@@ -102,8 +102,6 @@ class DoubleAnimation : public DoubleAnimationBase {
   float value_ = 0.0f;
   float rate_ = 0.0f;
   std::int64_t length_ = 0;
-  // The text buffer of the writes, kept to spare an allocation per update.
-  Yorb::Misc::Utf8String text_;
 
   PropertyFloat from_;
   PropertyFloat to_;

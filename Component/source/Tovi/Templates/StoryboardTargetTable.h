@@ -34,11 +34,13 @@ struct StoryboardTargetCache {
   const StoryboardTargetTable* table = nullptr;
   std::uint64_t generation = 0;
   FrameworkElement* target = nullptr;
-  Yorb::Misc::Utf8String property;
   // The property's record on the target, found by name when the cache is
   // filled, so a write skips the name search; null for an attached (dotted)
   // name or one the target lacks, which are written by name.
   const DependencyProperty* record = nullptr;
+  // Last: an update reads the fields above and this text's length, which
+  // share the first cache line; the name's bytes follow.
+  Yorb::Misc::Utf8String property;
 };
 
 // The animation targets of the thread's timelines, kept in the thread's

@@ -120,13 +120,11 @@ std::int64_t Timeline::Prepare() {
   running_ = true;
   const std::int64_t passes = reverse_ ? 2 : 1;
   limit_ = forever_ ? kForeverLimit : static_cast<std::int64_t>(count_) * passes;
-  pairLength_ = iterationLength_ == kUnbounded
-                    ? kUnbounded
-                    : static_cast<std::int64_t>(U64(iterationLength_) * U64(passes));
-  if (forever_ || pairLength_ == kUnbounded) {
+  const std::int64_t pairLength = PairLength();
+  if (forever_ || pairLength == kUnbounded) {
     return kUnbounded;
   }
-  const U64 active = U64(static_cast<std::int64_t>(count_)) * U64(pairLength_) + U64(beginOffset_);
+  const U64 active = U64(static_cast<std::int64_t>(count_)) * U64(pairLength) + U64(beginOffset_);
   return TruncateToInt64(static_cast<double>(static_cast<std::int64_t>(active)) /
                          static_cast<double>(speed_));
 }
@@ -193,7 +191,7 @@ void Timeline::Tick(const TimelineProgress& progress) {
   }
   const std::int64_t t = scaled - beginOffset_;
   if (iterationLength_ == kUnbounded) {
-    Update({t, t, pairLength_, kUnbounded, t});
+    Update({t, t, kUnbounded, kUnbounded, t});
     return;
   }
   if (!forever_ && forwardIterations_ >= limit_) {
@@ -207,6 +205,26 @@ void Timeline::Tick(const TimelineProgress& progress) {
 }
 
 void Timeline::TickForward(std::int64_t t) {
+  const std::int64_t pairLength = PairLength();
+  // Most ticks stay inside the current iteration, away from its start: no
+  // boundary, no completion, the position a difference. The bounds keep
+  // the product of the counter and the length from wrapping.
+  const U64 length = U64(iterationLength_);
+  if (forwardIterations_ < limit_ && U64(forwardIterations_) < (U64{1} << 31) &&
+      length - 1 < (U64{1} << 32) - 1) {
+    const U64 start = U64(forwardIterations_) * length;
+    const U64 rest = U64(t) - start;
+    if (U64(t) > start && rest < length) {
+      const auto position = static_cast<std::int64_t>(rest);
+      if (reverse_ && IsOdd(forwardIterations_)) {
+        Update({static_cast<std::int64_t>(rest + length), iterationLength_ - position, pairLength,
+                iterationLength_, t});
+      } else {
+        Update({position, position, pairLength, iterationLength_, t});
+      }
+      return;
+    }
+  }
   // A forever-repeating timeline of length 0 would pass a boundary on every
   // turn: it completes at most one such iteration per tick.
   bool zeroLengthDone = false;
@@ -217,12 +235,12 @@ void Timeline::TickForward(std::int64_t t) {
     }
     const auto boundary = static_cast<std::int64_t>(end);
     if (iterationLength_ == 0) {
-      Update({0, 0, pairLength_, 0, boundary});
+      Update({0, 0, pairLength, 0, boundary});
       zeroLengthDone = forever_;
     } else if (reverse_ && IsOdd(forwardIterations_)) {
-      Update({pairLength_, 0, pairLength_, iterationLength_, boundary});
+      Update({pairLength, 0, pairLength, iterationLength_, boundary});
     } else {
-      Update({iterationLength_, iterationLength_, pairLength_, iterationLength_, boundary});
+      Update({iterationLength_, iterationLength_, pairLength, iterationLength_, boundary});
     }
     ++forwardIterations_;
     if (forwardIterations_ < limit_) {
@@ -241,10 +259,10 @@ void Timeline::TickForward(std::int64_t t) {
     if (rest != 0) {
       if (reverse_ && IsOdd(forwardIterations_)) {
         const auto pairTime = static_cast<std::int64_t>(inIteration ? U64(t) - (start - length)
-                                                                    : Remainder(U64(t), U64(pairLength_)));
-        Update({pairTime, iterationLength_ - rest, pairLength_, iterationLength_, t});
+                                                                    : Remainder(U64(t), U64(pairLength)));
+        Update({pairTime, iterationLength_ - rest, pairLength, iterationLength_, t});
       } else {
-        Update({rest, rest, pairLength_, iterationLength_, t});
+        Update({rest, rest, pairLength, iterationLength_, t});
       }
     }
   }
@@ -254,6 +272,7 @@ void Timeline::TickForward(std::int64_t t) {
 }
 
 void Timeline::TickBackward(std::int64_t t) {
+  const std::int64_t pairLength = PairLength();
   bool zeroLengthDone = false;
   while (backwardIterations_ < limit_) {
     const U64 x = U64(limit_ - backwardIterations_ - 1) * U64(iterationLength_);
@@ -262,12 +281,12 @@ void Timeline::TickBackward(std::int64_t t) {
     }
     const auto boundary = static_cast<std::int64_t>(U64(backwardIterations_) * U64(iterationLength_));
     if (iterationLength_ == 0) {
-      Update({0, 0, pairLength_, 0, 0});
+      Update({0, 0, pairLength, 0, 0});
       zeroLengthDone = forever_;
     } else if (reverse_ && !IsOdd(backwardIterations_)) {
-      Update({iterationLength_, iterationLength_, pairLength_, iterationLength_, boundary});
+      Update({iterationLength_, iterationLength_, pairLength, iterationLength_, boundary});
     } else {
-      Update({0, 0, pairLength_, iterationLength_, boundary});
+      Update({0, 0, pairLength, iterationLength_, boundary});
     }
     ++backwardIterations_;
     if (backwardIterations_ < limit_) {
@@ -279,10 +298,10 @@ void Timeline::TickBackward(std::int64_t t) {
     const auto rest = static_cast<std::int64_t>(Remainder(U64(t), U64(iterationLength_)));
     if (rest != 0) {
       if (reverse_ && !IsOdd(backwardIterations_)) {
-        const auto pairTime = static_cast<std::int64_t>(Remainder(U64(t), U64(pairLength_)));
-        Update({pairTime, iterationLength_ - rest, pairLength_, iterationLength_, t});
+        const auto pairTime = static_cast<std::int64_t>(Remainder(U64(t), U64(pairLength)));
+        Update({pairTime, iterationLength_ - rest, pairLength, iterationLength_, t});
       } else {
-        Update({rest, rest, pairLength_, iterationLength_, t});
+        Update({rest, rest, pairLength, iterationLength_, t});
       }
     }
   }

@@ -100,7 +100,7 @@ class Timeline : public SharedItem, public Animatable {
   std::int64_t GetActivePeriod() const { return activePeriod_; }
   void SetActivePeriod(std::int64_t period) { activePeriod_ = period; }
   std::int64_t GetIterationLength() const { return iterationLength_; }
-  std::int64_t GetPairLength() const { return pairLength_; }
+  std::int64_t GetPairLength() const { return PairLength(); }
   std::int64_t GetLimit() const { return limit_; }
   std::int64_t GetElapsed() const { return elapsed_; }
   std::int64_t GetForwardIterations() const { return forwardIterations_; }
@@ -125,17 +125,27 @@ class Timeline : public SharedItem, public Animatable {
   PropertyTimeSpan beginTime_;
   PropertyFloat speedRatio_;
 
-  // The timer, its callback, the fields every tick reads and the target
-  // cache come last, side by side, where a derived animation's run state
-  // follows: a frame of many timelines touches little else of each.
-  Threading::TimerCallback<Timeline> callback_{this, &Timeline::OnTimer};
-  Threading::Timer timer_{&callback_, 0, Threading::kNoTime, Threading::kNoTime};
+  // A pair of iterations: twice the iteration with auto-reverse.
+  std::int64_t PairLength() const {
+    return iterationLength_ == kUnbounded
+               ? kUnbounded
+               : static_cast<std::int64_t>(static_cast<std::uint64_t>(iterationLength_) *
+                                           (reverse_ ? 2u : 1u));
+  }
+
+  // The callback, the timer, the fields every tick reads and the target
+  // cache come last, each in a cache line of its own in that order, where a
+  // derived animation's run state follows: a frame of many timelines
+  // touches little else of each, and the timer pass asks for the lines on
+  // both sides of a timer ahead of its firing.
+  alignas(64) Threading::TimerCallback<Timeline> callback_{this, &Timeline::OnTimer};
+  alignas(64) Threading::Timer timer_{&callback_, 0, Threading::kNoTime, Threading::kNoTime};
+  // One line: the clock, the run's lengths and counters, speed and flags.
   alignas(64) std::int64_t lastClock_ = 0;
   std::int64_t elapsed_ = 0;
   std::int64_t beginOffset_ = 0;
   std::int64_t activePeriod_ = 0;
   std::int64_t iterationLength_ = 0;
-  std::int64_t pairLength_ = 0;
   // Counters are wider than a repeat count, so a forever-running timeline
   // never wraps them.
   std::int64_t forwardIterations_ = 1;
@@ -145,10 +155,10 @@ class Timeline : public SharedItem, public Animatable {
   bool forever_ = false;
   bool reverse_ = false;
   bool running_ = false;
+  alignas(64) StoryboardTargetCache targetCache_;
   std::int64_t backwardIterations_ = 0;
   std::int32_t count_ = 1;
   DependencyObject* parent_ = nullptr;
-  StoryboardTargetCache targetCache_;
 };
 
 }  // namespace Tovi::Templates

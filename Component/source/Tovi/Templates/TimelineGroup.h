@@ -36,7 +36,9 @@ class TimelineGroup : public Timeline {
   template <class Operation>
   void ForEachChild(Operation operation);
 
-  TimelineCollection children_;
+  // On a cache line of its own: a frame's walk of the children reads the
+  // list and its walk mark together.
+  alignas(64) TimelineCollection children_;
 };
 
 // All children of a group run side by side on the group's clock.

@@ -15,6 +15,8 @@ namespace {
 constexpr ThreadContextSlotId kSlot = ThreadContextSlotId::kTimers;
 // How many entries ahead the walk asks for a timer's memory.
 constexpr std::size_t kPrefetchAhead = 4;
+// The cache line size the prefetches step by.
+constexpr std::uintptr_t kLine = 64;
 // A new or re-listed entry is looked at by the next walk whatever the clock.
 constexpr ClockTime kLookNow = 0;
 // The scan passes a removed entry by (and a look at it, with the clock at
@@ -153,10 +155,16 @@ void TimerLists::Walk(std::size_t first, ClockTime now) {
     // timer now lets its memory arrive while this one fires (a pass over
     // many due timers waited on each timer's first read). A prefetch never
     // faults, whatever the entry holds by then.
+    // The lines on either side come too: owners that keep their callback
+    // just before the timer and what it reads first just after it (the
+    // animation timelines do) find those waiting as well.
     if (i + kPrefetchAhead < active_.size()) {
-      const auto* later = reinterpret_cast<const char*>(active_[i + kPrefetchAhead].timer);
-      __builtin_prefetch(later);
-      __builtin_prefetch(later + sizeof(Timer) - 1);
+      // As addresses: the neighbouring lines lie outside the timer object.
+      const auto later = reinterpret_cast<std::uintptr_t>(active_[i + kPrefetchAhead].timer);
+      const std::uintptr_t last = later + sizeof(Timer) - 1;
+      for (const std::uintptr_t address : {later - kLine, later, last, last + kLine}) {
+        __builtin_prefetch(reinterpret_cast<const void*>(address));
+      }
     }
     Entry& entry = active_[i];
     if (entry.removed) {

@@ -189,6 +189,12 @@ TEST(PropertyRegistryTest, ListsInheritableNamesUntilClosed) {
   EXPECT_TRUE(registry.IsOpen());
   EXPECT_TRUE(registry.Register(kFirst));
   EXPECT_TRUE(registry.Register(kSecond));
+  EXPECT_EQ(registry.GetInheritableNames(),
+            (std::vector<std::string>{"FontSize", "Canvas.Left", "FontSize"}));
+  registry.Unregister(kSecond);
+  EXPECT_EQ(registry.GetInheritableNames(), (std::vector<std::string>{"FontSize", "Canvas.Left"}))
+      << "a table taken off leaves the names listed while open";
+  EXPECT_TRUE(registry.Register(kSecond));
   EXPECT_TRUE(registry.GetClosedInheritableNames().empty()) << "nothing is fixed while open";
   registry.Close();
   EXPECT_FALSE(registry.IsOpen());

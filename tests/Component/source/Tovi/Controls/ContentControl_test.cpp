@@ -67,6 +67,21 @@ TEST_F(ContentControlTest, ElementContentRecordsItsOwner) {
   EXPECT_EQ(second.GetLogicalParent(), nullptr);
 }
 
+TEST_F(ContentControlTest, ADestroyedControlForgetsOnlyItsOwnEntries) {
+  ProbeElement taken;
+  ProbeElement kept;
+  {
+    ContentControl leaving;
+    leaving.SetContent(&taken);
+    control_.SetContent(&taken);
+    EXPECT_EQ(ContentControl::GetContentOwner(&taken), &control_) << "the later control took the element";
+    leaving.SetContent(&kept);
+    EXPECT_EQ(ContentControl::GetContentOwner(&kept), &leaving);
+  }
+  EXPECT_EQ(ContentControl::GetContentOwner(&kept), nullptr) << "the destroyed control's entry went with it";
+  EXPECT_EQ(ContentControl::GetContentOwner(&taken), &control_) << "another control's entry stays";
+}
+
 TEST_F(ContentControlTest, ReleasingAnElementNobodyShowsDoesNothing) {
   ProbeElement loose;
   control_.SetContentText(Utf8String("kept"));
