@@ -4,7 +4,6 @@
 #include "Application/Lua/Script/Client/Chara/ContainerCharaElements.h"
 #include "Application/Lua/Script/Client/ClientScripts.h"
 #include "Application/Lua/Script/Client/Control/ActorBase.h"
-#include "Application/Lua/Script/Client/Control/Desktop/DesktopWidget.h"
 #include "Application/Lua/Script/Client/Core/CommandGroupLocks.h"
 #include "Application/Lua/Script/Client/InitializeWaitingActorContainer.h"
 #include "Application/Lua/Script/Client/Name/DisplayNameResolver.h"
@@ -190,7 +189,7 @@ bool ScriptClient::KeepsActor(std::uint32_t actorId) const {
 
 void ScriptClient::ReleasePlayerWait() {
   if (!engine_.IsValid()) return;
-  if (auto* desktop = dynamic_cast<Controls::DesktopWidget*>(engine_.FindControl(kDesktopWidget)))
+  if (auto* desktop = dynamic_cast<Controls::ActorBase*>(engine_.FindControl(kDesktopWidget)))
     desktop->OnMessageHandled();
 }
 

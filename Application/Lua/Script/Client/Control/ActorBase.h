@@ -54,6 +54,9 @@ class ActorBase : public Component::Lua::GameEngine::LuaControlBase {
   virtual void OnStart(Engine) {}
   virtual std::uint32_t GetElementKind() const { return kDaemonElementKind; }
   virtual ReleaseStatus OnRelease(Engine) { return ReleaseStatus::kDone; }
+  // The main thread reached the waiting message: the desktop lets every
+  // waiting "_appendMessagePool" go on; other actors keep no such wait.
+  virtual void OnMessageHandled() {}
   // "_createActor": the values after the call's first three go to the new
   // actor's "_onInit". ActorBase makes none.
   virtual Component::Lua::GameEngine::LuaControlBase* CreateActor(

@@ -109,7 +109,7 @@ class DesktopWidget : public Widget::WidgetBase, public Actor::DesktopWidgetRole
 
   // The main thread reached the waiting message: every waiting
   // "_appendMessagePool" goes on.
-  void OnMessageHandled() { *messagePoolReady_ = true; }
+  void OnMessageHandled() override { *messagePoolReady_ = true; }
   bool IsMessagePoolReady() const { return *messagePoolReady_; }
 
   // Target cursors (0-based cursor index, element index).
