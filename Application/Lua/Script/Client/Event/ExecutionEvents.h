@@ -15,6 +15,7 @@
 #include "Application/Lua/Script/Client/Event/WaitingCheckers.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
 #include "Component/source/Lua/IndividualIndex.h"
+#include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Variant.h"
 
 namespace Application::Lua::Script::Client::Event {
@@ -80,6 +81,8 @@ class ExecutionEventBase {
   virtual void SetServerFunctionRunning(bool) {}
   virtual bool IsServerFunctionRunning() const { return false; }
   virtual bool Start(const EventContext&, PlayerManager&, EventPlayer&) { return false; }
+  // The thread a client-side start ran on (none for the others).
+  virtual Component::Lua::GameEngine::LuaThreadHandle GetStartedThread() const { return {}; }
   virtual void OnStartRefused(const EventContext&, EventPlayer&) {}
 
  protected:
@@ -121,6 +124,7 @@ class ExecutionClientSideBlockEvent final : public ExecutionEventBase {
   // Runs the definition on thread 201 with the prepared arguments; false
   // when it could not start.
   bool Start(const EventContext& context, PlayerManager& manager, EventPlayer& player) override;
+  Component::Lua::GameEngine::LuaThreadHandle GetStartedThread() const override { return thread_; }
   void OnStartRefused(const EventContext& context, EventPlayer&) override {
     GetDefinition().OnRefused(context);
   }
@@ -131,6 +135,7 @@ class ExecutionClientSideBlockEvent final : public ExecutionEventBase {
 
  private:
   Component::Lua::GameEngine::ValueVector arguments_;
+  Component::Lua::GameEngine::LuaThreadHandle thread_;
   WaitingCheckers waits_;
   bool serverFunction_ = false;
 };
