@@ -1,5 +1,6 @@
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -38,6 +39,20 @@ thread_local const Utf8String kOnPostEvent("_onPostEvent");
 thread_local const Utf8String kOnCommandRejected("_onCommandRejected");
 thread_local const Utf8String kOnCommandCancel("_onCommandCancel");
 thread_local const Utf8String kOnEventCancel("_onEventCancel");
+
+// A thread function's name as a text, made once per thread for each name:
+// a start then copies no characters. A deque keeps the texts in place
+// while a nested start adds one.
+const Utf8String& ThreadFunctionName(const char* function) {
+  struct Entry {
+    const char* function;
+    Utf8String name;
+  };
+  thread_local std::deque<Entry> names;
+  for (const Entry& entry : names)
+    if (entry.function == function) return entry.name;
+  return names.emplace_back(Entry{function, Utf8String(function)}).name;
+}
 
 // The values of a hook call, made once the hook is known to be defined.
 template <class F>
@@ -100,7 +115,7 @@ bool Base::Run(const EventContext& context, Component::Lua::GameEngine::LuaThrea
     ValueList::PushControl(values, context.player);
     ValueList::PushString(values, name);
   }
-  thread.CallFunction(target, Utf8String(function), values, listener);
+  thread.CallFunction(target, ThreadFunctionName(function), values, listener);
   return true;
 }
 
