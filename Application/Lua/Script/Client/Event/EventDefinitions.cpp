@@ -1,5 +1,6 @@
 #include "Application/Lua/Script/Client/Event/EventDefinitions.h"
 
+#include <deque>
 #include <optional>
 #include <utility>
 
@@ -39,6 +40,63 @@ thread_local const Utf8String kOnCommandRejected("_onCommandRejected");
 thread_local const Utf8String kOnCommandCancel("_onCommandCancel");
 thread_local const Utf8String kOnEventCancel("_onEventCancel");
 
+// A thread function's name as a text, made once per thread for each name:
+// a start then copies no characters. A deque keeps the texts in place
+// while a nested start adds one.
+const Utf8String& ThreadFunctionName(const char* function) {
+  struct Entry {
+    const char* function;
+    Utf8String name;
+  };
+  thread_local std::deque<Entry> names;
+  for (const Entry& entry : names)
+    if (entry.function == function) return entry.name;
+  return names.emplace_back(Entry{function, Utf8String(function)}).name;
+}
+
+// A value list lent for one call and given back emptied, so that calls
+// reuse its heap blocks instead of making two each. A list may stay lent
+// past a later one (a script that waits inside a nested call keeps its
+// native frames), so each list has its own mark instead of a depth.
+class LentValueList {
+ public:
+  LentValueList() {
+    Pool& pool = ThePool();
+    for (Entry& entry : pool) {
+      if (!entry.lent) {
+        entry_ = &entry;
+        break;
+      }
+    }
+    if (entry_ == nullptr) entry_ = &pool.emplace_back();
+    entry_->lent = true;
+  }
+  ~LentValueList() {
+    FunctionKickValueList& list = entry_->list;
+    list.argumentTypes.clear();
+    list.arguments.clear();
+    list.resultTypes.clear();
+    list.results.clear();
+    entry_->lent = false;
+  }
+  LentValueList(const LentValueList&) = delete;
+  LentValueList& operator=(const LentValueList&) = delete;
+  FunctionKickValueList& Get() { return entry_->list; }
+
+ private:
+  struct Entry {
+    FunctionKickValueList list{{}, {}};
+    bool lent = false;
+  };
+  // A deque keeps the lent lists in place while a nested call adds one.
+  using Pool = std::deque<Entry>;
+  static Pool& ThePool() {
+    thread_local Pool pool;
+    return pool;
+  }
+  Entry* entry_ = nullptr;
+};
+
 // The values of a hook call, made once the hook is known to be defined.
 template <class F>
 class HookValues final : public Component::Lua::GameEngine::CallValueSource {
@@ -56,9 +114,9 @@ class HookValues final : public Component::Lua::GameEngine::CallValueSource {
 template <class F>
 void CallHookOn(const EventContext& context, LuaControlBase* control, const Utf8String& name, F fill) {
   if (control == nullptr || context.player == nullptr || !context.engine.IsValid()) return;
-  FunctionCallValueList values({}, {});
+  LentValueList values;
   Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
-  engine.CallDefinedFunction(control, name, values, HookValues<F>(std::move(fill)));
+  engine.CallDefinedFunction(control, name, values.Get(), HookValues<F>(std::move(fill)));
 }
 
 // (owner's control, event name[, completed]): the hooks of talks, emotes, pushes
@@ -88,19 +146,22 @@ bool Base::Run(const EventContext& context, Component::Lua::GameEngine::LuaThrea
                Component::Lua::GameEngine::LuaThreadEndListenerInterface* listener) const {
   const char* function = ThreadFunction();
   if (function[0] == '\0' || !thread.IsValid() || context.player == nullptr) return false;
-  FunctionKickValueList values({}, {});
   LuaControlBase* target = context.player;
+  if (!RunsOnPlayer()) {
+    target = OwnerOf(context);
+    if (target == nullptr) return false;
+  }
+  LentValueList lent;
+  FunctionKickValueList& values = lent.Get();
   if (RunsOnPlayer()) {
     // A command: its name, then its target and the further values.
     ValueList::PushString(values, name);
     Common::AppendVariantsToKickList(arguments, 0, values);
   } else {
-    target = OwnerOf(context);
-    if (target == nullptr) return false;
     ValueList::PushControl(values, context.player);
     ValueList::PushString(values, name);
   }
-  thread.CallFunction(target, Utf8String(function), values, listener);
+  thread.CallFunction(target, ThreadFunctionName(function), values, listener);
   return true;
 }
 

@@ -52,8 +52,8 @@ void ExecutionEventBase::EndStep(const EventContext& context, EventPlayer& playe
 }
 
 void ExecutionClientSideBlockEvent::EndWait(std::uint8_t result) {
-  for (ClientOrderEventWaitingResumeChecker* checker : waits_.TakeAll<ClientOrderEventWaitingResumeChecker>())
-    checker->Settle(result);
+  waits_.SettleAll<ClientOrderEventWaitingResumeChecker>(
+      [result](ClientOrderEventWaitingResumeChecker& checker) { checker.Settle(result); });
 }
 
 void ExecutionClientSideBlockEvent::KeepRelations(Component::Lua::GameEngine::LuaGameEngine engine) {
@@ -84,7 +84,8 @@ bool ExecutionClientSideBlockEvent::ResolveRelations(Component::Lua::GameEngine:
 bool ExecutionClientSideBlockEvent::Start(const EventContext& context, PlayerManager& manager, EventPlayer&) {
   if (!ResolveRelations(context.engine)) return false;
   Begin(context);
-  if (!GetDefinition().Run(context, manager.GetThread(kClientBlockThread), arguments_, &manager)) {
+  thread_ = manager.GetThread(kClientBlockThread);
+  if (!GetDefinition().Run(context, thread_, arguments_, &manager)) {
     Unbegin();
     return false;
   }

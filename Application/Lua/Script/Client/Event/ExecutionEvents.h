@@ -16,6 +16,7 @@
 #include "Application/Lua/Script/Client/Event/WaitingCheckers.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
 #include "Component/source/Lua/IndividualIndex.h"
+#include "Component/source/Lua/ThreadAccess.h"
 #include "Component/source/Lua/Variant.h"
 
 namespace Application::Lua::Script::Client::Event {
@@ -81,6 +82,8 @@ class ExecutionEventBase {
   virtual void SetServerFunctionRunning(bool) {}
   virtual bool IsServerFunctionRunning() const { return false; }
   virtual bool Start(const EventContext&, PlayerManager&, EventPlayer&) { return false; }
+  // The thread a client-side start ran on (none for the others).
+  virtual Component::Lua::GameEngine::LuaThreadHandle GetStartedThread() const { return {}; }
   virtual void OnStartRefused(const EventContext&, EventPlayer&) {}
 
  protected:
@@ -127,6 +130,7 @@ class ExecutionClientSideBlockEvent final : public ExecutionEventBase {
   // Runs the definition on thread 201 with the prepared arguments; false
   // when it could not start, or when a kept relation answers nil.
   bool Start(const EventContext& context, PlayerManager& manager, EventPlayer& player) override;
+  Component::Lua::GameEngine::LuaThreadHandle GetStartedThread() const override { return thread_; }
   void OnStartRefused(const EventContext& context, EventPlayer&) override {
     GetDefinition().OnRefused(context);
   }
@@ -145,6 +149,7 @@ class ExecutionClientSideBlockEvent final : public ExecutionEventBase {
   };
   Component::Lua::GameEngine::ValueVector arguments_;
   std::vector<KeptRelation> relations_;
+  Component::Lua::GameEngine::LuaThreadHandle thread_;
   WaitingCheckers waits_;
   bool serverFunction_ = false;
 };

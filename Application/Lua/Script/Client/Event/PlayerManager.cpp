@@ -195,7 +195,7 @@ void PlayerManager::StartRunning(std::unique_ptr<ExecutionEventBase> event) {
     running_.reset();
     return;
   }
-  if (!started.IsServerOrdered()) SettleSilentStart(kClientBlockThread);
+  if (!started.IsServerOrdered()) SettleSilentStart(kClientBlockThread, started.GetStartedThread());
 }
 
 bool PlayerManager::StartNonBlockEvent(const Definition& definition, IndividualIndex owner,
@@ -207,18 +207,19 @@ bool PlayerManager::StartNonBlockEvent(const Definition& definition, IndividualI
   StartGuard guard(*this);
   ExecutionClientSideNonBlockEvent& event = nonBlocking_.emplace_back(definition, *thread, owner);
   event.SetRelationActors(ControlIndexes(engine_, arguments));
-  if (!definition->Run(ContextOf(owner), GetThread(*thread), arguments, this)) {
+  const GE::LuaThreadHandle started = GetThread(*thread);
+  if (!definition->Run(ContextOf(owner), started, arguments, this)) {
     nonBlocking_.erase(FindNonBlock(*thread));
     return false;
   }
-  SettleSilentStart(*thread);
+  SettleSilentStart(*thread, started);
   return true;
 }
 
-void PlayerManager::SettleSilentStart(std::uint16_t thread) {
-  if (IsThreadRunning(thread)) return;
+void PlayerManager::SettleSilentStart(std::uint16_t thread, const GE::LuaThreadHandle& started) {
   for (const Notice& notice : deferred_)
     if (notice.thread == thread) return;
+  if (started.IsBusy()) return;
   deferred_.push_back(Notice{true, thread, {}});
 }
 
@@ -346,8 +347,9 @@ void PlayerManager::StartServerOrderEventFunction(IndividualIndex target, const 
   StartGuard guard(*this);
   running_->SetServerFunctionRunning(true);
   if (running_->IsServerOrdered() && !running_->IsBegun()) running_->Begin(ContextOf(*running_));
-  GetThread(kServerBlockThread).CallFunction(control, function, values, this);
-  SettleSilentStart(kServerBlockThread);
+  GE::LuaThreadHandle started = GetThread(kServerBlockThread);
+  started.CallFunction(control, function, values, this);
+  SettleSilentStart(kServerBlockThread, started);
 }
 
 void PlayerManager::OnEventEnded(const Utf8String& name) {
@@ -442,7 +444,9 @@ void PlayerManager::OnServerAnswer(std::uint8_t endReason, std::uint8_t eventByt
 
 void PlayerManager::OnRunEnded(GE::LuaGameEngine, GE::LuaControlBase*, const IndividualIndex&,
                                GE::LuaThreadRef thread) {
-  Notice notice{true, thread.GetThreadId(), thread.GetResults()};
+  const std::uint16_t id = thread.GetThreadId();
+  // Only a server function's values go anywhere (back to the server).
+  Notice notice{true, id, id == kServerBlockThread ? thread.GetResults() : GE::ValueVector{}};
   if (startDepth_ > 0) {
     deferred_.push_back(std::move(notice));
     return;

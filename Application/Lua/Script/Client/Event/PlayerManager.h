@@ -150,8 +150,10 @@ class PlayerManager final : public Component::Lua::GameEngine::LuaThreadEndListe
   void SendEventEndNotice(std::uint8_t kind, std::uint8_t result, std::span<const std::uint8_t> buffer) const;
   void SendEmptyEndNotice(std::uint8_t kind, std::uint8_t result) const;
   // A started thread that neither runs nor reported its end ran no
-  // function (the script defines none): it is taken as finished.
-  void SettleSilentStart(std::uint16_t thread);
+  // function (the script defines none): it is taken as finished. The
+  // handle is the one the start used; it is asked only when no notice
+  // came, so the thread has not ended and its object is still there.
+  void SettleSilentStart(std::uint16_t thread, const Component::Lua::GameEngine::LuaThreadHandle& started);
   void Deliver(const Notice& notice);
   void ThreadFinished(std::uint16_t thread, const Component::Lua::GameEngine::ValueVector& results);
   void ThreadAborted(std::uint16_t thread);

@@ -1,7 +1,5 @@
 #include "Application/Lua/Script/Client/Event/WaitingCheckers.h"
 
-#include <algorithm>
-
 namespace Application::Lua::Script::Client::Event {
 
 LinkedResumeChecker::~LinkedResumeChecker() {
@@ -9,20 +7,36 @@ LinkedResumeChecker::~LinkedResumeChecker() {
 }
 
 WaitingCheckers::~WaitingCheckers() {
-  for (LinkedResumeChecker* checker : checkers_) checker->set_ = nullptr;
+  SettleAll<LinkedResumeChecker>([](LinkedResumeChecker&) {});
 }
 
 void WaitingCheckers::Add(LinkedResumeChecker& checker) {
   if (checker.set_ == this) return;
   if (checker.set_ != nullptr) checker.set_->Forget(checker);
   checker.set_ = this;
-  checkers_.push_back(&checker);
+  checker.previous_ = last_;
+  checker.next_ = nullptr;
+  if (last_ != nullptr)
+    last_->next_ = &checker;
+  else
+    first_ = &checker;
+  last_ = &checker;
+  ++count_;
 }
 
 void WaitingCheckers::Forget(LinkedResumeChecker& checker) {
-  const auto found = std::find(checkers_.begin(), checkers_.end(), &checker);
-  if (found != checkers_.end()) checkers_.erase(found);
-  if (checker.set_ == this) checker.set_ = nullptr;
+  if (checker.set_ != this) return;
+  if (checker.previous_ != nullptr)
+    checker.previous_->next_ = checker.next_;
+  else
+    first_ = checker.next_;
+  if (checker.next_ != nullptr)
+    checker.next_->previous_ = checker.previous_;
+  else
+    last_ = checker.previous_;
+  checker.set_ = nullptr;
+  checker.previous_ = checker.next_ = nullptr;
+  --count_;
 }
 
 }  // namespace Application::Lua::Script::Client::Event

@@ -8,6 +8,7 @@
 // checkers left.
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Lua/LuaThread.h"
@@ -26,7 +27,10 @@ class LinkedResumeChecker : public Component::Lua::GameEngine::ResumeCheckerInte
 
  private:
   friend class WaitingCheckers;
+  // The set's own links (oldest first): joining and leaving allocate nothing.
   WaitingCheckers* set_ = nullptr;
+  LinkedResumeChecker* previous_ = nullptr;
+  LinkedResumeChecker* next_ = nullptr;
 };
 
 class WaitingCheckers {
@@ -44,19 +48,32 @@ class WaitingCheckers {
   template <class Checker>
   std::vector<Checker*> TakeAll() {
     std::vector<Checker*> taken;
-    taken.reserve(checkers_.size());
-    for (LinkedResumeChecker* checker : checkers_) {
-      checker->set_ = nullptr;
-      taken.push_back(static_cast<Checker*>(checker));
-    }
-    checkers_.clear();
+    taken.reserve(count_);
+    SettleAll<Checker>([&](Checker& checker) { taken.push_back(&checker); });
     return taken;
   }
-  bool IsEmpty() const { return checkers_.empty(); }
-  std::size_t GetCount() const { return checkers_.size(); }
+  // The same without a list: each checker leaves the set before it is
+  // handed to the function.
+  template <class Checker, class F>
+  void SettleAll(F settle) {
+    LinkedResumeChecker* checker = first_;
+    first_ = last_ = nullptr;
+    count_ = 0;
+    while (checker != nullptr) {
+      LinkedResumeChecker* next = checker->next_;
+      checker->set_ = nullptr;
+      checker->previous_ = checker->next_ = nullptr;
+      settle(static_cast<Checker&>(*checker));
+      checker = next;
+    }
+  }
+  bool IsEmpty() const { return first_ == nullptr; }
+  std::size_t GetCount() const { return count_; }
 
  private:
-  std::vector<LinkedResumeChecker*> checkers_;
+  LinkedResumeChecker* first_ = nullptr;
+  LinkedResumeChecker* last_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 }  // namespace Application::Lua::Script::Client::Event

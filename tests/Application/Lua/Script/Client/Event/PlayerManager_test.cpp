@@ -146,6 +146,15 @@ int Hold(lua_State* L) {
   return WaitOn(L, new HoldChecker);
 }
 
+// startInner(name): a non-blocking talk on the second NPC, started from
+// inside a script call (a hook), as a bound method may do.
+int StartInner(lua_State* L) {
+  const char* name = lua_tostring(L, 1);
+  g_manager->ExecuteTalkEvent(std::make_shared<TalkNonBlock>(Utf8String(name != nullptr ? name : "")),
+                              kOtherNpcIndex);
+  return 0;
+}
+
 class PlayerManagerTest : public GE::engine_fixture::EngineTest {
  protected:
   void SetUp() override {
@@ -161,6 +170,7 @@ class PlayerManagerTest : public GE::engine_fixture::EngineTest {
     g_holding = true;
     Register("askServer", &AskServer);
     Register("hold", &Hold);
+    Register("startInner", &StartInner);
     ASSERT_TRUE(Run(
         "log = {} function note(s) log[#log + 1] = s end "
         "function player:_onPreEvent(owner, name) note('pre:' .. name) end "
@@ -604,6 +614,27 @@ TEST_F(PlayerManagerTest, ACancelWithoutItsOwnerCallsNothing) {
 
 // Starting a server-side event takes its participants afresh from its pack:
 // one asked about while it was pending had emptied the list.
+// Calls reuse their value lists: a start made inside a hook, whose thread
+// waits with its native frames kept, and the outer event's own start each
+// carry their own values.
+TEST_F(PlayerManagerTest, EventsStartedInsideAHookCarryTheirOwnValues) {
+  ASSERT_TRUE(
+      Run("function player:_onPreEvent(owner, name) note('pre:' .. name) "
+          "  if name == 'outer' then startInner('inner1') startInner('inner2') end "
+          "  note('pre-end:' .. name) end "
+          "function npc2:_onTalkRequest(p, name) note('req:' .. name .. ':' .. tostring(p == player)) "
+          "  hold() note('held:' .. name) end"));
+  ASSERT_TRUE(Talk("outer", 5));
+  EXPECT_EQ("pre:outer req:inner1:true req:inner2:true pre-end:outer run:outer", Log());
+  EXPECT_EQ(2u, manager_->GetNonBlockCount());
+  g_holding = false;
+  manager_->OnEventEnded(Utf8String("outer"));
+  engine.Update();
+  EXPECT_EQ("post:outer:true held:inner1 held:inner2 resumed:outer", Log());
+  EXPECT_EQ(0u, manager_->GetNonBlockCount());
+  EXPECT_EQ(nullptr, manager_->GetRunning());
+}
+
 TEST_F(PlayerManagerTest, AServerSideStartRefillsItsParticipants) {
   std::uint8_t block[64];
   Common::NetworkParameterPacker packer(block, sizeof block);
