@@ -107,6 +107,22 @@ void BM_MakeStartupScreensAndSheets(benchmark::State& state) {
 }
 BENCHMARK(BM_MakeStartupScreensAndSheets)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Writes the made files below `root` as the set's writer lays them out and
+// counts what was written.
+void WriteUnder(const std::filesystem::path& root, const std::vector<SampleData::SampleFile>& made,
+                std::size_t* bytes, std::size_t* files) {
+  *bytes = *files = 0;
+  for (const SampleData::SampleFile& file : made) {
+    const std::filesystem::path path = root / file.path;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.bytes.data()),
+               static_cast<std::streamsize>(file.bytes.size()));
+    *bytes += file.bytes.size();
+    ++*files;
+  }
+}
+
 // What the scene sheet list adds: the character sheets' rows found by
 // driving the character visual for the eight presets, the list and its
 // block files written under a temporary folder, and the self-check's
@@ -118,17 +134,10 @@ void BM_MakeAndCheckSceneSheets(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<SampleData::SampleFile> made;
     SampleData::AppendSceneSheetFiles(&made);
-    bytes = files = 0;
+    WriteUnder(root, made, &bytes, &files);
     const SampleData::SampleFile* list = nullptr;
     for (const SampleData::SampleFile& file : made) {
-      const std::filesystem::path path = root / file.path;
-      std::filesystem::create_directories(path.parent_path());
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(file.bytes.data()),
-                 static_cast<std::streamsize>(file.bytes.size()));
       if (file.kind == SampleData::FileKind::kSheetList) list = &file;
-      bytes += file.bytes.size();
-      ++files;
     }
     if (list == nullptr || !SampleData::CheckSceneSheetList(list->bytes, root.string()).empty()) {
       state.SkipWithError("the scene sheet list does not check clean");
@@ -153,16 +162,7 @@ void BM_MakeAndStartClientScripts(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<SampleData::SampleFile> made;
     SampleData::AppendClientScriptFiles(&made);
-    bytes = files = 0;
-    for (const SampleData::SampleFile& file : made) {
-      const std::filesystem::path path = root / file.path;
-      std::filesystem::create_directories(path.parent_path());
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(file.bytes.data()),
-                 static_cast<std::streamsize>(file.bytes.size()));
-      bytes += file.bytes.size();
-      ++files;
-    }
+    WriteUnder(root, made, &bytes, &files);
     const std::vector<std::string> problems = SampleData::CheckClientScripts(root.string());
     if (!problems.empty()) state.SkipWithError(problems.front().c_str());
   }
