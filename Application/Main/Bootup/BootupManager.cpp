@@ -1,8 +1,10 @@
 #include "Application/Main/Bootup/BootupManager.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Application/Main/Bootup/BootupForms.h"
 #include "Application/Main/Bootup/PhaseBase.h"
@@ -167,8 +169,11 @@ void BootupManager::Update() {
   std::size_t rounds = queue_.size() + 2;
   do {
     if (current_.id == 0 && !queue_.empty()) {
-      current_.id = queue_.front().id;
-      current_.payload.swap(queue_.front().payload);
+      BootupCommand& next = queue_.front();
+      current_.id = next.id;
+      // Most commands carry no payload: then there is nothing to move.
+      if (next.payload.index() != 0 || current_.payload.index() != 0)
+        current_.payload = std::move(next.payload);
       queue_.pop_front();
       step_ = 0;
       subStep_ = 0;
@@ -179,6 +184,36 @@ void BootupManager::Update() {
 
 void BootupManager::RunTimedActions() {
   const std::uint64_t now = Now();
+  // Between the planned moments nothing is due: most updates end here.
+  if (now >= timedChecked_ && now < timedDue_) return;
+  RunDueActions(now);
+  PlanTimedActions(now);
+}
+
+void BootupManager::PlanTimedActions(std::uint64_t now) {
+  timedChecked_ = now;
+  // Before the first reads, or with a stamp ahead of a clock that went
+  // back, every update checks in full.
+  if (!stampsSet_ || !debugSettingRead_ || debugSettingStamp_ > now || idleStamp_ > now ||
+      debugStamp_ > now) {
+    timedDue_ = now;
+    return;
+  }
+  const auto after = [](std::uint64_t stamp, std::uint64_t period) {
+    return stamp > std::numeric_limits<std::uint64_t>::max() - period
+               ? std::numeric_limits<std::uint64_t>::max()
+               : stamp + period;
+  };
+  // The setting is due once its period has passed, the two actions once
+  // more than theirs has.
+  std::uint64_t due =
+      std::min(after(debugSettingStamp_, kSettingRefreshMs), after(idleStamp_, kIdleActionMs + 1));
+  if (debugSeconds_ > 0)
+    due = std::min(due, after(debugStamp_, static_cast<std::uint64_t>(debugSeconds_) * 1000u + 1));
+  timedDue_ = due;
+}
+
+void BootupManager::RunDueActions(std::uint64_t now) {
   if (!stampsSet_) {
     debugStamp_ = idleStamp_ = now;
     stampsSet_ = true;
