@@ -277,64 +277,22 @@ void BootupManager::RunCommand() {
     case Command::kBootMap:
       RunBootMap();
       return;
-    case Command::kEffectLoad: {
-      Element::EffectElement* effect = GetEffectElement();
-      if (Setting("debug_bootup_effect", 0) == 0 || effectOn_ || effect == nullptr) {
-        FinishCommand();
-        return;
-      }
-      if (!effectLoadAsked_) {
-        effect->LoadResource(kBackgroundEffectFile);
-        effectLoadAsked_ = true;
-      }
-      if (effect->IsResourceLoaded()) FinishCommand();
+    case Command::kEffectLoad:
+      RunEffectLoad();
       return;
-    }
     case Command::kEffectStart:
-      if (Setting("debug_bootup_effect", 0) != 0 && !effectOn_) {
-        if (Element::EffectElement* effect = GetEffectElement()) {
-          std::uint8_t name[16];
-          EffectName("bg_effect", name);
-          effect->SelectEffect(name);
-          const float at[4] = {0, 0, 0, 1};
-          effect->Emit(0, at, 0, true);
-          effectOn_ = true;
-        }
-      }
-      FinishCommand();
+      RunEffectStart();
       return;
     case Command::kEffectStop:
-      if (effectOn_) {
-        if (Element::EffectElement* effect = GetEffectElement()) {
-          std::uint8_t name[16];
-          EffectName("wsw_rtas1f", name);
-          effect->SelectEffect(name);
-          const float at[4] = {0, 0, 0, 1};
-          effect->Emit(0, at, 0, true);
-        }
-        effectOn_ = false;
-      }
-      FinishCommand();
+      RunEffectStop();
       return;
     case Command::kBootupEvent8:
       if (Element::BootupElement* boot = GetBootupElement()) boot->Event8();
       FinishCommand();
       return;
-    case Command::kCut: {
-      const auto* cut = current_.Get<CutData>();
-      auto* cuts = dynamic_cast<Element::CutManagerElement*>(container_.GetCutManagerElement());
-      if (cut == nullptr || cuts == nullptr) {
-        Note("command 8 without a cut or a cut manager ends");
-        FinishCommand();
-        return;
-      }
-      if (!(services_.sceneReady ? services_.sceneReady() : true) || cuts->GetPlayingState() != 0) return;
-      const std::string name(reinterpret_cast<const char*>(cut->bytes.data()),
-                             strnlen(reinterpret_cast<const char*>(cut->bytes.data()), cut->bytes.size()));
-      cuts->PlayNamed(name);
-      FinishCommand();
+    case Command::kCut:
+      RunCut();
       return;
-    }
     case Command::kSelectMember:
       if (pair != nullptr) SelectLineupMember(pair->first, pair->second);
       FinishCommand();
@@ -392,35 +350,11 @@ void BootupManager::RunCommand() {
       return;
     }
     case Command::kLobbyLogin:
-      // A lobby client still connected from an earlier boot manager counts.
-      if (!connected_ && services_.lobby != nullptr && services_.lobby->IsConnected()) connected_ = true;
-      if (connected_ && services_.lobby != nullptr && services_.login != nullptr) {
-        if (!services_.lobby->LobbyLogin(services_.login->GetResultText(),
-                                         container_.GetSystemConfig().GetGameVersion(), *callback_))
-          Note("the lobby login could not be sent");
-      }
-      FinishCommand();
+      RunLobbyLogin();
       return;
-    case Command::kLoginProgram: {
-      FinishCommand();
-      if (services_.login == nullptr) {
-        Note("no login program: the login is not started");
-        return;
-      }
-      if (services_.login->HasResult()) {
-        PushCommand(Command::kShowLoading);
-        StartLobbyClient();
-        return;
-      }
-      const std::int32_t domain = Setting("server_domain", 0);
-      const Utf8String* host = nullptr;
-      if (domain == 0 || domain == 1)
-        host = &services_.loginHosts[0];
-      else if (domain == 2 || domain == 3)
-        host = &services_.loginHosts[static_cast<std::size_t>(domain - 1)];
-      services_.login->Start(*this, container_.GetSystemConfig().GetLoginLanguageCode(), host);
+    case Command::kLoginProgram:
+      RunLoginProgram();
       return;
-    }
     case Command::kCheckAccounts:
       if (lobbyLoginDone_) {
         if (accounts_.empty()) ShowError(kNoAccounts);
@@ -490,6 +424,93 @@ void BootupManager::RunCommand() {
       FinishCommand();
       return;
   }
+}
+
+void BootupManager::RunEffectLoad() {
+  Element::EffectElement* effect = GetEffectElement();
+  if (Setting("debug_bootup_effect", 0) == 0 || effectOn_ || effect == nullptr) {
+    FinishCommand();
+    return;
+  }
+  if (!effectLoadAsked_) {
+    effect->LoadResource(kBackgroundEffectFile);
+    effectLoadAsked_ = true;
+  }
+  if (effect->IsResourceLoaded()) FinishCommand();
+}
+
+void BootupManager::RunEffectStart() {
+  if (Setting("debug_bootup_effect", 0) != 0 && !effectOn_) {
+    if (Element::EffectElement* effect = GetEffectElement()) {
+      std::uint8_t name[16];
+      EffectName("bg_effect", name);
+      effect->SelectEffect(name);
+      const float at[4] = {0, 0, 0, 1};
+      effect->Emit(0, at, 0, true);
+      effectOn_ = true;
+    }
+  }
+  FinishCommand();
+}
+
+void BootupManager::RunEffectStop() {
+  if (effectOn_) {
+    if (Element::EffectElement* effect = GetEffectElement()) {
+      std::uint8_t name[16];
+      EffectName("wsw_rtas1f", name);
+      effect->SelectEffect(name);
+      const float at[4] = {0, 0, 0, 1};
+      effect->Emit(0, at, 0, true);
+    }
+    effectOn_ = false;
+  }
+  FinishCommand();
+}
+
+void BootupManager::RunCut() {
+  const auto* cut = current_.Get<CutData>();
+  auto* cuts = dynamic_cast<Element::CutManagerElement*>(container_.GetCutManagerElement());
+  if (cut == nullptr || cuts == nullptr) {
+    Note("command 8 without a cut or a cut manager ends");
+    FinishCommand();
+    return;
+  }
+  if (!(services_.sceneReady ? services_.sceneReady() : true) || cuts->GetPlayingState() != 0) return;
+  const std::string name(reinterpret_cast<const char*>(cut->bytes.data()),
+                         strnlen(reinterpret_cast<const char*>(cut->bytes.data()), cut->bytes.size()));
+  cuts->PlayNamed(name);
+  FinishCommand();
+}
+
+void BootupManager::RunLobbyLogin() {
+  // A lobby client still connected from an earlier boot manager counts.
+  if (!connected_ && services_.lobby != nullptr && services_.lobby->IsConnected()) connected_ = true;
+  if (connected_ && services_.lobby != nullptr && services_.login != nullptr) {
+    if (!services_.lobby->LobbyLogin(services_.login->GetResultText(),
+                                     container_.GetSystemConfig().GetGameVersion(), *callback_))
+      Note("the lobby login could not be sent");
+  }
+  FinishCommand();
+}
+
+void BootupManager::RunLoginProgram() {
+  FinishCommand();
+  if (services_.login == nullptr) {
+    Note("no login program: the login is not started");
+    return;
+  }
+  if (services_.login->HasResult()) {
+    PushCommand(Command::kShowLoading);
+    StartLobbyClient();
+    return;
+  }
+  const std::int32_t domain = Setting("server_domain", 0);
+  const Utf8String* host = nullptr;
+  if (domain == 0 || domain == 1)
+    host = &services_.loginHosts[0];
+  else if (domain == 2 || domain == 3)
+    host = &services_.loginHosts[static_cast<std::size_t>(domain - 1)];
+  services_.login->Start(*this, container_.GetSystemConfig().GetLoginLanguageCode(), host);
 }
 
 // ---- Forms and screens

@@ -277,6 +277,14 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void RunBootMap();
   void RunDialog();
   void RunLobbyRequest();
+  // The cases that need locals of their own: the dispatch stays a small
+  // frame for the commands that end at once.
+  void RunEffectLoad();
+  void RunEffectStart();
+  void RunEffectStop();
+  void RunCut();
+  void RunLobbyLogin();
+  void RunLoginProgram();
   void RunSheetRead();
   void RunBackground();
   void RunEnterGame();
