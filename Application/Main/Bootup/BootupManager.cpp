@@ -45,6 +45,15 @@ void EffectName(const char* name, std::uint8_t (&out)[16]) {
   std::memcpy(out, name, strnlen(name, sizeof out - 1));
 }
 
+// The background effect `name`, selected and emitted once at the origin.
+void EmitNamedEffect(Element::EffectElement& effect, const char* name) {
+  std::uint8_t record[16];
+  EffectName(name, record);
+  effect.SelectEffect(record);
+  const float at[4] = {0, 0, 0, 1};
+  effect.Emit(0, at, 0, true);
+}
+
 }  // namespace
 
 BootupManager::BootupManager(Element::TalmereElementContainer& container, std::int32_t flag,
@@ -442,11 +451,7 @@ void BootupManager::RunEffectLoad() {
 void BootupManager::RunEffectStart() {
   if (Setting("debug_bootup_effect", 0) != 0 && !effectOn_) {
     if (Element::EffectElement* effect = GetEffectElement()) {
-      std::uint8_t name[16];
-      EffectName("bg_effect", name);
-      effect->SelectEffect(name);
-      const float at[4] = {0, 0, 0, 1};
-      effect->Emit(0, at, 0, true);
+      EmitNamedEffect(*effect, "bg_effect");
       effectOn_ = true;
     }
   }
@@ -455,13 +460,7 @@ void BootupManager::RunEffectStart() {
 
 void BootupManager::RunEffectStop() {
   if (effectOn_) {
-    if (Element::EffectElement* effect = GetEffectElement()) {
-      std::uint8_t name[16];
-      EffectName("wsw_rtas1f", name);
-      effect->SelectEffect(name);
-      const float at[4] = {0, 0, 0, 1};
-      effect->Emit(0, at, 0, true);
-    }
+    if (Element::EffectElement* effect = GetEffectElement()) EmitNamedEffect(*effect, "wsw_rtas1f");
     effectOn_ = false;
   }
   FinishCommand();
