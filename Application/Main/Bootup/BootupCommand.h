@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -173,6 +174,14 @@ using CommandPayload =
                  Boxed<BootDialogRequest>, LobbySelection, NumberPair, FadeRequest, CutData>;
 
 struct BootupCommand {
+  BootupCommand() = default;
+  // Built in place in the queue: a payload is moved once, not copied.
+  explicit BootupCommand(std::int32_t commandId) : id(commandId) {}
+  BootupCommand(std::int32_t commandId, CommandPayload&& commandPayload)
+      : id(commandId), payload(std::move(commandPayload)) {}
+  BootupCommand(std::int32_t commandId, const CommandPayload& commandPayload)
+      : id(commandId), payload(commandPayload) {}
+
   std::int32_t id = 0;
   CommandPayload payload;
 

@@ -1,8 +1,10 @@
 #include "Application/Main/Bootup/BootupManager.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "Application/Main/Bootup/BootupForms.h"
 #include "Application/Main/Bootup/PhaseBase.h"
@@ -41,6 +43,15 @@ constexpr float kBlendOut = 0.6f;
 void EffectName(const char* name, std::uint8_t (&out)[16]) {
   std::memset(out, 0, sizeof out);
   std::memcpy(out, name, strnlen(name, sizeof out - 1));
+}
+
+// The background effect `name`, selected and emitted once at the origin.
+void EmitNamedEffect(Element::EffectElement& effect, const char* name) {
+  std::uint8_t record[16];
+  EffectName(name, record);
+  effect.SelectEffect(record);
+  const float at[4] = {0, 0, 0, 1};
+  effect.Emit(0, at, 0, true);
 }
 
 }  // namespace
@@ -167,8 +178,11 @@ void BootupManager::Update() {
   std::size_t rounds = queue_.size() + 2;
   do {
     if (current_.id == 0 && !queue_.empty()) {
-      current_.id = queue_.front().id;
-      current_.payload.swap(queue_.front().payload);
+      BootupCommand& next = queue_.front();
+      current_.id = next.id;
+      // Most commands carry no payload: then there is nothing to move.
+      if (next.payload.index() != 0 || current_.payload.index() != 0)
+        current_.payload = std::move(next.payload);
       queue_.pop_front();
       step_ = 0;
       subStep_ = 0;
@@ -179,6 +193,36 @@ void BootupManager::Update() {
 
 void BootupManager::RunTimedActions() {
   const std::uint64_t now = Now();
+  // Between the planned moments nothing is due: most updates end here.
+  if (now >= timedChecked_ && now < timedDue_) return;
+  RunDueActions(now);
+  PlanTimedActions(now);
+}
+
+void BootupManager::PlanTimedActions(std::uint64_t now) {
+  timedChecked_ = now;
+  // Before the first reads, or with a stamp ahead of a clock that went
+  // back, every update checks in full.
+  if (!stampsSet_ || !debugSettingRead_ || debugSettingStamp_ > now || idleStamp_ > now ||
+      debugStamp_ > now) {
+    timedDue_ = now;
+    return;
+  }
+  const auto after = [](std::uint64_t stamp, std::uint64_t period) {
+    return stamp > std::numeric_limits<std::uint64_t>::max() - period
+               ? std::numeric_limits<std::uint64_t>::max()
+               : stamp + period;
+  };
+  // The setting is due once its period has passed, the two actions once
+  // more than theirs has.
+  std::uint64_t due =
+      std::min(after(debugSettingStamp_, kSettingRefreshMs), after(idleStamp_, kIdleActionMs + 1));
+  if (debugSeconds_ > 0)
+    due = std::min(due, after(debugStamp_, static_cast<std::uint64_t>(debugSeconds_) * 1000u + 1));
+  timedDue_ = due;
+}
+
+void BootupManager::RunDueActions(std::uint64_t now) {
   if (!stampsSet_) {
     debugStamp_ = idleStamp_ = now;
     stampsSet_ = true;
@@ -242,64 +286,22 @@ void BootupManager::RunCommand() {
     case Command::kBootMap:
       RunBootMap();
       return;
-    case Command::kEffectLoad: {
-      Element::EffectElement* effect = GetEffectElement();
-      if (Setting("debug_bootup_effect", 0) == 0 || effectOn_ || effect == nullptr) {
-        FinishCommand();
-        return;
-      }
-      if (!effectLoadAsked_) {
-        effect->LoadResource(kBackgroundEffectFile);
-        effectLoadAsked_ = true;
-      }
-      if (effect->IsResourceLoaded()) FinishCommand();
+    case Command::kEffectLoad:
+      RunEffectLoad();
       return;
-    }
     case Command::kEffectStart:
-      if (Setting("debug_bootup_effect", 0) != 0 && !effectOn_) {
-        if (Element::EffectElement* effect = GetEffectElement()) {
-          std::uint8_t name[16];
-          EffectName("bg_effect", name);
-          effect->SelectEffect(name);
-          const float at[4] = {0, 0, 0, 1};
-          effect->Emit(0, at, 0, true);
-          effectOn_ = true;
-        }
-      }
-      FinishCommand();
+      RunEffectStart();
       return;
     case Command::kEffectStop:
-      if (effectOn_) {
-        if (Element::EffectElement* effect = GetEffectElement()) {
-          std::uint8_t name[16];
-          EffectName("wsw_rtas1f", name);
-          effect->SelectEffect(name);
-          const float at[4] = {0, 0, 0, 1};
-          effect->Emit(0, at, 0, true);
-        }
-        effectOn_ = false;
-      }
-      FinishCommand();
+      RunEffectStop();
       return;
     case Command::kBootupEvent8:
       if (Element::BootupElement* boot = GetBootupElement()) boot->Event8();
       FinishCommand();
       return;
-    case Command::kCut: {
-      const auto* cut = current_.Get<CutData>();
-      auto* cuts = dynamic_cast<Element::CutManagerElement*>(container_.GetCutManagerElement());
-      if (cut == nullptr || cuts == nullptr) {
-        Note("command 8 without a cut or a cut manager ends");
-        FinishCommand();
-        return;
-      }
-      if (!(services_.sceneReady ? services_.sceneReady() : true) || cuts->GetPlayingState() != 0) return;
-      const std::string name(reinterpret_cast<const char*>(cut->bytes.data()),
-                             strnlen(reinterpret_cast<const char*>(cut->bytes.data()), cut->bytes.size()));
-      cuts->PlayNamed(name);
-      FinishCommand();
+    case Command::kCut:
+      RunCut();
       return;
-    }
     case Command::kSelectMember:
       if (pair != nullptr) SelectLineupMember(pair->first, pair->second);
       FinishCommand();
@@ -357,35 +359,11 @@ void BootupManager::RunCommand() {
       return;
     }
     case Command::kLobbyLogin:
-      // A lobby client still connected from an earlier boot manager counts.
-      if (!connected_ && services_.lobby != nullptr && services_.lobby->IsConnected()) connected_ = true;
-      if (connected_ && services_.lobby != nullptr && services_.login != nullptr) {
-        if (!services_.lobby->LobbyLogin(services_.login->GetResultText(),
-                                         container_.GetSystemConfig().GetGameVersion(), *callback_))
-          Note("the lobby login could not be sent");
-      }
-      FinishCommand();
+      RunLobbyLogin();
       return;
-    case Command::kLoginProgram: {
-      FinishCommand();
-      if (services_.login == nullptr) {
-        Note("no login program: the login is not started");
-        return;
-      }
-      if (services_.login->HasResult()) {
-        PushCommand(Command::kShowLoading);
-        StartLobbyClient();
-        return;
-      }
-      const std::int32_t domain = Setting("server_domain", 0);
-      const Utf8String* host = nullptr;
-      if (domain == 0 || domain == 1)
-        host = &services_.loginHosts[0];
-      else if (domain == 2 || domain == 3)
-        host = &services_.loginHosts[static_cast<std::size_t>(domain - 1)];
-      services_.login->Start(*this, container_.GetSystemConfig().GetLoginLanguageCode(), host);
+    case Command::kLoginProgram:
+      RunLoginProgram();
       return;
-    }
     case Command::kCheckAccounts:
       if (lobbyLoginDone_) {
         if (accounts_.empty()) ShowError(kNoAccounts);
@@ -455,6 +433,83 @@ void BootupManager::RunCommand() {
       FinishCommand();
       return;
   }
+}
+
+void BootupManager::RunEffectLoad() {
+  Element::EffectElement* effect = GetEffectElement();
+  if (Setting("debug_bootup_effect", 0) == 0 || effectOn_ || effect == nullptr) {
+    FinishCommand();
+    return;
+  }
+  if (!effectLoadAsked_) {
+    effect->LoadResource(kBackgroundEffectFile);
+    effectLoadAsked_ = true;
+  }
+  if (effect->IsResourceLoaded()) FinishCommand();
+}
+
+void BootupManager::RunEffectStart() {
+  if (Setting("debug_bootup_effect", 0) != 0 && !effectOn_) {
+    if (Element::EffectElement* effect = GetEffectElement()) {
+      EmitNamedEffect(*effect, "bg_effect");
+      effectOn_ = true;
+    }
+  }
+  FinishCommand();
+}
+
+void BootupManager::RunEffectStop() {
+  if (effectOn_) {
+    if (Element::EffectElement* effect = GetEffectElement()) EmitNamedEffect(*effect, "wsw_rtas1f");
+    effectOn_ = false;
+  }
+  FinishCommand();
+}
+
+void BootupManager::RunCut() {
+  const auto* cut = current_.Get<CutData>();
+  auto* cuts = dynamic_cast<Element::CutManagerElement*>(container_.GetCutManagerElement());
+  if (cut == nullptr || cuts == nullptr) {
+    Note("command 8 without a cut or a cut manager ends");
+    FinishCommand();
+    return;
+  }
+  if (!(services_.sceneReady ? services_.sceneReady() : true) || cuts->GetPlayingState() != 0) return;
+  const std::string name(reinterpret_cast<const char*>(cut->bytes.data()),
+                         strnlen(reinterpret_cast<const char*>(cut->bytes.data()), cut->bytes.size()));
+  cuts->PlayNamed(name);
+  FinishCommand();
+}
+
+void BootupManager::RunLobbyLogin() {
+  // A lobby client still connected from an earlier boot manager counts.
+  if (!connected_ && services_.lobby != nullptr && services_.lobby->IsConnected()) connected_ = true;
+  if (connected_ && services_.lobby != nullptr && services_.login != nullptr) {
+    if (!services_.lobby->LobbyLogin(services_.login->GetResultText(),
+                                     container_.GetSystemConfig().GetGameVersion(), *callback_))
+      Note("the lobby login could not be sent");
+  }
+  FinishCommand();
+}
+
+void BootupManager::RunLoginProgram() {
+  FinishCommand();
+  if (services_.login == nullptr) {
+    Note("no login program: the login is not started");
+    return;
+  }
+  if (services_.login->HasResult()) {
+    PushCommand(Command::kShowLoading);
+    StartLobbyClient();
+    return;
+  }
+  const std::int32_t domain = Setting("server_domain", 0);
+  const Utf8String* host = nullptr;
+  if (domain == 0 || domain == 1)
+    host = &services_.loginHosts[0];
+  else if (domain == 2 || domain == 3)
+    host = &services_.loginHosts[static_cast<std::size_t>(domain - 1)];
+  services_.login->Start(*this, container_.GetSystemConfig().GetLoginLanguageCode(), host);
 }
 
 // ---- Forms and screens

@@ -101,9 +101,12 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void End() override { CloseAllMenus(); }
 
   // The queue.
-  void PushCommand(std::int32_t id) { queue_.emplace_back(BootupCommand{id, {}}); }
-  void PushCommandWithData(std::int32_t id, CommandPayload payload) {
-    queue_.emplace_back(BootupCommand{id, std::move(payload)});
+  void PushCommand(std::int32_t id) { queue_.emplace_back(id); }
+  void PushCommandWithData(std::int32_t id, CommandPayload&& payload) {
+    queue_.emplace_back(id, std::move(payload));
+  }
+  void PushCommandWithData(std::int32_t id, const CommandPayload& payload) {
+    queue_.emplace_back(id, payload);
   }
   void FinishCommand();
   void ClearCommands() { queue_.clear(); }
@@ -258,6 +261,8 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void RunCommand();
   Yorb::Misc::Utf8String TextSetting(const char* name) const;
   std::uint64_t Now() const;
+  void RunDueActions(std::uint64_t now);
+  void PlanTimedActions(std::uint64_t now);
   bool LoadingAnimates() const;
   bool Loaded(const Element::Window::XamlMenuBase* menu) const;
   void LoadSecondaryForms();
@@ -272,6 +277,14 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void RunBootMap();
   void RunDialog();
   void RunLobbyRequest();
+  // The cases that need locals of their own: the dispatch stays a small
+  // frame for the commands that end at once.
+  void RunEffectLoad();
+  void RunEffectStart();
+  void RunEffectStop();
+  void RunCut();
+  void RunLobbyLogin();
+  void RunLoginProgram();
   void RunSheetRead();
   void RunBackground();
   void RunEnterGame();
@@ -334,6 +347,11 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   std::uint64_t debugSettingStamp_ = 0;
   std::int32_t debugSeconds_ = 0;
   bool debugSettingRead_ = false;
+  // The timed actions' full check runs only from `timedDue_` on (the
+  // earliest moment one of them is due), or when the clock went back
+  // behind `timedChecked_`, the moment of the last full check.
+  std::uint64_t timedChecked_ = 0;
+  std::uint64_t timedDue_ = 0;
   std::uint64_t titleStamp_ = 0;
   std::mt19937 random_;
 

@@ -147,7 +147,7 @@ void CharaElement::Update() {
     flags_ = static_cast<std::uint8_t>((flags_ & ~kFlagAppearanceReady) | kFlagLookAtResend);
     appearanceDirty_ = false;
   }
-  if (transfer_.kind != kNoTransfer) StepTransfer();
+  if (transferKind_ != kNoTransfer) StepTransfer();
   for (std::size_t channel = 0; channel < CharaLookAt::kChannels; ++channel) {
     if (lookAt_.IsSettled(channel)) continue;
     CharaLookAt::Event event;

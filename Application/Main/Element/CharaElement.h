@@ -231,12 +231,12 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
                           const RelativeElement::Position& offset, std::uint16_t kind,
                           std::uint16_t parameter);
   void StartReload(std::uint8_t active);
-  std::int16_t GetTransferKind() const { return transfer_.kind; }
+  std::int16_t GetTransferKind() const { return transferKind_; }
   std::uint16_t GetTransferParameter() const { return transfer_.parameter; }
   std::uint32_t GetTransferStep() const { return StepOf(transfer_.flags); }
   bool IsReloadActive() const { return reload_.active == 1; }
   std::uint32_t GetReloadStep() const { return StepOf(reload_.flags); }
-  bool IsSequenceRunning() const { return transfer_.kind != kNoTransfer || reload_.active == 1; }
+  bool IsSequenceRunning() const { return transferKind_ != kNoTransfer || reload_.active == 1; }
   const std::array<SpeedEntry, kSpeedEntries + 1>& GetSpeedTable() const { return speeds_; }
   std::uint16_t GetServerMotion() const { return serverMotion_; }
 
@@ -268,8 +268,8 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
     flags = static_cast<std::uint8_t>((flags & ~kSeqStepMask) | (((StepOf(flags) + 1u) << 1) & kSeqStepMask));
   }
 
+  // The running transfer's kind is kept with the update's state.
   struct Transfer {
-    std::int16_t kind = kNoTransfer;
     std::uint16_t parameter = 0;
     std::uint8_t flags = 0;
     std::uint8_t countdown = 0;
@@ -305,6 +305,25 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   // The container's input target when it is another character.
   const CharaElement* FindPushSubject() const;
 
+  // What the update reads every tick comes first, right after the bases'
+  // place and links: a character is a few kilobytes, and the update of
+  // hundreds of them should touch a few cache lines of each, not a dozen.
+  std::uint8_t flags_ = kFlagRun;
+  bool appearanceDirty_ = false;
+  std::int16_t transferKind_ = kNoTransfer;
+  Reload reload_;
+  std::int32_t stickX_ = 0;
+  std::int32_t stickY_ = 0;
+  std::int32_t sentX_ = 0;
+  std::int32_t sentY_ = 0;
+  // Through the element's own link unless other reports were handed in.
+  CharaScriptEvents* script_ = &linkScript_;
+  std::unique_ptr<NamePlateInterface> namePlate_;
+  // The triggers' states and zones lead, their names follow; the look-at's
+  // settled bits lead its requests.
+  CharaPushTriggers triggers_;
+  CharaLookAt lookAt_;
+
   std::array<float, 4> floatingOffset_{};
   std::int32_t mainStatus_ = -1;
   std::uint32_t subStatus_ = 0;
@@ -312,17 +331,8 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   std::uint16_t motionPack_ = 0;
   std::array<std::uint16_t, kStatusValueCount> statusValues_{};
   std::array<float, 8> bounds_{};
-  std::int32_t stickX_ = 0;
-  std::int32_t stickY_ = 0;
-  std::int32_t sentX_ = 0;
-  std::int32_t sentY_ = 0;
-  std::uint8_t flags_ = kFlagRun;
   std::uint8_t eventConditionMask_ = 0;
-  CharaLookAt lookAt_;
-  CharaPushTriggers triggers_;
   ActorAppearanceRecord appearance_{};
-  bool appearanceDirty_ = false;
-  std::unique_ptr<NamePlateInterface> namePlate_;
   DamagePlate damagePlate_;
   std::unique_ptr<MapObjectForChara> mapObject_;
   std::int32_t locationId_ = -1;
@@ -333,12 +343,9 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   std::array<std::deque<CommandRecord>, kCategoryCount> queues_;
   const CommandKindTable* kindTable_ = nullptr;
   Transfer transfer_;
-  Reload reload_;
   std::array<SpeedEntry, kSpeedEntries + 1> speeds_{};
   std::uint16_t serverMotion_ = 0;
-  // Through the element's own link unless other reports were handed in.
   CharaScriptLink linkScript_{*this};
-  CharaScriptEvents* script_ = &linkScript_;
   MapLayoutAccess* mapLayout_ = nullptr;
   // Without a scene there is no actor to wait for.
   bool paired_ = false;

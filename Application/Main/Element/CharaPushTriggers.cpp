@@ -27,80 +27,71 @@ std::string_view NameOf(const std::array<char, CharaPushTriggers::kNameSize>& st
 
 }  // namespace
 
-CharaPushTriggers::Slot* CharaPushTriggers::Find(std::string_view name) {
-  for (Slot& slot : slots_)
-    if (NameIs(slot.name, name)) return &slot;
-  return nullptr;
+std::size_t CharaPushTriggers::Find(std::string_view name) const {
+  for (std::size_t i = 0; i < kSlots; ++i)
+    if (NameIs(names_[i].name, name)) return i;
+  return kSlots;
 }
 
-const CharaPushTriggers::Slot* CharaPushTriggers::Find(std::string_view name) const {
-  for (const Slot& slot : slots_)
-    if (NameIs(slot.name, name)) return &slot;
-  return nullptr;
-}
-
-CharaPushTriggers::Slot* CharaPushTriggers::FindOrFree(std::string_view name) {
-  if (name.empty()) return nullptr;
-  if (Slot* slot = Find(name)) return slot;
-  for (Slot& slot : slots_)
-    if (slot.name[0] == '\0') return &slot;
-  return nullptr;
+std::size_t CharaPushTriggers::FindOrFree(std::string_view name) const {
+  if (name.empty()) return kSlots;
+  if (const std::size_t found = Find(name); found < kSlots) return found;
+  for (std::size_t i = 0; i < kSlots; ++i)
+    if (names_[i].name[0] == '\0') return i;
+  return kSlots;
 }
 
 void CharaPushTriggers::SetCircle(std::string_view name, float radius, float height) {
-  Slot* slot = FindOrFree(name);
-  if (slot == nullptr) return;
-  slot->flags = (slot->flags | kEnabled) & ~kFan;
-  CopyName(slot->name, name);
-  slot->radius = radius;
-  slot->height = height;
+  const std::size_t slot = FindOrFree(name);
+  if (slot >= kSlots) return;
+  Zone& zone = zones_[slot];
+  zone.flags = (zone.flags | kEnabled) & ~kFan;
+  CopyName(names_[slot].name, name);
+  zone.radius = radius;
+  zone.height = height;
 }
 
 void CharaPushTriggers::SetFan(std::string_view name, float radius, float height, float offset,
                                float halfAngle) {
-  Slot* slot = FindOrFree(name);
-  if (slot == nullptr) return;
-  slot->flags |= kEnabled | kFan;
-  CopyName(slot->name, name);
-  slot->radius = radius;
-  slot->height = height;
-  slot->fanOffset = offset;
-  slot->fanHalfAngle = halfAngle;
+  const std::size_t slot = FindOrFree(name);
+  if (slot >= kSlots) return;
+  Zone& zone = zones_[slot];
+  zone.flags |= kEnabled | kFan;
+  CopyName(names_[slot].name, name);
+  zone.radius = radius;
+  zone.height = height;
+  zone.fanOffset = offset;
+  zone.fanHalfAngle = halfAngle;
 }
 
 void CharaPushTriggers::Remove(std::string_view name) {
-  if (Slot* slot = Find(name)) slot->flags &= ~kEnabled;
+  if (const std::size_t slot = Find(name); slot < kSlots) zones_[slot].flags &= ~kEnabled;
 }
 
 bool CharaPushTriggers::IsPushing(std::string_view name) const {
-  const Slot* slot = Find(name);
-  return slot != nullptr && (slot->flags & kInside) != 0;
+  const std::size_t slot = Find(name);
+  return slot < kSlots && (zones_[slot].flags & kInside) != 0;
 }
 
 void CharaPushTriggers::SetFilter(const std::vector<std::string_view>& names) {
   for (std::size_t i = 0; i < kSlots; ++i) {
     if (i < names.size()) {
-      CopyName(slots_[i].filter, names[i]);
+      CopyName(names_[i].filter, names[i]);
     } else {
-      slots_[i].filter.fill('\0');
+      names_[i].filter.fill('\0');
     }
   }
 }
 
 bool CharaPushTriggers::IsOffered(std::size_t slot, float& radius) const {
-  if (slot >= kSlots || (slots_[slot].flags & kEnabled) == 0) return false;
-  const std::string_view name = NameOf(slots_[slot].name);
-  const bool filtered = std::any_of(slots_.begin(), slots_.end(), [name](const Slot& s) {
-    return !name.empty() && NameOf(s.filter) == name;
+  if (slot >= kSlots || (zones_[slot].flags & kEnabled) == 0) return false;
+  const std::string_view name = NameOf(names_[slot].name);
+  const bool filtered = std::any_of(names_.begin(), names_.end(), [name](const Names& n) {
+    return !name.empty() && NameOf(n.filter) == name;
   });
   if (!filtered) return false;
-  radius = slots_[slot].radius;
+  radius = zones_[slot].radius;
   return true;
-}
-
-bool CharaPushTriggers::IsQuiet() const {
-  return std::none_of(slots_.begin(), slots_.end(),
-                      [](const Slot& s) { return (s.flags & (kEnabled | kInside | kReported)) != 0; });
 }
 
 void CharaPushTriggers::Test(const Place* subject, const Place& self, const RelativeElement& facing,
@@ -112,31 +103,32 @@ void CharaPushTriggers::Test(const Place* subject, const Place& self, const Rela
     dz = subject->z - self.z;
   }
   const float distanceSquared = dx * dx + dy * dy + dz * dz;
-  for (Slot& slot : slots_) {
+  for (Zone& zone : zones_) {
     bool inside = false;
-    if ((slot.flags & kEnabled) != 0 && subject != nullptr) {
-      inside = std::fabs(dy) <= slot.height && distanceSquared <= slot.radius * slot.radius;
-      if (inside && (slot.flags & kFan) != 0) {
-        const float axis = facing.GetWorldDirection() + slot.fanOffset;
+    if ((zone.flags & kEnabled) != 0 && subject != nullptr) {
+      inside = std::fabs(dy) <= zone.height && distanceSquared <= zone.radius * zone.radius;
+      if (inside && (zone.flags & kFan) != 0) {
+        const float axis = facing.GetWorldDirection() + zone.fanOffset;
         const float horizontal = std::sqrt(dx * dx + dz * dz);
         float cosine = 1.0f;
         if (horizontal > 0.0f) cosine = (std::sin(axis) * dx + std::cos(axis) * dz) / horizontal;
-        inside = std::acos(std::clamp(cosine, -1.0f, 1.0f)) < slot.fanHalfAngle;
+        inside = std::acos(std::clamp(cosine, -1.0f, 1.0f)) < zone.fanHalfAngle;
       }
     }
-    slot.flags = inside ? (slot.flags | kInside) : (slot.flags & ~kInside);
+    zone.flags = inside ? (zone.flags | kInside) : (zone.flags & ~kInside);
   }
   // Reports after every slot is tested, in slot order.
-  for (Slot& slot : slots_) {
-    const bool inside = (slot.flags & kInside) != 0;
-    const bool reported = (slot.flags & kReported) != 0;
-    if (inside == reported || slot.name[0] == '\0') continue;
-    slot.flags = inside ? (slot.flags | kReported) : (slot.flags & ~kReported);
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    Zone& zone = zones_[i];
+    const bool inside = (zone.flags & kInside) != 0;
+    const bool reported = (zone.flags & kReported) != 0;
+    if (inside == reported || names_[i].name[0] == '\0') continue;
+    zone.flags = inside ? (zone.flags | kReported) : (zone.flags & ~kReported);
     if (script == nullptr) continue;
     if (inside) {
-      script->OnLookAtSlotEntered(NameOf(slot.name));
+      script->OnLookAtSlotEntered(NameOf(names_[i].name));
     } else {
-      script->OnLookAtSlotLeft(NameOf(slot.name));
+      script->OnLookAtSlotLeft(NameOf(names_[i].name));
     }
   }
 }

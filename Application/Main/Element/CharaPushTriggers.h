@@ -32,15 +32,14 @@ class CharaPushTriggers {
     float z = 0.0f;
   };
 
-  // The numbers the per-tick test reads come first; the names after them.
-  struct Slot {
+  // What the per-tick test reads of a slot. The names live apart, after
+  // every slot's numbers, so that a tick reads one short run of bytes.
+  struct Zone {
     std::uint32_t flags = 0;
     float radius = 0.0f;
     float height = 0.0f;
     float fanOffset = 0.0f;
     float fanHalfAngle = 0.0f;
-    std::array<char, kNameSize> name{};
-    std::array<char, kNameSize> filter{};
   };
 
   void SetCircle(std::string_view name, float radius, float height);
@@ -57,7 +56,12 @@ class CharaPushTriggers {
   void Test(const Place* subject, const Place& self, const RelativeElement& facing,
             CharaScriptEvents* script);
   // Whether a test can change anything: a slot is enabled or still inside.
-  bool IsQuiet() const;
+  // Inline: asked of every character every tick.
+  bool IsQuiet() const {
+    std::uint32_t any = 0;
+    for (const Zone& zone : zones_) any |= zone.flags;
+    return (any & (kEnabled | kInside | kReported)) == 0;
+  }
 
   void SetStateWatch(std::int32_t state, bool on);
   bool TestState(std::int32_t state) const;
@@ -68,18 +72,25 @@ class CharaPushTriggers {
     if (((stateCurrent_ ^ stateReported_) & stateEnabled_) != 0) ReportChangedStates(script);
   }
 
-  const Slot& GetSlot(std::size_t slot) const { return slots_[slot]; }
-
  private:
-  void ReportChangedStates(CharaScriptEvents* script);
-  Slot* Find(std::string_view name);
-  const Slot* Find(std::string_view name) const;
-  Slot* FindOrFree(std::string_view name);
+  using Name = std::array<char, kNameSize>;
+  struct Names {
+    Name name{};
+    Name filter{};
+  };
 
+  void ReportChangedStates(CharaScriptEvents* script);
+  // The slot named `name`, or kSlots.
+  std::size_t Find(std::string_view name) const;
+  // The slot named `name`, else the first unnamed one, else kSlots.
+  std::size_t FindOrFree(std::string_view name) const;
+
+  // The update's state first (the states and the zones), the names after.
   std::uint8_t stateEnabled_ = 0;
   std::uint8_t stateCurrent_ = 0;
   std::uint8_t stateReported_ = 0;
-  std::array<Slot, kSlots> slots_{};
+  std::array<Zone, kSlots> zones_{};
+  std::array<Names, kSlots> names_{};
 };
 
 }  // namespace Application::Main::Element

@@ -508,10 +508,10 @@ void CharaElement::ServerSetTransform(const RelativeElement::Position& position,
     SendEvent(kEventFloatingOffset, floatingOffset_.data(), sizeof floatingOffset_);
     return;
   }
-  if (transfer_.kind == kNoTransfer || transfer_.parameter != 1) {
+  if (transferKind_ == kNoTransfer || transfer_.parameter != 1) {
     EndTransfer();
     transfer_.flags = static_cast<std::uint8_t>(transfer_.flags & ~kSeqStepMask);
-    transfer_.kind = static_cast<std::int16_t>(kind);
+    transferKind_ = static_cast<std::int16_t>(kind);
     transfer_.parameter = parameter;
   }
   transfer_.position = position;
@@ -540,10 +540,10 @@ void CharaElement::FadeSceneIn() {
 }
 
 void CharaElement::StepTransfer() {
-  if (transfer_.kind == kNoTransfer) return;
+  if (transferKind_ == kNoTransfer) return;
   TalmereElementContainer* container = GetContainer();
   const bool controlled = IsControlled();
-  const auto kind = static_cast<std::uint32_t>(transfer_.kind);
+  const auto kind = static_cast<std::uint32_t>(transferKind_);
   const bool keep = transfer_.parameter == 1;
   MapLayoutElement* layout =
       container != nullptr ? dynamic_cast<MapLayoutElement*>(container->GetMapLayoutElement()) : nullptr;
@@ -559,7 +559,7 @@ void CharaElement::StepTransfer() {
       if (controlled) {
         if ((flags & kSeqTold) == 0) {
           flags = static_cast<std::uint8_t>(flags | kSeqTold);
-          if (script_ != nullptr) script_->OnTransferStarted(transfer_.kind);
+          if (script_ != nullptr) script_->OnTransferStarted(transferKind_);
         }
         if (container != nullptr) container->ShowLoading(true, true);
       }
@@ -623,7 +623,7 @@ void CharaElement::StepTransfer() {
         }
         if ((flags & kSeqTold) != 0) {
           flags = static_cast<std::uint8_t>(flags & ~kSeqTold);
-          if (script_ != nullptr) script_->OnTransferFinished(transfer_.kind);
+          if (script_ != nullptr) script_->OnTransferFinished(transferKind_);
         }
       }
       break;
@@ -632,7 +632,7 @@ void CharaElement::StepTransfer() {
       break;
     default:
       // Step 15: over.
-      transfer_.kind = kNoTransfer;
+      transferKind_ = kNoTransfer;
       transfer_.parameter = 0;
       flags = static_cast<std::uint8_t>(flags & ~(kSeqStepMask | kSeqGo));
       return;
@@ -641,9 +641,9 @@ void CharaElement::StepTransfer() {
 }
 
 void CharaElement::EndTransfer() {
-  if (transfer_.kind != kNoTransfer) {
-    const std::int16_t ended = transfer_.kind;
-    transfer_.kind = kNoTransfer;
+  if (transferKind_ != kNoTransfer) {
+    const std::int16_t ended = transferKind_;
+    transferKind_ = kNoTransfer;
     SendSequence(kSequenceEnd, 0);
     if (IsControlled()) {
       TalmereElementContainer* container = GetContainer();

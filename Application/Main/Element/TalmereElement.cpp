@@ -16,9 +16,9 @@ namespace Application::Main::Element {
 TalmereElement::TalmereElement(std::uint32_t id, Scene::SceneModuleInterface* sender,
                                TalmereElementContainer* container, ScriptClient* scripts)
     : Tovi::InputElement(this),
-      container_(container),
       link_(MakeScriptLink(scripts)),
       scripts_(scripts),
+      container_(container),
       sender_(sender),
       id_(id) {
   if (container_ != nullptr) container_->RegisterElement(this);

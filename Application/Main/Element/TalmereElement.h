@@ -132,9 +132,11 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
  private:
   bool SendPacket(std::uint16_t type, const void* payload, std::uint16_t size);
 
-  TalmereElementContainer* container_;
   std::unique_ptr<ScriptActorLink> link_;
   ScriptClient* scripts_;
+  // The container and the sender side by side, next to a derived element's
+  // first members: an update that reads both touches one cache line.
+  TalmereElementContainer* container_;
   Scene::SceneModuleInterface* sender_;
   std::uint32_t id_;
   std::uint32_t groupId_ = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "Application/Main/Bootup/BootupProgramServices.h"
+#include "Application/Main/Bootup/PreviewEvents.h"
 #include "Application/Main/Bootup/TalmereLobbyCallback.h"
 #include "Application/Main/Element/BootElements.h"
 #include "Application/Main/Element/CharaElement.h"
@@ -489,6 +490,53 @@ TEST(BootupManagerLobby, TheSelectedAccountIsKeptAndANonZeroOneHandedOn) {
   f.Frame();
   EXPECT_EQ(holder.pairs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{5, 6}, {0xABCD, 0}}));
   f.container->SetAccountHolder(nullptr);
+}
+
+// The idle action (a look away by the selected preview while the camera is
+// in mode 3) comes once more than 10 s passed since the last one, whatever
+// the steps of the clock in between, and at once after the clock went back.
+TEST(BootupManagerTimed, IdleActionComesAfterItsPeriodAndWhenTheClockGoesBack) {
+  struct Case {
+    const char* name;
+    std::vector<std::int64_t> steps;
+    std::vector<int> actions;
+  };
+  const Case cases[] = {
+      {"exactly the period is not yet", {10000}, {0}},
+      {"one past the period", {10001}, {1}},
+      {"small steps add up", {4000, 4000, 2000, 1}, {0, 0, 0, 1}},
+      {"the period counts again from the action", {10001, 10000, 1}, {1, 0, 1}},
+      {"a clock that went back", {-1}, {1}},
+      {"a clock that went back and on again", {-3000, 2000, 10001}, {1, 0, 1}},
+  };
+  static constexpr std::uint16_t kActionPacket =
+      PreviewEvents::kActionByName + Element::TalmereElement::kPacketFirstEvent;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BootFixture f;
+    BootupManager& m = f.Make(0);
+    m.ClearCommands();
+    m.PushCommandWithData(C::kBuildLineup, NumberPair{1, 0});
+    f.Frame();
+    MarkPreviewsReady(f);
+    f.Drain(10);
+    m.SelectLineupMember(0, 1);
+    m.SetCameraMode(3);
+    const auto actions = [&f] {
+      return std::count_if(f.sender.packets.begin(), f.sender.packets.end(),
+                           [](const auto& p) { return p.type == kActionPacket; });
+    };
+    // A first action puts the idle period's start at a known moment.
+    f.now += 20000;
+    m.Update();
+    ASSERT_EQ(actions(), 1);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const auto before = actions();
+      f.now = static_cast<std::uint64_t>(static_cast<std::int64_t>(f.now) + c.steps[i]);
+      m.Update();
+      EXPECT_EQ(actions() - before, c.actions[i]) << "step " << i;
+    }
+  }
 }
 
 }  // namespace
