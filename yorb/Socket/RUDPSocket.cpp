@@ -81,7 +81,7 @@ bool RUDPSocket::registerOn(std::uint16_t port) {
   SocketContext* where = context();
   if (where == nullptr) return false;
   if (registry_ == nullptr) registry_ = &RudpRegistry::Of(*where);
-  trans_ = registry_->Register(this, port, receiveBufferSize_);
+  trans_ = registry_->Register(this, port);
   return trans_ != nullptr;
 }
 
@@ -235,7 +235,6 @@ int RUDPSocket::GetLocalAddress(InetAddr* address) {
 
 int RUDPSocket::SetReceiveBufferSize(int size) {
   receiveBufferSize_ = size;
-  if (trans_ != nullptr) trans_->SetReceiveBufferSize(size);
   return 0;
 }
 
@@ -636,7 +635,7 @@ int RUDPSocket::acceptIncoming() {
 bool RUDPSocket::setUpAccepted(RUDPSocket* listener, const Incoming& syn) {
   registry_ = listener->registry_;
   if (registry_ == nullptr) return false;
-  trans_ = registry_->Register(this, listener->port_, receiveBufferSize_);
+  trans_ = registry_->Register(this, listener->port_);
   if (trans_ == nullptr) return false;
   parent_ = listener;
   listener->children_.insert(this);

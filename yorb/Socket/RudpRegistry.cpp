@@ -41,12 +41,15 @@ RUDPTrans::~RUDPTrans() {
   udp_.Close();
 }
 
-bool RUDPTrans::Start(SocketContext* context, int receiveBufferSize) {
+bool RUDPTrans::Start(SocketContext* context) {
   if (udp_.Open() != 0) return false;
   udp_.userData.store(this);
   udp_.SetReceiveFromHandler(&RUDPTrans::OnDatagram);
   udp_.SetIdleTimeout(nullptr, SocketCallbackHandler::kIdleCheckOff);
-  udp_.SetReceiveBufferSize(std::max(receiveBufferSize, kRudpMaxDatagram + 1));
+  // One byte more than the longest valid datagram: a longer one is cut and
+  // then refused, as it would be whole. A small area lets one system call
+  // read a whole burst (the burst area is bounded in bytes).
+  udp_.SetReceiveBufferSize(kRudpMaxDatagram + 1);
   if (udp_.Attach(context) != 0) return false;
   if (udp_.Bind(port_) != 0) return false;
   port_ = GetBoundPort();
@@ -100,10 +103,6 @@ bool RUDPTrans::Transmit(const RudpPacket& packet, const InetAddr& to) {
   return sent == length;
 }
 
-void RUDPTrans::SetReceiveBufferSize(int size) {
-  udp_.SetReceiveBufferSize(std::max(size, kRudpMaxDatagram + 1));
-}
-
 void RUDPTrans::OnDatagram(Socket* socket, const std::uint8_t* data, int length, const sockaddr_in& sender) {
   auto* trans = static_cast<RUDPTrans*>(socket->userData.load());
   if (trans == nullptr) return;
@@ -152,7 +151,7 @@ RudpRegistry& RudpRegistry::Of(SocketContext& context) {
   return *static_cast<RudpRegistry*>(context.InstallRudpRegistry(std::make_unique<RudpRegistry>(context)));
 }
 
-RUDPTrans* RudpRegistry::Register(RUDPSocket* connection, std::uint16_t port, int receiveBufferSize) {
+RUDPTrans* RudpRegistry::Register(RUDPSocket* connection, std::uint16_t port) {
   RUDPTrans* trans = nullptr;
   if (port != 0) {
     for (auto& candidate : ports_) {
@@ -161,7 +160,7 @@ RUDPTrans* RudpRegistry::Register(RUDPSocket* connection, std::uint16_t port, in
   }
   if (trans == nullptr) {
     auto made = std::make_unique<RUDPTrans>(port);
-    if (!made->Start(&context_, receiveBufferSize)) return nullptr;
+    if (!made->Start(&context_)) return nullptr;
     trans = made.get();
     ports_.push_back(std::move(made));
   }
