@@ -50,6 +50,9 @@ bool RUDPTrans::Start(SocketContext* context) {
   // then refused, as it would be whole. A small area lets one system call
   // read a whole burst (the burst area is bounded in bytes).
   udp_.SetReceiveBufferSize(kRudpMaxDatagram + 1);
+  // A full window goes out as one segmented send and arrives as one read
+  // where the system can; the packets are the same either way.
+  udp_.EnableDatagramCoalescing();
   if (udp_.Attach(context) != 0) return false;
   if (udp_.Bind(port_) != 0) return false;
   port_ = GetBoundPort();
