@@ -233,8 +233,11 @@ TEST_F(UdpTest, CoalescedBatchesArriveAsTheSameDatagrams) {
       {"datagrams longer than the receive size are cut", Repeat(1400, 8), 1000},
   };
   for (const CoalescingCase& c : cases) {
+    // Declared before the sockets: closing them at the end still reports to them.
     Recorder ra;
     Recorder rPlain;
+    Recorder unused;
+    Arrivals arrivals;
     Socket a(kKindUdp);
     Socket plain(kKindUdp);
     Socket joined(kKindUdp);
@@ -243,9 +246,7 @@ TEST_F(UdpTest, CoalescedBatchesArriveAsTheSameDatagrams) {
     InetAddr addressJoined;
     Bind(a, ra, &addressA);
     Bind(plain, rPlain, &addressPlain);
-    Recorder unused;
     Bind(joined, unused, &addressJoined);
-    Arrivals arrivals;
     joined.userData.store(&arrivals);
     joined.SetReceiveFromHandler(&OnArrival);
     plain.SetReceiveBufferSize(c.receiveSize);
