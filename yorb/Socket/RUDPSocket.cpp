@@ -413,9 +413,15 @@ void RUDPSocket::advanceSendBase() {
   while (sendBase_ != nextSend_ && !sendSlots_[sendBase_].active) sendBase_ = RudpNext(sendBase_);
 }
 
-void RUDPSocket::enqueue(const RudpPacket& packet, const InetAddr& from) {
+void RUDPSocket::enqueue(const std::uint8_t* datagram, int length, const InetAddr& from) {
   if (incoming_.size() >= kMaxIncoming) return;
-  incoming_.push_back({packet, from});
+  // Read in place: a 1.4 KB packet is not copied on its way into the queue.
+  Incoming& item = incoming_.push_back_slot();
+  if (!ReadRudpPacket(datagram, length, &item.packet)) {
+    incoming_.pop_back();
+    return;
+  }
+  item.from = from;
 }
 
 int RUDPSocket::process() {

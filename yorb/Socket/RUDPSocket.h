@@ -99,10 +99,11 @@ class RUDPSocket : public ReliableSocket {
 
   // Registry side: one step (negative once the connection is over, 0 when
   // nothing arrived), the time-out check of a quiet step (true: close it), and
-  // a packet for this connection from its port.
+  // a datagram for this connection from its port (dropped unless it is a
+  // valid packet).
   int process();
   bool checkTimeouts();
-  void enqueue(const RudpPacket& packet, const InetAddr& from);
+  void enqueue(const std::uint8_t* datagram, int length, const InetAddr& from);
   Socket* getOwner() const { return owner_; }
   // The registry is going away: no more links to it.
   void forgetRegistry();

@@ -108,28 +108,30 @@ bool RUDPTrans::Transmit(const RudpPacket& packet, const InetAddr& to) {
 
 void RUDPTrans::OnDatagram(Socket* socket, const std::uint8_t* data, int length, const sockaddr_in& sender) {
   auto* trans = static_cast<RUDPTrans*>(socket->userData.load());
-  if (trans == nullptr) return;
-  RudpPacket packet;
-  if (!ReadRudpPacket(data, length, &packet)) return;
-  trans->deliver(packet, InetAddr(sender));
+  if (trans == nullptr || data == nullptr || length < kRudpHeaderSize) return;
+  trans->deliver(data, length, InetAddr(sender));
 }
 
-void RUDPTrans::deliver(const RudpPacket& packet, const InetAddr& from) {
-  const InetAddr keyed(from, packet.connectionId);
-  if (packet.type == RudpPacketType::Syn) {
+void RUDPTrans::deliver(const std::uint8_t* datagram, int length, const InetAddr& from) {
+  // Routed by its header and read once, straight into the connection's
+  // queue, which refuses it if it is not a valid packet.
+  const auto type = static_cast<RudpPacketType>(datagram[0]);
+  const auto connectionId = static_cast<std::uint16_t>((datagram[3] << 8) | datagram[4]);
+  const InetAddr keyed(from, connectionId);
+  if (type == RudpPacketType::Syn) {
     // A SYN repeated for a connection that exists goes to that connection.
     auto it = connections_.find(keyed.GetKey());
     if (it != connections_.end()) {
-      it->second->enqueue(packet, keyed);
+      it->second->enqueue(datagram, length, keyed);
     } else if (listener_ != nullptr) {
-      listener_->enqueue(packet, keyed);
+      listener_->enqueue(datagram, length, keyed);
     }
     return;
   }
   auto it = connections_.find(keyed.GetKey());
-  if (it == connections_.end() && packet.type == RudpPacketType::SynAck)
+  if (it == connections_.end() && type == RudpPacketType::SynAck)
     it = connections_.find(InetAddr(from, 0).GetKey());
-  if (it != connections_.end()) it->second->enqueue(packet, keyed);
+  if (it != connections_.end()) it->second->enqueue(datagram, length, keyed);
 }
 
 RudpRegistry::RudpRegistry(SocketContext& context) : context_(context) {}

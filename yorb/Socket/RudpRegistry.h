@@ -54,7 +54,7 @@ class RUDPTrans {
 
  private:
   static void OnDatagram(Socket* socket, const std::uint8_t* data, int length, const sockaddr_in& sender);
-  void deliver(const RudpPacket& packet, const InetAddr& from);
+  void deliver(const std::uint8_t* datagram, int length, const InetAddr& from);
 
   Socket udp_{kKindUdp};
   std::uint16_t port_;
