@@ -111,7 +111,11 @@ int PollerBase::wait() {
   if (pollFds_.empty()) return 1;
   const int ready = Platform::WSAPoll(pollFds_.data(), static_cast<std::uint32_t>(pollFds_.size()), 0);
   if (ready < 0) return -1;
-  if (ready == 0) return assumed ? 1 : 0;
+  if (ready == 0) {
+    // No data on this step: streaks count steps in a row.
+    for (PeerSocket* record : pollRecords_) record->readStreak = 0;
+    return assumed ? 1 : 0;
+  }
   // Records detached meanwhile stay alive until this thread's collect.
   for (std::size_t i = 0; i < pollFds_.size(); ++i) {
     const short events = pollFds_[i].revents;
