@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #endif
 
 #include "bench/Misc/RatioSummary.h"
+#include "platform/Winsock/Winsock.h"
 #include "yorb/Socket/InetAddr.h"
 #include "yorb/Socket/RudpPacket.h"
 #include "yorb/Socket/Socket.h"
@@ -264,9 +266,12 @@ BENCHMARK(BM_Tcp_Transfer64MB)->UseRealTime()->Unit(benchmark::kMillisecond)->It
 // receive window) shows the cost of the datagram size alone; 8 is kind 2's
 // own shape (16 packets in flight, sequence numbers modulo 64, an
 // acknowledgement per eight in-order packets), so every eight packets cost
-// a round of both ends' system calls.
+// a round of both ends' system calls. A second argument of 1 sends each
+// batch as one segmented send to a coalescing receiver (what kind 2 does
+// where the system can), through the same stand-in calls.
 void BM_UdpWindowFloor_Transfer64MB(benchmark::State& state) {
   const int kWindow = static_cast<int>(state.range(0));
+  const bool coalesced = state.range(1) != 0;
   constexpr std::size_t kDatagram = Yorb::Socket::kRudpHeaderSize + Yorb::Socket::kRudpMaxPayload;
   constexpr std::size_t kAck = Yorb::Socket::kRudpHeaderSize;
   const int sender = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
@@ -287,6 +292,13 @@ void BM_UdpWindowFloor_Transfer64MB(benchmark::State& state) {
   ::getsockname(sender, reinterpret_cast<sockaddr*>(&senderAddress), &length);
   ::connect(sender, reinterpret_cast<sockaddr*>(&receiverAddress), sizeof(receiverAddress));
   ::connect(receiver, reinterpret_cast<sockaddr*>(&senderAddress), sizeof(senderAddress));
+  if (coalesced && Platform::EnableDatagramCoalescing(receiver) != 0) {
+    state.SkipWithError("no UDP offload");
+    ::close(sender);
+    ::close(receiver);
+    return;
+  }
+  std::vector<char> joined(static_cast<std::size_t>(Platform::kCoalescedDatagramMax) * 4);
 
   std::vector<std::uint8_t> out(kWindow * kDatagram, 't');
   std::vector<std::uint8_t> in(kWindow * kDatagram);
@@ -310,15 +322,34 @@ void BM_UdpWindowFloor_Transfer64MB(benchmark::State& state) {
     long step = 0;
     while (payload < kTransfer && ++step < kMaxSteps) {
       int sent = 0;
-      while (sent < kWindow && ++step < kMaxSteps) {
-        const int n = ::sendmmsg(sender, outMessages.data() + sent, static_cast<unsigned>(kWindow - sent), 0);
-        if (n > 0) sent += n;
-      }
       int received = 0;
-      while (received < kWindow && ++step < kMaxSteps) {
-        const int n =
-            ::recvmmsg(receiver, inMessages.data(), static_cast<unsigned>(kWindow - received), 0, nullptr);
-        if (n > 0) received += n;
+      if (coalesced) {
+        const Platform::DatagramOut run = {reinterpret_cast<const char*>(out.data()),
+                                           static_cast<int>(kWindow * kDatagram), nullptr, 0,
+                                           static_cast<int>(kDatagram)};
+        while (Platform::SendDatagrams(sender, &run, 1) != 1 && ++step < kMaxSteps) {
+        }
+        std::array<Platform::DatagramIn, 4> records{};
+        for (std::size_t i = 0; i < records.size(); ++i)
+          records[i] = {joined.data() + i * Platform::kCoalescedDatagramMax, Platform::kCoalescedDatagramMax,
+                        nullptr, 0, 0};
+        while (received < kWindow && ++step < kMaxSteps) {
+          const int n =
+              Platform::ReceiveDatagrams(receiver, records.data(), static_cast<int>(records.size()));
+          for (int i = 0; i < n; ++i)
+            received += (records[i].received + static_cast<int>(kDatagram) - 1) / static_cast<int>(kDatagram);
+        }
+      } else {
+        while (sent < kWindow && ++step < kMaxSteps) {
+          const int n =
+              ::sendmmsg(sender, outMessages.data() + sent, static_cast<unsigned>(kWindow - sent), 0);
+          if (n > 0) sent += n;
+        }
+        while (received < kWindow && ++step < kMaxSteps) {
+          const int n =
+              ::recvmmsg(receiver, inMessages.data(), static_cast<unsigned>(kWindow - received), 0, nullptr);
+          if (n > 0) received += n;
+        }
       }
       ::send(receiver, ack, sizeof(ack), 0);
       while (::recv(sender, ack, sizeof(ack), 0) <= 0 && ++step < kMaxSteps) {
@@ -333,8 +364,9 @@ void BM_UdpWindowFloor_Transfer64MB(benchmark::State& state) {
                           static_cast<std::int64_t>(kTransfer));
 }
 BENCHMARK(BM_UdpWindowFloor_Transfer64MB)
-    ->Arg(32)
-    ->Arg(8)
+    ->Args({32, 0})
+    ->Args({8, 0})
+    ->Args({8, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
@@ -485,10 +517,14 @@ int main(int argc, char** argv) {
   summary.PrintRatio("kind 2 / ENet", "BM_Rudp_Transfer64MB", "BM_Enet_Transfer64MB");
   summary.PrintRatio("kind 2 / TCP", "BM_Rudp_Transfer64MB", "BM_Tcp_Transfer64MB");
   summary.PrintRatio("kind 2 / datagram floor in kind 2's shape", "BM_Rudp_Transfer64MB",
-                     "BM_UdpWindowFloor_Transfer64MB/8");
-  summary.PrintRatio("datagram floor in kind 2's shape / TCP", "BM_UdpWindowFloor_Transfer64MB/8",
+                     "BM_UdpWindowFloor_Transfer64MB/8/0");
+  summary.PrintRatio("kind 2 / coalesced datagram floor in kind 2's shape", "BM_Rudp_Transfer64MB",
+                     "BM_UdpWindowFloor_Transfer64MB/8/1");
+  summary.PrintRatio("datagram floor in kind 2's shape / TCP", "BM_UdpWindowFloor_Transfer64MB/8/0",
                      "BM_Tcp_Transfer64MB");
-  summary.PrintRatio("datagram floor, 32 per batch / TCP", "BM_UdpWindowFloor_Transfer64MB/32",
+  summary.PrintRatio("coalesced datagram floor in kind 2's shape / TCP", "BM_UdpWindowFloor_Transfer64MB/8/1",
+                     "BM_Tcp_Transfer64MB");
+  summary.PrintRatio("datagram floor, 32 per batch / TCP", "BM_UdpWindowFloor_Transfer64MB/32/0",
                      "BM_Tcp_Transfer64MB");
   summary.PrintRatio("kind 3 / ENet", "BM_Rudp2_Transfer64MB", "BM_Enet_Transfer64MB");
   summary.PrintRatio("kind 3 / TCP", "BM_Rudp2_Transfer64MB", "BM_Tcp_Transfer64MB");

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/tcp.h>
+#include <netinet/udp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -275,21 +276,50 @@ int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int*
   return Succeed(static_cast<int>(got));
 }
 
+namespace {
+
+#ifndef UDP_SEGMENT
+constexpr int UDP_SEGMENT = 103;
+#endif
+#ifndef UDP_GRO
+constexpr int UDP_GRO = 104;
+#endif
+
+// Room for one segment-size control message per datagram record.
+constexpr std::size_t kSegmentControlSpace = CMSG_SPACE(sizeof(int));
+
+}  // namespace
+
 int SendDatagrams(SOCKET s, const DatagramOut* datagrams, int count) {
   if (count <= 0 || count > kDatagramBatchMax) return Fail(WSAEINVAL);
   // Only the records in use are filled in.
   std::array<mmsghdr, kDatagramBatchMax> headers;
   std::array<iovec, kDatagramBatchMax> parts;
+  alignas(cmsghdr) std::array<std::array<char, kSegmentControlSpace>, kDatagramBatchMax> controls;
   for (int i = 0; i < count; ++i) {
     headers[i] = mmsghdr{};
     const DatagramOut& out = datagrams[i];
-    if (out.length < 0 || out.toLength < 0) return Fail(WSAEINVAL);
+    if (out.length < 0 || out.toLength < 0 || out.segmentSize < 0) return Fail(WSAEINVAL);
     parts[i].iov_base = const_cast<char*>(out.data);
     parts[i].iov_len = static_cast<std::size_t>(out.length);
     headers[i].msg_hdr.msg_name = const_cast<sockaddr*>(out.to);
     headers[i].msg_hdr.msg_namelen = static_cast<socklen_t>(out.toLength);
     headers[i].msg_hdr.msg_iov = &parts[i];
     headers[i].msg_hdr.msg_iovlen = 1;
+    if (out.segmentSize > 0 && out.segmentSize < out.length) {
+      if (out.length > kCoalescedDatagramMax ||
+          (out.length + out.segmentSize - 1) / out.segmentSize > kSegmentsMax)
+        return Fail(WSAEMSGSIZE);
+      controls[i].fill(0);
+      headers[i].msg_hdr.msg_control = controls[i].data();
+      headers[i].msg_hdr.msg_controllen = kSegmentControlSpace;
+      cmsghdr* control = CMSG_FIRSTHDR(&headers[i].msg_hdr);
+      control->cmsg_level = SOL_UDP;
+      control->cmsg_type = UDP_SEGMENT;
+      control->cmsg_len = CMSG_LEN(sizeof(std::uint16_t));
+      const auto size = static_cast<std::uint16_t>(out.segmentSize);
+      std::memcpy(CMSG_DATA(control), &size, sizeof size);
+    }
   }
   const int sent = ::sendmmsg(s, headers.data(), static_cast<unsigned>(count), MSG_NOSIGNAL);
   if (sent < 0) return FailFromErrno();
@@ -300,6 +330,7 @@ int ReceiveDatagrams(SOCKET s, DatagramIn* datagrams, int count) {
   if (count <= 0 || count > kDatagramBatchMax) return Fail(WSAEINVAL);
   std::array<mmsghdr, kDatagramBatchMax> headers;
   std::array<iovec, kDatagramBatchMax> parts;
+  alignas(cmsghdr) std::array<std::array<char, kSegmentControlSpace>, kDatagramBatchMax> controls;
   for (int i = 0; i < count; ++i) {
     headers[i] = mmsghdr{};
     DatagramIn& in = datagrams[i];
@@ -310,14 +341,30 @@ int ReceiveDatagrams(SOCKET s, DatagramIn* datagrams, int count) {
     headers[i].msg_hdr.msg_namelen = static_cast<socklen_t>(in.fromLength);
     headers[i].msg_hdr.msg_iov = &parts[i];
     headers[i].msg_hdr.msg_iovlen = 1;
+    headers[i].msg_hdr.msg_control = controls[i].data();
+    headers[i].msg_hdr.msg_controllen = kSegmentControlSpace;
   }
   const int got = ::recvmmsg(s, headers.data(), static_cast<unsigned>(count), 0, nullptr);
   if (got < 0) return FailFromErrno();
   for (int i = 0; i < got; ++i) {
     datagrams[i].fromLength = static_cast<int>(headers[i].msg_hdr.msg_namelen);
     datagrams[i].received = static_cast<int>(headers[i].msg_len);
+    datagrams[i].segmentSize = 0;
+    for (cmsghdr* control = CMSG_FIRSTHDR(&headers[i].msg_hdr); control != nullptr;
+         control = CMSG_NXTHDR(&headers[i].msg_hdr, control)) {
+      if (control->cmsg_level != SOL_UDP || control->cmsg_type != UDP_GRO) continue;
+      int size = 0;
+      std::memcpy(&size, CMSG_DATA(control), sizeof size);
+      if (size > 0 && size < datagrams[i].received) datagrams[i].segmentSize = size;
+    }
   }
   return Succeed(got);
+}
+
+int EnableDatagramCoalescing(SOCKET s) {
+  const int on = 1;
+  if (::setsockopt(s, IPPROTO_UDP, UDP_GRO, &on, sizeof on) != 0) return FailFromErrno();
+  return Succeed(0);
 }
 
 int getpeername(SOCKET s, sockaddr* address, int* length) {

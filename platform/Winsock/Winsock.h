@@ -145,21 +145,35 @@ int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int*
 // ReceiveDatagrams fills the records in order and answers how many arrived,
 // or SOCKET_ERROR (WSAEWOULDBLOCK when nothing was waiting).
 inline constexpr int kDatagramBatchMax = 64;
+// The most one segmented send or one coalesced arrival holds (IPv4's largest
+// UDP payload), and the most datagrams one segmented send may carry.
+inline constexpr int kCoalescedDatagramMax = 65507;
+inline constexpr int kSegmentsMax = 64;
 struct DatagramOut {
   const char* data;
   int length;
   const sockaddr* to;
   int toLength;
+  // Above 0 and below length: the data is several datagrams of this size one
+  // after another (the last may be shorter), handed to the system as one send
+  // that it splits (Linux's UDP segmentation offload).
+  int segmentSize = 0;
 };
 struct DatagramIn {
   char* buffer;
   int size;
   sockaddr* from;
-  int fromLength;  // in: the room at from; out: the sender's length
-  int received;    // out: the datagram's length
+  int fromLength;       // in: the room at from; out: the sender's length
+  int received;         // out: the bytes received
+  int segmentSize = 0;  // out: above 0, received holds datagrams of this size one after another
 };
 int SendDatagrams(SOCKET s, const DatagramOut* datagrams, int count);
 int ReceiveDatagrams(SOCKET s, DatagramIn* datagrams, int count);
+// Lets the system hand a UDP socket several datagrams of one sender at once
+// (ReceiveDatagrams reports their size; Linux's UDP receive offload). A
+// buffer must then hold kCoalescedDatagramMax bytes, or datagrams are cut.
+// 0, or SOCKET_ERROR when the system cannot.
+int EnableDatagramCoalescing(SOCKET s);
 int getpeername(SOCKET s, sockaddr* address, int* length);
 int getsockname(SOCKET s, sockaddr* address, int* length);
 // Options in Winsock's numbering. SO_SNDTIMEO and SO_RCVTIMEO take a 32-bit

@@ -86,7 +86,9 @@ void PollerBase::snapshot(std::vector<PeerSocket*>& out) const {
 
 int PollerBase::wait() {
   pollFds_.clear();
+  pollRecords_.clear();
   polled_.clear();
+  bool assumed = false;
   {
     Thread::MutexLock lock(mutex_);
     if (peers_.empty()) return 0;
@@ -94,18 +96,30 @@ int PollerBase::wait() {
       record->readable = false;
       record->writable = false;
       record->exception = false;
-      const bool connecting = record->watchConnect.load();
-      pollFds_.push_back({handle, static_cast<short>(POLLIN | (connecting ? POLLOUT : 0)), 0});
       polled_.push_back(record.get());
+      const bool connecting = record->watchConnect.load();
+      record->assumed = !connecting && record->readStreak >= kStreamingSteps;
+      if (record->assumed) {
+        record->readable = true;
+        assumed = true;
+        continue;
+      }
+      pollFds_.push_back({handle, static_cast<short>(POLLIN | (connecting ? POLLOUT : 0)), 0});
+      pollRecords_.push_back(record.get());
     }
   }
+  if (pollFds_.empty()) return 1;
   const int ready = Platform::WSAPoll(pollFds_.data(), static_cast<std::uint32_t>(pollFds_.size()), 0);
-  if (ready == 0) return 0;
   if (ready < 0) return -1;
+  if (ready == 0) {
+    // No data on this step: streaks count steps in a row.
+    for (PeerSocket* record : pollRecords_) record->readStreak = 0;
+    return assumed ? 1 : 0;
+  }
   // Records detached meanwhile stay alive until this thread's collect.
   for (std::size_t i = 0; i < pollFds_.size(); ++i) {
     const short events = pollFds_[i].revents;
-    PeerSocket* record = polled_[i];
+    PeerSocket* record = pollRecords_[i];
     const bool connecting = record->watchConnect.load();
     record->readable = (events & kReadableEvents) != 0;
     record->writable = connecting && (events & POLLOUT) != 0;
@@ -164,29 +178,39 @@ void PollerImpl::collect() {
 }
 
 int PollerImpl::update() {
-  const int ready = wait();
-  if (ready > 0) {
-    dispatchPass();
-  } else if (ready == 0) {
+  int ready = wait();
+  // A step whose only reads were unpolled ones that found nothing is as
+  // quiet as one whose poll found nothing.
+  if (ready > 0 && !dispatchPass()) ready = 0;
+  if (ready == 0) {
     timeoutPass();
-  } else if (checkError() != 0) {
+  } else if (ready < 0 && checkError() != 0) {
     errorPass();
   }
   collect();
   return ready;
 }
 
-void PollerImpl::dispatchPass() {
+bool PollerImpl::dispatchPass() {
+  bool any = false;
   for (PollerBase::PeerSocket* base : polled()) {
     auto* record = static_cast<PeerSocket*>(base);
     if (record->detached.load()) continue;
-    if (!record->readable && !record->writable && !record->exception) continue;
+    if (!record->readable && !record->writable && !record->exception) {
+      record->readStreak = 0;
+      continue;
+    }
     SocketImpl* socket = record->socket;
     const std::int32_t state = socket->getState();
-    socket->dispatch(record->readable, record->writable, record->exception);
+    const int got = socket->dispatch(record->readable, record->writable, record->exception);
+    // Only datagram reads stream; everything else is polled every step.
+    const bool read = state == kStateDatagram && got > 0;
+    record->readStreak = read ? record->readStreak + 1 : 0;
+    any = any || read || !record->assumed;
     if (state == kStateConnecting && record->writable && !record->detached.load())
       record->watchConnect.store(false);
   }
+  return any;
 }
 
 void PollerImpl::timeoutPass() {

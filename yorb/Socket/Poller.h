@@ -32,7 +32,17 @@ class PollerBase {
     // A connect is in progress: completion shows as writable or exception.
     std::atomic<bool> watchConnect{false};
     Platform::SOCKET handle = Platform::INVALID_SOCKET;
+    // Stepping thread only. Consecutive steps on which a read of this socket
+    // found data; from kStreamingSteps on it is read without being polled.
+    int readStreak = 0;
+    // This step read the socket without polling it (readable is assumed).
+    bool assumed = false;
   };
+
+  // A datagram socket that had data on this many steps in a row is read
+  // directly on the next: a stream keeps it busy, and its poll would only
+  // repeat what the read finds. Alternate steps (a ping-pong) never reach it.
+  static constexpr int kStreamingSteps = 2;
 
   PollerBase();
   virtual ~PollerBase();
@@ -51,7 +61,8 @@ class PollerBase {
   virtual int checkError();
   // Kind 1 (connecting) stops watching for connect completion; other kinds change nothing.
   virtual int unwatch(Platform::SOCKET handle, int kind);
-  // One readiness test without waiting: 1 something is ready, 0 nothing, -1 failure.
+  // One readiness test without waiting: 1 something is ready (or a streaming
+  // socket is to be read unpolled), 0 nothing, -1 failure.
   virtual int wait();
   // Kind 1 (connecting) watches for connect completion; other kinds change nothing. 0.
   virtual int watch(Platform::SOCKET handle, int kind);
@@ -77,6 +88,8 @@ class PollerBase {
  private:
   // Reused by wait on the stepping thread, so a step allocates nothing once warm.
   std::vector<Platform::WSAPOLLFD> pollFds_;
+  // For each entry of pollFds_, the record it tests.
+  std::vector<PeerSocket*> pollRecords_;
   std::vector<PeerSocket*> polled_;
 };
 
@@ -104,7 +117,8 @@ class PollerImpl : public PollerBase {
   std::unique_ptr<PollerBase::PeerSocket> newPeerSocket() override;
 
  private:
-  void dispatchPass();
+  // True when a socket was ready or a streaming read found data.
+  bool dispatchPass();
   void timeoutPass();
   void errorPass();
 

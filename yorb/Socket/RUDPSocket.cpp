@@ -81,7 +81,7 @@ bool RUDPSocket::registerOn(std::uint16_t port) {
   SocketContext* where = context();
   if (where == nullptr) return false;
   if (registry_ == nullptr) registry_ = &RudpRegistry::Of(*where);
-  trans_ = registry_->Register(this, port, receiveBufferSize_);
+  trans_ = registry_->Register(this, port);
   return trans_ != nullptr;
 }
 
@@ -235,7 +235,6 @@ int RUDPSocket::GetLocalAddress(InetAddr* address) {
 
 int RUDPSocket::SetReceiveBufferSize(int size) {
   receiveBufferSize_ = size;
-  if (trans_ != nullptr) trans_->SetReceiveBufferSize(size);
   return 0;
 }
 
@@ -306,9 +305,27 @@ int RUDPSocket::GetOutstanding() const {
   return count;
 }
 
+RUDPSocket::StepClock::StepClock(RUDPSocket& socket) : socket_(socket), outer_(socket.stepDepth_++ == 0) {
+  if (!outer_) return;
+  socket_.stepMilliseconds_ = RudpNowMilliseconds();
+  socket_.stepSeconds_ = Platform::GetCalendarTime();
+}
+
+RUDPSocket::StepClock::~StepClock() {
+  --socket_.stepDepth_;
+}
+
+std::uint64_t RUDPSocket::nowMilliseconds() const {
+  return stepDepth_ > 0 ? stepMilliseconds_ : RudpNowMilliseconds();
+}
+
+std::int64_t RUDPSocket::nowSeconds() const {
+  return stepDepth_ > 0 ? stepSeconds_ : Platform::GetCalendarTime();
+}
+
 void RUDPSocket::startDelayedAck() {
   delayedAckRunning_ = true;
-  delayedAckStart_ = RudpNowMilliseconds();
+  delayedAckStart_ = nowMilliseconds();
 }
 
 int RUDPSocket::sendPacket(RudpPacketType type, const std::uint8_t* data, int length) {
@@ -361,7 +378,7 @@ void RUDPSocket::transmitSlot(std::uint8_t sequence, bool first) {
   } else if (!syn) {
     slot.timeoutMs = std::min(slot.timeoutMs * 2, kMaxTimeoutMs);
   }
-  slot.sentAt = RudpNowMilliseconds();
+  slot.sentAt = nowMilliseconds();
   slot.packet.acknowledgement = static_cast<std::uint8_t>((expected_ - 1) & kRudpSequenceMask);
   delayedAckRunning_ = false;
   unacknowledgedInOrder_ = 0;
@@ -396,9 +413,15 @@ void RUDPSocket::advanceSendBase() {
   while (sendBase_ != nextSend_ && !sendSlots_[sendBase_].active) sendBase_ = RudpNext(sendBase_);
 }
 
-void RUDPSocket::enqueue(const RudpPacket& packet, const InetAddr& from) {
+void RUDPSocket::enqueue(const std::uint8_t* datagram, int length, const InetAddr& from) {
   if (incoming_.size() >= kMaxIncoming) return;
-  incoming_.push_back({packet, from});
+  // Read in place: a 1.4 KB packet is not copied on its way into the queue.
+  Incoming& item = incoming_.push_back_slot();
+  if (!ReadRudpPacket(datagram, length, &item.packet)) {
+    incoming_.pop_back();
+    return;
+  }
+  item.from = from;
 }
 
 int RUDPSocket::process() {
@@ -407,6 +430,7 @@ int RUDPSocket::process() {
     return attached_ ? acceptIncoming() : 1;
   }
   if (state_ == kClosed || state_ == kError) return kResultFailed;
+  const StepClock clock(*this);
   if (trans_ != nullptr) trans_->FlushLeftover();
   moveQueuedIntoWindow();
   const bool any = !incoming_.empty();
@@ -420,7 +444,7 @@ int RUDPSocket::process() {
   }
   checkRetransmissions();
   if (state_ == kError) return kResultFailed;
-  const std::uint64_t now = RudpNowMilliseconds();
+  const std::uint64_t now = nowMilliseconds();
   if (delayedAckRunning_ && now - delayedAckStart_ > kDelayedAckMs)
     sendPacket(RudpPacketType::Ack, nullptr, 0);
   if ((state_ == kLastAck || state_ == kTimeWait) && now - closeTimerStart_ >= kCloseLingerMs)
@@ -430,7 +454,7 @@ int RUDPSocket::process() {
 }
 
 void RUDPSocket::handlePacket(const RudpPacket& packet) {
-  lastActivitySeconds_ = Platform::GetCalendarTime();
+  lastActivitySeconds_ = nowSeconds();
   const bool acknowledgement = packet.type == RudpPacketType::Ack || packet.type == RudpPacketType::Nak;
   if (!acknowledgement) {
     const std::uint8_t sequence = packet.sequence & kRudpSequenceMask;
@@ -448,9 +472,20 @@ void RUDPSocket::handlePacket(const RudpPacket& packet) {
         outOfOrder_ = true;
         startDelayedAck();
       }
-      receiveSlots_[sequence] = packet;
-      receiveSlots_[sequence].sequence = sequence;
-      receiveFilled_[sequence] = true;
+      if (distance == 0) {
+        // The next in order goes to its handler from where it is; only a
+        // packet ahead of a gap waits in its slot.
+        nakSent_ = false;
+        expected_ = RudpNext(expected_);
+        startDelayedAck();
+        ++unacknowledgedInOrder_;
+        deliverInOrder(packet);
+        if (state_ == kClosed || state_ == kError) return;
+      } else {
+        receiveSlots_[sequence] = packet;
+        receiveSlots_[sequence].sequence = sequence;
+        receiveFilled_[sequence] = true;
+      }
       while (receiveFilled_[expected_]) {
         // Not copied: nothing stores into a slot while a packet is delivered
         // (arrivals wait in the incoming queue until the next step).
@@ -530,7 +565,7 @@ void RUDPSocket::onSynAck(const RudpPacket& /*packet*/) {
 
 void RUDPSocket::onData(const RudpPacket& packet) {
   if (state_ != kEstablished && state_ != kFinWait1 && state_ != kFinWait2) return;
-  lastActivitySeconds_ = Platform::GetCalendarTime();
+  lastActivitySeconds_ = nowSeconds();
   if (attached_) {
     if (reportsToOwner()) notifyReceive(owner_, packet.payload.data(), packet.length);
   } else {
@@ -566,7 +601,7 @@ void RUDPSocket::onFin() {
 }
 
 void RUDPSocket::checkRetransmissions() {
-  const std::uint64_t now = RudpNowMilliseconds();
+  const std::uint64_t now = nowMilliseconds();
   const int inFlight = span();
   for (int i = 0; i < inFlight; ++i) {
     const auto sequence = static_cast<std::uint8_t>((sendBase_ + i) & kRudpSequenceMask);
@@ -636,7 +671,7 @@ int RUDPSocket::acceptIncoming() {
 bool RUDPSocket::setUpAccepted(RUDPSocket* listener, const Incoming& syn) {
   registry_ = listener->registry_;
   if (registry_ == nullptr) return false;
-  trans_ = registry_->Register(this, listener->port_, receiveBufferSize_);
+  trans_ = registry_->Register(this, listener->port_);
   if (trans_ == nullptr) return false;
   parent_ = listener;
   listener->children_.insert(this);

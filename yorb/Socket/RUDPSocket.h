@@ -99,10 +99,11 @@ class RUDPSocket : public ReliableSocket {
 
   // Registry side: one step (negative once the connection is over, 0 when
   // nothing arrived), the time-out check of a quiet step (true: close it), and
-  // a packet for this connection from its port.
+  // a datagram for this connection from its port (dropped unless it is a
+  // valid packet).
   int process();
   bool checkTimeouts();
-  void enqueue(const RudpPacket& packet, const InetAddr& from);
+  void enqueue(const std::uint8_t* datagram, int length, const InetAddr& from);
   Socket* getOwner() const { return owner_; }
   // The registry is going away: no more links to it.
   void forgetRegistry();
@@ -181,6 +182,24 @@ class RUDPSocket : public ReliableSocket {
   std::uint64_t closeTimerStart_ = 0;
   std::int64_t connectStartSeconds_ = 0;
   std::int64_t lastActivitySeconds_ = 0;
+  // A step reads the clock once: every time it records or checks is the
+  // step's (a full window's packets read it a few times each otherwise).
+  class StepClock {
+   public:
+    explicit StepClock(RUDPSocket& socket);
+    ~StepClock();
+    StepClock(const StepClock&) = delete;
+    StepClock& operator=(const StepClock&) = delete;
+
+   private:
+    RUDPSocket& socket_;
+    bool outer_;
+  };
+  std::uint64_t nowMilliseconds() const;
+  std::int64_t nowSeconds() const;
+  int stepDepth_ = 0;
+  std::uint64_t stepMilliseconds_ = 0;
+  std::int64_t stepSeconds_ = 0;
 
   RudpRing<RudpPacket> sendQueue_;
   RudpRing<Incoming> incoming_;

@@ -172,6 +172,9 @@ int RUDPImpl::Open(std::int32_t /*kind*/) {
   inner_->userData.store(nullptr);
   if (inner_->Open() != 0) return kResultFailed;
   inner_->SetReceiveBufferSize(kRudp2ReceiveBuffer);
+  // Segments sent together go out and arrive in one pass through the system
+  // where it can; the segments are the same either way.
+  inner_->EnableDatagramCoalescing();
   setState(kOpened);
   return 0;
 }

@@ -41,12 +41,18 @@ RUDPTrans::~RUDPTrans() {
   udp_.Close();
 }
 
-bool RUDPTrans::Start(SocketContext* context, int receiveBufferSize) {
+bool RUDPTrans::Start(SocketContext* context) {
   if (udp_.Open() != 0) return false;
   udp_.userData.store(this);
   udp_.SetReceiveFromHandler(&RUDPTrans::OnDatagram);
   udp_.SetIdleTimeout(nullptr, SocketCallbackHandler::kIdleCheckOff);
-  udp_.SetReceiveBufferSize(std::max(receiveBufferSize, kRudpMaxDatagram + 1));
+  // One byte more than the longest valid datagram: a longer one is cut and
+  // then refused, as it would be whole. A small area lets one system call
+  // read a whole burst (the burst area is bounded in bytes).
+  udp_.SetReceiveBufferSize(kRudpMaxDatagram + 1);
+  // A full window goes out as one segmented send and arrives as one read
+  // where the system can; the packets are the same either way.
+  udp_.EnableDatagramCoalescing();
   if (udp_.Attach(context) != 0) return false;
   if (udp_.Bind(port_) != 0) return false;
   port_ = GetBoundPort();
@@ -100,34 +106,32 @@ bool RUDPTrans::Transmit(const RudpPacket& packet, const InetAddr& to) {
   return sent == length;
 }
 
-void RUDPTrans::SetReceiveBufferSize(int size) {
-  udp_.SetReceiveBufferSize(std::max(size, kRudpMaxDatagram + 1));
-}
-
 void RUDPTrans::OnDatagram(Socket* socket, const std::uint8_t* data, int length, const sockaddr_in& sender) {
   auto* trans = static_cast<RUDPTrans*>(socket->userData.load());
-  if (trans == nullptr) return;
-  RudpPacket packet;
-  if (!ReadRudpPacket(data, length, &packet)) return;
-  trans->deliver(packet, InetAddr(sender));
+  if (trans == nullptr || data == nullptr || length < kRudpHeaderSize) return;
+  trans->deliver(data, length, InetAddr(sender));
 }
 
-void RUDPTrans::deliver(const RudpPacket& packet, const InetAddr& from) {
-  const InetAddr keyed(from, packet.connectionId);
-  if (packet.type == RudpPacketType::Syn) {
+void RUDPTrans::deliver(const std::uint8_t* datagram, int length, const InetAddr& from) {
+  // Routed by its header and read once, straight into the connection's
+  // queue, which refuses it if it is not a valid packet.
+  const auto type = static_cast<RudpPacketType>(datagram[0]);
+  const auto connectionId = static_cast<std::uint16_t>((datagram[3] << 8) | datagram[4]);
+  const InetAddr keyed(from, connectionId);
+  if (type == RudpPacketType::Syn) {
     // A SYN repeated for a connection that exists goes to that connection.
     auto it = connections_.find(keyed.GetKey());
     if (it != connections_.end()) {
-      it->second->enqueue(packet, keyed);
+      it->second->enqueue(datagram, length, keyed);
     } else if (listener_ != nullptr) {
-      listener_->enqueue(packet, keyed);
+      listener_->enqueue(datagram, length, keyed);
     }
     return;
   }
   auto it = connections_.find(keyed.GetKey());
-  if (it == connections_.end() && packet.type == RudpPacketType::SynAck)
+  if (it == connections_.end() && type == RudpPacketType::SynAck)
     it = connections_.find(InetAddr(from, 0).GetKey());
-  if (it != connections_.end()) it->second->enqueue(packet, keyed);
+  if (it != connections_.end()) it->second->enqueue(datagram, length, keyed);
 }
 
 RudpRegistry::RudpRegistry(SocketContext& context) : context_(context) {}
@@ -152,7 +156,7 @@ RudpRegistry& RudpRegistry::Of(SocketContext& context) {
   return *static_cast<RudpRegistry*>(context.InstallRudpRegistry(std::make_unique<RudpRegistry>(context)));
 }
 
-RUDPTrans* RudpRegistry::Register(RUDPSocket* connection, std::uint16_t port, int receiveBufferSize) {
+RUDPTrans* RudpRegistry::Register(RUDPSocket* connection, std::uint16_t port) {
   RUDPTrans* trans = nullptr;
   if (port != 0) {
     for (auto& candidate : ports_) {
@@ -161,7 +165,7 @@ RUDPTrans* RudpRegistry::Register(RUDPSocket* connection, std::uint16_t port, in
   }
   if (trans == nullptr) {
     auto made = std::make_unique<RUDPTrans>(port);
-    if (!made->Start(&context_, receiveBufferSize)) return nullptr;
+    if (!made->Start(&context_)) return nullptr;
     trans = made.get();
     ports_.push_back(std::move(made));
   }

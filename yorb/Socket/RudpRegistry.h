@@ -31,7 +31,7 @@ class RUDPTrans {
   RUDPTrans& operator=(const RUDPTrans&) = delete;
 
   // Opens, attaches and binds the UDP socket; false when any step fails.
-  bool Start(SocketContext* context, int receiveBufferSize);
+  bool Start(SocketContext* context);
   std::uint16_t GetPort() const { return port_; }
   // The port the system gave (or the one asked for).
   std::uint16_t GetBoundPort();
@@ -51,11 +51,10 @@ class RUDPTrans {
   bool Transmit(const RudpPacket& packet, const InetAddr& to);
   // Tries the kept datagram again; true when nothing is left over.
   bool FlushLeftover();
-  void SetReceiveBufferSize(int size);
 
  private:
   static void OnDatagram(Socket* socket, const std::uint8_t* data, int length, const sockaddr_in& sender);
-  void deliver(const RudpPacket& packet, const InetAddr& from);
+  void deliver(const std::uint8_t* datagram, int length, const InetAddr& from);
 
   Socket udp_{kKindUdp};
   std::uint16_t port_;
@@ -78,7 +77,7 @@ class RudpRegistry : public SocketContextService {
 
   // Registers a connection on a port: port 0 makes a new UDP port, another
   // port shares the one in use. Null when the port could not be opened.
-  RUDPTrans* Register(RUDPSocket* connection, std::uint16_t port, int receiveBufferSize);
+  RUDPTrans* Register(RUDPSocket* connection, std::uint16_t port);
   // Leaves the list and the connection's port; a port without users closes.
   void Unregister(RUDPSocket* connection);
   bool IsRegistered(const RUDPSocket* connection) const;

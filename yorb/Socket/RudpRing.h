@@ -31,6 +31,10 @@ class RudpRing {
     ++count_;
     return (*this)[count_ - 1];
   }
+  // Takes back the last element (such as a slot that was not filled in).
+  void pop_back() {
+    if (--count_ == 0) release();
+  }
   void pop_front() {
     head_ = (head_ + 1) % slots_.size();
     if (--count_ == 0) release();

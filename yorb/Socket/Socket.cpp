@@ -194,6 +194,12 @@ void Socket::EndSendBatch() {
   if (SocketImpl* impl = winsock_.Get(); impl != nullptr && kind_ == kKindUdp) impl->endSendBatch();
 }
 
+int Socket::EnableDatagramCoalescing() {
+  SocketImpl* impl = winsock_.Get();
+  if (impl == nullptr || kind_ != kKindUdp) return kResultFailed;
+  return impl->enableCoalescing();
+}
+
 int Socket::ReceiveFrom(void* buffer, int size, sockaddr_in* from) {
   SocketImpl* impl = winsock_.Get();
   if (impl == nullptr) return kResultNotForKind;

@@ -62,6 +62,12 @@ class Socket {
   // ignore them. `DatagramBatch` pairs them.
   void BeginSendBatch();
   void EndSendBatch();
+  // Kind 1, once open: the system may hand several datagrams of one sender
+  // over at once and a batch's runs of equal datagrams to one address go out
+  // as one send the system splits; handlers and peers see the same datagrams,
+  // at far fewer passes through the system per datagram. 0, or -1 when the
+  // system cannot (nothing changes) or for other kinds.
+  int EnableDatagramCoalescing();
   // 0, or a Winsock error number, or 4096.
   int GetPeerAddress(InetAddr* address);
   int GetLocalAddress(InetAddr* address);

@@ -26,6 +26,12 @@ constexpr int kDatagramBurst = 16;
 constexpr int kBurstBytes = 256 * 1024;
 // A send batch holds at most this many datagrams; more go out on their own.
 constexpr std::size_t kQueuedDatagramsMax = 256;
+// Slots of a coalescing socket's burst: each holds what the system coalesced.
+constexpr int kCoalescedBurst = 8;
+
+bool SameDestination(const sockaddr_in& a, const sockaddr_in& b) {
+  return a.sin_family == b.sin_family && a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
 
 // A query's failure as the library reports it: the Winsock numbers callers
 // know, or kResultOtherError.
@@ -386,7 +392,8 @@ Platform::SOCKET SocketImpl::acceptInto(SocketImpl* target) {
   return handle;
 }
 
-void SocketImpl::dispatch(bool readable, bool writable, bool exception) {
+int SocketImpl::dispatch(bool readable, bool writable, bool exception) {
+  int got = 0;
   switch (state_.load()) {
     case kStateListening:
       if (readable) acceptNew();
@@ -403,13 +410,14 @@ void SocketImpl::dispatch(bool readable, bool writable, bool exception) {
       // The answers its handlers send go out together after the burst.
       if (readable) {
         beginSendBatch();
-        datagramBurst();
+        got = datagramBurst();
         endSendBatch();
       }
       break;
     default:
       break;
   }
+  return got;
 }
 
 void SocketImpl::completeConnect() {
@@ -472,18 +480,28 @@ int SocketImpl::datagramReceive() {
 }
 
 int SocketImpl::datagramBurst() {
-  // A handler that steps the context again reads one datagram at a time: the
+  const bool coalescing = coalescing_.load();
+  // A handler that steps the context again reads one arrival at a time: the
   // burst area is in use.
-  if (inBurst_) return datagramReceive();
+  if (inBurst_ && !coalescing) return datagramReceive();
   const int size = receiveBufferSize_.load();
-  const auto stride = static_cast<std::size_t>(size) + 1;
-  const int slots = std::clamp(kBurstBytes / (size + 1), 1, kDatagramBurst);
-  if (burstBuffer_.size() < stride * static_cast<std::size_t>(slots)) burstBuffer_.resize(stride * slots);
+  // What the system coalesced arrives whole; each datagram is still cut to the receive size.
+  const int slotSize = coalescing ? std::max(size, Platform::kCoalescedDatagramMax) : size;
+  const auto stride = static_cast<std::size_t>(slotSize) + 1;
+  int slots = coalescing ? kCoalescedBurst : std::clamp(kBurstBytes / (size + 1), 1, kDatagramBurst);
+  std::uint8_t* area = nullptr;
+  if (inBurst_) {
+    slots = 1;
+    area = receiveArea(slotSize);
+  } else {
+    if (burstBuffer_.size() < stride * static_cast<std::size_t>(slots)) burstBuffer_.resize(stride * slots);
+    area = burstBuffer_.data();
+  }
   std::array<sockaddr_in, kDatagramBurst> senders{};
   std::array<Platform::DatagramIn, kDatagramBurst> records{};
   for (int i = 0; i < slots; ++i) {
-    records[i].buffer = reinterpret_cast<char*>(burstBuffer_.data() + stride * i);
-    records[i].size = size;
+    records[i].buffer = reinterpret_cast<char*>(area + stride * i);
+    records[i].size = slotSize;
     records[i].from = reinterpret_cast<sockaddr*>(&senders[i]);
     records[i].fromLength = kImplAddressLength;
   }
@@ -495,8 +513,15 @@ int SocketImpl::datagramBurst() {
     got = Platform::ReceiveDatagrams(handle, records.data(), slots);
     if (got > 0) {
       const std::int64_t now = Platform::GetCalendarTime();
-      for (int i = 0; i < got; ++i)
-        report_.RecordReceive(now, static_cast<std::uint32_t>(records[i].received));
+      for (int i = 0; i < got; ++i) {
+        const int received = records[i].received;
+        const int each = records[i].segmentSize > 0 ? records[i].segmentSize : std::max(received, 1);
+        for (int offset = 0; offset < received || offset == 0; offset += each) {
+          const int whole = std::min(each, received - offset);
+          report_.RecordReceive(now, static_cast<std::uint32_t>(std::min(whole, size)));
+          if (received == 0) break;
+        }
+      }
       publishTimes();
     }
   }
@@ -507,15 +532,59 @@ int SocketImpl::datagramBurst() {
     close();
     return -1;
   }
+  const bool nested = inBurst_;
   inBurst_ = true;
+  int delivered = 0;
   for (int i = 0; i < got && state_.load() == kStateDatagram; ++i) {
-    std::uint8_t* buffer = burstBuffer_.data() + stride * i;
-    // The byte after the data reads 0 whatever arrives.
-    buffer[records[i].received] = 0;
-    if (owner_ != nullptr) notifyReceiveFrom(owner_, buffer, records[i].received, senders[i]);
+    std::uint8_t* buffer = area + stride * i;
+    const int received = records[i].received;
+    // One arrival may hold several datagrams of one size (the last shorter).
+    const int each = records[i].segmentSize > 0 ? records[i].segmentSize : received;
+    int offset = 0;
+    do {
+      const int whole = std::min(each, received - offset);
+      const int length = std::min(whole, size);
+      std::uint8_t* data = buffer + offset;
+      // The byte after the data reads 0 whatever arrives; it may be the next
+      // datagram's first, so it is put back.
+      const std::uint8_t kept = data[length];
+      data[length] = 0;
+      if (owner_ != nullptr) notifyReceiveFrom(owner_, data, length, senders[i]);
+      data[length] = kept;
+      ++delivered;
+      offset += whole;
+    } while (offset < received && state_.load() == kStateDatagram);
   }
-  inBurst_ = false;
-  return got;
+  inBurst_ = nested;
+  return delivered;
+}
+
+int SocketImpl::enableCoalescing() {
+  Thread::MutexLock lock(mutex_);
+  const Platform::SOCKET handle = handle_.load();
+  if (handle == Platform::INVALID_SOCKET || state_.load() != kStateDatagram) return -1;
+  if (Platform::EnableDatagramCoalescing(handle) != 0) return -1;
+  coalescing_.store(true);
+  return 0;
+}
+
+std::size_t SocketImpl::segmentRun(std::size_t first) const {
+  const QueuedDatagram& head = queued_[first];
+  if (!coalescing_.load() || segmentRefused_ || head.length <= 0) return 1;
+  std::size_t taken = 1;
+  std::size_t bytes = static_cast<std::size_t>(head.length);
+  while (first + taken < queued_.size() && taken < static_cast<std::size_t>(Platform::kSegmentsMax)) {
+    const QueuedDatagram& next = queued_[first + taken];
+    if (next.length <= 0 || next.length > head.length || !SameDestination(next.to, head.to)) break;
+    if (bytes + static_cast<std::size_t>(next.length) >
+        static_cast<std::size_t>(Platform::kCoalescedDatagramMax))
+      break;
+    bytes += static_cast<std::size_t>(next.length);
+    ++taken;
+    // Only the last datagram of a run may be shorter.
+    if (next.length < head.length) break;
+  }
+  return taken;
 }
 
 std::uint8_t* SocketImpl::receiveArea(int size) {
@@ -618,21 +687,37 @@ int SocketImpl::flushQueued() {
   std::size_t done = 0;
   int result = 0;
   while (done < queued_.size() && handle != Platform::INVALID_SOCKET) {
+    // Runs of datagrams of one size to one address go out as one segmented
+    // send on a coalescing socket; covers says how many datagrams each holds.
     std::array<Platform::DatagramOut, Platform::kDatagramBatchMax> out{};
-    const std::size_t count = std::min(queued_.size() - done, out.size());
-    for (std::size_t i = 0; i < count; ++i) {
-      const QueuedDatagram& entry = queued_[done + i];
-      out[i] = {reinterpret_cast<const char*>(queuedBytes_.data() + entry.offset), entry.length,
-                reinterpret_cast<const sockaddr*>(&entry.to), kImplAddressLength};
+    std::array<std::size_t, Platform::kDatagramBatchMax> covers{};
+    std::size_t count = 0;
+    for (std::size_t next = done; next < queued_.size() && count < out.size(); ++count) {
+      const std::size_t taken = segmentRun(next);
+      const QueuedDatagram& head = queued_[next];
+      const QueuedDatagram& tail = queued_[next + taken - 1];
+      const auto length = static_cast<int>(tail.offset + static_cast<std::size_t>(tail.length) - head.offset);
+      out[count] = {reinterpret_cast<const char*>(queuedBytes_.data() + head.offset), length,
+                    reinterpret_cast<const sockaddr*>(&head.to), kImplAddressLength,
+                    taken > 1 ? head.length : 0};
+      covers[count] = taken;
+      next += taken;
     }
     const int sent = Platform::SendDatagrams(handle, out.data(), static_cast<int>(count));
     if (sent > 0) {
-      done += static_cast<std::size_t>(sent);
+      for (int i = 0; i < sent; ++i) done += covers[i];
       continue;
     }
     const int error = Platform::WSAGetLastError();
     // The system's buffer is full: the rest waits for the next send.
     if (error == Platform::WSAEWOULDBLOCK) break;
+    if (covers[0] > 1) {
+      // The system refused a segmented send: from now on each datagram goes
+      // on its own, and this one is tried again that way.
+      LogSocketFailure("Warning: segmented send refused, sending datagrams one by one,", error);
+      segmentRefused_ = true;
+      continue;
+    }
     LogSocketFailure("Error: sendto(),", error);
     result = -1;
     ++done;

@@ -82,7 +82,9 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   // Accepts one pending connection into the target's implementation; the handle, or the accept result.
   Platform::SOCKET acceptInto(SocketImpl* target);
   // One readiness report from the poller.
-  void dispatch(bool readable, bool writable, bool exception);
+  // Serves one readiness; for a datagram socket, the datagrams read (0 or
+  // less when none was there), else 0.
+  int dispatch(bool readable, bool writable, bool exception);
   // 1 when a time-out ran out (its handler has run) and the socket should close.
   int checkTimeout(std::int64_t now);
   void setRecvBufferSize(int size);
@@ -100,6 +102,12 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   // nest; an end without a begin only sends what is queued.
   void beginSendBatch();
   void endSendBatch();
+  // Datagram sockets: lets the system coalesce arrivals (split again before
+  // the handler, each cut to the receive size as before) and sends each run
+  // of equal datagrams to one address in a batch as one segmented send. The
+  // datagrams on the wire and at the handler are the same. 0, or -1 when the
+  // system cannot (nothing changes then).
+  int enableCoalescing();
 
   Platform::SOCKET getHandle() const { return handle_.load(); }
   std::int32_t getState() const { return state_.load(); }
@@ -120,8 +128,11 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   std::uint8_t* receiveArea(int size);
   int streamReceive();
   int datagramReceive();
-  // Up to kDatagramBurst datagrams in one system call, each to the handler in order.
+  // Up to kDatagramBurst arrivals in one system call, each datagram to the
+  // handler in order; the datagrams delivered, or the failure.
   int datagramBurst();
+  // How many queued datagrams from first on go out as one segmented send (1: on its own).
+  std::size_t segmentRun(std::size_t first) const;
   // Queues one datagram of a batch; false when it has to go out on its own.
   bool queueDatagram(const void* data, int length, const sockaddr* to, int toLength);
   // Sends what is queued; under the mutex. Datagrams the system would not take
@@ -148,6 +159,9 @@ class SocketImpl : public SocketBase, public SocketCallbackHandler {
   // The stepping thread's burst area: slots of receive size + 1 bytes.
   std::vector<std::uint8_t> burstBuffer_;
   bool inBurst_ = false;
+  std::atomic<bool> coalescing_{false};
+  // Set (under the mutex) once the system refused a segmented send.
+  bool segmentRefused_ = false;
   // Queued datagrams of a send batch, under the mutex: their bytes one after
   // another in queuedBytes_, kept between batches.
   struct QueuedDatagram {

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Platform::winsock_test {
 
@@ -243,6 +245,81 @@ TEST(WinsockTest, DatagramBatchesKeepOrderLengthsAndSender) {
   EXPECT_EQ(WSAGetLastError(), WSAEINVAL);
   Platform::closesocket(sender);
   Platform::closesocket(receiver);
+}
+
+// One segmented send of five datagrams (the last shorter): a plain receiver
+// sees five datagrams, a coalescing one may get them in one record that
+// names their size, and a segment count above the limit is refused.
+TEST(WinsockTest, SegmentedSendArrivesAsItsDatagramsOrCoalesced) {
+  const SOCKET plain = Platform::socket(AF_INET, SOCK_DGRAM, 0);
+  const SOCKET coalescing = Platform::socket(AF_INET, SOCK_DGRAM, 0);
+  const SOCKET sender = Platform::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_addr.s_addr = htonl(kLoopbackHost);
+  sockaddr_in toPlain = any;
+  sockaddr_in toCoalescing = any;
+  int length = sizeof any;
+  ASSERT_EQ(Platform::bind(plain, reinterpret_cast<sockaddr*>(&toPlain), sizeof toPlain), 0);
+  ASSERT_EQ(Platform::getsockname(plain, reinterpret_cast<sockaddr*>(&toPlain), &length), 0);
+  length = sizeof any;
+  ASSERT_EQ(Platform::bind(coalescing, reinterpret_cast<sockaddr*>(&toCoalescing), sizeof toCoalescing), 0);
+  ASSERT_EQ(Platform::getsockname(coalescing, reinterpret_cast<sockaddr*>(&toCoalescing), &length), 0);
+  if (EnableDatagramCoalescing(coalescing) != 0) GTEST_SKIP() << "no UDP receive offload here";
+  std::uint32_t on = 1;
+  ASSERT_EQ(Platform::ioctlsocket(plain, WS_FIONBIO, &on), 0);
+  ASSERT_EQ(Platform::ioctlsocket(coalescing, WS_FIONBIO, &on), 0);
+
+  constexpr int kSegment = 1000;
+  std::string data;
+  for (int i = 0; i < 4; ++i) data += std::string(kSegment, static_cast<char>('a' + i));
+  data += std::string(300, 'e');
+  const int total = static_cast<int>(data.size());
+  DatagramOut out[2] = {{data.data(), total, reinterpret_cast<const sockaddr*>(&toPlain),
+                         static_cast<int>(sizeof toPlain), kSegment},
+                        {data.data(), total, reinterpret_cast<const sockaddr*>(&toCoalescing),
+                         static_cast<int>(sizeof toCoalescing), kSegment}};
+  ASSERT_EQ(SendDatagrams(sender, out, 2), 2);
+
+  std::vector<std::vector<char>> buffers(8, std::vector<char>(kCoalescedDatagramMax));
+  sockaddr_in senders[8] = {};
+  DatagramIn in[8];
+  for (int i = 0; i < 8; ++i)
+    in[i] = {buffers[i].data(), kCoalescedDatagramMax, reinterpret_cast<sockaddr*>(&senders[i]),
+             static_cast<int>(sizeof senders[i]), -1};
+  ASSERT_EQ(ReceiveDatagrams(plain, in, 8), 5);
+  std::string seen;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(in[i].received, i < 4 ? kSegment : 300) << i;
+    EXPECT_EQ(in[i].segmentSize, 0) << i;
+    seen.append(buffers[i].data(), static_cast<std::size_t>(in[i].received));
+  }
+  EXPECT_EQ(seen, data);
+
+  // However the system grouped them, the records rebuild the same datagrams.
+  std::vector<int> lengths;
+  seen.clear();
+  for (int round = 0; round < 100 && static_cast<int>(seen.size()) < total; ++round) {
+    const int got = ReceiveDatagrams(coalescing, in, 8);
+    for (int i = 0; i < got; ++i) {
+      const int each = in[i].segmentSize > 0 ? in[i].segmentSize : in[i].received;
+      for (int offset = 0; offset < in[i].received; offset += each)
+        lengths.push_back(std::min(each, in[i].received - offset));
+      seen.append(buffers[i].data(), static_cast<std::size_t>(in[i].received));
+    }
+  }
+  EXPECT_EQ(lengths, (std::vector<int>{kSegment, kSegment, kSegment, kSegment, 300}));
+  EXPECT_EQ(seen, data);
+
+  // 65 segments of 10 bytes: more than one send may carry.
+  const std::string many(10 * (kSegmentsMax + 1), 'x');
+  DatagramOut tooMany = {many.data(), static_cast<int>(many.size()),
+                         reinterpret_cast<const sockaddr*>(&toPlain), static_cast<int>(sizeof toPlain), 10};
+  EXPECT_EQ(SendDatagrams(sender, &tooMany, 1), SOCKET_ERROR);
+  EXPECT_EQ(WSAGetLastError(), WSAEMSGSIZE);
+  Platform::closesocket(sender);
+  Platform::closesocket(coalescing);
+  Platform::closesocket(plain);
 }
 
 TEST(WinsockTest, AddressTextAndNames) {

@@ -90,7 +90,9 @@ TEST_F(LighttpdTest, GetMatchesCurl) {
     for (const auto& [name, value] : curlHeader.GetFields()) {
       std::string ours;
       EXPECT_TRUE(request->GetHeader().Find(name.c_str(), ours)) << name;
-      if (name != "Date") EXPECT_EQ(ours, value) << name;
+      if (name != "Date") {
+        EXPECT_EQ(ours, value) << name;
+      }
     }
     client_.ReleaseRequest(request);
   }

@@ -284,7 +284,9 @@ TEST_F(Rudp2Test, MegabyteThroughALossyRelay) {
         << c.name << " after " << steps << " steps, client state " << pair.client.GetState() << " events "
         << pair.clientRecorder.Events().size();
     EXPECT_TRUE(pair.clientRecorder.received == data) << c.name;
-    if (c.faults.dropPerMille > 0) EXPECT_GT(relay.Dropped(), 0) << c.name;
+    if (c.faults.dropPerMille > 0) {
+      EXPECT_GT(relay.Dropped(), 0) << c.name;
+    }
   }
 }
 

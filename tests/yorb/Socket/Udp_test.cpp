@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,134 @@ TEST_F(UdpTest, ClosingInsideABatchSendsWhatItQueuedFirst) {
   }
   ASSERT_TRUE(StepUntil(context_, [&] { return rb.datagrams == 2; }));
   EXPECT_EQ(rb.received, "onetwo");
+}
+
+// What a coalescing receiver's handler saw: each datagram's length and
+// bytes, and whether the byte after it read 0.
+struct Arrivals {
+  std::vector<int> lengths;
+  std::string bytes;
+  bool terminated = true;
+};
+
+void OnArrival(Socket* socket, const std::uint8_t* data, int length, const sockaddr_in& /*sender*/) {
+  auto* arrivals = static_cast<Arrivals*>(socket->userData.load());
+  arrivals->lengths.push_back(length);
+  arrivals->bytes.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(length));
+  arrivals->terminated = arrivals->terminated && data[length] == 0;
+}
+
+struct CoalescingCase {
+  const char* name;
+  std::vector<int> lengths;
+  int receiveSize;
+};
+
+std::vector<int> Repeat(int length, int count) {
+  return std::vector<int>(static_cast<std::size_t>(count), length);
+}
+
+// A batch from a coalescing socket reaches a plain socket and a coalescing
+// one as the same datagrams in the same order: the runs it sends as one and
+// the arrivals the system joins are split again, each datagram cut to the
+// receive size as before, and the byte after each still reads 0.
+TEST_F(UdpTest, CoalescedBatchesArriveAsTheSameDatagrams) {
+  const CoalescingCase cases[] = {
+      {"a window of equal datagrams", Repeat(1400, 16), 4096},
+      {"equal ones, the last shorter", {1000, 1000, 1000, 1000, 300}, 4096},
+      {"a longer one after shorter ones starts a new run", {100, 100, 200, 200, 100, 50}, 4096},
+      {"an empty one between runs", {500, 500, 0, 500, 500}, 4096},
+      {"more datagrams than one send carries", Repeat(100, 150), 4096},
+      {"more bytes than one send carries", Repeat(1400, 60), 4096},
+      {"datagrams longer than the receive size are cut", Repeat(1400, 8), 1000},
+  };
+  for (const CoalescingCase& c : cases) {
+    // Declared before the sockets: closing them at the end still reports to them.
+    Recorder ra;
+    Recorder rPlain;
+    Recorder unused;
+    Arrivals arrivals;
+    Socket a(kKindUdp);
+    Socket plain(kKindUdp);
+    Socket joined(kKindUdp);
+    InetAddr addressA;
+    InetAddr addressPlain;
+    InetAddr addressJoined;
+    Bind(a, ra, &addressA);
+    Bind(plain, rPlain, &addressPlain);
+    Bind(joined, unused, &addressJoined);
+    joined.userData.store(&arrivals);
+    joined.SetReceiveFromHandler(&OnArrival);
+    plain.SetReceiveBufferSize(c.receiveSize);
+    joined.SetReceiveBufferSize(c.receiveSize);
+    if (a.EnableDatagramCoalescing() != 0 || joined.EnableDatagramCoalescing() != 0)
+      GTEST_SKIP() << "no UDP offload here";
+
+    std::vector<int> cut;
+    std::string expected;
+    std::vector<std::string> payloads;
+    for (std::size_t i = 0; i < c.lengths.size(); ++i) {
+      std::string payload(static_cast<std::size_t>(c.lengths[i]), static_cast<char>('a' + i % 26));
+      if (!payload.empty()) payload[0] = static_cast<char>(i & 0x7f);
+      const int kept = std::min(c.lengths[i], c.receiveSize);
+      cut.push_back(kept);
+      expected += payload.substr(0, static_cast<std::size_t>(kept));
+      payloads.push_back(std::move(payload));
+    }
+    for (const InetAddr& to : {addressPlain, addressJoined}) {
+      DatagramBatch batch(&a);
+      for (const std::string& payload : payloads)
+        EXPECT_EQ(a.SendTo(payload.data(), static_cast<int>(payload.size()), to),
+                  static_cast<int>(payload.size()))
+            << c.name;
+    }
+    const auto count = static_cast<int>(c.lengths.size());
+    ASSERT_TRUE(StepUntil(context_, [&] {
+      return rPlain.datagrams == count && static_cast<int>(arrivals.lengths.size()) == count;
+    })) << c.name;
+    EXPECT_EQ(rPlain.datagramLengths, cut) << c.name;
+    EXPECT_EQ(rPlain.received, expected) << c.name;
+    EXPECT_EQ(arrivals.lengths, cut) << c.name;
+    EXPECT_EQ(arrivals.bytes, expected) << c.name;
+    EXPECT_TRUE(arrivals.terminated) << c.name;
+    EXPECT_EQ(joined.GetReceiveCount(), static_cast<std::uint32_t>(count)) << c.name;
+    EXPECT_EQ(joined.GetState(), kStateDatagram) << c.name;
+    joined.userData.store(&unused);
+  }
+}
+
+void CountIdle(Socket* socket) {
+  ++harness::RecorderOf(socket)->closes;
+}
+
+// A socket that had data on several steps in a row is read without a poll;
+// the first step that finds nothing is still a quiet step: it answers 0 and
+// runs the poll-idle handlers, as when the poll finds nothing.
+TEST_F(UdpTest, AStreamThatStopsLeavesAQuietStep) {
+  Recorder ra;
+  Recorder rb;
+  Socket a(kKindUdp);
+  Socket b(kKindUdp);
+  InetAddr addressA;
+  InetAddr addressB;
+  Bind(a, ra, &addressA);
+  Bind(b, rb, &addressB);
+  b.SetPollIdleHandler(&CountIdle);
+  rb.closes = 0;
+  for (int step = 0; step < 5; ++step) {
+    ASSERT_EQ(a.SendTo("tick", 4, addressB), 4);
+    EXPECT_EQ(context_.Update(), 1) << step;
+    EXPECT_EQ(rb.datagrams, step + 1) << step;
+  }
+  EXPECT_EQ(rb.closes, 0);
+  EXPECT_EQ(context_.Update(), 0);
+  EXPECT_EQ(rb.closes, 1);
+  // Back to polling: a datagram that comes later is still read.
+  ASSERT_EQ(a.SendTo("late", 4, addressB), 4);
+  EXPECT_EQ(context_.Update(), 1);
+  EXPECT_EQ(rb.received, "ticktickticktickticklate");
+  EXPECT_EQ(context_.Update(), 0);
+  EXPECT_EQ(rb.closes, 2);
 }
 
 }  // namespace Yorb::Socket::udp_test
