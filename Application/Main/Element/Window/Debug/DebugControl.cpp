@@ -1,8 +1,11 @@
 #include "Application/Main/Element/Window/Debug/DebugControl.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "Application/Main/Element/Window/Debug/DebugBinder.h"
+#include "Application/Main/Element/Window/Debug/DebugItemShared.h"
 #include "Application/Main/Element/Window/Debug/DebugMenu.h"
 #include "Component/source/Tovi/Controls/Button.h"
 #include "Component/source/Tovi/Controls/ColumnDefinition.h"
@@ -24,9 +27,17 @@ const ::Tovi::RoutedEvent& Checked(const ::Tovi::RoutedEvent* event) {
   return *event;
 }
 
+// An event the controls hook and its slot among the shared handlers, or
+// kNoSlot for one found by name.
+constexpr std::size_t kNoSlot = DebugItemShared::kEventSlots;
+struct HookedEvent {
+  const ::Tovi::RoutedEvent& event;
+  std::size_t slot;
+};
+
 // The events the controls hook, looked up by id rather than by name: a menu
 // of a thousand items hooks four thousand handlers.
-const ::Tovi::RoutedEvent& EventNamed(const char* name) {
+HookedEvent EventNamed(const char* name) {
   struct Known {
     const char* name;
     ::Tovi::RoutedEventId id;
@@ -40,12 +51,13 @@ const ::Tovi::RoutedEvent& EventNamed(const char* name) {
       {"TextChanged", ::Tovi::RoutedEventId::TextChanged},
       {"SelectionChanged", ::Tovi::RoutedEventId::SelectionChanged},
   };
-  for (const Known& known : kKnown) {
-    if (std::strcmp(known.name, name) == 0) {
-      return Checked(::Tovi::RoutedEvents::Get(known.id));
+  static_assert(std::size(kKnown) == DebugItemShared::kEventSlots);
+  for (std::size_t slot = 0; slot < std::size(kKnown); ++slot) {
+    if (std::strcmp(kKnown[slot].name, name) == 0) {
+      return {Checked(::Tovi::RoutedEvents::Get(kKnown[slot].id)), slot};
     }
   }
-  return Checked(::Tovi::RoutedEvent::Find(Yorb::Misc::Utf8String(name)));
+  return {Checked(::Tovi::RoutedEvent::Find(Yorb::Misc::Utf8String(name))), kNoSlot};
 }
 
 constexpr ::Tovi::GridLength kAutoLength{::Tovi::GridUnit::kAuto, 0.0f};
@@ -72,18 +84,37 @@ DebugControl::~DebugControl() {
 }
 
 void DebugControl::AttachInputHandlers(::Tovi::UIElement& element) {
-  element.AddOwnedHandler(EventNamed("PadChange"), ::Tovi::MakeHandler(*this, &DebugControl::HandlePad));
-  element.AddOwnedHandler(EventNamed("KeyDown"), ::Tovi::MakeHandler(*this, &DebugControl::HandleKey));
-  element.AddOwnedHandler(EventNamed("MouseRightButtonDown"),
-                          ::Tovi::MakeHandler(*this, &DebugControl::HandleRightButton));
+  Hook(element, "PadChange", DebugItemShared::Relay::kPad,
+       [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandlePad); });
+  Hook(element, "KeyDown", DebugItemShared::Relay::kKey,
+       [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandleKey); });
+  Hook(element, "MouseRightButtonDown", DebugItemShared::Relay::kRightButton,
+       [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandleRightButton); });
 }
 
 void DebugControl::AddClickHandler(::Tovi::UIElement& element, const char* eventName) {
-  element.AddOwnedHandler(EventNamed(eventName), ::Tovi::MakeHandler(*this, &DebugControl::HandleClick));
+  Hook(element, eventName, DebugItemShared::Relay::kClick,
+       [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandleClick); });
 }
 
 void DebugControl::AddValueHandler(::Tovi::UIElement& element, const char* eventName) {
-  element.AddOwnedHandler(EventNamed(eventName), ::Tovi::MakeHandler(*this, &DebugControl::HandleValue));
+  Hook(element, eventName, DebugItemShared::Relay::kValue,
+       [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandleValue); });
+}
+
+template <class MakeOwn>
+void DebugControl::Hook(::Tovi::UIElement& element, const char* eventName, DebugItemShared::Relay relay,
+                        MakeOwn makeOwn) {
+  const HookedEvent hooked = EventNamed(eventName);
+  // A cell of an item in a menu gets the menu's handler, which finds the
+  // item as the cell's parent. An element outside the grid (a spin's
+  // slider), an item outside a menu or an event without a slot gets a
+  // handler of its own.
+  if (menu_ != nullptr && hooked.slot != kNoSlot && element.GetLogicalParent() == this) {
+    element.AddHandler(hooked.event, menu_->GetItemShared().GetHandler(relay, hooked.slot));
+  } else {
+    element.AddOwnedHandler(hooked.event, makeOwn());
+  }
 }
 
 void DebugControl::OnClick() {
@@ -145,11 +176,19 @@ void DebugControl::HandleValue(::Tovi::Object* sender, ::Tovi::RoutedEventArgs& 
 }
 
 void DebugControl::AddAutoColumn() {
-  AddColumnDefinition(::Tovi::Controls::ColumnDefinition(kAutoLength));
+  if (menu_ != nullptr) {
+    AddColumnDefinition(menu_->GetItemShared().GetAutoColumn());
+  } else {
+    AddColumnDefinition(::Tovi::Controls::ColumnDefinition(kAutoLength));
+  }
 }
 
 void DebugControl::AddStarColumn() {
-  AddColumnDefinition(::Tovi::Controls::ColumnDefinition(::Tovi::Controls::DefinitionBase::kDefaultLength));
+  if (menu_ != nullptr) {
+    AddColumnDefinition(menu_->GetItemShared().GetStarColumn());
+  } else {
+    AddColumnDefinition(::Tovi::Controls::ColumnDefinition(::Tovi::Controls::DefinitionBase::kDefaultLength));
+  }
 }
 
 void DebugControl::PlaceInColumn(::Tovi::UIElement& element, std::int32_t column) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Application/Main/Element/Window/Debug/DebugItemShared.h"
 #include "Component/source/Tovi/Controls/ContentControl.h"
 #include "Component/source/Tovi/Controls/Grid.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
@@ -83,6 +84,10 @@ class DebugControl : public ::Tovi::Controls::Grid {
   }
 
  private:
+  // Adds the menu's shared handler of that kind for the event, or one made
+  // by `makeOwn` for this item alone.
+  template <class MakeOwn>
+  void Hook(::Tovi::UIElement& element, const char* eventName, DebugItemShared::Relay relay, MakeOwn makeOwn);
   void PlaceInColumn(::Tovi::UIElement& element, std::int32_t column);
 
   std::int32_t updateState_ = kStateNew;

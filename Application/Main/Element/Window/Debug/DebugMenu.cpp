@@ -7,13 +7,17 @@
 
 #include "Application/Main/Element/Window/Debug/DebugBinder.h"
 #include "Application/Main/Element/Window/Debug/DebugControl.h"
+#include "Application/Main/Element/Window/Debug/DebugItemShared.h"
 #include "Application/Main/Element/Window/Debug/DebugWindow.h"
 #include "Component/source/Tovi/Controls/Grid.h"
 
 namespace Application::Main::Element::Window::Debug {
 
 DebugMenu::DebugMenu(DebugWindow& window, const Yorb::Misc::Utf8String& name, bool hasBackItem)
-    : window_(window), name_(name), hasBackItem_(hasBackItem) {
+    : window_(window),
+      name_(name),
+      hasBackItem_(hasBackItem),
+      itemShared_(std::make_unique<DebugItemShared>()) {
   SetIsTabStop(false);
   ::Tovi::Controls::Grid::SetColumn(*this, 0);
   ::Tovi::Controls::Grid::SetRow(*this, 0);
@@ -33,6 +37,10 @@ DebugMenu::~DebugMenu() {
   const std::vector<DebugControl*> collected = std::move(controls_);
   controls_.clear();
   backItem_ = nullptr;
+  // The shared handlers go first: each tells its holders at once, where
+  // the items' elements letting them go one by one would each search the
+  // handlers' long holder lists.
+  itemShared_.reset();
   for (DebugControl* control : collected) {
     control->DetachFromMenu();
     delete control;

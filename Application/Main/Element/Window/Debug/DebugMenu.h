@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Component/source/Tovi/Controls/ListBox.h"
@@ -11,6 +12,7 @@
 namespace Application::Main::Element::Window::Debug {
 
 class DebugControl;
+class DebugItemShared;
 class DebugLabelControl;
 class DebugWindow;
 
@@ -58,6 +60,9 @@ class DebugMenu : public ::Tovi::Controls::ListBox {
   // Called by the item controls as they are built and destroyed.
   void AddItemControl(DebugControl& control);
   void RemoveItemControl(DebugControl& control);
+  // The columns and handlers the menu's items share; there until the menu
+  // is destroyed.
+  DebugItemShared& GetItemShared() const { return *itemShared_; }
 
  private:
   DebugWindow& window_;
@@ -67,6 +72,8 @@ class DebugMenu : public ::Tovi::Controls::ListBox {
   DebugLabelControl* backItem_ = nullptr;
   // The controls in item order; the menu owns them.
   std::vector<DebugControl*> controls_;
+  // Made with the menu, released in the destructor's body before the items.
+  std::unique_ptr<DebugItemShared> itemShared_;
 };
 
 }  // namespace Application::Main::Element::Window::Debug

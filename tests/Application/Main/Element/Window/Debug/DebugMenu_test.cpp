@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,72 @@ TEST_F(DebugMenuTest, ClosingInputsThroughTheToolkit) {
     window_.Tick();
     EXPECT_TRUE(window_.GetMenus().empty());
   }
+}
+
+// A menu that also records the keys and pad changes its items hand on.
+class InputRecordingMenu : public RecordingMenu {
+ public:
+  using RecordingMenu::RecordingMenu;
+  void OnItemKey(DebugControl& control, ::Tovi::Input::KeyEventArgs& args) override {
+    log.push_back(std::string("key ") + control.GetItemName().GetBuffer());
+    DebugMenu::OnItemKey(control, args);
+  }
+  void OnItemPad(DebugControl& control, ::Tovi::Input::PadEventArgs& args) override {
+    log.push_back(std::string("pad ") + control.GetItemName().GetBuffer());
+    DebugMenu::OnItemPad(control, args);
+  }
+};
+
+// The items of a menu share its handlers: an event must reach the item whose
+// element it was raised on, in that menu only, and a deleted item's elements
+// leave the shared handlers to the items that remain.
+TEST_F(DebugMenuTest, EachInputReachesTheItemItWasRaisedOn) {
+  auto* first = new InputRecordingMenu(window_, "first", false);
+  DebugLabelControl* a = AddLabel(*first, "a");
+  DebugLabelControl* b = AddLabel(*first, "b");
+  DebugLabelControl* c = AddLabel(*first, "c");
+  auto* box = new DebugTextBoxControl(first, Utf8String("t"),
+                                      new DebugBinderT<Utf8String>(Utf8String("t"), Utf8String("x")), true);
+  auto* second = new InputRecordingMenu(window_, "second", false);
+  DebugLabelControl* other = AddLabel(*second, "a");
+  window_.Tick();
+  ::Tovi::DependencyObject::RunInitializeQueue();
+  first->log.clear();
+  second->log.clear();
+
+  struct Case {
+    const char* what;
+    std::function<void()> input;
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+  };
+  const Case cases[] = {
+      {"click on the middle item", [&] { Click(b->GetButton()); }, {"activated b"}, {}},
+      {"right click on the last label", [&] { support::RightClick(c->GetButton()); }, {"right c"}, {}},
+      {"a key on the first item", [&] { PressKey(a->GetButton(), 65); }, {"key a"}, {}},
+      {"a pad change on the last label", [&] { PressPad(c->GetButton(), 0x40); }, {"pad c"}, {}},
+      {"an edit in the text box", [&] { box->GetTextBox().SetText(Utf8String("y")); }, {"changed t"}, {}},
+      {"the text box's OK button", [&] { Click(*box->GetOkButton()); }, {"activated t"}, {}},
+      {"same name, other menu", [&] { Click(other->GetButton()); }, {}, {"activated a"}},
+      {"a key in the other menu", [&] { PressKey(other->GetButton(), 65); }, {}, {"key a"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    test.input();
+    EXPECT_EQ(first->log, test.first);
+    EXPECT_EQ(second->log, test.second);
+    first->log.clear();
+    second->log.clear();
+  }
+
+  delete b;
+  EXPECT_EQ(ItemNames(*first), (std::vector<std::string>{"a", "c", "t"}));
+  Click(a->GetButton());
+  support::RightClick(c->GetButton());
+  PressKey(c->GetButton(), 65);
+  EXPECT_EQ(first->log, (std::vector<std::string>{"activated a", "right c", "key c"}))
+      << "the items left keep their input after one is deleted";
+  EXPECT_TRUE(second->log.empty());
 }
 
 TEST_F(DebugMenuTest, BackItemClosesAndTwoMenusCloseInOneTick) {
