@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #define GLM_FORCE_DEPTH_ZERO_TO_ONE
@@ -33,6 +34,13 @@ namespace E = Application::Main::Element;
 using YORB::Ulka::Engine::Math::Vector;
 
 constexpr int kPoints = 10000;
+// Each iteration projects the next of this many sets of kPoints points. With
+// one set repeated, the branch predictor learns the peer's 10,000 outcomes
+// (behind the camera, off screen) by heart and the peer's branches cost
+// nothing; a scene's points are not the same sequence every time. 64 sets
+// (10 MB) are more than the predictor holds; the element's side has no
+// branch on the point and reads them at the same speed either way.
+constexpr int kPointSets = 64;
 
 glm::mat4 ViewProjection() {
   const glm::mat4 projection = glm::perspectiveRH_ZO(0.66f, 16.0f / 9.0f, 0.25f, 320.0f);
@@ -40,16 +48,22 @@ glm::mat4 ViewProjection() {
   return projection * view;
 }
 
-const std::vector<glm::vec4>& Points() {
+const std::vector<glm::vec4>& AllPoints() {
   static const std::vector<glm::vec4> points = [] {
     std::vector<glm::vec4> out;
     std::mt19937 random(11);
     std::uniform_real_distribution<float> coordinate(-40.0f, 40.0f);
-    for (int i = 0; i < kPoints; ++i)
+    for (int i = 0; i < kPoints * kPointSets; ++i)
       out.emplace_back(coordinate(random), coordinate(random), coordinate(random), 1.0f);
     return out;
   }();
   return points;
+}
+
+// The points of an iteration: the sets in turn.
+std::span<const glm::vec4> PointSet(std::size_t iteration) {
+  const std::size_t set = iteration % kPointSets;
+  return {AllPoints().data() + set * kPoints, static_cast<std::size_t>(kPoints)};
 }
 
 void CameraProjectToScreen(benchmark::State& state) {
@@ -59,11 +73,12 @@ void CameraProjectToScreen(benchmark::State& state) {
       dynamic_cast<E::CameraElement*>(container.CreateElementWithId(E::ElementKind::kCamera, E::kCameraId));
   const glm::mat4 viewProjection = ViewProjection();
   camera->OnReceiveEvent(E::CameraElement::kReportViewProjection, glm::value_ptr(viewProjection), 64);
-  const std::vector<glm::vec4>& points = Points();
+  AllPoints();
+  std::size_t iteration = 0;
   for (auto _ : state) {
     int shown = 0;
     float sum = 0.0f;
-    for (const glm::vec4& p : points) {
+    for (const glm::vec4& p : PointSet(iteration++)) {
       Vector out;
       shown += camera->ProjectToScreen(Vector{p.x, p.y, p.z, 1.0f}, &out) ? 1 : 0;
       sum += out.x;
@@ -90,11 +105,12 @@ void GlmProjectToScreen(benchmark::State& state) {
   glm::mat4 viewProjection = ViewProjection();
   // Read like the element's copy, so neither side folds the matrix in.
   benchmark::DoNotOptimize(&viewProjection);
-  const std::vector<glm::vec4>& points = Points();
+  AllPoints();
+  std::size_t iteration = 0;
   for (auto _ : state) {
     int shown = 0;
     float sum = 0.0f;
-    for (const glm::vec4& p : points) {
+    for (const glm::vec4& p : PointSet(iteration++)) {
       glm::vec4 out;
       shown += GlmProject(viewProjection, p, out) ? 1 : 0;
       sum += out.x;

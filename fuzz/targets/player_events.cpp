@@ -94,7 +94,7 @@ void Apply(Session& s, std::uint8_t selector, Receiver::PayloadBytes payload) {
       return;
     }
     case 5: {
-      const auto status = Receiver::ReadEventStatus(payload);
+      const auto status = Receiver::ViewEventStatus(payload);
       if (status) npc.SetEventStatus(status->name, status->kind, status->status);
       return;
     }

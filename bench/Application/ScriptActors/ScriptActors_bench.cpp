@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern "C" {
@@ -74,8 +75,8 @@ class CountingNpc : public Application::Lua::Script::Client::Chara::CharaBase, p
   void OnReactionTriggerEnter(Actor::Engine, Actor::ScriptControl*, std::int32_t) override {}
   void OnReactionTriggerLeave(Actor::Engine, Actor::ScriptControl*, std::int32_t) override {}
   void OnBgSchedulerFinished(Actor::Engine, std::uint32_t) override {}
-  void SetEventStatus(const Actor::Text& name, std::uint8_t kind, std::uint8_t status) override {
-    total += name.GetByteLength() + kind + status;
+  void SetEventStatus(std::string_view name, std::uint8_t kind, std::uint8_t status) override {
+    total += name.size() + kind + status;
   }
   void AddTalkEvent(const Actor::Text&, std::uint8_t, std::uint8_t) override {}
   void AddNoticeEvent(const Actor::Text&, std::uint8_t, std::uint8_t) override {}

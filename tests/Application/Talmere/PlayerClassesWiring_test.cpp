@@ -85,7 +85,7 @@ TEST_F(PlayerClassesWiringTest, TheInstalledClientRunsTheLocalPlayersEventsFromI
   auto* npc = dynamic_cast<Client::Control::NpcBase*>(MakeActor("npc", "TownNpc", kNpc));
   ASSERT_NE(nullptr, npc);
   npc->AddPushCircle(Utf8String("gate"), 3, 0, false, 2.0f, 1.0f);
-  npc->SetEventStatus(Utf8String("gate"), kPush, 1);
+  npc->SetEventStatus("gate", kPush, 1);
   const std::string text = "pushes = '' function npc:_onPushEvent(p, name) pushes = pushes .. name end";
   ASSERT_TRUE(engine.RunChunk(text.data(), text.size(), Utf8String("t.lua")));
 

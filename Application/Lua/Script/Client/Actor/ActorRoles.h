@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "Application/Lua/Script/Client/Receiver/ServerCommandRules.h"
 #include "Application/Lua/Script/Client/TextMacro/TextMacroArguments.h"
@@ -54,7 +55,9 @@ class NpcActorRole {
   virtual void OnReactionTriggerEnter(Engine engine, ScriptControl* other, std::int32_t key) = 0;
   virtual void OnReactionTriggerLeave(Engine engine, ScriptControl* other, std::int32_t key) = 0;
   virtual void OnBgSchedulerFinished(Engine engine, std::uint32_t key) = 0;
-  virtual void SetEventStatus(const Text& name, std::uint8_t kind, std::uint8_t status) = 0;
+  // The name is a view of the server's payload, valid only during the call:
+  // an NPC compares it with its events' names, and one that keeps it copies it.
+  virtual void SetEventStatus(std::string_view name, std::uint8_t kind, std::uint8_t status) = 0;
   virtual void AddTalkEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind) = 0;
   virtual void AddNoticeEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind) = 0;
   virtual void AddEmoteEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind,

@@ -1,6 +1,7 @@
 #include "Application/Lua/Script/Client/Actor/ServerCommandReceivers.h"
 
 #include <deque>
+#include <optional>
 
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
 #include "Application/Lua/Script/Client/Core/ActorInitializeParameter.h"
@@ -160,9 +161,8 @@ ControlRoles ControlRoles::Of(ScriptControl* control) {
 
 void ApplyEventStatus(const ControlRoles& roles, std::span<const std::uint8_t> payload) {
   if (roles.control == nullptr) return;
-  Receiver::EventStatusPayload status;
-  if (Receiver::ReadEventStatus(payload, status) && roles.npc != nullptr)
-    roles.npc->SetEventStatus(status.name, status.kind, status.status);
+  const std::optional<Receiver::EventStatusView> status = Receiver::ViewEventStatus(payload);
+  if (status && roles.npc != nullptr) roles.npc->SetEventStatus(status->name, status->kind, status->status);
 }
 
 void ApplyServerCommand(const ActorServices& services, Engine engine, ScriptControl* control,

@@ -35,10 +35,7 @@ class PayloadReader {
     }
     const std::size_t room = std::min(limit, bytes_.size() - at);
     const auto* start = bytes_.data() + at;
-    const void* end = std::memchr(start, 0, room);
-    const std::size_t length =
-        end != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - start) : room;
-    into.AssignBytes(start, static_cast<std::uint32_t>(length));
+    into.AssignBytes(start, static_cast<std::uint32_t>(TerminatedLength(start, room)));
   }
   // A name that runs to the next zero or the payload's end.
   void Name(Yorb::Misc::Utf8String& into, std::size_t at) const { Text(into, at, bytes_.size()); }
@@ -62,15 +59,12 @@ class PayloadReader {
 // payloads is a fault worth seeing, but not worth stopping the client.
 bool LongEnough(std::uint32_t type, PayloadBytes payload, std::size_t need) {
   if (payload.size() >= need) return true;
-  std::fprintf(stderr, "script client: routed event %u dropped: %zu payload bytes, its layout needs %zu\n",
-               type, payload.size(), need);
+  ReportShortPayload(type, payload.size(), need);
   return false;
 }
 
 // Offsets of the layouts.
 constexpr std::size_t kConditionName = 2;
-constexpr std::size_t kStatusKind = 4;
-constexpr std::size_t kStatusName = 5;
 constexpr std::size_t kEmoteNumber = 2;
 constexpr std::size_t kEmoteName = 4;
 constexpr std::size_t kCircleFlags = 16;
@@ -120,6 +114,11 @@ LogLayout LayoutOfLogFamily(std::uint32_t family) {
 
 }  // namespace
 
+void ReportShortPayload(std::uint32_t type, std::size_t size, std::size_t need) {
+  std::fprintf(stderr, "script client: routed event %u dropped: %zu payload bytes, its layout needs %zu\n",
+               type, size, need);
+}
+
 PushFlags PushFlags::FromByte(std::uint8_t byte) {
   PushFlags flags;
   flags.lowBits = byte & 0x03u;
@@ -144,18 +143,14 @@ std::optional<EventConditionPayload> ReadEventCondition(std::uint32_t type, Payl
   return result;
 }
 
-bool ReadEventStatus(PayloadBytes payload, EventStatusPayload& out) {
-  if (!LongEnough(kSetEventStatus, payload, kStatusName)) return false;
-  const PayloadReader in(payload);
-  in.Name(out.name, kStatusName);
-  out.kind = in.U8(kStatusKind);
-  out.status = in.U8(0);
-  return true;
-}
-
 std::optional<EventStatusPayload> ReadEventStatus(PayloadBytes payload) {
   std::optional<EventStatusPayload> result;
-  if (!ReadEventStatus(payload, result.emplace())) result.reset();
+  const std::optional<EventStatusView> view = ViewEventStatus(payload);
+  if (!view) return result;
+  EventStatusPayload& out = result.emplace();
+  out.name.AssignBytes(view->name.data(), static_cast<std::uint32_t>(view->name.size()));
+  out.kind = view->kind;
+  out.status = view->status;
   return result;
 }
 
@@ -333,7 +328,7 @@ bool IsReadableServerCommand(std::uint32_t type, PayloadBytes payload) {
     case kSetNoticeEventCondition:
       return ReadEventCondition(type, payload).has_value();
     case kSetEventStatus:
-      return ReadEventStatus(payload).has_value();
+      return ViewEventStatus(payload).has_value();
     case kSetEmoteEventCondition:
       return ReadEmoteCondition(payload).has_value();
     case kSetPushEventConditionWithCircle:

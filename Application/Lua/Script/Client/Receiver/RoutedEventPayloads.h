@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "yorb/Misc/Utf8String.h"
@@ -66,6 +68,15 @@ struct EventConditionPayload {
 struct EventStatusPayload {
   EventStatusPayload() {}
   Yorb::Misc::Utf8String name;
+  std::uint8_t kind = 0;
+  std::uint8_t status = 0;
+};
+
+// 310 as a view of the payload: the name's bytes stay in the payload, which
+// must outlive the view. A zone sends event statuses by the thousand and the
+// NPC only compares the name, so this form copies nothing.
+struct EventStatusView {
+  std::string_view name;
   std::uint8_t kind = 0;
   std::uint8_t status = 0;
 };
@@ -186,10 +197,7 @@ struct SendLogPayload {
 // is shorter than its layout.
 std::optional<EventConditionPayload> ReadEventCondition(std::uint32_t type, PayloadBytes payload);
 std::optional<EventStatusPayload> ReadEventStatus(PayloadBytes payload);
-// The same into a record the caller keeps; false (and the record's contents
-// undefined) where the other answers std::nullopt. A zone sends event
-// statuses by the thousand: this form copies no record on the way.
-bool ReadEventStatus(PayloadBytes payload, EventStatusPayload& out);
+// The same as a view of the payload (ViewEventStatus, below).
 std::optional<EmoteConditionPayload> ReadEmoteCondition(PayloadBytes payload);
 std::optional<PushAreaPayload> ReadPushCircle(PayloadBytes payload);
 std::optional<PushAreaPayload> ReadPushFan(PayloadBytes payload);
@@ -212,5 +220,34 @@ std::optional<SendLogPayload> ReadSendLog(std::uint32_t type, PayloadBytes paylo
 // a reader here and passes it (used by the fuzz target and the writer's
 // round-trip tests).
 bool IsReadableServerCommand(std::uint32_t type, PayloadBytes payload);
+
+// The one log line of a payload shorter than its layout.
+void ReportShortPayload(std::uint32_t type, std::size_t size, std::size_t need);
+
+// The length of the text that starts at `text`: up to its first zero, or
+// all `room` bytes where none is.
+inline std::size_t TerminatedLength(const std::uint8_t* text, std::size_t room) {
+  const void* zero = room != 0 ? std::memchr(text, 0, room) : nullptr;
+  return zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - text) : room;
+}
+
+inline constexpr std::size_t kEventStatusKindAt = 4;
+inline constexpr std::size_t kEventStatusNameAt = 5;
+
+// The event status as a view of the payload; std::nullopt where
+// ReadEventStatus answers it. Inline: it is a length check and a `memchr`,
+// and a call with its record returned through memory had cost about as much
+// again.
+inline std::optional<EventStatusView> ViewEventStatus(PayloadBytes payload) {
+  if (payload.size() < kEventStatusNameAt) {
+    ReportShortPayload(kSetEventStatus, payload.size(), kEventStatusNameAt);
+    return std::nullopt;
+  }
+  // The name runs to the next zero or to the payload's end.
+  const std::uint8_t* name = payload.data() + kEventStatusNameAt;
+  const std::size_t length = TerminatedLength(name, payload.size() - kEventStatusNameAt);
+  return EventStatusView{std::string_view(reinterpret_cast<const char*>(name), length),
+                         payload[kEventStatusKindAt], payload[0]};
+}
 
 }  // namespace Application::Lua::Script::Client::Receiver

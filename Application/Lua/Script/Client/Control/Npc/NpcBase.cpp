@@ -40,6 +40,17 @@ std::shared_ptr<T> FirstNamed(const std::vector<std::shared_ptr<T>>& list,
   return nullptr;
 }
 
+// The first event of the name, compared byte for byte as the names' own
+// comparison does, without making a string of the name.
+template <class T>
+T* FirstNamed(const std::vector<std::shared_ptr<T>>& list, std::string_view name) {
+  for (const auto& event : list) {
+    const Yorb::Misc::Utf8String& own = event->name;
+    if (std::string_view(own.GetBuffer(), own.GetByteLength()) == name) return event.get();
+  }
+  return nullptr;
+}
+
 template <class T>
 bool AnyEnabled(const std::vector<std::shared_ptr<T>>& list) {
   return std::any_of(list.begin(), list.end(), [](const auto& event) { return event->enabled != 0; });
@@ -118,8 +129,8 @@ std::uint32_t NpcBase::KeyOfCode(const Text& code) {
          std::uint32_t{bytes[3]} << 24;
 }
 
-void NpcBase::SetEventStatus(const Text& name, std::uint8_t kind, std::uint8_t status) {
-  std::shared_ptr<Event::Base> event;
+void NpcBase::SetEventStatus(std::string_view name, std::uint8_t kind, std::uint8_t status) {
+  Event::Base* event = nullptr;
   if (kind == Event::kTalk)
     event = FirstNamed(talkEvents_, name);
   else if (kind == Event::kEmote)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Actor/ActorRoles.h"
@@ -56,7 +57,7 @@ class NpcBase : public Chara::CharaBase, public Event::NoticeEventSource, public
 
   // What the server commands and the local player's events call.
   // Actor::NpcActorRole: the server's condition commands and the element's notices.
-  void SetEventStatus(const Text& name, std::uint8_t kind, std::uint8_t status) override;
+  void SetEventStatus(std::string_view name, std::uint8_t kind, std::uint8_t status) override;
   void AddTalkEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind) override;
   void AddEmoteEvent(const Text& name, std::uint8_t priority, std::uint8_t blockKind,
                      std::uint16_t emote) override;

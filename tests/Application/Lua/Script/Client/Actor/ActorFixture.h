@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
@@ -132,8 +133,8 @@ class RecordingNpc : public Chara::CharaBase, public NpcActorRole {
   void OnReactionTriggerEnter(Engine, ScriptControl*, std::int32_t key) override { Put("reactionOn", key); }
   void OnReactionTriggerLeave(Engine, ScriptControl*, std::int32_t key) override { Put("reactionOff", key); }
   void OnBgSchedulerFinished(Engine, std::uint32_t key) override { Put("bgFinished", static_cast<int>(key)); }
-  void SetEventStatus(const Text& name, std::uint8_t kind, std::uint8_t status) override {
-    Put(std::string("status ") + name.GetBuffer(), kind * 10 + status);
+  void SetEventStatus(std::string_view name, std::uint8_t kind, std::uint8_t status) override {
+    Put(std::string("status ").append(name), kind * 10 + status);
   }
   void AddTalkEvent(const Text& name, std::uint8_t priority, std::uint8_t block) override {
     Put(std::string("talk ") + name.GetBuffer(), priority * 10 + block);

@@ -240,7 +240,7 @@ TEST_F(PlayerEventsTest, ATalkRunsOnThePlayersThreadAndEndsWithTheServersAnswer)
   ASSERT_NE(nullptr, me);
   ASSERT_NE(nullptr, npc);
   npc->AddTalkEvent(Utf8String("hello"), 2, 0);
-  npc->SetEventStatus(Utf8String("hello"), kTalk, 1);
+  npc->SetEventStatus("hello", kTalk, 1);
   ASSERT_TRUE(
       RunWired("log = {} "
                "function npc:_onTalkEvent(p, name) log[#log + 1] = 'talk:' .. name "

@@ -272,36 +272,47 @@ TEST(RoutedEventPayloadsTest, ADisplayNamePayloadNamingNothingCarriesNoName) {
         << c.id << " '" << c.text << "' " << int(c.attribute);
 }
 
-// The event-status reader that fills a kept record: the same fields as the
-// record it returns, whatever the record held before (a longer name, a
-// name that filled the payload), and the same drop of a short payload.
-TEST(RoutedEventPayloadsTest, AKeptEventStatusRecordReadsAsAFreshOne) {
+// The event-status view: the name's bytes inside the payload itself, the
+// same fields as the record reader gives, and the same drop of a short
+// payload.
+TEST(RoutedEventPayloadsTest, TheEventStatusViewReadsAsTheRecordInsideThePayload) {
   const RE::Bytes longName = RE::EventStatus(1, 2, std::string(80, 'n'));
   RE::Bytes unterminated = RE::EventStatus(0, 3, "open");
   unterminated.pop_back();
+  RE::Bytes trailing = RE::EventStatus(1, 1, "door");
+  trailing.insert(trailing.end(), {'x', 'y', 0});
   struct Case {
     const char* name;
     RE::Bytes payload;
+    bool read;
+    std::string expectedName;
   };
   const Case cases[] = {
-      {"a name past the inline buffer", longName},
-      {"a short name after it", RE::EventStatus(1, 1, "door")},
-      {"a name without its terminator", unterminated},
-      {"no name at all", RE::Bytes(longName.begin(), longName.begin() + 5)},
-      {"shorter than the layout", RE::Bytes(longName.begin(), longName.begin() + 4)},
-      {"a long name again", longName},
+      {"a name past the inline buffer", longName, true, std::string(80, 'n')},
+      {"a short name", RE::EventStatus(1, 1, "door"), true, "door"},
+      {"bytes after the terminator", trailing, true, "door"},
+      {"a name without its terminator", unterminated, true, "open"},
+      {"no name at all", RE::Bytes(longName.begin(), longName.begin() + 5), true, ""},
+      {"shorter than the layout", RE::Bytes(longName.begin(), longName.begin() + 4), false, ""},
+      {"empty", RE::Bytes(), false, ""},
   };
-  EventStatusPayload kept;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto fresh = ReadEventStatus(c.payload);
-    ASSERT_EQ(fresh.has_value(), ReadEventStatus(c.payload, kept));
-    if (!fresh) continue;
-    EXPECT_EQ(Text(fresh->name), Text(kept.name));
-    EXPECT_EQ(fresh->kind, kept.kind);
-    EXPECT_EQ(fresh->status, kept.status);
+    const auto record = ReadEventStatus(c.payload);
+    const auto view = ViewEventStatus(c.payload);
+    ASSERT_EQ(c.read, record.has_value());
+    ASSERT_EQ(c.read, view.has_value());
+    if (!view) continue;
+    EXPECT_EQ(c.expectedName, Text(record->name));
+    EXPECT_EQ(c.expectedName, std::string(view->name));
+    EXPECT_EQ(record->kind, view->kind);
+    EXPECT_EQ(record->status, view->status);
+    if (!view->name.empty()) {
+      const auto* first = reinterpret_cast<const std::uint8_t*>(view->name.data());
+      EXPECT_GE(first, c.payload.data());
+      EXPECT_LE(first + view->name.size(), c.payload.data() + c.payload.size());
+    }
   }
-  EXPECT_EQ("open", Text(ReadEventStatus(unterminated)->name)) << "the name ends with the payload";
 }
 
 }  // namespace Application::Lua::Script::Client::Receiver::routed_event_payloads_test

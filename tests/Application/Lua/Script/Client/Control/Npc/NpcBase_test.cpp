@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Control/Npc/NpcElementOperations.h"
@@ -152,8 +153,8 @@ TEST_F(NpcTest, TriggerBoxPushesRecordPresenceAndFireOnTheirCrossing) {
   EXPECT_EQ(std::vector<std::string>{"1:1,2"}, elements_.binds);
   EXPECT_EQ(std::vector<std::string>{"near"}, elements_.areas);
   EXPECT_EQ(nullptr, npc_->FindTriggerPushToFire(77, 1)) << "disabled";
-  npc_->SetEventStatus(Utf8String("door"), Event::kPush, 1);
-  npc_->SetEventStatus(Utf8String("exit"), Event::kPush, 1);
+  npc_->SetEventStatus("door", Event::kPush, 1);
+  npc_->SetEventStatus("exit", Event::kPush, 1);
   npc_->SetTriggerPushInside(77, 1);
   auto entering = npc_->FindTriggerPushToFire(77, 1);
   ASSERT_NE(nullptr, entering);
@@ -168,7 +169,7 @@ TEST_F(NpcTest, TriggerBoxPushesRecordPresenceAndFireOnTheirCrossing) {
   EXPECT_EQ("true", Eval("npc:_isPushing('near', nil)"));
   EXPECT_EQ("false", Eval("npc:_isPushing('nothing', nil)"));
   EXPECT_EQ(nullptr, npc_->FindAreaPushToFire(Utf8String("near"), 1)) << "disabled";
-  npc_->SetEventStatus(Utf8String("near"), Event::kPush, 1);
+  npc_->SetEventStatus("near", Event::kPush, 1);
   EXPECT_NE(nullptr, npc_->FindAreaPushToFire(Utf8String("near"), 1));
   EXPECT_EQ(nullptr, npc_->FindAreaPushToFire(Utf8String("near"), 0)) << "fires on entering only";
 }
@@ -188,26 +189,57 @@ TEST_F(NpcTest, TalkablesAndTheEventsToExecute) {
   };
   for (const Case& c : disabled) EXPECT_EQ(c.expected, Eval(c.expression)) << c.name;
   EXPECT_EQ(nullptr, npc_->FindTalkEventToExecute());
-  npc_->SetEventStatus(Utf8String("first"), Event::kTalk, 1);
+  npc_->SetEventStatus("first", Event::kTalk, 1);
   EXPECT_EQ("true", Eval("npc:_isTalkable(visitor)"));
-  npc_->SetEventStatus(Utf8String("second"), Event::kTalk, 1);
+  npc_->SetEventStatus("second", Event::kTalk, 1);
   EXPECT_STREQ("second", npc_->FindTalkEventToExecute()->name.GetBuffer()) << "the later enabled one";
-  npc_->SetEventStatus(Utf8String("second"), Event::kTalk, 0);
+  npc_->SetEventStatus("second", Event::kTalk, 0);
   EXPECT_STREQ("first", npc_->FindTalkEventToExecute()->name.GetBuffer());
 
   npc_->AddEmoteEvent(Utf8String("wave"), 1, 0, 12);
   npc_->AddEmoteEvent(Utf8String("any"), 1, 0, Event::Emote::kEveryEmote);
-  npc_->SetEventStatus(Utf8String("wave"), Event::kEmote, 1);
+  npc_->SetEventStatus("wave", Event::kEmote, 1);
   EXPECT_STREQ("wave", npc_->FindEmoteEventToExecute(12)->name.GetBuffer());
   EXPECT_STREQ("wave", npc_->FindEmoteEventToExecute(12 + 65536)->name.GetBuffer()) << "16-bit compare";
   EXPECT_EQ(nullptr, npc_->FindEmoteEventToExecute(13));
-  npc_->SetEventStatus(Utf8String("any"), Event::kEmote, 1);
+  npc_->SetEventStatus("any", Event::kEmote, 1);
   EXPECT_STREQ("any", npc_->FindEmoteEventToExecute(13)->name.GetBuffer());
   npc_->AddNoticeEvent(Utf8String("n"), 1, 0);
   npc_->AddNoticeEvent(Utf8String("n"), 2, 0);
   EXPECT_EQ(1, npc_->FindNoticeEvent(Utf8String("n"))->GetPriority()) << "the first of a name";
-  npc_->SetEventStatus(Utf8String("n"), Event::kNotice, 1);
+  npc_->SetEventStatus("n", Event::kNotice, 1);
   EXPECT_EQ(0, npc_->FindNoticeEvent(Utf8String("n"))->enabled) << "notices have no status command";
+}
+
+// The status command's name is a view of the payload, not terminated where
+// it ends: it switches the first event whose whole name it is, nothing else.
+TEST_F(NpcTest, AnEventStatusSwitchesTheFirstEventNamedByItsWholeView) {
+  npc_->AddTalkEvent(Utf8String("door"), 1, 0);
+  npc_->AddTalkEvent(Utf8String("doorway"), 1, 0);
+  npc_->AddTalkEvent(Utf8String("door"), 1, 0);
+  npc_->AddTalkEvent(Utf8String(""), 1, 0);
+  const auto door = npc_->FindTalkEvent(Utf8String("door"));
+  const auto doorway = npc_->FindTalkEvent(Utf8String("doorway"));
+  const auto unnamed = npc_->FindTalkEvent(Utf8String(""));
+  const std::string_view payload = "doorwayX";
+  struct Case {
+    const char* name;
+    std::string_view view;
+    const Event::Talk* switched;
+  };
+  const Case cases[] = {
+      {"a prefix of a longer buffer: the first of the name", payload.substr(0, 4), door.get()},
+      {"a longer name in the same buffer", payload.substr(0, 7), doorway.get()},
+      {"the whole buffer names nothing", payload, nullptr},
+      {"a shorter prefix names nothing", payload.substr(0, 3), nullptr},
+      {"an empty view names the unnamed event", payload.substr(0, 0), unnamed.get()},
+  };
+  for (const Case& c : cases) {
+    for (std::string_view name : {"door", "doorway", ""}) npc_->SetEventStatus(name, Event::kTalk, 0);
+    npc_->SetEventStatus(c.view, Event::kTalk, 1);
+    // One event at most is enabled, so the one to execute is it.
+    EXPECT_EQ(c.switched, npc_->FindTalkEventToExecute().get()) << c.name;
+  }
 }
 
 TEST_F(NpcTest, MapObjectBindingKeepsTheFirst) {

@@ -277,9 +277,9 @@ TEST_F(PlayerTest, TheCutSceneAccessServesBothLockSeams) {
 TEST_F(PlayerTest, TalksTouchesAndTheElementsServices) {
   EXPECT_EQ("false", Eval("me:_executeTalk(npc)")) << "no enabled talk";
   npc_->AddTalkEvent(Utf8String("hello"), 2, 0);
-  npc_->SetEventStatus(Utf8String("hello"), Event::kTalk, 1);
+  npc_->SetEventStatus("hello", Event::kTalk, 1);
   shy_->AddTalkEvent(Utf8String("hush"), 2, 0);
-  shy_->SetEventStatus(Utf8String("hush"), Event::kTalk, 1);
+  shy_->SetEventStatus("hush", Event::kTalk, 1);
   shy_->SetShadowActor(engine, true);
   EXPECT_EQ("false", Eval("me:_executeTalk(shy)")) << "a shadow actor";
   EXPECT_EQ("true", Eval("me:_canExecuteTalk(npc)"));
@@ -322,7 +322,7 @@ TEST_F(PlayerTest, ServerOrdersThatCannotRunAreRefusedAndPushesFireOnTheirCrossi
   server_.packets.clear();
 
   npc_->AddPushTriggerBox(Utf8String("gate"), 3, 0, false, 9, 1, 1);
-  npc_->SetEventStatus(Utf8String("gate"), Event::kPush, 1);
+  npc_->SetEventStatus("gate", Event::kPush, 1);
   EXPECT_FALSE(me_->FireTriggerPush(engine, kNpcIndex, 9, false)) << "fires on entering only";
   EXPECT_TRUE(me_->FireTriggerPush(engine, kNpcIndex, 9, true));
   EXPECT_EQ("push:gate", Log());
@@ -330,7 +330,7 @@ TEST_F(PlayerTest, ServerOrdersThatCannotRunAreRefusedAndPushesFireOnTheirCrossi
   // The element's answers reach the player manager through the player's role.
   Actor::PlayerActorRole& role = *me_;
   npc_->AddTalkEvent(Utf8String("chat"), 5, 0);
-  npc_->SetEventStatus(Utf8String("chat"), Event::kTalk, 1);
+  npc_->SetEventStatus("chat", Event::kTalk, 1);
   ASSERT_TRUE(
       Run("function npc:_onTalkEvent(p, name) note('talk:' .. name) p:_callServerOnTalkWait() end "
           "function me:_callServerOnTalkWait() end"));
