@@ -136,6 +136,79 @@ namespace UnpackerDetail {
 inline constexpr std::uint8_t kPayloadSizes[11] = {
     kPackedWordSize,      kPackedWordSize,      0, 0, 0, 0, kPackedWordSize, kPackedItemSize,
     kPackedWideValueSize, kPackedLongValueSize, 0};
+// A tag and the widest fixed-size payload: while this many bytes are left,
+// no fixed-size value can run past the block's end.
+inline constexpr std::size_t kWidestValue = 1 + kPackedWideValueSize;
+// Stands for a text whose zero byte is not inside the block.
+inline constexpr std::size_t kCutText = SIZE_MAX;
+
+// The first zero byte among `length` bytes, or null. Texts are short, so
+// eight bytes are tested at a time in registers rather than by a library
+// call: (word - 0x01..01) & ~word & 0x80..80 marks each zero byte, and the
+// lowest mark is exact (a borrow can only add marks above a real zero), so
+// it is found by counting trailing zero bits on a little-endian host. The
+// last bytes short of a word, and other hosts, use memchr.
+inline const std::uint8_t* FindZero(const std::uint8_t* from, std::size_t length) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kLows = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    for (; length >= sizeof(std::uint64_t); from += sizeof(std::uint64_t), length -= sizeof(std::uint64_t)) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof word);
+      const std::uint64_t marks = (word - kLows) & ~word & kHighs;
+      if (marks != 0) return from + (std::countr_zero(marks) >> 3);
+    }
+  }
+  return static_cast<const std::uint8_t*>(std::memchr(from, 0, length));
+}
+
+// Hands one value to the functor and answers the bytes its payload takes
+// (kCutText for a text whose zero byte is not among the `left` bytes, in
+// which case the functor is not called). A fixed-size payload must fit.
+template <class F>
+inline std::size_t Deliver(F& functor, std::uint8_t tag, const std::uint8_t* payload, std::size_t left) {
+  switch (static_cast<PackedParameterTag>(tag)) {
+    case PackedParameterTag::Integer:
+      functor.OnInteger(static_cast<std::int32_t>(LoadBig32(payload)));
+      return kPackedWordSize;
+    case PackedParameterTag::Float:
+      functor.OnFloat(std::bit_cast<float>(LoadBig32(payload)));
+      return kPackedWordSize;
+    case PackedParameterTag::String: {
+      // The text ends at the next zero byte inside the block; none there
+      // means the text was cut, and nothing past the block is read.
+      const std::uint8_t* zero = FindZero(payload, left);
+      if (zero == nullptr) return kCutText;
+      const auto length = static_cast<std::uint32_t>(zero - payload);
+      functor.OnText(reinterpret_cast<const char*>(payload), length);
+      return std::size_t{length} + 1;
+    }
+    case PackedParameterTag::True:
+      functor.OnBoolean(true);
+      return 0;
+    case PackedParameterTag::False:
+      functor.OnBoolean(false);
+      return 0;
+    case PackedParameterTag::Nil:
+      functor.OnNil();
+      return 0;
+    case PackedParameterTag::Actor:
+      functor.OnActor(LoadBig32(payload));
+      return kPackedWordSize;
+    case PackedParameterTag::Item:
+      functor.OnItem(LoadBig32(payload), LoadBig16(payload + 4), payload[6]);
+      return kPackedItemSize;
+    case PackedParameterTag::WideValue:
+      functor.OnWideValue(LoadBig32(payload), LoadBig32(payload + 4), payload[8]);
+      return kPackedWideValueSize;
+    case PackedParameterTag::LongValue:
+      functor.OnLongValue(LoadBig64(payload));
+      return kPackedLongValueSize;
+    case PackedParameterTag::End:
+      break;
+  }
+  return 0;
+}
 }  // namespace UnpackerDetail
 
 template <class F>
@@ -146,69 +219,52 @@ NetworkParameterUnpacker::Outcome NetworkParameterUnpacker::Read(F& functor, std
   const std::uint8_t* const end = cursor_ + remaining_;
   std::uint32_t values = 0;
   Stop stop = Stop::BlockEnd;
-  while (at != end) {
+  bool stopped = false;
+  // Every byte from 10 on ends the reading: the end marker, a tag above
+  // 10, or one of the negative tags of a signed reading (0x80-0xFF).
+  constexpr auto kEnd = static_cast<std::uint8_t>(PackedParameterTag::End);
+  // While the widest fixed-size value fits before the end, and no limit
+  // was asked for, only a text's zero byte needs looking for: the block's
+  // first bytes are read without a bounds check per value.
+  if (limit == UINT32_MAX && remaining_ > UnpackerDetail::kWidestValue) {
+    const std::uint8_t* const roomy = end - UnpackerDetail::kWidestValue;
+    while (at < roomy) {
+      const std::uint8_t tag = *at;
+      if (tag >= kEnd) {
+        stop = tag == kEnd ? Stop::EndMarker : Stop::UnknownTag;
+        stopped = true;
+        break;
+      }
+      const std::uint8_t* payload = at + 1;
+      const std::size_t size =
+          UnpackerDetail::Deliver(functor, tag, payload, static_cast<std::size_t>(end - payload));
+      if (size == UnpackerDetail::kCutText) {
+        stop = Stop::CutValue;
+        stopped = true;
+        break;
+      }
+      at = payload + size;
+      ++values;
+    }
+  }
+  // The last bytes, or a read with a limit: each value's room is checked.
+  while (!stopped && at != end) {
     if (values == limit) {
       stop = Stop::Limit;
       break;
     }
-    // Every byte from 10 on ends the reading: the end marker, a tag above
-    // 10, or one of the negative tags of a signed reading (0x80-0xFF).
-    const auto tag = static_cast<std::uint8_t>(*at);
-    if (tag >= static_cast<std::uint8_t>(PackedParameterTag::End)) {
-      stop = tag == static_cast<std::uint8_t>(PackedParameterTag::End) ? Stop::EndMarker : Stop::UnknownTag;
+    const std::uint8_t tag = *at;
+    if (tag >= kEnd) {
+      stop = tag == kEnd ? Stop::EndMarker : Stop::UnknownTag;
       break;
     }
     const std::uint8_t* payload = at + 1;
     const auto left = static_cast<std::size_t>(end - payload);
-    std::size_t size = UnpackerDetail::kPayloadSizes[tag];
-    if (size > left) {
+    if (UnpackerDetail::kPayloadSizes[tag] > left) {
       stop = Stop::CutValue;
       break;
     }
-    switch (static_cast<PackedParameterTag>(tag)) {
-      case PackedParameterTag::Integer:
-        functor.OnInteger(static_cast<std::int32_t>(LoadBig32(payload)));
-        break;
-      case PackedParameterTag::Float:
-        functor.OnFloat(std::bit_cast<float>(LoadBig32(payload)));
-        break;
-      case PackedParameterTag::String: {
-        // The text ends at the next zero byte inside the block; none there
-        // means the text was cut, and nothing past the block is read.
-        const auto* zero = static_cast<const std::uint8_t*>(std::memchr(payload, 0, left));
-        if (zero == nullptr) {
-          size = left + 1;
-          break;
-        }
-        const auto length = static_cast<std::uint32_t>(zero - payload);
-        size = length + 1;
-        functor.OnText(reinterpret_cast<const char*>(payload), length);
-        break;
-      }
-      case PackedParameterTag::True:
-        functor.OnBoolean(true);
-        break;
-      case PackedParameterTag::False:
-        functor.OnBoolean(false);
-        break;
-      case PackedParameterTag::Nil:
-        functor.OnNil();
-        break;
-      case PackedParameterTag::Actor:
-        functor.OnActor(LoadBig32(payload));
-        break;
-      case PackedParameterTag::Item:
-        functor.OnItem(LoadBig32(payload), LoadBig16(payload + 4), payload[6]);
-        break;
-      case PackedParameterTag::WideValue:
-        functor.OnWideValue(LoadBig32(payload), LoadBig32(payload + 4), payload[8]);
-        break;
-      case PackedParameterTag::LongValue:
-        functor.OnLongValue(LoadBig64(payload));
-        break;
-      case PackedParameterTag::End:
-        break;
-    }
+    const std::size_t size = UnpackerDetail::Deliver(functor, tag, payload, left);
     if (size > left) {
       stop = Stop::CutValue;
       break;

@@ -93,6 +93,7 @@ TEST(NetworkParameterUnpacker, StopsAtAValueCutByTheBlockEnd) {
       {"wide", PackedBlockWriter().WideValue(1, 2, 3).GetBytes()},
       {"long", PackedBlockWriter().LongValue(9).GetBytes()},
       {"text", PackedBlockWriter().Text("abcdef").GetBytes()},
+      {"text over several words", PackedBlockWriter().Text("a text that spans several words").GetBytes()},
   };
   for (const Case& c : cases) {
     for (std::size_t keep = 1; keep < c.whole.size(); ++keep) {
@@ -104,6 +105,86 @@ TEST(NetworkParameterUnpacker, StopsAtAValueCutByTheBlockEnd) {
       EXPECT_EQ(read.outcome.stop, Stop::CutValue);
       EXPECT_EQ(read.outcome.consumed, 1u);
     }
+  }
+}
+
+// A text's end is its first zero byte wherever it lies against the block's
+// start and end, and whatever bytes come before it (high bits, ones, a
+// 0x01 just before the zero); the value after it is read from there.
+TEST(NetworkParameterUnpacker, FindsEachTextsZeroByte) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"empty", ""},
+      {"one byte", "a"},
+      {"seven bytes", "abcdefg"},
+      {"eight bytes", "abcdefgh"},
+      {"nine bytes", "abcdefghi"},
+      {"sixteen bytes", "abcdefghijklmnop"},
+      {"high bytes", "\xC3\xA9t\xC3\xA9\xFF\x80\x81"},
+      {"ones before the zero", "\x01\x01\x01\x01\x01\x01\x01\x01\x01"},
+      {"byte 0x01 last", "abc\x01"},
+      {"long", "a text of thirty-two bytes here."},
+  };
+  for (const Case& c : cases) {
+    // Each offset puts the text's zero at another place in an eight-byte
+    // word; each block size leaves the text and the int after it in the
+    // block's first bytes, at its end, or across both.
+    for (int nils = 0; nils < 9; ++nils) {
+      for (const std::size_t padding : {std::size_t{0}, std::size_t{3}, std::size_t{40}}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(nils) + " nils, padding " +
+                     std::to_string(padding));
+        PackedBlockWriter writer;
+        Lines expected;
+        for (int i = 0; i < nils; ++i) {
+          writer.Nil();
+          expected.push_back("nil");
+        }
+        writer.Text(c.text).Integer(7).End();
+        expected.push_back("text " + c.text);
+        expected.push_back("int 7");
+        Bytes block = writer.GetBytes();
+        block.resize(block.size() + padding, 0x0A);
+        const Read read = ReadBlock(block);
+        EXPECT_EQ(read.lines, expected);
+        EXPECT_EQ(read.outcome.stop, Stop::EndMarker);
+        EXPECT_EQ(read.outcome.consumed, static_cast<std::uint32_t>(nils) + c.text.size() + 2 + 5);
+      }
+    }
+  }
+}
+
+// A read with a limit stops before the next value, and the next read goes
+// on from there to the block's end marker, as one read without a limit.
+TEST(NetworkParameterUnpacker, ReadsInStepsAsInOne) {
+  const Bytes block = PackedBlockWriter()
+                          .Integer(1)
+                          .Text("first text")
+                          .Nil()
+                          .LongValue(5)
+                          .Text("second")
+                          .Boolean(true)
+                          .End()
+                          .Block(64);
+  const Read whole = ReadBlock(block);
+  for (std::uint32_t step = 1; step <= 7; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    NetworkParameterUnpacker reader(block.data(), static_cast<std::uint32_t>(block.size()));
+    PackedBlockRecorder recorder;
+    NetworkParameterUnpacker::Outcome outcome;
+    std::uint32_t consumed = 0;
+    for (int reads = 0; reads < 10; ++reads) {
+      outcome = reader.Read(recorder, step);
+      consumed += outcome.consumed;
+      if (outcome.stop != Stop::Limit) break;
+      EXPECT_EQ(outcome.values, step);
+    }
+    EXPECT_EQ(recorder.lines, whole.lines);
+    EXPECT_EQ(outcome.stop, Stop::EndMarker);
+    EXPECT_EQ(consumed, whole.outcome.consumed);
+    EXPECT_EQ(reader.GetRemaining(), block.size() - consumed);
   }
 }
 
