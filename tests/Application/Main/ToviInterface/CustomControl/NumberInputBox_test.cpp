@@ -367,7 +367,9 @@ TEST_F(NumberInputBoxTest, ATabIntoTheBoxLandsOnTheCurrentDigitAndATabFromInside
   for (const Case& c : cases) {
     // A window holding a button, the box and another button, in that order
     // (declared last, so that it goes first). The box is made ready before
-    // it joins the window.
+    // it joins the window: the fixture initialises it by hand, and in a
+    // shown tree the toolkit's own deferred initialisation would rebuild the
+    // digits a second time, during a digit button's layout.
     Tovi::Controls::Button before;
     NumberInputBox box;
     Tovi::Controls::Button after;
