@@ -137,6 +137,12 @@ FrameworkElement* FirstFocusableFrom(const std::vector<FrameworkElement*>& order
     if (child == nullptr || !child->IsVisible()) {
       continue;
     }
+    // A named target need not be a tab stop itself: the element naming it
+    // is the stop.
+    if (FrameworkElement* target = child->GetTabTarget(request);
+        target != nullptr && target->IsInputEnabled() && target->IsFocusable() && target->IsVisible()) {
+      return target;
+    }
     if (FocusNavigation::CanTakeFocus(*child)) {
       return child;
     }
@@ -399,7 +405,17 @@ FrameworkElement* FocusNavigation::FindNextFocusable(const FrameworkElement& ele
 }
 
 FrameworkElement* FocusNavigation::FindNextInAncestors(const FrameworkElement& element, int request) {
+  // An ancestor that names its tab target is one stop: a tab from anywhere
+  // inside it goes on from the outermost such ancestor, not to its other
+  // parts nor to itself.
   const FrameworkElement* at = &element;
+  const DependencyObject* scope = element.GetNavigationScope();
+  for (const FrameworkElement* up = element.GetLogicalParent();
+       up != nullptr && static_cast<const DependencyObject*>(up) != scope; up = up->GetLogicalParent()) {
+    if (up->GetTabTarget(request) != nullptr) {
+      at = up;
+    }
+  }
   while (true) {
     FrameworkElement* parent = at->GetLogicalParent();
     if (parent == nullptr) {

@@ -409,6 +409,11 @@ class FrameworkElement : public UIElement {
   virtual const char* GetContentPropertyName() const { return "LogicalChildren"; }
   virtual bool IsTabStop() const { return true; }
   virtual std::int32_t GetTabIndex() const { return 1; }
+  // Where a tab request entering this element lands in its place (a
+  // control that is one tab stop made of several parts names the part);
+  // null: the toolkit's own order. An element that names a target is left
+  // as a whole by a tab from inside it.
+  virtual FrameworkElement* GetTabTarget(int /*request*/) const { return nullptr; }
   // The nearest window on the parent chain, this element included.
   FrameworkElement* GetContainingWindow() const;
   static bool IsWindow(const DependencyObject* element);

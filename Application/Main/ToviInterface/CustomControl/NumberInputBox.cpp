@@ -9,6 +9,7 @@
 #include "Component/source/Tovi/Delegate.h"
 #include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/Enumerations.h"
+#include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/Input/CommandEventViews.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/ElementCommandTarget.h"
@@ -464,6 +465,12 @@ void NumberInputBox::OnTextBoxFocus(bool shown) {
   }
   textMode_ = shown;
   if (!digits_.empty()) SelectDigit(digits_.front().get(), false);
+}
+
+Tovi::FrameworkElement* NumberInputBox::GetTabTarget(int request) const {
+  if (request != Tovi::kFocusNextTab && request != Tovi::kFocusPreviousTab) return nullptr;
+  if (current_ != nullptr) return current_;
+  return digits_.empty() ? nullptr : digits_.front().get();
 }
 
 bool NumberInputBox::OnSourceCommand(std::string_view command, std::int32_t request,

@@ -114,6 +114,10 @@ class NumberInputBox : public Tovi::Controls::SliderTemplate<std::int32_t> {
   void OnLostKeyboardFocus(Tovi::RoutedEventArgs& args) override;
   // The keyboard entering the box remembers the value to go back to.
   void OnIsKeyboardFocusWithinChanged(bool within) override;
+  // A tab into the box lands on the current digit (the ones digit before
+  // one is chosen); the box is one tab stop, so a tab from inside it moves
+  // on past it. Other requests follow the toolkit.
+  Tovi::FrameworkElement* GetTabTarget(int request) const override;
 
   void RebuildDigits();
   void SelectDigit(NumberLabel* label, bool force);

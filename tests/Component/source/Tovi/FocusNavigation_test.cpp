@@ -43,6 +43,16 @@ class NavElement final : public ProbeElement {
   std::int32_t tabIndex = 1;
 };
 
+// A container that names one of its parts as the place a tab entering it
+// lands (for tab requests only), like a control that is one tab stop.
+class OneStopElement final : public ProbeElement {
+ public:
+  FrameworkElement* GetTabTarget(int request) const override {
+    return request == Tovi::kFocusNextTab || request == Tovi::kFocusPreviousTab ? target : nullptr;
+  }
+  FrameworkElement* target = nullptr;
+};
+
 // A window as navigation sees it: its own navigation scope.
 class NavWindow final : public Tovi::Test::WindowDouble {
  public:
@@ -422,6 +432,43 @@ TEST_F(FocusNavigationTest, TabOrderFollowsTheTabIndexAndWrapsInsideTheWindow) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Predict(*c.from, c.request), c.expected);
   }
+}
+
+TEST_F(FocusNavigationTest, AnElementNamingItsTabTargetIsOneStopLandingOnThatPart) {
+  // Logical order: before, a one-stop container holding first and second
+  // (second named), after.
+  NavElement& before = Add(*window_, Rect{0, 0, 40, 20});
+  auto& box = Add<OneStopElement>(*window_, Rect{60, 0, 200, 20});
+  NavElement& first = Add(box, Rect{0, 0, 40, 20});
+  NavElement& second = Add(box, Rect{60, 0, 40, 20});
+  NavElement& after = Add(*window_, Rect{300, 0, 40, 20});
+  box.target = &second;
+
+  struct Case {
+    const char* name;
+    FrameworkElement* from;
+    int request;
+    FrameworkElement* expected;
+  };
+  const Case cases[] = {
+      {"next into the box lands on the named part", &before, Tovi::kFocusNextTab, &second},
+      {"previous into the box lands on the named part", &after, Tovi::kFocusPreviousTab, &second},
+      {"next from the named part leaves the box", &second, Tovi::kFocusNextTab, &after},
+      {"next from another part leaves the box", &first, Tovi::kFocusNextTab, &after},
+      {"previous from a part leaves the box, not to the box itself", &first, Tovi::kFocusPreviousTab,
+       &before},
+      {"the first descendant request is the toolkit's", window_, Tovi::kFocusFirstDescendant, &before},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Predict(*c.from, c.request), c.expected);
+  }
+  box.target = nullptr;
+  EXPECT_EQ(Predict(before, Tovi::kFocusNextTab), &box) << "no target: the toolkit's own order";
+  // A named part that cannot take the focus falls back to the toolkit.
+  box.target = &second;
+  second.SetFocusable(false);
+  EXPECT_EQ(Predict(before, Tovi::kFocusNextTab), &box);
 }
 
 TEST_F(FocusNavigationTest, TabMovesAmongTheWindowsOwnChildren) {

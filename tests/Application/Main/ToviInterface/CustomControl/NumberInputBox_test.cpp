@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
+#include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/ElementCommandTarget.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
@@ -316,6 +317,84 @@ TEST_F(NumberInputBoxTest, InputRaisedOnThePartsReachesTheBox) {
   EXPECT_EQ(&tens, box.GetCurrentDigit());
   EXPECT_EQ(Tovi::Visibility::Visible, tens.GetDownButton().GetVisibility());
   EXPECT_EQ(Tovi::Visibility::Hidden, hundreds.GetDownButton().GetVisibility());
+}
+
+// A window as tab navigation sees it: its own navigation scope, shown on
+// a desktop of its own.
+class TabScope final : public Tovi::Controls::Label {
+ public:
+  bool IsSearchRoot() const override { return true; }
+  Tovi::DependencyObject* GetNavigationScope() const override { return const_cast<TabScope*>(this); }
+  // The window lets go of its children before they go.
+  ~TabScope() override {
+    for (Tovi::FrameworkElement* child : held_) {
+      RemoveInputChild(child);
+      RemoveVisualChild(*child);
+      RemoveLogicalChild(*child);
+    }
+  }
+  void Hold(Tovi::FrameworkElement& child) {
+    AddLogicalChild(child);
+    AddVisualChild(child);
+    AddInputChild(&child);
+    held_.push_back(&child);
+  }
+
+ private:
+  std::vector<Tovi::FrameworkElement*> held_;
+};
+
+TEST_F(NumberInputBoxTest, ATabIntoTheBoxLandsOnTheCurrentDigitAndATabFromInsideLeavesIt) {
+  enum class From { kBefore, kCurrentDigit, kBox, kAfter };
+  enum class To { kBefore, kDigit, kAfter };
+  struct Case {
+    const char* name;
+    std::size_t current;  // the digit made current first
+    From from;
+    int request;
+    To to;  // for `kDigit`, the current one
+  };
+  const Case cases[] = {
+      {"TabIntoTheBoxLandsOnTheOnesDigit", 0, From::kBefore, Tovi::kFocusNextTab, To::kDigit},
+      {"TabIntoTheBoxLandsOnTheCurrentDigit", 1, From::kBefore, Tovi::kFocusNextTab, To::kDigit},
+      {"ShiftTabIntoTheBoxLandsOnTheCurrentDigit", 2, From::kAfter, Tovi::kFocusPreviousTab, To::kDigit},
+      {"TabFromTheCurrentDigitLeavesTheBox", 1, From::kCurrentDigit, Tovi::kFocusNextTab, To::kAfter},
+      {"ShiftTabFromTheCurrentDigitLeavesTheBox", 1, From::kCurrentDigit, Tovi::kFocusPreviousTab,
+       To::kBefore},
+      {"TabFromTheBoxItselfMovesOn", 1, From::kBox, Tovi::kFocusNextTab, To::kAfter},
+      {"TabElsewhereKeepsTheToolkitsOrder", 1, From::kAfter, Tovi::kFocusNextTab, To::kBefore},
+  };
+  for (const Case& c : cases) {
+    // A window holding a button, the box and another button, in that order
+    // (declared last, so that it goes first). The box is made ready before
+    // it joins the window: the fixture initialises it by hand, and in a
+    // shown tree the toolkit's own deferred initialisation would rebuild the
+    // digits a second time, during a digit button's layout.
+    Tovi::Controls::Button before;
+    NumberInputBox box;
+    Tovi::Controls::Button after;
+    Ready(box, 999, 7);
+    box.ApplyTemplate();
+    box.SelectDigit(&box.GetDigit(c.current), false);
+    TabScope window;
+    for (Tovi::FrameworkElement* element :
+         std::initializer_list<Tovi::FrameworkElement*>{&before, &box, &after}) {
+      element->SetFocusable(true);
+      window.Hold(*element);
+    }
+    ASSERT_EQ(&box, box.GetGrid().GetLogicalParent()) << c.name;
+    ASSERT_EQ(&box.GetGrid(), box.GetDigit(0).GetLogicalParent()) << c.name;
+    NumberLabel& current = box.GetDigit(c.current);
+    Tovi::FrameworkElement* const from[] = {&before, &current, &box, &after};
+    Tovi::FrameworkElement* const to[] = {&before, &current, &after};
+    EXPECT_EQ(static_cast<Tovi::InputElement*>(to[static_cast<int>(c.to)]),
+              from[static_cast<int>(c.from)]->PredictFocus(c.request, false))
+        << c.name;
+  }
+  NumberInputBox box;
+  Ready(box, 99, 0);
+  EXPECT_EQ(nullptr, box.GetTabTarget(Tovi::kFocusRight)) << "arrows are the toolkit's";
+  EXPECT_EQ(nullptr, box.GetTabTarget(Tovi::kFocusFirstDescendant));
 }
 
 }  // namespace
