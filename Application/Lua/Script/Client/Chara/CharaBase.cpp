@@ -574,14 +574,7 @@ void CharaBase::GetLocalizedDisplayName(const Parameters& p) {
 }
 
 void CharaBase::GetDisplayName(const Parameters& p) {
-  const Name::DisplayNameRecord record = displayName_ != nullptr ? *displayName_ : Name::DisplayNameRecord{};
-  if (record.nameId == Name::DisplayNameRecord::kTextName) {
-    GE::ValueAppender::AppendString(p.results, record.name);
-    GE::ValueAppender::AppendInteger(p.results, record.attribute);
-  } else {
-    GE::ValueAppender::AppendInteger(p.results, record.nameId);
-    GE::ValueAppender::AppendNil(p.results);
-  }
+  Name::AppendDisplayName(p.results, displayName_ != nullptr ? *displayName_ : Name::DisplayNameRecord{});
 }
 
 void CharaBase::SetNameplate(const Parameters& p) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Component/source/Lua/Variant.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Application::Lua::Script::Client::Name {
@@ -20,5 +21,19 @@ struct DisplayNameRecord {
   std::int32_t RequestId() const { return nameId == kTextName ? 0 : nameId; }
   bool operator==(const DisplayNameRecord&) const = default;
 };
+
+// A display name as scripts receive it: a text name as its text and
+// attribute, a name id as the id and nil.
+inline void AppendDisplayName(Component::Lua::GameEngine::ReturnValueList& results,
+                              const DisplayNameRecord& record) {
+  using Component::Lua::GameEngine::ValueAppender;
+  if (record.nameId == DisplayNameRecord::kTextName) {
+    ValueAppender::AppendString(results, record.name);
+    ValueAppender::AppendInteger(results, record.attribute);
+  } else {
+    ValueAppender::AppendInteger(results, record.nameId);
+    ValueAppender::AppendNil(results);
+  }
+}
 
 }  // namespace Application::Lua::Script::Client::Name

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Application/Lua/Script/Client/Name/DisplayNameRecord.h"
 #include "Component/source/Lua/ParameterType.h"
 
 namespace Application::Lua::Script::Client::Control {
@@ -192,14 +193,7 @@ void GroupBase::GetMemberDisplayName(const Parameters& p) {
     return;
   }
   // A text name gives the text and its attribute, a name id the id and nil.
-  const Name::DisplayNameRecord record = entry->GetMemberDisplayName(p.engine, *position);
-  if (record.nameId == Name::DisplayNameRecord::kTextName) {
-    GE::ValueAppender::AppendString(p.results, record.name);
-    GE::ValueAppender::AppendInteger(p.results, record.attribute);
-  } else {
-    GE::ValueAppender::AppendInteger(p.results, record.nameId);
-    GE::ValueAppender::AppendNil(p.results);
-  }
+  Name::AppendDisplayName(p.results, entry->GetMemberDisplayName(p.engine, *position));
 }
 
 void GroupBase::GetLocalizedDisplayName(const Parameters& p) {
