@@ -94,6 +94,9 @@ void HttpClient::ReleaseLocked(HttpRequest*& request) {
   if (request->IsIdle() && !request->IsPumping()) {
     delete request;
   } else {
+    // Its caller may be gone before the cancel is pumped: the last events
+    // of a released request reach no listener.
+    request->DetachListeners();
     finishing_.push_back(request);
   }
   request = nullptr;

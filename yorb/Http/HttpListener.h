@@ -15,6 +15,7 @@ class HttpListener {
   explicit HttpListener(Interface* fallback) : default_(fallback), current_(fallback) {}
   ~HttpListener() {
     Release();
+    delete retired_;
     delete default_;
   }
   HttpListener(const HttpListener&) = delete;
@@ -31,6 +32,16 @@ class HttpListener {
     Bind(new Misc::MemberFunction<T, R, Args...>(object, function));
   }
 
+  // Back to the default without freeing the bound functor: its owner has
+  // given the request up and may be gone before the request's last events
+  // are pumped, yet the functor may be the one running now.
+  void Detach() {
+    if (current_ == default_) return;
+    delete retired_;
+    retired_ = current_;
+    current_ = default_;
+  }
+
   R operator()(Args... args) const { return current_->Invoke(args...); }
   bool IsBound() const { return current_ != default_; }
 
@@ -42,6 +53,7 @@ class HttpListener {
 
   Interface* default_;
   Interface* current_;
+  Interface* retired_ = nullptr;
 };
 
 }  // namespace Yorb::Http

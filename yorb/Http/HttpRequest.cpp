@@ -70,6 +70,16 @@ HttpRequest::~HttpRequest() {
   DropEvents();
 }
 
+void HttpRequest::DetachListeners() {
+  onReadyToReceive_.Detach();
+  onWriteBody_.Detach();
+  onReceiveHeader_.Detach();
+  onReceiveData_.Detach();
+  onReceiveComplete_.Detach();
+  onStatusChange_.Detach();
+  onRequestError_.Detach();
+}
+
 bool HttpRequest::IsBusy() const {
   return IsBusyStatus(GetStatus());
 }

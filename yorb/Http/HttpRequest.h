@@ -95,6 +95,7 @@ class HttpRequest {
   void ReleaseHandles();
   void DropEvents();
   bool IsPumping() const { return pumping_; }
+  void DetachListeners();
 
   ReadyToReceiveListener onReadyToReceive_;
   WriteBodyListener onWriteBody_;

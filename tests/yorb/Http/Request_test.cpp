@@ -289,9 +289,13 @@ TEST_F(RequestTest, ReleasedWhileBusyGoesToTheFinishingList) {
   EXPECT_EQ(request, nullptr);
   EXPECT_EQ(client.GetActiveCount(), 0u);
   EXPECT_EQ(client.GetFinishingCount(), 1u);
+  const std::size_t statusesAtRelease = recorder.statuses.size();
   client.Update();  // the cancel ends it, then it is freed
   EXPECT_EQ(client.GetFinishingCount(), 0u);
-  EXPECT_EQ(recorder.errors, std::vector<std::int32_t>{kErrorCancelled});
+  // The caller gave it up (and may be gone): the cancel reaches none of its
+  // listeners.
+  EXPECT_TRUE(recorder.errors.empty());
+  EXPECT_EQ(recorder.statuses.size(), statusesAtRelease);
 }
 
 TEST_F(RequestTest, SynchronousSendPumpsOnTheCaller) {
