@@ -1,15 +1,15 @@
 #include "yorb/Misc/UtcClock.h"
 
 #include <atomic>
-#include <chrono>
+
+#include "platform/Kernel/SystemTime.h"
 
 namespace Yorb::Misc {
 
 namespace {
 
 std::int64_t ReadSystemUtcMilliseconds() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  return Platform::GetSystemTimeMilliseconds();
 }
 
 std::atomic<UtcMillisecondsReader> gReader{&ReadSystemUtcMilliseconds};

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Kernel/SystemTime.h"
 #include "yorb/Misc/SerialPool.h"
 #include "yorb/Misc/SplitAtSeparator.h"
 #include "yorb/Misc/UtcClock.h"
@@ -60,13 +61,17 @@ std::int64_t FixedUtc() {
   return 1'700'000'000'123;
 }
 
-TEST(UtcClockTest, ReadsTheSystemCalendarInMilliseconds) {
+// The system time moves at the timer tick, so the reading is bracketed by
+// the same clock's readings, and never ahead of the precise calendar.
+TEST(UtcClockTest, ReadsTheSystemTimeInMilliseconds) {
   using namespace std::chrono;
-  const auto before = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const std::int64_t before = Platform::GetSystemTimeMilliseconds();
   const std::int64_t now = GetUtcMilliseconds();
-  const auto after = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const std::int64_t after = Platform::GetSystemTimeMilliseconds();
+  const auto precise = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
   EXPECT_GE(now, before);
   EXPECT_LE(now, after);
+  EXPECT_LE(after, precise);
 
   EXPECT_EQ(SetUtcMillisecondsReader(&FixedUtc), nullptr);
   EXPECT_EQ(GetUtcMilliseconds(), 1'700'000'000'123);
