@@ -7,6 +7,7 @@
 #include "Application/Main/Element/Window/Debug/Host/DebugWindowElement.h"
 #include "Application/Main/Element/Window/ErrorDialogManager.h"
 #include "Application/Main/Element/Window/StartupServices.h"
+#include "Application/Main/Element/Window/ToolkitOverlays.h"
 #include "Application/Main/Element/Window/ToviElement.h"
 #include "Application/Main/Menu/Bootup/Patch/PatchScreens.h"
 #include "Application/Main/Menu/Common/MenuPhases.h"
@@ -90,6 +91,11 @@ bool MainModule::Start() {
     // The managers give the desktop the key configuration's set 0; menus
     // and widget windows take set 1 as their forms load.
     container_->SetKeyConfig(keyConfig_.get());
+    // The fade window (the program starts behind it, opaque black, and the
+    // first phase's fade-in reveals the first screen) and the loading
+    // screen, both stepping once per main tick: the phase changes that wait
+    // on a fade then take the same number of ticks on any machine.
+    Element::Window::UseToolkitOverlaysOnMainTicks(*container_);
     container_->CreateManagers();
     // Made with the managers: the desktop exists and the list lives on it.
     candidateList_ = std::make_unique<ToviInterface::TalmereCandidateList>();

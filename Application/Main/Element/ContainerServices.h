@@ -13,9 +13,9 @@
 
 namespace Application::Main::Element {
 
-// The loading screen's show count: shown while the count is above 0.
-// The counted loading screen as the container drives it: the stand-in
-// below, or the loading-screen form of the window layer.
+// The counted loading screen as the container drives it: the
+// loading-screen form of the window layer (the program's), or the stand-in
+// below, the double of tests without toolkit forms.
 class LoadingOverlay {
  public:
   LoadingOverlay() = default;

@@ -1,11 +1,11 @@
 #pragma once
 
-// The full-screen fade as the container drives it: an opacity that moves
-// towards transparent (fade in) or opaque (fade out) by 1/frames per timer
+// The full-screen fade without a window to draw it: an opacity that moves
+// towards transparent (fade in) or opaque (fade out) by 1/frames per main
 // tick, in black or white, running and blocking input while it moves. The
-// fade window of the start-up overlays draws it; until that window exists
-// the container keeps this state and advances it once per main tick (the
-// window's 33-ms timer).
+// container uses it only without the toolkit overlays (the program has the
+// fade window): tests of the phase machine that need no toolkit form use
+// it as the fade window's double; it starts transparent.
 
 #include <cstdint>
 

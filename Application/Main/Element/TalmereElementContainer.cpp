@@ -102,6 +102,7 @@ void TalmereElementContainer::CreateManagers() {
     if (fadeWindow_ == nullptr) {
       const Tovi::Size& size = GetRenderSize();
       fadeWindow_ = std::make_unique<FadeWindow>(size.width, size.height);
+      if (overlaysOnMainTicks_) fadeWindow_->UseMainTickTimers(&overlayTicks_);
     }
     if (loading_ == nullptr) loading_ = overlayMaker_(*this);
   }
@@ -400,8 +401,10 @@ bool TalmereElementContainer::Update() {
   // The script side's step: nothing else drives it, and only a client that
   // was set up has anything to step.
   if (scriptsSetUp_) scripts_->Tick();
-  // The stand-in fade's step (the fade window steps on its own timer).
+  // The fade's step: the stand-in's, or the overlays' frame-clock timers
+  // (otherwise the fade window steps on the toolkit's timer pass).
   if (fade_ != nullptr) fade_->Tick();
+  if (overlaysOnMainTicks_) overlayTicks_.Step();
   updating_ = true;
   // Removals in the pass only null entries, so the vector changes only on an
   // insertion: its place and length are read again only then.

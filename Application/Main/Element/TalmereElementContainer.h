@@ -25,6 +25,7 @@
 #include "Application/Main/Element/FadeWindow.h"
 #include "Application/Main/Element/InputBindingSets.h"
 #include "Application/Main/Element/LoginMessageReceiver.h"
+#include "Application/Main/Element/MainTickTimers.h"
 #include "Application/Main/Element/ScreenFade.h"
 #include "Application/Main/Element/ScriptClientInterface.h"
 #include "Application/Main/Element/ServerIdTable.h"
@@ -201,15 +202,21 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   void ResetFade();
   bool IsFading() const;
   const ScreenFade* GetScreenFade() const { return fade_.get(); }
-  // The fade window and the loading-screen form in place of the stand-ins:
-  // with a maker set, CreateManagers makes the fade window (sized to the
-  // desktop, stepping on its own 33-ms timer) and the loading screen the
-  // maker makes. The program's benchmark run keeps the stand-ins, which
-  // step once per main tick (its frame counts and scene lengths count main
-  // ticks). An empty maker goes back to the stand-ins at the next
-  // CreateManagers.
+  // The fade window and the loading-screen form in place of the stand-ins
+  // (which only the tests without a toolkit form use): with a maker set,
+  // CreateManagers makes the fade window (sized to the desktop, on its
+  // 33-ms timer) and the loading screen the maker makes. An empty maker goes
+  // back to the stand-ins at the next CreateManagers.
   using LoadingOverlayMaker = std::function<std::unique_ptr<LoadingOverlay>(TalmereElementContainer&)>;
   void SetToolkitOverlays(LoadingOverlayMaker maker) { overlayMaker_ = std::move(maker); }
+  // With this set before CreateManagers, the overlays' timers tick on the
+  // container's frame clock, one step at the start of every main tick (where
+  // the stand-in fade steps), instead of on the toolkit's timer pass and the
+  // host clock: a 30-frame fade then takes 30 main ticks on any machine, and
+  // the phase changes that wait on it keep their tick counts.
+  void SetOverlaysOnMainTicks(bool onMainTicks) { overlaysOnMainTicks_ = onMainTicks; }
+  // The overlays' frame-clock timers (null unless set on main ticks).
+  MainTickTimers* GetOverlayTicks() { return overlaysOnMainTicks_ ? &overlayTicks_ : nullptr; }
   FadeWindow* GetFadeWindow() const { return fadeWindow_.get(); }
   LoadingOverlay* GetLoadingOverlay() const { return loading_.get(); }
   bool IsInputBlocked() const;
@@ -457,6 +464,9 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   bool textInputActive_ = false;
   bool forwardScreenFades_ = false;
   ErrorReportSink* errorSink_ = nullptr;
+  // Before the overlays, so that it outlives their timers.
+  MainTickTimers overlayTicks_;
+  bool overlaysOnMainTicks_ = false;
   std::unique_ptr<LoadingOverlay> loading_;
   std::unique_ptr<FadeWindow> fadeWindow_;
   LoadingOverlayMaker overlayMaker_;

@@ -5,13 +5,16 @@
 // pass at the start of each toolkit frame. The timer is built stopped; the
 // owner starts it with a due time and a period in milliseconds of the
 // toolkit clock and stops it again. A deriving class's OnTimer works on the
-// whole object.
+// whole object. An owner whose ticks must follow the program's main tick
+// (not the host clock) moves its timer onto a `MainTickTimers` list.
 
 #include "Component/source/Tovi/Threading/Timer.h"
 #include "Component/source/Tovi/Threading/TimerCallback.h"
 #include "Component/source/Tovi/Threading/ToolkitClock.h"
 
 namespace Application::Main::Element {
+
+class MainTickTimers;
 
 class TimerEx {
  public:
@@ -36,13 +39,23 @@ class TimerEx {
   bool IsTimerRunning() const { return running_; }
   Tovi::Threading::Timer& GetTimer() { return timer_; }
 
+  // From now on the timer ticks on `timers` (null: the toolkit's timer
+  // pass again). It is stopped by the move; the owner starts it anew.
+  void UseMainTickTimers(MainTickTimers* timers);
+  MainTickTimers* GetMainTickTimers() const { return mainTicks_; }
+
  private:
+  friend class MainTickTimers;
+
   void Fire(int userData);
+  // The list goes first: the timer is back on the toolkit's pass, stopped.
+  void ForgetMainTickTimers();
 
   // Declared before the timer, so the timer is destroyed first.
   Tovi::Threading::TimerCallback<TimerEx> callback_{this, &TimerEx::Fire};
   Tovi::Threading::Timer timer_{&callback_, 0, kNoTime, kNoTime};
   bool running_ = false;
+  MainTickTimers* mainTicks_ = nullptr;
 };
 
 }  // namespace Application::Main::Element

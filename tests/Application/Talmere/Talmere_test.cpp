@@ -205,6 +205,11 @@ TEST(BenchmarkPathTest, TheElementRunsInTheContainerAndEndsOnFinished) {
   ASSERT_TRUE(module.Start());
   E::TalmereElementContainer& container = module.GetContainer();
   ASSERT_NE(container.GetMainElement(), nullptr);
+  // The program starts behind the opaque fade window, which the logo
+  // phase's fade-in begins to take away.
+  ASSERT_NE(container.GetFadeWindow(), nullptr);
+  EXPECT_EQ(1.0f, container.GetFadeWindow()->GetAlpha());
+  EXPECT_TRUE(container.IsFading());
   EXPECT_TRUE(module.IsFinished()) << "no benchmark element yet";
   E::BenchmarkElement* element = nullptr;
   int ticks = 0;
@@ -214,8 +219,11 @@ TEST(BenchmarkPathTest, TheElementRunsInTheContainerAndEndsOnFinished) {
   }
   ASSERT_NE(element, nullptr);
   EXPECT_TRUE(element->GetManager().IsStartSent());
-  // One update for the logo's end, then a 30-frame fade-out.
-  EXPECT_GE(ticks, 31);
+  // The logo (its form is missing here) ends on the first update, when the
+  // reveal has taken one step: the fade-out starts from 29/30 and ends on
+  // the second update (a fade from part-way ends early), the benchmark
+  // phase comes then and its element sends the start on the third.
+  EXPECT_EQ(3, ticks);
   EXPECT_FALSE(module.IsFinished()) << "the end is asked for, the actor has not answered";
   // The actor's Finished arrives as a main packet of type 8 + 3.
   ASSERT_TRUE(module.GetQueue().TryPush(

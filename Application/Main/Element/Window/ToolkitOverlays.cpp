@@ -7,8 +7,20 @@
 
 namespace Application::Main::Element::Window {
 
+namespace {
+
+NowLoading::Clock OverlayClock(TalmereElementContainer& container, NowLoading::Clock clock) {
+  MainTickTimers* ticks = container.GetOverlayTicks();
+  if (ticks == nullptr) return clock;
+  return [ticks] { return static_cast<std::uint64_t>(ticks->GetNow()); };
+}
+
+}  // namespace
+
 NowLoadingOverlay::NowLoadingOverlay(TalmereElementContainer& container, NowLoading::Clock clock)
-    : screen_(&container, std::move(clock)) {}
+    : screen_(&container, OverlayClock(container, std::move(clock))) {
+  screen_.UseMainTickTimers(container.GetOverlayTicks());
+}
 
 void NowLoadingOverlay::Show(bool animated, bool onlyWhenHidden) {
   animated_ = animated;
@@ -28,9 +40,15 @@ std::int32_t NowLoadingOverlay::ForceHide(bool animated) {
 }
 
 void UseToolkitOverlays(TalmereElementContainer& container, NowLoading::Clock clock) {
+  container.SetOverlaysOnMainTicks(false);
   container.SetToolkitOverlays([clock = std::move(clock)](TalmereElementContainer& owner) {
     return std::unique_ptr<LoadingOverlay>(std::make_unique<NowLoadingOverlay>(owner, clock));
   });
+}
+
+void UseToolkitOverlaysOnMainTicks(TalmereElementContainer& container) {
+  UseToolkitOverlays(container);
+  container.SetOverlaysOnMainTicks(true);
 }
 
 }  // namespace Application::Main::Element::Window

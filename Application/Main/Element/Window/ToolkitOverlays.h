@@ -3,7 +3,9 @@
 // The element container's fade window and loading-screen form in place of
 // its stand-ins: `UseToolkitOverlays` has the container's next
 // CreateManagers make the fade window and a `NowLoading` screen driven
-// through `NowLoadingOverlay`.
+// through `NowLoadingOverlay`, on the toolkit's timer pass and host clock;
+// `UseToolkitOverlaysOnMainTicks`, the program's, has both tick on the
+// container's frame clock once per main tick.
 
 #include <cstdint>
 
@@ -22,6 +24,9 @@ namespace Application::Main::Element::Window {
 // is above 0, also before its form has loaded.
 class NowLoadingOverlay final : public LoadingOverlay {
  public:
+  // On the container's frame-clock timers when it has them (its clock then
+  // times the fade and `clock` is not used), otherwise on the toolkit's
+  // timer pass with `clock`.
   explicit NowLoadingOverlay(TalmereElementContainer& container, NowLoading::Clock clock = {});
 
   void Show(bool animated, bool onlyWhenHidden) override;
@@ -39,5 +44,9 @@ class NowLoadingOverlay final : public LoadingOverlay {
 // Makes the container use the fade window and the loading-screen form from
 // its next CreateManagers on (`clock`: the loading screen's clock).
 void UseToolkitOverlays(TalmereElementContainer& container, NowLoading::Clock clock = {});
+// The same, with the fade window's steps and the loading screen's
+// one-second fade on the container's frame clock: one step per main tick,
+// whatever the host clock does meanwhile.
+void UseToolkitOverlaysOnMainTicks(TalmereElementContainer& container);
 
 }  // namespace Application::Main::Element::Window

@@ -11,6 +11,7 @@
 
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/ElementId.h"
+#include "Application/Main/Element/Phases.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
 #include "ElementTestSupport.h"
@@ -215,6 +216,82 @@ TEST(BenchmarkStartTest, TheLogoLeadsToTheBenchmarkElementBehindAFade) {
   EXPECT_NE(nullptr, container.FindElement(111));
   container.Shutdown();
   EXPECT_EQ(0u, container.GetElementCount());
+}
+
+// A logo that asks for what follows it on its 45th update, as the logo menu
+// does after its own seconds: later than the fade window's reveal ends.
+class TimedLogo : public MainElement::PhaseManager {
+ public:
+  static constexpr int kTicks = 45;
+  explicit TimedLogo(TalmereElementContainer& container) : PhaseManager(container) {}
+  void Update() override {
+    if (++updates_ == kTicks) StartPhaseAfterLogo(GetContainer());
+  }
+
+ private:
+  int updates_ = 0;
+};
+
+// The benchmark path behind the program's fade window stepping on main
+// ticks and behind the stand-in fade: the window starts opaque and reveals
+// the logo over the first 30 ticks (the stand-in starts transparent), and
+// from then on every phase change takes the same main ticks with either, so
+// the benchmark and its scenes start on the same tick.
+TEST(BenchmarkStartTest, TheFadeWindowOnMainTicksKeepsThePhaseTicksOfTheStandIn) {
+  struct Timing {
+    int revealed = -1;           // the first tick without a fade
+    int benchmarkCurrent = -1;   // the tick the benchmark phase became current
+    int benchmarkRevealed = -1;  // the tick its fade-in ended
+  };
+  auto run = [](bool fadeWindow) {
+    RecordingSender sender;
+    Misc::SystemConfig config;
+    config.SetInt(Misc::SystemConfigKeys::kGameMode, 3);
+    TalmereElementContainer container(&sender, config, nullptr);
+    if (fadeWindow) {
+      container.SetOverlaysOnMainTicks(true);
+      container.SetToolkitOverlays([](TalmereElementContainer&) -> std::unique_ptr<LoadingOverlay> {
+        return std::make_unique<LoadingScreen>();
+      });
+    }
+    container.CreateManagers();
+    EXPECT_EQ(fadeWindow, container.GetFadeWindow() != nullptr);
+    container.SetMainElementSetUp([](MainElement& main) {
+      main.SetPhaseCreator(
+          [](TalmereElementContainer& owner, PhaseId id) -> std::unique_ptr<MainElement::PhaseManager> {
+            if (id == PhaseId::kLogo) return std::make_unique<TimedLogo>(owner);
+            return nullptr;
+          });
+    });
+    container.CreateStartupElements(false);
+    MainElement* main = container.GetMainElement();
+    Timing timing;
+    if (main == nullptr) {
+      ADD_FAILURE() << "no main element";
+      return timing;
+    }
+    EXPECT_EQ(fadeWindow, container.IsFading()) << "only the window has a first screen to reveal";
+    for (int tick = 1; tick <= 200 && timing.benchmarkRevealed < 0; ++tick) {
+      container.Update();
+      const bool fading = container.IsFading();
+      if (timing.revealed < 0 && !fading) timing.revealed = tick;
+      if (timing.benchmarkCurrent < 0 && main->GetCurrentPhaseId() == PhaseId::kBenchmark)
+        timing.benchmarkCurrent = tick;
+      if (timing.benchmarkCurrent >= 0 && timing.benchmarkRevealed < 0 && !fading)
+        timing.benchmarkRevealed = tick;
+    }
+    container.Shutdown();
+    return timing;
+  };
+  const Timing standIn = run(false);
+  const Timing window = run(true);
+  EXPECT_EQ(1, standIn.revealed);
+  EXPECT_EQ(TalmereElementContainer::kFadeFrames, window.revealed) << "the reveal from black: 30 ticks";
+  // The logo's ask on its 45th update, 30 ticks of fade-out, 30 of fade-in.
+  EXPECT_EQ(TimedLogo::kTicks + TalmereElementContainer::kFadeFrames, standIn.benchmarkCurrent);
+  EXPECT_EQ(standIn.benchmarkCurrent, window.benchmarkCurrent);
+  EXPECT_EQ(standIn.benchmarkCurrent + TalmereElementContainer::kFadeFrames, standIn.benchmarkRevealed);
+  EXPECT_EQ(standIn.benchmarkRevealed, window.benchmarkRevealed);
 }
 
 // Region 2 shows the rating screen first: it prepares the logo (start mode
