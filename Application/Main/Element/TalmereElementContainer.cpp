@@ -19,6 +19,7 @@
 #include "Application/Scene/ScenePacket.h"
 #include "Component/source/Resource/Resource.h"
 #include "Component/source/Resource/ResourceModuleInterface.h"
+#include "Component/source/Tovi/Data/BindingFactory.h"
 #include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/Input/AnchorElement.h"
 #include "Component/source/Tovi/Input/CommandEventViews.h"
@@ -43,7 +44,10 @@ constexpr std::int32_t kCommonRequestTag = 0xB;
 }  // namespace
 
 MainThreadToolkitContext::MainThreadToolkitContext() {
-  Tovi::InstallThreadContext();
+  // The forms' bindings are made, and told of their sources' changes, only
+  // through the thread's binding factory; a background reader's worker
+  // takes it from here.
+  Tovi::Data::InstallBindings(Tovi::InstallThreadContext());
 }
 
 TalmereElementContainer::TalmereElementContainer(Scene::SceneModuleInterface* sender,

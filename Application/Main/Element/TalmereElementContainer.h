@@ -70,8 +70,9 @@ class TalmereElement;
 class MainElement;
 class TalmereSupportModule;
 
-// Installs the calling thread's toolkit context before the desktop part of
-// the container is built (its construction already uses it).
+// Installs the calling thread's toolkit context, with its binding factory,
+// before the desktop part of the container is built (its construction
+// already uses it).
 struct MainThreadToolkitContext {
   MainThreadToolkitContext();
 };

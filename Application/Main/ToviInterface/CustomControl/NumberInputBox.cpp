@@ -151,7 +151,9 @@ NumberLabel::NumberLabel(NumberInputBox& box, std::int32_t place) : box_(box), p
       Tovi::Local, true);
 }
 
-NumberLabel::~NumberLabel() = default;
+NumberLabel::~NumberLabel() {
+  Tovi::Data::DetachBinding(&valueBinding_);
+}
 
 Text NumberLabel::GetShown() const {
   const Text* text = GetContent().GetText();
@@ -160,10 +162,6 @@ Text NumberLabel::GetShown() const {
 
 void NumberLabel::ShowText(const char* text) {
   SetContentText(Text(text));
-}
-
-void NumberLabel::SetDigit(std::int32_t digit) {
-  ShowText(std::to_string(digit).c_str());
 }
 
 void NumberLabel::OnContentChanged() {
@@ -304,6 +302,7 @@ void NumberInputBox::DropDigits() {
   Tovi::Data::DetachBinding(&topSpacerBinding_);
   Tovi::Data::DetachBinding(&bottomSpacerBinding_);
   for (const auto& digit : digits_) {
+    Tovi::Data::DetachBinding(&digit->GetValueBinding());
     grid_->GetChildren().Remove(*digit);
     RemoveInputChild(digit.get());
   }
@@ -326,8 +325,6 @@ void NumberInputBox::OnValueChanged(std::int32_t oldValue, std::int32_t newValue
   const std::int32_t value = GetValue();
   for (std::size_t i = 1; i < digits_.size() && value / digits_[i]->GetPlace() >= 1; ++i)
     digits_[i]->ForceVisible();
-  // Each digit shows (Value / place) mod 10, a leading zero blank.
-  for (const auto& digit : digits_) digit->SetDigit((value / digit->GetPlace()) % 10);
 }
 
 void NumberInputBox::RebuildDigits() {
@@ -345,7 +342,10 @@ void NumberInputBox::RebuildDigits() {
     digit.SetName(Text(std::to_string(i).c_str()));
     Tovi::Controls::Grid::SetRowSpan(digit, kNibRowCount);
     if (preview != nullptr) digit.GetPresenter().AddHandler(*preview, *digitPressHandler_);
-    digit.SetDigit((GetValue() / place) % 10);
+    // The digit shows (Value / place) mod 10; the binding moves it one way
+    // only, as the blank of a leading zero is no digit to give back.
+    BindOneWay(digit.GetValueBinding(), digit, "Content", *this, "Value", &digitConverter_,
+               std::to_string(place));
     digit.ConfigureButtons(place, *this);
     if (i == 0) digit.ForceVisible();
     if (i + 1 < count) place *= 10;

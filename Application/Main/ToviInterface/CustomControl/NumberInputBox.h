@@ -6,7 +6,9 @@
 // a text box for direct entry. Leading zeros show blank until their digit
 // is forced visible (by the value reaching it, a button press on it, or
 // the anchor), and a forced digit stays visible until the digits are
-// rebuilt (a change of Maximum). The box lays its parts out in a grid
+// rebuilt (a change of Maximum). Each digit's text comes from the box's
+// value through a digit converter bound to it, so the digits follow every
+// change of the value, whoever makes it. The box lays its parts out in a grid
 // template (the minimum button, the digits with their buttons above and
 // below, the maximum button; the text box over the digits), styled by the
 // skin's "NIB_basis_" names; the digits, the text box and the background
@@ -26,6 +28,7 @@
 #include "Component/source/Tovi/Controls/TextBox.h"
 #include "Component/source/Tovi/Controls/Track.h"
 #include "Component/source/Tovi/Data/Binding.h"
+#include "Component/source/Tovi/Data/DefalutConverter.h"
 
 namespace Application::Main::ToviInterface::CustomControl {
 
@@ -40,7 +43,6 @@ class NumberLabel : public Tovi::Controls::Label {
   bool IsForcedVisible() const { return forceVisible_; }
   // The text the digit shows: a digit, or " " for a blank leading zero.
   Yorb::Misc::Utf8String GetShown() const;
-  void SetDigit(std::int32_t digit);
   void ForceVisible();
   // Both buttons visible on the current digit, hidden on the others.
   void UpdateButtons();
@@ -53,6 +55,8 @@ class NumberLabel : public Tovi::Controls::Label {
   Tovi::Controls::RepeatButton& GetUpButton() { return up_; }
   Tovi::Controls::RepeatButton& GetDownButton() { return down_; }
   Tovi::Controls::ContentPresenter& GetPresenter() { return presenter_; }
+  // The binding of the digit's text to the box's value.
+  Tovi::Data::Binding& GetValueBinding() { return valueBinding_; }
 
  protected:
   // Leading zeros appear blank until the digit is forced visible.
@@ -76,6 +80,7 @@ class NumberLabel : public Tovi::Controls::Label {
   Tovi::Controls::ContentPresenter presenter_;
   Tovi::Controls::RepeatButton up_;
   Tovi::Controls::RepeatButton down_;
+  Tovi::Data::Binding valueBinding_;
 };
 
 class NumberInputBox : public Tovi::Controls::SliderTemplate<std::int32_t> {
@@ -171,6 +176,9 @@ class NumberInputBox : public Tovi::Controls::SliderTemplate<std::int32_t> {
   Tovi::Controls::Button minButton_;
   Tovi::Controls::Button maxButton_;
   Tovi::Controls::TextBox textBox_;
+  // Turns the value into one digit's text, the place the binding's
+  // parameter.
+  Tovi::Data::DigitConverter digitConverter_;
   Tovi::Data::Binding textBinding_;
   Tovi::Data::Binding skinBinding_;
   Tovi::Data::Binding topSpacerBinding_;

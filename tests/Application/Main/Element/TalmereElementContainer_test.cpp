@@ -14,7 +14,12 @@
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Component/source/Tovi/BindingExpressionFactory.h"
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
+#include "Component/source/Tovi/Controls/TextBox.h"
+#include "Component/source/Tovi/Data/Binding.h"
+#include "Component/source/Tovi/Data/BindingOperations.h"
+#include "Component/source/Tovi/ThreadContext.h"
 #include "ElementTestSupport.h"
 #include "tests/support/ResourceTestFiles.h"
 
@@ -305,6 +310,41 @@ TEST_F(ContainerTest, TheContainerIsTheDesktopAndTheRootOfTheElementsInput) {
   container_->SetLayoutScale(2.0f, 2.0f, 2.0f);
   container_->CreateManagers();
   EXPECT_FLOAT_EQ(1.0f, container_->GetLayoutScale());
+}
+
+// Made on a thread whose toolkit context has no binding factory, the
+// container installs it: a form's "{Binding" text then becomes a binding,
+// and a change of its source reaches its target.
+TEST(ContainerBindings, TheMainThreadsBindingsAreMadeAndFollowTheirSources) {
+  Tovi::ThreadContext& context = Tovi::InstallThreadContext();
+  Tovi::BindingExpressionFactory* const before = context.GetBindingFactory();
+  context.SetBindingFactory(nullptr);
+  {
+    Misc::SystemConfig config;
+    TalmereElementContainer container(nullptr, config, nullptr);
+    EXPECT_NE(nullptr, context.GetBindingFactory());
+    Tovi::Controls::TextBox source;
+    Tovi::Controls::TextBox target;
+    source.SetText(Yorb::Misc::Utf8String("first"));
+    Tovi::Data::Binding binding;
+    const Tovi::DependencyProperty* text = nullptr;
+    ASSERT_NE(nullptr, source.FindProperty("Text", text));
+    ASSERT_NE(nullptr, text);
+    binding.SetMode(Tovi::Data::BindingMode::kOneWay);
+    binding.SetSource(&source);
+    binding.SetSourceProperty(text);
+    ASSERT_TRUE(Tovi::Data::SetBinding(target, *text, binding, false));
+    binding.Activate();
+    EXPECT_EQ("first", std::string(target.GetText().GetBuffer()));
+    source.SetText(Yorb::Misc::Utf8String("second"));
+    EXPECT_EQ("second", std::string(target.GetText().GetBuffer())) << "the change reaches the binding";
+    Tovi::Data::DetachBinding(&binding);
+    Tovi::Controls::TextBox marked;
+    EXPECT_TRUE(marked.SetValueFromString("Text", Yorb::Misc::Utf8String("{Binding Path=Text}"), Tovi::Local))
+        << "a binding text is taken as a binding";
+    EXPECT_TRUE(marked.GetText().IsEmpty()) << "not as the text itself";
+  }
+  context.SetBindingFactory(before);
 }
 
 // The container asks for the common data file when it is made and keeps

@@ -1,5 +1,6 @@
-// The number input box: digits shown blank until forced, the step refusal
-// toward 0, text entry, the value remembered when focus entered, the ends
+// The number input box: digits shown blank until forced, the digits'
+// texts following the value through the converter, the step refusal toward
+// 0, text entry, the value remembered when focus entered, the ends
 // reached from the outer digits, the grid template with the skin's names,
 // and input raised on the parts reaching the box.
 
@@ -11,12 +12,14 @@
 #include <vector>
 
 #include "Component/source/Tovi/Controls/ControlsThreadState.h"
+#include "Component/source/Tovi/Data/BindingFactory.h"
 #include "Component/source/Tovi/FocusNavigation.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
 #include "Component/source/Tovi/Input/ElementCommandTarget.h"
 #include "Component/source/Tovi/Input/InputEventArgs.h"
 #include "Component/source/Tovi/Input/RoutedCommand.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
+#include "Component/source/Tovi/Registration/ToolkitRegistration.h"
 #include "Component/source/Tovi/RoutedEventArgs.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
@@ -29,8 +32,11 @@ using Text = Yorb::Misc::Utf8String;
 
 class NumberInputBoxTest : public ::testing::Test {
  protected:
-  NumberInputBoxTest() {
-    Tovi::InstallThreadContext();
+  // The toolkit as the program has it: the class tables (the digits'
+  // "Content" is found by name) and the bindings told of changes.
+  NumberInputBoxTest() : previousFactory_(Tovi::InstallThreadContext().GetBindingFactory()) {
+    registration_ = Tovi::Registration::RegisterToolkit({});
+    Tovi::Data::InstallBindings();
     Tovi::RegisterApplicationRoutedEvents(events_);
     Tovi::RegisterRoutedEvents(events_);
     Tovi::Input::RegisterApplicationCommands(events_);
@@ -39,6 +45,7 @@ class NumberInputBoxTest : public ::testing::Test {
   void TearDown() override {
     Tovi::InstallThreadContext().GetMeasureQueue().clear();
     Tovi::InstallThreadContext().GetArrangeQueue().clear();
+    Tovi::InstallThreadContext().SetBindingFactory(previousFactory_);
   }
   static std::vector<std::string> Shown(NumberInputBox& box) {
     std::vector<std::string> shown;
@@ -52,6 +59,8 @@ class NumberInputBoxTest : public ::testing::Test {
     box.SetValue(value);
   }
 
+  Tovi::BindingExpressionFactory* previousFactory_;
+  std::unique_ptr<Tovi::Registration::ToolkitRegistration> registration_;
   Tovi::StartupList events_;
 };
 
@@ -175,6 +184,119 @@ TEST_F(NumberInputBoxTest, AChangeOfMaximumRebuildsTheDigits) {
 
 std::string Str(const Text& text) {
   return std::string(text.GetBuffer(), text.GetByteLength());
+}
+
+// How a case changes the value: a click on a digit's button (the press
+// selects the digit, then the button's command runs), a click on an end
+// button, an arrow on a digit, a number-pad key on a digit and the typed
+// text taken, a click on a digit and the text taken, or the value's text
+// written by name, as a form writes it.
+enum class Way {
+  kUpButton,
+  kDownButton,
+  kMaximumButton,
+  kMinimumButton,
+  kUpKey,
+  kDownKey,
+  kNumPadKey,
+  kDigitClick,
+  kWrite
+};
+
+// Each digit shows (Value / place) mod 10, a zero of a digit not yet forced
+// blank, whichever way the value changed; the text box holds the value.
+TEST_F(NumberInputBoxTest, TheDigitsTextsFollowEveryChangeOfTheValue) {
+  const auto raise = [](Tovi::InputElement& at, Tovi::RoutedEventId id) {
+    Tovi::RoutedEventArgs args(Tovi::RoutedEvents::Get(id));
+    Tovi::InputElement::RaiseEvent(args, &at);
+  };
+  const auto operate = [](NumberInputBox& box, const char* typed) {
+    box.GetTextBox().SetText(Text(typed));
+    Tovi::Input::RoutedCommand* command =
+        Tovi::Input::RoutedCommand::Find(std::string_view(NumberInputBox::kOperate));
+    ASSERT_NE(nullptr, command);
+    Tovi::Input::ElementCommandTarget atText(box.GetTextBox());
+    EXPECT_TRUE(command->Execute(Tovi::Input::CommandParameter{}, &atText, nullptr));
+  };
+  struct Case {
+    const char* name;
+    std::int32_t maximum;
+    std::int32_t start;
+    Way way;
+    std::size_t digit;   // the digit pressed, clicked or keyed
+    const char* typed;   // the text taken from the text box
+    std::int32_t value;  // the value afterwards
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {"ZeroShowsOnlyTheOnes", 999, 5, Way::kDownButton, 0, "", 4, {" ", " ", "4"}},
+      {"OnesDownToZero", 999, 1, Way::kDownButton, 0, "", 0, {" ", " ", "0"}},
+      {"OnesUpOneDigit", 999, 6, Way::kUpButton, 0, "", 7, {" ", " ", "7"}},
+      {"TensUpShowsTheTensNotTheHundreds", 999, 7, Way::kUpButton, 1, "", 17, {" ", "1", "7"}},
+      {"HundredsUpForcesTheZerosBelow", 999, 5, Way::kUpButton, 2, "", 105, {"1", "0", "5"}},
+      {"TensDownKeepsTheForcedZero", 999, 15, Way::kDownButton, 1, "", 5, {" ", "0", "5"}},
+      {"OnesDownKeyFromTen", 999, 10, Way::kDownKey, 0, "", 9, {" ", "0", "9"}},
+      {"TensUpKey", 999, 3, Way::kUpKey, 1, "", 13, {" ", "1", "3"}},
+      {"MaximumButton", 999, 3, Way::kMaximumButton, 0, "", 999, {"9", "9", "9"}},
+      {"MinimumButtonKeepsTheZerosTheValueForced", 999, 250, Way::kMinimumButton, 0, "", 0, {"0", "0", "0"}},
+      {"NumPadTypedOneDigit", 999, 0, Way::kNumPadKey, 0, "5", 5, {" ", " ", "5"}},
+      {"NumPadTypedHundredShowsItsZeros", 999, 0, Way::kNumPadKey, 1, "100", 100, {"1", "0", "0"}},
+      {"TypedLeadingZerosStayBlank", 999, 0, Way::kDigitClick, 0, "007", 7, {" ", " ", "7"}},
+      {"TypedPastTheMaximumIsTheMaximum", 999, 12, Way::kDigitClick, 2, "5000", 999, {"9", "9", "9"}},
+      {"TypedNegativeIsTheMinimum", 999, 7, Way::kDigitClick, 0, "-5", 0, {" ", " ", "0"}},
+      {"FourDigitMaximumWritten", 9999, 40, Way::kWrite, 0, "", 9999, {"9", "9", "9", "9"}},
+      {"WrittenBackToOneDigitKeepsForcedZeros", 9999, 120, Way::kWrite, 0, "", 3, {" ", "0", "0", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NumberInputBox box;
+    Ready(box, c.maximum, c.start);
+    ASSERT_LT(c.digit, box.GetDigitCount());
+    NumberLabel& digit = box.GetDigit(c.digit);
+    switch (c.way) {
+      case Way::kUpButton:
+      case Way::kDownButton: {
+        Tovi::Controls::RepeatButton& button =
+            c.way == Way::kUpButton ? digit.GetUpButton() : digit.GetDownButton();
+        raise(button, Tovi::RoutedEventId::MouseDown);
+        EXPECT_TRUE(button.GetCommandSource().ExecuteCommand());
+        break;
+      }
+      case Way::kMaximumButton:
+        EXPECT_TRUE(box.GetMaximumButton().GetCommandSource().ExecuteCommand());
+        break;
+      case Way::kMinimumButton:
+        EXPECT_TRUE(box.GetMinimumButton().GetCommandSource().ExecuteCommand());
+        break;
+      case Way::kUpKey:
+      case Way::kDownKey:
+        box.OnSourceCommand(
+            NumberInputBox::kMoveFocus,
+            c.way == Way::kUpKey ? NumberInputBox::kDirectionUp : NumberInputBox::kDirectionDown, &digit);
+        break;
+      case Way::kNumPadKey: {
+        Tovi::Input::KeyEventArgs key(Tovi::RoutedEvents::Get(Tovi::RoutedEventId::KeyDown), 101,
+                                      Tovi::Input::KeyEventArgs::Kind::kPress, false);
+        Tovi::InputElement::RaiseEvent(key, &digit);
+        ASSERT_TRUE(box.IsTextMode());
+        operate(box, c.typed);
+        break;
+      }
+      case Way::kDigitClick:
+        raise(digit.GetPresenter(), Tovi::RoutedEventId::PreviewMouseDown);
+        ASSERT_TRUE(box.IsTextMode());
+        EXPECT_EQ(std::to_string(c.start), Str(box.GetTextBox().GetText())) << "the text box holds the value";
+        operate(box, c.typed);
+        break;
+      case Way::kWrite:
+        // As a form writes it, by name and text.
+        EXPECT_TRUE(box.SetValueFromString("Value", Text(std::to_string(c.value).c_str()), Tovi::Local));
+        break;
+    }
+    EXPECT_EQ(c.value, box.GetValue());
+    EXPECT_EQ(c.shown, Shown(box));
+    EXPECT_EQ(std::to_string(c.value), Str(box.GetTextBox().GetText()));
+  }
 }
 
 // Maximum 999: columns minimum, hundreds, tens, ones, maximum; the text box
