@@ -144,9 +144,9 @@ void TalmereSoundModule::Publish(std::int32_t slot) {
   if (!current) DropLanding(slot);
 }
 
-void TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs) {
+bool TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs) {
   // A module that cannot play leaves what another module plays alone.
-  if (!CanPlay()) return;
+  if (!CanPlay()) return false;
   const std::int32_t slot = state_->GetCurrentSlot();
   std::uint64_t generation = 0;
   const bool already = state_->WithSlot(slot, [id, &generation](TalmereMusicState::Slot& s) {
@@ -157,7 +157,7 @@ void TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t 
     generation = ++s.generation;
     return false;
   });
-  if (already) return;
+  if (already) return true;
   if (landing_[slot].waiting) DropLanding(slot);
   Landing& landing = landing_[slot];
   landing.id = id;
@@ -165,10 +165,16 @@ void TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t 
   landing.waiting = true;
   if (!PlayStream(&landing.sound, id, volume, fadeMs, nullptr, kNormalPitch)) {
     landing = Landing{};
-    return;
+    // The slot was stopped for it: it holds no music now.
+    state_->WithSlot(slot, [generation](TalmereMusicState::Slot& s) {
+      if (s.generation == generation) s.id = 0;
+      return 0;
+    });
+    return false;
   }
   // A cached music starts at once.
   Publish(slot);
+  return true;
 }
 
 void TalmereSoundModule::StopMusic(std::int32_t fadeMs) {

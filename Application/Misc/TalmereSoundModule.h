@@ -67,7 +67,9 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   // Only the categories 5 and 7 have volumes of their own.
   bool SetCategoryVolume(std::int32_t category, float volume, std::int32_t fadeMs);
 
-  void PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs);
+  // True at once when the current slot plays that id; otherwise the slot's
+  // music stops and this one starts loading there: whether it could.
+  bool PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs);
   void StopMusic(std::int32_t fadeMs);
   void FadeOutMusic(std::int32_t fadeMs);
   void SwitchSlot() { state_->SwapCurrentSlot(); }

@@ -295,6 +295,8 @@ TEST(TalmereSoundModule, ModulesGivenOneMusicStateShareSlotsHeldCommandsAndTheDe
   tick();
   EXPECT_EQ(main.GetMusicId(), 0x7FE0005u);
   ASSERT_TRUE(main.GetMusicSound(0).IsPlaying());
+  scene.MusicCommand(5, TalmereSoundModule::kPlayNow);
+  EXPECT_TRUE(scene.queued.empty()) << "found playing in the current slot";
   EXPECT_TRUE(main.PauseMusic(0, Component::Sound::Sound::kPause));
   EXPECT_TRUE(scene.GetMusicSound(0).IsPaused());
   main.StopAllMusic(2000);
@@ -313,7 +315,7 @@ TEST(TalmereSoundModule, ModulesGivenOneMusicStateShareSlotsHeldCommandsAndTheDe
   // The container's module cannot play: its command waits for the scene's,
   // and its own plays leave the slot alone.
   main.MusicCommand(7, TalmereSoundModule::kPlayNow);
-  main.PlayMusic(0x7FE0001u, 1.0f, 0);
+  EXPECT_FALSE(main.PlayMusic(0x7FE0001u, 1.0f, 0));
   EXPECT_TRUE(scene.queued.empty());
   EXPECT_EQ(scene.GetMusicId(), 0u);
   tick();
