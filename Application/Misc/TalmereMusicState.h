@@ -23,12 +23,14 @@ class TalmereMusicState {
   static constexpr std::int32_t kNone = -1;
 
   // A slot's music. `sound` is the started sound (its handle names its own
-  // driver, so any thread's module can pause or stop it); `generation`
-  // changes whenever the slot is stopped or given a new music, so that a
-  // play that finishes loading for a slot that moved on is stopped by the
-  // module that started it.
+  // driver, so any thread's module can pause or stop it) and `owner` the
+  // module that started it, which clears it when it goes (with the driver
+  // the handle names); `generation` changes whenever the slot is stopped or
+  // given a new music, so that a play that finishes loading for a slot that
+  // moved on is stopped by the module that started it.
   struct Slot {
     Component::Sound::Sound sound;
+    const void* owner = nullptr;
     std::uint32_t id = 0;
     std::uint64_t generation = 0;
   };

@@ -40,8 +40,17 @@ TalmereSoundModule::TalmereSoundModule(Component::Resource::ResourceModuleInterf
 
 TalmereSoundModule::~TalmereSoundModule() {
   // The caches go with the module: no play may land in a slot afterwards.
+  // The music it started stops, and the slots forget its handle, whose
+  // driver may go with the module's owner while the state lives on.
   for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
     if (landing_[slot].waiting) DropLanding(slot);
+    state_->WithSlot(slot, [this](TalmereMusicState::Slot& s) {
+      if (s.owner != this) return 0;
+      s.sound.StopAndClear();
+      s.owner = nullptr;
+      ++s.generation;
+      return 0;
+    });
   }
 }
 
@@ -132,10 +141,11 @@ void TalmereSoundModule::DropLanding(std::int32_t slot) {
 void TalmereSoundModule::Publish(std::int32_t slot) {
   Landing& landing = landing_[slot];
   if (!landing.waiting) return;
-  const bool current = state_->WithSlot(slot, [&landing](TalmereMusicState::Slot& s) {
+  const bool current = state_->WithSlot(slot, [this, &landing](TalmereMusicState::Slot& s) {
     if (s.generation != landing.generation) return false;
     if (landing.sound.GetHandle() != 0) {
       s.sound = landing.sound;
+      s.owner = this;
       landing = Landing{};
     }
     return true;
@@ -153,6 +163,7 @@ bool TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t 
     // A music that loads or has ended is asked for again.
     if (s.id == id && s.sound.IsPlaying()) return true;
     s.sound.StopAndClear();
+    s.owner = nullptr;
     s.id = id;
     generation = ++s.generation;
     return false;

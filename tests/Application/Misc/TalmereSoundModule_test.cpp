@@ -350,4 +350,25 @@ TEST(TalmereSoundModule, ModulesGivenOneMusicStateShareSlotsHeldCommandsAndTheDe
   EXPECT_EQ(scene.queued.size(), 1u) << "started once";
 }
 
+// The music state outlives the modules; a module that goes stops the music
+// it started and leaves no handle behind (its driver may go with it).
+TEST(TalmereSoundModule, AModuleThatGoesTakesItsMusicOutOfTheSharedSlots) {
+  SoundTest::RecordingSoundDriver driver;
+  auto state = std::make_shared<Application::Misc::TalmereMusicState>();
+  LoadingModule main(nullptr, nullptr, state);
+  std::int32_t handle = 0;
+  {
+    LoadingModule scene(nullptr, &driver, state);
+    scene.MusicCommand(5, TalmereSoundModule::kPlayNow);
+    scene.Arrive();
+    scene.Tick(Milliseconds(33));
+    ASSERT_TRUE(main.GetMusicSound(0).IsPlaying());
+    handle = main.GetMusicSound(0).GetHandle();
+  }
+  EXPECT_FALSE(driver.sounds[handle].playing);
+  EXPECT_EQ(0, main.GetMusicSound(0).GetHandle());
+  main.StopAllMusic(0);
+  EXPECT_EQ(0u, main.GetMusicId());
+}
+
 }  // namespace
