@@ -158,6 +158,8 @@ bool TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t 
   // A module that cannot play leaves what another module plays alone.
   if (!CanPlay()) return false;
   const std::int32_t slot = state_->GetCurrentSlot();
+  // This module's music that has started counts as the slot's.
+  Publish(slot);
   std::uint64_t generation = 0;
   const bool already = state_->WithSlot(slot, [id, &generation](TalmereMusicState::Slot& s) {
     // A music that loads or has ended is asked for again.
@@ -190,6 +192,8 @@ bool TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t 
 
 void TalmereSoundModule::StopMusic(std::int32_t fadeMs) {
   for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+    // A music of this module that has started fades out with the slot's.
+    Publish(slot);
     state_->WithSlot(slot, [fadeMs](TalmereMusicState::Slot& s) {
       if (s.sound.IsPlaying()) s.sound.Stop(fadeMs);
       // A play still loading anywhere is stopped by its module.
@@ -201,6 +205,7 @@ void TalmereSoundModule::StopMusic(std::int32_t fadeMs) {
 }
 
 void TalmereSoundModule::FadeOutMusic(std::int32_t fadeMs) {
+  Publish(state_->GetCurrentSlot());
   state_->WithSlot(state_->GetCurrentSlot(), [fadeMs](TalmereMusicState::Slot& s) {
     if (s.sound.IsPlaying()) s.sound.Stop(fadeMs);
     return 0;
@@ -208,6 +213,7 @@ void TalmereSoundModule::FadeOutMusic(std::int32_t fadeMs) {
 }
 
 void TalmereSoundModule::SetMusicVolume(float volume, std::int32_t fadeMs) {
+  Publish(state_->GetCurrentSlot());
   state_->WithSlot(state_->GetCurrentSlot(), [volume, fadeMs](TalmereMusicState::Slot& s) {
     s.sound.SetVolume(volume, fadeMs);
     return 0;
@@ -267,6 +273,7 @@ void TalmereSoundModule::MusicCommand(std::int32_t number, std::int32_t mode) {
 
 bool TalmereSoundModule::PauseMusic(std::int32_t fadeMs, std::int32_t mode) {
   if (mode < Component::Sound::Sound::kToggle || mode > Component::Sound::Sound::kPause) return true;
+  Publish(state_->GetCurrentSlot());
   return state_->WithSlot(state_->GetCurrentSlot(), [fadeMs, mode](TalmereMusicState::Slot& s) {
     return s.sound.SetPaused(fadeMs, mode);
   });

@@ -336,6 +336,10 @@ TEST(TalmereSoundModule, ModulesGivenOneMusicStateShareSlotsHeldCommandsAndTheDe
   EXPECT_EQ(scene.queued[0].id, 0x7FE0008u);
   EXPECT_EQ(main.GetSlot(), 1);
   scene.Arrive();
+  // A music that has just started counts at once for the module that
+  // started it, before its next tick hands it over.
+  EXPECT_TRUE(scene.PauseMusic(0, Component::Sound::Sound::kPause));
+  EXPECT_TRUE(main.GetMusicSound(1).IsPaused());
 
   // Stopped and kept: after 2000 ms the module that can play starts it.
   scene.MusicCommand(9, TalmereSoundModule::kStopAndKeep);
