@@ -48,6 +48,8 @@ BenchmarkWorldSetup::BenchmarkWorldSetup(MainModule& module, Scene::SceneModule*
   world_.dataRoot = Yorb::File::GetDataRoot();
   // The start-up menus ask for their textures through the same words.
   world_.logoRequests = &Menu::Common::GetStartupTextureFlags();
+  // The world's sound module shares its music slots with the container's.
+  world_.musicState = module.GetMusicState();
   const float width = static_cast<float>(world_.screenWidth);
   const float height = static_cast<float>(world_.screenHeight);
   world_.registerActorCreators = [width, height](Scene::Actor::TalmereActorFactory& factory) {

@@ -48,10 +48,15 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       window_(window),
       queue_(kQueueCapacity, "main packet"),
       logFactory_(std::make_unique<ToviInterface::MessageLogFactory>(resources)),
+      musicState_(std::make_shared<Misc::TalmereMusicState>()),
       container_(std::make_unique<Element::TalmereElementContainer>(scene, config, resources)),
       keySheets_(std::make_unique<ToviInterface::ExcelKeyConfigSheetSource>(sheets)),
       keyConfig_(std::make_unique<ToviInterface::TalmereKeyConfig>(keySheets_.get())) {
   container_->SetLogFactory(logFactory_.get());
+  // The main thread has no sound driver of its own: its module stops and
+  // pauses the music the scene world's module plays, through the shared
+  // slots, and leaves held commands for that module.
+  container_->SetSoundSystem(nullptr, musicState_);
   container_->SetExcelModule(sheets);
   ToviInterface::CustomControl::CustomControlContext controls;
   controls.container = container_.get();

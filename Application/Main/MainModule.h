@@ -26,7 +26,8 @@ class ExcelModule;
 }
 namespace Application::Misc {
 class SystemConfig;
-}
+class TalmereMusicState;
+}  // namespace Application::Misc
 namespace Yorb::Input {
 struct ApplicationWindowInfo;
 struct KeyboardState;
@@ -158,6 +159,9 @@ class MainModule {
   static void VibrationMotors(std::uint8_t strength, std::uint8_t* first, std::uint8_t* second);
 
   Queue& GetQueue() { return queue_; }
+  // The music state the container's sound module shares with the scene
+  // world's.
+  const std::shared_ptr<Misc::TalmereMusicState>& GetMusicState() const { return musicState_; }
   // Where element events go: the container unless another receiver is set.
   void SetPacketReceiver(IMainPacketReceiver* receiver) { receiver_ = receiver; }
   // Where vibration requests go from now on (null: nowhere).
@@ -181,6 +185,7 @@ class MainModule {
   // Makes the container's message log; declared before the container,
   // which holds it, so that it outlives it.
   std::unique_ptr<ToviInterface::MessageLogFactory> logFactory_;
+  std::shared_ptr<Misc::TalmereMusicState> musicState_;
   std::unique_ptr<Element::TalmereElementContainer> container_;
   // The network module and its host over the container: the boot manager's
   // lobby refers to the module, so it is dropped after the container's

@@ -32,8 +32,27 @@ std::int64_t MonotonicMilliseconds() {
 }  // namespace
 
 TalmereSoundModule::TalmereSoundModule(Component::Resource::ResourceModuleInterface* resources,
-                                       Component::Sound::ISoundDriver* driver)
-    : SoundModule(resources, driver), clock_(&MonotonicMilliseconds) {}
+                                       Component::Sound::ISoundDriver* driver,
+                                       std::shared_ptr<TalmereMusicState> music)
+    : SoundModule(resources, driver),
+      state_(music != nullptr ? std::move(music) : std::make_shared<TalmereMusicState>()),
+      clock_(&MonotonicMilliseconds) {}
+
+TalmereSoundModule::~TalmereSoundModule() {
+  // The caches go with the module: no play may land in a slot afterwards.
+  // The music it started stops, and the slots forget its handle, whose
+  // driver may go with the module's owner while the state lives on.
+  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+    if (landing_[slot].waiting) DropLanding(slot);
+    state_->WithSlot(slot, [this](TalmereMusicState::Slot& s) {
+      if (s.owner != this) return 0;
+      s.sound.StopAndClear();
+      s.owner = nullptr;
+      ++s.generation;
+      return 0;
+    });
+  }
+}
 
 void TalmereSoundModule::Start() {
   ResetBusScales();
@@ -41,18 +60,24 @@ void TalmereSoundModule::Start() {
 
 void TalmereSoundModule::Tick(YORB::Ulka::Engine::Common::FrameTicks elapsed) {
   Update();
+  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) Publish(slot);
   // A stopped-and-kept music starts once its fade-out had its time (a clock
-  // that went back counts as time passed).
-  if (delayedMusic_ != kNoDelayedMusic) {
-    const std::int64_t passed = clock_() - nextMusicTime_;
+  // that went back counts as time passed); the module that takes it starts
+  // it.
+  if (CanPlay() && state_->GetDelayedMusic() != kNoDelayedMusic) {
+    const std::int64_t passed = clock_() - state_->GetDelayStart();
     if (passed > kDelayedStartMs || passed < 0) {
-      const std::int32_t number = delayedMusic_;
-      delayedMusic_ = kNoDelayedMusic;
-      MusicCommand(number, kDelayedStart);
+      const std::int32_t number = state_->TakeDelayedMusic();
+      if (number != kNoDelayedMusic) MusicCommand(number, kDelayedStart);
     }
   }
-  // A music change that came before the sound system was ready.
-  if (heldPending_ && !hold_ && GetDriver() && GetDriver()->IsAvailable()) SetHold(false);
+  // A music change that came before the sound system was ready (or to a
+  // module without one) runs on the first module that can play it.
+  if (state_->HasHeldCommand() && state_->IsEnabled() && CanPlay()) {
+    const TalmereMusicState::Command held = state_->TakeHeldCommand();
+    if (!held.IsNone())
+      RequestMusic(static_cast<std::uint16_t>(held.number), static_cast<std::int8_t>(held.mode));
+  }
   if (elapsed.IsPositive()) sinceMaster_ += elapsed.GetTicks();
   if (masterPending_ && sinceMaster_ >= kMasterVolumeInterval.GetTicks()) {
     SetMasterVolume(masterVolume_, kMasterVolumeArgument);
@@ -95,43 +120,119 @@ bool TalmereSoundModule::SetCategoryVolume(std::int32_t category, float volume, 
   return true;
 }
 
-void TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs) {
-  Component::Sound::Sound& sound = music_[slot_];
-  if (musicId_[slot_] == id && sound.IsPlaying()) return;
-  sound.StopAndClear();
-  musicId_[slot_] = id;
-  PlayStream(&sound, id, volume, fadeMs, nullptr, kNormalPitch);
+std::uint32_t TalmereSoundModule::GetMusicId() const {
+  return state_->WithSlot(state_->GetCurrentSlot(), [](const TalmereMusicState::Slot& s) { return s.id; });
+}
+
+Component::Sound::Sound TalmereSoundModule::GetMusicSound(std::int32_t slot) const {
+  return state_->WithSlot(slot, [](const TalmereMusicState::Slot& s) { return s.sound; });
+}
+
+void TalmereSoundModule::DropLanding(std::int32_t slot) {
+  Landing& landing = landing_[slot];
+  if (landing.sound.GetHandle() != 0) {
+    landing.sound.StopAndClear();
+  } else {
+    Stop(&landing.sound, landing.id, 0);
+  }
+  landing = Landing{};
+}
+
+void TalmereSoundModule::Publish(std::int32_t slot) {
+  Landing& landing = landing_[slot];
+  if (!landing.waiting) return;
+  const bool current = state_->WithSlot(slot, [this, &landing](TalmereMusicState::Slot& s) {
+    if (s.generation != landing.generation) return false;
+    if (landing.sound.GetHandle() != 0) {
+      s.sound = landing.sound;
+      s.owner = this;
+      landing = Landing{};
+    }
+    return true;
+  });
+  // The slot was stopped or given another music while this one loaded.
+  if (!current) DropLanding(slot);
+}
+
+bool TalmereSoundModule::PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs) {
+  // A module that cannot play leaves what another module plays alone.
+  if (!CanPlay()) return false;
+  const std::int32_t slot = state_->GetCurrentSlot();
+  // This module's music that has started counts as the slot's.
+  Publish(slot);
+  std::uint64_t generation = 0;
+  const bool already = state_->WithSlot(slot, [id, &generation](TalmereMusicState::Slot& s) {
+    // A music that loads or has ended is asked for again.
+    if (s.id == id && s.sound.IsPlaying()) return true;
+    s.sound.StopAndClear();
+    s.owner = nullptr;
+    s.id = id;
+    generation = ++s.generation;
+    return false;
+  });
+  if (already) return true;
+  if (landing_[slot].waiting) DropLanding(slot);
+  Landing& landing = landing_[slot];
+  landing.id = id;
+  landing.generation = generation;
+  landing.waiting = true;
+  if (!PlayStream(&landing.sound, id, volume, fadeMs, nullptr, kNormalPitch)) {
+    landing = Landing{};
+    // The slot was stopped for it: it holds no music now.
+    state_->WithSlot(slot, [generation](TalmereMusicState::Slot& s) {
+      if (s.generation == generation) s.id = 0;
+      return 0;
+    });
+    return false;
+  }
+  // A cached music starts at once.
+  Publish(slot);
+  return true;
 }
 
 void TalmereSoundModule::StopMusic(std::int32_t fadeMs) {
-  for (std::int32_t i = 0; i < kSlotCount; ++i) {
-    if (music_[i].IsPlaying()) music_[i].Stop(fadeMs);
-    Stop(&music_[i], musicId_[i], fadeMs);
+  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+    // A music of this module that has started fades out with the slot's.
+    Publish(slot);
+    state_->WithSlot(slot, [fadeMs](TalmereMusicState::Slot& s) {
+      if (s.sound.IsPlaying()) s.sound.Stop(fadeMs);
+      // A play still loading anywhere is stopped by its module.
+      ++s.generation;
+      return 0;
+    });
+    if (landing_[slot].waiting) DropLanding(slot);
   }
 }
 
 void TalmereSoundModule::FadeOutMusic(std::int32_t fadeMs) {
-  if (music_[slot_].IsPlaying()) music_[slot_].Stop(fadeMs);
+  Publish(state_->GetCurrentSlot());
+  state_->WithSlot(state_->GetCurrentSlot(), [fadeMs](TalmereMusicState::Slot& s) {
+    if (s.sound.IsPlaying()) s.sound.Stop(fadeMs);
+    return 0;
+  });
 }
 
 void TalmereSoundModule::SetMusicVolume(float volume, std::int32_t fadeMs) {
-  music_[slot_].SetVolume(volume, fadeMs);
+  Publish(state_->GetCurrentSlot());
+  state_->WithSlot(state_->GetCurrentSlot(), [volume, fadeMs](TalmereMusicState::Slot& s) {
+    s.sound.SetVolume(volume, fadeMs);
+    return 0;
+  });
 }
 
 void TalmereSoundModule::SetHold(bool hold) {
-  hold_ = hold;
-  if (!hold_ && heldPending_) {
-    heldPending_ = false;
-    RequestMusic(heldNumber_, heldKind_);
-  }
+  state_->ExchangeEnabled(!hold);
+  if (hold) return;
+  const TalmereMusicState::Command held = state_->TakeHeldCommand();
+  if (!held.IsNone())
+    RequestMusic(static_cast<std::uint16_t>(held.number), static_cast<std::int8_t>(held.mode));
 }
 
 std::uint8_t TalmereSoundModule::RequestMusic(std::uint16_t number, std::int8_t kind) {
-  const bool ready = GetDriver() && GetDriver()->IsAvailable();
-  if (hold_ || !ready) {
-    heldPending_ = true;
-    heldNumber_ = number;
-    heldKind_ = kind;
+  // Held while music is disabled, and for the first module that can play
+  // (the sound system not ready yet, or a module without a driver).
+  if (!state_->IsEnabled() || !CanPlay()) {
+    state_->HoldCommand({number, kind});
     return 0;
   }
   const std::uint32_t cue = kMusicCueBase + number;
@@ -147,15 +248,14 @@ std::uint8_t TalmereSoundModule::RequestMusic(std::uint16_t number, std::int8_t 
       return 1;
     case kSwitchBack:
       SwitchSlot();
-      if (!music_[slot_].SetPaused(kMusicFadeMs, Component::Sound::Sound::kResume)) {
+      if (!PauseMusic(kMusicFadeMs, Component::Sound::Sound::kResume)) {
         PlayMusic(cue, kMusicVolume, kMusicFadeMs);
       }
       return 1;
     case kStopAndKeep:
       FadeOutMusic(kMusicFadeMs);
-      nextMusic_ = cue;
-      nextMusicTime_ = clock_();
-      delayedMusic_ = number;
+      state_->SetNextMusic(cue);
+      state_->SetDelayedMusic(number, clock_());
       return 1;
     default:
       return 0;
@@ -173,13 +273,20 @@ void TalmereSoundModule::MusicCommand(std::int32_t number, std::int32_t mode) {
 
 bool TalmereSoundModule::PauseMusic(std::int32_t fadeMs, std::int32_t mode) {
   if (mode < Component::Sound::Sound::kToggle || mode > Component::Sound::Sound::kPause) return true;
-  return music_[slot_].SetPaused(fadeMs, mode);
+  Publish(state_->GetCurrentSlot());
+  return state_->WithSlot(state_->GetCurrentSlot(), [fadeMs, mode](TalmereMusicState::Slot& s) {
+    return s.sound.SetPaused(fadeMs, mode);
+  });
 }
 
 void TalmereSoundModule::StopAllMusic(std::int32_t fadeMs) {
   StopMusic(fadeMs);
-  musicId_[0] = 0;
-  musicId_[1] = 0;
+  for (std::int32_t slot = 0; slot < kSlotCount; ++slot) {
+    state_->WithSlot(slot, [](TalmereMusicState::Slot& s) {
+      s.id = 0;
+      return 0;
+    });
+  }
 }
 
 void TalmereSoundModule::SetMusicClock(MillisecondClock clock) {

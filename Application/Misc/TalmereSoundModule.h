@@ -1,14 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "Application/Misc/TalmereMusicState.h"
 #include "Component/source/Sound/SoundModule.h"
 #include "src/Common/FrameTicks.h"
 
 namespace Application::Misc {
 
 // The program's sound module: plays by file id, fades master and bus
-// volumes and keeps two music slots for cross-fading music.
+// volumes and keeps two music slots for cross-fading music. The slots, the
+// held command and the delayed music live in a music state that modules
+// given the same one share (the program gives its main and scene threads'
+// modules one); a module given none keeps its own.
 class TalmereSoundModule : public Component::Sound::SoundModule {
  public:
   static constexpr std::uint32_t kMusicCueBase = 0x7FE0000;
@@ -26,7 +31,10 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   };
 
   TalmereSoundModule(Component::Resource::ResourceModuleInterface* resources,
-                     Component::Sound::ISoundDriver* driver);
+                     Component::Sound::ISoundDriver* driver,
+                     std::shared_ptr<TalmereMusicState> music = nullptr);
+  ~TalmereSoundModule() override;
+  const std::shared_ptr<TalmereMusicState>& GetMusicState() const { return state_; }
 
   // Eight bus levels of 1.0.
   void Start();
@@ -59,18 +67,20 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   // Only the categories 5 and 7 have volumes of their own.
   bool SetCategoryVolume(std::int32_t category, float volume, std::int32_t fadeMs);
 
-  void PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs);
+  // True at once when the current slot plays that id; otherwise the slot's
+  // music stops and this one starts loading there: whether it could.
+  bool PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs);
   void StopMusic(std::int32_t fadeMs);
   void FadeOutMusic(std::int32_t fadeMs);
-  void SwitchSlot() { slot_ = 1 - slot_; }
-  std::int32_t GetSlot() const { return slot_; }
-  std::uint32_t GetMusicId() const { return musicId_[slot_]; }
+  void SwitchSlot() { state_->SwapCurrentSlot(); }
+  std::int32_t GetSlot() const { return state_->GetCurrentSlot(); }
+  std::uint32_t GetMusicId() const;
   void SetMusicVolume(float volume, std::int32_t fadeMs);
   // While held, music changes are kept; releasing the hold plays the last one.
   void SetHold(bool hold);
   std::uint8_t RequestMusic(std::uint16_t number, std::int8_t kind);
 
-  std::uint32_t GetNextMusic() const { return nextMusic_; }
+  std::uint32_t GetNextMusic() const { return state_->GetNextMusic(); }
 
   // The server's and the scripts' music commands: modes 1 to 4 as
   // RequestMusic, and kDelayedStart, which starts a music with a fade-in.
@@ -82,14 +92,14 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   void MusicCommand(std::int32_t number, std::int32_t mode);
   // Disabled, commands are held (the last one wins) and run when enabled.
   void SetMusicEnabled(bool enabled) { SetHold(!enabled); }
-  bool IsMusicEnabled() const { return !hold_; }
+  bool IsMusicEnabled() const { return state_->IsEnabled(); }
   // The current slot's pause: -1 toggles, 0 resumes, 1 pauses (false when
   // that does nothing); other modes do nothing and answer true.
   bool PauseMusic(std::int32_t fadeMs, std::int32_t mode);
   void SwapMusicSlot() { SwitchSlot(); }
   // Both slots stop; neither keeps its music id.
   void StopAllMusic(std::int32_t fadeMs);
-  std::int32_t GetDelayedMusic() const { return delayedMusic_; }
+  std::int32_t GetDelayedMusic() const { return state_->GetDelayedMusic(); }
   // The millisecond clock of the delayed start (a monotonic clock unless set).
   using MillisecondClock = std::int64_t (*)();
   void SetMusicClock(MillisecondClock clock);
@@ -100,21 +110,30 @@ class TalmereSoundModule : public Component::Sound::SoundModule {
   static constexpr std::uint32_t kInterfaceCategoryCount = 22;
   static constexpr std::uint32_t kInterfaceCodeStride = 10000;
   bool PlaySound(std::uint32_t code);
-  const Component::Sound::Sound& GetMusicSound(std::int32_t slot) const { return music_[slot]; }
+  // The slot's started music (empty while it loads or after a stop).
+  Component::Sound::Sound GetMusicSound(std::int32_t slot) const;
 
  private:
-  Component::Sound::Sound music_[kSlotCount];
-  // Interface and footstep sounds.
+  // A music this module started loading for a slot: the sound cache fills
+  // `sound` on this module's thread when the data has come, and the module
+  // then hands it to the shared slot (or stops it when the slot moved on).
+  struct Landing {
+    Component::Sound::Sound sound;
+    std::uint32_t id = 0;
+    std::uint64_t generation = 0;
+    bool waiting = false;
+  };
+  bool CanPlay() const { return GetDriver() != nullptr && GetDriver()->IsAvailable(); }
+  void Publish(std::int32_t slot);
+  // Lets go of this module's landing for the slot: a started sound stops at
+  // once, a play still queued in its cache is taken back.
+  void DropLanding(std::int32_t slot);
+
+  std::shared_ptr<TalmereMusicState> state_;
+  Landing landing_[kSlotCount];
+  // Interface and footstep sounds (this module's own: each play replaces
+  // the last, so there is nothing for another thread to share).
   Component::Sound::Sound interface_;
-  std::uint32_t musicId_[kSlotCount] = {0, 0};
-  std::int32_t slot_ = 0;
-  bool hold_ = false;
-  bool heldPending_ = false;
-  std::uint16_t heldNumber_ = 0;
-  std::int8_t heldKind_ = 0;
-  std::uint32_t nextMusic_ = 0;
-  std::int64_t nextMusicTime_ = 0;
-  std::int32_t delayedMusic_ = kNoDelayedMusic;
   MillisecondClock clock_;
   bool masterPending_ = false;
   float masterVolume_ = 1.0f;

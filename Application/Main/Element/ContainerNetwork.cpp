@@ -165,7 +165,11 @@ void TalmereElementContainer::DispatchOtherPacket(std::uint32_t actorId, std::ui
         RefusePacket(opcode, bodySize, "short music command");
         return;
       }
-      if (music_ != nullptr) music_->MusicCommand(NetField<std::uint16_t>(body, 0), body[2]);
+      if (music_ != nullptr) {
+        music_->MusicCommand(NetField<std::uint16_t>(body, 0), body[2]);
+      } else {
+        sound_->MusicCommand(NetField<std::uint16_t>(body, 0), body[2]);
+      }
       return;
     case 14:
       if (MainElement* main = GetMainElement()) {

@@ -11,6 +11,7 @@
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/MapLayoutElement.h"
 #include "Application/Main/Element/ScriptActorLink.h"
+#include "Application/Main/Element/ScriptClientInterface.h"
 #include "Application/Main/Element/SystemElements.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Component/source/Excel/ExcelModule.h"
@@ -87,6 +88,11 @@ CutManagerElement::CutManagerElement(std::uint32_t id, Scene::SceneModuleInterfa
       playerActorId_(kNullId),
       linkScript_(std::make_unique<LinkCutSceneScript>(*this)) {
   SendCreateActor(kActorKind);
+  // Routed commands reach the element through its top-level input ancestor:
+  // it goes to the front of the desktop's order (the focus step of an
+  // activation, without its packet). The active element stays as it was:
+  // the element takes that place only in cut-scene mode.
+  Tovi::InputElement::SetFocusEntryFront(this);
 }
 
 CutSceneScript* CutManagerElement::GetScript() const {
@@ -365,9 +371,16 @@ void CutManagerElement::DeliverCutEvent() {
 // --- Appearances --------------------------------------------------------------------
 
 bool CutManagerElement::SendAppearance(std::uint32_t actorId, TalmereElement* character) {
-  const auto* source = dynamic_cast<const CharacterAppearanceSource*>(character);
+  if (character == nullptr || GetContainer() == nullptr) return false;
   ActorAppearanceRecord record;
-  if (source == nullptr || GetContainer() == nullptr || !source->GetAppearanceRecord(record)) return false;
+  // A character element dresses the actor as itself with the record it
+  // keeps for its own actor.
+  if (const auto* chara = dynamic_cast<const CharaElement*>(character)) {
+    record = chara->GetAppearance();
+  } else {
+    const auto* source = dynamic_cast<const CharacterAppearanceSource*>(character);
+    if (source == nullptr || !source->GetAppearanceRecord(record)) return false;
+  }
   return GetContainer()->SendEvent(actorId, kAppearanceEvent, &record, sizeof record);
 }
 
@@ -380,8 +393,10 @@ void CutManagerElement::OnActorRequest(CutActorRequest request) {
       return;
     }
     if (request.code >= kFirstPartyCode && request.code <= kLastPartyCode) {
-      // The party list comes from the script client; none exists yet, so
-      // no member is found and the actor is dressed from the sheet.
+      // The member at that place of the script client's party list dresses
+      // the actor as itself; without one (or when it offers no appearance)
+      // the actor is dressed from the sheet.
+      if (SendAppearance(request.actorId, FindPartyMember(request.code - kFirstPartyCode))) return;
       request.result = kPartyFallbackRow;
     } else if (request.code == kOtherCharacterCode) {
       if (container == nullptr) return;
@@ -399,6 +414,14 @@ void CutManagerElement::OnActorRequest(CutActorRequest request) {
     }
   }
   if (appearances_.size() < kQueueLimit) appearances_.push_back(request);
+}
+
+TalmereElement* CutManagerElement::FindPartyMember(std::uint32_t index) const {
+  TalmereElementContainer* container = GetContainer();
+  ScriptClientInterface* scripts = container != nullptr ? container->GetScriptClient() : nullptr;
+  if (scripts == nullptr) return nullptr;
+  const std::vector<std::uint32_t> party = scripts->GetPartyMembers();
+  return index < party.size() ? container->FindCharaElement(party[index]) : nullptr;
 }
 
 ActorClassRows& CutManagerElement::Rows() {

@@ -172,6 +172,9 @@ class CutManagerElement : public TalmereElement, public CutSceneState {
   void SendReply(std::uint32_t code, const void* content, std::size_t size);
   bool SendAppearance(std::uint32_t actorId, TalmereElement* character);
   bool ServeFromSheet(const CutActorRequest& request);
+  // The character element at that place of the script client's party list;
+  // null without a client, past the list, or for an id without a character.
+  TalmereElement* FindPartyMember(std::uint32_t index) const;
   ActorClassRows& Rows();
 
   std::int32_t scriptCutNumber_ = 0;

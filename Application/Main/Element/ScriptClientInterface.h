@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "Application/Main/Element/LuaActorImplInterface.h"
 
@@ -70,6 +71,10 @@ class ScriptClientInterface {
   // Whether a zone change keeps the element of this id.
   virtual bool KeepsActor(std::uint32_t actorId) const = 0;
   virtual void ReleasePlayerWait() = 0;
+  // The player's party: the actor ids of the members of the player's own
+  // group in the group's order, the player left out. Empty without an
+  // engine, a known player or such a group.
+  virtual std::vector<std::uint32_t> GetPartyMembers() const { return {}; }
   virtual void ForgetActor(std::uint32_t actorId) = 0;
   virtual void FlushActorWork() = 0;
   virtual void ReportActionResult(const ScriptActionReport& record) = 0;

@@ -40,6 +40,7 @@ constexpr std::size_t kDesktopBindingSet = 0;
 constexpr std::int32_t kFocusToDesktopParameter = 10;
 // The argument the container's resource registrations carry.
 constexpr std::int32_t kCommonRequestTag = 0xB;
+constexpr std::int64_t kMainTicksPerSecond = 30;
 
 }  // namespace
 
@@ -57,11 +58,18 @@ TalmereElementContainer::TalmereElementContainer(Scene::SceneModuleInterface* se
       sender_(sender),
       macros_(resources),
       userConfig_(resources, this),
+      sound_(std::make_unique<Misc::TalmereSoundModule>(resources, nullptr)),
       gameConfig_(resources, this, nullptr),
       resources_(resources) {
   for (std::uint32_t pool = 0; pool < kPoolCount; ++pool) pooled_[pool].assign(kPoolCapacity[pool], nullptr);
   if (resources_ != nullptr)
     commonRequest_ = resources_->ReadById(kCommonDataFile, 0, 0, false, this, kCommonRequestTag);
+}
+
+void TalmereElementContainer::SetSoundSystem(Component::Sound::ISoundDriver* driver,
+                                             std::shared_ptr<Misc::TalmereMusicState> music) {
+  sound_ = std::make_unique<Misc::TalmereSoundModule>(resources_, driver, std::move(music));
+  sound_->Start();
 }
 
 TalmereElementContainer::~TalmereElementContainer() {
@@ -409,6 +417,10 @@ bool TalmereElementContainer::Update() {
   // (otherwise the fade window steps on the toolkit's timer pass).
   if (fade_ != nullptr) fade_->Tick();
   if (overlaysOnMainTicks_) overlayTicks_.Step();
+  // The sound module, at most 30 ticks a second: its loads, the delayed
+  // music and a command held for a module that can play it.
+  sound_->Tick(YORB::Ulka::Engine::Common::FrameTicks(YORB::Ulka::Engine::Common::kTicksPerSecond /
+                                                      kMainTicksPerSecond));
   updating_ = true;
   // Removals in the pass only null entries, so the vector changes only on an
   // insertion: its place and length are read again only then.

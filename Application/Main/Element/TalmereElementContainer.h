@@ -35,6 +35,7 @@
 #include "Application/Main/MainPacketReceiver.h"
 #include "Application/Misc/GameConfig.h"
 #include "Application/Misc/TalmereMacroModule.h"
+#include "Application/Misc/TalmereSoundModule.h"
 #include "Application/Misc/UserConfig.h"
 #include "Component/source/Resource/ResourceEvent.h"
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
@@ -325,7 +326,16 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   const std::vector<std::pair<std::uint32_t, std::uint8_t>>& GetActorStates() const { return actorStates_; }
   // Zone packets refused as malformed or hostile, by this container.
   std::uint64_t GetRefusedPacketCount() const { return refusedPackets_; }
+  // A music control in place of the container's sound module (none: the
+  // module takes the server's music commands and the music stops).
   void SetMusicControl(MusicControl* music) { music_ = music; }
+  // The container's sound module: built without a driver (its plays are
+  // refused and leave the slots alone) and with a music state of its own
+  // until the program gives it the sound system's driver and the music
+  // state it shares with the scene world's module. Ticked in every update
+  // before the elements.
+  void SetSoundSystem(Component::Sound::ISoundDriver* driver, std::shared_ptr<Misc::TalmereMusicState> music);
+  Misc::TalmereSoundModule& GetSoundModule() { return *sound_; }
   // The support module sees every zone packet first (none: not attached).
   void SetSupportModule(TalmereSupportModule* support) { support_ = support; }
   void SetNetworkErrorDialog(NetworkErrorDialog* dialog) { errorDialog_ = dialog; }
@@ -358,11 +368,18 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   void SetForwardScreenFades(bool forward) { forwardScreenFades_ = forward; }
   BenchmarkCharacter* CreateCharacterElement(std::uint32_t kind, std::uint32_t id) override;
   void SetActiveCharacter(std::uint32_t id) override;
-  // The music plays in the scene world's sound module, which the benchmark
-  // actor drives; the main thread's sound module comes later.
-  void PlayMusic(std::uint32_t, float, std::int32_t) override {}
+  // Through the container's sound module. On the benchmark path it has no
+  // driver: the scene world's module, which the benchmark actor drives,
+  // plays the music, and the container's stops it (the slots are shared).
+  void PlayMusic(std::uint32_t id, float volume, std::int32_t fadeMs) override {
+    sound_->PlayMusic(id, volume, fadeMs);
+  }
   void StopMusic(std::int32_t fadeMs) override {
-    if (music_ != nullptr) music_->StopAllMusic(fadeMs);
+    if (music_ != nullptr) {
+      music_->StopAllMusic(fadeMs);
+    } else {
+      sound_->StopAllMusic(fadeMs);
+    }
   }
   std::int32_t GetCharacterTextureResolution() override;
 
@@ -488,6 +505,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   std::vector<std::pair<std::uint32_t, std::uint8_t>> actorStates_;
   std::uint64_t refusedPackets_ = 0;
   MusicControl* music_ = nullptr;
+  std::unique_ptr<Misc::TalmereSoundModule> sound_;
   TalmereSupportModule* support_ = nullptr;
   NetworkErrorDialog* errorDialog_ = nullptr;
   Misc::GameConfig gameConfig_;

@@ -53,6 +53,7 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
   setup.sheetsKeeper = settings.sheets;
   setup.configuration = settings.configuration;
   setup.logoRequests = settings.logoRequests;
+  setup.musicState = settings.musicState;
   setup.mainLink = settings.events;
   setup.measureIdleFrames = true;
   setup.ownFontModule = true;

@@ -34,6 +34,9 @@ struct BenchmarkWorldSettings {
   // The texture request words shared with the main thread's start-up menus;
   // null: the world keeps its own.
   World::LogoTextureRequests* logoRequests = nullptr;
+  // The music state shared with the main thread's sound module; null: the
+  // world's module keeps its own.
+  std::shared_ptr<Misc::TalmereMusicState> musicState;
   // Registers the creators of the actor libraries above this one (system,
   // light, effect actors); unset: none.
   std::function<void(TalmereActorFactory& factory)> registerActorCreators;

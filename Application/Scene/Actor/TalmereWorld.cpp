@@ -77,7 +77,8 @@ TalmereWorld::TalmereWorld(const TalmereWorldSetup& setup)
   }
   // Without a driver the module refuses every play, so the actors' slots
   // stay silent but keep working.
-  sound_ = std::make_unique<Misc::TalmereSoundModule>(setup_.resources, setup_.soundDriver);
+  sound_ =
+      std::make_unique<Misc::TalmereSoundModule>(setup_.resources, setup_.soundDriver, setup_.musicState);
   sound_->Start();
   soundPlayer_ = std::make_unique<TalmereActorSoundModulePlayer>(*sound_);
   HookFonts();

@@ -54,6 +54,7 @@ class ISoundDriver;
 }
 namespace Application::Misc {
 class SystemConfig;
+class TalmereMusicState;
 class TalmereSoundModule;
 class TalmereTextureManager;
 }  // namespace Application::Misc
@@ -111,6 +112,9 @@ struct TalmereWorldSetup {
   bool ownFontModule = false;
   // The sound module's driver; null: nothing sounds (plays are refused).
   Component::Sound::ISoundDriver* soundDriver = nullptr;
+  // The music state the sound module shares with the main thread's; null:
+  // the module keeps its own.
+  std::shared_ptr<Misc::TalmereMusicState> musicState;
   // What the actors make their parts with; null: the defaults.
   const TalmereActorParts* actorParts = nullptr;
   // The collision scene of the characters' bodies (not owned); null: the

@@ -230,3 +230,149 @@ TEST(TalmereSoundModule, InterfaceSoundsByCodeAndCodesPastTheTableRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Music that loads as the sound caches load it: a play is queued until
+// Arrive, which starts it on the driver and fills the caller's sound (on
+// the module's own thread, as a cache does).
+class LoadingModule : public TalmereSoundModule {
+ public:
+  using TalmereSoundModule::TalmereSoundModule;
+  bool PlayStream(Component::Sound::Sound* owner, std::uint32_t id, float, std::int32_t, const float*,
+                  float) override {
+    if (GetDriver() == nullptr || !GetDriver()->IsAvailable()) return false;
+    queued.push_back({owner, id});
+    return true;
+  }
+  void Stop(Component::Sound::Sound* handle, std::uint32_t id, std::int32_t fadeMs) override {
+    if (handle->IsPlaying()) {
+      handle->Stop(fadeMs);
+      return;
+    }
+    std::erase_if(queued, [handle, id](const Queued& q) { return q.owner == handle && q.id == id; });
+  }
+  void Arrive() {
+    for (const Queued& q : queued) {
+      *q.owner = Component::Sound::SoundController(GetDriver(), GetDriver()->PlaySound(q.id, 0, 0));
+      started.push_back(q.owner->GetHandle());
+    }
+    queued.clear();
+  }
+  struct Queued {
+    Component::Sound::Sound* owner;
+    std::uint32_t id;
+  };
+  std::vector<Queued> queued;
+  std::vector<std::int32_t> started;
+};
+
+std::int64_t g_sharedNow = 0;
+std::int64_t SharedNow() {
+  return g_sharedNow;
+}
+
+// The scene world's module plays (it has the driver); the container's has
+// none. Both see one set of slots: either stops, pauses or asks what plays,
+// commands that reach the module without a driver wait for the one with
+// it, and the delayed music starts once.
+TEST(TalmereSoundModule, ModulesGivenOneMusicStateShareSlotsHeldCommandsAndTheDelayedStart) {
+  SoundTest::RecordingSoundDriver driver;
+  auto state = std::make_shared<Application::Misc::TalmereMusicState>();
+  LoadingModule scene(nullptr, &driver, state);
+  LoadingModule main(nullptr, nullptr, state);
+  scene.SetMusicClock(&SharedNow);
+  main.SetMusicClock(&SharedNow);
+  g_sharedNow = 50000;
+  const auto tick = [&] {
+    main.Tick(Milliseconds(33));
+    scene.Tick(Milliseconds(33));
+  };
+
+  scene.MusicCommand(5, TalmereSoundModule::kPlayNow);
+  EXPECT_FALSE(main.GetMusicSound(0).IsPlaying()) << "still loading";
+  scene.Arrive();
+  tick();
+  EXPECT_EQ(main.GetMusicId(), 0x7FE0005u);
+  ASSERT_TRUE(main.GetMusicSound(0).IsPlaying());
+  scene.MusicCommand(5, TalmereSoundModule::kPlayNow);
+  EXPECT_TRUE(scene.queued.empty()) << "found playing in the current slot";
+  EXPECT_TRUE(main.PauseMusic(0, Component::Sound::Sound::kPause));
+  EXPECT_TRUE(scene.GetMusicSound(0).IsPaused());
+  main.StopAllMusic(2000);
+  EXPECT_EQ(driver.calls.back(), "Stop " + std::to_string(scene.started.back()) + " 2000");
+  EXPECT_EQ(scene.GetMusicId(), 0u);
+
+  // A stop while the music loads: the play that lands later is stopped by
+  // the module that made it, not handed to the slot.
+  scene.MusicCommand(6, TalmereSoundModule::kPlayNow);
+  main.StopAllMusic(0);
+  scene.Arrive();
+  tick();
+  EXPECT_FALSE(driver.sounds[scene.started.back()].playing);
+  EXPECT_FALSE(scene.GetMusicSound(0).IsPlaying());
+
+  // The container's module cannot play: its command waits for the scene's,
+  // and its own plays leave the slot alone.
+  main.MusicCommand(7, TalmereSoundModule::kPlayNow);
+  EXPECT_FALSE(main.PlayMusic(0x7FE0001u, 1.0f, 0));
+  EXPECT_TRUE(scene.queued.empty());
+  EXPECT_EQ(scene.GetMusicId(), 0u);
+  tick();
+  ASSERT_EQ(scene.queued.size(), 1u);
+  EXPECT_EQ(scene.queued[0].id, 0x7FE0007u);
+  scene.Arrive();
+  tick();
+  EXPECT_EQ(main.GetMusicId(), 0x7FE0007u);
+
+  // Disabled on one thread, held on the other; enabled again it runs once.
+  scene.SetMusicEnabled(false);
+  EXPECT_FALSE(main.IsMusicEnabled());
+  main.MusicCommand(8, TalmereSoundModule::kCrossFade);
+  main.SetMusicEnabled(true);
+  tick();
+  tick();
+  ASSERT_EQ(scene.queued.size(), 1u) << "run once";
+  EXPECT_EQ(scene.queued[0].id, 0x7FE0008u);
+  EXPECT_EQ(main.GetSlot(), 1);
+  scene.Arrive();
+  // A music that has just started counts at once for the module that
+  // started it, before its next tick hands it over.
+  EXPECT_TRUE(scene.PauseMusic(0, Component::Sound::Sound::kPause));
+  EXPECT_TRUE(main.GetMusicSound(1).IsPaused());
+
+  // Stopped and kept: after 2000 ms the module that can play starts it.
+  scene.MusicCommand(9, TalmereSoundModule::kStopAndKeep);
+  g_sharedNow += 2001;
+  main.Tick(Milliseconds(33));
+  EXPECT_EQ(main.GetDelayedMusic(), 9) << "left for the module with the driver";
+  scene.Tick(Milliseconds(33));
+  EXPECT_EQ(main.GetDelayedMusic(), TalmereSoundModule::kNoDelayedMusic);
+  ASSERT_EQ(scene.queued.size(), 1u);
+  EXPECT_EQ(scene.queued[0].id, 0x7FE0009u);
+  tick();
+  EXPECT_EQ(scene.queued.size(), 1u) << "started once";
+}
+
+// The music state outlives the modules; a module that goes stops the music
+// it started and leaves no handle behind (its driver may go with it).
+TEST(TalmereSoundModule, AModuleThatGoesTakesItsMusicOutOfTheSharedSlots) {
+  SoundTest::RecordingSoundDriver driver;
+  auto state = std::make_shared<Application::Misc::TalmereMusicState>();
+  LoadingModule main(nullptr, nullptr, state);
+  std::int32_t handle = 0;
+  {
+    LoadingModule scene(nullptr, &driver, state);
+    scene.MusicCommand(5, TalmereSoundModule::kPlayNow);
+    scene.Arrive();
+    scene.Tick(Milliseconds(33));
+    ASSERT_TRUE(main.GetMusicSound(0).IsPlaying());
+    handle = main.GetMusicSound(0).GetHandle();
+  }
+  EXPECT_FALSE(driver.sounds[handle].playing);
+  EXPECT_EQ(0, main.GetMusicSound(0).GetHandle());
+  main.StopAllMusic(0);
+  EXPECT_EQ(0u, main.GetMusicId());
+}
+
+}  // namespace

@@ -194,6 +194,15 @@ void ScriptClient::ReleasePlayerWait() {
     desktop->OnMessageHandled();
 }
 
+std::vector<std::uint32_t> ScriptClient::GetPartyMembers() const {
+  std::vector<std::uint32_t> party;
+  if (!engine_.IsValid()) return party;
+  for (const auto& attachment : attachments_) {
+    if (attachment->ListPartyMembers(party)) break;
+  }
+  return party;
+}
+
 void ScriptClient::ForgetActor(std::uint32_t actorId) {
   if (!engine_.IsValid()) return;
   for (const auto& attachment : attachments_) attachment->ForgetActor(actorId);

@@ -106,6 +106,8 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
     virtual void NotifyGroup(std::uint32_t) {}
     virtual void ForgetActor(std::uint32_t) {}
     virtual void FlushActorWork() {}
+    // The party list; an attachment that keeps the groups answers it.
+    virtual bool ListPartyMembers(std::vector<std::uint32_t>&) const { return false; }
   };
 
   static constexpr std::size_t kQueueStepLimit = 32;
@@ -142,6 +144,7 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   void NotifyGroup(std::uint32_t value) override;
   bool KeepsActor(std::uint32_t actorId) const override;
   void ReleasePlayerWait() override;
+  std::vector<std::uint32_t> GetPartyMembers() const override;
   void ForgetActor(std::uint32_t actorId) override;
   void FlushActorWork() override;
   void ReportActionResult(const Main::Element::ScriptActionReport& record) override;

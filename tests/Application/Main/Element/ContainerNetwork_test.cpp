@@ -15,8 +15,11 @@
 #include "Application/Main/Element/SupportModule.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/TalmereMusicState.h"
+#include "Application/Misc/TalmereSoundModule.h"
 #include "ElementTestSupport.h"
 #include "ScriptClientDoubles.h"
+#include "tests/Component/source/Sound/RecordingSoundDriver.h"
 #include "tools/NetMessage/ZoneElementMessages.h"
 #include "yorb/Misc/ErrorStack.h"
 
@@ -206,6 +209,28 @@ TEST_F(NetworkTest, DeletingTheControlledCharacterStopsTheMusicFirst) {
   Send(kPlayerId, Net::ZoneDeleteActor());
   EXPECT_EQ(nullptr, container_->FindElement(kPlayerId));
   EXPECT_EQ((std::vector<std::string>{"music 12/3", "stop 2000 with player"}), music_.calls);
+}
+
+// Without a music control the container's own sound module takes the
+// server's music: it has no driver, so the command waits in the shared state
+// for the scene world's module, and the deletion of the controlled
+// character stops what that module plays.
+TEST_F(NetworkTest, TheContainersSoundModuleSharesTheMusicSlotsWithTheScenesModule) {
+  container_->SetMusicControl(nullptr);
+  auto state = std::make_shared<Misc::TalmereMusicState>();
+  container_->SetSoundSystem(nullptr, state);
+  Component::Sound::SoundTest::RecordingSoundDriver driver;
+  Misc::TalmereSoundModule scene(nullptr, &driver, state);
+  Send(kPlayerId, Net::ZonePlayerCharacter());
+  Send(kPlayerId, Net::ZoneMusic(12, 1));
+  EXPECT_TRUE(state->HasHeldCommand());
+  EXPECT_TRUE(container_->Update());
+  EXPECT_TRUE(state->HasHeldCommand()) << "the container's module cannot play it";
+  scene.Tick(YORB::Ulka::Engine::Common::FrameTicks(0));
+  EXPECT_FALSE(state->HasHeldCommand());
+  EXPECT_EQ(0x7FE000Cu, container_->GetSoundModule().GetMusicId());
+  Send(kPlayerId, Net::ZoneDeleteActor());
+  EXPECT_EQ(0u, scene.GetMusicId()) << "all music stopped with the controlled character";
 }
 
 TEST_F(NetworkTest, MalformedContainerPacketsAreRefusedWithNothingWritten) {

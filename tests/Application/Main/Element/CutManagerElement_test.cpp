@@ -17,6 +17,7 @@
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Component/source/Tovi/InputElement.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/ThreadContext.h"
@@ -308,6 +309,23 @@ TEST_F(CutManagerElementTest, APartyRequestWithoutAMemberIsDressedFromRow6500020
   EXPECT_EQ(ActorAppearanceRecord::kFlagFromServer | resolution, sender_.packets[0].Word(28 * 4));
 }
 
+// The element takes the front of the desktop's input order when it is made
+// (routed commands reach it), but not the active element: the character
+// active before (the benchmark's) keeps the input until a cut-scene mode.
+TEST_F(CutManagerElementTest, ANewCutManagerGoesToTheFrontOfTheInputOrderAndLeavesTheActiveElement) {
+  container_.DeleteElement(kCutManagerId);
+  auto* before = new TestSupport::ProbeElement(0xC1000100, &sender_, &container_, nullptr);
+  container_.SetActiveElement(before);
+  Tovi::InputElement::SetFocusEntryFront(before);
+  ASSERT_EQ(before, Tovi::InputElement::GetFocusTableWindow(0));
+  cut_ = dynamic_cast<CutManagerElement*>(
+      container_.CreateElementWithId(ElementKind::kCutManager, kCutManagerId));
+  ASSERT_NE(nullptr, cut_);
+  cut_->SetAppearanceRows(&rows_);
+  EXPECT_EQ(cut_, Tovi::InputElement::GetFocusTableWindow(0));
+  EXPECT_EQ(before, container_.GetActiveElement());
+}
+
 TEST_F(CutManagerElementTest, ARequestWhoseRowNeverComesHoldsUpNoOther) {
   Report(CutManagerElement::kActorRequest, CutActorRequest{1, 0xC2000041, 99});
   Report(CutManagerElement::kActorRequest, CutActorRequest{2, 0xC2000042, 5});
@@ -423,6 +441,77 @@ TEST_F(CutManagerElementTest, ADebugCutStartsFromTheScriptOrElseFromTheInputChar
   container_.SetControlledCharacter(kNullId);
   character->SetScriptEvents(nullptr);
   cut_->SetScript(nullptr);
+}
+
+// Party requests (codes 10001-10066) dress the actor as the member at that
+// place of the script client's party list; a place without a character
+// element falls back to row 6500020.
+TEST(CutManagerElementParty, APartyRequestIsDressedAsTheMemberAtItsPlaceOrElseFromTheSheet) {
+  TestSupport::ScriptLog log;
+  TestSupport::RecordingScriptClient* client = nullptr;
+  RoutedEventsInstalled events;
+  RecordingSender sender;
+  Misc::SystemConfig config;
+  TalmereElementContainer container{&sender, config, nullptr};
+  container.SetScriptClientFactory(TestSupport::RecordingFactory(log, client));
+  container.ResetClient();
+  ASSERT_NE(nullptr, client);
+  auto* cut = dynamic_cast<CutManagerElement*>(
+      container.CreateElementWithId(ElementKind::kCutManager, kCutManagerId));
+  ASSERT_NE(nullptr, cut);
+  RowsDouble rows;
+  cut->SetAppearanceRows(&rows);
+  constexpr std::uint32_t kAnn = 0x00012001;
+  constexpr std::uint32_t kBob = 0x00012002;
+  auto* ann = dynamic_cast<CharaElement*>(container.CreateElementWithId(ElementKind::kChara, kAnn));
+  auto* bob = dynamic_cast<CharaElement*>(container.CreateElementWithId(ElementKind::kChara, kBob));
+  ASSERT_NE(nullptr, ann);
+  ASSERT_NE(nullptr, bob);
+  ann->SetAppearanceValue(0, 0xA11);
+  bob->SetAppearanceValue(0, 0xB0B);
+  // A member the client lists but that has no element here.
+  client->party = {kBob, kAnn, 0x00012003};
+
+  struct Case {
+    const char* what;
+    std::uint32_t code;
+    std::uint32_t word0;  // 0: not dressed at once, queued for the sheet
+  };
+  const Case cases[] = {
+      {"the first place", 10001, 0xB0B},
+      {"the second place", 10002, 0xA11},
+      {"a place without a character", 10003, 0},
+      {"past the list", 10004, 0},
+      {"the last code", 10066, 0},
+  };
+  std::uint32_t actor = 0xC2000050;
+  std::size_t queued = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sender.packets.clear();
+    const CutActorRequest request{c.code, ++actor, 0};
+    container.OnMainPacket(CutManagerElement::kActorRequest + TalmereElementContainer::kFirstEventType,
+                           kCutManagerId, &request, sizeof request);
+    if (c.word0 != 0) {
+      ASSERT_EQ(1u, sender.packets.size());
+      EXPECT_EQ(actor, sender.packets[0].id);
+      EXPECT_EQ(kEvent + CutManagerElement::kAppearanceEvent, sender.packets[0].type);
+      ASSERT_EQ(sizeof(ActorAppearanceRecord), sender.packets[0].payload.size());
+      EXPECT_EQ(c.word0, sender.packets[0].Word(0));
+    } else {
+      EXPECT_TRUE(sender.packets.empty());
+      ++queued;
+    }
+    EXPECT_EQ(queued, cut->GetPendingAppearanceCount());
+  }
+  // The queued ones wait for the fallback row, then go together.
+  RowsDouble::Row row;
+  row.columns[6] = 0x77;
+  rows.rows[CutManagerElement::kPartyFallbackRow] = row;
+  sender.packets.clear();
+  cut->Update();
+  EXPECT_EQ(0u, cut->GetPendingAppearanceCount());
+  EXPECT_EQ(queued, sender.TargetsOf(kEvent + CutManagerElement::kAppearanceEvent).size());
 }
 
 // Without a script of its own the element's reports reach the actor its

@@ -180,6 +180,7 @@ class RecordingScriptClient : public ScriptClientInterface {
     return false;
   }
   void ReleasePlayerWait() override { log_.push_back("ReleasePlayerWait"); }
+  std::vector<std::uint32_t> GetPartyMembers() const override { return party; }
   void ForgetActor(std::uint32_t id) override { log_.push_back("ForgetActor " + std::to_string(id)); }
   void FlushActorWork() override { log_.push_back("FlushActorWork"); }
   void ReportActionResult(const ScriptActionReport& r) override {
@@ -212,6 +213,7 @@ class RecordingScriptClient : public ScriptClientInterface {
   };
   std::vector<Packet> packets;
   std::vector<std::uint32_t> keep;
+  std::vector<std::uint32_t> party;
   int ticks = 0;
   int steps = 0;
   bool pause = false;

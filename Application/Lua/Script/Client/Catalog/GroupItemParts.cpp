@@ -272,6 +272,16 @@ bool GroupItemParts::ChatRowOf(std::uint32_t channel, std::uint16_t& row) const 
   return true;
 }
 
+bool GroupItemParts::ListPartyMembers(std::vector<std::uint32_t>& party) const {
+  const Groups::GroupRegistry* registry = GetGroupRegistry();
+  if (registry == nullptr) return false;
+  // The registry lists actor indexes, which are the members' actor ids.
+  std::vector<Component::Lua::GameEngine::IndividualIndex> members;
+  registry->GetFirstGroupMembers(members);
+  party.assign(members.begin(), members.end());
+  return true;
+}
+
 void GroupItemParts::NotifyGroup(std::uint32_t value) {
   if (groupPart_) groupPart_->Notify(value);
 }

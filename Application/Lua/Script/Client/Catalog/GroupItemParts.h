@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "Application/Lua/Script/Client/ActorWork/ActorWorkRegistration.h"
 #include "Application/Lua/Script/Client/Control/Item/EngineItemHost.h"
@@ -90,6 +91,9 @@ class GroupItemParts final : public ScriptClient::Attachment {
   bool OnPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
                 std::span<const std::uint8_t> body) override;
   bool ChatRowOf(std::uint32_t channel, std::uint16_t& row) const override;
+  // The members of the player's first group (the registry's), the player
+  // left out; false while stopped.
+  bool ListPartyMembers(std::vector<std::uint32_t>& party) const override;
   void NotifyGroup(std::uint32_t value) override;
   void ForgetActor(std::uint32_t actorId) override;
   void FlushActorWork() override;

@@ -51,6 +51,7 @@ class GroupPartsTest : public TestSupport::ClientFixture {
   void SetUp() override {
     TestSupport::ClientFixture::SetUp();
     kinds_.AddKind(1, "Party");
+    kinds_.AddKind(static_cast<std::int32_t>(Groups::kPlayerGroupKind), "Party");
     GroupItemParts::Settings settings;
     settings.kinds = &kinds_;
     auto parts = std::make_unique<GroupItemParts>(*client_, settings);
@@ -84,18 +85,19 @@ class GroupPartsTest : public TestSupport::ClientFixture {
     client_->OnScriptPacket(opcode, 0u, body);
     Step(steps);
   }
-  void Announce(std::uint64_t id, const std::vector<std::string>& members) {
+  void Announce(std::uint64_t id, const std::vector<std::string>& members, std::uint32_t kind = 1,
+                std::uint8_t online = 0) {
     GM::Header header;
     header.listId = id;
     header.reference.group = id;
-    header.kind = 1;
+    header.kind = kind;
     header.name = "Crew";
     header.memberCount = static_cast<std::uint16_t>(members.size());
     std::vector<GM::Member> records;
     for (const std::string& name : members) {
       GM::Member member;
       member.index = 0x500u + static_cast<std::uint8_t>(name[0]);
-      member.online = 0;
+      member.online = online;
       member.name = name;
       records.push_back(member);
     }
@@ -145,6 +147,27 @@ TEST_F(GroupPartsTest, OtherOpcodesAndTheStoppedClientLeaveTheGroupsAlone) {
   StartAndLoad();
   ASSERT_NE(parts_->GetGroupRegistry(), nullptr);
   EXPECT_EQ(Engine().FindControl(Utf8String("_group2A")), nullptr);
+}
+
+// The cut manager's party list: the members of the player's own group (the
+// first of kind 10001) whose controls are up, in the group's order; nothing
+// while the client is stopped.
+TEST_F(GroupPartsTest, ThePartyListIsThePlayersOwnGroupsMembersWithTheirControlsUp) {
+  EXPECT_TRUE(client_->GetPartyMembers().empty());
+  MakePlayerReady();
+  // Bob and Ann have their controls; Cid's is not up.
+  for (const char* name : {"Bob", "Ann"}) {
+    auto* member = dynamic_cast<Control::ActorBase*>(Engine().CreateInstance(
+        Utf8String(name), Utf8String("DesktopWidget"), 0x500u + static_cast<std::uint8_t>(name[0])));
+    ASSERT_NE(member, nullptr);
+    member->SetInitialized(true);
+  }
+  Announce(kCrew, {"Cid"});
+  EXPECT_TRUE(client_->GetPartyMembers().empty()) << "a group of another kind";
+  Announce(0x2B, {"Bob", "Cid", "Ann"}, Groups::kPlayerGroupKind, 1);
+  EXPECT_EQ(client_->GetPartyMembers(), (std::vector<std::uint32_t>{0x542u, 0x541u}));
+  client_->Stop();
+  EXPECT_TRUE(client_->GetPartyMembers().empty());
 }
 
 namespace IB = Tools::ItemBatch;
