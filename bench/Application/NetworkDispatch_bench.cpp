@@ -109,6 +109,15 @@ class BenchClient final : public E::ScriptClientInterface {
                       std::span<const std::uint8_t> body) override {
     sum += opcode + actorId + body.size();
   }
+  // As the client takes its packets: the acceptance answered inside.
+  void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
+                        std::span<const std::uint8_t> body) override {
+    if (AcceptsPackets()) OnScriptPacket(opcode, actorId, body);
+  }
+  void TakePlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
+                              std::span<const std::uint8_t> body) override {
+    if (AcceptsPackets()) OnPlayerScriptPacket(opcode, actorId, controlledId, body);
+  }
 
   Queues queues;
   std::uint64_t sum = 0;

@@ -53,7 +53,7 @@ class ScriptClientInterface {
   // An engine exists and holds a pending script error.
   virtual bool MustPause() const = 0;
   // Neither resetting nor paused: the container's dispatch asks this once
-  // per zone packet.
+  // per zone packet (for a script packet, through the entries below).
   virtual bool AcceptsPackets() const { return !IsResetting() && !MustPause(); }
 
   // A new pending actor for an element's script link; null while no engine
@@ -85,6 +85,19 @@ class ScriptClientInterface {
                                     std::span<const std::uint8_t> body) {
     static_cast<void>(controlledId);
     OnScriptPacket(opcode, actorId, body);
+  }
+  // The container's one call per script packet: the packet reaches its
+  // entry above while the client accepts packets, else it is dropped. A
+  // client whose class is final overrides these with the same two lines, so
+  // that the acceptance is answered inside the call the packet makes
+  // anyway instead of by a call of its own.
+  virtual void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
+                                std::span<const std::uint8_t> body) {
+    if (AcceptsPackets()) OnScriptPacket(opcode, actorId, body);
+  }
+  virtual void TakePlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
+                                      std::span<const std::uint8_t> body) {
+    if (AcceptsPackets()) OnPlayerScriptPacket(opcode, actorId, controlledId, body);
   }
   // The server's script start (opcode 204) for an element whose link holds
   // a pending actor: the client builds the bound actor from the body into

@@ -508,11 +508,11 @@ inline void TalmereElementContainer::DispatchNetworkPacket(std::uint32_t actorId
     if (!AcceptsZonePackets()) return;
     if (TalmereElement* element = byId_.Find(actorId)) element->OnNetworkPacket(packet, size);
   } else if (route == ZoneRoute::kScript) {
-    if (scripts_ != nullptr && scripts_->AcceptsPackets())
-      scripts_->OnScriptPacket(opcode, actorId, ScriptPacketBody(packet, size));
+    // The client drops what it does not accept.
+    if (scripts_ != nullptr) scripts_->TakeScriptPacket(opcode, actorId, ScriptPacketBody(packet, size));
   } else if (route == ZoneRoute::kPlayerScript) {
-    if (scripts_ != nullptr && scripts_->AcceptsPackets())
-      scripts_->OnPlayerScriptPacket(opcode, actorId, controlledId_, ScriptPacketBody(packet, size));
+    if (scripts_ != nullptr)
+      scripts_->TakePlayerScriptPacket(opcode, actorId, controlledId_, ScriptPacketBody(packet, size));
   } else {
     DispatchOtherPacket(actorId, opcode, packet, size);
   }

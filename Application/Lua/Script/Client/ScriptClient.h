@@ -148,6 +148,15 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   void ReportActionValue(const Main::Element::ScriptActionReport& record) override;
   void OnScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
                       std::span<const std::uint8_t> body) override;
+  // The acceptance answered here, without a call of its own.
+  void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
+                        std::span<const std::uint8_t> body) override {
+    if (AcceptsPackets()) OnScriptPacket(opcode, actorId, body);
+  }
+  void TakePlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
+                              std::span<const std::uint8_t> body) override {
+    if (AcceptsPackets()) OnPlayerScriptPacket(opcode, actorId, controlledId, body);
+  }
   // The body is the actor's initialisation record; the pending actor in the
   // holder asks the initialisation queue for its control.
   bool StartScriptActor(std::uint32_t elementId, std::span<const std::uint8_t> body,
