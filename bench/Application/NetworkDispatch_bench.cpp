@@ -82,7 +82,8 @@ struct Queues {
   std::deque<Command*> second;
 };
 
-class BenchClient final : public E::ScriptClientInterface {
+// Takes its packets as the program's client does.
+class BenchClient final : public E::DirectPacketEntries<BenchClient> {
  public:
   bool SetUp() override { return true; }
   void TearDown() override {}
@@ -108,15 +109,6 @@ class BenchClient final : public E::ScriptClientInterface {
   void OnScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
                       std::span<const std::uint8_t> body) override {
     sum += opcode + actorId + body.size();
-  }
-  // As the client takes its packets: the acceptance answered inside.
-  void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
-                        std::span<const std::uint8_t> body) override {
-    if (AcceptsPackets()) OnScriptPacket(opcode, actorId, body);
-  }
-  void TakePlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
-                              std::span<const std::uint8_t> body) override {
-    if (AcceptsPackets()) OnPlayerScriptPacket(opcode, actorId, controlledId, body);
   }
 
   Queues queues;

@@ -88,9 +88,9 @@ class ScriptClientInterface {
   }
   // The container's one call per script packet: the packet reaches its
   // entry above while the client accepts packets, else it is dropped. A
-  // client whose class is final overrides these with the same two lines, so
-  // that the acceptance is answered inside the call the packet makes
-  // anyway instead of by a call of its own.
+  // final client takes them from DirectPacketEntries, which answers the
+  // acceptance inside the call the packet makes anyway instead of by a call
+  // of its own.
   virtual void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
                                 std::span<const std::uint8_t> body) {
     if (AcceptsPackets()) OnScriptPacket(opcode, actorId, body);
@@ -108,6 +108,24 @@ class ScriptClientInterface {
     static_cast<void>(body);
     static_cast<void>(holder);
     return false;
+  }
+};
+
+// The packet entries of a client class that is final (`Client`, deriving
+// from this): the acceptance and the entry are the class's own, reached
+// without a further dispatch.
+template <typename Client>
+class DirectPacketEntries : public ScriptClientInterface {
+ public:
+  void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
+                        std::span<const std::uint8_t> body) override {
+    Client& client = static_cast<Client&>(*this);
+    if (client.AcceptsPackets()) client.OnScriptPacket(opcode, actorId, body);
+  }
+  void TakePlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
+                              std::span<const std::uint8_t> body) override {
+    Client& client = static_cast<Client&>(*this);
+    if (client.AcceptsPackets()) client.OnPlayerScriptPacket(opcode, actorId, controlledId, body);
   }
 };
 

@@ -58,8 +58,9 @@ class NullActorImpl;
 // The game client's script layer as one object: the engine with the
 // client's services, started at a client reset or zone change, stepped by
 // its owner and stopped before the next start. Never built on the
-// benchmark path.
-class ScriptClient final : public Main::Element::ScriptClientInterface {
+// benchmark path. Its script packets come through DirectPacketEntries:
+// dropped while suspended or paused, with no call of their own for that.
+class ScriptClient final : public Main::Element::DirectPacketEntries<ScriptClient> {
  public:
   using Engine = Component::Lua::GameEngine::LuaGameEngine;
 
@@ -148,15 +149,6 @@ class ScriptClient final : public Main::Element::ScriptClientInterface {
   void ReportActionValue(const Main::Element::ScriptActionReport& record) override;
   void OnScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
                       std::span<const std::uint8_t> body) override;
-  // The acceptance answered here, without a call of its own.
-  void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
-                        std::span<const std::uint8_t> body) override {
-    if (AcceptsPackets()) OnScriptPacket(opcode, actorId, body);
-  }
-  void TakePlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
-                              std::span<const std::uint8_t> body) override {
-    if (AcceptsPackets()) OnPlayerScriptPacket(opcode, actorId, controlledId, body);
-  }
   // The body is the actor's initialisation record; the pending actor in the
   // holder asks the initialisation queue for its control.
   bool StartScriptActor(std::uint32_t elementId, std::span<const std::uint8_t> body,
