@@ -82,7 +82,8 @@ struct Queues {
   std::deque<Command*> second;
 };
 
-class BenchClient final : public E::ScriptClientInterface {
+// Takes its packets as the program's client does.
+class BenchClient final : public E::DirectPacketEntries<BenchClient> {
  public:
   bool SetUp() override { return true; }
   void TearDown() override {}

@@ -54,7 +54,7 @@ class ScriptClientInterface {
   // An engine exists and holds a pending script error.
   virtual bool MustPause() const = 0;
   // Neither resetting nor paused: the container's dispatch asks this once
-  // per zone packet.
+  // per zone packet (for a script packet, through the entries below).
   virtual bool AcceptsPackets() const { return !IsResetting() && !MustPause(); }
 
   // A new pending actor for an element's script link; null while no engine
@@ -91,6 +91,19 @@ class ScriptClientInterface {
     static_cast<void>(controlledId);
     OnScriptPacket(opcode, actorId, body);
   }
+  // The container's one call per script packet: the packet reaches its
+  // entry above while the client accepts packets, else it is dropped. A
+  // final client takes them from DirectPacketEntries, which answers the
+  // acceptance inside the call the packet makes anyway instead of by a call
+  // of its own.
+  virtual void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
+                                std::span<const std::uint8_t> body) {
+    if (AcceptsPackets()) OnScriptPacket(opcode, actorId, body);
+  }
+  virtual void TakePlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
+                                      std::span<const std::uint8_t> body) {
+    if (AcceptsPackets()) OnPlayerScriptPacket(opcode, actorId, controlledId, body);
+  }
   // The server's script start (opcode 204) for an element whose link holds
   // a pending actor: the client builds the bound actor from the body into
   // the holder. False when nothing was built.
@@ -100,6 +113,24 @@ class ScriptClientInterface {
     static_cast<void>(body);
     static_cast<void>(holder);
     return false;
+  }
+};
+
+// The packet entries of a client class that is final (`Client`, deriving
+// from this): the acceptance and the entry are the class's own, reached
+// without a further dispatch.
+template <typename Client>
+class DirectPacketEntries : public ScriptClientInterface {
+ public:
+  void TakeScriptPacket(std::uint16_t opcode, std::uint32_t actorId,
+                        std::span<const std::uint8_t> body) override {
+    Client& client = static_cast<Client&>(*this);
+    if (client.AcceptsPackets()) client.OnScriptPacket(opcode, actorId, body);
+  }
+  void TakePlayerScriptPacket(std::uint16_t opcode, std::uint32_t actorId, std::uint32_t controlledId,
+                              std::span<const std::uint8_t> body) override {
+    Client& client = static_cast<Client&>(*this);
+    if (client.AcceptsPackets()) client.OnPlayerScriptPacket(opcode, actorId, controlledId, body);
   }
 };
 

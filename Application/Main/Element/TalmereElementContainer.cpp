@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 
 #include "Application/Main/BenchmarkManagerElement.h"
 #include "Application/Main/Element/BenchmarkElements.h"
@@ -288,19 +289,22 @@ std::vector<TalmereElementContainer::Entry>::const_iterator TalmereElementContai
                           [](const Entry& entry, std::uint32_t key) { return entry.id < key; });
 }
 
-TalmereElement** TalmereElementContainer::PoolSlot(std::uint32_t id) {
+TalmereElement* const* TalmereElementContainer::PoolSlot(std::uint32_t id) const {
   const ElementIdSlot slot = SlotOf(id);
   if (slot.pool == ElementIdSlot::kNoPool || slot.index >= pooled_[slot.pool].size()) return nullptr;
   return &pooled_[slot.pool][slot.index];
 }
 
+TalmereElement** TalmereElementContainer::PoolSlot(std::uint32_t id) {
+  return const_cast<TalmereElement**>(std::as_const(*this).PoolSlot(id));
+}
+
 void TalmereElementContainer::SetDirect(std::uint32_t id, TalmereElement* element) {
-  if (TalmereElement** slot = PoolSlot(id)) {
-    *slot = element;
-  } else if (element != nullptr) {
-    unpooled_.Set(id, element);
+  if (TalmereElement** slot = PoolSlot(id)) *slot = element;
+  if (element != nullptr) {
+    byId_.Set(id, element);
   } else {
-    unpooled_.Erase(id);
+    byId_.Erase(id);
   }
 }
 
@@ -363,12 +367,10 @@ void TalmereElementContainer::DeleteElement(std::uint32_t id) {
 
 TalmereElement* TalmereElementContainer::FindElement(std::uint32_t id) const {
   if (id == kNullId) return nullptr;
-  const ElementIdSlot slot = SlotOf(id);
-  if (slot.pool != ElementIdSlot::kNoPool)
-    return slot.index < pooled_[slot.pool].size() ? pooled_[slot.pool][slot.index] : nullptr;
+  if (TalmereElement* const* slot = PoolSlot(id)) return *slot;
   // Server ids: hashed, where a search of the ordered registry cost a
   // mispredicted branch per halving on every zone packet.
-  return unpooled_.Find(id);
+  return byId_.Find(id);
 }
 
 TalmereElement* TalmereElementContainer::FindCharaElement(std::uint32_t id) const {

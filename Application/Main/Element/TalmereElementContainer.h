@@ -21,6 +21,7 @@
 #include "Application/Main/Element/ContainerServices.h"
 #include "Application/Main/Element/ElementFactory.h"
 #include "Application/Main/Element/ElementId.h"
+#include "Application/Main/Element/ElementIdTable.h"
 #include "Application/Main/Element/ErrorBase.h"
 #include "Application/Main/Element/FadeWindow.h"
 #include "Application/Main/Element/InputBindingSets.h"
@@ -28,7 +29,6 @@
 #include "Application/Main/Element/MainTickTimers.h"
 #include "Application/Main/Element/ScreenFade.h"
 #include "Application/Main/Element/ScriptClientInterface.h"
-#include "Application/Main/Element/ServerIdTable.h"
 #include "Application/Main/Element/TalmereElement.h"
 #include "Application/Main/Element/UserControlCommandSet.h"
 #include "Application/Main/Element/ZoneRoutes.h"
@@ -433,6 +433,8 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // module's answers.
   void DispatchOtherPacket(std::uint32_t actorId, std::uint16_t opcode, const std::uint8_t* packet,
                            std::uint32_t size);
+  // A script packet's body: all after the header.
+  static std::span<const std::uint8_t> ScriptPacketBody(const std::uint8_t* packet, std::uint32_t size);
   void HandleContainerPacket(std::uint32_t actorId, std::uint16_t opcode, const std::uint8_t* packet,
                              std::uint32_t size);
   // The two halves of a zone change and the reset's shared part.
@@ -449,6 +451,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   std::vector<Entry>::const_iterator Locate(std::uint32_t id) const;
   // The direct slot of a pooled id; null for ids outside the pools.
   TalmereElement** PoolSlot(std::uint32_t id);
+  TalmereElement* const* PoolSlot(std::uint32_t id) const;
   // The direct slot or the hashed entry of an id takes the element (null:
   // none).
   void SetDirect(std::uint32_t id, TalmereElement* element);
@@ -466,11 +469,12 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   Misc::TalmereMacroModule macros_;
   Misc::UserConfig userConfig_;
   std::unique_ptr<ScreenFade> fade_;
-  // The registry: ascending ids, and the same elements by pool index for
-  // pooled ids so that packet dispatch finds them without a search.
+  // The registry: ascending ids; the same elements by pool index for
+  // pooled ids, and all of them by hashed id, which is what a zone packet
+  // is looked up in whichever kind of id it names.
   std::vector<Entry> entries_;
   std::array<std::vector<TalmereElement*>, kPoolCount> pooled_;
-  ServerIdTable unpooled_;
+  ElementIdTable byId_;
   // Raised on every insertion: an update pass finds its place again.
   std::uint64_t insertions_ = 0;
   bool updating_ = false;
@@ -516,6 +520,11 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   std::vector<std::uint8_t> commonData_;
 };
 
+inline std::span<const std::uint8_t> TalmereElementContainer::ScriptPacketBody(const std::uint8_t* packet,
+                                                                               std::uint32_t size) {
+  return {packet + TalmereElement::kNetworkHeaderSize, size - TalmereElement::kNetworkHeaderSize};
+}
+
 inline void TalmereElementContainer::DispatchNetworkPacket(std::uint32_t actorId, const std::uint8_t* packet,
                                                            std::uint32_t size) {
   if (packet == nullptr || size < TalmereElement::kNetworkHeaderSize) return;
@@ -523,21 +532,16 @@ inline void TalmereElementContainer::DispatchNetworkPacket(std::uint32_t actorId
   std::memcpy(&opcode, packet + 2, sizeof opcode);
   const ZoneRoute route = ZoneRouteOf(opcode);
   if (route == ZoneRoute::kElement) {
-    // Server actors (the most of the zone's packets) by their hash, the
-    // program's own elements through the pools. The element is found before
-    // the acceptance query, which changes nothing.
-    TalmereElement* element = IsElementId(actorId) ? FindElement(actorId) : unpooled_.Find(actorId);
-    if (element != nullptr && AcceptsZonePackets()) element->OnNetworkPacket(packet, size);
+    // Asked first, the acceptance query leaves the packet's values in the
+    // registers the calls keep.
+    if (!AcceptsZonePackets()) return;
+    if (TalmereElement* element = byId_.Find(actorId)) element->OnNetworkPacket(packet, size);
   } else if (route == ZoneRoute::kScript) {
-    if (scripts_ == nullptr || !scripts_->AcceptsPackets()) return;
-    const std::span<const std::uint8_t> body(packet + TalmereElement::kNetworkHeaderSize,
-                                             size - TalmereElement::kNetworkHeaderSize);
-    // The player's own script packets name the controlled character too.
-    if (opcode == 323 || opcode == 380) {
-      scripts_->OnPlayerScriptPacket(opcode, actorId, controlledId_, body);
-    } else {
-      scripts_->OnScriptPacket(opcode, actorId, body);
-    }
+    // The client drops what it does not accept.
+    if (scripts_ != nullptr) scripts_->TakeScriptPacket(opcode, actorId, ScriptPacketBody(packet, size));
+  } else if (route == ZoneRoute::kPlayerScript) {
+    if (scripts_ != nullptr)
+      scripts_->TakePlayerScriptPacket(opcode, actorId, controlledId_, ScriptPacketBody(packet, size));
   } else {
     DispatchOtherPacket(actorId, opcode, packet, size);
   }

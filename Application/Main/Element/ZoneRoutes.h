@@ -1,7 +1,8 @@
 #pragma once
 
 // Who takes each zone opcode: the container itself, the element of the
-// packet's actor, the script client, or nobody (the support module's answers
+// packet's actor, the script client (told the controlled character too for
+// the player's own group packets), or nobody (the support module's answers
 // among them). One load per packet instead of a chain of range tests.
 
 #include <array>
@@ -9,7 +10,7 @@
 
 namespace Application::Main::Element {
 
-enum class ZoneRoute : std::uint8_t { kOther, kContainer, kElement, kScript };
+enum class ZoneRoute : std::uint8_t { kOther, kContainer, kElement, kScript, kPlayerScript };
 
 inline constexpr std::uint16_t kRoutedZoneOpcodes = 400;
 
@@ -32,9 +33,10 @@ constexpr std::array<ZoneRoute, kRoutedZoneOpcodes> MakeRoutes() {
   mark(375, 375, ZoneRoute::kElement);
   mark(377, 377, ZoneRoute::kElement);
   mark(379, 379, ZoneRoute::kElement);
-  mark(323, 323, ZoneRoute::kScript);
+  mark(323, 323, ZoneRoute::kPlayerScript);
   mark(378, 378, ZoneRoute::kScript);
-  mark(380, 391, ZoneRoute::kScript);
+  mark(380, 380, ZoneRoute::kPlayerScript);
+  mark(381, 391, ZoneRoute::kScript);
   mark(395, 395, ZoneRoute::kScript);
   mark(326, 326, ZoneRoute::kScript);
   mark(328, 342, ZoneRoute::kScript);

@@ -58,8 +58,9 @@ class NullActorImpl;
 // The game client's script layer as one object: the engine with the
 // client's services, started at a client reset or zone change, stepped by
 // its owner and stopped before the next start. Never built on the
-// benchmark path.
-class ScriptClient final : public Main::Element::ScriptClientInterface {
+// benchmark path. Its script packets come through DirectPacketEntries:
+// dropped while suspended or paused, with no call of their own for that.
+class ScriptClient final : public Main::Element::DirectPacketEntries<ScriptClient> {
  public:
   using Engine = Component::Lua::GameEngine::LuaGameEngine;
 

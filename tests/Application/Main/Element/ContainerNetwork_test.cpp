@@ -294,6 +294,52 @@ TEST_F(NetworkTest, ScriptPacketsReachTheClientsEntriesAndOthersAreDropped) {
   }
 }
 
+// An element that counts the zone packets addressed to it.
+class PacketCounter : public TalmereElement {
+ public:
+  using TalmereElement::TalmereElement;
+  void OnNetworkPacket(const std::uint8_t*, std::uint32_t) override { ++packets; }
+  int packets = 0;
+};
+
+TEST_F(NetworkTest, ElementAndScriptPacketsPassOnlyWhileTheClientTakesThem) {
+  container_->ResetClient();
+  // Every kind of id an element may have: a server's, one of each pool, and
+  // an element id outside the pools.
+  const std::uint32_t ids[] = {0x00012345, MakeId(0, 300), MakeId(1, 301), MakeId(2, 7), MakeId(3, 9)};
+  std::vector<std::unique_ptr<PacketCounter>> elements;
+  for (const std::uint32_t id : ids) {
+    ASSERT_TRUE(AcquireElementId(id));
+    elements.push_back(std::make_unique<PacketCounter>(id, &sender_, container_.get(), nullptr));
+  }
+  struct Case {
+    const char* name;
+    bool pause;
+    bool resetting;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"taking packets", false, false, true},
+      {"paused", true, false, false},
+      {"resetting", false, true, false},
+      {"taking them again", false, false, true},
+  };
+  int passed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    client_->pause = c.pause;
+    client_->SetResetting(c.resetting);
+    client_->packets.clear();
+    for (const std::uint32_t id : ids) Send(id, Net::ZoneBody(302, {}));
+    Send(0x4444, Net::ZoneBody(326, {}));
+    Send(0x4444, Net::ZoneBody(380, {}));
+    if (c.taken) ++passed;
+    for (const auto& element : elements) EXPECT_EQ(passed, element->packets) << element->GetId();
+    EXPECT_EQ(c.taken ? 2U : 0U, client_->packets.size());
+  }
+  client_->pause = false;
+}
+
 TEST_F(NetworkTest, AnAwaitingBoundActorTakesOnlyItsScriptStart) {
   container_->ResetClient();
   TalmereElement* chara = ScriptedCharacter(kOtherId);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,41 @@ TEST_F(ScriptClientTest, UpdateDoesNothingWhileSuspendedOrWithAPendingError) {
   ASSERT_TRUE(client_->MustPause());
   client_->Update();
   EXPECT_EQ(0, runs);
+}
+
+// An attachment that takes every script packet and counts them.
+class PacketCount : public ScriptClient::Attachment {
+ public:
+  explicit PacketCount(int& packets) : packets_(packets) {}
+  void OnStart(ScriptClient&) override {}
+  bool OnPacket(std::uint16_t, std::uint32_t, std::uint32_t, std::span<const std::uint8_t>) override {
+    ++packets_;
+    return true;
+  }
+
+ private:
+  int& packets_;
+};
+
+TEST_F(ScriptClientTest, ScriptPacketsAreTakenOnlyWhileNeitherSuspendedNorPaused) {
+  int packets = 0;
+  client_->Attach(std::make_unique<PacketCount>(packets));
+  StartLoaded();
+  const std::vector<std::uint8_t> body(8, 0);
+  const auto sendBoth = [&] {
+    client_->TakeScriptPacket(326, 0x4444u, body);
+    client_->TakePlayerScriptPacket(380, 0x4444u, 0x1001u, body);
+  };
+  sendBoth();
+  EXPECT_EQ(2, packets);
+  client_->SetResetting(true);
+  sendBoth();
+  EXPECT_EQ(2, packets) << "suspended";
+  client_->SetResetting(false);
+  Run("error('stop here')");
+  ASSERT_TRUE(client_->MustPause());
+  sendBoth();
+  EXPECT_EQ(2, packets) << "paused";
 }
 
 TEST_F(ScriptClientTest, WithoutAStartThereIsNoEngineNoLinkAndNothingToStop) {

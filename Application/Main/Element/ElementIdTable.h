@@ -1,12 +1,12 @@
 #pragma once
 
-// The elements of server actors by id: an open-addressed table probed
-// linearly from a multiplicative hash of the id, four keys compared at once.
-// A zone packet finds its element with one compare of the four keys from the
-// id's home slot, where a node-based hash map cost an integer division and
-// two dependent loads, and a probe loop slot by slot a mispredicted exit
-// whenever the run length changed. Deleting shifts the later entries of a
-// run back, so no probe meets a tombstone.
+// The registered elements by id: an open-addressed table probed linearly
+// from a multiplicative hash of the id. The table is kept at most a quarter
+// full, so nearly every id sits in its home slot and a zone packet finds its
+// element with one compare there; an id pushed further along its run is
+// found by comparing four keys at once. A node-based hash map cost an
+// integer division and two dependent loads per packet. Deleting shifts the
+// later entries of a run back, so no probe meets a tombstone.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,18 +22,16 @@ namespace Application::Main::Element {
 
 class TalmereElement;
 
-class ServerIdTable {
+class ElementIdTable {
  public:
-  ServerIdTable();
+  ElementIdTable();
 
   // The element under `id`, or null. The null id meets a free slot, whose
   // element is null.
   TalmereElement* Find(std::uint32_t id) const {
-    for (std::size_t at = Home(id);; at = (at + kGroup) & mask_) {
-      if (const unsigned match = Matches(at, id); match != 0)
-        return elements_[(at + static_cast<std::size_t>(__builtin_ctz(match))) & mask_];
-      if (Matches(at, kVacant) != 0) return nullptr;
-    }
+    const std::size_t home = Home(id);
+    if (keys_[home] == id) return elements_[home];
+    return FindAway(home, id);
   }
   // Puts `element` (not null) under `id`, replacing what was there; the
   // null id is refused: it names no element and marks the free slots.
@@ -65,6 +63,8 @@ class ServerIdTable {
     return mask;
 #endif
   }
+  // An id not in its home slot: the rest of its run, four keys at a time.
+  TalmereElement* FindAway(std::size_t home, std::uint32_t id) const;
   void PutKey(std::size_t at, std::uint32_t key);
   std::size_t FindSlot(std::uint32_t id) const;
   void Grow();

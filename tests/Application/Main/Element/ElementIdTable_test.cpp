@@ -3,7 +3,7 @@
 // run, ids a power of two apart, random ids), checked after every step, and
 // the null id that marks its free slots.
 
-#include "Application/Main/Element/ServerIdTable.h"
+#include "Application/Main/Element/ElementIdTable.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include "Application/Main/Element/ElementId.h"
 
-namespace Application::Main::Element::server_id_table_test {
+namespace Application::Main::Element::element_id_table_test {
 namespace {
 
 // Distinct fake element addresses; the table never looks behind them.
@@ -29,7 +29,7 @@ struct Pattern {
   std::uint32_t ids;
 };
 
-TEST(ServerIdTable, MatchesAHashMapThroughSetsReplacementsAndErases) {
+TEST(ElementIdTable, MatchesAHashMapThroughSetsReplacementsAndErases) {
   const Pattern patterns[] = {
       {"one run", [](std::uint32_t i) { return 0x00010000u + i; }, 700},
       {"a power of two apart", [](std::uint32_t i) { return i << 12; }, 700},
@@ -44,7 +44,7 @@ TEST(ServerIdTable, MatchesAHashMapThroughSetsReplacementsAndErases) {
   };
   for (const Pattern& pattern : patterns) {
     SCOPED_TRACE(pattern.name);
-    ServerIdTable table;
+    ElementIdTable table;
     std::unordered_map<std::uint32_t, TalmereElement*> reference;
     std::mt19937 random(7);
     const auto checkAll = [&] {
@@ -72,8 +72,8 @@ TEST(ServerIdTable, MatchesAHashMapThroughSetsReplacementsAndErases) {
   }
 }
 
-TEST(ServerIdTable, TheNullIdIsRefusedAndFindsNothing) {
-  ServerIdTable table;
+TEST(ElementIdTable, TheNullIdIsRefusedAndFindsNothing) {
+  ElementIdTable table;
   table.Set(kNullId, Fake(1));
   EXPECT_EQ(0U, table.GetCount());
   EXPECT_EQ(nullptr, table.Find(kNullId));
@@ -86,4 +86,4 @@ TEST(ServerIdTable, TheNullIdIsRefusedAndFindsNothing) {
 }
 
 }  // namespace
-}  // namespace Application::Main::Element::server_id_table_test
+}  // namespace Application::Main::Element::element_id_table_test
