@@ -186,7 +186,7 @@ std::uint32_t LocalToolTransport::Pump() {
     std::lock_guard<std::mutex> lock(registrationMutex_);
     registrations = registrations_;
   }
-  for (const Record& record : records) {
+  for (Record& record : records) {
     for (const Registration& r : registrations) {
       if (r.messageId != record.messageId) continue;
       ToolFrame frame;
@@ -194,7 +194,10 @@ std::uint32_t LocalToolTransport::Pump() {
       frame.channel = record.channel;
       frame.data = record.bytes.get();
       frame.length = record.length;
+      // The record's own block: a function that keeps the bytes takes it.
+      frame.block = record.bytes != nullptr ? &record.bytes : nullptr;
       r.function(r.context, frame);
+      if (record.bytes == nullptr) break;  // taken: nothing left to hand on
     }
   }
   return static_cast<std::uint32_t>(records.size());
