@@ -171,14 +171,18 @@ bool LocalToolTransport::Send(std::uint32_t channel, std::uint32_t messageId, co
 
 std::uint32_t LocalToolTransport::Pump() {
   std::deque<Record> records;
+  bool wasFull = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
     records.swap(queue_);
+    wasFull = queuedBytes_ >= kMaxQueuedBytes;
     queuedBytes_ = 0;
     queuedRecords_ = 0;
   }
-  if (!records.empty()) {
-    const char wake = 1;  // the thread may have paused reading on a full queue
+  // Only a full queue pauses the thread's reading: it is woken then, not by
+  // every pump that finds records (a write and a wake-up each).
+  if (wasFull) {
+    const char wake = 1;
     (void)!write(wakeFd_[1], &wake, 1);
   }
   std::vector<Registration> registrations;
