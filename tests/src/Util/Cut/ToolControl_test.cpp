@@ -23,6 +23,7 @@
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Fw/Base/RendererSeam.h"
 #include "src/Fw/Graphics/PostEffectParameter.h"
+#include "src/Fw/Graphics/ShadowManager.h"
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Fw/SceneObject/World.h"
@@ -34,6 +35,7 @@
 #include "src/Util/ITargetCommunicator.h"
 #include "src/Util/LocalToolTransport.h"
 #include "tests/src/Cut/CutScenePlayer/PlayerFixture.h"
+#include "tests/src/Fw/Graphics/GraphicsDoubles.h"
 #include "tests/src/Fw/SceneObject/SceneObjectDoubles.h"
 #include "tests/support/TempFolder.h"
 
@@ -639,6 +641,30 @@ TEST_F(ScreenBlocks, ShadowSettingsCopyEachFlaggedValueIntoItsPlaceInTheShadowGr
   const int applied = LastApply().count;
   EXPECT_FALSE(control().SetParameter(nullptr, 18, full.data(), 95));
   EXPECT_EQ(LastApply().count, applied) << "a short block changes nothing";
+}
+
+// A world whose draw manager keeps the renderer's shadow settings.
+class ShadowWorld : public World {
+ public:
+  Engine::Fw::SceneObject::IDrawManager* GetDrawManager() override { return &draw; }
+  Engine::Fw::Framework::FwGraphicsTest::RendererDrawManagerDouble draw;
+};
+
+// Byte 2 of the shadow block reaches the renderer's second shadow switch at
+// once; the set's own closing switch stays as it was.
+TEST_F(ScreenBlocks, ShadowSettingsSetTheRenderersSecondSwitchAtOnce) {
+  ShadowWorld world;
+  Engine::Fw::Framework::Graphics::ShadowManager shadows(16, 16, 1.0f);
+  shadows.Initialize(&world);
+  const std::uint8_t setSwitch = Current().shadow.switch2;
+  for (const std::uint8_t value : {std::uint8_t{1}, std::uint8_t{0}, std::uint8_t{9}}) {
+    std::vector<std::uint8_t> block(96, 0);
+    block[2] = value;
+    ASSERT_TRUE(control().SetParameter(nullptr, 18, block.data(), block.size()));
+    EXPECT_EQ(world.draw.shadow.switch2, value != 0 ? 1 : 0) << int{value};
+    EXPECT_EQ(Current().shadow.switch2, setSwitch);
+  }
+  shadows.Finalize();
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
