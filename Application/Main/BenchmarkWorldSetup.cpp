@@ -28,6 +28,7 @@
 #include "Application/Scene/Actor/Window/Renderer/ToolkitSkins.h"
 #include "Application/Scene/Actor/Window/Renderer/ToolkitSparkleFiles.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
+#include "Application/Scene/Communicator/CutScenePlayerControl.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
 #include "Application/Scene/SchEffect/CharaSchEffectHost.h"
@@ -36,6 +37,15 @@
 #include "yorb/File/DataPath.h"
 
 namespace Application::Main {
+
+namespace {
+
+// The application's control of the tool's cut; the link takes it.
+YORB::Ulka::Util::Cut::CutToolCommunicator::CutScenePlayerControl* MakeCutToolControl(void*) {
+  return new Scene::Communicator::CutToolCommunicator::CutScenePlayerControl();
+}
+
+}  // namespace
 
 BenchmarkWorldSetup::BenchmarkWorldSetup(MainModule& module, Scene::SceneModule* scene,
                                          Misc::SystemConfig& config)
@@ -117,6 +127,9 @@ void BenchmarkWorldSetup::InstallWorld() {
   layout.context = static_cast<Component::Resource::ResourceModuleInterface*>(
       scene_->GetThread().GetImpl().GetResourceModule());
   scene_->GetThread().GetImpl().SetLayoutHooks(layout);
+  // A tool linked to the scene works on its cut through the application's
+  // control, so the tool's cut can stand in for the cut manager's.
+  scene_->GetThread().GetImpl().SetCutToolControlFactory(&MakeCutToolControl, nullptr);
 }
 
 bool BenchmarkWorldSetup::SendActorEvent(std::uint32_t actorId, std::int32_t code, const void* payload,

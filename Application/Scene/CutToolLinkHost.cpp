@@ -2,6 +2,7 @@
 
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Util/Cut/Communicator.h"
+#include "src/Util/Cut/CutScenePlayerControl.h"
 #include "src/Util/ITargetCommunicator.h"
 #include "src/Util/LocalToolTransport.h"
 
@@ -29,8 +30,13 @@ bool CutToolLinkHost::Start(YORB::Ulka::Engine::Fw::SceneObject::IWorld* world) 
     return false;
   }
   link->SetTransport(transport_.get());
-  link->Initialize(YORB::Ulka::Util::Common::GetTargetCommunicator(), world,
-                   YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer::GetGlobalInstance());
+  auto* target = YORB::Ulka::Util::Common::GetTargetCommunicator();
+  auto* player = YORB::Ulka::Engine::Cut::CutScenePlayer::CutScenePlayer::GetGlobalInstance();
+  if (Link::CutScenePlayerControl* control =
+          controlFactory_ != nullptr ? controlFactory_(controlContext_) : nullptr)
+    link->InitializeWithControl(target, world, player, control);
+  else
+    link->Initialize(target, world, player);
   return true;
 }
 

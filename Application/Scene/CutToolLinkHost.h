@@ -8,6 +8,9 @@ class IWorld;
 namespace YORB::Ulka::Util {
 class LocalToolTransport;
 }
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
+class CutScenePlayerControl;
+}
 
 namespace Application::Scene {
 
@@ -21,6 +24,15 @@ class CutToolLinkHost {
   CutToolLinkHost(const CutToolLinkHost&) = delete;
   CutToolLinkHost& operator=(const CutToolLinkHost&) = delete;
 
+  // Makes the control of the tool's cut (the link takes it); null, or no
+  // factory, and the link builds its own. Set before Start.
+  using ControlFactory =
+      YORB::Ulka::Util::Cut::CutToolCommunicator::CutScenePlayerControl* (*)(void* context);
+  void SetControlFactory(ControlFactory factory, void* context) {
+    controlFactory_ = factory;
+    controlContext_ = context;
+  }
+
   // False (and nothing built) when no tool socket is configured.
   bool Start(YORB::Ulka::Engine::Fw::SceneObject::IWorld* world);
   void Update();
@@ -29,6 +41,8 @@ class CutToolLinkHost {
 
  private:
   std::unique_ptr<YORB::Ulka::Util::LocalToolTransport> transport_;
+  ControlFactory controlFactory_ = nullptr;
+  void* controlContext_ = nullptr;
 };
 
 }  // namespace Application::Scene

@@ -108,6 +108,11 @@ class SceneThreadImpl : public YORB::Ulka::Engine::Fw::Framework::Framework {
     void* context = nullptr;
   };
   void SetLayoutHooks(const LayoutHooks& hooks) { layoutHooks_ = hooks; }
+  // The control of the cut-tool link's cut, made when the link starts (only
+  // with a tool socket configured). Set before the thread starts.
+  void SetCutToolControlFactory(CutToolLinkHost::ControlFactory factory, void* context) {
+    cutToolLink_.SetControlFactory(factory, context);
+  }
   // Before the thread starts: the application's cut scheduler (not owned;
   // null: no cut scenes). Its player service becomes the framework's.
   void SetCutScheduler(ISceneCutScheduler* cutScheduler);

@@ -171,14 +171,18 @@ bool LocalToolTransport::Send(std::uint32_t channel, std::uint32_t messageId, co
 
 std::uint32_t LocalToolTransport::Pump() {
   std::deque<Record> records;
+  bool wasFull = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
     records.swap(queue_);
+    wasFull = queuedBytes_ >= kMaxQueuedBytes;
     queuedBytes_ = 0;
     queuedRecords_ = 0;
   }
-  if (!records.empty()) {
-    const char wake = 1;  // the thread may have paused reading on a full queue
+  // Only a full queue pauses the thread's reading: it is woken then, not by
+  // every pump that finds records (a write and a wake-up each).
+  if (wasFull) {
+    const char wake = 1;
     (void)!write(wakeFd_[1], &wake, 1);
   }
   std::vector<Registration> registrations;
@@ -186,7 +190,7 @@ std::uint32_t LocalToolTransport::Pump() {
     std::lock_guard<std::mutex> lock(registrationMutex_);
     registrations = registrations_;
   }
-  for (const Record& record : records) {
+  for (Record& record : records) {
     for (const Registration& r : registrations) {
       if (r.messageId != record.messageId) continue;
       ToolFrame frame;
@@ -194,7 +198,10 @@ std::uint32_t LocalToolTransport::Pump() {
       frame.channel = record.channel;
       frame.data = record.bytes.get();
       frame.length = record.length;
+      // The record's own block: a function that keeps the bytes takes it.
+      frame.block = record.bytes != nullptr ? &record.bytes : nullptr;
       r.function(r.context, frame);
+      if (record.bytes == nullptr) break;  // taken: nothing left to hand on
     }
   }
   return static_cast<std::uint32_t>(records.size());

@@ -9,6 +9,7 @@
 #include "Application/Scene/Cut/Control/CutManagerActorSchedulerListener.h"
 #include "Application/Scene/Cut/Scheduler/CTalmereInquiryGameActor.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
+#include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
@@ -53,9 +54,13 @@ bool IsRoleName(const char* name) {
 
 }  // namespace
 
-CutScenePlayerControl::CutScenePlayerControl() = default;
+CutScenePlayerControl::CutScenePlayerControl()
+    : effectParameter_(std::make_unique<::Application::Scene::Vfx::VfxTalmereParameter>()) {}
 
 CutScenePlayerControl::~CutScenePlayerControl() {
+  // The parameter goes with this object; the cut, released later by the
+  // link's part, must not read it then.
+  WithdrawEffectParameter();
   // The listener leaves the cut before it goes: releasing the cut later
   // would tell a deleted listener.
   if (cutListener_ != nullptr && GetCut() != nullptr) GetCut()->RemoveListener(cutListener_.get());
@@ -270,11 +275,35 @@ void CutScenePlayerControl::AttachCut(CutSceneObject* handle) {
 }
 
 void CutScenePlayerControl::ReleaseCut() {
+  WithdrawEffectParameter();
   if (cutListener_ != nullptr && GetCut() != nullptr) {
     GetCut()->RemoveListener(cutListener_.get());
     cutListener_.reset();
   }
   LinkControl::ReleaseCut();
+}
+
+void CutScenePlayerControl::ApplyEffectTargets() {
+  using ::Application::Scene::Vfx::ParameterKey;
+  using ::Application::Scene::Vfx::ParameterRecord;
+  effectParameter_->Reset();
+  if (ToolControlScene* scene = Scene()) {
+    std::uint32_t player = 0;
+    if (scene->FindPlayerCharacterId(player))
+      effectParameter_->SetCaster(ParameterRecord{ParameterKey::kCaster, player, 0});
+    for (std::size_t slot = 0; slot < ToolControlScene::kEffectTargetSlots; ++slot) {
+      const std::uint32_t id = scene->GetEffectTarget(slot);
+      if (id != ToolControlScene::kNoEffectTarget && scene->IsKnownCharacter(id))
+        effectParameter_->AddTarget(ParameterRecord{ParameterKey::kTarget, id, 0});
+    }
+  }
+  effectParameter_->WriteTargetsToBlock();
+  if (CutSceneObject* cut = GetCut()) cut->SetEffectParameter(effectParameter_.get());
+}
+
+void CutScenePlayerControl::WithdrawEffectParameter() {
+  CutSceneObject* cut = GetCut();
+  if (cut != nullptr && cut->GetEffectParameter() == effectParameter_.get()) cut->SetEffectParameter(nullptr);
 }
 
 void CutScenePlayerControl::TakeOverCutManager() {

@@ -33,6 +33,9 @@ class CutManagerActor;
 namespace Application::Scene::Interfaces {
 class IScreenEnvOverrides;
 }
+namespace Application::Scene::Vfx {
+class VfxTalmereParameter;
+}
 
 namespace Application::Scene::Communicator::CutToolCommunicator {
 
@@ -114,6 +117,15 @@ class CutScenePlayerControl : public CutManagerPlayFace, public ToolPlayFace {
   void ReleaseCutManager();
   // The tool's light set leaves the light environment and is deleted.
   void ReleaseLights();
+  // Rebuilds the effect parameter from the scene (the player character as
+  // the caster, the known characters of the effect target table as the
+  // targets) and hands it to the attached cut, whose clips read it while
+  // the control keeps it (it is taken from the cut again before the cut or
+  // the control goes).
+  void ApplyEffectTargets();
+  const ::Application::Scene::Vfx::VfxTalmereParameter& GetEffectParameter() const {
+    return *effectParameter_;
+  }
 
   // The light edit target that a scene-light block follows (initially all characters).
   void SetLightEditTarget(std::int32_t target) { lightEditTarget_ = target; }
@@ -134,6 +146,8 @@ class CutScenePlayerControl : public CutManagerPlayFace, public ToolPlayFace {
   ToolControlScene* Scene();
   void ForwardScreenGroup(std::uint32_t kind);
   bool ApplySceneLights(const std::uint8_t* block, std::size_t size);
+  // The attached cut stops reading the effect parameter.
+  void WithdrawEffectParameter();
 
   ToolControlScene* scene_ = nullptr;
   std::unique_ptr<ToolControlScene> worldScene_;
@@ -141,6 +155,7 @@ class CutScenePlayerControl : public CutManagerPlayFace, public ToolPlayFace {
   Interfaces::IScreenEnvOverrides* screenEnv_ = nullptr;
   YORB::Ulka::Engine::Dw::Renderer::LightEnv* lightEnv_ = nullptr;
   std::unique_ptr<::Application::Scene::Cut::CutScenePlayer::CutManagerActorSchedulerListener> cutListener_;
+  std::unique_ptr<::Application::Scene::Vfx::VfxTalmereParameter> effectParameter_;
   std::string schedulePath_;
   LightSet* lights_ = nullptr;
   std::int32_t lightMode_ = kLightCharacters;

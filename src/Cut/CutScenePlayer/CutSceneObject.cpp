@@ -257,6 +257,15 @@ Scheduler::ScheduleRegister* CutSceneObject::GetScheduleRegister() const {
   return s != nullptr ? &s->GetRegisters() : nullptr;
 }
 
+void CutSceneObject::SetEffectParameter(Scheduler::IScheduleParameter* record) {
+  if (Scheduler::ScheduleRegister* registers = GetScheduleRegister()) registers->SetParameter(record);
+}
+
+Scheduler::IScheduleParameter* CutSceneObject::GetEffectParameter() const {
+  const Scheduler::ScheduleRegister* registers = GetScheduleRegister();
+  return registers != nullptr ? registers->GetParameter() : nullptr;
+}
+
 std::intptr_t CutSceneObject::GetUserData() const {
   Scheduler::Scheduler* s = scheduler_.load();
   return s != nullptr ? s->GetUserData() : 0;

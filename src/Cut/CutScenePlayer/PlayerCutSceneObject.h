@@ -13,6 +13,7 @@ namespace YORB::Ulka::Engine::Cut::Scheduler {
 class Block;
 class ClipIterator;
 class IClipResourceResolver;
+class IScheduleParameter;
 class Scheduler;
 class ScheduleRegister;
 }  // namespace YORB::Ulka::Engine::Cut::Scheduler
@@ -90,6 +91,12 @@ class CutSceneObject : public Common::CutSceneMemoryObject,
   bool TestSkipMask(std::uint8_t mask) const;
   void SkipDefault();
   Scheduler::ScheduleRegister* GetScheduleRegister() const;
+  // The record the cut's clips read the caller's effect parameters from
+  // (its register file's parameter slot; null takes it away). Not owned: the
+  // caller keeps it alive while the cut may read it. Nothing on an invalid
+  // handle.
+  void SetEffectParameter(Scheduler::IScheduleParameter* record);
+  Scheduler::IScheduleParameter* GetEffectParameter() const;
   std::intptr_t GetUserData() const;
   void SetUserData(std::intptr_t value);
   bool IsSubSchedule() const;

@@ -121,6 +121,9 @@ class IModelNode {
   virtual Math::Vector GetVectorParameter() const { return Math::Vector{1.0f, 1.0f, 1.0f, 1.0f}; }
   virtual void SetPartColor(const Math::Vector& /*color*/, std::uint32_t /*partMask*/) {}
   virtual void SetPartScalar(float /*value*/, std::uint32_t /*partMask*/) {}
+  // One of the meshes' three colour factors (0 red, 1 green, 2 blue), for
+  // the meshes whose group bit is in the mask.
+  virtual void SetColorFactor(std::int32_t /*index*/, std::uint32_t /*meshMask*/, float /*value*/) {}
 
   // Skeleton pose: recompute the skinning matrices from the joints, and
   // whether the meshes are skinned at all this frame.

@@ -59,6 +59,9 @@ class DrawableModelNode final : public Dw::Renderer::DrawableObject, public IMod
   std::uint8_t GetSwitchByte() const override;
   void UpdateSkeletonMatrices() override;
   void SetSkinning(bool on) override;
+  void SetColorFactor(std::int32_t index, std::uint32_t meshMask, float value) override {
+    DrawableObject::SetColorFactor(index, meshMask, value);
+  }
   Dw::SceneGraph::Skeleton* GetJointSkeleton() const override { return GetSkeleton(); }
   Dw::Renderer::DrawableObject* GetDrawable() override { return this; }
   // The joints of the node's skeleton for a motion controller; null without a skeleton.

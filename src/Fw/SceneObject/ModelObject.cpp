@@ -652,6 +652,10 @@ void ModelObject::SetPartScalar(float value, std::uint32_t partMask) {
   if (node_ != nullptr) node_->SetPartScalar(value, partMask);
 }
 
+void ModelObject::SetColorFactor(std::int32_t index, std::uint32_t meshMask, float value) {
+  if (node_ != nullptr) node_->SetColorFactor(index, meshMask, value);
+}
+
 void ModelObject::GetBoundingBox(Math::Vector& min, Math::Vector& max) const {
   if (node_ != nullptr && node_->GetLocalBounds(min, max)) return;
   min = Math::Vector{-1.0f, -1.0f, -1.0f, 1.0f};

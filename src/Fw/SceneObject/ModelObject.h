@@ -157,6 +157,9 @@ class ModelObject : public Memory::Object {
   Math::Vector GetNodeVector() const;
   void SetPartColor(const Math::Vector& color, std::uint32_t partMask);
   void SetPartScalar(float value, std::uint32_t partMask);
+  // One of the three colour factors of the model's meshes (0 red, 1 green,
+  // 2 blue) that the mask selects; not kept: a model built later starts at 1.0.
+  void SetColorFactor(std::int32_t index, std::uint32_t meshMask, float value);
   std::int32_t QueryOption(std::int32_t) const { return 0; }
   void* GetOptionObject() const { return nullptr; }
 

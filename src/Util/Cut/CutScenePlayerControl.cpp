@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "src/Fw/Base/SceneObjectInterfaces.h"
 #include "src/Fw/Frame/ApplicationConfiguration.h"
 #include "src/Fw/Graphics/PostEffectParameter.h"
+#include "src/Fw/Graphics/ShadowManager.h"
 #include "src/Fw/SceneObject/Actor.h"
 #include "src/Fw/SceneObject/ModelObject.h"
 #include "src/Math/Matrix.h"
@@ -45,6 +47,13 @@ constexpr std::size_t kShadowDirectionBlockSize = 16;
 constexpr std::size_t kGroupBBlockSize = 36;
 constexpr std::size_t kGroupCBlockSize = 32;
 constexpr std::size_t kLightCountSize = 4;
+// The character colour block: a reset byte, three "use 1.0" flags, three values.
+constexpr std::size_t kColourReset = 0;
+constexpr std::size_t kColourUseOne = 1;
+constexpr std::size_t kColourValues = 4;
+constexpr std::size_t kColourFactorCount = 3;
+constexpr std::int32_t kCharacterActorKind = 1;
+constexpr std::uint32_t kAllMeshGroups = 0xFFFFFFFFu;
 // The light group (slot) the tool's lights go to, and their category.
 constexpr int kToolLightGroup = 1;
 constexpr std::uint8_t kToolLightCategory = 1;
@@ -62,6 +71,47 @@ constexpr std::size_t kLightIntensity = 56;
 constexpr std::size_t kLightDecay = 60;
 constexpr std::size_t kLightCone = 64;
 constexpr std::size_t kLightPenumbra = 68;
+
+// The shadow block: a flag byte per value, the value's offset in the block
+// and the field of the shadow group it replaces. The group's eleven 32-bit
+// values (from the bias at +4 to +44) are numbered from one and its four
+// vectors follow them (+48 the direction, +64, +80 the colour, +96); the
+// group's second value (the mode), first two vectors and closing switch
+// byte are not set by the block.
+using ShadowGroup = Engine::Fw::Framework::Graphics::PostEffectParameter::Shadow;
+struct ShadowField {
+  std::size_t flag;
+  std::size_t offset;
+  float* (*target)(ShadowGroup&);
+};
+// The numbering above is by place in the group; the names are the engine's.
+static_assert(offsetof(ShadowGroup, spare) == 1 && offsetof(ShadowGroup, bias) == 4 &&
+              offsetof(ShadowGroup, value2) == 12 && offsetof(ShadowGroup, values6and7) == 16 &&
+              offsetof(ShadowGroup, value8) == 24 && offsetof(ShadowGroup, values10to12) == 28 &&
+              offsetof(ShadowGroup, value13) == 40 && offsetof(ShadowGroup, value9) == 44 &&
+              offsetof(ShadowGroup, colour) == 80 && offsetof(ShadowGroup, values3to5) == 96 &&
+              offsetof(ShadowGroup, spareValue) == 108);
+constexpr std::size_t kShadowRendererSwitch = 2;
+constexpr ShadowField kShadowFields[] = {
+    {3, 72, [](ShadowGroup& s) { return &s.colour.x; }},          // third vector x
+    {4, 76, [](ShadowGroup& s) { return &s.colour.y; }},          // third vector y
+    {5, 80, [](ShadowGroup& s) { return &s.colour.z; }},          // third vector z
+    {6, 84, [](ShadowGroup& s) { return &s.colour.w; }},          // third vector w
+    {7, 92, [](ShadowGroup& s) { return &s.value9; }},            // eleventh value
+    {8, 88, [](ShadowGroup& s) { return &s.bias; }},              // first value
+    {9, 24, [](ShadowGroup& s) { return &s.values3to5[0]; }},     // fourth vector x
+    {10, 28, [](ShadowGroup& s) { return &s.values3to5[1]; }},    // fourth vector y
+    {11, 32, [](ShadowGroup& s) { return &s.values3to5[2]; }},    // fourth vector z
+    {12, 36, [](ShadowGroup& s) { return &s.spareValue; }},       // fourth vector w
+    {13, 40, [](ShadowGroup& s) { return &s.value2; }},           // third value
+    {14, 44, [](ShadowGroup& s) { return &s.values6and7[0]; }},   // fourth value
+    {15, 48, [](ShadowGroup& s) { return &s.value8; }},           // sixth value
+    {16, 52, [](ShadowGroup& s) { return &s.values10to12[0]; }},  // seventh value
+    {17, 56, [](ShadowGroup& s) { return &s.values10to12[1]; }},  // eighth value
+    {18, 60, [](ShadowGroup& s) { return &s.values10to12[2]; }},  // ninth value
+    {19, 64, [](ShadowGroup& s) { return &s.values6and7[1]; }},   // fifth value
+    {20, 68, [](ShadowGroup& s) { return &s.value13; }},          // tenth value
+};
 
 float FloatAt(const std::uint8_t* at) {
   float value = 0;
@@ -245,9 +295,11 @@ bool CutScenePlayerControl::SetParameter(IWorld* world, std::uint32_t kind, cons
 
 void CutScenePlayerControl::ApplyParameter(IWorld* world, std::uint32_t kind, const std::uint8_t* block,
                                            std::size_t size) {
-  (void)world;
-  (void)size;
   switch (kind) {
+    case kCharacterColourKind:
+      ApplyCharacterColours(world != nullptr ? world : world_, block);
+      break;
+    case kShadowKind:
     case kShadowDirectionKind:
     case kGroupBKind:
     case kGroupCKind:
@@ -257,8 +309,23 @@ void CutScenePlayerControl::ApplyParameter(IWorld* world, std::uint32_t kind, co
       ApplySceneLights(block, size);
       break;
     default:
-      // Character colours and the shadow settings are not applied by this control.
       break;
+  }
+}
+
+void CutScenePlayerControl::ApplyCharacterColours(IWorld* world, const std::uint8_t* block) {
+  Engine::Fw::SceneObject::IActorContainer* actors = world != nullptr ? world->GetActorContainer() : nullptr;
+  if (actors == nullptr) return;
+  const bool reset = block[kColourReset] != 0;
+  float factors[kColourFactorCount];
+  for (std::size_t n = 0; n < kColourFactorCount; ++n)
+    factors[n] = reset || block[kColourUseOne + n] != 0 ? 1.0f : FloatAt(block + kColourValues + 4 * n);
+  for (std::int32_t i = 0; i < actors->GetActorCount(); ++i) {
+    Engine::Fw::SceneObject::Actor* actor = actors->GetActor(i);
+    if (actor == nullptr || actor->GetKind() != kCharacterActorKind || actor->GetModelObject() == nullptr)
+      continue;
+    for (std::size_t n = 0; n < kColourFactorCount; ++n)
+      actor->GetModelObject()->SetColorFactor(static_cast<std::int32_t>(n), kAllMeshGroups, factors[n]);
   }
 }
 
@@ -365,6 +432,12 @@ Engine::Math::Matrix CutScenePlayerControl::ActiveCutRootMatrix() const {
 
 void CutScenePlayerControl::ApplyScreenGroup(std::uint32_t kind, const std::uint8_t* block) {
   using Set = PostEffectParameter;
+  // The shadow block's third switch goes to the renderer at once, not
+  // through the set (whose own second switch stays as it is).
+  if (kind == kShadowKind)
+    if (Engine::Fw::Framework::Graphics::ShadowManager* shadows =
+            Engine::Fw::Framework::Graphics::ShadowManager::Instance())
+      shadows->SetSwitch2(block[kShadowRendererSwitch] != 0);
   if (player_ == nullptr || player_->GetClipListenerHolderContainer() == nullptr) return;
   Engine::Cut::Plugins::IClipListenerHolder* holder = player_->GetClipListenerHolderContainer()->Get("");
   Engine::Cut::Plugins::ICutPostEffectListener* listener =
@@ -379,7 +452,15 @@ void CutScenePlayerControl::ApplyScreenGroup(std::uint32_t kind, const std::uint
     return f;
   };
   std::uint32_t mask = 0;
-  if (kind == kShadowDirectionKind) {
+  if (kind == kShadowKind) {
+    Set::Shadow shadow = set.shadow;
+    shadow.enabled = flag(0) ? 1 : 0;
+    shadow.spare = flag(1) ? 1 : 0;
+    for (const ShadowField& field : kShadowFields)
+      if (flag(field.flag)) *field.target(shadow) = value(field.offset);
+    set.shadow = shadow;
+    mask = Set::kShadow;
+  } else if (kind == kShadowDirectionKind) {
     Set::Shadow shadow = set.shadow;
     shadow.directionFixed = flag(0) ? 1 : 0;
     if (flag(0)) {

@@ -194,7 +194,9 @@ class CutScenePlayerControl : public LinkObject {
   void DestroyEditorCamera();
 
  private:
-  // Kinds 19 to 21: the cut's current screen-environment set, one group changed.
+  // Kind 17: the colour factors of every character's meshes.
+  static void ApplyCharacterColours(IWorld* world, const std::uint8_t* block);
+  // Kinds 18 to 21: the cut's current screen-environment set, one group changed.
   void ApplyScreenGroup(std::uint32_t kind, const std::uint8_t* block);
   // Kind 37: the tool's lights replace the scene's group-1 lights.
   void ApplySceneLights(const std::uint8_t* block, std::size_t size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator {
 
@@ -20,6 +21,13 @@ bool PacketCommandReader::Keep(const void* bytes, std::size_t count) {
 
 PacketCommandReader::PacketCommandReader(const void* bytes, std::size_t count) {
   copyValid_ = Keep(bytes, count);
+  LocateName();
+}
+
+PacketCommandReader::PacketCommandReader(std::unique_ptr<std::uint8_t[]> block, std::size_t count)
+    : block_(std::move(block)) {
+  first_ = block_ != nullptr ? reinterpret_cast<const char*>(block_.get()) : inline_;
+  size_ = block_ != nullptr ? count : 0;
   LocateName();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -25,6 +26,8 @@ class PacketCommandReader {
 
   // Keeps its own copy of the bytes.
   PacketCommandReader(const void* bytes, std::size_t count);
+  // Keeps the block the bytes lie in (its first `count` bytes), uncopied.
+  PacketCommandReader(std::unique_ptr<std::uint8_t[]> block, std::size_t count);
   PacketCommandReader(const PacketCommandReader& other);
   PacketCommandReader& operator=(const PacketCommandReader&) = delete;
   ~PacketCommandReader() = default;
@@ -68,6 +71,7 @@ class PacketCommandReader {
   const char* first_ = nullptr;
   const char* name_ = "";
   ValueArray<char> copy_;
+  std::unique_ptr<std::uint8_t[]> block_;
   alignas(8) char inline_[kInlineSize];
   std::size_t size_ = 0;
   std::size_t position_ = kNameOffset;

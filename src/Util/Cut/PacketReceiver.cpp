@@ -1,6 +1,7 @@
 #include "src/Util/Cut/PacketReceiver.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "src/Util/Cut/PacketCommandContainer.h"
 #include "src/Util/Cut/PacketCommandQueue.h"
@@ -35,7 +36,16 @@ void PacketReceiver::SetQueue(PacketCommandQueue* queue) {
 }
 
 void PacketReceiver::ReceiveFromTransport(void* context, const ToolFrame& frame) {
-  static_cast<PacketReceiver*>(context)->OnReceive(frame.sender, frame.channel, frame.data, frame.length);
+  auto* receiver = static_cast<PacketReceiver*>(context);
+  // A packet too large for the reader's own room is kept in the block the
+  // transport read it into, when the transport offers it.
+  if (frame.block != nullptr && *frame.block != nullptr && frame.block->get() == frame.data &&
+      frame.length > PacketCommandReader::kInlineSize) {
+    auto* reader = new PacketCommandReader(std::move(*frame.block), frame.length);
+    if (reader != nullptr) receiver->Keep(reader);
+    return;
+  }
+  receiver->OnReceive(frame.sender, frame.channel, frame.data, frame.length);
 }
 
 void PacketReceiver::OnReceive(std::uint32_t value1, std::uint32_t value2, const void* bytes,
@@ -43,7 +53,10 @@ void PacketReceiver::OnReceive(std::uint32_t value1, std::uint32_t value2, const
   (void)value1;
   (void)value2;
   auto* reader = new PacketCommandReader(bytes, count);
-  if (reader == nullptr) return;
+  if (reader != nullptr) Keep(reader);
+}
+
+void PacketReceiver::Keep(PacketCommandReader* reader) {
   if (container_ != nullptr && queue_ != nullptr && reader->IsValid() && container_->Contains(*reader)) {
     queue_->Push(reader);
     return;

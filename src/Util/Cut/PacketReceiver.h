@@ -46,6 +46,8 @@ class PacketReceiver : public LinkObject {
 
  private:
   static void ReceiveFromTransport(void* context, const ToolFrame& frame);
+  // Queues a reader of a known command; drops (deletes) any other.
+  void Keep(PacketCommandReader* reader);
 
   IToolTransport* transport_;
   PacketCommandContainer* container_ = nullptr;

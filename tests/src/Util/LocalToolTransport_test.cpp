@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,51 @@ TEST(LocalToolTransport, RecordsReachTheFunctionsOnlyInThePumpWithTheTransportsS
   EXPECT_EQ(back[4], 3);
   EXPECT_EQ(back[8], 2);
   EXPECT_EQ(std::memcmp(back + 12, "hi", 2), 0);
+}
+
+// A function may take a record's block: it keeps the bytes the frame
+// pointed at, and the pump hands that record to no one after it.
+TEST(LocalToolTransport, AFunctionMayTakeTheRecordsBlockInsteadOfCopyingIt) {
+  struct Taker {
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks;
+    std::vector<const std::uint8_t*> starts;
+    std::vector<std::uint32_t> lengths;
+    static void Take(void* context, const ToolFrame& frame) {
+      auto* taker = static_cast<Taker*>(context);
+      ASSERT_NE(frame.block, nullptr);
+      ASSERT_EQ(frame.block->get(), frame.data);
+      taker->starts.push_back(frame.data);
+      taker->lengths.push_back(frame.length);
+      taker->blocks.push_back(std::move(*frame.block));
+    }
+  };
+  TempFolder folder;
+  const std::string path = (folder.Path() / "t.sock").string();
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open(path));
+  Taker taker;
+  Seen empty;
+  transport.RegisterReceiveFunction(kToolMessageData, &Taker::Take, &taker);
+  transport.RegisterReceiveFunction(kToolMessageBegin, &Seen::Take, &empty);
+  Peer peer(path);
+  ASSERT_TRUE(WaitFor([&] { return transport.IsConnected(); }));
+  std::vector<std::uint8_t> large(100000);
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 7);
+  ASSERT_TRUE(peer.Record(kToolMessageData, 1, large));
+  ASSERT_TRUE(peer.Record(kToolMessageData, 1, {5, 6, 7}));
+  ASSERT_TRUE(peer.Record(kToolMessageBegin, 1, {}));
+  std::uint32_t pumped = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    pumped += transport.Pump();
+    return pumped == 3;
+  }));
+  ASSERT_EQ(taker.blocks.size(), 2u);
+  EXPECT_EQ(taker.blocks[0].get(), taker.starts[0]);
+  EXPECT_EQ(std::memcmp(taker.blocks[0].get(), large.data(), large.size()), 0);
+  EXPECT_EQ(taker.lengths[1], 3u);
+  EXPECT_EQ(taker.blocks[1][2], 7);
+  ASSERT_EQ(empty.frames.size(), 1u);
+  EXPECT_EQ(empty.frames[0].block, nullptr) << "an empty record has no block to offer";
 }
 
 TEST(LocalToolTransport, AnOversizedRecordEndsTheConnection) {

@@ -378,6 +378,10 @@ void DrawableObject::SetSlopeScaleScale(std::uint32_t mask, float value) {
 void DrawableObject::SetBaseAlphaScale(std::uint32_t mask, float value) {
   for (std::int32_t i = 0; i < modelInstanceCount_; ++i) modelInstances_[i].SetBaseAlphaScale(mask, value);
 }
+void DrawableObject::SetColorFactor(std::int32_t index, std::uint32_t mask, float value) {
+  for (std::int32_t i = 0; i < modelInstanceCount_; ++i)
+    modelInstances_[i].SetColorFactor(index, mask, value);
+}
 
 void DrawableObject::SetBillboardMode(std::uint32_t mode) {
   billboardMode_ = mode & 0x3F;

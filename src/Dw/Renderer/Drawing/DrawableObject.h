@@ -103,6 +103,7 @@ class DrawableObject : public DrawableNode, public ILightContainer, public IDept
   void SetDepthBiasScale(std::uint32_t mask, float value);
   void SetSlopeScaleScale(std::uint32_t mask, float value);
   void SetBaseAlphaScale(std::uint32_t mask, float value);
+  void SetColorFactor(std::int32_t index, std::uint32_t mask, float value);
   void SetBillboardMode(std::uint32_t mode);
   std::uint32_t GetBillboardMode() const { return billboardMode_; }
   void BuildVertexCopies();

@@ -146,6 +146,7 @@ void MeshDrawTag::Initialize() {
   depthWritten = false;
   depthBiasOverride = slopeScaleOverride = baseAlphaOverride = -1.0f;
   depthBiasScale = slopeScaleScale = baseAlphaScale = 1.0f;
+  for (float& factor : colorFactors) factor = 1.0f;
   prtBlock = -1;
   copyLights = false;
 }

@@ -134,6 +134,9 @@ class MeshDrawTag : public DrawTag {
   float depthBiasScale = 1.0f;
   float slopeScaleScale = 1.0f;
   float baseAlphaScale = 1.0f;
+  // Multiply the red, green and blue of the tag's colour while it draws
+  // (the tool's character tint; 1.0 leaves the colour alone).
+  float colorFactors[3] = {1.0f, 1.0f, 1.0f};
   PRTDataBuffer* prtBuffer = nullptr;
   std::int32_t prtBlock = -1;
   bool copyLights = false;

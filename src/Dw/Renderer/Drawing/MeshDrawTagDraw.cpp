@@ -169,7 +169,8 @@ void MeshDrawTag::Draw(DrawContext& context) {
   context.currentTag = this;
   context.SetDebugName(mesh->name.c_str());
   context.shadowKind = (instance->flags & ModelInstanceNode::kModelBox) != 0 ? 1 : 0;
-  context.color = Math::Vector{color[0], color[1], color[2], color[3]};
+  context.color = Math::Vector{color[0] * colorFactors[0], color[1] * colorFactors[1],
+                               color[2] * colorFactors[2], color[3]};
   if (RenderStateCache* cache = RenderStateCache::GetInstance()) {
     const D3D::BOOL off = 0;
     cache->SetVertexShaderConstantB(VertexBool::kReserved, &off, 1);

@@ -472,6 +472,11 @@ void ModelInstanceNode::SetSlopeScaleScale(std::uint32_t mask, float value) {
 void ModelInstanceNode::SetBaseAlphaScale(std::uint32_t mask, float value) {
   ForSecondSlotTags(mask, [value](MeshDrawTag& t) { t.baseAlphaScale = value; });
 }
+void ModelInstanceNode::SetColorFactor(std::int32_t index, std::uint32_t mask, float value) {
+  if (index < 0 || index >= kColorFactorCount) return;
+  ForSecondSlotTags(
+      mask, [index, value](MeshDrawTag& t) { t.colorFactors[static_cast<std::size_t>(index)] = value; });
+}
 
 // ---- Mime ----
 

@@ -105,6 +105,7 @@ class ModelInstanceNode : public SceneGraph::IAttributeAccessor {
   static constexpr int kMaxLights = 4;
   static constexpr std::size_t kModelNameCapacity = 32;
   static constexpr float kPercentPerKey = 100.0f;
+  static constexpr std::int32_t kColorFactorCount = 3;
   // flags
   static constexpr std::uint8_t kEnabled = 0x01;
   static constexpr std::uint8_t kSkinned = 0x02;
@@ -185,6 +186,9 @@ class ModelInstanceNode : public SceneGraph::IAttributeAccessor {
   void SetDepthBiasScale(std::uint32_t mask, float value);
   void SetSlopeScaleScale(std::uint32_t mask, float value);
   void SetBaseAlphaScale(std::uint32_t mask, float value);
+  // One of the three colour factors (index 0 to 2: red, green, blue) of the
+  // tags the mask selects by their second slot byte; other indices change nothing.
+  void SetColorFactor(std::int32_t index, std::uint32_t mask, float value);
 
   // Mime. A negative percentage counts as 0: no key outside the mesh's keys is addressed.
   void SetMimePercent(float percent);

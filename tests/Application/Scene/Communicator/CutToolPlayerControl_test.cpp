@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,8 +13,10 @@
 #include "Application/Scene/Actor/TalmereActor.h"
 #include "Application/Scene/Communicator/CutScenePlayerControl.h"
 #include "Application/Scene/Communicator/ToolControlScene.h"
+#include "Application/Scene/Cut/Clip/Base/BaseTalmereParameter.h"
 #include "Application/Scene/Interfaces/ICameraActor.h"
 #include "Application/Scene/Interfaces/ICharaActor.h"
+#include "Application/Scene/Vfx/VfxTalmereParameter.h"
 #include "src/Common/FrameTicks.h"
 #include "src/Cut/CutScenePlayer/CutScenePlayer.h"
 #include "src/Cut/CutScenePlayer/PlayerCutSceneObject.h"
@@ -109,8 +113,22 @@ class Scene : public CutToolCommunicator::ToolControlScene {
   Actor::CutManagerActor* FindCutManagerActor() override { return actor; }
   Interfaces::IScreenEnvOverrides* FindScreenEnvOverrides() override { return &overrides; }
   Renderer::LightEnv* FindLightEnv() override { return &lights; }
+  bool FindPlayerCharacterId(std::uint32_t& id) override {
+    id = player;
+    return hasPlayer;
+  }
+  std::uint32_t GetEffectTarget(std::size_t slot) override {
+    return slot < targets.size() ? targets[slot] : kNoEffectTarget;
+  }
+  bool IsKnownCharacter(std::uint32_t id) override {
+    return std::find(known.begin(), known.end(), id) != known.end();
+  }
 
   Actor::CutManagerActor* actor = nullptr;
+  bool hasPlayer = false;
+  std::uint32_t player = 0;
+  std::vector<std::uint32_t> targets;  // the table's slots
+  std::vector<std::uint32_t> known;    // the characters the scene knows
   Overrides overrides;
   Renderer::LightEnv lights;
 };
@@ -500,6 +518,74 @@ TEST_F(ApplicationToolControl, CutManagerMakesCharactersWithAnOptionAndResetsOne
     EXPECT_EQ(mode_.made[1]->resets, k.b) << k.group;
     EXPECT_EQ(mode_.made[2]->resets, k.c) << k.group;
   }
+}
+
+// What the cut's effect parameter slot holds while its scheduler goes (the
+// clips have exited by then; they would have read the parameter).
+class ReleaseWatch : public YORB::Ulka::Engine::Cut::Scheduler::ISchedulerListener {
+ public:
+  explicit ReleaseWatch(YORB::Ulka::Engine::Cut::CutScenePlayer::CutSceneObject& cut)
+      : registers_(cut.GetScheduleRegister()) {
+    cut.AddListener(this);
+  }
+  void OnSchedulerDestroyed(YORB::Ulka::Engine::Cut::Scheduler::ICutSceneObject*) override {
+    seenAtRelease = registers_->GetParameter();
+    ++releases;
+  }
+  YORB::Ulka::Engine::Cut::Scheduler::IScheduleParameter* seenAtRelease = nullptr;
+  int releases = 0;
+
+ private:
+  const YORB::Ulka::Engine::Cut::Scheduler::ScheduleRegister* registers_;
+};
+
+// The player character becomes the caster and every known character of the
+// target table a target; the cut's clips find the parameter in their
+// schedule, and the cut gives it back before it is released.
+TEST_F(ApplicationToolControl, EffectTargetsReachTheToolsCutAndLeaveItBeforeItIsReleased) {
+  using Vfx::ParameterKey;
+  const std::uint32_t none = CutToolCommunicator::ToolControlScene::kNoEffectTarget;
+  scene_.hasPlayer = true;
+  scene_.player = 0x1001;
+  scene_.targets = {0x2001, none, 0x2002, 0x2003, none, none, none, none, 0x2004};
+  scene_.known = {0x2001, 0x2003, 0x2004};
+  const Vfx::VfxTalmereParameter& parameter = control_->GetEffectParameter();
+  control_->ApplyEffectTargets();  // no cut: built, handed to none
+  EXPECT_EQ(parameter.GetCaster().kind, ParameterKey::kCaster);
+  EXPECT_EQ(parameter.GetCaster().targetId, 0x1001u);
+  ASSERT_EQ(parameter.GetTargetCount(), 2u) << "unknown ids, empty slots and a ninth slot are left out";
+  EXPECT_EQ(parameter.GetTarget(0).targetId, 0x2001u);
+  EXPECT_EQ(parameter.GetTarget(1).targetId, 0x2003u);
+  EXPECT_EQ(parameter.GetTarget(1).kind, ParameterKey::kTarget);
+  EXPECT_EQ(parameter.GetTarget(1).extra, 0u);
+  EXPECT_EQ(parameter.GetActionBlock().targetCount, 2u) << "finished: the action block carries them";
+  EXPECT_EQ(parameter.GetActionBlock().casterId, 0x1001u);
+
+  ASSERT_TRUE(Load());
+  auto* cut = control_->GetCut();
+  EXPECT_EQ(cut->GetEffectParameter(), nullptr) << "a new cut has none until the targets are applied";
+  scene_.hasPlayer = false;
+  scene_.targets = {0x2004};
+  control_->ApplyEffectTargets();
+  EXPECT_EQ(Cut::Register::FindScheduleParameter<Vfx::VfxTalmereParameter>(cut->GetScheduler()), &parameter);
+  EXPECT_EQ(parameter.GetCaster().kind, ParameterKey::kNone) << "rebuilt: no player, no caster";
+  ASSERT_EQ(parameter.GetTargetCount(), 1u);
+  EXPECT_EQ(parameter.GetTarget(0).targetId, 0x2004u);
+
+  ReleaseWatch watch(*cut);
+  EXPECT_TRUE(Face().Stop()) << "not playing: released";
+  EXPECT_EQ(watch.releases, 1);
+  EXPECT_EQ(watch.seenAtRelease, nullptr);
+}
+
+TEST_F(ApplicationToolControl, AControlThatGoesTakesItsEffectParameterFromTheCutFirst) {
+  ASSERT_TRUE(Load());
+  control_->ApplyEffectTargets();
+  ReleaseWatch watch(*control_->GetCut());
+  link_.Finalize();
+  link_.SetControl(nullptr);
+  EXPECT_EQ(watch.releases, 1);
+  EXPECT_EQ(watch.seenAtRelease, nullptr);
 }
 
 }  // namespace Application::Scene::Communicator::cut_tool_player_control_test

@@ -197,8 +197,10 @@ TEST_F(ModelObjectParts, ParametersAreStoredAndHandedToTheNode) {
   EXPECT_FLOAT_EQ(model->GetNodeVector().w, 1.0f);
   model->SetParameterB(Math::Vector{2, 3, 4, 5});  // no node: stored only
   EXPECT_FLOAT_EQ(model->GetParameterB().y, 3.0f);
+  model->SetColorFactor(0, ~0u, 0.5f);  // no node: nothing to reach, nothing kept
 
   ModelNodeDouble* node = Build();
+  EXPECT_TRUE(node->colorFactors.empty());
   EXPECT_EQ(node->lightEnv, &model->GetLightEnv());
   model->SetParameterA(Math::Vector{7, 8, 9, 10});
   EXPECT_FLOAT_EQ(node->parameters[0].z, 9.0f);
@@ -216,6 +218,11 @@ TEST_F(ModelObjectParts, ParametersAreStoredAndHandedToTheNode) {
   EXPECT_EQ(node->colours[0].second, 0x6u);
   ASSERT_EQ(node->partScalars.size(), 1u);
   EXPECT_FLOAT_EQ(node->partScalars[0].first, 0.5f);
+  model->SetColorFactor(2, 0x5u, 0.25f);
+  ASSERT_EQ(node->colorFactors.size(), 1u);
+  EXPECT_EQ(node->colorFactors[0].index, 2);
+  EXPECT_EQ(node->colorFactors[0].mask, 0x5u);
+  EXPECT_FLOAT_EQ(node->colorFactors[0].value, 0.25f);
 
   // Addresses kept whole on 64-bit.
   int environment = 0;

@@ -124,6 +124,9 @@ class ModelNodeDouble : public YORB::Ulka::Engine::Fw::SceneObject::IModelNode {
   Math::Vector GetVectorParameter() const override { return vector; }
   void SetPartColor(const Math::Vector& c, std::uint32_t mask) override { colours.push_back({c, mask}); }
   void SetPartScalar(float v, std::uint32_t mask) override { partScalars.push_back({v, mask}); }
+  void SetColorFactor(std::int32_t index, std::uint32_t mask, float v) override {
+    colorFactors.push_back({index, mask, v});
+  }
   void UpdateSkeletonMatrices() override { ++skeletonUpdates; }
   void SetSkinning(bool on) override { skinning = on; }
   YORB::Ulka::Engine::Fw::SceneObject::IMotionSkeleton* GetMotionSkeleton() override {
@@ -164,6 +167,12 @@ class ModelNodeDouble : public YORB::Ulka::Engine::Fw::SceneObject::IModelNode {
   Math::Vector vector{1.0f, 1.0f, 1.0f, 1.0f};
   std::vector<std::pair<Math::Vector, std::uint32_t>> colours;
   std::vector<std::pair<float, std::uint32_t>> partScalars;
+  struct ColorFactor {
+    std::int32_t index;
+    std::uint32_t mask;
+    float value;
+  };
+  std::vector<ColorFactor> colorFactors;
   int skeletonUpdates = 0;
   bool skinning = false;
   YORB::Ulka::Engine::Fw::SceneObject::IMotionSkeleton* motionSkeleton = nullptr;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -93,6 +95,44 @@ TEST(CutToolCommandLink, PacketsRunInArrivalOrderAtTheNextDispatch) {
   EXPECT_EQ(link.seen, (std::vector<std::int32_t>{3, 1, 2}));
   link.receiver.Dispatch();
   EXPECT_EQ(link.seen.size(), 3u);
+}
+
+// A packet larger than the reader's own room is kept in the block the
+// transport offers (no copy); a small one, or a block the bytes do not start
+// at, is copied and the block stays with the transport. Dropped packets free
+// what they took.
+TEST(CutToolCommandLink, LargePacketsKeepTheTransportsBlockSmallOnesAreCopied) {
+  struct Case {
+    const char* name;
+    std::size_t padding;  // bytes after the frame value: the packet's size
+    std::size_t offset;   // where the bytes start in the block
+    bool known;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"large: taken", 200, 0, true, true},
+      {"just over the reader's room: taken", PacketCommandReader::kInlineSize, 0, true, true},
+      {"small: copied", 0, 0, true, false},
+      {"not the block's start: copied", 200, 4, true, false},
+      {"large but unknown: taken and freed", 200, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Link link;
+    P::PacketWriter writer(c.known ? "SetCurrentFrame" : "Unknown");
+    writer.U32(77);
+    for (std::size_t i = 0; i < c.padding; ++i) writer.Byte(static_cast<std::uint8_t>(i));
+    const P::Bytes packet = writer.bytes();
+    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[packet.size() + c.offset]);
+    std::memcpy(block.get() + c.offset, packet.data(), packet.size());
+    const std::uint8_t* start = block.get();
+    ToolFrame frame{1, 2, block.get() + c.offset, static_cast<std::uint32_t>(packet.size()), &block};
+    link.transport.function(link.transport.context, frame);
+    EXPECT_EQ(block == nullptr, c.taken);
+    if (block != nullptr) EXPECT_EQ(block.get(), start);
+    link.receiver.Dispatch();
+    EXPECT_EQ(link.seen, c.known ? std::vector<std::int32_t>{77} : std::vector<std::int32_t>{});
+  }
 }
 
 TEST(CutToolCommandLink, UnknownAndNamelessPacketsAreDroppedBeforeTheQueue) {

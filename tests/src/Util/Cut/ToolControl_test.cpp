@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ToolWorld.h"
+#include "src/Common/TaskManager.h"
 #include "src/Cut/Listeners/CutPostEffectListener.h"
 #include "src/Cut/Plugins/Light/CutLightCounters.h"
 #include "src/Cut/Plugins/Listeners/ClipListenerHolder.h"
@@ -22,6 +23,10 @@
 #include "src/Dw/Renderer/Lighting/LightNode.h"
 #include "src/Fw/Base/RendererSeam.h"
 #include "src/Fw/Graphics/PostEffectParameter.h"
+#include "src/Fw/Graphics/ShadowManager.h"
+#include "src/Fw/SceneObject/Actor.h"
+#include "src/Fw/SceneObject/ModelObject.h"
+#include "src/Fw/SceneObject/World.h"
 #include "src/Util/Cut/AuthoringResourceNode.h"
 #include "src/Util/Cut/BlockInstanceHistory.h"
 #include "src/Util/Cut/Communicator.h"
@@ -30,6 +35,8 @@
 #include "src/Util/ITargetCommunicator.h"
 #include "src/Util/LocalToolTransport.h"
 #include "tests/src/Cut/CutScenePlayer/PlayerFixture.h"
+#include "tests/src/Fw/Graphics/GraphicsDoubles.h"
+#include "tests/src/Fw/SceneObject/SceneObjectDoubles.h"
 #include "tests/support/TempFolder.h"
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
@@ -569,6 +576,97 @@ TEST_F(ScreenBlocks, GroupCTakesItsTypeAndThreeFlaggedFloatsAndAlwaysTheLastTwo)
   EXPECT_EQ(LastApply().count, 1);
 }
 
+// Each flag byte of the shadow block lets one value into its place in the
+// shadow group: the group's eleven values counted from the bias, its third
+// vector (the colour) and its fourth.
+TEST_F(ScreenBlocks, ShadowSettingsCopyEachFlaggedValueIntoItsPlaceInTheShadowGroup) {
+  using Shadow = Set::Shadow;
+  struct Case {
+    const char* place;
+    std::size_t flag;
+    std::size_t offset;
+    float (*read)(const Shadow&);
+  };
+  const Case cases[] = {
+      {"third vector x", 3, 72, [](const Shadow& g) { return g.colour.x; }},
+      {"third vector y", 4, 76, [](const Shadow& g) { return g.colour.y; }},
+      {"third vector z", 5, 80, [](const Shadow& g) { return g.colour.z; }},
+      {"third vector w", 6, 84, [](const Shadow& g) { return g.colour.w; }},
+      {"eleventh value", 7, 92, [](const Shadow& g) { return g.value9; }},
+      {"first value", 8, 88, [](const Shadow& g) { return g.bias; }},
+      {"fourth vector x", 9, 24, [](const Shadow& g) { return g.values3to5[0]; }},
+      {"fourth vector y", 10, 28, [](const Shadow& g) { return g.values3to5[1]; }},
+      {"fourth vector z", 11, 32, [](const Shadow& g) { return g.values3to5[2]; }},
+      {"fourth vector w", 12, 36, [](const Shadow& g) { return g.spareValue; }},
+      {"third value", 13, 40, [](const Shadow& g) { return g.value2; }},
+      {"fourth value", 14, 44, [](const Shadow& g) { return g.values6and7[0]; }},
+      {"sixth value", 15, 48, [](const Shadow& g) { return g.value8; }},
+      {"seventh value", 16, 52, [](const Shadow& g) { return g.values10to12[0]; }},
+      {"eighth value", 17, 56, [](const Shadow& g) { return g.values10to12[1]; }},
+      {"ninth value", 18, 60, [](const Shadow& g) { return g.values10to12[2]; }},
+      {"fifth value", 19, 64, [](const Shadow& g) { return g.values6and7[1]; }},
+      {"tenth value", 20, 68, [](const Shadow& g) { return g.value13; }},
+  };
+  // Every value of the block is set; only one flag at a time lets it in.
+  std::vector<std::uint8_t> full(96, 0);
+  for (std::size_t at = 24; at < 96; at += 4) {
+    const float v = 1000.0f + static_cast<float>(at);
+    std::memcpy(full.data() + at, &v, sizeof v);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    const Shadow before = Current().shadow;
+    std::vector<std::uint8_t> block = full;
+    block[0] = 1;
+    block[1] = 7;  // any non-zero byte is on
+    block[c.flag] = 1;
+    ASSERT_TRUE(control().SetParameter(nullptr, 18, block.data(), block.size()));
+    const Shadow& after = Current().shadow;
+    EXPECT_EQ(c.read(after), 1000.0f + static_cast<float>(c.offset));
+    for (const Case& other : cases)
+      if (other.flag != c.flag) EXPECT_EQ(other.read(after), other.read(before)) << other.place;
+    EXPECT_EQ(after.enabled, 1);
+    EXPECT_EQ(after.spare, 1) << "the group's second switch byte";
+    EXPECT_EQ(after.mode, before.mode) << "the second value is not touched";
+    EXPECT_EQ(after.direction.x, before.direction.x) << "nor the first two vectors";
+    EXPECT_EQ(after.vector3.y, before.vector3.y);
+    EXPECT_EQ(after.switch2, before.switch2) << "nor the closing switch";
+    EXPECT_EQ(LastApply().mask, 0x40u);
+  }
+  const Shadow before = Current().shadow;
+  ASSERT_TRUE(control().SetParameter(nullptr, 18, full.data(), full.size()));
+  EXPECT_EQ(Current().shadow.enabled, 0) << "both switches are always set";
+  EXPECT_EQ(Current().shadow.spare, 0);
+  for (const Case& c : cases) EXPECT_EQ(c.read(Current().shadow), c.read(before)) << c.place;
+  const int applied = LastApply().count;
+  EXPECT_FALSE(control().SetParameter(nullptr, 18, full.data(), 95));
+  EXPECT_EQ(LastApply().count, applied) << "a short block changes nothing";
+}
+
+// A world whose draw manager keeps the renderer's shadow settings.
+class ShadowWorld : public World {
+ public:
+  Engine::Fw::SceneObject::IDrawManager* GetDrawManager() override { return &draw; }
+  Engine::Fw::Framework::FwGraphicsTest::RendererDrawManagerDouble draw;
+};
+
+// Byte 2 of the shadow block reaches the renderer's second shadow switch at
+// once; the set's own closing switch stays as it was.
+TEST_F(ScreenBlocks, ShadowSettingsSetTheRenderersSecondSwitchAtOnce) {
+  ShadowWorld world;
+  Engine::Fw::Framework::Graphics::ShadowManager shadows(16, 16, 1.0f);
+  shadows.Initialize(&world);
+  const std::uint8_t setSwitch = Current().shadow.switch2;
+  for (const std::uint8_t value : {std::uint8_t{1}, std::uint8_t{0}, std::uint8_t{9}}) {
+    std::vector<std::uint8_t> block(96, 0);
+    block[2] = value;
+    ASSERT_TRUE(control().SetParameter(nullptr, 18, block.data(), block.size()));
+    EXPECT_EQ(world.draw.shadow.switch2, value != 0 ? 1 : 0) << int{value};
+    EXPECT_EQ(Current().shadow.switch2, setSwitch);
+  }
+  shadows.Finalize();
+}
+
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
 
 namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
@@ -645,6 +743,83 @@ TEST(ToolSceneLights, ReplaceTheWorldsGroupOneAndGoWhenNoCutPlays) {
   control.FollowCurrentCut();
   EXPECT_EQ(control.GetToolLights(), nullptr);
   EXPECT_EQ(CutLightCounters::Get(3), counter);
+}
+
+}  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test
+
+namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test {
+
+namespace SO = Engine::Fw::SceneObject;
+using SO::SceneObjectTest::CreatorDouble;
+using SO::SceneObjectTest::DrawManagerDouble;
+using SO::SceneObjectTest::ModelNodeDouble;
+
+class ActorWorld : public SO::BaseWorld {
+ public:
+  ActorWorld(SO::IDrawManager* draw, SO::IModelInstanceCreator* creator) {
+    SetActorContainer(new SO::ActorContainer(this, draw, creator));
+  }
+};
+
+// Kind 17 sets the three colour factors of every character's meshes (all
+// groups) and leaves other actors alone; reset and the "use 1.0" flags
+// replace values by 1.0.
+TEST(ToolCharacterColours, SetTheThreeFactorsOfEveryCharactersMeshes) {
+  Engine::Common::TaskManager tasks{Engine::Common::TaskManager::kDefaultPriorityCount, nullptr, nullptr};
+  DrawManagerDouble draw;
+  CreatorDouble creator;
+  ActorWorld world{&draw, &creator};
+  auto build = [&creator](SO::Actor* actor) {
+    SO::ResourceNode* none = nullptr;
+    EXPECT_TRUE(actor->GetModelObject()->CreateModel(&none, 1, false, 0, true));
+    return creator.last;
+  };
+  auto* chara = new SO::Actor("chara", 1, world.GetActorContainer());
+  auto* prop = new SO::Actor("prop", 2, world.GetActorContainer());
+  auto* unbuilt = new SO::Actor("unbuilt", 1, world.GetActorContainer());
+  auto* second = new SO::Actor("second", 1, world.GetActorContainer());
+  ModelNodeDouble* charaNode = build(chara);
+  ModelNodeDouble* propNode = build(prop);
+  ModelNodeDouble* secondNode = build(second);
+  CutScenePlayerControl control;
+  control.SetWorld(&world);
+
+  struct Case {
+    const char* name;
+    std::uint8_t reset;
+    std::uint8_t useOne[3];
+    float values[3];
+    float expected[3];
+  };
+  const Case cases[] = {
+      {"the three values", 0, {0, 0, 0}, {0.5f, 2.0f, 0.25f}, {0.5f, 2.0f, 0.25f}},
+      {"the second flag uses 1.0", 0, {0, 1, 0}, {0.5f, 2.0f, 0.25f}, {0.5f, 1.0f, 0.25f}},
+      {"any non-zero flag is on", 0, {9, 0, 1}, {0.5f, 2.0f, 0.25f}, {1.0f, 2.0f, 1.0f}},
+      {"reset ignores flags and values", 1, {0, 0, 0}, {0.5f, 2.0f, 0.25f}, {1.0f, 1.0f, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> block(16, 0);
+    block[0] = c.reset;
+    std::memcpy(block.data() + 1, c.useOne, 3);
+    std::memcpy(block.data() + 4, c.values, sizeof c.values);
+    for (ModelNodeDouble* node : {charaNode, propNode, secondNode}) node->colorFactors.clear();
+    ASSERT_TRUE(control.SetParameter(&world, 17, block.data(), block.size()));
+    for (ModelNodeDouble* node : {charaNode, secondNode}) {
+      ASSERT_EQ(node->colorFactors.size(), 3u);
+      for (std::int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(node->colorFactors[static_cast<std::size_t>(i)].index, i);
+        EXPECT_EQ(node->colorFactors[static_cast<std::size_t>(i)].mask, 0xFFFFFFFFu);
+        EXPECT_EQ(node->colorFactors[static_cast<std::size_t>(i)].value, c.expected[i]) << i;
+      }
+    }
+    EXPECT_TRUE(propNode->colorFactors.empty()) << "not a character";
+  }
+  charaNode->colorFactors.clear();
+  const std::vector<std::uint8_t> shortBlock(15, 0);
+  EXPECT_FALSE(control.SetParameter(&world, 17, shortBlock.data(), shortBlock.size()));
+  EXPECT_TRUE(charaNode->colorFactors.empty());
+  for (SO::Actor* actor : {chara, prop, unbuilt, second}) delete actor;
 }
 
 }  // namespace YORB::Ulka::Util::Cut::CutToolCommunicator::tool_control_test

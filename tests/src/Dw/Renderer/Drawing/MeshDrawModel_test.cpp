@@ -133,6 +133,8 @@ RendererData::ModelFile SkinnedModel() {
 // or the split one ("PointLightColors[i]" ...), at the same registers, and
 // samples a colour map at stage 0 and a normal map at stage 3.
 constexpr std::uint16_t kLightColours = 1, kLightPositions = 5, kLightParams = 9, kLightCount = 13;
+// Where a program that asks for it takes the draw's modulate colour.
+constexpr std::uint16_t kModulate = 14;
 constexpr D3D::DWORD kColourStage = 0, kNormalStage = 3;
 RendererData::Sampler SamplerFor(const char* name, const char* texture) {
   RendererData::Sampler s;
@@ -141,7 +143,7 @@ RendererData::Sampler SamplerFor(const char* name, const char* texture) {
   s.withReferences = false;
   return s;
 }
-RendererData::MaterialFile TwoLightMaterial(bool unified, const char* colourMap) {
+RendererData::MaterialFile TwoLightMaterial(bool unified, const char* colourMap, bool modulate = false) {
   namespace SC = Platform::ShaderCode;
   RendererData::MaterialFile file;
   file.renderState = R::Material::kDepthMask | R::Material::kDepthTest | R::Material::kBackFaceCulling;
@@ -169,6 +171,7 @@ RendererData::MaterialFile TwoLightMaterial(bool unified, const char* colourMap)
     constants.push_back(SC::Float4Constant("PointLightPositions", kLightPositions, 4));
     constants.push_back(SC::Float4Constant("PointLightParams", kLightParams, 4));
   }
+  if (modulate) constants.push_back(SC::Float4Constant("modulateColor", kModulate));
   constants.push_back(RendererData::SamplerConstant("colourMap", kColourStage));
   constants.push_back(RendererData::SamplerConstant("normalMap", kNormalStage));
   twoPoints.byteCode = RendererData::AssembleProgramWith(false, constants);
@@ -449,6 +452,76 @@ TEST_F(MeshDrawModelTest, ASkinnedModelBuiltInThePoolDrawsOneFrameWithTheRegiste
     EXPECT_EQ(b.Texture(kColourStage), colourMap[isBody ? 0 : 1]);
     EXPECT_EQ(b.Texture(kNormalStage), normalMap);
   }
+  device->EnableCallLog(false);
+  dm.RemoveDrawable(drawable.Get());
+}
+
+// The three colour factors scale the red, green and blue the draw hands the
+// pixel program (the modulate colour), on top of the tag's own colour, for
+// the tags the mask reaches; the tag's stored colour is left as it was.
+TEST_F(MeshDrawModelTest, ColourFactorsScaleTheModulateColourOfTheMeshesTheMaskReaches) {
+  skinFile = TwoLightMaterial(true, "hero_d.dds", true);
+  LoadResources();
+  Held<R::DrawableObject> drawable(IC::CreateFromRoot(root.Get(), "hero_object", nullptr));
+  ASSERT_TRUE(drawable);
+  for (std::uint32_t i = 0; i < drawable->GetLightCount(); ++i)
+    drawable->GetLight(i)->SetType(R::LightType::POINT);
+  R::DrawManager dm;
+  dm.AddLayer("", dm.CreateBucketSet(4, 4, 0, 0));
+  drawable->SetLayerIndex(0);
+  drawable->UpdateBounds();
+  dm.AddDrawable(drawable.Get());
+  M::Matrix view, projection;
+  view.SetIdentity();
+  view.m[3][2] = -5.0f;
+  projection.SetPerspective(1.0f, 1.0f, 0.5f, 50.0f);
+  dm.SetView(view);
+  dm.SetProjection(projection);
+  dm.SetBucketMask(~0u);
+  const D3D::IDirect3DPixelShader9* twoPoints =
+      material->GetMaterial()->GetShaderSet()->pixel[1].program->GetShader()->GetShader();
+  D3D::RecordingDevice* device = D3D::AsRecording(device_);
+  device->EnableCallLog(true);
+  device->ClearRecords();
+  device->ClearCallLog();
+  // The body's modulate colour at its draw in one more frame. The log runs
+  // on over the frames: the device is not told a register value it holds.
+  auto bodyModulate = [&]() -> std::optional<Vec4> {
+    const std::size_t before = device->GetDraws().size();
+    dm.Draw();
+    const std::vector<D3D::DrawRecord> draws = device->GetDraws();
+    const std::vector<Bound> seen = BoundAtEachDraw(device->CallLog());
+    for (std::size_t i = draws.size(); i > before; --i)
+      if (i <= seen.size() && draws[i - 1].pixelShader == twoPoints) return seen[i - 1].Pixel(kModulate);
+    return std::nullopt;
+  };
+  R::MeshDrawTag* body = drawable->GetModelInstance(0)->GetDrawTag(0);
+  struct Case {
+    const char* name;
+    std::int32_t index;
+    std::uint32_t mask;
+    float value;
+    Vec4 expected;  // after this and every case before
+  };
+  const Case cases[] = {
+      {"red at a half", 0, ~0u, 0.5f, {0.5f, 1.0f, 1.0f, 1.0f}},
+      {"blue at a quarter", 2, ~0u, 0.25f, {0.5f, 1.0f, 0.25f, 1.0f}},
+      {"a mask without the tags' group reaches nothing", 1, 0x2u, 0.0f, {0.5f, 1.0f, 0.25f, 1.0f}},
+      {"a fourth factor does not exist", 3, ~0u, 0.0f, {0.5f, 1.0f, 0.25f, 1.0f}},
+      {"green at two", 1, 0x1u, 2.0f, {0.5f, 2.0f, 0.25f, 1.0f}},
+  };
+  ASSERT_EQ(bodyModulate(), (Vec4{1, 1, 1, 1})) << "factors start at 1.0";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawable->SetColorFactor(c.index, c.mask, c.value);
+    EXPECT_EQ(bodyModulate(), c.expected);
+  }
+  const float tint[4] = {0.5f, 0.5f, 1.0f, 0.75f};
+  drawable->SetColorByMask(~0u, tint);
+  EXPECT_EQ(bodyModulate(), (Vec4{0.25f, 1.0f, 0.25f, 0.75f})) << "the tag's colour times the factors";
+  EXPECT_EQ(body->color[0], 0.5f) << "the stored colour is not scaled";
+  for (std::int32_t i = 0; i < 3; ++i) drawable->SetColorFactor(i, ~0u, 1.0f);
+  EXPECT_EQ(bodyModulate(), (Vec4{0.5f, 0.5f, 1.0f, 0.75f}));
   device->EnableCallLog(false);
   dm.RemoveDrawable(drawable.Get());
 }
