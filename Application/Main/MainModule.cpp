@@ -100,6 +100,11 @@ bool MainModule::Start() {
     // The managers give the desktop the key configuration's set 0; menus
     // and widget windows take set 1 as their forms load.
     container_->SetKeyConfig(keyConfig_.get());
+    // The desktop covers the window's client area: its windows are laid out
+    // and drawn in screen pixels.
+    if (config_.screenWidth > 0 && config_.screenHeight > 0)
+      container_->SetLogicalSize(static_cast<float>(config_.screenWidth),
+                                 static_cast<float>(config_.screenHeight));
     container_->CreateManagers();
     // Made with the managers: the desktop exists and the list lives on it.
     candidateList_ = std::make_unique<ToviInterface::TalmereCandidateList>();

@@ -46,7 +46,18 @@ bool TalmereToviInterface::Tick() {
     desktop.Update(0.0f);
     // The desktop's own context first: a window's context is refused until
     // the desktop's element exists, and its render would be lost.
-    desktop.GetDrawingContext();
+    if (::Tovi::DrawingContext* own = desktop.GetDrawingContext()) {
+      // The desktop is never arranged itself: its rectangle, the screen the
+      // window actors draw in, is its extent.
+      const float scale = desktop.GetLayoutScale();
+      const ::Tovi::RectTemplate<float> screen{0.0f, 0.0f, desktop.GetWidth() * scale,
+                                               desktop.GetHeight() * scale};
+      if (screen.width > 0.0f && screen.height > 0.0f &&
+          (screen.width != desktopScreen_.width || screen.height != desktopScreen_.height)) {
+        own->SetBounds(screen);
+        desktopScreen_ = screen;
+      }
+    }
     desktop.RenderPendingVisuals();
   }
   if (pendingSound_ != kNoSound) {

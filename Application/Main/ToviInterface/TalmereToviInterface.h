@@ -7,6 +7,7 @@
 
 #include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Component/source/Tovi/ToviInterface.h"
+#include "Component/source/Tovi/ValueTypes.h"
 #include "yorb/Input/TextService.h"
 
 namespace Component::Font {
@@ -132,6 +133,8 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
   std::vector<std::unique_ptr<DrawingToolContext>> contexts_;
   Scene::Command::Window::WindowKeyCounter keys_;
   std::uint32_t desktopElementId_ = 0;
+  // The desktop's rectangle last given to its context.
+  ::Tovi::RectTemplate<float> desktopScreen_{};
   bool shuttingDown_ = false;
   std::vector<std::unique_ptr<TalmereFontInterface>> fonts_;
   std::int32_t pendingSound_ = kNoSound;

@@ -262,8 +262,9 @@ TEST_F(TalmereToviInterfaceReplayTest, AWindowsDrawingReachesTheWindowActorCallB
   window.SetValueFromString(Yorb::Misc::Utf8String("Height"), Yorb::Misc::Utf8String("100"));
   container.AddVisualChild(window);
   host.Tick();
-  // The screen and the window's place, as a laid-out desktop gives them.
-  container.GetDrawingContext()->SetBounds({0.0f, 0.0f, 320.0f, 240.0f});
+  // The window's place as the layout gives it; the desktop's rectangle (the
+  // screen the window actors draw in) is its logical size, which the host
+  // gives the desktop's context itself.
   window.GetDrawingContext()->SetBounds({8.0f, 16.0f, 200.0f, 100.0f});
   host.Tick();
   auto* desktopActor = dynamic_cast<W::WindowActor*>(actors.FindActor(host.GetDesktopElementId()));
@@ -287,6 +288,8 @@ TEST_F(TalmereToviInterfaceReplayTest, AWindowsDrawingReachesTheWindowActorCallB
   ASSERT_NE(calls.end(), first) << "the window's rectangle was not drawn";
   ASSERT_GE(static_cast<std::size_t>(calls.end() - first), drawn.size());
   EXPECT_EQ(drawn, std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(drawn.size())));
+  EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "scissor 0,0,320,240"))
+      << "the desktop's screen is its logical size";
   EXPECT_EQ(std::vector<std::string>{"Corvane limit 0 c 1,0,0,1"}, fonts.draws);
   ASSERT_EQ(1u, fonts.fonts.size());
   EXPECT_EQ(1u, fonts.fonts[0]->kind);
