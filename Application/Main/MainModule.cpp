@@ -21,6 +21,7 @@
 #include "Application/Main/ToviInterface/TalmereMouseDevice.h"
 #include "Application/Main/ToviInterface/TalmerePadDevice.h"
 #include "Application/Main/ToviInterface/TalmereTextService.h"
+#include "Application/Main/ToviInterface/TalmereToviInterface.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Network/NetworkModule.h"
 #include "Application/Scene/SceneModule.h"
@@ -74,6 +75,15 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
   inputWindow_->window = static_cast<Platform::HWND>(window_.window);
   textService_ = std::make_unique<ToviInterface::TalmereTextService>(
       container_.get(), inputWindow_.get(), container_->GetGameMode() != kTextlessGameMode);
+  // The toolkit's host last: from here on the toolkit's visuals get drawing
+  // contexts, paired with window elements of the container.
+  ToviInterface::TalmereToviInterface::Services host;
+  host.container = container_.get();
+  toolkitHost_ = std::make_unique<ToviInterface::TalmereToviInterface>(std::move(host));
+}
+
+void MainModule::SetToolkitFonts(Component::Font::FontModuleInterface* fonts) {
+  toolkitHost_->SetFontModule(fonts);
 }
 
 MainModule::~MainModule() {
@@ -96,6 +106,11 @@ bool MainModule::Start() {
     // The managers give the desktop the key configuration's set 0; menus
     // and widget windows take set 1 as their forms load.
     container_->SetKeyConfig(keyConfig_.get());
+    // The desktop covers the window's client area: its windows are laid out
+    // and drawn in screen pixels.
+    if (config_.screenWidth > 0 && config_.screenHeight > 0)
+      container_->SetLogicalSize(static_cast<float>(config_.screenWidth),
+                                 static_cast<float>(config_.screenHeight));
     // The fade window (the program starts behind it, opaque black, and the
     // first phase's fade-in reveals the first screen) and the loading
     // screen, both stepping once per main tick: the phase changes that wait
@@ -130,6 +145,10 @@ bool MainModule::Start() {
 }
 
 void MainModule::Finalize() {
+  // The toolkit's windows go below without handing their contexts back one
+  // by one; their elements go here, before the container's.
+  toolkitHost_->BeginShutdown();
+  toolkitHost_->ReleaseAllContexts();
   services_.reset();
   container_->SetErrorReportSink(nullptr);
   errorDialogs_.reset();
@@ -231,6 +250,9 @@ bool MainModule::Update() {
   if (started_) {
     Tovi::Threading::Timer::ProcessTimers(Platform::GetTickCount64());
     Tovi::Markup::XamlReaderAsync::UpdateLoader();
+    // The frame and render pass of the toolkit's windows, and what they drew
+    // sent to their window actors.
+    toolkitHost_->Tick();
   }
   // The last step of the tick, as the container's own would be.
   keyConfig_->Update();

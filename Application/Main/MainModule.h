@@ -21,6 +21,9 @@
 namespace Component::Resource {
 class ResourceModule;
 }
+namespace Component::Font {
+class FontModuleInterface;
+}  // namespace Component::Font
 namespace Component::Excel {
 class ExcelModule;
 }
@@ -74,6 +77,7 @@ class TalmereKeyboardDevice;
 class TalmereMouseDevice;
 class TalmerePadDevice;
 class TalmereTextService;
+class TalmereToviInterface;
 }  // namespace ToviInterface
 
 // Where vibration requests go (the pad device).
@@ -127,6 +131,12 @@ class MainModule {
   ToviInterface::TalmereCandidateList* GetCandidateList() { return candidateList_.get(); }
   // The error dialogs, the container's report sink (null before Start).
   Element::Window::ErrorDialogManager* GetErrorDialogs() { return errorDialogs_.get(); }
+  // The toolkit's host: it makes the windows' drawing contexts and sends
+  // what they record to the window actors once a tick, from Start on.
+  ToviInterface::TalmereToviInterface& GetToolkitHost() { return *toolkitHost_; }
+  // The main thread's font module, which the toolkit's fonts are made over
+  // from now on (none: fallback metrics).
+  void SetToolkitFonts(Component::Font::FontModuleInterface* fonts);
 
   bool Start();
   void Finalize();
@@ -228,6 +238,9 @@ class MainModule {
   std::uint64_t delivered_ = 0;
   std::unique_ptr<BenchmarkWorldSetup> world_;
   std::unique_ptr<Menu::Common::ProgramStartupMenuHost> menuHost_;
+  // Made last and gone first: its contexts' window elements live in the
+  // container.
+  std::unique_ptr<ToviInterface::TalmereToviInterface> toolkitHost_;
 };
 
 }  // namespace Application::Main

@@ -194,6 +194,7 @@ bool Talmere::Initialize(const Misc::WindowRecord& window, Misc::SystemConfig& c
     CreateInputDevices();
     Step("MainModule");
     main_ = new Main::MainModule(config, resources_, sheets_, scene_, padVibration_.get(), window_);
+    main_->SetToolkitFonts(fonts_.get());
     if (benchmarkPath_) {
       main_->EnableBenchmarkPath();
     } else {

@@ -9,6 +9,7 @@
 #include "Component/source/Xml/DOM_Node.h"
 #include "tools/Font/FontWriter.h"
 #include "tools/Image/ImageFiles.h"
+#include "tools/SampleData/SampleToolkitStyle.h"
 #include "tools/UiMarkup/DialogFormMarkup.h"
 #include "tools/UiMarkup/FormMarkup.h"
 #include "tools/UiMarkup/MarkupWriter.h"
@@ -47,14 +48,22 @@ std::string WriteStartupForm(const MarkupElement& root) {
 
 MarkupElement RatingForm() {
   MarkupElement window = Tools::UiMarkup::MakeWindow("Window_ESRB");
-  window.Set("HorizontalAlignment", "Stretch").Set("VerticalAlignment", "Stretch");
+  // The window's elements take their skins from the default style file; the
+  // picture takes the card's style.
+  window.Set("HorizontalAlignment", "Stretch")
+      .Set("VerticalAlignment", "Stretch")
+      .Set("ToviStyleFile", kToolkitStyleName);
   MarkupElement& border = window.Add("Border");
   border.Set("Name", "Border_ESRB")
       .Set("Width", std::to_string(kRatingCardWidth))
       .Set("Height", std::to_string(kRatingCardHeight))
       .Set("HorizontalAlignment", "Center")
       .Set("VerticalAlignment", "Center");
-  border.Add("Image").Set("Name", "Image_ESRB");
+  border.Add("Image")
+      .Set("Name", "Image_ESRB")
+      .Set("ToviStyle", kRatingCardSkin)
+      .Set("Width", std::to_string(kRatingCardWidth))
+      .Set("Height", std::to_string(kRatingCardHeight));
   return window;
 }
 

@@ -139,6 +139,12 @@ std::string MakeToolkitStyleDocument() {
     Tools::UiMarkup::MarkupElement& element = file.AddWidget(widget.type);
     for (const ShapeRow& row : widget.rows) AppendShapeStyle(element, widget.type, row);
   }
+  // The rating screen's picture: an image styled "RatingCard" draws the
+  // card's image skin in every state.
+  using Tools::UiMarkup::StyleFileMarkup;
+  Tools::UiMarkup::MarkupElement& image = file.AddWidget(kRatingCardWidget);
+  StyleFileMarkup::AddProperty(StyleFileMarkup::AddFrame(StyleFileMarkup::AddStyle(image, kRatingCardSkin)),
+                               StyleFileMarkup::Property(kNormalCondition, kRatingCardSkin));
   return MarkupDocument(file.Root());
 }
 
@@ -157,6 +163,9 @@ std::string MakeToolkitSkinDocument() {
     }
     y += kShapeCellEdge;
   }
+  // The rating card as a whole picture: the picture's style names it, and
+  // the window actor draws the texture at the picture's place.
+  file.AddImageSkin(kRatingCardSkin, kRatingCardTexture);
   return MarkupDocument(file.Root());
 }
 
@@ -212,6 +221,7 @@ std::string CheckToolkitSkin(const std::string& path, const Bytes& bytes) {
         return "has no skin " + ShapeSkinName(widget.type, row);
     }
   }
+  if (skins.FindSkin(kRatingCardSkin) == nullptr) return std::string("has no skin ") + kRatingCardSkin;
   return std::string();
 }
 

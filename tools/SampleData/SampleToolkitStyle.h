@@ -22,6 +22,12 @@ inline constexpr char kToolkitStyleName[] = "system/common/default.style";
 // The skin file the styles name ("Source"): a cell skin "<type>.<shape>" for
 // every drawn shape, cut from one image.
 inline constexpr char kToolkitSkinName[] = "system/common/default.skin";
+// The rating card: the style of the widget type "Image" that the rating
+// screen's picture takes, the image skin of the same name that style draws,
+// and the texture the skin shows (the path the scene loads it by).
+inline constexpr char kRatingCardWidget[] = "Image";
+inline constexpr char kRatingCardSkin[] = "RatingCard";
+inline constexpr char kRatingCardTexture[] = "/client/tovi/system/common/ESRB.win32.gtex";
 
 // A widget type and the styles the document gives it.
 struct ToolkitStyleWidget {
@@ -51,7 +57,8 @@ bool KindOfToolkitPath(const std::string& path, FileKind* kind);
 // it: a container that opens to an XML document whose first top-level
 // element is "StyleResources" with a skin file, holding every widget type
 // and style of ToolkitStyleWidgets; for the skin file, one the toolkit's
-// skin reader finds every drawn shape's skin in. The problem, or empty.
+// skin reader finds every drawn shape's skin and the rating card's in. The
+// problem, or empty.
 std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes);
 
 }  // namespace SampleData

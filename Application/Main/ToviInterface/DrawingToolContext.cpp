@@ -3,8 +3,10 @@
 #include <charconv>
 #include <string_view>
 
+#include "Component/source/Tovi/Media/FontFamily.h"
 #include "Component/source/Tovi/Media/FormattedText.h"
 #include "Component/source/Tovi/Media/ImageSource.h"
+#include "Component/source/Tovi/Media/TextFormat.h"
 
 namespace Application::Main::ToviInterface {
 namespace {
@@ -28,6 +30,12 @@ std::int32_t ImageIdOf(const ::Tovi::Media::ImageSource& image) {
   std::int32_t id = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
   return error == std::errc{} && end == text.data() + text.size() ? id : 0;
+}
+
+// The text's style word as the record's flags: bit 0 becomes 4, bit 2
+// becomes 2, bit 3 stays.
+std::uint32_t RecordTextFlags(std::uint32_t style) {
+  return ((style >> 1) & 2u) | ((style & 1u) * 4u) | (style & 8u);
 }
 
 }  // namespace
@@ -86,6 +94,31 @@ void DrawingToolContext::SetBounds(const ::Tovi::RectTemplate<float>& bounds) {
 
 void DrawingToolContext::SetDrawOrder(float) {}
 
+void DrawingToolContext::SetStyleFile(std::string_view file) {
+  State().SetSkinText(WindowDrawState::kSkinResource, file);
+}
+
+void DrawingToolContext::SetStyle(std::string_view style) {
+  // An empty style keeps the one the skin has.
+  if (!style.empty()) State().SetSkinText(WindowDrawState::kSkinStyleName, style);
+}
+
+void DrawingToolContext::SetStyleControlName(std::string_view name) {
+  State().SetSkinText(WindowDrawState::kSkinStyleKey, name);
+}
+
+void DrawingToolContext::SetSkinDirect(std::string_view text) {
+  State().SetSkinText(WindowDrawState::kSkinVariant, text);
+}
+
+void DrawingToolContext::SetImagePartsIndex(std::int32_t index) {
+  State().SetSkinRow(index);
+}
+
+void DrawingToolContext::SetSkinStatus(std::int32_t status) {
+  State().SetSkinState(status);
+}
+
 void DrawingToolContext::DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,
                                   const ColorComponents& color) {
   State().Recorder().DrawLine(from.x, from.y, to.x, to.y, RecordColour(color), thickness);
@@ -107,6 +140,11 @@ void DrawingToolContext::DrawText(const ::Tovi::Media::FormattedText& run, const
   record.y = position.y;
   record.boxWidth = extent.width;
   record.boxHeight = extent.height;
+  // The scene side draws with its own font of the same kind and size.
+  const ::Tovi::Media::TextFormat& format = run.GetFormat();
+  record.fontKind = format.GetFontFamily().GetFamilyAttribute();
+  record.sizeCode = format.GetFontFamily().GetSizeAttribute();
+  record.styleFlags = RecordTextFlags(static_cast<std::uint32_t>(format.GetStyle()));
   const Yorb::Misc::Utf8String& text = run.GetText();
   State().Recorder().DrawText(std::string_view(text.GetBuffer(), text.GetByteLength()), record);
 }

@@ -35,6 +35,15 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   void SetClip(const ::Tovi::RectTemplate<float>& clip) override;
   void SetBounds(const ::Tovi::RectTemplate<float>& bounds) override;
   void SetDrawOrder(float order) override;
+  // The skin the scene side draws for the element: the style file, the
+  // style, the control's style key and the skin named directly, with the
+  // image part as its row and the status as its state.
+  void SetStyleFile(std::string_view file) override;
+  void SetStyle(std::string_view style) override;
+  void SetStyleControlName(std::string_view name) override;
+  void SetSkinDirect(std::string_view text) override;
+  void SetImagePartsIndex(std::int32_t index) override;
+  void SetSkinStatus(std::int32_t status) override;
   void DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,
                 const ColorComponents& color) override;
   void DrawRectangle(const ColorComponents& color, const ::Tovi::RectTemplate<float>& rect) override;

@@ -3,19 +3,63 @@
 #include <algorithm>
 #include <utility>
 
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/Window/ToviElement.h"
+#include "Application/Main/ToviInterface/DrawingToolContext.h"
 #include "Application/Main/ToviInterface/TalmereFontInterface.h"
 #include "Application/Misc/TalmereStringTable.h"
+#include "Component/source/Tovi/Controls/DesktopWindow.h"
+#include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/DependencyObject.h"
+#include "Component/source/Tovi/ToolkitShutdown.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/FrameTicks.h"
 
 namespace Application::Main::ToviInterface {
 
-TalmereToviInterface::TalmereToviInterface(Services services) : services_(std::move(services)) {}
+namespace {
 
-TalmereToviInterface::~TalmereToviInterface() = default;
+namespace Cmd = Scene::Command::Window;
+
+// Window commands carry the scene side's element ids; 0 is "no element".
+constexpr std::uint32_t kNoElement = 0;
+
+}  // namespace
+
+TalmereToviInterface::TalmereToviInterface(Services services) : services_(std::move(services)) {
+  // A host made after an earlier one shut down starts with live contexts.
+  ::Tovi::ToviInterface::SetHostReleased(false);
+}
+
+TalmereToviInterface::~TalmereToviInterface() {
+  // Nothing is sent any more: the window elements' releases take the
+  // scene-side twins with their actors. Visuals still holding a context
+  // must not use it once it is gone.
+  if (!contexts_.empty()) ::Tovi::ToviInterface::SetHostReleased(true);
+  shuttingDown_ = true;
+  ReleaseAllContexts();
+}
 
 bool TalmereToviInterface::Tick() {
+  if (services_.container != nullptr && !shuttingDown_) {
+    ::Tovi::Controls::DesktopWindow& desktop = *services_.container;
+    desktop.Update(0.0f);
+    // The desktop's own context first: a window's context is refused until
+    // the desktop's element exists, and its render would be lost.
+    if (::Tovi::DrawingContext* own = desktop.GetDrawingContext()) {
+      // The desktop is never arranged itself: its rectangle, the screen the
+      // window actors draw in, is its extent.
+      const float scale = desktop.GetLayoutScale();
+      const ::Tovi::RectTemplate<float> screen{0.0f, 0.0f, desktop.GetWidth() * scale,
+                                               desktop.GetHeight() * scale};
+      if (screen.width > 0.0f && screen.height > 0.0f &&
+          (screen.width != desktopScreen_.width || screen.height != desktopScreen_.height)) {
+        own->SetBounds(screen);
+        desktopScreen_ = screen;
+      }
+    }
+    desktop.RenderPendingVisuals();
+  }
   if (pendingSound_ != kNoSound) {
     const std::int32_t sound = pendingSound_;
     pendingSound_ = kNoSound;
@@ -23,16 +67,116 @@ bool TalmereToviInterface::Tick() {
       services_.sounds->PlaySound(sound);
     }
   }
+  const Cmd::CommandSink send = [this](std::int32_t command, const void* payload, std::uint32_t size) {
+    return SendCommand(command, payload, size);
+  };
+  for (const std::unique_ptr<DrawingToolContext>& context : contexts_) {
+    if (context->HasState()) context->Flush(send);
+  }
   return true;
 }
 
-::Tovi::DrawingContext* TalmereToviInterface::CreateDrawingContext(::Tovi::InputElement*) {
-  return nullptr;
+bool TalmereToviInterface::SendCommand(std::int32_t command, const void* payload, std::uint32_t size) {
+  if (services_.container == nullptr || desktopElementId_ == kNoElement || command < 0 ||
+      command > Cmd::kLastWindowCommand || size > Cmd::kMaxCommandPayload) {
+    return false;
+  }
+  Element::TalmereElement* desktop = services_.container->FindElement(desktopElementId_);
+  return desktop != nullptr && desktop->SendEvent(static_cast<std::uint32_t>(command), payload, size);
 }
 
-void TalmereToviInterface::ReleaseDrawingContext(::Tovi::DrawingContext*) {}
+::Tovi::DrawingContext* TalmereToviInterface::CreateDrawingContext(::Tovi::InputElement* owner) {
+  if (shuttingDown_ || ::Tovi::IsShuttingDown() || services_.container == nullptr) {
+    return nullptr;
+  }
+  Element::TalmereElementContainer& container = *services_.container;
+  std::uint32_t elementId = kNoElement;
+  if (auto* window = dynamic_cast<::Tovi::Controls::Window*>(owner)) {
+    auto* element = dynamic_cast<Element::Window::ToviElement*>(
+        container.CreateElement(Element::ElementKind::kToviElement));
+    if (element == nullptr) {
+      return nullptr;
+    }
+    elementId = element->GetId();
+    if (owner == static_cast<::Tovi::InputElement*>(&container)) {
+      desktopElementId_ = elementId;
+    } else if (desktopElementId_ == kNoElement) {
+      // Its commands would have no desktop actor to go to.
+      container.DeleteElement(elementId);
+      return nullptr;
+    }
+    element->SetWindowInput(window);
+  }
+  auto context = std::make_unique<DrawingToolContext>(keys_.Next(), elementId);
+  const std::uint32_t created[2] = {elementId, context->GetWindowKey()};
+  if (!SendCommand(Cmd::kCreateContext, created, sizeof created)) {
+    if (elementId != kNoElement) {
+      if (elementId == desktopElementId_) desktopElementId_ = kNoElement;
+      container.DeleteElement(elementId);
+    }
+    return nullptr;
+  }
+  contexts_.push_back(std::move(context));
+  return contexts_.back().get();
+}
 
-void TalmereToviInterface::AttachDrawingContext(::Tovi::DrawingContext*, ::Tovi::DrawingContext*) {}
+void TalmereToviInterface::DeleteContext(std::vector<std::unique_ptr<DrawingToolContext>>::iterator it,
+                                         bool announce) {
+  const std::unique_ptr<DrawingToolContext> context = std::move(*it);
+  contexts_.erase(it);
+  if (announce) {
+    const std::uint32_t key = context->GetWindowKey();
+    static_cast<void>(SendCommand(Cmd::kDestroyContext, &key, sizeof key));
+  }
+  const std::uint32_t elementId = context->GetElementId();
+  if (elementId == kNoElement) {
+    return;
+  }
+  if (elementId == desktopElementId_) {
+    desktopElementId_ = kNoElement;
+  }
+  if (services_.container != nullptr) {
+    services_.container->DeleteElement(elementId);
+  }
+}
+
+void TalmereToviInterface::ReleaseDrawingContext(::Tovi::DrawingContext* context) {
+  if (shuttingDown_ || context == nullptr) {
+    return;
+  }
+  const auto it = std::find_if(contexts_.begin(), contexts_.end(),
+                               [context](const std::unique_ptr<DrawingToolContext>& own) {
+                                 return static_cast<::Tovi::DrawingContext*>(own.get()) == context;
+                               });
+  if (it != contexts_.end()) {
+    DeleteContext(it, true);
+  }
+}
+
+void TalmereToviInterface::AttachDrawingContext(::Tovi::DrawingContext* child,
+                                                ::Tovi::DrawingContext* parent) {
+  const auto* ownChild = dynamic_cast<const DrawingToolContext*>(child);
+  const auto* ownParent = dynamic_cast<const DrawingToolContext*>(parent);
+  if (shuttingDown_ || ownChild == nullptr || ownParent == nullptr) {
+    return;
+  }
+  // The window actor reads the parent's key first.
+  const std::uint32_t keys[2] = {ownParent->GetWindowKey(), ownChild->GetWindowKey()};
+  static_cast<void>(SendCommand(Cmd::kAttach, keys, sizeof keys));
+}
+
+void TalmereToviInterface::BeginShutdown() {
+  shuttingDown_ = true;
+  ::Tovi::ToviInterface::SetHostReleased(true);
+}
+
+void TalmereToviInterface::ReleaseAllContexts() {
+  // Newest first: a window's children were made after it, and the desktop's
+  // element, which carries every command, goes last.
+  while (!contexts_.empty()) {
+    DeleteContext(std::prev(contexts_.end()), !shuttingDown_);
+  }
+}
 
 ::Tovi::Media::FontInterface* TalmereToviInterface::CreateFont(std::int32_t fontType, float size) {
   // A size outside what a font can have gets no font of the module.

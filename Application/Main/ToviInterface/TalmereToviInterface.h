@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Component/source/Tovi/ToviInterface.h"
+#include "Component/source/Tovi/ValueTypes.h"
 #include "yorb/Input/TextService.h"
 
 namespace Component::Font {
@@ -14,9 +16,13 @@ class FontModuleInterface;
 namespace Application::Misc {
 class TalmereStringTable;
 }  // namespace Application::Misc
+namespace Application::Main::Element {
+class TalmereElementContainer;
+}  // namespace Application::Main::Element
 
 namespace Application::Main::ToviInterface {
 
+class DrawingToolContext;
 class TalmereFontInterface;
 
 // Where the toolkit's interface sounds go: the element container's sound
@@ -27,10 +33,16 @@ class InterfaceSoundPlayer {
   virtual void PlaySound(std::int32_t soundId) = 0;
 };
 
-// The program's host of the toolkit: fonts over the main thread's font
-// module, "@" text references through the string table, the interface
-// sound of the tick, the modal step and the clock. Drawing contexts are not
-// made here yet (the toolkit then records nothing). Main thread only.
+// The program's host of the toolkit: the drawing contexts that record every
+// visual's drawing for the window actors on the scene thread, fonts over the
+// main thread's font module, "@" text references through the string table,
+// the interface sound of the tick, the modal step and the clock. Main
+// thread only.
+//
+// Every toolkit window is paired with a window element (and so with a
+// scene-side window actor); all window commands go to the desktop's
+// element, whose actor keeps the scene-side twin of every context by its
+// window key.
 class TalmereToviInterface final : public ::Tovi::ToviInterface {
  public:
   struct Services {
@@ -44,6 +56,9 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
     std::function<bool()> pumpOnce;
     // Where the toolkit's input-mode requests go. None: they do nothing.
     Yorb::Input::TextServiceInterface* textService = nullptr;
+    // Makes the window elements and is the toolkit's desktop, whose frame
+    // and render pass the tick runs. None: no context is made.
+    Element::TalmereElementContainer* container = nullptr;
   };
 
   explicit TalmereToviInterface(Services services);
@@ -51,11 +66,29 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
   TalmereToviInterface(const TalmereToviInterface&) = delete;
   TalmereToviInterface& operator=(const TalmereToviInterface&) = delete;
 
-  // The per-tick step: plays the tick's interface sound (the last asked for)
-  // and clears it. Answers true.
+  // The per-tick step: the desktop's frame and render pass (the visuals
+  // record into their contexts), the tick's interface sound (the last asked
+  // for) played and cleared, then every context flushed to the scene side.
+  // Answers true.
   bool Tick();
   std::size_t GetFontCount() const { return fonts_.size(); }
   std::int32_t GetPendingSound() const { return pendingSound_; }
+  // Fonts made from now on come from this module (none: fallback metrics).
+  void SetFontModule(Component::Font::FontModuleInterface* fonts) { services_.fonts = fonts; }
+
+  // One window command for the desktop's window actor (scene packet type
+  // command + 20); false when there is no desktop element or the scene
+  // queue did not take it.
+  bool SendCommand(std::int32_t command, const void* payload, std::uint32_t size);
+  // From now on no context is made or handed back, and the toolkit's
+  // visuals stop using theirs (the toolkit's host-released flag).
+  void BeginShutdown();
+  bool IsShuttingDown() const { return shuttingDown_; }
+  // Deletes every context and its window element, newest last; the scene
+  // side loses its twins with the elements' actors.
+  void ReleaseAllContexts();
+  std::size_t GetContextCount() const { return contexts_.size(); }
+  std::uint32_t GetDesktopElementId() const { return desktopElementId_; }
 
   ::Tovi::DrawingContext* CreateDrawingContext(::Tovi::InputElement* owner) override;
   void ReleaseDrawingContext(::Tovi::DrawingContext* context) override;
@@ -94,7 +127,15 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
   static constexpr std::int32_t kNoSound = -1;
 
  private:
+  void DeleteContext(std::vector<std::unique_ptr<DrawingToolContext>>::iterator it, bool announce);
+
   Services services_;
+  std::vector<std::unique_ptr<DrawingToolContext>> contexts_;
+  Scene::Command::Window::WindowKeyCounter keys_;
+  std::uint32_t desktopElementId_ = 0;
+  // The desktop's rectangle last given to its context.
+  ::Tovi::RectTemplate<float> desktopScreen_{};
+  bool shuttingDown_ = false;
   std::vector<std::unique_ptr<TalmereFontInterface>> fonts_;
   std::int32_t pendingSound_ = kNoSound;
 };

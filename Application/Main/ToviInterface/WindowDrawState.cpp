@@ -97,6 +97,26 @@ void WindowDrawState::HoldImage(std::int32_t imageId, bool hold) {
   changed_ = true;
 }
 
+void WindowDrawState::SetSkinText(SkinText which, std::string_view text) {
+  std::array<char, Cmd::kNameFieldSize>& field = skinTexts_[which];
+  field.fill('\0');
+  std::memcpy(field.data(), text.data(), std::min(text.size(), field.size() - 1));
+  pending_ |= kFirstSkinText << which;
+  changed_ = true;
+}
+
+void WindowDrawState::SetSkinRow(std::int32_t row) {
+  skinRow_ = row;
+  pending_ |= kSkinRow;
+  changed_ = true;
+}
+
+void WindowDrawState::SetSkinState(std::int32_t state) {
+  skinState_ = state;
+  pending_ |= kSkinState;
+  changed_ = true;
+}
+
 bool WindowDrawState::SendList(const Sink& send) {
   const std::vector<std::uint8_t>& bytes = list_.Bytes();
   if (bytes.empty()) {
@@ -152,21 +172,36 @@ std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
     }
     images_.erase(images_.begin());
   }
+  // The window's values in the order the scene side takes them: the skin's
+  // row and state right after the clip, its names after the rectangle, the
+  // offset last.
   const struct {
-    Pending bit;
+    std::uint32_t bit;
     std::int32_t command;
-    const float* values;
-    std::uint32_t count;
+    const void* values;
+    std::uint32_t size;
   } values[] = {
-      {kTransform, Cmd::kSetMatrix, transform_.data(), 16}, {kClip, Cmd::kSetClip, clip_.data(), 4},
-      {kColour, Cmd::kSetColour, colour_.data(), 4},        {kBounds, Cmd::kSetRectangle, bounds_.data(), 4},
-      {kOffset, Cmd::kSetOffset, offset_.data(), 3},
+      {kTransform, Cmd::kSetMatrix, transform_.data(), 16 * sizeof(float)},
+      {kClip, Cmd::kSetClip, clip_.data(), 4 * sizeof(float)},
+      {kSkinRow, Cmd::kSetSkinValue1, &skinRow_, sizeof skinRow_},
+      {kSkinState, Cmd::kSetSkinValue2, &skinState_, sizeof skinState_},
+      {kColour, Cmd::kSetColour, colour_.data(), 4 * sizeof(float)},
+      {kBounds, Cmd::kSetRectangle, bounds_.data(), 4 * sizeof(float)},
+      {kFirstSkinText << kSkinStyleKey, Cmd::kSetSkinStyleKey, skinTexts_[kSkinStyleKey].data(),
+       Cmd::kNameFieldSize},
+      {kFirstSkinText << kSkinResource, Cmd::kSetSkinResource, skinTexts_[kSkinResource].data(),
+       Cmd::kNameFieldSize},
+      {kFirstSkinText << kSkinVariant, Cmd::kSetSkinVariant, skinTexts_[kSkinVariant].data(),
+       Cmd::kNameFieldSize},
+      {kFirstSkinText << kSkinStyleName, Cmd::kSetSkinStyleName, skinTexts_[kSkinStyleName].data(),
+       Cmd::kNameFieldSize},
+      {kOffset, Cmd::kSetOffset, offset_.data(), 3 * sizeof(float)},
   };
   for (const auto& value : values) {
     if ((pending_ & value.bit) == 0) {
       continue;
     }
-    if (!send(value.command, value.values, value.count * static_cast<std::uint32_t>(sizeof(float)))) {
+    if (!send(value.command, value.values, value.size)) {
       return countdown_;
     }
     pending_ &= ~value.bit;

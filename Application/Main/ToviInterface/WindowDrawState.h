@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "Application/Scene/Command/Window/DrawParamWriter.h"
@@ -33,6 +34,14 @@ class WindowDrawState {
   void SetColour(float alpha, float red, float green, float blue);
   // An image id the window starts (true) or stops holding.
   void HoldImage(std::int32_t imageId, bool hold);
+  // The skin's names, each a 100-byte field (longer texts are cut to 99
+  // bytes): the style file the skin comes from, the style, the control's
+  // style key and the variant (the skin named directly).
+  enum SkinText : std::size_t { kSkinResource, kSkinStyleName, kSkinStyleKey, kSkinVariant, kSkinTextCount };
+  void SetSkinText(SkinText which, std::string_view text);
+  // The skin's row (the image parts index) and state (the skin status).
+  void SetSkinRow(std::int32_t row);
+  void SetSkinState(std::int32_t state);
 
   // Sends what changed for the window `key`, in order: the window's
   // selection, a hide, the draw list in chunks, the image holds, the
@@ -56,6 +65,10 @@ class WindowDrawState {
     kListReady = 1u << 6,
     // The last list sent was empty: another empty one is not sent again.
     kEmptyListSent = 1u << 7,
+    kSkinRow = 1u << 8,
+    kSkinState = 1u << 9,
+    // One bit a skin text, in SkinText order.
+    kFirstSkinText = 1u << 10,
   };
   bool SendList(const Sink& send);
 
@@ -73,6 +86,9 @@ class WindowDrawState {
   std::array<float, 4> bounds_{};
   std::array<float, 4> colour_{1.0f, 1.0f, 1.0f, 1.0f};
   std::array<float, 3> offset_{};
+  std::int32_t skinRow_ = 0;
+  std::int32_t skinState_ = 0;
+  std::array<std::array<char, Scene::Command::Window::kNameFieldSize>, kSkinTextCount> skinTexts_{};
   struct ImageHold {
     std::uint8_t hold;
     std::int32_t imageId;

@@ -1347,6 +1347,30 @@ TEST_F(SampleRunEndToEnd, TheEnglishStartShowsTheRatingScreenAndTheLogoBeforeThe
   EXPECT_EQ(report.at("benchmark_results_shown"), "1");
 }
 
+// The rating screen's picture: the drawing device (headless) saves the back
+// buffer as "rating.png" while the screen shows, at the screen's size. The
+// run is stopped once the benchmark phase has begun.
+TEST_F(SampleRunEndToEnd, TheEnglishStartsRatingScreenIsSavedAsAPicture) {
+  std::ofstream(data_ / "config.ini", std::ios::trunc)
+      << "[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
+  const fs::path reportFile = folder_.Path() / "report.txt";
+  Run(
+      [&] {
+        const std::vector<PhaseLine> phases = ReportPhases(reportFile);
+        return !phases.empty() && phases.back().id == kBenchmarkPhase;
+      },
+      "off", "drawing");
+  ASSERT_EQ(PhaseIds(ReportPhases(reportFile)),
+            (std::vector<int>{kRatingPhase, kLogoPhase, kBenchmarkPhase}));
+  TestSupport::PngImage png;
+  std::string why;
+  ASSERT_TRUE(
+      TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / "rating.png").string()), &png, &why))
+      << why;
+  EXPECT_EQ(png.width, 1280u);
+  EXPECT_EQ(png.height, 720u);
+}
+
 // The other three languages (settings 0, 2 and 3: Japanese, German,
 // French) have no rating screen: the logo, then the benchmark phase. Each
 // run is stopped once the benchmark phase has begun.

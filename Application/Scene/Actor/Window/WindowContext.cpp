@@ -244,7 +244,17 @@ void WindowContext::OnCommand(std::int32_t command, const std::uint8_t* p, std::
         RemoveSkin();
         RemoveRectangleSkin();
       } else {
-        UseSkin()->LoadSkin(resource_);
+        // A skin made now takes the key, variant, row and state the window
+        // was given before its resource (the main side sends them first).
+        const bool made = skin_ == nullptr;
+        Renderer::RenderSkin* skin = UseSkin();
+        if (made) {
+          skin->SetStyleKey(styleKey_);
+          skin->SetVariant(variant_);
+          skin->SetRow(static_cast<std::int32_t>(skinValue1_));
+          skin->SetState(skinValue2_);
+        }
+        skin->LoadSkin(resource_);
       }
       flags_ |= kLayoutDirty;
       break;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Application/Main/ToviInterface/DrawingToolContext.h"
@@ -206,6 +207,55 @@ TEST(DrawingToolContextTest, ColoursAreRecordedRedGreenBlueAlpha) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_FLOAT_EQ(fields[i], expected[i]) << i;
   }
+}
+
+std::string FieldText(const Sent& sent) {
+  return std::string(reinterpret_cast<const char*>(sent.payload.data()),
+                     strnlen(reinterpret_cast<const char*>(sent.payload.data()), sent.payload.size()));
+}
+
+TEST(DrawingToolContextTest, SkinValuesGoOutInTheScenesOrderInTheirFields) {
+  DrawingToolContext context(4, 0);
+  const std::string longName(150, 'n');
+  context.SetSkinDirect("Card");
+  context.SetStyleFile("system/common/startup.style");
+  context.SetStyle("");  // keeps the skin's own style: not sent
+  context.SetStyleControlName(longName);
+  context.SetSkinStatus(3);
+  context.SetImagePartsIndex(1);
+  context.SetBounds({0.0f, 0.0f, 240.0f, 318.0f});
+  context.SetOffset({5.0f, 6.0f});
+  Recorder out;
+  context.Flush(out.Sink());
+  EXPECT_EQ(out.Commands(),
+            (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetSkinValue1, Cmd::kSetSkinValue2,
+                                       Cmd::kSetRectangle, Cmd::kSetSkinStyleKey, Cmd::kSetSkinResource,
+                                       Cmd::kSetSkinVariant, Cmd::kSetOffset}));
+  const struct {
+    const char* name;
+    std::size_t index;
+    std::string text;
+  } texts[] = {{"style key, cut to 99 bytes", 4, std::string(99, 'n')},
+               {"style file", 5, "system/common/startup.style"},
+               {"skin named directly", 6, "Card"}};
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text.name);
+    ASSERT_EQ(out.sent[text.index].payload.size(), Cmd::kNameFieldSize);
+    EXPECT_EQ(FieldText(out.sent[text.index]), text.text);
+  }
+  std::int32_t row = 0;
+  std::int32_t state = 0;
+  std::memcpy(&row, out.sent[1].payload.data(), sizeof row);
+  std::memcpy(&state, out.sent[2].payload.data(), sizeof state);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(state, 3);
+  // Sent once: the next flush has nothing to say.
+  out.sent.clear();
+  context.Flush(out.Sink());
+  EXPECT_TRUE(out.sent.empty());
+  context.SetStyle("Wide");
+  context.Flush(out.Sink());
+  EXPECT_EQ(out.Commands(), (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetSkinStyleName}));
 }
 
 }  // namespace Application::Main::ToviInterface::window_draw_state_test

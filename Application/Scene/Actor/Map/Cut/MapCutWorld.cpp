@@ -1,6 +1,7 @@
 #include "Application/Scene/Actor/Map/Cut/MapCutWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -590,7 +591,18 @@ void MapCutWorld::CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObje
 
 std::string MapCutWorld::TakeSceneShotName() {
   const std::string scene = CurrentSceneName();
-  if (scene.empty()) return {};
+  if (scene.empty()) {
+    if (ratingShotTaken_ ||
+        GetLogoRequests().GetState(World::LogoTextureRequests::kRating) != World::LogoTextureRequests::kReady)
+      return {};
+    const auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                    std::chrono::steady_clock::now().time_since_epoch())
+                                                    .count());
+    if (ratingReadyMs_ == 0) ratingReadyMs_ = now;
+    if (now - ratingReadyMs_ < kRatingShotDelayMs) return {};
+    ratingShotTaken_ = true;
+    return "rating";
+  }
   SceneFigures& figures = figures_[scene];
   if (figures.shotTaken) return {};
   // A scene whose view no cut camera sets is taken once it has been settled

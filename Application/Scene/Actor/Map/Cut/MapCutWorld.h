@@ -209,6 +209,10 @@ class MapCutWorld final : private MapCutDrawParts,
   // map was not loading.
   static constexpr std::uint64_t kShotSettledFrames = 4;
   static constexpr std::uint64_t kShotCameraFramesWhileLoading = 16;
+  // The rating screen's picture ("rating"): taken once, this long after its
+  // card has loaded. The screen then shows the card for five seconds once
+  // its fade-in has ended, so the picture falls inside that time.
+  static constexpr std::uint64_t kRatingShotDelayMs = 2500;
 
   // `reportPath`: where the per-scene lines go (empty: the state report named
   // by CORVANE_STATE_REPORT, none without it).
@@ -262,7 +266,8 @@ class MapCutWorld final : private MapCutDrawParts,
     planeFade_.Clear();
     ReleaseMap();
   }
-  // ISceneShotSource: each scene once, when its map has settled.
+  // ISceneShotSource: the rating screen once, then each scene once, when its
+  // map has settled.
   std::string TakeSceneShotName() override;
 
   // The library layout's blocks as the map streams them: a block's instances
@@ -327,6 +332,8 @@ class MapCutWorld final : private MapCutDrawParts,
   MapCutPlaneFade planeFade_;
   ShadowSplitMeter shadowSplits_;
   // The post-effect chain's glare and depth-of-field runs at the last frame.
+  std::uint64_t ratingReadyMs_ = 0;
+  bool ratingShotTaken_ = false;
   std::uint64_t glareRuns_ = 0;
   std::uint64_t depthOfFieldRuns_ = 0;
 };

@@ -287,6 +287,11 @@ TEST_F(WindowActorTest, MatrixSkinAnimationImageAndScaleCommandsReachTheCurrentW
   EXPECT_EQ(two.GetRectangleSkin(), nullptr);
   EXPECT_EQ(two.GetSlot(W::WindowContext::kBackgroundSlot), nullptr);
   EXPECT_EQ(text(skin->GetResource()), "ui.skin");
+  // A skin made by 7 takes the key, row and state sent before it (the main
+  // side sends them first): it finds its style without their being resent.
+  EXPECT_EQ(text(skin->GetStyleKey()), "Button");
+  EXPECT_EQ(skin->GetRow(), 1);
+  EXPECT_EQ(skin->GetState(), 3);
   // 5, 6, 8, 9, 10, 32 reach the skin renderer.
   Send(kDesktop, Cmd::kSetSkinStyleName, Payload().Text("Button.Normal", Cmd::kNameFieldSize));
   Send(kDesktop, Cmd::kSetSkinStyleKey, Payload().Text("ScrollBar:UpButton", Cmd::kNameFieldSize));

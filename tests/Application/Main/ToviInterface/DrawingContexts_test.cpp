@@ -1,0 +1,308 @@
+// The host's drawing contexts: toolkit windows paired with window elements,
+// every command addressed to the desktop's element, and a window's drawing
+// replayed by the real window actor on the scene side.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/Window/ToviElement.h"
+#include "Application/Main/ToviInterface/DrawingToolContext.h"
+#include "Application/Main/ToviInterface/TalmereToviInterface.h"
+#include "Application/Misc/SystemConfig.h"
+#include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/Window/WindowActor.h"
+#include "Application/Scene/Actor/Window/WindowSystem.h"
+#include "Application/Scene/Command/Window/WindowCommands.h"
+#include "Application/Scene/SceneModuleInterface.h"
+#include "Application/Scene/ScenePacket.h"
+#include "Component/source/Tovi/Controls/Border.h"
+#include "Component/source/Tovi/Controls/ToviWindow.h"
+#include "Component/source/Tovi/DrawingContext.h"
+#include "Component/source/Tovi/Media/FontFamily.h"
+#include "Component/source/Tovi/Media/FormattedText.h"
+#include "Component/source/Tovi/Media/ImageSource.h"
+#include "Component/source/Tovi/Media/TextFormat.h"
+#include "Component/source/Tovi/ThreadContext.h"
+#include "tests/Application/Scene/Actor/Window/WindowDoubles.h"
+
+namespace Application::Main::ToviInterface::drawing_contexts_test {
+namespace {
+
+namespace Cmd = Scene::Command::Window;
+namespace W = Scene::Actor::Window;
+using W::WindowTest::RecordingFonts;
+using W::WindowTest::RecordingTarget;
+using W::WindowTest::RecordingTextures;
+
+constexpr std::uint16_t PacketOf(std::int32_t command) {
+  return static_cast<std::uint16_t>(command + Cmd::kWindowCommandPacketBase);
+}
+
+struct Sent {
+  std::uint32_t id;
+  std::uint16_t type;
+  std::vector<std::uint8_t> payload;
+  std::uint32_t Word(std::size_t index) const {
+    std::uint32_t value = 0;
+    if ((index + 1) * 4 <= payload.size()) std::memcpy(&value, payload.data() + index * 4, 4);
+    return value;
+  }
+};
+
+// Records every scene packet, refuses the window command `refuse` while it
+// is set, and hands the taken ones on to `actors` when there is one.
+class ForwardingSender : public Scene::SceneModuleInterface {
+ public:
+  bool Start(Yorb::Thread::ThreadManager&) override { return true; }
+  void Stop(Yorb::Thread::ThreadManager&) override {}
+  bool Send(Scene::ScenePacket& packet) override {
+    if (packet.GetType() == refuse) return false;
+    const auto* bytes = static_cast<const std::uint8_t*>(packet.GetPayload());
+    packets.push_back({packet.GetId(), packet.GetType(),
+                       std::vector<std::uint8_t>(bytes, bytes + (bytes != nullptr ? packet.GetSize() : 0))});
+    if (actors != nullptr) actors->OnScenePacket(packet.GetType(), packet.GetId(), bytes, packet.GetSize());
+    return true;
+  }
+  bool IsReady() override { return true; }
+  void SetMainModule(Main::MainModule*) override {}
+
+  std::vector<Sent> OfType(std::uint16_t type) const {
+    std::vector<Sent> out;
+    for (const Sent& sent : packets)
+      if (sent.type == type) out.push_back(sent);
+    return out;
+  }
+
+  std::vector<Sent> packets;
+  std::uint16_t refuse = 0xFFFF;
+  Scene::Actor::TalmereActorContainer* actors = nullptr;
+};
+
+class HostFixture : public ::testing::Test {
+ protected:
+  HostFixture() {
+    ::Tovi::InstallThreadContext().GetRenderQueue().clear();
+    Element::Window::RegisterWindowElementCreators(container.GetFactory());
+  }
+  ~HostFixture() override {
+    // The toolkit hands its contexts back while the host still takes them.
+    container.ReleaseDrawingContextTree();
+    ::Tovi::InstallThreadContext().GetRenderQueue().clear();
+  }
+  TalmereToviInterface::Services HostServices() {
+    TalmereToviInterface::Services services;
+    services.container = &container;
+    return services;
+  }
+  static const DrawingToolContext* Own(::Tovi::DrawingContext* context) {
+    return dynamic_cast<const DrawingToolContext*>(context);
+  }
+
+  ForwardingSender sender;
+  Misc::SystemConfig config;
+  Element::TalmereElementContainer container{&sender, config, nullptr};
+  TalmereToviInterface host{HostServices()};
+};
+
+using TalmereToviInterfaceContextTest = HostFixture;
+
+TEST_F(TalmereToviInterfaceContextTest, WindowsGetElementsAndEveryCommandGoesToTheDesktopsElement) {
+  constexpr std::uint16_t kCreateActor = 12;
+  constexpr std::uint16_t kReleaseActor = 13;
+  // A window before the desktop has nowhere to send its commands: its
+  // element is made and deleted again.
+  ::Tovi::Controls::Window early;
+  EXPECT_EQ(nullptr, host.CreateDrawingContext(&early));
+  ASSERT_EQ(1u, sender.OfType(kCreateActor).size());
+  ASSERT_EQ(1u, sender.OfType(kReleaseActor).size());
+  EXPECT_EQ(Element::Window::ToviElement::kActorKind, sender.OfType(kCreateActor)[0].Word(0));
+  EXPECT_EQ(0u, host.GetContextCount());
+  sender.packets.clear();
+
+  const auto* desktop = Own(host.CreateDrawingContext(&container));
+  ASSERT_NE(nullptr, desktop);
+  const std::uint32_t desktopId = host.GetDesktopElementId();
+  EXPECT_EQ(desktopId, desktop->GetElementId());
+  ASSERT_NE(nullptr, container.FindElement(desktopId));
+  ::Tovi::Controls::Window window;
+  const auto* windowContext = Own(host.CreateDrawingContext(&window));
+  ASSERT_NE(nullptr, windowContext);
+  auto* windowElement =
+      dynamic_cast<Element::Window::ToviElement*>(container.FindElement(windowContext->GetElementId()));
+  ASSERT_NE(nullptr, windowElement);
+  EXPECT_EQ(&window, windowElement->GetInputElement()) << "the element answers its window";
+  // A visual that is not a window gets no element.
+  ::Tovi::Controls::Border border;
+  const auto* borderContext = Own(host.CreateDrawingContext(&border));
+  ASSERT_NE(nullptr, borderContext);
+  EXPECT_EQ(0u, borderContext->GetElementId());
+
+  const std::vector<Sent> created = sender.OfType(PacketOf(Cmd::kCreateContext));
+  ASSERT_EQ(3u, created.size());
+  const struct {
+    const char* name;
+    const DrawingToolContext* context;
+  } cases[] = {{"desktop", desktop}, {"window", windowContext}, {"border", borderContext}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(desktopId, created[i].id);
+    EXPECT_EQ(cases[i].context->GetElementId(), created[i].Word(0));
+    EXPECT_EQ(cases[i].context->GetWindowKey(), created[i].Word(1));
+    EXPECT_NE(0u, created[i].Word(1));
+  }
+  EXPECT_NE(desktop->GetWindowKey(), windowContext->GetWindowKey());
+
+  // A link names the parent's key first, as the window actor reads it.
+  host.AttachDrawingContext(const_cast<DrawingToolContext*>(borderContext),
+                            const_cast<DrawingToolContext*>(windowContext));
+  const std::vector<Sent> attached = sender.OfType(PacketOf(Cmd::kAttach));
+  ASSERT_EQ(1u, attached.size());
+  EXPECT_EQ(windowContext->GetWindowKey(), attached[0].Word(0));
+  EXPECT_EQ(borderContext->GetWindowKey(), attached[0].Word(1));
+
+  // Handing a window's context back destroys its twin and its element.
+  const std::uint32_t windowKey = windowContext->GetWindowKey();
+  const std::uint32_t windowId = windowContext->GetElementId();
+  sender.packets.clear();
+  host.ReleaseDrawingContext(const_cast<DrawingToolContext*>(windowContext));
+  ASSERT_EQ(2u, sender.packets.size());
+  EXPECT_EQ(PacketOf(Cmd::kDestroyContext), sender.packets[0].type);
+  EXPECT_EQ(windowKey, sender.packets[0].Word(0));
+  EXPECT_EQ(kReleaseActor, sender.packets[1].type);
+  EXPECT_EQ(windowId, sender.packets[1].id);
+  EXPECT_EQ(nullptr, container.FindElement(windowId));
+  EXPECT_EQ(2u, host.GetContextCount());
+  window.ReleaseDrawingContextTree();
+  early.ReleaseDrawingContextTree();
+  border.ReleaseDrawingContextTree();
+}
+
+TEST_F(TalmereToviInterfaceContextTest, ARefusedCreationGivesNoContextAndLeavesNoElement) {
+  ASSERT_NE(nullptr, host.CreateDrawingContext(&container));
+  const std::size_t elements = container.GetElementIds().size();
+  sender.refuse = PacketOf(Cmd::kCreateContext);
+  ::Tovi::Controls::Window window;
+  EXPECT_EQ(nullptr, host.CreateDrawingContext(&window));
+  EXPECT_EQ(elements, container.GetElementIds().size());
+  EXPECT_EQ(1u, host.GetContextCount());
+  // Once shutting down nothing is made or sent, and the toolkit's visuals
+  // stop using their contexts.
+  sender.refuse = 0xFFFF;
+  host.BeginShutdown();
+  EXPECT_TRUE(::Tovi::ToviInterface::IsHostReleased());
+  EXPECT_EQ(nullptr, host.CreateDrawingContext(&window));
+  host.ReleaseAllContexts();
+  EXPECT_EQ(0u, host.GetContextCount());
+  EXPECT_TRUE(container.GetElementIds().size() < elements) << "the desktop's element went with its context";
+  EXPECT_TRUE(sender.OfType(PacketOf(Cmd::kDestroyContext)).empty());
+  ::Tovi::ToviInterface::SetHostReleased(false);
+  container.ReleaseDrawingContextTree();
+}
+
+// A picture named by its image id.
+class NumberedImage final : public ::Tovi::Media::ImageSource {
+ public:
+  explicit NumberedImage(const char* id) { source_ = Yorb::Misc::Utf8String(id); }
+};
+
+// A window that draws a rectangle, a text and an image.
+class PaintedWindow final : public ::Tovi::Controls::Window {
+ public:
+  void OnRender(::Tovi::DrawingContext& context) override {
+    ::Tovi::Controls::Window::OnRender(context);
+    // Alpha first, as the toolkit holds colours.
+    context.DrawRectangle({1.0f, 0.25f, 0.5f, 0.75f}, {10.0f, 20.0f, 30.0f, 40.0f});
+    const ::Tovi::Media::TextFormat format(::Tovi::Media::FontFamily(1, 20), 0, 0, 1.0f, 0);
+    const ::Tovi::Media::FormattedText run(Yorb::Misc::Utf8String("Corvane"), format, nullptr);
+    context.DrawText(run, {4.0f, 6.0f}, {100.0f, 24.0f}, {1.0f, 1.0f, 0.0f, 0.0f}, {0.5f, 0.0f, 0.0f, 0.0f});
+    context.DrawImage(image, {0.0f, 50.0f, 64.0f, 32.0f}, {0.0f, 0.0f, 64.0f, 32.0f}, false);
+  }
+  NumberedImage image{"42"};
+};
+
+class ReplayFixture : public HostFixture {
+ protected:
+  ReplayFixture() {
+    textures.images.insert(42);
+    W::RegisterWindowActorCreator(actors.GetFactory(), system);
+    sender.actors = &actors;
+  }
+  ~ReplayFixture() override {
+    // The contexts' releases reach no actor once the actors are gone.
+    container.ReleaseDrawingContextTree();
+    sender.actors = nullptr;
+  }
+  W::WindowServices Services() {
+    W::WindowServices services;
+    services.target = &target;
+    services.fonts = &fonts;
+    services.textures = &textures;
+    services.clock = [] { return std::uint64_t{1000}; };
+    return services;
+  }
+
+  RecordingTarget target;
+  RecordingFonts fonts;
+  RecordingTextures textures;
+  W::WindowSystem system{Services()};
+  Scene::Actor::TalmereActorContainer actors;
+};
+
+using TalmereToviInterfaceReplayTest = ReplayFixture;
+
+TEST_F(TalmereToviInterfaceReplayTest, AWindowsDrawingReachesTheWindowActorCallByCall) {
+  container.SetLogicalSize(320.0f, 240.0f);
+  PaintedWindow window;
+  window.SetValueFromString(Yorb::Misc::Utf8String("Width"), Yorb::Misc::Utf8String("200"));
+  window.SetValueFromString(Yorb::Misc::Utf8String("Height"), Yorb::Misc::Utf8String("100"));
+  container.AddVisualChild(window);
+  host.Tick();
+  // The window's place as the layout gives it; the desktop's rectangle (the
+  // screen the window actors draw in) is its logical size, which the host
+  // gives the desktop's context itself.
+  window.GetDrawingContext()->SetBounds({8.0f, 16.0f, 200.0f, 100.0f});
+  host.Tick();
+  auto* desktopActor = dynamic_cast<W::WindowActor*>(actors.FindActor(host.GetDesktopElementId()));
+  ASSERT_NE(nullptr, desktopActor);
+  EXPECT_TRUE(desktopActor->IsDesktop());
+  target.Take();
+  actors.RunDraw();
+  const std::vector<std::string> calls = target.Take();
+  // The window's list as the toolkit drew it: colours from alpha-first to
+  // red, green, blue, alpha, the text at its origin in its font, the image
+  // by its id.
+  const std::vector<std::string> drawn = {
+      "rect 10,20,30,40 src 0,0,0,0 c 0.25,0.5,0.75,1",
+      "linear",
+      "edge 0,0,0,0.5",
+      "transform 1,1 t4,6",
+      "transform 1,1 t0,0",
+      "rect 0,50,64,32 src 0,0,64,32 c 1,1,1,1 tex",
+  };
+  const auto first = std::find(calls.begin(), calls.end(), drawn.front());
+  ASSERT_NE(calls.end(), first) << "the window's rectangle was not drawn";
+  ASSERT_GE(static_cast<std::size_t>(calls.end() - first), drawn.size());
+  EXPECT_EQ(drawn, std::vector<std::string>(first, first + static_cast<std::ptrdiff_t>(drawn.size())));
+  EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "scissor 0,0,320,240"))
+      << "the desktop's screen is its logical size";
+  EXPECT_EQ(std::vector<std::string>{"Corvane limit 0 c 1,0,0,1"}, fonts.draws);
+  ASSERT_EQ(1u, fonts.fonts.size());
+  EXPECT_EQ(1u, fonts.fonts[0]->kind);
+  EXPECT_EQ(20u, fonts.fonts[0]->size);
+
+  // Nothing changed: the next ticks send nothing.
+  sender.packets.clear();
+  host.Tick();
+  host.Tick();
+  EXPECT_TRUE(sender.packets.empty());
+  window.ReleaseDrawingContextTree();
+  container.RemoveVisualChild(window);
+}
+
+}  // namespace
+}  // namespace Application::Main::ToviInterface::drawing_contexts_test
