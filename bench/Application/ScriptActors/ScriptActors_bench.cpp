@@ -28,7 +28,6 @@ extern "C" {
 #include "Application/Lua/Script/Common/ValueList.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/ParameterType.h"
-#include "Component/source/Lua/Variant.h"
 #include "bench/Misc/RatioSummary.h"
 #include "tools/RoutedEvent/RoutedEventWriter.h"
 
