@@ -65,7 +65,8 @@ void yorb_fiber_switch(void** save, void* stack);
 }
 
 // Both routines keep the callee-saved registers, the MXCSR control bits and the
-// x87 control word in one layout below the return address.
+// x87 control word in one layout below the return address. A fiber's first
+// frame has no frame pointer above it, so stack walkers stop at its base.
 asm(R"(
     .pushsection .text
     .p2align 4
@@ -86,6 +87,7 @@ yorb_fiber_start:
     movq %rdi, %rbx
     movq %rsi, %rsp
     andq $-16, %rsp
+    xorl %ebp, %ebp
     movq %rdx, %rdi
     callq *%rcx
     movq (%rbx), %rsp
