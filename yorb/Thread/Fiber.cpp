@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <boost/context/detail/fcontext.hpp>
-
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define CORVANE_FIBER_ASAN 1
@@ -41,6 +39,99 @@ void __sanitizer_start_switch_fiber(void** fakeStackSave, const void* bottom, st
 void __sanitizer_finish_switch_fiber(void* fakeStackSave, const void** bottomOld, std::size_t* sizeOld);
 void __asan_unpoison_memory_region(const volatile void* address, std::size_t size);
 }
+#endif
+
+// On x86-64 the fibers switch with two routines of their own, so that the
+// return predictor stays paired with the stacks: starting a fiber is a call
+// that the finished routine returns from, where an fcontext switch jumps both
+// ways and leaves every return of the resumer's frames after it mispredicted.
+// Boost.Context switches elsewhere and under ThreadSanitizer (which follows
+// the stacks through its own announcements at each jump).
+#if defined(__x86_64__) && defined(__ELF__) && !defined(CORVANE_FIBER_TSAN)
+#define CORVANE_FIBER_OWN_SWITCH 1
+#endif
+
+#ifndef CORVANE_FIBER_OWN_SWITCH
+#include <boost/context/detail/fcontext.hpp>
+#else
+extern "C" {
+// Saves the caller's registers and stack pointer in *callerStack, runs
+// run(fiber) on the stack below top and, when it returns, goes back to the
+// stack pointer then in *callerStack (a later resumer's) as a return.
+void yorb_fiber_start(void** callerStack, void* top, void* fiber, void (*run)(void*));
+// Saves the registers and stack pointer in *save, and returns on the stack
+// that stack points at (saved by either routine).
+void yorb_fiber_switch(void** save, void* stack);
+}
+
+// Both routines keep the callee-saved registers, the MXCSR control bits and the
+// x87 control word in one layout below the return address. A fiber's first
+// frame has no frame pointer above it, so stack walkers stop at its base.
+asm(R"(
+    .pushsection .text
+    .p2align 4
+    .globl yorb_fiber_start
+    .hidden yorb_fiber_start
+    .type yorb_fiber_start,@function
+yorb_fiber_start:
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    stmxcsr (%rsp)
+    fnstcw 4(%rsp)
+    movq %rsp, (%rdi)
+    movq %rdi, %rbx
+    movq %rsi, %rsp
+    andq $-16, %rsp
+    xorl %ebp, %ebp
+    movq %rdx, %rdi
+    callq *%rcx
+    movq (%rbx), %rsp
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    retq
+    .size yorb_fiber_start, .-yorb_fiber_start
+
+    .p2align 4
+    .globl yorb_fiber_switch
+    .hidden yorb_fiber_switch
+    .type yorb_fiber_switch,@function
+yorb_fiber_switch:
+    pushq %rbp
+    pushq %rbx
+    pushq %r12
+    pushq %r13
+    pushq %r14
+    pushq %r15
+    subq $8, %rsp
+    stmxcsr (%rsp)
+    fnstcw 4(%rsp)
+    movq %rsp, (%rdi)
+    movq %rsi, %rsp
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    addq $8, %rsp
+    popq %r15
+    popq %r14
+    popq %r13
+    popq %r12
+    popq %rbx
+    popq %rbp
+    retq
+    .size yorb_fiber_switch, .-yorb_fiber_switch
+    .popsection
+)");
 #endif
 
 namespace Yorb::Thread {
@@ -87,6 +178,82 @@ Fiber::~Fiber() {
 #endif
   if (mapping_) munmap(mapping_, mappingBytes_);
 }
+
+#ifdef CORVANE_FIBER_OWN_SWITCH
+
+struct Fiber::Entry {
+  // Returns into the start routine, which goes back to the resumer; no
+  // instrumented frame may outlive the fake stack the end announces gone,
+  // and no exception may leave (nothing below it unwinds).
+#ifdef CORVANE_FIBER_ASAN
+  __attribute__((no_sanitize("address")))
+#endif
+  static void
+  Run(void* fiber) noexcept {
+    static_cast<Fiber*>(fiber)->Start(nullptr);
+  }
+};
+
+#ifdef CORVANE_FIBER_ASAN
+__attribute__((no_sanitize("address")))
+#endif
+void Fiber::Start(void*) {
+#ifdef CORVANE_FIBER_ASAN
+  __sanitizer_finish_switch_fiber(nullptr, &callerBottom_, &callerSize_);
+#endif
+  entry_(argument_);
+  finished_ = true;
+  running_ = false;
+#ifdef CORVANE_FIBER_ASAN
+  __sanitizer_start_switch_fiber(nullptr, callerBottom_, callerSize_);
+#endif
+}
+
+void Fiber::SwitchIn() {
+  running_ = true;
+#ifdef CORVANE_FIBER_ASAN
+  void* fake = nullptr;
+  __sanitizer_start_switch_fiber(&fake, stack_, stackBytes_);
+#endif
+  if (context_ == nullptr) {
+    // A fresh start: the colour's offset below the top of the mapping.
+    yorb_fiber_start(&caller_, stack_ + stackBytes_ - startOffset_, this, &Entry::Run);
+  } else {
+    yorb_fiber_switch(&caller_, context_);
+  }
+#ifdef CORVANE_FIBER_ASAN
+  __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
+#endif
+}
+
+void Fiber::SwitchOut(bool) {
+  running_ = false;
+#ifdef CORVANE_FIBER_ASAN
+  __sanitizer_start_switch_fiber(&fakeStack_, callerBottom_, callerSize_);
+#endif
+  yorb_fiber_switch(&context_, caller_);
+#ifdef CORVANE_FIBER_ASAN
+  __sanitizer_finish_switch_fiber(fakeStack_, &callerBottom_, &callerSize_);
+#endif
+}
+
+void Fiber::Resume() {
+  if (!stack_ || running_) return;
+  if (finished_) {
+    // The stack grows down from near the top of the mapping. Each fiber
+    // starts at its own offset within the top page, so that the hot top
+    // frames of many fibers do not all fall into the same cache sets.
+    startOffset_ = (reinterpret_cast<std::uintptr_t>(this) >> 4) % kColours * kColourBytes;
+    context_ = nullptr;
+    finished_ = false;
+    started_ = true;
+  }
+  SwitchIn();
+  // A run that returned left no context to switch back into.
+  if (finished_) context_ = nullptr;
+}
+
+#else
 
 namespace fctx = boost::context::detail;
 
@@ -149,6 +316,8 @@ void Fiber::Resume() {
   }
   SwitchIn();
 }
+
+#endif
 
 void Fiber::Suspend() {
   if (running_) SwitchOut(false);

@@ -48,6 +48,8 @@ class Fiber {
   // its resumer while it runs.
   void* context_ = nullptr;
   void* caller_ = nullptr;
+  // Where the first frame starts below the top of the stack.
+  std::size_t startOffset_ = 0;
   bool started_ = false;
   bool running_ = false;
   bool finished_ = true;

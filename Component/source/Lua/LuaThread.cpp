@@ -242,6 +242,13 @@ bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
 
 void LuaThread::ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok) {
   out.clear();
+  if (types.empty()) {
+    // Most calls declare no results: nothing to read, only a surplus to tell.
+    const int surplus = state_.GetTop() - firstIndex + 1;
+    if (surplus > 0)
+      engine_->GetErrorHandler().ReportTooManyResults(currentNames_.QualifiedName().GetString(), surplus);
+    return;
+  }
   out.reserve(types.size());
   try {
     int index = firstIndex;
@@ -487,6 +494,7 @@ void LuaThread::ReleasePendingControls() {
 }
 
 void LuaThread::ReleasePendingList() {
+  if (pendingControls_.empty()) return;
   std::vector<ControlInstance*> pending;
   pending.swap(pendingControls_);
   for (ControlInstance* instance : pending) engine_->ReleaseTentative(instance);

@@ -851,9 +851,26 @@ FunctionCallValueList::FunctionCallValueList(const ParameterTypeList& argumentTy
 }
 
 int FunctionCallValueList::PushArguments(LuaState& state) const {
+  lua_State* L = state.Get();
   int pushed = 0;
   std::size_t at = 0;
   for (std::size_t i = 0; i < argumentTypes.size() && at < arguments.size(); ++i) {
+    // Numbers and Booleans of the plain types push as their ToStack does,
+    // without its virtual call: most callbacks carry nothing else.
+    const VariantKind direct = argumentTypes[i]->GetDirectKind();
+    const Variant& value = arguments[at];
+    if (direct != VariantKind::Empty && value.GetKind() == direct) {
+      if (direct == VariantKind::Integer) {
+        lua_pushnumber(L, static_cast<double>(value.GetInteger()));
+      } else if (direct == VariantKind::Float) {
+        lua_pushnumber(L, value.GetFloat());
+      } else {
+        lua_pushboolean(L, value.GetBoolean() ? 1 : 0);
+      }
+      ++at;
+      ++pushed;
+      continue;
+    }
     pushed += argumentTypes[i]->ToStack(state, arguments, at);
   }
   return pushed;

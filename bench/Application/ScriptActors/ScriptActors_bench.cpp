@@ -24,9 +24,10 @@ extern "C" {
 #include "Application/Lua/Script/Client/Actor/LuaActorImpl.h"
 #include "Application/Lua/Script/Client/Actor/ServerCommandReceivers.h"
 #include "Application/Lua/Script/Client/Chara/CharaBase.h"
+#include "Application/Lua/Script/Common/LentValueList.h"
+#include "Application/Lua/Script/Common/ValueList.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 #include "Component/source/Lua/ParameterType.h"
-#include "Component/source/Lua/Variant.h"
 #include "bench/Misc/RatioSummary.h"
 #include "tools/RoutedEvent/RoutedEventWriter.h"
 
@@ -34,6 +35,7 @@ namespace {
 
 namespace GE = Component::Lua::GameEngine;
 namespace Actor = Application::Lua::Script::Client::Actor;
+namespace ValueList = Application::Lua::Script::Common::ValueList;
 using Yorb::Misc::Utf8String;
 
 constexpr int kPayloads = 10000;
@@ -45,10 +47,10 @@ class TouchPlayer : public Application::Lua::Script::Client::Chara::CharaBase, p
   GE::LuaObject* CreateInstance() override { return new TouchPlayer; }
   void OnTouchEnter(Actor::Engine engine, std::uint8_t touch) override {
     static const Utf8String kName("_onTouch");
-    static const GE::ParameterTypeList kTypes = {&GE::Parameter::Get(GE::ParameterIndex::Integer),
-                                                 &GE::Parameter::Get(GE::ParameterIndex::Boolean)};
-    GE::FunctionCallValueList values(kTypes, {});
-    values.arguments = {GE::Variant::Integer(touch), GE::Variant::Boolean(true)};
+    Application::Lua::Script::Common::LentValueList lent;
+    GE::FunctionCallValueList& values = lent.Get();
+    ValueList::PushInteger(values, touch);
+    ValueList::PushBoolean(values, true);
     engine.CallFunction(this, kName, values);
   }
   void OnTouchLeave(Actor::Engine, std::uint8_t) override {}

@@ -21,15 +21,6 @@ void ThrowVariantError() {
   throw GE::Exception("error");
 }
 
-void PushInteger(GE::FunctionCallValueList& list, std::int32_t value) {
-  PushTyped(list, GE::ParameterIndex::Integer, GE::Variant::Integer(value));
-}
-void PushFloat(GE::FunctionCallValueList& list, float value) {
-  PushTyped(list, GE::ParameterIndex::Float, GE::Variant::Float(value));
-}
-void PushBoolean(GE::FunctionCallValueList& list, bool value) {
-  PushTyped(list, GE::ParameterIndex::Boolean, GE::Variant::Boolean(value));
-}
 void PushString(GE::FunctionCallValueList& list, const Yorb::Misc::Utf8String& value) {
   PushTyped(list, GE::ParameterIndex::String, GE::Variant::String(value));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "Component/source/Lua/AutoReleaseTentative.h"
 #include "Component/source/Lua/LuaControl.h"
@@ -14,9 +15,6 @@
 // A FunctionKickValueList takes the same pushes (it is a call list).
 namespace Application::Lua::Script::Common::ValueList {
 
-void PushInteger(Component::Lua::GameEngine::FunctionCallValueList& list, std::int32_t value);
-void PushFloat(Component::Lua::GameEngine::FunctionCallValueList& list, float value);
-void PushBoolean(Component::Lua::GameEngine::FunctionCallValueList& list, bool value);
 void PushString(Component::Lua::GameEngine::FunctionCallValueList& list, const Yorb::Misc::Utf8String& value);
 void PushString(Component::Lua::GameEngine::FunctionCallValueList& list, const char* bytes,
                 std::uint32_t length);
@@ -29,6 +27,31 @@ void PushNil(Component::Lua::GameEngine::FunctionCallValueList& list);
 // Any value under the given built-in type (a kept value shared, not moved).
 void PushTyped(Component::Lua::GameEngine::FunctionCallValueList& list,
                Component::Lua::GameEngine::ParameterIndex type, Component::Lua::GameEngine::Variant value);
+
+// The plain kinds (numbers, Booleans), made in the header: most callbacks
+// carry only these, and they need no call.
+inline void PushPlain(Component::Lua::GameEngine::FunctionCallValueList& list,
+                      const Component::Lua::GameEngine::ParameterType& type,
+                      Component::Lua::GameEngine::Variant&& value) {
+  if (list.arguments.empty()) {
+    list.arguments.reserve(Component::Lua::GameEngine::FunctionCallValueList::kKickReserved);
+    list.argumentTypes.reserve(Component::Lua::GameEngine::FunctionCallValueList::kKickReserved);
+  }
+  list.argumentTypes.push_back(&type);
+  list.arguments.push_back(std::move(value));
+}
+inline void PushInteger(Component::Lua::GameEngine::FunctionCallValueList& list, std::int32_t value) {
+  PushPlain(list, Component::Lua::GameEngine::ParameterType::IntegerType(),
+            Component::Lua::GameEngine::Variant::Integer(value));
+}
+inline void PushFloat(Component::Lua::GameEngine::FunctionCallValueList& list, float value) {
+  PushPlain(list, Component::Lua::GameEngine::ParameterType::FloatType(),
+            Component::Lua::GameEngine::Variant::Float(value));
+}
+inline void PushBoolean(Component::Lua::GameEngine::FunctionCallValueList& list, bool value) {
+  PushPlain(list, Component::Lua::GameEngine::ParameterType::BooleanType(),
+            Component::Lua::GameEngine::Variant::Boolean(value));
+}
 
 // The same values appended to a bound method's results.
 void PushInteger(Component::Lua::GameEngine::ReturnValueList& list, std::int32_t value);

@@ -367,6 +367,11 @@ TEST_F(ThreadTest, CallReportsTable) {
   ASSERT_EQ(errors->tooManyResults.size(), 1u);
   EXPECT_EQ(errors->tooManyResults[0], "npc:three/2")
       << "script methods run in a method context of their own";
+  FunctionCallValueList noResults({}, {});
+  EXPECT_EQ(main->CallFunction(g_control->GetInstance(), Utf8String("three"), noResults), 1);
+  EXPECT_TRUE(noResults.results.empty());
+  ASSERT_EQ(errors->tooManyResults.size(), 2u);
+  EXPECT_EQ(errors->tooManyResults[1], "npc:three/3") << "no result declared: every value is a surplus";
 
   FunctionCallValueList none({}, {});
   main->CallFunction(g_control->GetInstance(), Utf8String("missing"), none);

@@ -196,6 +196,24 @@ TEST_F(MarshalTest, ListPathsMatchEachTypesOwnReadAndPush) {
         EXPECT_TRUE(bothNan || lua_rawequal(L(), a, b)) << i;
       }
       lua_settop(L(), top);
+
+      // A call list's arguments: as the type's own push, value by value.
+      FunctionCallValueList call({&type, &type}, {});
+      call.arguments = own;
+      const int pushedByCall = call.PushArguments(state);
+      std::size_t stackAt = 0;
+      int pushedByStack = 0;
+      while (stackAt < own.size()) pushedByStack += type.ToStack(state, own, stackAt);
+      ASSERT_EQ(pushedByCall, pushedByStack);
+      for (int i = 1; i <= pushedByCall; ++i) {
+        const int a = top + i;
+        const int b = top + pushedByCall + i;
+        EXPECT_EQ(lua_type(L(), a), lua_type(L(), b)) << i;
+        const bool bothNan = lua_isnumber(L(), a) && std::isnan(lua_tonumber(L(), a)) &&
+                             lua_isnumber(L(), b) && std::isnan(lua_tonumber(L(), b));
+        EXPECT_TRUE(bothNan || lua_rawequal(L(), a, b)) << i;
+      }
+      lua_settop(L(), top);
     }
   }
 }
@@ -275,6 +293,9 @@ TEST_F(MarshalTest, WrongKindsThrowBadCast) {
        ParameterIndex::IntegerArray,
        {Variant::Integer(5), Variant::Integer(1)}},
       {"nil for a tentative", ParameterIndex::AutoReleaseTentative, {Variant::Nil()}},
+      {"bool for int", ParameterIndex::Integer, {Variant::Boolean(true)}},
+      {"int for bool", ParameterIndex::Boolean, {Variant::Integer(1)}},
+      {"int for float", ParameterIndex::Float, {Variant::Integer(1)}},
   };
   LuaState state(L());
   for (const Case& c : cases) {
@@ -282,6 +303,11 @@ TEST_F(MarshalTest, WrongKindsThrowBadCast) {
     const int top = lua_gettop(L());
     std::size_t at = 0;
     EXPECT_THROW(Type(c.type).ToStack(state, c.values, at), std::bad_cast);
+    lua_settop(L(), top);
+    // A call list of that argument refuses it the same way.
+    FunctionCallValueList call({&Type(c.type)}, {});
+    call.arguments = c.values;
+    EXPECT_THROW(call.PushArguments(state), std::bad_cast);
     lua_settop(L(), top);
   }
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "Application/Lua/Script/Common/LentValueList.h"
 #include "Application/Lua/Script/Common/ValueList.h"
 #include "Application/Lua/Script/Common/VariantLists.h"
 #include "Component/source/Lua/LuaControl.h"
@@ -12,6 +13,7 @@
 namespace Application::Lua::Script::Client::Event {
 
 namespace ValueList = Common::ValueList;
+using Common::LentValueList;
 using Component::Lua::GameEngine::FunctionCallValueList;
 using Component::Lua::GameEngine::FunctionKickValueList;
 using Component::Lua::GameEngine::LuaControlBase;
@@ -53,49 +55,6 @@ const Utf8String& ThreadFunctionName(const char* function) {
     if (entry.function == function) return entry.name;
   return names.emplace_back(Entry{function, Utf8String(function)}).name;
 }
-
-// A value list lent for one call and given back emptied, so that calls
-// reuse its heap blocks instead of making two each. A list may stay lent
-// past a later one (a script that waits inside a nested call keeps its
-// native frames), so each list has its own mark instead of a depth.
-class LentValueList {
- public:
-  LentValueList() {
-    Pool& pool = ThePool();
-    for (Entry& entry : pool) {
-      if (!entry.lent) {
-        entry_ = &entry;
-        break;
-      }
-    }
-    if (entry_ == nullptr) entry_ = &pool.emplace_back();
-    entry_->lent = true;
-  }
-  ~LentValueList() {
-    FunctionKickValueList& list = entry_->list;
-    list.argumentTypes.clear();
-    list.arguments.clear();
-    list.resultTypes.clear();
-    list.results.clear();
-    entry_->lent = false;
-  }
-  LentValueList(const LentValueList&) = delete;
-  LentValueList& operator=(const LentValueList&) = delete;
-  FunctionKickValueList& Get() { return entry_->list; }
-
- private:
-  struct Entry {
-    FunctionKickValueList list{{}, {}};
-    bool lent = false;
-  };
-  // A deque keeps the lent lists in place while a nested call adds one.
-  using Pool = std::deque<Entry>;
-  static Pool& ThePool() {
-    thread_local Pool pool;
-    return pool;
-  }
-  Entry* entry_ = nullptr;
-};
 
 // The values of a hook call, made once the hook is known to be defined.
 template <class F>

@@ -14,6 +14,7 @@
 #include "Application/Lua/Script/Client/Registry/CutSceneControlList.h"
 #include "Application/Lua/Script/Client/WorkSync/ActorWorkSyncRegistry.h"
 #include "Application/Lua/Script/Common/EventRequestParameters.h"
+#include "Application/Lua/Script/Common/LentValueList.h"
 #include "Application/Lua/Script/Common/NetworkParameterPacker.h"
 #include "Application/Lua/Script/Common/ValueList.h"
 #include "Application/Lua/Script/Common/VariantLists.h"
@@ -489,10 +490,14 @@ void MyPlayer::IsTouching(const Parameters& p) const {
 
 void MyPlayer::OnTouch(Engine engine, std::uint8_t attribute, bool entering) {
   if (touches_ == nullptr || touches_[entering ? kEnterSet : kLeaveSet].count(attribute) == 0) return;
-  GE::FunctionCallValueList values({}, {});
+  // Made once per thread (a text caches its character count): a touch
+  // copies no characters, and its list reuses a lent one's blocks.
+  thread_local const Text kOnTouch("_onTouch");
+  Common::LentValueList lent;
+  GE::FunctionCallValueList& values = lent.Get();
   ValueList::PushInteger(values, attribute);
   ValueList::PushBoolean(values, entering);
-  engine.CallFunction(this, Text("_onTouch"), values);
+  engine.CallFunction(this, kOnTouch, values);
 }
 
 // The server's and the other controls' entry points.
