@@ -9,9 +9,10 @@ namespace Tovi {
 // from both ends at a time: a child list taken apart from either end (a
 // panel's children leaving first to last, or last to first) finds each one
 // at once instead of searching the whole list, which made emptying a large
-// panel quadratic. The end iterator when it is missing.
-template <class Item, class Value>
-typename std::vector<Item>::iterator FindFromEnds(std::vector<Item>& items, const Value& value) {
+// panel quadratic. The end iterator when it is missing; a const list gives
+// a const iterator.
+template <class Items, class Value>
+auto FindFromEnds(Items& items, const Value& value) -> decltype(items.begin()) {
   std::size_t front = 0;
   std::size_t back = items.size();
   while (front < back) {

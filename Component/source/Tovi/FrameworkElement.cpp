@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/Common.h"
+#include "Component/source/Tovi/FindFromEnds.h"
 #include "Component/source/Tovi/FocusManager.h"
 #include "Component/source/Tovi/NamedElementSet.h"
 #include "Component/source/Tovi/StyleMaker.h"
@@ -119,7 +120,8 @@ FrameworkElement* FrameworkElement::GetLogicalChild(int index) const {
 }
 
 FrameworkElement* FrameworkElement::ContainsLogicalChild(const FrameworkElement* child) const {
-  const auto it = std::ranges::find(children_, child);
+  // Only whether it is there matters, so both ends are searched at once.
+  const auto it = FindFromEnds(children_, child);
   return it != children_.end() ? *it : nullptr;
 }
 
@@ -147,7 +149,10 @@ void FrameworkElement::AddLogicalChild(FrameworkElement& child) {
 }
 
 bool FrameworkElement::RemoveLogicalChild(FrameworkElement& child) {
-  const auto it = std::ranges::find(children_, &child);
+  // A vector that lists each child once is searched from both ends (a
+  // panel emptied last to first finds each child at once); one that may
+  // hold a copy twice loses its first copy, as it always did.
+  const auto it = mayListChildTwice_ ? std::ranges::find(children_, &child) : FindFromEnds(children_, &child);
   if (it == children_.end()) {
     return false;
   }

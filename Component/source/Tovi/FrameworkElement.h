@@ -127,7 +127,10 @@ class FrameworkElement : public UIElement {
   // For classes that rebuild their vector: neither touches the parent slots
   // or notifies anyone; the class puts every child back.
   void ClearLogicalChildVector() { children_.clear(); }
-  void AppendLogicalChildRaw(FrameworkElement& child) { children_.push_back(&child); }
+  void AppendLogicalChildRaw(FrameworkElement& child) {
+    children_.push_back(&child);
+    mayListChildTwice_ = true;
+  }
 
   // Among the children, their children and so on (not this element).
   bool IsLogicalDescendant(const FrameworkElement* element) const;
@@ -579,6 +582,9 @@ class FrameworkElement : public UIElement {
   InputElement* pendingFocus_ = nullptr;
   std::uint8_t frameworkFlags_ = 0;
   bool unusualSkinPieces_ = false;
+  // Set once a child was appended raw: only then may the child vector hold
+  // one child twice, and removals must find the first copy.
+  bool mayListChildTwice_ = false;
   // The parent's layout scale as last asked, valid while the generation is
   // the one it was asked in.
   static inline std::atomic<std::uint64_t> layoutScaleGeneration_{1};

@@ -29,8 +29,22 @@ bool LogicalTreeHelper::LogicalTreeList::MoveNext() {
 }
 
 bool LogicalTreeHelper::LogicalTreeList::IsStillChild(const FrameworkElement* child) const {
-  // Compared by address only: a child that left may be gone.
-  return std::ranges::find(*live_, child) != live_->end();
+  // Compared by address only: a child that left may be gone. The place of
+  // the last child found and the one after it are tried before a search,
+  // which made walking a large panel quadratic.
+  const std::vector<FrameworkElement*>& live = *live_;
+  for (const std::size_t at : {liveHint_, liveHint_ + 1}) {
+    if (at < live.size() && live[at] == child) {
+      liveHint_ = at;
+      return true;
+    }
+  }
+  const auto found = std::ranges::find(live, child);
+  if (found == live.end()) {
+    return false;
+  }
+  liveHint_ = static_cast<std::size_t>(found - live.begin());
+  return true;
 }
 
 }  // namespace Tovi

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,9 @@ class LogicalTreeHelper {
     const std::vector<FrameworkElement*>* live_;
     std::vector<FrameworkElement*> children_;
     std::int32_t position_ = kBeforeFirst;
+    // Where the live vector held the child last answered: children seldom
+    // move while they are walked, so the next is looked for there first.
+    mutable std::size_t liveHint_ = 0;
   };
 
   explicit LogicalTreeHelper(const FrameworkElement& element) : list_(element) {}

@@ -4,12 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "Component/source/Tovi/FindFromEnds.h"
+
 namespace Tovi {
 
 // A collection of element pointers for one owner class (a panel's
 // children). Each element is in it at most once; the owner hears of every
 // add, owned add and removal, and only while the collection has an owner.
-// The collection does not own its elements.
+// The collection does not own its elements. Look-ups search from both
+// ends at once (each element is there once, so the answer is the same): a
+// panel emptied last to first finds each child at once.
 template <class Owner, class Element>
 class TCollection {
  public:
@@ -26,7 +30,7 @@ class TCollection {
 
   // Takes the element out when present, then reports it; nothing when absent.
   void Remove(Element& element) {
-    const auto found = std::find(items_.begin(), items_.end(), &element);
+    const auto found = FindFromEnds(items_, &element);
     if (found == items_.end()) {
       return;
     }
@@ -37,17 +41,15 @@ class TCollection {
   // Takes the element out without telling the owner: for an element being
   // destroyed, which no callback may reach any more. Only its address is read.
   void Forget(const Element& element) {
-    const auto found = std::find(items_.begin(), items_.end(), &element);
+    const auto found = FindFromEnds(items_, &element);
     if (found != items_.end()) {
       items_.erase(found);
     }
   }
 
-  bool Contains(const Element& element) const {
-    return std::find(items_.begin(), items_.end(), &element) != items_.end();
-  }
+  bool Contains(const Element& element) const { return FindFromEnds(items_, &element) != items_.end(); }
   std::int32_t IndexOf(const Element& element) const {
-    const auto found = std::find(items_.begin(), items_.end(), &element);
+    const auto found = FindFromEnds(items_, &element);
     return found == items_.end() ? -1 : static_cast<std::int32_t>(found - items_.begin());
   }
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }

@@ -130,7 +130,12 @@ void Panel::OnChildRemoved(FrameworkElement& child) {
     RemoveLogicalChild(child);
   }
   if (child.GetVisualParent() == this) {
+    // Already out of Children: the visual callback need not look for it
+    // there (a full search each time made emptying a panel quadratic).
+    FrameworkElement* const outer = leavingChildren_;
+    leavingChildren_ = &child;
     RemoveVisualChild(child);
+    leavingChildren_ = outer;
   }
 }
 
@@ -167,8 +172,11 @@ void Panel::OnVisualChildrenChanged(Visual* added, Visual* removed) {
     return;
   }
   // Removing the visual child through the element removes it from
-  // Children too (the removed callback then finds it no visual child).
-  children_.Remove(*child);
+  // Children too (the removed callback then finds it no visual child),
+  // unless Children is what is removing it.
+  if (child != leavingChildren_) {
+    children_.Remove(*child);
+  }
 }
 
 void Panel::OnPropertyChanged(const DependencyPropertyChangedEventArgs& args) {

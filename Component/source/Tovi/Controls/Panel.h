@@ -104,6 +104,8 @@ class Panel : public FrameworkElement, public Markup::IAddChild {
   std::vector<FrameworkElement*> itemsOwners_;
   std::vector<FrameworkElement*> arrangeOrder_;
   std::vector<FrameworkElement*> ownedChildren_;
+  // The child Children took out whose visual removal is under way.
+  FrameworkElement* leavingChildren_ = nullptr;
 };
 
 }  // namespace Tovi::Controls

@@ -58,4 +58,30 @@ TEST(LogicalTreeHelperTest, AChildThatLeftAfterTheMoveIsNoLongerCurrent) {
   EXPECT_EQ(helper.Current(), nullptr);
 }
 
+TEST(LogicalTreeHelperTest, AChildIsStillVisitedWhereverItNowSits) {
+  FrameworkElement parent;
+  FrameworkElement a;
+  FrameworkElement b;
+  FrameworkElement c;
+  FrameworkElement d;
+  for (FrameworkElement* child : {&a, &b, &c, &d}) {
+    parent.AddLogicalChild(*child);
+  }
+  Tovi::LogicalTreeHelper helper(parent);
+  std::vector<FrameworkElement*> seen;
+  ASSERT_TRUE(helper.MoveNext());
+  seen.push_back(helper.Current());
+  // The visited child leaves (the rest move up), then one not yet visited
+  // moves to the end: both shifts must still find the children.
+  parent.RemoveLogicalChild(a);
+  parent.RemoveLogicalChild(c);
+  parent.AddLogicalChild(c);
+  ASSERT_EQ(parent.GetLogicalChildVector(), (std::vector<FrameworkElement*>{&b, &d, &c}));
+  for (int i = 0; i < 8 && helper.MoveNext(); ++i) {
+    seen.push_back(helper.Current());
+  }
+  EXPECT_EQ(seen, (std::vector<FrameworkElement*>{&a, &b, &c, &d})) << "the copied order, each once";
+  EXPECT_EQ(helper.Current(), nullptr);
+}
+
 }  // namespace

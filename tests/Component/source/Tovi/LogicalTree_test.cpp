@@ -163,6 +163,35 @@ TEST_F(LogicalTreeTest, JoiningAndLeavingParents) {
        {"a-c"},
        {{"a", {}}, {"b", {"c"}}},
        {{"c", "b"}}},
+      {"a child listed twice through a raw append loses its first copy",
+       [](Forest& f) {
+         f["a"].AddLogicalChild(f["y"]);
+         f["a"].AddLogicalChild(f["x"]);
+         f["a"].AddLogicalChild(f["c"]);
+         f["a"].AppendLogicalChildRaw(f["x"]);
+       },
+       [](Forest& f) {
+         EXPECT_TRUE(f["a"].RemoveLogicalChild(f["x"]));
+         EXPECT_EQ(f.ChildrenOf("a"), (std::vector<std::string>{"y", "c", "x"}));
+         // The copy left behind goes too, so nothing points at x later.
+         EXPECT_TRUE(f["a"].RemoveLogicalChild(f["x"]));
+       },
+       {"x^a", "a-x", "a-x"},
+       {{"a", {"y", "c"}}},
+       {{"x", "-"}, {"y", "a"}, {"c", "a"}}},
+      {"children removed last to first leave in that order",
+       [](Forest& f) {
+         f["a"].AddLogicalChild(f["x"]);
+         f["a"].AddLogicalChild(f["y"]);
+         f["a"].AddLogicalChild(f["c"]);
+       },
+       [](Forest& f) {
+         EXPECT_TRUE(f["a"].RemoveLogicalChild(f["c"]));
+         EXPECT_TRUE(f["a"].RemoveLogicalChild(f["y"]));
+       },
+       {"c^a", "a-c", "y^a", "a-y"},
+       {{"a", {"x"}}},
+       {{"x", "a"}, {"y", "-"}, {"c", "-"}}},
       {"a child cleared from the vector raw can still be adopted by another parent",
        [](Forest& f) {
          f["a"].AddLogicalChild(f["c"]);
