@@ -160,11 +160,29 @@ void Timeline::Restart(bool reversed) {
 
 void Timeline::OnTimer(int userData) {
   static_cast<void>(userData);
-  const auto now = static_cast<std::int64_t>(timer_.GetElapsed());
+  // Called by the timer pass right after the timer fired, so the firing's
+  // time is the pass's clock value.
+  const auto now = static_cast<std::int64_t>(timer_.GetElapsedAtLastFiring());
   Tick({now, now, now, now, now});
 }
 
+void Timeline::PrefetchTickLines() const {
+  // The clock's line is read first and may miss; asking for the others now
+  // lets their misses overlap it instead of following it one by one (a
+  // frame of many animations waited on each of them in turn). A prefetch
+  // never faults, whatever the addresses hold.
+  const auto* object = reinterpret_cast<const char*>(this);
+  // The first line: the virtual table pointer, read to call Update.
+  __builtin_prefetch(object);
+  // The target cache, read by an animation's update.
+  __builtin_prefetch(&targetCache_);
+  // The first line of a derived class's own state, which follows the
+  // timer: a group's children, an animation's run state.
+  __builtin_prefetch(reinterpret_cast<const char*>(&timer_ + 1));
+}
+
 void Timeline::Tick(const TimelineProgress& progress) {
+  PrefetchTickLines();
   const std::int64_t now = progress.time;
   const std::int64_t delta = now - lastClock_;
   lastClock_ = now;
@@ -225,6 +243,11 @@ void Timeline::TickForward(std::int64_t t) {
       return;
     }
   }
+  TickForwardAcross(t);
+}
+
+void Timeline::TickForwardAcross(std::int64_t t) {
+  const std::int64_t pairLength = PairLength();
   // A forever-repeating timeline of length 0 would pass a boundary on every
   // turn: it completes at most one such iteration per tick.
   bool zeroLengthDone = false;
