@@ -166,23 +166,7 @@ void Timeline::OnTimer(int userData) {
   Tick({now, now, now, now, now});
 }
 
-void Timeline::PrefetchTickLines() const {
-  // The clock's line is read first and may miss; asking for the others now
-  // lets their misses overlap it instead of following it one by one (a
-  // frame of many animations waited on each of them in turn). A prefetch
-  // never faults, whatever the addresses hold.
-  const auto* object = reinterpret_cast<const char*>(this);
-  // The first line: the virtual table pointer, read to call Update.
-  __builtin_prefetch(object);
-  // The target cache, read by an animation's update.
-  __builtin_prefetch(&targetCache_);
-  // The first line of a derived class's own state, which follows the
-  // timer: a group's children, an animation's run state.
-  __builtin_prefetch(reinterpret_cast<const char*>(&timer_ + 1));
-}
-
 void Timeline::Tick(const TimelineProgress& progress) {
-  PrefetchTickLines();
   const std::int64_t now = progress.time;
   const std::int64_t delta = now - lastClock_;
   lastClock_ = now;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "Component/source/Tovi/DependencyObject.h"
@@ -125,8 +124,6 @@ class Timeline : public Threading::TimerCallbackBase, public SharedItem, public 
   // The rest of a forward tick: boundaries passed, completion. Out of line,
   // so the common tick inside an iteration saves and restores little.
   [[gnu::noinline]] void TickForwardAcross(std::int64_t t);
-  // Asks for the lines a tick reads besides the clock's own.
-  void PrefetchTickLines() const;
   void TickBackward(std::int64_t t);
 
   PropertyRepeatBehavior repeatBehavior_;
