@@ -160,7 +160,9 @@ void Timeline::Restart(bool reversed) {
 
 void Timeline::OnTimer(int userData) {
   static_cast<void>(userData);
-  const auto now = static_cast<std::int64_t>(timer_.GetElapsed());
+  // Called by the timer pass right after the timer fired, so the firing's
+  // time is the pass's clock value.
+  const auto now = static_cast<std::int64_t>(timer_.GetElapsedAtLastFiring());
   Tick({now, now, now, now, now});
 }
 
@@ -225,6 +227,11 @@ void Timeline::TickForward(std::int64_t t) {
       return;
     }
   }
+  TickForwardAcross(t);
+}
+
+void Timeline::TickForwardAcross(std::int64_t t) {
+  const std::int64_t pairLength = PairLength();
   // A forever-repeating timeline of length 0 would pass a boundary on every
   // turn: it completes at most one such iteration per tick.
   bool zeroLengthDone = false;

@@ -32,7 +32,11 @@ struct TimelineProgress {
 // root timeline runs on its own frame timer; a timeline inside a group is
 // ticked by the group with the group's position as its clock. Nothing a
 // timeline wrote is undone when it stops or completes.
-class Timeline : public SharedItem, public Animatable {
+//
+// A timeline is its own timer callback: the callback's virtual table pointer
+// then shares the object's first line with the one Update is called
+// through, so a frame's firing reads one line less of it.
+class Timeline : public Threading::TimerCallbackBase, public SharedItem, public Animatable {
  public:
   enum PropertyId : std::int32_t {
     kRepeatBehaviorId = 0,
@@ -111,12 +115,15 @@ class Timeline : public SharedItem, public Animatable {
  protected:
   // The timer's firing: a progress record with every field at the timer's
   // elapsed time.
-  void OnTimer(int userData);
+  void OnTimer(int userData) override;
 
  private:
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
   void TickForward(std::int64_t t);
+  // The rest of a forward tick: boundaries passed, completion. Out of line,
+  // so the common tick inside an iteration saves and restores little.
+  [[gnu::noinline]] void TickForwardAcross(std::int64_t t);
   void TickBackward(std::int64_t t);
 
   PropertyRepeatBehavior repeatBehavior_;
@@ -133,13 +140,16 @@ class Timeline : public SharedItem, public Animatable {
                                            (reverse_ ? 2u : 1u));
   }
 
-  // The callback, the timer, the fields every tick reads and the target
-  // cache come last, each in a cache line of its own in that order, where a
-  // derived animation's run state follows: a frame of many timelines
-  // touches little else of each, and the timer pass asks for the lines on
-  // both sides of a timer ahead of its firing.
-  alignas(64) Threading::TimerCallback<Timeline> callback_{this, &Timeline::OnTimer};
-  alignas(64) Threading::Timer timer_{&callback_, 0, Threading::kNoTime, Threading::kNoTime};
+  std::int64_t backwardIterations_ = 0;
+  std::int32_t count_ = 1;
+  DependencyObject* parent_ = nullptr;
+  // The target cache, the fields every tick reads and the timer come last,
+  // each starting a cache line, where a derived class's own state follows
+  // (a group's children, an animation's run state): a frame of many
+  // timelines touches little else of each, and the timer pass asks for the
+  // lines on both sides of a timer ahead of its firing, which are then a
+  // root group's clock and its children.
+  alignas(64) StoryboardTargetCache targetCache_;
   // One line: the clock, the run's lengths and counters, speed and flags.
   alignas(64) std::int64_t lastClock_ = 0;
   std::int64_t elapsed_ = 0;
@@ -155,10 +165,9 @@ class Timeline : public SharedItem, public Animatable {
   bool forever_ = false;
   bool reverse_ = false;
   bool running_ = false;
-  alignas(64) StoryboardTargetCache targetCache_;
-  std::int64_t backwardIterations_ = 0;
-  std::int32_t count_ = 1;
-  DependencyObject* parent_ = nullptr;
+  // Listed only from Begin: most timelines are ticked by their group and
+  // never by a timer of their own.
+  alignas(64) Threading::Timer timer_{this, 0, Threading::Timer::Unlisted{}};
 };
 
 }  // namespace Tovi::Templates

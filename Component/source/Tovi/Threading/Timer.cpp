@@ -14,6 +14,12 @@ Timer::Timer(TimerCallbackBase* callback, int userData, ClockTime delay, ClockTi
   lists.Append(*this);
 }
 
+Timer::Timer(TimerCallbackBase* callback, int userData, Unlisted /*unlisted*/)
+    : userData_(userData), due_(kNoTime), period_(kNoTime) {
+  lastFire_ = TimerLists::ForThread().GetLastPassTime();
+  Adopt(callback, false);
+}
+
 Timer::Timer(std::unique_ptr<TimerCallbackBase> callback, int userData, ClockTime delay, ClockTime period)
     : Timer(static_cast<TimerCallbackBase*>(nullptr), userData, delay, period) {
   Adopt(callback.release(), true);
@@ -80,6 +86,13 @@ ClockTime Timer::GetElapsed() const {
   // Before the first due time there is nothing elapsed yet (not a
   // wrapped-around difference).
   return now > startTime_ ? now - startTime_ : 0;
+}
+
+ClockTime Timer::GetElapsedAtLastFiring() const {
+  if (due_ == kNoTime || startTime_ == kNoTime) {
+    return 0;
+  }
+  return lastFire_ > startTime_ ? lastFire_ - startTime_ : 0;
 }
 
 void Timer::ProcessTimers(ClockTime now) {

@@ -11,14 +11,19 @@ namespace Tovi::Threading {
 // A timer that fires on its UI thread, inside that thread's timer pass
 // (ProcessTimers, the first step of the toolkit's frame). A timer is made,
 // started, stopped and destroyed on that thread; it is listed there from
-// construction to destruction. The first firing comes `delay` after the
-// pass that arms it, later ones every `period` measured from the pass that
-// fired: at most one firing per pass, no catch-up after a long frame.
+// construction (or, made unlisted, from its first Start) to destruction. The first firing comes `delay` after
+// the pass that arms it, later ones every `period` measured from the pass that fired: at most one firing per
+// pass, no catch-up after a long frame.
 class Timer {
  public:
   // Borrows the callback (which may be null: the timer then never fires).
   // The timer is live at once; kNoTime for both times makes it idle.
   Timer(TimerCallbackBase* callback, int userData, ClockTime delay, ClockTime period);
+  // Made off and not listed: the thread's passes never look at it until
+  // Start lists it, so an owner that is idle most of the time (an
+  // animation's clock inside a group) costs them nothing meanwhile.
+  struct Unlisted {};
+  Timer(TimerCallbackBase* callback, int userData, Unlisted);
   // Owns the callback (or none) and deletes it with itself.
   Timer(std::unique_ptr<TimerCallbackBase> callback, int userData, ClockTime delay, ClockTime period);
   Timer(const Timer&) = delete;
@@ -37,6 +42,10 @@ class Timer {
   // The time since the first due time: 0 while the timer is off or not
   // armed, and until that time has come.
   ClockTime GetElapsed() const;
+  // The time from the first due time to the last firing: inside the
+  // timer's own callback what GetElapsed answers (the firing is at the
+  // running pass's clock value), without looking up the thread's clock.
+  ClockTime GetElapsedAtLastFiring() const;
 
   // The calling thread's timer pass at clock value `now`: arms the timers
   // started since the last pass, fires those that are due, in list order,

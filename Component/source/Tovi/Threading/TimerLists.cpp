@@ -155,9 +155,10 @@ void TimerLists::Walk(std::size_t first, ClockTime now) {
     // timer now lets its memory arrive while this one fires (a pass over
     // many due timers waited on each timer's first read). A prefetch never
     // faults, whatever the entry holds by then.
-    // The lines on either side come too: owners that keep their callback
-    // just before the timer and what it reads first just after it (the
-    // animation timelines do) find those waiting as well.
+    // The lines on either side come too: owners that keep what a firing
+    // reads first just before and after the timer (the animation timelines
+    // keep their clock before it and a group's children after it) find
+    // those waiting as well.
     if (i + kPrefetchAhead < active_.size()) {
       // As addresses: the neighbouring lines lie outside the timer object.
       const auto later = reinterpret_cast<std::uintptr_t>(active_[i + kPrefetchAhead].timer);

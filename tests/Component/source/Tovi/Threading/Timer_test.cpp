@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Component/source/Tovi/Threading/TimerLists.h"
@@ -111,6 +112,54 @@ TEST_F(TimerTest, ElapsedCountsFromTheFirstDueTime) {
   EXPECT_EQ(once.GetElapsed(), 0u) << "armed again, due at 1015";
   Timer::ProcessTimers(1020);
   EXPECT_EQ(once.GetElapsed(), 5u);
+}
+
+// Records, at every firing, what its timer answers for both elapsed times.
+class ElapsedProbe final : public TimerCallbackBase {
+ public:
+  void OnTimer(int /*userData*/) override {
+    seen.push_back({GetTimer()->GetElapsed(), GetTimer()->GetElapsedAtLastFiring()});
+  }
+  std::vector<std::pair<ClockTime, ClockTime>> seen;
+};
+
+TEST_F(TimerTest, InsideItsCallbackTheElapsedTimeAtTheLastFiringIsTheElapsedTime) {
+  ElapsedProbe probe;
+  // A delay, a period and a late pass: the firing times are 110, 130, 500.
+  Timer timer(&probe, 0, 10, 20);
+  EXPECT_EQ(timer.GetElapsedAtLastFiring(), 0u) << "not armed";
+  Timer::ProcessTimers(100);
+  EXPECT_EQ(timer.GetElapsedAtLastFiring(), 0u) << "armed, not fired";
+  for (const ClockTime now : {110, 120, 130, 500}) {
+    Timer::ProcessTimers(now);
+  }
+  using Seen = std::vector<std::pair<ClockTime, ClockTime>>;
+  EXPECT_EQ(probe.seen, (Seen{{0, 0}, {20, 20}, {390, 390}}));
+  Timer::ProcessTimers(505);
+  EXPECT_EQ(timer.GetElapsed(), 395u) << "the clock moved on";
+  EXPECT_EQ(timer.GetElapsedAtLastFiring(), 390u) << "the firing did not";
+  timer.Start(kNoTime, kNoTime);
+  EXPECT_EQ(timer.GetElapsedAtLastFiring(), 0u) << "off";
+}
+
+TEST_F(TimerTest, AnUnlistedTimerIsListedByItsFirstStartOnly) {
+  FiringLog log;
+  LogCallback callback(&log, &FiringLog::OnTimer);
+  Timer timer(&callback, 3, Timer::Unlisted{});
+  TimerLists& lists = TimerLists::ForThread();
+  EXPECT_EQ(lists.CountListed(timer), 0u) << "not listed when made";
+  Timer::ProcessTimers(100);
+  EXPECT_EQ(timer.GetElapsed(), 0u) << "off";
+  timer.Start(10, kNoTime);
+  timer.Start(10, kNoTime);
+  EXPECT_EQ(lists.CountListed(timer), 1u) << "listed once by Start";
+  for (const ClockTime now : {200, 205, 210, 300}) {
+    Timer::ProcessTimers(now);
+  }
+  EXPECT_EQ(log.Times(), (Times{210}));
+  EXPECT_EQ(log.UserData(), (std::vector<int>{3}));
+  timer.Stop();
+  EXPECT_EQ(lists.CountListed(timer), 0u);
 }
 
 TEST_F(TimerTest, ATimerIsListedOnceHoweverOftenItIsStarted) {
