@@ -13,9 +13,6 @@ namespace {
 
 // The session thread sleeps at most this long between looks at deadlines.
 constexpr int kSessionPollMs = 50;
-// Body bytes held for a caller that has not read them yet; libcurl is
-// paused above this.
-constexpr std::size_t kReceiveBufferCap = 256 * 1024;
 // Easy handles kept for reuse.
 constexpr std::size_t kSpareEasyHandles = 8;
 // libcurl's receive buffer.
@@ -110,16 +107,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     transfer.receivePaused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
-  // Read bytes are dropped from the front before the buffer grows, so it
-  // holds at most the cap plus one delivery.
-  if (transfer.bodyOffset == transfer.body.size()) {
-    transfer.body.clear();
-    transfer.bodyOffset = 0;
-  } else if (transfer.bodyOffset >= transfer.body.size() / 2) {
-    transfer.body.erase(0, transfer.bodyOffset);
-    transfer.bodyOffset = 0;
-  }
-  transfer.body.append(data, length);
+  // At most the cap plus one delivery is held.
+  transfer.body.Append(data, length);
   // Only a caller that waits for data needs the session thread; one that is
   // reading takes the new bytes itself.
   if (transfer.queryPending || transfer.readPending) transfer.changed = true;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/WinHttp/WinHttp.h"
+#include "platform/WinHttp/WinHttpReceiveBuffer.h"
 
 namespace Platform::WinHttpDetail {
 
@@ -39,6 +40,13 @@ struct SessionSettings {
   Timeouts timeouts;
 };
 
+// Body bytes held for a caller that has not read them yet: libcurl is paused
+// above the cap and goes on once the caller has read below the mark. The gap
+// is what the caller drains while the session thread wakes to the resume; a
+// gap shorter than that wake leaves the caller waiting for bytes.
+constexpr std::size_t kReceiveBufferCap = 8 * 1024 * 1024;
+constexpr std::size_t kResumeBelow = 4 * 1024 * 1024;
+
 class SessionCore;
 
 // One request's transfer. The callers' threads and the session's thread
@@ -60,6 +68,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::recursive_mutex callbackMutex;
   WINHTTP_STATUS_CALLBACK callback = nullptr;  // under callbackMutex
   std::uint32_t notificationFlags = 0;         // under callbackMutex
+  bool driving = false;                        // under callbackMutex: Drive's loop runs
   std::atomic<std::uintptr_t> context{0};
 
   std::mutex mutex;
@@ -85,8 +94,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   long statusCode = 0;
   std::deque<std::u16string> redirects;
   // Body: received bytes not yet read by the caller.
-  std::string body;
-  std::size_t bodyOffset = 0;
+  ReceiveBuffer body;
   bool receivePaused = false;
   bool resumePosted = false;  // a resume is on its way to the session thread
   bool changed = false;       // libcurl moved something: the session thread drives it
@@ -104,7 +112,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   bool timedOut = false;
   std::uint64_t deadlineMs = 0;
 
-  std::size_t Buffered() const { return body.size() - bodyOffset; }
+  std::size_t Buffered() const { return body.Size(); }
 };
 
 // Delivers every notification the transfer's state calls for, in order.
