@@ -89,9 +89,6 @@ bool Fail(std::uint32_t error) {
   return false;
 }
 
-// A paused transfer goes on once the caller has read the buffer below this.
-constexpr std::size_t kResumeBelow = 128 * 1024;
-
 // One notification: what Drive found due, taken out of the state under the lock.
 struct Due {
   std::uint32_t status = 0;
@@ -148,11 +145,9 @@ bool TakeDue(Transfer& t, Due& due) {
   }
   if (t.readPending && (t.Buffered() > 0 || t.done)) {
     t.readPending = false;
-    const std::size_t n = std::min<std::size_t>(t.Buffered(), t.readLength);
-    std::memcpy(t.readBuffer, t.body.data() + t.bodyOffset, n);
-    t.bodyOffset += n;
+    const std::size_t n = t.body.Read(t.readBuffer, t.readLength);
     // Room again below half the cap: libcurl, paused on a full buffer, may go on.
-    if (t.receivePaused && !t.resumePosted && !t.done && t.Buffered() < kResumeBelow) {
+    if (t.receivePaused && !t.resumePosted && !t.done && t.Buffered() < WinHttpDetail::kResumeBelow) {
       t.resumePosted = true;
       due.resume = true;
     }
@@ -170,6 +165,12 @@ namespace WinHttpDetail {
 
 void Drive(Transfer& t) {
   std::lock_guard<std::recursive_mutex> callbackLock(t.callbackMutex);
+  // A callback that calls back into the stand-in (a read asked from a
+  // data-available notification) leaves its completion to the loop below,
+  // which looks again once the callback returns: a chain of reads runs as a
+  // loop, not as nested calls.
+  if (t.driving) return;
+  t.driving = true;
   Due due;
   while (TakeDue(t, due)) {
     if (due.resume) t.session->Post(SessionCore::CommandKind::kResume, t.shared_from_this());
@@ -196,6 +197,7 @@ void Drive(Transfer& t) {
     }
     due = Due();
   }
+  t.driving = false;
 }
 
 }  // namespace WinHttpDetail

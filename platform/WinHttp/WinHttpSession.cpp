@@ -1,6 +1,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -13,9 +17,6 @@ namespace {
 
 // The session thread sleeps at most this long between looks at deadlines.
 constexpr int kSessionPollMs = 50;
-// Body bytes held for a caller that has not read them yet; libcurl is
-// paused above this.
-constexpr std::size_t kReceiveBufferCap = 256 * 1024;
 // Easy handles kept for reuse.
 constexpr std::size_t kSpareEasyHandles = 8;
 // libcurl's receive buffer.
@@ -110,16 +111,8 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     transfer.receivePaused = true;
     return CURL_WRITEFUNC_PAUSE;
   }
-  // Read bytes are dropped from the front before the buffer grows, so it
-  // holds at most the cap plus one delivery.
-  if (transfer.bodyOffset == transfer.body.size()) {
-    transfer.body.clear();
-    transfer.bodyOffset = 0;
-  } else if (transfer.bodyOffset >= transfer.body.size() / 2) {
-    transfer.body.erase(0, transfer.bodyOffset);
-    transfer.bodyOffset = 0;
-  }
-  transfer.body.append(data, length);
+  // At most the cap plus one delivery is held.
+  transfer.body.Append(data, length);
   // Only a caller that waits for data needs the session thread; one that is
   // reading takes the new bytes itself.
   if (transfer.queryPending || transfer.readPending) transfer.changed = true;
@@ -240,8 +233,18 @@ SessionCore::~SessionCore() {
 }
 
 bool SessionCore::Start() {
+  wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wakeFd_ < 0) return false;
   multi_ = curl_multi_init();
-  if (multi_ == nullptr) return false;
+  if (multi_ == nullptr) {
+    ::close(wakeFd_);
+    wakeFd_ = -1;
+    return false;
+  }
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &SessionCore::OnSocket);
+  curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &SessionCore::OnTimer);
+  curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
   {
     std::lock_guard<std::mutex> lock(commandMutex_);
     running_ = true;
@@ -257,25 +260,81 @@ void SessionCore::Stop() {
     running_ = false;
   }
   stop_.store(true);
-  curl_multi_wakeup(multi_);
+  Wake();
   if (thread_.joinable()) thread_.join();
   {
     // Transfers hold the core; commands left unrun would hold them in turn.
     std::lock_guard<std::mutex> lock(commandMutex_);
     commands_.clear();
   }
-  curl_multi_cleanup(multi_);
-  multi_ = nullptr;
+  {
+    // A caller that ran its command here wakes the thread under this lock.
+    std::lock_guard<std::mutex> lock(libcurlMutex_);
+    curl_multi_cleanup(multi_);
+    multi_ = nullptr;
+    ::close(wakeFd_);
+    wakeFd_ = -1;
+  }
+}
+
+void SessionCore::Wake() {
+  const std::uint64_t one = 1;
+  // A full counter already wakes the thread.
+  [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof(one));
 }
 
 bool SessionCore::Post(CommandKind kind, const std::shared_ptr<Transfer>& transfer) {
   {
     std::lock_guard<std::mutex> lock(commandMutex_);
     if (!running_) return false;
-    commands_.push_back(Command{kind, transfer});
   }
-  curl_multi_wakeup(multi_);
+  std::unique_lock<std::mutex> libcurl(libcurlMutex_, std::try_to_lock);
+  if (!libcurl.owns_lock()) {
+    // The thread is inside libcurl: it takes the command on its next turn.
+    // Woken under the lock: Stop closes the eventfd only after it.
+    std::lock_guard<std::mutex> lock(commandMutex_);
+    if (!running_) return false;
+    commands_.push_back(Command{kind, transfer});
+    Wake();
+    return true;
+  }
+  if (ended_) return false;
+  RunCommand(Command{kind, transfer});
+  // A new transfer is due at once: its request goes out from here, while the
+  // thread, woken to watch its socket, gets ready for the answer. A resumed
+  // one is left to the thread, which reads on while the caller reads what
+  // is held.
+  if (kind == CommandKind::kAdd && TimerDue()) Act(CURL_SOCKET_TIMEOUT, 0);
+  CollectDone();
+  // The thread waits on the sockets and the time-out it saw last.
+  if (watchChanged_) Wake();
+  watchChanged_ = false;
+  std::vector<std::shared_ptr<Transfer>> due = TakeToDrive();
+  libcurl.unlock();
+  for (auto& t : due) Drive(*t);
   return true;
+}
+
+int SessionCore::OnSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+  auto& core = *static_cast<SessionCore*>(user);
+  auto it = std::find_if(core.watched_.begin(), core.watched_.end(),
+                         [socket](const Watched& watched) { return watched.socket == socket; });
+  if (what == CURL_POLL_REMOVE) {
+    if (it != core.watched_.end()) core.watched_.erase(it);
+  } else if (it != core.watched_.end()) {
+    it->what = what;
+  } else {
+    core.watched_.push_back(Watched{socket, what});
+  }
+  core.watchChanged_ = true;
+  return 0;
+}
+
+int SessionCore::OnTimer(CURLM*, long timeoutMs, void* user) {
+  auto& core = *static_cast<SessionCore*>(user);
+  core.timerDueMs_ = timeoutMs < 0 ? -1 : static_cast<std::int64_t>(NowMs()) + timeoutMs;
+  core.watchChanged_ = true;
+  return 0;
 }
 
 CURL* SessionCore::TakeEasy() {
@@ -301,53 +360,108 @@ SessionCore::Active* SessionCore::Find(const Transfer* transfer) {
   return nullptr;
 }
 
+std::vector<std::shared_ptr<Transfer>> SessionCore::TakeToDrive() {
+  // The transfers libcurl moved, beside those a command or an end named.
+  for (auto& active : active_) {
+    std::lock_guard<std::mutex> lock(active.transfer->mutex);
+    if (active.transfer->changed) toDrive_.push_back(active.transfer);
+    active.transfer->changed = false;
+  }
+  std::vector<std::shared_ptr<Transfer>> due;
+  due.swap(toDrive_);
+  return due;
+}
+
+void SessionCore::RunCommand(const Command& command) {
+  switch (command.kind) {
+    case CommandKind::kAdd:
+      Add(command.transfer);
+      break;
+    case CommandKind::kResume:
+      Resume(command.transfer);
+      break;
+    case CommandKind::kRemove:
+      Remove(command.transfer.get(), false, 0);
+      break;
+  }
+}
+
+bool SessionCore::TimerDue() const {
+  return timerDueMs_ >= 0 && static_cast<std::int64_t>(NowMs()) >= timerDueMs_;
+}
+
+void SessionCore::Act(curl_socket_t socket, int events) {
+  int running = 0;
+  curl_multi_socket_action(multi_, socket, events, &running);
+}
+
+void SessionCore::CollectDone() {
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+    if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+  }
+}
+
 void SessionCore::Run() {
+  std::vector<pollfd> polled;
+  std::vector<Watched> ready;
   while (!stop_.load()) {
-    std::deque<Command> commands;
+    std::vector<std::shared_ptr<Transfer>> due;
+    int waitMs = kSessionPollMs;
     {
-      std::lock_guard<std::mutex> lock(commandMutex_);
-      commands.swap(commands_);
-    }
-    for (auto& command : commands) {
-      switch (command.kind) {
-        case CommandKind::kAdd:
-          Add(command.transfer);
-          break;
-        case CommandKind::kResume:
-          Resume(command.transfer);
-          break;
-        case CommandKind::kRemove:
-          Remove(command.transfer.get(), false, 0);
-          break;
+      std::lock_guard<std::mutex> libcurl(libcurlMutex_);
+      std::deque<Command> commands;
+      {
+        std::lock_guard<std::mutex> lock(commandMutex_);
+        commands.swap(commands_);
+      }
+      for (const auto& command : commands) RunCommand(command);
+      for (const auto& socket : ready) Act(socket.socket, socket.what);
+      ready.clear();
+      if (TimerDue()) Act(CURL_SOCKET_TIMEOUT, 0);
+      CollectDone();
+      CheckDeadlines();
+      due = TakeToDrive();
+      watchChanged_ = false;
+      polled.clear();
+      polled.push_back(pollfd{wakeFd_, POLLIN, 0});
+      for (const auto& watched : watched_) {
+        short events = 0;
+        if ((watched.what & CURL_POLL_IN) != 0) events |= POLLIN;
+        if ((watched.what & CURL_POLL_OUT) != 0) events |= POLLOUT;
+        polled.push_back(pollfd{watched.socket, events, 0});
+      }
+      if (timerDueMs_ >= 0) {
+        const std::int64_t left = timerDueMs_ - static_cast<std::int64_t>(NowMs());
+        waitMs = static_cast<int>(std::clamp<std::int64_t>(left, 0, kSessionPollMs));
       }
     }
-    int running = 0;
-    curl_multi_perform(multi_, &running);
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
-      if (message->msg == CURLMSG_DONE) Finish(message->easy_handle, message->data.result);
+    for (auto& transfer : due) Drive(*transfer);
+    due.clear();
+    if (::poll(polled.data(), polled.size(), waitMs) <= 0) continue;
+    if ((polled[0].revents & POLLIN) != 0) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] const ssize_t taken = ::read(wakeFd_, &count, sizeof(count));
     }
-    CheckDeadlines();
-    // The transfers libcurl moved; a snapshot, since a callback may close its
-    // request (which only posts a command).
-    std::vector<std::shared_ptr<Transfer>> transfers;
-    transfers.reserve(active_.size());
-    for (auto& active : active_) {
-      std::lock_guard<std::mutex> lock(active.transfer->mutex);
-      if (active.transfer->changed) transfers.push_back(active.transfer);
-      active.transfer->changed = false;
+    for (std::size_t i = 1; i < polled.size(); ++i) {
+      int events = 0;
+      if ((polled[i].revents & POLLIN) != 0) events |= CURL_CSELECT_IN;
+      if ((polled[i].revents & POLLOUT) != 0) events |= CURL_CSELECT_OUT;
+      if ((polled[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) events |= CURL_CSELECT_ERR;
+      if (events != 0) ready.push_back(Watched{polled[i].fd, events});
     }
-    for (auto& transfer : transfers) Drive(*transfer);
-    {
-      std::lock_guard<std::mutex> lock(commandMutex_);
-      if (!commands_.empty()) continue;
-    }
-    curl_multi_poll(multi_, nullptr, 0, kSessionPollMs, nullptr);
   }
-  // Whatever still runs ends cancelled.
-  while (!active_.empty()) Remove(active_.back().transfer.get(), true, ERROR_WINHTTP_OPERATION_CANCELLED);
-  for (CURL* easy : spare_) curl_easy_cleanup(easy);
-  spare_.clear();
+  std::vector<std::shared_ptr<Transfer>> due;
+  {
+    std::lock_guard<std::mutex> libcurl(libcurlMutex_);
+    ended_ = true;
+    // Whatever still runs ends cancelled.
+    while (!active_.empty()) Remove(active_.back().transfer.get(), true, ERROR_WINHTTP_OPERATION_CANCELLED);
+    for (CURL* easy : spare_) curl_easy_cleanup(easy);
+    spare_.clear();
+    due = TakeToDrive();
+  }
+  for (auto& transfer : due) Drive(*transfer);
 }
 
 void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
@@ -360,6 +474,7 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     transfer->done = true;
     transfer->error = ERROR_NOT_ENOUGH_MEMORY;
+    toDrive_.push_back(transfer);
     return;
   }
   Transfer& t = *transfer;
@@ -424,7 +539,7 @@ void SessionCore::Add(const std::shared_ptr<Transfer>& transfer) {
   }
   active_.push_back(Active{transfer, easy, headers});
   curl_multi_add_handle(multi_, easy);
-  Drive(t);  // a send without body data completes here
+  toDrive_.push_back(transfer);  // a send without body data completes at once
 }
 
 void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {
@@ -437,7 +552,7 @@ void SessionCore::Resume(const std::shared_ptr<Transfer>& transfer) {
     transfer->resumePosted = false;
   }
   curl_easy_pause(active->easy, CURLPAUSE_CONT);
-  Drive(*transfer);  // an empty write completes here
+  toDrive_.push_back(transfer);  // an empty write completes at once
 }
 
 void SessionCore::Remove(const Transfer* transfer, bool cancelled, std::uint32_t error) {
@@ -456,7 +571,7 @@ void SessionCore::Remove(const Transfer* transfer, bool cancelled, std::uint32_t
           kept->error = error;
         }
       }
-      Drive(*kept);
+      toDrive_.push_back(std::move(kept));
     }
     return;
   }
@@ -486,7 +601,7 @@ void SessionCore::Finish(CURL* easy, CURLcode result) {
   GiveBackEasy(active->easy);
   curl_slist_free_all(active->headers);
   active_.erase(active_.begin() + (active - active_.data()));
-  Drive(*transfer);
+  toDrive_.push_back(std::move(transfer));
 }
 
 void SessionCore::CheckDeadlines() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/WinHttp/WinHttp.h"
+#include "platform/WinHttp/WinHttpReceiveBuffer.h"
 
 namespace Platform::WinHttpDetail {
 
@@ -39,6 +40,13 @@ struct SessionSettings {
   Timeouts timeouts;
 };
 
+// Body bytes held for a caller that has not read them yet: libcurl is paused
+// above the cap and goes on once the caller has read below the mark. The gap
+// is what the caller drains while the session thread wakes to the resume; a
+// gap shorter than that wake leaves the caller waiting for bytes.
+constexpr std::size_t kReceiveBufferCap = 2 * 1024 * 1024;
+constexpr std::size_t kResumeBelow = 1024 * 1024;
+
 class SessionCore;
 
 // One request's transfer. The callers' threads and the session's thread
@@ -60,6 +68,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::recursive_mutex callbackMutex;
   WINHTTP_STATUS_CALLBACK callback = nullptr;  // under callbackMutex
   std::uint32_t notificationFlags = 0;         // under callbackMutex
+  bool driving = false;                        // under callbackMutex: Drive's loop runs
   std::atomic<std::uintptr_t> context{0};
 
   std::mutex mutex;
@@ -85,8 +94,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   long statusCode = 0;
   std::deque<std::u16string> redirects;
   // Body: received bytes not yet read by the caller.
-  std::string body;
-  std::size_t bodyOffset = 0;
+  ReceiveBuffer body;
   bool receivePaused = false;
   bool resumePosted = false;  // a resume is on its way to the session thread
   bool changed = false;       // libcurl moved something: the session thread drives it
@@ -104,13 +112,18 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   bool timedOut = false;
   std::uint64_t deadlineMs = 0;
 
-  std::size_t Buffered() const { return body.size() - bodyOffset; }
+  std::size_t Buffered() const { return body.Size(); }
 };
 
 // Delivers every notification the transfer's state calls for, in order.
 void Drive(Transfer& transfer);
 
-// The session's thread: libcurl's multi interface, fed by commands.
+// libcurl's multi interface for one session. Its own thread waits on the
+// transfers' sockets and drives them; a caller that finds libcurl free runs
+// its command at once on its own thread (a request goes out on the wire
+// from WinHttpSendRequest, a read that made room resumes the transfer)
+// instead of waking the thread and waiting for it. Either way libcurl is
+// used under one lock, and notifications are delivered after it is let go.
 class SessionCore : public std::enable_shared_from_this<SessionCore> {
  public:
   SessionCore();
@@ -123,7 +136,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void Stop();
 
   enum class CommandKind { kAdd, kResume, kRemove };
-  // False when the thread is not running.
+  // False when the session has stopped.
   bool Post(CommandKind kind, const std::shared_ptr<Transfer>& transfer);
 
  private:
@@ -136,8 +149,20 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
   };
+  struct Watched {
+    curl_socket_t socket;
+    int what;  // CURL_POLL_IN, _OUT or _INOUT
+  };
+
+  static int OnSocket(CURL* easy, curl_socket_t socket, int what, void* user, void* socketData);
+  static int OnTimer(CURLM* multi, long timeoutMs, void* user);
 
   void Run();
+  // These run under libcurlMutex_.
+  void RunCommand(const Command& command);
+  void Act(curl_socket_t socket, int events);
+  bool TimerDue() const;
+  void CollectDone();
   void Add(const std::shared_ptr<Transfer>& transfer);
   void Resume(const std::shared_ptr<Transfer>& transfer);
   void Remove(const Transfer* transfer, bool cancelled, std::uint32_t error);
@@ -147,15 +172,27 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   // Easy handles are kept for the next transfers (reset, not rebuilt).
   CURL* TakeEasy();
   void GiveBackEasy(CURL* easy);
+  // Takes the transfers found due, to be driven once the lock is let go.
+  std::vector<std::shared_ptr<Transfer>> TakeToDrive();
+  void Wake();
 
-  CURLM* multi_ = nullptr;
   std::thread thread_;
+  int wakeFd_ = -1;  // an eventfd: ends the thread's wait
   std::mutex commandMutex_;
-  std::deque<Command> commands_;
-  bool running_ = false;  // under commandMutex_
+  std::deque<Command> commands_;  // under commandMutex_
+  bool running_ = false;          // under commandMutex_
   std::atomic<bool> stop_{false};
-  std::vector<Active> active_;  // the session thread's own
-  std::vector<CURL*> spare_;    // the session thread's own
+
+  std::mutex libcurlMutex_;
+  // Everything below is under libcurlMutex_.
+  CURLM* multi_ = nullptr;
+  bool ended_ = false;  // the thread has cancelled what ran: no more transfers
+  std::vector<Active> active_;
+  std::vector<CURL*> spare_;
+  std::vector<Watched> watched_;  // the sockets libcurl waits on
+  bool watchChanged_ = false;     // sockets or timer changed off the thread
+  std::int64_t timerDueMs_ = -1;  // libcurl's next time-out, -1: none
+  std::vector<std::shared_ptr<Transfer>> toDrive_;
 };
 
 // Milliseconds of a monotonic clock.
