@@ -26,6 +26,13 @@ function(corvane_pch_family name headers)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${CORVANE_PCH_FLAGS})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # The compiler cache hands one checkout's header to every other on the
+    # machine; clang then reads the header files it was made from by their
+    # paths in the first checkout, which may be gone. Their contents go
+    # into the header itself.
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fmodules-embed-all-files")
+  endif()
   target_precompile_headers(${name} PRIVATE ${headers})
   set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
 endfunction()
