@@ -72,6 +72,19 @@ inline int ReadArgumentListInline(LuaState& state, const ParameterTypeList& type
   return index;
 }
 
+// A number or Boolean of a plain type, pushed as its type's own push does
+// but without the virtual call; `direct` is the type's direct kind and the
+// value's kind.
+inline void PushDirectValue(lua_State* L, VariantKind direct, const Variant& value) {
+  if (direct == VariantKind::Integer) {
+    lua_pushnumber(L, static_cast<double>(value.GetInteger()));
+  } else if (direct == VariantKind::Float) {
+    lua_pushnumber(L, value.GetFloat());
+  } else {
+    lua_pushboolean(L, value.GetBoolean() ? 1 : 0);
+  }
+}
+
 inline int PushResultListInline(LuaState& state, const ParameterTypeList& types, const ValueVector& values,
                                 std::size_t& valueIndex) {
   lua_State* L = state.Get();
@@ -80,14 +93,7 @@ inline int PushResultListInline(LuaState& state, const ParameterTypeList& types,
     const VariantKind direct = type->GetDirectKind();
     if (direct != VariantKind::Empty && valueIndex < values.size() &&
         values[valueIndex].GetKind() == direct) {
-      const Variant& value = values[valueIndex++];
-      if (direct == VariantKind::Integer) {
-        lua_pushnumber(L, static_cast<double>(value.GetInteger()));
-      } else if (direct == VariantKind::Float) {
-        lua_pushnumber(L, value.GetFloat());
-      } else {
-        lua_pushboolean(L, value.GetBoolean() ? 1 : 0);
-      }
+      PushDirectValue(L, direct, values[valueIndex++]);
       ++pushed;
       continue;
     }

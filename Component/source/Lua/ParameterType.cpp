@@ -860,13 +860,7 @@ int FunctionCallValueList::PushArguments(LuaState& state) const {
     const VariantKind direct = argumentTypes[i]->GetDirectKind();
     const Variant& value = arguments[at];
     if (direct != VariantKind::Empty && value.GetKind() == direct) {
-      if (direct == VariantKind::Integer) {
-        lua_pushnumber(L, static_cast<double>(value.GetInteger()));
-      } else if (direct == VariantKind::Float) {
-        lua_pushnumber(L, value.GetFloat());
-      } else {
-        lua_pushboolean(L, value.GetBoolean() ? 1 : 0);
-      }
+      PushDirectValue(L, direct, value);
       ++at;
       ++pushed;
       continue;
