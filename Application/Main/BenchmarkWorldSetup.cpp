@@ -12,6 +12,7 @@
 #include "Application/Misc/SystemConfig.h"
 #include "Application/Misc/SystemConfigKey.h"
 #include "Application/Misc/SystemInfo.h"
+#include "Application/Misc/TalmereTextureManager.h"
 #include "Application/Scene/Actor/CameraActor/FrameworkCameraActorServices.h"
 #include "Application/Scene/Actor/CameraActor/WorldCameraActorServices.h"
 #include "Application/Scene/Actor/Chara/Core/CharaActorCreators.h"
@@ -25,9 +26,11 @@
 #include "Application/Scene/Actor/Map/Scene/MapLayoutSceneActor.h"
 #include "Application/Scene/Actor/System/SystemActorCreators.h"
 #include "Application/Scene/Actor/TalmereActorContainer.h"
+#include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/Window/Renderer/ToolkitSkins.h"
 #include "Application/Scene/Actor/Window/Renderer/ToolkitSparkleFiles.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
+#include "Application/Scene/Command/Window/WindowTextures.h"
 #include "Application/Scene/Communicator/CutScenePlayerControl.h"
 #include "Application/Scene/SceneModule.h"
 #include "Application/Scene/ScenePacket.h"
@@ -39,6 +42,36 @@
 namespace Application::Main {
 
 namespace {
+
+// The window system with the adapter over the world's texture manager it
+// draws skins and pictures from (the adapter outlives the system).
+struct WorldWindows {
+  explicit WorldWindows(Misc::TalmereTextureManager* manager)
+      : textures(manager != nullptr
+                     ? std::make_unique<Scene::Command::Window::TextureManagerTextures>(*manager)
+                     : nullptr),
+        system(Services(textures.get())) {}
+  static Scene::Actor::Window::WindowServices Services(Scene::Command::Window::WindowTextures* textures) {
+    Scene::Actor::Window::WindowServices windows;
+    windows.textures = textures;
+    windows.sparkleFiles = &Scene::Actor::Window::Renderer::ToolkitSparkleFiles::Shared();
+    windows.skins = &Scene::Actor::Window::Renderer::ToolkitSkins::Shared();
+    return windows;
+  }
+  std::unique_ptr<Scene::Command::Window::TextureManagerTextures> textures;
+  Scene::Actor::Window::WindowSystem system;
+};
+
+// Windows draw through the process-wide batcher and the world's textures
+// (without them a skin's picture, such as the rating card, never reaches the
+// screen); their sparkle animations come from the toolkit's file cache,
+// their skins from the toolkit's style and skin files (the scene thread's
+// own copies).
+void RegisterWindows(Scene::Actor::TalmereWorld& world, Scene::Actor::TalmereActorFactory& factory) {
+  auto windows = std::make_shared<WorldWindows>(world.GetTextureManager());
+  Scene::Actor::Window::RegisterWindowActorCreator(
+      factory, std::shared_ptr<Scene::Actor::Window::WindowSystem>(windows, &windows->system));
+}
 
 // The application's control of the tool's cut; the link takes it.
 YORB::Ulka::Util::Cut::CutToolCommunicator::CutScenePlayerControl* MakeCutToolControl(void*) {
@@ -90,15 +123,10 @@ BenchmarkWorldSetup::BenchmarkWorldSetup(MainModule& module, Scene::SceneModule*
         factory, &Scene::Actor::System::FrameworkCameraActorServices::Shared());
     Scene::Actor::Chara::Core::RegisterTargetActorCreator(factory, nullptr);
     Scene::Actor::Chara::Weapon::RegisterWeaponActorCreator(factory, {});
-    // Windows draw through the process-wide batcher and the world's textures;
-    // their sparkle animations come from the toolkit's file cache, their
-    // skins from the toolkit's style and skin files (the scene thread's own
-    // copies).
-    Scene::Actor::Window::WindowServices windows;
-    windows.sparkleFiles = &Scene::Actor::Window::Renderer::ToolkitSparkleFiles::Shared();
-    windows.skins = &Scene::Actor::Window::Renderer::ToolkitSkins::Shared();
-    Scene::Actor::Window::RegisterWindowActorCreator(
-        factory, std::make_shared<Scene::Actor::Window::WindowSystem>(windows));
+  };
+  world_.registerWorldActorCreators = [](Scene::Actor::TalmereWorld& world,
+                                         Scene::Actor::TalmereActorFactory& factory) {
+    RegisterWindows(world, factory);
   };
 }
 

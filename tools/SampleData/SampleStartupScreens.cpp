@@ -58,7 +58,11 @@ MarkupElement RatingForm() {
       .Set("Width", std::to_string(kRatingCardWidth))
       .Set("Height", std::to_string(kRatingCardHeight))
       .Set("HorizontalAlignment", "Center")
-      .Set("VerticalAlignment", "Center");
+      .Set("VerticalAlignment", "Center")
+      .Set("RenderTransformOrigin", "0.5,0.5");
+  // The screen's scale reaches the drawing through the border's own scale
+  // transform, about the card's centre, so the scaled card stays centred.
+  border.Add("Border.RenderTransform").Add("ScaleTransform");
   border.Add("Image")
       .Set("Name", "Image_ESRB")
       .Set("ToviStyle", kRatingCardSkin)

@@ -165,7 +165,7 @@ std::string MakeToolkitSkinDocument() {
   }
   // The rating card as a whole picture: the picture's style names it, and
   // the window actor draws the texture at the picture's place.
-  file.AddImageSkin(kRatingCardSkin, kRatingCardTexture);
+  file.AddImageSkin(kRatingCardSkin, kRatingCardImageSource);
   return MarkupDocument(file.Root());
 }
 

@@ -28,6 +28,11 @@ inline constexpr char kToolkitSkinName[] = "system/common/default.skin";
 inline constexpr char kRatingCardWidget[] = "Image";
 inline constexpr char kRatingCardSkin[] = "RatingCard";
 inline constexpr char kRatingCardTexture[] = "/client/tovi/system/common/ESRB.win32.gtex";
+// The picture as the skin names it: the toolkit puts the platform's texture
+// extension in place of a skin image's own, so the skin names the card's
+// source picture and the scene loads kRatingCardTexture (naming the texture
+// itself would ask for "ESRB.win32.win32.gtex", which does not exist).
+inline constexpr char kRatingCardImageSource[] = "/client/tovi/system/common/ESRB.png";
 
 // A widget type and the styles the document gives it.
 struct ToolkitStyleWidget {

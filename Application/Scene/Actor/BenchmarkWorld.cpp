@@ -60,8 +60,9 @@ TalmereWorldSetup BenchmarkWorld::MakeSetup(const BenchmarkWorldSettings& settin
   // The layouts' collision and the characters' bodies.
   setup.rigidPhysics = true;
   auto source = std::make_shared<const BenchmarkWorldSettings>(settings);
-  setup.registerCreators = [source](TalmereWorld&, TalmereActorFactory& factory) {
+  setup.registerCreators = [source](TalmereWorld& world, TalmereActorFactory& factory) {
     if (source->registerActorCreators) source->registerActorCreators(factory);
+    if (source->registerWorldActorCreators) source->registerWorldActorCreators(world, factory);
     RegisterBenchmarkCreator(*source, factory);
   };
   setup.resultScreenComplete = [](const TalmereWorld& world) {

@@ -40,6 +40,9 @@ struct BenchmarkWorldSettings {
   // Registers the creators of the actor libraries above this one (system,
   // light, effect actors); unset: none.
   std::function<void(TalmereActorFactory& factory)> registerActorCreators;
+  // The same for creators that use the world's own services (its texture
+  // manager), called after registerActorCreators; unset: none.
+  std::function<void(TalmereWorld& world, TalmereActorFactory& factory)> registerWorldActorCreators;
 };
 
 class BenchmarkWorld {

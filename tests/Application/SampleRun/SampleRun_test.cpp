@@ -1367,8 +1367,39 @@ TEST_F(SampleRunEndToEnd, TheEnglishStartsRatingScreenIsSavedAsAPicture) {
   ASSERT_TRUE(
       TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / "rating.png").string()), &png, &why))
       << why;
-  EXPECT_EQ(png.width, 1280u);
-  EXPECT_EQ(png.height, 720u);
+  ASSERT_EQ(png.width, 1280u);
+  ASSERT_EQ(png.height, 720u);
+  // The card, scaled to 60 % of the 720 lines (432) about the screen's
+  // centre: 326 x 432 at (477, 144). Its inner part is the card's own
+  // picture; the screen beside, above and below it stays black (the
+  // pointer's corner, top left, is left out).
+  struct Region {
+    const char* name;
+    std::uint32_t x, y, width, height;
+    bool lit;
+  };
+  const Region regions[] = {
+      {"the card's inner part", 497, 164, 286, 392, true},
+      {"left of the card", 200, 300, 200, 120, false},
+      {"right of the card", 880, 300, 200, 120, false},
+      {"above the card", 540, 40, 200, 60, false},
+      {"below the card", 540, 620, 200, 60, false},
+      {"the top right corner", 1216, 0, 64, 64, false},
+      {"the bottom left corner", 0, 656, 64, 64, false},
+      {"the bottom right corner", 1216, 656, 64, 64, false},
+  };
+  for (const Region& region : regions) {
+    SCOPED_TRACE(region.name);
+    std::uint64_t lit = 0;
+    for (std::uint32_t y = region.y; y < region.y + region.height; ++y)
+      for (std::uint32_t x = region.x; x < region.x + region.width; ++x)
+        if (png.Rgb(x, y) != 0) ++lit;
+    const std::uint64_t all = std::uint64_t{region.width} * region.height;
+    if (region.lit)
+      EXPECT_GT(lit * 2, all) << lit << " of " << all << " pixels lit: the card is not drawn there";
+    else
+      EXPECT_EQ(lit, 0u) << "the screen around the card is not black";
+  }
 }
 
 // The other three languages (settings 0, 2 and 3: Japanese, German,

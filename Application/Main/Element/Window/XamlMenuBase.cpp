@@ -1,6 +1,7 @@
 #include "Application/Main/Element/Window/XamlMenuBase.h"
 
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/ElementCommand.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Input/CommandEventViews.h"
@@ -21,6 +22,17 @@ XamlMenuBase::XamlMenuBase(TalmereElementContainer* container)
     : ErrorBase(container), reader_(std::make_unique<Tovi::Markup::XamlReader>()) {}
 
 XamlMenuBase::~XamlMenuBase() {
+  // A window the desktop took when it was shown goes back to the form first,
+  // so that the form's release deletes it with its tree (the desktop never
+  // deletes a window it holds unowned).
+  if (Tovi::FrameworkElement* root = form_ != nullptr ? form_->GetRootWindow() : nullptr) {
+    if (Tovi::FrameworkElement* parent = root->GetLogicalParent();
+        parent != nullptr && Tovi::Markup::XamlControlContainer::IsProgramDesktop(*parent)) {
+      parent->RemoveLogicalChild(*root);
+      parent->RemoveInputChild(root);
+    }
+    if (Tovi::Media::Visual* parent = root->GetVisualParent()) parent->RemoveVisualChild(*root);
+  }
   form_.reset();
   reader_.reset();
 }
@@ -44,7 +56,13 @@ bool XamlMenuBase::LoadFormFromMemory(const char* text, std::uint32_t size) {
 bool XamlMenuBase::Open(bool remember) {
   openRequested_ = remember;
   if (form_ == nullptr || form_->GetRootWindow() == nullptr) return false;
-  form_->Show();
+  // A window is shown through the desktop: only a window the desktop holds
+  // takes part in the layout and is drawn (its drawing context stays hidden
+  // and without a size otherwise). Any other root is only made visible.
+  if (auto* window = dynamic_cast<Tovi::Controls::Window*>(form_->GetRootWindow()))
+    window->Show();
+  else
+    form_->Show();
   OnOpen();
   return true;
 }

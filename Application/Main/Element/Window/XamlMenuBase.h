@@ -35,8 +35,8 @@ class XamlMenuBase : public ErrorBase {
   bool LoadForm(const Yorb::Misc::Utf8String& path);
   // The same for a text that stays valid until the load completes.
   bool LoadFormFromMemory(const char* text, std::uint32_t size);
-  // Remembers `remember` as the open request; shows the root window and
-  // calls OnOpen when the form and its root window exist (true), else false.
+  // Remembers `remember` as the open request; shows the root window (a
+  // window joins the desktop) and calls OnOpen when the form and its root window exist (true), else false.
   bool Open(bool remember);
   // Hides the root window and answers OnClose when the form and its root
   // window exist; else 0.

@@ -209,13 +209,16 @@ void RenderSkin::DrawElement(const SkinElement& element, float x, float y, float
     case SkinElementKind::FittedPicture: {
       const Cmd::TextureObject* texture = HeldTexture(element.textureIndex);
       if (texture == nullptr || texture->GetWidth() == 0 || texture->GetHeight() == 0) return;
-      target.SetTransform(Matrix4::Identity());
+      // Drawn in the window's own transform (set by Render), centred in its
+      // rectangle: an identity transform here put every fitted picture at
+      // the screen's origin, unscaled, wherever its window lay.
       const auto tw = static_cast<float>(texture->GetWidth());
       const auto th = static_cast<float>(texture->GetHeight());
       const float scale = parameter.rect.height / th;
-      target.DrawTexture(Rect{(parameter.rect.width - scale * tw) * 0.5f,
-                              (parameter.rect.height - scale * th) * 0.5f, scale * tw, scale * th},
-                         parameter.colour, texture);
+      target.DrawTexture(
+          Rect{parameter.rect.x + (parameter.rect.width - scale * tw) * 0.5f,
+               parameter.rect.y + (parameter.rect.height - scale * th) * 0.5f, scale * tw, scale * th},
+          parameter.colour, texture);
       return;
     }
     case SkinElementKind::Gradient: {
