@@ -3,7 +3,9 @@
 //   - the update of 500 character elements (look-at arbitration over two
 //     channels and three sources, two push triggers against the controlled
 //     character, the state watch, the move input) against a plain loop of
-//     the same arithmetic over flat arrays;
+//     the same arithmetic over flat arrays, once with nobody moving and
+//     once with the controlled character moving every tick (so that no
+//     trigger test can be skipped);
 //   - packing the appearance words of 1,000 characters with the element's
 //     packers and reading them back with the visuals' readers against the
 //     same fields written with hand-written shifts and masks.
@@ -72,6 +74,10 @@ Population& Shared() {
   return population;
 }
 
+// The controlled character steps this far and back on alternate ticks in
+// the moving runs, so that every character's triggers test anew each tick.
+constexpr float kStep = 0.5f;
+
 void CharaElementUpdate(benchmark::State& state) {
   Population& population = Shared();
   for (auto _ : state) {
@@ -81,6 +87,24 @@ void CharaElementUpdate(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCharacters);
 }
 BENCHMARK(CharaElementUpdate);
+
+void CharaElementUpdateMovingSubject(benchmark::State& state) {
+  Population& population = Shared();
+  E::CharaElement& subject = *population.elements[kCharacters / 2];
+  const E::RelativeElement::Position home = subject.GetPosition(false);
+  E::RelativeElement::Position away = home;
+  away[0] += kStep;
+  bool out = false;
+  for (auto _ : state) {
+    out = !out;
+    subject.SetPosition(out ? away : home);
+    for (const auto& chara : population.elements) chara->Update();
+    benchmark::ClobberMemory();
+  }
+  subject.SetPosition(home);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCharacters);
+}
+BENCHMARK(CharaElementUpdateMovingSubject);
 
 // The same state as flat arrays: per character three priorities, decays
 // and current bits per channel, two trigger zones with their flags, the
@@ -109,57 +133,79 @@ struct FlatCharacters {
   std::uint32_t events = 0;
 };
 
-void FlatArraysUpdate(benchmark::State& state) {
-  static FlatCharacters f;
-  const std::uint32_t subject = kCharacters / 2;
+constexpr std::uint32_t kSubject = kCharacters / 2;
+
+void FlatTick(FlatCharacters& f) {
+  const std::uint32_t subject = kSubject;
   const float radius[2] = {6.0f, 10.0f};
   const float height = 2.0f;
-  for (auto _ : state) {
-    for (std::uint32_t i = 0; i < kCharacters; ++i) {
-      for (std::uint32_t c = 0; c < 2; ++c) {
-        std::uint8_t best = 0, bestPriority = 0;
-        for (std::uint8_t s = 0; s < 3; ++s) {
-          std::uint8_t& p = f.priority[i][c][s];
-          if (p > bestPriority) {
-            best = s;
-            bestPriority = p;
-          }
-          if (p > 0) p = static_cast<std::uint8_t>(p > f.decay[i][c][s] ? p - f.decay[i][c][s] : 0);
+  for (std::uint32_t i = 0; i < kCharacters; ++i) {
+    for (std::uint32_t c = 0; c < 2; ++c) {
+      std::uint8_t best = 0, bestPriority = 0;
+      for (std::uint8_t s = 0; s < 3; ++s) {
+        std::uint8_t& p = f.priority[i][c][s];
+        if (p > bestPriority) {
+          best = s;
+          bestPriority = p;
         }
-        if (bestPriority != 0 && f.current[i][c] != best + 1) {
-          f.current[i][c] = static_cast<std::uint8_t>(best + 1);
-          ++f.events;
-        }
+        if (p > 0) p = static_cast<std::uint8_t>(p > f.decay[i][c][s] ? p - f.decay[i][c][s] : 0);
       }
-      for (std::uint32_t t = 0; t < 2; ++t) {
-        bool inside = false;
-        if (i != subject) {
-          const float dx = f.x[subject] - f.x[i], dy = f.y[subject] - f.y[i], dz = f.z[subject] - f.z[i];
-          inside = std::fabs(dy) <= height && dx * dx + dy * dy + dz * dz <= radius[t] * radius[t];
-          if (inside && t == 1) {
-            const float h = std::sqrt(dx * dx + dz * dz);
-            const float cosine =
-                h > 0.0f ? (std::sin(f.direction[i]) * dx + std::cos(f.direction[i]) * dz) / h : 1.0f;
-            inside = std::acos(std::fmin(1.0f, std::fmax(-1.0f, cosine))) < kQuarterTurn;
-          }
-        }
-        const std::uint32_t was = f.zone[i][t];
-        f.zone[i][t] = inside ? 1u : 0u;
-        if (was != f.zone[i][t]) ++f.events;
-      }
-      if (f.stateCurrent[i] != f.stateReported[i]) {
-        f.stateReported[i] = f.stateCurrent[i];
+      if (bestPriority != 0 && f.current[i][c] != best + 1) {
+        f.current[i][c] = static_cast<std::uint8_t>(best + 1);
         ++f.events;
       }
-      f.sent[i] = {f.stickX[i], f.stickY[i]};
+    }
+    for (std::uint32_t t = 0; t < 2; ++t) {
+      bool inside = false;
+      if (i != subject) {
+        const float dx = f.x[subject] - f.x[i], dy = f.y[subject] - f.y[i], dz = f.z[subject] - f.z[i];
+        inside = std::fabs(dy) <= height && dx * dx + dy * dy + dz * dz <= radius[t] * radius[t];
+        if (inside && t == 1) {
+          const float h = std::sqrt(dx * dx + dz * dz);
+          const float cosine =
+              h > 0.0f ? (std::sin(f.direction[i]) * dx + std::cos(f.direction[i]) * dz) / h : 1.0f;
+          inside = std::acos(std::fmin(1.0f, std::fmax(-1.0f, cosine))) < kQuarterTurn;
+        }
+      }
+      const std::uint32_t was = f.zone[i][t];
+      f.zone[i][t] = inside ? 1u : 0u;
+      if (was != f.zone[i][t]) ++f.events;
+    }
+    if (f.stateCurrent[i] != f.stateReported[i]) {
+      f.stateReported[i] = f.stateCurrent[i];
       ++f.events;
     }
+    f.sent[i] = {f.stickX[i], f.stickY[i]};
+    ++f.events;
+  }
+}
+
+void FlatArraysUpdate(benchmark::State& state) {
+  static FlatCharacters f;
+  for (auto _ : state) {
+    FlatTick(f);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(f.events);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCharacters);
 }
 BENCHMARK(FlatArraysUpdate);
+
+void FlatArraysUpdateMovingSubject(benchmark::State& state) {
+  static FlatCharacters f;
+  const float home = f.x[kSubject];
+  bool out = false;
+  for (auto _ : state) {
+    out = !out;
+    f.x[kSubject] = out ? home + kStep : home;
+    FlatTick(f);
+    benchmark::ClobberMemory();
+  }
+  f.x[kSubject] = home;
+  benchmark::DoNotOptimize(f.events);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kCharacters);
+}
+BENCHMARK(FlatArraysUpdateMovingSubject);
 
 struct Fields {
   std::uint32_t face[3];
@@ -267,6 +313,8 @@ int main(int argc, char** argv) {
   summary.PrintHeading("Character element (goals: update 1.3, appearance words 1.0)");
   summary.PrintRatio("update of 500 character elements / flat arrays of the same arithmetic",
                      "CharaElementUpdate", "FlatArraysUpdate");
+  summary.PrintRatio("the same with the controlled character moving every tick / flat arrays",
+                     "CharaElementUpdateMovingSubject", "FlatArraysUpdateMovingSubject");
   summary.PrintRatio("appearance words packed and read / hand-written shifts and masks",
                      "AppearancePackersAndReaders", "HandWrittenShifts");
   benchmark::Shutdown();

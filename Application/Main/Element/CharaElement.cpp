@@ -162,8 +162,11 @@ void CharaElement::Update() {
     sentX_ /= 2;
     sentY_ /= 2;
   }
-  const std::int32_t move[2] = {sentX_, sentY_};
-  SendEvent(kEventMoveInput, move, sizeof move);
+  // Sent every tick: skipped outright where no actor can hear it.
+  if (GetSceneSender() != nullptr) {
+    const std::int32_t move[2] = {sentX_, sentY_};
+    SendEvent(kEventMoveInput, move, sizeof move);
+  }
   if (namePlate_ != nullptr) UpdateNamePlate();
 }
 

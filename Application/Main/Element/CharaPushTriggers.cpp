@@ -45,6 +45,7 @@ void CharaPushTriggers::SetCircle(std::string_view name, float radius, float hei
   const std::size_t slot = FindOrFree(name);
   if (slot >= kSlots) return;
   Zone& zone = zones_[slot];
+  seen_.valid = false;
   zone.flags = (zone.flags | kEnabled) & ~kFan;
   CopyName(names_[slot].name, name);
   zone.radius = radius;
@@ -56,6 +57,7 @@ void CharaPushTriggers::SetFan(std::string_view name, float radius, float height
   const std::size_t slot = FindOrFree(name);
   if (slot >= kSlots) return;
   Zone& zone = zones_[slot];
+  seen_.valid = false;
   zone.flags |= kEnabled | kFan;
   CopyName(names_[slot].name, name);
   zone.radius = radius;
@@ -65,7 +67,10 @@ void CharaPushTriggers::SetFan(std::string_view name, float radius, float height
 }
 
 void CharaPushTriggers::Remove(std::string_view name) {
-  if (const std::size_t slot = Find(name); slot < kSlots) zones_[slot].flags &= ~kEnabled;
+  if (const std::size_t slot = Find(name); slot < kSlots) {
+    zones_[slot].flags &= ~kEnabled;
+    seen_.valid = false;
+  }
 }
 
 bool CharaPushTriggers::IsPushing(std::string_view name) const {
@@ -94,8 +99,12 @@ bool CharaPushTriggers::IsOffered(std::size_t slot, float& radius) const {
   return true;
 }
 
-void CharaPushTriggers::Test(const Place* subject, const Place& self, const RelativeElement& facing,
-                             CharaScriptEvents* script) {
+bool CharaPushTriggers::SameFacing(const RelativeElement& facing) const {
+  return SameBits(facing.GetWorldDirection(), seen_.facing);
+}
+
+void CharaPushTriggers::Retest(const Place* subject, const Place& self, const RelativeElement& facing,
+                               CharaScriptEvents* script) {
   float dx = 0.0f, dy = 0.0f, dz = 0.0f;
   if (subject != nullptr) {
     dx = subject->x - self.x;
@@ -103,12 +112,16 @@ void CharaPushTriggers::Test(const Place* subject, const Place& self, const Rela
     dz = subject->z - self.z;
   }
   const float distanceSquared = dx * dx + dy * dy + dz * dz;
+  bool fanReached = false;
+  float direction = 0.0f;
   for (Zone& zone : zones_) {
     bool inside = false;
     if ((zone.flags & kEnabled) != 0 && subject != nullptr) {
       inside = std::fabs(dy) <= zone.height && distanceSquared <= zone.radius * zone.radius;
       if (inside && (zone.flags & kFan) != 0) {
-        const float axis = facing.GetWorldDirection() + zone.fanOffset;
+        if (!fanReached) direction = facing.GetWorldDirection();
+        fanReached = true;
+        const float axis = direction + zone.fanOffset;
         const float horizontal = std::sqrt(dx * dx + dz * dz);
         float cosine = 1.0f;
         if (horizontal > 0.0f) cosine = (std::sin(axis) * dx + std::cos(axis) * dz) / horizontal;
@@ -117,6 +130,7 @@ void CharaPushTriggers::Test(const Place* subject, const Place& self, const Rela
     }
     zone.flags = inside ? (zone.flags | kInside) : (zone.flags & ~kInside);
   }
+  seen_ = {subject != nullptr ? *subject : Place{}, self, direction, true, subject != nullptr, fanReached};
   // Reports after every slot is tested, in slot order.
   for (std::size_t i = 0; i < kSlots; ++i) {
     Zone& zone = zones_[i];

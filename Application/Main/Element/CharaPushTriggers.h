@@ -6,6 +6,7 @@
 // actor states whose changes the script actor is told.
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -53,8 +54,15 @@ class CharaPushTriggers {
   // The inside bits against the subject (null: none) for a character at
   // `self`, then the enter and leave reports. The facing (about the
   // vertical axis) is asked only for a fan with the subject in its reach.
+  // A test repeats nothing while the zones, both places and (with the
+  // subject in a fan's reach) the facing are what the last one saw: its
+  // inside bits would be the same and every report is already made.
+  // Inline: the repeated test is the usual one, asked of every character
+  // every tick.
   void Test(const Place* subject, const Place& self, const RelativeElement& facing,
-            CharaScriptEvents* script);
+            CharaScriptEvents* script) {
+    if (!SeenBefore(subject, self, facing)) Retest(subject, self, facing, script);
+  }
   // Whether a test can change anything: a slot is enabled or still inside.
   // Inline: asked of every character every tick.
   bool IsQuiet() const {
@@ -79,6 +87,35 @@ class CharaPushTriggers {
     Name filter{};
   };
 
+  // What the last test saw; `valid` is cleared whenever a zone is set,
+  // renamed or removed. Places are compared bit for bit, so a repeated test
+  // is skipped only where it would compute exactly what it did.
+  struct Seen {
+    Place subject;
+    Place self;
+    float facing = 0.0f;
+    bool valid = false;
+    bool hasSubject = false;
+    bool fanReached = false;
+  };
+
+  static bool SameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  }
+  static bool SamePlace(const Place& a, const Place& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+  }
+  bool SeenBefore(const Place* subject, const Place& self, const RelativeElement& facing) const {
+    if (!seen_.valid || (subject != nullptr) != seen_.hasSubject || !SamePlace(self, seen_.self))
+      return false;
+    if (subject == nullptr) return true;
+    // With both places unchanged a fan out of reach stays out of reach, so
+    // the facing matters only where one was reached.
+    return SamePlace(*subject, seen_.subject) && (!seen_.fanReached || SameFacing(facing));
+  }
+  bool SameFacing(const RelativeElement& facing) const;
+  void Retest(const Place* subject, const Place& self, const RelativeElement& facing,
+              CharaScriptEvents* script);
   void ReportChangedStates(CharaScriptEvents* script);
   // The slot named `name`, or kSlots.
   std::size_t Find(std::string_view name) const;
@@ -90,6 +127,7 @@ class CharaPushTriggers {
   std::uint8_t stateCurrent_ = 0;
   std::uint8_t stateReported_ = 0;
   std::array<Zone, kSlots> zones_{};
+  Seen seen_;
   std::array<Names, kSlots> names_{};
 };
 

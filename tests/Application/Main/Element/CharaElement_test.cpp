@@ -333,6 +333,69 @@ TEST_F(CharaTest, PushTriggersHoldAtTheRadiusAndReportEnterAndLeave) {
   EXPECT_FALSE(chara->IsPushing("door"));
 }
 
+// A tick in which nothing moved repeats no work, so every change that can
+// move a zone's answer must still reach it: the subject moving or leaving,
+// the character moving or turning, a zone set anew or removed.
+TEST_F(CharaTest, PushTriggersFollowEveryChangeOfPlaceFacingAndZone) {
+  CharaElement* chara = Make(MakeId(1, 9));
+  CharaElement* player = Make(MakeId(1, 10));
+  ScriptLog log;
+  chara->SetScriptEvents(&log);
+  container_->SetActiveElement(player);
+  chara->SetPushTriggerCircle("door", 5.0f, 1.0f);
+  chara->SetPushTriggerFan("front", 5.0f, 1.0f, 0.0f, std::numbers::pi_v<float> / 4.0f);
+  player->SetPosition({0.0f, 0.0f, 3.0f, 1.0f});
+  struct Step {
+    const char* what;
+    void (*change)(CharaElement& chara, CharaElement& player, TalmereElementContainer& container);
+    std::vector<std::string> reports;
+  };
+  const Step steps[] = {
+      {"the subject ahead",
+       [](CharaElement&, CharaElement&, TalmereElementContainer&) {},
+       {"enter door", "enter front"}},
+      {"nothing changed", [](CharaElement&, CharaElement&, TalmereElementContainer&) {}, {}},
+      {"the character turns away",
+       [](CharaElement& c, CharaElement&, TalmereElementContainer&) {
+         c.SetDirection(std::numbers::pi_v<float>);
+       },
+       {"leave front"}},
+      {"and back",
+       [](CharaElement& c, CharaElement&, TalmereElementContainer&) { c.SetDirection(0.0f); },
+       {"enter front"}},
+      {"the subject steps beside",
+       [](CharaElement&, CharaElement& p, TalmereElementContainer&) {
+         p.SetPosition({3.0f, 0.0f, 0.0f, 1.0f});
+       },
+       {"leave front"}},
+      {"the character walks off",
+       [](CharaElement& c, CharaElement&, TalmereElementContainer&) {
+         c.SetPosition({0.0f, 0.0f, -10.0f, 1.0f});
+       },
+       {"leave door"}},
+      {"the door widened in place",
+       [](CharaElement& c, CharaElement&, TalmereElementContainer&) {
+         c.SetPushTriggerCircle("door", 20.0f, 1.0f);
+       },
+       {"enter door"}},
+      {"no subject",
+       [](CharaElement&, CharaElement&, TalmereElementContainer& k) { k.SetActiveElement(nullptr); },
+       {"leave door"}},
+      {"the subject back",
+       [](CharaElement&, CharaElement& p, TalmereElementContainer& k) { k.SetActiveElement(&p); },
+       {"enter door"}},
+      {"the door removed",
+       [](CharaElement& c, CharaElement&, TalmereElementContainer&) { c.RemovePushTrigger("door"); },
+       {"leave door"}},
+  };
+  for (const Step& step : steps) {
+    log.lines.clear();
+    step.change(*chara, *player, *container_);
+    chara->Update();
+    EXPECT_EQ(step.reports, log.lines) << step.what;
+  }
+}
+
 TEST_F(CharaTest, TheStateWatchReportsTheActorsStateChanges) {
   CharaElement* chara = Make(MakeId(1, 11));
   ScriptLog log;
