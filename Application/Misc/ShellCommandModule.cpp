@@ -166,13 +166,9 @@ void ShellCommandModule::ReleaseAllRows(const Yorb::Misc::Utf8String& sheetName)
   if (ShellTargetKeeper* keeper = KeeperOf(sheetName); keeper != nullptr) keeper->ReleaseAll();
 }
 
-std::int32_t ShellCommandModule::FindCommand(const Yorb::Misc::Utf8String& name, std::int32_t& targetKind,
-                                             std::int32_t& argCount) {
-  return FindCommandBytes(BytesOf(name), targetKind, argCount);
-}
-
-std::int32_t ShellCommandModule::FindCommandBytes(std::string_view name, std::int32_t& targetKind,
-                                                  std::int32_t& argCount) {
+// Inline: the parse calls it for nearly every line.
+inline std::int32_t ShellCommandModule::FindCommandBytes(std::string_view name, std::int32_t& targetKind,
+                                                         std::int32_t& argCount) {
   std::optional<ShellCommandRow> row = sheets_.FindCommandRow(kCommonNameColumn, name);
   if (!row.has_value()) row = sheets_.FindCommandRow(nameColumns_[0], name);
   if (!row.has_value()) row = sheets_.FindCommandRow(nameColumns_[1], name);
@@ -180,6 +176,11 @@ std::int32_t ShellCommandModule::FindCommandBytes(std::string_view name, std::in
   targetKind = row->targetKind;
   argCount = row->argCount;
   return row->id;
+}
+
+std::int32_t ShellCommandModule::FindCommand(const Yorb::Misc::Utf8String& name, std::int32_t& targetKind,
+                                             std::int32_t& argCount) {
+  return FindCommandBytes(BytesOf(name), targetKind, argCount);
 }
 
 std::int32_t ShellCommandModule::FindTarget(const Yorb::Misc::Utf8String& text, std::int32_t targetKind) {
