@@ -12,6 +12,10 @@ namespace Application::Misc {
 
 namespace {
 
+std::string_view BytesOf(const Yorb::Misc::Utf8String& text) {
+  return {text.GetBuffer(), text.GetByteLength()};
+}
+
 // The rows of a target sheet that scripts asked for, over the sheet's
 // keeper; target names in the column the sheet called its default text
 // column when the keeper was made.
@@ -23,14 +27,14 @@ class ExcelShellTargetKeeper : public ShellTargetKeeper {
   bool Release(std::int32_t rowId) override { return keeper_.Remove(rowId); }
   void ReleaseAll() override { keeper_.ReleaseAll(); }
   void Update() override { keeper_.Update(); }
-  std::optional<std::int32_t> FindKept(const Yorb::Misc::Utf8String& text) override {
+  std::optional<std::int32_t> FindKept(std::string_view text) override {
     // The keeper answers null both for a row not loaded yet and past its
     // end: the walk counts the kept rows.
     const std::size_t count = keeper_.GetCount();
     std::int32_t id = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const Component::Excel::ExcelEntry* entry = k == 0 ? keeper_.First(&id) : keeper_.Next(&id);
-      if (entry != nullptr && entry->GetText(column_) == text) return id;
+      if (entry != nullptr && BytesOf(entry->GetText(column_)) == text) return id;
     }
     return std::nullopt;
   }
@@ -43,18 +47,23 @@ class ExcelShellTargetKeeper : public ShellTargetKeeper {
 // The first byte of `line` from `start` on that `set` holds, or -1:
 // Utf8String::FindFirstOf for an ASCII line.
 int FindFirstOfBytes(const Yorb::Misc::Utf8String& line, std::string_view set, int start) {
-  std::array<bool, 128> inSet{};
-  for (const char c : set) inSet[static_cast<unsigned char>(c)] = true;
+  // The set is the next word and the search starts at most a few
+  // delimiters before it: comparing with the word's bytes in place costs
+  // less than building a table of them for every line.
   const auto size = static_cast<int>(line.GetByteLength());
-  for (int at = start < 0 ? 0 : start; at < size; ++at)
-    if (inSet[static_cast<unsigned char>(line.GetByteAt(static_cast<std::uint32_t>(at)))]) return at;
+  const char* const bytes = line.GetBuffer();
+  for (int at = start < 0 ? 0 : start; at < size; ++at) {
+    const char byte = bytes[at];
+    for (const char c : set)
+      if (c == byte) return at;
+  }
   return -1;
 }
 
 }  // namespace
 
 std::optional<ShellCommandRow> ExcelShellCommandSheets::FindCommandRow(std::uint8_t column,
-                                                                       const Yorb::Misc::Utf8String& name) {
+                                                                       std::string_view name) {
   if (sheets_ == nullptr) return std::nullopt;
   Component::Excel::ExcelSheet* sheet =
       sheets_->GetSheet(Yorb::Misc::Utf8String(ShellCommandModule::kCommandSheetName));
@@ -66,7 +75,7 @@ std::optional<ShellCommandRow> ExcelShellCommandSheets::FindCommandRow(std::uint
       if (handle == nullptr) continue;
       const Component::Excel::ExcelEntry* entry = handle->GetValue();
       std::optional<ShellCommandRow> row;
-      if (entry != nullptr && entry->IsLoaded() && entry->GetText(column) == name) {
+      if (entry != nullptr && entry->IsLoaded() && BytesOf(entry->GetText(column)) == name) {
         row = ShellCommandRow{static_cast<std::int32_t>(id), static_cast<std::uint8_t>(entry->GetInt(0)),
                               static_cast<std::uint8_t>(entry->GetInt(1))};
       }
@@ -157,8 +166,9 @@ void ShellCommandModule::ReleaseAllRows(const Yorb::Misc::Utf8String& sheetName)
   if (ShellTargetKeeper* keeper = KeeperOf(sheetName); keeper != nullptr) keeper->ReleaseAll();
 }
 
-std::int32_t ShellCommandModule::FindCommand(const Yorb::Misc::Utf8String& name, std::int32_t& targetKind,
-                                             std::int32_t& argCount) {
+// Inline: the parse calls it for nearly every line.
+inline std::int32_t ShellCommandModule::FindCommandBytes(std::string_view name, std::int32_t& targetKind,
+                                                         std::int32_t& argCount) {
   std::optional<ShellCommandRow> row = sheets_.FindCommandRow(kCommonNameColumn, name);
   if (!row.has_value()) row = sheets_.FindCommandRow(nameColumns_[0], name);
   if (!row.has_value()) row = sheets_.FindCommandRow(nameColumns_[1], name);
@@ -168,7 +178,16 @@ std::int32_t ShellCommandModule::FindCommand(const Yorb::Misc::Utf8String& name,
   return row->id;
 }
 
+std::int32_t ShellCommandModule::FindCommand(const Yorb::Misc::Utf8String& name, std::int32_t& targetKind,
+                                             std::int32_t& argCount) {
+  return FindCommandBytes(BytesOf(name), targetKind, argCount);
+}
+
 std::int32_t ShellCommandModule::FindTarget(const Yorb::Misc::Utf8String& text, std::int32_t targetKind) {
+  return FindTargetBytes(BytesOf(text), targetKind);
+}
+
+std::int32_t ShellCommandModule::FindTargetBytes(std::string_view text, std::int32_t targetKind) {
   if (targetKind <= 0) return kNoTarget;
   // A kind past the two target sheets has no keeper to search.
   if (!HasKeeper(targetKind)) return kTargetNotFound;
@@ -189,15 +208,15 @@ std::int32_t ShellCommandModule::Parse(const Yorb::Misc::Utf8String& line, std::
   };
   std::int32_t targetKind = 0;
   std::int32_t argCount = 0;
-  commandId = FindCommand(text(tokens[0]), targetKind, argCount);
+  commandId = FindCommandBytes(tokens[0], targetKind, argCount);
   if (commandId < 0) {
     commandId = -1;
     return kNotCommand;
   }
   const std::int32_t result = targetKind > 0 ? kCommandWithTarget : kCommand;
   // A line holding only the command names no target; a command without a
-  // target kind names none either, and its word needs no string.
-  targetId = tokens.size() > 1 && targetKind > 0 ? FindTarget(text(tokens[1]), targetKind) : kNoTarget;
+  // target kind names none either. The look-ups read the words in place.
+  targetId = tokens.size() > 1 && targetKind > 0 ? FindTargetBytes(tokens[1], targetKind) : kNoTarget;
   // Positions are characters; in an ASCII line (nearly every command) they
   // are bytes, and the search and the rest of the line need no walk.
   const auto length = [ascii](std::string_view token) {

@@ -40,9 +40,10 @@ class ShellTargetKeeper {
   virtual void ReleaseAll() = 0;
   // Loads the kept rows still missing.
   virtual void Update() = 0;
-  // The first kept row, in row-id order, whose target name equals `text`;
-  // none when no loaded kept row matches.
-  virtual std::optional<std::int32_t> FindKept(const Yorb::Misc::Utf8String& text) = 0;
+  // The first kept row, in row-id order, whose target name equals the
+  // bytes of `text`; none when no loaded kept row matches. A view, as the
+  // parser hands over words of its line without copying them.
+  virtual std::optional<std::int32_t> FindKept(std::string_view text) = 0;
 };
 
 // The sheets as the parser reads them.
@@ -51,8 +52,7 @@ class ShellCommandSheets {
   virtual ~ShellCommandSheets() = default;
   // The first loaded command row (row-id order) whose text column equals
   // `name` byte for byte; none when the sheet is missing or no row matches.
-  virtual std::optional<ShellCommandRow> FindCommandRow(std::uint8_t column,
-                                                        const Yorb::Misc::Utf8String& name) = 0;
+  virtual std::optional<ShellCommandRow> FindCommandRow(std::uint8_t column, std::string_view name) = 0;
   // A keeper over the target sheet of the kind (1 or 2) once that sheet is
   // available, null before; it reads target names from the sheet's default
   // text column as the sheet reports it then.
@@ -63,8 +63,7 @@ class ShellCommandSheets {
 class ExcelShellCommandSheets : public ShellCommandSheets {
  public:
   explicit ExcelShellCommandSheets(Component::Excel::ExcelModuleInterface* sheets) : sheets_(sheets) {}
-  std::optional<ShellCommandRow> FindCommandRow(std::uint8_t column,
-                                                const Yorb::Misc::Utf8String& name) override;
+  std::optional<ShellCommandRow> FindCommandRow(std::uint8_t column, std::string_view name) override;
   std::unique_ptr<ShellTargetKeeper> CreateKeeper(std::int32_t targetKind) override;
 
  private:
@@ -119,6 +118,8 @@ class ShellCommandModule : public Component::Excel::ExcelLanguageEvent {
 
  private:
   ShellTargetKeeper* KeeperOf(const Yorb::Misc::Utf8String& sheetName);
+  std::int32_t FindCommandBytes(std::string_view name, std::int32_t& targetKind, std::int32_t& argCount);
+  std::int32_t FindTargetBytes(std::string_view text, std::int32_t targetKind);
 
   ShellCommandSheets& sheets_;
   std::array<std::uint8_t, 2> nameColumns_{5, 6};

@@ -26,8 +26,8 @@ class FuzzKeeper : public Application::Misc::ShellTargetKeeper {
   bool Release(std::int32_t) override { return true; }
   void ReleaseAll() override {}
   void Update() override {}
-  std::optional<std::int32_t> FindKept(const Text& text) override {
-    if (text == Text("Potion")) return 5;
+  std::optional<std::int32_t> FindKept(std::string_view text) override {
+    if (text == "Potion") return 5;
     return std::nullopt;
   }
 };
@@ -35,11 +35,11 @@ class FuzzKeeper : public Application::Misc::ShellTargetKeeper {
 class FuzzSheets : public Application::Misc::ShellCommandSheets {
  public:
   std::optional<Application::Misc::ShellCommandRow> FindCommandRow(std::uint8_t column,
-                                                                   const Text& name) override {
+                                                                   std::string_view name) override {
     if (column != 2) return std::nullopt;
     static const std::map<std::string, Application::Misc::ShellCommandRow> rows = {
         {"/a", {1, 0, 0}}, {"/b", {2, 1, 1}}, {"/c", {3, 2, 2}}, {"/d", {4, 0, 3}}, {"/e", {5, 9, 255}}};
-    const auto found = rows.find(name.GetBuffer());
+    const auto found = rows.find(std::string(name));
     if (found == rows.end()) return std::nullopt;
     return found->second;
   }

@@ -69,8 +69,7 @@ class ReadyMessageSheets : public Application::Main::Element::Window::MessageShe
 // The command sheet is there; the target sheets are kept.
 class ReadyShellSheets : public Application::Misc::ShellCommandSheets {
  public:
-  std::optional<Application::Misc::ShellCommandRow> FindCommandRow(std::uint8_t,
-                                                                   const Yorb::Misc::Utf8String&) override {
+  std::optional<Application::Misc::ShellCommandRow> FindCommandRow(std::uint8_t, std::string_view) override {
     return std::nullopt;
   }
   std::unique_ptr<Application::Misc::ShellTargetKeeper> CreateKeeper(std::int32_t) override {
@@ -84,7 +83,7 @@ class ReadyShellSheets : public Application::Misc::ShellCommandSheets {
     bool Release(std::int32_t) override { return true; }
     void ReleaseAll() override {}
     void Update() override {}
-    std::optional<std::int32_t> FindKept(const Yorb::Misc::Utf8String&) override { return std::nullopt; }
+    std::optional<std::int32_t> FindKept(std::string_view) override { return std::nullopt; }
   };
 };
 

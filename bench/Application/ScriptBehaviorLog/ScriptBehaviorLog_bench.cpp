@@ -133,9 +133,9 @@ class HashedSheets : public Application::Misc::ShellCommandSheets {
     }
   }
   std::optional<Application::Misc::ShellCommandRow> FindCommandRow(std::uint8_t column,
-                                                                   const Utf8String& name) override {
+                                                                   std::string_view name) override {
     if (column != Application::Misc::ShellCommandModule::kCommonNameColumn) return std::nullopt;
-    const auto it = rows_.find(std::string(name.GetBuffer(), name.GetByteLength()));
+    const auto it = rows_.find(std::string(name));
     return it == rows_.end() ? std::nullopt : std::optional(it->second);
   }
   std::unique_ptr<Application::Misc::ShellTargetKeeper> CreateKeeper(std::int32_t) override {

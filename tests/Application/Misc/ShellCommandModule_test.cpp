@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,10 +34,10 @@ class FakeKeeper : public ShellTargetKeeper {
   bool Release(std::int32_t rowId) override { return kept_.erase(rowId) > 0; }
   void ReleaseAll() override { kept_.clear(); }
   void Update() override { ++updates; }
-  std::optional<std::int32_t> FindKept(const Text& text) override {
+  std::optional<std::int32_t> FindKept(std::string_view text) override {
     for (std::int32_t id : kept_) {
       const auto found = names_->find(id);
-      if (found != names_->end() && found->second == text.GetBuffer()) return id;
+      if (found != names_->end() && found->second == text) return id;
     }
     return std::nullopt;
   }
@@ -49,10 +50,10 @@ class FakeKeeper : public ShellTargetKeeper {
 
 class FakeSheets : public ShellCommandSheets {
  public:
-  std::optional<ShellCommandRow> FindCommandRow(std::uint8_t column, const Text& name) override {
+  std::optional<ShellCommandRow> FindCommandRow(std::uint8_t column, std::string_view name) override {
     for (const FakeRow& row : rows) {
       const auto found = row.names.find(column);
-      if (found != row.names.end() && found->second == name.GetBuffer())
+      if (found != row.names.end() && found->second == name)
         return ShellCommandRow{row.id, row.targetKind, row.argCount};
     }
     return std::nullopt;
@@ -97,6 +98,41 @@ TEST(ShellTokens, QuotesJoinWordsAndALeadingTokenEndsAtEitherDelimiter) {
 // The shell's tokenizer walks bytes where it can; the general splitter over
 // the same two delimiters is its reference, malformed and multi-byte text
 // included (a lead byte claims its continuation bytes, even a space).
+// The general splitter's tokens and the ASCII answer against the byte walk.
+void ExpectSameAsGeneralSplitter(const std::string& bytes) {
+  SCOPED_TRACE(bytes);
+  const Text line(bytes.data(), static_cast<int>(bytes.size()));
+  std::vector<Text> expected;
+  Text::Split(line, Text("\" "), expected);
+  std::vector<Text> got;
+  SplitShellLine(line, got);
+  ASSERT_EQ(expected.size(), got.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(std::string(expected[i].GetBuffer(), expected[i].GetByteLength()),
+              std::string(got[i].GetBuffer(), got[i].GetByteLength()))
+        << i;
+  EXPECT_EQ(
+      std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+      IsAsciiLine(line));
+}
+
+// The walk reads eight bytes at a time and the last part of a line as the
+// eight bytes ending it: lines of every length up to a few words, with the
+// delimiters and a multi-byte character anywhere in them.
+TEST(ShellTokens, WordWalkMatchesTheGeneralSplitterAtEveryLengthAndPlace) {
+  const char alphabet[] = {'a', 'b', ' ', '"', '\xC3', '\xA9'};
+  std::mt19937 random(29);
+  for (int n = 0; n < 3000; ++n) {
+    const std::size_t length = static_cast<std::size_t>(n % 40);
+    std::string bytes;
+    // Most lines ASCII, so the word walk, not the character walk, runs.
+    const std::size_t kinds = n % 3 == 0 ? 6 : 4;
+    for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % kinds];
+    ExpectSameAsGeneralSplitter(bytes);
+    if (HasFailure()) return;
+  }
+}
+
 TEST(ShellTokens, MatchesTheGeneralSplitterOnAnyText) {
   const char* const lines[] = {
       "/say hello there",

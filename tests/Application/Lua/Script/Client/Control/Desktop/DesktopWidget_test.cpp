@@ -27,11 +27,11 @@ std::string Str(const Utf8String& s) {
 // the item-name words, of which "potion" is row 7).
 class Sheets : public Misc::ShellCommandSheets {
  public:
-  std::optional<Misc::ShellCommandRow> FindCommandRow(std::uint8_t column, const Utf8String& name) override {
+  std::optional<Misc::ShellCommandRow> FindCommandRow(std::uint8_t column, std::string_view name) override {
     if (column != Misc::ShellCommandModule::kCommonNameColumn) return std::nullopt;
     static const std::map<std::string, Misc::ShellCommandRow> rows = {
         {"/say", {100, 0, 1}}, {"/tell", {101, 0, 2}}, {"/give", {102, 1, 2}}};
-    const auto it = rows.find(Str(name));
+    const auto it = rows.find(std::string(name));
     return it == rows.end() ? std::nullopt : std::optional(it->second);
   }
   std::unique_ptr<Misc::ShellTargetKeeper> CreateKeeper(std::int32_t kind) override {
@@ -54,8 +54,8 @@ class Sheets : public Misc::ShellCommandSheets {
     }
     void ReleaseAll() override {}
     void Update() override {}
-    std::optional<std::int32_t> FindKept(const Utf8String& text) override {
-      return Str(text) == "potion" ? std::optional<std::int32_t>(7) : std::nullopt;
+    std::optional<std::int32_t> FindKept(std::string_view text) override {
+      return text == "potion" ? std::optional<std::int32_t>(7) : std::nullopt;
     }
 
    private:
