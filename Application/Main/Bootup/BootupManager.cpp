@@ -166,16 +166,26 @@ Element::EffectElement* BootupManager::GetEffectElement() const {
 
 void BootupManager::Update() {
   RunTimedActions();
+  const std::size_t queued = queue_.size();
+  StartNextCommand();
+  RunCommand();
+  if (runAgain_) RunAgain(queued);
+}
+
+void BootupManager::StartNextCommand() {
+  if (current_.id == 0 && queue_.TakeFront(current_)) {
+    step_ = 0;
+    subStep_ = 0;
+  }
+}
+
+void BootupManager::RunAgain(std::size_t queued) {
   // Bounded: a command that keeps the run-again flag on runs once per
-  // queued command at most in one update.
-  std::size_t rounds = queue_.size() + 2;
-  do {
-    if (current_.id == 0 && queue_.TakeFront(current_)) {
-      step_ = 0;
-      subStep_ = 0;
-    }
+  // command queued at the update's start at most, as one update.
+  for (std::size_t round = 0; round < queued && runAgain_; ++round) {
+    StartNextCommand();
     RunCommand();
-  } while (runAgain_ && --rounds > 0);
+  }
 }
 
 void BootupManager::RunTimedActions() {
@@ -388,9 +398,11 @@ void BootupManager::RunCommand() {
       return;
     }
     case Command::kNothing:
+      FinishCommand();
+      return;
     case Command::kRunAgainOn:
     case Command::kRunAgainOff:
-      runAgain_ = id == Command::kRunAgainOn ? true : (id == Command::kRunAgainOff ? false : runAgain_);
+      runAgain_ = id == Command::kRunAgainOn;
       FinishCommand();
       return;
     case Command::kBuildLineup: {

@@ -107,8 +107,9 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
     queue_.push_back(id, std::move(payload));
   }
   void PushCommandWithData(std::int32_t id, const CommandPayload& payload) { queue_.push_back(id, payload); }
-  // Inline: most commands end in the update that starts them.
-  void FinishCommand() {
+  // Inline, also where the command switch calls it: most commands end in
+  // the update that starts them.
+  [[gnu::always_inline]] void FinishCommand() {
     current_.id = 0;
     if (current_.payload.index() != 0) current_.payload.emplace<std::monostate>();
     step_ = 0;
@@ -264,6 +265,9 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
 
   void RunTimedActions();
   void RunCommand();
+  void StartNextCommand();
+  // The further rounds of an update while the run-again flag is on.
+  void RunAgain(std::size_t queued);
   Yorb::Misc::Utf8String TextSetting(const char* name) const;
   std::uint64_t Now() const;
   void RunDueActions(std::uint64_t now);
