@@ -164,31 +164,28 @@ Element::EffectElement* BootupManager::GetEffectElement() const {
 
 // ---- Queue and update
 
-void BootupManager::FinishCommand() {
-  current_.id = 0;
-  if (current_.payload.index() != 0) current_.payload.emplace<std::monostate>();
-  step_ = 0;
-  subStep_ = 0;
-}
-
 void BootupManager::Update() {
   RunTimedActions();
+  const std::size_t queued = queue_.size();
+  StartNextCommand();
+  RunCommand();
+  if (runAgain_) RunAgain(queued);
+}
+
+void BootupManager::StartNextCommand() {
+  if (current_.id == 0 && queue_.TakeFront(current_)) {
+    step_ = 0;
+    subStep_ = 0;
+  }
+}
+
+void BootupManager::RunAgain(std::size_t queued) {
   // Bounded: a command that keeps the run-again flag on runs once per
-  // queued command at most in one update.
-  std::size_t rounds = queue_.size() + 2;
-  do {
-    if (current_.id == 0 && !queue_.empty()) {
-      BootupCommand& next = queue_.front();
-      current_.id = next.id;
-      // Most commands carry no payload: then there is nothing to move.
-      if (next.payload.index() != 0 || current_.payload.index() != 0)
-        current_.payload = std::move(next.payload);
-      queue_.pop_front();
-      step_ = 0;
-      subStep_ = 0;
-    }
+  // command queued at the update's start at most, as one update.
+  for (std::size_t round = 0; round < queued && runAgain_; ++round) {
+    StartNextCommand();
     RunCommand();
-  } while (runAgain_ && --rounds > 0);
+  }
 }
 
 void BootupManager::RunTimedActions() {
@@ -275,7 +272,6 @@ void BootupManager::RunDueActions(std::uint64_t now) {
 void BootupManager::RunCommand() {
   const std::int32_t id = current_.id;
   if (id == 0) return;
-  const auto* pair = current_.Get<NumberPair>();
   switch (id) {
     case Command::kTitle:
       RunTitle();
@@ -302,10 +298,12 @@ void BootupManager::RunCommand() {
     case Command::kCut:
       RunCut();
       return;
-    case Command::kSelectMember:
+    case Command::kSelectMember: {
+      const auto* pair = current_.Get<NumberPair>();
       if (pair != nullptr) SelectLineupMember(pair->first, pair->second);
       FinishCommand();
       return;
+    }
     case Command::kDeleteCharacter:
     case Command::kReserveName:
     case Command::kMakeCharacter:
@@ -375,41 +373,54 @@ void BootupManager::RunCommand() {
       }
       return;
     case Command::kSetScreen: {
+      // The request is copied out: finishing drops the payload it lives in.
+      const auto* pair = current_.Get<NumberPair>();
+      const NumberPair request = pair != nullptr ? *pair : NumberPair{};
       FinishCommand();
-      if (pair != nullptr) SetScreen(pair->first, pair->second);
+      if (pair != nullptr) SetScreen(request.first, request.second);
       return;
     }
-    case Command::kRequestPhase:
+    case Command::kRequestPhase: {
+      const auto* pair = current_.Get<NumberPair>();
       if (pair != nullptr)
         if (Element::MainElement* main = container_.GetMainElement())
           main->RequestPhase(static_cast<PhaseId>(pair->first));
       FinishCommand();
       return;
+    }
     case Command::kApplyAppearance:
       RunApplyAppearance();
       return;
-    case Command::kCamera:
+    case Command::kCamera: {
+      const auto* pair = current_.Get<NumberPair>();
       if (pair != nullptr) RunCamera(pair->first, pair->second);
       FinishCommand();
       return;
+    }
     case Command::kNothing:
-    case Command::kRunAgainOn:
-    case Command::kRunAgainOff:
-      runAgain_ = id == Command::kRunAgainOn ? true : (id == Command::kRunAgainOff ? false : runAgain_);
       FinishCommand();
       return;
-    case Command::kBuildLineup:
+    case Command::kRunAgainOn:
+    case Command::kRunAgainOff:
+      runAgain_ = id == Command::kRunAgainOn;
+      FinishCommand();
+      return;
+    case Command::kBuildLineup: {
+      const auto* pair = current_.Get<NumberPair>();
       if (pair == nullptr || BuildLineup(pair->first, pair->second)) FinishCommand();
       return;
+    }
     case Command::kFadeLineup: {
       if (const auto* fade = current_.Get<FadeRequest>()) FadeLineup(fade->kind, fade->index, fade->fadeOut);
       FinishCommand();
       return;
     }
-    case Command::kReleaseLineup:
+    case Command::kReleaseLineup: {
+      const auto* pair = current_.Get<NumberPair>();
       if (pair != nullptr) ReleaseLineup(pair->first);
       FinishCommand();
       return;
+    }
     case Command::kReleaseAppearanceLineup:
       ReleaseLineup(4);
       FinishCommand();

@@ -21,6 +21,7 @@
 #include "Application/Main/Bootup/BootupCommand.h"
 #include "Application/Main/Bootup/BootupServices.h"
 #include "Application/Main/Bootup/BootupTables.h"
+#include "Application/Main/Bootup/CommandQueue.h"
 #include "Application/Main/Bootup/RegisterData.h"
 #include "Application/Main/Element/ErrorBase.h"
 #include "Application/Main/Element/MainElement.h"
@@ -101,16 +102,21 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void End() override { CloseAllMenus(); }
 
   // The queue.
-  void PushCommand(std::int32_t id) { queue_.emplace_back(id); }
+  void PushCommand(std::int32_t id) { queue_.push_back(id); }
   void PushCommandWithData(std::int32_t id, CommandPayload&& payload) {
-    queue_.emplace_back(id, std::move(payload));
+    queue_.push_back(id, std::move(payload));
   }
-  void PushCommandWithData(std::int32_t id, const CommandPayload& payload) {
-    queue_.emplace_back(id, payload);
+  void PushCommandWithData(std::int32_t id, const CommandPayload& payload) { queue_.push_back(id, payload); }
+  // Inline, also where the command switch calls it: most commands end in
+  // the update that starts them.
+  [[gnu::always_inline]] void FinishCommand() {
+    current_.id = 0;
+    if (current_.payload.index() != 0) current_.payload.emplace<std::monostate>();
+    step_ = 0;
+    subStep_ = 0;
   }
-  void FinishCommand();
   void ClearCommands() { queue_.clear(); }
-  const std::deque<BootupCommand>& GetQueue() const { return queue_; }
+  const CommandQueue& GetQueue() const { return queue_; }
   std::int32_t GetCurrentCommand() const { return current_.id; }
   std::int32_t GetStep() const { return step_; }
   void SetStep(std::int32_t step) { step_ = step; }
@@ -259,6 +265,9 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
 
   void RunTimedActions();
   void RunCommand();
+  void StartNextCommand();
+  // The further rounds of an update while the run-again flag is on.
+  void RunAgain(std::size_t queued);
   Yorb::Misc::Utf8String TextSetting(const char* name) const;
   std::uint64_t Now() const;
   void RunDueActions(std::uint64_t now);
@@ -311,7 +320,7 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   BootupServices services_;
   std::unique_ptr<TalmereLobbyCallback> callback_;
 
-  std::deque<BootupCommand> queue_;
+  CommandQueue queue_;
   BootupCommand current_;
   std::int32_t step_ = 0;
   std::int32_t subStep_ = 0;

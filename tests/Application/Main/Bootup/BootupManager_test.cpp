@@ -163,6 +163,34 @@ TEST(BootupManagerFlow, SetScreenOfTheCurrentKindQueuesNothing) {
   EXPECT_EQ(f.QueueIds(), (std::vector<std::int32_t>{C::kStartScreen}));
 }
 
+TEST(BootupManagerFlow, TheRunAgainFlagRunsFollowingCommandsInOneUpdate) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> queued;
+    std::vector<std::int32_t> leftAfterOneUpdate;
+  };
+  const Case cases[] = {
+      {"without the flag one command an update",
+       {C::kNothing, C::kNothing, C::kNothing},
+       {C::kNothing, C::kNothing}},
+      {"on until switched off",
+       {C::kRunAgainOn, C::kNothing, C::kNothing, C::kRunAgainOff, C::kNothing},
+       {C::kNothing}},
+      {"left on, the whole queue", {C::kRunAgainOn, C::kNothing, C::kNothing, C::kNothing}, {}},
+      {"switched off first", {C::kRunAgainOff, C::kNothing}, {C::kNothing}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BootFixture f;
+    BootupManager& m = f.Make(0);
+    m.ClearCommands();
+    for (std::int32_t id : c.queued) m.PushCommand(id);
+    m.Update();
+    EXPECT_EQ(f.QueueIds(), c.leftAfterOneUpdate);
+    EXPECT_EQ(m.GetCurrentCommand(), 0);
+  }
+}
+
 TEST(BootupManagerErrors, AnswersClearTheQueueAndGoBack) {
   struct Case {
     const char* name;
