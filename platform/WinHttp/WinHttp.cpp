@@ -44,9 +44,19 @@ struct RequestHandle final : HandleBase {
 };
 
 // Every open handle: a call with a handle that is not here fails with
-// ERROR_INVALID_HANDLE instead of reading freed memory.
+// ERROR_INVALID_HANDLE instead of reading freed memory. Each close counts
+// up g_handleCloses; a thread remembers the last handle it found open and
+// the count it saw then, so a call on the same handle with no close since
+// (every step of a long body) is checked without the lock.
 std::mutex g_handleMutex;
 std::unordered_set<HandleBase*> g_handles;
+std::atomic<std::uint64_t> g_handleCloses{0};
+
+struct LastHandle {
+  const HandleBase* handle = nullptr;
+  std::uint64_t closes = 0;
+};
+thread_local LastHandle t_lastHandle;
 
 HINTERNET Register(HandleBase* handle) {
   std::lock_guard<std::mutex> lock(g_handleMutex);
@@ -56,11 +66,15 @@ HINTERNET Register(HandleBase* handle) {
 
 template <class T>
 T* Lookup(HINTERNET handle, HandleKind kind) {
-  std::lock_guard<std::mutex> lock(g_handleMutex);
   auto* base = static_cast<HandleBase*>(handle);
-  if (g_handles.count(base) == 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
+  if (base == nullptr || t_lastHandle.handle != base ||
+      t_lastHandle.closes != g_handleCloses.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(g_handleMutex);
+    if (g_handles.count(base) == 0) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    t_lastHandle = LastHandle{base, g_handleCloses.load(std::memory_order_relaxed)};
   }
   if (base->kind != kind) {
     SetLastError(ERROR_WINHTTP_INCORRECT_HANDLE_TYPE);
@@ -69,9 +83,11 @@ T* Lookup(HINTERNET handle, HandleKind kind) {
   return static_cast<T*>(base);
 }
 
-std::shared_ptr<Transfer> LookupTransfer(HINTERNET handle) {
+// The request handle's transfer; it lives at least while the handle is open
+// (a handle closed inside a callback leaves it to the running delivery).
+Transfer* LookupTransfer(HINTERNET handle) {
   auto* request = Lookup<RequestHandle>(handle, HandleKind::kRequest);
-  return request != nullptr ? request->transfer : nullptr;
+  return request != nullptr ? request->transfer.get() : nullptr;
 }
 
 std::string ToUtf8(const char16_t* text) {
@@ -89,115 +105,179 @@ bool Fail(std::uint32_t error) {
   return false;
 }
 
-// One notification: what Drive found due, taken out of the state under the lock.
-struct Due {
-  std::uint32_t status = 0;
-  std::uint32_t number = 0;  // the DWORD a notification points to
-  WINHTTP_ASYNC_RESULT result;
-  std::u16string text;
-  void* buffer = nullptr;
-  std::uint32_t length = 0;
-  bool resume = false;  // a read made room libcurl waits for
-};
+using WinHttpDetail::Notification;
 
-bool TakeDue(Transfer& t, Due& due) {
-  std::lock_guard<std::mutex> lock(t.mutex);
-  if (t.closed) return false;
-  if (!t.redirects.empty()) {
-    due.status = WINHTTP_CALLBACK_STATUS_REDIRECT;
-    due.text = std::move(t.redirects.front());
-    t.redirects.pop_front();
-    return true;
-  }
+enum class DueKind { kNone, kRedirect, kWrite, kError, kHeaders, kData, kRead };
+
+// What the state calls for next, in the order notifications are delivered.
+DueKind FindDue(const Transfer& t) {
+  if (t.closed) return DueKind::kNone;
+  if (!t.redirects.empty()) return DueKind::kRedirect;
   // A server may answer before it has read the whole body: once the
   // transfer has ended, what is left to send is complete as well.
-  if (t.writePending && (t.consumedBytes >= t.writeEnd || (t.done && t.error == 0))) {
-    t.writePending = false;
-    due.status =
-        t.writeIsSend ? WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE : WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE;
-    due.number = t.writeLength;
-    return true;
-  }
-  if (t.done && t.error != 0 && !t.errorReported) {
-    t.errorReported = true;
-    due.status = WINHTTP_CALLBACK_STATUS_REQUEST_ERROR;
-    due.result.dwError = t.error;
-    due.result.dwResult = t.readPending                              ? API_READ_DATA
-                          : t.queryPending                           ? API_QUERY_DATA_AVAILABLE
-                          : t.writePending                           ? API_WRITE_DATA
-                          : t.receiveRequested && !t.headersReported ? API_RECEIVE_RESPONSE
-                                                                     : API_SEND_REQUEST;
-    t.readPending = t.queryPending = t.writePending = false;
-    return true;
-  }
-  if (t.errorReported) return false;
-  if (t.receiveRequested && !t.headersReported && t.headersFinal) {
-    t.headersReported = true;
-    due.status = WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE;
-    return true;
-  }
-  if (!t.headersReported) return false;
-  if (t.queryPending && (t.Buffered() > 0 || t.done)) {
-    t.queryPending = false;
-    due.status = WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE;
-    due.number = static_cast<std::uint32_t>(std::min<std::size_t>(t.Buffered(), UINT32_MAX));
-    return true;
-  }
-  if (t.readPending && (t.Buffered() > 0 || t.done)) {
-    t.readPending = false;
-    const std::size_t n = t.body.Read(t.readBuffer, t.readLength);
-    // Room again below half the cap: libcurl, paused on a full buffer, may go on.
-    if (t.receivePaused && !t.resumePosted && !t.done && t.Buffered() < WinHttpDetail::kResumeBelow) {
-      t.resumePosted = true;
-      due.resume = true;
+  if (t.writePending && (t.consumedBytes >= t.writeEnd || (t.done && t.error == 0))) return DueKind::kWrite;
+  if (t.done && t.error != 0 && !t.errorReported) return DueKind::kError;
+  if (t.errorReported) return DueKind::kNone;
+  if (t.receiveRequested && !t.headersReported && t.headersFinal) return DueKind::kHeaders;
+  if (!t.headersReported) return DueKind::kNone;
+  if (t.queryPending && (t.Buffered() > 0 || t.done)) return DueKind::kData;
+  if (t.readPending && (t.Buffered() > 0 || t.done)) return DueKind::kRead;
+  return DueKind::kNone;
+}
+
+// Under t.mutex: takes the next notification out of the state.
+bool TakeDue(Transfer& t, DueKind kind, Notification& due) {
+  switch (kind) {
+    case DueKind::kNone:
+      return false;
+    case DueKind::kRedirect:
+      due.status = WINHTTP_CALLBACK_STATUS_REDIRECT;
+      due.text = std::move(t.redirects.front());
+      t.redirects.pop_front();
+      break;
+    case DueKind::kWrite:
+      t.writePending = false;
+      due.status = t.writeIsSend ? WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE
+                                 : WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE;
+      due.number = t.writeLength;
+      break;
+    case DueKind::kError:
+      t.errorReported = true;
+      due.status = WINHTTP_CALLBACK_STATUS_REQUEST_ERROR;
+      due.result.dwError = t.error;
+      due.result.dwResult = t.readPending                              ? API_READ_DATA
+                            : t.queryPending                           ? API_QUERY_DATA_AVAILABLE
+                            : t.writePending                           ? API_WRITE_DATA
+                            : t.receiveRequested && !t.headersReported ? API_RECEIVE_RESPONSE
+                                                                       : API_SEND_REQUEST;
+      t.readPending = t.queryPending = t.writePending = false;
+      break;
+    case DueKind::kHeaders:
+      t.headersReported = true;
+      due.status = WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE;
+      break;
+    case DueKind::kData:
+      t.queryPending = false;
+      due.status = WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE;
+      due.number = static_cast<std::uint32_t>(std::min<std::size_t>(t.Buffered(), UINT32_MAX));
+      break;
+    case DueKind::kRead: {
+      t.readPending = false;
+      const std::size_t n = t.body.Read(t.readBuffer, t.readLength);
+      // Room again below half the cap: libcurl, paused on a full buffer, may go on.
+      if (t.receivePaused && !t.resumePosted && !t.done && t.Buffered() < WinHttpDetail::kResumeBelow) {
+        t.resumePosted = true;
+        due.resume = true;
+      }
+      due.status = WINHTTP_CALLBACK_STATUS_READ_COMPLETE;
+      due.buffer = t.readBuffer;
+      due.length = static_cast<std::uint32_t>(n);
+      break;
     }
-    due.status = WINHTTP_CALLBACK_STATUS_READ_COMPLETE;
-    due.buffer = t.readBuffer;
-    due.length = static_cast<std::uint32_t>(n);
-    return true;
   }
-  return false;
+  due.more = FindDue(t) != DueKind::kNone;
+  return true;
+}
+
+// Under the callback lock.
+void Deliver(Transfer& t, Notification& due) {
+  if (due.resume) t.session->Post(SessionCore::CommandKind::kResume, t.shared_from_this());
+  if (t.callback == nullptr || (t.notificationFlags & due.status) == 0) return;
+  const std::uintptr_t context = t.context.load(std::memory_order_relaxed);
+  switch (due.status) {
+    case WINHTTP_CALLBACK_STATUS_REDIRECT:
+      t.callback(t.handle, context, due.status, due.text.data(), static_cast<std::uint32_t>(due.text.size()));
+      break;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+      t.callback(t.handle, context, due.status, &due.result, sizeof(due.result));
+      break;
+    case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+      t.callback(t.handle, context, due.status, due.buffer, due.length);
+      break;
+    case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+    case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+      t.callback(t.handle, context, due.status, nullptr, 0);
+      break;
+    default:
+      t.callback(t.handle, context, due.status, &due.number, sizeof(due.number));
+      break;
+  }
+}
+
+// A query or read is outstanding, or its completion waits in a delivery loop.
+bool ReadOutstanding(const Transfer& t) {
+  return t.queryPending || t.readPending || t.hasStashed;
 }
 
 }  // namespace
 
 namespace WinHttpDetail {
 
-void Drive(Transfer& t) {
-  std::lock_guard<std::recursive_mutex> callbackLock(t.callbackMutex);
-  // A callback that calls back into the stand-in (a read asked from a
-  // data-available notification) leaves its completion to the loop below,
-  // which looks again once the callback returns: a chain of reads runs as a
-  // loop, not as nested calls.
-  if (t.driving) return;
-  t.driving = true;
-  Due due;
-  while (TakeDue(t, due)) {
-    if (due.resume) t.session->Post(SessionCore::CommandKind::kResume, t.shared_from_this());
-    if (t.callback == nullptr || (t.notificationFlags & due.status) == 0) continue;
-    const std::uintptr_t context = t.context.load();
-    switch (due.status) {
-      case WINHTTP_CALLBACK_STATUS_REDIRECT:
-        t.callback(t.handle, context, due.status, due.text.data(),
-                   static_cast<std::uint32_t>(due.text.size()));
-        break;
-      case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
-        t.callback(t.handle, context, due.status, &due.result, sizeof(due.result));
-        break;
-      case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
-        t.callback(t.handle, context, due.status, due.buffer, due.length);
-        break;
-      case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
-      case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
-        t.callback(t.handle, context, due.status, nullptr, 0);
-        break;
-      default:
-        t.callback(t.handle, context, due.status, &due.number, sizeof(due.number));
-        break;
-    }
-    due = Due();
+Delivery::Delivery(Transfer& transfer)
+    : t_(transfer), lock_(transfer.callbackMutex), outer_(!transfer.driving) {
+  if (outer_) t_.driving = true;
+}
+
+Delivery::~Delivery() {
+  if (!outer_) return;
+  t_.driving = false;
+  // A handle closed inside a callback left the transfer to this loop; it may
+  // go only once the lock inside it is let go.
+  const std::shared_ptr<Transfer> last = std::move(t_.keepWhileDriving);
+  lock_.unlock();
+}
+
+void Delivery::TakeLocked() {
+  const DueKind kind = FindDue(t_);
+  if (kind == DueKind::kNone) return;
+  // Inside a callback only a query's or a read's completion is taken at
+  // once (each call refuses a second one while it waits); anything else is
+  // left for the running loop to find.
+  if (!outer_ && (t_.hasStashed || (kind != DueKind::kData && kind != DueKind::kRead))) {
+    t_.recheck = true;
+    return;
   }
-  t.driving = false;
+  haveFirst_ = TakeDue(t_, kind, first_);
+}
+
+void Delivery::Run() {
+  if (!outer_) {
+    if (haveFirst_) {
+      t_.stashed = std::move(first_);
+      t_.hasStashed = true;
+      if (t_.stashed.more) t_.recheck = true;
+    }
+    return;
+  }
+  bool look = false;
+  if (haveFirst_) {
+    look = first_.more;
+    Deliver(t_, first_);
+  }
+  for (;;) {
+    Notification due;
+    if (t_.hasStashed) {
+      due = std::move(t_.stashed);
+      t_.hasStashed = false;
+    } else if (look || t_.recheck) {
+      t_.recheck = false;
+      std::lock_guard<std::mutex> lock(t_.mutex);
+      if (!TakeDue(t_, FindDue(t_), due)) break;
+      look = due.more;
+    } else {
+      break;
+    }
+    Deliver(t_, due);
+  }
+}
+
+void Drive(Transfer& t) {
+  Delivery delivery(t);
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    delivery.TakeLocked();
+  }
+  delivery.Run();
 }
 
 }  // namespace WinHttpDetail
@@ -280,12 +360,15 @@ bool WinHttpCloseHandle(HINTERNET handle) {
     if (it == g_handles.end()) return Fail(ERROR_INVALID_HANDLE);
     base = *it;
     g_handles.erase(it);
+    g_handleCloses.fetch_add(1, std::memory_order_release);
   }
   if (base->kind == HandleKind::kRequest) {
     auto transfer = static_cast<RequestHandle*>(base)->transfer;
     {
       std::lock_guard<std::recursive_mutex> callbackLock(transfer->callbackMutex);
       transfer->callback = nullptr;
+      // Closed inside one of its callbacks: the loop delivering it lets it go.
+      if (transfer->driving) transfer->keepWhileDriving = transfer;
     }
     bool added = false;
     {
@@ -419,7 +502,7 @@ bool WinHttpSendRequest(HINTERNET request, const char16_t* headers, std::int32_t
     transfer->writeLength = optionalLength;
   }
   transfer->context.store(context);
-  if (!transfer->session->Post(SessionCore::CommandKind::kAdd, transfer)) {
+  if (!transfer->session->Post(SessionCore::CommandKind::kAdd, transfer->shared_from_this())) {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     transfer->sent = false;
     transfer->writePending = false;
@@ -455,15 +538,16 @@ bool WinHttpWriteData(HINTERNET request, const void* buffer, std::uint32_t lengt
     WinHttpDetail::Drive(*transfer);  // the server no longer reads: complete at once
   } else if (resume || length == 0) {
     // An empty write completes on the session's thread, not inside this call.
-    transfer->session->Post(SessionCore::CommandKind::kResume, transfer);
+    transfer->session->Post(SessionCore::CommandKind::kResume, transfer->shared_from_this());
   }
   return true;
 }
 
 bool WinHttpReceiveResponse(HINTERNET request, void* reserved) {
   (void)reserved;
-  auto transfer = LookupTransfer(request);
+  Transfer* transfer = LookupTransfer(request);
   if (transfer == nullptr) return false;
+  WinHttpDetail::Delivery delivery(*transfer);
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     // The whole announced body must have been given first.
@@ -472,8 +556,9 @@ bool WinHttpReceiveResponse(HINTERNET request, void* reserved) {
       return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     }
     transfer->receiveRequested = true;
+    delivery.TakeLocked();
   }
-  WinHttpDetail::Drive(*transfer);
+  delivery.Run();
   return true;
 }
 
@@ -518,37 +603,42 @@ bool WinHttpQueryHeaders(HINTERNET request, std::uint32_t infoLevel, const char1
 }
 
 bool WinHttpQueryDataAvailable(HINTERNET request, std::uint32_t* available) {
-  auto transfer = LookupTransfer(request);
+  Transfer* transfer = LookupTransfer(request);
   if (transfer == nullptr) return false;
+  WinHttpDetail::Delivery delivery(*transfer);
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
-    if (!transfer->headersReported || transfer->queryPending || transfer->readPending) {
+    if (!transfer->headersReported || ReadOutstanding(*transfer)) {
       return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     }
     if (transfer->errorReported) return Fail(transfer->error);
     transfer->queryPending = true;
     if (available != nullptr) *available = static_cast<std::uint32_t>(transfer->Buffered());
+    delivery.TakeLocked();
   }
-  WinHttpDetail::Drive(*transfer);
+  delivery.Run();
   return true;
 }
 
 bool WinHttpReadData(HINTERNET request, void* buffer, std::uint32_t length, std::uint32_t* read) {
-  auto transfer = LookupTransfer(request);
+  Transfer* transfer = LookupTransfer(request);
   if (transfer == nullptr) return false;
   if (buffer == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  if (read != nullptr) *read = 0;
+  WinHttpDetail::Delivery delivery(*transfer);
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
-    if (!transfer->headersReported || transfer->queryPending || transfer->readPending) {
+    if (!transfer->headersReported || ReadOutstanding(*transfer)) {
       return Fail(ERROR_WINHTTP_INCORRECT_HANDLE_STATE);
     }
     if (transfer->errorReported) return Fail(transfer->error);
     transfer->readPending = true;
     transfer->readBuffer = buffer;
     transfer->readLength = length;
+    // Buffered bytes are copied into the caller's buffer here, in this round.
+    delivery.TakeLocked();
   }
-  if (read != nullptr) *read = 0;
-  WinHttpDetail::Drive(*transfer);
+  delivery.Run();
   return true;
 }
 

@@ -49,6 +49,18 @@ constexpr std::size_t kResumeBelow = 1024 * 1024;
 
 class SessionCore;
 
+// One notification, taken out of a transfer's state to be delivered.
+struct Notification {
+  std::uint32_t status = 0;
+  std::uint32_t number = 0;  // the DWORD a notification points to
+  WINHTTP_ASYNC_RESULT result;
+  std::u16string text;
+  void* buffer = nullptr;
+  std::uint32_t length = 0;
+  bool resume = false;  // a read made room libcurl waits for
+  bool more = false;    // something else was due as well when this was taken
+};
+
 // One request's transfer. The callers' threads and the session's thread
 // meet under `mutex`; libcurl's easy handle is touched only by the session's
 // thread. Notifications are delivered by Drive under `callbackMutex`, never
@@ -68,7 +80,16 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
   std::recursive_mutex callbackMutex;
   WINHTTP_STATUS_CALLBACK callback = nullptr;  // under callbackMutex
   std::uint32_t notificationFlags = 0;         // under callbackMutex
-  bool driving = false;                        // under callbackMutex: Drive's loop runs
+  bool driving = false;                        // under callbackMutex: a delivery loop runs
+  // Under callbackMutex: a data-available or read completion that a call
+  // made inside a callback took at once, for the running loop to deliver
+  // when the callback returns (it counts as the outstanding query or read);
+  // whether that loop must look at the state again; and the transfer kept
+  // alive when its handle was closed inside a callback.
+  Notification stashed;
+  bool hasStashed = false;
+  bool recheck = false;
+  std::shared_ptr<Transfer> keepWhileDriving;
   std::atomic<std::uintptr_t> context{0};
 
   std::mutex mutex;
@@ -117,6 +138,32 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
 
 // Delivers every notification the transfer's state calls for, in order.
 void Drive(Transfer& transfer);
+
+// The delivery of one call: holds the transfer's callback lock from before
+// the call changes the state, so the change and the first notification it
+// makes due are one round under the state mutex (TakeLocked), then Run
+// delivers it and whatever follows. Inside a callback of the same transfer
+// the loop further up this thread delivers instead: a completion taken here
+// is handed to it, so a chain of reads is a loop and costs no second look
+// at the state.
+class Delivery {
+ public:
+  explicit Delivery(Transfer& transfer);
+  ~Delivery();
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
+
+  // Under transfer.mutex.
+  void TakeLocked();
+  void Run();
+
+ private:
+  Transfer& t_;
+  std::unique_lock<std::recursive_mutex> lock_;
+  bool outer_;
+  Notification first_;
+  bool haveFirst_ = false;
+};
 
 // libcurl's multi interface for one session. Its own thread waits on the
 // transfers' sockets and drives them; a caller that finds libcurl free runs
