@@ -12,16 +12,19 @@ constexpr std::size_t kSpareBlocks = 16;
 
 }  // namespace
 
-void ReceiveBuffer::Append(const char* data, std::size_t length) {
-  if (length == 0) return;
+std::string ReceiveBuffer::TakeSpare() {
   std::string block;
   if (!spare_.empty()) {
     block = std::move(spare_.back());
     spare_.pop_back();
   }
-  block.assign(data, length);
+  return block;
+}
+
+void ReceiveBuffer::Append(std::string&& block) {
+  if (block.empty()) return;
+  size_ += block.size();
   blocks_.push_back(std::move(block));
-  size_ += length;
 }
 
 std::size_t ReceiveBuffer::Read(void* out, std::size_t length) {

@@ -14,7 +14,10 @@ namespace Platform::WinHttpDetail {
 class ReceiveBuffer {
  public:
   std::size_t Size() const { return size_; }
-  void Append(const char* data, std::size_t length);
+  // Appending is two steps, so the bytes can be copied while no lock is
+  // held: an emptied block to fill (or an empty one), then the filled block.
+  std::string TakeSpare();
+  void Append(std::string&& block);
   // Moves up to `length` bytes into `out`; the count moved.
   std::size_t Read(void* out, std::size_t length);
 

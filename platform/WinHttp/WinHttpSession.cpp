@@ -99,20 +99,29 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
+  std::string block;
+  {
+    std::lock_guard<std::mutex> lock(transfer.mutex);
+    Touch(transfer, transfer.settings.timeouts.receiveMs);
+    if (!transfer.headersFinal) {
+      if (transfer.sawStatusLine) return length;  // the body of a redirect that is followed
+      // A response without a status line: its header block is empty.
+      transfer.headersFinal = true;
+      transfer.finalHeaders.clear();
+    }
+    if (transfer.Buffered() >= kReceiveBufferCap) {
+      transfer.receivePaused = true;
+      return CURL_WRITEFUNC_PAUSE;
+    }
+    block = transfer.body.TakeSpare();
+  }
+  // The copy runs while the reader goes on taking what is held: a reader
+  // that found the lock taken for a whole delivery's copy would sleep on it.
+  // Only libcurl's thread of the moment appends, so the order holds.
+  block.assign(data, length);
   std::lock_guard<std::mutex> lock(transfer.mutex);
-  Touch(transfer, transfer.settings.timeouts.receiveMs);
-  if (!transfer.headersFinal) {
-    if (transfer.sawStatusLine) return length;  // the body of a redirect that is followed
-    // A response without a status line: its header block is empty.
-    transfer.headersFinal = true;
-    transfer.finalHeaders.clear();
-  }
-  if (transfer.Buffered() >= kReceiveBufferCap) {
-    transfer.receivePaused = true;
-    return CURL_WRITEFUNC_PAUSE;
-  }
   // At most the cap plus one delivery is held.
-  transfer.body.Append(data, length);
+  transfer.body.Append(std::move(block));
   // Only a caller that waits for data needs the session thread; one that is
   // reading takes the new bytes itself.
   if (transfer.queryPending || transfer.readPending) transfer.changed = true;
@@ -315,8 +324,18 @@ bool SessionCore::Post(CommandKind kind, const std::shared_ptr<Transfer>& transf
   return true;
 }
 
-int SessionCore::OnSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+int SessionCore::OnSocket(CURL* easy, curl_socket_t socket, int what, void* user, void*) {
   auto& core = *static_cast<SessionCore*>(user);
+  for (auto& active : core.active_) {
+    if (active.easy != easy) continue;
+    if (what == CURL_POLL_REMOVE) {
+      if (active.socket == socket) active.socket = CURL_SOCKET_BAD;
+    } else {
+      active.socket = socket;
+      active.what = what;
+    }
+    break;
+  }
   auto it = std::find_if(core.watched_.begin(), core.watched_.end(),
                          [socket](const Watched& watched) { return watched.socket == socket; });
   if (what == CURL_POLL_REMOVE) {
@@ -328,6 +347,22 @@ int SessionCore::OnSocket(CURL*, curl_socket_t socket, int what, void* user, voi
   }
   core.watchChanged_ = true;
   return 0;
+}
+
+bool SessionCore::ReceiveNow(const Transfer& transfer) {
+  std::unique_lock<std::mutex> libcurl(libcurlMutex_, std::try_to_lock);
+  if (!libcurl.owns_lock() || ended_) return false;
+  const Active* active = Find(&transfer);
+  if (active == nullptr || active->socket == CURL_SOCKET_BAD || (active->what & CURL_POLL_IN) == 0) {
+    return false;
+  }
+  Act(active->socket, CURL_CSELECT_IN);
+  CollectDone();
+  // libcurl may have run other transfers' time-outs or ended one: the thread
+  // drives those and watches the sockets as they are now.
+  if (watchChanged_ || !toDrive_.empty() || active_.size() > 1) Wake();
+  watchChanged_ = false;
+  return true;
 }
 
 int SessionCore::OnTimer(CURLM*, long timeoutMs, void* user) {
