@@ -230,7 +230,6 @@ Delivery::~Delivery() {
 void Delivery::TakeLocked() {
   const DueKind kind = FindDue(t_);
   if (kind == DueKind::kNone) return;
-  taken_ = true;
   // Inside a callback only a query's or a read's completion is taken at
   // once (each call refuses a second one while it waits); anything else is
   // left for the running loop to find.
@@ -607,7 +606,6 @@ bool WinHttpQueryDataAvailable(HINTERNET request, std::uint32_t* available) {
   Transfer* transfer = LookupTransfer(request);
   if (transfer == nullptr) return false;
   WinHttpDetail::Delivery delivery(*transfer);
-  bool receive = false;
   {
     std::lock_guard<std::mutex> lock(transfer->mutex);
     if (!transfer->headersReported || ReadOutstanding(*transfer)) {
@@ -616,13 +614,6 @@ bool WinHttpQueryDataAvailable(HINTERNET request, std::uint32_t* available) {
     if (transfer->errorReported) return Fail(transfer->error);
     transfer->queryPending = true;
     if (available != nullptr) *available = static_cast<std::uint32_t>(transfer->Buffered());
-    delivery.TakeLocked();
-    receive = !delivery.Taken() && !transfer->done && !transfer->receivePaused;
-  }
-  if (receive && transfer->session->ReceiveNow(*transfer)) {
-    std::lock_guard<std::mutex> lock(transfer->mutex);
-    // This delivery takes what came; the thread need not drive it as well.
-    transfer->changed = false;
     delivery.TakeLocked();
   }
   delivery.Run();

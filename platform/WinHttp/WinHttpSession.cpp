@@ -324,18 +324,8 @@ bool SessionCore::Post(CommandKind kind, const std::shared_ptr<Transfer>& transf
   return true;
 }
 
-int SessionCore::OnSocket(CURL* easy, curl_socket_t socket, int what, void* user, void*) {
+int SessionCore::OnSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
   auto& core = *static_cast<SessionCore*>(user);
-  for (auto& active : core.active_) {
-    if (active.easy != easy) continue;
-    if (what == CURL_POLL_REMOVE) {
-      if (active.socket == socket) active.socket = CURL_SOCKET_BAD;
-    } else {
-      active.socket = socket;
-      active.what = what;
-    }
-    break;
-  }
   auto it = std::find_if(core.watched_.begin(), core.watched_.end(),
                          [socket](const Watched& watched) { return watched.socket == socket; });
   if (what == CURL_POLL_REMOVE) {
@@ -347,22 +337,6 @@ int SessionCore::OnSocket(CURL* easy, curl_socket_t socket, int what, void* user
   }
   core.watchChanged_ = true;
   return 0;
-}
-
-bool SessionCore::ReceiveNow(const Transfer& transfer) {
-  std::unique_lock<std::mutex> libcurl(libcurlMutex_, std::try_to_lock);
-  if (!libcurl.owns_lock() || ended_) return false;
-  const Active* active = Find(&transfer);
-  if (active == nullptr || active->socket == CURL_SOCKET_BAD || (active->what & CURL_POLL_IN) == 0) {
-    return false;
-  }
-  Act(active->socket, CURL_CSELECT_IN);
-  CollectDone();
-  // libcurl may have run other transfers' time-outs or ended one: the thread
-  // drives those and watches the sockets as they are now.
-  if (watchChanged_ || !toDrive_.empty() || active_.size() > 1) Wake();
-  watchChanged_ = false;
-  return true;
 }
 
 int SessionCore::OnTimer(CURLM*, long timeoutMs, void* user) {

@@ -155,8 +155,6 @@ class Delivery {
 
   // Under transfer.mutex.
   void TakeLocked();
-  // Whether TakeLocked found something due (or handed it to the running loop).
-  bool Taken() const { return haveFirst_ || taken_; }
   void Run();
 
  private:
@@ -165,7 +163,6 @@ class Delivery {
   bool outer_;
   Notification first_;
   bool haveFirst_ = false;
-  bool taken_ = false;
 };
 
 // libcurl's multi interface for one session. Its own thread waits on the
@@ -188,12 +185,6 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   enum class CommandKind { kAdd, kResume, kRemove };
   // False when the session has stopped.
   bool Post(CommandKind kind, const std::shared_ptr<Transfer>& transfer);
-  // A caller that has read everything held receives what the transfer's
-  // socket holds now, on its own thread, when libcurl is free: the bytes
-  // then come without waiting for the thread to wake to the socket, and are
-  // copied on the thread that reads them. False when libcurl was busy or
-  // the transfer does not wait on its socket; the thread receives then.
-  bool ReceiveNow(const Transfer& transfer);
 
  private:
   struct Command {
@@ -204,8 +195,6 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
     std::shared_ptr<Transfer> transfer;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    curl_socket_t socket = CURL_SOCKET_BAD;  // the socket libcurl reads it from
-    int what = 0;
   };
   struct Watched {
     curl_socket_t socket;
