@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +23,11 @@ struct HttpEvent {
   virtual ~HttpEvent() = default;
   HttpEvent(const HttpEvent&) = delete;
   HttpEvent& operator=(const HttpEvent&) = delete;
+
+  // A body makes and drops one record per 1024-byte step: each thread keeps
+  // a few dropped records' blocks for the next it makes.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size);
 
   Type type;
 };
