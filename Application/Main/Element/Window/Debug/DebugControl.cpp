@@ -191,10 +191,10 @@ void DebugControl::AddStarColumn() {
   }
 }
 
-void DebugControl::PlaceInColumn(::Tovi::UIElement& element, std::int32_t column) {
+void DebugControl::PlaceInColumn(::Tovi::FrameworkElement& element, std::int32_t column) {
   ::Tovi::Controls::Grid::SetColumn(element, column);
   ::Tovi::Controls::Grid::SetRow(element, 0);
-  AddChild(&element);
+  GetChildren().AddOwned(element);
 }
 
 DebugLabelControl::DebugLabelControl(DebugMenu* menu, const Yorb::Misc::Utf8String& name, DebugBinder* binder)

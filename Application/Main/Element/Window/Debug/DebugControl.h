@@ -88,7 +88,9 @@ class DebugControl : public ::Tovi::Controls::Grid {
   // by `makeOwn` for this item alone.
   template <class MakeOwn>
   void Hook(::Tovi::UIElement& element, const char* eventName, DebugItemShared::Relay relay, MakeOwn makeOwn);
-  void PlaceInColumn(::Tovi::UIElement& element, std::int32_t column);
+  // Cells are framework elements: they join Children directly, without
+  // the markup's add-child path and its type test.
+  void PlaceInColumn(::Tovi::FrameworkElement& element, std::int32_t column);
 
   std::int32_t updateState_ = kStateNew;
   Yorb::Misc::Utf8String name_;
