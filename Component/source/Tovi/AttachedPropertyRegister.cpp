@@ -20,8 +20,9 @@ AttachedPropertyBase& AttachedPropertyRegisterBase::GetHolder(const DependencyOb
   if (it != holders_.end()) {
     return *it->second;
   }
-  std::unique_ptr<AttachedPropertyBase> holder =
-      CreateHolder(const_cast<DependencyObject&>(element), records_);
+  DependencyObject& owner = const_cast<DependencyObject&>(element);
+  owner.MarkHasAttachedValues();
+  std::unique_ptr<AttachedPropertyBase> holder = CreateHolder(owner, records_);
   AttachedPropertyBase& created = *holder;
   holders_.emplace(&element, std::move(holder));
   return created;

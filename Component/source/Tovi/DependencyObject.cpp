@@ -139,7 +139,11 @@ void DependencyObject::Unregister() {
       host->ObjectDestroyed(*this);
     }
   }
-  context->RemoveFlagOverrides(this);
+  // Overrides are entered only through SetPropertyFlagOverride, which marks
+  // the object.
+  if ((objectFlags_ & kObjectHasFlagOverrides) != 0) {
+    context->RemoveFlagOverrides(this);
+  }
   if ((objectFlags_ & (kObjectAwaitsInitialize | kObjectAwaitsInitialized)) != 0) {
     context->LeaveInitializeQueues(*this, (objectFlags_ & kObjectAwaitsInitialize) != 0,
                                    (objectFlags_ & kObjectAwaitsInitialized) != 0);

@@ -38,6 +38,10 @@ inline constexpr std::uint8_t kObjectHasBindings = 0x10;
 // from there, so a destroyed object that was taken searches neither.
 inline constexpr std::uint8_t kObjectAwaitsInitialize = 0x20;
 inline constexpr std::uint8_t kObjectAwaitsInitialized = 0x40;
+// Some attached-property register has made a holder for the object: only
+// such an object asks the registers to release its values when it goes
+// (a thread has hundreds of registers, and most objects have no holder).
+inline constexpr std::uint8_t kObjectHasAttachedValues = 0x80;
 
 // Reads of GetValueAsString.
 inline constexpr int kReadOwn = 0;        // the object's own property
@@ -119,6 +123,10 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
   bool HasBindings() const { return (objectFlags_ & kObjectHasBindings) != 0; }
   // Set by the bindings when they first enter the object in their maps.
   void MarkHasBindings() { objectFlags_ |= kObjectHasBindings; }
+  bool HasAttachedValues() const { return (objectFlags_ & kObjectHasAttachedValues) != 0; }
+  // Set by a register when it makes the object's first holder; never
+  // cleared (a later release that finds nothing is harmless).
+  void MarkHasAttachedValues() { objectFlags_ |= kObjectHasAttachedValues; }
 
   // Resource references. Answers the text to use, or nullopt when the
   // reference waits (recorded for the next frame, or kept by the host).

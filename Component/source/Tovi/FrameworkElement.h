@@ -159,6 +159,7 @@ class FrameworkElement : public UIElement {
   // Whether the element shows content of its own through the presenters
   // of its subtree (a content control).
   virtual bool IsContentControl() const { return false; }
+  FrameworkElement* AsFrameworkElement() override { return this; }
 
   // Tells the element about a child that joined (added) or left (removed).
   virtual void OnLogicalChildrenChanged(FrameworkElement* added, FrameworkElement* removed);

@@ -18,6 +18,9 @@ namespace {
 // deep as handlers raise again).
 constexpr std::size_t kSpareRoutes = 16;
 
+// The handler list's first room.
+constexpr std::size_t kFirstHandlerRoom = 4;
+
 // How many times one focus request may be passed on to another element.
 constexpr int kMaxFocusRedirects = 32;
 
@@ -271,6 +274,9 @@ bool InputElement::IsMouseOver() const {
 EventHandlerCollection& InputElement::EnsureHandlers() {
   if (handlers_ == nullptr) {
     handlers_ = std::make_unique<EventHandlerCollection>();
+    // An element that takes handlers mostly takes a few (a control hooks
+    // its click and input events): one list instead of growing it by ones.
+    handlers_->GetHandlers().Reserve(kFirstHandlerRoom);
   }
   return *handlers_;
 }

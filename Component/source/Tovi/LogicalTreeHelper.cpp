@@ -7,21 +7,27 @@
 namespace Tovi {
 
 LogicalTreeHelper::LogicalTreeList::LogicalTreeList(const FrameworkElement& element)
-    : live_(&element.GetLogicalChildVector()), children_(*live_) {}
+    : live_(&element.GetLogicalChildVector()), count_(live_->size()) {
+  if (count_ <= kInlineChildren) {
+    std::copy(live_->begin(), live_->end(), inline_.begin());
+  } else {
+    children_ = *live_;
+  }
+}
 
 FrameworkElement* LogicalTreeHelper::LogicalTreeList::Current() const {
-  if (position_ < 0 || static_cast<std::size_t>(position_) >= children_.size()) {
+  if (position_ < 0 || static_cast<std::size_t>(position_) >= count_) {
     return nullptr;
   }
-  FrameworkElement* child = children_[static_cast<std::size_t>(position_)];
+  FrameworkElement* child = ChildAt(static_cast<std::size_t>(position_));
   return IsStillChild(child) ? child : nullptr;
 }
 
 bool LogicalTreeHelper::LogicalTreeList::MoveNext() {
-  const auto count = static_cast<std::int32_t>(children_.size());
+  const auto count = static_cast<std::int32_t>(count_);
   while (position_ < count) {
     ++position_;
-    if (position_ < count && IsStillChild(children_[static_cast<std::size_t>(position_)])) {
+    if (position_ < count && IsStillChild(ChildAt(static_cast<std::size_t>(position_)))) {
       return true;
     }
   }

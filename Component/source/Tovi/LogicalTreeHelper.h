@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,10 +29,20 @@ class LogicalTreeHelper {
    private:
     static constexpr std::int32_t kBeforeFirst = -1;
 
+    // Up to this many children are copied into the list itself: most
+    // elements a walk passes have one or two, and a walk over a large tree
+    // would otherwise make a vector for each.
+    static constexpr std::size_t kInlineChildren = 4;
+
     bool IsStillChild(const FrameworkElement* child) const;
+    FrameworkElement* ChildAt(std::size_t index) const {
+      return count_ <= kInlineChildren ? inline_[index] : children_[index];
+    }
 
     const std::vector<FrameworkElement*>* live_;
+    std::array<FrameworkElement*, kInlineChildren> inline_{};
     std::vector<FrameworkElement*> children_;
+    std::size_t count_ = 0;
     std::int32_t position_ = kBeforeFirst;
     // Where the live vector held the child last answered: children seldom
     // move while they are walked, so the next is looked for there first.

@@ -73,6 +73,8 @@ class SharedItemContainer : public SharedItemContainerBase {
     OnItemAdded(*item);
   }
   void AddOwned(Item* item) { Add(item, true); }
+  // Room for `count` items without growing the list again.
+  void Reserve(std::size_t count) { items_.reserve(count); }
   // Adds every item of the other container with its own owned bit.
   void AddFrom(const SharedItemContainer& other) {
     const std::vector<Item*> items = other.items_;

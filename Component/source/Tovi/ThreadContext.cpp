@@ -425,6 +425,11 @@ bool ThreadContext::HasAttachedValue(const DependencyObject& element, std::strin
 }
 
 void ThreadContext::ReleaseAttachedValues(const DependencyObject& element) {
+  // Holders are made only through a register's GetHolder, which marks the
+  // element first.
+  if (!element.HasAttachedValues()) {
+    return;
+  }
   for (const auto& attached : attachedRegisters_) {
     attached->ReleaseHolder(element);
   }

@@ -463,7 +463,7 @@ void UIElement::Initialize() {
 
 void UIElement::OnVisualParentChanged(Media::Visual* oldParent, Media::Visual* newParent) {
   static_cast<void>(oldParent);
-  elementParent_ = dynamic_cast<UIElement*>(newParent);
+  elementParent_ = newParent != nullptr ? newParent->AsUIElement() : nullptr;
   TakeDesktopSize(newParent);
 }
 

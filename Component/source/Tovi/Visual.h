@@ -13,7 +13,9 @@
 namespace Tovi {
 
 class DrawingContext;
+class FrameworkElement;
 class InputElement;
+class UIElement;
 
 namespace Media {
 
@@ -59,6 +61,13 @@ class Visual : public DependencyObject {
   ~Visual() override;
   Visual(const Visual&) = delete;
   Visual& operator=(const Visual&) = delete;
+
+  // The element (framework element) this visual is, or null: a plain
+  // visual, or an element whose own part is already destroyed, as a cast
+  // would answer. Asked on every child's join and leave, where a cast
+  // across the element's two bases searches the class tree.
+  virtual UIElement* AsUIElement() { return nullptr; }
+  virtual FrameworkElement* AsFrameworkElement() { return nullptr; }
 
   // Builds the class's table into the toolkit's start-up list.
   static const DependencyPropertyInfoBase& BuildTable(StartupList& list, PropertyRegistry& registry);

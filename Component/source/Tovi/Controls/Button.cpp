@@ -2,11 +2,15 @@
 
 namespace Tovi::Controls {
 
-Button::Button() {
+namespace {
+
+constexpr ButtonBase::ContentAlignments kCentred{HorizontalAlignment::Center, VerticalAlignment::Center};
+
+}  // namespace
+
+Button::Button() : ButtonBase(&kCentred) {
   BuildTypePath<Button>("Button");
-  SetStyleControlName(*this, Yorb::Misc::Utf8String("Button"));
-  SetHorizontalContentAlignment(HorizontalAlignment::Center, Local, true);
-  SetVerticalContentAlignment(VerticalAlignment::Center, Local, true);
+  SetToviStyleControlName(Yorb::Misc::Utf8String("Button"));
 }
 
 Button::~Button() = default;

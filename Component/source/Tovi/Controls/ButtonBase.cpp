@@ -45,8 +45,9 @@ void CopyFlags(const RoutedEventArgs& from, RoutedEventArgs& to) {
 
 }  // namespace
 
-ButtonBase::ButtonBase()
-    : ICommandSource(static_cast<DependencyObject&>(*this)),
+ButtonBase::ButtonBase(const ContentAlignments* start)
+    : ContentControl(start),
+      ICommandSource(static_cast<DependencyObject&>(*this)),
       clickMode_(*this, kClickMode, static_cast<std::uint8_t>(ClickMode::Release)),
       isPressed_(*this, kIsPressed, false) {
   BuildTypePath<ButtonBase>("ButtonBase");

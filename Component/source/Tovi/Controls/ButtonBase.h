@@ -26,7 +26,7 @@ class ButtonBase : public ContentControl, public Input::ICommandSource {
   static constexpr std::int32_t kClickModeId = 0;
   static constexpr std::int32_t kIsPressedId = 1;
 
-  ButtonBase();
+  ButtonBase() : ButtonBase(nullptr) {}
   ~ButtonBase() override;
   ButtonBase(const ButtonBase&) = delete;
   ButtonBase& operator=(const ButtonBase&) = delete;
@@ -66,6 +66,9 @@ class ButtonBase : public ContentControl, public Input::ICommandSource {
   void OnCommandSourcePropertyChanged(DependencyPropertyChangedEventArgs& args) override;
 
  protected:
+  // A button starting with its own content alignments (see ContentControl).
+  explicit ButtonBase(const ContentAlignments* start);
+
   // Raises "Click" on this button alone (no route, no command): `OnClick`
   // and the button's handlers run. False when that destroyed the button.
   bool InvokeClickHere(RoutedEventArgs& input);

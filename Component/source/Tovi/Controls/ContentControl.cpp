@@ -20,9 +20,13 @@ std::map<const UIElement*, ContentControl*>* FindOwners(bool create) {
 
 }  // namespace
 
-ContentControl::ContentControl() {
+ContentControl::ContentControl(const ContentAlignments* start) {
   BuildTypePath<ContentControl>("ContentControl");
   AttachClassTable(ClassTable::kContentControl);
+  if (start != nullptr) {
+    SetHorizontalContentAlignment(start->horizontal, Local, true);
+    SetVerticalContentAlignment(start->vertical, Local, true);
+  }
   SetTemplate(std::make_unique<ControlTemplate>(this, new ContentPresenter()), Local, true);
 }
 

@@ -23,7 +23,14 @@ class ContentControl : public Control, public Markup::IAddChild {
   static constexpr std::int32_t kContentId = 0;
   static constexpr std::int32_t kContentTemplateId = 1;
 
-  ContentControl();
+  // The content alignments a derived control starts with, as its own local
+  // values.
+  struct ContentAlignments {
+    HorizontalAlignment horizontal;
+    VerticalAlignment vertical;
+  };
+
+  ContentControl() : ContentControl(nullptr) {}
   ~ContentControl() override;
 
   static const DependencyPropertyInfoBase& BuildTable(StartupList& list, PropertyRegistry& registry);
@@ -62,6 +69,11 @@ class ContentControl : public Control, public Markup::IAddChild {
   bool HearsOwnPropertyChanges() const override;
 
  protected:
+  // Writes `start` (unless null) before the control builds its template:
+  // the template's presenter then takes the values as it joins, where a
+  // write after the construction hands each one down the new tree by name.
+  explicit ContentControl(const ContentAlignments* start);
+
   // After every change of the content.
   virtual void OnContentChanged() {}
 

@@ -141,7 +141,7 @@ void Panel::OnChildRemoved(FrameworkElement& child) {
 
 void Panel::OnVisualChildrenChanged(Visual* added, Visual* removed) {
   FrameworkElement::OnVisualChildrenChanged(added, removed);
-  if (auto* child = dynamic_cast<FrameworkElement*>(added)) {
+  if (FrameworkElement* child = added != nullptr ? added->AsFrameworkElement() : nullptr) {
     // Never listed yet: the visual base announces only a child that was not
     // its own, and every removal takes the child out of both lists below
     // (a search here made filling a panel quadratic).
@@ -166,7 +166,7 @@ void Panel::OnVisualChildrenChanged(Visual* added, Visual* removed) {
   if (arranged != arrangeOrder_.end()) {
     arrangeOrder_.erase(arranged);
   }
-  if (dynamic_cast<FrameworkElement*>(removed) == nullptr) {
+  if (removed->AsFrameworkElement() == nullptr) {
     std::erase(ownedChildren_, child);
     children_.Forget(*child);
     return;

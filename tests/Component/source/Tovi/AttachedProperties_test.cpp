@@ -375,6 +375,27 @@ TEST(AttachedPropertiesTest, DestroyingAnElementReleasesAllItsHolders) {
   EXPECT_EQ(Read(other, "Canvas.Top"), "1.000000") << "another element keeps its values";
 }
 
+// An element is marked when a register makes its first holder, and only a
+// marked one asks the registers when it goes: a holder of a register
+// entered from outside, made by a read, still goes with its element.
+TEST(AttachedPropertiesTest, AHolderMarksItsElementAndGoesWithIt) {
+  static const Tovi::DependencyProperty kRecord{"Sample.Mark", 0, 0};
+  static const Tovi::DependencyProperty* const kRecords[] = {&kRecord};
+  Tovi::AttachedPropertyRegister<Tovi::AttachedPropertyInt, std::int32_t> sample(kRecords, 4);
+  ASSERT_TRUE(Context().RegisterAttachedProperty(sample));
+  {
+    Tovi::FrameworkElement plain;
+    Tovi::FrameworkElement marked;
+    EXPECT_FALSE(marked.HasAttachedValues());
+    EXPECT_EQ(Read(marked, "Sample.Mark"), "4");
+    EXPECT_TRUE(marked.HasAttachedValues());
+    EXPECT_FALSE(plain.HasAttachedValues()) << "a read of an unknown name or none marks nothing";
+    EXPECT_EQ(sample.GetHolderCount(), 1U);
+  }
+  EXPECT_EQ(sample.GetHolderCount(), 0U);
+  Context().UnregisterAttachedProperty(sample);
+}
+
 TEST(AttachedPropertiesTest, UnregisteringARegisterDestroysItsHolders) {
   static const Tovi::DependencyProperty kRecord{"Sample.Count", 0, 0};
   static const Tovi::DependencyProperty* const kRecords[] = {&kRecord};

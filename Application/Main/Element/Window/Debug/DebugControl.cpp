@@ -27,9 +27,9 @@ const ::Tovi::RoutedEvent& Checked(const ::Tovi::RoutedEvent* event) {
   return *event;
 }
 
-// An event the controls hook and its slot among the shared handlers, or
-// kNoSlot for one found by name.
+// The slot of an event found by name, which has no shared handlers.
 constexpr std::size_t kNoSlot = DebugItemShared::kEventSlots;
+// An event the controls hook and its slot among the shared handlers.
 struct HookedEvent {
   const ::Tovi::RoutedEvent& event;
   std::size_t slot;
@@ -37,24 +37,33 @@ struct HookedEvent {
 
 // The events the controls hook, looked up by id rather than by name: a menu
 // of a thousand items hooks four thousand handlers.
+struct KnownEvent {
+  const char* name;
+  ::Tovi::RoutedEventId id;
+};
+constexpr KnownEvent kKnownEvents[] = {
+    {"Click", ::Tovi::RoutedEventId::Click},
+    {"PadChange", ::Tovi::RoutedEventId::PadChange},
+    {"KeyDown", ::Tovi::RoutedEventId::KeyDown},
+    {"MouseRightButtonDown", ::Tovi::RoutedEventId::MouseRightButtonDown},
+    {"ValueChanged", ::Tovi::RoutedEventId::ValueChanged},
+    {"TextChanged", ::Tovi::RoutedEventId::TextChanged},
+    {"SelectionChanged", ::Tovi::RoutedEventId::SelectionChanged},
+};
+static_assert(std::size(kKnownEvents) == DebugItemShared::kEventSlots);
+// The slots of the input events every item hooks.
+constexpr std::size_t kPadSlot = 1;
+constexpr std::size_t kKeySlot = 2;
+constexpr std::size_t kRightButtonSlot = 3;
+
+HookedEvent EventInSlot(std::size_t slot) {
+  return {Checked(::Tovi::RoutedEvents::Get(kKnownEvents[slot].id)), slot};
+}
+
 HookedEvent EventNamed(const char* name) {
-  struct Known {
-    const char* name;
-    ::Tovi::RoutedEventId id;
-  };
-  static constexpr Known kKnown[] = {
-      {"Click", ::Tovi::RoutedEventId::Click},
-      {"PadChange", ::Tovi::RoutedEventId::PadChange},
-      {"KeyDown", ::Tovi::RoutedEventId::KeyDown},
-      {"MouseRightButtonDown", ::Tovi::RoutedEventId::MouseRightButtonDown},
-      {"ValueChanged", ::Tovi::RoutedEventId::ValueChanged},
-      {"TextChanged", ::Tovi::RoutedEventId::TextChanged},
-      {"SelectionChanged", ::Tovi::RoutedEventId::SelectionChanged},
-  };
-  static_assert(std::size(kKnown) == DebugItemShared::kEventSlots);
-  for (std::size_t slot = 0; slot < std::size(kKnown); ++slot) {
-    if (std::strcmp(kKnown[slot].name, name) == 0) {
-      return {Checked(::Tovi::RoutedEvents::Get(kKnown[slot].id)), slot};
+  for (std::size_t slot = 0; slot < std::size(kKnownEvents); ++slot) {
+    if (std::strcmp(kKnownEvents[slot].name, name) == 0) {
+      return EventInSlot(slot);
     }
   }
   return {Checked(::Tovi::RoutedEvent::Find(Yorb::Misc::Utf8String(name))), kNoSlot};
@@ -84,36 +93,40 @@ DebugControl::~DebugControl() {
 }
 
 void DebugControl::AttachInputHandlers(::Tovi::UIElement& element) {
-  Hook(element, "PadChange", DebugItemShared::Relay::kPad,
+  const HookedEvent pad = EventInSlot(kPadSlot);
+  Hook(element, pad.event, pad.slot, DebugItemShared::Relay::kPad,
        [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandlePad); });
-  Hook(element, "KeyDown", DebugItemShared::Relay::kKey,
+  const HookedEvent key = EventInSlot(kKeySlot);
+  Hook(element, key.event, key.slot, DebugItemShared::Relay::kKey,
        [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandleKey); });
-  Hook(element, "MouseRightButtonDown", DebugItemShared::Relay::kRightButton,
+  const HookedEvent right = EventInSlot(kRightButtonSlot);
+  Hook(element, right.event, right.slot, DebugItemShared::Relay::kRightButton,
        [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandleRightButton); });
 }
 
 void DebugControl::AddClickHandler(::Tovi::UIElement& element, const char* eventName) {
-  Hook(element, eventName, DebugItemShared::Relay::kClick,
+  const HookedEvent hooked = EventNamed(eventName);
+  Hook(element, hooked.event, hooked.slot, DebugItemShared::Relay::kClick,
        [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandleClick); });
 }
 
 void DebugControl::AddValueHandler(::Tovi::UIElement& element, const char* eventName) {
-  Hook(element, eventName, DebugItemShared::Relay::kValue,
+  const HookedEvent hooked = EventNamed(eventName);
+  Hook(element, hooked.event, hooked.slot, DebugItemShared::Relay::kValue,
        [this] { return ::Tovi::MakeHandler(*this, &DebugControl::HandleValue); });
 }
 
 template <class MakeOwn>
-void DebugControl::Hook(::Tovi::UIElement& element, const char* eventName, DebugItemShared::Relay relay,
-                        MakeOwn makeOwn) {
-  const HookedEvent hooked = EventNamed(eventName);
+void DebugControl::Hook(::Tovi::UIElement& element, const ::Tovi::RoutedEvent& event, std::size_t slot,
+                        DebugItemShared::Relay relay, MakeOwn makeOwn) {
   // A cell of an item in a menu gets the menu's handler, which finds the
   // item as the cell's parent. An element outside the grid (a spin's
   // slider), an item outside a menu or an event without a slot gets a
   // handler of its own.
-  if (menu_ != nullptr && hooked.slot != kNoSlot && element.GetLogicalParent() == this) {
-    element.AddHandler(hooked.event, menu_->GetItemShared().GetHandler(relay, hooked.slot));
+  if (menu_ != nullptr && slot != kNoSlot && element.GetLogicalParent() == this) {
+    element.AddHandler(event, menu_->GetItemShared().GetHandler(relay, slot));
   } else {
-    element.AddOwnedHandler(hooked.event, makeOwn());
+    element.AddOwnedHandler(event, makeOwn());
   }
 }
 
@@ -191,10 +204,10 @@ void DebugControl::AddStarColumn() {
   }
 }
 
-void DebugControl::PlaceInColumn(::Tovi::UIElement& element, std::int32_t column) {
+void DebugControl::PlaceInColumn(::Tovi::FrameworkElement& element, std::int32_t column) {
   ::Tovi::Controls::Grid::SetColumn(element, column);
   ::Tovi::Controls::Grid::SetRow(element, 0);
-  AddChild(&element);
+  GetChildren().AddOwned(element);
 }
 
 DebugLabelControl::DebugLabelControl(DebugMenu* menu, const Yorb::Misc::Utf8String& name, DebugBinder* binder)

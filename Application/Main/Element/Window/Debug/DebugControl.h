@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Application/Main/Element/Window/Debug/DebugItemShared.h"
@@ -11,6 +12,7 @@
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
+class RoutedEvent;
 class UIElement;
 }  // namespace Tovi
 namespace Tovi::Controls {
@@ -87,8 +89,11 @@ class DebugControl : public ::Tovi::Controls::Grid {
   // Adds the menu's shared handler of that kind for the event, or one made
   // by `makeOwn` for this item alone.
   template <class MakeOwn>
-  void Hook(::Tovi::UIElement& element, const char* eventName, DebugItemShared::Relay relay, MakeOwn makeOwn);
-  void PlaceInColumn(::Tovi::UIElement& element, std::int32_t column);
+  void Hook(::Tovi::UIElement& element, const ::Tovi::RoutedEvent& event, std::size_t slot,
+            DebugItemShared::Relay relay, MakeOwn makeOwn);
+  // Cells are framework elements: they join Children directly, without
+  // the markup's add-child path and its type test.
+  void PlaceInColumn(::Tovi::FrameworkElement& element, std::int32_t column);
 
   std::int32_t updateState_ = kStateNew;
   Yorb::Misc::Utf8String name_;

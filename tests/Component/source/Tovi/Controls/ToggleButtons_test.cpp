@@ -76,10 +76,17 @@ TEST_F(ToggleButtonsTest, AButtonCentresItsContentUntilALocalValueSaysOtherwise)
   EXPECT_STREQ(button.GetToviStyleControlName().GetBuffer(), "Button");
   EXPECT_EQ(button.GetHorizontalContentAlignment(), HorizontalAlignment::Center);
   EXPECT_EQ(button.GetVerticalContentAlignment(), VerticalAlignment::Center);
+  // The template's presenter places the content by the button's values.
+  const Tovi::Controls::ContentPresenter* presenter = button.FindContentPresenter();
+  ASSERT_NE(presenter, nullptr);
+  EXPECT_EQ(presenter->GetHorizontalContentAlignment(), HorizontalAlignment::Center);
+  EXPECT_EQ(presenter->GetVerticalContentAlignment(), VerticalAlignment::Center);
   EXPECT_TRUE(button.SetValueFromString("HorizontalContentAlignment", Utf8String("Right"), Tovi::Local));
   button.SetVerticalContentAlignment(VerticalAlignment::Stretch);
   EXPECT_EQ(button.GetHorizontalContentAlignment(), HorizontalAlignment::Right);
   EXPECT_EQ(button.GetVerticalContentAlignment(), VerticalAlignment::Stretch);
+  EXPECT_EQ(presenter->GetHorizontalContentAlignment(), HorizontalAlignment::Right);
+  EXPECT_EQ(presenter->GetVerticalContentAlignment(), VerticalAlignment::Stretch);
   EXPECT_TRUE(button.IsKindOf("ButtonBase"));
   EXPECT_TRUE(button.IsKindOf("ContentControl"));
 }
