@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "Application/Lua/Script/Client/BehaviorLog/LogTextArena.h"
 #include "Application/Lua/Script/Client/Name/DisplayNameRecord.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -30,7 +29,9 @@ struct BehaviorLogEntry {
 // record: texts arrive in any order, and touching only this and the text
 // arena keeps the large entries out of the way until they are written.
 struct BehaviorLogLineState {
-  LogTextArena::Piece text;
+  // The text in the logger's text arena (null while none).
+  const char* text = nullptr;
+  std::uint32_t length = 0;
   bool ready = false;
   // Empty text, missing text owner, time-out, or cleared while waiting.
   bool suppressed = false;

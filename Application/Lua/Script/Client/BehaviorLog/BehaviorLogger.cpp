@@ -61,7 +61,8 @@ BehaviorLogger::BehaviorLogger(LogTextServices& services, LogOutput& output, Log
       reporter_(reporter),
       clock_(std::move(clock)),
       pool_(LogListenerPool::Create(*this)),
-      sheets_(1) {
+      sheets_(1),
+      lastSheetName_(&sheets_.front()) {
   if (!clock_) clock_ = [] { return static_cast<std::uint32_t>(std::time(nullptr)); };
 }
 
@@ -76,15 +77,17 @@ BehaviorLogger::EntryNumber BehaviorLogger::CreateEntry(std::int32_t row, std::u
   entry.category = category;
   entry.takeSource = takeSource;
   entry.message = message;
-  entry.createdAt = clock_();
+  entry.createdAt = loggedAt_ = clock_();
   return frontNumber_ + queue_.Size() - 1;
 }
 
 std::uint32_t BehaviorLogger::InternOwnerSheet() {
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
-    if (sheets_[i] == ownerSheet_) return lastSheet_ = static_cast<std::uint32_t>(i);
+    if (sheets_[i] != ownerSheet_) continue;
+    lastSheetName_ = &sheets_[i];
+    return lastSheet_ = static_cast<std::uint32_t>(i);
   }
-  sheets_.push_back(ownerSheet_);
+  lastSheetName_ = &sheets_.emplace_back(ownerSheet_);
   return lastSheet_ = static_cast<std::uint32_t>(sheets_.size() - 1);
 }
 
@@ -100,7 +103,7 @@ void BehaviorLogger::ResolveText(EntryNumber number, IndividualIndex owner, std:
     return;
   }
   // Lines mostly come from the sheet of the line before.
-  const Text& last = sheets_[lastSheet_];
+  const Text& last = *lastSheetName_;
   const bool same = last.GetByteLength() == ownerSheet_.GetByteLength() &&
                     std::memcmp(last.GetBuffer(), ownerSheet_.GetBuffer(), last.GetByteLength()) == 0;
   entry.sheet = same ? lastSheet_ : InternOwnerSheet();
@@ -118,20 +121,20 @@ void BehaviorLogger::LogWithSourceText(const Text& source, std::uint16_t categor
   // A new entry's source is a text name already; only the name is set.
   EntryOf(number).source.name = source;
   ResolveText(number, owner, row, arguments);
-  Update();
+  UpdateAfterLog();
 }
 
 void BehaviorLogger::LogWithoutSource(std::uint16_t category, IndividualIndex owner, std::int32_t row,
                                       const TextRequestArguments& arguments, bool message) {
   ResolveText(CreateEntry(row, category, false, message), owner, row, arguments);
-  Update();
+  UpdateAfterLog();
 }
 
 void BehaviorLogger::LogResolvingName(EntryNumber number, IndividualIndex owner, std::int32_t row,
                                       const TextRequestArguments& arguments,
                                       const std::function<void(std::unique_ptr<NameListener>)>& request) {
   request(std::make_unique<SourceNameListener>(*pool_, number, owner, row, arguments));
-  Update();
+  UpdateAfterLog();
 }
 
 void BehaviorLogger::LogWithSourceCharacter(Component::Lua::GameEngine::LuaControlBase* character,
@@ -165,7 +168,9 @@ void BehaviorLogger::FinishText(EntryNumber number, const Text& text) {
   state.ready = true;
   // A suppressed line is written without its text.
   if (text.GetByteLength() == 0) state.suppressed = true;
-  if (!state.suppressed) state.text = texts_.Add(text.GetBuffer(), text.GetByteLength());
+  if (state.suppressed) return;
+  state.text = texts_.Add(text.GetBuffer(), text.GetByteLength());
+  state.length = text.GetByteLength();
 }
 
 bool BehaviorLogger::IsEntryReady(const BehaviorLogEntry& entry, BehaviorLogLineState& state) {
@@ -180,6 +185,12 @@ bool BehaviorLogger::IsEntryReady(const BehaviorLogEntry& entry, BehaviorLogLine
     state.ready = true;
   }
   return state.ready;
+}
+
+void BehaviorLogger::UpdateAfterLog() {
+  // Mostly the head is still waiting, which the clock just read tells
+  // without a full update.
+  if (queue_.FrontState().ready || loggedAt_ - queue_.Front().createdAt > kTimeoutSeconds) Update();
 }
 
 void BehaviorLogger::Update() {
@@ -208,7 +219,8 @@ void BehaviorLogger::WriteEntry(const BehaviorLogEntry& entry, const BehaviorLog
     output_.Write(entry.category, Text(), Text(), true);
     return;
   }
-  writing_.AssignBytes(state.text.bytes, state.text.length);
+  writing_.Clear();
+  writing_.AppendBytes(state.text, state.length);
   output_.Write(entry.category, entry.takeSource ? entry.source.name : Text::Empty, writing_, entry.message);
 }
 

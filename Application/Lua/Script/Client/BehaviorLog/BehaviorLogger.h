@@ -12,6 +12,7 @@
 
 #include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogEntry.h"
 #include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogQueue.h"
+#include "Application/Lua/Script/Client/BehaviorLog/LogTextArena.h"
 #include "Application/Lua/Script/Client/Name/DisplayNameResolver.h"
 #include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
 #include "Component/source/Lua/IndividualIndex.h"
@@ -120,6 +121,9 @@ class BehaviorLogger {
                         const TextRequestArguments& arguments,
                         const std::function<void(std::unique_ptr<NameListener>)>& request);
   bool IsEntryReady(const BehaviorLogEntry& entry, BehaviorLogLineState& state);
+  // After a log call, which leaves an entry queued: `Update` if the head
+  // may leave.
+  void UpdateAfterLog();
   void WriteEntry(const BehaviorLogEntry& entry, const BehaviorLogLineState& state);
 
   LogTextServices& services_;
@@ -133,6 +137,7 @@ class BehaviorLogger {
   // larger and every line slower.
   std::deque<Text> sheets_;
   std::uint32_t lastSheet_ = 0;
+  const Text* lastSheetName_;
   Text ownerSheet_;
   LogTextArena texts_;
   BehaviorLogQueue queue_;
@@ -140,6 +145,8 @@ class BehaviorLogger {
   Text writing_;
   EntryNumber frontNumber_ = 0;
   bool updating_ = false;
+  // The clock when the newest entry was made.
+  std::uint32_t loggedAt_ = 0;
 };
 
 }  // namespace Application::Lua::Script::Client::BehaviorLog

@@ -25,11 +25,6 @@
 
 namespace Application::Lua::Script::Client::BehaviorLog {
 
-union LogListenerPool::Slot {
-  Slot* next;
-  alignas(kSlotAlignment) unsigned char bytes[kSlotBytes];
-};
-
 struct LogListenerPool::Chunk {
   static constexpr std::size_t kSlots = (kChunkBytes - kSlotAlignment) / sizeof(Slot);
 
@@ -74,11 +69,8 @@ void* LogListenerPool::TakeUnused() {
     chunks_.push_back(chunk);
     unused_ = chunk->slots;
     unusedEnd_ = chunk->slots + Chunk::kSlots;
-    CORVANE_POISON(unused_, sizeof chunk->slots);
   }
-  Slot* slot = unused_++;
-  CORVANE_UNPOISON(slot, sizeof(Slot));
-  return slot->bytes;
+  return (unused_++)->bytes;
 }
 
 void LogListenerPool::Give(void* slot) {

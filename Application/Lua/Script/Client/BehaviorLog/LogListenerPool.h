@@ -45,7 +45,9 @@ class LogListenerPool {
     assert(bytes <= kSlotBytes);
     (void)bytes;
     ++holds_;
-    return free_ != nullptr ? TakeFree() : TakeUnused();
+    if (free_ != nullptr) return TakeFree();
+    if (unused_ != unusedEnd_) return (unused_++)->bytes;
+    return TakeUnused();
   }
   // The pool a slot of any pool came from.
   static LogListenerPool& Of(const void* slot) {
@@ -60,7 +62,10 @@ class LogListenerPool {
 
  private:
   struct Chunk;
-  union Slot;
+  union Slot {
+    Slot* next;
+    alignas(kSlotAlignment) unsigned char bytes[kSlotBytes];
+  };
 
   explicit LogListenerPool(BehaviorLogger& logger) : logger_(&logger) {}
   ~LogListenerPool();

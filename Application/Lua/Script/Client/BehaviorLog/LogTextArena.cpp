@@ -3,39 +3,51 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <memory>
+#include <new>
 
 namespace Application::Lua::Script::Client::BehaviorLog {
 
+// The head of a chunk; its text room follows it.
 struct LogTextArena::Chunk {
   Chunk* previous = nullptr;
   Chunk* next = nullptr;
-  std::size_t capacity = 0;
-  std::size_t used = 0;
+  std::size_t room = 0;
   // Texts in the chunk not yet dropped.
   std::size_t live = 0;
-  std::unique_ptr<char[]> bytes;
+
+  char* Bytes() { return reinterpret_cast<char*>(this) + sizeof(Chunk); }
 };
+
+namespace {
+
+constexpr std::size_t kUsualRoom = LogTextArena::kChunkBytes - 32;
+
+}  // namespace
 
 LogTextArena::~LogTextArena() {
   while (chunks_ != nullptr) {
     Chunk* next = chunks_->next;
-    delete chunks_;
+    FreeChunk(chunks_);
     chunks_ = next;
   }
-  delete spare_;
+  if (spare_ != nullptr) FreeChunk(spare_);
 }
 
-LogTextArena::Chunk* LogTextArena::MakeChunk(std::size_t capacity) {
+void LogTextArena::FreeChunk(Chunk* chunk) {
+  chunk->~Chunk();
+  ::operator delete (chunk, std::align_val_t{kChunkBytes});
+}
+
+LogTextArena::Chunk* LogTextArena::MakeChunk(std::size_t room) {
+  static_assert(sizeof(Chunk) == kChunkBytes - kUsualRoom);
   Chunk* chunk = nullptr;
-  if (capacity == kChunkBytes && spare_ != nullptr) {
+  if (room == kUsualRoom && spare_ != nullptr) {
     chunk = spare_;
     spare_ = nullptr;
-    chunk->used = 0;
   } else {
-    chunk = new Chunk;
-    chunk->capacity = capacity;
-    chunk->bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    void* memory = ::operator new (sizeof(Chunk) + room, std::align_val_t{kChunkBytes});
+    chunk = new (memory) Chunk;
+    chunk->room = room;
   }
   chunk->previous = nullptr;
   chunk->next = chunks_;
@@ -45,29 +57,21 @@ LogTextArena::Chunk* LogTextArena::MakeChunk(std::size_t capacity) {
   return chunk;
 }
 
-LogTextArena::Piece LogTextArena::Add(const char* bytes, std::uint32_t length) {
-  if (length == 0) return Piece{};
-  if (current_ == nullptr || current_->capacity - current_->used < length) {
-    Chunk* full = current_;
-    current_ = MakeChunk(std::max<std::size_t>(kChunkBytes, length));
-    if (full != nullptr && full->live == 0) Retire(full);
-  }
-  char* at = current_->bytes.get() + current_->used;
-  std::memcpy(at, bytes, length);
-  current_->used += length;
-  ++current_->live;
-  return Piece{current_, at, length};
+void LogTextArena::StartChunk(std::uint32_t length) {
+  Chunk* full = current_;
+  current_ = MakeChunk(std::max<std::size_t>(kUsualRoom, length));
+  currentAt_ = current_->Bytes();
+  currentEnd_ = currentAt_ + current_->room;
+  currentLive_ = &current_->live;
+  if (full != nullptr && full->live == 0) Retire(full);
 }
 
-void LogTextArena::Drop(Piece& piece) {
-  Chunk* chunk = piece.chunk;
-  piece = Piece{};
-  if (chunk == nullptr) return;
+void LogTextArena::DropFrom(Chunk* chunk) {
   assert(chunk->live > 0);
   if (--chunk->live != 0) return;
   // The current chunk starts again from its beginning once it is empty.
   if (chunk == current_)
-    chunk->used = 0;
+    currentAt_ = chunk->Bytes();
   else
     Retire(chunk);
 }
@@ -79,10 +83,10 @@ void LogTextArena::Retire(Chunk* chunk) {
     chunks_ = chunk->next;
   if (chunk->next != nullptr) chunk->next->previous = chunk->previous;
   --chunkCount_;
-  if (chunk->capacity == kChunkBytes && spare_ == nullptr)
+  if (chunk->room == kUsualRoom && spare_ == nullptr)
     spare_ = chunk;
   else
-    delete chunk;
+    FreeChunk(chunk);
 }
 
 }  // namespace Application::Lua::Script::Client::BehaviorLog

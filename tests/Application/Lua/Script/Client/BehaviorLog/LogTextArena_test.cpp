@@ -14,7 +14,12 @@
 namespace Application::Lua::Script::Client::BehaviorLog::log_text_arena_test {
 namespace {
 
-std::string Bytes(const LogTextArena::Piece& piece) {
+struct Piece {
+  const char* bytes;
+  std::size_t length;
+};
+
+std::string Bytes(const Piece& piece) {
   return std::string(piece.bytes, piece.length);
 }
 
@@ -32,12 +37,12 @@ TEST(LogTextArena, TextsKeepTheirBytesUntilDroppedInAnyOrder) {
     SCOPED_TRACE(c.name);
     LogTextArena arena;
     std::vector<std::string> expected;
-    std::vector<LogTextArena::Piece> pieces;
+    std::vector<Piece> pieces;
     for (std::size_t i = 0; i < c.texts; ++i) {
       const bool isLong = c.longEvery != 0 && i % c.longEvery == 0;
       std::string text = isLong ? std::string(LogTextArena::kChunkBytes + i, static_cast<char>('a' + i % 26))
                                 : "line " + std::to_string(i);
-      pieces.push_back(arena.Add(text.data(), static_cast<std::uint32_t>(text.size())));
+      pieces.push_back({arena.Add(text.data(), static_cast<std::uint32_t>(text.size())), text.size()});
       expected.push_back(std::move(text));
     }
     std::vector<std::size_t> order(c.texts);
@@ -46,8 +51,7 @@ TEST(LogTextArena, TextsKeepTheirBytesUntilDroppedInAnyOrder) {
     for (std::size_t k = 0; k < order.size(); ++k) {
       const std::size_t i = order[k];
       ASSERT_EQ(expected[i], Bytes(pieces[i])) << i;
-      arena.Drop(pieces[i]);
-      EXPECT_EQ(0u, pieces[i].length);
+      arena.Drop(pieces[i].bytes);
       // Texts still held are untouched by the drops before them.
       if (k + 1 < order.size()) ASSERT_EQ(expected[order[k + 1]], Bytes(pieces[order[k + 1]]));
     }
@@ -56,18 +60,17 @@ TEST(LogTextArena, TextsKeepTheirBytesUntilDroppedInAnyOrder) {
   }
 }
 
-TEST(LogTextArena, EmptyTextsTakeNoRoomAndDropTwiceIsHarmless) {
+TEST(LogTextArena, EmptyTextsTakeNoRoomAndAnEmptiedChunkStartsAgain) {
   LogTextArena arena;
-  LogTextArena::Piece empty = arena.Add("", 0);
-  EXPECT_EQ(nullptr, empty.chunk);
+  EXPECT_EQ(nullptr, arena.Add("", 0));
+  arena.Drop(nullptr);
   EXPECT_EQ(0u, arena.GetChunkCount());
-  LogTextArena::Piece piece = arena.Add("abc", 3);
-  arena.Drop(piece);
-  arena.Drop(piece);
-  arena.Drop(empty);
+  const char* first = arena.Add("abc", 3);
+  arena.Drop(first);
   // The emptied current chunk is written from its start again.
-  LogTextArena::Piece again = arena.Add("xyz", 3);
-  EXPECT_EQ("xyz", Bytes(again));
+  const char* again = arena.Add("xyz", 3);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ("xyz", std::string(again, 3));
   EXPECT_EQ(1u, arena.GetChunkCount());
   arena.Drop(again);
 }
