@@ -189,7 +189,9 @@ bool BehaviorLogger::IsEntryReady(const BehaviorLogEntry& entry, BehaviorLogLine
 
 void BehaviorLogger::UpdateAfterLog() {
   // Mostly the head is still waiting, which the clock just read tells
-  // without a full update.
+  // without a full update. (A service that logs again while asked may have
+  // emptied the queue.)
+  if (queue_.Empty()) return;
   if (queue_.FrontState().ready || loggedAt_ - queue_.Front().createdAt > kTimeoutSeconds) Update();
 }
 
