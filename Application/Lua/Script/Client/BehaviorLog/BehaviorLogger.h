@@ -6,16 +6,20 @@
 // soon as the head entry is finished.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
 #include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogEntry.h"
 #include "Application/Lua/Script/Client/BehaviorLog/BehaviorLogQueue.h"
+#include "Application/Lua/Script/Client/BehaviorLog/LogTextArena.h"
 #include "Application/Lua/Script/Client/Name/DisplayNameResolver.h"
 #include "Application/Lua/Script/Client/Name/TextModuleAdapter.h"
 #include "Component/source/Lua/IndividualIndex.h"
 
 namespace Application::Lua::Script::Client::BehaviorLog {
+
+class LogListenerPool;
 
 using Text = Yorb::Misc::Utf8String;
 using Component::Lua::GameEngine::IndividualIndex;
@@ -90,32 +94,59 @@ class BehaviorLogger {
   class SourceNameListener;
   class LogStringListener;
   // An entry by its creation number: the queue holds the entries by value,
-  // the front one numbered `frontNumber_`; listeners hold the number and a
-  // weak reference to the logger's life, so a name or text that arrives
-  // after its entry was written, or after the logger is gone, finds nothing.
+  // the front one numbered `frontNumber_`; listeners hold the number and
+  // reach the logger through the listener pool, which forgets it when it
+  // goes, so a name or text that arrives after its entry was written, or
+  // after the logger is gone, finds nothing.
   using EntryNumber = std::uint64_t;
-  struct Life {
-    BehaviorLogger* logger;
-  };
 
   EntryNumber CreateEntry(std::int32_t row, std::uint16_t category, bool takeSource, bool message);
-  BehaviorLogEntry* FindEntry(EntryNumber number);
-  void ResolveText(const DisplayNameRecord& source, EntryNumber number, IndividualIndex owner,
-                   std::int32_t row, const TextRequestArguments& arguments);
+  bool IsQueued(EntryNumber number) const {
+    return number >= frontNumber_ && number - frontNumber_ < queue_.Size();
+  }
+  BehaviorLogEntry& EntryOf(EntryNumber number) {
+    return queue_[static_cast<std::size_t>(number - frontNumber_)];
+  }
+  BehaviorLogLineState& StateOf(EntryNumber number) {
+    return queue_.StateAt(static_cast<std::size_t>(number - frontNumber_));
+  }
+  // The text has arrived for a queued or already written line.
+  void FinishText(EntryNumber number, const Text& text);
+  // Asks for the entry's text with the entry's source.
+  void ResolveText(EntryNumber number, IndividualIndex owner, std::int32_t row,
+                   const TextRequestArguments& arguments);
+  // The place of the owner's sheet name, which is in `ownerSheet_`.
+  std::uint32_t InternOwnerSheet();
   void LogResolvingName(EntryNumber number, IndividualIndex owner, std::int32_t row,
                         const TextRequestArguments& arguments,
                         const std::function<void(std::unique_ptr<NameListener>)>& request);
-  bool IsEntryReady(BehaviorLogEntry& entry);
-  void WriteEntry(const BehaviorLogEntry& entry);
+  bool IsEntryReady(const BehaviorLogEntry& entry, BehaviorLogLineState& state);
+  // After a log call, which leaves an entry queued: `Update` if the head
+  // may leave.
+  void UpdateAfterLog();
+  void WriteEntry(const BehaviorLogEntry& entry, const BehaviorLogLineState& state);
 
   LogTextServices& services_;
   LogOutput& output_;
   LogTimeoutReporter& reporter_;
   Clock clock_;
-  std::shared_ptr<Life> life_;
+  // Owned with the listeners still out (see LogListenerPool).
+  LogListenerPool* pool_;
+  // The distinct sheet names entries came from, the empty name first: a
+  // few text data sets, where a copy in every entry made the entries
+  // larger and every line slower.
+  std::deque<Text> sheets_;
+  std::uint32_t lastSheet_ = 0;
+  const Text* lastSheetName_;
+  Text ownerSheet_;
+  LogTextArena texts_;
   BehaviorLogQueue queue_;
+  // The text being written, made from its piece of the arena.
+  Text writing_;
   EntryNumber frontNumber_ = 0;
   bool updating_ = false;
+  // The clock when the newest entry was made.
+  std::uint32_t loggedAt_ = 0;
 };
 
 }  // namespace Application::Lua::Script::Client::BehaviorLog

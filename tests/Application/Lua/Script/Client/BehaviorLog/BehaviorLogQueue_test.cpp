@@ -39,13 +39,14 @@ TEST(BehaviorLogQueue, MatchesADequeThroughPushesAndPopsAcrossBlocks) {
     for (const Step& step : c.steps) {
       for (std::size_t i = 0; i < step.pushes; ++i) {
         BehaviorLogEntry& entry = queue.PushBack();
-        // A reused entry comes back as new.
+        BehaviorLogLineState& state = queue.StateAt(queue.Size() - 1);
+        // A reused entry and its state come back as new.
         EXPECT_EQ(0, entry.rowId);
-        EXPECT_TRUE(entry.text.IsEmpty());
-        EXPECT_FALSE(entry.ready);
+        EXPECT_TRUE(entry.source.name.IsEmpty());
+        EXPECT_FALSE(state.ready);
         entry.rowId = next;
-        entry.text = "line";
-        entry.ready = true;
+        entry.source.name = "line";
+        state.ready = true;
         reference.push_back(next++);
       }
       for (std::size_t i = 0; i < step.pops; ++i) {
@@ -54,7 +55,10 @@ TEST(BehaviorLogQueue, MatchesADequeThroughPushesAndPopsAcrossBlocks) {
       }
       ASSERT_EQ(reference.size(), queue.Size());
       ASSERT_EQ(reference.empty(), queue.Empty());
-      for (std::size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(reference[i], queue[i].rowId) << i;
+      for (std::size_t i = 0; i < reference.size(); ++i) {
+        ASSERT_EQ(reference[i], queue[i].rowId) << i;
+        ASSERT_TRUE(queue.StateAt(i).ready) << i;
+      }
     }
   }
 }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,77 @@ TEST_F(BehaviorLoggerTest, LateDeliveriesAfterTheLoggerIsGoneDoNothing) {
   services.GiveText(51, "gone");
   EXPECT_TRUE(output.lines.empty());
   EXPECT_TRUE(services.texts.empty());
+}
+
+// Text listeners live in slots that are used again once the services
+// delete them: a slot reused for a new line writes only that line, a
+// listener kept past its line's time-out or past the logger changes
+// nothing, and a new logger is not reached by an old logger's listeners
+// (run under the address sanitizer, which sees freed slots).
+TEST_F(BehaviorLoggerTest, ReusedListenerSlotsReachOnlyTheirOwnLine) {
+  logger->LogWithSourceText(Utf8String("A"), 1, kOwner, 80, {}, false);
+  services.GiveText(80, "first");  // its listener is deleted, the slot free
+  logger->LogWithSourceText(Utf8String("B"), 2, kOwner, 81, {}, false);
+  logger->LogWithSourceText(Utf8String("C"), 3, kOwner, 82, {}, false);
+  services.GiveText(82, "third");
+  services.GiveText(81, "second");
+  logger->Update();
+  std::vector<std::string> expected = {"1|A|first", "2|B|second", "3|C|third"};
+  EXPECT_EQ(output.lines, expected);
+
+  // Kept past the time-out: the late text finds its line gone, the line
+  // behind it is written once.
+  logger->LogWithSourceText(Utf8String("D"), 4, kOwner, 83, {}, false);
+  logger->LogWithSourceText(Utf8String("E"), 5, kOwner, 84, {}, false);
+  services.GiveText(84, "fifth");
+  now += BehaviorLogger::kTimeoutSeconds + 1;
+  logger->Update();
+  services.GiveText(83, "too late");
+  logger->Update();
+  expected.push_back("5|E|fifth");
+  EXPECT_EQ(output.lines, expected);
+
+  // An old logger's listener, answered while a new logger waits on a line
+  // of the same number.
+  logger->LogWithSourceText(Utf8String("F"), 6, kOwner, 85, {}, false);
+  logger = std::make_unique<BehaviorLogger>(services, output, reporter, [this] { return now; });
+  for (std::int32_t row = 0; row < 6; ++row) logger->LogWithoutSource(7, kOwner, 90 + row, {}, false);
+  services.GiveText(85, "old logger");
+  for (std::int32_t row = 5; row >= 0; --row) services.GiveText(90 + row, std::to_string(row).c_str());
+  logger->Update();
+  for (std::int32_t row = 0; row < 6; ++row) expected.push_back("7||" + std::to_string(row));
+  EXPECT_EQ(output.lines, expected);
+  EXPECT_EQ(logger->GetPendingCount(), 0u);
+}
+
+// Many lines over several chunks of listener slots and text room, texts
+// finishing in a shuffled order, some empty, some longer than a chunk:
+// each written line is its own text, in call order.
+TEST_F(BehaviorLoggerTest, ManyShuffledTextsAreWrittenInCallOrderWithTheirOwnText) {
+  constexpr std::int32_t kLines = 3000;
+  std::vector<std::string> texts(kLines);
+  for (std::int32_t i = 0; i < kLines; ++i) {
+    if (i % 97 == 5)
+      texts[i] = "";
+    else if (i % 401 == 7)
+      texts[i] = std::string(20000 + i, static_cast<char>('a' + i % 26));
+    else
+      texts[i] = "line " + std::to_string(i);
+    logger->LogWithSourceText(Utf8String("S"), 1, kOwner, 1000 + i, {}, false);
+  }
+  std::vector<std::int32_t> order(kLines);
+  for (std::int32_t i = 0; i < kLines; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(11));
+  for (std::int32_t i : order) {
+    services.GiveText(1000 + i, texts[i].c_str());
+    logger->Update();
+  }
+  std::vector<std::string> expected;
+  for (const std::string& text : texts) {
+    if (!text.empty()) expected.push_back("1|S|" + text);
+  }
+  EXPECT_EQ(output.lines, expected);
+  EXPECT_EQ(logger->GetPendingCount(), 0u);
 }
 
 // A filter that logs again while a line is written: the new line follows
