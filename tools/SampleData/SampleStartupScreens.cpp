@@ -73,14 +73,23 @@ MarkupElement RatingForm() {
 
 MarkupElement LogoForm() {
   MarkupElement window = Tools::UiMarkup::MakeWindow("Window_Logo");
-  window.Set("HorizontalAlignment", "Stretch").Set("VerticalAlignment", "Stretch");
+  // The picture takes the logo's style from the logo's own style file: its
+  // skin plays the frames, so the window actor draws each frame's texture
+  // in turn where the picture lies.
+  window.Set("HorizontalAlignment", "Stretch")
+      .Set("VerticalAlignment", "Stretch")
+      .Set("ToviStyleFile", kLogoStyleName);
   MarkupElement& border = window.Add("Border");
   border.Set("Name", "Border_Logo")
       .Set("Width", std::to_string(kLogoFrameWidth))
       .Set("Height", std::to_string(kLogoFrameHeight))
       .Set("HorizontalAlignment", "Center")
       .Set("VerticalAlignment", "Center");
-  border.Add("Image").Set("Name", "Image_Logo");
+  border.Add("Image")
+      .Set("Name", "Image_Logo")
+      .Set("ToviStyle", kLogoSkin)
+      .Set("Width", std::to_string(kLogoFrameWidth))
+      .Set("Height", std::to_string(kLogoFrameHeight));
   return window;
 }
 
@@ -128,7 +137,7 @@ const std::vector<FormRow>& FormRows() {
   static const std::vector<FormRow> rows = {
       {kRatingFormPath, RatingForm, {{"Border", "Border_ESRB"}}},
       {kLoadingFormPath, LoadingForm, {{"Window", "Window_NowLoading"}}},
-      {kLogoFormPath, LogoForm, {{"Window", "Window_Logo"}}},
+      {kLogoFormPath, LogoForm, {{"Window", "Window_Logo"}, {"Image", "Image_Logo"}}},
       {kMessageDialogPath,
        [] { return DialogForm("Window_ErrorDialogMsg", {}); },
        {{"TextBlock", "TextBox_ErrorMessage"}}},

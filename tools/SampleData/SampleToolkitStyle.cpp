@@ -1,14 +1,17 @@
 #include "tools/SampleData/SampleToolkitStyle.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 
 #include "Component/source/Tovi/Utility/SkinResources.h"
 #include "Component/source/Xml/DOMParser.h"
 #include "Component/source/Xml/DOM_Node.h"
+#include "tools/SampleData/SampleStartupScreens.h"
 #include "tools/ToviFile/ToviFileWriter.h"
 #include "tools/UiMarkup/MarkupWriter.h"
 #include "tools/UiMarkup/StyleMarkup.h"
@@ -169,6 +172,50 @@ std::string MakeToolkitSkinDocument() {
   return MarkupDocument(file.Root());
 }
 
+std::string LogoStylePath() {
+  return std::string(kToolkitFolder) + "/" + kLogoStyleName;
+}
+
+std::string LogoSkinPath() {
+  return std::string(kToolkitFolder) + "/" + kLogoSkinName;
+}
+
+std::string LogoFrameSkinName(std::int32_t n) {
+  return std::string(kLogoSkin) + "_" + std::to_string(n);
+}
+
+std::string LogoFrameImageSource(std::int32_t n) {
+  // The frame's texture path with the source picture's extension.
+  std::string path = "/" + LogoFramePath(n);
+  constexpr std::string_view kTexture = ".win32.gtex";
+  path.replace(path.size() - kTexture.size(), kTexture.size(), ".png");
+  return path;
+}
+
+std::string MakeLogoStyleDocument() {
+  using Tools::UiMarkup::StyleFileMarkup;
+  StyleFileMarkup file(kLogoSkinName);
+  Tools::UiMarkup::MarkupElement& image = file.AddWidget(kLogoWidget);
+  StyleFileMarkup::AddProperty(StyleFileMarkup::AddFrame(StyleFileMarkup::AddStyle(image, kLogoSkin)),
+                               StyleFileMarkup::Property(kNormalCondition, kLogoSkin));
+  return MarkupDocument(file.Root());
+}
+
+std::string MakeLogoSkinDocument() {
+  using Tools::UiMarkup::AnimationStepMarkup;
+  Tools::UiMarkup::SkinFileMarkup file;
+  std::vector<AnimationStepMarkup> steps;
+  for (std::int32_t n = 0; n < kLogoFrameCount; ++n) {
+    file.AddImageSkin(LogoFrameSkinName(n), LogoFrameImageSource(n));
+    // The last frame stays (a show of time 0 never ends).
+    steps.push_back(
+        AnimationStepMarkup::Show(LogoFrameSkinName(n), n + 1 < kLogoFrameCount ? kLogoFrameTimeMs : 0));
+  }
+  // An animation skin finds only skins written before it.
+  file.AddAnimationSkin(kLogoSkin, steps);
+  return MarkupDocument(file.Root());
+}
+
 namespace {
 
 Bytes WrapToolkitFile(const std::string& path, const std::string& document) {
@@ -186,26 +233,80 @@ Bytes MakeToolkitSkinFile() {
   return WrapToolkitFile(ToolkitSkinPath(), MakeToolkitSkinDocument());
 }
 
+Bytes MakeLogoStyleFile() {
+  return WrapToolkitFile(LogoStylePath(), MakeLogoStyleDocument());
+}
+
+Bytes MakeLogoSkinFile() {
+  return WrapToolkitFile(LogoSkinPath(), MakeLogoSkinDocument());
+}
+
 void AppendToolkitStyleFiles(std::vector<SampleFile>* files) {
-  SampleFile style;
-  style.path = ToolkitStylePath();
-  style.kind = FileKind::kToolkitStyle;
-  style.bytes = MakeToolkitStyleFile();
-  files->push_back(std::move(style));
-  SampleFile skin;
-  skin.path = ToolkitSkinPath();
-  skin.kind = FileKind::kToolkitStyle;
-  skin.bytes = MakeToolkitSkinFile();
-  files->push_back(std::move(skin));
+  const std::pair<std::string, Bytes (*)()> rows[] = {
+      {ToolkitStylePath(), MakeToolkitStyleFile},
+      {ToolkitSkinPath(), MakeToolkitSkinFile},
+      {LogoStylePath(), MakeLogoStyleFile},
+      {LogoSkinPath(), MakeLogoSkinFile},
+  };
+  for (const auto& [path, make] : rows) {
+    SampleFile file;
+    file.path = path;
+    file.kind = FileKind::kToolkitStyle;
+    file.bytes = make();
+    files->push_back(std::move(file));
+  }
 }
 
 bool KindOfToolkitPath(const std::string& path, FileKind* kind) {
-  if (path != ToolkitStylePath() && path != ToolkitSkinPath()) return false;
+  if (path != ToolkitStylePath() && path != ToolkitSkinPath() && path != LogoStylePath() &&
+      path != LogoSkinPath())
+    return false;
   *kind = FileKind::kToolkitStyle;
   return true;
 }
 
 namespace {
+
+// The logo's skin file: every frame's image skin, registering no other
+// picture (an image that never loads keeps the animation undrawn), and the
+// animation showing the frames in order, the last one held.
+std::string CheckLogoSkin(const Tovi::Utility::SkinResources& skins) {
+  using Tovi::Utility::AnimationOperationKind;
+  using Tovi::Utility::SkinKind;
+  if (skins.GetImages().size() != static_cast<std::size_t>(kLogoFrameCount))
+    return "registers " + std::to_string(skins.GetImages().size()) + " images, not the " +
+           std::to_string(kLogoFrameCount) + " logo frames";
+  std::vector<const Tovi::Utility::Skin*> frames;
+  for (std::int32_t n = 0; n < kLogoFrameCount; ++n) {
+    const Tovi::Utility::Skin* frame = skins.FindSkin(LogoFrameSkinName(n));
+    if (frame == nullptr || frame->GetKind() != SkinKind::kImage || frame->GetCellTable() == nullptr)
+      return "has no image skin " + LogoFrameSkinName(n);
+    // The toolkit's form of the picture ('\' separators, the texture's
+    // extension) is the texture the scene loads for frame n.
+    const auto image = static_cast<std::size_t>(frame->GetCellTable()->image);
+    std::string shown = image < skins.GetImages().size() ? skins.GetImages()[image] : std::string();
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    if (shown != "/" + LogoFramePath(n))
+      return LogoFrameSkinName(n) + " shows " + shown + ", not the frame's texture /" + LogoFramePath(n);
+    frames.push_back(frame);
+  }
+  const Tovi::Utility::Skin* animation = skins.FindSkin(kLogoSkin);
+  if (animation == nullptr || animation->GetKind() != SkinKind::kAnimation)
+    return std::string("has no animation skin ") + kLogoSkin;
+  const std::vector<Tovi::Utility::AnimationOperation>& operations = animation->GetOperations();
+  if (operations.size() != frames.size())
+    return std::string("animation ") + kLogoSkin + " has " + std::to_string(operations.size()) +
+           " operations, not one show per frame";
+  for (std::size_t n = 0; n < operations.size(); ++n) {
+    const bool last = n + 1 == operations.size();
+    if (operations[n].kind != AnimationOperationKind::kShow || operations[n].skin != frames[n] ||
+        (operations[n].time == 0) != last)
+      return std::string("animation ") + kLogoSkin + " does not show " +
+             LogoFrameSkinName(static_cast<std::int32_t>(n)) + (last ? " for good" : " for a while") +
+             " at step " + std::to_string(n);
+  }
+  return std::string();
+}
 
 std::string CheckToolkitSkin(const std::string& path, const Bytes& bytes) {
   const std::span<const char> raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -214,6 +315,7 @@ std::string CheckToolkitSkin(const std::string& path, const Bytes& bytes) {
   // The toolkit's own reader, as the program loads it.
   Tovi::Utility::SkinResources skins(path);
   skins.LoadFromText(content->data(), static_cast<std::uint32_t>(content->size()));
+  if (path == LogoSkinPath()) return CheckLogoSkin(skins);
   if (skins.GetImages().empty()) return "registers no image";
   for (const WidgetRows& widget : kWidgets) {
     for (const ShapeRow& row : widget.rows) {
@@ -228,7 +330,7 @@ std::string CheckToolkitSkin(const std::string& path, const Bytes& bytes) {
 }  // namespace
 
 std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes) {
-  if (path == ToolkitSkinPath()) return CheckToolkitSkin(path, bytes);
+  if (path == ToolkitSkinPath() || path == LogoSkinPath()) return CheckToolkitSkin(path, bytes);
   const std::span<const char> raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::optional<std::vector<char>> content = ToviFile::Unwrap(path, raw);
   if (!content) return "is not in the toolkit's container";
@@ -242,6 +344,10 @@ std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes) {
   while (root != nullptr && !IsStyleElement(*root, "StyleResources")) root = root->GetNextSibling();
   if (root == nullptr) return "has no top-level StyleResources element";
   if (StyleAttribute(*root, "Source").empty()) return "StyleResources names no skin file (Source)";
+  const bool logo = path == LogoStylePath();
+  if (logo && StyleAttribute(*root, "Source") != kLogoSkinName)
+    return std::string("StyleResources names the skin file ") + StyleAttribute(*root, "Source") + ", not " +
+           kLogoSkinName;
 
   // Widget type -> its styles; the first widget of a type wins, as in the
   // toolkit.
@@ -267,7 +373,9 @@ std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes) {
       }
     }
   }
-  for (const ToolkitStyleWidget& widget : ToolkitStyleWidgets()) {
+  const std::vector<ToolkitStyleWidget> wanted =
+      logo ? std::vector<ToolkitStyleWidget>{{kLogoWidget, {kLogoSkin}}} : ToolkitStyleWidgets();
+  for (const ToolkitStyleWidget& widget : wanted) {
     const auto styles = found.find(widget.type);
     if (styles == found.end()) return std::string("has no widget ") + widget.type;
     for (const std::string& name : widget.styles) {

@@ -7,6 +7,7 @@
 // from. It is stored in the toolkit's "YORB" container under its own name
 // (tools/ToviFile writes it), below the toolkit's folder of the data set.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,19 @@ inline constexpr char kRatingCardTexture[] = "/client/tovi/system/common/ESRB.wi
 // itself would ask for "ESRB.win32.win32.gtex", which does not exist).
 inline constexpr char kRatingCardImageSource[] = "/client/tovi/system/common/ESRB.png";
 
+// The logo screen's style file and the skin file it names. A renderer draws
+// an animation skin only once every image its skin file registers has
+// loaded, so the logo's frames have a skin file of their own: the default
+// skin's shapes picture is not in the set and would keep the logo unseen.
+inline constexpr char kLogoStyleName[] = "system/common/yorblogo/YorbLogo.style";
+inline constexpr char kLogoSkinName[] = "system/common/yorblogo/YorbLogo.skin";
+// The logo screen's picture takes the style "YorbLogo" of the widget type
+// "Image", which draws the animation skin "YorbLogo": each frame's image
+// skin "YorbLogo_<n>" in turn, kLogoFrameTimeMs each, the last held.
+inline constexpr char kLogoWidget[] = "Image";
+inline constexpr char kLogoSkin[] = "YorbLogo";
+inline constexpr std::int32_t kLogoFrameTimeMs = 60;
+
 // A widget type and the styles the document gives it.
 struct ToolkitStyleWidget {
   const char* type;
@@ -54,7 +68,22 @@ std::string MakeToolkitSkinDocument();
 Bytes MakeToolkitStyleFile();
 Bytes MakeToolkitSkinFile();
 
-// Appends the style file and its skin file to the data set.
+// "client/tovi/system/common/yorblogo/YorbLogo.style" and ".skin".
+std::string LogoStylePath();
+std::string LogoSkinPath();
+// Frame n's image skin ("YorbLogo_<n>") and the source picture it names
+// (the toolkit asks for the frame's texture in its place).
+std::string LogoFrameSkinName(std::int32_t n);
+std::string LogoFrameImageSource(std::int32_t n);
+// The logo's style and skin documents (plain XML text).
+std::string MakeLogoStyleDocument();
+std::string MakeLogoSkinDocument();
+// The same in their containers, each keyed by its file's name.
+Bytes MakeLogoStyleFile();
+Bytes MakeLogoSkinFile();
+
+// Appends the default style file, the logo's style file and their skin
+// files to the data set.
 void AppendToolkitStyleFiles(std::vector<SampleFile>* files);
 // The self-check's kind of a toolkit file path. False for other paths.
 bool KindOfToolkitPath(const std::string& path, FileKind* kind);
@@ -62,8 +91,9 @@ bool KindOfToolkitPath(const std::string& path, FileKind* kind);
 // it: a container that opens to an XML document whose first top-level
 // element is "StyleResources" with a skin file, holding every widget type
 // and style of ToolkitStyleWidgets; for the skin file, one the toolkit's
-// skin reader finds every drawn shape's skin and the rating card's in. The
-// problem, or empty.
+// skin reader finds every drawn shape's skin and the rating card's in; the
+// logo's style file holds its picture's style, its skin file every frame's
+// image skin and the animation showing them in order. The problem, or empty.
 std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes);
 
 }  // namespace SampleData

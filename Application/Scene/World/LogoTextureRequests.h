@@ -38,6 +38,12 @@ class LogoTextureRequests {
   // An interlocked read (exchange-add of 0).
   State GetState(Word word) { return static_cast<State>(words_[word].fetch_add(0)); }
 
+  // Main thread: the logo screen has opened (its textures are in). The
+  // scene side reads it to know the logo is on the screen (its picture is
+  // saved from then); nothing else follows from it.
+  void MarkLogoShown() { logoShown_.store(true); }
+  bool IsLogoShown() const { return logoShown_.load(); }
+
   // Scene thread, once per world update.
   void Update(ILogoTextureSource& source);
 
@@ -46,6 +52,7 @@ class LogoTextureRequests {
 
  private:
   std::array<std::atomic<std::int32_t>, 2> words_{};
+  std::atomic<bool> logoShown_{false};
 };
 
 }  // namespace Application::Scene::World

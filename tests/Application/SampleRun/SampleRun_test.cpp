@@ -1347,10 +1347,27 @@ TEST_F(SampleRunEndToEnd, TheEnglishStartShowsTheRatingScreenAndTheLogoBeforeThe
   EXPECT_EQ(report.at("benchmark_results_shown"), "1");
 }
 
-// The rating screen's picture: the drawing device (headless) saves the back
-// buffer as "rating.png" while the screen shows, at the screen's size. The
-// run is stopped once the benchmark phase has begun.
-TEST_F(SampleRunEndToEnd, TheEnglishStartsRatingScreenIsSavedAsAPicture) {
+// A rectangle of a saved picture and whether the screen should be lit there.
+struct PictureRegion {
+  const char* name;
+  std::uint32_t x, y, width, height;
+  bool lit;
+};
+
+// The pixels of the region that are not black.
+std::uint64_t LitPixels(const TestSupport::PngImage& png, const PictureRegion& region) {
+  std::uint64_t lit = 0;
+  for (std::uint32_t y = region.y; y < region.y + region.height; ++y)
+    for (std::uint32_t x = region.x; x < region.x + region.width; ++x)
+      if (png.Rgb(x, y) != 0) ++lit;
+  return lit;
+}
+
+// The start-up screens' pictures: the drawing device (headless) saves the
+// back buffer as "rating.png" while the rating screen shows and as
+// "logo.png" while the logo shows, at the screen's size. The run is stopped
+// once the benchmark phase has begun.
+TEST_F(SampleRunEndToEnd, TheEnglishStartsRatingScreenAndLogoAreSavedAsPictures) {
   std::ofstream(data_ / "config.ini", std::ios::trunc)
       << "[GORVA_BENCHMARK]\r\nLANGUAGE=1\r\nCHARACTER=0\r\nRESOLUTION=1\r\n";
   const fs::path reportFile = folder_.Path() / "report.txt";
@@ -1362,43 +1379,74 @@ TEST_F(SampleRunEndToEnd, TheEnglishStartsRatingScreenIsSavedAsAPicture) {
       "off", "drawing");
   ASSERT_EQ(PhaseIds(ReportPhases(reportFile)),
             (std::vector<int>{kRatingPhase, kLogoPhase, kBenchmarkPhase}));
-  TestSupport::PngImage png;
-  std::string why;
-  ASSERT_TRUE(
-      TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / "rating.png").string()), &png, &why))
-      << why;
-  ASSERT_EQ(png.width, 1280u);
-  ASSERT_EQ(png.height, 720u);
-  // The card, scaled to 60 % of the 720 lines (432) about the screen's
-  // centre: 326 x 432 at (477, 144). Its inner part is the card's own
-  // picture; the screen beside, above and below it stays black (the
-  // pointer's corner, top left, is left out).
-  struct Region {
-    const char* name;
-    std::uint32_t x, y, width, height;
-    bool lit;
+  const auto decode = [this](const char* file, TestSupport::PngImage* png) {
+    std::string why;
+    ASSERT_TRUE(TestSupport::DecodePng(TestSupport::ReadWholeFile((ShotFolder() / file).string()), png, &why))
+        << file << ": " << why;
+    ASSERT_EQ(png->width, 1280u);
+    ASSERT_EQ(png->height, 720u);
   };
-  const Region regions[] = {
-      {"the card's inner part", 497, 164, 286, 392, true},
-      {"left of the card", 200, 300, 200, 120, false},
-      {"right of the card", 880, 300, 200, 120, false},
-      {"above the card", 540, 40, 200, 60, false},
-      {"below the card", 540, 620, 200, 60, false},
-      {"the top right corner", 1216, 0, 64, 64, false},
-      {"the bottom left corner", 0, 656, 64, 64, false},
-      {"the bottom right corner", 1216, 656, 64, 64, false},
-  };
-  for (const Region& region : regions) {
-    SCOPED_TRACE(region.name);
-    std::uint64_t lit = 0;
-    for (std::uint32_t y = region.y; y < region.y + region.height; ++y)
-      for (std::uint32_t x = region.x; x < region.x + region.width; ++x)
-        if (png.Rgb(x, y) != 0) ++lit;
-    const std::uint64_t all = std::uint64_t{region.width} * region.height;
-    if (region.lit)
-      EXPECT_GT(lit * 2, all) << lit << " of " << all << " pixels lit: the card is not drawn there";
-    else
-      EXPECT_EQ(lit, 0u) << "the screen around the card is not black";
+  {
+    SCOPED_TRACE("rating.png");
+    TestSupport::PngImage png;
+    ASSERT_NO_FATAL_FAILURE(decode("rating.png", &png));
+    // The card, scaled to 60 % of the 720 lines (432) about the screen's
+    // centre: 326 x 432 at (477, 144). Its inner part is the card's own
+    // picture; the screen beside, above and below it stays black (the
+    // pointer's corner, top left, is left out).
+    const PictureRegion regions[] = {
+        {"the card's inner part", 497, 164, 286, 392, true},
+        {"left of the card", 200, 300, 200, 120, false},
+        {"right of the card", 880, 300, 200, 120, false},
+        {"above the card", 540, 40, 200, 60, false},
+        {"below the card", 540, 620, 200, 60, false},
+        {"the top right corner", 1216, 0, 64, 64, false},
+        {"the bottom left corner", 0, 656, 64, 64, false},
+        {"the bottom right corner", 1216, 656, 64, 64, false},
+    };
+    for (const PictureRegion& region : regions) {
+      SCOPED_TRACE(region.name);
+      const std::uint64_t lit = LitPixels(png, region);
+      const std::uint64_t all = std::uint64_t{region.width} * region.height;
+      if (region.lit)
+        EXPECT_GT(lit * 2, all) << lit << " of " << all << " pixels lit: the card is not drawn there";
+      else
+        EXPECT_EQ(lit, 0u) << "the screen around the card is not black";
+    }
+  }
+  {
+    SCOPED_TRACE("logo.png");
+    TestSupport::PngImage png;
+    ASSERT_NO_FATAL_FAILURE(decode("logo.png", &png));
+    // The logo's frame, 256 x 64 at the screen's centre (512, 328): the word
+    // mark, white on the frame's black, faded in by the time the picture is
+    // taken. Every other pixel of the screen is black (the pointer's corner,
+    // top left, left out).
+    const PictureRegion logo{"the logo's frame", 512, 328, 256, 64, true};
+    const PictureRegion pointer{"the pointer's corner", 0, 0, 64, 64, false};
+    const auto inside = [](const PictureRegion& region, std::uint32_t x, std::uint32_t y) {
+      return x >= region.x && x < region.x + region.width && y >= region.y && y < region.y + region.height;
+    };
+    std::uint64_t litOutside = 0;
+    std::uint32_t brightest = 0;
+    for (std::uint32_t y = 0; y < png.height; ++y) {
+      for (std::uint32_t x = 0; x < png.width; ++x) {
+        const std::uint32_t rgb = png.Rgb(x, y);
+        if (inside(logo, x, y)) {
+          brightest = std::max({brightest, rgb >> 16 & 0xFFu, rgb >> 8 & 0xFFu, rgb & 0xFFu});
+        } else if (rgb != 0 && !inside(pointer, x, y)) {
+          ++litOutside;
+        }
+      }
+    }
+    const std::uint64_t lit = LitPixels(png, logo);
+    // The word mark covers a good part of its frame but not all of it.
+    EXPECT_GT(lit * 20, std::uint64_t{logo.width} * logo.height)
+        << lit << " pixels lit: the logo is not drawn";
+    EXPECT_LT(lit * 2, std::uint64_t{logo.width} * logo.height)
+        << lit << " pixels lit: more than the word mark";
+    EXPECT_GE(brightest, 200u) << "the word mark has not faded in";
+    EXPECT_EQ(litOutside, 0u) << "the screen around the logo is not black";
   }
 }
 

@@ -153,8 +153,10 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                                              "data/x0/73",
                                              "data/x0/f1"};
   EXPECT_EQ(paths, expected);
-  // The logo's 15 frames.
-  EXPECT_EQ(logoFrames.size(), 15u);
+  // The logo's 15 frames, its style file and the skin file that plays them.
+  EXPECT_EQ(logoFrames.size(), 17u);
+  EXPECT_EQ(std::count(logoFrames.begin(), logoFrames.end(), LogoSkinPath()), 1);
+  EXPECT_EQ(std::count(logoFrames.begin(), logoFrames.end(), LogoStylePath()), 1);
   // Five music banks, four ambience banks, five effect banks and the credits.
   EXPECT_EQ(sounds.size(), 15u);
   // The eight presets' characters: a skeleton and eight part models each,
@@ -278,6 +280,11 @@ const Damage kDamages[] = {
      [](std::string) { return MakeToolkitStyleDocument(); }, "is not in the toolkit's container"},
     {"toolkit skin file stored in the clear", "client/tovi/system/common/default.skin",
      [](std::string) { return MakeToolkitSkinDocument(); }, "is not in the toolkit's container"},
+    {"logo skin file stored in the clear", "client/tovi/system/common/yorblogo/YorbLogo.skin",
+     [](std::string) { return MakeLogoSkinDocument(); }, "is not in the toolkit's container"},
+    {"logo form without its picture", "client/tovi/system/common/YorbLogoPhaseHd.form",
+     [](std::string b) { return b.replace(b.find("Image_Logo"), 10, "Image_Mark"); },
+     "has no element named Image_Logo"},
     {"rating form without the picture's border", "client/tovi/system/common/ESRB.form",
      [](std::string b) { return b.replace(b.find("Border_ESRB"), 11, "Border_Card"); },
      "has no element named Border_ESRB"},

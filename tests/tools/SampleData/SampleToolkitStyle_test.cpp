@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,9 @@
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
 #include "Component/source/Tovi/Input/CursorNames.h"
 #include "Component/source/Tovi/ThreadRegistries.h"
+#include "Component/source/Tovi/Utility/AnimationSkin.h"
 #include "Component/source/Tovi/Utility/File.h"
+#include "Component/source/Tovi/Utility/SkinResources.h"
 #include "Component/source/Tovi/Utility/StyleResources.h"
 #include "Component/source/Tovi/Utility/ToolkitContainer.h"
 #include "Component/source/Xml/DOMParser.h"
@@ -34,6 +37,7 @@
 #include "tests/support/TempFolder.h"
 #include "tools/SampleData/SampleDataSet.h"
 #include "tools/SampleData/SampleSelfCheck.h"
+#include "tools/SampleData/SampleStartupScreens.h"
 #include "tools/ToviFile/ToviFileWriter.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -105,11 +109,11 @@ class SampleToolkitStyleTest : public ToolkitFileTest {
   void WriteToolkitFiles() {
     std::vector<SampleFile> files;
     AppendToolkitStyleFiles(&files);
-    ASSERT_EQ(files.size(), 2u);
-    written_ = files.front();
-    skin_ = files.back();
-    WriteData(written_.path, Text(written_.bytes));
-    WriteData(skin_.path, Text(skin_.bytes));
+    // The default style and skin, then the logo's.
+    ASSERT_EQ(files.size(), 4u);
+    written_ = files[0];
+    skin_ = files[1];
+    for (const SampleFile& file : files) WriteData(file.path, Text(file.bytes));
   }
 
   SampleFile written_;
@@ -300,6 +304,118 @@ TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsAFileTheToolkitCouldNotUse) {
   FileKind kind = FileKind::kSettings;
   EXPECT_TRUE(SelfCheck::KindOfPath(path, &kind));
   EXPECT_EQ(kind, FileKind::kToolkitStyle);
+}
+
+Tovi::Utility::AnimationClockTime gLogoNow = 0;
+Tovi::Utility::AnimationClockTime LogoClock() {
+  return gLogoNow;
+}
+
+// The logo screen's picture style, read from the data set's files by the
+// toolkit as the logo form names it, draws the animation skin; the skin file
+// registers the 15 frames' pictures and nothing else; played on a clock of
+// the test's, the animation shows frame k from k frame times after its start
+// and then keeps the last, fully faded-in frame.
+TEST_F(SampleToolkitStyleTest, TheLogosPictureStylePlaysTheFramesInTurnAndHoldsTheLast) {
+  ASSERT_NO_FATAL_FAILURE(WriteToolkitFiles());
+  const Tovi::Utility::StyleResources& styles = Tovi::Utility::AcquireStyleResources(kLogoStyleName);
+  const Tovi::Utility::SkinResources* skins = styles.GetSkins();
+  ASSERT_NE(skins, nullptr);
+  ASSERT_EQ(skins->GetImages().size(), static_cast<std::size_t>(kLogoFrameCount));
+  for (std::int32_t n = 0; n < kLogoFrameCount; ++n) {
+    std::string image = skins->GetImages()[static_cast<std::size_t>(n)];
+    std::replace(image.begin(), image.end(), '\\', '/');
+    EXPECT_EQ(image, "/" + LogoFramePath(n)) << "the frame's skin asks for another texture";
+  }
+  const Tovi::Utility::WidgetStyleTable* table = styles.FindWidget(kLogoWidget);
+  ASSERT_NE(table, nullptr);
+  const Tovi::Utility::WidgetStyle* style = table->FindStyle(kLogoSkin);
+  ASSERT_NE(style, nullptr);
+  ASSERT_NE(style->FindParts("Frame"), nullptr);
+  const Tovi::Utility::Skin* animation = style->FindParts("Frame")->FindProperty("SkinNormal").skin;
+  ASSERT_NE(animation, nullptr);
+  ASSERT_EQ(animation->GetKind(), Tovi::Utility::SkinKind::kAnimation);
+
+  constexpr Tovi::Utility::AnimationClockTime kStart = 5000;
+  gLogoNow = kStart;
+  Tovi::Utility::AnimationSkinStates states(&LogoClock);
+  float offset[2] = {0.0f, 0.0f};
+  for (std::int32_t k = 0; k < kLogoFrameCount; ++k) {
+    // Each update a millisecond into frame k's time: one show hands over
+    // per update.
+    gLogoNow =
+        kStart + static_cast<Tovi::Utility::AnimationClockTime>(k) * kLogoFrameTimeMs + (k > 0 ? 1 : 0);
+    EXPECT_EQ(Tovi::Utility::UpdateAnimationSkin(states, *animation, offset),
+              skins->FindSkin(LogoFrameSkinName(k)))
+        << "at frame " << k;
+  }
+  gLogoNow = kStart + 60000;
+  EXPECT_EQ(Tovi::Utility::UpdateAnimationSkin(states, *animation, offset),
+            skins->FindSkin(LogoFrameSkinName(kLogoFrameCount - 1)));
+  Tovi::FinalizeThreadRegistries();
+}
+
+// The logo's style and skin files as the self-check reads them, whole and
+// damaged in the ways that would keep the logo off the screen.
+TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsALogoStyleOrSkinTheLogoCouldNotShow) {
+  const auto wrap = [](const std::string& path, const std::string& text) {
+    const std::vector<char> bytes = ToviFile::Wrap(path, text);
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const std::string skin = MakeLogoSkinDocument();
+  const std::string style = MakeLogoStyleDocument();
+  const std::string lastShow = "SkinElement=\"YorbLogo_14\"";
+  struct Case {
+    const char* label;
+    std::string path;
+    Bytes bytes;
+    const char* finding;  // empty: the check passes
+  };
+  const Case cases[] = {
+      {"the skin as written", LogoSkinPath(), MakeLogoSkinFile(), ""},
+      {"the style as written", LogoStylePath(), MakeLogoStyleFile(), ""},
+      {"a frame's skin misnamed", LogoSkinPath(),
+       wrap(LogoSkinPath(), replaced(skin, "Name=\"YorbLogo_3\"", "Name=\"YorbLogo_33\"")),
+       "has no image skin YorbLogo_3"},
+      {"another picture registered", LogoSkinPath(),
+       wrap(LogoSkinPath(), replaced(skin, "YorbLogoPhaseHd_5.png", "shapes.png")), "YorbLogo_5 shows"},
+      {"an extra picture registered", LogoSkinPath(),
+       wrap(LogoSkinPath(),
+            replaced(skin, "<ImageSkins>", "<ImageSkins><ImageSkin Name=\"Extra\" ImageSource=\"/x.png\"/>")),
+       "registers 16 images"},
+      {"the frames shown out of order", LogoSkinPath(),
+       wrap(LogoSkinPath(), replaced(skin, "SkinElement=\"YorbLogo_2\"", "SkinElement=\"YorbLogo_1\"")),
+       "does not show YorbLogo_2"},
+      {"the last frame not held", LogoSkinPath(),
+       wrap(LogoSkinPath(), replaced(skin, lastShow + " Time=\"0\"", lastShow + " Time=\"60\"")),
+       "does not show YorbLogo_14 for good"},
+      {"no animation", LogoSkinPath(),
+       wrap(LogoSkinPath(), replaced(skin, "AnimationSkin Name=\"YorbLogo\"", "AnimationSkin Name=\"Logo\"")),
+       "has no animation skin YorbLogo"},
+      {"the style naming the default skin", LogoStylePath(),
+       wrap(LogoStylePath(), replaced(style, kLogoSkinName, kToolkitSkinName)), "not system/common/yorblogo"},
+      {"the picture's style misnamed", LogoStylePath(),
+       wrap(LogoStylePath(), replaced(style, "Name=\"YorbLogo\"", "Name=\"Logo\"")),
+       "widget Image has no style YorbLogo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string problem = CheckToolkitStyle(c.path, c.bytes);
+    if (std::string(c.finding).empty()) {
+      EXPECT_EQ(problem, "");
+    } else {
+      EXPECT_NE(problem.find(c.finding), std::string::npos) << problem;
+    }
+    FileKind kind = FileKind::kSettings;
+    EXPECT_TRUE(SelfCheck::KindOfPath(c.path, &kind));
+    EXPECT_EQ(kind, FileKind::kToolkitStyle);
+  }
 }
 
 // OpenSSL's Blowfish reads each 8-byte block as two big-endian words; the

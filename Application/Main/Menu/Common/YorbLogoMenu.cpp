@@ -130,6 +130,7 @@ void YorbLogoMenu::OnTimer() {
   ++ticks_;
   if (d == 0) {
     Open(true);
+    host_.GetTextureRequests().MarkLogoShown();
     PlayLogoSound(1.0f);
   } else if (d == kShowTicks) {
     StopTimer();

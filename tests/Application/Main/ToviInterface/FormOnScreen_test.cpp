@@ -1,15 +1,18 @@
 // A form on the screen: the sample data's rating form (a stretched window
-// holding the centred card's border and its picture), style and skin files
-// below a temporary toolkit root, loaded and opened by a menu as the rating
-// screen does, ticked by the host and replayed by the real window actors
-// over the toolkit's skins. The card must be drawn at its scaled, centred
-// place and nothing else on the screen.
+// holding the centred card's border and its picture) and logo form, style
+// and skin files below a temporary toolkit root, loaded and opened by a menu
+// as the start-up screens do, ticked by the host and replayed by the real
+// window actors over the toolkit's skins. The card must be drawn at its
+// scaled, centred place and nothing else on the screen; the logo's picture
+// must hold exactly the frames the scene loads for the logo.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "Application/Scene/Actor/Window/WindowSystem.h"
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Application/Scene/World/LogoTextureRequests.h"
 #include "Component/source/Tovi/Controls/Border.h"
 #include "Component/source/Tovi/Markup/XamlControlContainer.h"
 #include "Component/source/Tovi/Markup/XamlReaderAsync.h"
@@ -50,6 +54,7 @@ constexpr int kScreenHeight = 720;
 constexpr int kCardWidth = static_cast<int>(SampleData::kRatingCardWidth);
 constexpr int kCardHeight = static_cast<int>(SampleData::kRatingCardHeight);
 constexpr const char* kRatingForm = "client/tovi/system/common/ESRB.form";
+constexpr const char* kLogoForm = "client/tovi/system/common/YorbLogoPhaseHd.form";
 // 60 % of 720 lines over the card's 318.
 constexpr const char* kCardScale = "1.358";
 constexpr int kTicks = 4;
@@ -71,6 +76,12 @@ class CardMenu final : public Element::Window::XamlMenuBase {
     border->SetValueFromString(Yorb::Misc::Utf8String("RenderTransform.ScaleY"),
                                Yorb::Misc::Utf8String(kCardScale));
   }
+};
+
+// A menu over a form that changes nothing once it has loaded.
+class PlainMenu final : public Element::Window::XamlMenuBase {
+ public:
+  using XamlMenuBase::XamlMenuBase;
 };
 
 // The toolkit's classes and events, registered before the desktop (the
@@ -110,6 +121,8 @@ class FormOnScreenTest : public ::Tovi::Utility::ToolkitFileTest {
     ToolkitFileTest::SetUp();
     WriteToolkit(SampleData::kToolkitStyleName, Text(SampleData::MakeToolkitStyleFile()));
     WriteToolkit(SampleData::kToolkitSkinName, Text(SampleData::MakeToolkitSkinFile()));
+    WriteToolkit(SampleData::kLogoStyleName, Text(SampleData::MakeLogoStyleFile()));
+    WriteToolkit(SampleData::kLogoSkinName, Text(SampleData::MakeLogoSkinFile()));
   }
   FormOnScreenTest() {
     ::Tovi::InstallThreadContext().GetRenderQueue().clear();
@@ -146,8 +159,8 @@ class FormOnScreenTest : public ::Tovi::Utility::ToolkitFileTest {
   }
   // Loads the form in the background as the menus do and waits (bounded)
   // until it is there.
-  void Load(CardMenu& menu) {
-    ASSERT_TRUE(menu.LoadFormFromMemory(text.data(), static_cast<std::uint32_t>(text.size())));
+  void Load(Element::Window::XamlMenuBase& menu, const std::string& form) {
+    ASSERT_TRUE(menu.LoadFormFromMemory(form.data(), static_cast<std::uint32_t>(form.size())));
     for (int i = 0; i < kMaxLoadWaits && !menu.IsLoaded(); ++i) {
       ::Tovi::Markup::XamlReaderAsync::UpdateLoader();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -173,6 +186,7 @@ class FormOnScreenTest : public ::Tovi::Utility::ToolkitFileTest {
   W::WindowSystem system{WindowServices()};
   Scene::Actor::TalmereActorContainer actors;
   const std::string text = SampleData::MakeStartupFormDocument(kRatingForm);
+  const std::string logoText = SampleData::MakeStartupFormDocument(kLogoForm);
 };
 
 // The menu opens its form's window through the desktop (a window only made
@@ -183,7 +197,7 @@ class FormOnScreenTest : public ::Tovi::Utility::ToolkitFileTest {
 // nothing but the card is drawn, so the screen around it stays black.
 TEST_F(FormOnScreenTest, TheRatingFormOpenedByAMenuPlacesItsCardScaledAndCentred) {
   CardMenu menu(&container);
-  Load(menu);
+  Load(menu, text);
   ASSERT_TRUE(menu.Open(false));
   const std::vector<std::string> calls = Draw();
 
@@ -210,6 +224,39 @@ TEST_F(FormOnScreenTest, TheRatingFormOpenedByAMenuPlacesItsCardScaledAndCentred
   }
   for (const std::string& call : calls)
     EXPECT_FALSE(call.starts_with("rect ")) << "something besides the card was drawn: " << call;
+}
+
+// The logo form's picture takes the logo's style from the logo's own style
+// file: its renderer holds the texture of every one of the 15 frames, by the
+// paths the scene world loads for the logo, and no other texture (an image
+// that never loads would keep the animation from being drawn). Until the
+// frames have loaded (the double hands none out) nothing is drawn.
+TEST_F(FormOnScreenTest, TheLogoFormOpenedByAMenuHoldsTheLogoFramesOnly) {
+  PlainMenu menu(&container);
+  Load(menu, logoText);
+  // What the desktop's own elements hold (its pointer's shapes) before the
+  // logo shows.
+  Draw();
+  const std::map<std::string, int> before = textures.held;
+  ASSERT_TRUE(menu.Open(false));
+  const std::vector<std::string> calls = Draw();
+
+  std::set<std::string> frames;
+  for (std::int32_t n = 0; n < Scene::World::LogoTextureRequests::kLogoCount; ++n) {
+    char path[128];
+    Scene::World::LogoTextureRequests::LogoPath(n, path, sizeof path);
+    frames.insert(path);
+    EXPECT_GT(textures.held[path], 0) << "the logo's skin does not hold " << path;
+  }
+  for (const auto& [name, count] : textures.held) {
+    const auto held = before.find(name);
+    if (count > (held != before.end() ? held->second : 0))
+      EXPECT_EQ(1u, frames.count(name)) << "the logo's skin holds another texture: " << name;
+  }
+  for (const std::string& call : calls) {
+    EXPECT_FALSE(call.starts_with("texture ") || call.starts_with("rect "))
+        << "drawn before the frames loaded: " << call;
+  }
 }
 
 }  // namespace

@@ -589,20 +589,32 @@ void MapCutWorld::CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObje
   figures.maxCapeSwing = std::max(figures.maxCapeSwing, std::sqrt(sum));
 }
 
+std::string MapCutWorld::TakeStartupShotName() {
+  World::LogoTextureRequests& requests = GetLogoRequests();
+  const auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now().time_since_epoch())
+                                                  .count());
+  // The logo follows the rating screen: once it shows, the rating's picture
+  // is no longer due.
+  if (requests.IsLogoShown()) {
+    if (logoShotTaken_) return {};
+    if (logoShownMs_ == 0) logoShownMs_ = now;
+    if (now - logoShownMs_ < kLogoShotDelayMs) return {};
+    logoShotTaken_ = true;
+    return "logo";
+  }
+  if (ratingShotTaken_ ||
+      requests.GetState(World::LogoTextureRequests::kRating) != World::LogoTextureRequests::kReady)
+    return {};
+  if (ratingReadyMs_ == 0) ratingReadyMs_ = now;
+  if (now - ratingReadyMs_ < kRatingShotDelayMs) return {};
+  ratingShotTaken_ = true;
+  return "rating";
+}
+
 std::string MapCutWorld::TakeSceneShotName() {
   const std::string scene = CurrentSceneName();
-  if (scene.empty()) {
-    if (ratingShotTaken_ ||
-        GetLogoRequests().GetState(World::LogoTextureRequests::kRating) != World::LogoTextureRequests::kReady)
-      return {};
-    const auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    std::chrono::steady_clock::now().time_since_epoch())
-                                                    .count());
-    if (ratingReadyMs_ == 0) ratingReadyMs_ = now;
-    if (now - ratingReadyMs_ < kRatingShotDelayMs) return {};
-    ratingShotTaken_ = true;
-    return "rating";
-  }
+  if (scene.empty()) return TakeStartupShotName();
   SceneFigures& figures = figures_[scene];
   if (figures.shotTaken) return {};
   // A scene whose view no cut camera sets is taken once it has been settled

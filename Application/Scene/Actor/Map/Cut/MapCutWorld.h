@@ -213,6 +213,10 @@ class MapCutWorld final : private MapCutDrawParts,
   // card has loaded. The screen then shows the card for five seconds once
   // its fade-in has ended, so the picture falls inside that time.
   static constexpr std::uint64_t kRatingShotDelayMs = 2500;
+  // The logo's picture ("logo"): taken once, this long after the logo screen
+  // opened. The screen stays two seconds and its frames fade the word mark in
+  // within the first second, so the picture shows the full mark.
+  static constexpr std::uint64_t kLogoShotDelayMs = 1300;
 
   // `reportPath`: where the per-scene lines go (empty: the state report named
   // by CORVANE_STATE_REPORT, none without it).
@@ -266,9 +270,11 @@ class MapCutWorld final : private MapCutDrawParts,
     planeFade_.Clear();
     ReleaseMap();
   }
-  // ISceneShotSource: the rating screen once, then each scene once, when its
-  // map has settled.
+  // ISceneShotSource: the rating screen once, the logo once, then each scene
+  // once, when its map has settled.
   std::string TakeSceneShotName() override;
+  // Before any scene: the rating screen's picture, then the logo's.
+  std::string TakeStartupShotName();
 
   // The library layout's blocks as the map streams them: a block's instances
   // are built (its share groups get their slots), a block goes.
@@ -331,9 +337,14 @@ class MapCutWorld final : private MapCutDrawParts,
   // The cuts' black fade, and the renderer's shadow splits at the last frame.
   MapCutPlaneFade planeFade_;
   ShadowSplitMeter shadowSplits_;
-  // The post-effect chain's glare and depth-of-field runs at the last frame.
+  // The start-up pictures: when the rating card was first seen loaded and
+  // the logo first seen shown (steady-clock milliseconds), and whether each
+  // picture was taken.
   std::uint64_t ratingReadyMs_ = 0;
   bool ratingShotTaken_ = false;
+  std::uint64_t logoShownMs_ = 0;
+  bool logoShotTaken_ = false;
+  // The post-effect chain's glare and depth-of-field runs at the last frame.
   std::uint64_t glareRuns_ = 0;
   std::uint64_t depthOfFieldRuns_ = 0;
 };

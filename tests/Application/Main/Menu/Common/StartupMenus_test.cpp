@@ -126,8 +126,10 @@ TEST(StartupMenusTest, TheEnglishStartRunsItsTimesOnTheClock) {
   ASSERT_EQ(1u, run.host.sounds.size()) << "the first tick of the prepared logo";
   EXPECT_EQ(YorbLogoMenu::kSoundId, run.host.sounds[0].id);
   EXPECT_EQ(0.0f, run.host.sounds[0].first);
+  EXPECT_FALSE(run.host.textures.IsLogoShown()) << "prepared behind the rating screen, not yet shown";
   run.Frame();
   EXPECT_TRUE(logo->IsOpened());
+  EXPECT_TRUE(run.host.textures.IsLogoShown()) << "the scene side is told the logo shows";
   ASSERT_EQ(2u, run.host.sounds.size());
   EXPECT_EQ(1.0f, run.host.sounds[1].first);
   EXPECT_EQ(1.0f, run.host.sounds[1].last);
