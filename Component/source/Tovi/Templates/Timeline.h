@@ -128,8 +128,9 @@ class Timeline : public Threading::TimerCallbackBase,
     }
     TickSlow(progress);
   }
-  // The timer pass's look ahead: stage 0 asks for the clock, target and the
-  // derived class's first line; a derived class adds what they lead to.
+  // The timer pass's look ahead: stage 0 asks for the target cache's line
+  // (with a derived class's run state) and the next; a derived class adds
+  // what those lead to in stage 1.
   void PrefetchForFiring(int stage) const override;
   // The lines a tick and an update of this timeline read first: the
   // object's first (the virtual table pointer and the step's state) and the

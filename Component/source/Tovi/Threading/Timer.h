@@ -73,7 +73,8 @@ class Timer final {
   // pass calls the callback afterwards: the timer may be gone when that
   // returns. `pass` numbers the thread's passes: a timer that fired in this
   // pass does not fire again in it, even when re-listed meanwhile.
-  TimerCallbackBase* Step(ClockTime now, std::uint64_t pass, ClockTime& wake);
+  // Defined beside the pass, its only user.
+  inline TimerCallbackBase* Step(ClockTime now, std::uint64_t pass, ClockTime& wake);
 
   // No virtual table: the timer fills one 64-byte line, which its owners
   // align it to, so a pass's look at a timer reads one line.

@@ -22,6 +22,8 @@ constexpr std::size_t kPrefetchTimer = 4;
 constexpr std::size_t kPrefetchCallback = 3;
 constexpr std::size_t kPrefetchStage0 = 2;
 constexpr std::size_t kPrefetchStage1 = 1;
+// The cache line size the prefetches step by.
+constexpr std::uintptr_t kLine = 64;
 // A new or re-listed entry is looked at by the next walk whatever the clock.
 constexpr ClockTime kLookNow = 0;
 // The scan passes a removed entry by (and a look at it, with the clock at
@@ -59,7 +61,7 @@ void TimerLists::MergeFrom(ThreadContextSlot& other) {
   for (const auto* list : {&worker.active_, &worker.pending_}) {
     for (const Entry& entry : *list) {
       if (!entry.removed) {
-        pending_.push_back({entry.timer, kLookNow, false});
+        pending_.push_back({entry.timer, kLookNow, false, entry.lookAhead});
       }
     }
   }
@@ -69,7 +71,8 @@ void TimerLists::MergeFrom(ThreadContextSlot& other) {
 }
 
 void TimerLists::Append(Timer& timer) {
-  pending_.push_back({&timer, kLookNow, false});
+  const TimerCallbackBase* callback = timer.callback_;
+  pending_.push_back({&timer, kLookNow, false, callback != nullptr && callback->PrefetchesForFiring()});
   ++timer.liveEntries_;
 }
 
@@ -184,31 +187,41 @@ std::size_t TimerLists::NextAwake(std::size_t from, ClockTime now) const {
   return from;
 }
 
-void TimerLists::PrefetchAhead(std::size_t index, ClockTime now) const {
+inline void TimerLists::PrefetchAhead(std::size_t index, ClockTime now) const {
   // Hints only: a prefetch never faults, whatever address an entry leads
   // to. What is read to find the addresses is live: an entry marked removed
   // is passed by (its timer may be gone), and a timer's callback pointer is
   // cleared when the callback is destroyed.
   const Entry* entries = active_.data();
   const std::size_t size = active_.size();
-  const auto awake = [&](std::size_t at) {
-    return at < size && !entries[at].removed && now >= entries[at].wake;
-  };
-  if (awake(index + kPrefetchTimer)) {
-    __builtin_prefetch(entries[index + kPrefetchTimer].timer);
+  if (index + kPrefetchTimer >= size) {
+    return;
   }
-  if (awake(index + kPrefetchCallback)) {
+  // The lines on either side come too: a plain callback made with its
+  // timer, or an owner keeping what a firing reads next to its timer, sits
+  // there.
+  const auto timer = reinterpret_cast<std::uintptr_t>(entries[index + kPrefetchTimer].timer);
+  const std::uintptr_t last = timer + sizeof(Timer) - 1;
+  for (const std::uintptr_t address : {timer - kLine, timer, last, last + kLine}) {
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+  }
+  // The later steps only for the callbacks that asked: a plain timer's
+  // entry costs them one test each.
+  const auto looksAhead = [&](std::size_t at) {
+    return entries[at].lookAhead && !entries[at].removed && now >= entries[at].wake;
+  };
+  if (looksAhead(index + kPrefetchCallback)) {
     if (const TimerCallbackBase* callback = entries[index + kPrefetchCallback].timer->callback_) {
       __builtin_prefetch(callback);
     }
   }
-  if (awake(index + kPrefetchStage0)) {
+  if (looksAhead(index + kPrefetchStage0)) {
     const TimerCallbackBase* callback = entries[index + kPrefetchStage0].timer->callback_;
     if (callback != nullptr && callback->PrefetchesForFiring()) {
       callback->PrefetchForFiring(0);
     }
   }
-  if (awake(index + kPrefetchStage1)) {
+  if (looksAhead(index + kPrefetchStage1)) {
     const TimerCallbackBase* callback = entries[index + kPrefetchStage1].timer->callback_;
     if (callback != nullptr && callback->PrefetchesForFiring()) {
       callback->PrefetchForFiring(1);
@@ -216,30 +229,9 @@ void TimerLists::PrefetchAhead(std::size_t index, ClockTime now) const {
   }
 }
 
-void TimerLists::Walk(std::size_t first, ClockTime now) {
-  // By index, re-reading the list after every look: callbacks only mark
-  // entries or add to the pending list, but the list must stay safe to walk
-  // whatever they do.
-  for (std::size_t i = NextAwake(first, now); i < active_.size(); i = NextAwake(i + 1, now)) {
-    PrefetchAhead(i, now);
-    Entry& entry = active_[i];
-    if (entry.removed) {
-      continue;
-    }
-    Timer* timer = entry.timer;
-    if (i <= UINT32_MAX) {
-      timer->activeHint_ = static_cast<std::uint32_t>(i);
-    }
-    TimerCallbackBase* callback = timer->Step(now, passNumber_, entry.wake);
-    if (callback != nullptr) {
-      callback->OnTimer(timer->GetUserData());
-    }
-  }
-}
-
-// Defined beside the pass, its only caller, so the compiler can inline it
-// into the walk.
-TimerCallbackBase* Timer::Step(ClockTime now, std::uint64_t pass, ClockTime& wake) {
+// Defined before the pass, its only caller, and inline, so the compiler
+// inlines it into the walk.
+inline TimerCallbackBase* Timer::Step(ClockTime now, std::uint64_t pass, ClockTime& wake) {
   if (startTime_ == kNoTime) {
     startTime_ = now;
     if (due_ != kNoTime) {
@@ -280,6 +272,27 @@ TimerCallbackBase* Timer::Step(ClockTime now, std::uint64_t pass, ClockTime& wak
   firstPending_ = false;
   wake = period_ == kNoTime ? kNoTime : AddClockTime(now, period_);
   return callback_;
+}
+
+void TimerLists::Walk(std::size_t first, ClockTime now) {
+  // By index, re-reading the list after every look: callbacks only mark
+  // entries or add to the pending list, but the list must stay safe to walk
+  // whatever they do.
+  for (std::size_t i = NextAwake(first, now); i < active_.size(); i = NextAwake(i + 1, now)) {
+    PrefetchAhead(i, now);
+    Entry& entry = active_[i];
+    if (entry.removed) {
+      continue;
+    }
+    Timer* timer = entry.timer;
+    if (i <= UINT32_MAX) {
+      timer->activeHint_ = static_cast<std::uint32_t>(i);
+    }
+    TimerCallbackBase* callback = timer->Step(now, passNumber_, entry.wake);
+    if (callback != nullptr) {
+      callback->OnTimer(timer->GetUserData());
+    }
+  }
 }
 
 }  // namespace Tovi::Threading

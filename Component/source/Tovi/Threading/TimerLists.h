@@ -25,6 +25,10 @@ class TimerLists final : public ThreadContextSlot {
     // removed).
     ClockTime wake;
     bool removed;
+    // The timer's callback asked for the pass's look ahead when the entry
+    // was made (see TimerCallbackBase::PrefetchForFiring): the look ahead
+    // tests this bit alone for every other entry.
+    bool lookAhead;
   };
 
   // The calling thread's lists, or null when it has none yet.
@@ -61,7 +65,8 @@ class TimerLists final : public ThreadContextSlot {
   std::size_t NextAwake(std::size_t from, ClockTime now) const;
   // Asks for the memory the firing of the awake entries a few places after
   // `index` will read, each a step further the closer it comes.
-  void PrefetchAhead(std::size_t index, ClockTime now) const;
+  // Inlined into the walk, its only caller: it runs for every awake entry.
+  [[gnu::always_inline]] inline void PrefetchAhead(std::size_t index, ClockTime now) const;
 
   std::vector<Entry> active_;
   std::vector<Entry> pending_;
