@@ -49,10 +49,6 @@ float Lerp(float p, float q, float u) {
   return a + b;
 }
 
-EasingPoint Lerp(EasingPoint p, EasingPoint q, float u) {
-  return {Lerp(p.x, q.x, u), Lerp(p.y, q.y, u)};
-}
-
 // A double truncated toward zero into 64 bits, saturating; NaN reads 0.
 std::int64_t TruncateLength(double value) {
   if (std::isnan(value) || value <= 0.0) {
@@ -78,15 +74,20 @@ DoubleAnimationBase::DoubleAnimationBase() {
 
 DoubleAnimationBase::~DoubleAnimationBase() = default;
 
+float EvaluateEasingHeight(float control1Y, float control2Y, float u) {
+  // The curve runs from height 0 to height 1; each level interpolates the
+  // one above, every point rounded to float.
+  const float a = Lerp(0.0f, control1Y, u);
+  const float b = Lerp(control1Y, control2Y, u);
+  const float c = Lerp(control2Y, 1.0f, u);
+  const float d = Lerp(a, b, u);
+  const float e = Lerp(b, c, u);
+  return Lerp(d, e, u);
+}
+
 float EvaluateEasing(EasingPoint control1, EasingPoint control2, float u) {
-  constexpr EasingPoint kStart{0.0f, 0.0f};
-  constexpr EasingPoint kEnd{1.0f, 1.0f};
-  const EasingPoint a = Lerp(kStart, control1, u);
-  const EasingPoint b = Lerp(control1, control2, u);
-  const EasingPoint c = Lerp(control2, kEnd, u);
-  const EasingPoint d = Lerp(a, b, u);
-  const EasingPoint e = Lerp(b, c, u);
-  return Lerp(d, e, u).y;
+  // Only y is answered, and each coordinate is interpolated on its own.
+  return EvaluateEasingHeight(control1.y, control2.y, u);
 }
 
 DoubleAnimation::DoubleAnimation()
@@ -116,34 +117,40 @@ void DoubleAnimation::OnPropertyChanged(const DependencyPropertyChangedEventArgs
 
 std::int64_t DoubleAnimation::Prepare() {
   eased_ = false;
+  EasingPoint control1{0.0f, 0.0f};
+  EasingPoint control2{1.0f, 1.0f};
   const float a = fromAccelValue_.Get() == kNotSet ? kDefaultAccel : fromAccelValue_.Get();
   switch (static_cast<AccelType>(fromAccelType_.Get())) {
     case AccelType::Liner:
-      control1_ = {0.0f, 0.0f};
+      control1 = {0.0f, 0.0f};
       break;
     case AccelType::SpeedUp:
-      control1_ = {a, 0.0f};
+      control1 = {a, 0.0f};
       eased_ = true;
       break;
     case AccelType::SlowDown:
-      control1_ = {0.0f, a};
+      control1 = {0.0f, a};
       eased_ = true;
       break;
   }
   const float b = toAccelValue_.Get() == kNotSet ? kDefaultAccel : toAccelValue_.Get();
   switch (static_cast<AccelType>(toAccelType_.Get())) {
     case AccelType::Liner:
-      control2_ = {1.0f, 1.0f};
+      control2 = {1.0f, 1.0f};
       break;
     case AccelType::SpeedUp:
-      control2_ = {1.0f, 1.0f - b};
+      control2 = {1.0f, 1.0f - b};
       eased_ = true;
       break;
     case AccelType::SlowDown:
-      control2_ = {1.0f - b, 1.0f};
+      control2 = {1.0f - b, 1.0f};
       eased_ = true;
       break;
   }
+  control1X_ = control1.x;
+  control1Y_ = control1.y;
+  control2X_ = control2.x;
+  control2Y_ = control2.y;
 
   float current = 0.0f;
   FrameworkElement* target = StoryboardTargetTable::GetTarget(*this);
@@ -184,7 +191,7 @@ float DoubleAnimation::ComputeValue(std::int64_t t) {
                                                                            static_cast<std::uint32_t>(length)
                                                                      : scaled / length;
     const float u = static_cast<float>(thousandths) / 1000.0f;
-    const float y = EvaluateEasing(control1_, control2_, u);
+    const float y = EvaluateEasingHeight(control1Y_, control2Y_, u);
     value_ = start_ + (end_ - start_) * y;
   } else if (end_ > start_) {
     value_ = start_ + rate_ * static_cast<float>(t) / 1000.0f;
@@ -195,9 +202,7 @@ float DoubleAnimation::ComputeValue(std::int64_t t) {
 }
 
 void DoubleAnimation::Update(const TimelineProgress& progress) {
-  const Yorb::Misc::Utf8String* property = nullptr;
-  FrameworkElement* target = StoryboardTargetTable::Resolve(*this, property);
-  if (target == nullptr || property->GetByteLength() == 0) {
+  if (StoryboardTargetTable::ResolveWritable(*this) == nullptr) {
     return;
   }
   const float value = ComputeValue(progress.time);
@@ -205,7 +210,7 @@ void DoubleAnimation::Update(const TimelineProgress& progress) {
   // buffer per animation cost a cache line or two of each per frame.
   Yorb::Misc::Utf8String text;
   ValueTraits<float>::Format(value, text);
-  StoryboardTargetTable::WriteTarget(GetTargetCache(), text);
+  StoryboardTargetTable::WriteTarget(*this, text);
 }
 
 bool DoubleAnimation::GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const {

@@ -34,6 +34,9 @@ struct EasingPoint {
 // inner points `control1` and `control2` at parameter `u`, by repeated
 // linear interpolation with every intermediate point rounded to float.
 float EvaluateEasing(EasingPoint control1, EasingPoint control2, float u);
+// The same from the inner points' y coordinates alone (the x coordinates
+// never reach y): equal to EvaluateEasing bit for bit.
+float EvaluateEasingHeight(float control1Y, float control2Y, float u);
 
 // Moves a number from a start to an end value, linearly or along an easing
 // curve, over its Duration or at its Velocity (units per second). From, To
@@ -79,8 +82,8 @@ class DoubleAnimation : public DoubleAnimationBase {
 
   // Run state of the last preparation.
   bool IsEased() const { return eased_; }
-  EasingPoint GetControl1() const { return control1_; }
-  EasingPoint GetControl2() const { return control2_; }
+  EasingPoint GetControl1() const { return {control1X_, control1Y_}; }
+  EasingPoint GetControl2() const { return {control2X_, control2Y_}; }
   float GetStart() const { return start_; }
   float GetEnd() const { return end_; }
   float GetCurrentValue() const { return value_; }
@@ -93,15 +96,19 @@ class DoubleAnimation : public DoubleAnimationBase {
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
 
-  // The run state first, next to the timeline's own (see Timeline).
-  bool eased_ = false;
-  EasingPoint control1_{0.0f, 0.0f};
-  EasingPoint control2_{1.0f, 1.0f};
+  // What an update reads first, in the line the timeline's target cache
+  // begins (see Timeline): the curve's heights only, as the eased value
+  // never needs its x coordinates.
+  std::int64_t length_ = 0;
+  float control1Y_ = 0.0f;
+  float control2Y_ = 1.0f;
   float start_ = 0.0f;
   float end_ = 0.0f;
   float value_ = 0.0f;
   float rate_ = 0.0f;
-  std::int64_t length_ = 0;
+  bool eased_ = false;
+  float control1X_ = 0.0f;
+  float control2X_ = 1.0f;
 
   PropertyFloat from_;
   PropertyFloat to_;

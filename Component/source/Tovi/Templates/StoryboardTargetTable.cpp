@@ -69,47 +69,62 @@ FrameworkElement* StoryboardTargetTable::GetTarget(Timeline& timeline) {
   return element;
 }
 
+FrameworkElement* StoryboardTargetTable::ResolveWritable(Timeline& timeline) {
+  StoryboardTargetCache& cache = timeline.GetTargetCache();
+  const StoryboardTargetTable* table = Find();
+  if (table != nullptr && cache.generation == table->generation_ && cache.target != nullptr) {
+    return cache.target;
+  }
+  // Resolve keeps a target only when it has a property name.
+  const Yorb::Misc::Utf8String* property = nullptr;
+  Resolve(timeline, property);
+  return cache.target;
+}
+
 FrameworkElement* StoryboardTargetTable::Resolve(Timeline& timeline,
                                                  const Yorb::Misc::Utf8String*& property) {
   StoryboardTargetCache& cache = timeline.GetTargetCache();
+  Yorb::Misc::Utf8String& cachedProperty = timeline.GetCachedTargetProperty();
   const StoryboardTargetTable* table = Find();
-  if (table != nullptr && cache.table == table && cache.generation == table->generation_ &&
-      cache.target != nullptr) {
-    property = &cache.property;
+  if (table != nullptr && cache.generation == table->generation_ && cache.target != nullptr) {
+    property = &cachedProperty;
     return cache.target;
   }
+  // Nothing is kept until a target with a property name is found again: a
+  // name is resolved again on the next use.
+  cache.target = nullptr;
   FrameworkElement* target = GetTarget(timeline);
   if (target == nullptr) {
-    // Not kept: a name is resolved again on the next use.
-    cache.target = nullptr;
     property = nullptr;
     return nullptr;
   }
   table = Find();
-  cache.table = table;
-  cache.generation = table != nullptr ? table->generation_ : 0;
+  cachedProperty = GetTargetProperty(timeline);
+  property = &cachedProperty;
+  const std::string_view name(cachedProperty.GetBuffer(),
+                              static_cast<std::size_t>(cachedProperty.GetByteLength()));
+  if (table == nullptr || name.empty()) {
+    return target;
+  }
+  cache.generation = table->generation_;
   cache.target = target;
-  cache.property = GetTargetProperty(timeline);
   cache.record = nullptr;
-  const std::string_view name(cache.property.GetBuffer(),
-                              static_cast<std::size_t>(cache.property.GetByteLength()));
-  if (!name.empty() && name.find('.') == std::string_view::npos) {
+  if (name.find('.') == std::string_view::npos) {
     const DependencyProperty* record = nullptr;
     if (target->FindProperty(name, record) != nullptr) {
       cache.record = record;
     }
   }
-  property = &cache.property;
   return target;
 }
 
-bool StoryboardTargetTable::WriteTarget(const StoryboardTargetCache& cache,
-                                        const Yorb::Misc::Utf8String& text) {
+bool StoryboardTargetTable::WriteTarget(Timeline& timeline, const Yorb::Misc::Utf8String& text) {
+  const StoryboardTargetCache& cache = timeline.GetTargetCache();
   if (cache.record != nullptr) {
     return cache.target->SetValueFromString(*cache.record, text, Local);
   }
-  const std::string_view name(cache.property.GetBuffer(),
-                              static_cast<std::size_t>(cache.property.GetByteLength()));
+  const Yorb::Misc::Utf8String& property = timeline.GetCachedTargetProperty();
+  const std::string_view name(property.GetBuffer(), static_cast<std::size_t>(property.GetByteLength()));
   return cache.target->SetValueFromString(name, text, Local);
 }
 

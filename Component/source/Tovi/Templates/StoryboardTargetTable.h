@@ -27,20 +27,21 @@ struct StoryboardTargetRecord {
 
 class StoryboardTargetTable;
 
-// A timeline's copy of its resolved target and property, valid while the
-// table it came from has not changed since (same table, same generation).
-// It spares the animations a table look-up on every update.
+// A timeline's copy of its resolved target, valid while the thread's table
+// has not changed since (same generation: generations are unique in the
+// process, so no other table, nor this one after a change, matches). It
+// spares the animations a table look-up on every update. What an update
+// reads, in 24 bytes: an animation's run state shares its line. The
+// property's name is kept by the timeline apart from it.
 struct StoryboardTargetCache {
-  const StoryboardTargetTable* table = nullptr;
   std::uint64_t generation = 0;
+  // Null when nothing is cached; kept only for a target with a property
+  // name, so an update needs no other test.
   FrameworkElement* target = nullptr;
   // The property's record on the target, found by name when the cache is
   // filled, so a write skips the name search; null for an attached (dotted)
   // name or one the target lacks, which are written by name.
   const DependencyProperty* record = nullptr;
-  // Last: an update reads the fields above and this text's length, which
-  // share the first cache line; the name's bytes follow.
-  Yorb::Misc::Utf8String property;
 };
 
 // The animation targets of the thread's timelines, kept in the thread's
@@ -60,9 +61,12 @@ class StoryboardTargetTable final : public ThreadContextSlot {
   // GetTarget and GetTargetProperty together, through the timeline's cache;
   // the property is null when there is no target.
   static FrameworkElement* Resolve(Timeline& timeline, const Yorb::Misc::Utf8String*& property);
-  // Writes `text` at the local level to the target of a cache that
-  // Resolve just answered with a target.
-  static bool WriteTarget(const StoryboardTargetCache& cache, const Yorb::Misc::Utf8String& text);
+  // The target when it has a property name to animate (null otherwise),
+  // through the cache: the update's check, reading only the cache's line.
+  static FrameworkElement* ResolveWritable(Timeline& timeline);
+  // Writes `text` at the local level to the target of a timeline whose
+  // cache Resolve or ResolveWritable just filled with a target.
+  static bool WriteTarget(Timeline& timeline, const Yorb::Misc::Utf8String& text);
   // Empty when the timeline has no record.
   static const Yorb::Misc::Utf8String& GetTargetProperty(const Timeline& timeline);
   static void SetTarget(const Timeline& timeline, FrameworkElement* element);

@@ -66,6 +66,7 @@ Timeline::Timeline()
       speedRatio_(*this, kTimelineSpeedRatio, 1.0f) {
   BuildTypePath<Timeline>("Timeline");
   AddPropertyData(this, TimelineTable(&Timeline::GetOwnValue, &Timeline::SetOwnValue));
+  SetPrefetchesForFiring(true);
 }
 
 Timeline::~Timeline() {
@@ -118,6 +119,7 @@ std::int64_t Timeline::Prepare() {
   backwardIterations_ = 0;
   paused_ = false;
   running_ = true;
+  fastSpan_ = 0;
   const std::int64_t passes = reverse_ ? 2 : 1;
   limit_ = forever_ ? kForeverLimit : static_cast<std::int64_t>(count_) * passes;
   const std::int64_t pairLength = PairLength();
@@ -155,6 +157,7 @@ void Timeline::Restart(bool reversed) {
   forwardIterations_ = 0;
   backwardIterations_ = 0;
   running_ = true;
+  fastSpan_ = 0;
   OnRestart(reversed);
 }
 
@@ -166,7 +169,46 @@ void Timeline::OnTimer(int userData) {
   Tick({now, now, now, now, now});
 }
 
-void Timeline::Tick(const TimelineProgress& progress) {
+void Timeline::PrefetchForFiring(int stage) const {
+  // The pass asked for the first line (the step's state) and the timer's
+  // already.
+  if (stage == 0) {
+    __builtin_prefetch(&targetCache_);
+    // A derived class's state beyond the cache's line (a group's children).
+    __builtin_prefetch(reinterpret_cast<const char*>(&targetCache_) + 64);
+  }
+}
+
+void Timeline::OpenFastWindow() {
+  fastSpan_ = 0;
+  constexpr U64 kMaxLength = U64{1} << 32;
+  constexpr U64 kMaxIterations = U64{1} << 31;
+  // A speed-1 position equals the elapsed time only while a double holds
+  // it exactly (see TickSlow).
+  constexpr U64 kExactInDouble = U64{1} << 53;
+  if (paused_ || speed_ != 1.0f || beginOffset_ < 0 || U64(iterationLength_) - 1 >= kMaxLength - 1 ||
+      forwardIterations_ < 0 || forwardIterations_ >= limit_ || U64(forwardIterations_) >= kMaxIterations ||
+      U64(beginOffset_) >= kExactInDouble) {
+    return;
+  }
+  const U64 length = U64(iterationLength_);
+  const U64 start = U64(beginOffset_) + U64(forwardIterations_) * length;
+  const U64 end = start + length;
+  // The step's own checks, done once here: the elapsed time it starts from
+  // and every one inside the window are within the active period, unless
+  // the timeline runs forever.
+  if (end >= kExactInDouble ||
+      (!forever_ && (U64(elapsed_) > U64(activePeriod_) || end - 1 > U64(activePeriod_)))) {
+    return;
+  }
+  // A length of 1 leaves no time inside the iteration: no window.
+  fastFirst_ = static_cast<std::int64_t>(start + 1);
+  fastSpan_ = static_cast<std::uint32_t>(length - 1);
+  fastReversed_ = reverse_ && IsOdd(forwardIterations_);
+}
+
+void Timeline::TickSlow(const TimelineProgress& progress) {
+  fastSpan_ = 0;
   const std::int64_t now = progress.time;
   const std::int64_t delta = now - lastClock_;
   lastClock_ = now;
@@ -218,6 +260,9 @@ void Timeline::TickForward(std::int64_t t) {
     const U64 rest = U64(t) - start;
     if (U64(t) > start && rest < length) {
       const auto position = static_cast<std::int64_t>(rest);
+      // Before the update, which must be the last thing a step touches
+      // here.
+      OpenFastWindow();
       if (reverse_ && IsOdd(forwardIterations_)) {
         Update({static_cast<std::int64_t>(rest + length), iterationLength_ - position, pairLength,
                 iterationLength_, t});
@@ -263,6 +308,7 @@ void Timeline::TickForwardAcross(std::int64_t t) {
     const bool inIteration = U64(forwardIterations_) < (U64{1} << 31) && length < (U64{1} << 32) &&
                              U64(t) >= start && U64(t) - start < length;
     const auto rest = static_cast<std::int64_t>(inIteration ? U64(t) - start : Remainder(U64(t), length));
+    OpenFastWindow();
     if (rest != 0) {
       if (reverse_ && IsOdd(forwardIterations_)) {
         const auto pairTime = static_cast<std::int64_t>(inIteration ? U64(t) - (start - length)

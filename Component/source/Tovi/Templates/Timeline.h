@@ -26,6 +26,24 @@ struct TimelineProgress {
   bool operator==(const TimelineProgress&) const = default;
 };
 
+// What a timeline's inline step reads and writes (see Timeline::Tick): a
+// base of its own, so it follows the timer callback's table pointer (the
+// one Update is called through) in the object's first line, and a step
+// inside an iteration reads that line only.
+struct TimelineStepState {
+  std::int64_t lastClock_ = 0;
+  std::int64_t elapsed_ = 0;
+  // The inline step's window: the elapsed times from its first up to its
+  // first plus its span, exclusive (the current iteration less its start);
+  // a span of 0 is no window.
+  std::int64_t fastFirst_ = 0;
+  std::int64_t beginOffset_ = 0;
+  std::uint32_t fastSpan_ = 0;
+  // The window's iteration runs backward (an odd one with auto-reverse).
+  bool fastReversed_ = false;
+  bool reverse_ = false;
+};
+
 // The base of every animation object: a clock that, once begun, measures
 // toolkit time and applies the begin delay, speed, iteration length,
 // repetition and auto-reverse, handing the derived position to Update. A
@@ -36,7 +54,10 @@ struct TimelineProgress {
 // A timeline is its own timer callback: the callback's virtual table pointer
 // then shares the object's first line with the one Update is called
 // through, so a frame's firing reads one line less of it.
-class Timeline : public Threading::TimerCallbackBase, public SharedItem, public Animatable {
+class Timeline : public Threading::TimerCallbackBase,
+                 private TimelineStepState,
+                 public SharedItem,
+                 public Animatable {
  public:
   enum PropertyId : std::int32_t {
     kRepeatBehaviorId = 0,
@@ -64,7 +85,10 @@ class Timeline : public Threading::TimerCallbackBase, public SharedItem, public 
   // next timer pass ticks it at 0, later passes once per frame.
   virtual void Begin();
   virtual void Stop();
-  virtual void Pause() { paused_ = true; }
+  virtual void Pause() {
+    paused_ = true;
+    fastSpan_ = 0;
+  }
   virtual void Resume() { paused_ = false; }
   virtual void OnRestart(bool reversed) { OnIteration(reversed); }
   // Copies the properties into the run state and answers the active period.
@@ -78,8 +102,44 @@ class Timeline : public Threading::TimerCallbackBase, public SharedItem, public 
   // A collection of this timeline's children changed.
   virtual void OnChildrenChanged(std::int32_t change) { static_cast<void>(change); }
 
-  // One step of the clock at `progress.time`.
-  void Tick(const TimelineProgress& progress);
+  // One step of the clock at `progress.time`. Inline for the common step: a
+  // clock running forward inside the window the last step opened (the
+  // current iteration, away from its start) is a subtraction and the
+  // update; every other step takes the whole algebra.
+  void Tick(const TimelineProgress& progress) {
+    using U64 = std::uint64_t;
+    const std::int64_t now = progress.time;
+    const std::int64_t delta = now - lastClock_;
+    const U64 elapsed = U64(elapsed_) + U64(delta);
+    const U64 rest = elapsed - U64(fastFirst_);
+    if (rest < fastSpan_ && delta >= 0) {
+      lastClock_ = now;
+      elapsed_ = static_cast<std::int64_t>(elapsed);
+      // The window exists only for lengths below 2^32: no product wraps.
+      const auto position = static_cast<std::int64_t>(rest) + 1;
+      const auto iteration = static_cast<std::int64_t>(fastSpan_) + 1;
+      const std::int64_t t = static_cast<std::int64_t>(elapsed) - beginOffset_;
+      if (fastReversed_) {
+        Update({position + iteration, iteration - position, 2 * iteration, iteration, t});
+      } else {
+        Update({position, position, reverse_ ? 2 * iteration : iteration, iteration, t});
+      }
+      return;
+    }
+    TickSlow(progress);
+  }
+  // The timer pass's look ahead: stage 0 asks for the target cache's line
+  // (with a derived class's run state) and the next; a derived class adds
+  // what those lead to in stage 1.
+  void PrefetchForFiring(int stage) const override;
+  // The lines a tick and an update of this timeline read first: the
+  // object's first (the virtual table pointer and the step's state) and the
+  // target cache's (with a derived class's run state).
+  using HotLines = const void* [2];
+  void GetHotLines(HotLines& lines) const {
+    lines[0] = this;
+    lines[1] = &targetCache_;
+  }
   // Starts the run over at the start (or, reversed, at the end).
   void Restart(bool reversed);
 
@@ -102,7 +162,10 @@ class Timeline : public Threading::TimerCallbackBase, public SharedItem, public 
   bool IsRunning() const { return running_; }
   bool IsPaused() const { return paused_; }
   std::int64_t GetActivePeriod() const { return activePeriod_; }
-  void SetActivePeriod(std::int64_t period) { activePeriod_ = period; }
+  void SetActivePeriod(std::int64_t period) {
+    activePeriod_ = period;
+    fastSpan_ = 0;
+  }
   std::int64_t GetIterationLength() const { return iterationLength_; }
   std::int64_t GetPairLength() const { return PairLength(); }
   std::int64_t GetLimit() const { return limit_; }
@@ -111,6 +174,11 @@ class Timeline : public Threading::TimerCallbackBase, public SharedItem, public 
   std::int64_t GetBackwardIterations() const { return backwardIterations_; }
   Threading::Timer& GetTimer() { return timer_; }
   StoryboardTargetCache& GetTargetCache() { return targetCache_; }
+  // The property name the target cache was filled with.
+  Yorb::Misc::Utf8String& GetCachedTargetProperty() { return cachedTargetProperty_; }
+  // Whether the next forward step inside the current iteration takes the
+  // inline path.
+  bool HasFastWindow() const { return fastSpan_ != 0; }
 
  protected:
   // The timer's firing: a progress record with every field at the timer's
@@ -120,6 +188,15 @@ class Timeline : public Threading::TimerCallbackBase, public SharedItem, public 
  private:
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
+  // Every step but the inline one.
+  void TickSlow(const TimelineProgress& progress);
+  // Opens the inline step's window over the current iteration when the
+  // state allows one: not paused, speed 1, an iteration of 1 ms to 2^32 ms
+  // left before the limit, begin time not negative, the active period not
+  // ending inside it, positions a double holds exactly. A function of the
+  // state only, so it may run at any point of a step; every change of that
+  // state outside a step closes the window.
+  void OpenFastWindow();
   void TickForward(std::int64_t t);
   // The rest of a forward tick: boundaries passed, completion. Out of line,
   // so the common tick inside an iteration saves and restores little.
@@ -140,34 +217,35 @@ class Timeline : public Threading::TimerCallbackBase, public SharedItem, public 
                                            (reverse_ ? 2u : 1u));
   }
 
-  std::int64_t backwardIterations_ = 0;
-  std::int32_t count_ = 1;
   DependencyObject* parent_ = nullptr;
-  // The target cache, the fields every tick reads and the timer come last,
-  // each starting a cache line, where a derived class's own state follows
-  // (a group's children, an animation's run state): a frame of many
-  // timelines touches little else of each, and the timer pass asks for the
-  // lines on both sides of a timer ahead of its firing, which are then a
-  // root group's clock and its children.
-  alignas(64) StoryboardTargetCache targetCache_;
-  // One line: the clock, the run's lengths and counters, speed and flags.
-  alignas(64) std::int64_t lastClock_ = 0;
-  std::int64_t elapsed_ = 0;
-  std::int64_t beginOffset_ = 0;
-  std::int64_t activePeriod_ = 0;
-  std::int64_t iterationLength_ = 0;
+  // What the target cache was filled with, apart from it: only a write by
+  // name reads it.
+  Yorb::Misc::Utf8String cachedTargetProperty_;
+  // The rest of the clock, the timer and the target cache come last, each
+  // starting a cache line, and a derived class's own hot state follows the
+  // cache in its line (an animation's run state) or begins the next (a
+  // group's children): a frame of many timelines touches little else of
+  // each but the first line. The timer pass asks for those lines ahead of a
+  // firing.
+  //
+  // One line: the rest of the clock, which only the full step reads.
+  alignas(64) std::int64_t iterationLength_ = 0;
   // Counters are wider than a repeat count, so a forever-running timeline
   // never wraps them.
   std::int64_t forwardIterations_ = 1;
   std::int64_t limit_ = 1;
+  std::int64_t backwardIterations_ = 0;
+  std::int64_t activePeriod_ = 0;
   float speed_ = 1.0f;
+  std::int32_t count_ = 1;
   bool paused_ = false;
   bool forever_ = false;
-  bool reverse_ = false;
   bool running_ = false;
   // Listed only from Begin: most timelines are ticked by their group and
   // never by a timer of their own.
   alignas(64) Threading::Timer timer_{this, 0, Threading::Timer::Unlisted{}};
+  // Last: a derived class's first members share its line.
+  alignas(64) StoryboardTargetCache targetCache_;
 };
 
 }  // namespace Tovi::Templates

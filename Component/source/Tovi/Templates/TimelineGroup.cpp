@@ -1,5 +1,7 @@
 #include "Component/source/Tovi/Templates/TimelineGroup.h"
 
+#include <vector>
+
 #include "Component/source/Tovi/Templates/StoryboardTargetTable.h"
 
 namespace Tovi::Templates {
@@ -56,7 +58,30 @@ std::int64_t TimelineGroup::Prepare() {
 }
 
 void TimelineGroup::Update(const TimelineProgress& progress) {
-  ForEachChild([&progress](Timeline& child) { child.Tick(progress); });
+  TimelineCollection::Walk walk(children_);
+  Timeline* child = walk.Next();
+  if (child != nullptr && firstChildLines_[0] != child) {
+    child->GetHotLines(firstChildLines_);
+  }
+  while (child != nullptr) {
+    child->Tick(progress);
+    child = walk.Next();
+  }
+}
+
+void TimelineGroup::PrefetchForFiring(int stage) const {
+  Timeline::PrefetchForFiring(stage);
+  if (stage != 1) {
+    return;
+  }
+  // Stage 0 asked for the lines read here.
+  const std::vector<Timeline*>& items = children_.GetItems();
+  if (!items.empty()) {
+    __builtin_prefetch(items.data());
+  }
+  for (const void* line : firstChildLines_) {
+    __builtin_prefetch(line);
+  }
 }
 
 void TimelineGroup::Complete(Timeline* who) {

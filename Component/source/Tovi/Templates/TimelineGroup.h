@@ -31,11 +31,18 @@ class TimelineGroup : public Timeline {
   void Update(const TimelineProgress& progress) override;
   void Complete(Timeline* who) override;
   void OnIteration(bool reversed) override;
+  // Stage 1 of the timer pass's look ahead: the children's storage and the
+  // first child's lines.
+  void PrefetchForFiring(int stage) const override;
 
  private:
   template <class Operation>
   void ForEachChild(Operation operation);
 
+  // The lines of the first child the last update reached (see
+  // Timeline::GetHotLines), in the line of the target cache: addresses for
+  // prefetches only, never read through, so they may be stale.
+  Timeline::HotLines firstChildLines_{};
   // On a cache line of its own: a frame's walk of the children reads the
   // list and its walk mark together.
   alignas(64) TimelineCollection children_;

@@ -68,6 +68,9 @@ bool Timer::Start(ClockTime delay, ClockTime period) {
 }
 
 void Timer::Stop() {
+  if (liveEntries_ == 0) {
+    return;
+  }
   if (TimerLists* lists = TimerLists::Find()) {
     lists->Remove(*this);
   }

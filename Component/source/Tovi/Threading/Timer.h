@@ -14,7 +14,7 @@ namespace Tovi::Threading {
 // construction (or, made unlisted, from its first Start) to destruction. The first firing comes `delay` after
 // the pass that arms it, later ones every `period` measured from the pass that fired: at most one firing per
 // pass, no catch-up after a long frame.
-class Timer {
+class Timer final {
  public:
   // Borrows the callback (which may be null: the timer then never fires).
   // The timer is live at once; kNoTime for both times makes it idle.
@@ -28,7 +28,7 @@ class Timer {
   Timer(std::unique_ptr<TimerCallbackBase> callback, int userData, ClockTime delay, ClockTime period);
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
-  virtual ~Timer();
+  ~Timer();
 
   // (Re)starts the countdown: the next pass arms the timer afresh with
   // these times. A timer that is listed is not listed twice. kNoTime for
@@ -73,18 +73,32 @@ class Timer {
   // pass calls the callback afterwards: the timer may be gone when that
   // returns. `pass` numbers the thread's passes: a timer that fired in this
   // pass does not fire again in it, even when re-listed meanwhile.
-  TimerCallbackBase* Step(ClockTime now, std::uint64_t pass, ClockTime& wake);
+  // Defined beside the pass, its only user.
+  inline TimerCallbackBase* Step(ClockTime now, std::uint64_t pass, ClockTime& wake);
 
+  // No virtual table: the timer fills one 64-byte line, which its owners
+  // align it to, so a pass's look at a timer reads one line.
   TimerCallbackBase* callback_ = nullptr;
   int userData_;
-  // Beside the user data, so the timer fills 64 bytes.
-  bool firstPending_ = true;
+  // Where the pass last saw the timer in its thread's active list: Stop
+  // tries that entry first, so stopping (or destroying) many timers is not
+  // a scan of the list each. A hint only: a list compaction moves entries.
+  std::uint32_t activeHint_ = 0;
   ClockTime due_;
   ClockTime period_;
   ClockTime lastFire_;
   ClockTime startTime_ = kNoTime;
   // The number of the pass that fired the timer last; 0 is none.
   std::uint64_t firedPass_ = 0;
+  bool firstPending_ = true;
+  // The timer's live entries over every list: 0 after Stop until it is
+  // listed again, so stopping a timer that is not listed (an idle animation
+  // clock, a stopped timer destroyed) reads no list at all. A timer is
+  // listed once on its own thread; the count keeps Stop right even if
+  // that were broken.
+  std::uint16_t liveEntries_ = 0;
 };
+
+static_assert(sizeof(Timer) <= 64, "a timer fits one cache line");
 
 }  // namespace Tovi::Threading

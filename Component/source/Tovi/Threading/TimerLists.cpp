@@ -13,8 +13,15 @@ namespace Tovi::Threading {
 namespace {
 
 constexpr ThreadContextSlotId kSlot = ThreadContextSlotId::kTimers;
-// How many entries ahead the walk asks for a timer's memory.
-constexpr std::size_t kPrefetchAhead = 4;
+// How many entries ahead the walk asks for a timer's line, then for its
+// callback's first line, then lets the callback ask for its own lines, then
+// for what those lead to. Each step reads only what an earlier one asked
+// for, so no step waits on memory; one firing of a timeline takes far
+// longer than a memory read, so a step apart is enough.
+constexpr std::size_t kPrefetchTimer = 4;
+constexpr std::size_t kPrefetchCallback = 3;
+constexpr std::size_t kPrefetchStage0 = 2;
+constexpr std::size_t kPrefetchStage1 = 1;
 // The cache line size the prefetches step by.
 constexpr std::uintptr_t kLine = 64;
 // A new or re-listed entry is looked at by the next walk whatever the clock.
@@ -54,7 +61,7 @@ void TimerLists::MergeFrom(ThreadContextSlot& other) {
   for (const auto* list : {&worker.active_, &worker.pending_}) {
     for (const Entry& entry : *list) {
       if (!entry.removed) {
-        pending_.push_back({entry.timer, kLookNow, false});
+        pending_.push_back({entry.timer, kLookNow, false, entry.lookAhead});
       }
     }
   }
@@ -64,10 +71,17 @@ void TimerLists::MergeFrom(ThreadContextSlot& other) {
 }
 
 void TimerLists::Append(Timer& timer) {
-  pending_.push_back({&timer, kLookNow, false});
+  const TimerCallbackBase* callback = timer.callback_;
+  pending_.push_back({&timer, kLookNow, false, callback != nullptr && callback->PrefetchesForFiring()});
+  ++timer.liveEntries_;
 }
 
 void TimerLists::AppendUnlessListed(Timer& timer) {
+  if (timer.liveEntries_ == 0 && removedCount_ == 0) {
+    // No live entry anywhere and no marked one to take back.
+    Append(timer);
+    return;
+  }
   const auto isTimer = [&timer](const Entry& entry) { return entry.timer == &timer; };
   if (std::any_of(pending_.begin(), pending_.end(), isTimer)) {
     return;
@@ -90,20 +104,47 @@ void TimerLists::AppendUnlessListed(Timer& timer) {
     stopped->removed = false;
     stopped->wake = kLookNow;
     --removedCount_;
+    ++timer.liveEntries_;
     return;
   }
   Append(timer);
 }
 
-void TimerLists::Remove(const Timer& timer) {
+void TimerLists::Remove(Timer& timer) {
+  if (timer.liveEntries_ == 0) {
+    return;
+  }
+  // Where the pass last saw the timer, that is its entry (stopping every
+  // timer of a torn-down window, or of many storyboards, would otherwise
+  // scan the list once per timer). A timer has one live entry, so the scan
+  // below runs only when the hint is stale.
+  if (timer.activeHint_ < active_.size()) {
+    Entry& hinted = active_[timer.activeHint_];
+    if (hinted.timer == &timer && !hinted.removed) {
+      hinted.removed = true;
+      hinted.wake = kNever;
+      ++removedCount_;
+      if (--timer.liveEntries_ == 0) {
+        return;
+      }
+    }
+  }
   for (Entry& entry : active_) {
     if (entry.timer == &timer && !entry.removed) {
       entry.removed = true;
       entry.wake = kNever;
       ++removedCount_;
+      if (timer.liveEntries_ != 0) {
+        --timer.liveEntries_;
+      }
     }
   }
-  std::erase_if(pending_, [&timer](const Entry& entry) { return entry.timer == &timer; });
+  if (!pending_.empty()) {
+    const std::size_t erased =
+        std::erase_if(pending_, [&timer](const Entry& entry) { return entry.timer == &timer; });
+    timer.liveEntries_ =
+        static_cast<std::uint16_t>(timer.liveEntries_ - std::min<std::size_t>(erased, timer.liveEntries_));
+  }
 }
 
 std::size_t TimerLists::CountListed(const Timer& timer) const {
@@ -146,42 +187,51 @@ std::size_t TimerLists::NextAwake(std::size_t from, ClockTime now) const {
   return from;
 }
 
-void TimerLists::Walk(std::size_t first, ClockTime now) {
-  // By index, re-reading the list after every look: callbacks only mark
-  // entries or add to the pending list, but the list must stay safe to walk
-  // whatever they do.
-  for (std::size_t i = NextAwake(first, now); i < active_.size(); i = NextAwake(i + 1, now)) {
-    // The timers live apart in their owners: asking for a later entry's
-    // timer now lets its memory arrive while this one fires (a pass over
-    // many due timers waited on each timer's first read). A prefetch never
-    // faults, whatever the entry holds by then.
-    // The lines on either side come too: owners that keep what a firing
-    // reads first just before and after the timer (the animation timelines
-    // keep their clock before it and a group's children after it) find
-    // those waiting as well.
-    if (i + kPrefetchAhead < active_.size()) {
-      // As addresses: the neighbouring lines lie outside the timer object.
-      const auto later = reinterpret_cast<std::uintptr_t>(active_[i + kPrefetchAhead].timer);
-      const std::uintptr_t last = later + sizeof(Timer) - 1;
-      for (const std::uintptr_t address : {later - kLine, later, last, last + kLine}) {
-        __builtin_prefetch(reinterpret_cast<const void*>(address));
-      }
+inline void TimerLists::PrefetchAhead(std::size_t index, ClockTime now) const {
+  // Hints only: a prefetch never faults, whatever address an entry leads
+  // to. What is read to find the addresses is live: an entry marked removed
+  // is passed by (its timer may be gone), and a timer's callback pointer is
+  // cleared when the callback is destroyed.
+  const Entry* entries = active_.data();
+  const std::size_t size = active_.size();
+  if (index + kPrefetchTimer >= size) {
+    return;
+  }
+  // The lines on either side come too: a plain callback made with its
+  // timer, or an owner keeping what a firing reads next to its timer, sits
+  // there.
+  const auto timer = reinterpret_cast<std::uintptr_t>(entries[index + kPrefetchTimer].timer);
+  const std::uintptr_t last = timer + sizeof(Timer) - 1;
+  for (const std::uintptr_t address : {timer - kLine, timer, last, last + kLine}) {
+    __builtin_prefetch(reinterpret_cast<const void*>(address));
+  }
+  // The later steps only for the callbacks that asked: a plain timer's
+  // entry costs them one test each.
+  const auto looksAhead = [&](std::size_t at) {
+    return entries[at].lookAhead && !entries[at].removed && now >= entries[at].wake;
+  };
+  if (looksAhead(index + kPrefetchCallback)) {
+    if (const TimerCallbackBase* callback = entries[index + kPrefetchCallback].timer->callback_) {
+      __builtin_prefetch(callback);
     }
-    Entry& entry = active_[i];
-    if (entry.removed) {
-      continue;
+  }
+  if (looksAhead(index + kPrefetchStage0)) {
+    const TimerCallbackBase* callback = entries[index + kPrefetchStage0].timer->callback_;
+    if (callback != nullptr && callback->PrefetchesForFiring()) {
+      callback->PrefetchForFiring(0);
     }
-    Timer* timer = entry.timer;
-    TimerCallbackBase* callback = timer->Step(now, passNumber_, entry.wake);
-    if (callback != nullptr) {
-      callback->OnTimer(timer->GetUserData());
+  }
+  if (looksAhead(index + kPrefetchStage1)) {
+    const TimerCallbackBase* callback = entries[index + kPrefetchStage1].timer->callback_;
+    if (callback != nullptr && callback->PrefetchesForFiring()) {
+      callback->PrefetchForFiring(1);
     }
   }
 }
 
-// Defined beside the pass, its only caller, so the compiler can inline it
-// into the walk.
-TimerCallbackBase* Timer::Step(ClockTime now, std::uint64_t pass, ClockTime& wake) {
+// Defined before the pass, its only caller, and inline, so the compiler
+// inlines it into the walk.
+inline TimerCallbackBase* Timer::Step(ClockTime now, std::uint64_t pass, ClockTime& wake) {
   if (startTime_ == kNoTime) {
     startTime_ = now;
     if (due_ != kNoTime) {
@@ -222,6 +272,27 @@ TimerCallbackBase* Timer::Step(ClockTime now, std::uint64_t pass, ClockTime& wak
   firstPending_ = false;
   wake = period_ == kNoTime ? kNoTime : AddClockTime(now, period_);
   return callback_;
+}
+
+void TimerLists::Walk(std::size_t first, ClockTime now) {
+  // By index, re-reading the list after every look: callbacks only mark
+  // entries or add to the pending list, but the list must stay safe to walk
+  // whatever they do.
+  for (std::size_t i = NextAwake(first, now); i < active_.size(); i = NextAwake(i + 1, now)) {
+    PrefetchAhead(i, now);
+    Entry& entry = active_[i];
+    if (entry.removed) {
+      continue;
+    }
+    Timer* timer = entry.timer;
+    if (i <= UINT32_MAX) {
+      timer->activeHint_ = static_cast<std::uint32_t>(i);
+    }
+    TimerCallbackBase* callback = timer->Step(now, passNumber_, entry.wake);
+    if (callback != nullptr) {
+      callback->OnTimer(timer->GetUserData());
+    }
+  }
 }
 
 }  // namespace Tovi::Threading

@@ -25,6 +25,10 @@ class TimerLists final : public ThreadContextSlot {
     // removed).
     ClockTime wake;
     bool removed;
+    // The timer's callback asked for the pass's look ahead when the entry
+    // was made (see TimerCallbackBase::PrefetchForFiring): the look ahead
+    // tests this bit alone for every other entry.
+    bool lookAhead;
   };
 
   // The calling thread's lists, or null when it has none yet.
@@ -40,8 +44,10 @@ class TimerLists final : public ThreadContextSlot {
   // Appends it unless it is already listed; an active entry that was marked
   // removed takes it back instead. The next look at it arms it afresh.
   void AppendUnlessListed(Timer& timer);
-  // Marks its active entries removed and erases its pending entries.
-  void Remove(const Timer& timer);
+  // Marks its active entries removed and erases its pending entries; reads
+  // no list for a timer that is not listed, and tries the entry the pass
+  // last saw it at before scanning the active list.
+  void Remove(Timer& timer);
   void Process(ClockTime now);
 
   const std::vector<Entry>& GetActive() const { return active_; }
@@ -57,6 +63,10 @@ class TimerLists final : public ThreadContextSlot {
   void Walk(std::size_t first, ClockTime now);
   // The first active entry from `from` on whose wake the clock has reached.
   std::size_t NextAwake(std::size_t from, ClockTime now) const;
+  // Asks for the memory the firing of the awake entries a few places after
+  // `index` will read, each a step further the closer it comes.
+  // Inlined into the walk, its only caller: it runs for every awake entry.
+  [[gnu::always_inline]] inline void PrefetchAhead(std::size_t index, ClockTime now) const;
 
   std::vector<Entry> active_;
   std::vector<Entry> pending_;

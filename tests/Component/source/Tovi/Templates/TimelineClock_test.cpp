@@ -143,6 +143,118 @@ const ClockCase kClockCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, TimelineClockTest, ::testing::ValuesIn(kClockCases),
                          [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
 
+// Runs the steps on a timeline, closing the inline step's window before
+// every step when `fullStepsOnly` (writing the active period it has changes
+// nothing else), so each step takes the whole algebra. Answers the log and
+// counts the steps that found the window open.
+Log RunSteps(const Setup& setup, const std::vector<Step>& steps, bool fullStepsOnly, int& inlineSteps) {
+  Log log;
+  RecordingTimeline timeline(log);
+  Apply(timeline, setup);
+  timeline.PrepareRun();
+  inlineSteps = 0;
+  for (const Step& step : steps) {
+    if (fullStepsOnly) {
+      timeline.SetActivePeriod(timeline.GetActivePeriod());
+    }
+    switch (step.kind) {
+      case Step::kTick:
+        inlineSteps += timeline.HasFastWindow() ? 1 : 0;
+        timeline.TickAt(step.now);
+        break;
+      case Step::kPause:
+        timeline.Pause();
+        break;
+      case Step::kResume:
+        timeline.Resume();
+        break;
+    }
+  }
+  log.push_back("forward " + std::to_string(timeline.GetForwardIterations()) + " elapsed " +
+                std::to_string(timeline.GetElapsed()));
+  return log;
+}
+
+// Clock runs with many steps inside iterations, where the inline step
+// applies, and steps that leave it: back in time, standing still, pauses,
+// the end of the active period.
+struct InlineCase {
+  const char* name;
+  Setup setup;
+  std::vector<Step> steps;
+  // Whether some step must take the inline path.
+  bool inlineExpected;
+};
+
+std::vector<Step> Ticks(std::int64_t from, std::int64_t step, int count) {
+  std::vector<Step> steps;
+  for (int i = 0; i < count; ++i) {
+    steps.push_back(T(from + step * i));
+  }
+  return steps;
+}
+
+std::vector<Step> Join(std::vector<std::vector<Step>> parts) {
+  std::vector<Step> steps;
+  for (const auto& part : parts) {
+    steps.insert(steps.end(), part.begin(), part.end());
+  }
+  return steps;
+}
+
+const InlineCase kInlineCases[] = {
+    {"FramesThroughOneRun", {.duration = 100}, Ticks(0, 16, 10), true},
+    {"FramesThroughRepeats", {.duration = 100, .repeat = 3}, Ticks(0, 7, 60), true},
+    {"FramesForeverAutoReverse",
+     {.duration = 50, .forever = true, .autoReverse = true},
+     Ticks(3, 9, 40),
+     true},
+    {"FramesAfterABeginTime", {.duration = 80, .repeat = 2, .beginTime = 35}, Ticks(0, 6, 50), true},
+    {"StandingStillAndSteppingBack",
+     {.duration = 100, .repeat = 4},
+     {T(10), T(20), T(20), T(30), T(25), T(40), T(120), T(110), T(130), T(130), T(260)},
+     true},
+    {"PausedInsideAnIteration",
+     {.duration = 100, .forever = true},
+     Join({Ticks(0, 10, 5), {kPause}, Ticks(50, 10, 3), {kResume}, Ticks(80, 10, 8)}),
+     true},
+    {"TheLastIterationEndsInsideAStep",
+     {.duration = 30, .repeat = 2, .autoReverse = true},
+     Ticks(1, 11, 14),
+     true},
+    {"SpeedTwoNeverTakesTheInlineStep",
+     {.duration = 100, .repeat = 2, .speed = 2.0f},
+     Ticks(0, 9, 20),
+     false},
+    {"LengthZeroNeverTakesIt", {.duration = 0, .forever = true}, Ticks(0, 5, 6), false},
+};
+
+class TimelineInlineStepTest : public ::testing::TestWithParam<InlineCase> {};
+
+TEST_P(TimelineInlineStepTest, GivesWhatTheFullStepGives) {
+  const InlineCase& test = GetParam();
+  int inlineSteps = 0;
+  int none = 0;
+  const Log fast = RunSteps(test.setup, test.steps, false, inlineSteps);
+  const Log full = RunSteps(test.setup, test.steps, true, none);
+  EXPECT_EQ(fast, full);
+  EXPECT_EQ(none, 0) << "writing the active period closes the window";
+  EXPECT_EQ(inlineSteps > 0, test.inlineExpected) << inlineSteps << " inline steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimelineInlineStepTest, ::testing::ValuesIn(kInlineCases),
+                         [](const ::testing::TestParamInfo<InlineCase>& info) { return info.param.name; });
+
+TEST(TimelineTest, EveryClockCaseGivesTheSameWithFullStepsOnly) {
+  for (const ClockCase& test : kClockCases) {
+    int inlineSteps = 0;
+    int none = 0;
+    EXPECT_EQ(RunSteps(test.setup, test.steps, false, inlineSteps),
+              RunSteps(test.setup, test.steps, true, none))
+        << test.name;
+  }
+}
+
 TEST(TimelineTest, TheActivePeriodScalesRepeatsPairsAndBeginTime) {
   Log log;
   RecordingTimeline timeline(log);

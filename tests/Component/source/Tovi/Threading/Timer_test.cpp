@@ -212,6 +212,79 @@ TEST_F(TimerTest, StopThenStartBeforeTheEntryIsDroppedKeepsTheTimerListed) {
   EXPECT_EQ(log.Times(), (Times{1, 12}));
 }
 
+struct StopOrderCase {
+  const char* name;
+  // Indices of the timers stopped, in order; -1 runs a pass (which drops
+  // the stopped entries, so the entries the later stops find have moved).
+  std::vector<int> stops;
+};
+
+class TimerStopOrderTest : public TimerTest, public ::testing::WithParamInterface<StopOrderCase> {};
+
+TEST_P(TimerStopOrderTest, EachStoppedTimerIsUnlistedAndTheRestStillFire) {
+  constexpr int kTimers = 6;
+  FiringLog log;
+  std::vector<std::unique_ptr<LogCallback>> callbacks;
+  std::vector<std::unique_ptr<Timer>> timers;
+  for (int i = 0; i < kTimers; ++i) {
+    callbacks.push_back(std::make_unique<LogCallback>(&log, &FiringLog::OnTimer));
+    timers.push_back(std::make_unique<Timer>(callbacks.back().get(), i, 0, 1));
+  }
+  ClockTime now = 1;
+  Timer::ProcessTimers(now);
+  std::vector<bool> stopped(kTimers, false);
+  for (const int index : GetParam().stops) {
+    if (index < 0) {
+      Timer::ProcessTimers(++now);
+    } else {
+      timers[static_cast<std::size_t>(index)]->Stop();
+      stopped[static_cast<std::size_t>(index)] = true;
+    }
+  }
+  TimerLists& lists = TimerLists::ForThread();
+  std::vector<int> expected;
+  for (int i = 0; i < kTimers; ++i) {
+    EXPECT_EQ(lists.CountListed(*timers[static_cast<std::size_t>(i)]),
+              stopped[static_cast<std::size_t>(i)] ? 0u : 1u)
+        << "timer " << i;
+    if (!stopped[static_cast<std::size_t>(i)]) {
+      expected.push_back(i);
+    }
+  }
+  log.firings.clear();
+  Timer::ProcessTimers(now + 10);
+  EXPECT_EQ(log.UserData(), expected);
+  // Destroying them all, stopped or not, leaves nothing listed.
+  timers.clear();
+  Timer::ProcessTimers(now + 20);
+  EXPECT_TRUE(lists.GetActive().empty());
+  EXPECT_TRUE(lists.GetPending().empty());
+}
+
+const StopOrderCase kStopOrderCases[] = {
+    {"InListOrder", {0, 1, 2, 3, 4, 5}},
+    {"InReverse", {5, 4, 3, 2, 1, 0}},
+    {"WithAPassBetween", {1, 3, -1, 0, 5}},
+    {"TwiceEach", {2, 2, -1, 2, 4, 4}},
+    {"OneOnly", {3}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Orders, TimerStopOrderTest, ::testing::ValuesIn(kStopOrderCases),
+                         [](const ::testing::TestParamInfo<StopOrderCase>& info) { return info.param.name; });
+
+TEST_F(TimerTest, ATimerListedTwiceInOneListIsUnlistedByOneStop) {
+  // Not what the timers themselves do, but Stop must not leave an entry of a
+  // timer about to be destroyed.
+  Timer timer(nullptr, 0, 0, 1);
+  TimerLists& lists = TimerLists::ForThread();
+  lists.Append(timer);
+  Timer::ProcessTimers(1);
+  lists.Append(timer);
+  ASSERT_EQ(lists.CountListed(timer), 3u);
+  timer.Stop();
+  EXPECT_EQ(lists.CountListed(timer), 0u);
+}
+
 TEST_F(TimerTest, RestartKeepsTheArmingAndListsTheTimerAgain) {
   FiringLog log;
   LogCallback callback(&log, &FiringLog::OnTimer);
