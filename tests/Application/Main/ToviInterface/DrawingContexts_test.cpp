@@ -1,6 +1,7 @@
 // The host's drawing contexts: toolkit windows paired with window elements,
 // every command addressed to the desktop's element, and a window's drawing
-// replayed by the real window actor on the scene side.
+// replayed by the real window actor on the scene side, its text drawn as
+// glyphs by the font module's font through the window font adapter.
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,12 @@
 #include "Application/Scene/Actor/TalmereActorContainer.h"
 #include "Application/Scene/Actor/Window/WindowActor.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
+#include "Application/Scene/Command/Window/ModuleWindowFonts.h"
 #include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
+#include "Component/source/Font/FontModule.h"
+#include "Component/source/Font/FontTestSupport.h"
 #include "Component/source/Tovi/Controls/Border.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/DrawingContext.h"
@@ -302,6 +306,136 @@ TEST_F(TalmereToviInterfaceReplayTest, AWindowsDrawingReachesTheWindowActorCallB
   EXPECT_TRUE(sender.packets.empty());
   window.ReleaseDrawingContextTree();
   container.RemoveVisualChild(window);
+}
+
+// The same window with its text drawn by the font module's font: the font
+// kind is the module's face, the size code its pixel size, and the run's
+// glyphs are exactly the quads the font draws of the text at the text's
+// origin (the window actor's transform) in the record's colour.
+class ModuleTextFixture : public HostFixture {
+ protected:
+  static constexpr std::uint32_t kFaces[] = {0x000C0001, 0x000C0002};
+  static constexpr std::int32_t kSize = 20;
+  static constexpr std::int32_t kKind = 1;
+  static constexpr int kLoadTicks = 4;
+
+  ModuleTextFixture() {
+    textures.images.insert(42);
+    W::RegisterWindowActorCreator(actors.GetFactory(), system);
+    sender.actors = &actors;
+  }
+  ~ModuleTextFixture() override {
+    container.ReleaseDrawingContextTree();
+    sender.actors = nullptr;
+    if (font_ != nullptr) {
+      font_->SetGlyphSink(nullptr);
+      font_->Release();
+    }
+  }
+  // The font the adapter will be handed, loaded and drawing into `glyphs`.
+  bool LoadFont() {
+    const auto& built = Component::Font::Testing::DejaVu(kSize);
+    if (built.file.empty()) return false;
+    for (std::uint32_t face : kFaces) source.files[face] = built.file;
+    font_ = module.GetFont(kSize, kKind);
+    if (font_ == nullptr) return false;
+    for (int tick = 0; tick < kLoadTicks && !font_->IsReady(true); ++tick) {
+      module.Update();
+      source.Answer();
+    }
+    font_->SetGlyphSink(&glyphs);
+    return font_->IsReady(true);
+  }
+  W::WindowServices Services() {
+    W::WindowServices services;
+    services.target = &target;
+    services.fonts = &moduleFonts;
+    services.textures = &textures;
+    services.clock = [] { return std::uint64_t{1000}; };
+    return services;
+  }
+
+  Component::Font::Testing::TableFontSource source;
+  Component::Font::Testing::FakeTextureMaker maker;
+  Component::Font::FontModule module{&source, kFaces, 2, false, &maker};
+  Component::Font::Testing::QuadRecorder glyphs;
+  Cmd::ModuleWindowFonts moduleFonts{module};
+  RecordingTarget target;
+  RecordingTextures textures;
+  W::WindowSystem system{Services()};
+  Scene::Actor::TalmereActorContainer actors;
+  Component::Font::BitmapFont* font_ = nullptr;
+};
+
+using TalmereToviInterfaceModuleTextTest = ModuleTextFixture;
+
+TEST_F(TalmereToviInterfaceModuleTextTest, AWindowsTextReachesTheScreenAsTheFontsGlyphs) {
+  ASSERT_TRUE(LoadFont());
+  container.SetLogicalSize(320.0f, 240.0f);
+  PaintedWindow window;
+  window.SetValueFromString(Yorb::Misc::Utf8String("Width"), Yorb::Misc::Utf8String("200"));
+  window.SetValueFromString(Yorb::Misc::Utf8String("Height"), Yorb::Misc::Utf8String("100"));
+  container.AddVisualChild(window);
+  host.Tick();
+  window.GetDrawingContext()->SetBounds({8.0f, 16.0f, 200.0f, 100.0f});
+  host.Tick();
+  target.Take();
+  actors.RunDraw();
+  const std::vector<std::string> calls = target.Take();
+  const auto at = std::find(calls.begin(), calls.end(), "transform 1,1 t4,6");
+  ASSERT_NE(calls.end(), at) << "the text was not placed at its origin";
+  const std::vector<Component::Font::GlyphQuad> drawn = glyphs.quads;
+  EXPECT_EQ(1u, moduleFonts.GetHeldCount()) << "the window font manager holds the one font";
+
+  // The reference: the font itself drawing the text from the origin in the
+  // record's colour (red; the toolkit gave it alpha first).
+  glyphs.quads.clear();
+  const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+  font_->Draw(0.0f, 0.0f, Yorb::Misc::Utf8String("Corvane"), red, 0, 1.0f, 1.0f, 0);
+  const std::vector<Component::Font::GlyphQuad>& expected = glyphs.quads;
+  ASSERT_EQ(7u, expected.size());
+  ASSERT_EQ(expected.size(), drawn.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("glyph " + std::to_string(i));
+    const Component::Font::GlyphQuad& want = expected[i];
+    const Component::Font::GlyphQuad& got = drawn[i];
+    EXPECT_EQ(want.dest.x, got.dest.x);
+    EXPECT_EQ(want.dest.y, got.dest.y);
+    EXPECT_EQ(want.dest.width, got.dest.width);
+    EXPECT_EQ(want.dest.height, got.dest.height);
+    EXPECT_EQ(want.source.x, got.source.x);
+    EXPECT_EQ(want.source.y, got.source.y);
+    EXPECT_EQ(want.texture, got.texture);
+    EXPECT_EQ(1.0f, got.colour.r);
+    EXPECT_EQ(0.0f, got.colour.g);
+    EXPECT_EQ(1.0f, got.colour.a);
+  }
+  EXPECT_LT(drawn.back().dest.x + drawn.back().dest.width, 100.0f) << "one line inside the text's box";
+  window.ReleaseDrawingContextTree();
+  container.RemoveVisualChild(window);
+}
+
+TEST(ModuleWindowFontsTest, SizesNoFontCanHaveGetNoFontAndReleasedFontsGoBack) {
+  constexpr std::uint32_t kFaces[] = {0x000C0001};
+  Component::Font::Testing::TableFontSource source;
+  Component::Font::FontModule module{&source, kFaces, 1, false, nullptr};
+  Cmd::ModuleWindowFonts fonts(module);
+  const struct {
+    const char* name;
+    std::uint32_t kind, size;
+  } refused[] = {{"size 0", 0, 0},
+                 {"size past 16 bits", 0, 65536},
+                 {"kind past int32", 0x80000000u, 16},
+                 {"face outside the table", 1, 16}};
+  for (const auto& c : refused) EXPECT_EQ(nullptr, fonts.GetFontDraw(c.kind, c.size)) << c.name;
+  Cmd::WindowFont* font = fonts.GetFontDraw(0, 16);
+  ASSERT_NE(nullptr, font);
+  EXPECT_EQ(1u, module.GetCachedFontCount());
+  EXPECT_EQ(1u, fonts.GetHeldCount());
+  font->Release();
+  EXPECT_EQ(0u, fonts.GetHeldCount());
+  module.Update();
+  EXPECT_EQ(0u, module.GetCachedFontCount()) << "the module frees the font nobody holds";
 }
 
 }  // namespace
