@@ -193,45 +193,7 @@ bool WindowDrawState::SendList(const Sink& send) {
   return true;
 }
 
-std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
-  if (!changed_) {
-    return --countdown_;
-  }
-  countdown_ = kIdleFlushes;
-  if (!send(Cmd::kSelectContext, &key, sizeof key)) {
-    return countdown_;
-  }
-  const std::uint8_t visibility = visible_ ? 1 : 0;
-  if ((pending_ & kVisibility) != 0 && !visible_) {
-    if (!send(Cmd::kSetVisible, &visibility, 1)) {
-      return countdown_;
-    }
-    pending_ &= ~kVisibility;
-  }
-  if ((pending_ & kSkinVisible) != 0) {
-    if (!send(Cmd::kSetHighlight, &skinVisible_, 1)) {
-      return countdown_;
-    }
-    pending_ &= ~kSkinVisible;
-  }
-  if (!tail_.empty()) {
-    if (!SendChunks(tail_, tailSent_, send)) {
-      return countdown_;
-    }
-    tail_.clear();
-    tailSent_ = 0;
-  }
-  if ((pending_ & kListReady) != 0 && !SendList(send)) {
-    return countdown_;
-  }
-  while (!images_.empty()) {
-    std::uint8_t payload[8] = {images_.front().hold, 0, 0, 0};
-    std::memcpy(payload + 4, &images_.front().imageId, sizeof(std::int32_t));
-    if (!send(Cmd::kImageReference, payload, sizeof payload)) {
-      return countdown_;
-    }
-    images_.erase(images_.begin());
-  }
+bool WindowDrawState::SendValues(const Sink& send) {
   // The window's values in the order the scene side takes them: the skin's
   // row and state right after the clip with the anchor's flags and target,
   // the background after the colour, the skin's names after the rectangle,
@@ -271,9 +233,54 @@ std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
       continue;
     }
     if (!send(value.command, value.values, value.size)) {
-      return countdown_;
+      return false;
     }
     pending_ &= ~value.bit;
+  }
+  return true;
+}
+
+std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
+  if (!changed_) {
+    return --countdown_;
+  }
+  countdown_ = kIdleFlushes;
+  if (!send(Cmd::kSelectContext, &key, sizeof key)) {
+    return countdown_;
+  }
+  const std::uint8_t visibility = visible_ ? 1 : 0;
+  if ((pending_ & kVisibility) != 0 && !visible_) {
+    if (!send(Cmd::kSetVisible, &visibility, 1)) {
+      return countdown_;
+    }
+    pending_ &= ~kVisibility;
+  }
+  if ((pending_ & kSkinVisible) != 0) {
+    if (!send(Cmd::kSetHighlight, &skinVisible_, 1)) {
+      return countdown_;
+    }
+    pending_ &= ~kSkinVisible;
+  }
+  if (!tail_.empty()) {
+    if (!SendChunks(tail_, tailSent_, send)) {
+      return countdown_;
+    }
+    tail_.clear();
+    tailSent_ = 0;
+  }
+  if ((pending_ & kListReady) != 0 && !SendList(send)) {
+    return countdown_;
+  }
+  while (!images_.empty()) {
+    std::uint8_t payload[8] = {images_.front().hold, 0, 0, 0};
+    std::memcpy(payload + 4, &images_.front().imageId, sizeof(std::int32_t));
+    if (!send(Cmd::kImageReference, payload, sizeof payload)) {
+      return countdown_;
+    }
+    images_.erase(images_.begin());
+  }
+  if ((pending_ & kValueBits) != 0 && !SendValues(send)) {
+    return countdown_;
   }
   if ((pending_ & kVisibility) != 0) {
     if (!send(Cmd::kSetVisible, &visibility, 1)) {

@@ -94,8 +94,14 @@ class WindowDrawState {
     kAnchorTarget = 1u << 19,
     kAnchorJoint = 1u << 20,
     kAnchorOffset = 1u << 21,
+    // The window's values: everything but the visibility, the list's state
+    // and the skin frame, which go out in their own places.
+    kValueBits = ~(kVisibility | kListReady | kEmptyListSent | kSkinVisible),
   };
   bool SendList(const Sink& send);
+  // The window's values that changed, in the scene side's order; false at
+  // the first refused send.
+  bool SendValues(const Sink& send);
 
   Scene::Command::Window::DrawParam::DrawParamWriter list_;
   std::size_t sent_ = 0;
