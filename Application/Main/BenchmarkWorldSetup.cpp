@@ -30,6 +30,7 @@
 #include "Application/Scene/Actor/Window/Renderer/ToolkitSkins.h"
 #include "Application/Scene/Actor/Window/Renderer/ToolkitSparkleFiles.h"
 #include "Application/Scene/Actor/Window/WindowSystem.h"
+#include "Application/Scene/Command/Window/ModuleWindowFonts.h"
 #include "Application/Scene/Command/Window/WindowTextures.h"
 #include "Application/Scene/Communicator/CutScenePlayerControl.h"
 #include "Application/Scene/SceneModule.h"
@@ -43,32 +44,38 @@ namespace Application::Main {
 
 namespace {
 
-// The window system with the adapter over the world's texture manager it
-// draws skins and pictures from (the adapter outlives the system).
+// The window system with the adapters over the world's texture manager it
+// draws skins and pictures from and over the world's font module it draws
+// text with (the adapters outlive the system).
 struct WorldWindows {
-  explicit WorldWindows(Misc::TalmereTextureManager* manager)
+  WorldWindows(Misc::TalmereTextureManager* manager, Component::Font::FontModuleInterface* fontModule)
       : textures(manager != nullptr
                      ? std::make_unique<Scene::Command::Window::TextureManagerTextures>(*manager)
                      : nullptr),
-        system(Services(textures.get())) {}
-  static Scene::Actor::Window::WindowServices Services(Scene::Command::Window::WindowTextures* textures) {
+        fonts(fontModule != nullptr ? std::make_unique<Scene::Command::Window::ModuleWindowFonts>(*fontModule)
+                                    : nullptr),
+        system(Services(textures.get(), fonts.get())) {}
+  static Scene::Actor::Window::WindowServices Services(Scene::Command::Window::WindowTextures* textures,
+                                                       Scene::Command::Window::WindowFontSource* fonts) {
     Scene::Actor::Window::WindowServices windows;
     windows.textures = textures;
+    windows.fonts = fonts;
     windows.sparkleFiles = &Scene::Actor::Window::Renderer::ToolkitSparkleFiles::Shared();
     windows.skins = &Scene::Actor::Window::Renderer::ToolkitSkins::Shared();
     return windows;
   }
   std::unique_ptr<Scene::Command::Window::TextureManagerTextures> textures;
+  std::unique_ptr<Scene::Command::Window::ModuleWindowFonts> fonts;
   Scene::Actor::Window::WindowSystem system;
 };
 
 // Windows draw through the process-wide batcher and the world's textures
 // (without them a skin's picture, such as the rating card, never reaches the
-// screen); their sparkle animations come from the toolkit's file cache,
-// their skins from the toolkit's style and skin files (the scene thread's
-// own copies).
+// screen) and the world's fonts (without them no toolkit text is drawn);
+// their sparkle animations come from the toolkit's file cache, their skins
+// from the toolkit's style and skin files (the scene thread's own copies).
 void RegisterWindows(Scene::Actor::TalmereWorld& world, Scene::Actor::TalmereActorFactory& factory) {
-  auto windows = std::make_shared<WorldWindows>(world.GetTextureManager());
+  auto windows = std::make_shared<WorldWindows>(world.GetTextureManager(), world.GetFontModule());
   Scene::Actor::Window::RegisterWindowActorCreator(
       factory, std::shared_ptr<Scene::Actor::Window::WindowSystem>(windows, &windows->system));
 }

@@ -15,6 +15,7 @@
 #include "Application/Main/ToviInterface/CustomControl/CustomControlExtension.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
+#include "Application/Main/ToviInterface/SoundModuleInterfaceSounds.h"
 #include "Application/Main/ToviInterface/TalmereCandidateList.h"
 #include "Application/Main/ToviInterface/TalmereKeyConfig.h"
 #include "Application/Main/ToviInterface/TalmereKeyboardDevice.h"
@@ -22,7 +23,9 @@
 #include "Application/Main/ToviInterface/TalmerePadDevice.h"
 #include "Application/Main/ToviInterface/TalmereTextService.h"
 #include "Application/Main/ToviInterface/TalmereToviInterface.h"
+#include "Application/Main/ToviInterface/TextModuleStringService.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Application/Misc/TalmereStringTable.h"
 #include "Application/Network/NetworkModule.h"
 #include "Application/Scene/SceneModule.h"
 #include "Component/source/Excel/ExcelModule.h"
@@ -77,8 +80,12 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
       container_.get(), inputWindow_.get(), container_->GetGameMode() != kTextlessGameMode);
   // The toolkit's host last: from here on the toolkit's visuals get drawing
   // contexts, paired with window elements of the container.
+  interfaceSounds_ =
+      std::make_unique<ToviInterface::SoundModuleInterfaceSounds>(container_->GetSoundModule());
   ToviInterface::TalmereToviInterface::Services host;
   host.container = container_.get();
+  host.sounds = interfaceSounds_.get();
+  host.textService = textService_.get();
   toolkitHost_ = std::make_unique<ToviInterface::TalmereToviInterface>(std::move(host));
 }
 
@@ -129,6 +136,11 @@ bool MainModule::Start() {
         container_.get(), errorSheets_.get(), static_cast<std::int32_t>(config_.GetLanguage()));
     container_->SetErrorReportSink(errorDialogs_.get());
     services_ = std::make_unique<Element::Window::StartupServices>(*container_, sheets_, dialogTexts_.get());
+    // The toolkit's "@" text references resolve through the same texts.
+    stringService_ = std::make_unique<ToviInterface::TextModuleStringService>(*dialogTexts_);
+    stringTable_ = std::make_unique<Misc::TalmereStringTable>(
+        stringService_.get(), static_cast<std::int32_t>(config_.GetLanguage()));
+    toolkitHost_->SetStringTable(stringTable_.get());
     // The menus' phases (rating screen, logo, installer, demo, patching)
     // take the main element's stand-ins' place.
     menuHost_ = std::make_unique<Menu::Common::ProgramStartupMenuHost>(*container_);
@@ -150,6 +162,9 @@ void MainModule::Finalize() {
   toolkitHost_->BeginShutdown();
   toolkitHost_->ReleaseAllContexts();
   services_.reset();
+  toolkitHost_->SetStringTable(nullptr);
+  stringTable_.reset();
+  stringService_.reset();
   container_->SetErrorReportSink(nullptr);
   errorDialogs_.reset();
   errorSheets_.reset();

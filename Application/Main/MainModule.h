@@ -28,8 +28,10 @@ namespace Component::Excel {
 class ExcelModule;
 }
 namespace Application::Misc {
+class StringTableTextService;
 class SystemConfig;
 class TalmereMusicState;
+class TalmereStringTable;
 }  // namespace Application::Misc
 namespace Yorb::Input {
 struct ApplicationWindowInfo;
@@ -77,6 +79,7 @@ class TalmereKeyboardDevice;
 class TalmereMouseDevice;
 class TalmerePadDevice;
 class TalmereTextService;
+class InterfaceSoundPlayer;
 class TalmereToviInterface;
 }  // namespace ToviInterface
 
@@ -238,6 +241,12 @@ class MainModule {
   std::uint64_t delivered_ = 0;
   std::unique_ptr<BenchmarkWorldSetup> world_;
   std::unique_ptr<Menu::Common::ProgramStartupMenuHost> menuHost_;
+  // The host's interface sounds through the container's sound module.
+  std::unique_ptr<ToviInterface::InterfaceSoundPlayer> interfaceSounds_;
+  // The host's text references, over the dialogs' text module, from Start
+  // until Finalize.
+  std::unique_ptr<Misc::StringTableTextService> stringService_;
+  std::unique_ptr<Misc::TalmereStringTable> stringTable_;
   // Made last and gone first: its contexts' window elements live in the
   // container.
   std::unique_ptr<ToviInterface::TalmereToviInterface> toolkitHost_;

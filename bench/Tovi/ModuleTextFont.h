@@ -172,6 +172,8 @@ class ModuleFontHost final : public Tovi::ToviInterface {
 
   bool Ready() const { return font_ != nullptr; }
   Application::Main::ToviInterface::TalmereFontInterface& Font() { return *font_; }
+  // The module font under the host font, for peers that call it directly.
+  Component::Font::BitmapFont& Bitmap() { return *bitmap_; }
 
   Tovi::Media::FontInterface* CreateFont(std::int32_t, float) override { return font_.get(); }
   void ReleaseFont(Tovi::Media::FontInterface*) override {}

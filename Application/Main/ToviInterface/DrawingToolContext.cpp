@@ -40,10 +40,13 @@ std::uint32_t RecordTextFlags(std::uint32_t style) {
 
 }  // namespace
 
-DrawingToolContext::DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId)
-    : key_(windowKey), elementId_(elementId) {}
+DrawingToolContext::DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId,
+                                       DeferredDrawOrders* orders)
+    : key_(windowKey), elementId_(elementId), orders_(orders) {}
 
-DrawingToolContext::~DrawingToolContext() = default;
+DrawingToolContext::~DrawingToolContext() {
+  if (orders_ != nullptr) orders_->Forget(key_);
+}
 
 WindowDrawState& DrawingToolContext::State() {
   if (state_ == nullptr) {
@@ -92,7 +95,9 @@ void DrawingToolContext::SetBounds(const ::Tovi::RectTemplate<float>& bounds) {
   State().SetBounds(bounds.x, bounds.y, bounds.width, bounds.height);
 }
 
-void DrawingToolContext::SetDrawOrder(float) {}
+void DrawingToolContext::SetDrawOrder(float order) {
+  if (orders_ != nullptr) orders_->Add(key_, order);
+}
 
 void DrawingToolContext::SetStyleFile(std::string_view file) {
   State().SetSkinText(WindowDrawState::kSkinResource, file);
@@ -117,6 +122,23 @@ void DrawingToolContext::SetImagePartsIndex(std::int32_t index) {
 
 void DrawingToolContext::SetSkinStatus(std::int32_t status) {
   State().SetSkinState(status);
+}
+
+void DrawingToolContext::SetSkinVisible(bool visible) {
+  State().SetSkinVisible(visible);
+}
+
+void DrawingToolContext::SetBackground(float alpha, float red, float green, float blue) {
+  State().SetBackground(alpha, red, green, blue);
+}
+
+void DrawingToolContext::SetForeground(const ColorComponents& foreground, const ColorComponents& edge) {
+  const Scene::Command::Window::SColor text = RecordColour(foreground), outline = RecordColour(edge);
+  State().SetFontColours({text.r, text.g, text.b, text.a}, {outline.r, outline.g, outline.b, outline.a});
+}
+
+void DrawingToolContext::SetIconData(std::span<const std::int32_t> icons) {
+  State().SetIcons(icons.data(), icons.size());
 }
 
 void DrawingToolContext::DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,
@@ -177,6 +199,17 @@ void DrawingToolContext::DrawImage(const ::Tovi::Media::ImageSource& image,
                                    const ::Tovi::RectTemplate<float>& source, bool flag) {
   State().Recorder().DrawImage(ImageIdOf(image), flag ? 0x80u : 0u, RecordRect(destination),
                                RecordRect(source));
+}
+
+void DrawingToolContext::DrawImageWithMask(const ::Tovi::Media::ImageSource& image,
+                                           const ::Tovi::RectTemplate<float>& destination,
+                                           const ::Tovi::RectTemplate<float>& source, bool flag,
+                                           const ::Tovi::Media::ImageSource& mask,
+                                           const ::Tovi::RectTemplate<float>& maskRect,
+                                           const ColorComponents& color) {
+  State().Recorder().DrawImageWithMask(RecordRect(destination), RecordRect(source), RecordRect(maskRect),
+                                       RecordColour(color), ImageIdOf(image), ImageIdOf(mask),
+                                       flag ? 0x80u : 0u);
 }
 
 }  // namespace Application::Main::ToviInterface

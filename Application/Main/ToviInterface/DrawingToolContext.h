@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Application/Main/ToviInterface/DeferredDrawOrders.h"
 #include "Application/Main/ToviInterface/WindowDrawState.h"
 #include "Component/source/Tovi/DrawingContext.h"
 
@@ -14,7 +15,9 @@ namespace Application::Main::ToviInterface {
 // (named by the window key, never by an address). Main thread only.
 class DrawingToolContext final : public ::Tovi::DrawingContext {
  public:
-  DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId);
+  // Draw orders go to `orders` (the host's, which must outlive the
+  // context; none: they are dropped).
+  DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId, DeferredDrawOrders* orders = nullptr);
   ~DrawingToolContext() override;
   DrawingToolContext(const DrawingToolContext&) = delete;
   DrawingToolContext& operator=(const DrawingToolContext&) = delete;
@@ -22,6 +25,11 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   std::uint32_t GetWindowKey() const { return key_; }
   std::uint32_t GetElementId() const { return elementId_; }
   bool HasState() const { return state_ != nullptr; }
+  // The scene element the window follows and how (WindowDrawState).
+  void SetAnchorTarget(std::uint32_t sceneElementId) { State().SetAnchorTarget(sceneElementId); }
+  void SetAnchorFlags(std::uint32_t flags) { State().SetAnchorFlags(flags); }
+  void SetAttachName(std::string_view name) { State().SetAnchorJoint(name); }
+  void SetAttachOffset(const std::array<float, 4>& offset) { State().SetAnchorOffset(offset); }
   // Sends what changed (WindowDrawState::Flush); a state idle for two
   // flushes is dropped unless it holds drawing not yet sent, and the next
   // recording makes a fresh one.
@@ -34,6 +42,7 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   void SetOpacity(float opacity, float red, float green, float blue) override;
   void SetClip(const ::Tovi::RectTemplate<float>& clip) override;
   void SetBounds(const ::Tovi::RectTemplate<float>& bounds) override;
+  // Deferred: the host sends it after the tick's flushes.
   void SetDrawOrder(float order) override;
   // The skin the scene side draws for the element: the style file, the
   // style, the control's style key and the skin named directly, with the
@@ -44,6 +53,12 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   void SetSkinDirect(std::string_view text) override;
   void SetImagePartsIndex(std::int32_t index) override;
   void SetSkinStatus(std::int32_t status) override;
+  void SetSkinVisible(bool visible) override;
+  // Colours alpha first, as the toolkit holds them; the font colours are
+  // recorded red, green, blue, alpha.
+  void SetBackground(float alpha, float red, float green, float blue) override;
+  void SetForeground(const ColorComponents& foreground, const ColorComponents& edge) override;
+  void SetIconData(std::span<const std::int32_t> icons) override;
   void DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,
                 const ColorComponents& color) override;
   void DrawRectangle(const ColorComponents& color, const ::Tovi::RectTemplate<float>& rect) override;
@@ -57,6 +72,13 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   void ReleaseTexture(std::int32_t textureId) override;
   void DrawImage(const ::Tovi::Media::ImageSource& image, const ::Tovi::RectTemplate<float>& destination,
                  const ::Tovi::RectTemplate<float>& source, bool flag) override;
+  // The image tinted by `color` through the mask's picture; both name their
+  // textures by decimal ids.
+  void DrawImageWithMask(const ::Tovi::Media::ImageSource& image,
+                         const ::Tovi::RectTemplate<float>& destination,
+                         const ::Tovi::RectTemplate<float>& source, bool flag,
+                         const ::Tovi::Media::ImageSource& mask, const ::Tovi::RectTemplate<float>& maskRect,
+                         const ColorComponents& color) override;
 
  private:
   WindowDrawState& State();
@@ -64,6 +86,7 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   std::uint32_t key_;
   std::uint32_t elementId_;
   std::unique_ptr<WindowDrawState> state_;
+  DeferredDrawOrders* orders_;
 };
 
 }  // namespace Application::Main::ToviInterface

@@ -1,6 +1,7 @@
 #include "Application/Main/ToviInterface/TalmereToviInterface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "Application/Main/Element/TalmereElementContainer.h"
@@ -8,10 +9,13 @@
 #include "Application/Main/ToviInterface/DrawingToolContext.h"
 #include "Application/Main/ToviInterface/TalmereFontInterface.h"
 #include "Application/Misc/TalmereStringTable.h"
+#include "Application/Scene/SceneModuleInterface.h"
+#include "Application/Scene/ScenePacket.h"
 #include "Component/source/Tovi/Controls/DesktopWindow.h"
 #include "Component/source/Tovi/Controls/ToviWindow.h"
 #include "Component/source/Tovi/DependencyObject.h"
 #include "Component/source/Tovi/ToolkitShutdown.h"
+#include "Component/source/Tovi/Visual.h"
 #include "platform/Kernel/Time.h"
 #include "src/Common/FrameTicks.h"
 
@@ -73,6 +77,12 @@ bool TalmereToviInterface::Tick() {
   for (const std::unique_ptr<DrawingToolContext>& context : contexts_) {
     if (context->HasState()) context->Flush(send);
   }
+  drawOrders_.SendWhile([this](const DeferredDrawOrders::Order& order) {
+    std::uint8_t payload[8];
+    std::memcpy(payload, &order.windowKey, 4);
+    std::memcpy(payload + 4, &order.order, 4);
+    return SendCommand(Cmd::kSetZ, payload, sizeof payload);
+  });
   return true;
 }
 
@@ -107,7 +117,7 @@ bool TalmereToviInterface::SendCommand(std::int32_t command, const void* payload
     }
     element->SetWindowInput(window);
   }
-  auto context = std::make_unique<DrawingToolContext>(keys_.Next(), elementId);
+  auto context = std::make_unique<DrawingToolContext>(keys_.Next(), elementId, &drawOrders_);
   const std::uint32_t created[2] = {elementId, context->GetWindowKey()};
   if (!SendCommand(Cmd::kCreateContext, created, sizeof created)) {
     if (elementId != kNoElement) {
@@ -124,6 +134,7 @@ void TalmereToviInterface::DeleteContext(std::vector<std::unique_ptr<DrawingTool
                                          bool announce) {
   const std::unique_ptr<DrawingToolContext> context = std::move(*it);
   contexts_.erase(it);
+  follows_.erase(context->GetWindowKey());
   if (announce) {
     const std::uint32_t key = context->GetWindowKey();
     static_cast<void>(SendCommand(Cmd::kDestroyContext, &key, sizeof key));
@@ -160,9 +171,43 @@ void TalmereToviInterface::AttachDrawingContext(::Tovi::DrawingContext* child,
   if (shuttingDown_ || ownChild == nullptr || ownParent == nullptr) {
     return;
   }
+  // A window that follows a scene element is not linked to its parent.
+  if (const auto follow = follows_.find(ownChild->GetWindowKey());
+      follow != follows_.end() && ownChild->GetElementId() != kNoElement) {
+    static_cast<void>(SendFollowElement(ownChild->GetElementId(), follow->second));
+    return;
+  }
   // The window actor reads the parent's key first.
   const std::uint32_t keys[2] = {ownParent->GetWindowKey(), ownChild->GetWindowKey()};
   static_cast<void>(SendCommand(Cmd::kAttach, keys, sizeof keys));
+}
+
+bool TalmereToviInterface::BindWindowToSceneElement(::Tovi::Media::Visual& element,
+                                                    std::uint32_t sceneElementId, std::string_view attachName,
+                                                    const std::array<float, 4>* offset, std::uint32_t flags) {
+  auto* context = dynamic_cast<DrawingToolContext*>(element.GetDrawingContext());
+  if (context == nullptr) return false;
+  if ((flags & kFollowFlag) != 0) follows_[context->GetWindowKey()] = sceneElementId;
+  context->SetAnchorTarget(sceneElementId);
+  context->SetAttachName(attachName);
+  if (offset != nullptr) context->SetAttachOffset(*offset);
+  context->SetAnchorFlags(flags);
+  return true;
+}
+
+bool TalmereToviInterface::SetWindowAttachName(::Tovi::Media::Visual& element, std::string_view name) {
+  auto* context = dynamic_cast<DrawingToolContext*>(element.GetDrawingContext());
+  if (context == nullptr) return false;
+  context->SetAttachName(name);
+  return true;
+}
+
+bool TalmereToviInterface::SendFollowElement(std::uint32_t windowElementId, std::uint32_t sceneElementId) {
+  if (services_.container == nullptr) return false;
+  Element::TalmereElement* window = services_.container->FindElement(windowElementId);
+  if (window == nullptr || window->GetSceneSender() == nullptr) return false;
+  Scene::ScenePacket packet(windowElementId, kFollowElementPacket, &sceneElementId, sizeof sceneElementId);
+  return window->GetSceneSender()->Send(packet);
 }
 
 void TalmereToviInterface::BeginShutdown() {

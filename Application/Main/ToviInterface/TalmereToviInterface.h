@@ -1,15 +1,22 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
+#include "Application/Main/ToviInterface/DeferredDrawOrders.h"
 #include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Component/source/Tovi/ToviInterface.h"
 #include "Component/source/Tovi/ValueTypes.h"
 #include "yorb/Input/TextService.h"
 
+namespace Tovi::Media {
+class Visual;
+}  // namespace Tovi::Media
 namespace Component::Font {
 class FontModuleInterface;
 }  // namespace Component::Font
@@ -68,13 +75,17 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
 
   // The per-tick step: the desktop's frame and render pass (the visuals
   // record into their contexts), the tick's interface sound (the last asked
-  // for) played and cleared, then every context flushed to the scene side.
+  // for) played and cleared, every context flushed to the scene side, then
+  // the draw orders asked for (command 13, stopping at the first refused).
   // Answers true.
   bool Tick();
   std::size_t GetFontCount() const { return fonts_.size(); }
   std::int32_t GetPendingSound() const { return pendingSound_; }
   // Fonts made from now on come from this module (none: fallback metrics).
   void SetFontModule(Component::Font::FontModuleInterface* fonts) { services_.fonts = fonts; }
+  // Text references from now on go to this table (none: they come back
+  // unchanged); the table must outlive its use here.
+  void SetStringTable(Misc::TalmereStringTable* strings) { services_.strings = strings; }
 
   // One window command for the desktop's window actor (scene packet type
   // command + 20); false when there is no desktop element or the scene
@@ -89,6 +100,23 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
   void ReleaseAllContexts();
   std::size_t GetContextCount() const { return contexts_.size(); }
   std::uint32_t GetDesktopElementId() const { return desktopElementId_; }
+  std::size_t GetPendingDrawOrderCount() const { return drawOrders_.GetCount(); }
+
+  // Hangs a toolkit window on a scene element (a name plate on its
+  // character): the element's context gets the scene element's id, the
+  // attach name, the offset when given and the flags. With kFollowFlag the
+  // window follows the element instead of its parent: its link becomes a
+  // follow packet (type 17) to its window element. False when the element
+  // has no context of this host.
+  static constexpr std::uint32_t kFollowFlag = 0x10;
+  static constexpr std::uint16_t kFollowElementPacket = 17;
+  bool BindWindowToSceneElement(::Tovi::Media::Visual& element, std::uint32_t sceneElementId,
+                                std::string_view attachName, const std::array<float, 4>* offset,
+                                std::uint32_t flags);
+  // The attach name alone.
+  bool SetWindowAttachName(::Tovi::Media::Visual& element, std::string_view name);
+  // A follow packet to the window element: it follows the scene element.
+  bool SendFollowElement(std::uint32_t windowElementId, std::uint32_t sceneElementId);
 
   ::Tovi::DrawingContext* CreateDrawingContext(::Tovi::InputElement* owner) override;
   void ReleaseDrawingContext(::Tovi::DrawingContext* context) override;
@@ -130,7 +158,12 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
   void DeleteContext(std::vector<std::unique_ptr<DrawingToolContext>>::iterator it, bool announce);
 
   Services services_;
+  // Before the contexts, which forget their orders when they go.
+  DeferredDrawOrders drawOrders_;
   std::vector<std::unique_ptr<DrawingToolContext>> contexts_;
+  // Windows that follow a scene element: their context's key (one context
+  // a toolkit window) and the element's id.
+  std::map<std::uint32_t, std::uint32_t> follows_;
   Scene::Command::Window::WindowKeyCounter keys_;
   std::uint32_t desktopElementId_ = 0;
   // The desktop's rectangle last given to its context.

@@ -1,6 +1,7 @@
 #include "Application/Main/ToviInterface/WindowDrawState.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -117,6 +118,59 @@ void WindowDrawState::SetSkinState(std::int32_t state) {
   changed_ = true;
 }
 
+void WindowDrawState::SetSkinVisible(bool visible) {
+  skinVisible_ = visible ? 1 : 0;
+  pending_ |= kSkinVisible;
+  changed_ = true;
+}
+
+void WindowDrawState::SetBackground(float alpha, float red, float green, float blue) {
+  background_ = {alpha, red, green, blue};
+  pending_ |= kBackground;
+  changed_ = true;
+}
+
+void WindowDrawState::SetFontColours(const std::array<float, 4>& text, const std::array<float, 4>& edge) {
+  std::copy(text.begin(), text.end(), fontColours_.begin());
+  std::copy(edge.begin(), edge.end(), fontColours_.begin() + 4);
+  pending_ |= kFontColours;
+  changed_ = true;
+}
+
+void WindowDrawState::SetIcons(const std::int32_t* ids, std::size_t count) {
+  icons_.fill(0);
+  // The count as given (the scene side reads at most the ids sent).
+  icons_[0] = static_cast<std::int32_t>(std::min<std::size_t>(count, INT32_MAX));
+  if (ids != nullptr) std::copy(ids, ids + std::min<std::size_t>(count, Cmd::kMaxIcons), icons_.begin() + 1);
+  pending_ |= kIcons;
+  changed_ = true;
+}
+
+void WindowDrawState::SetAnchorTarget(std::uint32_t sceneElementId) {
+  anchorTarget_ = sceneElementId;
+  pending_ |= kAnchorTarget;
+  changed_ = true;
+}
+
+void WindowDrawState::SetAnchorFlags(std::uint32_t flags) {
+  anchorFlags_ = flags;
+  pending_ |= kAnchorFlags;
+  changed_ = true;
+}
+
+void WindowDrawState::SetAnchorJoint(std::string_view name) {
+  anchorJoint_.fill('\0');
+  std::memcpy(anchorJoint_.data(), name.data(), std::min(name.size(), anchorJoint_.size() - 1));
+  pending_ |= kAnchorJoint;
+  changed_ = true;
+}
+
+void WindowDrawState::SetAnchorOffset(const std::array<float, 4>& offset) {
+  anchorOffset_ = offset;
+  pending_ |= kAnchorOffset;
+  changed_ = true;
+}
+
 bool WindowDrawState::SendList(const Sink& send) {
   const std::vector<std::uint8_t>& bytes = list_.Bytes();
   if (bytes.empty()) {
@@ -139,6 +193,53 @@ bool WindowDrawState::SendList(const Sink& send) {
   return true;
 }
 
+bool WindowDrawState::SendValues(const Sink& send) {
+  // The window's values in the order the scene side takes them: the skin's
+  // row and state right after the clip with the anchor's flags and target,
+  // the background after the colour, the skin's names after the rectangle,
+  // then the icons, the font colours and the anchor's joint and offset, the
+  // offset last.
+  const struct {
+    std::uint32_t bit;
+    std::int32_t command;
+    const void* values;
+    std::uint32_t size;
+  } values[] = {
+      {kTransform, Cmd::kSetMatrix, transform_.data(), 16 * sizeof(float)},
+      {kClip, Cmd::kSetClip, clip_.data(), 4 * sizeof(float)},
+      {kSkinRow, Cmd::kSetSkinValue1, &skinRow_, sizeof skinRow_},
+      {kSkinState, Cmd::kSetSkinValue2, &skinState_, sizeof skinState_},
+      {kAnchorFlags, Cmd::kSetAnchorFlags, &anchorFlags_, sizeof anchorFlags_},
+      {kAnchorTarget, Cmd::kSetAnchorTarget, &anchorTarget_, sizeof anchorTarget_},
+      {kColour, Cmd::kSetColour, colour_.data(), 4 * sizeof(float)},
+      {kBackground, Cmd::kSetBackground, background_.data(), 4 * sizeof(float)},
+      {kBounds, Cmd::kSetRectangle, bounds_.data(), 4 * sizeof(float)},
+      {kFirstSkinText << kSkinStyleKey, Cmd::kSetSkinStyleKey, skinTexts_[kSkinStyleKey].data(),
+       Cmd::kNameFieldSize},
+      {kFirstSkinText << kSkinResource, Cmd::kSetSkinResource, skinTexts_[kSkinResource].data(),
+       Cmd::kNameFieldSize},
+      {kFirstSkinText << kSkinVariant, Cmd::kSetSkinVariant, skinTexts_[kSkinVariant].data(),
+       Cmd::kNameFieldSize},
+      {kFirstSkinText << kSkinStyleName, Cmd::kSetSkinStyleName, skinTexts_[kSkinStyleName].data(),
+       Cmd::kNameFieldSize},
+      {kIcons, Cmd::kSetIcons, icons_.data(), static_cast<std::uint32_t>(sizeof icons_)},
+      {kFontColours, Cmd::kSetFontColour, fontColours_.data(), 8 * sizeof(float)},
+      {kAnchorJoint, Cmd::kSetAnchorJoint, anchorJoint_.data(), Cmd::kJointNameSize},
+      {kAnchorOffset, Cmd::kSetAnchorOffset, anchorOffset_.data(), 4 * sizeof(float)},
+      {kOffset, Cmd::kSetOffset, offset_.data(), 3 * sizeof(float)},
+  };
+  for (const auto& value : values) {
+    if ((pending_ & value.bit) == 0) {
+      continue;
+    }
+    if (!send(value.command, value.values, value.size)) {
+      return false;
+    }
+    pending_ &= ~value.bit;
+  }
+  return true;
+}
+
 std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
   if (!changed_) {
     return --countdown_;
@@ -153,6 +254,12 @@ std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
       return countdown_;
     }
     pending_ &= ~kVisibility;
+  }
+  if ((pending_ & kSkinVisible) != 0) {
+    if (!send(Cmd::kSetHighlight, &skinVisible_, 1)) {
+      return countdown_;
+    }
+    pending_ &= ~kSkinVisible;
   }
   if (!tail_.empty()) {
     if (!SendChunks(tail_, tailSent_, send)) {
@@ -172,39 +279,8 @@ std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
     }
     images_.erase(images_.begin());
   }
-  // The window's values in the order the scene side takes them: the skin's
-  // row and state right after the clip, its names after the rectangle, the
-  // offset last.
-  const struct {
-    std::uint32_t bit;
-    std::int32_t command;
-    const void* values;
-    std::uint32_t size;
-  } values[] = {
-      {kTransform, Cmd::kSetMatrix, transform_.data(), 16 * sizeof(float)},
-      {kClip, Cmd::kSetClip, clip_.data(), 4 * sizeof(float)},
-      {kSkinRow, Cmd::kSetSkinValue1, &skinRow_, sizeof skinRow_},
-      {kSkinState, Cmd::kSetSkinValue2, &skinState_, sizeof skinState_},
-      {kColour, Cmd::kSetColour, colour_.data(), 4 * sizeof(float)},
-      {kBounds, Cmd::kSetRectangle, bounds_.data(), 4 * sizeof(float)},
-      {kFirstSkinText << kSkinStyleKey, Cmd::kSetSkinStyleKey, skinTexts_[kSkinStyleKey].data(),
-       Cmd::kNameFieldSize},
-      {kFirstSkinText << kSkinResource, Cmd::kSetSkinResource, skinTexts_[kSkinResource].data(),
-       Cmd::kNameFieldSize},
-      {kFirstSkinText << kSkinVariant, Cmd::kSetSkinVariant, skinTexts_[kSkinVariant].data(),
-       Cmd::kNameFieldSize},
-      {kFirstSkinText << kSkinStyleName, Cmd::kSetSkinStyleName, skinTexts_[kSkinStyleName].data(),
-       Cmd::kNameFieldSize},
-      {kOffset, Cmd::kSetOffset, offset_.data(), 3 * sizeof(float)},
-  };
-  for (const auto& value : values) {
-    if ((pending_ & value.bit) == 0) {
-      continue;
-    }
-    if (!send(value.command, value.values, value.size)) {
-      return countdown_;
-    }
-    pending_ &= ~value.bit;
+  if ((pending_ & kValueBits) != 0 && !SendValues(send)) {
+    return countdown_;
   }
   if ((pending_ & kVisibility) != 0) {
     if (!send(Cmd::kSetVisible, &visibility, 1)) {

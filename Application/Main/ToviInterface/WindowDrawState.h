@@ -42,6 +42,23 @@ class WindowDrawState {
   // The skin's row (the image parts index) and state (the skin status).
   void SetSkinRow(std::int32_t row);
   void SetSkinState(std::int32_t state);
+  // Whether the skin's frame is drawn (sent right after a hide, before the
+  // list).
+  void SetSkinVisible(bool visible);
+  // The background behind the window: alpha first, as the scene side reads
+  // it (alpha 0 removes it).
+  void SetBackground(float alpha, float red, float green, float blue);
+  // The text colour and its edge colour, each red, green, blue, alpha.
+  void SetFontColours(const std::array<float, 4>& text, const std::array<float, 4>& edge);
+  // The icon ids: the count, then at most kMaxIcons ids (more are cut).
+  void SetIcons(const std::int32_t* ids, std::size_t count);
+  // The scene element the window follows (its actor id), the way it
+  // follows it, the joint it hangs at (at most 15 bytes are kept) and the
+  // offset from there (four floats).
+  void SetAnchorTarget(std::uint32_t sceneElementId);
+  void SetAnchorFlags(std::uint32_t flags);
+  void SetAnchorJoint(std::string_view name);
+  void SetAnchorOffset(const std::array<float, 4>& offset);
 
   // Sends what changed for the window `key`, in order: the window's
   // selection, a hide, the draw list in chunks, the image holds, the
@@ -69,8 +86,22 @@ class WindowDrawState {
     kSkinState = 1u << 9,
     // One bit a skin text, in SkinText order.
     kFirstSkinText = 1u << 10,
+    kSkinVisible = 1u << 14,
+    kBackground = 1u << 15,
+    kFontColours = 1u << 16,
+    kIcons = 1u << 17,
+    kAnchorFlags = 1u << 18,
+    kAnchorTarget = 1u << 19,
+    kAnchorJoint = 1u << 20,
+    kAnchorOffset = 1u << 21,
+    // The window's values: everything but the visibility, the list's state
+    // and the skin frame, which go out in their own places.
+    kValueBits = ~(kVisibility | kListReady | kEmptyListSent | kSkinVisible),
   };
   bool SendList(const Sink& send);
+  // The window's values that changed, in the scene side's order; false at
+  // the first refused send.
+  bool SendValues(const Sink& send);
 
   Scene::Command::Window::DrawParam::DrawParamWriter list_;
   std::size_t sent_ = 0;
@@ -89,6 +120,16 @@ class WindowDrawState {
   std::int32_t skinRow_ = 0;
   std::int32_t skinState_ = 0;
   std::array<std::array<char, Scene::Command::Window::kNameFieldSize>, kSkinTextCount> skinTexts_{};
+  std::uint8_t skinVisible_ = 1;
+  std::array<float, 4> background_{};
+  // Text red, green, blue, alpha, then the edge's.
+  std::array<float, 8> fontColours_{};
+  // The count, then the ids (unused ones 0).
+  std::array<std::int32_t, 1 + Scene::Command::Window::kMaxIcons> icons_{};
+  std::uint32_t anchorFlags_ = 0;
+  std::uint32_t anchorTarget_ = 0;
+  std::array<char, Scene::Command::Window::kJointNameSize> anchorJoint_{};
+  std::array<float, 4> anchorOffset_{};
   struct ImageHold {
     std::uint8_t hold;
     std::int32_t imageId;

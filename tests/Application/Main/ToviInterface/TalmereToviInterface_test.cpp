@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "Application/Main/ToviInterface/TalmereFontInterface.h"
+#include "Application/Main/ToviInterface/TextModuleStringService.h"
 #include "Application/Misc/TalmereStringTable.h"
 #include "Component/source/Font/FontModule.h"
 #include "Component/source/Font/FontTestSupport.h"
+#include "Component/source/Text/Localize/TableSheets.h"
+#include "Component/source/Text/MacroEncoder.h"
+#include "Component/source/Text/TextModule.h"
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Media/FontInterface.h"
 #include "Component/source/Tovi/Media/TextFormat.h"
@@ -129,6 +133,32 @@ TEST(TalmereToviInterfaceTest, ReferencesWaitForTheElementAndOtherTextsComeBackU
   host.ResolveText(Utf8String("@43"), Utf8String("caption"), element);
   host.ObjectDestroyed(element);
   EXPECT_EQ(strings.GetPendingCount(), 0u);
+}
+
+// The program's texts: a reference with a number parameter resolves through
+// the text module's sheet, its macro expanded with the parameter, and a row
+// the sheet lacks stays waiting.
+TEST(TalmereToviInterfaceTest, ReferencesResolveThroughTheTextModulesSheet) {
+  namespace Sheets = Component::Text::Localize::Testing;
+  Component::Text::MacroEncoder::SetEcho(false);
+  Sheets::TableSheets sheets;
+  Component::Text::TextModule texts(&sheets);
+  // Sheet texts are stored encoded.
+  Sheets::TableSheet& ui = sheets.sheets[Misc::TalmereStringTable::kDefaultSheet];
+  ui.rows[7] = Sheets::TextRowOf(7, {texts.Encode(Utf8String("Level <num(lnum1)>")).ToStdString()});
+  ui.defaultColumn = 1;
+  TextModuleStringService service(texts);
+  Misc::TalmereStringTable strings(&service, 1);
+  TalmereToviInterface host({nullptr, &strings, nullptr, nullptr});
+  CaptionElement found, missing;
+  EXPECT_EQ(S(host.ResolveText(Utf8String("@7/i42"), Utf8String("caption"), found)), "");
+  EXPECT_EQ(S(host.ResolveText(Utf8String("@8"), Utf8String("caption"), missing)), "");
+  Tovi::DependencyObject::RunInitializeQueue();
+  host.OnFrame();
+  EXPECT_EQ(S(found.caption.Get()), "Level 42");
+  EXPECT_EQ(S(missing.caption.Get()), "");
+  EXPECT_EQ(strings.GetPendingCount(), 1u) << "the row the sheet lacks still waits";
+  host.ObjectDestroyed(missing);
 }
 
 TEST(TalmereToviInterfaceTest, ModalStepAndClock) {

@@ -130,6 +130,40 @@ TEST(WindowDrawStateTest, AHideGoesBeforeTheListAndAShowAfterEverything) {
   }
 }
 
+// The window's background (alpha first, as the scene side reads it), its
+// font colours (recorded red, green, blue, alpha from the toolkit's
+// alpha-first), its icons (the count, then eight ids: more are cut) and its
+// skin frame (right after a hide, before the list), each in its place.
+TEST(WindowDrawStateTest, ColoursIconsAndTheSkinFrameGoOutInTheirPlaces) {
+  DrawingToolContext context(5, 0);
+  context.SetSkinVisible(false);
+  context.SetBackground(0.5f, 1.0f, 0.25f, 0.75f);
+  context.SetForeground({1.0f, 0.1f, 0.2f, 0.3f}, {0.5f, 0.4f, 0.6f, 0.7f});
+  const std::int32_t icons[] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  context.SetIconData(icons);
+  context.SetOffset({1.0f, 2.0f});
+  Recorder out;
+  context.Flush(out.Sink());
+  // Nothing was drawn: a new state sends no empty list.
+  EXPECT_EQ(out.Commands(),
+            (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetHighlight, Cmd::kSetBackground,
+                                       Cmd::kSetIcons, Cmd::kSetFontColour, Cmd::kSetOffset}));
+  EXPECT_EQ(out.Sizes(), (std::vector<std::size_t>{4, 1, 16, 36, 32, 12}));
+  ASSERT_EQ(6u, out.sent.size());
+  EXPECT_EQ(0, out.sent[1].payload[0]);
+  float background[4];
+  std::memcpy(background, out.sent[2].payload.data(), sizeof background);
+  EXPECT_EQ((std::vector<float>{0.5f, 1.0f, 0.25f, 0.75f}), std::vector<float>(background, background + 4));
+  std::int32_t ids[9];
+  std::memcpy(ids, out.sent[3].payload.data(), sizeof ids);
+  EXPECT_EQ((std::vector<std::int32_t>{10, 11, 12, 13, 14, 15, 16, 17, 18}),
+            std::vector<std::int32_t>(ids, ids + 9));
+  float colours[8];
+  std::memcpy(colours, out.sent[4].payload.data(), sizeof colours);
+  EXPECT_EQ((std::vector<float>{0.1f, 0.2f, 0.3f, 1.0f, 0.4f, 0.6f, 0.7f, 0.5f}),
+            std::vector<float>(colours, colours + 8));
+}
+
 TEST(WindowDrawStateTest, AFailedSendResumesWhereItStopped) {
   WindowDrawState state;
   RecordListOf(state, 250);
