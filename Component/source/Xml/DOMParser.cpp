@@ -10,6 +10,10 @@
 #include <string_view>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Component/source/Xml/DOM_Node.h"
 #include "Component/source/Xml/XmlText.h"
 
@@ -139,18 +143,98 @@ std::uint64_t NameBit(const char* bytes, std::uint32_t length) {
   return std::uint64_t{1} << ((length * 7 + first * 3 + last) & 63);
 }
 
+// The copy of the input is followed by its NUL and this many zero bytes, so
+// that a scan may read a whole block past the byte that stops it.
+constexpr std::uint32_t kReadAhead = 16;
+
+#if defined(__SSE2__)
+// Names, values and blank runs are scanned sixteen bytes at a time: a table
+// scan costs about six instructions a byte, and names and values average
+// eight bytes. A block read never leaves the copy and its zero bytes (see
+// kReadAhead): every scan stops at a byte of the input or at its NUL.
+[[gnu::always_inline]] inline __m128i Block(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// Bytes equal to `low` + 0 ... `low` + `span` (unsigned, as a range check).
+[[gnu::always_inline]] inline __m128i InRange(__m128i block, char low, char span) {
+  const __m128i offset = _mm_sub_epi8(block, _mm_set1_epi8(low));
+  return _mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(span)), offset);
+}
+
+// One bit per byte of the block that is a name byte: letters (either case
+// folded onto the lower), digits and ':', '-' and '.', '_' (the table's
+// kNameCharacter).
+[[gnu::always_inline]] inline std::uint32_t NameBytes(__m128i block) {
+  const __m128i letters = InRange(_mm_or_si128(block, _mm_set1_epi8(0x20)), 'a', 'z' - 'a');
+  const __m128i digitsAndColon = InRange(block, '0', ':' - '0');
+  const __m128i dashAndDot = InRange(block, '-', '.' - '-');
+  const __m128i underscore = _mm_cmpeq_epi8(block, _mm_set1_epi8('_'));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(
+      _mm_or_si128(_mm_or_si128(letters, digitsAndColon), _mm_or_si128(dashAndDot, underscore))));
+}
+
+// One bit per blank byte: space, tab, line feed, carriage return.
+[[gnu::always_inline]] inline std::uint32_t BlankBytes(__m128i block) {
+  const __m128i spaces = _mm_cmpeq_epi8(block, _mm_set1_epi8(' '));
+  const __m128i tabs = _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'));
+  const __m128i lineFeeds = _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'));
+  const __m128i returns = _mm_cmpeq_epi8(block, _mm_set1_epi8('\r'));
+  return static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(spaces, tabs), _mm_or_si128(lineFeeds, returns))));
+}
+
+constexpr std::uint32_t kEveryBlockByte = 0xFFFF;
+constexpr std::uint32_t kBlockSize = 16;
+#endif
+
 // Inside a tag the scans need no bound: a ">" follows (Parse checks that
 // one does), which is neither a name byte nor a blank, as is a NUL the parse
 // wrote over it.
 [[gnu::always_inline]] inline std::uint32_t NameRun(const char* bytes, std::uint32_t at) {
+#if defined(__SSE2__)
+  for (std::uint32_t end = at;; end += kBlockSize) {
+    const std::uint32_t others = ~NameBytes(Block(bytes + end)) & kEveryBlockByte;
+    if (others != 0) return end + static_cast<std::uint32_t>(std::countr_zero(others)) - at;
+  }
+#else
   std::uint32_t end = at;
   end = Scan<false>(bytes, end, kNameCharacter);
   return end - at;
+#endif
 }
 
 [[gnu::always_inline]] inline std::uint32_t SkipBlanks(const char* bytes, std::uint32_t at) {
+  // Most calls meet a name or "<" at once.
+  if (!Is(bytes[at], kBlankCharacter)) return at;
+#if defined(__SSE2__)
+  for (;; at += kBlockSize) {
+    const std::uint32_t others = ~BlankBytes(Block(bytes + at)) & kEveryBlockByte;
+    if (others != 0) return at + static_cast<std::uint32_t>(std::countr_zero(others));
+  }
+#else
   while (Is(bytes[at], kBlankCharacter)) ++at;
   return at;
+#endif
+}
+
+// The first byte at or after bytes[at] that is the value's closing quote,
+// "&" or ">": one follows inside the tag.
+[[gnu::always_inline]] inline std::uint32_t ValueRun(const char* bytes, std::uint32_t at,
+                                                     std::uint8_t quote) {
+#if defined(__SSE2__)
+  const __m128i quotes = _mm_set1_epi8(quote == kDoubleQuote ? '"' : '\'');
+  for (;; at += kBlockSize) {
+    const __m128i block = Block(bytes + at);
+    const __m128i stops = _mm_or_si128(
+        _mm_cmpeq_epi8(block, quotes),
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('>'))));
+    const auto found = static_cast<std::uint32_t>(_mm_movemask_epi8(stops));
+    if (found != 0) return at + static_cast<std::uint32_t>(std::countr_zero(found));
+  }
+#else
+  return Scan<true>(bytes, at, quote | kReferenceCharacter | kTagClose);
+#endif
 }
 
 }  // namespace
@@ -181,9 +265,9 @@ std::int32_t DOMParser::Parse(const char* text, std::int32_t length) {
   // lands at or before the end of the tag or text being worked on, so the
   // searches ahead only ever see input bytes; the NUL after the copy ends the
   // last text.
-  char* const copy = arena.AllocateText(std::size_t{size} + 1);
+  char* const copy = arena.AllocateText(std::size_t{size} + 1 + kReadAhead);
   std::memcpy(copy, text, size);
-  copy[size] = '\0';
+  std::memset(copy + size, 0, 1 + kReadAhead);
   char* const end = copy + size;
   char* at = StartsWith(copy, size, kByteOrderMark) ? copy + 3 : copy;
   // A tag ends at the first ">" after its "<"; one that starts after the
@@ -274,8 +358,10 @@ void DOMParser::TextStep(char* bytes, std::uint32_t length) {
   current_->LinkChild(node);
 }
 
-void DOMParser::AddAttribute(const char* nameBytes, std::uint32_t nameLength, const char* valueBytes,
-                             std::uint32_t valueLength) {
+// Inline: it runs for every attribute, and the call cost a fifth of it.
+[[gnu::always_inline]] inline void DOMParser::AddAttribute(const char* nameBytes, std::uint32_t nameLength,
+                                                           const char* valueBytes,
+                                                           std::uint32_t valueLength) {
   const std::uint32_t count = attributeCount_;
   const std::uint64_t nameBit = NameBit(nameBytes, nameLength);
   // The usual attribute: a name whose bit no earlier name of the tag set
@@ -459,7 +545,7 @@ std::int32_t DOMParser::ElementTagStep(char* bytes, const char* end, const char*
     // reference. A missing quote ends the value with the tag.
     bool references = false;
     while (true) {
-      i = Scan<true>(bytes, i, quote | kReferenceCharacter | kTagClose);
+      i = ValueRun(bytes, i, quote);
       if (bytes[i] != '&') break;
       references = true;
       ++i;

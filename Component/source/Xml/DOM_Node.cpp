@@ -13,7 +13,6 @@ namespace Component::Xml {
 namespace {
 
 constexpr std::size_t kTypicalAttributeCount = 4;
-constexpr std::size_t kTypicalChildCount = 4;
 
 }  // namespace
 
@@ -77,16 +76,6 @@ void DOM_Node::NoteChange() const {
 DOM_Node* DOM_Node::AppendChild(DOM_Node* node) {
   NoteChange();
   return LinkChild(node);
-}
-
-DOM_Node* DOM_Node::LinkChild(DOM_Node* node) {
-  DOM_Node* last = children_.empty() ? nullptr : children_.back();
-  if (children_.empty()) children_.reserve(kTypicalChildCount);
-  node->parent_ = this;
-  node->previous_ = last;
-  if (last != nullptr) last->next_ = node;
-  children_.push_back(node);
-  return last;
 }
 
 void DOM_Node::InsertBefore(DOM_Node* node, DOM_Node* reference) {

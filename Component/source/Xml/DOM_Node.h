@@ -207,7 +207,23 @@ class DOM_Node {
     if (keeping == kOwnText) std::free(const_cast<char*>(text.GetBuffer()));
   }
   void CollectByName(const Yorb::Misc::Utf8String& name, DOM_NodeList& out) const;
-  DOM_Node* LinkChild(DOM_Node* node);
+  // Inline: the parser links every node it makes.
+  DOM_Node* LinkChild(DOM_Node* node) {
+    DOM_Node* last = nullptr;
+    if (children_.empty()) {
+      children_.reserve(kTypicalChildCount);
+    } else {
+      last = children_.back();
+      last->next_ = node;
+    }
+    node->parent_ = this;
+    node->previous_ = last;
+    children_.push_back(node);
+    return last;
+  }
+
+  // Room a child list takes for its first child.
+  static constexpr std::size_t kTypicalChildCount = 4;
 
   // The links and the child list come first, side by side: walking and
   // tearing down a tree mostly reads them.

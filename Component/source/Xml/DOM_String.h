@@ -30,8 +30,20 @@ class DOM_String {
   bool Equals(const DOM_String& text) const { return Equals(text.bytes_, text.length_); }
   bool Equals(const char* bytes, std::uint32_t length) const {
     if (length != length_) return false;
-    // Names are short: a loop beats a library call.
-    if (length <= kShortCompare) {
+    // Names are short: a word or two beat a library call and a byte loop.
+    // The words overlap when the length is no multiple of theirs; no read
+    // leaves either text.
+    if (length >= sizeof(std::uint64_t) && length <= kShortCompare) {
+      return SameWord<std::uint64_t>(bytes_, bytes) &&
+             SameWord<std::uint64_t>(bytes_ + length - sizeof(std::uint64_t),
+                                     bytes + length - sizeof(std::uint64_t));
+    }
+    if (length >= sizeof(std::uint32_t) && length < sizeof(std::uint64_t)) {
+      return SameWord<std::uint32_t>(bytes_, bytes) &&
+             SameWord<std::uint32_t>(bytes_ + length - sizeof(std::uint32_t),
+                                     bytes + length - sizeof(std::uint32_t));
+    }
+    if (length < sizeof(std::uint32_t)) {
       for (std::uint32_t i = 0; i < length; ++i) {
         if (bytes_[i] != bytes[i]) return false;
       }
@@ -62,6 +74,15 @@ class DOM_String {
   // The parser views the texts of its document's copy of the input.
   friend class DOMParser;
   static constexpr std::uint32_t kShortCompare = 16;
+
+  template <class Word>
+  static bool SameWord(const char* a, const char* b) {
+    Word x;
+    Word y;
+    std::memcpy(&x, a, sizeof(Word));
+    std::memcpy(&y, b, sizeof(Word));
+    return x == y;
+  }
 
   constexpr DOM_String(const char* bytes, std::uint32_t length) : bytes_(bytes), length_(length) {}
 

@@ -43,7 +43,7 @@ const Skin* UpdateAnimationSkin(AnimationSkinStates& states, const Skin& skin, f
   AnimationSkinState& state = states.Enter(skin.GetId(), now);
   offset[0] = 0.0f;
   offset[1] = 0.0f;
-  const std::vector<AnimationOperation>& operations = skin.GetOperations();
+  const auto& operations = skin.GetOperations();
   for (std::uint32_t step = 0; step < AnimationSkinStates::kMaxOperationsPerUpdate; ++step) {
     if (state.position >= operations.size()) {
       return state.current;

@@ -1,6 +1,7 @@
 #include "Component/source/Tovi/Utility/SkinNameIndex.h"
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 
 namespace Tovi::Utility {
 
@@ -9,11 +10,46 @@ namespace {
 // Slots stay at most half full, so probe runs stay short.
 constexpr std::size_t kSlotsPerName = 2;
 constexpr std::size_t kFewestSlots = 16;
+constexpr std::uint64_t kHashSeed = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kWordMultiplier = 0xFF51AFD7ED558CCDull;
+constexpr std::uint64_t kFinalMultiplier = 0xC4CEB9FE1A85EC53ull;
+constexpr int kHashFold = 33;
+
+// Takes in one word of the name.
+std::uint64_t Combine(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * kWordMultiplier;
+  return hash ^ (hash >> kHashFold);
+}
+
+// Spreads every bit over the low ones, which pick the slot: names that
+// differ only in their last bytes ("Skin.1", "Skin.2") differ in the high
+// bits of a word.
+std::uint64_t Finish(std::uint64_t hash) {
+  hash *= kFinalMultiplier;
+  return hash ^ (hash >> kHashFold);
+}
 
 }  // namespace
 
 std::size_t SkinNameIndex::Hash(std::string_view name) {
-  return std::hash<std::string_view>{}(name);
+  // Names are short: eight bytes at a time, each mixed in by a
+  // multiplication. Inline, it costs a third of the library's string hash.
+  std::uint64_t hash = kHashSeed ^ name.size();
+  const char* at = name.data();
+  std::size_t left = name.size();
+  for (; left >= sizeof(std::uint64_t); at += sizeof(std::uint64_t), left -= sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof(word));
+    hash = Combine(hash, word);
+  }
+  if (left > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < left; ++k) {
+      word |= std::uint64_t{static_cast<unsigned char>(at[k])} << (8 * k);
+    }
+    hash = Combine(hash, word);
+  }
+  return static_cast<std::size_t>(Finish(hash));
 }
 
 void SkinNameIndex::Reserve(std::size_t count) {

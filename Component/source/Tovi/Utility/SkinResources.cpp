@@ -48,17 +48,19 @@ constexpr std::array<std::string_view, 2> kSkinReferenceAttributes{"SkinElement"
 constexpr std::array<std::string_view, 4> kSequenceAttributes{"Operation", "Parameter", "Time",
                                                               "SkinElement"};
 
+// The value of each hexadecimal digit; 0 for any other byte.
+constexpr std::array<std::uint8_t, 256> kGradientHexDigits = [] {
+  std::array<std::uint8_t, 256> digits{};
+  for (int c = '0'; c <= '9'; ++c) digits[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c)
+    digits[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c)
+    digits[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c - 'A' + 10);
+  return digits;
+}();
+
 std::uint32_t GradientHexDigit(char c) {
-  if (c >= '0' && c <= '9') {
-    return static_cast<std::uint32_t>(c - '0');
-  }
-  if (c >= 'a' && c <= 'f') {
-    return static_cast<std::uint32_t>(c - 'a' + 10);
-  }
-  if (c >= 'A' && c <= 'F') {
-    return static_cast<std::uint32_t>(c - 'A' + 10);
-  }
-  return 0;
+  return kGradientHexDigits[static_cast<unsigned char>(c)];
 }
 
 SkinMargins ReadSkinMargins(std::string_view text) {
@@ -104,15 +106,13 @@ const SkinGradient* Skin::GetGradient() const {
 }
 
 std::string MakeSkinImagePath(std::string_view path) {
+  // The separators do not move the last '.': cut first, then copy once.
+  const std::string_view stem = path.substr(0, path.rfind('.'));
   std::string result;
-  result.reserve(path.size() + kSkinImageExtension.size());
-  result = path;
+  result.reserve(stem.size() + kSkinImageExtension.size());
+  result.append(stem);
   std::replace(result.begin(), result.end(), '/', '\\');
-  const std::size_t dot = result.rfind('.');
-  if (dot != std::string::npos) {
-    result.erase(dot);
-  }
-  result += kSkinImageExtension;
+  result.append(kSkinImageExtension);
   return result;
 }
 
@@ -205,6 +205,12 @@ class SkinFileReader {
     return true;
   }
 
+  // The skin's cell table, its cells from the skin's memory.
+  static SkinCellTable& EmplaceCellTable(Skin& skin) {
+    // Made with the allocator: a pmr list assigned to keeps its own.
+    return skin.cellTable_.emplace(SkinCellTable{.cells = std::pmr::vector<SkinCell>(skin.get_allocator())});
+  }
+
   std::int32_t RegisterImage(std::string_view path) {
     file_.images_.push_back(MakeSkinImagePath(path));
     return static_cast<std::int32_t>(file_.images_.size() - 1);
@@ -215,9 +221,9 @@ class SkinFileReader {
       if (!HasNodeName(*element, "ImageSkin")) {
         continue;
       }
-      const auto attributes = ReadAttributeTexts(*element, kImageSkinAttributes);
+      const auto attributes = ReadAttributeTexts<kImageSkinAttributes>(*element);
       Skin& skin = Begin(SkinKind::kImage, attributes);
-      SkinCellTable& table = skin.cellTable_.emplace();
+      SkinCellTable& table = EmplaceCellTable(skin);
       table.rows = 1;
       table.columns = 1;
       table.cells.resize(1);
@@ -227,7 +233,7 @@ class SkinFileReader {
   }
 
   static void ReadCell(const DOM_Node& element, SkinCell& cell) {
-    const auto attributes = ReadAttributeTexts(element, kCellAttributes);
+    const auto attributes = ReadAttributeTexts<kCellAttributes>(element);
     std::array<std::int32_t, 4> rectangle{};
     ReadStyleIntegers(attributes[0], rectangle);
     const float x = static_cast<float>(rectangle[0]);
@@ -238,9 +244,9 @@ class SkinFileReader {
   }
 
   void ReadCellSkin(const DOM_Node& element, std::int32_t image) {
-    const auto attributes = ReadAttributeTexts(element, kCellSkinAttributes);
+    const auto attributes = ReadAttributeTexts<kCellSkinAttributes>(element);
     Skin& skin = Begin(SkinKind::kCell, attributes);
-    SkinCellTable* table = &skin.cellTable_.emplace();
+    SkinCellTable* table = &EmplaceCellTable(skin);
     std::array<std::int32_t, 2> counts{};
     ReadStyleIntegers(attributes[kSkinOwnAttributes], counts);
     table->columns = counts[0];
@@ -272,7 +278,7 @@ class SkinFileReader {
   }
 
   void ReadCellSkins(const DOM_Node& group) {
-    const std::array<std::string_view, 1> source = ReadAttributeTexts(group, kCellSkinsAttributes);
+    const std::array<std::string_view, 1> source = ReadAttributeTexts<kCellSkinsAttributes>(group);
     const std::int32_t image = RegisterImage(source[0]);
     for (const DOM_Node* element : group.GetChildren()) {
       if (HasNodeName(*element, "CellSkin")) {
@@ -286,7 +292,7 @@ class SkinFileReader {
       if (!HasNodeName(*element, "MergedSkin")) {
         continue;
       }
-      Skin& skin = Begin(SkinKind::kMerged, ReadAttributeTexts(*element, kPlainSkinAttributes));
+      Skin& skin = Begin(SkinKind::kMerged, ReadAttributeTexts<kPlainSkinAttributes>(*element));
       const std::size_t firstReference = pending_.size();
       for (const DOM_Node* holder : element->GetChildren()) {
         if (!HasNodeName(*holder, "MergedSkin.SkinReferences")) {
@@ -294,7 +300,7 @@ class SkinFileReader {
         }
         for (const DOM_Node* reference : holder->GetChildren()) {
           if (HasNodeName(*reference, "SkinReference")) {
-            const auto attributes = ReadAttributeTexts(*reference, kSkinReferenceAttributes);
+            const auto attributes = ReadAttributeTexts<kSkinReferenceAttributes>(*reference);
             pending_.push_back(PendingReference{attributes[0], &skin, attributes[1] != "False"});
           }
         }
@@ -312,7 +318,7 @@ class SkinFileReader {
       if (!HasNodeName(*element, "GradientSkin")) {
         continue;
       }
-      const auto attributes = ReadAttributeTexts(*element, kGradientSkinAttributes);
+      const auto attributes = ReadAttributeTexts<kGradientSkinAttributes>(*element);
       Skin& skin = Begin(SkinKind::kGradient, attributes);
       SkinGradient* gradient = &skin.gradient_.emplace();
       gradient->topLeft = ReadGradientColour(attributes[kSkinOwnAttributes]);
@@ -330,8 +336,8 @@ class SkinFileReader {
     std::int32_t position = 0;
   };
 
-  void ReadSequence(const DOM_Node& element, std::vector<AnimationOperation>& operations) {
-    const auto attributes = ReadAttributeTexts(element, kSequenceAttributes);
+  void ReadSequence(const DOM_Node& element, std::pmr::vector<AnimationOperation>& operations) {
+    const auto attributes = ReadAttributeTexts<kSequenceAttributes>(element);
     const std::string_view operation = attributes[0];
     const std::string_view parameter = attributes[1];
     const auto position = static_cast<std::int32_t>(operations.size());
@@ -380,7 +386,7 @@ class SkinFileReader {
       if (!HasNodeName(*element, "AnimationSkin")) {
         continue;
       }
-      Skin& skin = Begin(SkinKind::kAnimation, ReadAttributeTexts(*element, kPlainSkinAttributes));
+      Skin& skin = Begin(SkinKind::kAnimation, ReadAttributeTexts<kPlainSkinAttributes>(*element));
       for (const DOM_Node* sequences : element->GetChildren()) {
         if (!HasNodeName(*sequences, "AnimationSkin.Sequences")) {
           continue;

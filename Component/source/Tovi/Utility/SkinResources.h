@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,8 +51,8 @@ struct SkinCellTable {
   std::int32_t columns = 0;
   // Non-zero keeps the renderer from smoothing the image at odd scales.
   std::int32_t visualFilter = 0;
-  // rows x columns, row by row.
-  std::vector<SkinCell> cells;
+  // rows x columns, row by row; from its skin's memory (see Skin).
+  std::pmr::vector<SkinCell> cells;
   // Position in the file's image list.
   std::int32_t image = 0;
 };
@@ -101,9 +102,18 @@ struct SkinReference {
 // One skin of any kind.
 class Skin {
  public:
-  Skin(SkinKind kind, std::int32_t id) : kind_(kind), id_(id) {}
+  // A skin's lists take their memory from its file's block list (the skin
+  // map passes it on, see SkinResources): a file's skins would otherwise
+  // cost a heap block or two each, which was a good part of loading and
+  // releasing it. A skin made without one uses the heap.
+  using allocator_type = std::pmr::polymorphic_allocator<>;
+
+  Skin(SkinKind kind, std::int32_t id, const allocator_type& allocator = {})
+      : kind_(kind), references_(allocator), operations_(allocator), id_(id) {}
   Skin(const Skin&) = delete;
   Skin& operator=(const Skin&) = delete;
+
+  allocator_type get_allocator() const { return operations_.get_allocator(); }
 
   SkinKind GetKind() const { return kind_; }
   std::int32_t GetId() const { return id_; }
@@ -116,9 +126,9 @@ class Skin {
   // Gradient skins: the gradient; null for other kinds.
   const SkinGradient* GetGradient() const;
   // Merged skins: the referenced skins in drawing order.
-  const std::vector<SkinReference>& GetReferences() const { return references_; }
+  const std::pmr::vector<SkinReference>& GetReferences() const { return references_; }
   // Animation skins: the operations in file order.
-  const std::vector<AnimationOperation>& GetOperations() const { return operations_; }
+  const std::pmr::vector<AnimationOperation>& GetOperations() const { return operations_; }
 
  private:
   friend class SkinFileReader;
@@ -130,8 +140,8 @@ class Skin {
   // The skin's parts: a cell table (cell and image skins) or a gradient.
   std::optional<SkinCellTable> cellTable_;
   std::optional<SkinGradient> gradient_;
-  std::vector<SkinReference> references_;
-  std::vector<AnimationOperation> operations_;
+  std::pmr::vector<SkinReference> references_;
+  std::pmr::vector<AnimationOperation> operations_;
   std::int32_t id_;
 };
 
@@ -140,8 +150,10 @@ class SkinResourcesCache;
 // One loaded skin file.
 class SkinResources {
  public:
-  // Skins live in their map entries: references to them stay valid.
-  using SkinMap = std::map<std::string, Skin, std::less<>>;
+  // Skins live in their map entries: references to them stay valid. The
+  // entries come from the file's own block list (see skinMemory_).
+  using SkinMap = std::map<std::string, Skin, std::less<>,
+                           std::pmr::polymorphic_allocator<std::pair<const std::string, Skin>>>;
 
   explicit SkinResources(std::string name) : name_(std::move(name)) {}
   SkinResources(const SkinResources&) = delete;
@@ -171,7 +183,12 @@ class SkinResources {
   std::vector<std::string> images_;
   std::string name_;
   std::int32_t referenceCount_ = 0;
-  SkinMap skins_;
+  // The map's entries and their skins' lists, cut from a few growing blocks
+  // and freed with the file at once: a file holds hundreds of skins, and a
+  // heap block each cost as much as reading them. Declared before the map,
+  // so it outlives it.
+  std::pmr::monotonic_buffer_resource skinMemory_;
+  SkinMap skins_{&skinMemory_};
   std::int32_t nextId_ = 1;
   // The skins by name again, for look-ups: views of the map's keys.
   SkinNameIndex index_;

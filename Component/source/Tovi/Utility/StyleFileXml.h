@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "Component/source/Xml/DOM_Node.h"
 #include "yorb/Misc/Utf8String.h"
@@ -28,30 +31,37 @@ inline std::string_view AttributeText(const Component::Xml::DOM_Node& node, cons
   return {value.GetBuffer(), value.GetByteLength()};
 }
 
-// The values of the attributes `names` names, index for index, taken in one
+// The values of the attributes `kNames` names, index for index, taken in one
 // pass over the element's attributes (the first of a name wins); a missing
-// attribute, or a node that is no element, reads as empty. Names are
-// compared by length first, so a handful of names costs little per
-// attribute.
-template <std::size_t N>
-std::array<std::string_view, N> ReadAttributeTexts(const Component::Xml::DOM_Node& node,
-                                                   const std::array<std::string_view, N>& names) {
-  static_assert(N <= 32, "found attributes are marked in a 32-bit mask");
-  std::array<std::string_view, N> values{};
+// attribute, or a node that is no element, reads as empty. Each attribute is
+// compared only with the names of its length, each name with its length
+// known when compiling (a word or two compared, no loop).
+template <const auto& kNames>
+auto ReadAttributeTexts(const Component::Xml::DOM_Node& node) {
+  constexpr std::size_t kCount = std::tuple_size_v<std::remove_cvref_t<decltype(kNames)>>;
+  static_assert(kCount <= 32, "found attributes are marked in a 32-bit mask");
+  std::array<std::string_view, kCount> values{};
   if (!node.IsElement()) {
     return values;
   }
   std::uint32_t found = 0;
   static_cast<const Component::Xml::DOM_Element&>(node).VisitAttributes(
       [&](const Component::Xml::DOM_String& name, const Component::Xml::DOM_String& value) {
-        for (std::size_t i = 0; i < N; ++i) {
-          if ((found & (1u << i)) == 0 &&
-              name.Equals(names[i].data(), static_cast<std::uint32_t>(names[i].size()))) {
-            values[i] = {value.GetBuffer(), value.GetByteLength()};
-            found |= 1u << i;
-            return;
+        const auto take = [&]<std::size_t kIndex>(std::integral_constant<std::size_t, kIndex>) {
+          constexpr auto kLength = static_cast<std::uint32_t>(kNames[kIndex].size());
+          constexpr std::uint32_t kBit = std::uint32_t{1} << kIndex;
+          if (name.GetByteLength() != kLength || (found & kBit) != 0 ||
+              !name.Equals(kNames[kIndex].data(), kLength)) {
+            return false;
           }
+          values[kIndex] = {value.GetBuffer(), value.GetByteLength()};
+          found |= kBit;
+          return true;
+        };
+        [&]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
+          (take(std::integral_constant<std::size_t, kIndex>{}) || ...);
         }
+        (std::make_index_sequence<kCount>{});
       });
   return values;
 }

@@ -86,7 +86,7 @@ class StyleFileReader {
 
   void Read(const DOM_Node& root) {
     // The skin file comes first so that properties can look their skins up.
-    file_.skins_ = &AcquireSkinResources(ReadAttributeTexts(root, kStyleFileAttributes)[0]);
+    file_.skins_ = &AcquireSkinResources(ReadAttributeTexts<kStyleFileAttributes>(root)[0]);
     const Component::Xml::DOM_NodeList widgets = root.GetElementsByName(Yorb::Misc::Utf8String("Widget"));
     for (const DOM_Node* widget : widgets) {
       if (widget->IsElement()) {
@@ -102,14 +102,14 @@ class StyleFileReader {
       if (!HasNodeName(*element, "ToviStyle")) {
         continue;
       }
-      const auto attributes = ReadAttributeTexts(*element, kStyleAttributes);
+      const auto attributes = ReadAttributeTexts<kStyleAttributes>(*element);
       auto style = ReadStyle(*element, attributes[1]);
       const std::string_view name = attributes[0];
       if (table->styles_.find(name) == table->styles_.end()) {
         table->styles_.emplace(std::string(name), std::move(style));
       }
     }
-    const std::string_view type = ReadAttributeTexts(widget, kWidgetAttributes)[0];
+    const std::string_view type = ReadAttributeTexts<kWidgetAttributes>(widget)[0];
     if (file_.widgets_.find(type) == file_.widgets_.end()) {
       file_.widgets_.emplace(std::string(type), std::move(table));
     }
@@ -128,7 +128,7 @@ class StyleFileReader {
       if (!HasNodeName(*parts, "Parts")) {
         continue;
       }
-      const auto attributes = ReadAttributeTexts(*parts, kPartsAttributes);
+      const auto attributes = ReadAttributeTexts<kPartsAttributes>(*parts);
       const std::string_view name = attributes[0];
       std::unique_ptr<WidgetParts> entry;
       if (name == kFramePartsName) {
@@ -149,7 +149,7 @@ class StyleFileReader {
       if (!HasNodeName(*element, "Property")) {
         continue;
       }
-      const auto attributes = ReadAttributeTexts(*element, kPropertyAttributes);
+      const auto attributes = ReadAttributeTexts<kPropertyAttributes>(*element);
       WidgetPartProperty property;
       const std::string_view skin = attributes[0];
       if (!skin.empty() && file_.skins_ != nullptr) {

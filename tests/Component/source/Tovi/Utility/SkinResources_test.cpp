@@ -110,7 +110,7 @@ TEST_F(SkinResourcesTest, AnimationOperationsKeepLabelsGotosAndEarlierSkins) {
   const SkinResources& file = AcquireSkinResources("ui/all.skin");
   const Skin* blink = file.FindSkin("Blink");
   ASSERT_NE(blink, nullptr);
-  const std::vector<AnimationOperation>& ops = blink->GetOperations();
+  const auto& ops = blink->GetOperations();
   ASSERT_EQ(ops.size(), 8u);
   struct Expected {
     AnimationOperationKind kind;

@@ -48,6 +48,34 @@ TEST(StyleValueTextTest, ListsReadInOnePassMatchPartsReadOneByOne) {
   }
 }
 
+// Values of one or two digits are read without the general reading when
+// their part ends after them; anything else after them (a fraction, an
+// exponent, a third digit, junk) goes the general way.
+TEST(StyleValueTextTest, ShortValuesAndWhatFollowsThem) {
+  const struct {
+    std::string_view text;
+    std::size_t count;
+    std::array<std::int32_t, 4> integers;
+    std::array<float, 4> numbers;
+  } cases[] = {
+      {"1,22,3e1,4.5", 4, {1, 22, 3, 4}, {1.0f, 22.0f, 30.0f, 4.5f}},
+      {"7x,12y,99,100", 4, {7, 12, 99, 100}, {7.0f, 12.0f, 99.0f, 100.0f}},
+      {"09,5", 2, {9, 5, 0, 0}, {9.0f, 5.0f, 0.0f, 0.0f}},
+      {"1.,2e,3E2,45.25", 4, {1, 2, 3, 45}, {1.0f, 2.0f, 300.0f, 45.25f}},
+      {"8", 1, {8, 0, 0, 0}, {8.0f, 0.0f, 0.0f, 0.0f}},
+      {"64,", 2, {64, 0, 0, 0}, {64.0f, 0.0f, 0.0f, 0.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::array<std::int32_t, 4> integers{};
+    std::array<float, 4> numbers{};
+    EXPECT_EQ(ReadStyleIntegers(c.text, integers), c.count);
+    EXPECT_EQ(ReadStyleNumbers(c.text, numbers), c.count);
+    EXPECT_EQ(integers, c.integers);
+    EXPECT_EQ(numbers, c.numbers);
+  }
+}
+
 TEST(StyleValueTextTest, ValuesReadFromTheirLeadingDigits) {
   EXPECT_EQ(ReadStyleInteger("  -42abc"), -42);
   EXPECT_EQ(ReadStyleInteger("99999999999"), 2147483647);
