@@ -173,6 +173,17 @@ using CommandPayload =
     std::variant<std::monostate, ScreenRequest, MenuRequest, Completion, Boxed<CharacterRequest>,
                  Boxed<BootDialogRequest>, LobbySelection, NumberPair, FadeRequest, CutData>;
 
+// The payload of type T, or null when `payload` carries another.
+template <class T>
+const T* PayloadAs(const CommandPayload& payload) {
+  if constexpr (std::is_same_v<T, CharacterRequest> || std::is_same_v<T, BootDialogRequest>) {
+    const auto* boxed = std::get_if<Boxed<T>>(&payload);
+    return boxed != nullptr ? &**boxed : nullptr;
+  } else {
+    return std::get_if<T>(&payload);
+  }
+}
+
 struct BootupCommand {
   BootupCommand() = default;
   // Built in place in the queue: a payload is moved once, not copied.
@@ -190,12 +201,7 @@ struct BootupCommand {
   // The payload of type T, or null when the command carries another.
   template <class T>
   const T* Get() const {
-    if constexpr (std::is_same_v<T, CharacterRequest> || std::is_same_v<T, BootDialogRequest>) {
-      const auto* boxed = std::get_if<Boxed<T>>(&payload);
-      return boxed != nullptr ? &**boxed : nullptr;
-    } else {
-      return std::get_if<T>(&payload);
-    }
+    return PayloadAs<T>(payload);
   }
 };
 static_assert(sizeof(CommandPayload) <= 32);

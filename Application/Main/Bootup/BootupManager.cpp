@@ -164,14 +164,6 @@ Element::EffectElement* BootupManager::GetEffectElement() const {
 
 // ---- Queue and update
 
-void BootupManager::Update() {
-  RunTimedActions();
-  const std::size_t queued = queue_.size();
-  StartNextCommand();
-  RunCommand();
-  if (runAgain_) RunAgain(queued);
-}
-
 void BootupManager::StartNextCommand() {
   if (current_.id == 0 && queue_.TakeFront(current_)) {
     step_ = 0;
@@ -269,7 +261,9 @@ void BootupManager::RunDueActions(std::uint64_t now) {
   }
 }
 
-void BootupManager::RunCommand() {
+// Inline in the update, where most commands end at once: the update and the
+// step are one frame.
+[[gnu::always_inline]] inline void BootupManager::StepCommand() {
   const std::int32_t id = current_.id;
   if (id == 0) return;
   switch (id) {
@@ -372,14 +366,9 @@ void BootupManager::RunCommand() {
         FinishCommand();
       }
       return;
-    case Command::kSetScreen: {
-      // The request is copied out: finishing drops the payload it lives in.
-      const auto* pair = current_.Get<NumberPair>();
-      const NumberPair request = pair != nullptr ? *pair : NumberPair{};
-      FinishCommand();
-      if (pair != nullptr) SetScreen(request.first, request.second);
+    case Command::kSetScreen:
+      RunSetScreen();
       return;
-    }
     case Command::kRequestPhase: {
       const auto* pair = current_.Get<NumberPair>();
       if (pair != nullptr)
@@ -444,6 +433,26 @@ void BootupManager::RunCommand() {
       FinishCommand();
       return;
   }
+}
+
+void BootupManager::RunCommand() {
+  StepCommand();
+}
+
+void BootupManager::Update() {
+  RunTimedActions();
+  const std::size_t queued = queue_.size();
+  StartNextCommand();
+  StepCommand();
+  if (runAgain_) RunAgain(queued);
+}
+
+void BootupManager::RunSetScreen() {
+  // The request is copied out: finishing drops the payload it lives in.
+  const auto* pair = current_.Get<NumberPair>();
+  const NumberPair request = pair != nullptr ? *pair : NumberPair{};
+  FinishCommand();
+  if (pair != nullptr) SetScreen(request.first, request.second);
 }
 
 void BootupManager::RunEffectLoad() {

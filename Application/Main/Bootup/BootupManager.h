@@ -44,7 +44,7 @@ class PhaseBase;
 class StatusLoader;
 class TalmereLobbyCallback;
 
-class BootupManager : public Element::ErrorBase, public Element::MainElement::PhaseManager {
+class BootupManager final : public Element::ErrorBase, public Element::MainElement::PhaseManager {
  public:
   static constexpr std::int32_t kStepSucceeded = 333;
   static constexpr std::int32_t kStepFailed = 444;
@@ -264,6 +264,8 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   };
 
   void RunTimedActions();
+  // One step of the current command (RunCommand: the same, out of line).
+  void StepCommand();
   void RunCommand();
   void StartNextCommand();
   // The further rounds of an update while the run-again flag is on.
@@ -288,6 +290,7 @@ class BootupManager : public Element::ErrorBase, public Element::MainElement::Ph
   void RunLobbyRequest();
   // The cases that need locals of their own: the dispatch stays a small
   // frame for the commands that end at once.
+  void RunSetScreen();
   void RunEffectLoad();
   void RunEffectStart();
   void RunEffectStop();

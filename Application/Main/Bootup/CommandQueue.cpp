@@ -2,32 +2,22 @@
 
 namespace Application::Main::Bootup {
 
-void CommandQueue::ResetPayload(BootupCommand& slot) {
-  slot.payload.emplace<std::monostate>();
+const CommandPayload CommandQueue::kEmptyPayload{};
+
+void CommandQueue::DropFrontPayload() {
+  payloads_.Front().emplace<std::monostate>();
+  payloads_.PopFront();
 }
 
-void CommandQueue::MovePayload(BootupCommand& from, BootupCommand& into) {
-  into.payload = std::move(from.payload);
-  if (from.payload.index() != 0) ResetPayload(from);
+void CommandQueue::TakeFrontPayload(CommandPayload& into) {
+  into = std::move(payloads_.Front());
+  DropFrontPayload();
 }
 
 void CommandQueue::clear() {
-  while (count_ != 0) pop_front();
-  head_ = 0;
-}
-
-void CommandQueue::Grow() {
-  const std::size_t capacity = capacity_ == 0 ? kFirstCapacity : capacity_ * 2;
-  std::vector<BootupCommand> larger(capacity);
-  for (std::size_t i = 0; i < count_; ++i) {
-    BootupCommand& from = slots_[(head_ + i) & mask_];
-    larger[i].id = from.id;
-    larger[i].payload = std::move(from.payload);
-  }
-  slots_ = std::move(larger);
-  capacity_ = capacity;
-  mask_ = capacity - 1;
-  head_ = 0;
+  while (!payloads_.Empty()) DropFrontPayload();
+  ids_.Clear();
+  payloads_.Clear();
 }
 
 }  // namespace Application::Main::Bootup

@@ -1,28 +1,43 @@
 #pragma once
 
-// The boot manager's queue of commands: a ring over slots that are kept and
-// reused. A boot runs thousands of commands through a queue that rarely
-// holds more than a few dozen, so taking a command out and putting the next
-// one in should cost no allocation; a deque gets and frees a block every few
-// entries. The interface follows the standard containers' names, as the
-// tests and screens read the queue like one.
+// The boot manager's queue of commands. A boot runs thousands of commands
+// through a queue that rarely holds more than a few dozen, so taking a
+// command out and putting the next one in should cost no allocation (a deque
+// gets and frees a block every few entries): both halves are rings over
+// reused slots. Most commands carry no payload, so the ids ring holds 8-byte
+// entries (the id and where its payload is) and the payloads, 32 bytes each,
+// have a ring of their own that only commands with one use: a long queue of
+// bare commands takes a fifth of the memory. The interface follows the
+// standard containers' names, as the tests and screens read the queue like
+// one.
 
 #include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "Application/Main/Bootup/BootupCommand.h"
+#include "Application/Main/Bootup/SlotRing.h"
 
 namespace Application::Main::Bootup {
+
+// A queued command as the queue shows it; `payload` is an empty one for a
+// command without. Valid until the queue changes.
+struct QueuedCommand {
+  std::int32_t id;
+  const CommandPayload& payload;
+
+  template <class T>
+  const T* Get() const {
+    return PayloadAs<T>(payload);
+  }
+};
 
 class CommandQueue {
  public:
   class Iterator {
    public:
     Iterator(const CommandQueue& queue, std::size_t index) : queue_(&queue), index_(index) {}
-    const BootupCommand& operator*() const { return (*queue_)[index_]; }
-    const BootupCommand* operator->() const { return &(*queue_)[index_]; }
+    QueuedCommand operator*() const { return (*queue_)[index_]; }
     Iterator& operator++() {
       ++index_;
       return *this;
@@ -35,76 +50,83 @@ class CommandQueue {
     std::size_t index_;
   };
 
-  // Appends a command. A freed slot holds no payload, so one without a
-  // payload needs no assignment.
-  void push_back(std::int32_t id) { Slot(id); }
+  // Appends a command. An empty payload takes no payload slot.
+  void push_back(std::int32_t id) { ids_.PushSlot() = Entry{id, kNoPayload}; }
   void push_back(std::int32_t id, CommandPayload&& payload) {
-    BootupCommand& slot = Slot(id);
-    if (payload.index() != 0) slot.payload = std::move(payload);
+    if (payload.index() == 0) return push_back(id);
+    const std::uint32_t reference = NextPayloadReference();
+    payloads_.PushSlot() = std::move(payload);
+    ids_.PushSlot() = Entry{id, reference};
   }
   void push_back(std::int32_t id, const CommandPayload& payload) {
-    BootupCommand& slot = Slot(id);
-    if (payload.index() != 0) slot.payload = payload;
+    if (payload.index() == 0) return push_back(id);
+    const std::uint32_t reference = NextPayloadReference();
+    payloads_.PushSlot() = payload;
+    ids_.PushSlot() = Entry{id, reference};
   }
-  // Drops the first command; its slot keeps no payload behind.
+  // Drops the first command; its payload slot keeps nothing behind.
   void pop_front() {
-    if (count_ == 0) return;
-    Free(slots_[head_]);
-    head_ = (head_ + 1) & mask_;
-    --count_;
+    if (ids_.Empty()) return;
+    if (ids_.Front().payload != kNoPayload) DropFrontPayload();
+    ids_.PopFront();
   }
-  // Moves the first command into `into` (which holds no payload or one it
-  // may drop) and drops it from the queue; false when empty. Most commands
-  // carry no payload: then nothing is moved.
+  // Moves the first command into `into`, which must hold no payload (the
+  // manager drops a command's payload when it finishes), and drops it from
+  // the queue; false when empty. Most commands carry no payload: then
+  // nothing is moved. A command with id 0 is none: `into` keeps no payload
+  // of one, so the next command taken into it shows none but its own.
   bool TakeFront(BootupCommand& into) {
-    if (count_ == 0) return false;
-    BootupCommand& slot = slots_[head_];
-    into.id = slot.id;
-    slot.id = 0;
-    if (slot.payload.index() != 0 || into.payload.index() != 0) MovePayload(slot, into);
-    head_ = (head_ + 1) & mask_;
-    --count_;
+    if (ids_.Empty()) return false;
+    const Entry entry = ids_.Front();
+    into.id = entry.id;
+    if (entry.payload != kNoPayload) {
+      if (entry.id != 0)
+        TakeFrontPayload(into.payload);
+      else
+        DropFrontPayload();
+    }
+    ids_.PopFront();
     return true;
   }
   void clear();
 
-  bool empty() const { return count_ == 0; }
-  std::size_t size() const { return count_; }
-  BootupCommand& front() { return slots_[head_]; }
-  const BootupCommand& front() const { return slots_[head_]; }
-  const BootupCommand& back() const { return (*this)[count_ - 1]; }
-  const BootupCommand& operator[](std::size_t index) const { return slots_[(head_ + index) & mask_]; }
+  bool empty() const { return ids_.Empty(); }
+  std::size_t size() const { return ids_.Size(); }
+  QueuedCommand front() const { return (*this)[0]; }
+  QueuedCommand back() const { return (*this)[ids_.Size() - 1]; }
+  QueuedCommand operator[](std::size_t index) const {
+    const Entry& entry = ids_[index];
+    return {entry.id,
+            entry.payload == kNoPayload ? kEmptyPayload : payloads_.OfCount(entry.payload & kCountBits)};
+  }
   Iterator begin() const { return {*this, 0}; }
-  Iterator end() const { return {*this, count_}; }
+  Iterator end() const { return {*this, ids_.Size()}; }
 
  private:
-  static constexpr std::size_t kFirstCapacity = 64;
-  // Doubles the slots (a power of two, so a position wraps with a mask),
-  // the commands moved over in their order.
-  void Grow();
-  static void Free(BootupCommand& slot) {
-    slot.id = 0;
-    if (slot.payload.index() != 0) ResetPayload(slot);
-  }
-  static void ResetPayload(BootupCommand& slot);
-  // Leaves `from` without a payload.
-  static void MovePayload(BootupCommand& from, BootupCommand& into);
-  // The next free slot, counted in, with its id set.
-  BootupCommand& Slot(std::int32_t id) {
-    if (count_ == capacity_) Grow();
-    BootupCommand& slot = slots_[(head_ + count_) & mask_];
-    slot.id = id;
-    ++count_;
-    return slot;
-  }
+  // An entry's reference to its payload: kHasPayload and the payload's count
+  // in `payloads_` cut to the bits below it, which name its slot as long as
+  // the ring holds at most 2^31 payloads (64 GB of them). The payloads are
+  // taken in the order of their commands, so the first command with one
+  // always owns the payload ring's front.
+  static constexpr std::uint32_t kNoPayload = 0;
+  static constexpr std::uint32_t kHasPayload = 0x80000000u;
+  static constexpr std::uint32_t kCountBits = kHasPayload - 1;
+  static const CommandPayload kEmptyPayload;
 
-  std::vector<BootupCommand> slots_;
-  // The number of slots and that less one, kept beside the vector so that a
-  // push or a pop computes no size.
-  std::size_t capacity_ = 0;
-  std::size_t mask_ = 0;
-  std::size_t head_ = 0;
-  std::size_t count_ = 0;
+  struct Entry {
+    std::int32_t id = 0;
+    std::uint32_t payload = kNoPayload;
+  };
+  static_assert(sizeof(Entry) == 8);
+
+  std::uint32_t NextPayloadReference() const {
+    return kHasPayload | (static_cast<std::uint32_t>(payloads_.Tail()) & kCountBits);
+  }
+  void DropFrontPayload();
+  void TakeFrontPayload(CommandPayload& into);
+
+  SlotRing<Entry> ids_;
+  SlotRing<CommandPayload> payloads_;
 };
 
 }  // namespace Application::Main::Bootup

@@ -3,7 +3,7 @@
 //   - 100,000 commands with 0-, 16- and 128-byte payloads pushed and run
 //     through the manager's update, one per update, against a
 //     std::deque<std::vector<std::byte>> filled and drained in a plain loop
-//     (goal: within 1.5x);
+//     (goal: within 1.5x), and the 0-byte run's pushes and updates apart;
 //   - one lineup change (a member selected, the others faded out, the
 //     lineup released and built again from the reuse list) against the
 //     tick budget of 0.1 ms (goal: under it).
@@ -62,6 +62,32 @@ void BootCommandQueue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCommands);
 }
 BENCHMARK(BootCommandQueue)->Arg(0)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
+
+// The two halves of the 0-byte run apart: where its time goes (the other
+// half's work is outside the timing).
+void BootCommandPushes(benchmark::State& state) {
+  Stage stage;
+  for (auto _ : state) {
+    for (std::int32_t i = 0; i < kCommands; ++i) stage.manager->PushCommand(B::Command::kNothing);
+    state.PauseTiming();
+    stage.manager->ClearCommands();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kCommands);
+}
+BENCHMARK(BootCommandPushes)->Unit(benchmark::kMillisecond);
+
+void BootCommandUpdates(benchmark::State& state) {
+  Stage stage;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::int32_t i = 0; i < kCommands; ++i) stage.manager->PushCommand(B::Command::kNothing);
+    state.ResumeTiming();
+    for (std::int32_t i = 0; i < kCommands; ++i) stage.manager->Update();
+  }
+  state.SetItemsProcessed(state.iterations() * kCommands);
+}
+BENCHMARK(BootCommandUpdates)->Unit(benchmark::kMillisecond);
 
 void DequeOfByteVectors(benchmark::State& state) {
   const auto size = static_cast<std::size_t>(state.range(0));

@@ -1,6 +1,8 @@
 // The boot command queue against a std::deque of the same commands: the
 // order, the payloads and the views stay the same through wrapping, growing
-// while wrapped and clearing.
+// while wrapped and clearing, with payloads on few, some or all commands (the
+// payloads have a ring of their own, which wraps and grows at other times
+// than the ids').
 
 #include "Application/Main/Bootup/CommandQueue.h"
 
@@ -14,23 +16,24 @@
 namespace Application::Main::Bootup::command_queue_test {
 namespace {
 
-// Every third command carries a number pair, every third a cut's bytes (a
-// payload that owns memory), the rest none.
-CommandPayload PayloadFor(std::int32_t n) {
-  if (n % 3 == 1) return NumberPair{n, -n};
-  if (n % 3 == 2) return CutData{std::vector<std::uint8_t>(static_cast<std::size_t>(n % 50), 7)};
-  return {};
+// One command in `bareEvery` carries no payload (1: none has one, 0: all
+// have one); of the others, half carry a number pair and half a cut's bytes
+// (a payload that owns memory).
+CommandPayload PayloadFor(std::int32_t n, std::int32_t bareEvery) {
+  if (bareEvery != 0 && n % bareEvery == 0) return {};
+  if (n % 2 == 0) return NumberPair{n, -n};
+  return CutData{std::vector<std::uint8_t>(static_cast<std::size_t>(n % 50), 7)};
 }
 
-void ExpectSame(const CommandQueue& queue, const std::deque<std::int32_t>& model) {
+void ExpectSame(const CommandQueue& queue, const std::deque<std::int32_t>& model, std::int32_t bareEvery) {
   ASSERT_EQ(queue.size(), model.size());
   ASSERT_EQ(queue.empty(), model.empty());
   std::size_t i = 0;
-  for (const BootupCommand& command : queue) {
+  for (const QueuedCommand& command : queue) {
     const std::int32_t n = model[i];
     ASSERT_EQ(command.id, n) << "at " << i;
     ASSERT_EQ(queue[i].id, n);
-    const CommandPayload expected = PayloadFor(n);
+    const CommandPayload expected = PayloadFor(n, bareEvery);
     ASSERT_EQ(command.payload.index(), expected.index()) << "at " << i;
     if (const auto* pair = command.Get<NumberPair>()) EXPECT_EQ(pair->second, -n);
     if (const auto* cut = command.Get<CutData>())
@@ -51,14 +54,19 @@ struct Script {
   // Out of 100: how often an operation pushes (the rest pop), and clears.
   std::uint32_t pushPercent;
   std::uint32_t clearPercent;
+  std::int32_t bareEvery;
 };
 
 TEST(CommandQueue, FollowsADequeThroughWrapsGrowthAndClears) {
   const Script scripts[] = {
-      {"mostly short, wraps often", 1, 4000, 55, 0},
-      {"grows past several capacities while wrapped", 2, 6000, 70, 0},
-      {"drains to empty and refills", 3, 4000, 50, 1},
-      {"clears in between", 4, 3000, 65, 3},
+      {"mostly short, wraps often", 1, 4000, 55, 0, 3},
+      {"grows past several capacities while wrapped", 2, 6000, 70, 0, 3},
+      {"drains to empty and refills", 3, 4000, 50, 1, 3},
+      {"clears in between", 4, 3000, 65, 3, 3},
+      {"payloads rare: their ring grows while the ids' wraps", 5, 8000, 70, 0, 10},
+      {"payloads rare, a long bare run between them", 6, 6000, 60, 0, 1000},
+      {"every command carries one", 7, 6000, 70, 0, 0},
+      {"no command carries one", 8, 3000, 60, 1, 1},
   };
   for (const Script& script : scripts) {
     SCOPED_TRACE(script.name);
@@ -75,9 +83,9 @@ TEST(CommandQueue, FollowsADequeThroughWrapsGrowthAndClears) {
         const std::int32_t n = next++;
         // Both push forms: a moved payload and a copied one.
         if (n % 2 == 0) {
-          queue.push_back(n, PayloadFor(n));
+          queue.push_back(n, PayloadFor(n, script.bareEvery));
         } else {
-          const CommandPayload payload = PayloadFor(n);
+          const CommandPayload payload = PayloadFor(n, script.bareEvery);
           queue.push_back(n, payload);
         }
         model.push_back(n);
@@ -85,9 +93,9 @@ TEST(CommandQueue, FollowsADequeThroughWrapsGrowthAndClears) {
         queue.pop_front();  // on an empty queue: nothing happens
         if (!model.empty()) model.pop_front();
       }
-      if (op % 97 == 0) ExpectSame(queue, model);
+      if (op % 97 == 0) ExpectSame(queue, model, script.bareEvery);
     }
-    ExpectSame(queue, model);
+    ExpectSame(queue, model, script.bareEvery);
   }
 }
 
@@ -101,6 +109,40 @@ TEST(CommandQueue, AFreedSlotTakenAgainCarriesOnlyItsNewPayload) {
     ASSERT_EQ(queue.back().payload.index(), 0u);
     queue.pop_front();
   }
+  EXPECT_TRUE(queue.empty());
+}
+
+// The manager takes each command into one current command and drops its
+// payload when it finishes. A command with id 0 is none: its payload must not
+// stay behind for the bare command taken after it.
+TEST(CommandQueue, TakeFrontMovesEachPayloadOnceAndKeepsNoneOfACommandWithIdZero) {
+  CommandQueue queue;
+  queue.push_back(14, CommandPayload{CutData{std::vector<std::uint8_t>(300, 1)}});
+  queue.push_back(0, CommandPayload{NumberPair{5, 6}});
+  queue.push_back(29);
+  queue.push_back(31, CommandPayload{NumberPair{1, 2}});
+  BootupCommand current;
+  const auto finish = [&] {
+    current.id = 0;
+    current.payload.emplace<std::monostate>();
+  };
+  ASSERT_TRUE(queue.TakeFront(current));
+  EXPECT_EQ(current.id, 14);
+  ASSERT_NE(current.Get<CutData>(), nullptr);
+  EXPECT_EQ(current.Get<CutData>()->bytes.size(), 300u);
+  EXPECT_EQ(queue.front().id, 0);
+  finish();
+  ASSERT_TRUE(queue.TakeFront(current));
+  EXPECT_EQ(current.id, 0);
+  EXPECT_EQ(current.payload.index(), 0u);
+  ASSERT_TRUE(queue.TakeFront(current));
+  EXPECT_EQ(current.id, 29);
+  EXPECT_EQ(current.payload.index(), 0u);
+  ASSERT_TRUE(queue.TakeFront(current));
+  EXPECT_EQ(current.id, 31);
+  ASSERT_NE(current.Get<NumberPair>(), nullptr);
+  EXPECT_EQ(current.Get<NumberPair>()->second, 2);
+  EXPECT_FALSE(queue.TakeFront(current));
   EXPECT_TRUE(queue.empty());
 }
 
