@@ -293,7 +293,7 @@ std::string CheckLogoSkin(const Tovi::Utility::SkinResources& skins) {
   const Tovi::Utility::Skin* animation = skins.FindSkin(kLogoSkin);
   if (animation == nullptr || animation->GetKind() != SkinKind::kAnimation)
     return std::string("has no animation skin ") + kLogoSkin;
-  const std::vector<Tovi::Utility::AnimationOperation>& operations = animation->GetOperations();
+  const auto& operations = animation->GetOperations();
   if (operations.size() != frames.size())
     return std::string("animation ") + kLogoSkin + " has " + std::to_string(operations.size()) +
            " operations, not one show per frame";
