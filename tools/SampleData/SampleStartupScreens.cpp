@@ -48,11 +48,12 @@ std::string WriteStartupForm(const MarkupElement& root) {
 
 MarkupElement RatingForm() {
   MarkupElement window = Tools::UiMarkup::MakeWindow("Window_ESRB");
-  // The window's elements take their skins from the default style file; the
-  // picture takes the card's style.
+  // The window's elements take their skins from the rating screen's own
+  // style file, whose skin file registers the card's picture; the picture
+  // takes the card's style.
   window.Set("HorizontalAlignment", "Stretch")
       .Set("VerticalAlignment", "Stretch")
-      .Set("ToviStyleFile", kToolkitStyleName);
+      .Set("ToviStyleFile", kRatingStyleName);
   MarkupElement& border = window.Add("Border");
   border.Set("Name", "Border_ESRB")
       .Set("Width", std::to_string(kRatingCardWidth))

@@ -20,8 +20,8 @@ namespace SampleData {
 
 namespace {
 
-// Each shape is drawn from a 32 x 32 pixel skin cell; the cursor point is the
-// pixel of the cell that sits on the pointer's position (the hot spot).
+// A shape's hot spot is given in a 32 x 32 pixel frame: the cursor point is
+// the pixel of that frame that sits on the pointer's position.
 constexpr std::int32_t kShapeCellCentre = 16;
 constexpr std::int32_t kShapeCellEdge = 32;
 
@@ -83,8 +83,13 @@ std::string ShapeSkinName(const char* type, const ShapeRow& row) {
   return std::string(type) + "." + row.name;
 }
 
-// The shapes' image: one row of 32 x 32 cells per widget type.
-constexpr char kShapeImage[] = "system/common/shapes.png";
+// The shapes' plain look: a light face shading darker downwards, the
+// refusal mark red (AARRGGBB). A gradient needs no picture, so the default
+// skin file registers none and every skin of it draws at once.
+constexpr std::uint32_t kPlainTop = 0xFFF0F0F0;
+constexpr std::uint32_t kPlainBottom = 0xFFA8A8A8;
+constexpr std::uint32_t kRefusalTop = 0xFFE04848;
+constexpr std::uint32_t kRefusalBottom = 0xFFA02828;
 
 void AppendShapeStyle(Tools::UiMarkup::MarkupElement& widget, const char* type, const ShapeRow& row) {
   using Tools::UiMarkup::StyleFileMarkup;
@@ -142,32 +147,46 @@ std::string MakeToolkitStyleDocument() {
     Tools::UiMarkup::MarkupElement& element = file.AddWidget(widget.type);
     for (const ShapeRow& row : widget.rows) AppendShapeStyle(element, widget.type, row);
   }
+  return MarkupDocument(file.Root());
+}
+
+std::string MakeToolkitSkinDocument() {
+  Tools::UiMarkup::SkinFileMarkup file;
+  for (const WidgetRows& widget : kWidgets) {
+    for (const ShapeRow& row : widget.rows) {
+      if (!row.drawn) continue;
+      const bool refusal = std::string_view(row.name) == "No";
+      const std::uint32_t top = refusal ? kRefusalTop : kPlainTop;
+      const std::uint32_t bottom = refusal ? kRefusalBottom : kPlainBottom;
+      file.AddGradientSkin(ShapeSkinName(widget.type, row), top, top, bottom, bottom);
+    }
+  }
+  return MarkupDocument(file.Root());
+}
+
+std::string RatingStylePath() {
+  return std::string(kToolkitFolder) + "/" + kRatingStyleName;
+}
+
+std::string RatingSkinPath() {
+  return std::string(kToolkitFolder) + "/" + kRatingSkinName;
+}
+
+std::string MakeRatingStyleDocument() {
   // The rating screen's picture: an image styled "RatingCard" draws the
   // card's image skin in every state.
   using Tools::UiMarkup::StyleFileMarkup;
+  StyleFileMarkup file(kRatingSkinName);
   Tools::UiMarkup::MarkupElement& image = file.AddWidget(kRatingCardWidget);
   StyleFileMarkup::AddProperty(StyleFileMarkup::AddFrame(StyleFileMarkup::AddStyle(image, kRatingCardSkin)),
                                StyleFileMarkup::Property(kNormalCondition, kRatingCardSkin));
   return MarkupDocument(file.Root());
 }
 
-std::string MakeToolkitSkinDocument() {
+std::string MakeRatingSkinDocument() {
+  // The rating card as a whole picture: the window actor draws the texture
+  // at the picture's place.
   Tools::UiMarkup::SkinFileMarkup file;
-  Tools::UiMarkup::MarkupElement& group = file.AddCellSkinGroup(kShapeImage);
-  std::int32_t y = 0;
-  for (const WidgetRows& widget : kWidgets) {
-    std::int32_t x = 0;
-    for (const ShapeRow& row : widget.rows) {
-      if (!row.drawn) continue;
-      // A shape keeps its cell's own size wherever it is drawn.
-      file.AddCellSkin(group, ShapeSkinName(widget.type, row), 1, 1,
-                       {{x, y, kShapeCellEdge, kShapeCellEdge, "ConstantSize"}});
-      x += kShapeCellEdge;
-    }
-    y += kShapeCellEdge;
-  }
-  // The rating card as a whole picture: the picture's style names it, and
-  // the window actor draws the texture at the picture's place.
   file.AddImageSkin(kRatingCardSkin, kRatingCardImageSource);
   return MarkupDocument(file.Root());
 }
@@ -233,6 +252,14 @@ Bytes MakeToolkitSkinFile() {
   return WrapToolkitFile(ToolkitSkinPath(), MakeToolkitSkinDocument());
 }
 
+Bytes MakeRatingStyleFile() {
+  return WrapToolkitFile(RatingStylePath(), MakeRatingStyleDocument());
+}
+
+Bytes MakeRatingSkinFile() {
+  return WrapToolkitFile(RatingSkinPath(), MakeRatingSkinDocument());
+}
+
 Bytes MakeLogoStyleFile() {
   return WrapToolkitFile(LogoStylePath(), MakeLogoStyleDocument());
 }
@@ -243,10 +270,9 @@ Bytes MakeLogoSkinFile() {
 
 void AppendToolkitStyleFiles(std::vector<SampleFile>* files) {
   const std::pair<std::string, Bytes (*)()> rows[] = {
-      {ToolkitStylePath(), MakeToolkitStyleFile},
-      {ToolkitSkinPath(), MakeToolkitSkinFile},
-      {LogoStylePath(), MakeLogoStyleFile},
-      {LogoSkinPath(), MakeLogoSkinFile},
+      {ToolkitStylePath(), MakeToolkitStyleFile}, {ToolkitSkinPath(), MakeToolkitSkinFile},
+      {RatingStylePath(), MakeRatingStyleFile},   {RatingSkinPath(), MakeRatingSkinFile},
+      {LogoStylePath(), MakeLogoStyleFile},       {LogoSkinPath(), MakeLogoSkinFile},
   };
   for (const auto& [path, make] : rows) {
     SampleFile file;
@@ -258,14 +284,39 @@ void AppendToolkitStyleFiles(std::vector<SampleFile>* files) {
 }
 
 bool KindOfToolkitPath(const std::string& path, FileKind* kind) {
-  if (path != ToolkitStylePath() && path != ToolkitSkinPath() && path != LogoStylePath() &&
-      path != LogoSkinPath())
+  if (path != ToolkitStylePath() && path != ToolkitSkinPath() && path != RatingStylePath() &&
+      path != RatingSkinPath() && path != LogoStylePath() && path != LogoSkinPath())
     return false;
   *kind = FileKind::kToolkitStyle;
   return true;
 }
 
 namespace {
+
+// A picture of the skin file's image list as the scene loads it ('/'
+// separators).
+std::string ShownPicture(const Tovi::Utility::SkinResources& skins, std::size_t image) {
+  std::string shown = image < skins.GetImages().size() ? skins.GetImages()[image] : std::string();
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  return shown;
+}
+
+const char* SkinKindName(Tovi::Utility::SkinKind kind) {
+  using Tovi::Utility::SkinKind;
+  switch (kind) {
+    case SkinKind::kCell:
+      return "cell";
+    case SkinKind::kMerged:
+      return "merged";
+    case SkinKind::kAnimation:
+      return "animation";
+    case SkinKind::kImage:
+      return "image";
+    case SkinKind::kGradient:
+      return "gradient";
+  }
+  return "unknown";
+}
 
 // The logo's skin file: every frame's image skin, registering no other
 // picture (an image that never loads keeps the animation undrawn), and the
@@ -283,9 +334,7 @@ std::string CheckLogoSkin(const Tovi::Utility::SkinResources& skins) {
       return "has no image skin " + LogoFrameSkinName(n);
     // The toolkit's form of the picture ('\' separators, the texture's
     // extension) is the texture the scene loads for frame n.
-    const auto image = static_cast<std::size_t>(frame->GetCellTable()->image);
-    std::string shown = image < skins.GetImages().size() ? skins.GetImages()[image] : std::string();
-    std::replace(shown.begin(), shown.end(), '\\', '/');
+    const std::string shown = ShownPicture(skins, static_cast<std::size_t>(frame->GetCellTable()->image));
     if (shown != "/" + LogoFramePath(n))
       return LogoFrameSkinName(n) + " shows " + shown + ", not the frame's texture /" + LogoFramePath(n);
     frames.push_back(frame);
@@ -308,6 +357,44 @@ std::string CheckLogoSkin(const Tovi::Utility::SkinResources& skins) {
   return std::string();
 }
 
+// The default skin file: a gradient skin for every drawn shape, no skin of
+// another kind and no picture registered (a picture that never loads would
+// keep the file's animation skins undrawn, and the screens with pictures
+// have skin files of their own).
+std::string CheckDefaultSkin(const Tovi::Utility::SkinResources& skins) {
+  for (const auto& [name, skin] : skins.GetSkins()) {
+    if (skin.GetKind() != Tovi::Utility::SkinKind::kGradient)
+      return "holds the " + std::string(SkinKindName(skin.GetKind())) + " skin " + name +
+             " (the default skin holds gradient skins only)";
+  }
+  if (!skins.GetImages().empty())
+    return "registers the picture " + ShownPicture(skins, 0) +
+           " (the default skin holds gradient skins only)";
+  for (const WidgetRows& widget : kWidgets) {
+    for (const ShapeRow& row : widget.rows) {
+      if (row.drawn && skins.FindSkin(ShapeSkinName(widget.type, row)) == nullptr)
+        return "has no skin " + ShapeSkinName(widget.type, row);
+    }
+  }
+  return std::string();
+}
+
+// The rating screen's skin file: the card's image skin showing the texture
+// the scene loads for the card, and no other picture.
+std::string CheckRatingSkin(const Tovi::Utility::SkinResources& skins) {
+  if (skins.GetImages().size() != 1)
+    return "registers " + std::to_string(skins.GetImages().size()) + " images, not the rating card alone";
+  const Tovi::Utility::Skin* card = skins.FindSkin(kRatingCardSkin);
+  if (card == nullptr || card->GetKind() != Tovi::Utility::SkinKind::kImage ||
+      card->GetCellTable() == nullptr)
+    return std::string("has no image skin ") + kRatingCardSkin;
+  const std::string shown = ShownPicture(skins, static_cast<std::size_t>(card->GetCellTable()->image));
+  if (shown != kRatingCardTexture)
+    return std::string(kRatingCardSkin) + " shows " + shown + ", not the card's texture " +
+           kRatingCardTexture;
+  return std::string();
+}
+
 std::string CheckToolkitSkin(const std::string& path, const Bytes& bytes) {
   const std::span<const char> raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::optional<std::vector<char>> content = ToviFile::Unwrap(path, raw);
@@ -316,21 +403,28 @@ std::string CheckToolkitSkin(const std::string& path, const Bytes& bytes) {
   Tovi::Utility::SkinResources skins(path);
   skins.LoadFromText(content->data(), static_cast<std::uint32_t>(content->size()));
   if (path == LogoSkinPath()) return CheckLogoSkin(skins);
-  if (skins.GetImages().empty()) return "registers no image";
-  for (const WidgetRows& widget : kWidgets) {
-    for (const ShapeRow& row : widget.rows) {
-      if (row.drawn && skins.FindSkin(ShapeSkinName(widget.type, row)) == nullptr)
-        return "has no skin " + ShapeSkinName(widget.type, row);
-    }
-  }
-  if (skins.FindSkin(kRatingCardSkin) == nullptr) return std::string("has no skin ") + kRatingCardSkin;
-  return std::string();
+  if (path == RatingSkinPath()) return CheckRatingSkin(skins);
+  return CheckDefaultSkin(skins);
+}
+
+// A style file of the set: the skin file it must name and the widget types
+// and styles it must hold.
+struct StyleFileWants {
+  const char* skinFile;
+  std::vector<ToolkitStyleWidget> widgets;
+};
+
+StyleFileWants WantsOfStyleFile(const std::string& path) {
+  if (path == LogoStylePath()) return {kLogoSkinName, {{kLogoWidget, {kLogoSkin}}}};
+  if (path == RatingStylePath()) return {kRatingSkinName, {{kRatingCardWidget, {kRatingCardSkin}}}};
+  return {kToolkitSkinName, ToolkitStyleWidgets()};
 }
 
 }  // namespace
 
 std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes) {
-  if (path == ToolkitSkinPath() || path == LogoSkinPath()) return CheckToolkitSkin(path, bytes);
+  if (path == ToolkitSkinPath() || path == RatingSkinPath() || path == LogoSkinPath())
+    return CheckToolkitSkin(path, bytes);
   const std::span<const char> raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const std::optional<std::vector<char>> content = ToviFile::Unwrap(path, raw);
   if (!content) return "is not in the toolkit's container";
@@ -344,10 +438,10 @@ std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes) {
   while (root != nullptr && !IsStyleElement(*root, "StyleResources")) root = root->GetNextSibling();
   if (root == nullptr) return "has no top-level StyleResources element";
   if (StyleAttribute(*root, "Source").empty()) return "StyleResources names no skin file (Source)";
-  const bool logo = path == LogoStylePath();
-  if (logo && StyleAttribute(*root, "Source") != kLogoSkinName)
+  const StyleFileWants wants = WantsOfStyleFile(path);
+  if (StyleAttribute(*root, "Source") != wants.skinFile)
     return std::string("StyleResources names the skin file ") + StyleAttribute(*root, "Source") + ", not " +
-           kLogoSkinName;
+           wants.skinFile;
 
   // Widget type -> its styles; the first widget of a type wins, as in the
   // toolkit.
@@ -373,9 +467,7 @@ std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes) {
       }
     }
   }
-  const std::vector<ToolkitStyleWidget> wanted =
-      logo ? std::vector<ToolkitStyleWidget>{{kLogoWidget, {kLogoSkin}}} : ToolkitStyleWidgets();
-  for (const ToolkitStyleWidget& widget : wanted) {
+  for (const ToolkitStyleWidget& widget : wants.widgets) {
     const auto styles = found.find(widget.type);
     if (styles == found.end()) return std::string("has no widget ") + widget.type;
     for (const std::string& name : widget.styles) {

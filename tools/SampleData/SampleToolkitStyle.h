@@ -6,6 +6,8 @@
 // document whose root "StyleResources" names the skin file the styles draw
 // from. It is stored in the toolkit's "YORB" container under its own name
 // (tools/ToviFile writes it), below the toolkit's folder of the data set.
+// The rating screen and the logo screen have style and skin files of their
+// own, stored the same way.
 
 #include <cstdint>
 #include <string>
@@ -20,12 +22,19 @@ namespace SampleData {
 inline constexpr char kToolkitFolder[] = "client/tovi";
 // The style file as the desktop window names it, relative to that folder.
 inline constexpr char kToolkitStyleName[] = "system/common/default.style";
-// The skin file the styles name ("Source"): a cell skin "<type>.<shape>" for
-// every drawn shape, cut from one image.
+// The skin file the styles name ("Source"): a gradient skin "<type>.<shape>"
+// for every drawn shape and nothing else. A renderer draws an animation
+// skin of a skin file only once every picture the file registers has
+// loaded, so the default skin registers no picture at all: screens with
+// pictures name style and skin files of their own.
 inline constexpr char kToolkitSkinName[] = "system/common/default.skin";
-// The rating card: the style of the widget type "Image" that the rating
-// screen's picture takes, the image skin of the same name that style draws,
-// and the texture the skin shows (the path the scene loads it by).
+
+// The rating screen's style file and the skin file it names: the style
+// "RatingCard" of the widget type "Image" that the rating screen's picture
+// takes, the image skin of the same name that style draws, and the texture
+// the skin shows (the path the scene loads it by).
+inline constexpr char kRatingStyleName[] = "system/common/ESRB.style";
+inline constexpr char kRatingSkinName[] = "system/common/ESRB.skin";
 inline constexpr char kRatingCardWidget[] = "Image";
 inline constexpr char kRatingCardSkin[] = "RatingCard";
 inline constexpr char kRatingCardTexture[] = "/client/tovi/system/common/ESRB.win32.gtex";
@@ -37,8 +46,7 @@ inline constexpr char kRatingCardImageSource[] = "/client/tovi/system/common/ESR
 
 // The logo screen's style file and the skin file it names. A renderer draws
 // an animation skin only once every image its skin file registers has
-// loaded, so the logo's frames have a skin file of their own: the default
-// skin's shapes picture is not in the set and would keep the logo unseen.
+// loaded, so the logo's frames have a skin file of their own.
 inline constexpr char kLogoStyleName[] = "system/common/yorblogo/YorbLogo.style";
 inline constexpr char kLogoSkinName[] = "system/common/yorblogo/YorbLogo.skin";
 // The logo screen's picture takes the style "YorbLogo" of the widget type
@@ -82,8 +90,18 @@ std::string MakeLogoSkinDocument();
 Bytes MakeLogoStyleFile();
 Bytes MakeLogoSkinFile();
 
-// Appends the default style file, the logo's style file and their skin
-// files to the data set.
+// "client/tovi/system/common/ESRB.style" and ".skin".
+std::string RatingStylePath();
+std::string RatingSkinPath();
+// The rating screen's style and skin documents (plain XML text).
+std::string MakeRatingStyleDocument();
+std::string MakeRatingSkinDocument();
+// The same in their containers, each keyed by its file's name.
+Bytes MakeRatingStyleFile();
+Bytes MakeRatingSkinFile();
+
+// Appends the default style file, the rating screen's and the logo's style
+// files and their skin files to the data set.
 void AppendToolkitStyleFiles(std::vector<SampleFile>* files);
 // The self-check's kind of a toolkit file path. False for other paths.
 bool KindOfToolkitPath(const std::string& path, FileKind* kind);
@@ -91,9 +109,12 @@ bool KindOfToolkitPath(const std::string& path, FileKind* kind);
 // it: a container that opens to an XML document whose first top-level
 // element is "StyleResources" with a skin file, holding every widget type
 // and style of ToolkitStyleWidgets; for the skin file, one the toolkit's
-// skin reader finds every drawn shape's skin and the rating card's in; the
-// logo's style file holds its picture's style, its skin file every frame's
-// image skin and the animation showing them in order. The problem, or empty.
+// skin reader finds every drawn shape's skin in, holding gradient skins only
+// and registering no picture; the rating screen's style file holds the
+// card's style, its skin file the card's image skin showing the card's
+// texture and no other picture; the logo's style file holds its picture's
+// style, its skin file every frame's image skin and the animation showing
+// them in order. The problem, or empty.
 std::string CheckToolkitStyle(const std::string& path, const Bytes& bytes);
 
 }  // namespace SampleData

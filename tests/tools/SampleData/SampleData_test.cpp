@@ -17,6 +17,7 @@
 #include "tools/SampleData/SampleSelfCheck.h"
 #include "tools/SampleData/SampleSound.h"
 #include "tools/SampleData/SampleToolkitStyle.h"
+#include "tools/ToviFile/ToviFileWriter.h"
 
 namespace SampleData {
 namespace {
@@ -120,6 +121,8 @@ TEST_F(SampleDataSetTest, TheManifestListsEveryFileInPathOrderAndTheSetChecksCle
                                              "client/cut/man0l020/man0l020.bin",
                                              "client/cut/man0l030/man0l030.bin",
                                              "client/tovi/system/common/ESRB.form",
+                                             "client/tovi/system/common/ESRB.skin",
+                                             "client/tovi/system/common/ESRB.style",
                                              "client/tovi/system/common/ESRB.win32.gtex",
                                              "client/tovi/system/common/NowLoading.form",
                                              "client/tovi/system/common/YorbLogoPhaseHd.form",
@@ -280,6 +283,21 @@ const Damage kDamages[] = {
      [](std::string) { return MakeToolkitStyleDocument(); }, "is not in the toolkit's container"},
     {"toolkit skin file stored in the clear", "client/tovi/system/common/default.skin",
      [](std::string) { return MakeToolkitSkinDocument(); }, "is not in the toolkit's container"},
+    // The default skin holds gradient skins only: the rating card's image
+    // skin back in it is refused.
+    {"image skin in the default skin file", "client/tovi/system/common/default.skin",
+     [](std::string) {
+       std::string text = MakeToolkitSkinDocument();
+       text.insert(
+           text.find("</SkinResources>"),
+           "<ImageSkins><ImageSkin Name=\"RatingCard\" ImageSource=\"/client/tovi/system/common/ESRB.png\"/>"
+           "</ImageSkins>");
+       const std::vector<char> bytes = ToviFile::Wrap("client/tovi/system/common/default.skin", text);
+       return std::string(bytes.begin(), bytes.end());
+     },
+     "holds the image skin RatingCard (the default skin holds gradient skins only)"},
+    {"rating skin file stored in the clear", "client/tovi/system/common/ESRB.skin",
+     [](std::string) { return MakeRatingSkinDocument(); }, "is not in the toolkit's container"},
     {"logo skin file stored in the clear", "client/tovi/system/common/yorblogo/YorbLogo.skin",
      [](std::string) { return MakeLogoSkinDocument(); }, "is not in the toolkit's container"},
     {"logo form without its picture", "client/tovi/system/common/YorbLogoPhaseHd.form",

@@ -109,8 +109,8 @@ class SampleToolkitStyleTest : public ToolkitFileTest {
   void WriteToolkitFiles() {
     std::vector<SampleFile> files;
     AppendToolkitStyleFiles(&files);
-    // The default style and skin, then the logo's.
-    ASSERT_EQ(files.size(), 4u);
+    // The default style and skin, then the rating screen's and the logo's.
+    ASSERT_EQ(files.size(), 6u);
     written_ = files[0];
     skin_ = files[1];
     for (const SampleFile& file : files) WriteData(file.path, Text(file.bytes));
@@ -210,10 +210,18 @@ TEST_F(SampleToolkitStyleTest, TheToolkitsStyleReaderFindsEveryDrawnShapesSkin) 
       const Tovi::Utility::Skin* skin = frame->FindProperty("SkinNormal").skin;
       ASSERT_NE(skin, nullptr) << widget.type << "." << name;
       EXPECT_EQ(skin, styles.GetSkins()->FindSkin(std::string(widget.type) + "." + name));
-      EXPECT_EQ(skin->GetCellTable()->cells.size(), 1u);
+      EXPECT_EQ(skin->GetKind(), Tovi::Utility::SkinKind::kGradient);
+      ASSERT_NE(skin->GetGradient(), nullptr);
+      // Opaque at every corner: the shape is seen whole.
+      for (const std::uint32_t corner : {skin->GetGradient()->topLeft, skin->GetGradient()->topRight,
+                                         skin->GetGradient()->bottomLeft, skin->GetGradient()->bottomRight})
+        EXPECT_EQ(corner >> 24, 0xFFu) << widget.type << "." << name;
     }
   }
   EXPECT_EQ(drawn, 12u);
+  // Gradients only: the default skin file waits for no picture.
+  EXPECT_TRUE(styles.GetSkins()->GetImages().empty());
+  EXPECT_EQ(styles.GetSkins()->GetSkins().size(), drawn);
   // The anchor's refusal mark reaches the cursor's "No" style.
   const Tovi::Utility::WidgetParts* overlay =
       styles.FindWidget("Anchor")->FindStyle("ArrowLeftSideNo")->FindParts("Overlay");
@@ -233,6 +241,11 @@ TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsASkinFileTheToolkitCouldNotUse) 
     const std::vector<char> bytes = ToviFile::Wrap(path, text);
     return Bytes(bytes.begin(), bytes.end());
   };
+  const auto added = [](const std::string& skins) {
+    std::string text = MakeToolkitSkinDocument();
+    text.insert(text.find("</SkinResources>"), skins);
+    return text;
+  };
   const struct {
     const char* label;
     Bytes bytes;
@@ -241,7 +254,18 @@ TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsASkinFileTheToolkitCouldNotUse) 
       {"as written", MakeToolkitSkinFile(), ""},
       {"in the clear", Bytes{'<', 'x', '/', '>'}, "is not in the toolkit's container"},
       {"a shape's skin misnamed", wrap(withoutHand), "has no skin Cursor.Hand"},
-      {"another root", wrap("<Skins/>"), "registers no image"},
+      {"another root", wrap("<Skins/>"), "has no skin Cursor.Arrow"},
+      // The rating card's image skin back in the default skin: its picture
+      // would keep the file's animations undrawn until it loads.
+      {"an image skin",
+       wrap(added("<ImageSkins><ImageSkin Name=\"RatingCard\" "
+                  "ImageSource=\"/client/tovi/system/common/ESRB.png\"/></ImageSkins>")),
+       "holds the image skin RatingCard"},
+      {"a cell skin cut from a picture",
+       wrap(added("<CellSkins Source=\"system/common/shapes.png\"><CellSkin Name=\"Cursor.Spare\" "
+                  "Cells=\"1,1\"><CellSkin.Cells><Cell Rectangle=\"0,0,32,32\" DrawMode=\"ConstantSize\"/>"
+                  "</CellSkin.Cells></CellSkin></CellSkins>")),
+       "holds the cell skin Cursor.Spare"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -355,9 +379,37 @@ TEST_F(SampleToolkitStyleTest, TheLogosPictureStylePlaysTheFramesInTurnAndHoldsT
   Tovi::FinalizeThreadRegistries();
 }
 
-// The logo's style and skin files as the self-check reads them, whole and
-// damaged in the ways that would keep the logo off the screen.
-TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsALogoStyleOrSkinTheLogoCouldNotShow) {
+// The rating screen's picture style, read from the data set's files by the
+// toolkit as the rating form names it, draws the card's image skin, and the
+// rating skin file registers the card's texture alone.
+TEST_F(SampleToolkitStyleTest, TheRatingCardsStyleDrawsTheCardsTextureFromItsOwnSkinFile) {
+  ASSERT_NO_FATAL_FAILURE(WriteToolkitFiles());
+  const Tovi::Utility::StyleResources& styles = Tovi::Utility::AcquireStyleResources(kRatingStyleName);
+  const Tovi::Utility::SkinResources* skins = styles.GetSkins();
+  ASSERT_NE(skins, nullptr);
+  ASSERT_EQ(skins->GetImages().size(), 1u);
+  std::string image = skins->GetImages()[0];
+  std::replace(image.begin(), image.end(), '\\', '/');
+  EXPECT_EQ(image, kRatingCardTexture);
+  const Tovi::Utility::WidgetStyleTable* table = styles.FindWidget(kRatingCardWidget);
+  ASSERT_NE(table, nullptr);
+  const Tovi::Utility::WidgetStyle* style = table->FindStyle(kRatingCardSkin);
+  ASSERT_NE(style, nullptr);
+  ASSERT_NE(style->FindParts("Frame"), nullptr);
+  const Tovi::Utility::Skin* card = style->FindParts("Frame")->FindProperty("SkinNormal").skin;
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->GetKind(), Tovi::Utility::SkinKind::kImage);
+  EXPECT_EQ(card, skins->FindSkin(kRatingCardSkin));
+  // The default style no longer has the card's widget: the card is drawn
+  // from the rating screen's files only.
+  EXPECT_EQ(Tovi::Utility::AcquireStyleResources(kToolkitStyleName).FindWidget(kRatingCardWidget), nullptr);
+  Tovi::FinalizeThreadRegistries();
+}
+
+// The rating screen's and the logo's style and skin files as the self-check
+// reads them, whole and damaged in the ways that would keep the picture off
+// the screen.
+TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsAScreensStyleOrSkinItsPictureCouldNotShow) {
   const auto wrap = [](const std::string& path, const std::string& text) {
     const std::vector<char> bytes = ToviFile::Wrap(path, text);
     return Bytes(bytes.begin(), bytes.end());
@@ -371,6 +423,8 @@ TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsALogoStyleOrSkinTheLogoCouldNotS
   const std::string skin = MakeLogoSkinDocument();
   const std::string style = MakeLogoStyleDocument();
   const std::string lastShow = "SkinElement=\"YorbLogo_14\"";
+  const std::string cardSkin = MakeRatingSkinDocument();
+  const std::string cardStyle = MakeRatingStyleDocument();
   struct Case {
     const char* label;
     std::string path;
@@ -403,6 +457,24 @@ TEST_F(SampleToolkitStyleTest, TheSelfCheckFindsALogoStyleOrSkinTheLogoCouldNotS
       {"the picture's style misnamed", LogoStylePath(),
        wrap(LogoStylePath(), replaced(style, "Name=\"YorbLogo\"", "Name=\"Logo\"")),
        "widget Image has no style YorbLogo"},
+      {"the rating skin as written", RatingSkinPath(), MakeRatingSkinFile(), ""},
+      {"the rating style as written", RatingStylePath(), MakeRatingStyleFile(), ""},
+      {"the card's skin naming the texture itself", RatingSkinPath(),
+       wrap(RatingSkinPath(), replaced(cardSkin, "ESRB.png", "ESRB.win32.gtex")),
+       "RatingCard shows /client/tovi/system/common/ESRB.win32.win32.gtex"},
+      {"the card's skin misnamed", RatingSkinPath(),
+       wrap(RatingSkinPath(), replaced(cardSkin, "Name=\"RatingCard\"", "Name=\"Card\"")),
+       "has no image skin RatingCard"},
+      {"another picture beside the card", RatingSkinPath(),
+       wrap(RatingSkinPath(), replaced(cardSkin, "<ImageSkins>",
+                                       "<ImageSkins><ImageSkin Name=\"Extra\" ImageSource=\"/x.png\"/>")),
+       "registers 2 images"},
+      {"the rating style naming the default skin", RatingStylePath(),
+       wrap(RatingStylePath(), replaced(cardStyle, kRatingSkinName, kToolkitSkinName)),
+       "not system/common/ESRB.skin"},
+      {"the card's style misnamed", RatingStylePath(),
+       wrap(RatingStylePath(), replaced(cardStyle, "Name=\"RatingCard\"", "Name=\"Card\"")),
+       "widget Image has no style RatingCard"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

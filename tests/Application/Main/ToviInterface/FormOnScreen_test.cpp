@@ -121,6 +121,8 @@ class FormOnScreenTest : public ::Tovi::Utility::ToolkitFileTest {
     ToolkitFileTest::SetUp();
     WriteToolkit(SampleData::kToolkitStyleName, Text(SampleData::MakeToolkitStyleFile()));
     WriteToolkit(SampleData::kToolkitSkinName, Text(SampleData::MakeToolkitSkinFile()));
+    WriteToolkit(SampleData::kRatingStyleName, Text(SampleData::MakeRatingStyleFile()));
+    WriteToolkit(SampleData::kRatingSkinName, Text(SampleData::MakeRatingSkinFile()));
     WriteToolkit(SampleData::kLogoStyleName, Text(SampleData::MakeLogoStyleFile()));
     WriteToolkit(SampleData::kLogoSkinName, Text(SampleData::MakeLogoSkinFile()));
   }
