@@ -37,7 +37,7 @@ list(LENGTH files count)
 # block files (11); the script client's 62 class scripts and its static-actor
 # table (63); the scene sheet list with the character sheets' data files (one
 # per block of consecutive rows) and their three enable files (111).
-if(NOT count EQUAL 481)
-  message(FATAL_ERROR "the manifest lists ${count} files, not 481:\n${first}")
+if(NOT count EQUAL 483)
+  message(FATAL_ERROR "the manifest lists ${count} files, not 483:\n${first}")
 endif()
 file(REMOVE_RECURSE ${WORK})
