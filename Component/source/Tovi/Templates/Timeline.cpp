@@ -107,7 +107,7 @@ void Timeline::Stop() {
 
 std::int64_t Timeline::Prepare() {
   const RepeatBehavior& repeat = repeatBehavior_.Get();
-  count_ = repeat.count;
+  const std::int32_t count = repeat.count;
   forever_ = repeat.forever;
   reverse_ = autoReverse_.Get();
   speed_ = speedRatio_.Get();
@@ -121,12 +121,12 @@ std::int64_t Timeline::Prepare() {
   running_ = true;
   fastSpan_ = 0;
   const std::int64_t passes = reverse_ ? 2 : 1;
-  limit_ = forever_ ? kForeverLimit : static_cast<std::int64_t>(count_) * passes;
+  limit_ = forever_ ? kForeverLimit : static_cast<std::int64_t>(count) * passes;
   const std::int64_t pairLength = PairLength();
   if (forever_ || pairLength == kUnbounded) {
     return kUnbounded;
   }
-  const U64 active = U64(static_cast<std::int64_t>(count_)) * U64(pairLength) + U64(beginOffset_);
+  const U64 active = U64(static_cast<std::int64_t>(count)) * U64(pairLength) + U64(beginOffset_);
   return TruncateToInt64(static_cast<double>(static_cast<std::int64_t>(active)) /
                          static_cast<double>(speed_));
 }
@@ -201,14 +201,25 @@ void Timeline::OpenFastWindow() {
       (!forever_ && (U64(elapsed_) > U64(activePeriod_) || end - 1 > U64(activePeriod_)))) {
     return;
   }
+  // The pair's length goes into a 32-bit field.
+  const U64 pairLength = U64(PairLength());
+  if (pairLength >= kMaxLength) {
+    return;
+  }
+  // Inside the window the elapsed time is the clock plus a constant
+  // (every step adds the clock's move to both), so the window's bounds and
+  // origin are kept as clock values.
+  const U64 clockToElapsed = U64(elapsed_) - U64(lastClock_);
+  fastStart_ = static_cast<std::int64_t>(start - clockToElapsed);
+  fastOrigin_ = static_cast<std::int64_t>(U64(beginOffset_) - clockToElapsed);
+  fastPair_ = static_cast<std::uint32_t>(pairLength);
   // A length of 1 leaves no time inside the iteration: no window.
-  fastFirst_ = static_cast<std::int64_t>(start + 1);
   fastSpan_ = static_cast<std::uint32_t>(length - 1);
   fastReversed_ = reverse_ && IsOdd(forwardIterations_);
 }
 
 void Timeline::TickSlow(const TimelineProgress& progress) {
-  fastSpan_ = 0;
+  CloseFastWindow();
   const std::int64_t now = progress.time;
   const std::int64_t delta = now - lastClock_;
   lastClock_ = now;

@@ -29,19 +29,22 @@ struct TimelineProgress {
 // What a timeline's inline step reads and writes (see Timeline::Tick): a
 // base of its own, so it follows the timer callback's table pointer (the
 // one Update is called through) in the object's first line, and a step
-// inside an iteration reads that line only.
+// inside an iteration reads that line only. The window is kept in clock
+// values: inside it the elapsed time moves with the clock, so a step
+// stores the clock alone and every position is a difference from it.
 struct TimelineStepState {
   std::int64_t lastClock_ = 0;
-  std::int64_t elapsed_ = 0;
-  // The inline step's window: the elapsed times from its first up to its
-  // first plus its span, exclusive (the current iteration less its start);
-  // a span of 0 is no window.
-  std::int64_t fastFirst_ = 0;
-  std::int64_t beginOffset_ = 0;
+  // The clock value at the start of the window's iteration: the window is
+  // the clock values from one after it up to it plus the span, inclusive,
+  // and a span of 0 is no window.
+  std::int64_t fastStart_ = 0;
+  // The clock value at which the position since the begin offset is 0.
+  std::int64_t fastOrigin_ = 0;
   std::uint32_t fastSpan_ = 0;
+  // The window's pair of iterations (twice its iteration with auto-reverse).
+  std::uint32_t fastPair_ = 0;
   // The window's iteration runs backward (an odd one with auto-reverse).
   bool fastReversed_ = false;
-  bool reverse_ = false;
 };
 
 // The base of every animation object: a clock that, once begun, measures
@@ -86,8 +89,8 @@ class Timeline : public Threading::TimerCallbackBase,
   virtual void Begin();
   virtual void Stop();
   virtual void Pause() {
+    CloseFastWindow();
     paused_ = true;
-    fastSpan_ = 0;
   }
   virtual void Resume() { paused_ = false; }
   virtual void OnRestart(bool reversed) { OnIteration(reversed); }
@@ -109,20 +112,17 @@ class Timeline : public Threading::TimerCallbackBase,
   void Tick(const TimelineProgress& progress) {
     using U64 = std::uint64_t;
     const std::int64_t now = progress.time;
-    const std::int64_t delta = now - lastClock_;
-    const U64 elapsed = U64(elapsed_) + U64(delta);
-    const U64 rest = elapsed - U64(fastFirst_);
-    if (rest < fastSpan_ && delta >= 0) {
+    const U64 sinceStart = U64(now) - U64(fastStart_);
+    if (sinceStart - 1 < fastSpan_ && now >= lastClock_) {
       lastClock_ = now;
-      elapsed_ = static_cast<std::int64_t>(elapsed);
-      // The window exists only for lengths below 2^32: no product wraps.
-      const auto position = static_cast<std::int64_t>(rest) + 1;
+      // The window exists only for lengths below 2^32: no sum wraps.
+      const auto position = static_cast<std::int64_t>(sinceStart);
       const auto iteration = static_cast<std::int64_t>(fastSpan_) + 1;
-      const std::int64_t t = static_cast<std::int64_t>(elapsed) - beginOffset_;
+      const auto t = static_cast<std::int64_t>(U64(now) - U64(fastOrigin_));
       if (fastReversed_) {
-        Update({position + iteration, iteration - position, 2 * iteration, iteration, t});
+        Update({position + iteration, iteration - position, fastPair_, iteration, t});
       } else {
-        Update({position, position, reverse_ ? 2 * iteration : iteration, iteration, t});
+        Update({position, position, fastPair_, iteration, t});
       }
       return;
     }
@@ -163,13 +163,13 @@ class Timeline : public Threading::TimerCallbackBase,
   bool IsPaused() const { return paused_; }
   std::int64_t GetActivePeriod() const { return activePeriod_; }
   void SetActivePeriod(std::int64_t period) {
+    CloseFastWindow();
     activePeriod_ = period;
-    fastSpan_ = 0;
   }
   std::int64_t GetIterationLength() const { return iterationLength_; }
   std::int64_t GetPairLength() const { return PairLength(); }
   std::int64_t GetLimit() const { return limit_; }
-  std::int64_t GetElapsed() const { return elapsed_; }
+  std::int64_t GetElapsed() const { return HasFastWindow() ? ElapsedInWindow() : elapsed_; }
   std::int64_t GetForwardIterations() const { return forwardIterations_; }
   std::int64_t GetBackwardIterations() const { return backwardIterations_; }
   Threading::Timer& GetTimer() { return timer_; }
@@ -188,6 +188,19 @@ class Timeline : public Threading::TimerCallbackBase,
  private:
   bool GetOwnValue(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetOwnValue(std::int32_t id, const Yorb::Misc::Utf8String& text, ValueSource source);
+  // The elapsed time while the window is open, where only the clock is
+  // kept up to date.
+  std::int64_t ElapsedInWindow() const {
+    return static_cast<std::int64_t>(std::uint64_t(lastClock_) - std::uint64_t(fastOrigin_) +
+                                     std::uint64_t(beginOffset_));
+  }
+  // Brings the elapsed time up to date and closes the window.
+  void CloseFastWindow() {
+    if (fastSpan_ != 0) {
+      elapsed_ = ElapsedInWindow();
+      fastSpan_ = 0;
+    }
+  }
   // Every step but the inline one.
   void TickSlow(const TimelineProgress& progress);
   // Opens the inline step's window over the current iteration when the
@@ -230,6 +243,9 @@ class Timeline : public Threading::TimerCallbackBase,
   //
   // One line: the rest of the clock, which only the full step reads.
   alignas(64) std::int64_t iterationLength_ = 0;
+  // Behind the clock while the window is open (see GetElapsed).
+  std::int64_t elapsed_ = 0;
+  std::int64_t beginOffset_ = 0;
   // Counters are wider than a repeat count, so a forever-running timeline
   // never wraps them.
   std::int64_t forwardIterations_ = 1;
@@ -237,10 +253,10 @@ class Timeline : public Threading::TimerCallbackBase,
   std::int64_t backwardIterations_ = 0;
   std::int64_t activePeriod_ = 0;
   float speed_ = 1.0f;
-  std::int32_t count_ = 1;
   bool paused_ = false;
   bool forever_ = false;
   bool running_ = false;
+  bool reverse_ = false;
   // Listed only from Begin: most timelines are ticked by their group and
   // never by a timer of their own.
   alignas(64) Threading::Timer timer_{this, 0, Threading::Timer::Unlisted{}};

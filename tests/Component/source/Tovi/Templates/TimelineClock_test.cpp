@@ -161,6 +161,9 @@ Log RunSteps(const Setup& setup, const std::vector<Step>& steps, bool fullStepsO
       case Step::kTick:
         inlineSteps += timeline.HasFastWindow() ? 1 : 0;
         timeline.TickAt(step.now);
+        // Read after every step: the inline step keeps only the clock up to
+        // date, so the elapsed time must be worked out from it.
+        log.push_back("e " + std::to_string(timeline.GetElapsed()));
         break;
       case Step::kPause:
         timeline.Pause();
@@ -222,6 +225,24 @@ const InlineCase kInlineCases[] = {
      {.duration = 30, .repeat = 2, .autoReverse = true},
      Ticks(1, 11, 14),
      true},
+    {"ALongPauseLeavesTheClockFarFromTheElapsedTime",
+     {.duration = 100, .forever = true},
+     Join({Ticks(0, 16, 4), {kPause}, {T(1'000'000'000'000)}, {kResume}, Ticks(1'000'000'000'016, 16, 20)}),
+     true},
+    {"PausedAndResumedRightAfterInlineSteps",
+     {.duration = 100, .repeat = 3, .beginTime = 20},
+     Join({Ticks(0, 10, 6),
+           {kPause, kResume},
+           Ticks(60, 10, 4),
+           {kPause},
+           Ticks(100, 10, 2),
+           {kResume},
+           Ticks(120, 10, 30)}),
+     true},
+    {"AutoReverseAcrossPairsWithABeginTime",
+     {.duration = 40, .repeat = 3, .autoReverse = true, .beginTime = 15},
+     Ticks(0, 7, 50),
+     true},
     {"SpeedTwoNeverTakesTheInlineStep",
      {.duration = 100, .repeat = 2, .speed = 2.0f},
      Ticks(0, 9, 20),
@@ -253,6 +274,34 @@ TEST(TimelineTest, EveryClockCaseGivesTheSameWithFullStepsOnly) {
               RunSteps(test.setup, test.steps, true, none))
         << test.name;
   }
+}
+
+// The comparison above closes the window the same way in both runs, so the
+// elapsed time kept across a long pause is checked against the plain sum.
+TEST(TimelineTest, AfterALongPauseTheElapsedTimeGoesOnFromWhereItStopped) {
+  Log log;
+  RecordingTimeline timeline(log);
+  Apply(timeline, {.duration = 100, .forever = true});
+  timeline.PrepareRun();
+  for (std::int64_t now = 0; now <= 48; now += 16) {
+    timeline.TickAt(now);
+  }
+  timeline.Pause();
+  constexpr std::int64_t kResumed = 1'000'000'000'000;
+  timeline.TickAt(kResumed);
+  timeline.Resume();
+  int inlineSteps = 0;
+  for (int step = 1; step <= 20; ++step) {
+    const std::int64_t elapsed = 48 + 16 * step;
+    inlineSteps += timeline.HasFastWindow() ? 1 : 0;
+    log.clear();
+    timeline.TickAt(kResumed + 16 * step);
+    ASSERT_EQ(timeline.GetElapsed(), elapsed) << step;
+    ASSERT_FALSE(log.empty()) << step;
+    const std::string position = std::to_string(elapsed % 100);
+    EXPECT_EQ(log.back(), "u " + position + " " + position + " 100 100 " + std::to_string(elapsed)) << step;
+  }
+  EXPECT_GT(inlineSteps, 10);
 }
 
 TEST(TimelineTest, TheActivePeriodScalesRepeatsPairsAndBeginTime) {
