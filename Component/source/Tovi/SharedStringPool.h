@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Component/source/Tovi/AddressHash.h"
 #include "yorb/Misc/Utf8String.h"
 
 namespace Tovi {
@@ -76,7 +77,7 @@ class SharedStringPool {
   // Every copy handed out and still counted, by its address: a release
   // finds its entry without reading the string it was handed, so releasing
   // a string the pool never had (or no longer has) touches nothing.
-  std::unordered_map<const Yorb::Misc::Utf8String*, std::unique_ptr<Node>> nodes_;
+  std::unordered_map<const Yorb::Misc::Utf8String*, std::unique_ptr<Node>, AddressHash> nodes_;
   // The copies acquisitions find, by a view of their own text.
   std::unordered_map<std::string_view, Node*> index_;
 };

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Component/source/Tovi/AddressHash.h"
 #include "Component/source/Tovi/ChangeMap.h"
 #include "Component/source/Tovi/ElementQueue.h"
 #include "Component/source/Tovi/FramePassHooks.h"
@@ -287,7 +288,7 @@ class ThreadContext {
   RenderList* activeRenderList_ = nullptr;
   FramePassHooks framePassHooks_;
   InputBindingHooks inputBindingHooks_;
-  std::unordered_map<std::uintptr_t, Counted> references_;
+  std::unordered_map<std::uintptr_t, Counted, AddressHash> references_;
   ChangeMap changeMap_{false};
   std::map<FlagKey, std::uint32_t> flagOverrides_;
   std::map<std::string, AttachedPropertyRegisterBase*, std::less<>> attached_;

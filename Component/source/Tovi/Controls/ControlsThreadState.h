@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Component/source/Tovi/AddressHash.h"
 #include "Component/source/Tovi/ThreadContextSlot.h"
 
 namespace Tovi {
@@ -47,8 +48,8 @@ class ControlsThreadState final : public ThreadContextSlot {
   TextLayout* textLayout = nullptr;
   // Hashed: the dock panels and grids look their children up on every
   // measure and arrange.
-  std::unordered_map<const UIElement*, std::uint8_t> dockSides;
-  std::unordered_map<const UIElement*, GridPosition> gridPositions;
+  std::unordered_map<const UIElement*, std::uint8_t, AddressHash> dockSides;
+  std::unordered_map<const UIElement*, GridPosition, AddressHash> gridPositions;
   std::map<const UIElement*, std::int32_t> itemIndexes;
   std::map<const UIElement*, float> itemOffsets;
   // The scroll viewers waiting for the frame's update, each once, in the
@@ -56,7 +57,7 @@ class ControlsThreadState final : public ThreadContextSlot {
   std::deque<ScrollViewer*> queuedScrollViewers;
   // Which selector each item (a container) belongs to, and the thread's
   // selectors, which forget a selected item that is destroyed.
-  std::unordered_map<const void*, Selector*> selectorItems;
+  std::unordered_map<const void*, Selector*, AddressHash> selectorItems;
   std::vector<Selector*> selectors;
   // Which items control an element is an item of.
   std::map<const UIElement*, ItemsControl*> itemOwners;

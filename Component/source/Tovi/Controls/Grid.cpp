@@ -36,6 +36,26 @@ GridPosition* PositionRecord(const UIElement& element) {
   return state == nullptr ? nullptr : &state->gridPositions[&element];
 }
 
+// Writes one field of an element's position. A default value makes no
+// record (a missing record reads as the default position), so placing an
+// element in the first cell costs no map entry; an existing record still
+// takes it.
+void SetPositionField(const UIElement& element, std::int32_t GridPosition::*field, std::int32_t value,
+                      std::int32_t defaultValue) {
+  if (value != defaultValue) {
+    if (GridPosition* record = PositionRecord(element)) {
+      record->*field = value;
+    }
+    return;
+  }
+  if (ControlsThreadState* state = ControlsThreadState::Find(false)) {
+    const auto found = state->gridPositions.find(&element);
+    if (found != state->gridPositions.end()) {
+      found->second.*field = value;
+    }
+  }
+}
+
 std::int32_t ClampSpan(std::int32_t value) {
   return std::clamp(value, 1, Grid::kMaxSpan);
 }
@@ -221,27 +241,19 @@ RowDefinition& Grid::GetRowDefinition(std::int32_t index) {
 }
 
 void Grid::SetColumn(const UIElement& element, std::int32_t value) {
-  if (GridPosition* record = PositionRecord(element)) {
-    record->column = value;
-  }
+  SetPositionField(element, &GridPosition::column, value, GridPosition{}.column);
 }
 
 void Grid::SetRow(const UIElement& element, std::int32_t value) {
-  if (GridPosition* record = PositionRecord(element)) {
-    record->row = value;
-  }
+  SetPositionField(element, &GridPosition::row, value, GridPosition{}.row);
 }
 
 void Grid::SetColumnSpan(const UIElement& element, std::int32_t value) {
-  if (GridPosition* record = PositionRecord(element)) {
-    record->columnSpan = ClampSpan(value);
-  }
+  SetPositionField(element, &GridPosition::columnSpan, ClampSpan(value), GridPosition{}.columnSpan);
 }
 
 void Grid::SetRowSpan(const UIElement& element, std::int32_t value) {
-  if (GridPosition* record = PositionRecord(element)) {
-    record->rowSpan = ClampSpan(value);
-  }
+  SetPositionField(element, &GridPosition::rowSpan, ClampSpan(value), GridPosition{}.rowSpan);
 }
 
 GridPosition Grid::GetLayoutPosition(const UIElement& element) {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Component/source/Tovi/AddressHash.h"
 #include "Component/source/Tovi/Data/Binding.h"
 #include "Component/source/Tovi/Data/BindingBase.h"
 #include "Component/source/Tovi/DependencyObject.h"
@@ -66,7 +67,7 @@ class BindingMaps final : public ThreadContextSlot {
     std::unique_ptr<Map> map;
     std::vector<std::unique_ptr<Binding>> pending;
   };
-  std::unordered_map<const DependencyObject*, Entry> entries_;
+  std::unordered_map<const DependencyObject*, Entry, AddressHash> entries_;
   const XmlElementTexts* xmlTexts_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Component/source/Tovi/AddressHash.h"
 #include "Component/source/Tovi/Markup/PendingCommandTargets.h"
 #include "Component/source/Tovi/ThreadContextSlot.h"
 
@@ -79,7 +80,7 @@ class MarkupThreadState final : public ThreadContextSlot {
   };
   // Keyed by the element's UIElement part: the destruction reports only
   // that part, and the address is taken while the element is whole.
-  std::unordered_map<const UIElement*, Owner> owners_;
+  std::unordered_map<const UIElement*, Owner, AddressHash> owners_;
   struct QueuedElement {
     std::unique_ptr<FrameworkElement> element;
     // Its UIElement part, taken while whole: an element another owner

@@ -288,6 +288,32 @@ TEST_F(GridTest, DestroyedElementLeavesNoPosition) {
   EXPECT_EQ(0u, state->gridPositions.count(address));
 }
 
+TEST_F(GridTest, DefaultPositionMakesNoRecordButResetsOne) {
+  const auto* state = static_cast<Tovi::Controls::ControlsThreadState*>(
+      context_->GetSlot(Tovi::ThreadContextSlotId::kControls));
+  Leaf first;
+  Grid::SetColumn(first, 0);
+  Grid::SetRow(first, 0);
+  Grid::SetColumnSpan(first, 1);
+  Grid::SetRowSpan(first, 0);  // clamped to the default 1
+  if (state != nullptr) {
+    EXPECT_EQ(0u, state->gridPositions.count(&first)) << "the first cell needs no record";
+  }
+  EXPECT_EQ((GridPosition{0, 0, 1, 1}), Grid::GetLayoutPosition(first));
+  // A recorded position written back to the defaults reads as them.
+  Leaf moved;
+  Grid::SetColumn(moved, 3);
+  Grid::SetRow(moved, 2);
+  Grid::SetColumnSpan(moved, 4);
+  Grid::SetRowSpan(moved, 5);
+  EXPECT_EQ((GridPosition{3, 2, 4, 5}), Grid::GetLayoutPosition(moved));
+  Grid::SetColumn(moved, 0);
+  Grid::SetRow(moved, 0);
+  Grid::SetColumnSpan(moved, 1);
+  Grid::SetRowSpan(moved, 1);
+  EXPECT_EQ((GridPosition{0, 0, 1, 1}), Grid::GetLayoutPosition(moved));
+}
+
 // --- desired size ---
 
 TEST_F(GridTest, DesiredSizeComesFromContent) {
