@@ -68,7 +68,7 @@ PlayerManager::~PlayerManager() {
   nonBlocking_.clear();
   queued_.reset();
   DeleteRunning();
-  if (spareEvent_ != nullptr) ::operator delete(spareEvent_, sizeof(ExecutionClientSideBlockEvent));
+  if (spareEvent_ != nullptr) ::operator delete(spareEvent_);
 }
 
 std::unique_ptr<ExecutionClientSideBlockEvent> PlayerManager::MakeClientSideBlockEvent(
@@ -81,7 +81,7 @@ std::unique_ptr<ExecutionClientSideBlockEvent> PlayerManager::MakeClientSideBloc
     return std::unique_ptr<ExecutionClientSideBlockEvent>(
         ::new (storage) ExecutionClientSideBlockEvent(definition, owner, arguments));
   } catch (...) {
-    ::operator delete(storage, sizeof(ExecutionClientSideBlockEvent));
+    ::operator delete(storage);
     throw;
   }
 }
@@ -101,7 +101,7 @@ void PlayerManager::DeleteRunning() {
   if (spareEvent_ == nullptr)
     spareEvent_ = event;
   else
-    ::operator delete(static_cast<void*>(event), sizeof(ExecutionClientSideBlockEvent));
+    ::operator delete(static_cast<void*>(event));
 }
 
 EventContext PlayerManager::ContextOf(IndividualIndex owner) const {
