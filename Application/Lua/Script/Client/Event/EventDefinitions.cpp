@@ -114,14 +114,21 @@ bool Base::Run(const EventContext& context, Component::Lua::GameEngine::LuaThrea
   FunctionKickValueList& values = lent.Get();
   if (RunsOnPlayer()) {
     // A command: its name, then its target and the further values.
-    ValueList::PushString(values, name);
+    ValueList::PushTyped(values, Component::Lua::GameEngine::ParameterIndex::String, NameValue());
     Common::AppendVariantsToKickList(arguments, 0, values);
   } else {
     ValueList::PushControl(values, context.player);
-    ValueList::PushString(values, name);
+    ValueList::PushTyped(values, Component::Lua::GameEngine::ParameterIndex::String, NameValue());
   }
   thread.CallFunction(target, ThreadFunctionName(function), values, listener);
   return true;
+}
+
+const Component::Lua::GameEngine::Variant& Base::NameValue() const {
+  if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String ||
+      nameValue_.GetString() != name)
+    nameValue_ = Component::Lua::GameEngine::Variant::String(name);
+  return nameValue_;
 }
 
 void Base::OnRefused(const EventContext&) const {}

@@ -79,8 +79,14 @@ class Base {
   virtual bool RunsOnPlayer() const { return false; }
 
  private:
+  // The name as a script value, made again only when the name changed:
+  // each start then shares one string block instead of making its own.
+  // A definition runs on its client's update thread only.
+  const Component::Lua::GameEngine::Variant& NameValue() const;
+
   bool blocking_ = true;
   std::uint8_t priority_ = 0;
+  mutable Component::Lua::GameEngine::Variant nameValue_;
 };
 
 class Command : public Base {

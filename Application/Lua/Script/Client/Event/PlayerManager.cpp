@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "Application/Lua/Script/Client/Event/EventPlayer.h"
 #include "Application/Lua/Script/Client/Event/EventThreads.h"
@@ -66,7 +67,41 @@ PlayerManager::PlayerManager(GE::LuaGameEngine engine, EventPlayer& player)
 PlayerManager::~PlayerManager() {
   nonBlocking_.clear();
   queued_.reset();
-  running_.reset();
+  DeleteRunning();
+  if (spareEvent_ != nullptr) ::operator delete(spareEvent_);
+}
+
+std::unique_ptr<ExecutionClientSideBlockEvent> PlayerManager::MakeClientSideBlockEvent(
+    const Definition& definition, IndividualIndex owner, const GE::ValueVector& arguments) {
+  if (spareEvent_ == nullptr)
+    return std::make_unique<ExecutionClientSideBlockEvent>(definition, owner, arguments);
+  void* storage = spareEvent_;
+  spareEvent_ = nullptr;
+  try {
+    return std::unique_ptr<ExecutionClientSideBlockEvent>(
+        ::new (storage) ExecutionClientSideBlockEvent(definition, owner, arguments));
+  } catch (...) {
+    ::operator delete(storage);
+    throw;
+  }
+}
+
+void PlayerManager::DeleteRunning() {
+  if (running_ == nullptr) return;
+  if (running_->IsServerOrdered()) {
+    running_.reset();
+    return;
+  }
+  // The running event is either server-ordered or a client-side blocking
+  // one. Its storage came from the single-object new (make_unique or the
+  // spare above), which the unique_ptr's delete would hand back the same way.
+  auto* event = static_cast<ExecutionClientSideBlockEvent*>(running_.release());
+  std::destroy_at(event);
+  // A destructor that started another event may have taken the spare.
+  if (spareEvent_ == nullptr)
+    spareEvent_ = event;
+  else
+    ::operator delete(static_cast<void*>(event));
 }
 
 EventContext PlayerManager::ContextOf(IndividualIndex owner) const {
@@ -154,7 +189,8 @@ bool PlayerManager::StartClientSideBlockEvent(const Definition& definition, Indi
                                               const GE::ValueVector& arguments) {
   const Admission admission = Admit(definition->GetPriority());
   if (admission == Admission::Refuse) return false;
-  auto event = std::make_unique<ExecutionClientSideBlockEvent>(definition, owner, arguments);
+  std::unique_ptr<ExecutionClientSideBlockEvent> event =
+      MakeClientSideBlockEvent(definition, owner, arguments);
   event->SetRelationActors(ControlIndexes(engine_, arguments));
   if (admission == Admission::Queue) {
     event->KeepRelations(engine_);
@@ -192,7 +228,7 @@ void PlayerManager::StartRunning(std::unique_ptr<ExecutionEventBase> event) {
   if (!started.Start(ContextOf(started), *this, player_)) {
     // An event that cannot start leaves nothing running.
     started.OnStartRefused(ContextOf(started), player_);
-    running_.reset();
+    DeleteRunning();
     return;
   }
   if (!started.IsServerOrdered()) SettleSilentStart(kClientBlockThread, started.GetStartedThread());

@@ -139,7 +139,12 @@ class PlayerManager final : public Component::Lua::GameEngine::LuaThreadEndListe
   void Enqueue(std::unique_ptr<ExecutionEventBase> event);
   void StartRunning(std::unique_ptr<ExecutionEventBase> event);
   void Promote();
-  void DeleteRunning() { running_.reset(); }
+  // A client-side blocking event's storage outlives it for the next one,
+  // so that a round trip puts no event on the heap.
+  std::unique_ptr<ExecutionClientSideBlockEvent> MakeClientSideBlockEvent(
+      const Definition& definition, IndividualIndex owner,
+      const Component::Lua::GameEngine::ValueVector& arguments);
+  void DeleteRunning();
   void CancelRunningEvent(const Yorb::Misc::Utf8String& name, std::uint8_t kind);
   void CancelNonBlockEvents(const Yorb::Misc::Utf8String& name, std::uint8_t kind);
   void CancelThread(std::uint16_t thread) const;
@@ -169,6 +174,8 @@ class PlayerManager final : public Component::Lua::GameEngine::LuaThreadEndListe
   bool reportServerCancel_ = true;
   int startDepth_ = 0;
   std::vector<Notice> deferred_;
+  // Raw storage for one ExecutionClientSideBlockEvent, or null.
+  void* spareEvent_ = nullptr;
 };
 
 }  // namespace Application::Lua::Script::Client::Event
