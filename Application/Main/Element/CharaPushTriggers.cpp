@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "Application/Main/Element/CharaScriptEvents.h"
 #include "Application/Main/Element/RelativeElement.h"
@@ -19,6 +20,17 @@ bool NameIs(const std::array<char, CharaPushTriggers::kNameSize>& stored, std::s
 void CopyName(std::array<char, CharaPushTriggers::kNameSize>& to, std::string_view name) {
   to.fill('\0');
   std::memcpy(to.data(), name.data(), std::min(name.size(), to.size() - 1));
+}
+
+// The cosine above which the angle off a fan's axis is under `halfAngle`.
+// Past a half turn every direction is inside; at or below nothing is, and
+// where the cosine rounds to 1 only the axis itself is.
+float FanCosine(float halfAngle) {
+  constexpr float kHalfTurn = std::numbers::pi_v<float>;
+  if (!(halfAngle > 0.0f)) return 2.0f;
+  if (halfAngle > kHalfTurn) return -2.0f;
+  const float cosine = std::cos(halfAngle);
+  return cosine < 1.0f ? cosine : std::nextafter(1.0f, 0.0f);
 }
 
 std::string_view NameOf(const std::array<char, CharaPushTriggers::kNameSize>& stored) {
@@ -64,6 +76,8 @@ void CharaPushTriggers::SetFan(std::string_view name, float radius, float height
   zone.height = height;
   zone.fanOffset = offset;
   zone.fanHalfAngle = halfAngle;
+  zone.fanCosine = FanCosine(halfAngle);
+  zone.flags &= ~kAxisKnown;
 }
 
 void CharaPushTriggers::Remove(std::string_view name) {
@@ -75,7 +89,7 @@ void CharaPushTriggers::Remove(std::string_view name) {
 
 bool CharaPushTriggers::IsPushing(std::string_view name) const {
   const std::size_t slot = Find(name);
-  return slot < kSlots && (zones_[slot].flags & kInside) != 0;
+  return slot < kSlots && (insideSlots_ & (1u << slot)) != 0;
 }
 
 void CharaPushTriggers::SetFilter(const std::vector<std::string_view>& names) {
@@ -105,39 +119,49 @@ bool CharaPushTriggers::SameFacing(const RelativeElement& facing) const {
 
 void CharaPushTriggers::Retest(const Place* subject, const Place& self, const RelativeElement& facing,
                                CharaScriptEvents* script) {
-  float dx = 0.0f, dy = 0.0f, dz = 0.0f;
-  if (subject != nullptr) {
-    dx = subject->x - self.x;
-    dy = subject->y - self.y;
-    dz = subject->z - self.z;
-  }
-  const float distanceSquared = dx * dx + dy * dy + dz * dz;
+  std::uint32_t insideSlots = 0;
   bool fanReached = false;
   float direction = 0.0f;
-  for (Zone& zone : zones_) {
-    bool inside = false;
-    if ((zone.flags & kEnabled) != 0 && subject != nullptr) {
-      inside = std::fabs(dy) <= zone.height && distanceSquared <= zone.radius * zone.radius;
-      if (inside && (zone.flags & kFan) != 0) {
+  if (subject != nullptr) {
+    const float dx = subject->x - self.x;
+    const float dy = subject->y - self.y;
+    const float dz = subject->z - self.z;
+    const float distanceSquared = dx * dx + dy * dy + dz * dz;
+    const float horizontalSquared = dx * dx + dz * dz;
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      Zone& zone = zones_[i];
+      // Written as "not within" so that a place that is not a number is
+      // outside, as the comparison within says.
+      if ((zone.flags & kEnabled) == 0 || !(std::fabs(dy) <= zone.height) ||
+          !(distanceSquared <= zone.radius * zone.radius))
+        continue;
+      if ((zone.flags & kFan) != 0) {
         if (!fanReached) direction = facing.GetWorldDirection();
         fanReached = true;
-        const float axis = direction + zone.fanOffset;
-        const float horizontal = std::sqrt(dx * dx + dz * dz);
-        float cosine = 1.0f;
-        if (horizontal > 0.0f) cosine = (std::sin(axis) * dx + std::cos(axis) * dz) / horizontal;
-        inside = std::acos(std::clamp(cosine, -1.0f, 1.0f)) < zone.fanHalfAngle;
+        if (!InsideFan(zone, direction, dx, dz, horizontalSquared)) continue;
       }
+      insideSlots |= 1u << i;
     }
-    zone.flags = inside ? (zone.flags | kInside) : (zone.flags & ~kInside);
   }
-  seen_ = {subject != nullptr ? *subject : Place{}, self, direction, true, subject != nullptr, fanReached};
-  // Reports after every slot is tested, in slot order.
+  insideSlots_ = static_cast<std::uint8_t>(insideSlots);
+  // Field by field: a whole record built and copied costs twice the stores.
+  seen_.subject = subject != nullptr ? *subject : Place{};
+  seen_.self = self;
+  seen_.facing = direction;
+  seen_.valid = true;
+  seen_.hasSubject = subject != nullptr;
+  seen_.fanReached = fanReached;
+  if (const std::uint32_t changed = insideSlots ^ reportedSlots_; changed != 0) ReportSlots(changed, script);
+}
+
+void CharaPushTriggers::ReportSlots(std::uint32_t changed, CharaScriptEvents* script) {
+  // Reports after every slot is tested, in slot order; an unnamed slot is
+  // never reported.
   for (std::size_t i = 0; i < kSlots; ++i) {
-    Zone& zone = zones_[i];
-    const bool inside = (zone.flags & kInside) != 0;
-    const bool reported = (zone.flags & kReported) != 0;
-    if (inside == reported || names_[i].name[0] == '\0') continue;
-    zone.flags = inside ? (zone.flags | kReported) : (zone.flags & ~kReported);
+    const auto bit = static_cast<std::uint8_t>(1u << i);
+    if ((changed & bit) == 0 || names_[i].name[0] == '\0') continue;
+    const bool inside = (insideSlots_ & bit) != 0;
+    reportedSlots_ = static_cast<std::uint8_t>(inside ? (reportedSlots_ | bit) : (reportedSlots_ & ~bit));
     if (script == nullptr) continue;
     if (inside) {
       script->OnLookAtSlotEntered(NameOf(names_[i].name));
@@ -145,6 +169,22 @@ void CharaPushTriggers::Retest(const Place* subject, const Place& self, const Re
       script->OnLookAtSlotLeft(NameOf(names_[i].name));
     }
   }
+}
+
+bool CharaPushTriggers::InsideFan(Zone& zone, float direction, float dx, float dz, float horizontalSquared) {
+  // The axis is worked out again only when the facing changed, so a
+  // moving subject costs no sine or cosine.
+  if ((zone.flags & kAxisKnown) == 0 || !SameBits(zone.axisFacing, direction)) {
+    const float axis = direction + zone.fanOffset;
+    zone.axisX = std::sin(axis);
+    zone.axisZ = std::cos(axis);
+    zone.axisFacing = direction;
+    zone.flags |= kAxisKnown;
+  }
+  // Straight above or below the character the angle counts as none.
+  if (!(horizontalSquared > 0.0f)) return zone.fanHalfAngle > 0.0f;
+  const float cosine = (zone.axisX * dx + zone.axisZ * dz) / std::sqrt(horizontalSquared);
+  return std::min(cosine, 1.0f) > zone.fanCosine;
 }
 
 void CharaPushTriggers::SetStateWatch(std::int32_t state, bool on) {

@@ -24,8 +24,8 @@ class CharaPushTriggers {
   static constexpr std::int32_t kStates = 3;
   static constexpr std::uint32_t kEnabled = 1u << 0;
   static constexpr std::uint32_t kFan = 1u << 1;
-  static constexpr std::uint32_t kInside = 1u << 2;
-  static constexpr std::uint32_t kReported = 1u << 3;
+  // The fan's axis below was worked out for the facing `axisFacing`.
+  static constexpr std::uint32_t kAxisKnown = 1u << 4;
 
   struct Place {
     float x = 0.0f;
@@ -41,6 +41,14 @@ class CharaPushTriggers {
     float height = 0.0f;
     float fanOffset = 0.0f;
     float fanHalfAngle = 0.0f;
+    // A fan holds the subject where the cosine of its angle off the axis
+    // exceeds this (the half-angle's cosine, so no arc cosine per test).
+    float fanCosine = 2.0f;
+    // The axis as a unit vector across the ground (sine, cosine of the
+    // facing plus the offset), kept until the facing changes.
+    float axisX = 0.0f;
+    float axisZ = 1.0f;
+    float axisFacing = 0.0f;
   };
 
   void SetCircle(std::string_view name, float radius, float height);
@@ -68,7 +76,7 @@ class CharaPushTriggers {
   bool IsQuiet() const {
     std::uint32_t any = 0;
     for (const Zone& zone : zones_) any |= zone.flags;
-    return (any & (kEnabled | kInside | kReported)) == 0;
+    return (any & kEnabled) == 0 && (insideSlots_ | reportedSlots_) == 0;
   }
 
   void SetStateWatch(std::int32_t state, bool on);
@@ -116,6 +124,11 @@ class CharaPushTriggers {
   bool SameFacing(const RelativeElement& facing) const;
   void Retest(const Place* subject, const Place& self, const RelativeElement& facing,
               CharaScriptEvents* script);
+  // Whether the subject at (dx, dz) across the ground from the character
+  // lies within the fan's half-angle of its axis for `direction`.
+  static bool InsideFan(Zone& zone, float direction, float dx, float dz, float horizontalSquared);
+  // The enter and leave reports of the slots in `changed`, in slot order.
+  void ReportSlots(std::uint32_t changed, CharaScriptEvents* script);
   void ReportChangedStates(CharaScriptEvents* script);
   // The slot named `name`, or kSlots.
   std::size_t Find(std::string_view name) const;
@@ -126,6 +139,9 @@ class CharaPushTriggers {
   std::uint8_t stateEnabled_ = 0;
   std::uint8_t stateCurrent_ = 0;
   std::uint8_t stateReported_ = 0;
+  // Bit i: slot i holds the subject; its enter was reported.
+  std::uint8_t insideSlots_ = 0;
+  std::uint8_t reportedSlots_ = 0;
   std::array<Zone, kSlots> zones_{};
   Seen seen_;
   std::array<Names, kSlots> names_{};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -393,6 +395,113 @@ TEST_F(CharaTest, PushTriggersFollowEveryChangeOfPlaceFacingAndZone) {
     step.change(*chara, *player, *container_);
     chara->Update();
     EXPECT_EQ(step.reports, log.lines) << step.what;
+  }
+}
+
+// The trigger rule written out plainly: inside at or within the radius and
+// the height, and for a fan under the half-angle off the facing plus the
+// offset, the angle taken by its arc cosine.
+struct ReferenceZone {
+  const char* name;
+  bool fan;
+  float radius;
+  float height;
+  float offset;
+  float halfAngle;
+};
+
+bool ReferenceInside(const ReferenceZone& zone, const std::array<float, 4>& self,
+                     const std::array<float, 4>& subject, float facing) {
+  const float dx = subject[0] - self[0], dy = subject[1] - self[1], dz = subject[2] - self[2];
+  if (std::fabs(dy) > zone.height || std::sqrt(dx * dx + dy * dy + dz * dz) > zone.radius) return false;
+  if (!zone.fan) return true;
+  const float horizontal = std::sqrt(dx * dx + dz * dz);
+  if (horizontal == 0.0f) return 0.0f < zone.halfAngle;
+  const float axis = facing + zone.offset;
+  const float cosine = (std::sin(axis) * dx + std::cos(axis) * dz) / horizontal;
+  return std::acos(std::clamp(cosine, -1.0f, 1.0f)) < zone.halfAngle;
+}
+
+// Seeded walks of the character and the subject through a circle and a fan:
+// each step moves one of them, both, or turns the character, and the
+// reports of every step match the plain rule's changes in slot order.
+TEST_F(CharaTest, PushTriggersMatchThePlainRuleOnRandomWalks) {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  struct Walk {
+    const char* what;
+    std::uint32_t seed;
+    ReferenceZone fan;
+  };
+  const Walk walks[] = {
+      {"a quarter fan ahead", 1, {"front", true, 5.0f, 1.0f, 0.0f, kPi / 4.0f}},
+      {"a wide fan to one side", 2, {"side", true, 6.0f, 1.5f, 1.0f, kPi / 2.0f + 0.3f}},
+      {"a fan past a half turn", 3, {"all", true, 4.0f, 1.0f, 0.0f, 3.5f}},
+      {"a narrow fan behind", 4, {"slit", true, 7.0f, 1.0f, -2.0f, 0.05f}},
+      {"a fan of no width", 5, {"none", true, 5.0f, 1.0f, 0.5f, 0.0f}},
+  };
+  const ReferenceZone circle{"door", false, 4.0f, 1.0f, 0.0f, 0.0f};
+  std::uint32_t next = 1;
+  for (const Walk& walk : walks) {
+    CharaElement* chara = Make(MakeId(1, 40 + next));
+    CharaElement* player = Make(MakeId(1, 41 + next));
+    next += 2;
+    ScriptLog log;
+    chara->SetScriptEvents(&log);
+    container_->SetActiveElement(player);
+    chara->SetPushTriggerCircle(circle.name, circle.radius, circle.height);
+    chara->SetPushTriggerFan(walk.fan.name, walk.fan.radius, walk.fan.height, walk.fan.offset,
+                             walk.fan.halfAngle);
+    std::uint32_t seed = walk.seed;
+    const auto random = [&seed](float low, float high) {
+      seed = seed * 1664525u + 1013904223u;
+      return low + (high - low) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const auto place = [&random] {
+      return std::array<float, 4>{random(-8.0f, 8.0f), random(-1.5f, 1.5f), random(-8.0f, 8.0f), 1.0f};
+    };
+    std::array<float, 4> self{0.0f, 0.0f, 0.0f, 1.0f}, subject = place();
+    float facing = 0.0f;
+    bool was[2] = {false, false};
+    chara->SetPosition(self);
+    chara->SetDirection(facing);
+    player->SetPosition(subject);
+    for (int step = 0; step < 400; ++step) {
+      switch (static_cast<int>(random(0.0f, 6.0f))) {
+        case 0:
+          subject = place();
+          break;
+        case 1:
+          self = place();
+          break;
+        case 2:
+          facing = random(-kPi, kPi);
+          break;
+        case 3:
+          break;
+        case 4:
+          subject = place();
+          self = place();
+          facing = random(-kPi, kPi);
+          break;
+        default:  // straight above or below the character
+          subject = {self[0], self[1] + random(-1.5f, 1.5f), self[2], 1.0f};
+          break;
+      }
+      chara->SetPosition(self);
+      chara->SetDirection(facing);
+      player->SetPosition(subject);
+      log.lines.clear();
+      chara->Update();
+      std::vector<std::string> expected;
+      const ReferenceZone* zones[2] = {&circle, &walk.fan};
+      for (int slot = 0; slot < 2; ++slot) {
+        const bool inside = ReferenceInside(*zones[slot], self, subject, facing);
+        if (inside != was[slot])
+          expected.push_back((inside ? "enter " : "leave ") + std::string(zones[slot]->name));
+        was[slot] = inside;
+      }
+      ASSERT_EQ(expected, log.lines) << walk.what << ", step " << step;
+    }
   }
 }
 
