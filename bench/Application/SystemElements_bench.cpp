@@ -127,11 +127,10 @@ constexpr int kCharacters = 500;
 class PlacedCharacter : public E::TalmereElement, public E::TargetableCharacter {
  public:
   using TalmereElement::TalmereElement;
+  using TargetableCharacter::SetSearchPosition;
   TargetableCharacter* AsTargetable() override { return this; }
-  Vector GetSearchPosition() const override { return position; }
   float GetFacingAngle() const override { return 0.0f; }
   float HitTestScreen(const Vector&, const E::CameraElement&) const override { return -1.0f; }
-  Vector position{};
 };
 
 E::TalmereElement* CreatePlaced(std::uint32_t id, Application::Scene::SceneModuleInterface* sender,
@@ -169,11 +168,12 @@ void FactoryPickBest(benchmark::State& state) {
   const glm::mat4 viewProjection = ViewProjection();
   camera->OnReceiveEvent(E::CameraElement::kReportViewProjection, glm::value_ptr(viewProjection), 64);
   auto* searcher = static_cast<PlacedCharacter*>(container.CreateElement(E::ElementKind::kChara));
-  searcher->position = Vector{0.0f, 0.0f, 0.0f, 1.0f};
+  searcher->SetSearchPosition(Vector{0.0f, 0.0f, 0.0f, 1.0f});
   for (const Vector& position : CharacterPositions())
-    static_cast<PlacedCharacter*>(container.CreateElement(E::ElementKind::kChara))->position = position;
+    static_cast<PlacedCharacter*>(container.CreateElement(E::ElementKind::kChara))
+        ->SetSearchPosition(position);
   EveryCandidate info;
-  const Vector origin = searcher->position;
+  const Vector origin = searcher->GetSearchPosition();
   for (auto _ : state) {
     benchmark::DoNotOptimize(container.GetFactory().PickBest(origin, searcher->GetId(), info, 0.5f));
   }

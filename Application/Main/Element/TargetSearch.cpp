@@ -1,6 +1,6 @@
 // The element factory's target searches over its character map.
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstddef>
@@ -48,20 +48,25 @@ bool WithinRange(const Vector& a, const Vector& b, float range) {
 }
 
 // PickBest's candidates are scored in blocks: the characters' places are
-// gathered first (one virtual call each), then range, facing, screen test and
+// gathered first (read, not asked for), then range, facing, screen test and
 // score run four at a time with the matrix held in registers. Interleaved
-// with the calls, every matrix entry was reloaded for each character and no
-// test could share work with its neighbours. Each lane does the operations
+// with the gathering, every matrix entry was reloaded for each character and
+// no test could share work with its neighbours. Each lane does the operations
 // of the scalar formulas in the same order, so the scores are the same to
 // the bit.
 constexpr std::size_t kScoreBlock = 64;
 constexpr std::size_t kLanes = 4;
+// A block is scored in whole groups of the widest scorer's lanes.
+constexpr std::size_t kWideLanes = 8;
+
+// Aligned for the eight-lane loads and stores.
+constexpr std::size_t kBlockAlignment = 32;
 
 struct ScoreBlock {
-  alignas(16) float x[kScoreBlock];
-  alignas(16) float y[kScoreBlock];
-  alignas(16) float z[kScoreBlock];
-  alignas(16) float score[kScoreBlock];
+  alignas(kBlockAlignment) float x[kScoreBlock];
+  alignas(kBlockAlignment) float y[kScoreBlock];
+  alignas(kBlockAlignment) float z[kScoreBlock];
+  alignas(kBlockAlignment) float score[kScoreBlock];
   TalmereElement* element[kScoreBlock];
   // Bit i: candidate i passes range, facing and screen.
   std::uint64_t passing = 0;
@@ -146,6 +151,77 @@ void ScoreCandidates(const BestPickSetup& setup, ScoreBlock& block, std::size_t 
   }
 }
 
+// ScoreCandidates eight at a time, for processors with the 256-bit float
+// operations (chosen once at run time; the build targets the plain 64-bit
+// instruction set). The same operations in the same order as the four-lane
+// scorer, so both give the same scores and passing bits.
+[[gnu::target("avx")]] void ScoreCandidatesWide(const BestPickSetup& setup, ScoreBlock& block,
+                                                std::size_t count) {
+  const auto& m = setup.viewProjection->m;
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 originX = _mm256_set1_ps(setup.origin.x);
+  const __m256 originY = _mm256_set1_ps(setup.origin.y);
+  const __m256 originZ = _mm256_set1_ps(setup.origin.z);
+  const __m256 fromX = _mm256_set1_ps(setup.from.x);
+  const __m256 fromZ = _mm256_set1_ps(setup.from.z);
+  const __m256 faceX = _mm256_set1_ps(setup.faceX);
+  const __m256 faceZ = _mm256_set1_ps(setup.faceZ);
+  const __m256 rangeSquared = _mm256_set1_ps(setup.range * setup.range);
+  const __m256 range = _mm256_set1_ps(setup.range);
+  const __m256 weight = _mm256_set1_ps(setup.weight);
+  const __m256 aheadWeight = _mm256_set1_ps((1.0f - setup.weight) * kAheadScore);
+  const __m256 minCosine = _mm256_set1_ps(setup.minCosine);
+  const __m256 marginLeft = _mm256_set1_ps(-ElementFactory::kMarginX);
+  const __m256 marginRight = _mm256_set1_ps(ElementFactory::kMarginX);
+  const __m256 marginBottom = _mm256_set1_ps(ElementFactory::kMarginBottom);
+  __m256 column[4][4];
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) column[row][col] = _mm256_set1_ps(m[row][col]);
+  }
+  for (std::size_t at = 0; at < count; at += kWideLanes) {
+    const __m256 px = _mm256_load_ps(block.x + at);
+    const __m256 py = _mm256_load_ps(block.y + at);
+    const __m256 pz = _mm256_load_ps(block.z + at);
+    const __m256 rx = _mm256_sub_ps(originX, px);
+    const __m256 ry = _mm256_sub_ps(originY, py);
+    const __m256 rz = _mm256_sub_ps(originZ, pz);
+    const __m256 distanceSquared =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(rx, rx), _mm256_mul_ps(ry, ry)), _mm256_mul_ps(rz, rz));
+    __m256 pass = _mm256_cmp_ps(distanceSquared, rangeSquared, _CMP_LE_OQ);
+    const __m256 dx = _mm256_sub_ps(px, fromX);
+    const __m256 dz = _mm256_sub_ps(pz, fromZ);
+    const __m256 length = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dz, dz)));
+    const __m256 away = _mm256_cmp_ps(length, zero, _CMP_GT_OQ);
+    const __m256 quotient =
+        _mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(dx, faceX), _mm256_mul_ps(dz, faceZ)), length);
+    const __m256 cosine = _mm256_or_ps(_mm256_and_ps(away, quotient), _mm256_andnot_ps(away, one));
+    pass = _mm256_and_ps(pass, _mm256_cmp_ps(cosine, minCosine, _CMP_NLT_UQ));
+    __m256 clip[4];
+    for (int col = 0; col < 4; ++col) {
+      clip[col] = _mm256_add_ps(
+          _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(px, column[0][col]), _mm256_mul_ps(py, column[1][col])),
+                        _mm256_mul_ps(pz, column[2][col])),
+          column[3][col]);
+    }
+    const __m256 cx = clip[0];
+    const __m256 cy = clip[1];
+    const __m256 cz = clip[2];
+    const __m256 cw = clip[3];
+    pass = _mm256_and_ps(pass, _mm256_cmp_ps(cw, zero, _CMP_GT_OQ));
+    pass = _mm256_and_ps(pass, _mm256_cmp_ps(cz, zero, _CMP_GE_OQ));
+    pass = _mm256_and_ps(pass, _mm256_cmp_ps(cz, cw, _CMP_LE_OQ));
+    pass = _mm256_and_ps(pass, _mm256_cmp_ps(cx, _mm256_mul_ps(marginLeft, cw), _CMP_GT_OQ));
+    pass = _mm256_and_ps(pass, _mm256_cmp_ps(cx, _mm256_mul_ps(marginRight, cw), _CMP_LT_OQ));
+    pass = _mm256_and_ps(pass, _mm256_cmp_ps(cy, _mm256_mul_ps(marginBottom, cw), _CMP_GT_OQ));
+    pass = _mm256_and_ps(pass, _mm256_cmp_ps(cy, cw, _CMP_LE_OQ));
+    const __m256 score = _mm256_add_ps(_mm256_mul_ps(weight, _mm256_sub_ps(range, length)),
+                                       _mm256_mul_ps(aheadWeight, cosine));
+    _mm256_store_ps(block.score + at, score);
+    block.passing |= static_cast<std::uint64_t>(_mm256_movemask_ps(pass)) << at;
+  }
+}
+
 // Visible characters that offer a place, in ascending id order.
 template <class Entries, class Visit>
 void ForEachTargetable(const Entries& targetables, Visit visit) {
@@ -195,25 +271,29 @@ TalmereElement* ElementFactory::PickBest(const Vector& origin, std::uint32_t sea
   setup.weight = info.GetDistanceWeight();
   setup.minCosine = minCosine;
   setup.viewProjection = &camera->GetViewProjection();
+  static const bool wide = __builtin_cpu_supports("avx");
   TalmereElement* best = nullptr;
   float bestScore = 0.0f;
   ScoreBlock block;
   std::size_t filled = 0;
   // The scripts are asked last, in id order, only about characters that pass
-  // every other test; ties keep the lower id.
+  // every other test and would beat the best so far: one that would not
+  // cannot win whatever they answer. Ties keep the lower id.
   const auto decide = [&] {
-    const std::size_t lanes = (filled + kLanes - 1) / kLanes * kLanes;
+    const std::size_t lanes = (filled + kWideLanes - 1) / kWideLanes * kWideLanes;
     for (std::size_t i = filled; i < lanes; ++i) block.x[i] = block.y[i] = block.z[i] = 0.0f;
     block.passing = 0;
-    ScoreCandidates(setup, block, lanes);
+    if (wide) {
+      ScoreCandidatesWide(setup, block, lanes);
+    } else {
+      ScoreCandidates(setup, block, lanes);
+    }
     const std::uint64_t real = filled == kScoreBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << filled) - 1;
     for (std::uint64_t passing = block.passing & real; passing != 0; passing &= passing - 1) {
       const auto i = static_cast<std::size_t>(__builtin_ctzll(passing));
-      if (!info.IsCandidate(block.element[i])) continue;
-      if (block.score[i] > bestScore) {
-        bestScore = block.score[i];
-        best = block.element[i];
-      }
+      if (!(block.score[i] > bestScore) || !info.IsCandidate(block.element[i])) continue;
+      bestScore = block.score[i];
+      best = block.element[i];
     }
     filled = 0;
   };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -35,17 +36,16 @@ using YORB::Ulka::Engine::Math::Vector;
 class PlacedCharacter : public TalmereElement, public TargetableCharacter {
  public:
   using TalmereElement::TalmereElement;
+  using TargetableCharacter::SetSearchPosition;
   TargetableCharacter* AsTargetable() override { return this; }
-  Vector GetSearchPosition() const override { return position; }
   float GetFacingAngle() const override { return angle; }
   float HitTestScreen(const Vector& point, const CameraElement& camera) const override {
     Vector screen{};
-    camera.ProjectToScreen(position, &screen);
+    camera.ProjectToScreen(GetSearchPosition(), &screen);
     const float d = std::hypot(point.x - screen.x, point.y - screen.y) * 100.0f;
     return d < 10.0f ? d : -1.0f;
   }
   void OnTargeted(bool targeted) override { targetedCalls.push_back(targeted); }
-  Vector position{0.0f, 0.0f, 0.0f, 1.0f};
   float angle = 0.0f;
   std::vector<bool> targetedCalls;
 };
@@ -88,7 +88,7 @@ class TargetTest : public ::testing::Test {
   }
   PlacedCharacter* Place(float x, float z) {
     auto* character = static_cast<PlacedCharacter*>(container_.CreateElement(ElementKind::kChara));
-    character->position = Vector{x, 0.0f, z, 1.0f};
+    character->SetSearchPosition(Vector{x, 0.0f, z, 1.0f});
     return character;
   }
   void Execute(const char* name, std::int32_t value1 = 0) {
@@ -164,8 +164,8 @@ TEST_F(TargetTest, PickBestOverCrowdsMatchesAPlainWalk) {
         character->SetVisible(false);
         continue;
       }
-      const double px = character->position.x;
-      const double pz = character->position.z;
+      const double px = character->GetSearchPosition().x;
+      const double pz = character->GetSearchPosition().z;
       const double distance = std::sqrt(px * px + pz * pz);
       if (distance > 50.0 || std::abs(px) >= 10.5) continue;
       const double cosine = distance > 0.0 ? pz / distance : 1.0;
@@ -186,11 +186,141 @@ TEST_F(TargetTest, PickBestOverCrowdsMatchesAPlainWalk) {
 // screen turns away.
 TEST_F(TargetTest, PickBestSkipsAStrongerCandidateOffScreenInALaterBlock) {
   std::vector<PlacedCharacter*> crowd;
-  for (int i = 0; i < 130; ++i) crowd.push_back(Place(8, 8));  // score about 59.6 each
-  crowd[69]->position = Vector{10.6f, 0.0f, 45.0f, 1.0f};      // about 73.7, off screen
+  for (int i = 0; i < 130; ++i) crowd.push_back(Place(8, 8));      // score about 59.6 each
+  crowd[69]->SetSearchPosition(Vector{10.6f, 0.0f, 45.0f, 1.0f});  // about 73.7, off screen
   EXPECT_EQ(crowd[0], container_.PickBest(*target_));
-  crowd[69]->position = Vector{10.4f, 0.0f, 45.0f, 1.0f};  // on screen now: it wins
+  crowd[69]->SetSearchPosition(Vector{10.4f, 0.0f, 45.0f, 1.0f});  // on screen now: it wins
   EXPECT_EQ(crowd[69], container_.PickBest(*target_));
+}
+
+// Accepts every character but the ones named.
+class RejectingInfo : public ElementFactory::SearchInfoInterface {
+ public:
+  RejectingInfo(float range, float weight) : range_(range), weight_(weight) {}
+  bool IsCandidate(TalmereElement* element) override {
+    return std::find(rejected.begin(), rejected.end(), element) == rejected.end();
+  }
+  float GetRange() override { return range_; }
+  float GetDistanceWeight() override { return weight_; }
+  std::vector<const TalmereElement*> rejected;
+
+ private:
+  float range_;
+  float weight_;
+};
+
+// The selection rule as plainly as it reads, in double precision: in id
+// order, every visible character but the searcher that the fixture's camera
+// shows on the widened screen (screen x is a tenth of world x), within range
+// of the searcher, that the search info accepts and that lies within the
+// minimum cosine of the facing; the highest score above 0, ties to the
+// earlier. Gives the index into `spots`, -1 for none.
+int ReferencePickBest(const std::vector<PlacedCharacter*>& spots, const PlacedCharacter& searcher,
+                      RejectingInfo& info, double minCosine) {
+  std::vector<int> order(spots.size());
+  for (std::size_t i = 0; i < spots.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return spots[a]->GetId() < spots[b]->GetId(); });
+  const Vector from = searcher.GetSearchPosition();
+  const double faceX = std::sin(static_cast<double>(searcher.angle));
+  const double faceZ = std::cos(static_cast<double>(searcher.angle));
+  const double range = info.GetRange();
+  const double weight = info.GetDistanceWeight();
+  int best = -1;
+  double bestScore = 0.0;
+  for (const int i : order) {
+    PlacedCharacter& candidate = *spots[i];
+    if (!candidate.IsVisible() || candidate.GetId() == searcher.GetId()) continue;
+    const Vector p = candidate.GetSearchPosition();
+    const double screenX = p.x * 0.1;
+    const double screenY = p.y * 0.1;
+    if (screenX <= -1.05 || screenX >= 1.05 || screenY <= -1.25 || screenY > 1.0) continue;
+    const double rx = p.x - from.x;
+    const double ry = p.y - from.y;
+    const double rz = p.z - from.z;
+    if (std::sqrt(rx * rx + ry * ry + rz * rz) > range || !info.IsCandidate(&candidate)) continue;
+    const double distance = std::sqrt(rx * rx + rz * rz);
+    const double cosine = distance > 0.0 ? (rx * faceX + rz * faceZ) / distance : 1.0;
+    if (cosine < minCosine) continue;
+    const double score = weight * (range - distance) + (1.0 - weight) * 90.0 * cosine;
+    if (score > bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// Named cases of the selection rule: ties, equal scores the candidate check
+// splits (in one scoring block and across the edge of two), the range's and
+// the score's edges, the facing's limit and turn, hidden and off-screen
+// characters. Each picks the expected spot, as the plain reference does.
+TEST_F(TargetTest, PickBestFollowsThePlainSelectionRule) {
+  struct Spot {
+    float x;
+    float z;
+    bool visible = true;
+    bool rejected = false;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Spot> spots;
+    int expected;  // index into spots, -1 for none
+    float range = 50.0f;
+    float weight = 1.0f / 6.0f;
+    float facing = 0.0f;
+  };
+  constexpr float kDegree = 3.14159265f / 180.0f;
+  const auto around = [](float degrees, float distance) {
+    return Spot{distance * std::sin(degrees * kDegree), distance * std::cos(degrees * kDegree)};
+  };
+  const auto equals = [](int count, int rejectedFirst) {
+    std::vector<Spot> spots(static_cast<std::size_t>(count), Spot{2, 10});
+    for (int i = 0; i < rejectedFirst; ++i) spots[static_cast<std::size_t>(i)].rejected = true;
+    return spots;
+  };
+  const std::vector<Case> cases = {
+      {"no one but the searcher", {}, -1},
+      {"equal scores keep the lowest id", equals(3, 0), 0},
+      {"equal scores, the first rejected: the next", equals(3, 1), 1},
+      {"equal scores across two scoring blocks", equals(70, 64), 64},
+      {"all equal ones rejected", equals(5, 5), -1},
+      {"a stronger later one rejected", {{0, 20}, {0, 10, true, true}}, 0},
+      {"a stronger earlier one rejected", {{0, 10, true, true}, {0, 20}}, 1},
+      {"directly ahead at the range's edge", {{0, 50}}, 0},
+      {"just past the range", {{0, 50.01f}}, -1},
+      {"a score of 0 does not win", {{0, 50}}, -1, 50.0f, 1.0f},
+      {"just above 0 wins", {{0, 49.5f}}, 0, 50.0f, 1.0f},
+      {"past 60 degrees off the facing", {around(60.5f, 10), around(-61.0f, 8)}, -1},
+      {"just inside 60 degrees", {around(60.5f, 10), around(59.5f, 10)}, 1},
+      {"on the searcher's own spot: straight ahead", {{5, 30}, {0, 0}}, 1},
+      {"hidden and off screen are skipped",
+       {{0, 10, false}, {10.6f, 30}, {-10.6f, 30}, {10.4f, 30}, {1, 45, false}},
+       3},
+      {"facing turned round", {{0, 10}, {1, -10}}, 1, 50.0f, 1.0f / 6.0f, 3.14159265f},
+      {"a turned facing sees the first ahead", {{-3, 0}, {3, 0}}, 1, 50.0f, 1.0f / 6.0f, 90.0f * kDegree},
+  };
+  for (const Case& c : cases) {
+    player_->angle = c.facing;
+    RejectingInfo info(c.range, c.weight);
+    std::vector<PlacedCharacter*> spots;
+    for (const Spot& spot : c.spots) {
+      PlacedCharacter* character = Place(spot.x, spot.z);
+      character->SetVisible(spot.visible);
+      if (spot.rejected) info.rejected.push_back(character);
+      spots.push_back(character);
+    }
+    const TalmereElement* expected = c.expected < 0 ? nullptr : spots[static_cast<std::size_t>(c.expected)];
+    EXPECT_EQ(c.expected, ReferencePickBest(spots, *player_, info, 0.5)) << c.name << ": the reference";
+    EXPECT_EQ(expected,
+              container_.GetFactory().PickBest(player_->GetSearchPosition(), player_->GetId(), info, 0.5f))
+        << c.name;
+    // Out of the next cases' way; no id is handed out twice, so the next
+    // case's characters come in id order too.
+    for (PlacedCharacter* character : spots) character->SetVisible(false);
+  }
+  RejectingInfo info(50.0f, 1.0f / 6.0f);
+  EXPECT_EQ(nullptr, container_.GetFactory().PickBest(Vector{0, 0, 0, 1}, 0xFFFF0u, info, 0.5f))
+      << "a searcher not in the character map";
 }
 
 TEST_F(TargetTest, DirectionCommandsStepAcrossTheScreenAndWrap) {
@@ -248,7 +378,7 @@ TEST_F(TargetTest, ATargetOutOfRangeIsDroppedAtTheNextUpdate) {
   target_->SetTarget(0, other);
   target_->Update();
   EXPECT_EQ(other, Current());
-  other->position = Vector{0.0f, 0.0f, 50.5f, 1.0f};
+  other->SetSearchPosition(Vector{0.0f, 0.0f, 50.5f, 1.0f});
   target_->Update();
   EXPECT_EQ(nullptr, Current());
 }

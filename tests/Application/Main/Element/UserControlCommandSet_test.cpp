@@ -139,7 +139,6 @@ class CharacterProbe : public CommandProbe, public TargetableCharacter {
  public:
   using CommandProbe::CommandProbe;
   TargetableCharacter* AsTargetable() override { return this; }
-  YORB::Ulka::Engine::Math::Vector GetSearchPosition() const override { return {}; }
   float GetFacingAngle() const override { return 0.0f; }
   float HitTestScreen(const YORB::Ulka::Engine::Math::Vector&, const CameraElement&) const override {
     return -1.0f;
