@@ -141,6 +141,22 @@ void DrawingToolContext::SetIconData(std::span<const std::int32_t> icons) {
   State().SetIcons(icons.data(), icons.size());
 }
 
+void DrawingToolContext::SetSparkleSource(std::string_view file) {
+  State().SetSparkleText(WindowDrawState::kSparkleFile, file);
+}
+
+void DrawingToolContext::SetSparkleSequence(std::string_view sequence) {
+  State().SetSparkleText(WindowDrawState::kSparkleLabel, sequence);
+}
+
+void DrawingToolContext::SetSparklePlay(bool play) {
+  State().SetSparklePlaying(play);
+}
+
+void DrawingToolContext::SetSparkleBlend(std::int32_t blend) {
+  State().SetSparkleBlend(static_cast<std::uint32_t>(blend));
+}
+
 void DrawingToolContext::DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,
                                   const ColorComponents& color) {
   State().Recorder().DrawLine(from.x, from.y, to.x, to.y, RecordColour(color), thickness);
