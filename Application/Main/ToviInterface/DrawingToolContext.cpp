@@ -41,8 +41,8 @@ std::uint32_t RecordTextFlags(std::uint32_t style) {
 }  // namespace
 
 DrawingToolContext::DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId,
-                                       DeferredDrawOrders* orders)
-    : key_(windowKey), elementId_(elementId), orders_(orders) {}
+                                       DeferredDrawOrders* orders, SharedUiScale* uiScale)
+    : key_(windowKey), elementId_(elementId), orders_(orders), uiScale_(uiScale) {}
 
 DrawingToolContext::~DrawingToolContext() {
   if (orders_ != nullptr) orders_->Forget(key_);
@@ -51,6 +51,7 @@ DrawingToolContext::~DrawingToolContext() {
 WindowDrawState& DrawingToolContext::State() {
   if (state_ == nullptr) {
     state_ = std::make_unique<WindowDrawState>();
+    state_->SetSharedUiScale(uiScale_);
   }
   return *state_;
 }

@@ -17,7 +17,10 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
  public:
   // Draw orders go to `orders` (the host's, which must outlive the
   // context; none: they are dropped).
-  DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId, DeferredDrawOrders* orders = nullptr);
+  // The interface scale goes to `uiScale` (the host's, likewise; none: it
+  // is dropped).
+  DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId, DeferredDrawOrders* orders = nullptr,
+                     SharedUiScale* uiScale = nullptr);
   ~DrawingToolContext() override;
   DrawingToolContext(const DrawingToolContext&) = delete;
   DrawingToolContext& operator=(const DrawingToolContext&) = delete;
@@ -32,6 +35,11 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   void SetAttachOffset(const std::array<float, 4>& offset) { State().SetAnchorOffset(offset); }
   // The handle the window's font colours come from (sent when it changed).
   void SetFontColourSource(std::uint32_t handle) { State().SetFontColourSource(handle); }
+  // The interface scale of every window: sent once, by the next window whose
+  // values go out.
+  void SetSharedUiScale(float x, float y) {
+    if (uiScale_ != nullptr) uiScale_->Set(x, y);
+  }
   // Sends what changed (WindowDrawState::Flush); a state idle for two
   // flushes is dropped unless it holds drawing not yet sent, and the next
   // recording makes a fresh one.
@@ -93,6 +101,7 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   std::uint32_t elementId_;
   std::unique_ptr<WindowDrawState> state_;
   DeferredDrawOrders* orders_;
+  SharedUiScale* uiScale_;
 };
 
 }  // namespace Application::Main::ToviInterface

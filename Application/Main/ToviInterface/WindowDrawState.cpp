@@ -260,20 +260,31 @@ bool WindowDrawState::SendValues(const Sink& send) {
       {kFirstSparkleText << kSparkleLabel, Cmd::kGotoLabel, sparkleTexts_[kSparkleLabel].data(),
        Cmd::kNameFieldSize},
       {kSparkleBlend, Cmd::kSetAnimationBlend, &sparkleBlend_, sizeof sparkleBlend_},
+      {kSharedScale, Cmd::kSetUiScale, sharedScale_ != nullptr ? sharedScale_->GetValues().data() : nullptr,
+       2 * sizeof(float)},
       {kIcons, Cmd::kSetIcons, icons_.data(), static_cast<std::uint32_t>(sizeof icons_)},
       {kFontColours, Cmd::kSetFontColour, fontColours_.data(), 8 * sizeof(float)},
       {kAnchorJoint, Cmd::kSetAnchorJoint, anchorJoint_.data(), Cmd::kJointNameSize},
       {kAnchorOffset, Cmd::kSetAnchorOffset, anchorOffset_.data(), 4 * sizeof(float)},
       {kOffset, Cmd::kSetOffset, offset_.data(), 3 * sizeof(float)},
   };
+  if (sharedScale_ != nullptr && sharedScale_->IsPending()) {
+    pending_ |= kSharedScale;
+  }
   for (const auto& value : values) {
     if ((pending_ & value.bit) == 0) {
+      continue;
+    }
+    if (value.bit == kSharedScale && !sharedScale_->IsPending()) {
+      // Another window sent it since this flush began.
+      pending_ &= ~kSharedScale;
       continue;
     }
     if (!send(value.command, value.values, value.size)) {
       return false;
     }
     if (value.bit == kFontColourSource) sentFontColourSource_ = fontColourSource_;
+    if (value.bit == kSharedScale) sharedScale_->MarkSent();
     pending_ &= ~value.bit;
   }
   return true;
@@ -318,7 +329,8 @@ std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
     }
     images_.erase(images_.begin());
   }
-  if ((pending_ & kValueBits) != 0 && !SendValues(send)) {
+  const bool scalePending = sharedScale_ != nullptr && sharedScale_->IsPending();
+  if (((pending_ & kValueBits) != 0 || scalePending) && !SendValues(send)) {
     return countdown_;
   }
   if ((pending_ & kVisibility) != 0) {

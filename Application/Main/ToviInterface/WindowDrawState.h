@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Application/Main/ToviInterface/SharedUiScale.h"
 #include "Application/Scene/Command/Window/DrawParamWriter.h"
 #include "Application/Scene/Command/Window/WindowCommands.h"
 
@@ -69,6 +70,9 @@ class WindowDrawState {
   // The handle the window's font colours come from: sent only when it
   // differs from the one last sent.
   void SetFontColourSource(std::uint32_t handle);
+  // The toolkit's shared interface scale (the host's; null: none): a
+  // pending pair goes out with this window's values, after the blend.
+  void SetSharedUiScale(SharedUiScale* scale) { sharedScale_ = scale; }
 
   // Sends what changed for the window `key`, in order: the window's
   // selection, a hide, the draw list in chunks, the image holds, the
@@ -109,6 +113,7 @@ class WindowDrawState {
     // One bit a sparkle text, in SparkleText order.
     kFirstSparkleText = 1u << 24,
     kSparkleBlend = 1u << 26,
+    kSharedScale = 1u << 27,
     // The window's values: everything but the visibility, the list's state
     // and the skin frame, which go out in their own places.
     kValueBits = ~(kVisibility | kListReady | kEmptyListSent | kSkinVisible),
@@ -150,6 +155,7 @@ class WindowDrawState {
   std::uint32_t sparkleBlend_ = 0;
   std::uint32_t fontColourSource_ = 0;
   std::uint32_t sentFontColourSource_ = 0;
+  SharedUiScale* sharedScale_ = nullptr;
   struct ImageHold {
     std::uint8_t hold;
     std::int32_t imageId;

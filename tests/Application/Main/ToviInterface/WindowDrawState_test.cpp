@@ -340,4 +340,41 @@ TEST(DrawingToolContextTest, SparkleValuesAndTheFontColourSourceGoOutInTheScenes
   }
 }
 
+TEST(DrawingToolContextTest, TheSharedInterfaceScaleGoesOutOnceWithTheNextWindowsValues) {
+  SharedUiScale scale;
+  DrawingToolContext first(1, 0, nullptr, &scale);
+  DrawingToolContext second(2, 0, nullptr, &scale);
+  second.SetSharedUiScale(1.5f, 2.0f);
+  // A window with nothing to say does not send it.
+  Recorder quiet;
+  first.Flush(quiet.Sink());
+  EXPECT_TRUE(quiet.sent.empty());
+  EXPECT_TRUE(scale.IsPending());
+  // It goes out with the first window whose values go out, after the blend
+  // and before the icons, refused sends included.
+  first.SetSparkleBlend(1);
+  const std::int32_t icons[] = {3};
+  first.SetIconData(icons);
+  Recorder out;
+  out.failAt = 2;
+  first.Flush(out.Sink());
+  EXPECT_TRUE(scale.IsPending());
+  out.failAt = -1;
+  out.sent.clear();
+  first.Flush(out.Sink());
+  EXPECT_EQ(out.Commands(),
+            (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetUiScale, Cmd::kSetIcons}));
+  ASSERT_EQ(out.sent.size(), 3u);
+  float pair[2];
+  ASSERT_EQ(out.sent[1].payload.size(), sizeof pair);
+  std::memcpy(pair, out.sent[1].payload.data(), sizeof pair);
+  EXPECT_EQ(std::vector<float>(pair, pair + 2), (std::vector<float>{1.5f, 2.0f}));
+  EXPECT_FALSE(scale.IsPending());
+  // The other window, with values of its own, does not send it again.
+  second.SetSparkleBlend(4);
+  out.sent.clear();
+  second.Flush(out.Sink());
+  EXPECT_EQ(out.Commands(), (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetAnimationBlend}));
+}
+
 }  // namespace Application::Main::ToviInterface::window_draw_state_test
