@@ -14,6 +14,7 @@
 #include "Application/Main/Menu/Common/StartupMenuHost.h"
 #include "Application/Main/ToviInterface/CustomControl/CustomControlExtension.h"
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
+#include "Application/Main/ToviInterface/LogControlExtension.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
 #include "Application/Main/ToviInterface/SoundModuleInterfaceSounds.h"
 #include "Application/Main/ToviInterface/TalmereCandidateList.h"
@@ -66,6 +67,7 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
   controls.container = container_.get();
   controls.host = this;
   customControls_ = std::make_unique<ToviInterface::CustomControl::CustomControlExtension>(controls);
+  logControls_ = std::make_unique<ToviInterface::LogControlExtension>(*container_);
   Element::Window::RegisterWindowElementCreators(container_->GetFactory());
   Element::Window::Debug::Host::DebugWindowElement::Install(container_->GetFactory());
   // The toolkit's devices and the text service, in this order, all aimed at

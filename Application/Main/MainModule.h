@@ -72,6 +72,7 @@ namespace CustomControl {
 class CustomControlExtension;
 }  // namespace CustomControl
 class ExcelKeyConfigSheetSource;
+class LogControlExtension;
 class MessageLogFactory;
 class TalmereKeyConfig;
 class TalmereCandidateList;
@@ -210,10 +211,11 @@ class MainModule {
   std::unique_ptr<ToviInterface::ExcelKeyConfigSheetSource> keySheets_;
   std::unique_ptr<ToviInterface::TalmereKeyConfig> keyConfig_;
   // The application's controls in every form read from now on ("TextBox",
-  // "CustomControl", "TalmereSsdDataReader"); they are given no network
+  // "CustomControl", "TalmereSsdDataReader", "LogControl"); they are given no network
   // status (the network module exists only once the boot phases made it),
   // so the date and clock labels show their placeholders.
   std::unique_ptr<ToviInterface::CustomControl::CustomControlExtension> customControls_;
+  std::unique_ptr<ToviInterface::LogControlExtension> logControls_;
   // The window the text service attaches the input method to.
   std::unique_ptr<Yorb::Input::ApplicationWindowInfo> inputWindow_;
   std::unique_ptr<ToviInterface::TalmereKeyboardDevice> keyboardInput_;

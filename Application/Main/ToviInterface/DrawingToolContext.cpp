@@ -41,8 +41,8 @@ std::uint32_t RecordTextFlags(std::uint32_t style) {
 }  // namespace
 
 DrawingToolContext::DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId,
-                                       DeferredDrawOrders* orders)
-    : key_(windowKey), elementId_(elementId), orders_(orders) {}
+                                       DeferredDrawOrders* orders, SharedUiScale* uiScale)
+    : key_(windowKey), elementId_(elementId), orders_(orders), uiScale_(uiScale) {}
 
 DrawingToolContext::~DrawingToolContext() {
   if (orders_ != nullptr) orders_->Forget(key_);
@@ -51,6 +51,7 @@ DrawingToolContext::~DrawingToolContext() {
 WindowDrawState& DrawingToolContext::State() {
   if (state_ == nullptr) {
     state_ = std::make_unique<WindowDrawState>();
+    state_->SetSharedUiScale(uiScale_);
   }
   return *state_;
 }
@@ -139,6 +140,22 @@ void DrawingToolContext::SetForeground(const ColorComponents& foreground, const 
 
 void DrawingToolContext::SetIconData(std::span<const std::int32_t> icons) {
   State().SetIcons(icons.data(), icons.size());
+}
+
+void DrawingToolContext::SetSparkleSource(std::string_view file) {
+  State().SetSparkleText(WindowDrawState::kSparkleFile, file);
+}
+
+void DrawingToolContext::SetSparkleSequence(std::string_view sequence) {
+  State().SetSparkleText(WindowDrawState::kSparkleLabel, sequence);
+}
+
+void DrawingToolContext::SetSparklePlay(bool play) {
+  State().SetSparklePlaying(play);
+}
+
+void DrawingToolContext::SetSparkleBlend(std::int32_t blend) {
+  State().SetSparkleBlend(static_cast<std::uint32_t>(blend));
 }
 
 void DrawingToolContext::DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,

@@ -17,7 +17,10 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
  public:
   // Draw orders go to `orders` (the host's, which must outlive the
   // context; none: they are dropped).
-  DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId, DeferredDrawOrders* orders = nullptr);
+  // The interface scale goes to `uiScale` (the host's, likewise; none: it
+  // is dropped).
+  DrawingToolContext(std::uint32_t windowKey, std::uint32_t elementId, DeferredDrawOrders* orders = nullptr,
+                     SharedUiScale* uiScale = nullptr);
   ~DrawingToolContext() override;
   DrawingToolContext(const DrawingToolContext&) = delete;
   DrawingToolContext& operator=(const DrawingToolContext&) = delete;
@@ -30,6 +33,13 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   void SetAnchorFlags(std::uint32_t flags) { State().SetAnchorFlags(flags); }
   void SetAttachName(std::string_view name) { State().SetAnchorJoint(name); }
   void SetAttachOffset(const std::array<float, 4>& offset) { State().SetAnchorOffset(offset); }
+  // The handle the window's font colours come from (sent when it changed).
+  void SetFontColourSource(std::uint32_t handle) { State().SetFontColourSource(handle); }
+  // The interface scale of every window: sent once, by the next window whose
+  // values go out.
+  void SetSharedUiScale(float x, float y) {
+    if (uiScale_ != nullptr) uiScale_->Set(x, y);
+  }
   // Sends what changed (WindowDrawState::Flush); a state idle for two
   // flushes is dropped unless it holds drawing not yet sent, and the next
   // recording makes a fresh one.
@@ -59,6 +69,10 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   void SetBackground(float alpha, float red, float green, float blue) override;
   void SetForeground(const ColorComponents& foreground, const ColorComponents& edge) override;
   void SetIconData(std::span<const std::int32_t> icons) override;
+  void SetSparkleSource(std::string_view file) override;
+  void SetSparkleSequence(std::string_view sequence) override;
+  void SetSparklePlay(bool play) override;
+  void SetSparkleBlend(std::int32_t blend) override;
   void DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,
                 const ColorComponents& color) override;
   void DrawRectangle(const ColorComponents& color, const ::Tovi::RectTemplate<float>& rect) override;
@@ -87,6 +101,7 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   std::uint32_t elementId_;
   std::unique_ptr<WindowDrawState> state_;
   DeferredDrawOrders* orders_;
+  SharedUiScale* uiScale_;
 };
 
 }  // namespace Application::Main::ToviInterface

@@ -6,6 +6,7 @@
 
 #include "Application/Main/ToviInterface/LogControlServices.h"
 #include "Application/Main/ToviInterface/LogFormat.h"
+#include "Component/source/Tovi/Controls/Button.h"
 #include "Component/source/Tovi/DependencyProperty.h"
 #include "Component/source/Tovi/DependencyPropertyInfo.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
@@ -17,6 +18,7 @@
 #include "Component/source/Tovi/Media/FormattedText.h"
 #include "Component/source/Tovi/RoutedEvents.h"
 #include "Component/source/Tovi/Threading/TimerCallback.h"
+#include "Component/source/Tovi/ToviInterface.h"
 #include "Component/source/Tovi/ValueText.h"
 
 namespace Application::Main::ToviInterface {
@@ -28,6 +30,9 @@ using Yorb::Misc::Utf8String;
 constexpr std::string_view kPressKey = "LogControl.PressKey";
 constexpr std::string_view kPressKeyCancel = "LogControl.PressKeyCancel";
 constexpr std::string_view kPressedKey = "LogControl.PressedKey";
+constexpr const char* kWaitCursorName = "PART_WaitCursor";
+constexpr const char* kWaitCursorSkin = "LogControl:WaitCursor";
+constexpr float kWaitCursorRightMargin = 16.0f;
 constexpr std::string_view kOperate = "ApplicationCommands.Operate";
 constexpr std::string_view kLineUp = "ScrollViewer.LineUpCommand";
 constexpr std::string_view kContainerPressKey = "TalmereCommands.LogControlPressKey";
@@ -107,11 +112,27 @@ LogControl::LogControl(std::unique_ptr<LogControlServices> owned, LogControlServ
   // Every toolkit frame: no delay, no period between firings.
   timer_ = std::make_unique<::Tovi::Threading::Timer>(
       std::make_unique<::Tovi::Threading::TimerCallback<LogControl>>(this, &LogControl::OnTimer), 0, 0, 0);
+  // The wait cursor: laid out with the control's content, in its lower
+  // right corner clear of the scroll bar, never taking focus or the mouse.
+  waitCursor_ = std::make_unique<::Tovi::Controls::Button>();
+  waitCursor_->SetName(Utf8String(kWaitCursorName));
+  waitCursor_->SetVisibility(::Tovi::Visibility::Hidden);
+  waitCursor_->SetFocusableValue(false);
+  waitCursor_->SetIsHitTestVisible(false);
+  waitCursor_->SetHorizontalAlignment(::Tovi::HorizontalAlignment::Right);
+  waitCursor_->SetVerticalAlignment(::Tovi::VerticalAlignment::Bottom);
+  waitCursor_->SetMargin(::Tovi::Thickness{0.0f, 0.0f, kWaitCursorRightMargin, 0.0f});
+  waitCursor_->SetToviStyleControlName(Utf8String(kWaitCursorSkin));
+  AddVisualChild(*waitCursor_);
+  AddLogicalChild(*waitCursor_);
   services_.RegisterLogControl(this);
 }
 
 LogControl::~LogControl() {
   destroying_ = true;
+  RemoveLogicalChild(*waitCursor_);
+  RemoveVisualChild(*waitCursor_);
+  waitCursor_.reset();
   services_.UnregisterLogControl(this);
   timer_.reset();
   if (!signalCommand_.empty()) ::Tovi::Input::RoutedCommand::Release(Utf8String(signalCommand_.c_str()));
@@ -140,6 +161,19 @@ bool LogControl::SetValueText(std::int32_t id, const Utf8String& text, ::Tovi::V
 }
 
 bool LogControl::SetLogProperty(std::string_view name, std::string_view text) {
+  // The texts the host manages: an "@" reference is replaced by the host's
+  // answer (empty while the string waits; the host writes the text by name
+  // once it is there).
+  std::string answer;
+  if (text.starts_with('@') && (name == "LogFormat" || name == "LogFormat2" || name == "SignalText" ||
+                                name == "IndentHasName" || name == "IndentNoName")) {
+    if (::Tovi::ToviInterface* host = ::Tovi::ToviInterface::GetInstance()) {
+      const Utf8String resolved = host->ResolveText(Utf8String(std::string(text).c_str()),
+                                                    Utf8String(std::string(name).c_str()), *this);
+      answer.assign(resolved.GetBuffer(), resolved.GetByteLength());
+      text = answer;
+    }
+  }
   if (name == "LinesPerSec") {
     linesPerSecond_ = ReadFloat(text);
   } else if (name == "LinesPerSecHi") {
@@ -239,6 +273,11 @@ void LogControl::AfterChange() {
   OnLogTextChanged();
   pageStart_ = std::max(document_->GetWaitLine() - GetLinesPerPage(), 0);
   ShowWaitCursor(document_->GetWaitCount() > 0);
+}
+
+void LogControl::ShowWaitCursor(bool visible) {
+  waitCursorVisible_ = visible;
+  waitCursor_->SetVisibility(visible ? ::Tovi::Visibility::Visible : ::Tovi::Visibility::Hidden);
 }
 
 void LogControl::FollowStep() {

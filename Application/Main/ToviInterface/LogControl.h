@@ -19,6 +19,10 @@ namespace Tovi::DocumentModel {
 class WrapTextDocument;
 }
 
+namespace Tovi::Controls {
+class Button;
+}
+
 namespace Application::Main::Element {
 class TalmereElementContainer;
 }
@@ -88,6 +92,9 @@ class LogControl : private LogControlStart,
   LogAttribute& GetStartAttribute() { return startAttribute_; }
   bool IsFollowing() const { return following_; }
   bool IsWaitCursorVisible() const { return waitCursorVisible_; }
+  // The button in the lower right corner shown while the output waits
+  // ("PART_WaitCursor", the control's own child).
+  ::Tovi::Controls::Button& GetWaitCursor() { return *waitCursor_; }
   std::int32_t GetPageStart() const { return pageStart_; }
   std::int32_t GetLinesPerPage() const;
   const std::vector<std::int32_t>& GetCategoryList() const { return categories_; }
@@ -119,7 +126,7 @@ class LogControl : private LogControlStart,
   void OnLogSignal(std::int32_t position, std::string_view line) override;
   void SetTalker(std::string_view name) override { talker_ = name; }
   void FollowToEnd() override;
-  void ShowWaitCursor(bool visible) override { waitCursorVisible_ = visible; }
+  void ShowWaitCursor(bool visible) override;
   void OnLogTextChanged() override;
   void OnSignalAcknowledged() override;
 
@@ -165,6 +172,7 @@ class LogControl : private LogControlStart,
   bool indentChanged_ = false;
   bool waitCursorVisible_ = false;
   bool destroying_ = false;
+  std::unique_ptr<::Tovi::Controls::Button> waitCursor_;
 };
 
 }  // namespace Application::Main::ToviInterface

@@ -117,7 +117,7 @@ bool TalmereToviInterface::SendCommand(std::int32_t command, const void* payload
     }
     element->SetWindowInput(window);
   }
-  auto context = std::make_unique<DrawingToolContext>(keys_.Next(), elementId, &drawOrders_);
+  auto context = std::make_unique<DrawingToolContext>(keys_.Next(), elementId, &drawOrders_, &uiScale_);
   const std::uint32_t created[2] = {elementId, context->GetWindowKey()};
   if (!SendCommand(Cmd::kCreateContext, created, sizeof created)) {
     if (elementId != kNoElement) {

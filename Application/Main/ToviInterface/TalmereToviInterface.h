@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Main/ToviInterface/DeferredDrawOrders.h"
+#include "Application/Main/ToviInterface/SharedUiScale.h"
 #include "Application/Scene/Command/Window/WindowCommands.h"
 #include "Component/source/Tovi/ToviInterface.h"
 #include "Component/source/Tovi/ValueTypes.h"
@@ -160,6 +161,8 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
   Services services_;
   // Before the contexts, which forget their orders when they go.
   DeferredDrawOrders drawOrders_;
+  // The interface scale all contexts share.
+  SharedUiScale uiScale_;
   std::vector<std::unique_ptr<DrawingToolContext>> contexts_;
   // Windows that follow a scene element: their context's key (one context
   // a toolkit window) and the element's id.

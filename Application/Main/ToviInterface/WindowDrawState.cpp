@@ -171,6 +171,37 @@ void WindowDrawState::SetAnchorOffset(const std::array<float, 4>& offset) {
   changed_ = true;
 }
 
+void WindowDrawState::SetSparkleText(SparkleText which, std::string_view text) {
+  std::array<char, Cmd::kNameFieldSize>& field = sparkleTexts_[which];
+  field.fill('\0');
+  std::memcpy(field.data(), text.data(), std::min(text.size(), field.size() - 1));
+  pending_ |= kFirstSparkleText << which;
+  changed_ = true;
+}
+
+void WindowDrawState::SetSparklePlaying(bool playing) {
+  sparklePlaying_ = playing ? 1 : 0;
+  pending_ |= kSparklePlaying;
+  changed_ = true;
+}
+
+void WindowDrawState::SetSparkleBlend(std::uint32_t blend) {
+  sparkleBlend_ = blend;
+  pending_ |= kSparkleBlend;
+  changed_ = true;
+}
+
+void WindowDrawState::SetFontColourSource(std::uint32_t handle) {
+  // Compared with the handle last sent at the flush: a handle changed and
+  // changed back in between sends nothing.
+  fontColourSource_ = handle;
+  if (handle == sentFontColourSource_) {
+    pending_ &= ~kFontColourSource;
+  } else {
+    pending_ |= kFontColourSource;
+  }
+}
+
 bool WindowDrawState::SendList(const Sink& send) {
   const std::vector<std::uint8_t>& bytes = list_.Bytes();
   if (bytes.empty()) {
@@ -211,6 +242,8 @@ bool WindowDrawState::SendValues(const Sink& send) {
       {kSkinState, Cmd::kSetSkinValue2, &skinState_, sizeof skinState_},
       {kAnchorFlags, Cmd::kSetAnchorFlags, &anchorFlags_, sizeof anchorFlags_},
       {kAnchorTarget, Cmd::kSetAnchorTarget, &anchorTarget_, sizeof anchorTarget_},
+      {kSparklePlaying, Cmd::kSetAnimationPlaying, &sparklePlaying_, sizeof sparklePlaying_},
+      {kFontColourSource, Cmd::kSetFontColourSource, &fontColourSource_, sizeof fontColourSource_},
       {kColour, Cmd::kSetColour, colour_.data(), 4 * sizeof(float)},
       {kBackground, Cmd::kSetBackground, background_.data(), 4 * sizeof(float)},
       {kBounds, Cmd::kSetRectangle, bounds_.data(), 4 * sizeof(float)},
@@ -222,26 +255,43 @@ bool WindowDrawState::SendValues(const Sink& send) {
        Cmd::kNameFieldSize},
       {kFirstSkinText << kSkinStyleName, Cmd::kSetSkinStyleName, skinTexts_[kSkinStyleName].data(),
        Cmd::kNameFieldSize},
+      {kFirstSparkleText << kSparkleFile, Cmd::kSetAnimation, sparkleTexts_[kSparkleFile].data(),
+       Cmd::kNameFieldSize},
+      {kFirstSparkleText << kSparkleLabel, Cmd::kGotoLabel, sparkleTexts_[kSparkleLabel].data(),
+       Cmd::kNameFieldSize},
+      {kSparkleBlend, Cmd::kSetAnimationBlend, &sparkleBlend_, sizeof sparkleBlend_},
+      {kSharedScale, Cmd::kSetUiScale, sharedScale_ != nullptr ? sharedScale_->GetValues().data() : nullptr,
+       2 * sizeof(float)},
       {kIcons, Cmd::kSetIcons, icons_.data(), static_cast<std::uint32_t>(sizeof icons_)},
       {kFontColours, Cmd::kSetFontColour, fontColours_.data(), 8 * sizeof(float)},
       {kAnchorJoint, Cmd::kSetAnchorJoint, anchorJoint_.data(), Cmd::kJointNameSize},
       {kAnchorOffset, Cmd::kSetAnchorOffset, anchorOffset_.data(), 4 * sizeof(float)},
       {kOffset, Cmd::kSetOffset, offset_.data(), 3 * sizeof(float)},
   };
+  if (sharedScale_ != nullptr && sharedScale_->IsPending()) {
+    pending_ |= kSharedScale;
+  }
   for (const auto& value : values) {
     if ((pending_ & value.bit) == 0) {
+      continue;
+    }
+    if (value.bit == kSharedScale && !sharedScale_->IsPending()) {
+      // Another window sent it since this flush began.
+      pending_ &= ~kSharedScale;
       continue;
     }
     if (!send(value.command, value.values, value.size)) {
       return false;
     }
+    if (value.bit == kFontColourSource) sentFontColourSource_ = fontColourSource_;
+    if (value.bit == kSharedScale) sharedScale_->MarkSent();
     pending_ &= ~value.bit;
   }
   return true;
 }
 
 std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
-  if (!changed_) {
+  if (!changed_ && (pending_ & kFontColourSource) == 0) {
     return --countdown_;
   }
   countdown_ = kIdleFlushes;
@@ -279,7 +329,8 @@ std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
     }
     images_.erase(images_.begin());
   }
-  if ((pending_ & kValueBits) != 0 && !SendValues(send)) {
+  const bool scalePending = sharedScale_ != nullptr && sharedScale_->IsPending();
+  if (((pending_ & kValueBits) != 0 || scalePending) && !SendValues(send)) {
     return countdown_;
   }
   if ((pending_ & kVisibility) != 0) {

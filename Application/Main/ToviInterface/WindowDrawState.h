@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Application/Main/ToviInterface/SharedUiScale.h"
 #include "Application/Scene/Command/Window/DrawParamWriter.h"
 #include "Application/Scene/Command/Window/WindowCommands.h"
 
@@ -59,6 +60,19 @@ class WindowDrawState {
   void SetAnchorFlags(std::uint32_t flags);
   void SetAnchorJoint(std::string_view name);
   void SetAnchorOffset(const std::array<float, 4>& offset);
+  // The window's sparkle animation: the file it plays (100-byte field, cut
+  // to 99 bytes), the label it jumps to (likewise), whether it plays and
+  // its blend mode.
+  enum SparkleText : std::size_t { kSparkleFile, kSparkleLabel, kSparkleTextCount };
+  void SetSparkleText(SparkleText which, std::string_view text);
+  void SetSparklePlaying(bool playing);
+  void SetSparkleBlend(std::uint32_t blend);
+  // The handle the window's font colours come from: sent only when it
+  // differs from the one last sent.
+  void SetFontColourSource(std::uint32_t handle);
+  // The toolkit's shared interface scale (the host's; null: none): a
+  // pending pair goes out with this window's values, after the blend.
+  void SetSharedUiScale(SharedUiScale* scale) { sharedScale_ = scale; }
 
   // Sends what changed for the window `key`, in order: the window's
   // selection, a hide, the draw list in chunks, the image holds, the
@@ -94,6 +108,12 @@ class WindowDrawState {
     kAnchorTarget = 1u << 19,
     kAnchorJoint = 1u << 20,
     kAnchorOffset = 1u << 21,
+    kSparklePlaying = 1u << 22,
+    kFontColourSource = 1u << 23,
+    // One bit a sparkle text, in SparkleText order.
+    kFirstSparkleText = 1u << 24,
+    kSparkleBlend = 1u << 26,
+    kSharedScale = 1u << 27,
     // The window's values: everything but the visibility, the list's state
     // and the skin frame, which go out in their own places.
     kValueBits = ~(kVisibility | kListReady | kEmptyListSent | kSkinVisible),
@@ -130,6 +150,12 @@ class WindowDrawState {
   std::uint32_t anchorTarget_ = 0;
   std::array<char, Scene::Command::Window::kJointNameSize> anchorJoint_{};
   std::array<float, 4> anchorOffset_{};
+  std::array<std::array<char, Scene::Command::Window::kNameFieldSize>, kSparkleTextCount> sparkleTexts_{};
+  std::uint8_t sparklePlaying_ = 1;
+  std::uint32_t sparkleBlend_ = 0;
+  std::uint32_t fontColourSource_ = 0;
+  std::uint32_t sentFontColourSource_ = 0;
+  SharedUiScale* sharedScale_ = nullptr;
   struct ImageHold {
     std::uint8_t hold;
     std::int32_t imageId;

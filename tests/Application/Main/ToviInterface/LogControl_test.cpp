@@ -9,6 +9,7 @@
 #include "Application/Main/ToviInterface/LogControlServices.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
 #include "Application/Misc/SystemConfig.h"
+#include "Component/source/Tovi/Controls/Button.h"
 #include "Component/source/Tovi/DocumentModel/WrapTextDocument.h"
 #include "Component/source/Tovi/DrawingContext.h"
 #include "Component/source/Tovi/Input/RoutedCommands.h"
@@ -136,6 +137,43 @@ TEST_F(LogControlTest, ValuesReadBackAsText) {
   EXPECT_EQ(services_.controls.size(), 1u);
 }
 
+// A host that manages texts: "@1" and "@2" are known, other references wait.
+class ResolvingHost final : public ::Tovi::Test::NullToviHost {
+ public:
+  Yorb::Misc::Utf8String ResolveText(const Yorb::Misc::Utf8String& text,
+                                     const Yorb::Misc::Utf8String& propertyName,
+                                     ::Tovi::DependencyObject&) override {
+    asked.emplace_back(propertyName.GetBuffer(), propertyName.GetByteLength());
+    if (text == "@1") return Yorb::Misc::Utf8String("[%s] %s");
+    if (text == "@2") return Yorb::Misc::Utf8String("24");
+    return Yorb::Misc::Utf8String();
+  }
+  std::vector<std::string> asked;
+};
+
+TEST_F(LogControlTest, ReferencesInItsTextsAreResolvedThroughTheHost) {
+  ResolvingHost strings;
+  LogControl control(services_);
+  struct Case {
+    const char* name;
+    const char* written;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"LogFormat", "@1", "[%s] %s"},   {"IndentHasName", "@2", "24"}, {"SignalText", "@7", ""},
+      {"LogFormat2", "plain", "plain"}, {"Talker", "@1", "@1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(control.SetLogProperty(c.name, c.written)) << c.name;
+    EXPECT_EQ(control.GetLogProperty(c.name), c.stored) << c.name;
+  }
+  // Only the five managed texts that start with "@" are asked for.
+  EXPECT_EQ(strings.asked, (std::vector<std::string>{"LogFormat", "IndentHasName", "SignalText"}));
+  // The waiting text arrives later by name, as the host writes it.
+  EXPECT_TRUE(control.SetValueFromString("SignalText", Yorb::Misc::Utf8String("More"), ::Tovi::Local));
+  EXPECT_EQ(control.GetLogProperty("SignalText"), "More");
+}
+
 TEST_F(LogControlTest, AttachesOnTheFirstTickThatFindsTheLog) {
   services_.hasLog = false;
   services_.log.Add(0, "Ann", "hello");
@@ -176,10 +214,21 @@ TEST_F(LogControlTest, CancelReleasesEveryPendingPageAtOnce) {
   ASSERT_EQ(control.GetLinesPerPage(), 1);
   EXPECT_EQ(control.GetLogDocument().GetWaitCount(), 1);
   EXPECT_TRUE(control.IsWaitCursorVisible());
+  // The wait cursor is the control's own child button, shown while it waits.
+  ::Tovi::Controls::Button& cursor = control.GetWaitCursor();
+  EXPECT_EQ(cursor.GetLogicalParent(), &control);
+  EXPECT_EQ(cursor.GetVisualParent(), &control);
+  EXPECT_STREQ(cursor.GetName().GetBuffer(), "PART_WaitCursor");
+  EXPECT_STREQ(cursor.GetToviStyleControlName().GetBuffer(), "LogControl:WaitCursor");
+  EXPECT_FALSE(cursor.GetFocusable());
+  EXPECT_FALSE(cursor.GetIsHitTestVisible());
+  EXPECT_EQ(cursor.GetMargin(), (::Tovi::Thickness{0.0f, 0.0f, 16.0f, 0.0f}));
+  EXPECT_EQ(cursor.GetVisibility(), ::Tovi::Visibility::Visible);
   Element::LogCommandParam cancel;
   EXPECT_TRUE(control.ExecuteLogCommand("LogControl.PressKeyCancel", cancel));
   EXPECT_EQ(control.GetLogDocument().GetWaitCount(), 0);
   EXPECT_FALSE(control.IsWaitCursorVisible());
+  EXPECT_EQ(cursor.GetVisibility(), ::Tovi::Visibility::Hidden);
   EXPECT_EQ(Shown(control).size(), 9u);
   EXPECT_EQ(control.GetPressedKeyCount(), 3);
 }

@@ -292,4 +292,89 @@ TEST(DrawingToolContextTest, SkinValuesGoOutInTheScenesOrderInTheirFields) {
   EXPECT_EQ(out.Commands(), (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetSkinStyleName}));
 }
 
+TEST(DrawingToolContextTest, SparkleValuesAndTheFontColourSourceGoOutInTheScenesOrder) {
+  DrawingToolContext context(6, 0);
+  context.SetSparkleBlend(2);
+  context.SetSparkleSequence("Loop");
+  context.SetSparkleSource(std::string(120, 's'));
+  context.SetSparklePlay(false);
+  context.SetFontColourSource(9);
+  context.SetOpacity(1.0f, 1.0f, 1.0f, 1.0f);
+  Recorder out;
+  context.Flush(out.Sink());
+  // The play flag and the handle after the anchor's values and before the
+  // colour; the file, the label and the blend after the skin's names.
+  EXPECT_EQ(out.Commands(),
+            (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetAnimationPlaying,
+                                       Cmd::kSetFontColourSource, Cmd::kSetColour, Cmd::kSetAnimation,
+                                       Cmd::kGotoLabel, Cmd::kSetAnimationBlend}));
+  EXPECT_EQ(out.Sizes(),
+            (std::vector<std::size_t>{4, 1, 4, 16, Cmd::kNameFieldSize, Cmd::kNameFieldSize, 4}));
+  ASSERT_EQ(out.sent.size(), 7u);
+  EXPECT_EQ(out.sent[1].payload[0], 0);
+  std::uint32_t handle = 0;
+  std::memcpy(&handle, out.sent[2].payload.data(), sizeof handle);
+  EXPECT_EQ(handle, 9u);
+  EXPECT_EQ(FieldText(out.sent[4]), std::string(99, 's'));
+  EXPECT_EQ(FieldText(out.sent[5]), "Loop");
+  std::uint32_t blend = 0;
+  std::memcpy(&blend, out.sent[6].payload.data(), sizeof blend);
+  EXPECT_EQ(blend, 2u);
+
+  // The handle goes out only when it differs from the one last sent.
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> handles;
+    std::vector<std::int32_t> commands;
+  } cases[] = {
+      {"the same handle again", {9}, {}},
+      {"changed and changed back before the flush", {4, 9}, {}},
+      {"a new handle", {4}, {Cmd::kSelectContext, Cmd::kSetFontColourSource}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::uint32_t h : c.handles) context.SetFontColourSource(h);
+    out.sent.clear();
+    context.Flush(out.Sink());
+    EXPECT_EQ(out.Commands(), c.commands);
+  }
+}
+
+TEST(DrawingToolContextTest, TheSharedInterfaceScaleGoesOutOnceWithTheNextWindowsValues) {
+  SharedUiScale scale;
+  DrawingToolContext first(1, 0, nullptr, &scale);
+  DrawingToolContext second(2, 0, nullptr, &scale);
+  second.SetSharedUiScale(1.5f, 2.0f);
+  // A window with nothing to say does not send it.
+  Recorder quiet;
+  first.Flush(quiet.Sink());
+  EXPECT_TRUE(quiet.sent.empty());
+  EXPECT_TRUE(scale.IsPending());
+  // It goes out with the first window whose values go out, after the blend
+  // and before the icons, refused sends included.
+  first.SetSparkleBlend(1);
+  const std::int32_t icons[] = {3};
+  first.SetIconData(icons);
+  Recorder out;
+  out.failAt = 2;
+  first.Flush(out.Sink());
+  EXPECT_TRUE(scale.IsPending());
+  out.failAt = -1;
+  out.sent.clear();
+  first.Flush(out.Sink());
+  EXPECT_EQ(out.Commands(),
+            (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetUiScale, Cmd::kSetIcons}));
+  ASSERT_EQ(out.sent.size(), 3u);
+  float pair[2];
+  ASSERT_EQ(out.sent[1].payload.size(), sizeof pair);
+  std::memcpy(pair, out.sent[1].payload.data(), sizeof pair);
+  EXPECT_EQ(std::vector<float>(pair, pair + 2), (std::vector<float>{1.5f, 2.0f}));
+  EXPECT_FALSE(scale.IsPending());
+  // The other window, with values of its own, does not send it again.
+  second.SetSparkleBlend(4);
+  out.sent.clear();
+  second.Flush(out.Sink());
+  EXPECT_EQ(out.Commands(), (std::vector<std::int32_t>{Cmd::kSelectContext, Cmd::kSetAnimationBlend}));
+}
+
 }  // namespace Application::Main::ToviInterface::window_draw_state_test

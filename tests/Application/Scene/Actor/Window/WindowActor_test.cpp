@@ -473,6 +473,28 @@ TEST_F(WindowActorTest, FlushesInTheMainSidesOrderDrawWhatTheyCarry) {
 // billboard at the character's joint, scaled by its distance from the
 // camera; the name plates' suppression leaves its state changes but draws
 // nothing.
+// The main side's follow packet (the scene's parent packet, type 17, to the
+// window element) hangs the window's actor under the scene element's actor;
+// an id of no actor takes it off again.
+TEST_F(WindowActorTest, AFollowPacketHangsTheWindowUnderTheElementItFollows) {
+  constexpr std::uint32_t kFollowed = 0xC1000003;
+  constexpr std::uint16_t kFollowPacket = TalmereActorContainer::kPacketParent;
+  const std::int32_t kind = W::WindowActor::kKind;
+  container.OnScenePacket(TalmereActorContainer::kPacketCreate, kFollowed, &kind, sizeof kind);
+  // The window's context is made, not linked: a following window's link is
+  // the follow packet.
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kDesktop).U(1));
+  Send(kDesktop, Cmd::kCreateContext, Payload().U(kChild).U(2));
+  ASSERT_EQ(ActorOf(kChild).GetMode(), W::WindowActor::kTopLevelMode);
+  container.OnScenePacket(kFollowPacket, kChild, &kFollowed, sizeof kFollowed);
+  EXPECT_EQ(ActorOf(kChild).GetParent(), &ActorOf(kFollowed));
+  EXPECT_EQ(ActorOf(kChild).GetMode(), W::WindowActor::kChildMode);
+  const std::uint32_t nobody = 0xC10000FF;
+  container.OnScenePacket(kFollowPacket, kChild, &nobody, sizeof nobody);
+  EXPECT_EQ(ActorOf(kChild).GetParent(), nullptr);
+  EXPECT_EQ(ActorOf(kChild).GetMode(), W::WindowActor::kTopLevelMode);
+}
+
 TEST_F(WindowActorTest, AnchoredWindowsAreBillboardsScaledByTheirDistance) {
   constexpr std::uint32_t kCharacter = 77;
   Send(kDesktop, Cmd::kCreateContext, Payload().U(kDesktop).U(1));
