@@ -48,15 +48,12 @@ DrawingToolContext::~DrawingToolContext() {
   if (orders_ != nullptr) orders_->Forget(key_);
 }
 
-WindowDrawState& DrawingToolContext::State() {
-  if (state_ == nullptr) {
-    state_ = std::make_unique<WindowDrawState>();
-    state_->SetSharedUiScale(uiScale_);
-  }
-  return *state_;
+void DrawingToolContext::MakeState() {
+  state_ = std::make_unique<WindowDrawState>();
+  state_->SetSharedUiScale(uiScale_);
 }
 
-void DrawingToolContext::Flush(const WindowDrawState::Sink& send) {
+void DrawingToolContext::Flush(CommandSendRef send) {
   if (state_ != nullptr && state_->Flush(key_, send) < 1 && !state_->HoldsDrawing()) {
     state_.reset();
   }

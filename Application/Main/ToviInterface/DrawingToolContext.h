@@ -43,7 +43,7 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   // Sends what changed (WindowDrawState::Flush); a state idle for two
   // flushes is dropped unless it holds drawing not yet sent, and the next
   // recording makes a fresh one.
-  void Flush(const WindowDrawState::Sink& send);
+  void Flush(CommandSendRef send);
 
   void Close() override;
   void SetVisibility(bool visible) override;
@@ -95,7 +95,11 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
                          const ColorComponents& color) override;
 
  private:
-  WindowDrawState& State();
+  WindowDrawState& State() {
+    if (state_ == nullptr) MakeState();
+    return *state_;
+  }
+  void MakeState();
 
   std::uint32_t key_;
   std::uint32_t elementId_;

@@ -18,8 +18,7 @@ float WholeOf(float value) {
 
 // Sends bytes[sent...] in chunks of at most 120 bytes, the last as the
 // list's end; `sent` advances with every chunk that goes out.
-bool SendChunks(const std::vector<std::uint8_t>& bytes, std::size_t& sent,
-                const WindowDrawState::Sink& send) {
+bool SendChunks(const std::vector<std::uint8_t>& bytes, std::size_t& sent, CommandSendRef send) {
   while (sent < bytes.size()) {
     const std::size_t remaining = bytes.size() - sent;
     const std::size_t chunk = std::min<std::size_t>(remaining, Cmd::kMaxCommandPayload);
@@ -35,21 +34,17 @@ bool SendChunks(const std::vector<std::uint8_t>& bytes, std::size_t& sent,
 
 }  // namespace
 
-Scene::Command::Window::DrawParam::DrawParamWriter& WindowDrawState::Recorder() {
-  if ((pending_ & kListReady) != 0) {
-    // A list the scene side has only part of is finished first (its end
-    // would otherwise run into the next list there); one not begun is
-    // dropped.
-    if (sent_ != 0) {
-      tail_.assign(list_.Bytes().begin() + static_cast<std::ptrdiff_t>(sent_), list_.Bytes().end());
-      tailSent_ = 0;
-    }
-    list_.Clear();
-    sent_ = 0;
-    pending_ &= ~kListReady;
+void WindowDrawState::StartNewList() {
+  // A list the scene side has only part of is finished first (its end
+  // would otherwise run into the next list there); one not begun is
+  // dropped.
+  if (sent_ != 0) {
+    tail_.assign(list_.Bytes().begin() + static_cast<std::ptrdiff_t>(sent_), list_.Bytes().end());
+    tailSent_ = 0;
   }
-  changed_ = true;
-  return list_;
+  list_.Clear();
+  sent_ = 0;
+  pending_ &= ~kListReady;
 }
 
 void WindowDrawState::Commit() {
@@ -202,7 +197,7 @@ void WindowDrawState::SetFontColourSource(std::uint32_t handle) {
   }
 }
 
-bool WindowDrawState::SendList(const Sink& send) {
+bool WindowDrawState::SendList(CommandSendRef send) {
   const std::vector<std::uint8_t>& bytes = list_.Bytes();
   if (bytes.empty()) {
     if ((pending_ & kEmptyListSent) == 0) {
@@ -224,7 +219,7 @@ bool WindowDrawState::SendList(const Sink& send) {
   return true;
 }
 
-bool WindowDrawState::SendValues(const Sink& send) {
+bool WindowDrawState::SendValues(CommandSendRef send) {
   // The window's values in the order the scene side takes them: the skin's
   // row and state right after the clip with the anchor's flags and target,
   // the background after the colour, the skin's names after the rectangle,
@@ -290,7 +285,7 @@ bool WindowDrawState::SendValues(const Sink& send) {
   return true;
 }
 
-std::int32_t WindowDrawState::Flush(std::uint32_t key, const Sink& send) {
+std::int32_t WindowDrawState::Flush(std::uint32_t key, CommandSendRef send) {
   if (!changed_ && (pending_ & kFontColourSource) == 0) {
     return --countdown_;
   }

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Application/Main/ToviInterface/SharedUiScale.h"
@@ -10,6 +12,33 @@
 #include "Application/Scene/Command/Window/WindowCommands.h"
 
 namespace Application::Main::ToviInterface {
+
+// A command sink passed to a flush without the std::function indirection:
+// a plain function pointer over the caller's callable, which must outlive
+// the call (a lambda or a std::function argument does).
+class CommandSendRef {
+ public:
+  template <typename F>
+  requires(!std::is_same_v<std::remove_cvref_t<F>, CommandSendRef> &&
+           std::is_invocable_r_v<bool, F&, std::int32_t, const void*, std::uint32_t>)
+      // NOLINTNEXTLINE(google-explicit-constructor): stands in for a sink argument.
+      CommandSendRef(F&& send)
+      : target_(const_cast<void*>(static_cast<const void*>(std::addressof(send)))),
+        call_(&Call<std::remove_reference_t<F>>) {}
+
+  bool operator()(std::int32_t command, const void* payload, std::uint32_t size) const {
+    return call_(target_, command, payload, size);
+  }
+
+ private:
+  template <typename F>
+  static bool Call(void* target, std::int32_t command, const void* payload, std::uint32_t size) {
+    return (*static_cast<F*>(target))(command, payload, size);
+  }
+
+  void* target_;
+  bool (*call_)(void*, std::int32_t, const void*, std::uint32_t);
+};
 
 // What one toolkit window recorded since its last flush: the draw list and
 // the window values that changed, sent to the window's scene-side twin as
@@ -22,7 +51,11 @@ class WindowDrawState {
 
   // The draw list being recorded. A list committed and not yet sent is
   // dropped first: recording after a commit starts a new list.
-  Scene::Command::Window::DrawParam::DrawParamWriter& Recorder();
+  Scene::Command::Window::DrawParam::DrawParamWriter& Recorder() {
+    if ((pending_ & kListReady) != 0) StartNewList();
+    changed_ = true;
+    return list_;
+  }
   // The recorded list is complete and goes out at the next flush.
   void Commit();
 
@@ -80,7 +113,7 @@ class WindowDrawState {
   // last. A send that fails stops the flush with its change still pending;
   // the next flush resumes there (the draw list at its send position).
   // Answers the idle countdown: below 1 the state may be dropped.
-  std::int32_t Flush(std::uint32_t key, const Sink& send);
+  std::int32_t Flush(std::uint32_t key, CommandSendRef send);
   // Whether drawing is recorded and not yet sent (a list not committed, or
   // the end of a list): such a state is kept however long it is idle.
   bool HoldsDrawing() const { return !list_.Bytes().empty() || !tail_.empty(); }
@@ -118,10 +151,12 @@ class WindowDrawState {
     // and the skin frame, which go out in their own places.
     kValueBits = ~(kVisibility | kListReady | kEmptyListSent | kSkinVisible),
   };
-  bool SendList(const Sink& send);
+  // Recording after a commit: the committed list is finished or dropped.
+  void StartNewList();
+  bool SendList(CommandSendRef send);
   // The window's values that changed, in the scene side's order; false at
   // the first refused send.
-  bool SendValues(const Sink& send);
+  bool SendValues(CommandSendRef send);
 
   Scene::Command::Window::DrawParam::DrawParamWriter list_;
   std::size_t sent_ = 0;

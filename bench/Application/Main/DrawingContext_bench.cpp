@@ -67,7 +67,7 @@ void BM_DrawingContext_RecordAndFlush(benchmark::State& state) {
     contexts.push_back(std::make_unique<DrawingToolContext>(static_cast<std::uint32_t>(window + 1), 0));
   }
   PacketQueue queue;
-  const Cmd::CommandSink sink = [&queue](std::int32_t command, const void* bytes, std::uint32_t size) {
+  const auto sink = [&queue](std::int32_t command, const void* bytes, std::uint32_t size) {
     return queue.Push(command, bytes, size);
   };
   for (auto _ : state) {

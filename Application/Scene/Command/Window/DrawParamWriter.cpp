@@ -1,5 +1,6 @@
 #include "Application/Scene/Command/Window/DrawParamWriter.h"
 
+#include <array>
 #include <cstring>
 
 namespace Application::Scene::Command::Window::DrawParam {
@@ -16,40 +17,27 @@ void DrawParamWriter::Put(std::size_t at, T value) {
   std::memcpy(bytes_.data() + at, &value, sizeof value);
 }
 
-void DrawParamWriter::PutColour(std::size_t at, const SColor& colour) {
-  Put(at, colour.r);
-  Put(at + 4, colour.g);
-  Put(at + 8, colour.b);
-  Put(at + 12, colour.a);
-}
-
-void DrawParamWriter::PutRect(std::size_t at, const Rect& rect) {
-  Put(at, rect.x);
-  Put(at + 4, rect.y);
-  Put(at + 8, rect.width);
-  Put(at + 12, rect.height);
-}
-
-void DrawParamWriter::DrawRectangle(float x, float y, float width, float height, const SColor& colour) {
-  const std::size_t at = Begin(RecordKind::kDrawRectangle, kDrawRectangleSize);
-  PutRect(at + 4, Rect{x, y, width, height});
-  PutColour(at + 20, colour);
-}
-
 void DrawParamWriter::DrawLine(float x1, float y1, float x2, float y2, const SColor& colour,
                                float thickness) {
-  const std::size_t at = Begin(RecordKind::kDrawLine, kDrawLineSize);
-  PutRect(at + 4, Rect{x1, y1, x2, y2});
-  PutColour(at + 20, colour);
-  Put(at + 36, thickness);
+  Record<kDrawLineSize> record(RecordKind::kDrawLine);
+  record.PutRect(4, Rect{x1, y1, x2, y2});
+  record.PutColour(20, colour);
+  record.Put(36, thickness);
+  Append(record);
 }
 
 void DrawParamWriter::DrawText(std::string_view text, const TextRecord& record) {
   using namespace TextField;
   const auto length = static_cast<std::uint32_t>(text.size());
   const std::size_t at = Begin(RecordKind::kDrawText, static_cast<std::size_t>(DrawTextSize(length)));
-  PutColour(at + kTextColour, record.textColour);
-  PutColour(at + kEdgeColour, record.edgeColour);
+  const auto putColour = [this](std::size_t field, const SColor& colour) {
+    Put(field, colour.r);
+    Put(field + 4, colour.g);
+    Put(field + 8, colour.b);
+    Put(field + 12, colour.a);
+  };
+  putColour(at + kTextColour, record.textColour);
+  putColour(at + kEdgeColour, record.edgeColour);
   Put(at + kX, record.x);
   Put(at + kY, record.y);
   Put(at + kBoxWidth, record.boxWidth);
@@ -69,44 +57,39 @@ void DrawParamWriter::DrawText(std::string_view text, const TextRecord& record) 
 }
 
 void DrawParamWriter::PushTransform(const Matrix4& matrix) {
-  const std::size_t at = Begin(RecordKind::kPushTransform, kPushTransformSize);
-  std::memcpy(bytes_.data() + at + 4, matrix.m.data(), sizeof(float) * 16);
+  Record<kPushTransformSize> record(RecordKind::kPushTransform);
+  std::memcpy(record.bytes.data() + 4, matrix.m.data(), sizeof(float) * 16);
+  Append(record);
 }
 
 void DrawParamWriter::PopTransform() {
-  Begin(RecordKind::kPopTransform, kPopTransformSize);
+  const Record<kPopTransformSize> record(RecordKind::kPopTransform);
+  Append(record);
 }
 
 void DrawParamWriter::DrawImage(std::int32_t imageId, std::uint32_t mode, const Rect& dest,
                                 const Rect& source, const SColor& colour) {
-  const std::size_t at = Begin(RecordKind::kDrawImage, kDrawImageSize);
-  Put(at + 4, imageId);
-  Put(at + 8, mode);
-  PutRect(at + 12, dest);
-  PutRect(at + 28, source);
-  PutColour(at + 44, colour);
+  Record<kDrawImageSize> record(RecordKind::kDrawImage);
+  record.Put(4, imageId);
+  record.Put(8, mode);
+  record.PutRect(12, dest);
+  record.PutRect(28, source);
+  record.PutColour(44, colour);
+  Append(record);
 }
 
 void DrawParamWriter::DrawImageWithMask(const Rect& dest, const Rect& source, const Rect& maskSource,
                                         const SColor& colour, std::int32_t imageId, std::int32_t maskId,
                                         std::uint32_t mode) {
-  const std::size_t at = Begin(RecordKind::kDrawImageWithMask, kDrawImageWithMaskSize);
-  PutRect(at + 4, dest);
-  PutRect(at + 20, source);
-  PutRect(at + 36, maskSource);
-  PutColour(at + 52, colour);
-  Put(at + 68, imageId);
-  Put(at + 72, maskId);
-  Put(at + 76, mode);
-}
-
-void DrawParamWriter::PushColor(const SColor& colour) {
-  const std::size_t at = Begin(RecordKind::kPushColor, kPushColorSize);
-  PutColour(at + 4, colour);
-}
-
-void DrawParamWriter::PopColor() {
-  Begin(RecordKind::kPopColor, kPopColorSize);
+  Record<kDrawImageWithMaskSize> record(RecordKind::kDrawImageWithMask);
+  record.PutRect(4, dest);
+  record.PutRect(20, source);
+  record.PutRect(36, maskSource);
+  record.PutColour(52, colour);
+  record.Put(68, imageId);
+  record.Put(72, maskId);
+  record.Put(76, mode);
+  Append(record);
 }
 
 void DrawParamWriter::DrawingCommand(const void* payload, std::uint32_t size) {

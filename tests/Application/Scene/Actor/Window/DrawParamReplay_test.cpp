@@ -41,6 +41,103 @@ class ReplayTest : public ::testing::Test {
   Application::Scene::Actor::Window::WindowActorFontManager fonts{&fontSource};
 };
 
+// The fixed records' bytes, word by word, against layouts written out by
+// hand: the kind, then the fields in the order the replay reads them.
+TEST(DrawParamWriterLayout, FixedRecordsKeepTheirWireLayout) {
+  struct Word {
+    bool isFloat;
+    float f;
+    std::uint32_t u;
+  };
+  const auto F = [](float value) { return Word{true, value, 0}; };
+  const auto U = [](std::uint32_t value) { return Word{false, 0.0f, value}; };
+  const auto K = [&](DP::RecordKind kind) { return U(static_cast<std::uint32_t>(kind)); };
+  struct Case {
+    const char* name;
+    void (*write)(DP::DrawParamWriter&);
+    std::vector<Word> words;
+  };
+  const std::vector<Case> cases = {
+      {"rectangle",
+       [](DP::DrawParamWriter& w) {
+         w.DrawRectangle(1, 2, 3, 4, {0.1f, 0.2f, 0.3f, 0.4f});
+       },
+       {K(DP::RecordKind::kDrawRectangle), F(1), F(2), F(3), F(4), F(0.1f), F(0.2f), F(0.3f), F(0.4f)}},
+      {"line",
+       [](DP::DrawParamWriter& w) {
+         w.DrawLine(1, 2, 3, 4, {0.1f, 0.2f, 0.3f, 0.4f}, 2.5f);
+       },
+       {K(DP::RecordKind::kDrawLine), F(1), F(2), F(3), F(4), F(0.1f), F(0.2f), F(0.3f), F(0.4f), F(2.5f)}},
+      {"colour push",
+       [](DP::DrawParamWriter& w) {
+         w.PushColor({0.1f, 0.2f, 0.3f, 0.4f});
+       },
+       {K(DP::RecordKind::kPushColor), F(0.1f), F(0.2f), F(0.3f), F(0.4f)}},
+      {"colour pop", [](DP::DrawParamWriter& w) { w.PopColor(); }, {K(DP::RecordKind::kPopColor)}},
+      {"transform pop", [](DP::DrawParamWriter& w) { w.PopTransform(); }, {K(DP::RecordKind::kPopTransform)}},
+      {"image",
+       [](DP::DrawParamWriter& w) {
+         w.DrawImage(7, 0x80, {1, 2, 3, 4}, {5, 6, 7, 8}, {0.1f, 0.2f, 0.3f, 0.4f});
+       },
+       {K(DP::RecordKind::kDrawImage), U(7), U(0x80), F(1), F(2), F(3), F(4), F(5), F(6), F(7), F(8), F(0.1f),
+        F(0.2f), F(0.3f), F(0.4f)}},
+      {"masked image",
+       [](DP::DrawParamWriter& w) {
+         w.DrawImageWithMask({1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {0.1f, 0.2f, 0.3f, 0.4f}, 7, 9,
+                             0x80);
+       },
+       {K(DP::RecordKind::kDrawImageWithMask),
+        F(1),
+        F(2),
+        F(3),
+        F(4),
+        F(5),
+        F(6),
+        F(7),
+        F(8),
+        F(9),
+        F(10),
+        F(11),
+        F(12),
+        F(0.1f),
+        F(0.2f),
+        F(0.3f),
+        F(0.4f),
+        U(7),
+        U(9),
+        U(0x80)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DP::DrawParamWriter w;
+    w.PopColor();  // a record before: the case's record is appended, not written over
+    c.write(w);
+    std::vector<std::uint8_t> expected(4, 0);
+    const std::uint32_t pop = static_cast<std::uint32_t>(DP::RecordKind::kPopColor);
+    std::memcpy(expected.data(), &pop, 4);
+    for (const Word& word : c.words) {
+      std::uint8_t bytes[4];
+      if (word.isFloat) {
+        std::memcpy(bytes, &word.f, 4);
+      } else {
+        std::memcpy(bytes, &word.u, 4);
+      }
+      expected.insert(expected.end(), bytes, bytes + 4);
+    }
+    EXPECT_EQ(w.Bytes(), expected);
+  }
+  // A matrix push: the kind, then the 16 values in order.
+  DP::DrawParamWriter w;
+  Cmd::Matrix4 matrix{};
+  for (std::size_t i = 0; i < 16; ++i) matrix.m[i] = static_cast<float>(i) + 0.5f;
+  w.PushTransform(matrix);
+  ASSERT_EQ(w.Bytes().size(), DP::kPushTransformSize);
+  std::uint32_t kind = 0;
+  std::memcpy(&kind, w.Bytes().data(), 4);
+  EXPECT_EQ(kind, static_cast<std::uint32_t>(DP::RecordKind::kPushTransform));
+  EXPECT_EQ(std::memcmp(w.Bytes().data() + 4, matrix.m.data(), 64), 0);
+}
+
 TEST_F(ReplayTest, RecordSizesAndMalformedBuffersStopWithoutReadingPast) {
   DP::DrawParamWriter w;
   w.DrawText("", {});
