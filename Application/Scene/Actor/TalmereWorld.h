@@ -29,6 +29,7 @@
 #include "Application/Scene/Cut/Clip/Character/CharacterClipSeams.h"
 #include "Application/Scene/ISceneWorld.h"
 #include "Application/Scene/Resource/TalmereResourceContext.h"
+#include "Application/Scene/World/DrawnTextures.h"
 #include "Application/Scene/World/LogoTextureRequests.h"
 #include "Application/Scene/World/SceneWorldPhysics.h"
 #include "Application/Scene/World/WorldCameraManager.h"
@@ -192,6 +193,8 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   const Misc::SystemConfig* GetConfiguration() const { return setup_.configuration; }
   Misc::TalmereTextureManager* GetTextureManager() const { return textures_.get(); }
   World::LogoTextureRequests& GetLogoRequests() { return *logos_; }
+  // What the windows drew in the last frames (the start-up pictures wait on it).
+  World::DrawnTextures& GetDrawnTextures() { return drawn_; }
   Component::Font::FontModuleInterface* GetFontModule() const { return setup_.fontModule; }
   // Null without a resource module.
   Misc::TalmereSoundModule* GetSoundModule() const { return sound_.get(); }
@@ -357,6 +360,7 @@ class TalmereWorld : public YORB::Ulka::Engine::Fw::SceneObject::BaseWorld,
   std::unique_ptr<TextureSource> textureSource_;
   std::unique_ptr<World::LogoTextureRequests> ownLogos_;
   World::LogoTextureRequests* logos_ = nullptr;
+  World::DrawnTextures drawn_;
   World::WorldServiceRegistry services_;
   TalmereResourceContext resourceContext_;
   // The drawing objects of the effect model and texture nodes (on the render

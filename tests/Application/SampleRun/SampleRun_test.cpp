@@ -1419,7 +1419,7 @@ TEST_F(SampleRunEndToEnd, TheEnglishStartsRatingScreenAndLogoAreSavedAsPictures)
     TestSupport::PngImage png;
     ASSERT_NO_FATAL_FAILURE(decode("logo.png", &png));
     // The logo's frame, 256 x 64 at the screen's centre (512, 328): the word
-    // mark, white on the frame's black, fading in when the picture is taken.
+    // mark, white on the frame's black, once faded in.
     // Every other pixel of the screen is black (the pointer's corner,
     // top left, left out).
     const PictureRegion logo{"the logo's frame", 512, 328, 256, 64, true};
@@ -1445,10 +1445,9 @@ TEST_F(SampleRunEndToEnd, TheEnglishStartsRatingScreenAndLogoAreSavedAsPictures)
         << lit << " pixels lit: the logo is not drawn";
     EXPECT_LT(lit * 2, std::uint64_t{logo.width} * logo.height)
         << lit << " pixels lit: more than the word mark";
-    // The picture is taken on the clock while the frames and the fade also
-    // run on it, so a loaded machine may take it part-way through the fade:
-    // ask for a word mark clearly drawn, not for its last frame.
-    EXPECT_GE(brightest, 64u) << "the word mark is not drawn";
+    // The picture waits until the last frame has been drawn fully opaque,
+    // so the word mark is at its full white.
+    EXPECT_GE(brightest, 200u) << "the word mark is not fully drawn";
     EXPECT_EQ(litOutside, 0u) << "the screen around the logo is not black";
   }
 }

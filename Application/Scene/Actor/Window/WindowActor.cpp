@@ -272,7 +272,11 @@ void WindowActor::OnDraw() {
 void WindowActor::OnDrawEnd() {
   if (IsAnchored()) return;
   EndState();
-  if (desktop_ && system_.GetDesktop() != nullptr) system_.GetDesktop()->GetFontManager().Age();
+  if (desktop_ && system_.GetDesktop() != nullptr) {
+    system_.GetDesktop()->GetFontManager().Age();
+    // The desktop actor draws last of the 2D windows: the frame is complete.
+    if (TalmereWorld* world = GetWorld()) world->GetDrawnTextures().EndFrame();
+  }
 }
 
 void WindowActor::OnDraw3DBegin() {

@@ -1,5 +1,6 @@
 #include "Application/Scene/Actor/Window/WindowDesktop.h"
 
+#include "Application/Scene/Actor/TalmereWorld.h"
 #include "Application/Scene/Actor/Window/WindowActor.h"
 #include "Application/Scene/Actor/Window/WindowActorFontManager.h"
 #include "Application/Scene/Actor/Window/WindowContext.h"
@@ -22,6 +23,7 @@ WindowDesktop::WindowDesktop(WindowSystem& system, WindowActor& actor)
   environment_.skins = services.skins;
   environment_.sparkleFiles = services.sparkleFiles;
   if (services.sparkleClock) environment_.sparkleClock = services.sparkleClock;
+  if (TalmereWorld* world = actor.GetWorld()) environment_.drawn = &world->GetDrawnTextures();
   system.GetStacks().clips.SetScreen(screen_);
 }
 

@@ -1,7 +1,6 @@
 #include "Application/Scene/Actor/Map/Cut/MapCutWorld.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -591,23 +590,15 @@ void MapCutWorld::CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObje
 
 std::string MapCutWorld::TakeStartupShotName() {
   World::LogoTextureRequests& requests = GetLogoRequests();
-  const auto now = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                  std::chrono::steady_clock::now().time_since_epoch())
-                                                  .count());
+  const World::DrawnTextures& drawn = GetDrawnTextures();
   // The logo follows the rating screen: once it shows, the rating's picture
   // is no longer due.
   if (requests.IsLogoShown()) {
-    if (logoShotTaken_) return {};
-    if (logoShownMs_ == 0) logoShownMs_ = now;
-    if (now - logoShownMs_ < kLogoShotDelayMs) return {};
+    if (logoShotTaken_ || drawn.OpaqueFrames(kLogoShotTexture) < kStartupShotOpaqueFrames) return {};
     logoShotTaken_ = true;
     return "logo";
   }
-  if (ratingShotTaken_ ||
-      requests.GetState(World::LogoTextureRequests::kRating) != World::LogoTextureRequests::kReady)
-    return {};
-  if (ratingReadyMs_ == 0) ratingReadyMs_ = now;
-  if (now - ratingReadyMs_ < kRatingShotDelayMs) return {};
+  if (ratingShotTaken_ || drawn.OpaqueFrames(kRatingShotTexture) < kStartupShotOpaqueFrames) return {};
   ratingShotTaken_ = true;
   return "rating";
 }

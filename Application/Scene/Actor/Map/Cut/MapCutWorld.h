@@ -209,14 +209,15 @@ class MapCutWorld final : private MapCutDrawParts,
   // map was not loading.
   static constexpr std::uint64_t kShotSettledFrames = 4;
   static constexpr std::uint64_t kShotCameraFramesWhileLoading = 16;
-  // The rating screen's picture ("rating"): taken once, this long after its
-  // card has loaded. The screen then shows the card for five seconds once
-  // its fade-in has ended, so the picture falls inside that time.
-  static constexpr std::uint64_t kRatingShotDelayMs = 2500;
-  // The logo's picture ("logo"): taken once, this long after the logo screen
-  // opened. The screen stays two seconds and its frames fade the word mark in
-  // within the first second, so the picture shows the full mark.
-  static constexpr std::uint64_t kLogoShotDelayMs = 1300;
+  // The start-up pictures are taken once each, of what the windows drew: the
+  // rating screen's ("rating") once its card has been drawn fully opaque
+  // (opened, faded in, no fade over it) for this many frames in a row, the
+  // logo's ("logo") once its animation's last frame has. Neither waits on a
+  // clock, so a slow machine still gets the finished screens; a screen that
+  // never shows fully just leaves its picture out.
+  static constexpr std::uint32_t kStartupShotOpaqueFrames = 3;
+  static constexpr const char kRatingShotTexture[] = "ESRB.win32.gtex";
+  static constexpr const char kLogoShotTexture[] = "YorbLogoPhaseHd_14.win32.gtex";
 
   // `reportPath`: where the per-scene lines go (empty: the state report named
   // by CORVANE_STATE_REPORT, none without it).
@@ -337,12 +338,8 @@ class MapCutWorld final : private MapCutDrawParts,
   // The cuts' black fade, and the renderer's shadow splits at the last frame.
   MapCutPlaneFade planeFade_;
   ShadowSplitMeter shadowSplits_;
-  // The start-up pictures: when the rating card was first seen loaded and
-  // the logo first seen shown (steady-clock milliseconds), and whether each
-  // picture was taken.
-  std::uint64_t ratingReadyMs_ = 0;
+  // Whether each start-up picture was taken.
   bool ratingShotTaken_ = false;
-  std::uint64_t logoShownMs_ = 0;
   bool logoShotTaken_ = false;
   // The post-effect chain's glare and depth-of-field runs at the last frame.
   std::uint64_t glareRuns_ = 0;

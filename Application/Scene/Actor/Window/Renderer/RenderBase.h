@@ -11,6 +11,10 @@
 #include "Application/Scene/Command/Window/WindowStacks.h"
 #include "Application/Scene/Command/Window/WindowTextures.h"
 
+namespace Application::Scene::World {
+class DrawnTextures;
+}
+
 namespace Application::Scene::Actor::Window::Renderer {
 
 using Command::Window::Matrix4;
@@ -48,6 +52,8 @@ struct RenderEnvironment {
   SparkleFileCache* sparkleFiles = nullptr;
   // The sparkle player's clock.
   MillisecondClock sparkleClock = &SteadyMilliseconds;
+  // Where named textures and plain fills are logged as drawn (null: nowhere).
+  Scene::World::DrawnTextures* drawn = nullptr;
 
   float UiScale() const { return uiScale != nullptr ? uiScale[0] : 1.0f; }
 };
@@ -73,6 +79,13 @@ class RenderBase {
  private:
   bool enabled_ = false;
 };
+
+// The rectangle's area on the screen under the matrix's 2D scale.
+inline float ScreenArea(const Rect& rect, const Matrix4& matrix) {
+  const float scale = matrix.m[0] * matrix.m[5] - matrix.m[1] * matrix.m[4];
+  const float area = rect.width * rect.height * scale;
+  return area < 0.0f ? -area : area;
+}
 
 // A filled, untextured rectangle.
 inline void FillRect(Command::Window::WindowDrawTarget& target, const Rect& rect, const SColor& colour) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Application/Scene/World/DrawnTextures.h"
 #include "src/Dw/Device/Texture.h"
 
 namespace Cmd = Application::Scene::Command::Window;
@@ -101,6 +102,11 @@ const Cmd::TextureObject* RenderSkin::HeldTexture(std::uint32_t index) const {
   if (index >= textureNames_.size() || textureNames_[index].IsEmpty() || env_.textures == nullptr)
     return nullptr;
   return env_.textures->FindNamed(textureNames_[index]);
+}
+
+void RenderSkin::LogDrawn(std::uint32_t textureIndex, const Rect& dest, float alpha) const {
+  if (env_.drawn == nullptr || textureIndex >= textureNames_.size()) return;
+  env_.drawn->Drawn(textureNames_[textureIndex].ToStdString(), alpha, ScreenArea(dest, matrix_));
 }
 
 bool RenderSkin::AllTexturesLoaded() const {
@@ -215,6 +221,7 @@ void RenderSkin::DrawElement(const SkinElement& element, float x, float y, float
       const auto tw = static_cast<float>(texture->GetWidth());
       const auto th = static_cast<float>(texture->GetHeight());
       const float scale = parameter.rect.height / th;
+      LogDrawn(element.textureIndex, parameter.rect, parameter.colour.a);
       target.DrawTexture(
           Rect{parameter.rect.x + (parameter.rect.width - scale * tw) * 0.5f,
                parameter.rect.y + (parameter.rect.height - scale * th) * 0.5f, scale * tw, scale * th},
@@ -261,6 +268,7 @@ void RenderSkin::DrawImage(const SkinImage& image, float x, float y, float w, fl
   const auto height = [&](std::size_t i) { return image.parts[i].y1 - image.parts[i].y0; };
   const std::size_t needed = std::size_t{image.rows} * image.columns;
   if (needed == 0 || image.parts.size() < needed) return;
+  LogDrawn(image.textureIndex, Rect{x, y, w, h}, colour.a);
 
   if (image.rows == 3 && image.columns == 3) {
     const float l = width(0), t = height(0), r = width(8), b = height(8);

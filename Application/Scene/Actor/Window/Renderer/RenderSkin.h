@@ -76,6 +76,8 @@ class RenderSkin final : public RenderBase {
   const SkinEntry* CurrentEntry() const;
   const Command::Window::TextureObject* HeldTexture(std::uint32_t index) const;
   bool AllTexturesLoaded() const;
+  // Logs the held texture as drawn over `dest` (in the skin's transform).
+  void LogDrawn(std::uint32_t textureIndex, const Rect& dest, float alpha) const;
   void DrawElement(const SkinElement& element, float x, float y, float width, float height, float* offset,
                    const RenderParameter& parameter, std::uint32_t depth);
   void DrawImage(const SkinImage& image, float x, float y, float width, float height, float* offset,
