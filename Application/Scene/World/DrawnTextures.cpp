@@ -18,17 +18,27 @@ std::string FileKey(std::string_view name) {
 
 }  // namespace
 
+void DrawnTextures::SetWatching(bool watching) {
+  if (watching == watching_) return;
+  watching_ = watching;
+  frame_.clear();
+  runs_.clear();
+}
+
 void DrawnTextures::Drawn(std::string_view name, float alpha, float area) {
+  if (!watching_) return;
   frame_.push_back(Draw{FileKey(name), std::clamp(alpha, 0.0f, 1.0f), area});
 }
 
 void DrawnTextures::Covered(float alpha, float area) {
+  if (!watching_) return;
   const float through = 1.0f - std::clamp(alpha, 0.0f, 1.0f);
   for (Draw& draw : frame_)
     if (draw.area <= area) draw.alpha *= through;
 }
 
 void DrawnTextures::EndFrame() {
+  if (!watching_) return;
   // A texture drawn in several parts counts by its best-shown part.
   std::unordered_map<std::string, float> best;
   for (const Draw& draw : frame_) {

@@ -31,6 +31,7 @@ class DrawnTexturesRule : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DrawnTexturesRule, CountsTheFramesInARowWithTheTextureFullyShown) {
   DrawnTextures drawn;
+  drawn.SetWatching(true);
   for (const std::vector<Step>& frame : GetParam().frames) {
     for (const Step& step : frame) {
       switch (step.kind) {
@@ -74,5 +75,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a_small_fill_over_part_of_it", {{kOpaque, Step{Step::kFillSmall, 1.0f}}}, 1},
         Case{"drawn_twice_the_best_counts", {{kHalf, kOpaque}}, 1}, Case{"nothing_drawn", {{}, {}}, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The log runs only while a picture waits on it: unwatched frames count for
+// nothing, and a pause in the watching starts every run again.
+TEST(DrawnTexturesWatch, OnlyWatchedFramesCount) {
+  DrawnTextures drawn;
+  for (int frame = 0; frame < 3; ++frame) {
+    drawn.Drawn(kCard, 1.0f, kCardArea);
+    drawn.EndFrame();
+  }
+  EXPECT_EQ(drawn.OpaqueFrames(kCard), 0u);
+  EXPECT_EQ(drawn.GetFrames(), 0u);
+  drawn.SetWatching(true);
+  for (int frame = 0; frame < 2; ++frame) {
+    drawn.Drawn(kCard, 1.0f, kCardArea);
+    drawn.EndFrame();
+  }
+  EXPECT_EQ(drawn.OpaqueFrames(kCard), 2u);
+  drawn.SetWatching(false);
+  EXPECT_EQ(drawn.OpaqueFrames(kCard), 0u);
+  drawn.SetWatching(true);
+  drawn.Drawn(kCard, 1.0f, kCardArea);
+  drawn.EndFrame();
+  EXPECT_EQ(drawn.OpaqueFrames(kCard), 1u);
+}
 
 }  // namespace Application::Scene::World::drawn_textures_test

@@ -590,7 +590,10 @@ void MapCutWorld::CountCape(const YORB::Ulka::Engine::Fw::SceneObject::ModelObje
 
 std::string MapCutWorld::TakeStartupShotName() {
   World::LogoTextureRequests& requests = GetLogoRequests();
-  const World::DrawnTextures& drawn = GetDrawnTextures();
+  World::DrawnTextures& drawn = GetDrawnTextures();
+  // The windows' drawing is logged only while a start-up picture is still
+  // due: the logo's is the last.
+  drawn.SetWatching(!logoShotTaken_);
   // The logo follows the rating screen: once it shows, the rating's picture
   // is no longer due.
   if (requests.IsLogoShown()) {
@@ -606,6 +609,7 @@ std::string MapCutWorld::TakeStartupShotName() {
 std::string MapCutWorld::TakeSceneShotName() {
   const std::string scene = CurrentSceneName();
   if (scene.empty()) return TakeStartupShotName();
+  GetDrawnTextures().SetWatching(false);
   SceneFigures& figures = figures_[scene];
   if (figures.shotTaken) return {};
   // A scene whose view no cut camera sets is taken once it has been settled

@@ -105,7 +105,7 @@ const Cmd::TextureObject* RenderSkin::HeldTexture(std::uint32_t index) const {
 }
 
 void RenderSkin::LogDrawn(std::uint32_t textureIndex, const Rect& dest, float alpha) const {
-  if (env_.drawn == nullptr || textureIndex >= textureNames_.size()) return;
+  if (env_.drawn == nullptr || !env_.drawn->IsWatching() || textureIndex >= textureNames_.size()) return;
   env_.drawn->Drawn(textureNames_[textureIndex].ToStdString(), alpha, ScreenArea(dest, matrix_));
 }
 
