@@ -35,6 +35,11 @@ bash "$root/scripts/install-deps.sh"
 #   - test sources without UBSan's pointer checks and benchmark sources
 #     without instrumentation (the top CMakeLists.txt says why); the
 #     libraries the tests call keep every check.
+# The AddressSanitizer build makes the modules shared libraries
+# (CORVANE_SHARED_LIBS): linked statically, each of its 300 programs carried
+# its own copy of every module below it and the folder took 31 GB, enough to
+# fill a build machine's disk; shared, it takes 4 GB. The ThreadSanitizer
+# build, a sixth of the programs, stays static.
 # CORVANE_CC / CORVANE_CXX choose other compilers (g++ builds the same tree).
 cc=${CORVANE_CC:-clang}
 cxx=${CORVANE_CXX:-clang++}
@@ -43,8 +48,9 @@ cxx=${CORVANE_CXX:-clang++}
 # running it, so that none falls behind the code it measures; the programs
 # and their timings belong to the plain optimised build
 # (scripts/run-benchmarks.sh).
-configure() {  # <folder> <sanitizers> <benchmarks ON/OFF>
+configure() {  # <folder> <sanitizers> <benchmarks ON/OFF> <shared modules ON/OFF>
   CC=$cc CXX=$cxx cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE="$2" \
+    -DCORVANE_SHARED_LIBS="$4" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" \
     -DCORVANE_LINKER=lld -DCORVANE_BUILD_BENCH="$3" -DCORVANE_UNITY=ON -DCORVANE_UNITY_BATCH=16 >/dev/null
 }
@@ -94,14 +100,14 @@ run_tests() {  # <build folder> <more ctest arguments...>
 start=$SECONDS
 failed=()
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: every test"
-if configure "$build-asan" "address,undefined" ON && cmake --build "$build-asan" -j "$jobs"; then
+if configure "$build-asan" "address,undefined" ON ON && cmake --build "$build-asan" -j "$jobs"; then
   run_tests "$build-asan" || failed+=("asan+ubsan tests")
 else
   failed+=("asan+ubsan build")
 fi
 
 echo "== ThreadSanitizer: the concurrent modules' tests"
-if configure "$build-tsan" "thread" OFF && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
+if configure "$build-tsan" "thread" OFF OFF && cmake --build "$build-tsan" -j "$jobs" --target corvane_concurrency_tests; then
   run_tests "$build-tsan" -L concurrency || failed+=("tsan tests")
 else
   failed+=("tsan build")

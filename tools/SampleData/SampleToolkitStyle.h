@@ -51,10 +51,13 @@ inline constexpr char kLogoStyleName[] = "system/common/yorblogo/YorbLogo.style"
 inline constexpr char kLogoSkinName[] = "system/common/yorblogo/YorbLogo.skin";
 // The logo screen's picture takes the style "YorbLogo" of the widget type
 // "Image", which draws the animation skin "YorbLogo": each frame's image
-// skin "YorbLogo_<n>" in turn, kLogoFrameTimeMs each, the last held.
+// skin "YorbLogo_<n>" in turn, kLogoFrameTimeMs each, the last held. The
+// fade-in takes 560 ms of the logo's two seconds on screen, so that the
+// finished logo stays up for more than half of them: a machine that draws
+// only a few frames a second still shows it long enough to be seen.
 inline constexpr char kLogoWidget[] = "Image";
 inline constexpr char kLogoSkin[] = "YorbLogo";
-inline constexpr std::int32_t kLogoFrameTimeMs = 60;
+inline constexpr std::int32_t kLogoFrameTimeMs = 40;
 
 // A widget type and the styles the document gives it.
 struct ToolkitStyleWidget {
