@@ -58,7 +58,7 @@ using Lanes = TargetSearchMirror::Lanes;
 constexpr std::size_t kGroupLanes = TargetSearchMirror::kLanes;
 constexpr std::size_t kRoundGroups = 8;
 constexpr std::size_t kRoundLanes = kRoundGroups * kGroupLanes;
-constexpr std::size_t kLanes = 4;
+constexpr std::size_t kNarrowLanes = 4;
 
 struct RoundScores {
   alignas(TargetSearchMirror::kAlignment) float score[kRoundLanes];
@@ -101,7 +101,7 @@ void ScoreCandidates(const BestPickSetup& setup, const Lanes* groups, std::size_
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 4; ++col) column[row][col] = _mm_set1_ps(m[row][col]);
   }
-  for (std::size_t at = 0; at < count * kGroupLanes; at += kLanes) {
+  for (std::size_t at = 0; at < count * kGroupLanes; at += kNarrowLanes) {
     const Lanes& group = groups[at / kGroupLanes];
     const std::size_t lane = at % kGroupLanes;
     const __m128 px = _mm_load_ps(group.x + lane);
