@@ -86,12 +86,8 @@ TalmereElement* ElementFactory::Create(ElementKind kind, std::uint32_t id,
     case ElementKind::kChara: {
       const bool inserted = characters_.emplace(id, element).second;
       TargetableCharacter* character = element != nullptr ? element->AsTargetable() : nullptr;
-      if (inserted && character != nullptr) {
-        const auto at =
-            std::lower_bound(targetables_.begin(), targetables_.end(), id,
-                             [](const Targetable& entry, std::uint32_t key) { return entry.id < key; });
-        targetables_.insert(at, Targetable{id, element, character});
-      }
+      if (inserted && character != nullptr)
+        targetables_.Insert(targetables_.LowerBound(id), TargetSearchMirror::Entry{id, element, character});
       break;
     }
     default:
@@ -130,8 +126,7 @@ void ElementFactory::Forget(std::uint32_t id, const TalmereElement* element) {
     default: {
       const auto found = characters_.find(id);
       if (found != characters_.end() && (element == nullptr || found->second == element)) {
-        std::erase_if(targetables_,
-                      [&found](const Targetable& entry) { return entry.element == found->second; });
+        targetables_.Erase(targetables_.Find(id, found->second));
         characters_.erase(found);
       }
       break;

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "Application/Main/Element/TargetSearchMirror.h"
 #include "src/Math/Vector.h"
 
 namespace Application::Scene {
@@ -104,6 +105,8 @@ class ElementFactory {
   TalmereElement* GetMapLayout() const { return mapLayout_; }
   TalmereElement* GetScriptDebugLog() const { return scriptDebugLog_; }
   const std::map<std::uint32_t, TalmereElement*>& GetCharacters() const { return characters_; }
+  // The searches' copy of the characters that offer a place.
+  const TargetSearchMirror& GetSearchMirror() const { return targetables_; }
 
   // The searches over the visible characters (all null without a camera
   // element). Among candidates within range of `origin`:
@@ -131,14 +134,10 @@ class ElementFactory {
   TalmereElement* scriptDebugLog_ = nullptr;
   std::map<std::uint32_t, TalmereElement*> characters_;
   // The characters of the map that offer a place to the searches, in the
-  // map's (ascending id) order: the searches walk this dense copy instead
-  // of the map's nodes and ask no element whether it is a character.
-  struct Targetable {
-    std::uint32_t id;
-    TalmereElement* element;
-    TargetableCharacter* character;
-  };
-  std::vector<Targetable> targetables_;
+  // map's (ascending id) order, with their places and visibility packed:
+  // the searches stream this copy instead of the map's nodes and the
+  // elements, and ask no element whether it is a character.
+  TargetSearchMirror targetables_;
 };
 
 }  // namespace Application::Main::Element

@@ -8,6 +8,7 @@
 #include "Application/Main/Element/ScriptActorLink.h"
 #include "Application/Main/Element/ScriptClientInterface.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/TargetableCharacter.h"
 #include "Application/Scene/SceneModuleInterface.h"
 #include "Application/Scene/ScenePacket.h"
 
@@ -29,6 +30,11 @@ TalmereElement::~TalmereElement() {
   link_.reset();
   if (container_ != nullptr) container_->RemoveElement(this);
   SendRelease();
+}
+
+void TalmereElement::SetVisible(bool visible) {
+  visible_ = visible;
+  if (TargetableCharacter* character = AsTargetable()) character->MirrorVisibility(visible);
 }
 
 bool TalmereElement::IsScriptBound() const {

@@ -91,7 +91,8 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   // Final: the target searches ask it of every character, and a direct read
   // costs no call.
   bool IsVisible() const final { return visible_; }
-  void SetVisible(bool visible) { visible_ = visible; }
+  // A character also updates its entry of the target searches' copy.
+  void SetVisible(bool visible);
   bool IsAwaitingScriptStart() const { return awaitingScriptStart_; }
   void SetAwaitingScriptStart(bool awaiting) { awaitingScriptStart_ = awaiting; }
   // The script link: made from the container's script client while it has

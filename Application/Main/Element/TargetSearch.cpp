@@ -1,10 +1,12 @@
-// The element factory's target searches over its character map.
+// The element factory's target searches over its packed copy of the characters.
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <vector>
 
 #include "Application/Main/Element/CameraElement.h"
 #include "Application/Main/Element/ElementFactory.h"
@@ -47,28 +49,20 @@ bool WithinRange(const Vector& a, const Vector& b, float range) {
          clip.x < ElementFactory::kMarginX * w && clip.y > ElementFactory::kMarginBottom * w && clip.y <= w;
 }
 
-// PickBest's candidates are scored in blocks: the characters' places are
-// gathered first (read, not asked for), then range, facing, screen test and
-// score run four at a time with the matrix held in registers. Interleaved
-// with the gathering, every matrix entry was reloaded for each character and
-// no test could share work with its neighbours. Each lane does the operations
-// of the scalar formulas in the same order, so the scores are the same to
-// the bit.
-constexpr std::size_t kScoreBlock = 64;
-constexpr std::size_t kLanes = 4;
-// A block is scored in whole groups of the widest scorer's lanes.
-constexpr std::size_t kWideLanes = 8;
+// PickBest scores the search copy's groups of eight a round at a time:
+// range, facing, screen test and score for every lane with the matrix held
+// in registers, then the decisions over the lanes that pass. Each lane does
+// the operations of the scalar formulas in the same order, so the scores
+// are the same to the bit.
+using Lanes = TargetSearchMirror::Lanes;
+constexpr std::size_t kGroupLanes = TargetSearchMirror::kLanes;
+constexpr std::size_t kRoundGroups = 8;
+constexpr std::size_t kRoundLanes = kRoundGroups * kGroupLanes;
+constexpr std::size_t kNarrowLanes = 4;
 
-// Aligned for the eight-lane loads and stores.
-constexpr std::size_t kBlockAlignment = 32;
-
-struct ScoreBlock {
-  alignas(kBlockAlignment) float x[kScoreBlock];
-  alignas(kBlockAlignment) float y[kScoreBlock];
-  alignas(kBlockAlignment) float z[kScoreBlock];
-  alignas(kBlockAlignment) float score[kScoreBlock];
-  TalmereElement* element[kScoreBlock];
-  // Bit i: candidate i passes range, facing and screen.
+struct RoundScores {
+  alignas(TargetSearchMirror::kAlignment) float score[kRoundLanes];
+  // Bit i: lane i is visible and passes range, facing and screen.
   std::uint64_t passing = 0;
 };
 
@@ -83,9 +77,8 @@ struct BestPickSetup {
   const YORB::Ulka::Engine::Math::Matrix* viewProjection;
 };
 
-// Scores candidates [0, count) of the block (count a multiple of four; the
-// lanes past the real candidates are masked off by the caller).
-void ScoreCandidates(const BestPickSetup& setup, ScoreBlock& block, std::size_t count) {
+// Scores the lanes of `count` groups (at most a round's), four at a time.
+void ScoreCandidates(const BestPickSetup& setup, const Lanes* groups, std::size_t count, RoundScores& round) {
   const auto& m = setup.viewProjection->m;
   const __m128 zero = _mm_setzero_ps();
   const __m128 one = _mm_set1_ps(1.0f);
@@ -108,10 +101,12 @@ void ScoreCandidates(const BestPickSetup& setup, ScoreBlock& block, std::size_t 
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 4; ++col) column[row][col] = _mm_set1_ps(m[row][col]);
   }
-  for (std::size_t at = 0; at < count; at += kLanes) {
-    const __m128 px = _mm_load_ps(block.x + at);
-    const __m128 py = _mm_load_ps(block.y + at);
-    const __m128 pz = _mm_load_ps(block.z + at);
+  for (std::size_t at = 0; at < count * kGroupLanes; at += kNarrowLanes) {
+    const Lanes& group = groups[at / kGroupLanes];
+    const std::size_t lane = at % kGroupLanes;
+    const __m128 px = _mm_load_ps(group.x + lane);
+    const __m128 py = _mm_load_ps(group.y + lane);
+    const __m128 pz = _mm_load_ps(group.z + lane);
     // Within range of the origin, compared squared.
     const __m128 rx = _mm_sub_ps(originX, px);
     const __m128 ry = _mm_sub_ps(originY, py);
@@ -146,8 +141,10 @@ void ScoreCandidates(const BestPickSetup& setup, ScoreBlock& block, std::size_t 
     pass = _mm_and_ps(pass, _mm_cmple_ps(cy, cw));
     const __m128 score =
         _mm_add_ps(_mm_mul_ps(weight, _mm_sub_ps(range, length)), _mm_mul_ps(aheadWeight, cosine));
-    _mm_store_ps(block.score + at, score);
-    block.passing |= static_cast<std::uint64_t>(_mm_movemask_ps(pass)) << at;
+    _mm_store_ps(round.score + at, score);
+    const std::uint32_t visible = (group.visible >> lane) & 0xFu;
+    round.passing |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_ps(pass)) & visible)
+                     << at;
   }
 }
 
@@ -155,8 +152,8 @@ void ScoreCandidates(const BestPickSetup& setup, ScoreBlock& block, std::size_t 
 // operations (chosen once at run time; the build targets the plain 64-bit
 // instruction set). The same operations in the same order as the four-lane
 // scorer, so both give the same scores and passing bits.
-[[gnu::target("avx")]] void ScoreCandidatesWide(const BestPickSetup& setup, ScoreBlock& block,
-                                                std::size_t count) {
+[[gnu::target("avx")]] void ScoreCandidatesWide(const BestPickSetup& setup, const Lanes* groups,
+                                                std::size_t count, RoundScores& round) {
   const auto& m = setup.viewProjection->m;
   const __m256 zero = _mm256_setzero_ps();
   const __m256 one = _mm256_set1_ps(1.0f);
@@ -179,10 +176,12 @@ void ScoreCandidates(const BestPickSetup& setup, ScoreBlock& block, std::size_t 
   for (int row = 0; row < 4; ++row) {
     for (int col = 0; col < 4; ++col) column[row][col] = _mm256_set1_ps(m[row][col]);
   }
-  for (std::size_t at = 0; at < count; at += kWideLanes) {
-    const __m256 px = _mm256_load_ps(block.x + at);
-    const __m256 py = _mm256_load_ps(block.y + at);
-    const __m256 pz = _mm256_load_ps(block.z + at);
+  for (std::size_t g = 0; g < count; ++g) {
+    const Lanes& group = groups[g];
+    const std::size_t at = g * kGroupLanes;
+    const __m256 px = _mm256_load_ps(group.x);
+    const __m256 py = _mm256_load_ps(group.y);
+    const __m256 pz = _mm256_load_ps(group.z);
     const __m256 rx = _mm256_sub_ps(originX, px);
     const __m256 ry = _mm256_sub_ps(originY, py);
     const __m256 rz = _mm256_sub_ps(originZ, pz);
@@ -217,16 +216,19 @@ void ScoreCandidates(const BestPickSetup& setup, ScoreBlock& block, std::size_t 
     pass = _mm256_and_ps(pass, _mm256_cmp_ps(cy, cw, _CMP_LE_OQ));
     const __m256 score = _mm256_add_ps(_mm256_mul_ps(weight, _mm256_sub_ps(range, length)),
                                        _mm256_mul_ps(aheadWeight, cosine));
-    _mm256_store_ps(block.score + at, score);
-    block.passing |= static_cast<std::uint64_t>(_mm256_movemask_ps(pass)) << at;
+    _mm256_store_ps(round.score + at, score);
+    round.passing |=
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_ps(pass)) & group.visible)
+        << at;
   }
 }
 
-// Visible characters that offer a place, in ascending id order.
-template <class Entries, class Visit>
-void ForEachTargetable(const Entries& targetables, Visit visit) {
-  for (const auto& entry : targetables) {
-    if (entry.element->IsVisible()) visit(entry.id, entry.element, *entry.character);
+// Visible characters that offer a place, in ascending id order, with their
+// places (all read from the search copy).
+template <class Visit>
+void ForEachTargetable(const TargetSearchMirror& targetables, Visit visit) {
+  for (std::size_t i = 0; i < targetables.Size(); ++i) {
+    if (targetables.IsVisibleAt(i)) visit(targetables.EntryAt(i), targetables.PositionAt(i));
   }
 }
 
@@ -239,15 +241,14 @@ TalmereElement* ElementFactory::PickAtScreenPoint(const Vector& origin, const Ve
   const float range = info.GetRange();
   TalmereElement* best = nullptr;
   float bestHit = kScreenHitLimit;
-  ForEachTargetable(
-      targetables_, [&](std::uint32_t, TalmereElement* element, const TargetableCharacter& character) {
-        if (!WithinRange(origin, character.GetSearchPosition(), range) || !info.IsCandidate(element)) return;
-        const float hit = character.HitTestScreen(screenPoint, *camera);
-        if (hit >= 0.0f && hit < bestHit) {
-          bestHit = hit;
-          best = element;
-        }
-      });
+  ForEachTargetable(targetables_, [&](const TargetSearchMirror::Entry& entry, const Vector& position) {
+    if (!WithinRange(origin, position, range) || !info.IsCandidate(entry.element)) return;
+    const float hit = entry.character->HitTestScreen(screenPoint, *camera);
+    if (hit >= 0.0f && hit < bestHit) {
+      bestHit = hit;
+      best = entry.element;
+    }
+  });
   return best;
 }
 
@@ -274,40 +275,29 @@ TalmereElement* ElementFactory::PickBest(const Vector& origin, std::uint32_t sea
   static const bool wide = __builtin_cpu_supports("avx");
   TalmereElement* best = nullptr;
   float bestScore = 0.0f;
-  ScoreBlock block;
-  std::size_t filled = 0;
-  // The scripts are asked last, in id order, only about characters that pass
-  // every other test and would beat the best so far: one that would not
-  // cannot win whatever they answer. Ties keep the lower id.
-  const auto decide = [&] {
-    const std::size_t lanes = (filled + kWideLanes - 1) / kWideLanes * kWideLanes;
-    for (std::size_t i = filled; i < lanes; ++i) block.x[i] = block.y[i] = block.z[i] = 0.0f;
-    block.passing = 0;
+  const std::vector<Lanes>& groups = targetables_.GetLanes();
+  RoundScores round;
+  for (std::size_t first = 0; first < groups.size(); first += kRoundGroups) {
+    const std::size_t count = std::min(kRoundGroups, groups.size() - first);
+    round.passing = 0;
     if (wide) {
-      ScoreCandidatesWide(setup, block, lanes);
+      ScoreCandidatesWide(setup, groups.data() + first, count, round);
     } else {
-      ScoreCandidates(setup, block, lanes);
+      ScoreCandidates(setup, groups.data() + first, count, round);
     }
-    const std::uint64_t real = filled == kScoreBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << filled) - 1;
-    for (std::uint64_t passing = block.passing & real; passing != 0; passing &= passing - 1) {
-      const auto i = static_cast<std::size_t>(__builtin_ctzll(passing));
-      if (!(block.score[i] > bestScore) || !info.IsCandidate(block.element[i])) continue;
-      bestScore = block.score[i];
-      best = block.element[i];
+    // The searcher and the scripts are looked at last, in id order, only
+    // for characters that pass every other test and would beat the best so
+    // far: one that would not cannot win whatever the scripts answer. Ties
+    // keep the lower id.
+    for (std::uint64_t passing = round.passing; passing != 0; passing &= passing - 1) {
+      const auto lane = static_cast<std::size_t>(__builtin_ctzll(passing));
+      if (!(round.score[lane] > bestScore)) continue;
+      const TargetSearchMirror::Entry& entry = targetables_.EntryAt(first * kGroupLanes + lane);
+      if (entry.id == searcherId || !info.IsCandidate(entry.element)) continue;
+      bestScore = round.score[lane];
+      best = entry.element;
     }
-    filled = 0;
-  };
-  ForEachTargetable(targetables_,
-                    [&](std::uint32_t id, TalmereElement* element, const TargetableCharacter& character) {
-                      if (id == searcherId) return;
-                      const Vector position = character.GetSearchPosition();
-                      block.x[filled] = position.x;
-                      block.y[filled] = position.y;
-                      block.z[filled] = position.z;
-                      block.element[filled] = element;
-                      if (++filled == kScoreBlock) decide();
-                    });
-  if (filled > 0) decide();
+  }
   return best;
 }
 
@@ -330,21 +320,17 @@ TalmereElement* ElementFactory::PickNext(const Vector& origin, std::uint32_t cur
   const YORB::Ulka::Engine::Math::Matrix& viewProjection = camera->GetViewProjection();
   TalmereElement* best = nullptr;
   float bestOffset = nearest ? kScreenWidth : 0.0f;
-  ForEachTargetable(targetables_,
-                    [&](std::uint32_t id, TalmereElement* element, const TargetableCharacter& character) {
-                      if (id == currentId) return;
-                      const Vector position = character.GetSearchPosition();
-                      if (!WithinRange(origin, position, range)) return;
-                      Vector clip{};
-                      if (!PassesScreenTest(viewProjection, position, clip) || !info.IsCandidate(element))
-                        return;
-                      const float offset = (clip.x / clip.w - reference.x) * sign;
-                      if (offset < 0.0f) return;
-                      if (nearest ? offset < bestOffset : offset > bestOffset) {
-                        bestOffset = offset;
-                        best = element;
-                      }
-                    });
+  ForEachTargetable(targetables_, [&](const TargetSearchMirror::Entry& entry, const Vector& position) {
+    if (entry.id == currentId || !WithinRange(origin, position, range)) return;
+    Vector clip{};
+    if (!PassesScreenTest(viewProjection, position, clip) || !info.IsCandidate(entry.element)) return;
+    const float offset = (clip.x / clip.w - reference.x) * sign;
+    if (offset < 0.0f) return;
+    if (nearest ? offset < bestOffset : offset > bestOffset) {
+      bestOffset = offset;
+      best = entry.element;
+    }
+  });
   return best;
 }
 

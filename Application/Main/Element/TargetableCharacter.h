@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+
+#include "Application/Main/Element/TargetSearchMirror.h"
 #include "src/Math/Vector.h"
 
 namespace Application::Main::Element {
@@ -10,12 +13,20 @@ class TalmereElement;
 // What the target searches and the target element ask of a character
 // element: its place, the way it faces and its screen hit test. The
 // character element answers from what its actor reports; the searches skip
-// characters that do not offer it. The place is kept here, not asked for:
-// a search reads it for every visible character, and a call per character
-// cost more than the rest of the scoring.
+// characters that do not offer it. The place is kept here, not asked for,
+// and mirrored into the factory's search copy (TargetSearchMirror) while
+// the character is in it: a search reads the place and visibility of every
+// character, and reading them from each object cost more than the rest of
+// the scoring.
 class TargetableCharacter {
  public:
-  virtual ~TargetableCharacter() = default;
+  TargetableCharacter() = default;
+  // Leaves the search copy it is in.
+  virtual ~TargetableCharacter();
+  // The binding to the search copy is the character's own.
+  TargetableCharacter(const TargetableCharacter&) = delete;
+  TargetableCharacter& operator=(const TargetableCharacter&) = delete;
+
   // The character's position in the world (w 1), as last reported.
   YORB::Ulka::Engine::Math::Vector GetSearchPosition() const { return searchPosition_; }
   // The angle it faces about the vertical axis (with its parents').
@@ -30,10 +41,23 @@ class TargetableCharacter {
 
  protected:
   // The character element calls this whenever its actor reports a new place.
-  void SetSearchPosition(const YORB::Ulka::Engine::Math::Vector& position) { searchPosition_ = position; }
+  void SetSearchPosition(const YORB::Ulka::Engine::Math::Vector& position) {
+    searchPosition_ = position;
+    if (mirror_ != nullptr) mirror_->SetPosition(mirrorIndex_, position);
+  }
 
  private:
+  // The mirror binds and moves the entry; the element base hands over its
+  // visibility changes.
+  friend class TargetSearchMirror;
+  friend class TalmereElement;
+  void MirrorVisibility(bool visible) {
+    if (mirror_ != nullptr) mirror_->SetVisible(mirrorIndex_, visible);
+  }
+
   YORB::Ulka::Engine::Math::Vector searchPosition_{0.0f, 0.0f, 0.0f, 1.0f};
+  TargetSearchMirror* mirror_ = nullptr;
+  std::size_t mirrorIndex_ = 0;
 };
 
 }  // namespace Application::Main::Element

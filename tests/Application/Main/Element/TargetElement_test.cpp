@@ -16,6 +16,7 @@
 #include "Application/Main/Element/CameraElement.h"
 #include "Application/Main/Element/ElementId.h"
 #include "Application/Main/Element/TalmereElementContainer.h"
+#include "Application/Main/Element/TargetSearchMirror.h"
 #include "Application/Main/Element/TargetableCharacter.h"
 #include "Application/Misc/SystemConfig.h"
 #include "Component/source/Tovi/Input/CommandParameter.h"
@@ -321,6 +322,161 @@ TEST_F(TargetTest, PickBestFollowsThePlainSelectionRule) {
   RejectingInfo info(50.0f, 1.0f / 6.0f);
   EXPECT_EQ(nullptr, container_.GetFactory().PickBest(Vector{0, 0, 0, 1}, 0xFFFF0u, info, 0.5f))
       << "a searcher not in the character map";
+}
+
+// The same character with its bases the other way round: its element part
+// goes first, so the factory lets its search entry go before the character
+// part does (the other order lets the character leave first).
+class ReversedCharacter : public TargetableCharacter, public TalmereElement {
+ public:
+  using TalmereElement::TalmereElement;
+  using TargetableCharacter::SetSearchPosition;
+  TargetableCharacter* AsTargetable() override { return this; }
+  float GetFacingAngle() const override { return 0.0f; }
+  float HitTestScreen(const Vector&, const CameraElement&) const override { return -1.0f; }
+};
+
+// Odd ids make the reversed kind.
+TalmereElement* CreateEitherKind(std::uint32_t id, Scene::SceneModuleInterface* sender,
+                                 TalmereElementContainer* container, ScriptClient* scripts) {
+  if ((id & 1u) != 0) return new ReversedCharacter(id, sender, container, scripts);
+  return CreatePlaced(id, sender, container, scripts);
+}
+
+void MoveTo(TalmereElement* element, const Vector& place) {
+  if (auto* placed = dynamic_cast<PlacedCharacter*>(element)) placed->SetSearchPosition(place);
+  if (auto* reversed = dynamic_cast<ReversedCharacter*>(element)) reversed->SetSearchPosition(place);
+}
+
+bool SameBits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The searches' copy against the characters themselves: one entry per
+// character of the map that offers a place, in id order, with the same
+// place (to the bit) and visibility, and the lanes past the last entry
+// empty and hidden.
+::testing::AssertionResult MirrorMatches(const ElementFactory& factory) {
+  const TargetSearchMirror& mirror = factory.GetSearchMirror();
+  std::size_t index = 0;
+  for (const auto& [id, element] : factory.GetCharacters()) {
+    const TargetableCharacter* character = element->AsTargetable();
+    if (character == nullptr) continue;
+    if (index >= mirror.Size()) return ::testing::AssertionFailure() << "no entry for " << std::hex << id;
+    const TargetSearchMirror::Entry& entry = mirror.EntryAt(index);
+    if (entry.id != id || entry.element != element || entry.character != character)
+      return ::testing::AssertionFailure() << "entry " << index << " is not " << std::hex << id;
+    const Vector a = mirror.PositionAt(index);
+    const Vector b = character->GetSearchPosition();
+    if (!SameBits(a.x, b.x) || !SameBits(a.y, b.y) || !SameBits(a.z, b.z))
+      return ::testing::AssertionFailure() << "entry " << index << " has another place";
+    if (mirror.IsVisibleAt(index) != element->IsVisible())
+      return ::testing::AssertionFailure() << "entry " << index << " has another visibility";
+    ++index;
+  }
+  if (index != mirror.Size())
+    return ::testing::AssertionFailure() << mirror.Size() - index << " entries too many";
+  const auto& lanes = mirror.GetLanes();
+  if (lanes.size() != (index + TargetSearchMirror::kLanes - 1) / TargetSearchMirror::kLanes)
+    return ::testing::AssertionFailure() << lanes.size() << " lane groups for " << index << " entries";
+  for (std::size_t at = index; at < lanes.size() * TargetSearchMirror::kLanes; ++at) {
+    const Vector p = mirror.PositionAt(at);
+    if (mirror.IsVisibleAt(at) || p.x != 0.0f || p.y != 0.0f || p.z != 0.0f)
+      return ::testing::AssertionFailure() << "lane " << at << " past the end is not empty";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Characters come (at any place of the id order, across the groups' edges),
+// move, hide, show and go (from the middle too, either part first), in a
+// seeded random order: after every step the searches' copy matches the
+// characters, and now and then the pick matches the plain reference.
+TEST_F(TargetTest, TheSearchCopyFollowsEveryChange) {
+  container_.GetFactory().SetCreator(ElementKind::kChara, &CreateEitherKind);
+  // Server ids (outside the pools) below the player's, picked at random so
+  // that new characters land anywhere in the order.
+  constexpr std::uint32_t kFirstServerId = 0x10000000;
+  constexpr std::uint32_t kServerIds = 40;
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> x(-15.0f, 15.0f);
+  std::uniform_real_distribution<float> z(-10.0f, 60.0f);
+  std::vector<std::uint32_t> present;
+  const auto pick = [&](const std::vector<std::uint32_t>& ids) { return ids[random() % ids.size()]; };
+  ASSERT_TRUE(MirrorMatches(container_.GetFactory()));
+  for (int step = 0; step < 600; ++step) {
+    const unsigned operation = present.empty() ? 0 : random() % 5;
+    if (operation == 0 && present.size() < kServerIds) {  // a character comes
+      std::uint32_t id = 0;
+      do {
+        id = kFirstServerId + static_cast<std::uint32_t>(random() % kServerIds);
+      } while (std::find(present.begin(), present.end(), id) != present.end());
+      TalmereElement* element = container_.CreateElementWithId(ElementKind::kChara, id);
+      ASSERT_NE(nullptr, element);
+      MoveTo(element, Vector{x(random), 0.0f, z(random), 1.0f});
+      element->SetVisible(random() % 3 != 0);
+      present.push_back(id);
+    } else if (operation == 1) {  // one goes
+      const std::uint32_t id = pick(present);
+      container_.DeleteElement(id);
+      std::erase(present, id);
+    } else if (operation == 2) {  // one moves
+      MoveTo(container_.FindElement(pick(present)), Vector{x(random), 0.0f, z(random), 1.0f});
+    } else if (!present.empty()) {  // one hides or shows
+      TalmereElement* element = container_.FindElement(pick(present));
+      element->SetVisible(!element->IsVisible());
+    }
+    ASSERT_TRUE(MirrorMatches(container_.GetFactory())) << "after step " << step;
+    if (step % 25 != 0) continue;
+    std::vector<PlacedCharacter*> spots;
+    for (const auto& [id, element] : container_.GetFactory().GetCharacters()) {
+      if (auto* placed = dynamic_cast<PlacedCharacter*>(element); placed != nullptr && placed != player_)
+        spots.push_back(placed);
+    }
+    // The reversed ones all face +z but take no part in the reference: out
+    // of the way, behind the player.
+    for (const std::uint32_t id : present) {
+      if ((id & 1u) != 0) MoveTo(container_.FindElement(id), Vector{0.0f, 0.0f, -5.0f, 1.0f});
+    }
+    RejectingInfo info(50.0f, 1.0f / 6.0f);
+    const int expected = ReferencePickBest(spots, *player_, info, 0.5);
+    EXPECT_EQ(expected < 0 ? nullptr : spots[static_cast<std::size_t>(expected)],
+              container_.GetFactory().PickBest(player_->GetSearchPosition(), player_->GetId(), info, 0.5f))
+        << "after step " << step;
+  }
+  for (const std::uint32_t id : present) container_.DeleteElement(id);
+  EXPECT_TRUE(MirrorMatches(container_.GetFactory()));
+}
+
+// A character outliving the copy it was in stops writing into it; one that
+// goes first leaves it, and the entries after it move up.
+TEST(TargetSearchMirrorTest, EitherSideMayGoFirst) {
+  PlacedCharacter first(0x10u, nullptr, nullptr, nullptr);
+  PlacedCharacter last(0x30u, nullptr, nullptr, nullptr);
+  {
+    TargetSearchMirror mirror;
+    mirror.Insert(0, {first.GetId(), &first, &first});
+    mirror.Insert(1, {last.GetId(), &last, &last});
+    {
+      PlacedCharacter middle(0x20u, nullptr, nullptr, nullptr);
+      middle.SetVisible(true);
+      middle.SetSearchPosition(Vector{2.0f, 0.0f, 2.0f, 1.0f});
+      mirror.Insert(1, {middle.GetId(), &middle, &middle});
+      EXPECT_TRUE(mirror.IsVisibleAt(1));
+      EXPECT_EQ(2.0f, mirror.PositionAt(1).x);
+    }
+    ASSERT_EQ(2u, mirror.Size());
+    EXPECT_EQ(&last, mirror.EntryAt(1).element);
+    last.SetSearchPosition(Vector{3.0f, 0.0f, 3.0f, 1.0f});
+    last.SetVisible(true);
+    EXPECT_EQ(3.0f, mirror.PositionAt(1).x) << "the moved-up entry is still the character's";
+    EXPECT_TRUE(mirror.IsVisibleAt(1));
+    EXPECT_FALSE(mirror.IsVisibleAt(2)) << "the freed lane";
+  }
+  // The copy is gone: these reach nothing (the sanitizer build would see a
+  // write into freed memory).
+  first.SetSearchPosition(Vector{1.0f, 0.0f, 1.0f, 1.0f});
+  last.SetVisible(false);
+  EXPECT_EQ(1.0f, first.GetSearchPosition().x);
 }
 
 TEST_F(TargetTest, DirectionCommandsStepAcrossTheScreenAndWrap) {
