@@ -40,6 +40,18 @@ constexpr std::string_view kContainerWait = "TalmereCommands.LogControlWait0";
 constexpr std::string_view kClearAction = "Clear";
 constexpr float kMillisecondsPerSecond = 1000.0f;
 
+// The texts the host manages: a leading "@" is a reference the host
+// resolves, asked for again whenever the control refreshes.
+constexpr std::array<std::string_view, LogControl::kManagedTextCount> kManagedTexts = {
+    "LogFormat", "LogFormat2", "IndentHasName", "IndentNoName", "SignalText"};
+
+int ManagedTextIndex(std::string_view name) {
+  for (std::size_t i = 0; i < kManagedTexts.size(); ++i) {
+    if (kManagedTexts[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // The control's values as markup, styles and code name them, in table
 // order; the id is the position in kValueNames.
 constexpr std::array<std::string_view, 13> kValueNames = {
@@ -161,19 +173,54 @@ bool LogControl::SetValueText(std::int32_t id, const Utf8String& text, ::Tovi::V
 }
 
 bool LogControl::SetLogProperty(std::string_view name, std::string_view text) {
-  // The texts the host manages: an "@" reference is replaced by the host's
-  // answer (empty while the string waits; the host writes the text by name
-  // once it is there).
-  std::string answer;
-  if (text.starts_with('@') && (name == "LogFormat" || name == "LogFormat2" || name == "SignalText" ||
-                                name == "IndentHasName" || name == "IndentNoName")) {
-    if (::Tovi::ToviInterface* host = ::Tovi::ToviInterface::GetInstance()) {
-      const Utf8String resolved = host->ResolveText(Utf8String(std::string(text).c_str()),
-                                                    Utf8String(std::string(name).c_str()), *this);
-      answer.assign(resolved.GetBuffer(), resolved.GetByteLength());
-      text = answer;
-    }
+  const int managed = ManagedTextIndex(name);
+  if (managed < 0) return StoreLogProperty(name, text);
+  // A reference is kept for the refresh; a plain text written replaces it.
+  std::string& reference = references_[static_cast<std::size_t>(managed)];
+  if (!text.starts_with('@')) {
+    reference.clear();
+    return StoreLogProperty(name, text);
   }
+  reference = text;
+  return ResolveAndStore(name, reference);
+}
+
+bool LogControl::ResolveAndStore(std::string_view name, const std::string& reference) {
+  // The host's answer (empty while the string waits; the host writes the
+  // text by name once it is there).
+  std::string answer = reference;
+  if (::Tovi::ToviInterface* host = ::Tovi::ToviInterface::GetInstance()) {
+    const Utf8String resolved =
+        host->ResolveText(Utf8String(reference.c_str()), Utf8String(std::string(name).c_str()), *this);
+    answer.assign(resolved.GetBuffer(), resolved.GetByteLength());
+  }
+  return StoreLogProperty(name, answer);
+}
+
+void LogControl::SetValueFromString(const Utf8String& property, const Utf8String& text) {
+  const std::string_view name(property.GetBuffer(), property.GetByteLength());
+  if (ManagedTextIndex(name) < 0) {
+    ::Tovi::Controls::TextBox::SetValueFromString(property, text);
+    return;
+  }
+  // The host delivers a reference's text: stored, the reference kept.
+  StoreLogProperty(name, std::string_view(text.GetBuffer(), text.GetByteLength()));
+}
+
+void LogControl::OnLayoutScaleChanged() {
+  TextBox::OnLayoutScaleChanged();
+  RefreshTextReferences();
+}
+
+void LogControl::RefreshTextReferences() {
+  for (std::size_t i = 0; i < kManagedTexts.size(); ++i) {
+    // A copy: the store may be asked to replace the reference.
+    const std::string reference = references_[i];
+    if (!reference.empty()) ResolveAndStore(kManagedTexts[i], reference);
+  }
+}
+
+bool LogControl::StoreLogProperty(std::string_view name, std::string_view text) {
   if (name == "LinesPerSec") {
     linesPerSecond_ = ReadFloat(text);
   } else if (name == "LinesPerSecHi") {
@@ -245,7 +292,9 @@ void LogControl::OnTimer(int) {
 }
 
 void LogControl::Tick() {
-  if (destroying_) return;
+  // Nothing while the control is not shown in the desktop's tree (outside
+  // one, or it or a parent hidden): its log waits, unread, until it is.
+  if (destroying_ || !IsVisible()) return;
   if (indentChanged_) {
     indentChanged_ = false;
     document_->SetIndents(indentWithName_, indentWithoutName_);

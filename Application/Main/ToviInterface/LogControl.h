@@ -76,13 +76,28 @@ class LogControl : private LogControlStart,
   // empty for another name.
   std::string GetLogProperty(std::string_view name) const;
 
+  // How many of the values are texts the host manages ("LogFormat",
+  // "LogFormat2", "IndentHasName", "IndentNoName", "SignalText"): written
+  // with a leading "@", the reference is resolved through the host and
+  // kept, and every refresh resolves it again.
+  static constexpr std::size_t kManagedTextCount = 5;
+
   // The same values through the toolkit's table (markup, styles, code by
   // name); `id` is the value's place in the list above.
   bool GetValueText(std::int32_t id, Yorb::Misc::Utf8String& out) const;
   bool SetValueText(std::int32_t id, const Yorb::Misc::Utf8String& text, ::Tovi::ValueSource source);
 
-  // One frame of the control (the timer runs it on every toolkit frame).
+  // One frame of the control (the timer runs it on every toolkit frame);
+  // nothing while the control is not visible in the desktop's tree.
   void Tick();
+  // The refresh (a new layout scale, the host's refresh of the tree): the
+  // text box's own, then the managed texts' references resolved again.
+  void OnLayoutScaleChanged() override;
+  // The host's delivery of a waiting reference's text, by name: a managed
+  // text keeps its reference.
+  using ::Tovi::Controls::TextBox::SetValueFromString;
+  void SetValueFromString(const Yorb::Misc::Utf8String& property,
+                          const Yorb::Misc::Utf8String& text) override;
   // Releases one wait for the key press numbered `parameter`; true when
   // something waited.
   bool AcknowledgeOnce(std::int32_t parameter);
@@ -133,6 +148,10 @@ class LogControl : private LogControlStart,
  private:
   // `services`, or the owned ones when it is null.
   LogControl(std::unique_ptr<LogControlServices> owned, LogControlServices* services);
+  // Stores a value's text as it stands.
+  bool StoreLogProperty(std::string_view name, std::string_view text);
+  bool ResolveAndStore(std::string_view name, const std::string& reference);
+  void RefreshTextReferences();
   void OnTimer(int userData);
   void FollowStep();
   void AfterChange();
@@ -161,6 +180,8 @@ class LogControl : private LogControlStart,
   std::string action_;
   std::string talker_;
   bool keyWait_ = true;
+  // The managed texts' "@" references (empty: the text was written plain).
+  std::array<std::string, kManagedTextCount> references_;
 
   float indentWithName_ = 0.0f;
   float indentWithoutName_ = 0.0f;

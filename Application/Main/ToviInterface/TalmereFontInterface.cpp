@@ -5,10 +5,13 @@
 #include <cstring>
 #include <limits>
 
+#include "Application/Main/ToviInterface/LinePacing.h"
 #include "Application/Main/ToviInterface/TalmereFontAttribute.h"
 #include "Application/Main/ToviInterface/TextWrap.h"
 #include "Component/source/Font/BitmapFont.h"
 #include "Component/source/Font/FontModule.h"
+#include "Component/source/Font/SaturatingMetric.h"
+#include "Component/source/Text/MacroCode.h"
 #include "Component/source/Tovi/Media/LineRecord.h"
 
 namespace Application::Main::ToviInterface {
@@ -360,7 +363,43 @@ void TalmereFontInterface::Layout(::Tovi::Size& size, const Yorb::Misc::Utf8Stri
     }
     height = total;
   }
+  MarkPacing(bytes, length, base, lines, first);
   size = ::Tovi::Size{widest, height};
+}
+
+void TalmereFontInterface::MarkPacing(const unsigned char* bytes, std::int32_t length,
+                                      const TalmereFontAttribute* base,
+                                      std::vector<::Tovi::Media::LineRecord>& lines, std::size_t first) {
+  // Chat and most texts hold no code at all: one search for the start byte.
+  if (first == lines.size() || length <= 0 ||
+      std::memchr(bytes, Component::Text::MacroCode::kMacroStart, static_cast<std::size_t>(length)) ==
+          nullptr) {
+    return;
+  }
+  if (pacing_ == nullptr) {
+    pacing_ = std::make_unique<LinePacingReader>();
+  }
+  // A code belongs to the line its first byte lies in (a value byte may be
+  // a space, where the break can fall); codes past the last line (cut by
+  // the height limit) wait for the layout of the rest.
+  std::size_t line = first;
+  pacing_->Read(bytes, length, [&](std::int32_t offset, std::int32_t wait, std::int32_t keys) {
+    while (line < lines.size() && offset >= lines[line].byteStart + lines[line].byteLength) {
+      ++line;
+    }
+    if (line == lines.size() || offset < lines[line].byteStart) {
+      return;
+    }
+    ::Tovi::Media::LineRecord& record = lines[line];
+    auto* attribute = dynamic_cast<TalmereFontAttribute*>(record.attribute.GetTyped());
+    if (attribute == nullptr) {
+      // A line that carries marks always has an attribute to carry them.
+      attribute = base != nullptr ? base->MakeLineAttribute() : new TalmereFontAttribute();
+      record.attribute.Reset(attribute);
+    }
+    attribute->waitMilliseconds = Component::Font::SaturatingAdd(attribute->waitMilliseconds, wait);
+    attribute->signals = Component::Font::SaturatingAdd(attribute->signals, keys);
+  });
 }
 
 float TalmereFontInterface::MeasureWidth(const Yorb::Misc::Utf8String& text, std::int32_t count,

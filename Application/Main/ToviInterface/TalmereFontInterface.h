@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct FontDescription {
 // bytes at a time and gives the greedy loop's lines. Without a font (or
 // before its data is ready) text measures 8 units a byte with a 16-unit line
 // height, and layout makes no line and a zero size.
+class LinePacingReader;
+class TalmereFontAttribute;
+
 class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
  public:
   static constexpr float kFallbackAdvance = 8.0f;
@@ -49,7 +53,9 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
   // carries a copy of the base attribute's parameters when the base
   // attribute is the host's own. A positive `maxHeight` stops the layout at
   // the line whose height would take the total to it (that line is kept,
-  // its height is not counted).
+  // its height is not counted). A line holding wait or key codes carries
+  // their sum and count in its attribute (made for it when the base
+  // attribute is not the host's).
   void Layout(::Tovi::Size& size, const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
               const std::vector<float>& widths, float maxHeight, const ::Tovi::Media::TextFormat& format,
               ::Tovi::FontAttribute* initialAttribute,
@@ -73,6 +79,9 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
   // textures made by the module's texture maker); false until then.
   bool Prepare();
   float AdvanceAt(const unsigned char* bytes, std::int32_t at, std::int32_t length, std::int32_t& next) const;
+  // Gives the lines from `first` on the wait and key codes of their bytes.
+  void MarkPacing(const unsigned char* bytes, std::int32_t length, const TalmereFontAttribute* base,
+                  std::vector<::Tovi::Media::LineRecord>& lines, std::size_t first);
   bool NoLimitReached(const std::vector<float>& widths, std::int32_t length) const;
   template <class Emit>
   void WrapAtBreaks(const unsigned char* bytes, std::int32_t length, const Emit& emit) const;
@@ -86,6 +95,8 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
   // The widest advance below U+0100 (of a one-byte text's characters).
   float widestAdvance_ = 0.0f;
   float lineHeight_ = 0.0f;
+  // Made for the first text that holds a code.
+  std::unique_ptr<LinePacingReader> pacing_;
 };
 
 }  // namespace Application::Main::ToviInterface

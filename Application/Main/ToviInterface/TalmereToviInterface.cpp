@@ -273,7 +273,8 @@ Yorb::Misc::Utf8String TalmereToviInterface::ResolveText(const Yorb::Misc::Utf8S
   if (services_.strings == nullptr) {
     return text;
   }
-  services_.strings->CancelAll(&element);
+  // Only this property's waiting reference is replaced: an element with
+  // several managed texts (the log control has five) gets each of them.
   return services_.strings->RequestText(text, propertyName, &element);
 }
 

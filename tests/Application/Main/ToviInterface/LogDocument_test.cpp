@@ -110,6 +110,86 @@ TEST_F(LogDocumentTest, CategoriesChooseTheEntries) {
   }
 }
 
+// Each display line as the view keeps it.
+struct DisplayLine {
+  std::int32_t start;
+  std::int32_t length;
+  float width;
+  float top;
+  std::string text;
+  bool operator==(const DisplayLine&) const = default;
+};
+
+std::vector<DisplayLine> DisplayLines(LogView& view) {
+  std::vector<DisplayLine> out;
+  for (std::uint32_t i = 0; i < view.wrap->GetLineCount(); ++i) {
+    const Yorb::Misc::Utf8String text = view.wrap->GetLineText(i);
+    out.push_back(DisplayLine{view.wrap->GetLineStart(i), view.wrap->GetLineLength(i),
+                              view.wrap->GetLineWidth(i), view.wrap->GetLineTop(i),
+                              std::string(text.GetBuffer(), text.GetByteLength())});
+  }
+  return out;
+}
+
+TEST_F(LogDocumentTest, EntriesAppendedAsTheyArriveWrapAsOneFullWrapOfThemAll) {
+  // Named and unnamed entries (their width lists differ by the indents), a
+  // word wider than a line and an empty text, arriving in three rounds: each
+  // update wraps only the entries it appends.
+  const std::vector<std::vector<std::pair<std::string, std::string>>> rounds = {
+      {{"Ann", "aa bbbb cc"}, {"", "dddd eeee ffff gg"}},
+      {{"Bob", "incomprehensibly"}, {"", ""}, {"Cy", "h i j k l m n o p"}},
+      {{"", "qqqq"}, {"Dee", "rr ss tt uu vv ww"}},
+  };
+  LogView appended;
+  appended.control.keyWait = false;
+  appended.document->SetIndents(50.0f, 25.0f);
+  appended.document->AttachLogModule(&log);
+  for (const auto& round : rounds) {
+    for (const auto& [name, text] : round) log.Add(0, name, text);
+    appended.document->Update(0, 100);
+  }
+  const std::vector<DisplayLine> lines = DisplayLines(appended);
+  ASSERT_GT(lines.size(), 10u);
+
+  // Each entry as the font wraps it alone, at its first line's width (8
+  // under the wrap width) and its continuation lines' (the indent, a
+  // percentage of the line height, off as well), one after the other.
+  std::vector<DisplayLine> reference;
+  ::Application::Main::ToviInterface::Test::PacingFont font;
+  const ::Tovi::Media::TextFormat format = appended.wrap->GetTextFormat();
+  const float wrapWidth = appended.wrap->GetLayoutWidth() - 8.0f;
+  std::int32_t start = 0;
+  float top = 0.0f;
+  for (const FakeLog::Entry& entry : log.entries) {
+    const float indent = (entry.name.empty() ? 25.0f : 50.0f) * appended.control.lineHeight / 100.0f;
+    const std::string text = FormatLogEntry(entry.name, entry.text, entry.kind, "", "");
+    ::Tovi::Size size{};
+    std::int32_t count = -1;
+    std::vector<::Tovi::Media::LineRecord> records;
+    font.Layout(size, Yorb::Misc::Utf8String(text.c_str()), count, {wrapWidth, wrapWidth - indent}, 0.0f,
+                format, nullptr, records);
+    for (const auto& record : records) {
+      if (record.byteLength == 0) continue;
+      reference.push_back(DisplayLine{start, record.characterCount, record.width, top,
+                                      text.substr(static_cast<std::size_t>(record.byteStart),
+                                                  static_cast<std::size_t>(record.byteLength))});
+      start += record.characterCount;
+      top += record.height;
+    }
+  }
+  EXPECT_EQ(lines, reference);
+
+  // The same log wrapped at once, and the same view wrapped again whole.
+  LogView whole;
+  whole.control.keyWait = false;
+  whole.document->SetIndents(50.0f, 25.0f);
+  whole.document->AttachLogModule(&log);
+  whole.document->Update(0, 100);
+  EXPECT_EQ(DisplayLines(whole), lines);
+  appended.document->RequestRebuild();
+  EXPECT_EQ(DisplayLines(appended), lines);
+}
+
 TEST_F(LogDocumentTest, ClearHidesWhatExistedAlsoAfterARebuild) {
   LogView view;
   log.Add(0, "", "old one");

@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "Application/Main/ToviInterface/LogAttribute.h"
 #include "Application/Main/ToviInterface/TalmereFontAttribute.h"
+#include "Component/source/Font/BitmapFont.h"
 #include "Component/source/Font/FontModule.h"
 #include "Component/source/Font/FontTestSupport.h"
+#include "Component/source/Font/TextLayoutRequest.h"
+#include "Component/source/Text/MacroCode.h"
+#include "Component/source/Text/MacroDecoder.h"
 #include "Component/source/Tovi/Media/LineRecord.h"
 #include "Component/source/Tovi/Media/TextFormat.h"
 
@@ -120,6 +125,94 @@ TEST_F(TalmereFontInterfaceTest, HostAttributeIsCopiedIntoEveryLine) {
     EXPECT_EQ(attribute->parameters.flags, 8u);
     EXPECT_FLOAT_EQ(attribute->parameters.textColour[0], 0.25f);
   }
+}
+
+// Encoded text: a wait code of `milliseconds` (0 is a page break) and a
+// key code.
+std::string Wait(std::int32_t milliseconds) {
+  Yorb::Misc::Utf8String out;
+  Component::Text::MacroDecoder::WriteIntegerMacro(out, Component::Text::MacroCode::kWait, milliseconds);
+  return std::string(out.GetBuffer(), out.GetByteLength());
+}
+std::string Key() {
+  Yorb::Misc::Utf8String out;
+  Component::Text::MacroDecoder::WriteMacro(out, Component::Text::MacroCode::kKey);
+  return std::string(out.GetBuffer(), out.GetByteLength());
+}
+
+struct Marks {
+  std::int32_t wait = 0;
+  std::int32_t signals = 0;
+  bool operator==(const Marks&) const = default;
+};
+
+Marks MarksOf(const LineRecord& line) {
+  const auto* attribute = dynamic_cast<const TalmereFontAttribute*>(line.attribute.GetTyped());
+  return attribute == nullptr ? Marks{} : Marks{attribute->waitMilliseconds, attribute->signals};
+}
+
+TEST_F(TalmereFontInterfaceTest, LinesCarryTheirWaitsAndKeyPressesAsTheFontsMeasureCountsThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<Marks> expected;
+  };
+  const Case cases[] = {
+      {"a wait a line",
+       "aaaa" + Wait(1500) + "\nbbbb" + Wait(200) + " cc" + Wait(300) + "\ndd",
+       {{1500, 0}, {500, 0}, {0, 0}}},
+      {"page breaks and keys",
+       Wait(0) + "one" + Key() + "\n" + Key() + "two" + Wait(0) + Key(),
+       {{0, 2}, {0, 3}}},
+      {"waits and keys on one line", "x" + Wait(40) + Key() + Wait(2) + Wait(0), {{42, 2}}},
+      {"the sum saturates", "x" + Wait(0x7FFFFFFF) + Wait(0x7FFFFFFF) + "\ny", {{0x7FFFFFFF, 0}, {0, 0}}},
+      {"a code cut short ends the count", "x" + Key() + Wait(500).substr(0, 3), {{0, 1}}},
+      {"no codes", "plain chat\nlines", {{0, 0}, {0, 0}}},
+  };
+  auto* module = static_cast<Component::Font::BitmapFont*>(const_cast<void*>(font_->GetNativeFont()));
+  for (const Case& c : cases) {
+    const auto lines = Lay(c.text, {});
+    ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(MarksOf(lines[i]), c.expected[i]) << c.name << " line " << i;
+      // The font's own measure of the line's bytes counts the same.
+      const std::string bytes = c.text.substr(static_cast<std::size_t>(lines[i].byteStart),
+                                              static_cast<std::size_t>(lines[i].byteLength));
+      Component::Font::TextLayoutRequest request;
+      if (module->LayoutMarkup(bytes.c_str(), request, nullptr) >= 0) {
+        EXPECT_EQ(MarksOf(lines[i]), (Marks{request.wait, request.keys})) << c.name << " line " << i;
+      }
+    }
+  }
+}
+
+TEST_F(TalmereFontInterfaceTest, MarkedLinesGetAnAttributeOfTheBasesKind) {
+  // Without a base attribute only the line with marks carries one.
+  const auto plain = Lay("aaaa\nbb" + Wait(700) + "\ncc", {});
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(plain[0].attribute.GetTyped(), nullptr);
+  EXPECT_EQ(MarksOf(plain[1]), (Marks{700, 0}));
+  EXPECT_EQ(plain[2].attribute.GetTyped(), nullptr);
+
+  // A log line's lines are log lines, the marks on the one that holds them.
+  LogAttribute base;
+  base.waitMilliseconds = 9;
+  base.signals = 9;
+  const auto logged = Lay("aaaa" + Key() + "\nbb", {}, 0.0f, &base);
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_NE(dynamic_cast<const LogAttribute*>(logged[0].attribute.GetTyped()), nullptr);
+  EXPECT_EQ(MarksOf(logged[0]), (Marks{0, 1}));
+  EXPECT_EQ(MarksOf(logged[1]), (Marks{0, 0}));
+
+  // A code whose value byte is a space, where the break falls inside it,
+  // counts on the line it starts in.
+  const std::string split = "aaaa" + Wait(31) + "bbbb";
+  ASSERT_EQ(split[split.find('\x03') - 1], ' ');
+  const auto broken = Lay(split, {Width("aaaa") + 1.0f});
+  ASSERT_EQ(broken.size(), 2u);
+  EXPECT_LT(broken[1].byteStart, static_cast<std::int32_t>(split.find('\x03')) + 1);
+  EXPECT_EQ(MarksOf(broken[0]), (Marks{31, 0}));
+  EXPECT_EQ(MarksOf(broken[1]), (Marks{0, 0}));
 }
 
 TEST_F(TalmereFontInterfaceTest, OneByteScanMakesTheGreedyLoopsLines) {
