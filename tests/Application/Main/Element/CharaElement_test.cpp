@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -395,6 +396,70 @@ TEST_F(CharaTest, PushTriggersFollowEveryChangeOfPlaceFacingAndZone) {
     step.change(*chara, *player, *container_);
     chara->Update();
     EXPECT_EQ(step.reports, log.lines) << step.what;
+  }
+}
+
+// The subject is the input target of the moment when it is a character:
+// the controlled character before the active element, nobody for another
+// kind of element, and never one that was deleted (the container forgets
+// it as it goes; a character made afterwards may take its memory).
+TEST_F(CharaTest, PushTriggersTestTheInputCharacterOfTheMoment) {
+  CharaElement* chara = Make(MakeId(1, 9));
+  ScriptLog log;
+  chara->SetScriptEvents(&log);
+  chara->SetPushTriggerCircle("door", 5.0f, 1.0f);
+  const std::uint32_t idA = MakeId(1, 10);
+  const std::uint32_t idB = MakeId(1, 11);
+  const std::uint32_t idC = MakeId(1, 12);
+  Make(idA)->SetPosition({0.0f, 0.0f, 3.0f, 1.0f});
+  Make(idB)->SetPosition({0.0f, 0.0f, 4.0f, 1.0f});
+  TalmereElement* camera = container_->CreateElementWithId(ElementKind::kCamera, MakeId(0, 20));
+  ASSERT_NE(camera, nullptr);
+  const auto find = [this](std::uint32_t id) {
+    return static_cast<CharaElement*>(container_->FindElement(id));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> reports;
+    std::uint32_t subject;  // the input character's id afterwards (0: none)
+  };
+  const Step steps[] = {
+      {"the active character, inside", [&] { container_->SetActiveElement(find(idA)); }, {"enter door"}, idA},
+      {"another kind of element active", [&] { container_->SetActiveElement(camera); }, {"leave door"}, 0},
+      {"another character active", [&] { container_->SetActiveElement(find(idB)); }, {"enter door"}, idB},
+      {"the controlled character comes first",
+       [&] {
+         container_->SetControlledCharacter(idA);
+         find(idA)->SetPosition({0.0f, 0.0f, -8.0f, 1.0f});
+       },
+       {"leave door"},
+       idA},
+      {"the controlled character deleted: the active one again",
+       [&] { container_->DeleteElement(idA); },
+       {"enter door"},
+       idB},
+      {"the active character deleted", [&] { container_->DeleteElement(idB); }, {"leave door"}, 0},
+      {"a new character where the last one stood",
+       [&] {
+         CharaElement* c = Make(idC);
+         c->SetPosition({0.0f, 0.0f, 4.0f, 1.0f});
+         container_->SetActiveElement(c);
+       },
+       {"enter door"},
+       idC},
+      {"the network module attached: no controlled character, the active one stays",
+       [&] { container_->SetNetworkModule(nullptr); },
+       {},
+       idC},
+  };
+  for (const Step& step : steps) {
+    log.lines.clear();
+    step.change();
+    chara->Update();
+    EXPECT_EQ(step.reports, log.lines) << step.what;
+    const RelativeElement* expected = step.subject != 0 ? find(step.subject) : nullptr;
+    EXPECT_EQ(expected, container_->GetInputCharacter()) << step.what;
   }
 }
 
