@@ -49,6 +49,8 @@ class ScriptLog : public CharaScriptEvents {
     lines.push_back("removed " + std::to_string(id) + " " + std::string(name));
   }
   void OnMapObjectValue(std::uint32_t value) override { lines.push_back("value " + std::to_string(value)); }
+  void OnReloadStarted() override { lines.push_back("reload+"); }
+  void OnReloadFinished() override { lines.push_back("reload-"); }
   std::vector<std::string> lines;
 };
 
@@ -582,6 +584,69 @@ TEST_F(CharaTest, TheStateWatchReportsTheActorsStateChanges) {
   }
   EXPECT_TRUE(chara->TestState(0) == false);
   EXPECT_EQ((std::vector<std::string>{"state+ 1", "state- 1"}), log.lines);
+}
+
+// An update with nothing to do skips its checks, so every change that
+// gives it work must wake it: each change below comes after idle ticks and
+// is taken by the next one.
+TEST_F(CharaTest, EveryChangeThatGivesTheUpdateWorkIsTakenAfterIdleTicks) {
+  const std::uint32_t id = MakeId(1, 14);
+  CharaElement* chara = Make(id);
+  ScriptLog log;
+  chara->SetScriptEvents(&log);
+  chara->SetStateWatch(0, true);
+  struct Step {
+    const char* what;
+    std::function<void(CharaElement&)> change;
+    std::vector<std::uint16_t> events;
+    std::vector<std::string> reports;
+    bool idleFirst = true;
+  };
+  const std::uint8_t stateZero = 0b001, stateOneToo = 0b011;
+  const Step steps[] = {
+      {"an appearance word", [](CharaElement& c) { c.SetAppearanceValue(5, 0x1234u); }, {Type(8)}, {}},
+      // The appearance asks every look-at to be sent again: the stop of
+      // both channels' default source.
+      {"the tick after the appearance", [](CharaElement&) {}, {Type(9), Type(9)}, {}, false},
+      {"a look-at request",
+       [](CharaElement& c) { c.LookAtPosition(0, 1.0f, 2.0f, 3.0f, 0); },
+       {Type(12), Type(12)},
+       {}},
+      {"the request cancelled", [](CharaElement& c) { c.CancelLookAt(0); }, {Type(9), Type(9)}, {}},
+      {"a watched state entered",
+       [&](CharaElement& c) { c.OnReceiveEvent(CharaElement::kActorStates, &stateZero, 1); },
+       {},
+       {"state+ 0"}},
+      {"an unwatched state entered",
+       [&](CharaElement& c) { c.OnReceiveEvent(CharaElement::kActorStates, &stateOneToo, 1); },
+       {},
+       {}},
+      {"the watch turned on for it", [](CharaElement& c) { c.SetStateWatch(1, true); }, {}, {"state+ 1"}},
+      {"a reload started", [](CharaElement& c) { c.StartReload(1); }, {}, {"reload+"}},
+  };
+  for (const Step& step : steps) {
+    for (int idle = 0; step.idleFirst && idle < 30; ++idle) chara->Update();
+    log.lines.clear();
+    step.change(*chara);
+    const std::size_t first = sender_.packets.size();
+    chara->Update();
+    std::vector<std::uint16_t> events;
+    for (const std::uint16_t type : TypesSince(first, id))
+      if (type != Type(CharaElement::kEventMoveInput)) events.push_back(type);
+    EXPECT_EQ(step.events, events) << step.what;
+    EXPECT_EQ(step.reports, log.lines) << step.what;
+  }
+  // A transfer (kind 2) runs its steps tick by tick to the end (event 37,
+  // phase 2).
+  for (int idle = 0; idle < 30; ++idle) chara->Update();
+  chara->ServerSetTransform({1.0f, 0.0f, 1.0f, 1.0f}, 0.5f, {0.0f, 0.0f, 0.0f, 1.0f}, 2, 0);
+  ASSERT_NE(CharaElement::kNoTransfer, chara->GetTransferKind());
+  for (int tick = 0; tick < 30 && chara->GetTransferKind() != CharaElement::kNoTransfer; ++tick)
+    chara->Update();
+  EXPECT_EQ(CharaElement::kNoTransfer, chara->GetTransferKind());
+  const std::vector<SentPacket> sequences = EventsOf(id, CharaElement::kEventSequence);
+  ASSERT_FALSE(sequences.empty());
+  EXPECT_EQ(CharaElement::kSequenceEnd, sequences.back().Word(0));
 }
 
 TEST_F(CharaTest, MoveInputIsSentEveryTickAndHalvedWhenWalking) {
