@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <typeinfo>
 
 #include "Application/Main/Element/BenchmarkElements.h"
 #include "Application/Main/Element/CharaScriptEvents.h"
@@ -138,6 +137,17 @@ void CharaElement::SetNamePlate(std::unique_ptr<NamePlateInterface> plate) {
 }
 
 void CharaElement::Update() {
+  // Most ticks only the places can have changed: everything else the
+  // update checks is behind one flag, raised by whatever can give it work.
+  if (pending_) UpdateBeforeTriggers();
+  UpdatePushTriggers();
+  if (pending_) UpdateAfterTriggers();
+  // Sent every tick: skipped outright where no actor can hear it.
+  if (GetSceneSender() != nullptr) SendEvent(kEventMoveInput, sentMove_.data(), sizeof sentMove_);
+  if (namePlate_ != nullptr) UpdateNamePlate();
+}
+
+void CharaElement::UpdateBeforeTriggers() {
   if ((flags_ & kFlagLookAtResend) != 0) {
     lookAt_.ClearCurrent();
     flags_ = static_cast<std::uint8_t>(flags_ & ~kFlagLookAtResend);
@@ -153,43 +163,28 @@ void CharaElement::Update() {
     CharaLookAt::Event event;
     if (lookAt_.Arbitrate(channel, event)) SendEvent(event.kind, event.bytes.data(), event.size);
   }
-  UpdatePushTriggers();
-  triggers_.ReportStates(script_);
-  if (reload_.active == 1) StepReload();
-  sentX_ = stickX_;
-  sentY_ = stickY_;
-  if (!IsRunMode()) {
-    sentX_ /= 2;
-    sentY_ /= 2;
-  }
-  // Sent every tick: skipped outright where no actor can hear it.
-  if (GetSceneSender() != nullptr) {
-    const std::int32_t move[2] = {sentX_, sentY_};
-    SendEvent(kEventMoveInput, move, sizeof move);
-  }
-  if (namePlate_ != nullptr) UpdateNamePlate();
 }
 
-const CharaElement* CharaElement::FindPushSubject() const {
-  TalmereElementContainer* container = GetContainer();
-  if (container == nullptr) return nullptr;
-  // The class is final, so its exact type decides; a cross-cast per
-  // character and tick cost more than the rest of the update.
-  const TalmereElement* target = container->GetInputTarget();
-  if (target == nullptr || target == this || typeid(*target) != typeid(CharaElement)) return nullptr;
-  return static_cast<const CharaElement*>(target);
+void CharaElement::UpdateAfterTriggers() {
+  triggers_.ReportStates(script_);
+  if (reload_.active == 1) StepReload();
+  // Whatever is left for the next tick keeps the flag up.
+  pending_ = (flags_ & kFlagLookAtResend) != 0 || appearanceDirty_ || transferKind_ != kNoTransfer ||
+             !lookAt_.IsSettled(0) || !lookAt_.IsSettled(1) || triggers_.HasStatesToReport() ||
+             reload_.active == 1;
 }
 
 void CharaElement::UpdatePushTriggers() {
   if (triggers_.IsQuiet()) return;
-  const CharaElement* subject = FindPushSubject();
-  CharaPushTriggers::Place subjectPlace;
-  if (subject != nullptr) {
-    const Position p = subject->GetPosition(true);
-    subjectPlace = {p[0], p[1], p[2]};
-  }
-  const Position own = GetPosition(true);
-  triggers_.Test(subject != nullptr ? &subjectPlace : nullptr, {own[0], own[1], own[2]}, *this, script_);
+  // The subject is the container's input character, kept there as the
+  // input target changes or goes; the places are read in place.
+  const TalmereElementContainer* container = GetContainer();
+  const RelativeElement* subject = container != nullptr ? container->GetInputCharacter() : nullptr;
+  Position subjectScratch;
+  Position ownScratch;
+  const Position* subjectPlace =
+      subject != nullptr && subject != this ? &subject->GetWorldPosition(subjectScratch) : nullptr;
+  triggers_.Test(subjectPlace, GetWorldPosition(ownScratch), *this, script_);
 }
 
 void CharaElement::UpdateNamePlate() {
@@ -260,7 +255,10 @@ void CharaElement::OnReceiveEvent(std::uint32_t kind, const void* payload, std::
         ProgressCommand(Read<std::uint32_t>(payload, size), Read<std::uint32_t>(payload, size, 4));
       break;
     case kActorStates:
-      if (payload != nullptr && size >= 1) triggers_.SetCurrentStates(Read<std::uint8_t>(payload, size));
+      if (payload != nullptr && size >= 1) {
+        triggers_.SetCurrentStates(Read<std::uint8_t>(payload, size));
+        pending_ = true;
+      }
       break;
     default:
       break;
@@ -304,14 +302,14 @@ void CharaElement::OnExecuted(Tovi::RoutedEventArgs& args) {
 void CharaElement::SetAppearanceValue(std::int32_t index, std::uint32_t value) {
   if (index < 0 || index > kLastAppearanceValue) return;
   appearance_.words[static_cast<std::size_t>(index)] = value;
-  appearanceDirty_ = true;
+  MarkAppearanceChanged();
 }
 
 void CharaElement::SetAppearanceFlag(bool on) {
   std::uint32_t& flags = appearance_.words[ActorAppearanceRecord::kFlagsWord];
   flags = on ? (flags | ActorAppearanceRecord::kFlagDisplayOption)
              : (flags & ~ActorAppearanceRecord::kFlagDisplayOption);
-  appearanceDirty_ = true;
+  MarkAppearanceChanged();
   const std::uint8_t value = on ? 1 : 0;
   SendEvent(kEventAppearanceFlag, &value, sizeof value);
 }
@@ -366,23 +364,28 @@ bool CharaElement::SendMenuFlag(std::uint8_t flag) {
 
 void CharaElement::LookAtCharacter(std::int32_t source, std::uint32_t target, float blend, bool alternate) {
   lookAt_.LookAtCharacter(source, GetId(), target, nullptr, blend, alternate);
+  pending_ = true;
 }
 
 void CharaElement::LookAtCharacterPart(std::int32_t source, std::uint32_t target, const char (&part)[16],
                                        float blend, bool alternate) {
   lookAt_.LookAtCharacter(source, GetId(), target, part, blend, alternate);
+  pending_ = true;
 }
 
 void CharaElement::LookAtPosition(std::int32_t source, float x, float y, float z, std::int32_t value) {
   lookAt_.LookAtPosition(source, x, y, z, value);
+  pending_ = true;
 }
 
 void CharaElement::LookAtDirection(std::int32_t source, float x, float y, std::int32_t value) {
   lookAt_.LookAtDirection(source, x, y, value);
+  pending_ = true;
 }
 
 void CharaElement::CancelLookAt(std::int32_t source) {
   lookAt_.Cancel(source);
+  pending_ = true;
 }
 
 void CharaElement::SetPushTriggerCircle(std::string_view name, float radius, float height) {
@@ -417,6 +420,7 @@ bool CharaElement::GetPushTrigger(std::int32_t slot, float& x, float& y, float& 
 
 void CharaElement::SetStateWatch(std::int32_t state, bool on) {
   triggers_.SetStateWatch(state, on);
+  pending_ = true;
 }
 
 bool CharaElement::TestState(std::int32_t state) const {
@@ -426,11 +430,20 @@ bool CharaElement::TestState(std::int32_t state) const {
 void CharaElement::SetStickInput(std::int32_t x, std::int32_t y) {
   stickX_ = x;
   stickY_ = y;
+  UpdateSentMove();
+}
+
+void CharaElement::UpdateSentMove() {
+  // Halved without the run bit; worked out as the stick or the mode
+  // changes, not every tick.
+  sentMove_ = IsRunMode() ? std::array<std::int32_t, 2>{stickX_, stickY_}
+                          : std::array<std::int32_t, 2>{stickX_ / 2, stickY_ / 2};
 }
 
 void CharaElement::ToggleMoveMode() {
   const bool wasRun = IsRunMode();
   flags_ = static_cast<std::uint8_t>(flags_ ^ kFlagRun);
+  UpdateSentMove();
   const std::uint32_t mode = wasRun ? kMoveModeWasRun : kMoveModeWasWalk;
   SendEvent(kEventMoveMode, &mode, sizeof mode);
 }
@@ -455,7 +468,7 @@ void CharaElement::SetAppearanceWord(int index, std::uint32_t value) {
   // The benchmark also writes the flags word.
   if (index < 0 || static_cast<std::size_t>(index) >= ActorAppearanceRecord::kWordCount) return;
   appearance_.words[static_cast<std::size_t>(index)] = value;
-  appearanceDirty_ = true;
+  MarkAppearanceChanged();
 }
 
 void CharaElement::SetStateValue(std::int32_t value) {

@@ -122,6 +122,7 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   static std::uint32_t AdvanceSequence(std::uint32_t& counter);
 
   void Update() override;
+  const RelativeElement* AsInputCharacter() const override { return this; }
   // The server's packets (see CharaServerPackets.cpp); every count and body
   // length is checked and a packet that does not fit is refused whole.
   void OnNetworkPacket(const std::uint8_t* packet, std::uint32_t size) override;
@@ -300,22 +301,34 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   void ReportCommand(CommandRecord& record, bool headerOnly);
   ActionReport HeaderReport(const CommandRecord& record) const;
   void ApplyAttachName();
+  // The update's work before the push triggers (the look-at resend, the
+  // appearance, the transfer, the look-at channels) and after them (the
+  // state watch, the reload), run while `pending_` is up.
+  void UpdateBeforeTriggers();
+  void UpdateAfterTriggers();
   void UpdatePushTriggers();
   void UpdateNamePlate();
-  // The container's input target when it is another character.
-  const CharaElement* FindPushSubject() const;
+  void UpdateSentMove();
+  void MarkAppearanceChanged() {
+    appearanceDirty_ = true;
+    pending_ = true;
+  }
 
   // What the update reads every tick comes first, right after the bases'
   // place and links: a character is a few kilobytes, and the update of
   // hundreds of them should touch a few cache lines of each, not a dozen.
   std::uint8_t flags_ = kFlagRun;
+  // Up while the update may have more to do than the push triggers and the
+  // move input: raised by every change that gives it work, lowered once an
+  // update finds none left.
+  bool pending_ = true;
   bool appearanceDirty_ = false;
   std::int16_t transferKind_ = kNoTransfer;
   Reload reload_;
   std::int32_t stickX_ = 0;
   std::int32_t stickY_ = 0;
-  std::int32_t sentX_ = 0;
-  std::int32_t sentY_ = 0;
+  // The move input as sent (halved without the run bit).
+  std::array<std::int32_t, 2> sentMove_{};
   // Through the element's own link unless other reports were handed in.
   CharaScriptEvents* script_ = &linkScript_;
   std::unique_ptr<NamePlateInterface> namePlate_;

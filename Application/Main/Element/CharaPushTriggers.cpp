@@ -57,8 +57,9 @@ void CharaPushTriggers::SetCircle(std::string_view name, float radius, float hei
   const std::size_t slot = FindOrFree(name);
   if (slot >= kSlots) return;
   Zone& zone = zones_[slot];
-  seen_.valid = false;
+  seen_.state = 0;
   zone.flags = (zone.flags | kEnabled) & ~kFan;
+  enabledSlots_ = static_cast<std::uint8_t>(enabledSlots_ | (1u << slot));
   CopyName(names_[slot].name, name);
   zone.radius = radius;
   zone.height = height;
@@ -69,8 +70,9 @@ void CharaPushTriggers::SetFan(std::string_view name, float radius, float height
   const std::size_t slot = FindOrFree(name);
   if (slot >= kSlots) return;
   Zone& zone = zones_[slot];
-  seen_.valid = false;
+  seen_.state = 0;
   zone.flags |= kEnabled | kFan;
+  enabledSlots_ = static_cast<std::uint8_t>(enabledSlots_ | (1u << slot));
   CopyName(names_[slot].name, name);
   zone.radius = radius;
   zone.height = height;
@@ -83,7 +85,8 @@ void CharaPushTriggers::SetFan(std::string_view name, float radius, float height
 void CharaPushTriggers::Remove(std::string_view name) {
   if (const std::size_t slot = Find(name); slot < kSlots) {
     zones_[slot].flags &= ~kEnabled;
-    seen_.valid = false;
+    enabledSlots_ = static_cast<std::uint8_t>(enabledSlots_ & ~(1u << slot));
+    seen_.state = 0;
   }
 }
 
@@ -117,17 +120,22 @@ bool CharaPushTriggers::SameFacing(const RelativeElement& facing) const {
   return SameBits(facing.GetWorldDirection(), seen_.facing);
 }
 
-void CharaPushTriggers::Retest(const Place* subject, const Place& self, const RelativeElement& facing,
+void CharaPushTriggers::Retest(const Position* subject, const Position& self, const RelativeElement& facing,
                                CharaScriptEvents* script) {
   std::uint32_t insideSlots = 0;
-  bool fanReached = false;
-  float direction = 0.0f;
+  // The places are read before anything is stored: the stores below are
+  // floats too, and would otherwise make the compiler read them again.
+  // Field by field: a whole record built and copied costs twice the stores.
+  const Place own{self[0], self[1], self[2]};
+  seen_.state = kSeenAlone;
   if (subject != nullptr) {
-    const float dx = subject->x - self.x;
-    const float dy = subject->y - self.y;
-    const float dz = subject->z - self.z;
+    const Place other{(*subject)[0], (*subject)[1], (*subject)[2]};
+    const float dx = other.x - own.x;
+    const float dy = other.y - own.y;
+    const float dz = other.z - own.z;
+    seen_.subject = other;
+    seen_.state = kSeenSubject;
     const float distanceSquared = dx * dx + dy * dy + dz * dz;
-    const float horizontalSquared = dx * dx + dz * dz;
     for (std::size_t i = 0; i < kSlots; ++i) {
       Zone& zone = zones_[i];
       // Written as "not within" so that a place that is not a number is
@@ -135,22 +143,12 @@ void CharaPushTriggers::Retest(const Place* subject, const Place& self, const Re
       if ((zone.flags & kEnabled) == 0 || !(std::fabs(dy) <= zone.height) ||
           !(distanceSquared <= zone.radius * zone.radius))
         continue;
-      if ((zone.flags & kFan) != 0) {
-        if (!fanReached) direction = facing.GetWorldDirection();
-        fanReached = true;
-        if (!InsideFan(zone, direction, dx, dz, horizontalSquared)) continue;
-      }
+      if ((zone.flags & kFan) != 0 && !InsideFan(zone, facing, dx, dz, dx * dx + dz * dz)) continue;
       insideSlots |= 1u << i;
     }
   }
+  seen_.self = own;
   insideSlots_ = static_cast<std::uint8_t>(insideSlots);
-  // Field by field: a whole record built and copied costs twice the stores.
-  seen_.subject = subject != nullptr ? *subject : Place{};
-  seen_.self = self;
-  seen_.facing = direction;
-  seen_.valid = true;
-  seen_.hasSubject = subject != nullptr;
-  seen_.fanReached = fanReached;
   if (const std::uint32_t changed = insideSlots ^ reportedSlots_; changed != 0) ReportSlots(changed, script);
 }
 
@@ -171,7 +169,11 @@ void CharaPushTriggers::ReportSlots(std::uint32_t changed, CharaScriptEvents* sc
   }
 }
 
-bool CharaPushTriggers::InsideFan(Zone& zone, float direction, float dx, float dz, float horizontalSquared) {
+bool CharaPushTriggers::InsideFan(Zone& zone, const RelativeElement& facing, float dx, float dz,
+                                  float horizontalSquared) {
+  const float direction = facing.GetWorldDirection();
+  seen_.facing = direction;
+  seen_.state = static_cast<std::uint8_t>(seen_.state | kSeenFanReached);
   // The axis is worked out again only when the facing changed, so a
   // moving subject costs no sine or cosine.
   if ((zone.flags & kAxisKnown) == 0 || !SameBits(zone.axisFacing, direction)) {

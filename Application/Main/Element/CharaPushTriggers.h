@@ -27,11 +27,8 @@ class CharaPushTriggers {
   // The fan's axis below was worked out for the facing `axisFacing`.
   static constexpr std::uint32_t kAxisKnown = 1u << 4;
 
-  struct Place {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-  };
+  // A place as the elements keep it (x, y, z; the fourth is not read).
+  using Position = std::array<float, 4>;
 
   // What the per-tick test reads of a slot. The names live apart, after
   // every slot's numbers, so that a tick reads one short run of bytes.
@@ -59,25 +56,21 @@ class CharaPushTriggers {
   // Whether the slot is enabled and named in the filter; then its radius.
   bool IsOffered(std::size_t slot, float& radius) const;
 
-  // The inside bits against the subject (null: none) for a character at
-  // `self`, then the enter and leave reports. The facing (about the
-  // vertical axis) is asked only for a fan with the subject in its reach.
+  // The inside bits against the subject at `subject` (null: none) for a
+  // character at `self`, then the enter and leave reports. The facing (about
+  // the vertical axis) is asked only for a fan with the subject in its reach.
   // A test repeats nothing while the zones, both places and (with the
   // subject in a fan's reach) the facing are what the last one saw: its
   // inside bits would be the same and every report is already made.
   // Inline: the repeated test is the usual one, asked of every character
   // every tick.
-  void Test(const Place* subject, const Place& self, const RelativeElement& facing,
+  void Test(const Position* subject, const Position& self, const RelativeElement& facing,
             CharaScriptEvents* script) {
     if (!SeenBefore(subject, self, facing)) Retest(subject, self, facing, script);
   }
   // Whether a test can change anything: a slot is enabled or still inside.
   // Inline: asked of every character every tick.
-  bool IsQuiet() const {
-    std::uint32_t any = 0;
-    for (const Zone& zone : zones_) any |= zone.flags;
-    return (any & kEnabled) == 0 && (insideSlots_ | reportedSlots_) == 0;
-  }
+  bool IsQuiet() const { return (enabledSlots_ | insideSlots_ | reportedSlots_) == 0; }
 
   void SetStateWatch(std::int32_t state, bool on);
   bool TestState(std::int32_t state) const;
@@ -85,8 +78,9 @@ class CharaPushTriggers {
   void SetCurrentStates(std::uint8_t mask) { stateCurrent_ = static_cast<std::uint8_t>(mask & 7u); }
   // The enter and leave reports of the watched states that changed.
   void ReportStates(CharaScriptEvents* script) {
-    if (((stateCurrent_ ^ stateReported_) & stateEnabled_) != 0) ReportChangedStates(script);
+    if (HasStatesToReport()) ReportChangedStates(script);
   }
+  bool HasStatesToReport() const { return ((stateCurrent_ ^ stateReported_) & stateEnabled_) != 0; }
 
  private:
   using Name = std::array<char, kNameSize>;
@@ -95,38 +89,50 @@ class CharaPushTriggers {
     Name filter{};
   };
 
-  // What the last test saw; `valid` is cleared whenever a zone is set,
+  // What the last test saw; `state` is cleared whenever a zone is set,
   // renamed or removed. Places are compared bit for bit, so a repeated test
   // is skipped only where it would compute exactly what it did.
+  static constexpr std::uint8_t kSeenAlone = 1u << 0;
+  static constexpr std::uint8_t kSeenSubject = 1u << 1;
+  static constexpr std::uint8_t kSeenFanReached = 1u << 2;
+  struct Place {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+  };
   struct Seen {
     Place subject;
     Place self;
     float facing = 0.0f;
-    bool valid = false;
-    bool hasSubject = false;
-    bool fanReached = false;
+    // kSeenAlone or kSeenSubject (none: nothing seen), kSeenFanReached.
+    std::uint8_t state = 0;
   };
 
   static bool SameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
   }
-  static bool SamePlace(const Place& a, const Place& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+  static bool SamePlace(const Position& a, const Place& b) {
+    return SameBits(a[0], b.x) && SameBits(a[1], b.y) && SameBits(a[2], b.z);
   }
-  bool SeenBefore(const Place* subject, const Place& self, const RelativeElement& facing) const {
-    if (!seen_.valid || (subject != nullptr) != seen_.hasSubject || !SamePlace(self, seen_.self))
+  bool SeenBefore(const Position* subject, const Position& self, const RelativeElement& facing) const {
+    // The subject first: where anything moves, it is usually the controlled
+    // character, and the test then stops at its first coordinate.
+    if (subject == nullptr) return seen_.state == kSeenAlone && SamePlace(self, seen_.self);
+    if ((seen_.state & kSeenSubject) == 0 || !SamePlace(*subject, seen_.subject) ||
+        !SamePlace(self, seen_.self))
       return false;
-    if (subject == nullptr) return true;
     // With both places unchanged a fan out of reach stays out of reach, so
     // the facing matters only where one was reached.
-    return SamePlace(*subject, seen_.subject) && (!seen_.fanReached || SameFacing(facing));
+    return (seen_.state & kSeenFanReached) == 0 || SameFacing(facing);
   }
   bool SameFacing(const RelativeElement& facing) const;
-  void Retest(const Place* subject, const Place& self, const RelativeElement& facing,
+  void Retest(const Position* subject, const Position& self, const RelativeElement& facing,
               CharaScriptEvents* script);
   // Whether the subject at (dx, dz) across the ground from the character
-  // lies within the fan's half-angle of its axis for `direction`.
-  static bool InsideFan(Zone& zone, float direction, float dx, float dz, float horizontalSquared);
+  // lies within the fan's half-angle of its axis for the character's
+  // facing, which it asks and keeps for the next test's comparison. Out of
+  // line: a fan with the subject in reach is the rare case.
+  bool InsideFan(Zone& zone, const RelativeElement& facing, float dx, float dz, float horizontalSquared);
   // The enter and leave reports of the slots in `changed`, in slot order.
   void ReportSlots(std::uint32_t changed, CharaScriptEvents* script);
   void ReportChangedStates(CharaScriptEvents* script);
@@ -139,7 +145,8 @@ class CharaPushTriggers {
   std::uint8_t stateEnabled_ = 0;
   std::uint8_t stateCurrent_ = 0;
   std::uint8_t stateReported_ = 0;
-  // Bit i: slot i holds the subject; its enter was reported.
+  // Bit i: slot i is enabled; holds the subject; its enter was reported.
+  std::uint8_t enabledSlots_ = 0;
   std::uint8_t insideSlots_ = 0;
   std::uint8_t reportedSlots_ = 0;
   std::array<Zone, kSlots> zones_{};

@@ -235,7 +235,7 @@ bool CharaElement::HandleServerPacket(std::uint16_t opcode, const std::uint8_t* 
       const bool high = container != nullptr && container->GetCharacterTextureResolution() != 0;
       flags = high ? (flags | ActorAppearanceRecord::kFlagHighResolution)
                    : (flags & ~ActorAppearanceRecord::kFlagHighResolution);
-      appearanceDirty_ = true;
+      MarkAppearanceChanged();
       return true;
     }
     case 216:
@@ -512,6 +512,7 @@ void CharaElement::ServerSetTransform(const RelativeElement::Position& position,
     EndTransfer();
     transfer_.flags = static_cast<std::uint8_t>(transfer_.flags & ~kSeqStepMask);
     transferKind_ = static_cast<std::int16_t>(kind);
+    pending_ = true;
     transfer_.parameter = parameter;
   }
   transfer_.position = position;
@@ -664,6 +665,7 @@ void CharaElement::StartReload(std::uint8_t active) {
   EndReload();
   reload_.flags = static_cast<std::uint8_t>(reload_.flags & ~kSeqStepMask);
   reload_.active = active;
+  pending_ = true;
 }
 
 void CharaElement::StepReload() {

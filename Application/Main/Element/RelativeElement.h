@@ -30,6 +30,14 @@ class RelativeElement : public TalmereElement {
   Position GetPosition(bool withParents) const {
     return withParents && parent_ != nullptr ? GetPositionWithParents() : position_;
   }
+  // The world position, read in place where the element has no parent (the
+  // usual case, and a copy per reader per tick costs more than the reading);
+  // with parents it is worked out into `scratch`.
+  const Position& GetWorldPosition(Position& scratch) const {
+    if (parent_ == nullptr) return position_;
+    scratch = GetPositionWithParents();
+    return scratch;
+  }
   void SetPosition(const Position& position) { position_ = position; }
   float GetDirection() const { return direction_; }
   void SetDirection(float direction) { direction_ = direction; }

@@ -23,6 +23,7 @@ class LuaControlBase;
 
 namespace Application::Main::Element {
 
+class RelativeElement;
 class TalmereElementContainer;
 class TargetableCharacter;
 class ScriptActorLink;
@@ -77,6 +78,10 @@ class TalmereElement : public Tovi::Object, public Tovi::InputElement {
   // are not characters (one virtual call where a cross-cast per candidate
   // cost more than the rest of a search).
   virtual TargetableCharacter* AsTargetable() { return nullptr; }
+  // The element as the character the push triggers test against when it is
+  // the input target; null for elements that are not characters. Asked
+  // only when the container's input target changes, never per tick.
+  virtual const RelativeElement* AsInputCharacter() const { return nullptr; }
   virtual bool Supports(std::uint32_t /*what*/) const { return false; }
   Tovi::InputElement* QueryInputElement(std::uint32_t what) {
     return Supports(what) ? GetInputElement() : nullptr;

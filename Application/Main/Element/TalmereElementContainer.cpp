@@ -346,6 +346,12 @@ void TalmereElementContainer::RemoveElement(TalmereElement* element) {
   }
   if (controlled_ == element) controlled_ = nullptr;
   if (active_ == element) SetActiveElement(nullptr);
+  RefreshInputCharacter();
+}
+
+void TalmereElementContainer::RefreshInputCharacter() {
+  const TalmereElement* target = GetInputTarget();
+  inputCharacter_ = target != nullptr ? target->AsInputCharacter() : nullptr;
 }
 
 void TalmereElementContainer::Erase(std::uint32_t id) {
@@ -455,6 +461,7 @@ void TalmereElementContainer::SetActiveElement(TalmereElement* element) {
   if (element == active_) return;
   TalmereElement* previous = active_;
   active_ = element;
+  RefreshInputCharacter();
   if (previous != nullptr) previous->OnActivate(false);
   if (active_ != nullptr) active_->OnActivate(true);
 }
@@ -473,6 +480,7 @@ void TalmereElementContainer::SetControlledCharacter(std::uint32_t id) {
     controlled_ = FindElement(id);
   }
   controlledId_ = id;
+  RefreshInputCharacter();
 }
 
 void TalmereElementContainer::SetActiveGroup(std::int32_t group) {

@@ -143,6 +143,10 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   std::uint32_t GetControlledCharacterId() const { return controlledId_; }
   TalmereElement* GetControlledCharacter() const { return controlled_; }
   TalmereElement* GetInputTarget() const { return controlled_ != nullptr ? controlled_ : active_; }
+  // The input target when it is a character (null otherwise), kept as the
+  // target changes or goes, so that the characters' push triggers, asked
+  // every tick, read one pointer.
+  const RelativeElement* GetInputCharacter() const { return inputCharacter_; }
   void SetActiveGroup(std::int32_t group);
   std::int32_t GetActiveGroup() const { return activeGroup_; }
 
@@ -187,6 +191,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
     network_ = network;
     controlled_ = nullptr;
     controlledId_ = kNullId;
+    RefreshInputCharacter();
   }
   Network::NetworkModule* GetNetworkModule() const { return network_; }
   // The receiver of the main window's login messages (null: none). A
@@ -456,6 +461,8 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   // none).
   void SetDirect(std::uint32_t id, TalmereElement* element);
   void Erase(std::uint32_t id);
+  // Takes the input character again after the input target changed.
+  void RefreshInputCharacter();
 
   ElementFactory factory_;
   Misc::SystemConfig& config_;
@@ -481,6 +488,7 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   std::vector<std::uint32_t> deferred_;
   TalmereElement* active_ = nullptr;
   TalmereElement* controlled_ = nullptr;
+  const RelativeElement* inputCharacter_ = nullptr;
   std::uint32_t controlledId_ = kNullId;
   std::int32_t activeGroup_ = kInitialActiveGroup;
   bool textInputActive_ = false;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -48,6 +49,8 @@ class ScriptLog : public CharaScriptEvents {
     lines.push_back("removed " + std::to_string(id) + " " + std::string(name));
   }
   void OnMapObjectValue(std::uint32_t value) override { lines.push_back("value " + std::to_string(value)); }
+  void OnReloadStarted() override { lines.push_back("reload+"); }
+  void OnReloadFinished() override { lines.push_back("reload-"); }
   std::vector<std::string> lines;
 };
 
@@ -398,6 +401,70 @@ TEST_F(CharaTest, PushTriggersFollowEveryChangeOfPlaceFacingAndZone) {
   }
 }
 
+// The subject is the input target of the moment when it is a character:
+// the controlled character before the active element, nobody for another
+// kind of element, and never one that was deleted (the container forgets
+// it as it goes; a character made afterwards may take its memory).
+TEST_F(CharaTest, PushTriggersTestTheInputCharacterOfTheMoment) {
+  CharaElement* chara = Make(MakeId(1, 9));
+  ScriptLog log;
+  chara->SetScriptEvents(&log);
+  chara->SetPushTriggerCircle("door", 5.0f, 1.0f);
+  const std::uint32_t idA = MakeId(1, 10);
+  const std::uint32_t idB = MakeId(1, 11);
+  const std::uint32_t idC = MakeId(1, 12);
+  Make(idA)->SetPosition({0.0f, 0.0f, 3.0f, 1.0f});
+  Make(idB)->SetPosition({0.0f, 0.0f, 4.0f, 1.0f});
+  TalmereElement* camera = container_->CreateElementWithId(ElementKind::kCamera, MakeId(0, 20));
+  ASSERT_NE(camera, nullptr);
+  const auto find = [this](std::uint32_t id) {
+    return static_cast<CharaElement*>(container_->FindElement(id));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> reports;
+    std::uint32_t subject;  // the input character's id afterwards (0: none)
+  };
+  const Step steps[] = {
+      {"the active character, inside", [&] { container_->SetActiveElement(find(idA)); }, {"enter door"}, idA},
+      {"another kind of element active", [&] { container_->SetActiveElement(camera); }, {"leave door"}, 0},
+      {"another character active", [&] { container_->SetActiveElement(find(idB)); }, {"enter door"}, idB},
+      {"the controlled character comes first",
+       [&] {
+         container_->SetControlledCharacter(idA);
+         find(idA)->SetPosition({0.0f, 0.0f, -8.0f, 1.0f});
+       },
+       {"leave door"},
+       idA},
+      {"the controlled character deleted: the active one again",
+       [&] { container_->DeleteElement(idA); },
+       {"enter door"},
+       idB},
+      {"the active character deleted", [&] { container_->DeleteElement(idB); }, {"leave door"}, 0},
+      {"a new character where the last one stood",
+       [&] {
+         CharaElement* c = Make(idC);
+         c->SetPosition({0.0f, 0.0f, 4.0f, 1.0f});
+         container_->SetActiveElement(c);
+       },
+       {"enter door"},
+       idC},
+      {"the network module attached: no controlled character, the active one stays",
+       [&] { container_->SetNetworkModule(nullptr); },
+       {},
+       idC},
+  };
+  for (const Step& step : steps) {
+    log.lines.clear();
+    step.change();
+    chara->Update();
+    EXPECT_EQ(step.reports, log.lines) << step.what;
+    const RelativeElement* expected = step.subject != 0 ? find(step.subject) : nullptr;
+    EXPECT_EQ(expected, container_->GetInputCharacter()) << step.what;
+  }
+}
+
 // The trigger rule written out plainly: inside at or within the radius and
 // the height, and for a fan under the half-angle off the facing plus the
 // offset, the angle taken by its arc cosine.
@@ -517,6 +584,69 @@ TEST_F(CharaTest, TheStateWatchReportsTheActorsStateChanges) {
   }
   EXPECT_TRUE(chara->TestState(0) == false);
   EXPECT_EQ((std::vector<std::string>{"state+ 1", "state- 1"}), log.lines);
+}
+
+// An update with nothing to do skips its checks, so every change that
+// gives it work must wake it: each change below comes after idle ticks and
+// is taken by the next one.
+TEST_F(CharaTest, EveryChangeThatGivesTheUpdateWorkIsTakenAfterIdleTicks) {
+  const std::uint32_t id = MakeId(1, 14);
+  CharaElement* chara = Make(id);
+  ScriptLog log;
+  chara->SetScriptEvents(&log);
+  chara->SetStateWatch(0, true);
+  struct Step {
+    const char* what;
+    std::function<void(CharaElement&)> change;
+    std::vector<std::uint16_t> events;
+    std::vector<std::string> reports;
+    bool idleFirst = true;
+  };
+  const std::uint8_t stateZero = 0b001, stateOneToo = 0b011;
+  const Step steps[] = {
+      {"an appearance word", [](CharaElement& c) { c.SetAppearanceValue(5, 0x1234u); }, {Type(8)}, {}},
+      // The appearance asks every look-at to be sent again: the stop of
+      // both channels' default source.
+      {"the tick after the appearance", [](CharaElement&) {}, {Type(9), Type(9)}, {}, false},
+      {"a look-at request",
+       [](CharaElement& c) { c.LookAtPosition(0, 1.0f, 2.0f, 3.0f, 0); },
+       {Type(12), Type(12)},
+       {}},
+      {"the request cancelled", [](CharaElement& c) { c.CancelLookAt(0); }, {Type(9), Type(9)}, {}},
+      {"a watched state entered",
+       [&](CharaElement& c) { c.OnReceiveEvent(CharaElement::kActorStates, &stateZero, 1); },
+       {},
+       {"state+ 0"}},
+      {"an unwatched state entered",
+       [&](CharaElement& c) { c.OnReceiveEvent(CharaElement::kActorStates, &stateOneToo, 1); },
+       {},
+       {}},
+      {"the watch turned on for it", [](CharaElement& c) { c.SetStateWatch(1, true); }, {}, {"state+ 1"}},
+      {"a reload started", [](CharaElement& c) { c.StartReload(1); }, {}, {"reload+"}},
+  };
+  for (const Step& step : steps) {
+    for (int idle = 0; step.idleFirst && idle < 30; ++idle) chara->Update();
+    log.lines.clear();
+    step.change(*chara);
+    const std::size_t first = sender_.packets.size();
+    chara->Update();
+    std::vector<std::uint16_t> events;
+    for (const std::uint16_t type : TypesSince(first, id))
+      if (type != Type(CharaElement::kEventMoveInput)) events.push_back(type);
+    EXPECT_EQ(step.events, events) << step.what;
+    EXPECT_EQ(step.reports, log.lines) << step.what;
+  }
+  // A transfer (kind 2) runs its steps tick by tick to the end (event 37,
+  // phase 2).
+  for (int idle = 0; idle < 30; ++idle) chara->Update();
+  chara->ServerSetTransform({1.0f, 0.0f, 1.0f, 1.0f}, 0.5f, {0.0f, 0.0f, 0.0f, 1.0f}, 2, 0);
+  ASSERT_NE(CharaElement::kNoTransfer, chara->GetTransferKind());
+  for (int tick = 0; tick < 30 && chara->GetTransferKind() != CharaElement::kNoTransfer; ++tick)
+    chara->Update();
+  EXPECT_EQ(CharaElement::kNoTransfer, chara->GetTransferKind());
+  const std::vector<SentPacket> sequences = EventsOf(id, CharaElement::kEventSequence);
+  ASSERT_FALSE(sequences.empty());
+  EXPECT_EQ(CharaElement::kSequenceEnd, sequences.back().Word(0));
 }
 
 TEST_F(CharaTest, MoveInputIsSentEveryTickAndHalvedWhenWalking) {
