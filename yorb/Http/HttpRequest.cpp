@@ -98,6 +98,7 @@ std::int32_t HttpRequest::SetUserValue(std::int32_t value) {
 bool HttpRequest::ChangeStatus(HttpRequestStatus from, HttpRequestStatus to) {
   auto expected = static_cast<std::int32_t>(from);
   if (!status_.compare_exchange_strong(expected, static_cast<std::int32_t>(to))) return false;
+  wake_.Wake();
   if (from != to) onStatusChange_(this, to, from);
   return true;
 }
@@ -189,10 +190,17 @@ void HttpRequest::Update() {
 }
 
 void HttpRequest::Wait(HttpRequestStatus status) {
-  while (GetStatus() != status) {
-    if (!async_.load() || IsOwnerThread()) Pump();
+  for (;;) {
+    const bool pumps = !async_.load() || IsOwnerThread();
+    if (pumps) Pump();
     if (GetStatus() == status) return;
-    Platform::SwitchToThread();
+    // Registered before the last look, so an event queued or a status
+    // changed after it ends the sleep. The pump above ran unregistered: the
+    // events it makes due on this thread need no wake.
+    HttpWakeSignal::Waiter waiter(wake_);
+    if (GetStatus() == status) return;
+    if (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0) continue;
+    waiter.Sleep();
   }
 }
 
@@ -217,13 +225,11 @@ void HttpRequest::Close() {
   HttpRequestStatus old = HttpRequestStatus::Idle;
   for (;;) {
     if (GetStatus() == HttpRequestStatus::Idle) return;
-    auto expected = static_cast<std::int32_t>(HttpRequestStatus::Finished);
-    if (status_.compare_exchange_strong(expected, static_cast<std::int32_t>(HttpRequestStatus::Idle))) {
+    if (CloseFrom(HttpRequestStatus::Finished)) {
       old = HttpRequestStatus::Finished;
       break;
     }
-    expected = static_cast<std::int32_t>(HttpRequestStatus::Opened);
-    if (status_.compare_exchange_strong(expected, static_cast<std::int32_t>(HttpRequestStatus::Idle))) {
+    if (CloseFrom(HttpRequestStatus::Opened)) {
       old = HttpRequestStatus::Opened;
       break;
     }
@@ -239,6 +245,16 @@ void HttpRequest::Close() {
   ReleaseHandles();
   DropEvents();
   async_.store(false);
+}
+
+// The status change of Close, whose listener call comes after the loop.
+bool HttpRequest::CloseFrom(HttpRequestStatus from) {
+  auto expected = static_cast<std::int32_t>(from);
+  if (!status_.compare_exchange_strong(expected, static_cast<std::int32_t>(HttpRequestStatus::Idle))) {
+    return false;
+  }
+  wake_.Wake();
+  return true;
 }
 
 bool HttpRequest::GetResult(bool& succeeded) {
@@ -280,6 +296,7 @@ void HttpRequest::DropEvents() {
 
 void HttpRequest::Post(HttpEvent* event) {
   events_.Push(event);
+  wake_.Wake();
 }
 
 void HttpRequest::Notify(Platform::HINTERNET handle, std::uintptr_t context, std::uint32_t status,
@@ -437,6 +454,7 @@ void HttpRequest::EndWithError() {
   onRequestError_(this, ErrorStack::GetLast());
   ErrorStack::Save(savedErrors_);
   DropEvents();
+  wake_.Wake();
 }
 
 }  // namespace Yorb::Http
