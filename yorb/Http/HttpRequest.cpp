@@ -190,7 +190,7 @@ void HttpRequest::Update() {
 }
 
 void HttpRequest::Wait(HttpRequestStatus status) {
-  for (;;) {
+  while (GetStatus() != status) {
     const bool pumps = !async_.load() || IsOwnerThread();
     if (pumps) Pump();
     if (GetStatus() == status) return;

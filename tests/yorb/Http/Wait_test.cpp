@@ -173,18 +173,25 @@ TEST_F(WaitTest, TheOwnerSleepsUntilTheCompletionWakesIt) {
   EXPECT_LT(spent.count(), kMostCpu.count());
 }
 
-// Everything the transfer had to say is queued before the wait starts: the
-// wait pumps it without sleeping first.
+// Everything the transfer had to say is queued before the wait starts: a
+// wait for the status the request has returns without pumping, and a wait
+// for the end pumps the queue without sleeping first.
 TEST_F(WaitTest, EventsQueuedBeforeTheWaitArePumpedAtOnce) {
   const std::string body(3000, 'q');
-  ScriptedServer server([&](int fd, const std::string&) { return harness::SendAll(fd, Answer(body)); });
+  ScriptedServer server([&](int fd, const std::string&) {
+    std::this_thread::sleep_for(kShortSleep);  // answers after the owner's first pump
+    return harness::SendAll(fd, Answer(body));
+  });
   Recorder recorder;
   HttpRequest* request = Start(server.Url(), recorder);
   harness::Released released(client, request);
   const auto end = harness::Clock::now() + kLongSleep;
   while (server.Requests().empty() && harness::Clock::now() < end) std::this_thread::sleep_for(kShortSleep);
-  std::this_thread::sleep_for(milliseconds(200));  // the answer's events reach the queue
-  EXPECT_TRUE(request->IsBusy());
+  std::this_thread::sleep_for(milliseconds(250));  // the answer's events reach the queue
+  ASSERT_EQ(request->GetStatus(), S::AwaitingResponse);
+  request->Wait(S::AwaitingResponse);
+  EXPECT_EQ(request->GetStatus(), S::AwaitingResponse);
+  EXPECT_EQ(recorder.statusCode, -1) << "the header listener ran";
   Watchdog watchdog(request, kLongSleep);
   request->Wait(S::Finished);
   EXPECT_FALSE(watchdog.Fired());
