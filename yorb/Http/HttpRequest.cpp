@@ -1,6 +1,8 @@
 #include "yorb/Http/HttpRequest.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Kernel/KernelThread.h"
@@ -194,6 +196,7 @@ void HttpRequest::Wait(HttpRequestStatus status) {
     const bool pumps = !async_.load() || IsOwnerThread();
     if (pumps) Pump();
     if (GetStatus() == status) return;
+    if (YieldBriefly(status, pumps)) continue;
     // Registered before the last look, so an event queued or a status
     // changed after it ends the sleep. The pump above ran unregistered: the
     // events it makes due on this thread need no wake.
@@ -202,6 +205,22 @@ void HttpRequest::Wait(HttpRequestStatus status) {
     if (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0) continue;
     waiter.Sleep();
   }
+}
+
+// A hand-off to the transfer thread and back takes tens of microseconds on a
+// short exchange; waking a thread that sleeps takes about as long again, and
+// longer when the other thread runs on another core. So a wait first yields
+// for a short while and sleeps only when nothing came in that time: a long
+// wait still costs no processor time, a quick answer is taken at once.
+// Events count only for a thread that can pump them now (not from inside a
+// listener the pump called); another one waits for the status alone.
+bool HttpRequest::YieldBriefly(HttpRequestStatus status, bool pumps) {
+  const auto end = std::chrono::steady_clock::now() + kYieldBeforeSleep;
+  do {
+    std::this_thread::yield();
+    if (GetStatus() == status || (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0)) return true;
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
 }
 
 void HttpRequest::Cancel() {

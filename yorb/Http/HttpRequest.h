@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,9 @@ class HttpRequest {
   RequestErrorListener& OnRequestError() { return onRequestError_; }
 
  private:
+  // How long a wait yields before it sleeps.
+  static constexpr std::chrono::microseconds kYieldBeforeSleep{200};
+  bool YieldBriefly(HttpRequestStatus status, bool pumps);
   friend class HttpClient;
   explicit HttpRequest(HttpClient* client);
 
