@@ -1,11 +1,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -17,6 +18,8 @@ namespace {
 
 // The session thread sleeps at most this long between looks at deadlines.
 constexpr int kSessionPollMs = 50;
+// Ready sockets taken from one wait.
+constexpr int kReadyPerWait = 16;
 // Easy handles kept for reuse.
 constexpr std::size_t kSpareEasyHandles = 8;
 // libcurl's receive buffer.
@@ -243,11 +246,18 @@ SessionCore::~SessionCore() {
 
 bool SessionCore::Start() {
   wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wakeFd_ < 0) return false;
-  multi_ = curl_multi_init();
+  epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+  epoll_event wake{};
+  wake.events = EPOLLIN;
+  wake.data.fd = wakeFd_;
+  if (wakeFd_ >= 0 && epollFd_ >= 0 && ::epoll_ctl(epollFd_, EPOLL_CTL_ADD, wakeFd_, &wake) == 0) {
+    multi_ = curl_multi_init();
+  }
   if (multi_ == nullptr) {
-    ::close(wakeFd_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (epollFd_ >= 0) ::close(epollFd_);
     wakeFd_ = -1;
+    epollFd_ = -1;
     return false;
   }
   curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &SessionCore::OnSocket);
@@ -279,10 +289,12 @@ void SessionCore::Stop() {
   {
     // A caller that ran its command here wakes the thread under this lock.
     std::lock_guard<std::mutex> lock(libcurlMutex_);
-    curl_multi_cleanup(multi_);
+    curl_multi_cleanup(multi_);  // may still name sockets to forget
     multi_ = nullptr;
     ::close(wakeFd_);
+    ::close(epollFd_);
     wakeFd_ = -1;
+    epollFd_ = -1;
   }
 }
 
@@ -315,34 +327,46 @@ bool SessionCore::Post(CommandKind kind, const std::shared_ptr<Transfer>& transf
   // is held.
   if (kind == CommandKind::kAdd && TimerDue()) Act(CURL_SOCKET_TIMEOUT, 0);
   CollectDone();
-  // The thread waits on the sockets and the time-out it saw last.
-  if (watchChanged_) Wake();
-  watchChanged_ = false;
+  // The thread waits on the sockets as they are now; it is woken only for a
+  // time-out earlier than the look it planned (libcurl's "at once" of a new
+  // transfer was acted on above and replaced by the request's time-out).
+  if (timerDueMs_ >= 0 && timerDueMs_ < plannedWakeMs_) Wake();
   std::vector<std::shared_ptr<Transfer>> due = TakeToDrive();
   libcurl.unlock();
   for (auto& t : due) Drive(*t);
   return true;
 }
 
+// The sockets go straight into the thread's epoll set, also from a caller's
+// thread while the thread waits on it: a request sent from the caller needs
+// no wake for the thread to watch for its answer.
 int SessionCore::OnSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
   auto& core = *static_cast<SessionCore*>(user);
   auto it = std::find_if(core.watched_.begin(), core.watched_.end(),
                          [socket](const Watched& watched) { return watched.socket == socket; });
+  epoll_event event{};
+  event.data.fd = socket;
+  if ((what & CURL_POLL_IN) != 0) event.events |= EPOLLIN;
+  if ((what & CURL_POLL_OUT) != 0) event.events |= EPOLLOUT;
   if (what == CURL_POLL_REMOVE) {
     if (it != core.watched_.end()) core.watched_.erase(it);
+    // libcurl names a socket before it closes it; one closed already has left the set.
+    ::epoll_ctl(core.epollFd_, EPOLL_CTL_DEL, socket, &event);
   } else if (it != core.watched_.end()) {
     it->what = what;
+    ::epoll_ctl(core.epollFd_, EPOLL_CTL_MOD, socket, &event);
   } else {
     core.watched_.push_back(Watched{socket, what});
+    if (::epoll_ctl(core.epollFd_, EPOLL_CTL_ADD, socket, &event) != 0 && errno == EEXIST) {
+      ::epoll_ctl(core.epollFd_, EPOLL_CTL_MOD, socket, &event);
+    }
   }
-  core.watchChanged_ = true;
   return 0;
 }
 
 int SessionCore::OnTimer(CURLM*, long timeoutMs, void* user) {
   auto& core = *static_cast<SessionCore*>(user);
   core.timerDueMs_ = timeoutMs < 0 ? -1 : static_cast<std::int64_t>(NowMs()) + timeoutMs;
-  core.watchChanged_ = true;
   return 0;
 }
 
@@ -412,55 +436,48 @@ void SessionCore::CollectDone() {
 }
 
 void SessionCore::Run() {
-  std::vector<pollfd> polled;
   std::vector<Watched> ready;
+  std::deque<Command> commands;  // swapped with the queue: no allocation per turn
+  std::vector<std::shared_ptr<Transfer>> due;
+  epoll_event events[kReadyPerWait];
   while (!stop_.load()) {
-    std::vector<std::shared_ptr<Transfer>> due;
     int waitMs = kSessionPollMs;
     {
       std::lock_guard<std::mutex> libcurl(libcurlMutex_);
-      std::deque<Command> commands;
       {
         std::lock_guard<std::mutex> lock(commandMutex_);
         commands.swap(commands_);
       }
       for (const auto& command : commands) RunCommand(command);
+      commands.clear();
       for (const auto& socket : ready) Act(socket.socket, socket.what);
       ready.clear();
       if (TimerDue()) Act(CURL_SOCKET_TIMEOUT, 0);
       CollectDone();
       CheckDeadlines();
       due = TakeToDrive();
-      watchChanged_ = false;
-      polled.clear();
-      polled.push_back(pollfd{wakeFd_, POLLIN, 0});
-      for (const auto& watched : watched_) {
-        short events = 0;
-        if ((watched.what & CURL_POLL_IN) != 0) events |= POLLIN;
-        if ((watched.what & CURL_POLL_OUT) != 0) events |= POLLOUT;
-        polled.push_back(pollfd{watched.socket, events, 0});
-      }
+      const auto now = static_cast<std::int64_t>(NowMs());
       if (timerDueMs_ >= 0) {
-        const std::int64_t left = timerDueMs_ - static_cast<std::int64_t>(NowMs());
-        waitMs = static_cast<int>(std::clamp<std::int64_t>(left, 0, kSessionPollMs));
+        waitMs = static_cast<int>(std::clamp<std::int64_t>(timerDueMs_ - now, 0, kSessionPollMs));
       }
+      plannedWakeMs_ = now + waitMs;
     }
     for (auto& transfer : due) Drive(*transfer);
     due.clear();
-    if (::poll(polled.data(), polled.size(), waitMs) <= 0) continue;
-    if ((polled[0].revents & POLLIN) != 0) {
-      std::uint64_t count = 0;
-      [[maybe_unused]] const ssize_t taken = ::read(wakeFd_, &count, sizeof(count));
-    }
-    for (std::size_t i = 1; i < polled.size(); ++i) {
-      int events = 0;
-      if ((polled[i].revents & POLLIN) != 0) events |= CURL_CSELECT_IN;
-      if ((polled[i].revents & POLLOUT) != 0) events |= CURL_CSELECT_OUT;
-      if ((polled[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) events |= CURL_CSELECT_ERR;
-      if (events != 0) ready.push_back(Watched{polled[i].fd, events});
+    const int count = ::epoll_wait(epollFd_, events, kReadyPerWait, waitMs);
+    for (int i = 0; i < count; ++i) {
+      if (events[i].data.fd == wakeFd_) {
+        std::uint64_t wakes = 0;
+        [[maybe_unused]] const ssize_t taken = ::read(wakeFd_, &wakes, sizeof(wakes));
+        continue;
+      }
+      int what = 0;
+      if ((events[i].events & EPOLLIN) != 0) what |= CURL_CSELECT_IN;
+      if ((events[i].events & EPOLLOUT) != 0) what |= CURL_CSELECT_OUT;
+      if ((events[i].events & (EPOLLERR | EPOLLHUP)) != 0) what |= CURL_CSELECT_ERR;
+      if (what != 0) ready.push_back(Watched{events[i].data.fd, what});
     }
   }
-  std::vector<std::shared_ptr<Transfer>> due;
   {
     std::lock_guard<std::mutex> libcurl(libcurlMutex_);
     ended_ = true;

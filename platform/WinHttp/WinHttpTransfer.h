@@ -224,7 +224,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   void Wake();
 
   std::thread thread_;
-  int wakeFd_ = -1;  // an eventfd: ends the thread's wait
+  int wakeFd_ = -1;   // an eventfd: ends the thread's wait
+  int epollFd_ = -1;  // the thread waits on it: the eventfd and libcurl's sockets
   std::mutex commandMutex_;
   std::deque<Command> commands_;  // under commandMutex_
   bool running_ = false;          // under commandMutex_
@@ -236,9 +237,9 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   bool ended_ = false;  // the thread has cancelled what ran: no more transfers
   std::vector<Active> active_;
   std::vector<CURL*> spare_;
-  std::vector<Watched> watched_;  // the sockets libcurl waits on
-  bool watchChanged_ = false;     // sockets or timer changed off the thread
-  std::int64_t timerDueMs_ = -1;  // libcurl's next time-out, -1: none
+  std::vector<Watched> watched_;    // the sockets libcurl waits on (in the epoll set)
+  std::int64_t timerDueMs_ = -1;    // libcurl's next time-out, -1: none
+  std::int64_t plannedWakeMs_ = 0;  // when the waiting thread looks again at the latest
   std::vector<std::shared_ptr<Transfer>> toDrive_;
 };
 

@@ -1,6 +1,8 @@
 #include "yorb/Http/HttpRequest.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/Kernel/ErrorMap.h"
 #include "platform/Kernel/KernelThread.h"
@@ -98,6 +100,7 @@ std::int32_t HttpRequest::SetUserValue(std::int32_t value) {
 bool HttpRequest::ChangeStatus(HttpRequestStatus from, HttpRequestStatus to) {
   auto expected = static_cast<std::int32_t>(from);
   if (!status_.compare_exchange_strong(expected, static_cast<std::int32_t>(to))) return false;
+  wake_.Wake();
   if (from != to) onStatusChange_(this, to, from);
   return true;
 }
@@ -190,10 +193,34 @@ void HttpRequest::Update() {
 
 void HttpRequest::Wait(HttpRequestStatus status) {
   while (GetStatus() != status) {
-    if (!async_.load() || IsOwnerThread()) Pump();
+    const bool pumps = !async_.load() || IsOwnerThread();
+    if (pumps) Pump();
     if (GetStatus() == status) return;
-    Platform::SwitchToThread();
+    if (YieldBriefly(status, pumps)) continue;
+    // Registered before the last look, so an event queued or a status
+    // changed after it ends the sleep. The pump above ran unregistered: the
+    // events it makes due on this thread need no wake.
+    HttpWakeSignal::Waiter waiter(wake_);
+    if (GetStatus() == status) return;
+    if (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0) continue;
+    waiter.Sleep();
   }
+}
+
+// A hand-off to the transfer thread and back takes tens of microseconds on a
+// short exchange; waking a thread that sleeps takes about as long again, and
+// longer when the other thread runs on another core. So a wait first yields
+// for a short while and sleeps only when nothing came in that time: a long
+// wait still costs no processor time, a quick answer is taken at once.
+// Events count only for a thread that can pump them now (not from inside a
+// listener the pump called); another one waits for the status alone.
+bool HttpRequest::YieldBriefly(HttpRequestStatus status, bool pumps) {
+  const auto end = std::chrono::steady_clock::now() + kYieldBeforeSleep;
+  do {
+    std::this_thread::yield();
+    if (GetStatus() == status || (pumps && IsBusy() && !pumping_ && events_.GetCount() > 0)) return true;
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
 }
 
 void HttpRequest::Cancel() {
@@ -217,13 +244,11 @@ void HttpRequest::Close() {
   HttpRequestStatus old = HttpRequestStatus::Idle;
   for (;;) {
     if (GetStatus() == HttpRequestStatus::Idle) return;
-    auto expected = static_cast<std::int32_t>(HttpRequestStatus::Finished);
-    if (status_.compare_exchange_strong(expected, static_cast<std::int32_t>(HttpRequestStatus::Idle))) {
+    if (CloseFrom(HttpRequestStatus::Finished)) {
       old = HttpRequestStatus::Finished;
       break;
     }
-    expected = static_cast<std::int32_t>(HttpRequestStatus::Opened);
-    if (status_.compare_exchange_strong(expected, static_cast<std::int32_t>(HttpRequestStatus::Idle))) {
+    if (CloseFrom(HttpRequestStatus::Opened)) {
       old = HttpRequestStatus::Opened;
       break;
     }
@@ -239,6 +264,16 @@ void HttpRequest::Close() {
   ReleaseHandles();
   DropEvents();
   async_.store(false);
+}
+
+// The status change of Close, whose listener call comes after the loop.
+bool HttpRequest::CloseFrom(HttpRequestStatus from) {
+  auto expected = static_cast<std::int32_t>(from);
+  if (!status_.compare_exchange_strong(expected, static_cast<std::int32_t>(HttpRequestStatus::Idle))) {
+    return false;
+  }
+  wake_.Wake();
+  return true;
 }
 
 bool HttpRequest::GetResult(bool& succeeded) {
@@ -280,6 +315,7 @@ void HttpRequest::DropEvents() {
 
 void HttpRequest::Post(HttpEvent* event) {
   events_.Push(event);
+  wake_.Wake();
 }
 
 void HttpRequest::Notify(Platform::HINTERNET handle, std::uintptr_t context, std::uint32_t status,
@@ -437,6 +473,7 @@ void HttpRequest::EndWithError() {
   onRequestError_(this, ErrorStack::GetLast());
   ErrorStack::Save(savedErrors_);
   DropEvents();
+  wake_.Wake();
 }
 
 }  // namespace Yorb::Http

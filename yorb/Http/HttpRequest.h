@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "yorb/Http/HttpListener.h"
 #include "yorb/Http/HttpRequestStatus.h"
 #include "yorb/Http/HttpStatusLine.h"
+#include "yorb/Http/HttpWakeSignal.h"
 #include "yorb/Misc/ErrorStack.h"
 #include "yorb/Thread/Queue.h"
 
@@ -52,6 +54,9 @@ class HttpRequest {
   bool Send(const char* headers, const void* data, std::uint32_t dataLength, std::uint32_t totalLength,
             bool async);
   void Update();
+  // Returns when the status equals the value. The owner (or any thread of a
+  // synchronous request) pumps the events; between looks the thread sleeps
+  // until an event is queued or the status changes.
   void Wait(HttpRequestStatus status);
   void Cancel();
   void Close();
@@ -79,6 +84,9 @@ class HttpRequest {
   RequestErrorListener& OnRequestError() { return onRequestError_; }
 
  private:
+  // How long a wait yields before it sleeps.
+  static constexpr std::chrono::microseconds kYieldBeforeSleep{200};
+  bool YieldBriefly(HttpRequestStatus status, bool pumps);
   friend class HttpClient;
   explicit HttpRequest(HttpClient* client);
 
@@ -92,6 +100,7 @@ class HttpRequest {
   bool ListenerRefused();
   void EndWithError();
   bool ChangeStatus(HttpRequestStatus from, HttpRequestStatus to);
+  bool CloseFrom(HttpRequestStatus from);
   void ReleaseHandles();
   void DropEvents();
   bool IsPumping() const { return pumping_; }
@@ -122,6 +131,8 @@ class HttpRequest {
   std::uint32_t remaining_ = 0;
   std::int32_t userValue_ = 0;
   Thread::Queue<HttpEvent*> events_;
+  // Woken after every queued event and every status change.
+  HttpWakeSignal wake_;
   Misc::ErrorStack::Codes savedErrors_;
   // Held while a failure finishes the request and saves its errors, and by
   // GetResult reading them: a thread that polls the status may see Finished
