@@ -40,6 +40,11 @@ ControlInstance::~ControlInstance() {
   delete object_;
 }
 
+MissedMembers& ControlInstance::KeepMissedMembers() {
+  if (!missed_) missed_ = std::make_unique<MissedMembers>();
+  return *missed_;
+}
+
 void ControlInstance::SetParent(ControlInstance* parent) {
   parent_ = parent;
   if (parent_) className_ = parent_->name_;

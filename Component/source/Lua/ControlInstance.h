@@ -9,6 +9,7 @@
 #include "Component/source/Lua/LgeBase.h"
 #include "Component/source/Lua/LuaControl.h"
 #include "Component/source/Lua/LuaObject.h"
+#include "Component/source/Lua/MissedMembers.h"
 #include "Component/source/Lua/StringPool.h"
 
 namespace Component::Lua::GameEngine {
@@ -176,6 +177,10 @@ class ControlInstance {
   void SetDormant(bool on) { dormant_ = on ? 1 : 0; }
   bool IsCallable() const { return callable_ != 0; }
 
+  // The names its class chain was found to lack (null until one is kept).
+  const MissedMembers* GetMissedMembers() const { return missed_.get(); }
+  MissedMembers& KeepMissedMembers();
+
  private:
   ControlInstance(LuaObject* object, ControlCell* cell, const InternedString& name);
 
@@ -198,6 +203,7 @@ class ControlInstance {
   std::uint8_t dormant_ = 0;
   std::uint8_t callable_ = 1;
   std::unique_ptr<WorkReferenceCounts> workRefs_;
+  std::unique_ptr<MissedMembers> missed_;
   LuaThread* thread_ = nullptr;
   int tableRef_ = kNoTableRef;
 };

@@ -262,6 +262,7 @@ void LuaGameEngineImpl::Reset() {
 }
 
 ControlCell* LuaGameEngineImpl::NewInstanceTable(LuaState& state, ControlKind kind, int* tableRef) {
+  NoteMemberChange();
   lua_State* L = state.Get();
   const int top = lua_gettop(L);
   lua_createtable(L, 0, 2);
@@ -410,6 +411,11 @@ bool LuaGameEngineImpl::HasScriptFunction(ControlInstance* instance, const Utf8S
   const bool found = workerThread_.IsFunction(-1);
   workerThread_.SetTop(top);
   return found;
+}
+
+void LuaGameEngineImpl::KeepMiss(ControlInstance* instance, const Utf8String& name) {
+  const std::uint64_t stamp = GetMemberStamp();
+  if (instance && stamp != 0) instance->KeepMissedMembers().Remember(Intern(name), stamp);
 }
 
 void LuaGameEngineImpl::MoveGlobal(const Utf8String& oldName, const Utf8String& newName) {
