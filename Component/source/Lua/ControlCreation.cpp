@@ -109,7 +109,7 @@ void LuaGameEngineImpl::ForgetInstanceTable(ControlInstance* instance) {
 
 void LuaGameEngineImpl::AddInstance(ControlInstance* instance, const InternedString& parentName) {
   instance->SetParent(parentName.IsEmpty() ? nullptr : FindByName(parentName));
-  NoteMemberChange();
+  NoteMemberChange(instance);
   if (LuaControlBase* control = instance->GetControl()) {
     control->RegisterMethods(RegistrationContext{GetFacade(), instance});
   }
@@ -195,7 +195,7 @@ ControlInstance* LuaGameEngineImpl::DeriveClass(const Utf8String& name, const Ut
     lua_settop(L, top);
     if (existing) {
       existing->SetParent(base);
-      NoteMemberChange();
+      NoteMemberChange(existing);
     }
     return existing;
   }
@@ -402,7 +402,7 @@ ControlInstance* LuaGameEngineImpl::CreateTentative(const Utf8String& instanceNa
     const bool classGone = !pooled->GetParent() || !ResolvesName(pooled->GetClassNameField());
     if (!classGone && pooled->GetClassNameField() != classInterned) continue;
     pooled->SetParent(classRecord);
-    NoteMemberChange();
+    NoteMemberChange(pooled);
     record = pooled;
     break;
   }

@@ -47,7 +47,10 @@ MissedMembers& ControlInstance::KeepMissedMembers() {
 
 void ControlInstance::SetParent(ControlInstance* parent) {
   parent_ = parent;
-  if (parent_) className_ = parent_->name_;
+  if (parent_) {
+    className_ = parent_->name_;
+    parent_->hasChildren_ = 1;
+  }
 }
 
 InternedString ControlInstance::GetClassName() const {
@@ -115,6 +118,7 @@ std::unique_ptr<ControlInstance> ControlInstance::CreateChildInstance(ControlCel
                                                                       const InternedString& name) {
   if (!control_) return nullptr;
   ++instanceCount_;
+  hasChildren_ = 1;
   auto child = std::make_unique<ControlInstance>(control_->CreateInstance(), cell, name, false);
   child->parent_ = this;
   child->className_ = name_;

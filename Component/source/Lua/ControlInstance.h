@@ -180,6 +180,12 @@ class ControlInstance {
   // The names its class chain was found to lack (null until one is kept).
   const MissedMembers* GetMissedMembers() const { return missed_.get(); }
   MissedMembers& KeepMissedMembers();
+  void ForgetMissedMembers() {
+    if (missed_) missed_->Forget();
+  }
+  // Whether the record was ever another record's class (its members are then
+  // on other chains too).
+  bool HasChildren() const { return hasChildren_ != 0; }
 
  private:
   ControlInstance(LuaObject* object, ControlCell* cell, const InternedString& name);
@@ -202,6 +208,7 @@ class ControlInstance {
   std::vector<InternedString> scripts_;
   std::uint8_t dormant_ = 0;
   std::uint8_t callable_ = 1;
+  std::uint8_t hasChildren_ = 0;
   std::unique_ptr<WorkReferenceCounts> workRefs_;
   std::unique_ptr<MissedMembers> missed_;
   LuaThread* thread_ = nullptr;

@@ -225,7 +225,7 @@ int IndexMember(lua_State* L) {
         engine->GetWorkDeclarationSource()->ResolveWorkKey(L, 1, *instance, lua_tostring(L, 2));
     if (answer == WorkDeclarationSource::WorkKeyAnswer::Pushed) {
       // The work object is now a member of the table.
-      engine->NoteMemberChange();
+      engine->NoteMemberChange(instance);
       return 1;
     }
     if (answer == WorkDeclarationSource::WorkKeyAnswer::NoSuchClass) {
@@ -260,7 +260,7 @@ int AssignMember(lua_State* L) {
     ReportReleasedAssignment(L, engine);
     return 0;
   }
-  engine->NoteMemberChange();
+  engine->NoteMemberChange(instance);
   const char* key = lua_tostring(L, 2);
   if (ApplyAlias(L, engine, key)) return 0;
   StoreScriptMethod(L, engine, instance, key);
@@ -278,7 +278,9 @@ int RawSet(lua_State* L) {
   luaL_checkany(L, 2);
   luaL_checkany(L, 3);
   lua_settop(L, 3);
-  if (LuaGameEngineImpl* engine = LuaState(L).GetEngine()) engine->NoteMemberChange();
+  // A table that is no record's (a plain table, or one whose cell a script
+  // removed) ends every record's misses.
+  if (LuaGameEngineImpl* engine = LuaState(L).GetEngine()) engine->NoteMemberChange(InstanceAt(L, engine, 1));
   lua_rawset(L, 1);
   return 1;
 }

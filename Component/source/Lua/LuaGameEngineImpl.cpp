@@ -262,7 +262,6 @@ void LuaGameEngineImpl::Reset() {
 }
 
 ControlCell* LuaGameEngineImpl::NewInstanceTable(LuaState& state, ControlKind kind, int* tableRef) {
-  NoteMemberChange();
   lua_State* L = state.Get();
   const int top = lua_gettop(L);
   lua_createtable(L, 0, 2);

@@ -163,15 +163,23 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
 
   // Missed members. Hooks a script may define are looked up at every event
   // and mostly missing; a miss is kept per record until a member may have
-  // come into a control table (a method made or assigned, a raw store, a
-  // work object stored), a class chain changed or the state was built
-  // again, all of which advance the stamp. Only a miss on every table of
-  // the chain is kept: a member then comes in only through the table's
-  // __newindex or one of those stores. Once a script holds a control
-  // table's metatable (or the registry) it could let members in unseen,
-  // so no miss is known until the state is built again.
+  // come into a table of its chain (a method made or assigned, a raw store,
+  // a work object stored), its chain changed or the state was built again.
+  // Only a miss on every table of the chain is kept: a member then comes in
+  // only through the table's __newindex or one of those stores. Once a
+  // script holds a control table's metatable (or the registry) it could let
+  // members in unseen, so no miss is known until the state is built again.
   std::uint64_t GetMemberStamp() const { return missesKept_ ? memberStamp_ : 0; }
+  // Every record's kept misses end.
   void NoteMemberChange() { ++memberStamp_; }
+  // A member may have come into the record's table, or its class changed:
+  // its own kept misses end, and every record's when others derive from it.
+  void NoteMemberChange(ControlInstance* record) {
+    if (record && !record->HasChildren())
+      record->ForgetMissedMembers();
+    else
+      NoteMemberChange();
+  }
   void StopKeepingMisses() { missesKept_ = false; }
   bool IsKnownMissing(const ControlInstance* instance, const Yorb::Misc::Utf8String& name) const {
     const MissedMembers* missed = instance ? instance->GetMissedMembers() : nullptr;

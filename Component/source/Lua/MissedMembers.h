@@ -30,6 +30,8 @@ class MissedMembers {
   // Keeps the name under the stamp; names of an older stamp are dropped
   // first, and a full set gives up its oldest name.
   void Remember(const InternedString& name, std::uint64_t stamp);
+  // Knows nothing until a name is kept again.
+  void Forget() { stamp_ = 0; }
 
  private:
   struct Entry {

@@ -176,6 +176,31 @@ TEST(MissedMembers, AKeptMissEndsWhereverAMemberMayComeIn) {
   EXPECT_TRUE(chain.errors->runtime.empty()) << chain.errors->runtime.front();
 }
 
+// A store ends the misses of the records whose chains hold the table: the
+// record's own when nothing derives from it, every record's otherwise.
+TEST(MissedMembers, AStoreEndsTheMissesOfTheChainsThatHoldItsTable) {
+  ChainEngine chain;
+  ASSERT_NE(chain.walker, nullptr);
+  ASSERT_NE(chain.engine.CreateGlobalControl(Utf8String("other"), Utf8String("Soldier")), nullptr);
+  struct Case {
+    const char* name;
+    const char* text;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a method of another control", "other.f = HOOK", true},
+      {"a raw store in another control", "rawset(other, 'g', HOOK)", true},
+      {"a raw store in a plain table", "rawset({}, 'h', 1)", false},
+      {"a method of a class both derive from", "Soldier.k = HOOK", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(chain.Call("_onHook")) << c.name;
+    ASSERT_TRUE(chain.KnowsMissing("_onHook")) << c.name;
+    ASSERT_TRUE(chain.Run(kHook + std::string(c.text))) << c.name;
+    EXPECT_EQ(chain.KnowsMissing("_onHook"), c.kept) << c.name;
+  }
+}
+
 TEST(MissedMembers, AHookRemovedAfterItWasCalledIsMissedAgain) {
   ChainEngine chain;
   ASSERT_NE(chain.walker, nullptr);
