@@ -109,6 +109,7 @@ void LuaGameEngineImpl::ForgetInstanceTable(ControlInstance* instance) {
 
 void LuaGameEngineImpl::AddInstance(ControlInstance* instance, const InternedString& parentName) {
   instance->SetParent(parentName.IsEmpty() ? nullptr : FindByName(parentName));
+  NoteMemberChange(instance);
   if (LuaControlBase* control = instance->GetControl()) {
     control->RegisterMethods(RegistrationContext{GetFacade(), instance});
   }
@@ -192,7 +193,10 @@ ControlInstance* LuaGameEngineImpl::DeriveClass(const Utf8String& name, const Ut
     // An existing table is re-parented, not made again.
     ControlInstance* existing = ToControlInstance(workerThread_, -1);
     lua_settop(L, top);
-    if (existing) existing->SetParent(base);
+    if (existing) {
+      existing->SetParent(base);
+      NoteMemberChange(existing);
+    }
     return existing;
   }
   lua_settop(L, top);
@@ -398,6 +402,7 @@ ControlInstance* LuaGameEngineImpl::CreateTentative(const Utf8String& instanceNa
     const bool classGone = !pooled->GetParent() || !ResolvesName(pooled->GetClassNameField());
     if (!classGone && pooled->GetClassNameField() != classInterned) continue;
     pooled->SetParent(classRecord);
+    NoteMemberChange(pooled);
     record = pooled;
     break;
   }

@@ -40,9 +40,17 @@ ControlInstance::~ControlInstance() {
   delete object_;
 }
 
+MissedMembers& ControlInstance::KeepMissedMembers() {
+  if (!missed_) missed_ = std::make_unique<MissedMembers>();
+  return *missed_;
+}
+
 void ControlInstance::SetParent(ControlInstance* parent) {
   parent_ = parent;
-  if (parent_) className_ = parent_->name_;
+  if (parent_) {
+    className_ = parent_->name_;
+    parent_->hasChildren_ = 1;
+  }
 }
 
 InternedString ControlInstance::GetClassName() const {
@@ -110,6 +118,7 @@ std::unique_ptr<ControlInstance> ControlInstance::CreateChildInstance(ControlCel
                                                                       const InternedString& name) {
   if (!control_) return nullptr;
   ++instanceCount_;
+  hasChildren_ = 1;
   auto child = std::make_unique<ControlInstance>(control_->CreateInstance(), cell, name, false);
   child->parent_ = this;
   child->className_ = name_;

@@ -9,6 +9,7 @@
 #include "Component/source/Lua/LgeBase.h"
 #include "Component/source/Lua/LuaControl.h"
 #include "Component/source/Lua/LuaObject.h"
+#include "Component/source/Lua/MissedMembers.h"
 #include "Component/source/Lua/StringPool.h"
 
 namespace Component::Lua::GameEngine {
@@ -176,6 +177,16 @@ class ControlInstance {
   void SetDormant(bool on) { dormant_ = on ? 1 : 0; }
   bool IsCallable() const { return callable_ != 0; }
 
+  // The names its class chain was found to lack (null until one is kept).
+  const MissedMembers* GetMissedMembers() const { return missed_.get(); }
+  MissedMembers& KeepMissedMembers();
+  void ForgetMissedMembers() {
+    if (missed_) missed_->Forget();
+  }
+  // Whether the record was ever another record's class (its members are then
+  // on other chains too).
+  bool HasChildren() const { return hasChildren_ != 0; }
+
  private:
   ControlInstance(LuaObject* object, ControlCell* cell, const InternedString& name);
 
@@ -197,7 +208,9 @@ class ControlInstance {
   std::vector<InternedString> scripts_;
   std::uint8_t dormant_ = 0;
   std::uint8_t callable_ = 1;
+  std::uint8_t hasChildren_ = 0;
   std::unique_ptr<WorkReferenceCounts> workRefs_;
+  std::unique_ptr<MissedMembers> missed_;
   LuaThread* thread_ = nullptr;
   int tableRef_ = kNoTableRef;
 };

@@ -71,6 +71,18 @@ void ReportReleasedAssignment(lua_State* L, LuaGameEngineImpl* engine) {
   engine->GetErrorHandler().ReportDormantAccess(KeyText(L, 2));
 }
 
+// Before a script reaches the metatable of the value at index 1: when it is
+// a control table's, members may come in without the engine seeing them.
+void WatchMetatable(lua_State* L) {
+  if (!lua_getmetatable(L, 1)) return;
+  lua_pushstring(L, "__newindex");
+  lua_rawget(L, -2);
+  const bool control = lua_tocfunction(L, -1) == &ScriptGlobals::AssignMember;
+  lua_pop(L, 2);
+  if (!control) return;
+  if (LuaGameEngineImpl* engine = LuaState(L).GetEngine()) engine->StopKeepingMisses();
+}
+
 int CollectScriptMethod(lua_State* L) {
   auto** slot = static_cast<ScriptMethodRecord**>(lua_touserdata(L, 1));
   if (slot && *slot) {
@@ -211,7 +223,11 @@ int IndexMember(lua_State* L) {
   if (instance->IsActor() && lua_type(L, 2) == LUA_TSTRING && engine->GetWorkDeclarationSource()) {
     const WorkDeclarationSource::WorkKeyAnswer answer =
         engine->GetWorkDeclarationSource()->ResolveWorkKey(L, 1, *instance, lua_tostring(L, 2));
-    if (answer == WorkDeclarationSource::WorkKeyAnswer::Pushed) return 1;
+    if (answer == WorkDeclarationSource::WorkKeyAnswer::Pushed) {
+      // The work object is now a member of the table.
+      engine->NoteMemberChange(instance);
+      return 1;
+    }
     if (answer == WorkDeclarationSource::WorkKeyAnswer::NoSuchClass) {
       // Work error texts are empty: only the kind and the trace reach the script.
       engine->GetErrorHandler().PushScriptErrorText(L, Utf8String());
@@ -244,11 +260,73 @@ int AssignMember(lua_State* L) {
     ReportReleasedAssignment(L, engine);
     return 0;
   }
+  engine->NoteMemberChange(instance);
   const char* key = lua_tostring(L, 2);
   if (ApplyAlias(L, engine, key)) return 0;
   StoreScriptMethod(L, engine, instance, key);
   NoteLoadingScript(L, engine, instance);
   return 0;
+}
+
+// rawset, getmetatable and setmetatable as the library has them, and as the
+// debug library's getmetatable, setmetatable and getregistry, with the
+// engine told: a raw store may bring a member into a control table without
+// its __newindex, and a script holding a control table's metatable (or the
+// registry, where the metamethods are) may let members in unseen.
+int RawSet(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_checkany(L, 2);
+  luaL_checkany(L, 3);
+  lua_settop(L, 3);
+  // A table that is no record's (a plain table, or one whose cell a script
+  // removed) ends every record's misses.
+  if (LuaGameEngineImpl* engine = LuaState(L).GetEngine()) engine->NoteMemberChange(InstanceAt(L, engine, 1));
+  lua_rawset(L, 1);
+  return 1;
+}
+
+int GetMetatable(lua_State* L) {
+  luaL_checkany(L, 1);
+  WatchMetatable(L);
+  if (!lua_getmetatable(L, 1)) {
+    lua_pushnil(L);
+    return 1;
+  }
+  luaL_getmetafield(L, 1, "__metatable");
+  return 1;
+}
+
+int SetMetatable(lua_State* L) {
+  const int type = lua_type(L, 2);
+  luaL_checktype(L, 1, LUA_TTABLE);
+  luaL_argcheck(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+  if (luaL_getmetafield(L, 1, "__metatable")) luaL_error(L, "cannot change a protected metatable");
+  WatchMetatable(L);
+  lua_settop(L, 2);
+  lua_setmetatable(L, 1);
+  return 1;
+}
+
+int DebugGetMetatable(lua_State* L) {
+  luaL_checkany(L, 1);
+  WatchMetatable(L);
+  if (!lua_getmetatable(L, 1)) lua_pushnil(L);
+  return 1;
+}
+
+int DebugSetMetatable(lua_State* L) {
+  const int type = lua_type(L, 2);
+  luaL_argcheck(L, type == LUA_TNIL || type == LUA_TTABLE, 2, "nil or table expected");
+  WatchMetatable(L);
+  lua_settop(L, 2);
+  lua_pushboolean(L, lua_setmetatable(L, 1));
+  return 1;
+}
+
+int DebugGetRegistry(lua_State* L) {
+  if (LuaGameEngineImpl* engine = LuaState(L).GetEngine()) engine->StopKeepingMisses();
+  lua_pushvalue(L, LUA_REGISTRYINDEX);
+  return 1;
 }
 
 int CompareControls(lua_State* L) {

@@ -369,6 +369,10 @@ std::uint8_t LuaGameEngine::CallDefinedFunction(LuaControlBase* control, const U
                                                                          values, source);
 }
 
+bool LuaGameEngine::IsKnownMissing(LuaControlBase* control, const Utf8String& name) const {
+  return impl_ && impl_->IsKnownMissing(impl_->InstanceOf(control), name);
+}
+
 LuaThreadHandle LuaGameEngine::KickFunction(LuaControlBase* control, const ThreadStartOptions& options) {
   ControlInstance* instance = impl_ ? impl_->InstanceOf(control) : nullptr;
   if (!instance || !impl_->GetThreadManager()) return LuaThreadHandle();

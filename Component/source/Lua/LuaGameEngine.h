@@ -171,6 +171,10 @@ class LuaGameEngine {
   // values only then, and a missing function is no fault (0).
   std::uint8_t CallDefinedFunction(LuaControlBase* control, const Yorb::Misc::Utf8String& name,
                                    FunctionCallValueList& values, const CallValueSource& source);
+  // Whether an earlier CallDefinedFunction found the function on no table
+  // of the control's class chain and nothing since may have brought it in:
+  // a caller can then skip making the call's values. False when unsure.
+  bool IsKnownMissing(LuaControlBase* control, const Yorb::Misc::Utf8String& name) const;
   // The control's thread of that id, made when missing; starts nothing.
   LuaThreadHandle KickFunction(LuaControlBase* control, const ThreadStartOptions& options);
   // The control's thread of that id when it has one (an invalid handle

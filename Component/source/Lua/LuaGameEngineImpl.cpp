@@ -412,6 +412,11 @@ bool LuaGameEngineImpl::HasScriptFunction(ControlInstance* instance, const Utf8S
   return found;
 }
 
+void LuaGameEngineImpl::KeepMiss(ControlInstance* instance, const Utf8String& name) {
+  const std::uint64_t stamp = GetMemberStamp();
+  if (instance && stamp != 0) instance->KeepMissedMembers().Remember(Intern(name), stamp);
+}
+
 void LuaGameEngineImpl::MoveGlobal(const Utf8String& oldName, const Utf8String& newName) {
   if (!workerThread_.Get()) return;
   lua_State* L = workerThread_.Get();

@@ -160,6 +160,32 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   void ReleaseTentative(ControlInstance* instance) override;
   void SetUpdateEnabled(ControlInstance* instance, bool on);
   bool HasScriptFunction(ControlInstance* instance, const Yorb::Misc::Utf8String& name);
+
+  // Missed members. Hooks a script may define are looked up at every event
+  // and mostly missing; a miss is kept per record until a member may have
+  // come into a table of its chain (a method made or assigned, a raw store,
+  // a work object stored), its chain changed or the state was built again.
+  // Only a miss on every table of the chain is kept: a member then comes in
+  // only through the table's __newindex or one of those stores. Once a
+  // script holds a control table's metatable (or the registry) it could let
+  // members in unseen, so no miss is known until the state is built again.
+  std::uint64_t GetMemberStamp() const { return missesKept_ ? memberStamp_ : 0; }
+  // Every record's kept misses end.
+  void NoteMemberChange() { ++memberStamp_; }
+  // A member may have come into the record's table, or its class changed:
+  // its own kept misses end, and every record's when others derive from it.
+  void NoteMemberChange(ControlInstance* record) {
+    if (record && !record->HasChildren())
+      record->ForgetMissedMembers();
+    else
+      NoteMemberChange();
+  }
+  void StopKeepingMisses() { missesKept_ = false; }
+  bool IsKnownMissing(const ControlInstance* instance, const Yorb::Misc::Utf8String& name) const {
+    const MissedMembers* missed = instance ? instance->GetMissedMembers() : nullptr;
+    return missed && missed->Knows(name, GetMemberStamp());
+  }
+  void KeepMiss(ControlInstance* instance, const Yorb::Misc::Utf8String& name);
   void MoveGlobal(const Yorb::Misc::Utf8String& oldName, const Yorb::Misc::Utf8String& newName);
   bool RunChunk(const void* bytes, std::size_t size, const Yorb::Misc::Utf8String& name);
   // Runs the chunk now and again after every rebuild of the state (behind
@@ -332,6 +358,8 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   Yorb::Misc::AnyType::HolderInterface* userData_ = nullptr;
   std::set<IndividualIndex> awaitedClientIndexes_;
   std::uint8_t closing_ = 0;
+  std::uint64_t memberStamp_ = 1;
+  bool missesKept_ = true;
   // By class name; ordered so that walks over it are deterministic.
   std::map<std::string, ClassSizes> classDefinitions_;
   // Released records whose tables scripts may still hold.

@@ -1,5 +1,7 @@
 #include "Component/source/Lua/LuaThread.h"
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 
 extern "C" {
@@ -292,11 +294,18 @@ std::uint8_t LuaThread::CallFunction(ControlInstance* control, const Utf8String&
 std::uint8_t LuaThread::CallDefinedFunction(ControlInstance* control, const Utf8String& name,
                                             FunctionCallValueList& values, const CallValueSource& source) {
   if (engine_->GetErrorHandler().IsErrorPending() || !control) return 0;
+  // Most such functions are hooks a script leaves out: a miss is kept, and
+  // the lookup comes before anything else.
+  if (engine_->IsKnownMissing(control, name)) return 0;
   const int top = state_.GetTop();
-  // The lookup comes first: most such functions are hooks a script leaves out.
   state_.PushString(name);
   engine_->LookupMember(state_, control);
-  if (!state_.IsFunction(-1) || !engine_->PushInstanceTable(state_, control)) {
+  if (!state_.IsFunction(-1)) {
+    if (state_.IsNil(-1)) engine_->KeepMiss(control, name);
+    state_.SetTop(top);
+    return 0;
+  }
+  if (!engine_->PushInstanceTable(state_, control)) {
     state_.SetTop(top);
     return 0;
   }
@@ -502,8 +511,9 @@ void LuaThread::ReleasePendingList() {
 
 void LuaThread::TellEndListeners(int which) {
   if (endListeners_.empty()) return;
-  const std::set<LuaThreadEndListenerInterface*> listeners = std::move(endListeners_);
-  endListeners_.clear();
+  // Taken out first: a listener may start the next run, which keeps its own.
+  std::vector<LuaThreadEndListenerInterface*> listeners;
+  listeners.swap(endListeners_);
   const LuaGameEngine facade = engine_->GetFacade();
   LuaControlBase* control = control_ ? control_->GetControl() : nullptr;
   const IndividualIndex index = control_ ? control_->GetIndex() : kInvalidIndividualIndex;
@@ -519,6 +529,11 @@ void LuaThread::TellEndListeners(int which) {
         listener->OnRunAborted(facade, control, index, threadId_);
         break;
     }
+  }
+  // The block serves the next run unless one started meanwhile.
+  if (endListeners_.empty()) {
+    listeners.clear();
+    endListeners_.swap(listeners);
   }
 }
 
@@ -684,7 +699,9 @@ void LuaThread::Terminate() {
 
 void LuaThread::AddEndListener(LuaThreadEndListenerInterface* listener) {
   // A call started without a listener passes none.
-  if (listener != nullptr) endListeners_.insert(listener);
+  if (listener == nullptr) return;
+  const auto at = std::lower_bound(endListeners_.begin(), endListeners_.end(), listener, std::less<>());
+  if (at == endListeners_.end() || *at != listener) endListeners_.insert(at, listener);
 }
 
 void LuaThread::AddEndCallback(FunctionEndCallbackInterface* callback) {

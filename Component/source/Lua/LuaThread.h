@@ -227,7 +227,8 @@ class LuaThread {
   int resultBase_ = -1;
   std::multimap<std::uint32_t, std::pair<InternedString, std::unique_ptr<FunctionEndCallbackInterface>>>
       endCallbacks_;
-  std::set<LuaThreadEndListenerInterface*> endListeners_;
+  // In address order without repeats; the block is kept from run to run.
+  std::vector<LuaThreadEndListenerInterface*> endListeners_;
   YieldMode yieldMode_ = YieldMode::Free;
   std::uint8_t endsWithControl_ = 0;
   std::uint8_t notifyControl_ = 0;

@@ -301,6 +301,7 @@ void AddMethod(const RegistrationContext& context, const char* name,
   lua_pushnumber(L, -1);
   lua_pushcclosure(L, &MethodClosure, 2);
   lua_rawset(L, table);
+  engine->NoteMemberChange(instance);
   lua_settop(L, top);
 }
 

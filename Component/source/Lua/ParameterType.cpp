@@ -85,17 +85,16 @@ ControlInstance* RecordOfTableAt(LuaState& state, int index) {
 }
 
 // The control's instance table, the root's for a record without one; nil
-// when there is no engine.
-void PushControlTable(LuaState& state, ControlInstance* record) {
-  LuaGameEngineImpl* engine = EngineOfState(state);
+// when there is no engine. The engine is the state's (EngineOfState), asked
+// once by the caller.
+void PushControlTable(LuaState& state, LuaGameEngineImpl* engine, ControlInstance* record) {
   if (engine && record && engine->PushInstanceTable(state, record)) return;
   if (engine && engine->PushInstanceTable(state, engine->GetRootInstance())) return;
   lua_pushnil(state.Get());
 }
 
-ControlInstance* RecordOfControlObject(LuaState& state, LuaControlBase* control) {
+ControlInstance* RecordOfControlObject(LuaGameEngineImpl* engine, LuaControlBase* control) {
   if (!control) return nullptr;
-  LuaGameEngineImpl* engine = EngineOfState(state);
   ControlInstance* root = engine ? engine->GetRootInstance() : nullptr;
   if (root && root->GetObject() == control) return root;
   return control->GetInstance();
@@ -266,7 +265,8 @@ class ControlParameter final : public ScalarType {
       lua_pushnil(state.Get());
       return;
     }
-    PushControlTable(state, RecordOfControlObject(state, value.GetControl()));
+    LuaGameEngineImpl* engine = EngineOfState(state);
+    PushControlTable(state, engine, RecordOfControlObject(engine, value.GetControl()));
   }
   void Serialize(LuaState& state, int& index, std::vector<std::uint8_t>& out) const override {
     if (lua_istable(state.Get(), index)) {
@@ -293,7 +293,7 @@ class AutoReleaseTentativeParameter final : public ParameterType {
       if (LuaThread* thread = engine->GetThreadManager()->FindThread(state))
         thread->AddPendingControl(record);
     }
-    PushControlTable(state, record);
+    PushControlTable(state, engine, record);
     return 1;
   }
   void Serialize(LuaState&, int&, std::vector<std::uint8_t>&) const override {}
@@ -485,8 +485,8 @@ class ControlArrayParameter final : public MarkerType {
     for (std::int64_t i = 1; i <= count; ++i) {
       LuaControlBase* control = values[valueIndex + static_cast<std::size_t>(i)].GetControl();
       ControlInstance* record =
-          control ? RecordOfControlObject(state, control) : (engine ? engine->GetRootInstance() : nullptr);
-      PushControlTable(state, record);
+          control ? RecordOfControlObject(engine, control) : (engine ? engine->GetRootInstance() : nullptr);
+      PushControlTable(state, engine, record);
       lua_rawseti(L, -2, static_cast<int>(i));
     }
     valueIndex += static_cast<std::size_t>(count) + 1;

@@ -73,6 +73,10 @@ std::size_t BootstrapTextBytes() {
 void LuaGameEngineImpl::BuildState() {
   errorHandler_->ClearPendingError();
   closing_ = 0;
+  // Every table is new: misses kept of the old state's are void, and no
+  // script holds a metatable of the new one yet.
+  NoteMemberChange();
+  missesKept_ = true;
   LuaState& state = stateOwner_->Get();
   lua_State* L = state.Get();
   state.AtPanic(&ScriptGlobals::Panic);
@@ -179,6 +183,27 @@ void LuaGameEngineImpl::InstallGlobals(LuaState& state) {
   SetGlobalFunction(L, "loadstring", &ScriptGlobals::LoadString);
   SetGlobalFunction(L, "loadfile", &ScriptGlobals::LoadFile);
   SetGlobalFunction(L, "dofile", &ScriptGlobals::DoFile);
+  // The raw store and the metatable access of both libraries, watched for
+  // members that come into control tables past their __newindex.
+  SetGlobalFunction(L, "rawset", &ScriptGlobals::RawSet);
+  SetGlobalFunction(L, "getmetatable", &ScriptGlobals::GetMetatable);
+  SetGlobalFunction(L, "setmetatable", &ScriptGlobals::SetMetatable);
+  lua_pushstring(L, "debug");
+  lua_rawget(L, LUA_GLOBALSINDEX);
+  if (lua_istable(L, -1)) {
+    const struct {
+      const char* name;
+      lua_CFunction function;
+    } debugFunctions[] = {{"getmetatable", &ScriptGlobals::DebugGetMetatable},
+                          {"setmetatable", &ScriptGlobals::DebugSetMetatable},
+                          {"getregistry", &ScriptGlobals::DebugGetRegistry}};
+    for (const auto& entry : debugFunctions) {
+      lua_pushstring(L, entry.name);
+      lua_pushcfunction(L, entry.function);
+      lua_rawset(L, -3);
+    }
+  }
+  lua_pop(L, 1);
 
   // Only assignments to globals are watched; reading an undefined global
   // gives nil as usual.

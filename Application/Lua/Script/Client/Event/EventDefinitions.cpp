@@ -68,13 +68,14 @@ class HookValues final : public Component::Lua::GameEngine::CallValueSource {
 };
 
 // A synchronous call of a hook on the control when its script defines it:
-// the common case of a hook the script does not define costs one lookup
-// and no value list.
+// the common case of a hook the script does not define costs one lookup,
+// and after that the engine's kept miss, and no value list.
 template <class F>
 void CallHookOn(const EventContext& context, LuaControlBase* control, const Utf8String& name, F fill) {
   if (control == nullptr || context.player == nullptr || !context.engine.IsValid()) return;
-  LentValueList values;
   Component::Lua::GameEngine::LuaGameEngine engine = context.engine;
+  if (engine.IsKnownMissing(control, name)) return;
+  LentValueList values;
   engine.CallDefinedFunction(control, name, values.Get(), HookValues<F>(std::move(fill)));
 }
 

@@ -311,6 +311,42 @@ TEST_F(PlayerManagerTest, ServerAnswersAboutTheRunningEvent) {
   EXPECT_EQ((std::vector<bool>{false, false, false}), player_.blackouts);
 }
 
+// The engine keeps a hook's miss between events: a hook the script defines
+// later (assigned, or stored raw in the class) or removes again is called
+// at exactly the events that find it defined.
+TEST_F(PlayerManagerTest, HooksDefinedOrRemovedBetweenEventsAreCalledWhileDefined) {
+  ASSERT_TRUE(Run("player._onPreEvent = nil player._onPostEvent = nil"));
+  struct Step {
+    const char* name;
+    const char* script;
+    const char* logAtStart;
+    const char* logAtEnd;
+  };
+  const Step steps[] = {
+      {"no hooks", "", "run:a", "resumed:a"},
+      {"the pre hook assigned", "function player:_onPreEvent(o, name) note('pre:' .. name) end",
+       "pre:a run:a", "resumed:a"},
+      {"the post hook stored raw in the class",
+       "rawset(Actor, '_onPostEvent', function(self, o, name) note('post:' .. name) end)", "pre:a run:a",
+       "post:a resumed:a"},
+      {"the pre hook removed", "player._onPreEvent = nil", "run:a", "post:a resumed:a"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(Run(step.script));
+    // The second event finds the misses the first one left.
+    for (int event = 0; event < 2; ++event) {
+      ASSERT_TRUE(Talk("a", 4));
+      EXPECT_EQ(step.logAtStart, Log());
+      manager_->OnServerAnswer(kEnded, kTalk, Utf8String("a"));
+      engine.Update();
+      EXPECT_EQ(step.logAtEnd, Log());
+      EXPECT_EQ(nullptr, manager_->GetRunning());
+    }
+  }
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
 TEST_F(PlayerManagerTest, AnswersForAnotherNameOrAMismatchedKindByteDoNothing) {
   ASSERT_TRUE(Talk("a", 4));
   Log();
