@@ -119,12 +119,11 @@ class Timeline : public Threading::TimerCallbackBase,
       const auto position = static_cast<std::int64_t>(sinceStart);
       const auto iteration = static_cast<std::int64_t>(fastSpan_) + 1;
       const auto t = static_cast<std::int64_t>(U64(now) - U64(fastOrigin_));
-      // One record for both directions: selects, not a branch and two
-      // copies of the record's stores.
-      const bool reversed = fastReversed_;
-      const std::int64_t pairTime = reversed ? position + iteration : position;
-      const std::int64_t time = reversed ? iteration - position : position;
-      Update({pairTime, time, fastPair_, iteration, t});
+      if (fastReversed_) {
+        Update({position + iteration, iteration - position, fastPair_, iteration, t});
+      } else {
+        Update({position, position, fastPair_, iteration, t});
+      }
       return;
     }
     TickSlow(progress);
