@@ -6,7 +6,9 @@
 //    same text setter.
 // 2. 1,000 timeline ticks without a write (the clock's algebra: delta,
 //    speed, begin offset, iteration boundaries) against the bare arithmetic
-//    of the same position in a loop.
+//    of the same position in a loop; and the same with 100, whose lines all
+//    stay in the first-level data cache, so the two ratios show what
+//    reaching each timeline's own lines costs.
 // Ends with the ratios; run with --benchmark_repetitions=N (medians are
 // used).
 
@@ -191,6 +193,7 @@ class SilentTimeline final : public Timeline {
 };
 
 constexpr std::int64_t kIteration = 1'000;
+constexpr int kInCacheClocks = 100;
 
 [[gnu::noinline]] void TickFrame(const std::vector<std::unique_ptr<SilentTimeline>>& timelines,
                                  std::int64_t now) {
@@ -202,8 +205,9 @@ constexpr std::int64_t kIteration = 1'000;
 
 void BM_Tovi_TimelineTicks(benchmark::State& state) {
   std::vector<std::unique_ptr<SilentTimeline>> timelines;
-  timelines.reserve(kStoryboards);
-  for (int i = 0; i < kStoryboards; ++i) {
+  const auto count = static_cast<int>(state.range(0));
+  timelines.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
     timelines.push_back(std::make_unique<SilentTimeline>());
     SilentTimeline& timeline = *timelines.back();
     timeline.SetDuration(Tovi::TimeSpan(kIteration));
@@ -246,7 +250,7 @@ struct PlainClock {
 }
 
 void BM_Peer_TimelineArithmetic(benchmark::State& state) {
-  std::vector<PlainClock> clocks(kStoryboards);
+  std::vector<PlainClock> clocks(static_cast<std::size_t>(state.range(0)));
   // Read as the timelines read theirs, so neither divides by a constant.
   benchmark::DoNotOptimize(clocks.data());
   std::int64_t now = 0;
@@ -260,8 +264,8 @@ void BM_Peer_TimelineArithmetic(benchmark::State& state) {
 
 BENCHMARK(BM_Tovi_Storyboards)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Peer_PlainAnimationLoop)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Tovi_TimelineTicks)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Peer_TimelineArithmetic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Tovi_TimelineTicks)->Arg(kStoryboards)->Arg(kInCacheClocks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Peer_TimelineArithmetic)->Arg(kStoryboards)->Arg(kInCacheClocks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -272,8 +276,10 @@ int main(int argc, char** argv) {
   summary.PrintHeading("Toolkit storyboards");
   summary.PrintRatio("one frame, 1,000 storyboards / loop computing and writing the same values",
                      "BM_Tovi_Storyboards", "BM_Peer_PlainAnimationLoop");
-  summary.PrintRatio("1,000 timeline ticks without a write / the bare arithmetic", "BM_Tovi_TimelineTicks",
-                     "BM_Peer_TimelineArithmetic");
+  summary.PrintRatio("1,000 timeline ticks without a write / the bare arithmetic",
+                     "BM_Tovi_TimelineTicks/1000", "BM_Peer_TimelineArithmetic/1000");
+  summary.PrintRatio("100 timeline ticks, all in the first-level cache / the bare arithmetic",
+                     "BM_Tovi_TimelineTicks/100", "BM_Peer_TimelineArithmetic/100");
   benchmark::Shutdown();
   return 0;
 }
