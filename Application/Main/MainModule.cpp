@@ -16,6 +16,7 @@
 #include "Application/Main/ToviInterface/KeyConfigSheet.h"
 #include "Application/Main/ToviInterface/LogControlExtension.h"
 #include "Application/Main/ToviInterface/MessageLog.h"
+#include "Application/Main/ToviInterface/PlateWindowHostBinding.h"
 #include "Application/Main/ToviInterface/SoundModuleInterfaceSounds.h"
 #include "Application/Main/ToviInterface/TalmereCandidateList.h"
 #include "Application/Main/ToviInterface/TalmereKeyConfig.h"
@@ -89,6 +90,9 @@ MainModule::MainModule(Misc::SystemConfig& config, Component::Resource::Resource
   host.sounds = interfaceSounds_.get();
   host.textService = textService_.get();
   toolkitHost_ = std::make_unique<ToviInterface::TalmereToviInterface>(std::move(host));
+  // Name plates and damage plates follow their characters through the host.
+  plateWindows_ = std::make_unique<ToviInterface::PlateWindowHostBinding>(*toolkitHost_);
+  container_->SetPlateWindows(plateWindows_.get(), &plateWindows_->GetDamagePlateWindows());
 }
 
 void MainModule::SetToolkitFonts(Component::Font::FontModuleInterface* fonts) {
@@ -100,6 +104,7 @@ MainModule::~MainModule() {
   ReleaseNetworkModule();
   container_->SetClassInputBindings(nullptr);
   container_->SetKeyConfig(nullptr);
+  container_->SetPlateWindows(nullptr, nullptr);
 }
 
 void MainModule::EnableBenchmarkPath() {

@@ -81,6 +81,7 @@ class TalmereMouseDevice;
 class TalmerePadDevice;
 class TalmereTextService;
 class InterfaceSoundPlayer;
+class PlateWindowHostBinding;
 class TalmereToviInterface;
 }  // namespace ToviInterface
 
@@ -252,6 +253,9 @@ class MainModule {
   // Made last and gone first: its contexts' window elements live in the
   // container.
   std::unique_ptr<ToviInterface::TalmereToviInterface> toolkitHost_;
+  // The characters' plates bound through the host; the container holds it
+  // until the destructor takes it back.
+  std::unique_ptr<ToviInterface::PlateWindowHostBinding> plateWindows_;
 };
 
 }  // namespace Application::Main

@@ -82,8 +82,10 @@ CharaElement::CharaElement(std::uint32_t id, Scene::SceneModuleInterface* sender
     : RelativeElement(id, sender, container, scripts), damagePlate_(container, id, nullptr) {
   appearance_.words[ActorAppearanceRecord::kFlagsWord] = ActorAppearanceRecord::kFlagFromServer;
   // Without the form there is no plate, and the character goes on.
-  namePlate_ = NamePlate::Create(id, NamePlate::FormBytes(), nullptr);
-  damagePlate_.SetWindowMaker(&DamagePlateForm::ForProcess());
+  namePlate_ =
+      NamePlate::Create(id, NamePlate::FormBytes(), container ? container->GetPlateWindowBinding() : nullptr);
+  damagePlate_.SetWindowMaker(container ? &container->GetDamagePlateWindows()
+                                        : &DamagePlateForm::ForProcess());
   // Every character takes the next number, also one named otherwise, so
   // that the names follow the order of creation.
   char name[kActorNameSize + 1] = {};

@@ -103,7 +103,7 @@ const std::vector<char>& DamagePlateForm::FormBytes() {
 }
 
 DamagePlateForm& DamagePlateForm::ForProcess() {
-  static DamagePlateForm windows(FormBytes(), nullptr);
+  static DamagePlateForm windows(nullptr);
   return windows;
 }
 
@@ -112,9 +112,10 @@ bool DamagePlateForm::CanShow() const {
 }
 
 std::unique_ptr<DamagePlateWindow> DamagePlateForm::Make(std::uint32_t ownerId) {
-  if (form_.empty()) return nullptr;
+  const std::vector<char>& form = form_ != nullptr ? *form_ : FormBytes();
+  if (form.empty()) return nullptr;
   std::unique_ptr<Tovi::Markup::XamlControlContainer> container =
-      Tovi::Markup::XamlReader::LoadFromMemory(form_.data(), static_cast<std::uint32_t>(form_.size()));
+      Tovi::Markup::XamlReader::LoadFromMemory(form.data(), static_cast<std::uint32_t>(form.size()));
   Tovi::FrameworkElement* root = container != nullptr ? container->GetFirstElement() : nullptr;
   if (root == nullptr) return nullptr;
   return std::make_unique<FormWindow>(std::move(container), *root, ownerId, binding_);

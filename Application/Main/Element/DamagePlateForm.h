@@ -23,16 +23,21 @@ class DamagePlateForm : public DamagePlateWindowMaker {
   // The process's form bytes, read on first use (empty when unreadable).
   static const std::vector<char>& FormBytes();
 
-  // The process's windows: the program's form, no window binding yet.
+  // The process's form without a window binding: its windows show where
+  // they lie and do not follow their character.
   static DamagePlateForm& ForProcess();
 
+  // Windows from the process's form (read at the first window made), bound
+  // through `binding` (none: not bound).
+  explicit DamagePlateForm(PlateWindowBinding* binding) : form_(nullptr), binding_(binding) {}
   DamagePlateForm(const std::vector<char>& form, PlateWindowBinding* binding)
-      : form_(form), binding_(binding) {}
+      : form_(&form), binding_(binding) {}
   bool CanShow() const override;
   std::unique_ptr<DamagePlateWindow> Make(std::uint32_t ownerId) override;
 
  private:
-  const std::vector<char>& form_;
+  // Null: the process's form bytes.
+  const std::vector<char>* form_;
   PlateWindowBinding* binding_;
 };
 

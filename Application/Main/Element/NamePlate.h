@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Application/Main/Element/NamePlateInterface.h"
+#include "Application/Main/Element/PlateWindowBinding.h"
 
 namespace Tovi {
 class FrameworkElement;
@@ -23,18 +24,6 @@ class XamlControlContainer;
 }  // namespace Tovi
 
 namespace Application::Main::Element {
-
-// The host's binding of toolkit windows to scene elements, through which a
-// plate follows its character on screen.
-class PlateWindowBinding {
- public:
-  virtual ~PlateWindowBinding() = default;
-  virtual void BindWindowToSceneElement(Tovi::FrameworkElement& root, std::uint32_t owner,
-                                        std::string_view attachName, const float* offset,
-                                        std::uint32_t flags) = 0;
-  virtual void SendFollowElement(std::uint32_t owner, Tovi::FrameworkElement& root) = 0;
-  virtual void SetWindowAttachName(Tovi::FrameworkElement& root, std::string_view attachName) = 0;
-};
 
 class NamePlate : public NamePlateInterface {
  public:

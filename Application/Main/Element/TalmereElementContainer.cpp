@@ -9,6 +9,7 @@
 
 #include "Application/Main/BenchmarkManagerElement.h"
 #include "Application/Main/Element/BenchmarkElements.h"
+#include "Application/Main/Element/DamagePlateForm.h"
 #include "Application/Main/Element/MainElement.h"
 #include "Application/Main/Element/SystemElements.h"
 #include "Application/Main/Element/TalmereElement.h"
@@ -221,6 +222,10 @@ void TalmereElementContainer::Shutdown() {
     scriptsSetUp_ = false;
   }
   DestroyAllElements();
+}
+
+DamagePlateWindowMaker& TalmereElementContainer::GetDamagePlateWindows() const {
+  return damagePlateWindows_ != nullptr ? *damagePlateWindows_ : DamagePlateForm::ForProcess();
 }
 
 void TalmereElementContainer::SetScriptClientFactory(ScriptClientFactory factory) {

@@ -70,6 +70,8 @@ namespace Application::Main::Element {
 class TalmereElement;
 class MainElement;
 class TalmereSupportModule;
+class PlateWindowBinding;
+class DamagePlateWindowMaker;
 
 // Installs the calling thread's toolkit context, with its binding factory,
 // before the desktop part of the container is built (its construction
@@ -290,6 +292,17 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   void SetCandidateList(CandidateList* list) { candidateList_ = list; }
   CandidateList* GetCandidateList() const { return managersUp_ ? candidateList_ : nullptr; }
 
+  // The characters' plate windows as the program's toolkit host binds them
+  // (not owned; set before characters are made, which take them at their
+  // construction). None: name plates are not bound and damage plates come
+  // from the process's form unbound.
+  void SetPlateWindows(PlateWindowBinding* binding, DamagePlateWindowMaker* damageWindows) {
+    plateBinding_ = binding;
+    damagePlateWindows_ = damageWindows;
+  }
+  PlateWindowBinding* GetPlateWindowBinding() const { return plateBinding_; }
+  DamagePlateWindowMaker& GetDamagePlateWindows() const;
+
   // The script client: made by the factory the program installs (none: no
   // client, and elements hold no script link). It is set up at the first
   // client reset or zone change and stepped by the container's update while
@@ -508,6 +521,8 @@ class TalmereElementContainer : private MainThreadToolkitContext,
   TextCommandShell* shell_ = nullptr;
   SettingsTarget* settings_ = nullptr;
   CandidateList* candidateList_ = nullptr;
+  PlateWindowBinding* plateBinding_ = nullptr;
+  DamagePlateWindowMaker* damagePlateWindows_ = nullptr;
   InputBindingSets* keyConfig_ = nullptr;
   ScriptClientFactory scriptFactory_;
   std::unique_ptr<ScriptClientInterface> scripts_;

@@ -210,6 +210,11 @@ bool TalmereToviInterface::SendFollowElement(std::uint32_t windowElementId, std:
   return window->GetSceneSender()->Send(packet);
 }
 
+std::uint32_t TalmereToviInterface::GetWindowElementId(::Tovi::Media::Visual& element) {
+  const auto* context = dynamic_cast<const DrawingToolContext*>(element.GetDrawingContext());
+  return context != nullptr ? context->GetElementId() : kNoElement;
+}
+
 void TalmereToviInterface::BeginShutdown() {
   shuttingDown_ = true;
   ::Tovi::ToviInterface::SetHostReleased(true);

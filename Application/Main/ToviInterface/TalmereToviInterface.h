@@ -118,6 +118,9 @@ class TalmereToviInterface final : public ::Tovi::ToviInterface {
   bool SetWindowAttachName(::Tovi::Media::Visual& element, std::string_view name);
   // A follow packet to the window element: it follows the scene element.
   bool SendFollowElement(std::uint32_t windowElementId, std::uint32_t sceneElementId);
+  // The window element the toolkit element's context is paired with; 0 when
+  // it has no context of this host or is no window.
+  static std::uint32_t GetWindowElementId(::Tovi::Media::Visual& element);
 
   ::Tovi::DrawingContext* CreateDrawingContext(::Tovi::InputElement* owner) override;
   void ReleaseDrawingContext(::Tovi::DrawingContext* context) override;
