@@ -18,13 +18,16 @@ class InlineList {
 
  public:
   InlineList() = default;
-  explicit InlineList(const std::vector<T>& values) {
-    if (values.size() > N) {
-      heap_ = values;
+  explicit InlineList(const std::vector<T>& values)
+      : InlineList(values.data(), values.data() + values.size()) {}
+  InlineList(const T* first, const T* last) {
+    const auto count = static_cast<std::size_t>(last - first);
+    if (count > N) {
+      heap_.assign(first, last);
     } else {
-      std::copy(values.begin(), values.end(), inline_.values);
+      std::copy(first, last, inline_.values);
     }
-    size_ = values.size();
+    size_ = count;
   }
   InlineList(const InlineList&) = delete;
   InlineList& operator=(const InlineList&) = delete;
