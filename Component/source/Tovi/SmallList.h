@@ -127,6 +127,9 @@ class SmallList {
   // The rare path out of line, so that the common one inlines.
   [[gnu::noinline]] void PushBackOnHeap(const T& value) {
     if (size_ == N) {
+      // Room for as many again at once, rather than growing by doubling
+      // from the in-place count.
+      heap_.reserve(2 * N);
       heap_.assign(inline_.values, inline_.values + N);
     }
     heap_.push_back(value);
