@@ -8,11 +8,12 @@
 
 namespace Tovi {
 
-// A list of plain values (element pointers) that keeps its first N values in
-// place and moves to the heap only beyond them. Most panels hold one or two
-// children, and each of a panel's child lists would otherwise be an
-// allocation of its own per panel: a menu of a thousand one-child grids made
-// and freed four thousand of them. Values keep their order; an erase
+// A list of plain values (element pointers, layout records) that keeps its
+// first N values in place and moves to the heap only beyond them. Most
+// panels hold one or two children, and each of a panel's child lists would
+// otherwise be an allocation of its own per panel: a menu of a thousand
+// one-child grids made and freed four thousand of them. Layout walks use it
+// for their own copies of children, cells and definitions. Values keep their order; an erase
 // returns to the in-place storage once the list is small enough again (the
 // heap's capacity is kept for the next growth).
 template <class T, std::size_t N>
@@ -52,6 +53,15 @@ class SmallList {
     } else {
       heap_.clear();
       std::copy(first, last, inline_.values);
+    }
+    size_ = count;
+  }
+  void assign(std::size_t count, const T& value) {
+    if (count > N) {
+      heap_.assign(count, value);
+    } else {
+      heap_.clear();
+      std::fill_n(inline_.values, count, value);
     }
     size_ = count;
   }

@@ -67,6 +67,21 @@ TEST(SmallList, RemoveTakesEveryEqualValueAndKeepsTheRest) {
   EXPECT_EQ((std::vector<int>{3}), Values(list));
 }
 
+TEST(SmallList, AssignReplacesTheValuesInPlaceOrOnTheHeap) {
+  List list;
+  for (const int value : {9, 8, 7}) {
+    list.push_back(value);
+  }
+  for (const std::size_t count : {std::size_t{5}, std::size_t{1}, std::size_t{0}, std::size_t{3}}) {
+    SCOPED_TRACE(count);
+    list.assign(count, 4);
+    EXPECT_EQ(std::vector<int>(count, 4), Values(list));
+    const int source[] = {1, 2, 3, 4, 5};
+    list.assign(source, source + count);
+    EXPECT_EQ(std::vector<int>(source, source + count), Values(list));
+  }
+}
+
 TEST(SmallList, CopiesAreApartAndAMoveEmptiesItsSource) {
   for (const int count : {1, 2, 5}) {
     SCOPED_TRACE(count);
