@@ -115,7 +115,7 @@ Tovi::Point OffsetOf(const Tovi::Media::Visual& visual) {
 // Moving right: one bounds read, one visible-rectangle walk and one offset
 // walk per element, the score, and the best kept (a later equal score wins).
 const Tovi::FrameworkElement* PlainSearchRight(const Tovi::FrameworkElement& origin,
-                                               const std::vector<Tovi::FrameworkElement*>& children) {
+                                               const Tovi::FrameworkElement::LogicalChildList& children) {
   const Rect originBounds = origin.GetBoundsRect(false);
   const Tovi::Point originOffset = OffsetOf(origin);
   Tovi::NavigationRecord record;

@@ -7,7 +7,10 @@
 // its actor. Its update runs once per main tick: the appearance when it
 // changed (one event 8 for any number of words changed in a tick), the
 // look-at arbitration, the push triggers and state watch, the move input
-// and the name plate's visibility. It is also the benchmark's character.
+// and the name plate's visibility. It is also the benchmark's character,
+// and a target of the target searches (TargetableCharacter): its world
+// place goes to the searches' copy whenever it moves (its own position
+// set, or a parent's), its facing is its direction with its parents'.
 
 #include <array>
 #include <cstdint>
@@ -26,6 +29,7 @@
 #include "Application/Main/Element/CharaScriptLink.h"
 #include "Application/Main/Element/DamagePlate.h"
 #include "Application/Main/Element/RelativeElement.h"
+#include "Application/Main/Element/TargetableCharacter.h"
 
 namespace Application::Main::Element {
 
@@ -33,7 +37,7 @@ class MapLayoutAccess;
 class MapObjectForChara;
 class NamePlateInterface;
 
-class CharaElement final : public RelativeElement, public BenchmarkCharacter {
+class CharaElement final : public RelativeElement, public BenchmarkCharacter, public TargetableCharacter {
  public:
   static constexpr std::uint32_t kActorKind = 17;
   static constexpr std::int32_t kStatusValueCount = 20;
@@ -123,6 +127,26 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
 
   void Update() override;
   const RelativeElement* AsInputCharacter() const override { return this; }
+
+  // TargetableCharacter (see CharaTargeting.cpp).
+  TargetableCharacter* AsTargetable() override { return this; }
+  float GetFacingAngle() const override { return GetWorldDirection(); }
+  // A hit inside the screen rectangle of the character's box (the bounds
+  // the actor reported, else a standing character's size) about its
+  // place; the value is the point's screen distance from the rectangle's
+  // centre.
+  float HitTestScreen(const YORB::Ulka::Engine::Math::Vector& screenPoint,
+                      const CameraElement& camera) const override;
+  // The server-side look-at (source 1) at the other character, no part,
+  // not alternate; none for null.
+  void LookAtCharacter(TalmereElement* other, float weight) override;
+  // The box the screen hit test projects: the half-width about the place
+  // and the height above it.
+  static constexpr float kDefaultHalfWidth = 0.5f;
+  static constexpr float kDefaultHeight = 2.0f;
+  float GetHitHalfWidth() const;
+  float GetHitHeight() const;
+
   // The server's packets (see CharaServerPackets.cpp); every count and body
   // length is checked and a packet that does not fit is refused whole.
   void OnNetworkPacket(const std::uint8_t* packet, std::uint32_t size) override;
@@ -309,6 +333,7 @@ class CharaElement final : public RelativeElement, public BenchmarkCharacter {
   void UpdatePushTriggers();
   void UpdateNamePlate();
   void UpdateSentMove();
+  void OnWorldPlaceChanged() override;
   void MarkAppearanceChanged() {
     appearanceDirty_ = true;
     pending_ = true;

@@ -9,13 +9,47 @@ RelativeElement::RelativeElement(std::uint32_t id, Scene::SceneModuleInterface* 
                                  TalmereElementContainer* container, ScriptClient* scripts)
     : TalmereElement(id, sender, container, scripts) {}
 
-RelativeElement::~RelativeElement() = default;
+RelativeElement::~RelativeElement() {
+  Unlink();
+  // Children left behind keep their position as a world position, rather
+  // than a link to a parent that is gone.
+  while (RelativeElement* child = firstChild_) {
+    child->Unlink();
+    child->WorldPlaceChanged();
+  }
+}
+
+void RelativeElement::Unlink() {
+  if (parent_ == nullptr) return;
+  --parent_->childCount_;
+  if (previousSibling_ != nullptr) {
+    previousSibling_->nextSibling_ = nextSibling_;
+  } else {
+    parent_->firstChild_ = nextSibling_;
+  }
+  if (nextSibling_ != nullptr) nextSibling_->previousSibling_ = previousSibling_;
+  parent_ = nullptr;
+  nextSibling_ = nullptr;
+  previousSibling_ = nullptr;
+}
 
 RelativeElement* RelativeElement::SetParent(RelativeElement* parent) {
-  if (parent_ != nullptr) --parent_->childCount_;
+  if (parent == parent_) return parent_;
+  Unlink();
   parent_ = parent;
-  if (parent_ != nullptr) ++parent_->childCount_;
+  if (parent_ != nullptr) {
+    ++parent_->childCount_;
+    nextSibling_ = parent_->firstChild_;
+    if (nextSibling_ != nullptr) nextSibling_->previousSibling_ = this;
+    parent_->firstChild_ = this;
+  }
+  WorldPlaceChanged();
   return parent_;
+}
+
+void RelativeElement::ChildrenPlaceChanged() {
+  for (RelativeElement* child = firstChild_; child != nullptr; child = child->nextSibling_)
+    child->WorldPlaceChanged();
 }
 
 RelativeElement::Position RelativeElement::GetPositionWithParents() const {

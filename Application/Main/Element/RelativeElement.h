@@ -2,8 +2,11 @@
 
 // An element with a place in the world relative to another element: a
 // parent link, a position (w 1) and a direction angle in radians. Without
-// a parent the position is a world position. A parent must outlive the
-// link; the child count only counts.
+// a parent the position is a world position. A parent should outlive the
+// link; one that goes first leaves its children without a parent (their
+// positions become world positions) rather than dangling. The parent keeps
+// its children in a list, so that a move of the parent reaches every
+// element whose world place moves with it (OnWorldPlaceChanged).
 
 #include <array>
 #include <cstdint>
@@ -38,19 +41,39 @@ class RelativeElement : public TalmereElement {
     scratch = GetPositionWithParents();
     return scratch;
   }
-  void SetPosition(const Position& position) { position_ = position; }
+  void SetPosition(const Position& position) {
+    position_ = position;
+    WorldPlaceChanged();
+  }
   float GetDirection() const { return direction_; }
   void SetDirection(float direction) { direction_ = direction; }
   // The parents' directions plus the element's own, kept in [-pi, pi].
   float GetWorldDirection() const;
 
+ protected:
+  // The world position may have changed: the element's own position was
+  // set, its parent changed, or a position of one of its parents was set.
+  // Called on the element, then on its children, depth first.
+  virtual void OnWorldPlaceChanged() {}
+
  private:
   Position GetPositionWithParents() const;
+  void WorldPlaceChanged() {
+    OnWorldPlaceChanged();
+    if (firstChild_ != nullptr) ChildrenPlaceChanged();
+  }
+  void ChildrenPlaceChanged();
+  void Unlink();
 
   std::int32_t childCount_ = 0;
   RelativeElement* parent_ = nullptr;
   Position position_{0.0f, 0.0f, 0.0f, 1.0f};
   float direction_ = 0.0f;
+  // The children, newest first (after the place, which the character's
+  // update reads every tick).
+  RelativeElement* firstChild_ = nullptr;
+  RelativeElement* nextSibling_ = nullptr;
+  RelativeElement* previousSibling_ = nullptr;
 };
 
 }  // namespace Application::Main::Element

@@ -40,7 +40,7 @@ class TargetableCharacter {
   virtual void LookAtCharacter(TalmereElement* /*other*/, float /*weight*/) {}
 
  protected:
-  // The character element calls this whenever its actor reports a new place.
+  // The character element calls this whenever its world place changes.
   void SetSearchPosition(const YORB::Ulka::Engine::Math::Vector& position) {
     searchPosition_ = position;
     if (mirror_ != nullptr) mirror_->SetPosition(mirrorIndex_, position);

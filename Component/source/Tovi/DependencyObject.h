@@ -15,6 +15,7 @@
 #include "Component/source/Tovi/Object.h"
 #include "Component/source/Tovi/PropertyRegistry.h"
 #include "Component/source/Tovi/PropertyValue.h"
+#include "Component/source/Tovi/SmallList.h"
 #include "Component/source/Tovi/StartupList.h"
 #include "Component/source/Tovi/StringTableControl.h"
 #include "yorb/Misc/Utf8String.h"
@@ -236,7 +237,9 @@ class DependencyObject : public DependencyObjectBase, public StringTableControl 
                   const Yorb::Misc::Utf8String& text, ValueSource source);
 
   PropertyValue<Yorb::Misc::Utf8String> name_;
-  std::vector<const DependencyPropertyInfoBase*> tables_;
+  // The class tables, base classes first. A control's chain adds several
+  // one by one; kept in place, they cost no growing heap list per object.
+  SmallList<const DependencyPropertyInfoBase*, 4> tables_;
   std::uint8_t objectFlags_ = 0;
   // The object's places in the thread's two initialisation lists, so that
   // an object destroyed before the frame runs them leaves each by one look

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -118,7 +119,8 @@ Point DesktopOffsetOf(const Media::Visual& visual) {
 // The children in tab order: ascending `GetTabIndex`, equal keys in
 // logical order; reversed when walking backwards.
 std::vector<FrameworkElement*> ChildrenInTabOrder(const FrameworkElement& element, bool reverse) {
-  std::vector<FrameworkElement*> order = element.GetLogicalChildVector();
+  const FrameworkElement::LogicalChildList& children = element.GetLogicalChildVector();
+  std::vector<FrameworkElement*> order(children.begin(), children.end());
   std::stable_sort(order.begin(), order.end(), [](const FrameworkElement* a, const FrameworkElement* b) {
     return a->GetTabIndex() < b->GetTabIndex();
   });
@@ -184,7 +186,7 @@ class DirectionalSearch {
     originKeyY_ = originY_ + sy_ * FloorQuarter(height);
   }
 
-  FrameworkElement* Search(const std::vector<FrameworkElement*>& candidates) const {
+  FrameworkElement* Search(std::span<FrameworkElement* const> candidates) const {
     std::int32_t best = kNoScore;
     FrameworkElement* result = nullptr;
     // Ties: moving right or down keeps the later child, left or up the

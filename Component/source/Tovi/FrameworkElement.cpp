@@ -85,7 +85,7 @@ FrameworkElement::~FrameworkElement() {
     FrameworkElement* parent = parent_;
     parent_ = nullptr;
     InvalidateLayoutScales();
-    if (std::erase(parent->children_, this) != 0) {
+    if (parent->children_.remove(this) != 0) {
       parent->InvalidateMeasure();
     }
   }
@@ -188,7 +188,7 @@ bool FrameworkElement::DetachChild(FrameworkElement* child) {
 }
 
 void FrameworkElement::RemoveAllLogicalChildren() {
-  const std::vector<FrameworkElement*> leaving = children_;
+  const LogicalChildList leaving = children_;
   for (FrameworkElement* child : leaving) {
     // A handler run by an earlier removal may have removed (or destroyed)
     // a later one: only children still in the vector are removed.

@@ -13,6 +13,7 @@
 #include "Component/source/Tovi/PropertyKinds.h"
 #include "Component/source/Tovi/SharedItemContainer.h"
 #include "Component/source/Tovi/SkinParts.h"
+#include "Component/source/Tovi/SmallList.h"
 #include "Component/source/Tovi/UIElement.h"
 #include "Component/source/Tovi/ValueText.h"
 
@@ -32,13 +33,17 @@ class IElementStyle;
 // behaviour and element commands.
 class FrameworkElement : public UIElement {
  public:
+  // The logical children in the order they joined; most elements have one
+  // or two, kept in place.
+  using LogicalChildList = SmallList<FrameworkElement*, 2>;
+
   // The element's own cursor over its children. There is one per element,
   // so two walks of the same element's children must not nest; where
   // handlers may run during a walk, use a LogicalTreeHelper instead. A
   // position the vector no longer reaches answers null.
   class LogicalChildrenList final : public Collections::IEnumerator<FrameworkElement> {
    public:
-    explicit LogicalChildrenList(const std::vector<FrameworkElement*>& children) : children_(&children) {}
+    explicit LogicalChildrenList(const LogicalChildList& children) : children_(&children) {}
 
     FrameworkElement* Current() const override;
     bool MoveNext() override;
@@ -47,7 +52,7 @@ class FrameworkElement : public UIElement {
    private:
     static constexpr std::int32_t kBeforeFirst = -1;
 
-    const std::vector<FrameworkElement*>* children_;
+    const LogicalChildList* children_;
     std::int32_t position_ = kBeforeFirst;
   };
 
@@ -123,7 +128,7 @@ class FrameworkElement : public UIElement {
   FrameworkElement* ContainsLogicalChild(const FrameworkElement* child) const;
   Collections::IEnumerator<FrameworkElement>& GetLogicalChildren() { return childrenList_; }
   // The live vector, for walks that keep their own copy.
-  const std::vector<FrameworkElement*>& GetLogicalChildVector() const { return children_; }
+  const LogicalChildList& GetLogicalChildVector() const { return children_; }
   // For classes that rebuild their vector: neither touches the parent slots
   // or notifies anyone; the class puts every child back.
   void ClearLogicalChildVector() { children_.clear(); }
@@ -566,7 +571,7 @@ class FrameworkElement : public UIElement {
                                                      static_cast<std::uint8_t>(VerticalAlignment::Stretch)};
   Slot<PropertyBool> skinIsVisible_{*this, kToviSkinIsVisibleId, true};
 
-  std::vector<FrameworkElement*> children_;
+  LogicalChildList children_;
   LogicalChildrenList childrenList_{children_};
   bool hitsOwnArea_ = true;
   Size skinBaseSize_{kDefaultSkinExtent, kDefaultSkinExtent};

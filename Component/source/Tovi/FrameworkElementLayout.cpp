@@ -110,7 +110,7 @@ void FrameworkElement::InvalidateLayoutTree() {
   UpdateScaledSizes();
   // A copy: the requests below run no handlers, but a derived
   // UpdateScaledSizes may change the children.
-  const std::vector<FrameworkElement*> children = children_;
+  const LogicalChildList children = children_;
   for (FrameworkElement* child : children) {
     child->InvalidateMeasure();
     child->InvalidateArrange();
@@ -176,7 +176,7 @@ Size FrameworkElement::MeasureCore(const Size& available) {
 Size FrameworkElement::MeasureOverride(const Size& constraint) {
   Size desired = skinContentSize_;
   // A copy: measuring a child may run handlers that change the children.
-  const std::vector<FrameworkElement*> children = children_;
+  const LogicalChildList children = children_;
   for (FrameworkElement* child : children) {
     if (ContainsLogicalChild(child) == nullptr) {
       continue;
@@ -273,7 +273,7 @@ void FrameworkElement::ArrangeCore(const RectTemplate<float>& finalRect) {
 }
 
 Size FrameworkElement::ArrangeOverride(const Size& size) {
-  const std::vector<FrameworkElement*> children = children_;
+  const LogicalChildList children = children_;
   for (FrameworkElement* child : children) {
     if (ContainsLogicalChild(child) != nullptr) {
       child->Arrange(RectTemplate<float>{0.0f, 0.0f, size.width, size.height});
@@ -332,7 +332,7 @@ void FrameworkElement::OnLogicalChildSizeChanged(FrameworkElement&) {
 
 void FrameworkElement::UpdateLayout(bool visible) {
   UIElement::UpdateLayout(visible);
-  const std::vector<FrameworkElement*> children = children_;
+  const LogicalChildList children = children_;
   for (FrameworkElement* child : children) {
     if (ContainsLogicalChild(child) != nullptr) {
       child->RefreshCachedVisibility();

@@ -264,7 +264,7 @@ void FrameworkElement::UpdateLogicalContextLink() {
 
 void FrameworkElement::OnDrawingContextCreated(DrawingContext* context) {
   UpdateLogicalContextLink();
-  const std::vector<FrameworkElement*> children = children_;
+  const LogicalChildList children = children_;
   for (FrameworkElement* child : children) {
     if (child->GetVisualParent() != this) {
       child->UpdateLogicalContextLink();

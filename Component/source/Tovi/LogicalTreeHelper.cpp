@@ -11,7 +11,7 @@ LogicalTreeHelper::LogicalTreeList::LogicalTreeList(const FrameworkElement& elem
   if (count_ <= kInlineChildren) {
     std::copy(live_->begin(), live_->end(), inline_.begin());
   } else {
-    children_ = *live_;
+    children_.assign(live_->begin(), live_->end());
   }
 }
 
@@ -38,7 +38,7 @@ bool LogicalTreeHelper::LogicalTreeList::IsStillChild(const FrameworkElement* ch
   // Compared by address only: a child that left may be gone. The place of
   // the last child found and the one after it are tried before a search,
   // which made walking a large panel quadratic.
-  const std::vector<FrameworkElement*>& live = *live_;
+  const SmallList<FrameworkElement*, 2>& live = *live_;
   for (const std::size_t at : {liveHint_, liveHint_ + 1}) {
     if (at < live.size() && live[at] == child) {
       liveHint_ = at;

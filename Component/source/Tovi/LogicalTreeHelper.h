@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Component/source/Tovi/IEnumerator.h"
+#include "Component/source/Tovi/SmallList.h"
 
 namespace Tovi {
 
@@ -39,7 +40,7 @@ class LogicalTreeHelper {
       return count_ <= kInlineChildren ? inline_[index] : children_[index];
     }
 
-    const std::vector<FrameworkElement*>* live_;
+    const SmallList<FrameworkElement*, 2>* live_;
     std::array<FrameworkElement*, kInlineChildren> inline_{};
     std::vector<FrameworkElement*> children_;
     std::size_t count_ = 0;

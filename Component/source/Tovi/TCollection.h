@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "Component/source/Tovi/FindFromEnds.h"
+#include "Component/source/Tovi/SmallList.h"
 
 namespace Tovi {
 
@@ -13,7 +13,8 @@ namespace Tovi {
 // add, owned add and removal, and only while the collection has an owner.
 // The collection does not own its elements. Look-ups search from both
 // ends at once (each element is there once, so the answer is the same): a
-// panel emptied last to first finds each child at once.
+// panel emptied last to first finds each child at once. The first two
+// elements are kept in place: most panels hold one or two children.
 template <class Owner, class Element>
 class TCollection {
  public:
@@ -76,7 +77,7 @@ class TCollection {
     }
   }
 
-  std::vector<Element*> items_;
+  SmallList<Element*, 2> items_;
   Owner* owner_ = nullptr;
   ElementCallback added_ = nullptr;
   ElementCallback removed_ = nullptr;

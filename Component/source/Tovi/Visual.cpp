@@ -172,7 +172,7 @@ void Visual::BringToFront() {
     return;
   }
   const int before = parent->IndexOfVisualChild(*this);
-  std::erase(parent->children_, this);
+  parent->children_.remove(this);
   parent->children_.push_back(this);
   if (before == parent->IndexOfVisualChild(*this)) {
     return;

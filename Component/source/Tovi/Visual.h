@@ -7,6 +7,7 @@
 #include "Component/source/Tovi/DependencyObject.h"
 #include "Component/source/Tovi/HitTestParameters.h"
 #include "Component/source/Tovi/PointHitTestResult.h"
+#include "Component/source/Tovi/SmallList.h"
 #include "Component/source/Tovi/Transform.h"
 #include "Component/source/Tovi/ValueTypes.h"
 
@@ -317,7 +318,8 @@ class Visual : public DependencyObject {
   // The parent value as of its last change notification.
   Visual* notifiedParent_ = nullptr;
   InputElement* owner_ = nullptr;
-  std::vector<Visual*> children_;
+  // Most visuals have one or two children, kept in place.
+  SmallList<Visual*, 2> children_;
   // The size that bounds the own hits, or null when the class does not
   // promise one.
   const float* ownHitWidth_ = nullptr;

@@ -178,17 +178,32 @@ TEST_F(WaitTest, TheOwnerSleepsUntilTheCompletionWakesIt) {
 // for the end pumps the queue without sleeping first.
 TEST_F(WaitTest, EventsQueuedBeforeTheWaitArePumpedAtOnce) {
   const std::string body(3000, 'q');
+  // The server answers only once the owner has taken the send's completion,
+  // so the answer's events are the only ones queued when the waits start
+  // (on a loaded machine the completion can come after the first pump).
+  std::mutex gateLock;
+  std::condition_variable gateOpened;
+  bool open = false;
   ScriptedServer server([&](int fd, const std::string&) {
-    std::this_thread::sleep_for(kShortSleep);  // answers after the owner's first pump
+    std::unique_lock<std::mutex> lock(gateLock);
+    gateOpened.wait_for(lock, kLongSleep, [&] { return open; });
     return harness::SendAll(fd, Answer(body));
   });
   Recorder recorder;
   HttpRequest* request = Start(server.Url(), recorder);
   harness::Released released(client, request);
   const auto end = harness::Clock::now() + kLongSleep;
-  while (server.Requests().empty() && harness::Clock::now() < end) std::this_thread::sleep_for(kShortSleep);
-  std::this_thread::sleep_for(milliseconds(250));  // the answer's events reach the queue
+  while (request->GetStatus() == S::Sending && harness::Clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(5));
+    client.Update();
+  }
   ASSERT_EQ(request->GetStatus(), S::AwaitingResponse);
+  {
+    const std::lock_guard<std::mutex> lock(gateLock);
+    open = true;
+  }
+  gateOpened.notify_all();
+  std::this_thread::sleep_for(milliseconds(250));  // the answer's events reach the queue
   request->Wait(S::AwaitingResponse);
   EXPECT_EQ(request->GetStatus(), S::AwaitingResponse);
   EXPECT_EQ(recorder.statusCode, -1) << "the header listener ran";

@@ -312,7 +312,7 @@ RectTemplate<float> ContentPresenter::ContentRect(const FrameworkElement& conten
 
 Size ContentPresenter::ArrangeOverride(const Size& size) {
   // A copy: arranging a child may run handlers that change the children.
-  const std::vector<FrameworkElement*> children = GetLogicalChildVector();
+  const LogicalChildList children = GetLogicalChildVector();
   for (FrameworkElement* child : children) {
     if (ContainsLogicalChild(child) == nullptr) {
       continue;

@@ -21,12 +21,12 @@ namespace {
 // stays on the stack unless the list is long.
 class ControlChildrenCopy {
  public:
-  explicit ControlChildrenCopy(const std::vector<FrameworkElement*>& children) : size_(children.size()) {
+  explicit ControlChildrenCopy(const FrameworkElement::LogicalChildList& children) : size_(children.size()) {
     if (size_ <= local_.size()) {
       std::copy(children.begin(), children.end(), local_.begin());
       data_ = local_.data();
     } else {
-      heap_ = children;
+      heap_.assign(children.begin(), children.end());
       data_ = heap_.data();
     }
   }

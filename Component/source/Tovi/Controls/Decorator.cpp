@@ -65,7 +65,7 @@ void Decorator::SetChild(FrameworkElement* child, bool owned) {
 }
 
 Size Decorator::MeasureOverride(const Size& constraint) {
-  const std::vector<FrameworkElement*>& children = GetLogicalChildVector();
+  const LogicalChildList& children = GetLogicalChildVector();
   if (child_ == nullptr || children.size() != 1 || children.front() != child_) {
     return FrameworkElement::MeasureOverride(constraint);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Component/source/Tovi/DependencyProperty.h"
@@ -25,8 +26,9 @@ struct NotifyCollectionChangedEventArgs : EventArgs {
   };
 
   std::uint8_t action = kAdded;
-  // The added or removed containers; lives only for the notification.
-  const std::vector<UIElement*>* changedElements = nullptr;
+  // The added or removed containers; lives only for the notification (a
+  // single container is handed without a list of its own).
+  std::span<UIElement* const> changedElements;
   // Always one shared, empty list.
   const std::vector<UIElement*>* secondList = nullptr;
   // The position in the host's children of the first changed container.

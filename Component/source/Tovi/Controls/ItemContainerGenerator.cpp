@@ -98,7 +98,7 @@ std::int32_t ItemContainerGenerator::Add(UIElement* element, bool owned) {
   if (owner_ == nullptr) {
     return -1;
   }
-  const std::vector<UIElement*> added{element};
+  UIElement* const added[] = {element};
   Notify(NotifyCollectionChangedEventArgs::kAdded, added, index);
   return index;
 }
@@ -114,7 +114,7 @@ void ItemContainerGenerator::RemoveAt(std::int32_t index) {
   // The panel hands a removed child to whoever removed it: a container the
   // host owned is deleted here once everyone was told.
   const bool owned = host_->OwnsChild(*container);
-  const std::vector<UIElement*> removed{container};
+  UIElement* const removed[] = {container};
   if (owner_ != nullptr) {
     Notify(NotifyCollectionChangedEventArgs::kAboutToBeRemoved, removed, index);
   }
@@ -181,11 +181,11 @@ void ItemContainerGenerator::SetItemsHost(Panel* host) {
   }
 }
 
-void ItemContainerGenerator::Notify(std::uint8_t action, const std::vector<UIElement*>& elements,
+void ItemContainerGenerator::Notify(std::uint8_t action, std::span<UIElement* const> elements,
                                     std::int32_t index) {
   NotifyCollectionChangedEventArgs args;
   args.action = action;
-  args.changedElements = &elements;
+  args.changedElements = elements;
   args.secondList = &EmptyChangeList();
   args.index = index;
   args.secondIndex = -1;

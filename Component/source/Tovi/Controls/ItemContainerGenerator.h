@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Component/source/Tovi/Controls/IItemContainerGenerator.h"
@@ -56,7 +57,7 @@ class ItemContainerGenerator : public IItemContainerGenerator, public IWeakEvent
 
  private:
   std::int32_t Add(UIElement* element, bool owned);
-  void Notify(std::uint8_t action, const std::vector<UIElement*>& elements, std::int32_t index);
+  void Notify(std::uint8_t action, std::span<UIElement* const> elements, std::int32_t index);
 
   Panel* host_ = nullptr;
   ItemsControl* owner_ = nullptr;

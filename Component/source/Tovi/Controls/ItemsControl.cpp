@@ -446,24 +446,24 @@ bool ItemsControl::IsNotMeasuringContainer(const UIElement* element) const {
 
 void ItemsControl::OnItemsChanged(const NotifyCollectionChangedEventArgs& args) {
   RefreshItemCount();
-  if (args.changedElements == nullptr) {
+  if (args.changedElements.empty()) {
     return;
   }
   if (args.action == NotifyCollectionChangedEventArgs::kAdded) {
     ControlsThreadState* state = ItemsState(true);
-    for (UIElement* element : *args.changedElements) {
+    for (UIElement* element : args.changedElements) {
       state->itemOwners[element] = this;
     }
     return;
   }
   // A container leaving the host is no longer shown for an item nor
   // waiting for reuse.
-  for (UIElement* element : *args.changedElements) {
+  for (UIElement* element : args.changedElements) {
     ForgetContainer(element);
   }
   if (args.action == NotifyCollectionChangedEventArgs::kRemoved) {
     if (ControlsThreadState* state = ItemsState(false)) {
-      for (UIElement* element : *args.changedElements) {
+      for (UIElement* element : args.changedElements) {
         state->itemOwners.erase(element);
       }
     }

@@ -53,8 +53,7 @@ Panel::~Panel() {
   }
   // Owned children are detached first, so their own destruction never
   // reaches this half-destroyed panel.
-  const std::vector<FrameworkElement*> owned = std::move(ownedChildren_);
-  ownedChildren_.clear();
+  const ChildList owned = std::move(ownedChildren_);
   for (FrameworkElement* child : owned) {
     if (child->GetVisualParent() == this) {
       RemoveVisualChild(*child);
@@ -70,7 +69,7 @@ Panel::~Panel() {
   // label or element it shows), which nothing deletes afterwards. A removal
   // handler may remove or destroy a later one: only those still in the list
   // are touched.
-  const std::vector<FrameworkElement*> unowned = visualChildren_;
+  const ChildList unowned = visualChildren_;
   for (FrameworkElement* child : unowned) {
     if (std::find(visualChildren_.begin(), visualChildren_.end(), child) != visualChildren_.end() &&
         child->GetVisualParent() == this) {
@@ -125,7 +124,7 @@ void Panel::Attach(FrameworkElement& child, bool owned) {
 
 void Panel::OnChildRemoved(FrameworkElement& child) {
   // A removed child belongs to whoever removed it.
-  std::erase(ownedChildren_, &child);
+  ownedChildren_.remove(&child);
   if (child.GetLogicalParent() == this) {
     RemoveLogicalChild(child);
   }
@@ -167,7 +166,7 @@ void Panel::OnVisualChildrenChanged(Visual* added, Visual* removed) {
     arrangeOrder_.erase(arranged);
   }
   if (removed->AsFrameworkElement() == nullptr) {
-    std::erase(ownedChildren_, child);
+    ownedChildren_.remove(child);
     children_.Forget(*child);
     return;
   }
@@ -243,7 +242,7 @@ void Panel::SortChildrenByItemIndex() {
 
 ChildSnapshot Panel::SortedArrangeChildren() {
   SortChildrenByItemIndex();
-  return ChildSnapshot(arrangeOrder_);
+  return ChildSnapshot(arrangeOrder_.begin(), arrangeOrder_.end());
 }
 
 void Panel::AddItemsOwner(FrameworkElement& itemsControl) {

@@ -8,6 +8,7 @@
 #include "Component/source/Tovi/FrameworkElement.h"
 #include "Component/source/Tovi/Markup/IAddChild.h"
 #include "Component/source/Tovi/PropertyKinds.h"
+#include "Component/source/Tovi/SmallList.h"
 #include "Component/source/Tovi/TCollection.h"
 
 namespace Tovi::Controls {
@@ -25,6 +26,9 @@ using ChildSnapshot = InlineList<FrameworkElement*, 16>;
 class Panel : public FrameworkElement, public Markup::IAddChild {
  public:
   using ChildCollection = TCollection<Panel, FrameworkElement>;
+  // A panel's own lists of its children: most panels hold one or two, kept
+  // in place.
+  using ChildList = SmallList<FrameworkElement*, 2>;
   static constexpr std::int32_t kIsItemsHostId = 0;
 
   Panel();
@@ -37,14 +41,14 @@ class Panel : public FrameworkElement, public Markup::IAddChild {
   // Throws ArgumentOutOfRangeException for an index outside Children.
   FrameworkElement& GetChildAt(std::int32_t index) const;
   // The visual children in the order they became children.
-  const std::vector<FrameworkElement*>& GetVisualChildrenList() const { return visualChildren_; }
+  const ChildList& GetVisualChildrenList() const { return visualChildren_; }
   // The same elements, in item-index order after SortChildrenByItemIndex.
-  const std::vector<FrameworkElement*>& GetArrangeOrder() const { return arrangeOrder_; }
+  const ChildList& GetArrangeOrder() const { return arrangeOrder_; }
   // Whether the panel deletes `child` when it goes.
   bool OwnsChild(const FrameworkElement& child) const;
   // The panel no longer deletes `child` (which stays its child): for a
   // child already being destroyed that leaves the panel on its own.
-  void DisownChild(const FrameworkElement& child) { std::erase(ownedChildren_, &child); }
+  void DisownChild(const FrameworkElement& child) { ownedChildren_.remove(&child); }
 
   bool GetIsItemsHost() const { return isItemsHost_.Get(); }
   bool SetIsItemsHost(bool value, ValueSource source = Local) { return isItemsHost_.Set(value, source); }
@@ -86,7 +90,9 @@ class Panel : public FrameworkElement, public Markup::IAddChild {
 
   // The children a layout walks: the visual-children list, copied, since
   // laying out a child may run handlers that change the children.
-  ChildSnapshot LayoutChildren() const { return ChildSnapshot(visualChildren_); }
+  ChildSnapshot LayoutChildren() const {
+    return ChildSnapshot(visualChildren_.begin(), visualChildren_.end());
+  }
   // The arrange order, re-sorted by item index, copied likewise.
   ChildSnapshot SortedArrangeChildren();
 
@@ -100,10 +106,10 @@ class Panel : public FrameworkElement, public Markup::IAddChild {
 
   PropertyBool isItemsHost_;
   ChildCollection children_;
-  std::vector<FrameworkElement*> visualChildren_;
+  ChildList visualChildren_;
   std::vector<FrameworkElement*> itemsOwners_;
-  std::vector<FrameworkElement*> arrangeOrder_;
-  std::vector<FrameworkElement*> ownedChildren_;
+  ChildList arrangeOrder_;
+  ChildList ownedChildren_;
   // The child Children took out whose visual removal is under way.
   FrameworkElement* leavingChildren_ = nullptr;
 };

@@ -222,8 +222,7 @@ void Selector::OnSelectionChanged(SelectionChangedEventArgs& args) {
 
 void Selector::OnItemsChanged(const NotifyCollectionChangedEventArgs& args) {
   ControlsThreadState* state = ControlsThreadState::Find(true);
-  static const std::vector<UIElement*> kNoItems;
-  const std::vector<UIElement*>& items = args.changedElements != nullptr ? *args.changedElements : kNoItems;
+  const std::span<UIElement* const> items = args.changedElements;
   switch (args.action) {
     case NotifyCollectionChangedEventArgs::kAboutToBeRemoved: {
       const std::int32_t now = SelectionState::IndexAfterRemoval(GetSelectedIndex(), args.index);

@@ -38,7 +38,7 @@ Size TabPanel::MeasureOverride(const Size& constraint) {
   const bool vertical = IsVertical();
   const Size offered =
       vertical ? Size{constraint.width, kInfiniteLength} : Size{kInfiniteLength, constraint.height};
-  const ChildSnapshot children(GetVisualChildrenList());
+  const ChildSnapshot children(GetVisualChildrenList().begin(), GetVisualChildrenList().end());
   Size desired{};
   for (FrameworkElement* child : children) {
     MeasureChild(*child, offered);
@@ -58,7 +58,7 @@ Size TabPanel::MeasureOverride(const Size& constraint) {
 
 Size TabPanel::ArrangeOverride(const Size& size) {
   const bool vertical = IsVertical();
-  const ChildSnapshot children(GetVisualChildrenList());
+  const ChildSnapshot children(GetVisualChildrenList().begin(), GetVisualChildrenList().end());
   float x = 0.0f;
   float y = 0.0f;
   std::size_t index = 0;

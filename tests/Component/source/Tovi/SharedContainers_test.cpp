@@ -104,23 +104,27 @@ TEST(TList, AppendsCopiesAndReportsRangesOnlyWithAnOwner) {
   EXPECT_EQ(list.Add(definition), 0);
   definition = "2*";
   EXPECT_EQ(list.Add(definition), 1);
+  EXPECT_EQ(list.Add("120"), 2);
   definition = "changed";
   EXPECT_EQ(list[0], "Auto");
   EXPECT_EQ(list[1], "2*");
-  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list[2], "120");
+  EXPECT_EQ(list.Count(), 3);
   EXPECT_THROW((void)list[-1], std::out_of_range);
-  EXPECT_THROW((void)list[2], std::out_of_range);
+  EXPECT_THROW((void)list[3], std::out_of_range);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
-  const std::vector<std::pair<std::int32_t, std::int32_t>> added = {{0, 0}, {1, 1}};
-  const std::vector<std::pair<std::int32_t, std::int32_t>> removed = {{0, 1}};
+  EXPECT_THROW((void)list[0], std::out_of_range) << "an emptied list holds nothing";
+  const std::vector<std::pair<std::int32_t, std::int32_t>> added = {{0, 0}, {1, 1}, {2, 2}};
+  const std::vector<std::pair<std::int32_t, std::int32_t>> removed = {{0, 2}};
   EXPECT_EQ(owner.added, added);
   EXPECT_EQ(owner.removed, removed);
 
   list.SetOwner(nullptr);
   list.Add("x");
+  EXPECT_EQ(list[0], "x") << "the list fills again after it was emptied";
   list.Clear();
-  EXPECT_EQ(owner.added.size(), 2u);
+  EXPECT_EQ(owner.added.size(), 3u);
   EXPECT_EQ(owner.removed.size(), 1u);
 }
 

@@ -42,7 +42,10 @@ class RecordingOwner final : public ItemsControl {
  public:
   void OnItemsChanged(const NotifyCollectionChangedEventArgs& args) override {
     ItemsControl::OnItemsChanged(args);
-    told.push_back(Told{args.action, *args.changedElements, args.index, args.secondIndex,
+    told.push_back(Told{args.action,
+                        {args.changedElements.begin(), args.changedElements.end()},
+                        args.index,
+                        args.secondIndex,
                         args.secondList != nullptr && args.secondList->empty()});
   }
   std::vector<Told> told;
