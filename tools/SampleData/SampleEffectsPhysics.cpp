@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Application/Scene/Actor/Map/Cut/CutEffectPackage.h"
 #include "src/Cut/Scheduler/ProxyActor.h"
@@ -114,10 +116,18 @@ bool EffectFileOfPath(const std::string& path, std::uint32_t* fileId) {
   return false;
 }
 
+// The kit's files by path, worked out once: writing the whole kit to learn
+// its paths took a tenth of every check of the data set.
 bool PhysicsFileOfPath(const std::string& path, std::uint32_t* fileId) {
-  for (const PK::PhysicsFile& file : PK::WritePhysicsKit()) {
-    if (DataFilePath(file.fileId) == path) {
-      *fileId = file.fileId;
+  static const std::vector<std::pair<std::string, std::uint32_t>> kFiles = [] {
+    std::vector<std::pair<std::string, std::uint32_t>> files;
+    for (const PK::PhysicsFile& file : PK::WritePhysicsKit())
+      files.emplace_back(DataFilePath(file.fileId), file.fileId);
+    return files;
+  }();
+  for (const auto& [filePath, id] : kFiles) {
+    if (filePath == path) {
+      *fileId = id;
       return true;
     }
   }

@@ -317,18 +317,41 @@ const Damage kDamages[] = {
      [](std::string) { return std::string("thanks\n"); }, "the credits do not name"},
 };
 
+// The check reads every listed file whatever it found in the others, so the
+// damages go in rounds, each file damaged at most once a round, and one check
+// a round must name every damaged file of it with its own finding: a check of
+// the whole set costs seconds in the sanitizer builds, a check per damage
+// made this the slowest test of the tree.
 TEST_F(SampleDataSetTest, TheCheckNamesEachDamagedFileWithWhatItsReaderFound) {
+  std::vector<std::vector<const Damage*>> rounds;
   for (const Damage& damage : kDamages) {
-    SCOPED_TRACE(damage.name);
-    const fs::path path = Root() / damage.path;
-    const std::string original = ReadText(path);
-    WriteText(path, damage.change(original));
+    auto round = std::find_if(rounds.begin(), rounds.end(), [&damage](const std::vector<const Damage*>& r) {
+      return std::none_of(r.begin(), r.end(),
+                          [&damage](const Damage* d) { return std::string(d->path) == damage.path; });
+    });
+    if (round == rounds.end()) round = rounds.emplace(rounds.end());
+    round->push_back(&damage);
+  }
+  EXPECT_LT(rounds.size(), std::size(kDamages));
+  for (const std::vector<const Damage*>& round : rounds) {
+    std::vector<std::string> originals;
+    for (const Damage* damage : round) {
+      const fs::path path = Root() / damage->path;
+      originals.push_back(ReadText(path));
+      WriteText(path, damage->change(originals.back()));
+    }
     std::vector<std::string> problems;
     EXPECT_FALSE(CheckDataSet(Root().string(), &problems));
-    const std::string text = Joined(problems);
-    EXPECT_NE(text.find(std::string(damage.path) + ": "), std::string::npos) << text;
-    EXPECT_NE(text.find(damage.finding), std::string::npos) << text;
-    WriteText(path, original);
+    for (const Damage* damage : round) {
+      SCOPED_TRACE(damage->name);
+      // The finding on a line of the damaged file's own, not anywhere in the
+      // report: another damage of the round could name the same words.
+      const std::string prefix = std::string(damage->path) + ": ";
+      EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const std::string& line) {
+        return line.rfind(prefix, 0) == 0 && line.find(damage->finding) != std::string::npos;
+      })) << Joined(problems);
+    }
+    for (std::size_t i = 0; i < round.size(); ++i) WriteText(Root() / round[i]->path, originals[i]);
   }
   std::vector<std::string> problems;
   EXPECT_TRUE(CheckDataSet(Root().string(), &problems)) << Joined(problems);
