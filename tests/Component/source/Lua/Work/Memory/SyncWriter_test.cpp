@@ -456,4 +456,33 @@ TEST(SyncWriterTargets, SyncContainerAndOtherTargetsReceiveTheSameBytes) {
   }
 }
 
+TEST(SyncWriterTargets, ValuesEndingAtTheAreaEndAreStoredAndOnePastIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<SyncWriterBase>()> make;
+    Bytes value;
+  };
+  const Case cases[] = {
+      {"int32", Make<SyncWriterInteger32>(), WS::Integer32(0x0A0B0C0D)},
+      {"member", Make<SyncWriterIndividualIndex>(), {9, 8, 7, 6, 5, 4, 3, 2}},
+      {"array", [] { return std::make_unique<SyncWriterArray>(12); }, Bytes(12, 0x77)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto width = static_cast<std::uint32_t>(c.value.size());
+    SyncArea area(width);
+    const std::uint32_t size = kAt + width + kAt;
+    SyncWriterInterface& atEnd = area.Post(c.make(), kNoSharedWork, size - width);
+    SyncWriterInterface& past = area.Post(c.make(), kNoSharedWork, size - width + 1);
+    for (SyncWriterInterface* w : {&atEnd, &past}) {
+      w->Receive(c.value.data(), static_cast<std::uint16_t>(width), nullptr);
+      ASSERT_TRUE(w->IsReady());
+      w->Flush();
+    }
+    const Bytes all = area.All();
+    EXPECT_EQ(Bytes(all.end() - width, all.end()), c.value);
+    EXPECT_EQ(area.Container().GetRefusedCount(), 1u);
+  }
+}
+
 }  // namespace Component::Lua::GameEngine::Work::Memory::sync_writer_test
