@@ -32,10 +32,8 @@ bool SimpleAccess::Write(AreaBytes& area, std::uint32_t offset, const void* src,
   return WriteLocal(area.data() + offset, src, size);
 }
 
-bool SimpleAccess::ReplaceBytes(std::uint8_t* at, const void* src, std::uint16_t size) {
-  if (size == 0 || std::memcmp(at, src, size) == 0) return false;
-  std::memcpy(at, src, size);
-  return true;
+bool SimpleAccess::ReplaceOther(std::uint8_t* at, const void* src, std::uint16_t size) {
+  return ReplaceBytes(at, src, size);
 }
 
 bool SimpleAccess::GetBit(const AreaBytes& area, std::uint32_t offset, std::uint8_t bit) {

@@ -73,8 +73,15 @@ class SimpleAccess : public AccessInterface {
       case 8:
         return Replace<std::uint64_t>(at, src);
       default:
-        return ReplaceBytes(at, src, size);
+        return ReplaceOther(at, src, size);
     }
+  }
+
+  // Compare-then-copy of any number of bytes.
+  static bool ReplaceBytes(std::uint8_t* at, const void* src, std::uint16_t size) {
+    if (size == 0 || std::memcmp(at, src, size) == 0) return false;
+    std::memcpy(at, src, size);
+    return true;
   }
 
  private:
@@ -95,7 +102,8 @@ class SimpleAccess : public AccessInterface {
     at[2] = src[2];
     return true;
   }
-  static bool ReplaceBytes(std::uint8_t* at, const void* src, std::uint16_t size);
+  // Out of line, so that the common widths above stay small where inlined.
+  static bool ReplaceOther(std::uint8_t* at, const void* src, std::uint16_t size);
 };
 
 // Redirects the bytes a group shares to the group's copy while a shared-work

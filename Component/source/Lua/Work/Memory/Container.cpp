@@ -25,6 +25,14 @@ ContainerBase::~ContainerBase() {
 
 void ContainerBase::Resize(std::uint32_t size) {
   access_->Resize(area_, size);
+  RefreshInPlace();
+}
+
+void ContainerBase::RefreshInPlace() {
+  inPlace_.bytes = area_.data();
+  inPlace_.last = sharedAccess_
+                      ? InPlaceView::kNowhere
+                      : static_cast<std::int64_t>(area_.size()) - std::int64_t{InPlaceView::kWidest};
 }
 
 void ContainerBase::Read(void* dest, std::uint32_t offset, std::uint16_t size) {
@@ -46,7 +54,16 @@ void ContainerBase::CheckedRead(void* dest, std::uint32_t offset, std::uint16_t 
 
 bool ContainerBase::Write(std::uint32_t offset, const void* src, std::uint16_t size,
                           WorkOperatorInterface* writer) {
-  return CheckedWrite(offset, src, size, writer);
+  return WriteInPlace(offset, src, size, writer);
+}
+
+bool ContainerBase::CheckedWrite(std::uint32_t offset, const void* src, std::uint16_t size,
+                                 WorkOperatorInterface* writer) {
+  if (!InRange(offset, size)) return false;
+  if (sharedAccess_) return access_->Write(area_, offset, src, size, writer);
+  std::uint8_t* at = area_.data() + offset;
+  return size > InPlaceView::kWidest ? detail::SimpleAccess::ReplaceBytes(at, src, size)
+                                     : detail::SimpleAccess::WriteLocal(at, src, size);
 }
 
 bool ContainerBase::GetBit(std::uint32_t offset, std::uint8_t bit) {
@@ -73,6 +90,7 @@ void ContainerBase::CopyOut(std::vector<std::uint8_t>& out) {
 
 void ContainerBase::CopyIn(const std::vector<std::uint8_t>& in) {
   access_->CopyIn(area_, in);
+  RefreshInPlace();
 }
 
 bool ContainerBase::IsEmpty() {
@@ -91,6 +109,7 @@ void ContainerBase::SetSharedAccess(SharedWorkInterface* provider, WorkArea area
   if (sharedAccess_) delete access_;
   access_ = access;
   sharedAccess_ = true;
+  RefreshInPlace();
 }
 
 void ContainerBase::SetSharedWorkType(std::int16_t type) {
@@ -189,10 +208,6 @@ void SyncContainer::PostSyncWriter(std::uint32_t offset, std::unique_ptr<SyncWri
 
 bool SyncContainer::GetSyncListenerMode() {
   return listener_ == nullptr ? true : listener_->GetMode();
-}
-
-bool SyncContainer::Write(std::uint32_t offset, const void* src, std::uint16_t size) {
-  return CheckedWrite(offset, src, size, nullptr);
 }
 
 bool SyncContainer::SetBit(std::uint32_t offset, std::uint8_t bit, bool value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,29 @@
 #include "Component/source/Lua/Work/Memory/SyncWriterContainerInterface.h"
 
 namespace Component::Lua::GameEngine::Work::Memory {
+
+// What a write in place needs of an area: its bytes and the last offset at
+// which kWidest bytes still fit, or kNowhere while every write must take the
+// checked path (a shared access decides, or no area at all).
+struct InPlaceView {
+  static constexpr std::uint32_t kWidest = 8;
+  static constexpr std::int64_t kNowhere = std::numeric_limits<std::int64_t>::min();
+
+  // 1 to 8 bytes: one compare of the offset.
+  bool Takes(std::uint32_t offset, std::uint16_t size) const {
+    return size - 1u < kWidest && std::int64_t{offset} <= last;
+  }
+  // More bytes: offset + size against the area's end.
+  bool TakesSpan(std::uint32_t offset, std::uint16_t size) const {
+    return std::int64_t{offset} + size - std::int64_t{kWidest} <= last;
+  }
+
+  std::uint8_t* bytes = nullptr;
+  std::int64_t last = kNowhere;
+};
+
+// A view that takes no write.
+inline constexpr InPlaceView kNoInPlaceView{};
 
 // The area bytes and the access that works on them. Every byte and bit
 // operation is checked against the area here, in every build.
@@ -42,34 +66,54 @@ class ContainerBase : public ContainerInterface {
   // Accesses refused because they reached outside the area.
   std::uint32_t GetRefusedCount() const { return refused_; }
   std::int16_t GetSharedWorkType() const { return access_->GetSharedWorkType(); }
+  // Kept up to date for as long as the container lives.
+  const InPlaceView& GetInPlaceView() const { return inPlace_; }
 
  protected:
   // Byte and bit access after the checks, as the sync writers reach it too.
   void CheckedRead(void* dest, std::uint32_t offset, std::uint16_t size);
-  bool CheckedWrite(std::uint32_t offset, const void* src, std::uint16_t size,
-                    WorkOperatorInterface* writer) {
-    if (!InRange(offset, size)) return false;
-    if (!sharedAccess_) return detail::SimpleAccess::WriteLocal(area_.data() + offset, src, size);
-    return access_->Write(area_, offset, src, size, writer);
-  }
+  bool CheckedWrite(std::uint32_t offset, const void* src, std::uint16_t size, WorkOperatorInterface* writer);
   bool CheckedSetBit(std::uint32_t offset, std::uint8_t bit, bool value, WorkOperatorInterface* writer);
+
+  // The common write, inline for callers that know the container's type: 1
+  // to 8 bytes into the area's own bytes take one compare of the offset
+  // against the last place where the widest of them still fits, then the
+  // compare-before-copy as one load, compare and store. Anything else (other
+  // sizes, the area's last bytes, a shared access) takes the checked path,
+  // with the same bytes and the same answer.
+  bool WriteInPlace(std::uint32_t offset, const void* src, std::uint16_t size,
+                    WorkOperatorInterface* writer) {
+    if (inPlace_.Takes(offset, size))
+      return detail::SimpleAccess::WriteLocal(inPlace_.bytes + offset, src, size);
+    return CheckedWrite(offset, src, size, writer);
+  }
 
  private:
   bool InRange(std::uint32_t offset, std::uint32_t size) {
-    const std::size_t areaSize = area_.size();
-    if (offset <= areaSize && size <= areaSize - offset) return true;
+    if (std::uint64_t{offset} + size <= area_.size()) return true;
     ++refused_;
     return false;
   }
+  // After every change of the bytes' size or place, or of the access.
+  void RefreshInPlace();
 
   detail::AreaBytes area_;
   detail::AccessInterface* access_ = &detail::SimpleAccess::Default();
+  // The in-place writes' view of area_.
+  InPlaceView inPlace_;
   // Whether access_ is a shared access of this container's own (else the default).
   bool sharedAccess_ = false;
   std::uint32_t refused_ = 0;
 };
 
-class SingleThreadContainer final : public ContainerBase {};
+class SingleThreadContainer final : public ContainerBase {
+ public:
+  // Inline here, so that a caller holding this type writes without a call.
+  bool Write(std::uint32_t offset, const void* src, std::uint16_t size,
+             WorkOperatorInterface* writer) override {
+    return WriteInPlace(offset, src, size, writer);
+  }
+};
 
 // Reports each change to the change listener: every bit write, and byte
 // writes of fewer than kLargeValueBytes bytes.
@@ -92,7 +136,7 @@ class MultiThreadContainer : public ContainerBase {
 // The sync area: scripts and the engine cannot write it (Write and SetBit
 // refuse); values arrive through the sync writers it hands to its listener,
 // which reach the bytes through the second base.
-class SyncContainer : public ContainerBase, public SyncWriterContainerInterface {
+class SyncContainer final : public ContainerBase, public SyncWriterContainerInterface {
  public:
   SyncContainer() = default;
   ~SyncContainer() override;
@@ -108,7 +152,10 @@ class SyncContainer : public ContainerBase, public SyncWriterContainerInterface 
 
   // The writers' way in: past the refusal above, with no writer named. Read
   // and SetSharedWorkType serve both bases alike.
-  bool Write(std::uint32_t offset, const void* src, std::uint16_t size) override;
+  // Inline here: writers bound to this type write without a call.
+  bool Write(std::uint32_t offset, const void* src, std::uint16_t size) override {
+    return WriteInPlace(offset, src, size, nullptr);
+  }
   bool SetBit(std::uint32_t offset, std::uint8_t bit, bool value) override;
   void Read(void* dest, std::uint32_t offset, std::uint16_t size) override {
     ContainerBase::Read(dest, offset, size);

@@ -59,13 +59,6 @@ void SyncWriterActor::Apply() {
   held_ = kInvalidIndividualIndex;
 }
 
-bool SyncWriterActorArray::Store(const std::uint8_t* data, std::uint16_t size,
-                                 const SyncWriterLargeDataCheckerInterface* checker) {
-  const bool kept = SyncWriterArray::Store(data, size, checker);
-  distributed_ = 0;
-  return kept;
-}
-
 bool SyncWriterActorArray::IsReady() {
   if (!IsComplete()) return false;
   if (elements_.empty()) {
@@ -79,12 +72,12 @@ bool SyncWriterActorArray::IsReady() {
       elements_.push_back(std::move(element));
     }
   }
-  if (distributed_ == 0) {
-    const std::vector<std::uint8_t>& bytes = Bytes();
+  if (!IsPrepared()) {
+    const std::uint8_t* bytes = CollectedBytes();
     for (std::size_t i = 0; i < elements_.size(); ++i) {
-      elements_[i]->Receive(bytes.data() + kElementBytes * i, kElementBytes, nullptr);
+      elements_[i]->Receive(bytes + kElementBytes * i, kElementBytes, nullptr);
     }
-    distributed_ = 1;
+    MarkPrepared();
   }
   bool ready = true;
   for (auto& element : elements_) ready = element->IsReady() && ready;
@@ -93,8 +86,7 @@ bool SyncWriterActorArray::IsReady() {
 
 void SyncWriterActorArray::Apply() {
   for (auto& element : elements_) element->Flush();
-  distributed_ = 0;
-  Bytes().clear();
+  ClearCollected();
 }
 
 }  // namespace Component::Lua::GameEngine::Work::Memory

@@ -60,8 +60,6 @@ class SyncWriterActorArray : public SyncWriterArray {
   bool IsReady() override;
 
  protected:
-  bool Store(const std::uint8_t* data, std::uint16_t size,
-             const SyncWriterLargeDataCheckerInterface* checker) override;
   void Apply() override;
 
  private:
@@ -69,7 +67,6 @@ class SyncWriterActorArray : public SyncWriterArray {
 
   SyncActorEngine* engine_;
   std::vector<std::unique_ptr<SyncWriterActor>> elements_;
-  std::uint8_t distributed_ = 0;
 };
 
 }  // namespace Component::Lua::GameEngine::Work::Memory

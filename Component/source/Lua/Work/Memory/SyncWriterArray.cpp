@@ -1,6 +1,7 @@
 #include "Component/source/Lua/Work/Memory/SyncWriterArray.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace Component::Lua::GameEngine::Work::Memory {
@@ -12,42 +13,59 @@ constexpr std::uint32_t kChunkedImageFrom = 94;
 
 }  // namespace
 
-SyncWriterArray::SyncWriterArray(std::uint32_t expectedSize) : expectedSize_(expectedSize) {
-  bytes_.reserve(expectedSize);
+SyncWriterArray::SyncWriterArray(std::uint32_t expectedSize)
+    : expectedSize_(expectedSize), bytes_(std::make_unique<std::uint8_t[]>(expectedSize)) {}
+
+void SyncWriterArray::RefuseValue(std::uint32_t received) {
+  collected_ = 0;
+  Drop(received, expectedSize_);
 }
 
-bool SyncWriterArray::RefuseValue(std::uint32_t received) {
-  bytes_.clear();
-  Drop(received, expectedSize_);
-  return false;
+void SyncWriterArray::Receive(const std::uint8_t* data, std::uint16_t size,
+                              const SyncWriterLargeDataCheckerInterface* checker) {
+  prepared_ = 0;
+  if (!IsChunked()) {
+    if (size > expectedSize_) {
+      RefuseValue(size);
+      return;
+    }
+    if (size != 0) std::memcpy(bytes_.get(), data, size);
+    collected_ = size;
+    MarkDirty();
+    return;
+  }
+  // A chunk is its data and one marker byte; its marker can only be read
+  // through the listener's checker, once per chunk.
+  if (size == 0 || checker == nullptr) {
+    discarding_ = true;
+    RefuseValue(size);
+    return;
+  }
+  if (checker->IsFirstChunk(data, size)) {
+    collected_ = 0;
+    discarding_ = false;
+  } else if (discarding_) {
+    return;
+  }
+  const std::uint32_t payload = size - 1u;
+  const std::uint32_t at = collected_;
+  if (payload > expectedSize_ - at) {
+    discarding_ = true;
+    RefuseValue(at + payload);
+    return;
+  }
+  collected_ = at + payload;
+  MarkDirty();
+  // Last, so that the copy is the call's tail.
+  std::memcpy(bytes_.get() + at, data, payload);
 }
 
 bool SyncWriterArray::Store(const std::uint8_t* data, std::uint16_t size,
                             const SyncWriterLargeDataCheckerInterface* checker) {
-  if (!IsChunked()) {
-    if (size > expectedSize_) return RefuseValue(size);
-    bytes_.assign(data, data + size);
-    return true;
-  }
-  // A chunk is its data and one marker byte; its marker can only be read
-  // through the listener's checker.
-  if (size == 0 || checker == nullptr) {
-    discarding_ = true;
-    return RefuseValue(size);
-  }
-  if (checker->IsFirstChunk(data, size)) {
-    bytes_.clear();
-    discarding_ = false;
-  } else if (discarding_) {
-    return false;
-  }
-  const std::size_t payload = size - 1u;
-  if (bytes_.size() + payload > expectedSize_) {
-    discarding_ = true;
-    return RefuseValue(static_cast<std::uint32_t>(bytes_.size() + payload));
-  }
-  bytes_.insert(bytes_.end(), data, data + payload);
-  return true;
+  // Receive keeps the piece and marks the writer itself; an array never
+  // passes through the base's Receive, so this only answers alike.
+  SyncWriterArray::Receive(data, size, checker);
+  return IsDirty();
 }
 
 bool SyncWriterArray::IsReady() {
@@ -55,28 +73,20 @@ bool SyncWriterArray::IsReady() {
 }
 
 void SyncWriterArray::Apply() {
-  WriteBytes(GetOffset(), bytes_.data(), bytes_.size());
-  bytes_.clear();
-}
-
-template <class Element>
-bool SyncWriterArrayEndianAdjust<Element>::Store(const std::uint8_t* data, std::uint16_t size,
-                                                 const SyncWriterLargeDataCheckerInterface* checker) {
-  adjusted_ = false;
-  return SyncWriterArray::Store(data, size, checker);
+  const std::uint32_t count = collected_;
+  collected_ = 0;
+  WriteBytes(GetOffset(), bytes_.get(), count);
 }
 
 template <class Element>
 bool SyncWriterArrayEndianAdjust<Element>::IsReady() {
   if (!IsComplete()) return false;
-  if (Swaps() && !adjusted_) {
-    std::vector<std::uint8_t>& bytes = Bytes();
+  if (Swaps() && !IsPrepared()) {
+    std::uint8_t* bytes = CollectedBytes();
     const std::size_t count = GetExpectedSize() / sizeof(Element);
-    for (std::size_t i = 0; i < count; ++i) {
-      std::reverse(bytes.begin() + static_cast<std::ptrdiff_t>(i * sizeof(Element)),
-                   bytes.begin() + static_cast<std::ptrdiff_t>((i + 1) * sizeof(Element)));
-    }
-    adjusted_ = true;
+    for (std::size_t i = 0; i < count; ++i)
+      std::reverse(bytes + i * sizeof(Element), bytes + (i + 1) * sizeof(Element));
+    MarkPrepared();
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Component/source/Lua/Work/Memory/SyncWriterBase.h"
@@ -16,26 +17,40 @@ class SyncWriterArray : public SyncWriterBase {
  public:
   explicit SyncWriterArray(std::uint32_t expectedSize);
 
+  // Collects without a further dispatch.
+  void Receive(const std::uint8_t* data, std::uint16_t size,
+               const SyncWriterLargeDataCheckerInterface* checker) final;
   bool IsReady() override;
   std::uint32_t GetExpectedSize() const { return expectedSize_; }
-  std::size_t GetCollectedSize() const { return bytes_.size(); }
+  std::size_t GetCollectedSize() const { return collected_; }
 
  protected:
   bool Store(const std::uint8_t* data, std::uint16_t size,
-             const SyncWriterLargeDataCheckerInterface* checker) override;
+             const SyncWriterLargeDataCheckerInterface* checker) final;
   void Apply() override;
-  bool IsComplete() const { return IsDirty() && bytes_.size() >= expectedSize_; }
-  std::vector<std::uint8_t>& Bytes() { return bytes_; }
+  bool IsComplete() const { return IsDirty() && collected_ >= expectedSize_; }
+  // The collected bytes (GetCollectedSize of them).
+  std::uint8_t* CollectedBytes() { return bytes_.get(); }
+  void ClearCollected() {
+    collected_ = 0;
+    prepared_ = 0;
+  }
+  // Whether a kind of array has prepared the value collected so far (its
+  // elements swapped or handed on); every received piece clears it.
+  bool IsPrepared() const { return prepared_ != 0; }
+  void MarkPrepared() { prepared_ = 1; }
 
  private:
   bool IsChunked() const { return expectedSize_ >= kChunkedFrom; }
-  bool RefuseValue(std::uint32_t received);
+  void RefuseValue(std::uint32_t received);
 
   static constexpr std::uint32_t kChunkedFrom = 94;
 
   std::uint32_t expectedSize_;
-  std::vector<std::uint8_t> bytes_;
+  std::uint32_t collected_ = 0;
+  std::unique_ptr<std::uint8_t[]> bytes_;
   bool discarding_ = false;
+  std::uint8_t prepared_ = 0;
 };
 
 // An array of 2- or 4-byte elements (short, int, float) whose elements are
@@ -46,13 +61,6 @@ class SyncWriterArrayEndianAdjust : public SyncWriterArray {
   explicit SyncWriterArrayEndianAdjust(std::uint32_t expectedSize) : SyncWriterArray(expectedSize) {}
 
   bool IsReady() override;
-
- protected:
-  bool Store(const std::uint8_t* data, std::uint16_t size,
-             const SyncWriterLargeDataCheckerInterface* checker) override;
-
- private:
-  bool adjusted_ = false;
 };
 
 extern template class SyncWriterArrayEndianAdjust<std::int16_t>;

@@ -8,10 +8,6 @@
 
 namespace Component::Lua::GameEngine::Work::Memory {
 
-namespace {
-constexpr std::size_t kLargestWrite = 0xFFFF;
-}  // namespace
-
 SyncWriterBase::SyncWriterBase() : swap_(HostNeedsByteSwap() ? 1 : 0) {}
 
 void SyncWriterBase::Receive(const std::uint8_t* data, std::uint16_t size,
@@ -27,6 +23,8 @@ void SyncWriterBase::Flush() {
 
 void SyncWriterBase::BindTo(SyncWriterContainerInterface* target, std::uint32_t offset) {
   target_ = target;
+  const SyncContainer* area = dynamic_cast<const SyncContainer*>(target);
+  view_ = area != nullptr ? &area->GetInPlaceView() : &kNoInPlaceView;
   offset_ = offset;
 }
 
@@ -35,13 +33,15 @@ void SyncWriterBase::Drop(std::uint32_t received, std::uint32_t accepted) {
   if (target_ != nullptr) target_->OnValueDropped(offset_, received, accepted);
 }
 
-void SyncWriterBase::WriteBytes(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) const {
-  if (target_ == nullptr) return;
+void SyncWriterBase::PutThroughTarget(std::uint32_t offset, const void* src, std::uint16_t size) const {
+  if (target_ != nullptr) target_->Write(offset, src, size);
+}
+
+void SyncWriterBase::WritePieces(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) const {
   std::size_t done = 0;
   while (done < count) {
     const std::size_t piece = std::min(kLargestWrite, count - done);
-    target_->Write(offset + static_cast<std::uint32_t>(done), bytes + done,
-                   static_cast<std::uint16_t>(piece));
+    Put(offset + static_cast<std::uint32_t>(done), bytes + done, static_cast<std::uint16_t>(piece));
     done += piece;
   }
 }

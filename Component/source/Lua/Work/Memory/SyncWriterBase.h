@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Component/source/Lua/Work/Memory/Container.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterContainerInterface.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterInterface.h"
 
@@ -24,6 +25,8 @@ class SyncWriterBase : public SyncWriterInterface {
   // Called once the writer has its place.
   virtual void Bind() {}
 
+  // A sync container as target is recognised here, once, so that stores
+  // reach its bytes inline instead of through the interface.
   void BindTo(SyncWriterContainerInterface* target, std::uint32_t offset);
   SyncWriterContainerInterface* GetTarget() const { return target_; }
   std::uint32_t GetOffset() const { return offset_; }
@@ -42,11 +45,36 @@ class SyncWriterBase : public SyncWriterInterface {
   void ClearDirty() { dirty_ = 0; }
   // Counts a dropped value and tells the area.
   void Drop(std::uint32_t received, std::uint32_t accepted);
+  // Stores bytes into the target (nothing without one): in place while the
+  // sync container's view takes them, else through the target.
+  void Put(std::uint32_t offset, const void* src, std::uint16_t size) const {
+    if (view_->Takes(offset, size)) {
+      detail::SimpleAccess::WriteLocal(view_->bytes + offset, src, size);
+    } else {
+      PutThroughTarget(offset, src, size);
+    }
+  }
   // Writes any number of bytes in pieces the area's 16-bit sizes take.
-  void WriteBytes(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) const;
+  void WriteBytes(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) const {
+    if (count == 0) return;
+    if (count > kLargestWrite) {
+      WritePieces(offset, bytes, count);
+    } else if (view_->TakesSpan(offset, static_cast<std::uint16_t>(count))) {
+      detail::SimpleAccess::ReplaceBytes(view_->bytes + offset, bytes, static_cast<std::uint16_t>(count));
+    } else {
+      PutThroughTarget(offset, bytes, static_cast<std::uint16_t>(count));
+    }
+  }
 
  private:
+  static constexpr std::size_t kLargestWrite = 0xFFFF;
+
+  void PutThroughTarget(std::uint32_t offset, const void* src, std::uint16_t size) const;
+  void WritePieces(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) const;
+
   SyncWriterContainerInterface* target_ = nullptr;
+  // The bytes of target_ when it is a sync container.
+  const InPlaceView* view_ = &kNoInPlaceView;
   std::uint32_t offset_ = 0;
   std::uint8_t swap_;
   std::uint8_t dirty_ = 0;

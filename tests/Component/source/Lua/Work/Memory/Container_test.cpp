@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -178,6 +179,98 @@ TEST(ContainerSharedAccess, TypeSelectsTheGroupCopyAndMinusTwoStaysLocal) {
     c.SetSharedWorkType(kNoSharedWork);
     EXPECT_EQ(Contents(c), (std::vector<std::uint8_t>{0xAA, 0xBB, 0, 0, 0xAA, 0xBB, 0, 0, 0, 0, 0, 0}));
   }
+}
+
+// Every write through the checked path: the reference for the inline one.
+class CheckedOnlyContainer final : public ContainerBase {
+ public:
+  bool Write(std::uint32_t offset, const void* src, std::uint16_t size,
+             WorkOperatorInterface* writer) override {
+    return CheckedWrite(offset, src, size, writer);
+  }
+};
+
+// A plain byte model of a write: in range, compare, copy.
+bool ModelWrite(std::vector<std::uint8_t>& bytes, std::uint32_t& refused, std::uint64_t offset,
+                const std::vector<std::uint8_t>& value) {
+  if (offset + value.size() > bytes.size()) {
+    ++refused;
+    return false;
+  }
+  if (std::equal(value.begin(), value.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset)))
+    return false;
+  std::copy(value.begin(), value.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  return true;
+}
+
+TEST(ContainerInPlaceWrites, InlineAndCheckedPathsAgreeAtTheAreaEdges) {
+  const std::uint32_t sizes[] = {0, 3, 8, 9, 16};
+  const std::uint16_t widths[] = {1, 2, 3, 4, 5, 7, 8, 9};
+  for (const std::uint32_t size : sizes) {
+    for (const std::uint16_t width : widths) {
+      const std::int64_t s = size;
+      const std::int64_t offsets[] = {0,
+                                      1,
+                                      s - 9,
+                                      s - 8,
+                                      s - 7,
+                                      s - width - 1,
+                                      s - width,
+                                      s - width + 1,
+                                      s,
+                                      s + 1,
+                                      0xFFFFFFFFll,
+                                      0xFFFFFFFFll - width + 1};
+      for (const std::int64_t signedOffset : offsets) {
+        if (signedOffset < 0) continue;
+        const auto offset = static_cast<std::uint32_t>(signedOffset);
+        SCOPED_TRACE("size " + std::to_string(size) + " width " + std::to_string(width) + " offset " +
+                     std::to_string(offset));
+        SingleThreadContainer inlined;
+        CheckedOnlyContainer checked;
+        inlined.Resize(size);
+        checked.Resize(size);
+        std::vector<std::uint8_t> model(size, 0);
+        std::uint32_t modelRefused = 0;
+        const std::vector<std::uint8_t> values[] = {Pattern(width, 0x11), Pattern(width, 0x11),
+                                                    Pattern(width, 0xA0),
+                                                    std::vector<std::uint8_t>(width, 0)};
+        for (const auto& value : values) {
+          const bool expected = ModelWrite(model, modelRefused, offset, value);
+          EXPECT_EQ(inlined.Write(offset, value.data(), width, nullptr), expected);
+          EXPECT_EQ(checked.Write(offset, value.data(), width, nullptr), expected);
+          EXPECT_EQ(Contents(inlined), model);
+          EXPECT_EQ(Contents(checked), model);
+        }
+        EXPECT_EQ(inlined.GetRefusedCount(), modelRefused);
+        EXPECT_EQ(checked.GetRefusedCount(), modelRefused);
+      }
+    }
+  }
+}
+
+TEST(ContainerInPlaceWrites, FollowTheAreaThroughResizeCopyInAndSharedAccess) {
+  SingleThreadContainer c;
+  const auto value = Pattern(4, 0x30);
+  c.Resize(16);
+  EXPECT_TRUE(c.Write(12, value.data(), 4, nullptr));
+  c.Resize(8);
+  EXPECT_FALSE(c.Write(6, value.data(), 4, nullptr)) << "past the smaller area";
+  EXPECT_TRUE(c.Write(4, value.data(), 4, nullptr));
+  c.CopyIn(std::vector<std::uint8_t>(64, 0xFF));
+  EXPECT_TRUE(c.Write(60, value.data(), 4, nullptr)) << "inside the copied-in area";
+  EXPECT_EQ(Contents(c)[60], 0x30);
+  EXPECT_EQ(c.GetRefusedCount(), 1u);
+
+  // With a shared access the group's copy takes shared offsets.
+  GroupWorkDouble group(0, 64);
+  c.SetSharedAccess(&group, kSaveArea);
+  c.SetSharedWorkType(0);
+  const auto other = Pattern(4, 0x50);
+  EXPECT_TRUE(c.Write(8, other.data(), 4, nullptr));
+  EXPECT_EQ(group.Block(kSaveArea)[8], 0x50);
+  c.SetSharedWorkType(kNoSharedWork);
+  EXPECT_EQ(Contents(c)[8], 0xFF) << "the local byte stays";
 }
 
 }  // namespace Component::Lua::GameEngine::Work::Memory::container_test

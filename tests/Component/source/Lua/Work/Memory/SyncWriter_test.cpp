@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -387,6 +388,101 @@ TEST(SyncWriterActors, ArrayDistributesToElementWriters) {
   w.Flush();
   EXPECT_EQ(area.Item(8), WS::Integer32Array({0xA0F00001u, 0xA0F00003u}));
   EXPECT_TRUE(area.NeighboursUntouched(8));
+}
+
+// A target that is no sync container: its writers store through the
+// interface instead of the container's inline path.
+class PlainTarget : public SyncWriterContainerInterface {
+ public:
+  explicit PlainTarget(std::uint32_t size) : bytes(size, kGuard) {}
+  bool Write(std::uint32_t offset, const void* src, std::uint16_t size) override {
+    ++writes;
+    if (std::uint64_t{offset} + size > bytes.size()) return false;
+    std::memcpy(bytes.data() + offset, src, size);
+    return true;
+  }
+  bool SetBit(std::uint32_t, std::uint8_t, bool) override { return false; }
+  void Read(void* dest, std::uint32_t offset, std::uint16_t size) override {
+    std::memcpy(dest, bytes.data() + offset, size);
+  }
+  void SetSharedWorkType(std::int16_t) override {}
+  void OnValueDropped(std::uint32_t, std::uint32_t, std::uint32_t) override {}
+
+  Bytes bytes;
+  int writes = 0;
+};
+
+TEST(SyncWriterTargets, SyncContainerAndOtherTargetsReceiveTheSameBytes) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<SyncWriterBase>()> make;
+    std::vector<Bytes> pieces;
+    std::uint32_t width;
+  };
+  Bytes hundred(100);
+  for (std::size_t i = 0; i < hundred.size(); ++i) hundred[i] = static_cast<std::uint8_t>(3 * i + 1);
+  const Case cases[] = {
+      {"int8", Make<SyncWriterInteger8>(), {{0x81}}, 1},
+      {"int16", Make<SyncWriterInteger16>(), {WS::Integer16(0xBEEF)}, 2},
+      {"int24", Make<SyncWriterInteger24>(), {WS::Integer24(0xABCDEF)}, 3},
+      {"int32", Make<SyncWriterInteger32>(), {WS::Integer32(0x01020304)}, 4},
+      {"float", Make<SyncWriterFloat>(), {WS::Integer32(0x3F800000)}, 4},
+      {"member", Make<SyncWriterIndividualIndex>(), {{1, 2, 3, 4, 5, 6, 7, 8}}, 8},
+      {"string", [] { return std::make_unique<SyncWriterString>(6); }, {{'a', 'b', 'c'}}, 3},
+      {"array", [] { return std::make_unique<SyncWriterArray>(20); }, {Bytes(20, 0x5A)}, 20},
+      {"chunked array", [] { return std::make_unique<SyncWriterArray>(100); }, WS::Chunks(hundred, 40), 100},
+  };
+  MarkerChecker checker;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyncArea area(c.width);
+    SyncWriterInterface& inArea = area.Post(c.make());
+    PlainTarget target(kAt + c.width + kAt);
+    std::unique_ptr<SyncWriterBase> elsewhere = c.make();
+    elsewhere->BindTo(&target, kAt);
+    elsewhere->Bind();
+    for (const Bytes& piece : c.pieces) {
+      inArea.Receive(piece.data(), static_cast<std::uint16_t>(piece.size()), &checker);
+      elsewhere->Receive(piece.data(), static_cast<std::uint16_t>(piece.size()), &checker);
+    }
+    ASSERT_TRUE(inArea.IsReady());
+    ASSERT_TRUE(elsewhere->IsReady());
+    inArea.Flush();
+    elsewhere->Flush();
+    EXPECT_EQ(target.writes, 1);
+    EXPECT_EQ(area.All(), target.bytes);
+    EXPECT_FALSE(inArea.IsReady()) << "flushed";
+    EXPECT_TRUE(area.NeighboursUntouched(c.width));
+  }
+}
+
+TEST(SyncWriterTargets, ValuesEndingAtTheAreaEndAreStoredAndOnePastIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<SyncWriterBase>()> make;
+    Bytes value;
+  };
+  const Case cases[] = {
+      {"int32", Make<SyncWriterInteger32>(), WS::Integer32(0x0A0B0C0D)},
+      {"member", Make<SyncWriterIndividualIndex>(), {9, 8, 7, 6, 5, 4, 3, 2}},
+      {"array", [] { return std::make_unique<SyncWriterArray>(12); }, Bytes(12, 0x77)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto width = static_cast<std::uint32_t>(c.value.size());
+    SyncArea area(width);
+    const std::uint32_t size = kAt + width + kAt;
+    SyncWriterInterface& atEnd = area.Post(c.make(), kNoSharedWork, size - width);
+    SyncWriterInterface& past = area.Post(c.make(), kNoSharedWork, size - width + 1);
+    for (SyncWriterInterface* w : {&atEnd, &past}) {
+      w->Receive(c.value.data(), static_cast<std::uint16_t>(width), nullptr);
+      ASSERT_TRUE(w->IsReady());
+      w->Flush();
+    }
+    const Bytes all = area.All();
+    EXPECT_EQ(Bytes(all.end() - width, all.end()), c.value);
+    EXPECT_EQ(area.Container().GetRefusedCount(), 1u);
+  }
 }
 
 }  // namespace Component::Lua::GameEngine::Work::Memory::sync_writer_test
