@@ -68,8 +68,8 @@ class ScratchLease {
 };
 
 // The bodies of ReadArguments and PushResults, compiled into Invoke.
-inline void ReadDeclaredArguments(const MethodDescriptor& method, LuaState& state, int top, ValueVector& out,
-                                  ErrorHandler& errors) {
+[[gnu::always_inline]] inline void ReadDeclaredArguments(const MethodDescriptor& method, LuaState& state,
+                                                         int top, ValueVector& out, ErrorHandler& errors) {
   out.clear();
   out.reserve(2 * std::max(method.argumentTypes.size(), static_cast<std::size_t>(top > 0 ? top : 0)));
   const int index =
@@ -80,8 +80,8 @@ inline void ReadDeclaredArguments(const MethodDescriptor& method, LuaState& stat
   }
 }
 
-inline int PushDeclaredResults(const MethodDescriptor& method, LuaState& state, const ValueVector& results,
-                               ErrorHandler& errors) {
+[[gnu::always_inline]] inline int PushDeclaredResults(const MethodDescriptor& method, LuaState& state,
+                                                      const ValueVector& results, ErrorHandler& errors) {
   std::size_t valueIndex = 0;
   const int pushed = PushResultListInline(state, method.resultTypes, results, valueIndex);
   if (valueIndex < results.size()) {
@@ -90,6 +90,38 @@ inline int PushDeclaredResults(const MethodDescriptor& method, LuaState& state, 
   }
   return pushed;
 }
+
+}  // namespace
+
+[[gnu::always_inline]] inline int MethodDescriptor::Run(LuaState& state, LuaGameEngineImpl& engine,
+                                                        ControlInstance* record, LuaThread* thread, int top) {
+  ErrorHandler& errors = engine.GetErrorHandler();
+  const ScratchLease lease(scratch_);
+  ValueVector& arguments = lease.Lists().arguments;
+  ValueVector& results = lease.Lists().results;
+  ReadDeclaredArguments(*this, state, top, arguments, errors);
+  results.reserve(2 * resultTypes.size());
+  {
+    const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
+                                       &arguments, state, &argumentTypes, &results);
+    try {
+      holder->Execute(record->GetObject(), parameters);
+    } catch (const Functor::ExecuteException&) {
+      errors.ReportWrongSelfClass(fullName.GetString());
+      return 0;
+    }
+  }
+  if (thread && thread->IsWaiting()) {
+    // The resumption pushes the results by these types.
+    thread->SetWaitResultTypes(resultTypes);
+    return kWait;
+  }
+  // A tentative control that released itself has no results to give.
+  if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
+  return PushDeclaredResults(*this, state, results, errors);
+}
+
+namespace {
 
 // What the native side of a call asks its C function to do.
 struct DispatchOutcome {
@@ -122,17 +154,18 @@ DispatchOutcome Dispatch(lua_State* L) {
   LuaThread* previous = manager->GetCurrentThread();
   LuaThread* thread = manager->FindThread(state);
   if (thread) {
-    thread->PushCall(record, descriptor->callNames, 0);
+    thread->EnterBoundCall(record, descriptor->callNames);
+    manager->SetCurrentThread(thread);
   }
   const int top = lua_gettop(L);
   ErrorHandler& errors = engine->GetErrorHandler();
   try {
-    const int n = descriptor->Invoke(state, *engine, record, thread, top);
+    const int n = descriptor->Run(state, *engine, record, thread, top);
     if (n == MethodDescriptor::kWait && thread) {
       manager->SetCurrentThread(previous);
       return {kWaitOutcome, thread};
     }
-    if (thread) thread->EndCall();
+    if (thread) thread->LeaveBoundCall();
     return {n < 0 ? 0 : n, nullptr};
   } catch (const ValueListGetValueException& failure) {
     if (thread) thread->EndCall();
@@ -205,30 +238,7 @@ ControlCell* MethodDescriptor::CellOfSelf(lua_State* L, LuaGameEngineImpl& engin
 
 int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record,
                              LuaThread* thread, int top) {
-  ErrorHandler& errors = engine.GetErrorHandler();
-  const ScratchLease lease(scratch_);
-  ValueVector& arguments = lease.Lists().arguments;
-  ValueVector& results = lease.Lists().results;
-  ReadDeclaredArguments(*this, state, top, arguments, errors);
-  results.reserve(2 * resultTypes.size());
-  {
-    const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
-                                       &arguments, state, &argumentTypes, &results);
-    try {
-      holder->Execute(record->GetObject(), parameters);
-    } catch (const Functor::ExecuteException&) {
-      errors.ReportWrongSelfClass(fullName.GetString());
-      return 0;
-    }
-  }
-  if (thread && thread->IsWaiting()) {
-    // The resumption pushes the results by these types.
-    thread->SetWaitResultTypes(resultTypes);
-    return kWait;
-  }
-  // A tentative control that released itself has no results to give.
-  if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
-  return PushDeclaredResults(*this, state, results, errors);
+  return Run(state, engine, record, thread, top);
 }
 
 void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const {

@@ -122,6 +122,9 @@ class MethodDescriptor {
   // arguments or results, a missing result) and ValueListGetValueException
   // leave to the caller.
   int Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread, int top);
+  // The body of Invoke, compiled into the dispatcher (defined with it).
+  inline int Run(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread,
+                 int top);
   void ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const;
   int PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const;
   // The cell of the control table at stack index 1 (null for a table that

@@ -42,7 +42,19 @@ class Calculator : public TestControl {
                           {&DispatchType(ParameterIndex::IndividualIndex)});
     AddMethod<Calculator>(context, "wait", &Calculator::Wait, {integer}, {integer});
     AddMethod<Calculator>(context, "tag", &Calculator::Tag, {}, {integer});
+    AddMethod<Calculator>(context, "later", &Calculator::Later, {}, {});
   }
+  // Files a callback for the end of the calling script function.
+  void Later(const ExecuteParameters& p) {
+    struct Count : FunctionEndCallbackInterface {
+      explicit Count(int* ended) : ended_(ended) {}
+      void OnFunctionEnd(LuaGameEngine) override { ++*ended_; }
+      int* ended_;
+    };
+    CurrentThread thread = p.thread;
+    thread.AddEndCallback(new Count(&ended));
+  }
+  int ended = 0;
   // Which object a call reached.
   void Tag(const ExecuteParameters& p) { ValueAppender::AppendInteger(p.results, tag); }
   std::int64_t tag = 0;
@@ -199,6 +211,22 @@ TEST_F(DispatchTest, LastCallNamesOutliveTheReplacedMethod) {
   ASSERT_TRUE(Run("r = calc:twice(4)"));
   EXPECT_EQ(Number("r"), 4);
   EXPECT_EQ(main->GetCalls().GetDepth(), 0u);
+}
+
+// A bound call leaves its context as EndCall does: the method stays the
+// current function, and callbacks filed meanwhile wait for their own function.
+TEST_F(DispatchTest, BoundCallsLeaveTheirContextAsEndCallDoes) {
+  LuaThread* main = Impl().GetThreadManager()->GetMainThread();
+  ASSERT_TRUE(Run("calc:add(1, 2)"));
+  EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:add"));
+  ASSERT_TRUE(Run("function calc:outer() calc:later() n = calc:add(3, 4) end calc:outer()"));
+  EXPECT_EQ(Number("n"), 7);
+  EXPECT_EQ(calculator->ended, 1) << "after calc:outer, not after the bound calls inside it";
+  EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:outer"));
+  EXPECT_EQ(main->GetCalls().GetDepth(), 0u);
+  ASSERT_TRUE(Run("calc:add(5, 6)"));
+  EXPECT_EQ(calculator->ended, 1);
+  EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:add"));
 }
 
 TEST_F(DispatchTest, ResultTypesThatCannotBePushedAreRefused) {
