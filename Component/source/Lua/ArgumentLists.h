@@ -41,13 +41,16 @@ inline std::int32_t TruncateToInt(double n) {
         // type test (nil reads as nil).
         const lua_Number n = lua_tonumber(L, index);
         if (n != 0 || lua_type(L, index) == LUA_TNUMBER) {
-          out.push_back(direct == VariantKind::Integer ? Variant::Integer(TruncateToInt(n))
-                                                       : Variant::Float(static_cast<float>(n)));
+          if (direct == VariantKind::Integer) {
+            out.emplace_back(Variant::IntegerValue{TruncateToInt(n)});
+          } else {
+            out.emplace_back(Variant::FloatValue{static_cast<float>(n)});
+          }
           ++index;
           continue;
         }
       } else if (direct == VariantKind::Boolean && lua_type(L, index) == LUA_TBOOLEAN) {
-        out.push_back(Variant::Boolean(lua_toboolean(L, index) != 0));
+        out.emplace_back(Variant::BooleanValue{lua_toboolean(L, index) != 0});
         ++index;
         continue;
       }
