@@ -304,5 +304,21 @@ TEST_F(SelfLookupTest, ACollectedTableIsNotTakenForANewOneAtItsAddress) {
   EXPECT_EQ(errors->events.back(), "ClassAsSelf:calc2:tag");
 }
 
+// The descriptors go with the state: a rebuilt one (with a control of the
+// same name, whose table may take a freed table's address) remembers nothing.
+TEST_F(SelfLookupTest, ARebuiltStateRemembersNothing) {
+  engine.Reset();
+  calculator = second = nullptr;  // the records went with the state
+  auto* fresh = new Calculator;
+  fresh->tag = 3;
+  engine.AddGlobalControl(Utf8String("calc"), fresh);
+  errors->events.clear();
+  ASSERT_TRUE(Run("a = calc:tag() b = calc.tag(calc) n = select('#', calc.tag({}))"));
+  EXPECT_EQ(Number("a"), 3);
+  EXPECT_EQ(Number("b"), 3);
+  EXPECT_EQ(Number("n"), 0);
+  EXPECT_EQ(errors->events, std::vector<std::string>{"ClassAsSelf:calc:tag"});
+}
+
 }  // namespace
 }  // namespace Component::Lua::GameEngine
