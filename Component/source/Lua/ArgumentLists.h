@@ -25,49 +25,40 @@ inline std::int32_t TruncateToInt(double n) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(n)));
 }
 
-inline int ReadArgumentListInline(LuaState& state, const ParameterTypeList& types, int first, int top,
-                                  ValueVector& out) {
+[[gnu::always_inline]] inline int ReadArgumentListInline(LuaState& state, const ParameterTypeList& types,
+                                                         int first, int top, ValueVector& out) {
   lua_State* L = state.Get();
   int index = first;
-  int number = 1;
-  for (const ParameterType* type : types) {
+  const std::size_t count = types.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const ParameterType* type = types[i];
     // The same values the types' own reads give, without their calls.
-    switch (index <= top ? type->GetDirectKind() : VariantKind::Empty) {
-      // A non-zero lua_tonumber is a number or a numeric string, both of
-      // which the type reads through lua_tonumber as well; zero needs the
-      // type test (nil reads as nil).
-      case VariantKind::Integer: {
+    if (index <= top) {
+      const VariantKind direct = type->GetDirectKind();
+      if (direct == VariantKind::Integer || direct == VariantKind::Float) {
+        // A non-zero lua_tonumber is a number or a numeric string, both of
+        // which the type reads through lua_tonumber as well; zero needs the
+        // type test (nil reads as nil).
         const lua_Number n = lua_tonumber(L, index);
         if (n != 0 || lua_type(L, index) == LUA_TNUMBER) {
-          out.push_back(Variant::Integer(TruncateToInt(n)));
+          if (direct == VariantKind::Integer) {
+            out.emplace_back(Variant::IntegerValue{TruncateToInt(n)});
+          } else {
+            out.emplace_back(Variant::FloatValue{static_cast<float>(n)});
+          }
           ++index;
-          ++number;
           continue;
         }
-        break;
+      } else if (direct == VariantKind::Boolean && lua_type(L, index) == LUA_TBOOLEAN) {
+        out.emplace_back(Variant::BooleanValue{lua_toboolean(L, index) != 0});
+        ++index;
+        continue;
       }
-      case VariantKind::Float: {
-        const lua_Number n = lua_tonumber(L, index);
-        if (n != 0 || lua_type(L, index) == LUA_TNUMBER) {
-          out.push_back(Variant::Float(static_cast<float>(n)));
-          ++index;
-          ++number;
-          continue;
-        }
-        break;
-      }
-      case VariantKind::Boolean:
-        if (lua_type(L, index) == LUA_TBOOLEAN) {
-          out.push_back(Variant::Boolean(lua_toboolean(L, index) != 0));
-          ++index;
-          ++number;
-          continue;
-        }
-        break;
-      default:
-        break;
     }
-    type->ReadArgument(state, index, out, number++);
+    // The general read advances a copy, so that the index stays in a register.
+    int at = index;
+    type->ReadArgument(state, at, out, static_cast<int>(i) + 1);
+    index = at;
   }
   return index;
 }

@@ -133,6 +133,14 @@ class CallRecordStack {
     if (!records_.back().holds.empty()) ReleaseHolds(records_.back());
     records_.pop_back();
   }
+  // Pops the innermost call when it holds no tentative control, moving its
+  // names into `names`; false (nothing changed) otherwise.
+  bool PopPlainInto(CallNamesRef& names) {
+    if (records_.empty() || !records_.back().holds.empty()) return false;
+    names = std::move(records_.back().names);
+    records_.pop_back();
+    return true;
+  }
   void CloseAll();
   void ReleaseAllHolds();
 

@@ -80,6 +80,8 @@ ControlCell* LuaGameEngineImpl::NewAnonymousInstanceTable(ControlKind kind, Utf8
 void LuaGameEngineImpl::ForgetInstanceTable(ControlInstance* instance) {
   lua_State* L = workerThread_.Get();
   if (!L || !instance->GetCell()) return;
+  // Once unfiled the table may be collected and its address reused.
+  NoteCellChange();
   const int top = lua_gettop(L);
   lua_pushlightuserdata(L, CreationKeyOf(static_cast<std::uintptr_t>(instance->GetKind())));
   lua_rawget(L, LUA_REGISTRYINDEX);

@@ -280,7 +280,11 @@ int RawSet(lua_State* L) {
   lua_settop(L, 3);
   // A table that is no record's (a plain table, or one whose cell a script
   // removed) ends every record's misses.
-  if (LuaGameEngineImpl* engine = LuaState(L).GetEngine()) engine->NoteMemberChange(InstanceAt(L, engine, 1));
+  if (LuaGameEngineImpl* engine = LuaState(L).GetEngine()) {
+    engine->NoteMemberChange(InstanceAt(L, engine, 1));
+    // A raw store may replace or remove the table's cell.
+    engine->NoteCellChange();
+  }
   lua_rawset(L, 1);
   return 1;
 }
@@ -348,6 +352,7 @@ int CompareControls(lua_State* L) {
 int CollectCell(lua_State* L) {
   LuaGameEngineImpl* engine = LuaState(L).GetEngine();
   auto* cell = static_cast<ControlCell*>(lua_touserdata(L, 1));
+  if (engine) engine->NoteCellChange();
   // At close the engine destroys the records itself.
   if (!engine || engine->IsClosing() || !cell || !cell->instance) return 0;
   ControlInstance::Destroy(*engine, cell->instance);

@@ -354,11 +354,16 @@ ControlInstance* LuaGameEngineImpl::ToControlInstance(LuaState& state, int index
 }
 
 ControlInstance* LuaGameEngineImpl::ToControlInstanceOfTable(lua_State* L, int absoluteIndex) {
+  ControlCell* cell = ToControlCellOfTable(L, absoluteIndex);
+  return cell ? cell->instance : nullptr;
+}
+
+ControlCell* LuaGameEngineImpl::ToControlCellOfTable(lua_State* L, int absoluteIndex) {
   lua_pushlightuserdata(L, EngineKeyOf(kEngineKey));
   lua_rawget(L, absoluteIndex);
   auto* cell = static_cast<ControlCell*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  return cell ? cell->instance : nullptr;
+  return cell;
 }
 
 ControlInstance* LuaGameEngineImpl::InstanceOf(LuaControlBase* control) const {

@@ -150,6 +150,14 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   ControlInstance* ToControlInstance(LuaState& state, int index);
   // The same for a value known to be a table at a positive stack index.
   ControlInstance* ToControlInstanceOfTable(lua_State* L, int absoluteIndex);
+  // The cell filed in a table at a positive stack index, or null.
+  ControlCell* ToControlCellOfTable(lua_State* L, int absoluteIndex);
+  // Grows whenever a table that carried a cell may have gone (its record let
+  // go of it) or a script stored raw into a table (which can replace or
+  // remove a cell), so that a table address remembered with its cell under
+  // an unchanged count still names that table and that cell.
+  std::uint64_t GetCellEpoch() const { return cellEpoch_; }
+  void NoteCellChange() { ++cellEpoch_; }
   ControlInstance* InstanceOf(LuaControlBase* control) const;
   ControlInstance* FindClass(const InternedString& name) const;
   ControlInstance* FindByName(const InternedString& name) const;
@@ -359,6 +367,7 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   std::set<IndividualIndex> awaitedClientIndexes_;
   std::uint8_t closing_ = 0;
   std::uint64_t memberStamp_ = 1;
+  std::uint64_t cellEpoch_ = 1;
   bool missesKept_ = true;
   // By class name; ordered so that walks over it are deterministic.
   std::map<std::string, ClassSizes> classDefinitions_;

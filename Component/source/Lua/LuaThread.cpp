@@ -443,7 +443,7 @@ std::uint8_t LuaThread::PushCall(ControlInstance* control, const InternedString&
 }
 
 std::uint8_t LuaThread::PushCall(ControlInstance* control, const CallNamesRef& names, std::int32_t line) {
-  if (calls_.IsEmpty()) CallHook(kCallStarting);
+  if (notifyControl_ && calls_.IsEmpty()) CallHook(kCallStarting);
   currentNames_ = names;
   calls_.Push(control, names, line);
   engine_->GetThreadManager()->SetCurrentThread(this);
@@ -452,6 +452,11 @@ std::uint8_t LuaThread::PushCall(ControlInstance* control, const CallNamesRef& n
 
 void LuaThread::EndCall() {
   // The ended call stays the current function until the next one starts.
+  // When nothing waits for its end and it holds no control, its names move
+  // there without a count taken and given back.
+  if (endCallbacks_.empty() && !(resultBase_ > 0 && calls_.GetDepth() == 1) &&
+      calls_.PopPlainInto(currentNames_))
+    return;
   currentNames_ = calls_.GetTopNames();
   if (!endCallbacks_.empty()) {
     const InternedString& ended = currentNames_.QualifiedName();

@@ -119,6 +119,22 @@ class LuaThread {
   // The same with the method's shared names (what every bound call uses).
   std::uint8_t PushCall(ControlInstance* control, const CallNamesRef& names, std::int32_t line);
   void EndCall();
+  // PushCall and EndCall of a bound call, whose common case is compiled
+  // into the dispatcher; the caller makes the thread the manager's current
+  // one after entering.
+  void EnterBoundCall(ControlInstance* control, const CallNamesRef& names) {
+    if (notifyControl_ && calls_.IsEmpty()) {
+      PushCall(control, names, 0);
+      return;
+    }
+    currentNames_ = names;
+    calls_.Push(control, names, 0);
+  }
+  void LeaveBoundCall() {
+    if (!endCallbacks_.empty() || (resultBase_ > 0 && calls_.GetDepth() == 1) ||
+        !calls_.PopPlainInto(currentNames_))
+      EndCall();
+  }
   void UnwindToProtectedCall();
   void AbortCalls();
   void ReleasePendingControls();

@@ -68,9 +68,8 @@ class ScratchLease {
 };
 
 // The bodies of ReadArguments and PushResults, compiled into Invoke.
-inline void ReadDeclaredArguments(const MethodDescriptor& method, LuaState& state, ValueVector& out,
-                                  ErrorHandler& errors) {
-  const int top = lua_gettop(state.Get());
+[[gnu::always_inline]] inline void ReadDeclaredArguments(const MethodDescriptor& method, LuaState& state,
+                                                         int top, ValueVector& out, ErrorHandler& errors) {
   out.clear();
   out.reserve(2 * std::max(method.argumentTypes.size(), static_cast<std::size_t>(top > 0 ? top : 0)));
   const int index =
@@ -81,8 +80,8 @@ inline void ReadDeclaredArguments(const MethodDescriptor& method, LuaState& stat
   }
 }
 
-inline int PushDeclaredResults(const MethodDescriptor& method, LuaState& state, const ValueVector& results,
-                               ErrorHandler& errors) {
+[[gnu::always_inline]] inline int PushDeclaredResults(const MethodDescriptor& method, LuaState& state,
+                                                      const ValueVector& results, ErrorHandler& errors) {
   std::size_t valueIndex = 0;
   const int pushed = PushResultListInline(state, method.resultTypes, results, valueIndex);
   if (valueIndex < results.size()) {
@@ -91,6 +90,38 @@ inline int PushDeclaredResults(const MethodDescriptor& method, LuaState& state, 
   }
   return pushed;
 }
+
+}  // namespace
+
+[[gnu::always_inline]] inline int MethodDescriptor::Run(LuaState& state, LuaGameEngineImpl& engine,
+                                                        ControlInstance* record, LuaThread* thread, int top) {
+  ErrorHandler& errors = engine.GetErrorHandler();
+  const ScratchLease lease(scratch_);
+  ValueVector& arguments = lease.Lists().arguments;
+  ValueVector& results = lease.Lists().results;
+  ReadDeclaredArguments(*this, state, top, arguments, errors);
+  results.reserve(2 * resultTypes.size());
+  {
+    const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
+                                       &arguments, state, &argumentTypes, &results);
+    try {
+      holder->Execute(record->GetObject(), parameters);
+    } catch (const Functor::ExecuteException&) {
+      errors.ReportWrongSelfClass(fullName.GetString());
+      return 0;
+    }
+  }
+  if (thread && thread->IsWaiting()) {
+    // The resumption pushes the results by these types.
+    thread->SetWaitResultTypes(resultTypes);
+    return kWait;
+  }
+  // A tentative control that released itself has no results to give.
+  if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
+  return PushDeclaredResults(*this, state, results, errors);
+}
+
+namespace {
 
 // What the native side of a call asks its C function to do.
 struct DispatchOutcome {
@@ -108,30 +139,33 @@ DispatchOutcome Dispatch(lua_State* L) {
   MethodDescriptor* descriptor = slot ? *slot : nullptr;
   LuaGameEngineImpl* engine = descriptor ? descriptor->engine : nullptr;
   if (!engine) return {0, nullptr};
-  ErrorHandler& errors = engine->GetErrorHandler();
-  if (!lua_istable(L, 1)) {
-    errors.ReportMissingSelf(descriptor->fullName.GetString());
+  bool isTable = true;
+  const ControlCell* cell = descriptor->CellOfSelf(L, *engine, isTable);
+  if (!isTable) {
+    engine->GetErrorHandler().ReportMissingSelf(descriptor->fullName.GetString());
     return {0, nullptr};
   }
-  ControlInstance* record = engine->ToControlInstanceOfTable(L, 1);
+  ControlInstance* record = cell ? cell->instance : nullptr;
   if (!record || IsClassRecord(record)) {
-    errors.ReportClassAsSelf(descriptor->fullName.GetString());
+    engine->GetErrorHandler().ReportClassAsSelf(descriptor->fullName.GetString());
     return {0, nullptr};
   }
   LuaThreadManager* manager = engine->GetThreadManager();
   LuaThread* previous = manager->GetCurrentThread();
   LuaThread* thread = manager->FindThread(state);
   if (thread) {
-    thread->PushCall(record, descriptor->callNames, 0);
+    thread->EnterBoundCall(record, descriptor->callNames);
+    manager->SetCurrentThread(thread);
   }
   const int top = lua_gettop(L);
+  ErrorHandler& errors = engine->GetErrorHandler();
   try {
-    const int n = descriptor->Invoke(state, *engine, record, thread);
+    const int n = descriptor->Run(state, *engine, record, thread, top);
     if (n == MethodDescriptor::kWait && thread) {
       manager->SetCurrentThread(previous);
       return {kWaitOutcome, thread};
     }
-    if (thread) thread->EndCall();
+    if (thread) thread->LeaveBoundCall();
     return {n < 0 ? 0 : n, nullptr};
   } catch (const ValueListGetValueException& failure) {
     if (thread) thread->EndCall();
@@ -190,36 +224,25 @@ ScriptMethodEntry EnterScriptMethod(lua_State* L, ScriptMethodRecord* record) {
 }
 }  // namespace
 
+ControlCell* MethodDescriptor::CellOfSelf(lua_State* L, LuaGameEngineImpl& engine, bool& isTable) {
+  // Null for every value that is no table, userdata or function, so a
+  // number or nil never meets a remembered table.
+  const void* self = lua_topointer(L, 1);
+  if (self != nullptr && self == self_.table && self_.epoch == engine.GetCellEpoch()) return self_.cell;
+  isTable = lua_istable(L, 1);
+  if (!isTable) return nullptr;
+  ControlCell* cell = engine.ToControlCellOfTable(L, 1);
+  if (cell) self_ = SelfCache{self, cell, engine.GetCellEpoch()};
+  return cell;
+}
+
 int MethodDescriptor::Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record,
-                             LuaThread* thread) {
-  ErrorHandler& errors = engine.GetErrorHandler();
-  const ScratchLease lease(scratch_);
-  ValueVector& arguments = lease.Lists().arguments;
-  ValueVector& results = lease.Lists().results;
-  ReadDeclaredArguments(*this, state, arguments, errors);
-  results.reserve(2 * resultTypes.size());
-  {
-    const ExecuteParameters parameters(engine.GetFacade(), CurrentThread(thread, &engine), record->GetIndex(),
-                                       &arguments, state, &argumentTypes, &results);
-    try {
-      holder->Execute(record->GetObject(), parameters);
-    } catch (const Functor::ExecuteException&) {
-      errors.ReportWrongSelfClass(fullName.GetString());
-      return 0;
-    }
-  }
-  if (thread && thread->IsWaiting()) {
-    // The resumption pushes the results by these types.
-    thread->SetWaitResultTypes(resultTypes);
-    return kWait;
-  }
-  // A tentative control that released itself has no results to give.
-  if (thread && thread->GetControl() == record && record->TryReleaseTentative(engine)) return 0;
-  return PushDeclaredResults(*this, state, results, errors);
+                             LuaThread* thread, int top) {
+  return Run(state, engine, record, thread, top);
 }
 
 void MethodDescriptor::ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const {
-  ReadDeclaredArguments(*this, state, out, errors);
+  ReadDeclaredArguments(*this, state, lua_gettop(state.Get()), out, errors);
 }
 
 int MethodDescriptor::PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const {

@@ -23,6 +23,7 @@ struct lua_State;
 namespace Component::Lua::GameEngine {
 
 class ControlInstance;
+struct ControlCell;
 class ErrorHandler;
 class LuaGameEngineImpl;
 
@@ -116,17 +117,37 @@ class MethodDescriptor {
   // The key in the class table: the method name and the wrapper suffix.
   Yorb::Misc::Utf8String scriptName;
 
-  // Runs the method for the record; answers the results pushed or kWait.
-  // Engine exceptions (too many arguments or results, a missing result)
-  // and ValueListGetValueException leave to the caller.
-  int Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread);
+  // Runs the method for the record with the stack top the call came with;
+  // answers the results pushed or kWait. Engine exceptions (too many
+  // arguments or results, a missing result) and ValueListGetValueException
+  // leave to the caller.
+  int Invoke(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread, int top);
+  // The body of Invoke, compiled into the dispatcher (defined with it).
+  inline int Run(LuaState& state, LuaGameEngineImpl& engine, ControlInstance* record, LuaThread* thread,
+                 int top);
   void ReadArguments(LuaState& state, ValueVector& out, ErrorHandler& errors) const;
   int PushResults(LuaState& state, const ValueVector& results, ErrorHandler& errors) const;
+  // The cell of the control table at stack index 1 (null for a table that
+  // carries none); isTable is false, and null answered, for a value that
+  // is no table.
+  ControlCell* CellOfSelf(lua_State* L, LuaGameEngineImpl& engine, bool& isTable);
 
  private:
+  // The table a call last came with and the cell found in it. Tables do
+  // not move and a table keeps its cell alive, so while the engine's cell
+  // epoch is the one they were seen under, the same address is the same
+  // table with the same cell; the record is still read from the cell, so
+  // a record that goes is seen at once.
+  struct SelfCache {
+    const void* table = nullptr;
+    ControlCell* cell = nullptr;
+    std::uint64_t epoch = 0;
+  };
+
   // The lists of the call in progress: a call allocates nothing once they
   // have grown; a nested call of the same method makes lists of its own.
   CallScratch scratch_;
+  SelfCache self_;
 };
 
 // What a method a script assigned to a control table carries.

@@ -38,12 +38,26 @@ class Variant {
   }
   Variant& operator=(const Variant& other);
   Variant& operator=(Variant&& other) noexcept;
+  // The inline kinds made in place in a list (emplace_back), without a
+  // temporary to move from and destroy: every bound call makes some.
+  struct IntegerValue {
+    std::int64_t value;
+  };
+  struct FloatValue {
+    double value;
+  };
+  struct BooleanValue {
+    bool value;
+  };
+  explicit Variant(IntegerValue v) : kind_(VariantKind::Integer) { inline_.integer = v.value; }
+  explicit Variant(FloatValue v) : kind_(VariantKind::Float) { inline_.real = v.value; }
+  explicit Variant(BooleanValue v) : kind_(VariantKind::Boolean) { inline_.boolean = v.value; }
+
   // Values held inline need no release: the common kinds end without a call.
   ~Variant() {
-    if (kind_ != VariantKind::Integer && kind_ != VariantKind::Float && kind_ != VariantKind::Boolean &&
-        kind_ != VariantKind::Empty) {
-      Reset();
-    }
+    // Integer, Float and Boolean are the three lowest kinds.
+    static_assert(VariantKind::Integer < VariantKind::Boolean && VariantKind::Float < VariantKind::Boolean);
+    if (kind_ > VariantKind::Boolean && kind_ != VariantKind::Empty) Reset();
   }
 
   // The inline kinds are made in the header: every bound call makes some.
@@ -160,13 +174,13 @@ class ReturnValueList {
 class ValueAppender {
  public:
   static void AppendInteger(ReturnValueList& list, std::int64_t value) {
-    list.GetValues().push_back(Variant::Integer(value));
+    list.GetValues().emplace_back(Variant::IntegerValue{value});
   }
   static void AppendFloat(ReturnValueList& list, double value) {
-    list.GetValues().push_back(Variant::Float(value));
+    list.GetValues().emplace_back(Variant::FloatValue{value});
   }
   static void AppendBoolean(ReturnValueList& list, bool value) {
-    list.GetValues().push_back(Variant::Boolean(value));
+    list.GetValues().emplace_back(Variant::BooleanValue{value});
   }
   static void AppendString(ReturnValueList& list, const Yorb::Misc::Utf8String& value);
   static void AppendNil(ReturnValueList& list);

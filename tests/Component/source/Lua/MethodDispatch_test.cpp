@@ -41,7 +41,23 @@ class Calculator : public TestControl {
     AddMethod<Calculator>(context, "index", &Calculator::Half, {},
                           {&DispatchType(ParameterIndex::IndividualIndex)});
     AddMethod<Calculator>(context, "wait", &Calculator::Wait, {integer}, {integer});
+    AddMethod<Calculator>(context, "tag", &Calculator::Tag, {}, {integer});
+    AddMethod<Calculator>(context, "later", &Calculator::Later, {}, {});
   }
+  // Files a callback for the end of the calling script function.
+  void Later(const ExecuteParameters& p) {
+    struct Count : FunctionEndCallbackInterface {
+      explicit Count(int* ended) : ended_(ended) {}
+      void OnFunctionEnd(LuaGameEngine) override { ++*ended_; }
+      int* ended_;
+    };
+    CurrentThread thread = p.thread;
+    thread.AddEndCallback(new Count(&ended));
+  }
+  int ended = 0;
+  // Which object a call reached.
+  void Tag(const ExecuteParameters& p) { ValueAppender::AppendInteger(p.results, tag); }
+  std::int64_t tag = 0;
   void Add(const ExecuteParameters& p) {
     ValueAppender::AppendInteger(p.results, p.arguments.GetInteger(0) + p.arguments.GetInteger(1));
   }
@@ -90,6 +106,41 @@ class DispatchTest : public EngineTest {
   }
   std::vector<std::string> registration;
   Calculator* calculator = nullptr;
+};
+
+// A method remembers the table it was last called with and the cell found
+// in it; every call must still reach the record the table carries now, as
+// a method called for the first time (no remembered table) finds it.
+class SelfLookupTest : public DispatchTest {
+ protected:
+  void SetUp() override {
+    DispatchTest::SetUp();
+    calculator->tag = 1;
+    second = new Calculator;
+    second->tag = 2;
+    engine.AddGlobalControl(Utf8String("calc2"), second);
+    errors->events.clear();
+    // f has seen calc2; fresh() is a closure of the same method no call has used.
+    ASSERT_TRUE(
+        Run("f = calc.tag seen = f(calc2) "
+            "function fresh() return calc2.tag end "
+            "for k in pairs(calc2) do if type(k) == 'userdata' then key = k end end"));
+    ASSERT_EQ(Number("seen"), 2);
+  }
+  // "count:value" of f(self), which may answer from the table it remembers,
+  // and of a call of the other closure right after a raw store (which ends
+  // what every method remembers), with the reports of each.
+  std::string Both(const char* self) {
+    const std::string text = std::string("local t = ") + self +
+                             " local a = {f(t)} rawset({}, 1, 1) local b = {fresh()(t)} "
+                             "out = #a .. ':' .. tostring(a[1]) .. ' ' .. #b .. ':' .. tostring(b[1])";
+    errors->events.clear();
+    EXPECT_TRUE(Run(text));
+    std::string answer = Text("out");
+    for (const std::string& event : errors->events) answer += " " + event;
+    return answer;
+  }
+  Calculator* second = nullptr;
 };
 
 TEST_F(DispatchTest, CallsReadArgumentsAndPushResults) {
@@ -162,6 +213,22 @@ TEST_F(DispatchTest, LastCallNamesOutliveTheReplacedMethod) {
   EXPECT_EQ(main->GetCalls().GetDepth(), 0u);
 }
 
+// A bound call leaves its context as EndCall does: the method stays the
+// current function, and callbacks filed meanwhile wait for their own function.
+TEST_F(DispatchTest, BoundCallsLeaveTheirContextAsEndCallDoes) {
+  LuaThread* main = Impl().GetThreadManager()->GetMainThread();
+  ASSERT_TRUE(Run("calc:add(1, 2)"));
+  EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:add"));
+  ASSERT_TRUE(Run("function calc:outer() calc:later() n = calc:add(3, 4) end calc:outer()"));
+  EXPECT_EQ(Number("n"), 7);
+  EXPECT_EQ(calculator->ended, 1) << "after calc:outer, not after the bound calls inside it";
+  EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:outer"));
+  EXPECT_EQ(main->GetCalls().GetDepth(), 0u);
+  ASSERT_TRUE(Run("calc:add(5, 6)"));
+  EXPECT_EQ(calculator->ended, 1);
+  EXPECT_EQ(main->GetCurrentFunction().GetString(), Utf8String("calc:add"));
+}
+
 TEST_F(DispatchTest, ResultTypesThatCannotBePushedAreRefused) {
   ASSERT_TRUE(Run("kind = type(calc.index)"));
   EXPECT_EQ(Text("kind"), "nil");
@@ -186,6 +253,71 @@ TEST_F(DispatchTest, WaitingMethodReturnsItsResultsOnResumption) {
   engine.Update();
   EXPECT_EQ(Number("result"), 42);
   EXPECT_EQ(handle.GetThread()->GetCalls().GetDepth(), 0u);
+}
+
+TEST_F(SelfLookupTest, EveryCallReachesTheRecordItsTableCarriesNow) {
+  ASSERT_TRUE(Run("s = '' for i = 1, 4 do s = s .. f(i % 2 == 0 and calc or calc2) end"));
+  EXPECT_EQ(Text("s"), "2121") << "tables taking turns";
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* self;
+    const char* expected;
+  };
+  // Each case runs on the state the earlier ones left.
+  const Case cases[] = {
+      {"the same table again", "", "calc2", "1:2 1:2"},
+      {"a plain table", "", "{}", "0:nil 0:nil ClassAsSelf:calc:tag ClassAsSelf:calc2:tag"},
+      {"a number", "", "5", "0:nil 0:nil MissingSelf:calc:tag MissingSelf:calc2:tag"},
+      {"another control's cell stored raw", "f(calc2) rawset(calc2, key, rawget(calc, key))", "calc2",
+       "1:1 1:1"},
+      {"the cell removed raw", "f(calc2) rawset(calc2, key, nil)", "calc2",
+       "0:nil 0:nil ClassAsSelf:calc:tag ClassAsSelf:calc2:tag"},
+      {"a plain table given a control's cell", "plain = {} f(plain) rawset(plain, key, rawget(calc, key))",
+       "plain", "1:1 1:1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Run(c.setup));
+    EXPECT_EQ(Both(c.self), c.expected);
+  }
+}
+
+// A released control's table that scripts let go of is collected with its
+// cell, and new tables may take its address: a method that last saw it
+// must not answer for them with the freed cell.
+TEST_F(SelfLookupTest, ACollectedTableIsNotTakenForANewOneAtItsAddress) {
+  ASSERT_TRUE(Run("g = fresh()"));
+  const std::uint64_t before = Impl().GetCellEpoch();
+  engine.ReleaseControl(second);
+  second = nullptr;  // destroyed with its table
+  const std::uint64_t released = Impl().GetCellEpoch();
+  EXPECT_GT(released, before) << "an unfiled table ends what methods remember";
+  ASSERT_TRUE(Run("calc2 = nil"));
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+  lua_gc(L(), LUA_GCCOLLECT, 0);
+  EXPECT_GT(Impl().GetCellEpoch(), released) << "the cell was collected";
+  ASSERT_TRUE(Run("n = 0 for i = 1, 200 do local t = {} n = n + select('#', f(t)) + select('#', g(t)) end"));
+  EXPECT_EQ(Number("n"), 0);
+  ASSERT_EQ(errors->events.size(), 400u);
+  EXPECT_EQ(errors->events.front(), "ClassAsSelf:calc:tag");
+  EXPECT_EQ(errors->events.back(), "ClassAsSelf:calc2:tag");
+}
+
+// The descriptors go with the state: a rebuilt one (with a control of the
+// same name, whose table may take a freed table's address) remembers nothing.
+TEST_F(SelfLookupTest, ARebuiltStateRemembersNothing) {
+  engine.Reset();
+  calculator = second = nullptr;  // the records went with the state
+  auto* fresh = new Calculator;
+  fresh->tag = 3;
+  engine.AddGlobalControl(Utf8String("calc"), fresh);
+  errors->events.clear();
+  ASSERT_TRUE(Run("a = calc:tag() b = calc.tag(calc) n = select('#', calc.tag({}))"));
+  EXPECT_EQ(Number("a"), 3);
+  EXPECT_EQ(Number("b"), 3);
+  EXPECT_EQ(Number("n"), 0);
+  EXPECT_EQ(errors->events, std::vector<std::string>{"ClassAsSelf:calc:tag"});
 }
 
 }  // namespace
