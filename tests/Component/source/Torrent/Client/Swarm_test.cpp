@@ -98,8 +98,11 @@ class SwarmFixture : public ::testing::Test {
     ASSERT_TRUE(http_.IsOpen());
     payload_ = seedRoot_.Path() / "payload";
     fs::create_directories(payload_ / "sub");
-    TempFolder::Write(payload_ / "a.bin", SwarmTest::RandomBytes(4 * 1024 * 1024 + 123, 1));
-    TempFolder::Write(payload_ / "sub" / "b.bin", SwarmTest::RandomBytes(6 * 1024 * 1024 - 77, 2));
+    // Eleven pieces, two of them across a file boundary: enough for every case
+    // here, and small enough that the sanitizer builds' hashing and copying
+    // do not make these the slowest tests of the tree.
+    TempFolder::Write(payload_ / "a.bin", SwarmTest::RandomBytes(1024 * 1024 + 123, 1));
+    TempFolder::Write(payload_ / "sub" / "b.bin", SwarmTest::RandomBytes(3 * 512 * 1024 - 77, 2));
     TempFolder::Write(payload_ / "sub" / "c.txt", "a small file between the large ones\n");
     torrent_ = work_.Path() / "payload.torrent";
     ASSERT_FALSE(SwarmTest::WriteTorrent(payload_, tracker_.AnnounceUrl(), kPieceLength, torrent_).empty());
