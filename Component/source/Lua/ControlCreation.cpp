@@ -401,7 +401,7 @@ ControlInstance* LuaGameEngineImpl::CreateTentative(const Utf8String& instanceNa
   for (ControlInstance* pooled : tentatives) {
     const IndividualIndex index = pooled->GetIndex();
     if (!indexTable_->IsKindCode(index) || !IndividualIndexTable::HasKind(index, indexKind)) continue;
-    const bool classGone = !pooled->GetParent() || !ResolvesName(pooled->GetClassNameField());
+    const bool classGone = !pooled->GetParent() || !pooled->ClassExists(*this);
     if (!classGone && pooled->GetClassNameField() != classInterned) continue;
     pooled->SetParent(classRecord);
     NoteMemberChange(pooled);

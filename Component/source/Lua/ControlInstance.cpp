@@ -57,6 +57,16 @@ InternedString ControlInstance::GetClassName() const {
   return parent_ ? parent_->name_ : InternedString();
 }
 
+bool ControlInstance::ClassExists(ControlEngine& engine) const {
+  return !className_.IsEmpty() && engine.ResolvesName(className_);
+}
+
+WorkHolder* ControlInstance::TakeWorkHandle() {
+  WorkHolder* holder = workHandle_;
+  workHandle_ = nullptr;
+  return holder;
+}
+
 void ControlInstance::SetKindGlobalControl() {
   kind_ = ControlKind::GlobalControl;
   instantiable_ = 0;
@@ -141,7 +151,11 @@ void ControlInstance::Initialise(ControlEngine& engine) {
 
 void ControlInstance::SetIndex(ControlEngine& engine, IndividualIndex index) {
   index_ = index;
-  if (engine.IsKindCode(index)) dormant_ = 1;
+  // A kind's base code names no actor: the record sleeps and has no work.
+  if (engine.IsKindCode(index)) {
+    dormant_ = 1;
+    workHandle_ = nullptr;
+  }
 }
 
 void ControlInstance::SetActive(ControlEngine& engine, bool on) {
@@ -162,7 +176,11 @@ void ControlInstance::Finalise(ControlEngine& engine) {
   if ((kind_ == ControlKind::GlobalControl || kind_ == ControlKind::NamedInstance) && control_) {
     control_->OnFinalize(engine.GetFacade(), index_);
   }
-  if (kind_ == ControlKind::GlobalControl && index_ != kInvalidIndividualIndex) engine.DropWork(index_);
+  if (kind_ == ControlKind::GlobalControl) {
+    // The handle goes before its holder, so the record never names a destroyed one.
+    TakeWorkHandle();
+    if (index_ != kInvalidIndividualIndex) engine.DropWork(index_);
+  }
   dormant_ = 1;
   scripts_.clear();
   if (parent_) parent_->ReleaseClassReference(engine);

@@ -15,6 +15,7 @@
 namespace Component::Lua::GameEngine {
 
 class ControlInstance;
+class LuaGameEngineImpl;
 class LuaThread;
 class WorkHolder;
 
@@ -82,6 +83,8 @@ class ControlInstance {
   void SetParent(ControlInstance* parent);
   ControlInstance* GetParent() const { return parent_; }
   InternedString GetClassName() const;
+  // Whether the class named in the record is registered (looked up without a report).
+  bool ClassExists(ControlEngine& engine) const;
   const InternedString& GetClassNameField() const { return className_; }
   const InternedString& GetName() const { return name_; }
   void SetName(const InternedString& name) { name_ = name; }
@@ -110,6 +113,9 @@ class ControlInstance {
   // Records a script that defined functions here, once; an empty name is ignored.
   void AddScript(const InternedString& script);
   const std::vector<InternedString>& GetScripts() const { return scripts_; }
+  // Asks the module loader to load each recorded script again, in order
+  // (the loader forgets it first, so it runs anew).
+  void RequestScripts(LuaGameEngineImpl& engine) const;
 
   // Builds the record of an instance of this class for a script table
   // that takes the class as its class.
@@ -145,6 +151,15 @@ class ControlInstance {
   bool IsHandleAlive(ControlEngine& engine, const TentativeId& id);
   void ToHandle(ControlEngine& engine, IndividualIndex other, TentativeId& out);
   ControlInstance* ResolveHandle(ControlEngine& engine, const TentativeId& id);
+
+  // The control's work handle: the holder the engine's work variables keep
+  // for it (not owned; null when it has none).
+  WorkHolder* GetWorkHandle() const { return workHandle_; }
+  // Replaces the handle; a previous one is simply forgotten, the holder
+  // stays with the work variables.
+  void SetWorkHandle(WorkHolder* holder) { workHandle_ = holder; }
+  // Hands the handle over; the record keeps none.
+  WorkHolder* TakeWorkHandle();
 
   // Made on first use.
   WorkReferenceCounts& GetWorkRefs();
@@ -209,6 +224,7 @@ class ControlInstance {
   std::uint8_t dormant_ = 0;
   std::uint8_t callable_ = 1;
   std::uint8_t hasChildren_ = 0;
+  WorkHolder* workHandle_ = nullptr;
   std::unique_ptr<WorkReferenceCounts> workRefs_;
   std::unique_ptr<MissedMembers> missed_;
   LuaThread* thread_ = nullptr;

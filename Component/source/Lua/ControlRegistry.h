@@ -11,6 +11,7 @@
 
 namespace Component::Lua::GameEngine {
 
+class LuaGameEngineImpl;
 class LuaState;
 
 // Every registered control record, found by name, by alias or by index.
@@ -35,6 +36,9 @@ class ControlRegistry {
   // Every other record whose class name is the class's name gets the class as parent.
   void LinkInstances(ControlInstance* classInstance);
   std::vector<ControlInstance*> CollectActors() const;
+  // Every record, in registration order, loses the functions its scripts
+  // defined and asks for its scripts again.
+  void ReloadAll(LuaGameEngineImpl& engine) const;
 
   const std::list<ControlInstance*>& GetAll() const { return all_; }
   const std::vector<ControlInstance*>& GetTentatives() const { return tentatives_; }

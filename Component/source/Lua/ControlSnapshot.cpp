@@ -1,7 +1,6 @@
 #include "Component/source/Lua/ControlSnapshot.h"
 
 #include "Component/source/Lua/ControlInstance.h"
-#include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 
 namespace Component::Lua::GameEngine {
@@ -36,6 +35,7 @@ void ControlSnapshotList::Take(ControlInstance& record) {
   snapshot.control = record.GetControl();
   LuaObject* object = record.DetachObject();
   if (!snapshot.control) snapshot.module = object;
+  snapshot.workHandle = record.TakeWorkHandle();
   snapshot.index = record.GetIndex();
   snapshot.instanceCount = record.GetInstanceCount();
   snapshot.threadCount = record.GetThreadCount();
@@ -74,6 +74,7 @@ std::vector<ControlInstance*> ControlSnapshotList::Restore(LuaGameEngineImpl& en
         snapshot.nameText.GetByteLength() > 0 ? engine.FindByName(engine.Intern(snapshot.nameText)) : nullptr;
     if (!record) continue;
     restored.push_back(record);
+    record->SetWorkHandle(snapshot.workHandle);
     std::vector<InternedString> scripts;
     scripts.reserve(snapshot.scriptTexts.size());
     for (const Utf8String& text : snapshot.scriptTexts) scripts.push_back(engine.Intern(text));
@@ -82,12 +83,7 @@ std::vector<ControlInstance*> ControlSnapshotList::Restore(LuaGameEngineImpl& en
     if (snapshot.active) record->SetActive(engine, true);
   }
   // The scripts run again: the new tables hold none of their functions.
-  for (ControlInstance* record : restored) {
-    for (const InternedString& script : record->GetScripts()) {
-      if (LpbLoader* loader = engine.GetLoader()) loader->Forget(script.GetString());
-      engine.LoadScript(script.GetString(), true);
-    }
-  }
+  for (ControlInstance* record : restored) record->RequestScripts(engine);
   return restored;
 }
 

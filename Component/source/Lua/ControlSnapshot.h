@@ -13,6 +13,7 @@ class ControlInstance;
 class LuaControlBase;
 class LuaGameEngineImpl;
 class LuaObject;
+class WorkHolder;
 
 // One record's state carried across a rebuild of the Lua state: its native
 // object (owned while here), its names as plain text, its index, counters,
@@ -20,6 +21,8 @@ class LuaObject;
 struct ControlSnapshot {
   LuaControlBase* control = nullptr;
   LuaObject* module = nullptr;
+  // The record's work handle (the holder stays with the work variables).
+  WorkHolder* workHandle = nullptr;
   IndividualIndex index = kInvalidIndividualIndex;
   std::uint16_t instanceCount = 0;
   std::uint16_t threadCount = 0;

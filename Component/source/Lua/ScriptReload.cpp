@@ -1,12 +1,33 @@
 #include <set>
 #include <vector>
 
+#include "Component/source/Lua/ControlRegistry.h"
 #include "Component/source/Lua/ControlSnapshot.h"
+#include "Component/source/Lua/LpbLoader.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 
 namespace Component::Lua::GameEngine {
 
 using Yorb::Misc::Utf8String;
+
+void ControlInstance::RequestScripts(LuaGameEngineImpl& engine) const {
+  // A copy: a load that completes at once may record scripts on this record.
+  const std::vector<InternedString> scripts = scripts_;
+  for (const InternedString& script : scripts) {
+    if (LpbLoader* loader = engine.GetLoader()) loader->Forget(script.GetString());
+    engine.LoadScript(script.GetString(), true);
+  }
+}
+
+void ControlRegistry::ReloadAll(LuaGameEngineImpl& engine) const {
+  // The records stay (names, indexes, work); only the functions their
+  // scripts defined go, until the scripts have run again.
+  const std::vector<ControlInstance*> records(all_.begin(), all_.end());
+  for (ControlInstance* record : records) {
+    engine.StripScriptFunctions(record);
+    record->RequestScripts(engine);
+  }
+}
 
 void LuaGameEngineImpl::RestoreRecord(ControlInstance& record, IndividualIndex index,
                                       std::uint16_t instanceCount, bool instantiable, bool derivable,

@@ -37,6 +37,12 @@ EngineWork::EngineWork(LuaGameEngineImpl& engine)
 
 EngineWork::~EngineWork() {
   if (engine_->GetWorkDeclarationSource() == this) engine_->SetWorkDeclarationSource(nullptr);
+  // The holders go with this object: no record may keep naming one.
+  for (ControlInstance* record : engine_->GetRegistry().GetAll()) record->TakeWorkHandle();
+}
+
+void EngineWork::HandHolderTo(IndividualIndex index, WorkHolder* holder) {
+  if (ControlInstance* record = engine_->FindByIndex(index)) record->SetWorkHandle(holder);
 }
 
 bool EngineWork::AppendClassWork(IndividualIndex index, const InternedString& className, const char* actor,
@@ -105,6 +111,7 @@ WorkDeclarationSource::WorkKeyAnswer EngineWork::ResolveWorkKey(lua_State* L, in
     }
   }
   WorkHolder* holder = holders_.GetOrCreateByIndex(record.GetIndex());
+  record.SetWorkHandle(holder);
   auto* object = dynamic_cast<WorkObject*>(holder->FindWorkObject(target));
   if (object == nullptr) {
     auto made =
@@ -136,6 +143,9 @@ void EngineWork::Tick() {
 
 void EngineWork::DropWork(IndividualIndex index) {
   timers_.InvalidateControl(index);
+  if (ControlInstance* record = engine_->FindByIndex(index)) {
+    if (record->GetWorkHandle() == holders_.FindByIndex(index)) record->TakeWorkHandle();
+  }
   holders_.DropByIndex(index);
 }
 
@@ -143,6 +153,8 @@ void EngineWork::AdoptWorkOperator(IndividualIndex index, WorkOperatorInterface*
   auto* workOperator = dynamic_cast<Memory::Operator*>(op);
   if (workOperator == nullptr) return;
   holders_.RegisterBound(index, std::make_unique<WorkHolder>(workOperator, nullptr));
+  // A holder the index had is gone: its record takes the new one.
+  HandHolderTo(index, holders_.FindByIndex(index));
 }
 
 void EngineWork::BuildWorkScript(IndividualIndex control, std::vector<std::uint8_t>& out) {

@@ -50,6 +50,9 @@ class EngineWork : public WorkDeclarationSource, public WorkDefinitionScript {
   WorkTimerSchedule& Timers() { return timers_; }
 
  private:
+  // The record under the index (if any) takes the holder as its work handle.
+  void HandHolderTo(IndividualIndex index, WorkHolder* holder);
+
   LuaGameEngineImpl* engine_;
   EngineTimerTarget target_;
   EngineReferences references_;

@@ -41,12 +41,21 @@ class FakeEngine : public ControlEngine {
   void DropInstance(ControlInstance&) override { log.push_back("drop"); }
   bool HoldsClassDefinition(const InternedString& name) override { return name == defined; }
   void RemoveClass(ControlInstance&) override { log.push_back("remove class"); }
-  bool ResolvesName(const InternedString&) override { return resolves; }
+  bool ResolvesName(const InternedString& name) override {
+    asked.push_back(name.GetString().GetBuffer());
+    return resolves;
+  }
   void QueueLoopStart(ControlInstance&) override { log.push_back("loop start"); }
   bool IsKindCode(IndividualIndex index) override { return (index & kIndexSerialMask) == 0; }
   bool IsRoot(const ControlInstance&) override { return false; }
+  void DropWork(IndividualIndex) override {
+    log.push_back(watched && watched->GetWorkHandle() ? "drop work while named" : "drop work");
+  }
 
   std::vector<std::string> log;
+  std::vector<std::string> asked;
+  // The record whose work handle DropWork looks at.
+  const ControlInstance* watched = nullptr;
   InternedString defined;
   bool resolves = true;
 };
@@ -155,6 +164,97 @@ TEST_F(ControlInstanceTest, FinaliseAndDestroy) {
   ControlInstance::Destroy(engine, child);
   EXPECT_EQ(cell.instance, nullptr);
   EXPECT_EQ(engine.log.back(), "drop");
+}
+
+TEST_F(ControlInstanceTest, ClassExistsLooksTheRecordedClassNameUp) {
+  struct Case {
+    const char* title;
+    bool withClass;
+    bool clearParent;
+    bool resolves;
+    bool exists;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {"registered class", true, false, true, true, {"Npc"}},
+      {"class no longer registered", true, false, false, false, {"Npc"}},
+      {"parent cleared: the kept class name is still looked up", true, true, true, true, {"Npc"}},
+      {"no class name: nothing is asked", false, false, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto npc = Make("Npc");
+    auto bob = Make("bob");
+    if (c.withClass) bob->SetParent(npc.get());
+    if (c.clearParent) bob->SetParent(nullptr);
+    engine.resolves = c.resolves;
+    engine.asked.clear();
+    EXPECT_EQ(bob->ClassExists(engine), c.exists);
+    EXPECT_EQ(engine.asked, c.asked);
+  }
+}
+
+class FakeHolderTag {};
+
+TEST_F(ControlInstanceTest, WorkHandleIsHandedOverAndGoesBeforeItsWork) {
+  // The record only names its holder; any distinct address serves.
+  FakeHolderTag first;
+  FakeHolderTag second;
+  auto* holderA = reinterpret_cast<WorkHolder*>(&first);
+  auto* holderB = reinterpret_cast<WorkHolder*>(&second);
+  auto world = Make("world");
+  EXPECT_EQ(world->GetWorkHandle(), nullptr) << "a new record has no work";
+  EXPECT_EQ(world->TakeWorkHandle(), nullptr);
+  world->SetWorkHandle(holderA);
+  world->SetWorkHandle(holderB);
+  EXPECT_EQ(world->GetWorkHandle(), holderB) << "setting replaces";
+  EXPECT_EQ(world->TakeWorkHandle(), holderB);
+  EXPECT_EQ(world->GetWorkHandle(), nullptr) << "taking leaves none";
+
+  struct Case {
+    const char* title;
+    ControlKind kind;
+    IndividualIndex index;
+    bool kept;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"global control: handle taken, then its work dropped",
+       ControlKind::GlobalControl,
+       0xA0300031u,
+       false,
+       {"finalize", "drop work"}},
+      {"global control without index: handle taken, no work to drop",
+       ControlKind::GlobalControl,
+       kInvalidIndividualIndex,
+       false,
+       {"finalize"}},
+      {"named instance keeps its handle", ControlKind::NamedInstance, 0xA0F00007u, true, {"finalize"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    auto actor = Make("actor");
+    if (c.kind == ControlKind::GlobalControl) actor->SetKindGlobalControl();
+    if (c.kind == ControlKind::NamedInstance) actor->SetKindNamedInstance();
+    actor->SetIndexValue(c.index);
+    actor->SetWorkHandle(holderA);
+    engine.log.clear();
+    engine.watched = actor.get();
+    actor->Finalise(engine);
+    EXPECT_EQ(engine.log, c.log);
+    EXPECT_EQ(actor->GetWorkHandle(), c.kept ? holderA : nullptr);
+    engine.watched = nullptr;
+  }
+
+  // A kind's base code names no actor: the handle goes with the serial.
+  auto pooled = Make("t");
+  pooled->SetKindTentative();
+  pooled->SetWorkHandle(holderA);
+  pooled->SetIndex(engine, 0xA0300001u);
+  EXPECT_EQ(pooled->GetWorkHandle(), holderA);
+  pooled->SetIndex(engine, 0xA0300000u);
+  EXPECT_EQ(pooled->GetWorkHandle(), nullptr);
+  EXPECT_TRUE(pooled->IsDormant());
 }
 
 }  // namespace Component::Lua::GameEngine::control_instance_test
