@@ -611,6 +611,89 @@ TEST_F(ReloadTest, ReloadingOneControlKeepsItsObjectAndLoop) {
   Impl().ReloadControl(Utf8String("nobody"));
 }
 
+TEST_F(ReloadTest, RequestScriptsAsksForEachRecordedScriptOnceInOrder) {
+  struct Case {
+    const char* title;
+    const char* control;
+    std::vector<std::string> added;
+    const char* runs;
+  };
+  const Case cases[] = {
+      {"the record's own script", "hero", {}, "hero "},
+      {"a repeated name is asked once, after the first",
+       "hero",
+       {"/ctl/walker", "/ctl/hero", "/ctl/walker"},
+       "hero walker "},
+      {"a record without scripts asks nothing", "idle", {}, ""},
+      {"an empty name is never recorded", "idle", {""}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ControlInstance* record = Impl().FindByName(Impl().Intern(Utf8String(c.control)));
+    ASSERT_NE(record, nullptr);
+    for (const std::string& name : c.added) record->AddScript(Impl().Intern(Utf8String(name.c_str())));
+    ASSERT_TRUE(Run("order = ''"));
+    record->RequestScripts(Impl());
+    Steps(6);
+    EXPECT_EQ(Text("order"), c.runs);
+  }
+  EXPECT_TRUE(errors->missing.empty());
+}
+
+TEST_F(ReloadTest, ReloadingAllInPlaceKeepsTheRecordsAndRunsTheirScriptsAgain) {
+  struct Seen {
+    ControlInstance* record;
+    IndividualIndex index;
+    bool active;
+  };
+  std::vector<Seen> before;
+  for (ControlInstance* record : Impl().GetRegistry().GetAll())
+    before.push_back({record, record->GetIndex(), record->IsActive()});
+  ASSERT_TRUE(Run("order = ''; function hero:extra() end"));
+
+  Impl().GetRegistry().ReloadAll(Impl());
+  ASSERT_TRUE(
+      Run("gone = tostring(hero.greet) .. ',' .. tostring(hero.extra) .. ',' .. tostring(Walker.walk)"));
+  EXPECT_EQ(Text("gone"), "nil,nil,nil") << "the scripts' functions go at once";
+  Steps(6);
+  EXPECT_EQ(Text("order"), "walker hero ") << "requested again in registration order";
+  ASSERT_TRUE(Run("back = type(hero.greet) .. ',' .. tostring(hero.extra) .. ',' .. type(Walker.walk)"));
+  EXPECT_EQ(Text("back"), "function,nil,function") << "what no script defines stays gone";
+
+  // The same records, found the same ways, with their indexes and flags.
+  std::vector<Seen> after;
+  for (ControlInstance* record : Impl().GetRegistry().GetAll())
+    after.push_back({record, record->GetIndex(), record->IsActive()});
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].record, before[i].record);
+    EXPECT_EQ(after[i].index, before[i].index);
+    EXPECT_EQ(after[i].active, before[i].active);
+  }
+  EXPECT_EQ(engine.FindControl(HeroIndex()), hero);
+  EXPECT_EQ(engine.FindControl(Utf8String("idle")), idle);
+  EXPECT_TRUE(Record(hero)->ClassExists(Impl()));
+  EXPECT_TRUE(errors->missing.empty());
+}
+
+TEST_F(ReloadTest, RestoredRecordsFindTheirClassAndKeepTheirWorkHandle) {
+  // The record only names its holder; any distinct address serves.
+  int marker = 0;
+  auto* holder = reinterpret_cast<WorkHolder*>(&marker);
+  Record(hero)->SetWorkHandle(holder);
+  ASSERT_TRUE(Record(hero)->ClassExists(Impl()));
+  ControlInstance* old = Record(hero);
+  engine.ReloadAllScripts();
+  ASSERT_NE(Record(hero), nullptr);
+  EXPECT_NE(Record(hero), old) << "a new record";
+  EXPECT_EQ(Record(hero)->GetWorkHandle(), holder);
+  EXPECT_EQ(Record(idle)->GetWorkHandle(), nullptr);
+  EXPECT_TRUE(Record(hero)->ClassExists(Impl())) << "the class came back first";
+  engine.ReloadControl(Utf8String("hero"));
+  EXPECT_EQ(Record(hero)->GetWorkHandle(), holder);
+  Record(hero)->TakeWorkHandle();
+}
+
 TEST(ControlSnapshots, ListNotRestoredDeletesItsObjects) {
   struct Counted : TestControl {
     explicit Counted(int* gone) : gone_(gone) {}
