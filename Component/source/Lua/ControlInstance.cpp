@@ -1,6 +1,7 @@
 #include "Component/source/Lua/ControlInstance.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Component/source/Lua/LuaThread.h"
 
@@ -26,6 +27,14 @@ std::unique_ptr<ControlInstance> ControlInstance::MakeModule(LuaObject* module, 
   record->instantiable_ = 0;
   record->derivable_ = 0;
   return record;
+}
+
+std::unique_ptr<WorkReferenceCounts> ControlInstance::TakeWorkRefs() {
+  return std::move(workRefs_);
+}
+
+void ControlInstance::SetWorkRefs(std::unique_ptr<WorkReferenceCounts> refs) {
+  workRefs_ = std::move(refs);
 }
 
 WorkReferenceCounts& ControlInstance::GetWorkRefs() {
@@ -176,11 +185,11 @@ void ControlInstance::Finalise(ControlEngine& engine) {
   if ((kind_ == ControlKind::GlobalControl || kind_ == ControlKind::NamedInstance) && control_) {
     control_->OnFinalize(engine.GetFacade(), index_);
   }
-  if (kind_ == ControlKind::GlobalControl) {
-    // The handle goes before its holder, so the record never names a destroyed one.
-    TakeWorkHandle();
-    if (index_ != kInvalidIndividualIndex) engine.DropWork(index_);
-  }
+  // The handle goes before its holder, so the record never names a
+  // destroyed one. A handle a snapshot took travels to the new record with
+  // its work, which then stays.
+  if (kind_ == ControlKind::GlobalControl && TakeWorkHandle() != nullptr && index_ != kInvalidIndividualIndex)
+    engine.DropWork(index_);
   dormant_ = 1;
   scripts_.clear();
   if (parent_) parent_->ReleaseClassReference(engine);

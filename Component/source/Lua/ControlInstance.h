@@ -164,6 +164,10 @@ class ControlInstance {
   // Made on first use.
   WorkReferenceCounts& GetWorkRefs();
   bool HasWorkRefs() const { return workRefs_ != nullptr; }
+  // Hands the counts over (null when none were made); a snapshot carries them
+  // to the record that takes this one's place.
+  std::unique_ptr<WorkReferenceCounts> TakeWorkRefs();
+  void SetWorkRefs(std::unique_ptr<WorkReferenceCounts> refs);
 
   LuaControlBase* GetControl() const { return control_; }
   // Hands the object to the caller; the record no longer deletes it.

@@ -1,5 +1,7 @@
 #include "Component/source/Lua/ControlSnapshot.h"
 
+#include <utility>
+
 #include "Component/source/Lua/ControlInstance.h"
 #include "Component/source/Lua/LuaGameEngineImpl.h"
 
@@ -36,6 +38,7 @@ void ControlSnapshotList::Take(ControlInstance& record) {
   LuaObject* object = record.DetachObject();
   if (!snapshot.control) snapshot.module = object;
   snapshot.workHandle = record.TakeWorkHandle();
+  snapshot.workRefs = record.TakeWorkRefs();
   snapshot.index = record.GetIndex();
   snapshot.instanceCount = record.GetInstanceCount();
   snapshot.threadCount = record.GetThreadCount();
@@ -48,7 +51,7 @@ void ControlSnapshotList::Take(ControlInstance& record) {
   snapshot.scriptTexts.reserve(record.GetScripts().size());
   for (const InternedString& script : record.GetScripts()) snapshot.scriptTexts.push_back(script.GetString());
   snapshot.isActor = record.IsActor();
-  snapshots_.push_back(snapshot);
+  snapshots_.push_back(std::move(snapshot));
 }
 
 std::vector<ControlInstance*> ControlSnapshotList::Restore(LuaGameEngineImpl& engine) {
@@ -75,6 +78,7 @@ std::vector<ControlInstance*> ControlSnapshotList::Restore(LuaGameEngineImpl& en
     if (!record) continue;
     restored.push_back(record);
     record->SetWorkHandle(snapshot.workHandle);
+    record->SetWorkRefs(std::move(snapshot.workRefs));
     std::vector<InternedString> scripts;
     scripts.reserve(snapshot.scriptTexts.size());
     for (const Utf8String& text : snapshot.scriptTexts) scripts.push_back(engine.Intern(text));

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <vector>
 
+#include "Component/source/Lua/ControlInstance.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -23,6 +25,9 @@ struct ControlSnapshot {
   LuaObject* module = nullptr;
   // The record's work handle (the holder stays with the work variables).
   WorkHolder* workHandle = nullptr;
+  // How many variables of each holder hold this control: the holders stay,
+  // so their variables still find the control in the new record.
+  std::unique_ptr<WorkReferenceCounts> workRefs;
   IndividualIndex index = kInvalidIndividualIndex;
   std::uint16_t instanceCount = 0;
   std::uint16_t threadCount = 0;

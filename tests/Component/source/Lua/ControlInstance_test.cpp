@@ -215,6 +215,7 @@ TEST_F(ControlInstanceTest, WorkHandleIsHandedOverAndGoesBeforeItsWork) {
     const char* title;
     ControlKind kind;
     IndividualIndex index;
+    bool withHandle;
     bool kept;
     std::vector<std::string> log;
   };
@@ -222,14 +223,22 @@ TEST_F(ControlInstanceTest, WorkHandleIsHandedOverAndGoesBeforeItsWork) {
       {"global control: handle taken, then its work dropped",
        ControlKind::GlobalControl,
        0xA0300031u,
+       true,
        false,
        {"finalize", "drop work"}},
+      {"global control whose handle a snapshot took: its work stays",
+       ControlKind::GlobalControl,
+       0xA0300031u,
+       false,
+       false,
+       {"finalize"}},
       {"global control without index: handle taken, no work to drop",
        ControlKind::GlobalControl,
        kInvalidIndividualIndex,
+       true,
        false,
        {"finalize"}},
-      {"named instance keeps its handle", ControlKind::NamedInstance, 0xA0F00007u, true, {"finalize"}},
+      {"named instance keeps its handle", ControlKind::NamedInstance, 0xA0F00007u, true, true, {"finalize"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -237,7 +246,7 @@ TEST_F(ControlInstanceTest, WorkHandleIsHandedOverAndGoesBeforeItsWork) {
     if (c.kind == ControlKind::GlobalControl) actor->SetKindGlobalControl();
     if (c.kind == ControlKind::NamedInstance) actor->SetKindNamedInstance();
     actor->SetIndexValue(c.index);
-    actor->SetWorkHandle(holderA);
+    if (c.withHandle) actor->SetWorkHandle(holderA);
     engine.log.clear();
     engine.watched = actor.get();
     actor->Finalise(engine);

@@ -413,6 +413,55 @@ TEST_F(EngineWorkTest, ReleasedControlsWorkGoesWithItAndLetsGoOfItsActors) {
   EXPECT_TRUE(errors->runtime.empty());
 }
 
+TEST_F(EngineWorkTest, RecordsNameTheHolderOfTheirWorkWhileItLives) {
+  LuaControlBase* g1 = Guard("g1", 0x31);
+  ASSERT_NE(g1, nullptr);
+  ASSERT_NE(Guard("g2", 0x32), nullptr);
+  EXPECT_EQ(Impl().FindByIndex(Index(0x31))->GetWorkHandle(), nullptr) << "no work used yet";
+  ASSERT_TRUE(Run(R"(g1.unitWork._temp = {{"buddy", "actor"}}; g1.unitWork.buddy = g2)"));
+  WorkHolder* holder = work->Holders().FindByIndex(Index(0x31));
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(Impl().FindByIndex(Index(0x31))->GetWorkHandle(), holder);
+  EXPECT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), 1u);
+
+  // Carried across a rebuild of the state with the record's index: the
+  // variable still holds its control, counted once.
+  engine.ReloadAllScripts();
+  // The new state runs the class module again, which needs the test's global.
+  lua_pushcfunction(L(), &DefineScriptClassGlobal);
+  lua_setglobal(L(), "defineClass");
+  for (int i = 0; i < kLoadSteps; ++i) Step();
+  ControlInstance* again = Impl().FindByIndex(Index(0x31));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->GetWorkHandle(), holder);
+  EXPECT_EQ(work->Holders().FindByIndex(Index(0x31)), holder);
+  ASSERT_TRUE(Run("r = tostring(rawequal(g1.unitWork.buddy, g2))"));
+  EXPECT_EQ(Text("r"), "true");
+  EXPECT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), 1u);
+
+  // Reloading the one control keeps its work too.
+  engine.ReloadControl(Utf8String("g1"));
+  for (int i = 0; i < kLoadSteps; ++i) Step();
+  g1 = engine.FindControl(Utf8String("g1"));
+  ASSERT_NE(g1, nullptr);
+  EXPECT_EQ(Impl().FindByIndex(Index(0x31))->GetWorkHandle(), holder);
+  EXPECT_EQ(work->Holders().FindByIndex(Index(0x31)), holder);
+  ASSERT_TRUE(Run("r = tostring(rawequal(g1.unitWork.buddy, g2))"));
+  EXPECT_EQ(Text("r"), "true");
+  EXPECT_EQ(CountRefs(Impl(), *work, Index(0x31), Index(0x32)), 1u);
+
+  // Released, the record lets go of the handle before the holder goes and
+  // the holder's variables let go of what they held.
+  ControlInstance* record = Impl().FindByIndex(Index(0x31));
+  engine.ReleaseControl(g1);
+  EXPECT_EQ(record->GetWorkHandle(), nullptr);
+  EXPECT_EQ(work->Holders().FindByIndex(Index(0x31)), nullptr);
+  ControlInstance* g2Record = Impl().FindByIndex(Index(0x32));
+  ASSERT_NE(g2Record, nullptr);
+  EXPECT_TRUE(!g2Record->HasWorkRefs() || g2Record->GetWorkRefs().empty());
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
 TEST_F(EngineWorkTest, MemberVariablesKeepTentativeIdsAndReadHandles) {
   ASSERT_NE(Guard("g1", 0x31), nullptr);
   ASSERT_TRUE(Run(R"(g1.unitWork._save = {{"m", "member"}})"));
