@@ -676,6 +676,26 @@ TEST_F(ReloadTest, ReloadingAllInPlaceKeepsTheRecordsAndRunsTheirScriptsAgain) {
   EXPECT_TRUE(errors->missing.empty());
 }
 
+TEST_F(ReloadTest, AModuleThatDefinedFunctionsOnSeveralRecordsRunsOnceAgain) {
+  WriteModule("/ctl/both", "function hero:a() end function idle:b() end order = (order or '') .. 'both '");
+  engine.LoadScriptAsync(Utf8String("/ctl/both"), nullptr);
+  Steps(6);
+  ASSERT_EQ(Text("order"), "hero walker both ");
+  for (const bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "with a new state");
+    ASSERT_TRUE(Run("order = ''"));
+    if (inPlace) {
+      Impl().GetRegistry().ReloadAll(Impl());
+    } else {
+      engine.ReloadAllScripts();
+    }
+    Steps(8);
+    EXPECT_EQ(Text("order"), "walker hero both ");
+    ASSERT_TRUE(Run("ok = type(hero.a) .. ',' .. type(idle.b)"));
+    EXPECT_EQ(Text("ok"), "function,function");
+  }
+}
+
 TEST_F(ReloadTest, RestoredRecordsFindTheirClassAndKeepTheirWorkHandle) {
   // The record only names its holder; any distinct address serves.
   int marker = 0;
