@@ -58,6 +58,7 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
 
   // IScreenEnvOverrides.
   PostEffectParameter& GetOverrideSet() override { return override_; }
+  OverrideSlots GetOverrideSlots() override { return {&override_, &overrideMask_}; }
   void RaiseOverride(std::uint32_t groups) override { overrideMask_ |= groups; }
   void ReleaseOverride(std::uint32_t groups) override;
   // Copies every field of the record into the override set and raises 0x008.

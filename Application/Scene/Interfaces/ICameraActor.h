@@ -21,6 +21,14 @@ class IScreenEnvOverrides {
 
   virtual ~IScreenEnvOverrides() = default;
   virtual PostEffectParameter& GetOverrideSet() = 0;
+  // Where a group setter writes: the override set, and the override mask
+  // when the implementation lets setters OR a bit into it directly (null:
+  // setters call RaiseOverride). One call instead of two per setter.
+  struct OverrideSlots {
+    PostEffectParameter* set;
+    std::uint32_t* mask;
+  };
+  virtual OverrideSlots GetOverrideSlots() { return {&GetOverrideSet(), nullptr}; }
   // Raises the group bits in the override mask.
   virtual void RaiseOverride(std::uint32_t groups) = 0;
   // Clears the group bits, requests a reapply and sets the apply countdown to 0.
