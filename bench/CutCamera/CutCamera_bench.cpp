@@ -256,62 +256,53 @@ void BM_NormalisedCross_Eigen(benchmark::State& state) {
 }
 BENCHMARK(BM_NormalisedCross_Eigen);
 
-// out = 1 / a in every lane.
-void BM_Reciprocal_Lanes(benchmark::State& state) {
+// out = 1 / a in every lane: 1,000,000 vectors a pass, as `block` vectors
+// taken 1,000,000 / `block` times. Over all the vectors the loop waits on
+// memory (16 MB read and 16 MB written a pass); over a block of 1,000
+// (16 KB each way, within the first-level cache) it is bound by its
+// operations.
+constexpr std::size_t kCachedVectors = 1000;
+
+void ReciprocalLanes(benchmark::State& state, std::size_t block) {
   VectorData& d = Data();
   const Vector* in = d.a.data();
   Vector* out = d.out.data();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kVectors; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
-    benchmark::ClobberMemory();
+    for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
+      for (std::size_t i = 0; i < block; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
+      benchmark::ClobberMemory();
+    }
   }
   SetVectorCounters(state);
+}
+
+void ReciprocalEigen(benchmark::State& state, std::size_t block) {
+  VectorData& d = Data();
+  const Eigen::Vector4f* in = d.ea.data();
+  Eigen::Vector4f* out = d.eout.data();
+  for (auto _ : state) {
+    for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
+      for (std::size_t i = 0; i < block; ++i) out[i] = in[i].cwiseInverse();
+      benchmark::ClobberMemory();
+    }
+  }
+  SetVectorCounters(state);
+}
+
+void BM_Reciprocal_Lanes(benchmark::State& state) {
+  ReciprocalLanes(state, kVectors);
 }
 BENCHMARK(BM_Reciprocal_Lanes);
-
 void BM_Reciprocal_Eigen(benchmark::State& state) {
-  VectorData& d = Data();
-  const Eigen::Vector4f* in = d.ea.data();
-  Eigen::Vector4f* out = d.eout.data();
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < kVectors; ++i) out[i] = in[i].cwiseInverse();
-    benchmark::ClobberMemory();
-  }
-  SetVectorCounters(state);
+  ReciprocalEigen(state, kVectors);
 }
 BENCHMARK(BM_Reciprocal_Eigen);
-
-// The same 1,000,000 reciprocals over a block of 1,000 vectors (16 KB in,
-// 16 KB out, within the first-level cache) taken 1,000 times: what the
-// operations cost once the loop no longer waits on memory.
-constexpr std::size_t kCachedVectors = 1000;
-constexpr std::size_t kCachedPasses = kVectors / kCachedVectors;
-
 void BM_ReciprocalInCache_Lanes(benchmark::State& state) {
-  VectorData& d = Data();
-  const Vector* in = d.a.data();
-  Vector* out = d.out.data();
-  for (auto _ : state) {
-    for (std::size_t pass = 0; pass < kCachedPasses; ++pass) {
-      for (std::size_t i = 0; i < kCachedVectors; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
-      benchmark::ClobberMemory();
-    }
-  }
-  SetVectorCounters(state);
+  ReciprocalLanes(state, kCachedVectors);
 }
 BENCHMARK(BM_ReciprocalInCache_Lanes);
-
 void BM_ReciprocalInCache_Eigen(benchmark::State& state) {
-  VectorData& d = Data();
-  const Eigen::Vector4f* in = d.ea.data();
-  Eigen::Vector4f* out = d.eout.data();
-  for (auto _ : state) {
-    for (std::size_t pass = 0; pass < kCachedPasses; ++pass) {
-      for (std::size_t i = 0; i < kCachedVectors; ++i) out[i] = in[i].cwiseInverse();
-      benchmark::ClobberMemory();
-    }
-  }
-  SetVectorCounters(state);
+  ReciprocalEigen(state, kCachedVectors);
 }
 BENCHMARK(BM_ReciprocalInCache_Eigen);
 

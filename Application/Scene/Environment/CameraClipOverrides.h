@@ -13,7 +13,7 @@
 //
 // The group setters run for every group of every post-effect clip each
 // frame, so they are inline: one call to reach the camera's override side,
-// one for its slots, then the copy and the bit.
+// then the copy and the bit through the slots it publishes.
 
 #include <cstdint>
 
@@ -103,8 +103,9 @@ class CameraClipOverrides {
   static Slots SlotsOf(Camera* camera) {
     Interfaces::IScreenEnvOverrides* overrides = OverridesOf(camera);
     if (overrides == nullptr) return {};
-    const Interfaces::IScreenEnvOverrides::OverrideSlots slots = overrides->GetOverrideSlots();
-    return {overrides, slots.set, slots.mask};
+    const Interfaces::IScreenEnvOverrides::OverrideSlots& slots = overrides->GetOverrideSlots();
+    if (slots.set != nullptr) return {overrides, slots.set, slots.mask};
+    return {overrides, &overrides->GetOverrideSet(), nullptr};
   }
   static void Raise(const Slots& slots, std::uint32_t bit) {
     if (slots.mask != nullptr) {

@@ -23,7 +23,7 @@ Vector Normalized(const Vector& v) {
 }  // namespace
 
 TalmereScreenEnvController::TalmereScreenEnvController(IScreenEnvControllerServices& services)
-    : services_(services) {}
+    : IScreenEnvOverrides(OverrideSlots{&override_, &overrideMask_}), services_(services) {}
 
 void TalmereScreenEnvController::ReleaseOverride(std::uint32_t groups) {
   overrideMask_ &= ~groups;
@@ -97,7 +97,8 @@ void TalmereScreenEnvController::FindArea() {
   FindAreaObjects(found);
   IScreenEnvArea* const area = found.area;
   IDrawEnvArea* const drawEnv = found.drawEnv;
-  IScreenEnvWeather* weather = services_.GetWeatherManager();
+  // Only a found area or draw environment tells the weather anything.
+  IScreenEnvWeather* const weather = (area || drawEnv) ? services_.GetWeatherManager() : nullptr;
   if (drawEnv) {
     previousDrawEnv_ = currentDrawEnv_;
     currentDrawEnv_ = drawEnv;

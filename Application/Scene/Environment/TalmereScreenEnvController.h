@@ -37,6 +37,9 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   };
 
   explicit TalmereScreenEnvController(IScreenEnvControllerServices& services);
+  // Its published override slots name its own set and mask.
+  TalmereScreenEnvController(const TalmereScreenEnvController&) = delete;
+  TalmereScreenEnvController& operator=(const TalmereScreenEnvController&) = delete;
 
   // Stored by the camera actor before every update.
   void SetReferencePosition(const Vector& position) { target_ = position; }
@@ -58,7 +61,6 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
 
   // IScreenEnvOverrides.
   PostEffectParameter& GetOverrideSet() override { return override_; }
-  OverrideSlots GetOverrideSlots() override { return {&override_, &overrideMask_}; }
   void RaiseOverride(std::uint32_t groups) override { overrideMask_ |= groups; }
   void ReleaseOverride(std::uint32_t groups) override;
   // Copies every field of the record into the override set and raises 0x008.
