@@ -77,13 +77,12 @@ class Base {
   virtual const char* ThreadFunction() const = 0;
   // Commands run on the player's control, the others on their owner's.
   virtual bool RunsOnPlayer() const { return false; }
-
- private:
   // The name as a script value, made again only when the name changed:
-  // each start then shares one string block instead of making its own.
-  // A definition runs on its client's update thread only.
+  // each start and hook call then shares one string block instead of
+  // making its own. A definition runs on its client's update thread only.
   const Component::Lua::GameEngine::Variant& NameValue() const;
 
+ private:
   bool blocking_ = true;
   std::uint8_t priority_ = 0;
   mutable Component::Lua::GameEngine::Variant nameValue_;
