@@ -359,12 +359,14 @@ LuaGameEngineImpl::MethodLookup LuaGameEngineImpl::LookupMethod(LuaState& state,
   // its class's; the table stays for the call's self.
   lua_pushvalue(L, key);
   lua_rawget(L, -2);
-  if (lua_isnil(L, -1) && instance->GetParent() != nullptr) {
+  int type = lua_type(L, -1);
+  if (type == LUA_TNIL && instance->GetParent() != nullptr) {
     lua_pop(L, 1);
     lua_pushvalue(L, key);
     LookupMember(state, instance->GetParent());
+    type = lua_type(L, -1);
   }
-  if (lua_isfunction(L, -1)) {
+  if (type == LUA_TFUNCTION) {
     lua_replace(L, key);
     return MethodLookup::Found;
   }
@@ -385,10 +387,6 @@ ControlInstance* LuaGameEngineImpl::ToControlInstanceOfTable(lua_State* L, int a
   auto* cell = static_cast<ControlCell*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
   return cell ? cell->instance : nullptr;
-}
-
-ControlInstance* LuaGameEngineImpl::InstanceOf(LuaControlBase* control) const {
-  return control ? control->GetInstance() : nullptr;
 }
 
 ControlInstance* LuaGameEngineImpl::FindByName(const InternedString& name) const {

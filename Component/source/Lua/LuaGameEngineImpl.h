@@ -164,7 +164,9 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   ControlInstance* ToControlInstance(LuaState& state, int index);
   // The same for a value known to be a table at a positive stack index.
   ControlInstance* ToControlInstanceOfTable(lua_State* L, int absoluteIndex);
-  ControlInstance* InstanceOf(LuaControlBase* control) const;
+  ControlInstance* InstanceOf(LuaControlBase* control) const {
+    return control ? control->GetInstance() : nullptr;
+  }
   ControlInstance* FindClass(const InternedString& name) const;
   ControlInstance* FindByName(const InternedString& name) const;
   // Drops one holder of a tentative instance. When the last one goes the
