@@ -1,11 +1,11 @@
 #include "Component/source/Lua/FunctionNameCache.h"
 
-#include <cstring>
-
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
 }
+
+#include "Component/source/Lua/SameBytes.h"
 
 namespace Component::Lua::GameEngine {
 
@@ -21,30 +21,11 @@ std::size_t FunctionNameCache::SlotOf(const char* text, std::uint32_t bytes) {
   return (mix ^ (mix >> 5)) % kSlots;
 }
 
-namespace {
-
-std::uint64_t Word(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// Names are short: up to sixteen bytes compare as two (overlapping) words,
-// without a call.
-bool SameText(const char* a, const char* b, std::uint32_t bytes) {
-  constexpr std::uint32_t kWord = sizeof(std::uint64_t);
-  if (bytes < kWord) return std::memcmp(a, b, bytes) == 0;
-  if (bytes > 2 * kWord) return std::memcmp(a, b, bytes) == 0;
-  return Word(a) == Word(b) && Word(a + bytes - kWord) == Word(b + bytes - kWord);
-}
-
-}  // namespace
-
 void FunctionNameCache::Push(lua_State* L, const Yorb::Misc::Utf8String& name) {
   const char* text = name.GetBuffer();
   const std::uint32_t bytes = name.GetByteLength();
   Slot& slot = slots_[SlotOf(text, bytes)];
-  if (slot.ref > 0 && slot.text.size() == bytes && SameText(slot.text.data(), text, bytes)) {
+  if (slot.ref > 0 && slot.text.size() == bytes && SameBytes(slot.text.data(), text, bytes)) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot.ref);
     return;
   }

@@ -223,7 +223,7 @@ bool LuaThread::ResumeReporting(int nargs) {
 }
 
 bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
-  const int n = values.PushArguments(state_);
+  const int n = values.PushArguments(state_, engine_);
   resultBase_ = values.resultTypes.empty() ? -1 : n + 2;
   if (!nested) return ResumeReporting(n + 1);
   ++executing_;

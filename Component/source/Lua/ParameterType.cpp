@@ -850,9 +850,13 @@ FunctionCallValueList::FunctionCallValueList(const ParameterTypeList& argumentTy
   results.reserve(resultTypes.size());
 }
 
-int FunctionCallValueList::PushArguments(LuaState& state) const {
+int FunctionCallValueList::PushArguments(LuaState& state, LuaGameEngineImpl* engine) const {
   lua_State* L = state.Get();
-  const ParameterType* const text = &Parameter::Get(ParameterIndex::String);
+  // The built-in types never move: their addresses are taken once.
+  static const ParameterType* const kText = &Parameter::Get(ParameterIndex::String);
+  static const ParameterType* const kControl = &Parameter::Get(ParameterIndex::Control);
+  const ParameterType* const text = kText;
+  const ParameterType* const control = engine != nullptr ? kControl : nullptr;
   const std::size_t typeCount = argumentTypes.size();
   const std::size_t valueCount = arguments.size();
   int pushed = 0;
@@ -867,6 +871,12 @@ int FunctionCallValueList::PushArguments(LuaState& state) const {
       PushDirectValue(L, direct, value);
     } else if (type == text && value.GetKind() == VariantKind::String) {
       lua_pushstring(L, value.GetString().GetBuffer());
+    } else if (type == control && value.GetKind() == VariantKind::Control) {
+      // As the control type's own push, with the engine the caller knows.
+      if (value.GetControl() == nullptr)
+        lua_pushnil(L);
+      else
+        PushControlTable(state, engine, RecordOfControlObject(engine, value.GetControl()));
     } else {
       // The position lives in a register everywhere else.
       std::size_t next = at;

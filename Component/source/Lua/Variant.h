@@ -38,12 +38,10 @@ class Variant {
   }
   Variant& operator=(const Variant& other);
   Variant& operator=(Variant&& other) noexcept;
-  // Values held inline need no release: the common kinds end without a call.
+  // Only a string holds something to release: every other known kind ends
+  // without a call (an unknown kind still goes to Reset, which refuses it).
   ~Variant() {
-    if (kind_ != VariantKind::Integer && kind_ != VariantKind::Float && kind_ != VariantKind::Boolean &&
-        kind_ != VariantKind::Empty) {
-      Reset();
-    }
+    if (kind_ == VariantKind::String || (kind_ > VariantKind::Index && kind_ != VariantKind::Empty)) Reset();
   }
 
   // The inline kinds are made in the header: every bound call makes some.

@@ -83,20 +83,20 @@ void CallHookOn(const EventContext& context, LuaControlBase* control, const Utf8
 
 // (owner's control, event name[, completed]): the hooks of talks, emotes, pushes
 // and notices on the player's control.
-void CallEventHook(const EventContext& context, const Utf8String& name, const Variant& eventName,
+void CallEventHook(const EventContext& context, const Utf8String& name, const Base& event,
                    std::optional<bool> flag = std::nullopt) {
   CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
     PushOwner(values, OwnerOf(context));
-    ValueList::PushTyped(values, ParameterIndex::String, eventName);
+    ValueList::PushTyped(values, ParameterIndex::String, event.NameValue());
     if (flag.has_value()) ValueList::PushBoolean(values, *flag);
   });
 }
 
 // (command name[, completed]): the hooks of commands on the player's control.
-void CallNameHook(const EventContext& context, const Utf8String& name, const Variant& eventName,
+void CallNameHook(const EventContext& context, const Utf8String& name, const Base& event,
                   std::optional<bool> flag = std::nullopt) {
   CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
-    ValueList::PushTyped(values, ParameterIndex::String, eventName);
+    ValueList::PushTyped(values, ParameterIndex::String, event.NameValue());
     if (flag.has_value()) ValueList::PushBoolean(values, *flag);
   });
 }
@@ -128,9 +128,10 @@ bool Base::Run(const EventContext& context, Component::Lua::GameEngine::LuaThrea
 }
 
 const Variant& Base::NameValue() const {
-  if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String ||
-      nameValue_.GetString() != name)
+  if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String || !nameText_.Equals(name)) {
     nameValue_ = Variant::String(name);
+    nameText_ = name;
+  }
   return nameValue_;
 }
 
@@ -138,16 +139,16 @@ void Base::OnRefused(const EventContext&) const {}
 
 void Base::OnBegin(const EventContext& context) const {
   if (RunsOnPlayer())
-    CallNameHook(context, kOnPreCommand, NameValue());
+    CallNameHook(context, kOnPreCommand, *this);
   else
-    CallEventHook(context, kOnPreEvent, NameValue());
+    CallEventHook(context, kOnPreEvent, *this);
 }
 
 void Base::OnFinish(const EventContext& context, bool completed) const {
   if (RunsOnPlayer())
-    CallNameHook(context, kOnPostCommand, NameValue(), completed);
+    CallNameHook(context, kOnPostCommand, *this, completed);
   else
-    CallEventHook(context, kOnPostEvent, NameValue(), completed);
+    CallEventHook(context, kOnPostEvent, *this, completed);
 }
 
 // The owner's "_onEventCancel" (player, event name, interrupted by the server).
@@ -167,7 +168,7 @@ bool Base::SendServerStart(const Packet::ScriptPacketSender& sender,
 }
 
 void Command::OnRefused(const EventContext& context) const {
-  CallNameHook(context, kOnCommandRejected, NameValue());
+  CallNameHook(context, kOnCommandRejected, *this);
 }
 
 void Command::OnCancel(const EventContext& context, std::uint8_t reason) const {
