@@ -122,7 +122,7 @@ LogAttribute* LogDocument::GetDisplayAttribute(std::int32_t displayLine) {
       listener_->GetLineFontAttribute(static_cast<std::uint32_t>(displayLine));
   if (slot == nullptr) return nullptr;
   ::Tovi::FontAttribute* held = slot->GetTyped();
-  if (auto* log = dynamic_cast<LogAttribute*>(held)) return log;
+  if (auto* log = AsLogAttribute(held)) return log;
   auto* made = held != nullptr && dynamic_cast<TalmereFontAttribute*>(held) != nullptr
                    ? new LogAttribute(*static_cast<TalmereFontAttribute*>(held))
                    : new LogAttribute();

@@ -154,6 +154,45 @@ TEST(AutoPtrTest, PointersWithoutARegistryJoinTheProcessRegistry) {
   EXPECT_EQ(owned.Get(), nullptr);
 }
 
+// A hand-over moves the list entry with the object: the count stays, the
+// object keeps its place in the teardown's order, the giver leaves the
+// list (its destruction finds nothing to remove) and owns nothing; a
+// receiver that owned something deletes it; a receiver of another registry
+// joins its own.
+TEST(AutoPtrTest, TakeFromHandsTheObjectOnWithItsPlaceInTheList) {
+  Tovi::AutoPtrRegistry registry;
+  std::string log;
+  Tovi::AutoPtr<Named> a(registry, new Named("a", log));
+  auto* giver = new Tovi::AutoPtr<Named>(registry, new Named("m", log));
+  Tovi::AutoPtr<Named> b(registry, new Named("b", log));
+  Tovi::AutoPtr<Named> taker(registry);
+  taker.TakeFrom(*giver);
+  EXPECT_EQ(giver->Get(), nullptr);
+  EXPECT_EQ(registry.GetCount(), 3u) << "the entry moved, none was added";
+  delete giver;
+  EXPECT_EQ(registry.GetCount(), 3u) << "the giver had left the list";
+  EXPECT_EQ(log, "");
+
+  Tovi::AutoPtr<Named> owner(registry, new Named("x", log));
+  Tovi::AutoPtr<Named> last(registry, new Named("z", log));
+  owner.TakeFrom(last);
+  EXPECT_EQ(log, "x") << "what the receiver owned is deleted";
+  EXPECT_EQ(registry.GetCount(), 5u) << "both stay listed: the receiver was already";
+  owner.TakeFrom(owner);
+  EXPECT_NE(owner.Get(), nullptr) << "taking from itself changes nothing";
+
+  Tovi::AutoPtrRegistry other;
+  Tovi::AutoPtr<Named> elsewhere(other);
+  elsewhere.TakeFrom(b);
+  EXPECT_EQ(other.GetCount(), 1u) << "another registry's pointer joins its own";
+
+  log.clear();
+  registry.ReleaseAll();
+  EXPECT_EQ(log, "amz") << "the taken object in the giver's place, before b's (now elsewhere)";
+  other.ReleaseAll();
+  EXPECT_EQ(log, "amzb");
+}
+
 TEST(VectorTest, ConstructorsAndEqualityOfTheFirstThree) {
   EXPECT_EQ(Tovi::Vector().w, 1.0f);
   EXPECT_EQ(Tovi::Vector(1, 2).z, 0.0f);
