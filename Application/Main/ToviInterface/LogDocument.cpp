@@ -1,6 +1,7 @@
 #include "Application/Main/ToviInterface/LogDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "Application/Main/ToviInterface/LogDocumentHost.h"
@@ -40,9 +41,23 @@ void RotateColour(const std::array<float, 4>& argb, float (&rgba)[4]) {
 // sequence. Only a host without a font takes this count; with one, the
 // line's length is what the layout counted.
 std::int32_t CountCharacters(std::string_view text) {
+  // Chat is mostly one-byte text: eight bytes at a time, none with its top
+  // bit set is eight characters.
   std::int32_t count = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++count;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, text.data() + at, sizeof eight);
+    if ((eight & 0x8080808080808080ull) == 0) {
+      count += 8;
+      continue;
+    }
+    for (std::size_t k = at; k < at + 8; ++k) {
+      if ((static_cast<unsigned char>(text[k]) & 0xC0u) != 0x80u) ++count;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0u) != 0x80u) ++count;
   }
   return count;
 }

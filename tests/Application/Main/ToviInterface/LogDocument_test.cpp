@@ -366,4 +366,41 @@ TEST_F(LogDocumentTest, NamedEntriesWrapWithTheirIndent) {
   EXPECT_EQ(view.control.talker, "Bob");
 }
 
+// Without a host font every entry stays one line of its UTF-8 characters,
+// counted eight bytes at a time where none is past one byte: texts of
+// every length around the step, with multi-byte characters at its edges.
+TEST(LogDocumentWithoutFont, EntriesCountTheirCharacters) {
+  ::Tovi::Test::NullToviHost host;
+  ::Tovi::Media::PurgeFontStores(false);
+  const std::vector<std::string> texts = {
+      "",
+      "a",
+      "abcdefg",
+      "abcdefgh",
+      "abcdefghi",
+      "\xC3\xA9",
+      "abcdef\xC3\xA9",
+      "abcdefg\xC3\xA9",
+      "\xE2\x82\xAC"
+      "bcdefgh\xF0\x9F\x99\x82"
+      "ij",
+      std::string(40, 'x') + "\xC3\xA9" + std::string(9, 'y'),
+  };
+  FakeLog log;
+  for (const std::string& text : texts) log.Add(0, "", text);
+  LogView view;
+  view.control.keyWait = false;
+  view.document->AttachLogModule(&log);
+  view.document->Update(0, 100);
+  ASSERT_EQ(view.wrap->GetLineCount(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::int32_t expected = 1;  // the line break
+    for (const char c : texts[i]) {
+      if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++expected;
+    }
+    EXPECT_EQ(view.wrap->GetLineLength(static_cast<std::uint32_t>(i)), expected) << i;
+  }
+  ::Tovi::Media::PurgeFontStores(false);
+}
+
 }  // namespace Application::Main::ToviInterface::log_document_test
