@@ -169,14 +169,17 @@ bool LogDocument::AppendLine(std::int32_t line, bool paced) {
   float width = 0.0f;
   if (listener_ != nullptr) {
     const std::uint32_t before = listener_->GetLineCount();
-    ::Tovi::Media::FormattedText2 layout(std::move(bytes), format_, ::Tovi::Media::FormattedText2::kUnbounded,
-                                         ::Tovi::Media::FormattedText2::kUnbounded, nullptr, true);
-    std::vector<::Tovi::Media::LineRecord> whole;
-    whole.emplace_back(0, static_cast<std::int32_t>(layout.GetText().GetByteLength()), 0.0f, lineHeight,
-                       characters);
-    layout.AdoptLines(std::move(whole));
+    if (entryLayout_ == nullptr) {
+      entryLayout_ = std::make_unique<::Tovi::Media::FormattedText2>(
+          Yorb::Misc::Utf8String(), format_, ::Tovi::Media::FormattedText2::kUnbounded,
+          ::Tovi::Media::FormattedText2::kUnbounded, nullptr, true);
+    }
+    entryRecords_.clear();
+    entryRecords_.emplace_back(0, static_cast<std::int32_t>(bytes.GetByteLength()), 0.0f, lineHeight,
+                               characters);
+    entryLayout_->AdoptText(std::move(bytes), entryRecords_);
     const auto at = static_cast<std::uint32_t>(lines_.GetTotalLength());
-    listener_->Reflow(false, at, at, layout, hasName ? &widthsWithName_ : &widthsWithoutName_);
+    listener_->Reflow(false, at, at, *entryLayout_, hasName ? &widthsWithName_ : &widthsWithoutName_);
     length = 0;
     for (std::uint32_t display = before; display < listener_->GetLineCount(); ++display) {
       length += listener_->GetLineLength(display);
@@ -489,6 +492,7 @@ void LogDocument::SetLayoutWidth(float width) {
 
 void LogDocument::SetTextFormat(const ::Tovi::Media::TextFormat& format) {
   format_ = format;
+  entryLayout_.reset();
   UpdateStartAttribute();
   rebuildPending_ = true;
 }
