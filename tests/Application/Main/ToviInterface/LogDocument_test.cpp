@@ -56,6 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"line breaks inside an entry become spaces", "A\nB", "x\ny\r\x03", 0, "", "",
                                  "A B:x y  \n"}));
 
+// The line is searched eight bytes at a time: every place of a break in
+// the words and in the tail, and bytes next to the three (and above 0x7F),
+// which stay as they are.
+TEST(LogFormat, BreaksBecomeSpacesAtEveryPlaceAndNeighboursStay) {
+  const std::string neighbours = "\x02\x04\x09\x0B\x0C\x0E\x8A\x8D\x83\xFF";
+  for (const char byte : {'\n', '\r', '\x03'}) {
+    for (std::size_t at = 0; at < 21; ++at) {
+      std::string text(21, 'a');
+      text[at] = byte;
+      std::string expected = text + neighbours + "\n";
+      expected[at] = ' ';
+      EXPECT_EQ(FormatLogEntry("", text + neighbours, 0, "", ""), expected)
+          << static_cast<int>(byte) << " at " << at;
+    }
+  }
+  EXPECT_EQ(FormatLogEntry("", neighbours + neighbours, 0, "", ""), neighbours + neighbours + "\n");
+}
+
 TEST(LogFormat, NamedLinesStopAtTheLimitOnACharacterBoundary) {
   // 2046 bytes of 'a', then a two-byte character: it does not fit whole.
   const std::string text = std::string(kLogLineLimit - 2 - 1, 'a') + "\xC3\xA9" + "tail";
