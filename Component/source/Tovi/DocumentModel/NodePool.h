@@ -80,12 +80,13 @@ class NodePool final : public std::pmr::memory_resource {
   // A block cut from the list's newest chunk (a new chunk when it is used
   // up).
   void* CutBlock(FreeList& list) {
-    if (static_cast<std::size_t>(list.end - list.next) < list.bytes) {
+    // Blocks and the head take whole alignment steps, so every block keeps
+    // the alignment (a node's size is a multiple of it anyway).
+    const std::size_t stride = (list.bytes + list.alignment - 1) / list.alignment * list.alignment;
+    if (static_cast<std::size_t>(list.end - list.next) < stride) {
       list.chunkBlocks = list.chunkBlocks * 2 < maxChunkBlocks_ ? list.chunkBlocks * 2 : maxChunkBlocks_;
-      // The head takes whole blocks' alignment steps, so every block after
-      // it keeps the alignment.
       const std::size_t head = (sizeof(Chunk) + list.alignment - 1) / list.alignment * list.alignment;
-      const std::size_t bytes = head + list.chunkBlocks * list.bytes;
+      const std::size_t bytes = head + list.chunkBlocks * stride;
       auto* const chunk = static_cast<Chunk*>(upstream_->allocate(bytes, list.alignment));
       chunk->next = list.chunks;
       chunk->bytes = bytes;
@@ -94,7 +95,7 @@ class NodePool final : public std::pmr::memory_resource {
       list.end = reinterpret_cast<std::byte*>(chunk) + bytes;
     }
     void* const block = list.next;
-    list.next += list.bytes;
+    list.next += stride;
     return block;
   }
 

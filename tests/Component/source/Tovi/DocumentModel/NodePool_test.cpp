@@ -113,6 +113,10 @@ TEST(NodePoolTest, ChunkedBlocksAreDistinctAlignedReusedAndGoBackWithThePool) {
     pool.deallocate(blocks[500], 48, 16);
     EXPECT_EQ(1u, pool.GetKeptCount());
     EXPECT_EQ(blocks[500], pool.allocate(48, 16)) << "a given-back block is handed out first";
+    // A size that is no multiple of its alignment still gets aligned blocks.
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(pool.allocate(20, 8)) % 8) << i;
+    }
     const int before = upstream.allocated;
     void* tiny = pool.allocate(1, 1);
     EXPECT_EQ(before + 1, upstream.allocated) << "a block too small for the lists goes straight through";
