@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "Component/source/Tovi/AutoPtr.h"
 #include "Component/source/Tovi/MutexContainer.h"
@@ -191,6 +195,45 @@ TEST(AutoPtrTest, TakeFromHandsTheObjectOnWithItsPlaceInTheList) {
   EXPECT_EQ(log, "amz") << "the taken object in the giver's place, before b's (now elsewhere)";
   other.ReleaseAll();
   EXPECT_EQ(log, "amzb");
+}
+
+// Counts its destructions from any thread.
+class SharedTracked : public Tovi::Object {
+ public:
+  explicit SharedTracked(std::atomic<int>& deaths) : deaths_(deaths) {}
+  ~SharedTracked() override { ++deaths_; }
+
+ private:
+  std::atomic<int>& deaths_;
+};
+
+// Threads listing, handing on and dropping pointers of one registry at once
+// leave the list whole: nothing lost, nothing listed twice, and what is
+// still owned at the end is deleted by one ReleaseAll.
+TEST(AutoPtrTest, PointersOfManyThreadsKeepTheListWhole) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 3000;
+  Tovi::AutoPtrRegistry registry;
+  std::atomic<int> deaths{0};
+  std::vector<std::unique_ptr<Tovi::AutoPtr<SharedTracked>>> kept(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      kept[static_cast<std::size_t>(t)] = std::make_unique<Tovi::AutoPtr<SharedTracked>>(registry);
+      for (int round = 0; round < kRounds; ++round) {
+        Tovi::AutoPtr<SharedTracked> giver(registry, new SharedTracked(deaths));
+        Tovi::AutoPtr<SharedTracked> taker(registry);
+        taker.TakeFrom(giver);
+        if (round % 3 == 0) taker.Reset();
+        if (round % 5 == 0) kept[static_cast<std::size_t>(t)]->TakeFrom(taker);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(registry.GetCount(), static_cast<std::size_t>(kThreads)) << "only the kept pointers are listed";
+  EXPECT_EQ(deaths.load(), kThreads * kRounds - kThreads);
+  registry.ReleaseAll();
+  EXPECT_EQ(deaths.load(), kThreads * kRounds);
 }
 
 TEST(VectorTest, ConstructorsAndEqualityOfTheFirstThree) {
