@@ -75,14 +75,15 @@ class NodePool final : public std::pmr::memory_resource {
     std::byte* end = nullptr;
     std::size_t chunkBlocks = 1;
     Chunk* chunks = nullptr;
+    // Blocks are cut at whole alignment steps, so every block keeps the
+    // alignment (a node's size is a multiple of it anyway).
+    std::size_t stride = 0;
   };
 
   // A block cut from the list's newest chunk (a new chunk when it is used
   // up).
   void* CutBlock(FreeList& list) {
-    // Blocks and the head take whole alignment steps, so every block keeps
-    // the alignment (a node's size is a multiple of it anyway).
-    const std::size_t stride = (list.bytes + list.alignment - 1) / list.alignment * list.alignment;
+    const std::size_t stride = list.stride;
     if (static_cast<std::size_t>(list.end - list.next) < stride) {
       list.chunkBlocks = list.chunkBlocks * 2 < maxChunkBlocks_ ? list.chunkBlocks * 2 : maxChunkBlocks_;
       const std::size_t head = (sizeof(Chunk) + list.alignment - 1) / list.alignment * list.alignment;
@@ -112,6 +113,7 @@ class NodePool final : public std::pmr::memory_resource {
       if (list.bytes == 0) {
         list.bytes = bytes;
         list.alignment = alignment;
+        list.stride = (bytes + alignment - 1) / alignment * alignment;
         return &list;
       }
     }
