@@ -40,6 +40,14 @@ class PacketRequestBase {
   // Builders only: the member list's steps.
   virtual bool IsBuilder() const { return false; }
 
+ protected:
+  // A request kept for reuse takes on another message's type and group.
+  void Rebind(std::uint32_t type, GroupId id) {
+    type_ = type;
+    id_ = id;
+    further_.clear();
+  }
+
  private:
   std::uint32_t type_;
   GroupId id_;

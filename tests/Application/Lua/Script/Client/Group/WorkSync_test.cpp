@@ -85,6 +85,29 @@ TEST_F(WorkSyncTest, ArrayNoticesReportIndicesPlusOneAndEchoesGoStraightBack) {
   EXPECT_EQ(Text(host.sent[0].second), "_globalSave/ask");
 }
 
+// Updaters are kept and reused from notice to notice: each carries only its
+// own notice's writers, names and indices.
+TEST_F(WorkSyncTest, EachNoticeReportsOnlyItsOwnRequestAndWritersWhenUpdatersAreReused) {
+  MakeReady();
+  host.TakeCalls();
+  Data(GM::WorkStream().Value(kHp, {2, 0}).Value(kMp, {1}).Notice("_memberTemp", "list", 2, 3));
+  Run();
+  Data(GM::WorkStream().Value(kMp, {2}).Notice("_globalSave", "mp"));
+  Run();
+  Data(GM::WorkStream().Value(kMp, {3}).Notice("_globalSave", "mp"));
+  Run();
+  Data(GM::WorkStream().Value(kMp, {4}).Notice("", "x"));
+  Run();
+  EXPECT_EQ(
+      host.TakeCalls(),
+      (Calls{"g7:_onUpdateWork(\"_memberTemp\",\"list\",3,4)", "g7:_onUpdateWork(\"_globalSave\",\"mp\")",
+             "g7:_onUpdateWork(\"_globalSave\",\"mp\")", "g7:_onUpdateWork(\"\",\"x\")"}));
+  EXPECT_EQ(host.writerLogs[kHp].flushes, 2) << "the initial notice and the first";
+  EXPECT_EQ(host.writerLogs[kMp].flushes, 4);
+  EXPECT_EQ(host.writerLogs[kHp].partials.size(), 1u) << "indices only for the array notice";
+  EXPECT_EQ(Table().FindEntry(7)->GetWorkSync()->LiveCount(), 0u);
+}
+
 TEST_F(WorkSyncTest, StreamsFromAFaultyServerAreReadWithinTheirBounds) {
   MakeReady();
   host.TakeCalls();
