@@ -43,14 +43,13 @@ class RecyclingPool {
     Block* block_ = nullptr;
   };
 
-  // Keeps at most `keep` spare objects.
-  explicit RecyclingPool(std::size_t keep) : block_(new Block) {
-    block_->keep = keep;
-    block_->spare.reserve(keep);
-  }
+  // Keeps at most `keep` spare objects. Nothing is allocated before the
+  // first object is made.
+  explicit RecyclingPool(std::size_t keep) : keep_(keep) {}
   RecyclingPool(const RecyclingPool&) = delete;
   RecyclingPool& operator=(const RecyclingPool&) = delete;
   ~RecyclingPool() {
+    if (block_ == nullptr) return;
     for (T* object : block_->spare) Destroy(object);
     block_->spare.clear();
     block_->open = false;
@@ -60,6 +59,11 @@ class RecyclingPool {
   // A spare object reused with `args`, else a new one made with them.
   template <class... Args>
   std::unique_ptr<T> Make(Args&&... args) {
+    if (block_ == nullptr) {
+      block_ = new Block;
+      block_->keep = keep_;
+      block_->spare.reserve(keep_);
+    }
     T* object = nullptr;
     if (!block_->spare.empty()) {
       object = block_->spare.back();
@@ -73,8 +77,8 @@ class RecyclingPool {
     return std::unique_ptr<T>(object);
   }
 
-  std::size_t SpareCount() const { return block_->spare.size(); }
-  std::size_t OutCount() const { return block_->out; }
+  std::size_t SpareCount() const { return block_ == nullptr ? 0 : block_->spare.size(); }
+  std::size_t OutCount() const { return block_ == nullptr ? 0 : block_->out; }
 
   // From the class's destroying delete: back to the pool while it is open
   // and has room, else destroyed.
@@ -102,7 +106,8 @@ class RecyclingPool {
     ::operator delete(static_cast<void*>(object));
   }
 
-  Block* block_;
+  std::size_t keep_;
+  Block* block_ = nullptr;
 };
 
 }  // namespace Yorb::Misc

@@ -87,7 +87,11 @@ void Entry::RequestName(GroupManagerInterface& manager) {
 bool Entry::IsUsable(GroupManagerInterface& manager, IndividualIndex index,
                      const GroupHost::ControlInfo& info) const {
   if (info.kind == ControlKind::kCharacter) {
-    return (index == manager.Host().LocalPlayerIndex() || info.ready) && info.Name().resolved;
+    // A control without a name of its own has the empty, final one. The
+    // ready flag first: the local player is asked of the host only when
+    // the control is not ready.
+    const bool named = info.name == nullptr || info.name->resolved;
+    return named && (info.ready || index == manager.Host().LocalPlayerIndex());
   }
   return info.kind == ControlKind::kDirector && info.ready;
 }

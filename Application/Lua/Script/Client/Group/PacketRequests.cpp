@@ -64,7 +64,19 @@ class NamedUpdater::Listener final : public GroupHost::NameListener {
 };
 
 NamedUpdater::~NamedUpdater() {
+  Disarm();
+}
+
+void NamedUpdater::Disarm() {
   if (listener_ != nullptr) listener_->Disarm();
+  listener_ = nullptr;
+}
+
+void NamedUpdater::Rebind(GroupId id, const DisplayNameRecord& name) {
+  Disarm();
+  PacketRequestBase::Rebind(0, id);
+  name_ = name;
+  done_ = false;
 }
 
 void NamedUpdater::RequestName(GroupManagerInterface& manager) {

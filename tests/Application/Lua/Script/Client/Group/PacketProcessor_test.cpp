@@ -198,6 +198,41 @@ TEST_F(PacketProcessorTest, PropertyUpdatesWaitForTheirNameAndADeletedOneIgnores
   EXPECT_TRUE(host.TakeCalls().empty());
 }
 
+// Builders, breakups and property updaters are kept and reused from group to
+// group: a reused one starts as a new one would.
+TEST_F(PacketProcessorTest, ReusedRequestsStartAsNewOnes) {
+  Announce(7, kParty, 0, {Member(kAnna)});
+  Run();
+  ASSERT_TRUE(Send(kGroupProperty, Tools::GroupMessage::GroupProperty(7, 5, 0, "One")));
+  Run();
+  host.TakeCalls();
+  // The spent updater again, now for a name still to come.
+  ASSERT_TRUE(Send(kGroupProperty, Tools::GroupMessage::GroupProperty(7, 6, 77, "")));
+  Run();
+  EXPECT_TRUE(host.TakeCalls().empty()) << "waiting for name 77";
+  EXPECT_EQ(Table().FindEntry(7)->GetProperty(), 5u);
+  host.DeliverNames("Two");
+  Run();
+  EXPECT_EQ(host.TakeCalls(), (Calls{"g7:_onUpdateGroupInformation()"}));
+  EXPECT_EQ(Table().FindEntry(7)->GetProperty(), 6u);
+  EXPECT_EQ(std::string(Table().FindEntry(7)->GetName().name.GetBuffer()), "Two");
+
+  Breakup(7);
+  Run();
+  ASSERT_EQ(Table().FindEntry(7), nullptr);
+  Announce(8, kParty, 0, {Member(kAnna), Member(kBert)}, -1, "H", 3);
+  Run();
+  const Entry* entry = Table().FindEntry(8);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(std::string(entry->GetName().name.GetBuffer()), "H");
+  EXPECT_EQ(entry->GetProperty(), 3u);
+  EXPECT_EQ(entry->MemberCount(), 2u);
+  Breakup(8);
+  Run();
+  EXPECT_EQ(Table().FindEntry(8), nullptr);
+  EXPECT_EQ(Table().CountEntries(), 0u);
+}
+
 TEST_F(PacketProcessorTest, AWorldChangeBreaksUpThePlayersGroupsAndAnAppearingMemberBecomesPresent) {
   const IndividualIndex player = host.localPlayer;
   Announce(7, kParty, 0, {Member(player), Member(kAnna)});
