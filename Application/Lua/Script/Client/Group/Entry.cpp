@@ -50,6 +50,26 @@ Entry::~Entry() {
   pendingNames_.clear();
 }
 
+void Entry::Reuse(std::uint32_t kind, const DisplayNameRecord& name, std::uint64_t property,
+                  const std::array<std::uint32_t, 4>& keys, std::uint16_t expectedCount) {
+  kind_ = kind;
+  name_ = name;
+  property_ = property;
+  keys_ = keys;
+  expected_ = expectedCount;
+  complete_ = false;
+  controlCreated_ = false;
+  members_.reserve(expectedCount);
+}
+
+void Entry::Recycle() {
+  for (auto& [slot, listener] : pendingNames_) listener->Disarm();
+  pendingNames_.clear();
+  members_.clear();
+  workSync_.reset();
+  memberWork_.clear();
+}
+
 bool Entry::IsWorkReady() const {
   return workSync_ != nullptr && workSync_->GetState() == WorkSync::kReady;
 }

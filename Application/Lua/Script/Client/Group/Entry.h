@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Application/Lua/Script/Client/Group/GroupTypes.h"
 #include "Application/Lua/Script/Client/Group/SharedWork.h"
 #include "Component/source/Lua/Work/Memory/WorkUpdateRequest.h"
+#include "yorb/Misc/RecyclingPool.h"
 
 namespace Application::Lua::Script::Client::Group {
 
@@ -65,6 +67,15 @@ class Entry {
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
   ~Entry();
+  // Entries made by the packet processor's pool go back to it.
+  static void operator delete(Entry* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<Entry>::Dispose(self);
+  }
+  // The pool's: as if made anew with these (the member room stays); and
+  // what the destructor lets go of.
+  void Reuse(std::uint32_t kind, const DisplayNameRecord& name, std::uint64_t property,
+             const std::array<std::uint32_t, 4>& keys, std::uint16_t expectedCount);
+  void Recycle();
 
   std::uint32_t GetKind() const { return kind_; }
   const DisplayNameRecord& GetName() const { return name_; }
@@ -109,6 +120,8 @@ class Entry {
   bool SendWorkRequest(GroupManagerInterface& manager, GroupId id, const WorkUpdateRequest& request);
 
  private:
+  friend class Yorb::Misc::RecyclingPool<Entry>;
+
   void RegisterNameListener(GroupManagerInterface& manager, int slot, std::int32_t nameId);
   void OnNameReceived(int slot, const DisplayNameRecord& record);
   void ForgetListener(int slot, EntryDisplayNameListener* listener);
@@ -122,6 +135,7 @@ class Entry {
   void MakeAbsent(GroupManagerInterface& manager, std::size_t position, const DisplayNameRecord& name,
                   std::uint8_t online);
 
+  Yorb::Misc::RecyclingPool<Entry>::Link recycling_;
   std::uint32_t kind_;
   DisplayNameRecord name_;
   std::uint64_t property_;

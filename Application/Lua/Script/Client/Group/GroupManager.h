@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Application/Lua/Script/Client/Group/GroupManagerInterface.h"
 #include "Application/Lua/Script/Client/Group/PacketProcessor.h"
 #include "Application/Lua/Script/Client/Groups/GroupRegistry.h"
+#include "yorb/Misc/RecyclingPool.h"
 
 namespace Application::Lua::Script::Client::Group {
 
@@ -23,7 +25,21 @@ class GroupManager;
 class RegisteredEntry final : public Groups::GroupEntry {
  public:
   RegisteredEntry(GroupManager& manager, GroupId id, std::unique_ptr<Entry> entry)
-      : manager_(manager), id_(id), entry_(std::move(entry)) {}
+      : manager_(&manager), id_(id), entry_(std::move(entry)) {}
+  // Wrappers made by the manager's pool go back to it.
+  static void operator delete(RegisteredEntry* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<RegisteredEntry>::Dispose(self);
+  }
+  void Reuse(GroupManager& manager, GroupId id, std::unique_ptr<Entry> entry) {
+    manager_ = &manager;
+    id_ = id;
+    entry_ = std::move(entry);
+  }
+  // In the destructor's order: the attached work before the entry.
+  void Recycle() {
+    attached_.reset();
+    entry_.reset();
+  }
 
   Entry& Get() const { return *entry_; }
 
@@ -52,7 +68,9 @@ class RegisteredEntry final : public Groups::GroupEntry {
   void OnActorElementRemoved(IndividualIndex index) override;
 
  private:
-  GroupManager& manager_;
+  friend class Yorb::Misc::RecyclingPool<RegisteredEntry>;
+  Yorb::Misc::RecyclingPool<RegisteredEntry>::Link recycling_;
+  GroupManager* manager_;
   GroupId id_;
   std::unique_ptr<Entry> entry_;
   // What the registry attached, emptied into the control; kept because the
@@ -115,6 +133,9 @@ class GroupManager final : public GroupManagerInterface, public Groups::GroupReg
   GroupKindTable* kinds_ = nullptr;
   PacketProcessor* processor_ = nullptr;
   bool* lastAccepted_ = nullptr;
+  // Before the registry: the wrappers it still holds go back to it.
+  static constexpr std::size_t kKeptWrappers = 8;
+  Yorb::Misc::RecyclingPool<RegisteredEntry> wrappers_{kKeptWrappers};
   std::unique_ptr<Groups::GroupRegistry> registry_;
 };
 

@@ -73,8 +73,7 @@ bool PacketProcessor::OnGroupHeader(std::span<const std::uint8_t> payload) {
     pending_.push_back(std::move(updater));
     return true;
   }
-  auto entry = std::make_unique<Entry>(header->kind, header->name, header->property, header->keys,
-                                       header->memberCount);
+  auto entry = entries_.Make(header->kind, header->name, header->property, header->keys, header->memberCount);
   auto builder = builders_.Make(reference.type, reference.group, reference.Partner(), reference.IsJoin(),
                                 std::move(entry));
   builder->RequestName(manager_);
