@@ -262,7 +262,7 @@ bool Entry::MatchesName(const DisplayNameRecord& record) const {
 }
 
 void Entry::Initialize(GroupManagerInterface& manager, GroupId id, std::unique_ptr<SharedWork> shared) {
-  workSync_ = std::make_unique<WorkSync>();
+  workSync_ = manager.MakeWorkSync();
   const GroupKindInfo* info = manager.GetKindInfo(kind_);
   const Yorb::Misc::Utf8String className = info != nullptr ? GroupKindTable::ClassName(*info) : "";
   controlCreated_ = manager.Host().CreateGroupControl(id, className, std::move(shared), *workSync_);

@@ -12,6 +12,7 @@
 #include "Application/Lua/Script/Client/Group/GroupKindTable.h"
 #include "Application/Lua/Script/Client/Group/GroupManagerInterface.h"
 #include "Application/Lua/Script/Client/Group/PacketProcessor.h"
+#include "Application/Lua/Script/Client/Group/WorkSync.h"
 #include "Application/Lua/Script/Client/Groups/GroupRegistry.h"
 #include "yorb/Misc/RecyclingPool.h"
 
@@ -106,6 +107,7 @@ class GroupManager final : public GroupManagerInterface, public Groups::GroupReg
 
   // GroupManagerInterface.
   GroupHost& Host() override { return host_; }
+  std::unique_ptr<WorkSync> MakeWorkSync() override { return workSyncs_.Make(); }
   Entry* FindEntry(GroupId id) override;
   const GroupKindInfo* GetKindInfo(std::uint32_t kind) const override { return kinds_->Get(kind); }
   void ApplyGroupSet(GroupId first, std::unique_ptr<Entry> firstEntry, GroupId second,
@@ -133,9 +135,11 @@ class GroupManager final : public GroupManagerInterface, public Groups::GroupReg
   GroupKindTable* kinds_ = nullptr;
   PacketProcessor* processor_ = nullptr;
   bool* lastAccepted_ = nullptr;
-  // Before the registry: the wrappers it still holds go back to it.
+  // Before the registry: the wrappers and synchronisers it still holds go
+  // back to them.
   static constexpr std::size_t kKeptWrappers = 8;
   Yorb::Misc::RecyclingPool<RegisteredEntry> wrappers_{kKeptWrappers};
+  Yorb::Misc::RecyclingPool<WorkSync> workSyncs_{kKeptWrappers};
   std::unique_ptr<Groups::GroupRegistry> registry_;
 };
 

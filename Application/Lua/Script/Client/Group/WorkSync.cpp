@@ -158,10 +158,18 @@ bool ParseWireForm(std::span<const std::uint8_t> bytes, WorkUpdateRequest& out) 
 }
 
 WorkSync::~WorkSync() {
+  Recycle();
+}
+
+void WorkSync::Recycle() {
   for (WorkSyncUpdater* updater : live_) updater->Detach();
   live_.clear();
   waiting_.clear();
   writers_.Clear();
+  lastData_.clear();
+  hasLastData_ = false;
+  state_ = kNew;
+  updated_ = false;
 }
 
 void WorkSync::AddWriter(std::unique_ptr<SyncWriter> writer, const std::uint8_t* key) {

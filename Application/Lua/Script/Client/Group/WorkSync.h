@@ -108,6 +108,15 @@ class WorkSync final : public Component::Lua::GameEngine::SyncWriterSetListenerI
 
   WorkSync() = default;
   ~WorkSync() override;
+  // Synchronisers made by the group manager's pool go back to it.
+  static void operator delete(WorkSync* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<WorkSync>::Dispose(self);
+  }
+  // The pool's: as if made anew (the lists keep their room); and what the
+  // destructor lets go of (live updaters detached, waiting ones and the
+  // writers deleted).
+  void Reuse() {}
+  void Recycle();
 
   // SyncWriterSetListenerInterface.
   void AddWriter(std::unique_ptr<SyncWriter> writer, const std::uint8_t* key) override;
@@ -138,6 +147,7 @@ class WorkSync final : public Component::Lua::GameEngine::SyncWriterSetListenerI
   void ApplyData(GroupManagerInterface& manager, GroupId id, std::span<const std::uint8_t> bytes);
 
  private:
+  friend class Yorb::Misc::RecyclingPool<WorkSync>;
   // Spent updaters kept for the next notices.
   static constexpr std::size_t kKeptUpdaters = 8;
 
@@ -154,6 +164,7 @@ class WorkSync final : public Component::Lua::GameEngine::SyncWriterSetListenerI
                     std::span<SyncWriter* const> writers);
 
   using RequestMap = std::map<WorkUpdateRequest, std::unique_ptr<WorkSyncUpdater>, RequestOrder>;
+  Yorb::Misc::RecyclingPool<WorkSync>::Link recycling_;
   SyncWriterTable writers_;
   // Before the waiting updaters: they go back to it when cleared.
   Yorb::Misc::RecyclingPool<WorkSyncUpdater> updaters_{kKeptUpdaters};

@@ -108,6 +108,32 @@ TEST_F(WorkSyncTest, EachNoticeReportsOnlyItsOwnRequestAndWritersWhenUpdatersAre
   EXPECT_EQ(Table().FindEntry(7)->GetWorkSync()->LiveCount(), 0u);
 }
 
+// A broken-up group's synchroniser is kept for the next group: it starts
+// anew, so the next group's first message is applied even when it equals the
+// last one the old group had.
+TEST_F(WorkSyncTest, AReusedSynchroniserStartsAnewForTheNextGroup) {
+  MakeReady();
+  const WorkSync* old = Table().FindEntry(7)->GetWorkSync();
+  Breakup(7);
+  Run();
+  ASSERT_EQ(Table().FindEntry(7), nullptr);
+  host.TakeCalls();
+  host.sent.clear();
+  Announce(8, kSynced, 0, {Member(kAnna)});
+  Run();
+  ASSERT_NE(Table().FindEntry(8), nullptr);
+  const WorkSync* reused = Table().FindEntry(8)->GetWorkSync();
+  EXPECT_EQ(reused, old);
+  EXPECT_EQ(reused->GetState(), WorkSync::kInitialSent);
+  EXPECT_EQ(reused->WriterCount(), 2u) << "the new control's writers only";
+  EXPECT_EQ(reused->WaitingCount(), 0u);
+  ASSERT_TRUE(
+      Send(kGroupWorkData, GM::WorkData(8, GM::WorkStream().Value(kHp, {1, 0}).Notice("", "_init").Get())));
+  Run();
+  EXPECT_TRUE(Table().FindEntry(8)->IsWorkReady());
+  EXPECT_EQ(host.TakeCalls(), (Calls{"g8:create Synced", "g8:_onInit()", "g8:_onUpdateWork(nil,\"_init\")"}));
+}
+
 TEST_F(WorkSyncTest, StreamsFromAFaultyServerAreReadWithinTheirBounds) {
   MakeReady();
   host.TakeCalls();
