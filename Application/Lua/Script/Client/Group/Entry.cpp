@@ -116,7 +116,7 @@ bool Entry::IsUsable(GroupManagerInterface& manager, IndividualIndex index,
   return info.kind == ControlKind::kDirector && info.ready;
 }
 
-void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, const DisplayNameRecord& name,
+void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, const MemberName& name,
                       std::uint32_t value, std::uint8_t online) {
   GroupHost& host = manager.Host();
   // Made in place: present members keep no name.
@@ -129,7 +129,7 @@ void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, con
       const bool usable = IsUsable(manager, index, info);
       slot.kind = usable ? (info.kind == ControlKind::kCharacter ? MemberSlot::kChara : MemberSlot::kDirector)
                          : MemberSlot::kPending;
-      if (!usable) slot.name = name;
+      if (!usable) slot.name = name.Get();
       return;
     }
   }
@@ -139,14 +139,15 @@ void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, con
   }
   if (online != 0 && host.HasElement(index)) {
     slot.kind = MemberSlot::kPending;
-    slot.name = name;
+    slot.name = name.Get();
     return;
   }
   slot.kind = MemberSlot::kAbsent;
-  slot.name = name;
+  slot.name = name.Get();
   slot.online = online;
   slot.listed = 1;
-  if (!name.resolved) RegisterNameListener(manager, static_cast<int>(members_.size() - 1), name.RequestId());
+  if (!slot.name.resolved)
+    RegisterNameListener(manager, static_cast<int>(members_.size() - 1), slot.name.RequestId());
 }
 
 bool Entry::IsReady(GroupManagerInterface& manager) {

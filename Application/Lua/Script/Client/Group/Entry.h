@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Application/Lua/Script/Client/Group/GroupHost.h"
+#include "Application/Lua/Script/Client/Group/GroupMessages.h"
 #include "Application/Lua/Script/Client/Group/GroupTypes.h"
 #include "Application/Lua/Script/Client/Group/SharedWork.h"
 #include "Component/source/Lua/Work/Memory/WorkUpdateRequest.h"
@@ -25,6 +26,10 @@ class WorkSync;
 // One member of a group as this client sees it.
 struct MemberSlot {
   enum Kind : std::uint8_t { kChara = 0, kDirector = 1, kPending = 2, kAbsent = 3, kEmpty = 255 };
+
+  // Provided, so that a slot made in place per member (`emplace_back()`) is
+  // not zero-filled whole before its members are set.
+  MemberSlot() {}
 
   Kind kind = kEmpty;
   std::uint32_t value = 0;
@@ -89,7 +94,7 @@ class Entry {
   bool IsWorkReady() const;
 
   void RequestName(GroupManagerInterface& manager);
-  void AddMember(GroupManagerInterface& manager, IndividualIndex index, const DisplayNameRecord& name,
+  void AddMember(GroupManagerInterface& manager, IndividualIndex index, const MemberName& name,
                  std::uint32_t value, std::uint8_t online);
   bool IsReady(GroupManagerInterface& manager);
   bool ContainsMember(IndividualIndex index) const;

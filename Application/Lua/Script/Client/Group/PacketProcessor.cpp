@@ -125,10 +125,11 @@ bool PacketProcessor::AddMembers(std::uint16_t opcode, std::span<const std::uint
   if (!records) return false;
   EntryBuilderBase* request = OpenList(records->Key());
   if (request == nullptr) return false;
-  // One name record for the message: its text buffer is reused.
-  DisplayNameRecord name;
+  // One name record for the message (its text buffer reused), filled only
+  // for members whose slots keep their names.
+  DisplayNameRecord room;
   for (std::size_t n = 0; n < records->Count(); ++n) {
-    records->NameAt(n, name);
+    const MemberName name(*records, n, room);
     request->AddMember(manager_, records->IndexAt(n), name, records->ValueAt(n), records->OnlineAt(n));
   }
   return true;

@@ -24,8 +24,8 @@ bool EntryBuilder::HasPresentMember() const {
   return entry_ && entry_->HasPresentMember();
 }
 
-void EntryBuilder::AddMember(GroupManagerInterface& manager, IndividualIndex index,
-                             const DisplayNameRecord& name, std::uint32_t value, std::uint8_t online) {
+void EntryBuilder::AddMember(GroupManagerInterface& manager, IndividualIndex index, const MemberName& name,
+                             std::uint32_t value, std::uint8_t online) {
   if (entry_) entry_->AddMember(manager, index, name, value, online);
 }
 

@@ -72,7 +72,7 @@ class EntryBuilderBase : public PacketRequestBase {
   // Hands the entry over (null for none); the request is spent afterwards.
   virtual std::unique_ptr<Entry> ReleaseEntry() = 0;
   virtual void BeginMembers(std::int32_t) {}
-  virtual void AddMember(GroupManagerInterface&, IndividualIndex, const DisplayNameRecord&, std::uint32_t,
+  virtual void AddMember(GroupManagerInterface&, IndividualIndex, const MemberName&, std::uint32_t,
                          std::uint8_t) {}
   virtual void EndMembers() {}
   virtual bool IsMemberListComplete() const { return true; }
@@ -117,7 +117,7 @@ class EntryBuilder final : public EntryBuilderBase {
   bool HasPresentMember() const override;
   Entry* GetEntry() override { return entry_.get(); }
   std::unique_ptr<Entry> ReleaseEntry() override { return std::move(entry_); }
-  void AddMember(GroupManagerInterface& manager, IndividualIndex index, const DisplayNameRecord& name,
+  void AddMember(GroupManagerInterface& manager, IndividualIndex index, const MemberName& name,
                  std::uint32_t value, std::uint8_t online) override;
   void EndMembers() override { listEnded_ = true; }
   bool IsMemberListComplete() const override { return listEnded_; }
@@ -164,7 +164,7 @@ class OnlineStatusUpdater final : public EntryBuilderBase {
   Entry* GetEntry() override { return nullptr; }
   std::unique_ptr<Entry> ReleaseEntry() override { return nullptr; }
   void BeginMembers(std::int32_t count) override;
-  void AddMember(GroupManagerInterface&, IndividualIndex index, const DisplayNameRecord&, std::uint32_t,
+  void AddMember(GroupManagerInterface&, IndividualIndex index, const MemberName&, std::uint32_t,
                  std::uint8_t online) override {
     pairs_.push_back({index, online});
   }

@@ -198,6 +198,32 @@ TEST_F(PacketProcessorTest, PropertyUpdatesWaitForTheirNameAndADeletedOneIgnores
   EXPECT_TRUE(host.TakeCalls().empty());
 }
 
+// Names are read from the member message only for the slots that keep
+// them: each pending or absent slot gets its own record's name, whatever
+// the members around it.
+TEST_F(PacketProcessorTest, PendingAndAbsentSlotsKeepTheirOwnRecordsNames) {
+  constexpr IndividualIndex kPending = 0x200;
+  constexpr IndividualIndex kAbsent = 0x201;
+  host.elements.insert(kPending);
+  Announce(7, kParty, 0,
+           {Member(kAnna, 1, 0, "anna-record"), Member(kPending, 1, 0, "pending-record"),
+            Member(kBert, 1, 0, "bert-record"), Member(kAbsent, 0, 0, "absent-record")});
+  Run();
+  ASSERT_EQ(Table().FindEntry(7), nullptr) << "the pending member holds the group back";
+  host.AddChara(kPending, "Pending");
+  Run();
+  const Entry* entry = Table().FindEntry(7);
+  ASSERT_NE(entry, nullptr);
+  const std::vector<MemberSlot>& slots = entry->Members();
+  ASSERT_EQ(slots.size(), 4u);
+  EXPECT_EQ(slots[0].kind, MemberSlot::kChara);
+  EXPECT_EQ(slots[1].kind, MemberSlot::kChara) << "became present once its control was there";
+  EXPECT_EQ(std::string(slots[1].name.name.GetBuffer()), "pending-record") << "kept while pending";
+  EXPECT_EQ(slots[3].kind, MemberSlot::kAbsent);
+  EXPECT_EQ(std::string(slots[3].name.name.GetBuffer()), "absent-record");
+  EXPECT_EQ(std::string(slots[2].name.name.GetBuffer()), "") << "present members keep no name";
+}
+
 // Builders, breakups and property updaters are kept and reused from group to
 // group: a reused one starts as a new one would.
 TEST_F(PacketProcessorTest, ReusedRequestsStartAsNewOnes) {
