@@ -7,7 +7,8 @@
 //   - the four-lane vector operations over 1,000,000 vectors against Eigen's
 //     Vector4f doing the same sums (goal: at most 1.0x): the dot and cross
 //     products, a normalised cross product with the first vector's w, and
-//     reciprocals.
+//     reciprocals (also over a block that stays in the first-level cache,
+//     where the loop is bound by its operations, not by memory).
 // Both sides of a vector pair read and write through raw pointers taken
 // before the loop. Ends with the ratios; run with --benchmark_repetitions=N
 // (medians).
@@ -52,6 +53,10 @@ struct ApplyServices final : Controllers::IScreenEnvControllerServices {
   void AddScreenEnvIncrements(const PostEffectParameter&, float, PostEffectParameter&) override {}
   Controllers::IScreenEnvWeather* GetWeatherManager() override { return nullptr; }
   void ApplyPostEffect(const PostEffectParameter& set, std::uint32_t groups) override { set.Apply(groups); }
+  void ApplyPostEffects(const PostEffectParameter* map, std::uint32_t mapGroups,
+                        const PostEffectParameter* overrides, std::uint32_t overrideGroups) override {
+    Controllers::ApplyInOnePass(map, mapGroups, overrides, overrideGroups);
+  }
 };
 
 class Camera final : public Application::Scene::Interfaces::ICameraActor {
@@ -102,21 +107,25 @@ void BM_CutFrameThroughTheCamera(benchmark::State& state) {
   ApplyServices services;
   Controllers::TalmereScreenEnvController controller(services);
   Camera camera(controller);
+  // The cut listeners reach the camera through the world's actor container:
+  // the compiler must not see which camera it is.
+  Application::Scene::Interfaces::ICameraActor* cut = &camera;
+  benchmark::DoNotOptimize(cut);
   CutRecords records;
   float t = 0.0f;
   for (auto _ : state) {
     records.Step(t += 0.001f);
-    Ops::SetLatitude(&camera, records.latitude);
-    Ops::SetGlare(&camera, records.glare);
-    Ops::SetDepthOfField(&camera, records.depthOfField);
-    Ops::SetColorCorrection(&camera, records.colourCorrection);
-    Ops::SetLutColorCorrection(&camera, records.lookUpTable);
-    Ops::SetBlur(&camera, records.blur);
-    Ops::SetShadow(&camera, records.shadow);
-    Ops::SetVolumetricLight(&camera, records.volumetricLight);
-    Ops::SetPlane(&camera, records.plane);
-    Ops::ReleaseGroups(&camera, PostEffectParameter::kGlare);
-    Ops::RefreshScreenEnv(&camera);
+    Ops::SetLatitude(cut, records.latitude);
+    Ops::SetGlare(cut, records.glare);
+    Ops::SetDepthOfField(cut, records.depthOfField);
+    Ops::SetColorCorrection(cut, records.colourCorrection);
+    Ops::SetLutColorCorrection(cut, records.lookUpTable);
+    Ops::SetBlur(cut, records.blur);
+    Ops::SetShadow(cut, records.shadow);
+    Ops::SetVolumetricLight(cut, records.volumetricLight);
+    Ops::SetPlane(cut, records.plane);
+    Ops::ReleaseGroups(cut, PostEffectParameter::kGlare);
+    Ops::RefreshScreenEnv(cut);
     controller.Update(YORB::Ulka::Engine::Common::FrameTicks(0));
     benchmark::DoNotOptimize(controller.GetOverrideSet());
   }
@@ -247,30 +256,55 @@ void BM_NormalisedCross_Eigen(benchmark::State& state) {
 }
 BENCHMARK(BM_NormalisedCross_Eigen);
 
-// out = 1 / a in every lane.
-void BM_Reciprocal_Lanes(benchmark::State& state) {
+// out = 1 / a in every lane: 1,000,000 vectors a pass, as `block` vectors
+// taken 1,000,000 / `block` times. Over all the vectors the loop waits on
+// memory (16 MB read and 16 MB written a pass); over a block of 1,000
+// (16 KB each way, within the first-level cache) it is bound by its
+// operations.
+constexpr std::size_t kCachedVectors = 1000;
+
+void ReciprocalLanes(benchmark::State& state, std::size_t block) {
   VectorData& d = Data();
   const Vector* in = d.a.data();
   Vector* out = d.out.data();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kVectors; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
-    benchmark::ClobberMemory();
+    for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
+      for (std::size_t i = 0; i < block; ++i) out[i].Put(Lanes::Reciprocal(in[i].Get()));
+      benchmark::ClobberMemory();
+    }
   }
   SetVectorCounters(state);
 }
-BENCHMARK(BM_Reciprocal_Lanes);
 
-void BM_Reciprocal_Eigen(benchmark::State& state) {
+void ReciprocalEigen(benchmark::State& state, std::size_t block) {
   VectorData& d = Data();
   const Eigen::Vector4f* in = d.ea.data();
   Eigen::Vector4f* out = d.eout.data();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < kVectors; ++i) out[i] = in[i].cwiseInverse();
-    benchmark::ClobberMemory();
+    for (std::size_t pass = 0; pass < kVectors / block; ++pass) {
+      for (std::size_t i = 0; i < block; ++i) out[i] = in[i].cwiseInverse();
+      benchmark::ClobberMemory();
+    }
   }
   SetVectorCounters(state);
 }
+
+void BM_Reciprocal_Lanes(benchmark::State& state) {
+  ReciprocalLanes(state, kVectors);
+}
+BENCHMARK(BM_Reciprocal_Lanes);
+void BM_Reciprocal_Eigen(benchmark::State& state) {
+  ReciprocalEigen(state, kVectors);
+}
 BENCHMARK(BM_Reciprocal_Eigen);
+void BM_ReciprocalInCache_Lanes(benchmark::State& state) {
+  ReciprocalLanes(state, kCachedVectors);
+}
+BENCHMARK(BM_ReciprocalInCache_Lanes);
+void BM_ReciprocalInCache_Eigen(benchmark::State& state) {
+  ReciprocalEigen(state, kCachedVectors);
+}
+BENCHMARK(BM_ReciprocalInCache_Eigen);
 
 void PrintSummary(const BenchSupport::RatioSummary& summary) {
   summary.PrintHeading("Cut camera post effects and four-lane vector operations against their peers");
@@ -282,6 +316,8 @@ void PrintSummary(const BenchSupport::RatioSummary& summary) {
                      "BM_NormalisedCross_Eigen");
   summary.PrintRatio("Reciprocal: lanes / Eigen Vector4f (goal <= 1.0)", "BM_Reciprocal_Lanes",
                      "BM_Reciprocal_Eigen");
+  summary.PrintRatio("Reciprocal within the cache: lanes / Eigen Vector4f (goal <= 1.0)",
+                     "BM_ReciprocalInCache_Lanes", "BM_ReciprocalInCache_Eigen");
 }
 
 }  // namespace

@@ -13,12 +13,6 @@ namespace {
 
 namespace DP = Scene::Command::Window::DrawParam;
 
-// The toolkit's colours hold alpha first; records hold red, green, blue,
-// alpha.
-Scene::Command::Window::SColor RecordColour(const ::Tovi::DrawingContext::ColorComponents& argb) {
-  return Scene::Command::Window::SColor{argb[1], argb[2], argb[3], argb[0]};
-}
-
 Scene::Command::Window::Rect RecordRect(const ::Tovi::RectTemplate<float>& rect) {
   return Scene::Command::Window::Rect{rect.x, rect.y, rect.width, rect.height};
 }
@@ -160,11 +154,6 @@ void DrawingToolContext::DrawLine(const ::Tovi::Point& from, const ::Tovi::Point
   State().Recorder().DrawLine(from.x, from.y, to.x, to.y, RecordColour(color), thickness);
 }
 
-void DrawingToolContext::DrawRectangle(const ColorComponents& color,
-                                       const ::Tovi::RectTemplate<float>& rect) {
-  State().Recorder().DrawRectangle(rect.x, rect.y, rect.width, rect.height, RecordColour(color));
-}
-
 void DrawingToolContext::DrawText(const ::Tovi::Media::FormattedText& run, const ::Tovi::Point& position,
                                   const ::Tovi::Size& extent, const ColorComponents& color,
                                   const ColorComponents& edge) {
@@ -183,14 +172,6 @@ void DrawingToolContext::DrawText(const ::Tovi::Media::FormattedText& run, const
   record.styleFlags = RecordTextFlags(static_cast<std::uint32_t>(format.GetStyle()));
   const Yorb::Misc::Utf8String& text = run.GetText();
   State().Recorder().DrawText(std::string_view(text.GetBuffer(), text.GetByteLength()), record);
-}
-
-void DrawingToolContext::PushColor(const ColorComponents& color) {
-  State().Recorder().PushColor(RecordColour(color));
-}
-
-void DrawingToolContext::PopColor() {
-  State().Recorder().PopColor();
 }
 
 void DrawingToolContext::SetParameterBlock(const void* bytes, std::size_t count) {

@@ -75,12 +75,17 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
   void SetSparkleBlend(std::int32_t blend) override;
   void DrawLine(const ::Tovi::Point& from, const ::Tovi::Point& to, float thickness,
                 const ColorComponents& color) override;
-  void DrawRectangle(const ColorComponents& color, const ::Tovi::RectTemplate<float>& rect) override;
+  // The records a frame makes by the thousand are inline, so a caller that
+  // knows the context's type (the host's render pass hands each window's
+  // visuals their own context) records without a call.
+  void DrawRectangle(const ColorComponents& color, const ::Tovi::RectTemplate<float>& rect) override {
+    State().Recorder().DrawRectangle(rect.x, rect.y, rect.width, rect.height, RecordColour(color));
+  }
   void DrawText(const ::Tovi::Media::FormattedText& run, const ::Tovi::Point& position,
                 const ::Tovi::Size& extent, const ColorComponents& color,
                 const ColorComponents& edge) override;
-  void PushColor(const ColorComponents& color) override;
-  void PopColor() override;
+  void PushColor(const ColorComponents& color) override { State().Recorder().PushColor(RecordColour(color)); }
+  void PopColor() override { State().Recorder().PopColor(); }
   void SetParameterBlock(const void* bytes, std::size_t count) override;
   void AcquireTexture(std::int32_t textureId) override;
   void ReleaseTexture(std::int32_t textureId) override;
@@ -95,6 +100,11 @@ class DrawingToolContext final : public ::Tovi::DrawingContext {
                          const ColorComponents& color) override;
 
  private:
+  // The toolkit's colours hold alpha first; records hold red, green, blue,
+  // alpha.
+  static Scene::Command::Window::SColor RecordColour(const ColorComponents& argb) {
+    return Scene::Command::Window::SColor{argb[1], argb[2], argb[3], argb[0]};
+  }
   WindowDrawState& State() {
     if (state_ == nullptr) MakeState();
     return *state_;

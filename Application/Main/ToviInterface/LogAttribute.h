@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "Application/Main/ToviInterface/TalmereFontAttribute.h"
 
@@ -52,5 +53,27 @@ class LogAttribute : public TalmereFontAttribute {
   // 1 while the output stops after this line because a page is full.
   std::uint8_t pageWait = 0;
 };
+
+// `attribute` as a log line's attribute, or null. The exact type is asked
+// first: every display line of a log holds one, and the general cast cost
+// more than the rest of reading the line's pacing.
+inline LogAttribute* AsLogAttribute(::Tovi::FontAttribute* attribute) {
+  if (attribute != nullptr && typeid(*attribute) == typeid(LogAttribute)) {
+    return static_cast<LogAttribute*>(attribute);
+  }
+  return dynamic_cast<LogAttribute*>(attribute);
+}
+
+// `attribute` as the host's own, or null; the two kinds the program makes
+// are asked for first, as above.
+inline const TalmereFontAttribute* AsHostAttribute(const ::Tovi::FontAttribute* attribute) {
+  if (attribute != nullptr) {
+    const std::type_info& kind = typeid(*attribute);
+    if (kind == typeid(LogAttribute) || kind == typeid(TalmereFontAttribute)) {
+      return static_cast<const TalmereFontAttribute*>(attribute);
+    }
+  }
+  return dynamic_cast<const TalmereFontAttribute*>(attribute);
+}
 
 }  // namespace Application::Main::ToviInterface

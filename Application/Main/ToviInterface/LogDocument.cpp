@@ -1,6 +1,7 @@
 #include "Application/Main/ToviInterface/LogDocument.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "Application/Main/ToviInterface/LogDocumentHost.h"
@@ -40,9 +41,23 @@ void RotateColour(const std::array<float, 4>& argb, float (&rgba)[4]) {
 // sequence. Only a host without a font takes this count; with one, the
 // line's length is what the layout counted.
 std::int32_t CountCharacters(std::string_view text) {
+  // Chat is mostly one-byte text: eight bytes at a time, none with its top
+  // bit set is eight characters.
   std::int32_t count = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++count;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, text.data() + at, sizeof eight);
+    if ((eight & 0x8080808080808080ull) == 0) {
+      count += 8;
+      continue;
+    }
+    for (std::size_t k = at; k < at + 8; ++k) {
+      if ((static_cast<unsigned char>(text[k]) & 0xC0u) != 0x80u) ++count;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0u) != 0x80u) ++count;
   }
   return count;
 }
@@ -122,7 +137,7 @@ LogAttribute* LogDocument::GetDisplayAttribute(std::int32_t displayLine) {
       listener_->GetLineFontAttribute(static_cast<std::uint32_t>(displayLine));
   if (slot == nullptr) return nullptr;
   ::Tovi::FontAttribute* held = slot->GetTyped();
-  if (auto* log = dynamic_cast<LogAttribute*>(held)) return log;
+  if (auto* log = AsLogAttribute(held)) return log;
   auto* made = held != nullptr && dynamic_cast<TalmereFontAttribute*>(held) != nullptr
                    ? new LogAttribute(*static_cast<TalmereFontAttribute*>(held))
                    : new LogAttribute();
@@ -154,14 +169,17 @@ bool LogDocument::AppendLine(std::int32_t line, bool paced) {
   float width = 0.0f;
   if (listener_ != nullptr) {
     const std::uint32_t before = listener_->GetLineCount();
-    ::Tovi::Media::FormattedText2 layout(std::move(bytes), format_, ::Tovi::Media::FormattedText2::kUnbounded,
-                                         ::Tovi::Media::FormattedText2::kUnbounded, nullptr, true);
-    std::vector<::Tovi::Media::LineRecord> whole;
-    whole.emplace_back(0, static_cast<std::int32_t>(layout.GetText().GetByteLength()), 0.0f, lineHeight,
-                       characters);
-    layout.AdoptLines(std::move(whole));
+    if (entryLayout_ == nullptr) {
+      entryLayout_ = std::make_unique<::Tovi::Media::FormattedText2>(
+          Yorb::Misc::Utf8String(), format_, ::Tovi::Media::FormattedText2::kUnbounded,
+          ::Tovi::Media::FormattedText2::kUnbounded, nullptr, true);
+    }
+    entryRecords_.clear();
+    entryRecords_.emplace_back(0, static_cast<std::int32_t>(bytes.GetByteLength()), 0.0f, lineHeight,
+                               characters);
+    entryLayout_->AdoptText(std::move(bytes), entryRecords_);
     const auto at = static_cast<std::uint32_t>(lines_.GetTotalLength());
-    listener_->Reflow(false, at, at, layout, hasName ? &widthsWithName_ : &widthsWithoutName_);
+    listener_->Reflow(false, at, at, *entryLayout_, hasName ? &widthsWithName_ : &widthsWithoutName_);
     length = 0;
     for (std::uint32_t display = before; display < listener_->GetLineCount(); ++display) {
       length += listener_->GetLineLength(display);
@@ -474,6 +492,7 @@ void LogDocument::SetLayoutWidth(float width) {
 
 void LogDocument::SetTextFormat(const ::Tovi::Media::TextFormat& format) {
   format_ = format;
+  entryLayout_.reset();
   UpdateStartAttribute();
   rebuildPending_ = true;
 }

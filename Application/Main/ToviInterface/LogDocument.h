@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "Component/source/Tovi/DocumentModel/Element.h"
 #include "Component/source/Tovi/DocumentModel/ElementContainer.h"
 #include "Component/source/Tovi/DocumentModel/TextDocument.h"
+#include "Component/source/Tovi/Media/FormattedText2.h"
+#include "Component/source/Tovi/Media/LineRecord.h"
 #include "Component/source/Tovi/Media/TextFormat.h"
 
 namespace Application::Main::ToviInterface {
@@ -183,6 +186,11 @@ class LogDocument final : public ::Tovi::DocumentModel::TextDocument {
   // The entry being read (kept for their memory).
   std::string entryName_;
   std::string entryText_;
+  // The laid-out text an entry goes to the wrapping document as, and its
+  // one record, both kept from entry to entry (made again with a new
+  // format).
+  std::unique_ptr<::Tovi::Media::FormattedText2> entryLayout_;
+  std::vector<::Tovi::Media::LineRecord> entryRecords_;
 };
 
 }  // namespace Application::Main::ToviInterface

@@ -1,5 +1,8 @@
 #include "Application/Main/ToviInterface/LogFormat.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "Component/source/Tovi/ValueTexts.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -26,10 +29,28 @@ void CutAtCharacter(std::string& line, std::size_t limit) {
 
 // One line stays one line: line breaks and end-of-text characters that a
 // name, a text or a format brought in become spaces.
+void FlattenByte(char& c) {
+  if (c == '\n' || c == '\r' || c == '\x03') c = ' ';
+}
+
+// Whether any of the eight bytes of `eight` is `byte`.
+bool HasByte(std::uint64_t eight, std::uint8_t byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t x = eight ^ (kOnes * byte);
+  return ((x - kOnes) & ~x & (kOnes * 0x80u)) != 0;
+}
+
 void FlattenLine(std::string& line) {
-  for (char& c : line) {
-    if (c == '\n' || c == '\r' || c == '\x03') c = ' ';
+  // Eight bytes at a time: chat seldom holds any of the three.
+  std::size_t at = 0;
+  for (; at + 8 <= line.size(); at += 8) {
+    std::uint64_t eight = 0;
+    std::memcpy(&eight, line.data() + at, sizeof eight);
+    if (HasByte(eight, '\n') || HasByte(eight, '\r') || HasByte(eight, '\x03')) {
+      for (std::size_t k = at; k < at + 8; ++k) FlattenByte(line[k]);
+    }
   }
+  for (; at < line.size(); ++at) FlattenByte(line[at]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Application/Main/ToviInterface/LinePacing.h"
+#include "Application/Main/ToviInterface/LogAttribute.h"
 #include "Application/Main/ToviInterface/TalmereFontAttribute.h"
 #include "Application/Main/ToviInterface/TextWrap.h"
 #include "Component/source/Font/BitmapFont.h"
@@ -307,12 +308,28 @@ void TalmereFontInterface::Layout(::Tovi::Size& size, const Yorb::Misc::Utf8Stri
                                   float maxHeight, const ::Tovi::Media::TextFormat&,
                                   ::Tovi::FontAttribute* initialAttribute,
                                   std::vector<::Tovi::Media::LineRecord>& lines) {
+  LayoutLines(size, text, characterLimit, widths, maxHeight, initialAttribute, lines, true);
+}
+
+void TalmereFontInterface::LayoutWithoutClosingLine(::Tovi::Size& size, const Yorb::Misc::Utf8String& text,
+                                                    std::int32_t& characterLimit,
+                                                    const std::vector<float>& widths, float maxHeight,
+                                                    const ::Tovi::Media::TextFormat&,
+                                                    ::Tovi::FontAttribute* initialAttribute,
+                                                    std::vector<::Tovi::Media::LineRecord>& lines) {
+  LayoutLines(size, text, characterLimit, widths, maxHeight, initialAttribute, lines, false);
+}
+
+void TalmereFontInterface::LayoutLines(::Tovi::Size& size, const Yorb::Misc::Utf8String& text,
+                                       std::int32_t& characterLimit, const std::vector<float>& widths,
+                                       float maxHeight, ::Tovi::FontAttribute* initialAttribute,
+                                       std::vector<::Tovi::Media::LineRecord>& lines, bool closingLine) {
   if (!Prepare()) {
     characterLimit = 0;
     size = ::Tovi::Size{0.0f, 0.0f};
     return;
   }
-  const auto* base = dynamic_cast<const TalmereFontAttribute*>(initialAttribute);
+  const TalmereFontAttribute* const base = AsHostAttribute(initialAttribute);
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.GetBuffer());
   const auto whole = static_cast<std::int32_t>(text.GetByteLength());
   const bool oneByte = FontIsOneByteText(bytes, whole);
@@ -325,6 +342,11 @@ void TalmereFontInterface::Layout(::Tovi::Size& size, const Yorb::Misc::Utf8Stri
   const std::size_t first = lines.size();
   lines.reserve(lines.size() + static_cast<std::size_t>(length) / 32 + 1);
   const auto emit = [&](std::int32_t start, std::int32_t byteLength, float width, std::int32_t characters) {
+    // Only the line after a final '\n' starts at the end with no bytes (an
+    // empty text's one line starts there too, and stays).
+    if (!closingLine && byteLength == 0 && start == length && length > 0) {
+      return;
+    }
     lines.emplace_back(start, byteLength, width, lineHeight_, characters,
                        base != nullptr ? base->MakeLineAttribute() : nullptr);
     characterLimit += characters;

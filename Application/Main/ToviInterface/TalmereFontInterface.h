@@ -60,6 +60,13 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
               const std::vector<float>& widths, float maxHeight, const ::Tovi::Media::TextFormat& format,
               ::Tovi::FontAttribute* initialAttribute,
               std::vector<::Tovi::Media::LineRecord>& lines) override;
+  // Layout without making the empty line (nor its attribute) that closes a
+  // text ending in '\n'; its height is not counted.
+  void LayoutWithoutClosingLine(::Tovi::Size& size, const Yorb::Misc::Utf8String& text,
+                                std::int32_t& characterLimit, const std::vector<float>& widths,
+                                float maxHeight, const ::Tovi::Media::TextFormat& format,
+                                ::Tovi::FontAttribute* initialAttribute,
+                                std::vector<::Tovi::Media::LineRecord>& lines) override;
   float MeasureWidth(const Yorb::Misc::Utf8String& text, std::int32_t count,
                      const ::Tovi::Media::TextFormat& format,
                      const ::Tovi::Media::FormattedText* run) override;
@@ -78,6 +85,9 @@ class TalmereFontInterface final : public ::Tovi::Media::FontInterface {
   // Fills the advance table once the font is ready (its data read and its
   // textures made by the module's texture maker); false until then.
   bool Prepare();
+  void LayoutLines(::Tovi::Size& size, const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
+                   const std::vector<float>& widths, float maxHeight, ::Tovi::FontAttribute* initialAttribute,
+                   std::vector<::Tovi::Media::LineRecord>& lines, bool closingLine);
   float AdvanceAt(const unsigned char* bytes, std::int32_t at, std::int32_t length, std::int32_t& next) const;
   // Gives the lines from `first` on the wait and key codes of their bytes.
   void MarkPacing(const unsigned char* bytes, std::int32_t length, const TalmereFontAttribute* base,

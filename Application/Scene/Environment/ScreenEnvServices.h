@@ -61,6 +61,29 @@ class IScreenEnvControllerServices {
   virtual IScreenEnvWeather* GetWeatherManager() = 0;
   // Hands the groups of the mask to the renderer (PostEffectParameter::Apply).
   virtual void ApplyPostEffect(const PostEffectParameter& set, std::uint32_t groups) = 0;
+  // One apply pass: the map's set with its groups, then the override set
+  // with its groups (either set null when the pass does not apply it; the
+  // two masks never share a group). The default makes the two applies in
+  // that order; services that send to the renderer override it with
+  // ApplyInOnePass, which leaves the renderer with the same values.
+  virtual void ApplyPostEffects(const PostEffectParameter* map, std::uint32_t mapGroups,
+                                const PostEffectParameter* overrides, std::uint32_t overrideGroups) {
+    if (map) ApplyPostEffect(*map, mapGroups);
+    if (overrides) ApplyPostEffect(*overrides, overrideGroups);
+  }
 };
+
+// An apply pass as one renderer pass (the two-set PostEffectParameter::Apply):
+// the renderer looks up its objects once and takes each group once.
+inline void ApplyInOnePass(const PostEffectParameter* map, std::uint32_t mapGroups,
+                           const PostEffectParameter* overrides, std::uint32_t overrideGroups) {
+  if (map && overrides) {
+    PostEffectParameter::Apply(*map, mapGroups, *overrides, overrideGroups);
+  } else if (map) {
+    map->Apply(mapGroups);
+  } else if (overrides) {
+    overrides->Apply(overrideGroups);
+  }
+}
 
 }  // namespace Application::Scene::Controllers

@@ -23,7 +23,7 @@ Vector Normalized(const Vector& v) {
 }  // namespace
 
 TalmereScreenEnvController::TalmereScreenEnvController(IScreenEnvControllerServices& services)
-    : services_(services) {}
+    : IScreenEnvOverrides(OverrideSlots{&override_, &overrideMask_}), services_(services) {}
 
 void TalmereScreenEnvController::ReleaseOverride(std::uint32_t groups) {
   overrideMask_ &= ~groups;
@@ -97,7 +97,8 @@ void TalmereScreenEnvController::FindArea() {
   FindAreaObjects(found);
   IScreenEnvArea* const area = found.area;
   IDrawEnvArea* const drawEnv = found.drawEnv;
-  IScreenEnvWeather* weather = services_.GetWeatherManager();
+  // Only a found area or draw environment tells the weather anything.
+  IScreenEnvWeather* const weather = (area || drawEnv) ? services_.GetWeatherManager() : nullptr;
   if (drawEnv) {
     previousDrawEnv_ = currentDrawEnv_;
     currentDrawEnv_ = drawEnv;
@@ -141,9 +142,13 @@ void TalmereScreenEnvController::Blend(float frames) {
   if (progress_ >= 1.0f) {
     // Since the last whole copy only the apply pass's shadow writes (sun
     // direction, colour, fixed-direction switch) have changed the result:
-    // putting the shadow group back gives the same set as a whole copy.
+    // putting those three back gives the same set as a whole copy.
     if (resultIsCurrent_) {
-      result_.shadow = currentSet_.shadow;
+      PostEffectParameter::Shadow& shadow = result_.shadow;
+      const PostEffectParameter::Shadow& current = currentSet_.shadow;
+      shadow.vector3 = current.vector3;
+      shadow.colour = current.colour;
+      shadow.directionFixed = current.directionFixed;
     } else {
       result_ = currentSet_;
       resultIsCurrent_ = true;
@@ -153,14 +158,20 @@ void TalmereScreenEnvController::Blend(float frames) {
 
 void TalmereScreenEnvController::Apply() {
   UpdateShadow();
+  // The map's set for every group outside the overrides when the area or
+  // a release asks for it, then the overrides while any are set or the mask
+  // changed: handed over as one pass.
+  const PostEffectParameter* map = nullptr;
   if (flags_ & (kAreaPresent | kReapply)) {
-    services_.ApplyPostEffect(result_, ~overrideMask_);
+    map = &result_;
     flags_ = static_cast<std::uint8_t>(flags_ & ~kReapply);
   }
+  const PostEffectParameter* overrides = nullptr;
   if (overrideMask_ != 0 || overrideMask_ != lastOverrideMask_) {
-    services_.ApplyPostEffect(override_, overrideMask_);
+    overrides = &override_;
     lastOverrideMask_ = overrideMask_;
   }
+  if (map || overrides) services_.ApplyPostEffects(map, ~overrideMask_, overrides, overrideMask_);
 }
 
 void TalmereScreenEnvController::UpdateShadow() {

@@ -37,6 +37,9 @@ class TalmereScreenEnvController : public Interfaces::IScreenEnvOverrides {
   };
 
   explicit TalmereScreenEnvController(IScreenEnvControllerServices& services);
+  // Its published override slots name its own set and mask.
+  TalmereScreenEnvController(const TalmereScreenEnvController&) = delete;
+  TalmereScreenEnvController& operator=(const TalmereScreenEnvController&) = delete;
 
   // Stored by the camera actor before every update.
   void SetReferencePosition(const Vector& position) { target_ = position; }

@@ -21,6 +21,15 @@ class IScreenEnvOverrides {
 
   virtual ~IScreenEnvOverrides() = default;
   virtual PostEffectParameter& GetOverrideSet() = 0;
+  // Where the group setters may write without a call: the override set and
+  // mask an implementation publishes at construction, for setters to copy
+  // into and OR a bit into. Null in both by default: setters then go through
+  // GetOverrideSet and RaiseOverride.
+  struct OverrideSlots {
+    PostEffectParameter* set = nullptr;
+    std::uint32_t* mask = nullptr;
+  };
+  const OverrideSlots& GetOverrideSlots() const { return slots_; }
   // Raises the group bits in the override mask.
   virtual void RaiseOverride(std::uint32_t groups) = 0;
   // Clears the group bits, requests a reapply and sets the apply countdown to 0.
@@ -38,6 +47,14 @@ class IScreenEnvOverrides {
   // The blended parameters the controller applies (the map's areas); null
   // while it has none. The boot-up lighting reads its shadow group.
   virtual const PostEffectParameter* GetResultSet() const { return nullptr; }
+
+ protected:
+  IScreenEnvOverrides() = default;
+  // Both slots or neither; they must outlive the object and belong to it.
+  explicit IScreenEnvOverrides(const OverrideSlots& slots) : slots_(slots) {}
+
+ private:
+  OverrideSlots slots_;
 };
 
 class ICameraActor {

@@ -212,7 +212,7 @@ void ControlInstance::DropClass(ControlEngine& engine) {
   dormant_ = 1;
 }
 
-bool ControlInstance::TryReleaseTentative(ControlEngine& engine) {
+bool ControlInstance::TryReleaseUnusedTentative(ControlEngine& engine) {
   if (dormant_) return true;
   if (kind_ != ControlKind::TentativeInstance) return false;
   LuaTentativeControlBase* tentative = GetTentativeControl();

@@ -130,8 +130,12 @@ class ControlInstance {
   void Finalise(ControlEngine& engine);
   void ReleaseClassReference(ControlEngine& engine);
   void DropClass(ControlEngine& engine);
-  // True when the tentative instance is (now) released.
-  bool TryReleaseTentative(ControlEngine& engine);
+  // True when the tentative instance is (now) released. Every call into a
+  // script asks: the answer for a live record of another kind is inline.
+  bool TryReleaseTentative(ControlEngine& engine) {
+    if (dormant_ == 0 && kind_ != ControlKind::TentativeInstance) return false;
+    return TryReleaseUnusedTentative(engine);
+  }
   void CallUpdate(ControlEngine& engine);
   // Hands a loop call to the control's own thread unless the record is dormant.
   void CallLoop(void* loopNameKey, std::uint16_t info);
@@ -207,6 +211,7 @@ class ControlInstance {
   bool HasChildren() const { return hasChildren_ != 0; }
 
  private:
+  bool TryReleaseUnusedTentative(ControlEngine& engine);
   ControlInstance(LuaObject* object, ControlCell* cell, const InternedString& name);
 
   LuaControlBase* control_ = nullptr;

@@ -223,6 +223,7 @@ void LuaGameEngineImpl::CloseState() {
   if (rootInstance_) rootInstance_->ForgetCell();
   closing_ = 1;
   stateOwner_.reset();
+  functionNames_.Forget();
   // The handler must not look at threads of the closed state.
   errorHandler_->SetThreadView(nullptr);
   mainThread_ = LuaState();
@@ -347,6 +348,33 @@ void LuaGameEngineImpl::LookupMember(LuaState& state, ControlInstance* start) {
   lua_replace(L, key);
 }
 
+LuaGameEngineImpl::MethodLookup LuaGameEngineImpl::LookupMethod(LuaState& state, ControlInstance* instance) {
+  lua_State* L = state.Get();
+  const int key = lua_gettop(L);
+  if (!PushInstanceTable(state, instance)) {
+    LookupMember(state, instance);
+    return MethodLookup::NoTable;
+  }
+  // [key, table]: most functions called by name are the record's own or
+  // its class's; the table stays for the call's self.
+  lua_pushvalue(L, key);
+  lua_rawget(L, -2);
+  int type = lua_type(L, -1);
+  if (type == LUA_TNIL && instance->GetParent() != nullptr) {
+    lua_pop(L, 1);
+    lua_pushvalue(L, key);
+    LookupMember(state, instance->GetParent());
+    type = lua_type(L, -1);
+  }
+  if (type == LUA_TFUNCTION) {
+    lua_replace(L, key);
+    return MethodLookup::Found;
+  }
+  lua_replace(L, key);
+  lua_settop(L, key);
+  return MethodLookup::Missing;
+}
+
 ControlInstance* LuaGameEngineImpl::ToControlInstance(LuaState& state, int index) {
   lua_State* L = state.Get();
   if (!lua_istable(L, index)) return nullptr;
@@ -364,10 +392,6 @@ ControlCell* LuaGameEngineImpl::ToControlCellOfTable(lua_State* L, int absoluteI
   auto* cell = static_cast<ControlCell*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
   return cell;
-}
-
-ControlInstance* LuaGameEngineImpl::InstanceOf(LuaControlBase* control) const {
-  return control ? control->GetInstance() : nullptr;
 }
 
 ControlInstance* LuaGameEngineImpl::FindByName(const InternedString& name) const {
@@ -410,7 +434,7 @@ void LuaGameEngineImpl::SetUpdateEnabled(ControlInstance* instance, bool on) {
 bool LuaGameEngineImpl::HasScriptFunction(ControlInstance* instance, const Utf8String& name) {
   if (!instance || !workerThread_.Get()) return false;
   const int top = workerThread_.GetTop();
-  workerThread_.PushString(name);
+  PushFunctionName(workerThread_, name);
   LookupMember(workerThread_, instance);
   const bool found = workerThread_.IsFunction(-1);
   workerThread_.SetTop(top);

@@ -13,6 +13,7 @@
 #include "Component/source/Lua/ControlInstance.h"
 #include "Component/source/Lua/ControlRegistry.h"
 #include "Component/source/Lua/ErrorHandler.h"
+#include "Component/source/Lua/FunctionNameCache.h"
 #include "Component/source/Lua/IndividualIndex.h"
 #include "Component/source/Lua/LoopScheduler.h"
 #include "Component/source/Lua/LuaGameEngine.h"
@@ -147,6 +148,19 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   // [.., name] -> [.., value]: the name looked up raw in the record's table,
   // then in each parent class's table.
   void LookupMember(LuaState& state, ControlInstance* start);
+  // How a method lookup ended.
+  enum class MethodLookup : std::uint8_t { Found, NoTable, Missing };
+  // [.., name] -> [.., function, table] (Found) when the record's chain has
+  // a function under the name and the record has its table; otherwise
+  // [.., value] with what LookupMember would have found (NoTable: the
+  // record has no table, Missing: no function). The record's own table is
+  // read once for both.
+  MethodLookup LookupMethod(LuaState& state, ControlInstance* instance);
+  // Pushes a function's name as a Lua string: the names of the calls made
+  // by name are kept as the state's strings.
+  void PushFunctionName(LuaState& state, const Yorb::Misc::Utf8String& name) {
+    functionNames_.Push(state.Get(), name);
+  }
   ControlInstance* ToControlInstance(LuaState& state, int index);
   // The same for a value known to be a table at a positive stack index.
   ControlInstance* ToControlInstanceOfTable(lua_State* L, int absoluteIndex);
@@ -158,7 +172,9 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   // an unchanged count still names that table and that cell.
   std::uint64_t GetCellEpoch() const { return cellEpoch_; }
   void NoteCellChange() { ++cellEpoch_; }
-  ControlInstance* InstanceOf(LuaControlBase* control) const;
+  ControlInstance* InstanceOf(LuaControlBase* control) const {
+    return control ? control->GetInstance() : nullptr;
+  }
   ControlInstance* FindClass(const InternedString& name) const;
   ControlInstance* FindByName(const InternedString& name) const;
   // Drops one holder of a tentative instance. When the last one goes the
@@ -336,6 +352,7 @@ class LuaGameEngineImpl : public ControlEngine, public TentativeReleaser {
   std::unique_ptr<LuaStateOwner> stateOwner_;
   LuaState mainThread_;
   LuaState workerThread_;
+  FunctionNameCache functionNames_;
   std::unique_ptr<StringPool> stringPool_;
   Yorb::Misc::Utf8String wrapperSuffix_;
   Yorb::Misc::Utf8String globalFunctionClass_;

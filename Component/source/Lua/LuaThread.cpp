@@ -139,18 +139,13 @@ bool LuaThread::PrepareCallOn(ControlInstance* control, const Utf8String& name) 
 bool LuaThread::FindFunction(ControlInstance* control, const Utf8String& name) {
   if (!PrepareCallOn(control, name)) return false;
   const int top = state_.GetTop();
-  if (!engine_->PushInstanceTable(state_, control)) {
-    state_.SetTop(top);
-    return false;
-  }
-  state_.PushString(name);
-  engine_->LookupMember(state_, control);
-  if (state_.IsFunction(-1)) {
-    state_.PushValue(-2);
-    state_.Remove(-3);
-    return true;
-  }
+  engine_->PushFunctionName(state_, name);
+  const LuaGameEngineImpl::MethodLookup found = engine_->LookupMethod(state_, control);
+  // [function, table]
+  if (found == LuaGameEngineImpl::MethodLookup::Found) return true;
   state_.SetTop(top);
+  // A record without its table has nothing to call, and nothing to report.
+  if (found == LuaGameEngineImpl::MethodLookup::NoTable) return false;
   Utf8String qualified = control->GetClassName().GetString();
   qualified += ":";
   qualified += name;
@@ -228,7 +223,7 @@ bool LuaThread::ResumeReporting(int nargs) {
 }
 
 bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
-  const int n = values.PushArguments(state_);
+  const int n = values.PushArguments(state_, engine_);
   resultBase_ = values.resultTypes.empty() ? -1 : n + 2;
   if (!nested) return ResumeReporting(n + 1);
   ++executing_;
@@ -244,13 +239,21 @@ bool LuaThread::Run(FunctionCallValueList& values, bool nested) {
 
 void LuaThread::ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok) {
   out.clear();
-  if (types.empty()) {
-    // Most calls declare no results: nothing to read, only a surplus to tell.
-    const int surplus = state_.GetTop() - firstIndex + 1;
-    if (surplus > 0)
-      engine_->GetErrorHandler().ReportTooManyResults(currentNames_.QualifiedName().GetString(), surplus);
+  if (!types.empty()) {
+    ReadDeclaredResults(types, firstIndex, out, ok);
     return;
   }
+  // Most calls declare no results: nothing to read, only a surplus to tell.
+  const int surplus = lua_gettop(state_.Get()) - firstIndex + 1;
+  if (surplus > 0) ReportSurplus(surplus);
+}
+
+void LuaThread::ReportSurplus(int surplus) {
+  engine_->GetErrorHandler().ReportTooManyResults(currentNames_.QualifiedName().GetString(), surplus);
+}
+
+void LuaThread::ReadDeclaredResults(const ParameterTypeList& types, int firstIndex, ValueVector& out,
+                                    bool& ok) {
   out.reserve(types.size());
   try {
     int index = firstIndex;
@@ -262,8 +265,7 @@ void LuaThread::ReadResults(const ParameterTypeList& types, int firstIndex, Valu
   }
   const int available = state_.GetTop() - firstIndex + 1;
   const int surplus = available - static_cast<int>(types.size());
-  if (surplus > 0)
-    engine_->GetErrorHandler().ReportTooManyResults(currentNames_.QualifiedName().GetString(), surplus);
+  if (surplus > 0) ReportSurplus(surplus);
 }
 
 bool LuaThread::CallWithValues(ControlInstance* control, FunctionCallValueList& values) {
@@ -298,14 +300,9 @@ std::uint8_t LuaThread::CallDefinedFunction(ControlInstance* control, const Utf8
   // the lookup comes before anything else.
   if (engine_->IsKnownMissing(control, name)) return 0;
   const int top = state_.GetTop();
-  state_.PushString(name);
-  engine_->LookupMember(state_, control);
-  if (!state_.IsFunction(-1)) {
+  engine_->PushFunctionName(state_, name);
+  if (engine_->LookupMethod(state_, control) != LuaGameEngineImpl::MethodLookup::Found) {
     if (state_.IsNil(-1)) engine_->KeepMiss(control, name);
-    state_.SetTop(top);
-    return 0;
-  }
-  if (!engine_->PushInstanceTable(state_, control)) {
     state_.SetTop(top);
     return 0;
   }
@@ -560,6 +557,7 @@ bool LuaThread::CanRetire() const {
 void LuaThread::Rebind(ControlInstance* control, std::uint16_t threadId) {
   control_ = control;
   threadId_ = threadId;
+  lostSlot_ = false;
   currentNames_.Reset();
   waitResultTypes_.clear();
   results_.clear();

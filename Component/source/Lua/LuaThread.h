@@ -180,6 +180,10 @@ class LuaThread {
   bool CanRetire() const;
   // Kept as a spare: belongs to no control until it is bound again.
   void Retire() { control_ = nullptr; }
+  // The thread's slot was taken off its control's table: this thread has
+  // no slot to retire until it is bound again.
+  void LoseSlot() { lostSlot_ = true; }
+  bool HasLostSlot() const { return lostSlot_; }
   // A spare becomes the control's thread of that id, as a new one would be.
   void Rebind(ControlInstance* control, std::uint16_t threadId);
   LuaGameEngineImpl* GetEngine() const { return engine_; }
@@ -219,6 +223,8 @@ class LuaThread {
   bool ResumeReporting(int nargs);
   bool ReportFailure(const class Exception& failure);
   void ReadResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
+  void ReadDeclaredResults(const ParameterTypeList& types, int firstIndex, ValueVector& out, bool& ok);
+  void ReportSurplus(int surplus);
   void FinishRun();
   void TellEndListeners(int which);
   void ReleasePendingList();
@@ -253,6 +259,7 @@ class LuaThread {
   int runBase_ = 0;
   int executing_ = 0;
   bool terminating_ = false;
+  bool lostSlot_ = false;
   // The coroutine's run, found once; it lives as long as the coroutine.
   mutable CoroutineRun* run_ = nullptr;
   // The waiting method's results, reused from one resume to the next.

@@ -54,9 +54,18 @@ void LuaThreadManager::PushControlThreads(ControlCell* key) {
 }
 
 LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadStartOptions& options) {
+  void* key = control->GetCell();
+  if (parked_.thread != nullptr && parked_.cell == key && parked_.threadId == options.threadId) {
+    // The slot's own retired thread serves the new start as it is: the slot
+    // is still in place, since every removal of a slot ends the parking.
+    LuaThread* thread = parked_.thread;
+    parked_ = Parked{};
+    thread->Rebind(control, options.threadId);
+    control->AddThread();
+    return ConfigureStarted(thread, control, options);
+  }
   lua_State* L = mainState_.Get();
   const int top = lua_gettop(L);
-  void* key = control->GetCell();
   lua_pushlightuserdata(L, ThreadKeyOf(kThreadTableKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
   if (!lua_istable(L, -1)) {
@@ -77,9 +86,11 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
   lua_rawgeti(L, controlTable, options.threadId);
   LuaThread* thread = nullptr;
   bool added = false;
+  // A retired thread parked in another slot becomes a spare for this one.
+  if (!lua_istable(L, -1) && parked_.thread != nullptr) SettleParked(threadTable);
   if (!lua_istable(L, -1) && !spares_.empty()) {
     lua_pop(L, 1);
-    thread = ReuseSpare(control, controlTable, options.threadId);
+    thread = ReuseSpare(control, threadTable, controlTable, options.threadId);
     added = true;
   } else {
     if (!lua_istable(L, -1)) {
@@ -124,17 +135,32 @@ LuaThread* LuaThreadManager::StartThread(ControlInstance* control, const ThreadS
       added = true;
     } else {
       thread = FindThread(coroutine);
+      if (thread != nullptr && thread == parked_.thread) {
+        // The slot's own retired thread serves the new start as it is.
+        parked_ = Parked{};
+        thread->Rebind(control, options.threadId);
+        control->AddThread();
+        added = true;
+      }
     }
   }
   lua_settop(L, top);
-  if (added) {
-    LuaControlBase* object = control->GetControl();
-    const int limit = object ? object->GetMaxThreads() : -1;
-    if (limit >= 0 && limit < static_cast<int>(control->GetThreadCount())) {
-      engine_->GetErrorHandler().ReportTooManyThreads(options.threadId, limit);
-    }
-  }
   if (!thread) return nullptr;
+  if (!added) return ConfigureThread(thread, options);
+  return ConfigureStarted(thread, control, options);
+}
+
+LuaThread* LuaThreadManager::ConfigureStarted(LuaThread* thread, ControlInstance* control,
+                                              const ThreadStartOptions& options) {
+  LuaControlBase* object = control->GetControl();
+  const int limit = object ? object->GetMaxThreads() : -1;
+  if (limit >= 0 && limit < static_cast<int>(control->GetThreadCount())) {
+    engine_->GetErrorHandler().ReportTooManyThreads(options.threadId, limit);
+  }
+  return ConfigureThread(thread, options);
+}
+
+LuaThread* LuaThreadManager::ConfigureThread(LuaThread* thread, const ThreadStartOptions& options) {
   const bool freeKind = options.kind == 0 || options.kind == 1 || options.kind == 3;
   thread->SetYieldMode(freeKind ? YieldMode::Free : YieldMode::Synchronous);
   thread->SetEndsWithControl(options.kind >= 0 && options.kind <= 2);
@@ -167,54 +193,82 @@ void LuaThreadManager::PushAnchorMetatable() {
   lua_rawset(L, -3);
 }
 
-void LuaThreadManager::PushSpareSlots() {
-  static const char tag = 0;
-  PushTaggedTable(mainState_.Get(), &tag, static_cast<int>(kSpareThreads));
-}
-
 bool LuaThreadManager::RetireThreadSlot(LuaThread* thread) {
   ControlInstance* control = thread->GetControl();
-  if (!control || spares_.size() >= kSpareThreads || !thread->CanRetire()) return false;
-  lua_State* L = mainState_.Get();
-  const int top = lua_gettop(L);
-  PushControlThreads(control->GetCell());
-  if (!lua_istable(L, -1)) {
+  // A thread whose slot was taken off its control during the run has no
+  // slot to give (the control's table may hold another thread's there).
+  if (!control || thread->HasLostSlot() || !thread->CanRetire()) return false;
+  if (parked_.thread != nullptr) {
+    lua_State* L = mainState_.Get();
+    const int top = lua_gettop(L);
+    lua_pushlightuserdata(L, ThreadKeyOf(kThreadTableKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) SettleParked(lua_gettop(L));
     lua_settop(L, top);
-    return false;
+    parked_ = Parked{};
   }
-  const int controlTable = lua_gettop(L);
-  lua_rawgeti(L, controlTable, thread->GetThreadId());
-  if (!lua_istable(L, -1) || !SlotHolds(lua_gettop(L), thread)) {
-    lua_settop(L, top);
-    return false;
-  }
-  const int slot = lua_gettop(L);
-  PushSpareSlots();
-  lua_pushlightuserdata(L, thread->GetAnchor());
-  lua_pushvalue(L, slot);
-  lua_rawset(L, -3);
-  lua_pushnil(L);
-  lua_rawseti(L, controlTable, thread->GetThreadId());
-  lua_settop(L, top);
+  // Parked: the slot stays in the control's table, where no lookup sees it,
+  // until the next start takes it back or moves it to the spares.
+  parked_ = Parked{thread, control->GetCell(), thread->GetThreadId()};
   control->RemoveThread();
   thread->Retire();
-  spares_.push_back(thread);
   return true;
 }
 
-LuaThread* LuaThreadManager::ReuseSpare(ControlInstance* control, int controlTable, std::uint16_t threadId) {
+void LuaThreadManager::SettleParked(int threadTable) {
+  const Parked parked = parked_;
+  parked_ = Parked{};
   lua_State* L = mainState_.Get();
-  LuaThread* thread = spares_.back();
-  spares_.pop_back();
-  PushSpareSlots();
-  const int spareTable = lua_gettop(L);
-  lua_pushlightuserdata(L, thread->GetAnchor());
-  lua_rawget(L, spareTable);
-  lua_rawseti(L, controlTable, threadId);
-  lua_pushlightuserdata(L, thread->GetAnchor());
+  const int top = lua_gettop(L);
+  lua_pushlightuserdata(L, parked.cell);
+  lua_rawget(L, threadTable);
+  if (!lua_istable(L, -1)) {
+    lua_settop(L, top);
+    return;
+  }
+  const int controlTable = lua_gettop(L);
+  lua_rawgeti(L, controlTable, parked.threadId);
+  if (!lua_istable(L, -1) || !SlotHolds(lua_gettop(L), parked.thread)) {
+    lua_settop(L, top);
+    return;
+  }
+  // The slot moves to a free spare key of the thread table; with every
+  // spare taken it is only dropped (the thread goes with its coroutine).
+  if (spares_.size() < kSpareThreads) {
+    const int key = FreeSpareKey();
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, threadTable, key);
+    spares_.push_back(Spare{parked.thread, key});
+  }
   lua_pushnil(L);
-  lua_rawset(L, spareTable);
-  lua_pop(L, 1);
+  lua_rawseti(L, controlTable, parked.threadId);
+  lua_settop(L, top);
+}
+
+void LuaThreadManager::LoseSlot(LuaThread* thread) {
+  if (thread == nullptr) return;
+  thread->LoseSlot();
+  if (thread == parked_.thread) parked_ = Parked{};
+}
+
+int LuaThreadManager::FreeSpareKey() const {
+  for (int key = 1;; ++key) {
+    const bool taken =
+        std::any_of(spares_.begin(), spares_.end(), [key](const Spare& s) { return s.key == key; });
+    if (!taken) return key;
+  }
+}
+
+LuaThread* LuaThreadManager::ReuseSpare(ControlInstance* control, int threadTable, int controlTable,
+                                        std::uint16_t threadId) {
+  lua_State* L = mainState_.Get();
+  const Spare spare = spares_.back();
+  spares_.pop_back();
+  LuaThread* thread = spare.thread;
+  lua_rawgeti(L, threadTable, spare.key);
+  lua_rawseti(L, controlTable, threadId);
+  lua_pushnil(L);
+  lua_rawseti(L, threadTable, spare.key);
   thread->Rebind(control, threadId);
   control->AddThread();
   return thread;
@@ -230,7 +284,8 @@ LuaThread* LuaThreadManager::FindSlotThread(ControlInstance* control, std::uint1
     if (lua_istable(L, -1)) thread = ThreadOfSlot(lua_gettop(L));
   }
   lua_settop(L, top);
-  return thread;
+  // A parked slot belongs to no thread of the control.
+  return thread == parked_.thread ? nullptr : thread;
 }
 
 bool LuaThreadManager::SlotHolds(int slotIndex, const LuaThread* thread) {
@@ -283,7 +338,11 @@ void LuaThreadManager::RemoveWaitingEntries(const LuaState& state, LuaThread* th
 void LuaThreadManager::Forget(const LuaState& state) {
   const auto found = threads_.find(state.Get());
   if (found != threads_.end()) {
-    spares_.erase(std::remove(spares_.begin(), spares_.end(), found->second), spares_.end());
+    LuaThread* forgotten = found->second;
+    if (forgotten == parked_.thread) parked_ = Parked{};
+    spares_.erase(std::remove_if(spares_.begin(), spares_.end(),
+                                 [forgotten](const Spare& spare) { return spare.thread == forgotten; }),
+                  spares_.end());
     threads_.erase(found);
   }
   for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
@@ -321,6 +380,7 @@ void LuaThreadManager::RemoveThreadSlot(ControlCell* key, std::uint16_t threadId
   lua_pushnil(L);
   lua_rawseti(L, controlTable, threadId);
   lua_settop(L, top);
+  LoseSlot(thread);
   if (thread) {
     // Dropped for good: a wait in progress is unwound, never resumed.
     if (thread->IsSuspended() && thread != currentThread_) thread->UnwindWait();
@@ -367,6 +427,7 @@ void LuaThreadManager::ReleaseControlThreads(ControlCell* key) {
     lua_rawset(L, -3);
   }
   lua_settop(L, top);
+  for (LuaThread* thread : threads) LoseSlot(thread);
   for (LuaThread* thread : threads) {
     if (thread->IsSuspended() && thread != currentThread_) thread->UnwindWait();
     thread->AbortCalls();
@@ -401,6 +462,7 @@ void LuaThreadManager::StopControlThreads(ControlCell* key, bool includeCurrent)
     lua_pop(L, 1);
   }
   lua_settop(L, top);
+  for (LuaThread* thread : stopped) LoseSlot(thread);
   for (LuaThread* thread : stopped) {
     if (thread->IsSuspended() && thread != currentThread_) thread->UnwindWait();
     thread->AbortCalls();

@@ -67,8 +67,10 @@ class LuaThreadManager : public ScriptThreadView {
   // Takes the slot of a thread whose run ended cleanly off its control and
   // keeps the coroutine and its anchor for the next thread started, so that
   // a thread started per event leaves no coroutine, table or anchor behind
-  // for the collector. False when the thread does not qualify (the caller
-  // then drops the slot).
+  // for the collector. The last one retired stays parked in its slot, seen
+  // by no lookup: a start of the same control and id takes it back without
+  // moving it, any other start moves it to the spares first. False when the
+  // thread does not qualify (the caller then drops the slot).
   bool RetireThreadSlot(LuaThread* thread);
   // Unlinks every thread from a record that is being destroyed.
   void ForgetControl(const ControlInstance* control);
@@ -102,14 +104,24 @@ class LuaThreadManager : public ScriptThreadView {
   LuaThread* ThreadOfSlot(int slotIndex);
   // Whether the slot at the index holds the thread's own coroutine.
   bool SlotHolds(int slotIndex, const LuaThread* thread);
-  // Pushes the registry table of retired slots (anchor -> slot), made on
-  // first use.
-  void PushSpareSlots();
+  // A thread newly counted by the control: the control's thread limit is
+  // checked, then the options applied.
+  LuaThread* ConfigureStarted(LuaThread* thread, ControlInstance* control, const ThreadStartOptions& options);
+  // The start options' yield mode and end and notice flags.
+  LuaThread* ConfigureThread(LuaThread* thread, const ThreadStartOptions& options);
+  // Moves the parked slot (thread table at the index) to the spares, or
+  // drops it when every spare is taken; nothing when it is no longer there.
+  void SettleParked(int threadTable);
+  // The thread's slot left its control's table.
+  void LoseSlot(LuaThread* thread);
+  // The lowest integer key of the thread table that holds no retired slot
+  // (the table's other keys are the controls' cells).
+  int FreeSpareKey() const;
   // Pushes the metatable every anchor shares (its __gc releases the thread).
   void PushAnchorMetatable();
-  // Puts a retired thread's slot at the top of the main state's stack into
-  // the control's table under the id and binds the thread to the control.
-  LuaThread* ReuseSpare(ControlInstance* control, int controlTable, std::uint16_t threadId);
+  // Moves the last retired thread's slot from the thread table into the
+  // control's table under the id and binds the thread to the control.
+  LuaThread* ReuseSpare(ControlInstance* control, int threadTable, int controlTable, std::uint16_t threadId);
   void RemoveWaitingEntries(const LuaState& state, LuaThread* thread);
   void DestroyThread(LuaThread* thread);
 
@@ -117,8 +129,20 @@ class LuaThreadManager : public ScriptThreadView {
   LuaState mainState_;
   LuaGameEngineImpl* engine_;
   std::map<lua_State*, LuaThread*> threads_;
-  // Retired threads, last retired last; their slots live in the spare table.
-  std::vector<LuaThread*> spares_;
+  // Retired threads, last retired last; each one's slot lives in the thread
+  // table under its integer key.
+  struct Spare {
+    LuaThread* thread;
+    int key;
+  };
+  std::vector<Spare> spares_;
+  // The last retired thread, still in its control's table under its id.
+  struct Parked {
+    LuaThread* thread = nullptr;
+    void* cell = nullptr;
+    std::uint16_t threadId = 0;
+  };
+  Parked parked_;
   std::deque<LuaState> waiting_;
   // Reused by each resumption pass.
   std::vector<LuaState> passScratch_;

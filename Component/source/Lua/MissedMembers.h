@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "Component/source/Lua/SameBytes.h"
 #include "Component/source/Lua/StringPool.h"
 #include "yorb/Misc/Utf8String.h"
 
@@ -22,8 +23,7 @@ class MissedMembers {
     if (stamp == 0 || stamp != stamp_) return false;
     const std::uint32_t bytes = name.GetByteLength();
     for (std::uint8_t i = 0; i < count_; ++i) {
-      if (entries_[i].bytes == bytes && std::memcmp(entries_[i].text, name.GetBuffer(), bytes) == 0)
-        return true;
+      if (entries_[i].bytes == bytes && SameBytes(entries_[i].text, name.GetBuffer(), bytes)) return true;
     }
     return false;
   }

@@ -850,22 +850,42 @@ FunctionCallValueList::FunctionCallValueList(const ParameterTypeList& argumentTy
   results.reserve(resultTypes.size());
 }
 
-int FunctionCallValueList::PushArguments(LuaState& state) const {
+int FunctionCallValueList::PushArguments(LuaState& state, LuaGameEngineImpl* engine) const {
   lua_State* L = state.Get();
+  // The built-in types never move: their addresses are taken once.
+  static const ParameterType* const kText = &Parameter::Get(ParameterIndex::String);
+  static const ParameterType* const kControl = &Parameter::Get(ParameterIndex::Control);
+  const ParameterType* const text = kText;
+  const ParameterType* const control = engine != nullptr ? kControl : nullptr;
+  const std::size_t typeCount = argumentTypes.size();
+  const std::size_t valueCount = arguments.size();
   int pushed = 0;
   std::size_t at = 0;
-  for (std::size_t i = 0; i < argumentTypes.size() && at < arguments.size(); ++i) {
-    // Numbers and Booleans of the plain types push as their ToStack does,
-    // without its virtual call: most callbacks carry nothing else.
-    const VariantKind direct = argumentTypes[i]->GetDirectKind();
+  for (std::size_t i = 0; i < typeCount && at < valueCount; ++i) {
+    // Numbers, Booleans and texts of the plain types push as their ToStack
+    // does, without its virtual calls: most callbacks carry nothing else.
+    const ParameterType* type = argumentTypes[i];
+    const VariantKind direct = type->GetDirectKind();
     const Variant& value = arguments[at];
     if (direct != VariantKind::Empty && value.GetKind() == direct) {
       PushDirectValue(L, direct, value);
-      ++at;
-      ++pushed;
+    } else if (type == text && value.GetKind() == VariantKind::String) {
+      lua_pushstring(L, value.GetString().GetBuffer());
+    } else if (type == control && value.GetKind() == VariantKind::Control) {
+      // As the control type's own push, with the engine the caller knows.
+      if (value.GetControl() == nullptr)
+        lua_pushnil(L);
+      else
+        PushControlTable(state, engine, RecordOfControlObject(engine, value.GetControl()));
+    } else {
+      // The position lives in a register everywhere else.
+      std::size_t next = at;
+      pushed += type->ToStack(state, arguments, next);
+      at = next;
       continue;
     }
-    pushed += argumentTypes[i]->ToStack(state, arguments, at);
+    ++at;
+    ++pushed;
   }
   return pushed;
 }

@@ -8,6 +8,7 @@
 
 namespace Component::Lua::GameEngine {
 
+class LuaGameEngineImpl;
 class LuaState;
 
 // How one declared argument or result moves between Variants and the Lua
@@ -132,7 +133,9 @@ class FunctionCallValueList {
   FunctionCallValueList(const ParameterTypeList& argumentTypes, const ParameterTypeList& resultTypes);
 
   // Pushes every argument by its type; answers the number of values pushed.
-  int PushArguments(LuaState& state) const;
+  // A caller that knows the state's engine gives it: control values then
+  // push without asking the state for it.
+  int PushArguments(LuaState& state, LuaGameEngineImpl* engine = nullptr) const;
   // Reads one result per declared type from the stack index on; a missing
   // result a type cannot take as nil is reported and throws Exception.
   void ReadResults(LuaState& state, int firstIndex);

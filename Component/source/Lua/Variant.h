@@ -53,11 +53,10 @@ class Variant {
   explicit Variant(FloatValue v) : kind_(VariantKind::Float) { inline_.real = v.value; }
   explicit Variant(BooleanValue v) : kind_(VariantKind::Boolean) { inline_.boolean = v.value; }
 
-  // Values held inline need no release: the common kinds end without a call.
+  // Only a string holds something to release: every other known kind ends
+  // without a call (an unknown kind still goes to Reset, which refuses it).
   ~Variant() {
-    // Integer, Float and Boolean are the three lowest kinds.
-    static_assert(VariantKind::Integer < VariantKind::Boolean && VariantKind::Float < VariantKind::Boolean);
-    if (kind_ > VariantKind::Boolean && kind_ != VariantKind::Empty) Reset();
+    if (kind_ == VariantKind::String || (kind_ > VariantKind::Index && kind_ != VariantKind::Empty)) Reset();
   }
 
   // The inline kinds are made in the header: every bound call makes some.

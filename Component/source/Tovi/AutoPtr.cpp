@@ -8,12 +8,27 @@ void AutoPtrBase::Enlist() {
   }
 }
 
+void AutoPtrBase::TakeListing(AutoPtrBase& other) {
+  if (listed_) {
+    return;
+  }
+  if (&other.registry_ == &registry_) {
+    registry_.Replace(&other, this);
+  } else {
+    registry_.Add(this);
+  }
+}
+
 void ReleaseAllAutoPtrs() {
   AutoPtrRegistry::GetProcessRegistry().ReleaseAll();
 }
 
 void AutoPtrRegistry::Add(AutoPtrBase* pointer) {
   const std::lock_guard lock(mutex_);
+  AddLocked(pointer);
+}
+
+void AutoPtrRegistry::AddLocked(AutoPtrBase* pointer) {
   if (pointer->listed_) {
     return;
   }
@@ -48,6 +63,33 @@ void AutoPtrRegistry::Remove(AutoPtrBase* pointer) {
   pointer->next_ = nullptr;
   pointer->listed_ = false;
   --count_;
+}
+
+void AutoPtrRegistry::Replace(AutoPtrBase* listed, AutoPtrBase* pointer) {
+  const std::lock_guard lock(mutex_);
+  if (pointer->listed_) {
+    return;
+  }
+  if (!listed->listed_) {
+    AddLocked(pointer);
+    return;
+  }
+  pointer->previous_ = listed->previous_;
+  pointer->next_ = listed->next_;
+  if (pointer->previous_ != nullptr) {
+    pointer->previous_->next_ = pointer;
+  } else {
+    first_ = pointer;
+  }
+  if (pointer->next_ != nullptr) {
+    pointer->next_->previous_ = pointer;
+  } else {
+    last_ = pointer;
+  }
+  pointer->listed_ = true;
+  listed->previous_ = nullptr;
+  listed->next_ = nullptr;
+  listed->listed_ = false;
 }
 
 void AutoPtrRegistry::ReleaseAll() {

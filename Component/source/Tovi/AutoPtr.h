@@ -29,6 +29,11 @@ class AutoPtrBase {
  protected:
   // Joins the registry's list unless already there.
   void Enlist();
+  // Joins the list in the place of `other` when other is listed in the same
+  // registry and this is not: one pass under the lock, where joining and
+  // other's leaving later took two, and the owned object keeps its place
+  // in the teardown's order. Otherwise as Enlist.
+  void TakeListing(AutoPtrBase& other);
 
  private:
   friend class AutoPtrRegistry;
@@ -59,12 +64,16 @@ class AutoPtrRegistry {
 
   void Add(AutoPtrBase* pointer);
   void Remove(AutoPtrBase* pointer);
+  // `pointer` takes the place of `listed` in the list (see TakeListing).
+  void Replace(AutoPtrBase* listed, AutoPtrBase* pointer);
   // Resets the first pointer that owns something, searching again from the
   // start after each reset, until none owns anything.
   void ReleaseAll();
   std::size_t GetCount() const;
 
  private:
+  void AddLocked(AutoPtrBase* pointer);
+
   mutable std::recursive_mutex mutex_;
   AutoPtrBase* first_ = nullptr;
   AutoPtrBase* last_ = nullptr;
@@ -102,6 +111,26 @@ class AutoPtr final : public AutoPtrBase {
     delete old;
   }
   void Release() override { object_ = nullptr; }
+  // Takes over what `other` owns (deleting what this owned) and leaves it
+  // owning nothing; the list entry moves along with the object (see
+  // TakeListing), so a hand-over between pointers of one registry locks it
+  // once. Line records hand their attributes on this way.
+  void TakeFrom(AutoPtr& other) {
+    if (&other == this) {
+      return;
+    }
+    T* const taken = other.object_;
+    other.object_ = nullptr;
+    if (taken == object_) {
+      return;
+    }
+    T* const old = object_;
+    object_ = taken;
+    if (taken != nullptr) {
+      TakeListing(other);
+    }
+    delete old;
+  }
   Object* Get() const override { return object_; }
   T* GetTyped() const { return object_; }
 

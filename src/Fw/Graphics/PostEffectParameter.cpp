@@ -43,16 +43,27 @@ PostEffectParameter::PostEffectParameter() {
   plane.values[1] = 0.5f;
 }
 
-void PostEffectParameter::Apply(std::uint32_t bits) const {
+namespace {
+
+// Sends every group whose bit `source.Has` holds, from the set
+// `source.From` names for it, in the order 0x1, 0x2, ... 0x200. One body for
+// the one-set and the two-set apply; each instance compiles to its own plain
+// sequence of tests.
+template <typename Source>
+void SendGroups(const Source& source) {
   IRendererDrawManager* draw = FindWorldDrawManager();
   PostEffect* post = PostEffect::Instance();
   ShadowManager* shadows = ShadowManager::Instance();
+  using P = PostEffectParameter;
 
-  if ((bits & kLatitude) && draw) {
-    if (latitude.directions.count == 0) draw->SetLatitudeRange(latitude.minimum, latitude.maximum);
-    draw->GetLatitudeRecord() = latitude.directions;
+  if (source.Has(P::kLatitude) && draw) {
+    const P& p = source.From(P::kLatitude);
+    if (p.latitude.directions.count == 0) draw->SetLatitudeRange(p.latitude.minimum, p.latitude.maximum);
+    draw->GetLatitudeRecord() = p.latitude.directions;
   }
-  if ((bits & kGlare) && post) {
+  if (source.Has(P::kGlare) && post) {
+    const P& p = source.From(P::kGlare);
+    const P::Glare& glare = p.glare;
     PostEffectValues::Glare values;
     values.enabled = glare.enabled;
     values.type = glare.type;
@@ -62,7 +73,9 @@ void PostEffectParameter::Apply(std::uint32_t bits) const {
     values.extra = glare.extra;
     post->SetGlare(values);
   }
-  if ((bits & kDepthOfField) && post) {
+  if (source.Has(P::kDepthOfField) && post) {
+    const P& p = source.From(P::kDepthOfField);
+    const P::DepthOfField& depthOfField = p.depthOfField;
     PostEffectValues::DepthOfField values;
     values.enabled = depthOfField.enabled;
     values.focusDistance = depthOfField.focusDistance;
@@ -74,10 +87,21 @@ void PostEffectParameter::Apply(std::uint32_t bits) const {
     values.farLimit = depthOfField.farLimit;
     post->SetDepthOfField(values);
   }
-  if ((bits & kColourCorrection) && post) post->SetColourCorrection(colourCorrection);
-  if ((bits & kLookUpTable) && post) post->SetLookUpTable(lookUpTable);
-  if ((bits & kScreenBlur) && post) post->SetScreenBlur(screenBlur);
-  if ((bits & kShadow) && shadows) {
+  if (source.Has(P::kColourCorrection) && post) {
+    const P& p = source.From(P::kColourCorrection);
+    post->SetColourCorrection(p.colourCorrection);
+  }
+  if (source.Has(P::kLookUpTable) && post) {
+    const P& p = source.From(P::kLookUpTable);
+    post->SetLookUpTable(p.lookUpTable);
+  }
+  if (source.Has(P::kScreenBlur) && post) {
+    const P& p = source.From(P::kScreenBlur);
+    post->SetScreenBlur(p.screenBlur);
+  }
+  if (source.Has(P::kShadow) && shadows) {
+    const P& p = source.From(P::kShadow);
+    const P::Shadow& shadow = p.shadow;
     shadows->SetEnabled(shadow.enabled != 0);
     shadows->SetDirectionFixed(shadow.directionFixed != 0);
     shadows->SetBias(shadow.bias);
@@ -96,9 +120,47 @@ void PostEffectParameter::Apply(std::uint32_t bits) const {
     for (int i = 0; i < 3; ++i) shadows->SetValue3to5(i, shadow.values3to5[i]);
     shadows->SetSwitch2(shadow.switch2 != 0);
   }
-  if ((bits & kVolumetricLight) && post) post->SetVolumetricLight(volumetricLight);
-  if ((bits & kPlane) && post) post->SetPlane(plane);
-  if ((bits & kLightEnvironment) && draw) draw->GetLightEnvParameter().Assign(lightEnvironment);
+  if (source.Has(P::kVolumetricLight) && post) {
+    const P& p = source.From(P::kVolumetricLight);
+    post->SetVolumetricLight(p.volumetricLight);
+  }
+  if (source.Has(P::kPlane) && post) {
+    const P& p = source.From(P::kPlane);
+    post->SetPlane(p.plane);
+  }
+  if (source.Has(P::kLightEnvironment) && draw) {
+    const P& p = source.From(P::kLightEnvironment);
+    draw->GetLightEnvParameter().Assign(p.lightEnvironment);
+  }
+}
+
+}  // namespace
+
+void PostEffectParameter::Apply(std::uint32_t bits) const {
+  struct OneSet {
+    const PostEffectParameter& set;
+    std::uint32_t bits;
+    bool Has(std::uint32_t group) const { return (bits & group) != 0; }
+    const PostEffectParameter& From(std::uint32_t) const { return set; }
+  };
+  SendGroups(OneSet{*this, bits});
+}
+
+void PostEffectParameter::Apply(const PostEffectParameter& base, std::uint32_t baseBits,
+                                const PostEffectParameter& overrides, std::uint32_t overrideBits) {
+  // A group of the override bits comes from the override set, any other
+  // group of the base bits from the base set: each is sent once.
+  struct TwoSets {
+    const PostEffectParameter& base;
+    const PostEffectParameter& overrides;
+    std::uint32_t any;
+    std::uint32_t overrideBits;
+    bool Has(std::uint32_t group) const { return (any & group) != 0; }
+    const PostEffectParameter& From(std::uint32_t group) const {
+      return (overrideBits & group) ? overrides : base;
+    }
+  };
+  SendGroups(TwoSets{base, overrides, baseBits | overrideBits, overrideBits});
 }
 
 }  // namespace YORB::Ulka::Engine::Fw::Framework::Graphics

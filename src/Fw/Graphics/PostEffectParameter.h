@@ -79,6 +79,12 @@ struct PostEffectParameter {
   // Sends the groups of the set bits, in the order 0x1, 0x2, ... 0x200;
   // other bits are ignored.
   void Apply(std::uint32_t bits) const;
+  // One pass over two sets, with the same result as base.Apply(baseBits &
+  // ~overrideBits) followed by overrides.Apply(overrideBits): each group of
+  // the override bits from the override set, every other group of the base
+  // bits from the base set, each sent once and in the same group order.
+  static void Apply(const PostEffectParameter& base, std::uint32_t baseBits,
+                    const PostEffectParameter& overrides, std::uint32_t overrideBits);
 
   Latitude latitude;
   Glare glare;

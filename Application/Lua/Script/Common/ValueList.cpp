@@ -8,11 +8,22 @@ namespace Application::Lua::Script::Common::ValueList {
 
 namespace GE = Component::Lua::GameEngine;
 
-void PushTyped(GE::FunctionCallValueList& list, GE::ParameterIndex type, GE::Variant value) {
+namespace {
+void ReserveFirst(GE::FunctionCallValueList& list) {
   if (list.arguments.empty()) {
     list.arguments.reserve(GE::FunctionCallValueList::kKickReserved);
     list.argumentTypes.reserve(GE::FunctionCallValueList::kKickReserved);
   }
+}
+}  // namespace
+
+void PushTyped(GE::FunctionCallValueList& list, GE::ParameterIndex type, const GE::Variant& value) {
+  ReserveFirst(list);
+  list.argumentTypes.push_back(&GE::Parameter::Get(type));
+  list.arguments.push_back(value);
+}
+void PushTyped(GE::FunctionCallValueList& list, GE::ParameterIndex type, GE::Variant&& value) {
+  ReserveFirst(list);
   list.argumentTypes.push_back(&GE::Parameter::Get(type));
   list.arguments.push_back(std::move(value));
 }

@@ -26,7 +26,10 @@ void PushTentative(Component::Lua::GameEngine::FunctionCallValueList& list,
 void PushNil(Component::Lua::GameEngine::FunctionCallValueList& list);
 // Any value under the given built-in type (a kept value shared, not moved).
 void PushTyped(Component::Lua::GameEngine::FunctionCallValueList& list,
-               Component::Lua::GameEngine::ParameterIndex type, Component::Lua::GameEngine::Variant value);
+               Component::Lua::GameEngine::ParameterIndex type,
+               const Component::Lua::GameEngine::Variant& value);
+void PushTyped(Component::Lua::GameEngine::FunctionCallValueList& list,
+               Component::Lua::GameEngine::ParameterIndex type, Component::Lua::GameEngine::Variant&& value);
 
 // The plain kinds (numbers, Booleans), made in the header: most callbacks
 // carry only these, and they need no call.

@@ -12,6 +12,11 @@ std::size_t DrawParamWriter::Begin(RecordKind kind, std::size_t size) {
   return at;
 }
 
+void DrawParamWriter::Grow(std::size_t more) {
+  const std::size_t wanted = bytes_.size() + more;
+  bytes_.reserve(wanted > 2 * bytes_.capacity() ? wanted : 2 * bytes_.capacity());
+}
+
 template <typename T>
 void DrawParamWriter::Put(std::size_t at, T value) {
   std::memcpy(bytes_.data() + at, &value, sizeof value);

@@ -90,8 +90,15 @@ class DrawParamWriter {
   };
   template <std::size_t N>
   void Append(const Record<N>& record) {
+    // The growth is out of line, so the usual append (room left) is a
+    // check and the record's stores, with no registers to save.
+    if (bytes_.capacity() - bytes_.size() < N) [[unlikely]] {
+      Grow(N);
+    }
     bytes_.insert(bytes_.end(), record.bytes.begin(), record.bytes.end());
   }
+  // Makes room for `more` bytes (the capacity at least doubles).
+  void Grow(std::size_t more);
 
   std::vector<std::uint8_t> bytes_;
 };

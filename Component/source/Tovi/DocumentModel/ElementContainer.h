@@ -297,8 +297,10 @@ class ElementContainer {
     cursorTop_ -= cursor_->GetHeight();
   }
 
+  // New nodes come in chunks of up to this many (see NodePool).
+  static constexpr std::size_t kNodeChunkBlocks = 256;
   // Declared first: the list and the count give their nodes back to it.
-  NodePool pool_;
+  NodePool pool_{std::pmr::new_delete_resource(), kNodeChunkBlocks};
   std::pmr::map<float, std::uint32_t> widths_{&pool_};
   std::pmr::list<T> elements_{&pool_};
   typename std::pmr::list<T>::iterator cursor_;

@@ -144,18 +144,20 @@ void WrapTextDocument::Reflow(bool replace, std::uint32_t start, std::uint32_t e
     }
     // The logical line wrapped by the host font, as a multi-line laid-out
     // text of its bytes would ask it, into records kept between lines (a
-    // logical line that is the whole text is laid out without a copy).
+    // logical line that is the whole text is laid out without a copy). The
+    // empty line that closes a line ending in its break would be skipped
+    // below: the host need not make it.
     std::int32_t noLimit = -1;
     const bool whole =
         record.byteStart == 0 && static_cast<std::uint32_t>(record.byteLength) == source.GetByteLength();
     if (whole) {
-      format_.GetFontFamily().Layout(source, noLimit, *lineWidths, Media::FormattedText2::kUnbounded, format_,
-                                     attribute, wrapLines_);
+      format_.GetFontFamily().LayoutWithoutClosingLine(
+          source, noLimit, *lineWidths, Media::FormattedText2::kUnbounded, format_, attribute, wrapLines_);
     } else {
       const Yorb::Misc::Utf8String bytes =
           source.SubStringBytes(static_cast<std::uint32_t>(record.byteStart), record.byteLength);
-      format_.GetFontFamily().Layout(bytes, noLimit, *lineWidths, Media::FormattedText2::kUnbounded, format_,
-                                     attribute, wrapLines_);
+      format_.GetFontFamily().LayoutWithoutClosingLine(
+          bytes, noLimit, *lineWidths, Media::FormattedText2::kUnbounded, format_, attribute, wrapLines_);
     }
     if (wrapLines_.empty()) {
       // No host font: the line stays one line of no size.

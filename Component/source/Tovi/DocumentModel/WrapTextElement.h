@@ -26,9 +26,7 @@ class WrapTextElement final : public Element {
   void Assign(Media::LineRecord& record, std::int32_t charOffset) {
     byteStart_ = record.byteStart;
     byteLength_ = record.byteLength;
-    FontAttribute* const taken = record.attribute.GetTyped();
-    record.attribute.Release();
-    attribute_.Reset(taken);
+    attribute_.TakeFrom(record.attribute);
     width_ = record.width;
     height_ = record.height;
     length_ = record.characterCount;

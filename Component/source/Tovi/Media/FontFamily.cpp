@@ -129,6 +129,18 @@ Size FontFamily::Layout(const Yorb::Misc::Utf8String& text, std::int32_t& charac
   return size;
 }
 
+Size FontFamily::LayoutWithoutClosingLine(const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
+                                          const std::vector<float>& widths, float maxHeight,
+                                          const TextFormat& format, FontAttribute* initialAttribute,
+                                          std::vector<LineRecord>& lines) const {
+  Size size;
+  if (FontInterface* font = GetHostFont()) {
+    font->LayoutWithoutClosingLine(size, text, characterLimit, widths, maxHeight, format, initialAttribute,
+                                   lines);
+  }
+  return size;
+}
+
 float FontFamily::MeasureWidth(const Yorb::Misc::Utf8String& text, const TextFormat& format,
                                std::int32_t count, const FormattedText* run) const {
   if (FontInterface* font = GetHostFont()) {

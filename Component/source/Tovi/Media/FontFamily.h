@@ -52,6 +52,10 @@ class FontFamily {
   Size Layout(const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
               const std::vector<float>& widths, float maxHeight, const TextFormat& format,
               FontAttribute* initialAttribute, std::vector<LineRecord>& lines) const;
+  // FontInterface::LayoutWithoutClosingLine; without a host font as Layout.
+  Size LayoutWithoutClosingLine(const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
+                                const std::vector<float>& widths, float maxHeight, const TextFormat& format,
+                                FontAttribute* initialAttribute, std::vector<LineRecord>& lines) const;
   float MeasureWidth(const Yorb::Misc::Utf8String& text, const TextFormat& format, std::int32_t count,
                      const FormattedText* run) const;
   float GetLineHeight(const TextFormat& format) const;

@@ -35,6 +35,16 @@ class FontInterface {
   virtual void Layout(Size& size, const Yorb::Misc::Utf8String& text, std::int32_t& characterLimit,
                       const std::vector<float>& widths, float maxHeight, const TextFormat& format,
                       FontAttribute* initialAttribute, std::vector<LineRecord>& lines) = 0;
+  // Layout without the empty line that closes a text ending in a line break
+  // (a record of no bytes and no characters at the text's end); every other
+  // record is Layout's, `size` may leave that line's height out. For callers
+  // that keep only lines holding characters, as the wrapped document does:
+  // a host whose lines carry attributes then need not make one for a line
+  // that is dropped at once. By default the line is laid out and dropped.
+  virtual void LayoutWithoutClosingLine(Size& size, const Yorb::Misc::Utf8String& text,
+                                        std::int32_t& characterLimit, const std::vector<float>& widths,
+                                        float maxHeight, const TextFormat& format,
+                                        FontAttribute* initialAttribute, std::vector<LineRecord>& lines);
   // The width of the first `count` characters of `text` (all of them when
   // count exceeds the text); `run` is the run being measured, or null.
   virtual float MeasureWidth(const Yorb::Misc::Utf8String& text, std::int32_t count, const TextFormat& format,

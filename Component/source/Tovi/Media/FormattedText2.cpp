@@ -73,6 +73,17 @@ void FormattedText2::Layout() {
 
 void FormattedText2::AdoptLines(std::vector<LineRecord>&& lines) {
   lines_ = std::move(lines);
+  MeasureAdoptedLines();
+}
+
+void FormattedText2::AdoptText(Yorb::Misc::Utf8String&& text, std::vector<LineRecord>& lines) {
+  text_ = std::move(text);
+  byteLength_ = text_.GetByteLength();
+  lines_.swap(lines);
+  MeasureAdoptedLines();
+}
+
+void FormattedText2::MeasureAdoptedLines() {
   width_ = 0.0f;
   height_ = 0.0f;
   for (const LineRecord& line : lines_) {

@@ -37,6 +37,12 @@ class FormattedText2 {
   // Takes lines the host font laid out before (of this text, format and
   // width list) as the layout, without asking the font again.
   void AdoptLines(std::vector<LineRecord>&& lines);
+  // Becomes a laid-out text of `text` with `lines` as its layout, as a text
+  // of the same format, limits and attribute given AdoptLines would be: one
+  // object serves texts handed on one after another, keeping its width
+  // list. The records are swapped in, so `lines` gets the old ones back (to
+  // clear and fill again without allocating).
+  void AdoptText(Yorb::Misc::Utf8String&& text, std::vector<LineRecord>& lines);
   bool IsLaidOut() const { return laidOut_; }
   // The lines, laid out on the first call.
   std::vector<LineRecord>& GetLines();
@@ -60,6 +66,8 @@ class FormattedText2 {
 
  private:
   void MergeLines();
+  // The measures of adopted lines.
+  void MeasureAdoptedLines();
 
   std::vector<float> widths_;
   std::vector<LineRecord> lines_;

@@ -21,22 +21,20 @@ struct LineRecord {
         width(lineWidth),
         height(lineHeight),
         characterCount(characters) {}
+  // A move hands the attribute's registry entry on with it (one lock).
   LineRecord(LineRecord&& other) noexcept
       : byteStart(other.byteStart),
         byteLength(other.byteLength),
-        attribute(other.attribute.GetTyped()),
         width(other.width),
         height(other.height),
         characterCount(other.characterCount) {
-    other.attribute.Release();
+    attribute.TakeFrom(other.attribute);
   }
   LineRecord& operator=(LineRecord&& other) noexcept {
     if (this != &other) {
       byteStart = other.byteStart;
       byteLength = other.byteLength;
-      FontAttribute* const moved = other.attribute.GetTyped();
-      other.attribute.Release();
-      attribute.Reset(moved);
+      attribute.TakeFrom(other.attribute);
       width = other.width;
       height = other.height;
       characterCount = other.characterCount;

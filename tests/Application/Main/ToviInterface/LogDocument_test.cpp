@@ -56,6 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"line breaks inside an entry become spaces", "A\nB", "x\ny\r\x03", 0, "", "",
                                  "A B:x y  \n"}));
 
+// The line is searched eight bytes at a time: every place of a break in
+// the words and in the tail, and bytes next to the three (and above 0x7F),
+// which stay as they are.
+TEST(LogFormat, BreaksBecomeSpacesAtEveryPlaceAndNeighboursStay) {
+  const std::string neighbours = "\x02\x04\x09\x0B\x0C\x0E\x8A\x8D\x83\xFF";
+  for (const char byte : {'\n', '\r', '\x03'}) {
+    for (std::size_t at = 0; at < 21; ++at) {
+      std::string text(21, 'a');
+      text[at] = byte;
+      std::string expected = text + neighbours + "\n";
+      expected[at] = ' ';
+      EXPECT_EQ(FormatLogEntry("", text + neighbours, 0, "", ""), expected)
+          << static_cast<int>(byte) << " at " << at;
+    }
+  }
+  EXPECT_EQ(FormatLogEntry("", neighbours + neighbours, 0, "", ""), neighbours + neighbours + "\n");
+}
+
 TEST(LogFormat, NamedLinesStopAtTheLimitOnACharacterBoundary) {
   // 2046 bytes of 'a', then a two-byte character: it does not fit whole.
   const std::string text = std::string(kLogLineLimit - 2 - 1, 'a') + "\xC3\xA9" + "tail";
@@ -364,6 +382,43 @@ TEST_F(LogDocumentTest, NamedEntriesWrapWithTheirIndent) {
   // break at 60, where two words (68) no longer fit.
   EXPECT_EQ(view.Lines(), (std::vector<std::string>{"Bob:aaaa ", "bbbb ", "cccc ", "dddd\n"}));
   EXPECT_EQ(view.control.talker, "Bob");
+}
+
+// Without a host font every entry stays one line of its UTF-8 characters,
+// counted eight bytes at a time where none is past one byte: texts of
+// every length around the step, with multi-byte characters at its edges.
+TEST(LogDocumentWithoutFont, EntriesCountTheirCharacters) {
+  ::Tovi::Test::NullToviHost host;
+  ::Tovi::Media::PurgeFontStores(false);
+  const std::vector<std::string> texts = {
+      "",
+      "a",
+      "abcdefg",
+      "abcdefgh",
+      "abcdefghi",
+      "\xC3\xA9",
+      "abcdef\xC3\xA9",
+      "abcdefg\xC3\xA9",
+      "\xE2\x82\xAC"
+      "bcdefgh\xF0\x9F\x99\x82"
+      "ij",
+      std::string(40, 'x') + "\xC3\xA9" + std::string(9, 'y'),
+  };
+  FakeLog log;
+  for (const std::string& text : texts) log.Add(0, "", text);
+  LogView view;
+  view.control.keyWait = false;
+  view.document->AttachLogModule(&log);
+  view.document->Update(0, 100);
+  ASSERT_EQ(view.wrap->GetLineCount(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::int32_t expected = 1;  // the line break
+    for (const char c : texts[i]) {
+      if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) ++expected;
+    }
+    EXPECT_EQ(view.wrap->GetLineLength(static_cast<std::uint32_t>(i)), expected) << i;
+  }
+  ::Tovi::Media::PurgeFontStores(false);
 }
 
 }  // namespace Application::Main::ToviInterface::log_document_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -48,7 +49,7 @@ struct RecordingServices : IScreenEnvControllerServices {
 
 class CameraDouble : public Interfaces::ICameraActor {
  public:
-  explicit CameraDouble(TalmereScreenEnvController* controller) : controller_(controller) {}
+  explicit CameraDouble(Interfaces::IScreenEnvOverrides* controller) : controller_(controller) {}
   void EnterCutMode() override {}
   void LeaveCutMode() override {}
   void SetDesiredEye(const Vector&) override {}
@@ -58,7 +59,21 @@ class CameraDouble : public Interfaces::ICameraActor {
   Interfaces::IScreenEnvOverrides* GetScreenEnvOverrides() override { return controller_; }
 
  private:
-  TalmereScreenEnvController* controller_;
+  Interfaces::IScreenEnvOverrides* controller_;
+};
+
+// An override side that keeps its mask to itself: the setters raise through
+// RaiseOverride (the controller lets them OR into its mask directly).
+struct PlainOverrides : Interfaces::IScreenEnvOverrides {
+  PostEffectParameter& GetOverrideSet() override { return set; }
+  void RaiseOverride(std::uint32_t groups) override {
+    mask |= groups;
+    ++raises;
+  }
+  void ReleaseOverride(std::uint32_t groups) override { mask &= ~groups; }
+  PostEffectParameter set;
+  std::uint32_t mask = 0;
+  int raises = 0;
 };
 
 // What the tests compare after each call.
@@ -282,6 +297,14 @@ TEST_F(CameraClipOverridesTest, EachSetterCopiesItsGroupAndRaisesOnlyItsBit) {
     c.set(&camera, 4.0f);
     EXPECT_FLOAT_EQ(c.read(controller.GetOverrideSet()), 4.0f);
     EXPECT_EQ(controller.GetOverrideMask(), c.bit);
+    // The same through an override side without direct slots.
+    PlainOverrides plain;
+    CameraDouble plainCamera(&plain);
+    c.set(&plainCamera, 2.5f);
+    c.set(&plainCamera, 4.0f);
+    EXPECT_FLOAT_EQ(c.read(plain.set), 4.0f);
+    EXPECT_EQ(plain.mask, c.bit);
+    EXPECT_EQ(plain.raises, 2);
   }
 }
 
@@ -345,6 +368,263 @@ TEST_F(CameraClipOverridesTest, ACameraWithoutAControllerOnlyMovesTheFogSwitch) 
   Ops::ReleaseGroups(&bare, Groups::kLightEnvironment);
   EXPECT_TRUE(DrawEnv::GetFogSwitch());
   Expect({0, kRunning, kAreaPeriod, kApplyPeriod, true}, "the controller of the other camera");
+}
+
+// ---- One apply pass against the two applies it replaces ----
+
+// The renderer as the apply passes leave it: one value a group, from the set
+// that sent it last.
+using Screen = std::array<float, 10>;
+
+float GroupValue(const PostEffectParameter& set, int group) {
+  switch (group) {
+    case 0:
+      return set.latitude.maximum;
+    case 1:
+      return set.glare.threshold;
+    case 2:
+      return set.depthOfField.focusDistance;
+    case 3:
+      return set.colourCorrection.hsv.w;
+    case 4:
+      return set.lookUpTable.value;
+    case 5:
+      return set.screenBlur.scale;
+    case 6:
+      return set.shadow.value8;
+    case 7:
+      return set.volumetricLight.values[5];
+    case 8:
+      return set.plane.values[0];
+    default:
+      return set.lightEnvironment.values[0];
+  }
+}
+
+struct MapArea : IScreenEnvArea {
+  const char* GetName() const override { return "field"; }
+  PostEffectParameter set;
+};
+
+// The map's probe finds the area while `present`; every apply lands on the
+// screen. With `onePass` the pass comes as one call (what the program's
+// services take), which hands each group from the override set when its bit
+// is among the override groups, else from the map's set when among the map
+// groups; otherwise the default's two applies.
+struct ScreenServices : IScreenEnvControllerServices {
+  explicit ScreenServices(bool one) : onePass(one) {
+    for (int g = 0; g < 10; ++g) screen[g] = -1.0f;
+  }
+  void FindScreenEnv(const Vector&, IScreenEnvArea*& a, IDrawEnvArea*& drawEnv) override {
+    a = present ? &area : nullptr;
+    drawEnv = nullptr;
+  }
+  void LoadScreenEnvParameters(PostEffectParameter& set, IScreenEnvArea& a) override {
+    set = static_cast<MapArea&>(a).set;
+  }
+  void PrepareScreenEnvIncrements(const PostEffectParameter&, const PostEffectParameter&,
+                                  PostEffectParameter&, int) override {}
+  void AddScreenEnvIncrements(const PostEffectParameter&, float, PostEffectParameter&) override {}
+  IScreenEnvWeather* GetWeatherManager() override { return nullptr; }
+  void ApplyPostEffect(const PostEffectParameter& set, std::uint32_t groups) override {
+    ++calls;
+    for (int g = 0; g < 10; ++g)
+      if (groups & (1u << g)) screen[g] = GroupValue(set, g);
+  }
+  void ApplyPostEffects(const PostEffectParameter* map, std::uint32_t mapGroups,
+                        const PostEffectParameter* overrides, std::uint32_t overrideGroups) override {
+    if (!onePass) {
+      IScreenEnvControllerServices::ApplyPostEffects(map, mapGroups, overrides, overrideGroups);
+      return;
+    }
+    ++calls;
+    EXPECT_EQ(map != nullptr ? mapGroups & overrideGroups : 0u, 0u) << "a group from both sets";
+    for (int g = 0; g < 10; ++g) {
+      const std::uint32_t bit = 1u << g;
+      if (overrides && (overrideGroups & bit)) {
+        screen[g] = GroupValue(*overrides, g);
+      } else if (map && (mapGroups & bit)) {
+        screen[g] = GroupValue(*map, g);
+      }
+    }
+  }
+  bool onePass;
+  bool present = true;
+  MapArea area;
+  Screen screen{};
+  int calls = 0;
+};
+
+// Both paths under one camera each, driven alike.
+struct Rig {
+  explicit Rig(bool onePass) : services(onePass) {
+    for (int g = 0; g < 10; ++g) {
+      // Map values apart from every value a step sets.
+      PostEffectParameter& set = services.area.set;
+      const float v = 100.0f + static_cast<float>(g);
+      switch (g) {
+        case 0:
+          set.latitude.maximum = v;
+          break;
+        case 1:
+          set.glare.threshold = v;
+          break;
+        case 2:
+          set.depthOfField.focusDistance = v;
+          break;
+        case 3:
+          set.colourCorrection.hsv.w = v;
+          break;
+        case 4:
+          set.lookUpTable.value = v;
+          break;
+        case 5:
+          set.screenBlur.scale = v;
+          break;
+        case 6:
+          set.shadow.value8 = v;
+          break;
+        case 7:
+          set.volumetricLight.values[5] = v;
+          break;
+        case 8:
+          set.plane.values[0] = v;
+          break;
+        default:
+          set.lightEnvironment.values[0] = v;
+          break;
+      }
+    }
+    controller.SetPeriods(2, 1);
+  }
+  // Every group of `bits` set to `v` through its setter.
+  void Set(std::uint32_t bits, float v) {
+    Groups::Latitude latitude;
+    latitude.maximum = v;
+    Groups::Glare glare;
+    glare.threshold = v;
+    Groups::DepthOfField focus;
+    focus.focusDistance = v;
+    Values::ColourCorrection colour;
+    colour.hsv.w = v;
+    Values::LookUpTable table;
+    table.value = v;
+    Values::ScreenBlur blur;
+    blur.scale = v;
+    Groups::Shadow shadow;
+    shadow.value8 = v;
+    Values::VolumetricLight light;
+    light.values[5] = v;
+    Values::Plane plane;
+    plane.values[0] = v;
+    YORB::Ulka::Engine::Fw::Framework::Graphics::LightEnvParameter fog;
+    fog.values[0] = v;
+    if (bits & Groups::kLatitude) Ops::SetLatitude(&camera, latitude);
+    if (bits & Groups::kGlare) Ops::SetGlare(&camera, glare);
+    if (bits & Groups::kDepthOfField) Ops::SetDepthOfField(&camera, focus);
+    if (bits & Groups::kColourCorrection) Ops::SetColorCorrection(&camera, colour);
+    if (bits & Groups::kLookUpTable) Ops::SetLutColorCorrection(&camera, table);
+    if (bits & Groups::kScreenBlur) Ops::SetBlur(&camera, blur);
+    if (bits & Groups::kShadow) Ops::SetShadow(&camera, shadow);
+    if (bits & Groups::kVolumetricLight) Ops::SetVolumetricLight(&camera, light);
+    if (bits & Groups::kPlane) Ops::SetPlane(&camera, plane);
+    if (bits & Groups::kLightEnvironment) Ops::SetFog(&camera, fog);
+  }
+  ScreenServices services;
+  TalmereScreenEnvController controller{services};
+  CameraDouble camera{&controller};
+};
+
+TEST(CameraClipOverridesApplyPass, OneCallAPassLeavesTheRendererAsTheTwoAppliesDo) {
+  enum class Op { kSet, kRelease, kRefresh, kTick, kArea };
+  struct Step {
+    Op op;
+    std::uint32_t bits;
+    float value;
+  };
+  const Step set9 = {Op::kSet, 0x1FF, 1.5f}, tick = {Op::kTick, 0, 0.0f};
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"nine set, glare released, refreshed, each frame",
+       {set9,
+        {Op::kRelease, 0x002, 0},
+        {Op::kRefresh, 0, 0},
+        tick,
+        {Op::kSet, 0x1FF, 2.5f},
+        {Op::kRelease, 0x002, 0},
+        {Op::kRefresh, 0, 0},
+        tick,
+        tick,
+        tick}},
+      {"overrides over the map, then all released",
+       {tick, tick, {Op::kSet, 0x246, 3.0f}, tick, tick, {Op::kRelease, 0x3FF, 0}, tick, tick}},
+      {"fog set and released without an area",
+       {{Op::kArea, 0, 0}, tick, {Op::kSet, 0x200, 4.0f}, tick, tick, {Op::kRelease, 0x200, 0}, tick}},
+      {"the area goes and comes back under overrides",
+       {{Op::kSet, 0x081, 5.0f},
+        tick,
+        {Op::kArea, 0, 0},
+        {Op::kRefresh, 0, 0},
+        tick,
+        {Op::kArea, 1, 0},
+        {Op::kRefresh, 0, 0},
+        tick,
+        {Op::kRelease, 0x001, 0},
+        tick}},
+      {"a group set again after its release",
+       {{Op::kSet, 0x010, 6.0f},
+        tick,
+        tick,
+        {Op::kRelease, 0x010, 0},
+        tick,
+        {Op::kSet, 0x010, 7.0f},
+        tick,
+        tick}},
+      {"released twice before a pass",
+       {{Op::kSet, 0x3FF, 8.0f}, tick, {Op::kRelease, 0x00F, 0}, {Op::kRelease, 0x0F0, 0}, tick, tick}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawEnv::SetFogSwitch(true);
+    Rig two(false), one(true);
+    int passes = 0;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& step = c.steps[i];
+      for (Rig* rig : {&two, &one}) {
+        switch (step.op) {
+          case Op::kSet:
+            rig->Set(step.bits, step.value);
+            break;
+          case Op::kRelease:
+            Ops::ReleaseGroups(&rig->camera, step.bits);
+            break;
+          case Op::kRefresh:
+            Ops::RefreshScreenEnv(&rig->camera);
+            break;
+          case Op::kTick:
+            rig->controller.Update(YORB::Ulka::Engine::Common::FrameTicks(0));
+            break;
+          case Op::kArea:
+            rig->services.present = step.bits != 0;
+            break;
+        }
+      }
+      const int twoCalls = two.services.calls, oneCalls = one.services.calls;
+      two.services.calls = one.services.calls = 0;
+      passes += oneCalls;
+      EXPECT_EQ(one.services.screen, two.services.screen);
+      EXPECT_EQ(oneCalls, twoCalls == 0 ? 0 : 1);
+      EXPECT_EQ(one.controller.GetOverrideMask(), two.controller.GetOverrideMask());
+      EXPECT_EQ(one.controller.GetFlags(), two.controller.GetFlags());
+      EXPECT_EQ(one.controller.GetLastOverrideMask(), two.controller.GetLastOverrideMask());
+    }
+    EXPECT_GT(passes, 0);
+  }
+  DrawEnv::SetFogSwitch(true);
 }
 
 }  // namespace Application::Scene::Controllers::camera_clip_overrides_test

@@ -383,13 +383,20 @@ TEST_F(ScreenEnvTest, ApplyOverridesCopiesAndRaisesTheSelectedGroupsOnly) {
 // controller skips the whole copy: without an area only the shadow group the
 // pass wrote is put back; with one every reloaded value comes through.
 TEST_F(ScreenEnvTest, BetweenPassesTheResultIsTheCurrentSetWhetherOrNotAnAreaReloadsIt) {
+  services.weather = &weather;  // the pass turns the shadow toward the sun
   controller.SetPeriods(0, 1);
-  Frame();  // applies: the pass writes the result's shadow colour
+  Frame();  // applies: the pass writes the result's shadow direction and colour
   const PostEffectParameter& result = *controller.GetResultSet();
+  const PostEffectParameter::Shadow& current = controller.GetCurrentAreaSet().shadow;
   EXPECT_FLOAT_EQ(result.shadow.colour.w, 0.5f);
+  EXPECT_GT(result.shadow.vector3.y, 0.9f);
   Frame();  // no pass
-  EXPECT_FLOAT_EQ(result.shadow.colour.w, controller.GetCurrentAreaSet().shadow.colour.w);
-  EXPECT_FLOAT_EQ(result.shadow.colour.x, controller.GetCurrentAreaSet().shadow.colour.x);
+  EXPECT_FLOAT_EQ(result.shadow.colour.w, current.colour.w);
+  EXPECT_FLOAT_EQ(result.shadow.colour.x, current.colour.x);
+  EXPECT_EQ(result.shadow.vector3.x, current.vector3.x);
+  EXPECT_EQ(result.shadow.vector3.y, current.vector3.y);
+  EXPECT_EQ(result.shadow.vector3.w, current.vector3.w);
+  EXPECT_EQ(result.shadow.directionFixed, current.directionFixed);
 
   services.area = &first;
   Frame(2);

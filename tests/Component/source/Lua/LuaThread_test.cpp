@@ -317,6 +317,71 @@ TEST_F(ThreadTest, ARetiredCoroutineServesTheNextThreadOnlyWhenItsRunEndedCleanl
   }
 }
 
+// The last thread whose run ended cleanly stays in its slot, where no lookup
+// sees it: the next start of the same control and id takes it back, and
+// whatever else happens in between leaves every start a thread that runs.
+TEST_F(ThreadTest, ARetiredThreadLeftInItsSlotIsSeenByNoLookupAndEveryNextStartRuns) {
+  ASSERT_TRUE(Run("function npc:count() runs = (runs or 0) + 1 end"));
+  TestControl* other = AddControl("other");
+  engine.SetControlActive(other, true);
+  ASSERT_TRUE(Run("function other:count() runs = (runs or 0) + 1 end"));
+  constexpr std::uint16_t kId = 90;
+  enum Between { kNothing, kOtherId, kOtherControl, kStopped, kSlotRemoved };
+  struct Case {
+    const char* name;
+    Between between;
+    bool sameCoroutine;
+    double runs;
+  };
+  const Case cases[] = {
+      {"nothing in between", kNothing, true, 2},
+      {"another id of the control started and run", kOtherId, false, 3},
+      {"the same id of another control started and run", kOtherControl, false, 3},
+      {"the control's threads stopped", kStopped, false, 2},
+      {"the slot removed", kSlotRemoved, false, 2},
+  };
+  const std::uint16_t threads = g_control->GetInstance()->GetThreadCount();
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Run("runs = 0"));
+    const LuaState used = Kick("count", kId).GetThread()->GetState();
+    EXPECT_FALSE(engine.FindThread(g_control, kId).IsValid()) << c.name << ": the ended run left no thread";
+    EXPECT_EQ(g_control->GetInstance()->GetThreadCount(), threads) << c.name;
+    ThreadStartOptions options;
+    options.threadId = kId;
+    options.kind = 1;
+    FunctionKickValueList values({}, {});
+    switch (c.between) {
+      case kNothing:
+        break;
+      case kOtherId:
+        Kick("count", kId + 1);
+        break;
+      case kOtherControl:
+        engine.KickFunction(other, options).KickFunction(other, Utf8String("count"), values);
+        break;
+      case kStopped:
+        engine.StopControlThreads(g_control, true);
+        break;
+      case kSlotRemoved:
+        Threads().RemoveThreadSlot(g_control->GetInstance()->GetCell(), kId);
+        break;
+    }
+    EXPECT_FALSE(engine.FindThread(g_control, kId).IsValid()) << c.name;
+    LuaThreadHandle next = engine.KickFunction(g_control, options);
+    ASSERT_TRUE(next.IsValid()) << c.name;
+    EXPECT_FALSE(next.IsBusy()) << c.name;
+    if (c.sameCoroutine) EXPECT_EQ(next.GetThread()->GetState(), used) << c.name;
+    EXPECT_EQ(engine.FindThread(g_control, kId).GetThread(), next.GetThread())
+        << c.name << ": the started thread is seen";
+    EXPECT_EQ(g_control->GetInstance()->GetThreadCount(), threads + 1) << c.name;
+    next.KickFunction(g_control, Utf8String("count"), values);
+    EXPECT_EQ(Number("runs"), c.runs) << c.name << ": every start ran";
+    EXPECT_FALSE(engine.FindThread(g_control, kId).IsValid()) << c.name;
+    EXPECT_EQ(g_control->GetInstance()->GetThreadCount(), threads) << c.name;
+  }
+  EXPECT_TRUE(errors->notFound.empty());
+}
+
 // Counts how often it was asked for the values, and gives one integer.
 class CountingSource final : public CallValueSource {
  public:

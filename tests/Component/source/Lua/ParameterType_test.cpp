@@ -398,5 +398,47 @@ TEST_F(MarshalTest, LazyArrayMakesOneElementPerNewIndex) {
   lua_gc(L(), LUA_GCCOLLECT, 0);  // the collector deletes the creator (checked by the leak checker)
 }
 
+// A call list given the engine pushes controls itself; every list of
+// control, nil and text values must come out as the types' own pushes
+// leave them (the reference), with the engine given and without.
+TEST_F(MarshalTest, ControlArgumentsPushWithTheGivenEngineAsTheTypesOwnPush) {
+  TestControl* npc = AddControl("npc");
+  TestControl* other = AddControl("other");
+  const ParameterType& control = Type(ParameterIndex::Control);
+  const ParameterType& text = Type(ParameterIndex::String);
+  struct Case {
+    const char* name;
+    ParameterTypeList types;
+    ValueVector values;
+  };
+  const std::vector<Case> cases = {
+      {"one control", {&control}, {Variant::Control(npc)}},
+      {"a null control", {&control}, {Variant::Control(nullptr)}},
+      {"nil for a control", {&control}, {Variant::Nil()}},
+      {"two controls and a text",
+       {&control, &text, &control},
+       {Variant::Control(other), Variant::String(Utf8String("x")), Variant::Control(npc)}},
+  };
+  LuaState state(L());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int top = lua_gettop(L());
+    FunctionCallValueList call(c.types, {});
+    call.arguments = c.values;
+    const int withEngine = call.PushArguments(state, &Impl());
+    const int without = call.PushArguments(state);
+    std::size_t at = 0;
+    int reference = 0;
+    for (const ParameterType* type : c.types) reference += type->ToStack(state, c.values, at);
+    ASSERT_EQ(withEngine, reference);
+    ASSERT_EQ(without, reference);
+    for (int i = 1; i <= reference; ++i) {
+      EXPECT_TRUE(lua_rawequal(L(), top + i, top + 2 * reference + i)) << i;
+      EXPECT_TRUE(lua_rawequal(L(), top + reference + i, top + 2 * reference + i)) << i;
+    }
+    lua_settop(L(), top);
+  }
+}
+
 }  // namespace
 }  // namespace Component::Lua::GameEngine

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "Component/source/Tovi/AutoPtr.h"
 #include "Component/source/Tovi/MutexContainer.h"
@@ -152,6 +156,84 @@ TEST(AutoPtrTest, PointersWithoutARegistryJoinTheProcessRegistry) {
   Tovi::ReleaseAllAutoPtrs();
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(owned.Get(), nullptr);
+}
+
+// A hand-over moves the list entry with the object: the count stays, the
+// object keeps its place in the teardown's order, the giver leaves the
+// list (its destruction finds nothing to remove) and owns nothing; a
+// receiver that owned something deletes it; a receiver of another registry
+// joins its own.
+TEST(AutoPtrTest, TakeFromHandsTheObjectOnWithItsPlaceInTheList) {
+  Tovi::AutoPtrRegistry registry;
+  std::string log;
+  Tovi::AutoPtr<Named> a(registry, new Named("a", log));
+  auto* giver = new Tovi::AutoPtr<Named>(registry, new Named("m", log));
+  Tovi::AutoPtr<Named> b(registry, new Named("b", log));
+  Tovi::AutoPtr<Named> taker(registry);
+  taker.TakeFrom(*giver);
+  EXPECT_EQ(giver->Get(), nullptr);
+  EXPECT_EQ(registry.GetCount(), 3u) << "the entry moved, none was added";
+  delete giver;
+  EXPECT_EQ(registry.GetCount(), 3u) << "the giver had left the list";
+  EXPECT_EQ(log, "");
+
+  Tovi::AutoPtr<Named> owner(registry, new Named("x", log));
+  Tovi::AutoPtr<Named> last(registry, new Named("z", log));
+  owner.TakeFrom(last);
+  EXPECT_EQ(log, "x") << "what the receiver owned is deleted";
+  EXPECT_EQ(registry.GetCount(), 5u) << "both stay listed: the receiver was already";
+  owner.TakeFrom(owner);
+  EXPECT_NE(owner.Get(), nullptr) << "taking from itself changes nothing";
+
+  Tovi::AutoPtrRegistry other;
+  Tovi::AutoPtr<Named> elsewhere(other);
+  elsewhere.TakeFrom(b);
+  EXPECT_EQ(other.GetCount(), 1u) << "another registry's pointer joins its own";
+
+  log.clear();
+  registry.ReleaseAll();
+  EXPECT_EQ(log, "amz") << "the taken object in the giver's place, before b's (now elsewhere)";
+  other.ReleaseAll();
+  EXPECT_EQ(log, "amzb");
+}
+
+// Counts its destructions from any thread.
+class SharedTracked : public Tovi::Object {
+ public:
+  explicit SharedTracked(std::atomic<int>& deaths) : deaths_(deaths) {}
+  ~SharedTracked() override { ++deaths_; }
+
+ private:
+  std::atomic<int>& deaths_;
+};
+
+// Threads listing, handing on and dropping pointers of one registry at once
+// leave the list whole: nothing lost, nothing listed twice, and what is
+// still owned at the end is deleted by one ReleaseAll.
+TEST(AutoPtrTest, PointersOfManyThreadsKeepTheListWhole) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 3000;
+  Tovi::AutoPtrRegistry registry;
+  std::atomic<int> deaths{0};
+  std::vector<std::unique_ptr<Tovi::AutoPtr<SharedTracked>>> kept(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      kept[static_cast<std::size_t>(t)] = std::make_unique<Tovi::AutoPtr<SharedTracked>>(registry);
+      for (int round = 0; round < kRounds; ++round) {
+        Tovi::AutoPtr<SharedTracked> giver(registry, new SharedTracked(deaths));
+        Tovi::AutoPtr<SharedTracked> taker(registry);
+        taker.TakeFrom(giver);
+        if (round % 3 == 0) taker.Reset();
+        if (round % 5 == 0) kept[static_cast<std::size_t>(t)]->TakeFrom(taker);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(registry.GetCount(), static_cast<std::size_t>(kThreads)) << "only the kept pointers are listed";
+  EXPECT_EQ(deaths.load(), kThreads * kRounds - kThreads);
+  registry.ReleaseAll();
+  EXPECT_EQ(deaths.load(), kThreads * kRounds);
 }
 
 TEST(VectorTest, ConstructorsAndEqualityOfTheFirstThree) {

@@ -95,6 +95,54 @@ TEST_F(PostEffectParameterTest, ApplySendsExactlyTheGroupsOfItsBits) {
   }
 }
 
+// The two-set apply against the two applies it replaces, on the renderer:
+// the map's set for its groups, then the override set for its own.
+TEST_F(PostEffectParameterTest, OnePassOverTwoSetsLeavesWhatTheTwoAppliesLeave) {
+  const auto make = [](float v) {
+    PostEffectParameter p;
+    p.latitude.maximum = v;
+    p.latitude.directions.blend = v;
+    p.glare.threshold = v;
+    p.depthOfField.focusDistance = v;
+    p.colourCorrection.hsv.w = v;
+    p.lookUpTable.value = v;
+    p.screenBlur.scale = v;
+    p.shadow.value8 = v;
+    p.volumetricLight.values[5] = v;
+    p.plane.values[0] = v;
+    p.lightEnvironment.values[0] = v;
+    return p;
+  };
+  const PostEffectParameter map = make(2.5f), overrides = make(7.25f);
+  struct Case {
+    const char* name;
+    std::uint32_t mapBits;
+    std::uint32_t overrideBits;
+    const char* fromMap;
+    const char* fromOverrides;
+  };
+  const Case table[] = {
+      {"map only", ~0u, 0x000, "LGDCTBSVPE", "----------"},
+      {"overrides only", 0x000, 0x206, "----------", "-GD------E"},
+      {"a release's pass", ~0x1FDu, 0x1FD, "-G-------E", "L-DCTBSVP-"},
+      {"every group overridden", ~0x3FFu, 0x3FF, "----------", "LGDCTBSVPE"},
+      {"bits past the groups", 0xFC01, 0xF802, "L---------", "-G--------"},
+      {"groups in both masks", 0x007, 0x006, "L---------", "-GD-------"},
+      {"neither", 0x000, 0x000, "----------", "----------"},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    Blank();
+    map.Apply(c.mapBits & ~c.overrideBits);
+    overrides.Apply(c.overrideBits);
+    const std::string twoApplies = Reached(map) + " " + Reached(overrides);
+    Blank();
+    PostEffectParameter::Apply(map, c.mapBits, overrides, c.overrideBits);
+    EXPECT_EQ(Reached(map) + " " + Reached(overrides), twoApplies);
+    EXPECT_EQ(twoApplies, std::string(c.fromMap) + " " + c.fromOverrides);
+  }
+}
+
 TEST_F(PostEffectParameterTest, DefaultRecordDisablesTheFiltersAndSwitchesShadowsOn) {
   Post()->SetGlareEnabled(true);
   G::PostEffectValues& v = Post()->GetHolder()->Values();

@@ -5,11 +5,9 @@ namespace {
 
 namespace GE = Component::Lua::GameEngine;
 
-constexpr std::uint8_t kValueTagEnd = 0x60;
 constexpr std::uint8_t kEchoTagFirst = 0x60;
 constexpr std::uint8_t kNoticeTagFirst = 0x82;
 constexpr std::uint8_t kLateEchoTagFirst = 0xA4;
-constexpr std::size_t kKeySize = 4;
 
 // Writer keys are 32-bit little-endian in the stream and as the engine hands them.
 std::uint32_t KeyAt(const std::uint8_t* at) {
@@ -26,7 +24,7 @@ bool MarkerBefore(const std::uint8_t* data, std::uint16_t size, std::uint8_t mar
 ActorWorkSync::ActorWorkSync(IndividualIndex actor, bool large, ActorWorkRequestSender sender,
                              WorkUpdateQueue* pending)
     : actor_(actor), large_(large), sender_(std::move(sender)), pending_(pending) {
-  applied_.reserve(large_ ? kLargeAppliedRoom : kAppliedRoom);
+  applied_.resize(large_ ? kLargeAppliedRoom : kAppliedRoom);
   records_.reserve(kRecordRoom);
 }
 
@@ -71,7 +69,10 @@ void ActorWorkSync::Receive(GE::LuaGameEngine engine, Bytes data) {
 }
 
 bool ActorWorkSync::SendRequest(const WorkUpdateRequest& request) {
-  const std::vector<std::uint8_t> wire = Group::WireForm(request);
+  return SendWire(Group::WireForm(request));
+}
+
+bool ActorWorkSync::SendWire(const std::vector<std::uint8_t>& wire) {
   // A longer request would be cut into another variable's name.
   if (wire.size() > kRequestFieldSize || !sender_) return false;
   return sender_(actor_, wire);
@@ -83,76 +84,85 @@ void ActorWorkSync::RequestInitial() {
 }
 
 void ActorWorkSync::ApplyData(GE::LuaGameEngine engine, Bytes data) {
-  // A script call below may apply further data to this sync: take the lists.
-  std::vector<Writer*> applied = std::move(applied_);
-  std::vector<Record> records = std::move(records_);
-  applied.clear();
-  if (applied.capacity() == 0) applied.reserve(large_ ? kLargeAppliedRoom : kAppliedRoom);
-  if (records.capacity() == 0) records.reserve(kRecordRoom);
-  std::size_t recordCount = 0;
+  if (walking_) {
+    // A script call below applied further data to this sync.
+    std::vector<Writer*> applied(large_ ? kLargeAppliedRoom : kAppliedRoom);
+    std::vector<Record> records;
+    records.reserve(kRecordRoom);
+    Walk(engine, data, applied, records);
+    return;
+  }
+  walking_ = true;
+  Walk(engine, data, applied_, records_);
+  walking_ = false;
+}
+
+void ActorWorkSync::Walk(GE::LuaGameEngine engine, Bytes data, std::vector<Writer*>& applied,
+                         std::vector<Record>& records) {
+  // Room for every writer the data can list; `listed` counts them.
+  if (applied.size() < Group::SyncWriterTable::MostValues(data.size()))
+    applied.resize(Group::SyncWriterTable::MostValues(data.size()));
+  records.clear();
+  std::size_t listed = 0;
   // A writer is listed once between two records: its updater takes it once.
   std::uint32_t mark = writers_.NextMark();
   std::size_t at = 0;
   while (at < data.size()) {
+    const Group::SyncWriterTable::ValueRun run =
+        writers_.ReceiveValues(data, at, mark, applied.data(), listed, this);
+    at = run.at;
+    listed = run.listed;
+    if (run.cut || at == data.size()) break;  // a value cut short ends the stream
     const std::uint8_t tag = data[at];
-    if (tag < kValueTagEnd) {
-      const std::size_t end = at + 1 + kKeySize + tag;
-      if (end > data.size()) break;  // a value cut short ends the stream
-      // A key without a writer is skipped over.
-      if (Group::SyncWriterTable::Slot* slot = writers_.Find(KeyAt(data.data() + at + 1))) {
-        slot->writer->Receive(data.data() + at + 1 + kKeySize, tag, this);
-        if (Group::SyncWriterTable::Mark(*slot, mark)) applied.push_back(slot->writer.get());
-      }
-      at = end;
-      continue;
-    }
     const bool notice = tag >= kNoticeTagFirst && tag < kLateEchoTagFirst;
     const std::size_t length =
         tag - (notice ? kNoticeTagFirst : (tag < kNoticeTagFirst ? kEchoTagFirst : kLateEchoTagFirst));
     if (at + 1 + length > data.size()) break;
-    if (recordCount == records.size()) records.emplace_back();
-    Record& record = records[recordCount];
+    Record record;
     if (!Group::ParseWireForm(data.subspan(at + 1, length), record.request)) break;
-    ++recordCount;
-    record.applied = applied.size();
+    record.applied = listed;
     record.notify = notice;
-    record.notifyScript = false;
     if (notice) {
       const bool initial = state_ == static_cast<std::int32_t>(State::kWaitingForInitialWork) &&
                            Group::IsInitialRequest(record.request);
       if (initial) state_ = static_cast<std::int32_t>(State::kIdle);
       record.notifyScript = !initial;
     } else {
-      SendRequest(record.request);
+      SendWire(Group::WireForm(record.request));
     }
+    records.push_back(record);
     mark = writers_.NextMark();
     at += 1 + length;
   }
+  const std::span<Writer* const> writers(applied.data(), listed);
   std::size_t from = 0;
-  for (std::size_t n = 0; n < recordCount; ++n) {
-    Record& record = records[n];
-    HandleRecord(engine, record, std::span<Writer* const>(applied).subspan(from, record.applied - from));
+  for (const Record& record : records) {
+    HandleRecord(engine, record, writers.subspan(from, record.applied - from));
     from = record.applied;
   }
-  if (from < applied.size()) {
+  if (from < listed) {
     Record rest;
-    rest.request = ContinuationKey();
-    HandleRecord(engine, rest, std::span<Writer* const>(applied).subspan(from));
+    rest.request.name = Group::kContinuationName;
+    HandleRecord(engine, rest, writers.subspan(from));
   }
-  applied_ = std::move(applied);
-  records_ = std::move(records);
 }
 
-void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, Record& record, std::span<Writer* const> writers) {
+void ActorWorkSync::HandleRecord(GE::LuaGameEngine engine, const Record& record,
+                                 std::span<Writer* const> writers) {
   if (state_ != static_cast<std::int32_t>(State::kIdle) && !Group::IsInitialRequest(record.request)) return;
-  std::unique_ptr<WorkSync::WorkUpdateJob> job = Group::TakeWaiting(waiting_, record.request);
-  if (!job) job = std::make_unique<WorkSync::WorkUpdateJob>(actor_, large_ ? 1 : 0);
+  std::unique_ptr<WorkSync::WorkUpdateJob> job;
+  if (!waiting_.empty()) job = Group::TakeWaiting(waiting_, record.request);
+  if (!job) job = jobs_.Make(actor_, large_ ? 1 : 0);
   job->AddDistinctWriters(writers);
   if (!record.notify) {
-    waiting_[record.request] = std::move(job);
+    WorkUpdateRequest key;
+    Group::AssignRequest(record.request, key);
+    waiting_[std::move(key)] = std::move(job);
     return;
   }
-  job->SetRequest(std::move(record.request), record.notifyScript);
+  const Group::RequestView& request = record.request;
+  job->SetRequest(request.scope, request.name, request.valueA, request.valueB, request.hasValues,
+                  record.notifyScript);
   if (engine.IsValid() && job->Process(engine)) return;
   if (pending_ != nullptr) pending_->push_back(std::move(job));
 }

@@ -80,21 +80,22 @@ class ActorWorkSync final : public WorkSync::ActorWorkSyncInterface,
   bool IsUpdated() const { return updated_; }
 
  private:
+  // Spent updaters kept for the next notices.
+  static constexpr std::size_t kKeptJobs = 8;
+
   struct Record {
-    WorkUpdateRequest request;
+    // Points into the data being applied.
+    Group::RequestView request;
     std::size_t applied = 0;
     bool notify = false;
     bool notifyScript = false;
   };
   using Writer = Component::Lua::GameEngine::SyncWriterInterface;
-  struct RequestOrder {
-    bool operator()(const WorkUpdateRequest& a, const WorkUpdateRequest& b) const {
-      return Group::RequestLess(a, b);
-    }
-  };
 
-  // Takes the record's request when it is a notice.
-  void HandleRecord(Component::Lua::GameEngine::LuaGameEngine engine, Record& record,
+  bool SendWire(const std::vector<std::uint8_t>& wire);
+  void Walk(Component::Lua::GameEngine::LuaGameEngine engine, Bytes data, std::vector<Writer*>& applied,
+            std::vector<Record>& records);
+  void HandleRecord(Component::Lua::GameEngine::LuaGameEngine engine, const Record& record,
                     std::span<Writer* const> writers);
 
   IndividualIndex actor_;
@@ -102,12 +103,16 @@ class ActorWorkSync final : public WorkSync::ActorWorkSyncInterface,
   ActorWorkRequestSender sender_;
   WorkUpdateQueue* pending_;
   Group::SyncWriterTable writers_;
-  std::map<WorkUpdateRequest, std::unique_ptr<WorkSync::WorkUpdateJob>, RequestOrder> waiting_;
+  // Before the waiting updaters: they go back to it when cleared.
+  Yorb::Misc::RecyclingPool<WorkSync::WorkUpdateJob> jobs_{kKeptJobs};
+  std::map<WorkUpdateRequest, std::unique_ptr<WorkSync::WorkUpdateJob>, Group::RequestOrder> waiting_;
   std::int32_t state_ = 0;
   bool updated_ = false;
-  // Kept across messages so that their room is reserved once.
+  // Kept across messages so that their room is reserved once (data applied
+  // while a message is walked uses lists of its own).
   std::vector<Writer*> applied_;
   std::vector<Record> records_;
+  bool walking_ = false;
 };
 
 }  // namespace Application::Lua::Script::Client::ActorWork

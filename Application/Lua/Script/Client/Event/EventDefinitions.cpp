@@ -17,6 +17,8 @@ using Common::LentValueList;
 using Component::Lua::GameEngine::FunctionCallValueList;
 using Component::Lua::GameEngine::FunctionKickValueList;
 using Component::Lua::GameEngine::LuaControlBase;
+using Component::Lua::GameEngine::ParameterIndex;
+using Component::Lua::GameEngine::Variant;
 using Yorb::Misc::Utf8String;
 
 namespace {
@@ -81,20 +83,20 @@ void CallHookOn(const EventContext& context, LuaControlBase* control, const Utf8
 
 // (owner's control, event name[, completed]): the hooks of talks, emotes, pushes
 // and notices on the player's control.
-void CallEventHook(const EventContext& context, const Utf8String& name, const Utf8String& eventName,
+void CallEventHook(const EventContext& context, const Utf8String& name, const Base& event,
                    std::optional<bool> flag = std::nullopt) {
   CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
     PushOwner(values, OwnerOf(context));
-    ValueList::PushString(values, eventName);
+    ValueList::PushTyped(values, ParameterIndex::String, event.NameValue());
     if (flag.has_value()) ValueList::PushBoolean(values, *flag);
   });
 }
 
 // (command name[, completed]): the hooks of commands on the player's control.
-void CallNameHook(const EventContext& context, const Utf8String& name, const Utf8String& eventName,
+void CallNameHook(const EventContext& context, const Utf8String& name, const Base& event,
                   std::optional<bool> flag = std::nullopt) {
   CallHookOn(context, context.player, name, [&](FunctionCallValueList& values) {
-    ValueList::PushString(values, eventName);
+    ValueList::PushTyped(values, ParameterIndex::String, event.NameValue());
     if (flag.has_value()) ValueList::PushBoolean(values, *flag);
   });
 }
@@ -115,20 +117,21 @@ bool Base::Run(const EventContext& context, Component::Lua::GameEngine::LuaThrea
   FunctionKickValueList& values = lent.Get();
   if (RunsOnPlayer()) {
     // A command: its name, then its target and the further values.
-    ValueList::PushTyped(values, Component::Lua::GameEngine::ParameterIndex::String, NameValue());
+    ValueList::PushTyped(values, ParameterIndex::String, NameValue());
     Common::AppendVariantsToKickList(arguments, 0, values);
   } else {
     ValueList::PushControl(values, context.player);
-    ValueList::PushTyped(values, Component::Lua::GameEngine::ParameterIndex::String, NameValue());
+    ValueList::PushTyped(values, ParameterIndex::String, NameValue());
   }
   thread.CallFunction(target, ThreadFunctionName(function), values, listener);
   return true;
 }
 
-const Component::Lua::GameEngine::Variant& Base::NameValue() const {
-  if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String ||
-      nameValue_.GetString() != name)
-    nameValue_ = Component::Lua::GameEngine::Variant::String(name);
+const Variant& Base::NameValue() const {
+  if (nameValue_.GetKind() != Component::Lua::GameEngine::VariantKind::String || !nameText_.Equals(name)) {
+    nameValue_ = Variant::String(name);
+    nameText_ = name;
+  }
   return nameValue_;
 }
 
@@ -136,23 +139,23 @@ void Base::OnRefused(const EventContext&) const {}
 
 void Base::OnBegin(const EventContext& context) const {
   if (RunsOnPlayer())
-    CallNameHook(context, kOnPreCommand, name);
+    CallNameHook(context, kOnPreCommand, *this);
   else
-    CallEventHook(context, kOnPreEvent, name);
+    CallEventHook(context, kOnPreEvent, *this);
 }
 
 void Base::OnFinish(const EventContext& context, bool completed) const {
   if (RunsOnPlayer())
-    CallNameHook(context, kOnPostCommand, name, completed);
+    CallNameHook(context, kOnPostCommand, *this, completed);
   else
-    CallEventHook(context, kOnPostEvent, name, completed);
+    CallEventHook(context, kOnPostEvent, *this, completed);
 }
 
 // The owner's "_onEventCancel" (player, event name, interrupted by the server).
 void Base::OnCancel(const EventContext& context, std::uint8_t reason) const {
   CallHookOn(context, OwnerOf(context), kOnEventCancel, [&](FunctionCallValueList& values) {
     ValueList::PushControl(values, context.player);
-    ValueList::PushString(values, name);
+    ValueList::PushTyped(values, ParameterIndex::String, NameValue());
     ValueList::PushBoolean(values, reason == kInterruptedByServer);
   });
 }
@@ -165,12 +168,12 @@ bool Base::SendServerStart(const Packet::ScriptPacketSender& sender,
 }
 
 void Command::OnRefused(const EventContext& context) const {
-  CallNameHook(context, kOnCommandRejected, name);
+  CallNameHook(context, kOnCommandRejected, *this);
 }
 
 void Command::OnCancel(const EventContext& context, std::uint8_t reason) const {
   CallHookOn(context, context.player, kOnCommandCancel, [&](FunctionCallValueList& values) {
-    ValueList::PushString(values, name);
+    ValueList::PushTyped(values, ParameterIndex::String, NameValue());
     ValueList::PushBoolean(values, reason == kInterruptedByServer);
   });
 }

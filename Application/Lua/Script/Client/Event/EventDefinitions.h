@@ -66,6 +66,11 @@ class Base {
                        Component::Lua::GameEngine::IndividualIndex owner,
                        std::span<const std::uint8_t> packed) const;
 
+  // The name as a script value, made again only when the name changed:
+  // each start and hook call then shares one string block instead of
+  // making its own. A definition runs on its client's update thread only.
+  const Component::Lua::GameEngine::Variant& NameValue() const;
+
   Yorb::Misc::Utf8String name;
   // 0 disabled (at construction), 1 enabled.
   std::uint8_t enabled = 0;
@@ -79,14 +84,11 @@ class Base {
   virtual bool RunsOnPlayer() const { return false; }
 
  private:
-  // The name as a script value, made again only when the name changed:
-  // each start then shares one string block instead of making its own.
-  // A definition runs on its client's update thread only.
-  const Component::Lua::GameEngine::Variant& NameValue() const;
-
   bool blocking_ = true;
   std::uint8_t priority_ = 0;
   mutable Component::Lua::GameEngine::Variant nameValue_;
+  // The text the value was made of, compared without reading the value.
+  mutable Yorb::Misc::Utf8String nameText_;
 };
 
 class Command : public Base {

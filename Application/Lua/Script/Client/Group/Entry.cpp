@@ -50,6 +50,26 @@ Entry::~Entry() {
   pendingNames_.clear();
 }
 
+void Entry::Reuse(std::uint32_t kind, const DisplayNameRecord& name, std::uint64_t property,
+                  const std::array<std::uint32_t, 4>& keys, std::uint16_t expectedCount) {
+  kind_ = kind;
+  name_ = name;
+  property_ = property;
+  keys_ = keys;
+  expected_ = expectedCount;
+  complete_ = false;
+  controlCreated_ = false;
+  members_.reserve(expectedCount);
+}
+
+void Entry::Recycle() {
+  for (auto& [slot, listener] : pendingNames_) listener->Disarm();
+  pendingNames_.clear();
+  members_.clear();
+  workSync_.reset();
+  memberWork_.clear();
+}
+
 bool Entry::IsWorkReady() const {
   return workSync_ != nullptr && workSync_->GetState() == WorkSync::kReady;
 }
@@ -87,12 +107,16 @@ void Entry::RequestName(GroupManagerInterface& manager) {
 bool Entry::IsUsable(GroupManagerInterface& manager, IndividualIndex index,
                      const GroupHost::ControlInfo& info) const {
   if (info.kind == ControlKind::kCharacter) {
-    return (index == manager.Host().LocalPlayerIndex() || info.ready) && info.Name().resolved;
+    // A control without a name of its own has the empty, final one. The
+    // ready flag first: the local player is asked of the host only when
+    // the control is not ready.
+    const bool named = info.name == nullptr || info.name->resolved;
+    return named && (info.ready || index == manager.Host().LocalPlayerIndex());
   }
   return info.kind == ControlKind::kDirector && info.ready;
 }
 
-void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, const DisplayNameRecord& name,
+void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, const MemberName& name,
                       std::uint32_t value, std::uint8_t online) {
   GroupHost& host = manager.Host();
   // Made in place: present members keep no name.
@@ -105,7 +129,7 @@ void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, con
       const bool usable = IsUsable(manager, index, info);
       slot.kind = usable ? (info.kind == ControlKind::kCharacter ? MemberSlot::kChara : MemberSlot::kDirector)
                          : MemberSlot::kPending;
-      if (!usable) slot.name = name;
+      if (!usable) slot.name = name.Get();
       return;
     }
   }
@@ -115,14 +139,15 @@ void Entry::AddMember(GroupManagerInterface& manager, IndividualIndex index, con
   }
   if (online != 0 && host.HasElement(index)) {
     slot.kind = MemberSlot::kPending;
-    slot.name = name;
+    slot.name = name.Get();
     return;
   }
   slot.kind = MemberSlot::kAbsent;
-  slot.name = name;
+  slot.name = name.Get();
   slot.online = online;
   slot.listed = 1;
-  if (!name.resolved) RegisterNameListener(manager, static_cast<int>(members_.size() - 1), name.RequestId());
+  if (!slot.name.resolved)
+    RegisterNameListener(manager, static_cast<int>(members_.size() - 1), slot.name.RequestId());
 }
 
 bool Entry::IsReady(GroupManagerInterface& manager) {
@@ -238,7 +263,7 @@ bool Entry::MatchesName(const DisplayNameRecord& record) const {
 }
 
 void Entry::Initialize(GroupManagerInterface& manager, GroupId id, std::unique_ptr<SharedWork> shared) {
-  workSync_ = std::make_unique<WorkSync>();
+  workSync_ = manager.MakeWorkSync();
   const GroupKindInfo* info = manager.GetKindInfo(kind_);
   const Yorb::Misc::Utf8String className = info != nullptr ? GroupKindTable::ClassName(*info) : "";
   controlCreated_ = manager.Host().CreateGroupControl(id, className, std::move(shared), *workSync_);

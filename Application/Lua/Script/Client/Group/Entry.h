@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Group/GroupHost.h"
+#include "Application/Lua/Script/Client/Group/GroupMessages.h"
 #include "Application/Lua/Script/Client/Group/GroupTypes.h"
 #include "Application/Lua/Script/Client/Group/SharedWork.h"
 #include "Component/source/Lua/Work/Memory/WorkUpdateRequest.h"
+#include "yorb/Misc/RecyclingPool.h"
 
 namespace Application::Lua::Script::Client::Group {
 
@@ -23,6 +26,10 @@ class WorkSync;
 // One member of a group as this client sees it.
 struct MemberSlot {
   enum Kind : std::uint8_t { kChara = 0, kDirector = 1, kPending = 2, kAbsent = 3, kEmpty = 255 };
+
+  // Provided, so that a slot made in place per member (`emplace_back()`) is
+  // not zero-filled whole before its members are set.
+  MemberSlot() {}
 
   Kind kind = kEmpty;
   std::uint32_t value = 0;
@@ -65,6 +72,15 @@ class Entry {
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
   ~Entry();
+  // Entries made by the packet processor's pool go back to it.
+  static void operator delete(Entry* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<Entry>::Dispose(self);
+  }
+  // The pool's: as if made anew with these (the member room stays); and
+  // what the destructor lets go of.
+  void Reuse(std::uint32_t kind, const DisplayNameRecord& name, std::uint64_t property,
+             const std::array<std::uint32_t, 4>& keys, std::uint16_t expectedCount);
+  void Recycle();
 
   std::uint32_t GetKind() const { return kind_; }
   const DisplayNameRecord& GetName() const { return name_; }
@@ -78,7 +94,7 @@ class Entry {
   bool IsWorkReady() const;
 
   void RequestName(GroupManagerInterface& manager);
-  void AddMember(GroupManagerInterface& manager, IndividualIndex index, const DisplayNameRecord& name,
+  void AddMember(GroupManagerInterface& manager, IndividualIndex index, const MemberName& name,
                  std::uint32_t value, std::uint8_t online);
   bool IsReady(GroupManagerInterface& manager);
   bool ContainsMember(IndividualIndex index) const;
@@ -109,6 +125,8 @@ class Entry {
   bool SendWorkRequest(GroupManagerInterface& manager, GroupId id, const WorkUpdateRequest& request);
 
  private:
+  friend class Yorb::Misc::RecyclingPool<Entry>;
+
   void RegisterNameListener(GroupManagerInterface& manager, int slot, std::int32_t nameId);
   void OnNameReceived(int slot, const DisplayNameRecord& record);
   void ForgetListener(int slot, EntryDisplayNameListener* listener);
@@ -122,6 +140,7 @@ class Entry {
   void MakeAbsent(GroupManagerInterface& manager, std::size_t position, const DisplayNameRecord& name,
                   std::uint8_t online);
 
+  Yorb::Misc::RecyclingPool<Entry>::Link recycling_;
   std::uint32_t kind_;
   DisplayNameRecord name_;
   std::uint64_t property_;

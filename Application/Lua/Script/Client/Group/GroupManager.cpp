@@ -148,11 +148,11 @@ class RegistryUpdater final : public Groups::GroupUpdater {
 }  // namespace
 
 IndividualIndex RegisteredEntry::GetMemberIndex(Groups::Engine, std::size_t position) {
-  return entry_->MemberIndexAt(manager_, position);
+  return entry_->MemberIndexAt(*manager_, position);
 }
 
 bool RegisteredEntry::IsClientMember(Groups::Engine, IndividualIndex index) const {
-  return entry_->IsMemberWithControl(manager_, index);
+  return entry_->IsMemberWithControl(*manager_, index);
 }
 
 std::optional<std::size_t> RegisteredEntry::FindMemberPosition(IndividualIndex index) const {
@@ -184,15 +184,15 @@ bool RegisteredEntry::IsMemberInWorld(std::size_t position) const {
 }
 
 Name::DisplayNameRecord RegisteredEntry::GetMemberDisplayName(Groups::Engine, std::size_t position) const {
-  return entry_->MemberNameAt(manager_, position);
+  return entry_->MemberNameAt(*manager_, position);
 }
 
 bool RegisteredEntry::UpdateWork(const Component::Lua::GameEngine::WorkUpdateRequest& request) {
-  return entry_->SendWorkRequest(manager_, id_, request);
+  return entry_->SendWorkRequest(*manager_, id_, request);
 }
 
 void RegisteredEntry::TakeOver(Groups::GroupEntry& old) {
-  entry_->TakeOver(manager_, id_, static_cast<RegisteredEntry&>(old).Get());
+  entry_->TakeOver(*manager_, id_, static_cast<RegisteredEntry&>(old).Get());
 }
 
 void RegisteredEntry::Attach(std::unique_ptr<Groups::GroupSharedWork> work) {
@@ -200,22 +200,22 @@ void RegisteredEntry::Attach(std::unique_ptr<Groups::GroupSharedWork> work) {
   attached_ = std::move(work);
   if (attached_ != nullptr) shared = static_cast<RegistrySharedWork&>(*attached_).Take();
   SharedWork* view = shared.get();
-  entry_->Initialize(manager_, id_, std::move(shared));
+  entry_->Initialize(*manager_, id_, std::move(shared));
   // The control owns the shared work and lives as long as the entry; a
   // script that replaced the group during "_onInit" took both away.
-  if (view != nullptr && manager_.FindEntry(id_) == entry_.get()) view->MarkInitialized();
+  if (view != nullptr && manager_->FindEntry(id_) == entry_.get()) view->MarkInitialized();
 }
 
 void RegisteredEntry::OnRemoved() {
-  entry_->Finalize(manager_, id_);
+  entry_->Finalize(*manager_, id_);
 }
 
 void RegisteredEntry::OnActorBound(IndividualIndex index) {
-  entry_->OnActorAppeared(manager_, index, id_);
+  entry_->OnActorAppeared(*manager_, index, id_);
 }
 
 void RegisteredEntry::OnActorElementRemoved(IndividualIndex index) {
-  entry_->OnActorGone(manager_, index, id_, true);
+  entry_->OnActorGone(*manager_, index, id_, true);
 }
 
 GroupManager::GroupManager(GroupHost& host, GroupKindSheet* sheet, Groups::Engine engine) : host_(host) {
@@ -253,7 +253,7 @@ void GroupManager::ApplyGroupSet(GroupId first, std::unique_ptr<Entry> firstEntr
                                  std::unique_ptr<Entry> secondEntry, const std::vector<GroupId>& removed) {
   auto wrap = [this](GroupId id, std::unique_ptr<Entry> entry) -> std::unique_ptr<Groups::GroupEntry> {
     if (entry == nullptr) return nullptr;
-    return std::make_unique<RegisteredEntry>(*this, id, std::move(entry));
+    return wrappers_.Make(*this, id, std::move(entry));
   };
   registry_->ApplyGroupSet(first, wrap(first, std::move(firstEntry)), second,
                            wrap(second, std::move(secondEntry)), removed);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "Application/Lua/Script/Client/Group/GroupKindTable.h"
 #include "Application/Lua/Script/Client/Group/GroupManagerInterface.h"
 #include "Application/Lua/Script/Client/Group/PacketProcessor.h"
+#include "Application/Lua/Script/Client/Group/WorkSync.h"
 #include "Application/Lua/Script/Client/Groups/GroupRegistry.h"
+#include "yorb/Misc/RecyclingPool.h"
 
 namespace Application::Lua::Script::Client::Group {
 
@@ -23,7 +26,21 @@ class GroupManager;
 class RegisteredEntry final : public Groups::GroupEntry {
  public:
   RegisteredEntry(GroupManager& manager, GroupId id, std::unique_ptr<Entry> entry)
-      : manager_(manager), id_(id), entry_(std::move(entry)) {}
+      : manager_(&manager), id_(id), entry_(std::move(entry)) {}
+  // Wrappers made by the manager's pool go back to it.
+  static void operator delete(RegisteredEntry* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<RegisteredEntry>::Dispose(self);
+  }
+  void Reuse(GroupManager& manager, GroupId id, std::unique_ptr<Entry> entry) {
+    manager_ = &manager;
+    id_ = id;
+    entry_ = std::move(entry);
+  }
+  // In the destructor's order: the attached work before the entry.
+  void Recycle() {
+    attached_.reset();
+    entry_.reset();
+  }
 
   Entry& Get() const { return *entry_; }
 
@@ -52,7 +69,9 @@ class RegisteredEntry final : public Groups::GroupEntry {
   void OnActorElementRemoved(IndividualIndex index) override;
 
  private:
-  GroupManager& manager_;
+  friend class Yorb::Misc::RecyclingPool<RegisteredEntry>;
+  Yorb::Misc::RecyclingPool<RegisteredEntry>::Link recycling_;
+  GroupManager* manager_;
   GroupId id_;
   std::unique_ptr<Entry> entry_;
   // What the registry attached, emptied into the control; kept because the
@@ -88,6 +107,7 @@ class GroupManager final : public GroupManagerInterface, public Groups::GroupReg
 
   // GroupManagerInterface.
   GroupHost& Host() override { return host_; }
+  std::unique_ptr<WorkSync> MakeWorkSync() override { return workSyncs_.Make(); }
   Entry* FindEntry(GroupId id) override;
   const GroupKindInfo* GetKindInfo(std::uint32_t kind) const override { return kinds_->Get(kind); }
   void ApplyGroupSet(GroupId first, std::unique_ptr<Entry> firstEntry, GroupId second,
@@ -115,6 +135,11 @@ class GroupManager final : public GroupManagerInterface, public Groups::GroupReg
   GroupKindTable* kinds_ = nullptr;
   PacketProcessor* processor_ = nullptr;
   bool* lastAccepted_ = nullptr;
+  // Before the registry: the wrappers and synchronisers it still holds go
+  // back to them.
+  static constexpr std::size_t kKeptWrappers = 8;
+  Yorb::Misc::RecyclingPool<RegisteredEntry> wrappers_{kKeptWrappers};
+  Yorb::Misc::RecyclingPool<WorkSync> workSyncs_{kKeptWrappers};
   std::unique_ptr<Groups::GroupRegistry> registry_;
 };
 

@@ -9,6 +9,7 @@
 namespace Application::Lua::Script::Client::Group {
 
 class Entry;
+class WorkSync;
 class GroupHost;
 class MemberInfoUpdater;
 class OnlineStatusUpdater;
@@ -24,6 +25,8 @@ class GroupManagerInterface {
 
   virtual GroupHost& Host() = 0;
   virtual Entry* FindEntry(GroupId id) = 0;
+  // A new work synchroniser for an entry being initialised.
+  virtual std::unique_ptr<WorkSync> MakeWorkSync() = 0;
   // Null for a kind the table does not know.
   virtual const GroupKindInfo* GetKindInfo(std::uint32_t kind) const = 0;
 

@@ -108,6 +108,30 @@ class MemberRecordsView {
   bool named_;
 };
 
+// A member record's name, read from its message only when a member slot
+// keeps it (most members are present and keep none), or a name already read.
+class MemberName {
+ public:
+  // Read into `room` on first use.
+  MemberName(const MemberRecordsView& records, std::size_t n, DisplayNameRecord& room)
+      : records_(&records), n_(n), room_(&room), name_(&room) {}
+  explicit MemberName(const DisplayNameRecord& name) : name_(&name) {}
+
+  const DisplayNameRecord& Get() const {
+    if (records_ != nullptr) {
+      records_->NameAt(n_, *room_);
+      records_ = nullptr;
+    }
+    return *name_;
+  }
+
+ private:
+  mutable const MemberRecordsView* records_ = nullptr;
+  std::size_t n_ = 0;
+  DisplayNameRecord* room_ = nullptr;
+  const DisplayNameRecord* name_;
+};
+
 struct PropertyMessage {
   GroupId group = 0;
   std::uint64_t property = 0;

@@ -73,10 +73,9 @@ bool PacketProcessor::OnGroupHeader(std::span<const std::uint8_t> payload) {
     pending_.push_back(std::move(updater));
     return true;
   }
-  auto entry = std::make_unique<Entry>(header->kind, header->name, header->property, header->keys,
-                                       header->memberCount);
-  auto builder = std::make_unique<EntryBuilder>(reference.type, reference.group, reference.Partner(),
-                                                reference.IsJoin(), std::move(entry));
+  auto entry = entries_.Make(header->kind, header->name, header->property, header->keys, header->memberCount);
+  auto builder = builders_.Make(reference.type, reference.group, reference.Partner(), reference.IsJoin(),
+                                std::move(entry));
   builder->RequestName(manager_);
   Open(header->key, builder.get());
   pending_.push_back(std::move(builder));
@@ -126,10 +125,11 @@ bool PacketProcessor::AddMembers(std::uint16_t opcode, std::span<const std::uint
   if (!records) return false;
   EntryBuilderBase* request = OpenList(records->Key());
   if (request == nullptr) return false;
-  // One name record for the message: its text buffer is reused.
-  DisplayNameRecord name;
+  // One name record for the message (its text buffer reused), filled only
+  // for members whose slots keep their names.
+  DisplayNameRecord room;
   for (std::size_t n = 0; n < records->Count(); ++n) {
-    records->NameAt(n, name);
+    const MemberName name(*records, n, room);
     request->AddMember(manager_, records->IndexAt(n), name, records->ValueAt(n), records->OnlineAt(n));
   }
   return true;
@@ -147,7 +147,7 @@ bool PacketProcessor::OnProperty(std::span<const std::uint8_t> payload) {
   if (shutDown_) return false;
   auto message = ReadProperty(payload);
   if (!message) return false;
-  auto updater = std::make_unique<PropertyUpdater>(message->group, message->name, message->property);
+  auto updater = properties_.Make(message->group, message->name, message->property);
   updater->RequestName(manager_);
   pending_.push_back(std::move(updater));
   return true;
@@ -168,8 +168,8 @@ bool PacketProcessor::OnBreakup(std::span<const std::uint8_t> payload) {
   if (shutDown_) return false;
   auto reference = ReadBreakup(payload);
   if (!reference) return false;
-  pending_.push_back(std::make_unique<BreakupBuilder>(reference->type, reference->group, reference->Partner(),
-                                                      reference->IsJoin()));
+  pending_.push_back(
+      breakups_.Make(reference->type, reference->group, reference->Partner(), reference->IsJoin()));
   return true;
 }
 
@@ -191,7 +191,7 @@ void PacketProcessor::Update(IndividualIndex localPlayer) {
 void PacketProcessor::QueueBreakup(GroupId id) {
   const bool queued = std::any_of(pending_.begin(), pending_.end(),
                                   [id](const RequestPtr& request) { return request->GetGroupId() == id; });
-  if (!queued) pending_.push_back(std::make_unique<BreakupBuilder>(0, id, 0, true));
+  if (!queued) pending_.push_back(breakups_.Make(0, id, 0, true));
 }
 
 void PacketProcessor::QueueBreakups(std::vector<GroupId> ids, IndividualIndex localPlayer) {

@@ -79,7 +79,16 @@ class PacketProcessor final : public Component::Lua::GameEngine::ExecuteScriptLi
   RequestPtr TakePending(std::size_t position);
   bool ContainsLocal(GroupId id, IndividualIndex localPlayer);
 
+  // Spent requests of the kinds every group brings, and spent entries, kept
+  // for the next ones.
+  static constexpr std::size_t kKeptRequests = 8;
+
   GroupManagerInterface& manager_;
+  // Before the queues: requests still queued go back to them.
+  Yorb::Misc::RecyclingPool<Entry> entries_{kKeptRequests};
+  Yorb::Misc::RecyclingPool<EntryBuilder> builders_{kKeptRequests};
+  Yorb::Misc::RecyclingPool<BreakupBuilder> breakups_{kKeptRequests};
+  Yorb::Misc::RecyclingPool<PropertyUpdater> properties_{kKeptRequests};
   std::deque<RequestPtr> pending_;
   std::deque<Pair> ready_;
   // Lists still arriving (one at a time, mostly): searched in place.

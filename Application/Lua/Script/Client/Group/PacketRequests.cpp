@@ -24,8 +24,8 @@ bool EntryBuilder::HasPresentMember() const {
   return entry_ && entry_->HasPresentMember();
 }
 
-void EntryBuilder::AddMember(GroupManagerInterface& manager, IndividualIndex index,
-                             const DisplayNameRecord& name, std::uint32_t value, std::uint8_t online) {
+void EntryBuilder::AddMember(GroupManagerInterface& manager, IndividualIndex index, const MemberName& name,
+                             std::uint32_t value, std::uint8_t online) {
   if (entry_) entry_->AddMember(manager, index, name, value, online);
 }
 
@@ -64,7 +64,19 @@ class NamedUpdater::Listener final : public GroupHost::NameListener {
 };
 
 NamedUpdater::~NamedUpdater() {
+  Disarm();
+}
+
+void NamedUpdater::Disarm() {
   if (listener_ != nullptr) listener_->Disarm();
+  listener_ = nullptr;
+}
+
+void NamedUpdater::Rebind(GroupId id, const DisplayNameRecord& name) {
+  Disarm();
+  PacketRequestBase::Rebind(0, id);
+  name_ = name;
+  done_ = false;
 }
 
 void NamedUpdater::RequestName(GroupManagerInterface& manager) {

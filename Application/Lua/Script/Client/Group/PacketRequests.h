@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Group/Entry.h"
 #include "Application/Lua/Script/Client/Group/GroupTypes.h"
+#include "yorb/Misc/RecyclingPool.h"
 
 namespace Application::Lua::Script::Client::Group {
 
@@ -40,6 +42,14 @@ class PacketRequestBase {
   // Builders only: the member list's steps.
   virtual bool IsBuilder() const { return false; }
 
+ protected:
+  // A request kept for reuse takes on another message's type and group.
+  void Rebind(std::uint32_t type, GroupId id) {
+    type_ = type;
+    id_ = id;
+    further_.clear();
+  }
+
  private:
   std::uint32_t type_;
   GroupId id_;
@@ -62,10 +72,17 @@ class EntryBuilderBase : public PacketRequestBase {
   // Hands the entry over (null for none); the request is spent afterwards.
   virtual std::unique_ptr<Entry> ReleaseEntry() = 0;
   virtual void BeginMembers(std::int32_t) {}
-  virtual void AddMember(GroupManagerInterface&, IndividualIndex, const DisplayNameRecord&, std::uint32_t,
+  virtual void AddMember(GroupManagerInterface&, IndividualIndex, const MemberName&, std::uint32_t,
                          std::uint8_t) {}
   virtual void EndMembers() {}
   virtual bool IsMemberListComplete() const { return true; }
+
+ protected:
+  void Rebind(std::uint32_t type, GroupId id, GroupId partner, bool join) {
+    PacketRequestBase::Rebind(type, id);
+    partner_ = partner;
+    join_ = join;
+  }
 
  private:
   GroupId partner_;
@@ -78,6 +95,17 @@ class EntryBuilder final : public EntryBuilderBase {
       : EntryBuilderBase(type, id, partner, join),
         expected_(entry->GetExpectedCount()),
         entry_(std::move(entry)) {}
+  // Kept by the processor's pool between headers.
+  static void operator delete(EntryBuilder* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<EntryBuilder>::Dispose(self);
+  }
+  void Reuse(std::uint32_t type, GroupId id, GroupId partner, bool join, std::unique_ptr<Entry> entry) {
+    Rebind(type, id, partner, join);
+    expected_ = entry->GetExpectedCount();
+    entry_ = std::move(entry);
+    listEnded_ = false;
+  }
+  void Recycle() { entry_.reset(); }
 
   void RequestName(GroupManagerInterface& manager) { entry_->RequestName(manager); }
   std::uint32_t GetKind() const override { return entry_ ? entry_->GetKind() : 0; }
@@ -89,12 +117,14 @@ class EntryBuilder final : public EntryBuilderBase {
   bool HasPresentMember() const override;
   Entry* GetEntry() override { return entry_.get(); }
   std::unique_ptr<Entry> ReleaseEntry() override { return std::move(entry_); }
-  void AddMember(GroupManagerInterface& manager, IndividualIndex index, const DisplayNameRecord& name,
+  void AddMember(GroupManagerInterface& manager, IndividualIndex index, const MemberName& name,
                  std::uint32_t value, std::uint8_t online) override;
   void EndMembers() override { listEnded_ = true; }
   bool IsMemberListComplete() const override { return listEnded_; }
 
  private:
+  friend class Yorb::Misc::RecyclingPool<EntryBuilder>;
+  Yorb::Misc::RecyclingPool<EntryBuilder>::Link recycling_;
   std::uint16_t expected_;
   std::unique_ptr<Entry> entry_;
   bool listEnded_ = false;
@@ -104,9 +134,19 @@ class BreakupBuilder final : public EntryBuilderBase {
  public:
   BreakupBuilder(std::uint32_t type, GroupId id, GroupId partner, bool join)
       : EntryBuilderBase(type, id, partner, join) {}
+  // Kept by the processor's pool between breakups.
+  static void operator delete(BreakupBuilder* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<BreakupBuilder>::Dispose(self);
+  }
+  void Reuse(std::uint32_t type, GroupId id, GroupId partner, bool join) { Rebind(type, id, partner, join); }
+  void Recycle() {}
   bool IsReady(GroupManagerInterface&) override { return true; }
   Entry* GetEntry() override { return nullptr; }
   std::unique_ptr<Entry> ReleaseEntry() override { return nullptr; }
+
+ private:
+  friend class Yorb::Misc::RecyclingPool<BreakupBuilder>;
+  Yorb::Misc::RecyclingPool<BreakupBuilder>::Link recycling_;
 };
 
 class OnlineStatusUpdater final : public EntryBuilderBase {
@@ -124,7 +164,7 @@ class OnlineStatusUpdater final : public EntryBuilderBase {
   Entry* GetEntry() override { return nullptr; }
   std::unique_ptr<Entry> ReleaseEntry() override { return nullptr; }
   void BeginMembers(std::int32_t count) override;
-  void AddMember(GroupManagerInterface&, IndividualIndex index, const DisplayNameRecord&, std::uint32_t,
+  void AddMember(GroupManagerInterface&, IndividualIndex index, const MemberName&, std::uint32_t,
                  std::uint8_t online) override {
     pairs_.push_back({index, online});
   }
@@ -144,6 +184,12 @@ class NamedUpdater : public PacketRequestBase {
   bool IsReady(GroupManagerInterface&) override { return done_; }
   const DisplayNameRecord& GetName() const { return name_; }
 
+ protected:
+  // For reuse: another message's group and name, no name asked for yet.
+  void Rebind(GroupId id, const DisplayNameRecord& name);
+  // Lets go of a name still asked for.
+  void Disarm();
+
  private:
   class Listener;
   DisplayNameRecord name_;
@@ -155,10 +201,21 @@ class PropertyUpdater final : public NamedUpdater {
  public:
   PropertyUpdater(GroupId id, const DisplayNameRecord& name, std::uint64_t property)
       : NamedUpdater(id, name), property_(property) {}
+  // Kept by the processor's pool between property messages.
+  static void operator delete(PropertyUpdater* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<PropertyUpdater>::Dispose(self);
+  }
+  void Reuse(GroupId id, const DisplayNameRecord& name, std::uint64_t property) {
+    Rebind(id, name);
+    property_ = property;
+  }
+  void Recycle() { Disarm(); }
   std::uint64_t GetProperty() const { return property_; }
   bool Apply(GroupManagerInterface& manager) override;
 
  private:
+  friend class Yorb::Misc::RecyclingPool<PropertyUpdater>;
+  Yorb::Misc::RecyclingPool<PropertyUpdater>::Link recycling_;
   std::uint64_t property_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "Component/source/Lua/ParameterType.h"
 #include "Component/source/Lua/Variant.h"
+#include "yorb/Misc/AssignIfDifferent.h"
 
 namespace Application::Lua::Script::Client::WorkSync {
 namespace {
@@ -86,13 +87,13 @@ void WorkUpdateJob::AddWriter(Writer* writer) {
 
 void WorkUpdateJob::AddDistinctWriters(std::span<Writer* const> writers) {
   const std::size_t held = writers_.size();
-  if (held == 0 && std::find(writers.begin(), writers.end(), nullptr) == writers.end()) {
+  if (held == 0) {
     writers_.insert(writers_.end(), writers.begin(), writers.end());
     return;
   }
   for (Writer* writer : writers) {
     const auto end = writers_.begin() + static_cast<std::ptrdiff_t>(held);
-    if (writer != nullptr && std::find(writers_.begin(), end, writer) == end) writers_.push_back(writer);
+    if (std::find(writers_.begin(), end, writer) == end) writers_.push_back(writer);
   }
 }
 
@@ -103,6 +104,23 @@ void WorkUpdateJob::SetRequest(const WorkUpdateRequest& request, bool notify) {
 
 void WorkUpdateJob::SetRequest(WorkUpdateRequest&& request, bool notify) {
   request_ = std::move(request);
+  Start(notify);
+}
+
+void WorkUpdateJob::SetRequest(std::string_view scope, std::string_view name, std::uint16_t valueA,
+                               std::uint16_t valueB, bool hasValues, bool notify) {
+  Yorb::Misc::AssignIfDifferent(request_.firstName, scope);
+  Yorb::Misc::AssignIfDifferent(request_.secondName, name);
+  request_.valueA = valueA;
+  request_.valueB = valueB;
+  request_.flags[0] = hasValues ? 1 : 0;
+  request_.flags[1] = 0;
+  request_.flags[2] = 0;
+  Start(notify);
+}
+
+void WorkUpdateJob::Start(bool notify) {
+  hasRequest_ = true;
   notify_ = notify;
   progress_ = 0;
   if (request_.HasValues() && !writers_.empty())
@@ -112,7 +130,7 @@ void WorkUpdateJob::SetRequest(WorkUpdateRequest&& request, bool notify) {
 bool WorkUpdateJob::Process(Component::Lua::GameEngine::LuaGameEngine engine) {
   GE::LuaControlBase* control = engine.FindControl(control_);
   if (control == nullptr) return true;
-  if (request_.firstName.IsEmpty() && request_.secondName.IsEmpty()) return false;
+  if (!hasRequest_ || (request_.firstName.IsEmpty() && request_.secondName.IsEmpty())) return false;
   while (progress_ < writers_.size() && writers_[progress_]->IsReady()) ++progress_;
   if (progress_ < writers_.size()) return false;
   for (Writer* writer : writers_) writer->Flush();

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <map>
+#include <new>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "Application/Lua/Script/Client/Core/CoreWork.h"
@@ -16,6 +18,7 @@
 #include "Component/source/Lua/LuaGameEngine.h"
 #include "Component/source/Lua/Work/Memory/SyncWriterInterface.h"
 #include "Component/source/Lua/Work/Memory/WorkUpdateRequest.h"
+#include "yorb/Misc/RecyclingPool.h"
 
 namespace Application::Lua::Script::Client::WorkSync {
 
@@ -87,16 +90,38 @@ class WorkUpdateJob final : public Client::WorkUpdateJob {
   static constexpr std::size_t kWriterRoom = 160;
 
   WorkUpdateJob(Component::Lua::GameEngine::IndividualIndex control, std::uint8_t mode);
+  // A job made by a synchroniser's pool goes back to it when spent.
+  static void operator delete(WorkUpdateJob* self, std::destroying_delete_t) {
+    Yorb::Misc::RecyclingPool<WorkUpdateJob>::Dispose(self);
+  }
+  // The pool's: made anew for another update. The writer room stays, and
+  // the names keep their text until the next request, so that a notice for
+  // the same variable copies nothing.
+  void Reuse(Component::Lua::GameEngine::IndividualIndex control, std::uint8_t mode) {
+    control_ = control;
+    if (mode != mode_) {
+      mode_ = mode;
+      writers_.reserve(mode_ != 0 ? kPlayerWriterRoom : kWriterRoom);
+    }
+    progress_ = 0;
+    hasRequest_ = false;
+    notify_ = false;
+  }
+  void Recycle() { writers_.clear(); }
+
   // A writer already in the job is not added again.
   void AddWriter(Writer* writer);
-  // Writers distinct from each other: only the job's earlier writers are
-  // searched for them.
+  // Writers distinct from each other and not null: only the job's earlier
+  // writers are searched for them.
   void AddDistinctWriters(std::span<Writer* const> writers);
   // Stores the request and whether the script is told ("_onUpdateWork") or
   // the control switched back on; a request with indexes hands them to the
   // first writer.
   void SetRequest(const WorkUpdateRequest& request, bool notify);
   void SetRequest(WorkUpdateRequest&& request, bool notify);
+  // The same from the request's parts (read in place from a message).
+  void SetRequest(std::string_view scope, std::string_view name, std::uint16_t valueA, std::uint16_t valueB,
+                  bool hasValues, bool notify);
   // Done once the control is gone, or every writer had its value and the
   // writers were committed and the script told.
   bool Process(Component::Lua::GameEngine::LuaGameEngine engine) override;
@@ -105,10 +130,17 @@ class WorkUpdateJob final : public Client::WorkUpdateJob {
   std::size_t GetProgress() const { return progress_; }
 
  private:
+  friend class Yorb::Misc::RecyclingPool<WorkUpdateJob>;
+  // Arms the request just stored.
+  void Start(bool notify);
+
+  Yorb::Misc::RecyclingPool<WorkUpdateJob>::Link recycling_;
   Component::Lua::GameEngine::IndividualIndex control_;
   std::vector<Writer*> writers_;
   std::size_t progress_ = 0;
   WorkUpdateRequest request_;
+  // A job without its notice's request waits (as one with empty names).
+  bool hasRequest_ = false;
   bool notify_ = false;
   std::uint8_t mode_;
 };

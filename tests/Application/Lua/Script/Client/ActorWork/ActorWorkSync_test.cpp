@@ -203,6 +203,60 @@ TEST_F(ActorWorkTest, EchoesGoBackAndOddItemsAreSkippedOrEndTheStream) {
   EXPECT_EQ(sent.size(), 1u);
 }
 
+// Spent updaters are kept for the next notices: a reused one carries only
+// its own notice's writers, names and indices.
+TEST_F(ActorWorkTest, AReusedUpdaterCarriesOnlyItsOwnNotice) {
+  sync->Start(engine);
+  sync->ApplyData(engine, Notice(InitialRequest()));
+  WorkSync::ProcessWorkUpdateQueue(engine, pending);
+  ASSERT_TRUE(pending.empty());
+  flushes = 0;
+
+  WorkUpdateRequest element = Named("bag", "slot");
+  element.valueA = 1;
+  element.valueB = 2;
+  element.flags[0] = 1;
+  writers[1]->held = true;
+  sync->ApplyData(engine, Stream({Value(1, {1}), Value(2, {2}), Notice(element)}));
+  ASSERT_EQ(pending.size(), 1u);
+  const Client::WorkUpdateJob* first = pending.front().get();
+  writers[1]->held = false;
+  WorkSync::ProcessWorkUpdateQueue(engine, pending);
+  ASSERT_TRUE(pending.empty());
+
+  writers[0]->held = true;
+  writers[0]->partial = {~0u, ~0u};
+  sync->ApplyData(engine, Stream({Value(1, {3}), Notice(Named("s", "n"))}));
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending.front().get(), first) << "the spent updater is reused";
+  const auto* job = static_cast<const WorkSync::WorkUpdateJob*>(pending.front().get());
+  EXPECT_EQ(job->GetWriterCount(), 1u);
+  EXPECT_EQ(job->GetProgress(), 0u);
+  writers[0]->held = false;
+  WorkSync::ProcessWorkUpdateQueue(engine, pending);
+  EXPECT_EQ(Text("calls"), "(bag,slot,2,3)(s,n)");
+  EXPECT_EQ(flushes, 3);
+  EXPECT_EQ(writers[0]->partial, (std::pair<std::uint32_t, std::uint32_t>{~0u, ~0u}))
+      << "no indices the second time";
+}
+
+// An updater still queued when its synchroniser goes is freed with the
+// queue (the sanitizer checks the pool's lifetime).
+TEST_F(ActorWorkTest, AQueuedUpdaterOutlivesItsSynchroniser) {
+  sync->Start(engine);
+  sync->ApplyData(engine, Notice(InitialRequest()));
+  WorkSync::ProcessWorkUpdateQueue(engine, pending);
+  writers[0]->held = true;
+  sync->ApplyData(engine, Stream({Value(1, {1}), Notice(Named("s", "a"))}));
+  sync->ApplyData(engine, Stream({Value(1, {2}), Notice(Named("s", "b"))}));
+  ASSERT_EQ(pending.size(), 2u);
+  pending.pop_front();  // back to the pool
+  sync.reset();
+  writers.clear();
+  pending.clear();  // freed after its pool went
+  EXPECT_EQ(Text("calls"), "");
+}
+
 TEST(ActorWorkSyncChecks, LargeDataMarkersAndRegistration) {
   ActorWorkSync sync(kActor, true, nullptr, nullptr);
   const std::uint8_t data[] = {1, 2, 3};

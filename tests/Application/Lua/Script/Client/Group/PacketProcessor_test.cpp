@@ -198,6 +198,67 @@ TEST_F(PacketProcessorTest, PropertyUpdatesWaitForTheirNameAndADeletedOneIgnores
   EXPECT_TRUE(host.TakeCalls().empty());
 }
 
+// Names are read from the member message only for the slots that keep
+// them: each pending or absent slot gets its own record's name, whatever
+// the members around it.
+TEST_F(PacketProcessorTest, PendingAndAbsentSlotsKeepTheirOwnRecordsNames) {
+  constexpr IndividualIndex kPending = 0x200;
+  constexpr IndividualIndex kAbsent = 0x201;
+  host.elements.insert(kPending);
+  Announce(7, kParty, 0,
+           {Member(kAnna, 1, 0, "anna-record"), Member(kPending, 1, 0, "pending-record"),
+            Member(kBert, 1, 0, "bert-record"), Member(kAbsent, 0, 0, "absent-record")});
+  Run();
+  ASSERT_EQ(Table().FindEntry(7), nullptr) << "the pending member holds the group back";
+  host.AddChara(kPending, "Pending");
+  Run();
+  const Entry* entry = Table().FindEntry(7);
+  ASSERT_NE(entry, nullptr);
+  const std::vector<MemberSlot>& slots = entry->Members();
+  ASSERT_EQ(slots.size(), 4u);
+  EXPECT_EQ(slots[0].kind, MemberSlot::kChara);
+  EXPECT_EQ(slots[1].kind, MemberSlot::kChara) << "became present once its control was there";
+  EXPECT_EQ(std::string(slots[1].name.name.GetBuffer()), "pending-record") << "kept while pending";
+  EXPECT_EQ(slots[3].kind, MemberSlot::kAbsent);
+  EXPECT_EQ(std::string(slots[3].name.name.GetBuffer()), "absent-record");
+  EXPECT_EQ(std::string(slots[2].name.name.GetBuffer()), "") << "present members keep no name";
+}
+
+// Builders, breakups and property updaters are kept and reused from group to
+// group: a reused one starts as a new one would.
+TEST_F(PacketProcessorTest, ReusedRequestsStartAsNewOnes) {
+  Announce(7, kParty, 0, {Member(kAnna)});
+  Run();
+  ASSERT_TRUE(Send(kGroupProperty, Tools::GroupMessage::GroupProperty(7, 5, 0, "One")));
+  Run();
+  host.TakeCalls();
+  // The spent updater again, now for a name still to come.
+  ASSERT_TRUE(Send(kGroupProperty, Tools::GroupMessage::GroupProperty(7, 6, 77, "")));
+  Run();
+  EXPECT_TRUE(host.TakeCalls().empty()) << "waiting for name 77";
+  EXPECT_EQ(Table().FindEntry(7)->GetProperty(), 5u);
+  host.DeliverNames("Two");
+  Run();
+  EXPECT_EQ(host.TakeCalls(), (Calls{"g7:_onUpdateGroupInformation()"}));
+  EXPECT_EQ(Table().FindEntry(7)->GetProperty(), 6u);
+  EXPECT_EQ(std::string(Table().FindEntry(7)->GetName().name.GetBuffer()), "Two");
+
+  Breakup(7);
+  Run();
+  ASSERT_EQ(Table().FindEntry(7), nullptr);
+  Announce(8, kParty, 0, {Member(kAnna), Member(kBert)}, -1, "H", 3);
+  Run();
+  const Entry* entry = Table().FindEntry(8);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(std::string(entry->GetName().name.GetBuffer()), "H");
+  EXPECT_EQ(entry->GetProperty(), 3u);
+  EXPECT_EQ(entry->MemberCount(), 2u);
+  Breakup(8);
+  Run();
+  EXPECT_EQ(Table().FindEntry(8), nullptr);
+  EXPECT_EQ(Table().CountEntries(), 0u);
+}
+
 TEST_F(PacketProcessorTest, AWorldChangeBreaksUpThePlayersGroupsAndAnAppearingMemberBecomesPresent) {
   const IndividualIndex player = host.localPlayer;
   Announce(7, kParty, 0, {Member(player), Member(kAnna)});

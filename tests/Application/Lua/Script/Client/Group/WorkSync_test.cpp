@@ -85,6 +85,55 @@ TEST_F(WorkSyncTest, ArrayNoticesReportIndicesPlusOneAndEchoesGoStraightBack) {
   EXPECT_EQ(Text(host.sent[0].second), "_globalSave/ask");
 }
 
+// Updaters are kept and reused from notice to notice: each carries only its
+// own notice's writers, names and indices.
+TEST_F(WorkSyncTest, EachNoticeReportsOnlyItsOwnRequestAndWritersWhenUpdatersAreReused) {
+  MakeReady();
+  host.TakeCalls();
+  Data(GM::WorkStream().Value(kHp, {2, 0}).Value(kMp, {1}).Notice("_memberTemp", "list", 2, 3));
+  Run();
+  Data(GM::WorkStream().Value(kMp, {2}).Notice("_globalSave", "mp"));
+  Run();
+  Data(GM::WorkStream().Value(kMp, {3}).Notice("_globalSave", "mp"));
+  Run();
+  Data(GM::WorkStream().Value(kMp, {4}).Notice("", "x"));
+  Run();
+  EXPECT_EQ(
+      host.TakeCalls(),
+      (Calls{"g7:_onUpdateWork(\"_memberTemp\",\"list\",3,4)", "g7:_onUpdateWork(\"_globalSave\",\"mp\")",
+             "g7:_onUpdateWork(\"_globalSave\",\"mp\")", "g7:_onUpdateWork(\"\",\"x\")"}));
+  EXPECT_EQ(host.writerLogs[kHp].flushes, 2) << "the initial notice and the first";
+  EXPECT_EQ(host.writerLogs[kMp].flushes, 4);
+  EXPECT_EQ(host.writerLogs[kHp].partials.size(), 1u) << "indices only for the array notice";
+  EXPECT_EQ(Table().FindEntry(7)->GetWorkSync()->LiveCount(), 0u);
+}
+
+// A broken-up group's synchroniser is kept for the next group: it starts
+// anew, so the next group's first message is applied even when it equals the
+// last one the old group had.
+TEST_F(WorkSyncTest, AReusedSynchroniserStartsAnewForTheNextGroup) {
+  MakeReady();
+  const WorkSync* old = Table().FindEntry(7)->GetWorkSync();
+  Breakup(7);
+  Run();
+  ASSERT_EQ(Table().FindEntry(7), nullptr);
+  host.TakeCalls();
+  host.sent.clear();
+  Announce(8, kSynced, 0, {Member(kAnna)});
+  Run();
+  ASSERT_NE(Table().FindEntry(8), nullptr);
+  const WorkSync* reused = Table().FindEntry(8)->GetWorkSync();
+  EXPECT_EQ(reused, old);
+  EXPECT_EQ(reused->GetState(), WorkSync::kInitialSent);
+  EXPECT_EQ(reused->WriterCount(), 2u) << "the new control's writers only";
+  EXPECT_EQ(reused->WaitingCount(), 0u);
+  ASSERT_TRUE(
+      Send(kGroupWorkData, GM::WorkData(8, GM::WorkStream().Value(kHp, {1, 0}).Notice("", "_init").Get())));
+  Run();
+  EXPECT_TRUE(Table().FindEntry(8)->IsWorkReady());
+  EXPECT_EQ(host.TakeCalls(), (Calls{"g8:create Synced", "g8:_onInit()", "g8:_onUpdateWork(nil,\"_init\")"}));
+}
+
 TEST_F(WorkSyncTest, StreamsFromAFaultyServerAreReadWithinTheirBounds) {
   MakeReady();
   host.TakeCalls();

@@ -96,6 +96,60 @@ TEST(PickUpChoice, SetPropertyChoosesByTheFourthArgumentsKind) {
   }
 }
 
+// The float values straight after the first one take a shorter read when
+// they are all floats and there are one, two or four of them; every other
+// sequence is gathered value by value. Every sequence of up to five values
+// of four kinds that starts with a float goes through the choice and is
+// checked against a reference that gathers as the script rule says: every
+// float counts, the rest are skipped, one, two or four floats set a value.
+TEST(PickUpChoice, EverySequenceOfFloatsAndOtherKindsSetsWhatTheGatheringRuleSays) {
+  enum Kind { kFloat, kInteger, kText, kNil, kKinds };
+  const auto make = [](int kind, int position) {
+    switch (kind) {
+      case kFloat:
+        return Variant::Float(position + 0.5);
+      case kInteger:
+        return Variant::Integer(position);
+      case kText:
+        return Variant::String(Utf8String("t"));
+      default:
+        return Variant::Nil();
+    }
+  };
+  int sequences = 0;
+  for (int length = 1; length <= 5; ++length) {
+    int combinations = 1;
+    for (int i = 1; i < length; ++i) combinations *= kKinds;
+    for (int code = 0; code < combinations; ++code) {
+      std::vector<Variant> values{make(kFloat, 0)};
+      std::vector<int> floats{0};
+      std::string shape = "f";
+      for (int i = 1, rest = code; i < length; ++i, rest /= kKinds) {
+        const int kind = rest % kKinds;
+        values.push_back(make(kind, i));
+        shape += "fits"[kind];
+        if (kind == kFloat) floats.push_back(i);
+      }
+      std::string expected;
+      const auto f = [&](std::size_t n) { return std::to_string(floats[n] * 10 + 5); };
+      if (floats.size() == 1) expected = "float(" + f(0) + ")";
+      if (floats.size() == 2) expected = "float2(" + f(0) + "," + f(1) + ")";
+      if (floats.size() == 4) expected = "float4(" + f(0) + "," + f(1) + "," + f(2) + "," + f(3) + ")";
+
+      const GE::ValueVector call = PropertyCall(values);
+      const SetPropertyChoice choice = SetPropertyChoice::Choose(GE::ArgumentList(&call), 3);
+      RecordingProcessor processor;
+      if (const auto* pickUp = choice.GetPickUp()) pickUp->PickUp(processor);
+      if (expected.empty())
+        EXPECT_TRUE(processor.calls.empty()) << shape;
+      else
+        EXPECT_EQ(processor.calls, std::vector<std::string>{expected}) << shape;
+      ++sequences;
+    }
+  }
+  EXPECT_EQ(sequences, 1 + 4 + 16 + 64 + 256);
+}
+
 TEST(PickUpChoice, AControlValueAsksForASheetTextAndAnIndexValueSetsNothing) {
   const GE::ValueVector text =
       PropertyCall({Variant::Control(nullptr), Variant::Integer(1234), Variant::Integer(5)});

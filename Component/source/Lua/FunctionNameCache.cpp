@@ -1,0 +1,51 @@
+#include "Component/source/Lua/FunctionNameCache.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "Component/source/Lua/SameBytes.h"
+
+namespace Component::Lua::GameEngine {
+
+std::size_t FunctionNameCache::SlotOf(const char* text, std::uint32_t bytes) {
+  // The engine's names share their first three bytes ("_on"): the length,
+  // the fourth, middle and last bytes tell them apart.
+  const auto byte = [text](std::uint32_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(text[at]));
+  };
+  std::uint32_t mix = bytes * 28u;
+  if (bytes > 0) mix += byte(bytes - 1) * 31u + byte(bytes / 2) * 7u;
+  if (bytes > 3) mix += byte(3) * 31u;
+  return (mix ^ (mix >> 5)) % kSlots;
+}
+
+void FunctionNameCache::Push(lua_State* L, const Yorb::Misc::Utf8String& name) {
+  const char* text = name.GetBuffer();
+  const std::uint32_t bytes = name.GetByteLength();
+  Slot& slot = slots_[SlotOf(text, bytes)];
+  if (slot.ref > 0 && slot.text.size() == bytes && SameBytes(slot.text.data(), text, bytes)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot.ref);
+    return;
+  }
+  lua_pushlstring(L, text, bytes);
+  lua_pushvalue(L, -1);
+  if (slot.ref > 0) luaL_unref(L, LUA_REGISTRYINDEX, slot.ref);
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  slot.ref = ref > 0 ? ref : 0;
+  slot.text.assign(text, bytes);
+}
+
+void FunctionNameCache::Forget() {
+  for (Slot& slot : slots_) slot = Slot{};
+}
+
+std::size_t FunctionNameCache::CountHeld() const {
+  std::size_t held = 0;
+  for (const Slot& slot : slots_)
+    if (slot.ref > 0) ++held;
+  return held;
+}
+
+}  // namespace Component::Lua::GameEngine
