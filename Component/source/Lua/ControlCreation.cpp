@@ -449,7 +449,11 @@ void LuaGameEngineImpl::ReleaseControl(ControlInstance* instance) {
   if (threadManager_ && instance->GetCell()) threadManager_->ReleaseControlThreads(instance->GetCell());
   instance->Finalise(*this);
   registry_.Forget(instance);
+  // A released record names no actor and no work: a named instance's holder
+  // stays under its index for the next record of that index, and may go
+  // while this record waits for its table to be collected.
   instance->SetIndexValue(kInvalidIndividualIndex);
+  instance->TakeWorkHandle();
   SetUpdateEnabled(instance, false);
   pendingLoopList_.erase(std::remove(pendingLoopList_.begin(), pendingLoopList_.end(), instance),
                          pendingLoopList_.end());

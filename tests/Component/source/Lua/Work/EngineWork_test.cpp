@@ -462,6 +462,25 @@ TEST_F(EngineWorkTest, RecordsNameTheHolderOfTheirWorkWhileItLives) {
   EXPECT_TRUE(errors->runtime.empty());
 }
 
+TEST_F(EngineWorkTest, AReleasedNamedInstanceLeavesItsWorkToItsIndex) {
+  LuaControlBase* named = engine.CreateNamedInstance(Utf8String("visitor"), Utf8String("Guard"));
+  ASSERT_NE(named, nullptr);
+  engine.SetControlActive(named, true);
+  ControlInstance* record = Impl().InstanceOf(named);
+  ASSERT_NE(record, nullptr);
+  const IndividualIndex index = record->GetIndex();
+  ASSERT_TRUE(Run("visitor:setup(); visitor.work.hp = 9"));
+  WorkHolder* holder = work->Holders().FindByIndex(index);
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(record->GetWorkHandle(), holder);
+  engine.ReleaseControl(named);
+  EXPECT_EQ(record->GetWorkHandle(), nullptr) << "the released record names no work";
+  EXPECT_EQ(work->Holders().FindByIndex(index), holder) << "the work stays with the index";
+  work->DropWork(index);
+  EXPECT_EQ(work->Holders().FindByIndex(index), nullptr);
+  EXPECT_TRUE(errors->runtime.empty());
+}
+
 TEST_F(EngineWorkTest, MemberVariablesKeepTentativeIdsAndReadHandles) {
   ASSERT_NE(Guard("g1", 0x31), nullptr);
   ASSERT_TRUE(Run(R"(g1.unitWork._save = {{"m", "member"}})"));
