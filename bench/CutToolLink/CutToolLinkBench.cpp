@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -226,7 +227,9 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
         done->Release();
         done = nullptr;
       }
-      if (done == nullptr) std::this_thread::yield();
+      // Nothing else to do until more records come: wait for them, as the
+      // reference's receiving thread waits in recv.
+      if (done == nullptr) transport.WaitForRecords(std::chrono::milliseconds(2));
     }
     tool.join();
     for (int i = 0; i < 100 && transport.IsConnected(); ++i) transport.Pump();
