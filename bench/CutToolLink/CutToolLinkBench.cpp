@@ -219,7 +219,9 @@ void BM_BinaryDataOverLocalSocket(benchmark::State& state) {
       close(fd);
     });
     Link::SwitchResource* done = nullptr;
-    for (long spins = 0; done == nullptr && spins < 50'000'000; ++spins) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (long spins = 0; done == nullptr && spins < 50'000'000 && std::chrono::steady_clock::now() < deadline;
+         ++spins) {
       transport.Pump();
       link.Update();
       done = container->Query(0x77);

@@ -243,7 +243,9 @@ void BM_ImagesThroughLocalLink(benchmark::State& state) {
     // Frames until every image arrived, bounded in count.
     // The pump runs once a frame in the program; here it waits for records
     // between pumps instead of a frame (as the reference waits in recv).
-    for (long spins = 0; g_messages < kImages && spins < 50'000'000; ++spins) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (long spins = 0;
+         g_messages < kImages && spins < 50'000'000 && std::chrono::steady_clock::now() < deadline; ++spins) {
       receiver->ProcessReceivedMessages();
       if (g_messages < kImages) link.WaitForRecords(std::chrono::milliseconds(2));
     }

@@ -56,6 +56,14 @@ class IToolTransport {
   // Hands the frames that arrived so far to the receive functions, in
   // arrival order; answers how many.
   virtual std::uint32_t Pump() { return 0; }
+  // The same for at most maxRecords frames, the rest waiting for the next
+  // call; answers whether frames still wait. A transport that cannot hold
+  // frames back hands them all (and answers false).
+  virtual bool PumpAtMost(std::uint32_t maxRecords) {
+    (void)maxRecords;
+    Pump();
+    return false;
+  }
 };
 
 // The process's empty transport.

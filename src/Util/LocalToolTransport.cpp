@@ -174,20 +174,46 @@ bool LocalToolTransport::Send(std::uint32_t channel, std::uint32_t messageId, co
 }
 
 std::uint32_t LocalToolTransport::Pump() {
+  bool more = false;
+  return HandOn(static_cast<std::size_t>(-1), more);
+}
+
+bool LocalToolTransport::PumpAtMost(std::uint32_t maxRecords) {
+  bool more = false;
+  HandOn(maxRecords, more);
+  return more;
+}
+
+std::uint32_t LocalToolTransport::HandOn(std::size_t maxRecords, bool& more) {
+  more = false;
   // Most frames find nothing: no lock taken then.
   if (queuedRecords_.load(std::memory_order_acquire) == 0) return 0;
   pumping_.clear();
   bool wasFull = false;
+  bool stillFull = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex_);
-    pumping_.swap(queue_);
     wasFull = queuedBytes_ >= kMaxQueuedBytes;
-    queuedBytes_ = 0;
-    queuedRecords_ = 0;
+    if (queue_.size() <= maxRecords) {
+      pumping_.swap(queue_);
+      queuedBytes_ = 0;
+    } else {
+      // The first records go, the rest keep their place before any that
+      // arrive meanwhile.
+      const auto end = queue_.begin() + static_cast<std::ptrdiff_t>(maxRecords);
+      for (auto it = queue_.begin(); it != end; ++it) {
+        queuedBytes_ -= it->length + kRecordHeaderSize;
+        pumping_.push_back(std::move(*it));
+      }
+      queue_.erase(queue_.begin(), end);
+      more = true;
+    }
+    queuedRecords_ = queue_.size();
+    stillFull = queuedBytes_ >= kMaxQueuedBytes;
   }
   // Only a full queue pauses the thread's reading: it is woken then, not by
   // every pump that finds records (a write and a wake-up each).
-  if (wasFull) {
+  if (wasFull && !stillFull) {
     const char wake = 1;
     (void)!write(wakeFd_[1], &wake, 1);
   }

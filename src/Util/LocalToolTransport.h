@@ -77,6 +77,7 @@ class LocalToolTransport final : public IToolTransport {
   bool IsConnected() const override { return peer_.load() >= 0 || queuedRecords_.load() > 0; }
   bool Send(std::uint32_t channel, std::uint32_t messageId, const void* data, std::uint32_t length) override;
   std::uint32_t Pump() override;
+  bool PumpAtMost(std::uint32_t maxRecords) override;
   // Waits until records wait for the pump or the time has passed; answers
   // whether records wait. For a caller with nothing else to do between two
   // pumps (a loop driven by the tool alone, the benchmarks), which would
@@ -103,6 +104,8 @@ class LocalToolTransport final : public IToolTransport {
     void* context = nullptr;
   };
 
+  // Hands at most maxRecords on; `more` tells whether records still wait.
+  std::uint32_t HandOn(std::size_t maxRecords, bool& more);
   void Run();
   void AcceptPeer();
   // Reads what the peer sent; false when the connection ended.

@@ -360,6 +360,33 @@ TEST(LocalToolTransport, AWaitForRecordsEndsWhenOneArrivesOrTheTimePassed) {
   EXPECT_EQ(data.bytes.at(0), std::vector<std::uint8_t>{8});
 }
 
+// A bounded pump hands at most the records asked for, in order; the rest
+// wait for the next pump, before any that arrive later.
+TEST(LocalToolTransport, ABoundedPumpHandsAtMostTheRecordsAskedForInOrder) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "t.sock").string();
+  LocalToolTransport transport;
+  ASSERT_TRUE(transport.Open(path));
+  Seen data;
+  transport.RegisterReceiveFunction(kToolMessageData, &Seen::Take, &data);
+  Peer peer(path);
+  ASSERT_TRUE(WaitFor([&] { return transport.IsConnected(); }));
+  for (std::uint8_t i = 0; i < 9; ++i) ASSERT_TRUE(peer.Record(kToolMessageData, 1, {i}));
+  // Every record queued: the ninth is in once the reading thread took it.
+  ASSERT_TRUE(transport.WaitForRecords(2000ms));
+  std::this_thread::sleep_for(50ms);
+  bool heldBack = false;
+  ASSERT_TRUE(WaitFor([&] {
+    const std::size_t before = data.bytes.size();
+    heldBack = transport.PumpAtMost(2) || heldBack;
+    EXPECT_LE(data.bytes.size() - before, 2u);
+    return data.bytes.size() == 9;
+  }));
+  EXPECT_TRUE(heldBack);
+  for (std::uint8_t i = 0; i < 9; ++i) EXPECT_EQ(data.bytes[i], std::vector<std::uint8_t>{i});
+  EXPECT_FALSE(transport.PumpAtMost(2)) << "nothing waits";
+}
+
 TEST(LocalToolTransport, AnOversizedRecordEndsTheConnection) {
   TempFolder folder;
   const std::string path = (folder.Path() / "t.sock").string();
